@@ -1,0 +1,115 @@
+// Writer of the tagged-stream format (untagged, tagged binary or XML, chosen at construction) into
+// one growable memory buffer; the bytes are final once the stream is closed (CRC and length).
+// One thread at a time. Pattern: save m_currentGroup, MoveDown, write, restore, ExitXmlSection in XML.
+#pragma once
+
+#include "core/files/TTaggedStream.h"
+#include "core/runtime/CoreTypes.h"
+#include "core/runtime/TMemoryStream.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Holds the buffer so that it exists before the tagged-stream base binds to it.
+struct TTaggedOutputBuffer
+{
+  explicit TTaggedOutputBuffer(EAutoDelete autoDelete) : m_stream(32000, autoDelete, ELittleEndian) {}
+
+  // Receives every byte; raw values of a TScopedTag are written through it.
+  TOutputMemoryStream m_stream;
+};
+
+class TTaggedOutputStream : public TTaggedOutputBuffer, public TTaggedStream
+{
+public:
+  // Writes the beginning of the stream at once. With ENoAutoDelete the buffer outlives the
+  // stream and belongs to whoever takes m_stream.m_start.
+  TTaggedOutputStream(EStreamMode mode, char const* rootName, EAutoDelete autoDelete);
+  virtual ~TTaggedOutputStream();
+
+  // Writes the beginning of a stream at sectionStart; returns the size written so far.
+  int Init(int sectionStart, char const* rootName);
+
+  // Opens the child group (tag, index) of the current group and makes it current. Tagged mode:
+  // an existing group is reused; "/" separates path steps, a leading "/" starts at the root.
+  void MoveDown(char const* tag, int index = 0);
+  void EnterXmlSection(char const* tag, int index);
+  // XML mode: closes the element opened last.
+  void ExitXmlSection();
+  void MoveUp() override;
+
+  void SetValue(bool value, char const* tag, int index = 0);
+  void SetValue(char value, char const* tag, int index = 0);
+  void SetValue(short value, char const* tag, int index = 0);
+  void SetValue(int value, char const* tag, int index = 0);
+  void SetValue(long long value, char const* tag, int index = 0);
+  void SetValue(float value, char const* tag, int index = 0);
+  void SetValue(double value, char const* tag, int index = 0);
+  // UTF-8 text; a null text is stored as an empty one.
+  void SetValue(char const* text, char const* tag, int index = 0);
+  void SetValue(char16_t const* text, char const* tag, int index = 0);
+  void SetValue(QString const& text, char const* tag, int index = 0);
+  void SetValue(QUuid const& value, char const* tag, int index = 0);
+  void SetBinary(void const* data, int length, char const* tag, int index = 0);
+
+  // A raw value node: in the binary modes the caller writes any bytes through m_stream while the
+  // scope lives; the destructor completes the node. Untagged: the bytes stand raw. Not for XML.
+  class TScopedTag
+  {
+  public:
+    TScopedTag(TTaggedOutputStream& stream, char const* tag, int index = 0);
+    TScopedTag(TScopedTag const&) = delete;
+    TScopedTag& operator=(TScopedTag const&) = delete;
+    ~TScopedTag();
+
+  private:
+    TTaggedOutputStream& m_owner;
+    int m_node = 0;
+    int m_tagEnd = 0;
+  };
+
+  // Writes the stored tag and padding up to the alignment; returns the offset after them.
+  int WriteTag(char const* tag, int index, int alignment);
+  // Appends the node as the last child of the current group.
+  void Link(int node);
+  // Link the node and complete its 8-byte / 12-byte value header from the write position.
+  void WriteValueNode(int node, int tagEnd);
+  void WriteValueNodeEx(int node, int tagEnd);
+
+  // Close the stream (padding, CRC, length, or the root's end tag) once; return the size.
+  int EndSection(int sectionStart);
+  int CloseWriting() { return EndSection(0); }
+  // Closes the stream when open; a copy of every byte written.
+  QByteArray GetAsByteArray();
+  bool operator==(TTaggedOutputStream const& other) const;
+
+  bool IsClosed() const { return m_closed; }
+  // The bytes written so far (all of them once closed).
+  unsigned char const* GetData() const { return m_stream.m_start; }
+  uint32_t GetSize() const { return m_stream.GetCurrentPosition(); }
+
+  // Number of open XML elements, the root element included.
+  int m_xmlDepth = 0;
+
+private:
+  void WriteNumberValue(void const* bytes, int length, int alignment, char const* tag, int index);
+  void WriteValueBytes(void const* bytes, int length, int alignment, char const* tag, int index);
+  void WriteXmlValue(char const* text, size_t length, bool cdata, char const* tag, int index);
+  void MoveDownOneStep(char const* tag, int length, int index);
+  void AlignTo4();
+
+  std::vector<std::string> m_xmlElements;
+  // Groups already written, hashed by parent offset and stored tag, for MoveDown to re-enter
+  // (open addressing; a hash of 0 marks a free slot).
+  int FindGroup(uint64_t hash, char const* stored) const;
+  void AddGroup(uint64_t hash, int node);
+  std::vector<std::pair<uint64_t, int>> m_groupTable;
+  size_t m_groupCount = 0;
+  bool m_closed = false;
+  int m_finalSize = 0;
+};

@@ -1,0 +1,35 @@
+// Half-precision storage in the IEEE 754 binary16 layout, without infinities or NaN: out-of-range
+// magnitudes saturate to +-65504 and NaN becomes 0. The conversion tables belong to the caller of
+// InitTables, which runs once at start-up before any conversion from float; afterwards any thread.
+#pragma once
+
+#include <cstdint>
+
+// The conversions without tables; the same results as the table path.
+uint16_t Float32ToFloat16Full(float f);
+float Float16ToFloat32(unsigned short h);
+
+class float16
+{
+public:
+  float16() = default;
+  float16(float f) { value = FromFloat(f); }
+  float16& operator=(float f)
+  {
+    value = FromFloat(f);
+    return *this;
+  }
+  operator float() const { return g_float16_32 ? g_float16_32[value] : Float16ToFloat32(value); }
+
+  // float32 holds 65536 values (one per 16-bit pattern), base 512 entries (one per sign and
+  // exponent of a float).
+  static void InitTables(float* float32, unsigned short* base);
+
+  static float* g_float16_32;
+  static unsigned short* g_float32_16base;
+
+  uint16_t value = 0;
+
+private:
+  static uint16_t FromFloat(float f);
+};
