@@ -8,3 +8,10 @@ if(VARNELO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# Fuzzing (clang only): everything is instrumented for coverage and checked by ASan and UBSan;
+# the fuzz targets themselves add the libFuzzer driver (fuzz/CMakeLists.txt).
+if(VARNELO_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+endif()

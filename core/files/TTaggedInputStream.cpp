@@ -239,7 +239,13 @@ bool TTaggedInputStream::CheckTree(int rootOffset, uint32_t limit)
   auto tagFits = [&](uint32_t tagStart, uint32_t tagLimit)
   {
     // At least one word (lookups compare 4 bytes at once) and a NUL before tagLimit.
-    return tagStart + 4u <= tagLimit && std::memchr(buffer + tagStart, 0, tagLimit - tagStart) != nullptr;
+    if (tagStart + 4u > tagLimit)
+      return false;
+    // Tags are short: a plain loop beats a call.
+    for (uint32_t i = tagStart; i < tagLimit; ++i)
+      if (buffer[i] == 0)
+        return true;
+    return false;
   };
 
   auto checkNode = [&](uint32_t node, uint32_t parent) -> bool

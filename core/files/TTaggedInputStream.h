@@ -41,6 +41,7 @@ public:
   // freed with the stream.
   TTaggedInputStream(EStreamMode mode, void const* bytes, int length, EChecksum checksum,
                      EAutoDelete autoDelete, ECanException canThrow);
+  // The same over the array's bytes, which keep belonging to the array (the EAutoDelete is not used).
   TTaggedInputStream(EStreamMode mode, QByteArray const& bytes, EChecksum checksum, EAutoDelete autoDelete,
                      ECanException canThrow);
   virtual ~TTaggedInputStream();

@@ -180,8 +180,8 @@ void TTaggedOutputStream::MoveDownOneStep(char const* tag, int length, int index
   if (tag[length] == 0)
     storedLength = FormStoredTag(tag, index, EPartAfterColon, stored);
   else
-    storedLength = FormStoredTag(std::string(tag, static_cast<size_t>(length)).c_str(), index, EPartAfterColon,
-                                 stored);
+    storedLength =
+        FormStoredTag(std::string(tag, static_cast<size_t>(length)).c_str(), index, EPartAfterColon, stored);
 
   // Existing groups are found by (parent, stored tag) through a hash table: a group of thousands
   // of indexed children would otherwise cost a walk over all earlier siblings for each new one.
@@ -248,15 +248,6 @@ int TTaggedOutputStream::WriteTag(char const* tag, int index, int alignment)
   return static_cast<int>(end);
 }
 
-void TTaggedOutputStream::Link(int node)
-{
-  unsigned char* group = m_stream.m_start + m_currentGroup;
-  uint32_t last;
-  std::memcpy(&last, group + kLastChild, 4);
-  Put32(last ? m_stream.m_start + last + kNext : group + kFirstChild, static_cast<uint32_t>(node));
-  Put32(group + kLastChild, static_cast<uint32_t>(node));
-}
-
 void TTaggedOutputStream::WriteValueNode(int node, int tagEnd)
 {
   Link(node);
@@ -280,6 +271,33 @@ void TTaggedOutputStream::WriteValueNodeEx(int node, int tagEnd)
   Put32(p + kLongLength, m_stream.GetCurrentPosition() - static_cast<uint32_t>(tagEnd));
 }
 
+template<int N> void TTaggedOutputStream::WriteWordValue(void const* bytes, char const* tag, int index)
+{
+  char stored[kStoredTagMax];
+  int storedLength = FormStoredTag(tag, index, EPartAfterColon, stored);
+  if (storedLength >= 8)
+  {
+    WriteValueBytes(bytes, N, 4, tag, index);
+    return;
+  }
+  // The common case of a short tag and a 4- or 8-byte value, built with fixed-size stores: the
+  // tag and its zero padding take one or two words.
+  uint32_t position = m_stream.GetCurrentPosition();
+  uint32_t pad = (4u - position % 4u) % 4u;
+  int node = static_cast<int>(position + pad);
+  int dataOffset = storedLength < 4 ? 12 : 16;
+  unsigned char* p = m_stream.AppendSpace(pad + static_cast<uint32_t>(dataOffset) + N);
+  for (uint32_t i = 0; i < pad; ++i)
+    *p++ = 0;
+  unsigned char const header[8] = {0, 0, 0, 0, N, static_cast<unsigned char>(dataOffset), kShortHeader, 0};
+  std::memcpy(p, header, 8);
+  std::memcpy(p + 8, stored, 4);
+  if (dataOffset == 16)
+    std::memcpy(p + 12, stored + 4, 4);
+  std::memcpy(p + dataOffset, bytes, N);
+  Link(node);
+}
+
 void TTaggedOutputStream::WriteValueBytes(void const* bytes, int length, int alignment, char const* tag,
                                           int index)
 {
@@ -297,8 +315,7 @@ void TTaggedOutputStream::WriteValueBytes(void const* bytes, int length, int ali
     dataOffset = (dataOffset + alignment - 1) / alignment * alignment;
 
   // The node is built in place: padding, header, tag, value padding and value.
-  m_stream.WriteData(nullptr, pad + static_cast<uint32_t>(dataOffset) + n);
-  unsigned char* p = m_stream.m_start + position;
+  unsigned char* p = m_stream.AppendSpace(pad + static_cast<uint32_t>(dataOffset) + n);
   std::memset(p, 0, pad + static_cast<size_t>(dataOffset));
   p += pad;
   p[kDataOffset] = static_cast<unsigned char>(dataOffset);
@@ -348,7 +365,11 @@ void TTaggedOutputStream::WriteXmlValue(char const* text, size_t length, bool cd
 void TTaggedOutputStream::WriteNumberValue(void const* bytes, int length, int alignment, char const* tag,
                                            int index)
 {
-  if (m_mode == ETaggedMode)
+  if (m_mode == ETaggedMode && alignment == 4 && length == 4)
+    WriteWordValue<4>(bytes, tag, index);
+  else if (m_mode == ETaggedMode && alignment == 4 && length == 8)
+    WriteWordValue<8>(bytes, tag, index);
+  else if (m_mode == ETaggedMode)
     WriteValueBytes(bytes, length, alignment, tag, index);
   else
     m_stream.WriteData(bytes, static_cast<unsigned int>(length));

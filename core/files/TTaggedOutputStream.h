@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,9 +100,11 @@ public:
 private:
   void WriteNumberValue(void const* bytes, int length, int alignment, char const* tag, int index);
   void WriteValueBytes(void const* bytes, int length, int alignment, char const* tag, int index);
+  template<int N> void WriteWordValue(void const* bytes, char const* tag, int index);
   void WriteXmlValue(char const* text, size_t length, bool cdata, char const* tag, int index);
   void MoveDownOneStep(char const* tag, int length, int index);
   void AlignTo4();
+  static void PutWord(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
   std::vector<std::string> m_xmlElements;
   // Groups already written, hashed by parent offset and stored tag, for MoveDown to re-enter
@@ -113,3 +116,14 @@ private:
   bool m_closed = false;
   int m_finalSize = 0;
 };
+
+// Runs for every node written.
+inline void TTaggedOutputStream::Link(int node)
+{
+  unsigned char* group = m_stream.m_start + m_currentGroup;
+  uint32_t last;
+  std::memcpy(&last, group + TaggedNode::kLastChild, 4);
+  PutWord(last ? m_stream.m_start + last + TaggedNode::kNext : group + TaggedNode::kFirstChild,
+          static_cast<uint32_t>(node));
+  PutWord(group + TaggedNode::kLastChild, static_cast<uint32_t>(node));
+}

@@ -11,11 +11,22 @@
 
 using namespace TaggedNode;
 
+namespace
+{
+// The children of one group by stored tag: a hash table of chains through the children in
+// sibling order (which is the order of increasing offsets).
+struct TGroupIndex
+{
+  std::vector<int> nodes;       // children in sibling order
+  std::vector<int> nextSame;    // next child of the same hash, -1 at the end
+  std::vector<int> heads;       // first child of each hash bucket, -1 when none
+  std::vector<uint64_t> hashes; // of each child's stored tag
+};
+} // namespace
+
 struct TTaggedStream::TLookupIndex
 {
-  // Per group: (hash of the stored tag, node) sorted, so that the nodes of one tag stand together
-  // in sibling order (which is the order of increasing offsets).
-  std::unordered_map<int, std::vector<std::pair<uint64_t, int>>> groups;
+  std::unordered_map<int, TGroupIndex> groups;
   // One bit per 4-byte slot: the group at that offset has an index (a quick test for all others).
   std::vector<uint64_t> indexed;
 
@@ -46,16 +57,16 @@ uint64_t HashTag(char const* tag)
   return h;
 }
 
-// Tags without an index are cut here so that a long value header, the tag and the padding
-// always fit the one-byte data offset.
-constexpr int kMaxPlainTag = 239;
 } // namespace
 
 TTaggedStream::TTaggedStream(TMemoryStream& memory, EStreamMode mode) : m_mode(mode), m_buffer(memory.m_start)
 {
 }
 
-TTaggedStream::~TTaggedStream() { delete m_index; }
+TTaggedStream::~TTaggedStream()
+{
+  delete m_index;
+}
 
 void TTaggedStream::ClearLookupIndex()
 {
@@ -77,94 +88,27 @@ void TTaggedStream::MoveUp()
     m_currentGroup = parent;
 }
 
-int TTaggedStream::FormStoredTag(char const* tag, int index, ETagPart part, char* out)
-{
-  // One pass: copy while looking for the ":" (tags are short; this runs for every value).
-  size_t limit = index != 0 ? size_t(kMaxIndexedTag) : size_t(kMaxPlainTag);
-  size_t length = 0;
-  char const* p = tag;
-  for (; *p && length < limit; ++p)
-  {
-    if (*p == ':' && part != EWholeTag)
-    {
-      if (part == EPartBeforeColon)
-        break;
-      // The part after the first ":" replaces what was copied.
-      part = EWholeTag;
-      length = 0;
-      continue;
-    }
-    out[length++] = *p;
-  }
-  if (part == EPartAfterColon && *p)
-  {
-    // Cut before a ":" that lies beyond the limit: the part after it is what counts.
-    char const* colon = std::strchr(p, ':');
-    if (colon)
-    {
-      length = std::strlen(colon + 1);
-      if (length > limit)
-        length = limit;
-      std::memcpy(out, colon + 1, length);
-    }
-  }
-  if (index != 0)
-  {
-    char digits[12];
-    int n = 0;
-    unsigned int v = index < 0 ? 0u - static_cast<unsigned int>(index) : static_cast<unsigned int>(index);
-    do
-    {
-      digits[n++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v);
-    if (index < 0)
-      out[length++] = '-';
-    while (n > 0)
-      out[length++] = digits[--n];
-  }
-  // Zero up to a full word: lookups compare the first 4 bytes as one word.
-  std::memset(out + length, 0, 4);
-  return static_cast<int>(length);
-}
-
-uint32_t TTaggedStream::Read32(int offset) const
-{
-  uint32_t v;
-  std::memcpy(&v, m_buffer + offset, 4);
-  return v;
-}
-
-void TTaggedStream::Write32(int offset, uint32_t value)
-{
-  std::memcpy(m_buffer + offset, &value, 4);
-}
-
-bool TTaggedStream::IsKnownGroup(int offset) const
-{
-  if (offset <= 0)
-    return false;
-  if (!m_groupMarks)
-    return true;
-  uint32_t slot = static_cast<uint32_t>(offset) / 4;
-  return offset % 4 == 0 && slot < m_markedSlots && (m_groupMarks[slot / 64] >> (slot % 64) & 1u);
-}
-
-bool TTaggedStream::IsKnownNode(int offset) const
-{
-  if (offset <= 0)
-    return false;
-  if (!m_nodeMarks)
-    return true;
-  uint32_t slot = static_cast<uint32_t>(offset) / 4;
-  return offset % 4 == 0 && slot < m_markedSlots && (m_nodeMarks[slot / 64] >> (slot % 64) & 1u);
-}
-
 int TTaggedStream::FindStoredTag(char const* storedTag, int length, int cacheMode) const
 {
   int group = m_currentGroup;
   if (m_mode != ETaggedMode || !IsKnownGroup(group))
     return 0;
+  if (cacheMode != 0 && m_lastFoundGroup == group && IsKnownNode(m_lastFoundNode))
+  {
+    // Reading in writing order: the node after the last hit is the one asked for (the same
+    // answer as the full search below gives).
+    int after = static_cast<int>(Read32(m_lastFoundNode + kNext));
+    if (after != 0)
+    {
+      char const* tag = reinterpret_cast<char const*>(m_buffer + after + m_buffer[after + kTagOffset]);
+      if (std::memcmp(tag, storedTag, 4) == 0 && (length < 4 || std::strcmp(tag + 4, storedTag + 4) == 0))
+      {
+        if (cacheMode == 1)
+          m_lastFoundNode = after;
+        return after;
+      }
+    }
+  }
   if (m_index && m_index->Has(group))
     return FindIndexed(group, storedTag, cacheMode);
 
@@ -217,10 +161,25 @@ int TTaggedStream::FindStoredTag(char const* storedTag, int length, int cacheMod
   {
     if (!m_index)
       m_index = new TLookupIndex;
-    auto& entries = m_index->groups[group];
+    TGroupIndex& index = m_index->groups[group];
     for (int node = first; node != 0; node = static_cast<int>(Read32(node + kNext)))
-      entries.emplace_back(HashTag(reinterpret_cast<char const*>(buffer + node + buffer[node + kTagOffset])), node);
-    std::sort(entries.begin(), entries.end());
+      index.nodes.push_back(node);
+    size_t buckets = 16;
+    while (buckets < index.nodes.size() * 2)
+      buckets *= 2;
+    index.heads.assign(buckets, -1);
+    index.nextSame.assign(index.nodes.size(), -1);
+    index.hashes.resize(index.nodes.size());
+    // From the last child to the first, so that each chain runs in sibling order.
+    for (size_t i = index.nodes.size(); i-- > 0;)
+    {
+      int node = index.nodes[i];
+      uint64_t hash = HashTag(reinterpret_cast<char const*>(buffer + node + buffer[node + kTagOffset]));
+      index.hashes[i] = hash;
+      int& head = index.heads[hash & (buckets - 1)];
+      index.nextSame[i] = head;
+      head = static_cast<int>(i);
+    }
     m_index->Mark(group);
   }
   return found;
@@ -228,18 +187,17 @@ int TTaggedStream::FindStoredTag(char const* storedTag, int length, int cacheMod
 
 int TTaggedStream::FindIndexed(int group, char const* storedTag, int cacheMode) const
 {
-  auto const& entries = m_index->groups.find(group)->second;
+  TGroupIndex const& index = m_index->groups.find(group)->second;
   uint64_t hash = HashTag(storedTag);
-  auto same = std::equal_range(entries.begin(), entries.end(), std::make_pair(hash, 0),
-                               [](std::pair<uint64_t, int> const& a, std::pair<uint64_t, int> const& b) {
-                                 return a.first < b.first;
-                               });
   bool resume = cacheMode != 0 && m_lastFoundGroup == group && IsKnownNode(m_lastFoundNode);
   int first = 0;
   int next = 0;
-  for (auto it = same.first; it != same.second; ++it)
+  for (int i = index.heads[hash & (index.heads.size() - 1)]; i >= 0;
+       i = index.nextSame[static_cast<size_t>(i)])
   {
-    int node = it->second;
+    if (index.hashes[static_cast<size_t>(i)] != hash)
+      continue;
+    int node = index.nodes[static_cast<size_t>(i)];
     char const* tag = reinterpret_cast<char const*>(m_buffer + node + m_buffer[node + kTagOffset]);
     if (std::strcmp(tag, storedTag) != 0)
       continue;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class TMemoryStream;
 template<class T> class TString;
@@ -35,6 +36,8 @@ enum : uint32_t
   kLongHeader = 12,
   kHeaderSize = 12,     // "LE", NUL, pad, CRC, length
   kMaxIndexedTag = 199, // a tag is cut to this before an index is appended
+  kMaxPlainTag = 239,   // and a tag without index to this, so that any value node's header, tag
+                        // and padding fit its one-byte data offset
   kStoredTagMax = 256   // room for any stored tag and its NUL
 };
 } // namespace TaggedNode
@@ -83,13 +86,27 @@ protected:
   }
   int FindStoredTag(char const* storedTag, int length, int cacheMode) const;
   // Whether offset is a group of the tree (always true for a stream that was not checked).
-  bool IsKnownGroup(int offset) const;
+  bool IsKnownGroup(int offset) const { return IsMarked(m_groupMarks, offset); }
   // Forgets the lookup index (the tree changed or went away).
   void ClearLookupIndex();
-  bool IsKnownNode(int offset) const;
+  bool IsKnownNode(int offset) const { return IsMarked(m_nodeMarks, offset); }
+  bool IsMarked(uint64_t const* marks, int offset) const
+  {
+    if (offset <= 0)
+      return false;
+    if (!marks)
+      return true;
+    uint32_t slot = static_cast<uint32_t>(offset) / 4;
+    return offset % 4 == 0 && slot < m_markedSlots && (marks[slot / 64] >> (slot % 64) & 1u);
+  }
 
-  uint32_t Read32(int offset) const;
-  void Write32(int offset, uint32_t value);
+  uint32_t Read32(int offset) const
+  {
+    uint32_t v;
+    std::memcpy(&v, m_buffer + offset, 4);
+    return v;
+  }
+  void Write32(int offset, uint32_t value) { std::memcpy(m_buffer + offset, &value, 4); }
 
   // The memory stream's start pointer: offsets become addresses after the buffer has moved.
   unsigned char* const& m_buffer;
@@ -109,3 +126,55 @@ private:
   int FindIndexed(int group, char const* storedTag, int cacheMode) const;
   mutable TLookupIndex* m_index = nullptr; // owned
 };
+
+// Runs for every value written or read.
+inline int TTaggedStream::FormStoredTag(char const* tag, int index, ETagPart part, char* out)
+{
+  // One pass: copy while looking for the ":" (tags are short; this runs for every value).
+  size_t limit = index != 0 ? size_t(TaggedNode::kMaxIndexedTag) : size_t(TaggedNode::kMaxPlainTag);
+  size_t length = 0;
+  char const* p = tag;
+  for (; *p && length < limit; ++p)
+  {
+    if (*p == ':' && part != EWholeTag)
+    {
+      if (part == EPartBeforeColon)
+        break;
+      // The part after the first ":" replaces what was copied.
+      part = EWholeTag;
+      length = 0;
+      continue;
+    }
+    out[length++] = *p;
+  }
+  if (part == EPartAfterColon && *p)
+  {
+    // Cut before a ":" that lies beyond the limit: the part after it is what counts.
+    char const* colon = std::strchr(p, ':');
+    if (colon)
+    {
+      length = std::strlen(colon + 1);
+      if (length > limit)
+        length = limit;
+      std::memcpy(out, colon + 1, length);
+    }
+  }
+  if (index != 0)
+  {
+    char digits[12];
+    int n = 0;
+    unsigned int v = index < 0 ? 0u - static_cast<unsigned int>(index) : static_cast<unsigned int>(index);
+    do
+    {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    if (index < 0)
+      out[length++] = '-';
+    while (n > 0)
+      out[length++] = digits[--n];
+  }
+  // Zero up to a full word: lookups compare the first 4 bytes as one word.
+  std::memset(out + length, 0, 4);
+  return static_cast<int>(length);
+}

@@ -109,7 +109,7 @@ QByteArray const& MixedText()
 {
   static QByteArray const text = []
   {
-    char const* const pieces[] = {
+    char const* const samples[] = {
         "The quick brown fox jumps over the lazy dog. ",
         "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65, na\xC3\xAFve fa\xC3\xA7\x61\x64\x65. ",
         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80. ",
@@ -119,7 +119,7 @@ QByteArray const& MixedText()
     QByteArray t;
     t.reserve(1 << 20);
     for (int i = 0; t.size() < (1 << 20) - 128; ++i)
-      t.append(pieces[i % 6]);
+      t.append(samples[i % 6]);
     return t;
   }();
   return text;

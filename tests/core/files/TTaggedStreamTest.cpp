@@ -1,7 +1,9 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/files/TXmlTokenizer.h"
 
 #include "core/runtime/TException.h"
+#include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
 #include <QByteArray>
@@ -357,6 +359,49 @@ TEST(TaggedInputStream, SearchResumesAfterTheLastHit)
   EXPECT_EQ(in.m_lastFoundNode, in.FindNode("y", 0, 0));
 }
 
+// Readers restore the search cache after each group, so in a group of many children every lookup
+// starts afresh; the answers must stay those of the sibling walk, duplicates included.
+TEST(TaggedInputStream, LargeGroupsAnswerAsSmallOnes)
+{
+  constexpr int kGroups = 300;
+  TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
+  int root = out.m_currentGroup;
+  for (int i = 0; i < kGroups; ++i)
+  {
+    if (i % 100 == 50)
+      out.SetValue(i, "dup");
+    out.MoveDown("E", i);
+    out.SetValue(i * 3, "v");
+    out.m_currentGroup = root;
+  }
+  out.MoveDown("E", 7); // re-entered, not added
+  out.SetValue(-7, "w");
+  QByteArray bytes = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kGroups; ++i)
+    {
+      int group = in.m_currentGroup;
+      int lastNode = in.m_lastFoundNode;
+      int lastGroup = in.m_lastFoundGroup;
+      ASSERT_TRUE(in.MoveDown("E", i)) << i;
+      EXPECT_EQ(in.GetValue(-1, "v"), i * 3);
+      EXPECT_EQ(in.GetValue(0, "w"), i == 7 ? -7 : 0);
+      in.m_currentGroup = group;
+      in.m_lastFoundNode = lastNode;
+      in.m_lastFoundGroup = lastGroup;
+    }
+  // Duplicates: each search resumes after the last hit and wraps to the first.
+  EXPECT_EQ(in.GetValue(0, "dup"), 50);
+  EXPECT_EQ(in.GetValue(0, "dup"), 150);
+  EXPECT_EQ(in.GetValue(0, "dup"), 250);
+  EXPECT_EQ(in.GetValue(0, "dup"), 50);
+  in.m_lastFoundNode = 0;
+  EXPECT_EQ(in.GetValue(0, "dup"), 50);
+  EXPECT_FALSE(in.ExistKey("E", kGroups, 0));
+}
+
 TEST(TaggedInputStream, ForEachGroupVisitsGroupsOnly)
 {
   TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
@@ -573,4 +618,28 @@ TEST(TaggedInputStream, CompatibilityReadsPreferThePresentTag)
   EXPECT_TRUE(usedOld);
   EXPECT_EQ(std::u16string(in.GetValue(u"d", "nw", "old", 0).c_str()), u"new");
   EXPECT_EQ(in.GetValue(u"d", "none", "none2", 0).GetLength(), 0);
+}
+
+TEST(XmlConversion, TagNamesAndBase64Readers)
+{
+  EXPECT_STREQ(GetXmlWriteTag("RangeInSource:rs6", 2).c_str(), "RangeInSource-2");
+  EXPECT_STREQ(GetXmlWriteTag("itm", 0).c_str(), "itm");
+  EXPECT_STREQ(GetXmlReadTag("rs6").c_str(), "rs6");
+  EXPECT_STREQ(GetXmlReadTag("RangeInSource:rs6").c_str(), "RangeInSource");
+
+  TVector<TString<char>> texts;
+  texts.Append(TString<char>("AAAAAAAA8D8=")); // 1.0
+  double d = -1;
+  ReadXML(texts, 0, &d);
+  EXPECT_EQ(d, 1.0);
+  ReadXML(texts, 1, &d);
+  EXPECT_EQ(d, 0.0);
+
+  char const text[] = "YWJj\0YWJjZA==";
+  TInputMemoryStream in(text, sizeof text, ELittleEndian);
+  unsigned char four[4] = {9, 9, 9, 9};
+  ReadBinaryXML(in, four, 4); // "abc": 3 bytes where 4 are asked
+  EXPECT_EQ(Bytes(four, four + 4), Bytes(4, 0));
+  ReadBinaryXML(in, four, 4);
+  EXPECT_EQ(Bytes(four, four + 4), Bytes({'a', 'b', 'c', 'd'}));
 }

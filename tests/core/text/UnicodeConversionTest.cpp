@@ -464,51 +464,51 @@ TReference ReferenceDecode(Bytes const& b)
 // sixteen-byte blocks of the fast paths, against the reference above.
 TEST(UnicodeConversion, AgreesWithReferenceOnMixedAndBrokenText)
 {
-  std::vector<Bytes> const pieces = {{0x41},
-                                     {0x20},
-                                     {0xC3, 0xA9},
-                                     {0xD0, 0x9F},
-                                     {0xE2, 0x82, 0xAC},
-                                     {0xE6, 0x97, 0xA5},
-                                     {0xE0, 0xA0, 0x80},
-                                     {0xED, 0x9F, 0xBF},
-                                     {0xF0, 0x9F, 0x8E, 0xB5},
-                                     {0xF3, 0xA0, 0x80, 0x81},
-                                     {0xF4, 0x8F, 0xBF, 0xBF},
-                                     {0x80},
-                                     {0xBF},
-                                     {0xC0},
-                                     {0xC1, 0x81},
-                                     {0xC3},
-                                     {0xE2, 0x82},
-                                     {0xF0, 0x9F, 0x8E},
-                                     {0xED, 0xA0, 0x80},
-                                     {0xE0, 0x9F, 0x80},
-                                     {0xF0, 0x8F, 0x80, 0x80},
-                                     {0xF4, 0x90, 0x80, 0x80},
-                                     {0xF5},
-                                     {0xFF},
-                                     {0xF8, 0x88, 0x80, 0x80, 0x80},
-                                     {0x00}};
+  std::vector<Bytes> const fragments = {{0x41},
+                                        {0x20},
+                                        {0xC3, 0xA9},
+                                        {0xD0, 0x9F},
+                                        {0xE2, 0x82, 0xAC},
+                                        {0xE6, 0x97, 0xA5},
+                                        {0xE0, 0xA0, 0x80},
+                                        {0xED, 0x9F, 0xBF},
+                                        {0xF0, 0x9F, 0x8E, 0xB5},
+                                        {0xF3, 0xA0, 0x80, 0x81},
+                                        {0xF4, 0x8F, 0xBF, 0xBF},
+                                        {0x80},
+                                        {0xBF},
+                                        {0xC0},
+                                        {0xC1, 0x81},
+                                        {0xC3},
+                                        {0xE2, 0x82},
+                                        {0xF0, 0x9F, 0x8E},
+                                        {0xED, 0xA0, 0x80},
+                                        {0xE0, 0x9F, 0x80},
+                                        {0xF0, 0x8F, 0x80, 0x80},
+                                        {0xF4, 0x90, 0x80, 0x80},
+                                        {0xF5},
+                                        {0xFF},
+                                        {0xF8, 0x88, 0x80, 0x80, 0x80},
+                                        {0x00}};
   std::vector<Bytes> texts;
-  // Every piece, and every pair of pieces, placed across a block boundary.
-  for (size_t a = 0; a < pieces.size(); ++a)
-    for (size_t b = 0; b < pieces.size(); ++b)
+  // Every fragment, and every pair of fragments, placed across a block boundary.
+  for (size_t a = 0; a < fragments.size(); ++a)
+    for (size_t b = 0; b < fragments.size(); ++b)
       for (size_t offset = 12; offset <= 17; ++offset)
       {
         Bytes text(offset, 'a');
-        text.insert(text.end(), pieces[a].begin(), pieces[a].end());
-        text.insert(text.end(), pieces[b].begin(), pieces[b].end());
+        text.insert(text.end(), fragments[a].begin(), fragments[a].end());
+        text.insert(text.end(), fragments[b].begin(), fragments[b].end());
         texts.push_back(text);
         text.insert(text.end(), 20, 'z');
         texts.push_back(text);
       }
   std::mt19937 random(77);
-  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<size_t> pick(0, fragments.size() - 1);
   std::uniform_int_distribution<int> lengths(0, 60);
   std::uniform_int_distribution<int> asciiRuns(0, 40);
   std::bernoulli_distribution broken(0.02);
-  size_t const validPieces = 11;
+  size_t const validFragments = 11;
   for (int round = 0; round < 3000; ++round)
   {
     Bytes text;
@@ -517,11 +517,11 @@ TEST(UnicodeConversion, AgreesWithReferenceOnMixedAndBrokenText)
     {
       if (random() % 5 == 0)
         text.insert(text.end(), static_cast<size_t>(asciiRuns(random)), 'a');
-      // Half of the texts stay well-formed; the others now and then take a broken piece.
+      // Half of the texts stay well-formed; the others now and then take a broken fragment.
       size_t k = pick(random);
-      while (k >= validPieces && !(round % 2 && broken(random)))
+      while (k >= validFragments && !(round % 2 && broken(random)))
         k = pick(random);
-      text.insert(text.end(), pieces[k].begin(), pieces[k].end());
+      text.insert(text.end(), fragments[k].begin(), fragments[k].end());
     }
     texts.push_back(text);
   }
