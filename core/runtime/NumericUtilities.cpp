@@ -1,5 +1,6 @@
 #include "core/runtime/NumericUtilities.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -153,14 +154,17 @@ double RoundToSignificantDigits(double x, int digits, ERoundMode mode, int step,
     return x;
   if (mantissa || exponent)
   {
-    int m = static_cast<int>(y);
+    // With many digits y can exceed the int range: strip the zeros in 64 bits, then saturate.
+    double const limit = 9.2e18;
+    long long m = y >= limit ? static_cast<long long>(limit) : y <= -limit ? -static_cast<long long>(limit)
+                                                                          : static_cast<long long>(y);
     while (m != 0 && m % 10 == 0)
     {
       m /= 10;
       ++d;
     }
     if (mantissa)
-      *mantissa = m;
+      *mantissa = m > INT_MAX ? INT_MAX : m < INT_MIN ? INT_MIN : static_cast<int>(m);
     if (exponent)
       *exponent = d;
   }

@@ -17,6 +17,30 @@ constexpr unsigned long kIdleSliceMs = 1000;
 constexpr unsigned long kLifecycleSliceMs = 100;
 constexpr unsigned long kEndWaitWarningMs = 5000;
 
+// A sender that has handed over its command spins this long on the done flag before it sleeps: a
+// short command then comes back without the cost of putting the sender to sleep and waking it.
+constexpr uint64_t kSenderSpinNs = 50000;
+
+bool SpinUntilSet(TThreadEvent const& event, uint64_t ns)
+{
+  static bool const severalCores = QThread::idealThreadCount() > 1;
+  if (!severalCores)
+    return event.IsSet();
+  uint64_t const end = GetMacNanoseconds() + ns;
+  do
+  {
+    for (int i = 0; i < 64; ++i)
+    {
+      if (event.IsSet())
+        return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  } while (GetMacNanoseconds() < end);
+  return event.IsSet();
+}
+
 int ToMutexTimeout(uint64_t ms)
 {
   return static_cast<int>(std::min<uint64_t>(ms, INT_MAX));
@@ -102,7 +126,9 @@ bool TCommandThread::SendMessageTimeOut(int message, long first, long second, un
   m_commandPending.SetTrue();
   m_mailboxLock.unlock();
 
-  bool const executed = m_commandDone.WaitForIt(static_cast<unsigned long>(timeLeft()));
+  bool const executed =
+      SpinUntilSet(m_commandDone, std::min<uint64_t>(kSenderSpinNs, timeoutMs * 1000000ull)) ||
+      m_commandDone.WaitForIt(static_cast<unsigned long>(timeLeft()));
   // Only a sender that still waits takes the result; the next command cannot overwrite it before
   // the sender lock is released.
   if (executed && result)

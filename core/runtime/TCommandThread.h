@@ -25,7 +25,8 @@ public:
   bool StartThread();
   // True when the command was executed within timeoutMs (counted from the call, at least 1 ms for
   // each wait); the result, when asked for, is then the handler's value sign-extended. On false the
-  // command may still have been handed over and run later.
+  // command may still have been handed over and run later. The sender spins for at most 50 us on
+  // the answer before it sleeps, which keeps short commands quick.
   bool SendMessageTimeOut(int message, long first, long second, unsigned int timeoutMs,
                           unsigned long* result);
 

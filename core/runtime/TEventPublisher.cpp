@@ -8,28 +8,30 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 
-// Holds the publisher's lock, when it has one, for a scope.
+// Holds the publisher's lock, when it has one, for a scope; straight on the section's recursive
+// mutex, since every notification takes it.
 class TEventPublisher::TLock
 {
 public:
-  explicit TLock(TCriticalSection* section) : m_section(section)
+  explicit TLock(TCriticalSection* section) : m_mutex(section ? section->GetMutex() : nullptr)
   {
-    if (m_section)
-      m_section->Lock();
+    if (m_mutex)
+      m_mutex->lock();
   }
   ~TLock()
   {
-    if (m_section)
-      m_section->Unlock();
+    if (m_mutex)
+      m_mutex->unlock();
   }
   TLock(TLock const&) = delete;
   TLock& operator=(TLock const&) = delete;
 
 private:
-  TCriticalSection* m_section;
+  QMutex* m_mutex;
 };
 
 namespace
@@ -58,56 +60,21 @@ void ReportThrowingRecipient(TEventPublisher const& publisher, int event)
                          << "threw; the others still receive it";
 }
 
-struct TSimpleDelivery
+// Calls deliver(subscription) for every enabled subscription of the event, in the order of its
+// bucket. The next member is taken before each call: a recipient may delete its own subscription.
+template<class TDeliver> void ForEachEnabledSubscription(TFlexHashMapImp& map, int event, TDeliver deliver)
 {
-  TEventPublisher* publisher;
-  long value;
-  double number;
-  void* data;
-  TEventSubscriber const* excluded;
-  int extra;
-  int event;
-
-  static void ToSubscription(TObject& element, void* context)
+  if (!map.buckets)
+    return;
+  int const bucket = static_cast<int>(static_cast<uint32_t>(event) % static_cast<uint32_t>(map.bucketCount));
+  for (TListElement* p = map.buckets[bucket]; p && static_cast<THashableElement*>(p)->bucketIndex == bucket;)
   {
-    auto& subscription = static_cast<TEventSubscription&>(element);
-    auto const& d = *static_cast<TSimpleDelivery const*>(context);
-    if (!subscription.enabled)
-      return;
-    try
-    {
-      subscription.SendNotificationToOneSubscriber(d.value, d.number, d.data, d.excluded, d.publisher,
-                                                   d.extra);
-    }
-    catch (...)
-    {
-      ReportThrowingRecipient(*d.publisher, d.event);
-    }
+    auto* const subscription = static_cast<TEventSubscription*>(p);
+    p = p->next;
+    if (subscription->eventId == event && subscription->enabled)
+      deliver(*subscription);
   }
-};
-
-struct TObjectDelivery
-{
-  TEventPublisher* publisher;
-  TEventObject const* object;
-  TEventSubscriber const* excluded;
-
-  static void ToSubscription(TObject& element, void* context)
-  {
-    auto& subscription = static_cast<TEventSubscription&>(element);
-    auto const& d = *static_cast<TObjectDelivery const*>(context);
-    if (!subscription.enabled)
-      return;
-    try
-    {
-      subscription.SendNotificationToOneSubscriber(*d.object, d.excluded);
-    }
-    catch (...)
-    {
-      ReportThrowingRecipient(*d.publisher, d.object->eventId);
-    }
-  }
-};
+}
 } // namespace
 
 TEventPublisher::TEventPublisher(QByteArray const& name, int size, bool threadSafe)
@@ -309,9 +276,19 @@ void TEventPublisher::SendNotification(int event, long value, double number, voi
 {
   TLock lock(m_lock);
   TFindModeScope mode(m_subscriptions, EUniversalFindMode);
-  TSimpleDelivery delivery{this, value, number, data, excluded, extra, event};
-  TEventSubscription const key(TEventSubscription::EKey, event, false);
-  m_subscriptions.ForEachEqual(key, &TSimpleDelivery::ToSubscription, &delivery);
+  ForEachEnabledSubscription(m_subscriptions.GetImp(), event,
+                             [&](TEventSubscription& subscription)
+                             {
+                               try
+                               {
+                                 subscription.SendNotificationToOneSubscriber(value, number, data, excluded,
+                                                                              this, extra);
+                               }
+                               catch (...)
+                               {
+                                 ReportThrowingRecipient(*this, event);
+                               }
+                             });
   for (TVirtualNotificationSubscription* s = m_allEventSubscriptions.GetHead(); s;)
   {
     // Taken first: a recipient may delete its own subscription.
@@ -335,9 +312,18 @@ void TEventPublisher::SendNotification(TEventObject const& object, TEventSubscri
 {
   TLock lock(m_lock);
   TFindModeScope mode(m_subscriptions, EUniversalFindMode);
-  TObjectDelivery delivery{this, &object, excluded};
-  TEventSubscription const key(TEventSubscription::EKey, object.eventId, false);
-  m_subscriptions.ForEachEqual(key, &TObjectDelivery::ToSubscription, &delivery);
+  ForEachEnabledSubscription(m_subscriptions.GetImp(), object.eventId,
+                             [&](TEventSubscription& subscription)
+                             {
+                               try
+                               {
+                                 subscription.SendNotificationToOneSubscriber(object, excluded);
+                               }
+                               catch (...)
+                               {
+                                 ReportThrowingRecipient(*this, object.eventId);
+                               }
+                             });
   for (TVirtualNotificationSubscription* s = m_allEventSubscriptions.GetHead(); s;)
   {
     TVirtualNotificationSubscription* const next = TFlexList<TVirtualNotificationSubscription>::GetNext(s);

@@ -78,6 +78,7 @@ void TMainThreadVitalMessageManager::Post(TAbstractMainThreadVitalMessage* messa
 {
   QMutexLocker lock(m_mutex);
   m_queue.append(message);
+  m_waiting.fetch_add(1, std::memory_order_release);
 }
 
 void TMainThreadVitalMessageManager::PostOrExecute(TAbstractMainThreadVitalMessage* message, int priority)
@@ -106,12 +107,21 @@ void TMainThreadVitalMessageManager::ExecuteAll()
 {
   while (m_lockCount == 0)
   {
+    // A message posted after this look has its own execute event still to come.
+    if (m_waiting.load(std::memory_order_acquire) == 0)
+      return;
     TAbstractMainThreadVitalMessage* message;
     {
-      QMutexLocker lock(m_mutex);
-      if (m_queue.isEmpty())
+      QMutexLocker batchLock(&m_batchMutex);
+      if (m_batch.isEmpty())
+      {
+        QMutexLocker lock(m_mutex);
+        m_batch.swap(m_queue);
+      }
+      if (m_batch.isEmpty())
         return;
-      message = m_queue.takeFirst();
+      message = m_batch.takeFirst();
+      m_waiting.fetch_sub(1, std::memory_order_release);
     }
     ExecuteOne(message);
   }
@@ -119,8 +129,16 @@ void TMainThreadVitalMessageManager::ExecuteAll()
 
 bool TMainThreadVitalMessageManager::Withdraw(TAbstractMainThreadVitalMessage* message)
 {
-  QMutexLocker lock(m_mutex);
-  return m_queue.removeOne(message);
+  QMutexLocker batchLock(&m_batchMutex);
+  bool removed = m_batch.removeOne(message);
+  if (!removed)
+  {
+    QMutexLocker lock(m_mutex);
+    removed = m_queue.removeOne(message);
+  }
+  if (removed)
+    m_waiting.fetch_sub(1, std::memory_order_release);
+  return removed;
 }
 
 void TMainThreadVitalMessageManager::IncrementExecutionLock()

@@ -11,7 +11,9 @@
 
 #include <QEvent>
 #include <QList>
+#include <QMutex>
 
+#include <atomic>
 #include <climits>
 
 class QLoggingCategory;
@@ -100,8 +102,17 @@ public:
 private:
   static void ExecuteOne(TAbstractMainThreadVitalMessage* message);
 
+  // Guards the queue that posting threads append to.
   QRecursiveMutex* m_mutex;
   QList<TAbstractMainThreadVitalMessage*> m_queue;
+  // Messages in the queue and the batch, readable without a mutex: an execute event that finds
+  // nothing to do, the usual case after the first of a burst, takes no lock.
+  std::atomic<int> m_waiting{0};
+  // Messages the main thread has taken over from the queue in one go and not begun yet; they run
+  // before the queue. Guarded by its own mutex (taken before the queue's), so that executing them
+  // one by one does not contend with posting threads, while Withdraw still finds them.
+  QMutex m_batchMutex;
+  QList<TAbstractMainThreadVitalMessage*> m_batch;
   int m_lockCount = 0;
 };
 

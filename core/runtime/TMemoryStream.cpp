@@ -2,6 +2,7 @@
 
 #include "core/runtime/MemoryAllocation.h"
 #include "core/text/TString.h"
+#include "core/text/TextSplitting.h"
 
 #include <cstring>
 #include <new>
@@ -425,10 +426,16 @@ void TInputMemoryStream::ReadLine(TString<char16_t>& line, int max, bool* atEnd)
   SetText(line, units.c_str(), static_cast<int>(units.size()));
 }
 
-int TInputMemoryStream::ReadTokens(TVector<TString<char>>&, char const*)
+int TInputMemoryStream::ReadTokens(TVector<TString<char>>& tokens, char const* separators)
 {
-  // Splitting into tokens comes with the text splitting routines.
-  return 0;
+  TString<char> text;
+  ReadString(text);
+  // Split apart first: the pieces are appended after what the vector already holds.
+  TVector<TString<char>> pieces;
+  ExplodeString(pieces, text.c_str(), separators, false, true);
+  for (TString<char> const& piece : pieces)
+    tokens.Append(piece);
+  return pieces.GetCount();
 }
 
 // TMemoryFile

@@ -51,6 +51,21 @@ public:
   // of memory does (the int 0) and writes nothing.
   uint32_t WriteData(void const* data, unsigned int n) override;
 
+  // Appends n bytes left for the caller to fill and returns their address (valid until the next
+  // write): what WriteData(nullptr, n) does, without the call on the common path.
+  unsigned char* AppendSpace(unsigned int n)
+  {
+    if (n <= m_size - GetPosition())
+    {
+      unsigned char* p = m_position;
+      m_position += n;
+      return p;
+    }
+    uint32_t before = GetPosition();
+    WriteData(nullptr, n);
+    return m_start + before;
+  }
+
   // Gives a stream without a buffer a new empty buffer of n bytes.
   void Reserve(int n);
   // Writes n bytes c and moves back, so the block is pre-filled for later writes.
@@ -67,6 +82,7 @@ public:
   bool m_growable;
 
 private:
+  uint32_t GetPosition() const { return static_cast<uint32_t>(m_position - m_start); }
   void Grow(uint32_t needed);
 };
 
@@ -93,7 +109,8 @@ public:
   // Characters before the NUL, or before the block's end when there is none.
   unsigned int FindStringLenA() const override;
   unsigned int FindStringLenW() const override;
-  // Not available yet: reads nothing and returns 0.
+  // Reads one text and appends its pieces, cut at any of the separators (empty ones kept, nothing
+  // trimmed); returns the number appended.
   int ReadTokens(TVector<TString<char>>& tokens, char const* separators) override;
 
   // -1 at the end (without moving), else the next byte.

@@ -3,6 +3,7 @@
 // event, as the real application's event handler does. Main thread only.
 #pragma once
 
+#include "TsanQtSync.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ public:
   {
     if (watched != QCoreApplication::instance())
       return false;
+    TsanAcquireEvent(event);
     if (event->type() == EvExecuteMainThreadVitalMessages::Type())
     {
       ++executeEvents;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -123,6 +125,14 @@ TEST(NumericUtilities, RoundToSignificantDigits)
   RoundToSignificantDigits(5.0, 2, ENoRounding, 1, &m, &e);
   EXPECT_EQ(m, 0);
   EXPECT_EQ(e, 0);
+
+  // Twelve significant digits do not fit an int mantissa: the result stays right and the
+  // mantissa saturates instead of overflowing.
+  EXPECT_DOUBLE_EQ(RoundToSignificantDigits(123456789012.0, 12, ERoundToNearest, 1, &m, &e), 123456789012.0);
+  EXPECT_EQ(m, INT_MAX);
+  EXPECT_DOUBLE_EQ(RoundToSignificantDigits(1.5e15, 12, ERoundToNearest, 1, &m, &e), 1.5e15);
+  EXPECT_EQ(m, 15);
+  EXPECT_EQ(e, 14);
 
   EXPECT_EQ(RoundToSignificantDigits(1234, 2, ERoundToNearest), 1200);
   EXPECT_EQ(RoundToSignificantDigits(1250, 2, ERoundToNearest), 1300);

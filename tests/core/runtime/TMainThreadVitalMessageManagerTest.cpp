@@ -136,10 +136,14 @@ TEST(TMainThreadVitalMessageManagerTest, MessageThatRaisesTheLockStopsTheRun)
 {
   TMainThreadHost host;
   std::vector<std::string> record;
+  TRecordingMessage withdrawn("withdrawn", record, ENoAutoDelete);
   g_mainThreadVitalMessageManager.Post(new TLockingMessage(record));
+  g_mainThreadVitalMessageManager.Post(&withdrawn);
   g_mainThreadVitalMessageManager.Post(new TRecordingMessage("after", record, EAutoDeleteItems));
   g_mainThreadVitalMessageManager.ExecuteAll();
   EXPECT_EQ(record, (std::vector<std::string>{"lock"}));
+  // Held back by the lock, it has not begun: its sender can still take it back.
+  EXPECT_TRUE(g_mainThreadVitalMessageManager.Withdraw(&withdrawn));
   g_mainThreadVitalMessageManager.DecrementExecutionLock();
   EXPECT_EQ(record, (std::vector<std::string>{"lock", "after"}));
 }

@@ -1,21 +1,48 @@
 // Makes Qt's own locks visible to ThreadSanitizer in the test executable. QMutex and QWaitCondition
 // work on futexes inside the uninstrumented Qt library, so ThreadSanitizer would see every section
 // they guard as a race. Under ThreadSanitizer this header interposes their lock, unlock and wait
-// entry points, forwards to Qt's and adds the matching acquire and release annotations. Include it
-// in exactly one source file of a test executable; without ThreadSanitizer it is empty.
+// entry points, forwards to Qt's and adds the matching acquire and release annotations; a posted
+// event is released when it is posted, for the receiver to acquire (TsanAcquireEvent). Qt's calls
+// inside its own library cannot be reached that way: a QThread tells its end to QThread::wait
+// through its private mutex, so the destruction of a finished thread's wait condition is not
+// reported. Exactly one source file of a test executable defines VARNELO_TSAN_QT_SYNC_DEFINITIONS
+// before including it; without ThreadSanitizer only an empty TsanAcquireEvent is left.
 #pragma once
+
+class QEvent;
 
 #if defined(__SANITIZE_THREAD__)
 
+#include <sanitizer/tsan_interface.h>
+
+// The receiver's side of a posted event, before it reads the event.
+inline void TsanAcquireEvent(QEvent* event)
+{
+  __tsan_acquire(event);
+}
+
+#else
+
+inline void TsanAcquireEvent(QEvent*) {}
+
+#endif
+
+#if defined(__SANITIZE_THREAD__) && defined(VARNELO_TSAN_QT_SYNC_DEFINITIONS)
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
-#include <sanitizer/tsan_interface.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+extern "C" char const* __tsan_default_suppressions()
+{
+  return "race:QWaitCondition::~QWaitCondition\n";
+}
 
 namespace TsanQtSync
 {
@@ -72,6 +99,14 @@ bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
   bool const woken = real(this, mutex, time);
   __tsan_acquire(mutex);
   return woken;
+}
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+  static auto const real = TsanQtSync::Next<void (*)(QObject*, QEvent*, int)>(
+      "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+  __tsan_release(event);
+  real(receiver, event, priority);
 }
 
 #endif
