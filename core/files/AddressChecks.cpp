@@ -1,0 +1,99 @@
+#include "core/files/AddressChecks.h"
+
+#include "core/runtime/TObject.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace
+{
+char const* const kHttpPattern = "https?://[-A-Z0-9+&@#/%?=~_|!:,.;]*[-A-Z0-9+&@#/%=~_|]";
+char const* const kFtpPattern = "ftp://[-A-Z0-9+&@#/%?=~_|!:,.;]*[-A-Z0-9+&@#/%=~_|]";
+char const* const kUrlPattern = "(https?|ftp)://[-A-Z0-9+&@#/%?=~_|!:,.;]*[-A-Z0-9+&@#/%=~_|]";
+char const* const kBareUrlPattern = "[-A-Z0-9+&@#/%?=~_|!:,.;]*[-A-Z0-9+&@#/%=~_|]";
+char const* const kEmailPattern = "[A-Z0-9._%-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}";
+
+// True when the first match starts at the first character and ends at the last. The bytes are taken
+// one character each (Latin-1), so that caseless matching folds ASCII letters only, as a byte-wise
+// matcher does.
+bool MatchesWholeText(char const* pattern, char const* text)
+{
+  if (!text)
+    return false;
+  QRegularExpression const expression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption);
+  QString const subject = QString::fromLatin1(text);
+  QRegularExpressionMatch const match = expression.match(subject);
+  return match.hasMatch() && match.capturedStart() == 0 && match.capturedEnd() == subject.size();
+}
+} // namespace
+
+bool IsValidUrl(char const* text, bool withoutScheme)
+{
+  if (MatchesWholeText(kUrlPattern, text))
+    return true;
+  return withoutScheme && MatchesWholeText(kBareUrlPattern, text);
+}
+
+bool IsValidFtp(char const* text)
+{
+  return MatchesWholeText(kFtpPattern, text);
+}
+
+bool IsValidHttp(char const* text)
+{
+  return MatchesWholeText(kHttpPattern, text);
+}
+
+bool IsValidEmail(char const* text)
+{
+  return MatchesWholeText(kEmailPattern, text);
+}
+
+TString<char> EnsureHttpFormat(char const* text)
+{
+  TString<char> address(text ? text : "");
+  address.TrimInt(nullptr, 5);
+  if (address.IsEmpty() || address.StartsWith("http://", false) || address.StartsWith("https://", false) ||
+      address.StartsWith("ftp://", false))
+    return address;
+  int leading = 0;
+  while (address.GetChar(leading) == '/')
+    ++leading;
+  address.CutLeft(static_cast<unsigned>(leading));
+  address.Prepend("http://");
+  return address;
+}
+
+QString EnsureHttpFormat(QString const& text)
+{
+  return QString::fromUtf8(EnsureHttpFormat(text.toUtf8().constData()).c_str());
+}
+
+bool GoToWebSite(char const*)
+{
+  return false;
+}
+
+bool CreateEmailWindow(char const* address)
+{
+  // What a mail client would be handed; nothing opens one here.
+  TString<char> const link = TString<char>::Concatenate("mailto:", address ? address : "");
+  (void)link;
+  return false;
+}
+
+void* CB_PointerCloner(void const* item, void const*)
+{
+  return const_cast<void*>(item);
+}
+
+void __AssignCloneVirtual(TObject const* source, TObject** target)
+{
+  // Clone before deleting: source may be the very object *target holds.
+  TObject* const clone = source ? source->CreateClone(nullptr) : nullptr;
+  TObject* const old = *target;
+  *target = clone;
+  if (old)
+    old->DeleteSelf();
+}
