@@ -1,10 +1,7 @@
 #include "core/files/AddressChecks.h"
 
 #include "core/runtime/TObject.h"
-
-#include <QRegularExpression>
-
-#include <cstring>
+#include "core/text/TRegex.h"
 
 namespace
 {
@@ -14,17 +11,13 @@ char const* const kUrlPattern = "(https?|ftp)://[-A-Z0-9+&@#/%?=~_|!:,.;]*[-A-Z0
 char const* const kBareUrlPattern = "[-A-Z0-9+&@#/%?=~_|!:,.;]*[-A-Z0-9+&@#/%=~_|]";
 char const* const kEmailPattern = "[A-Z0-9._%-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}";
 
-// True when the first match starts at the first character and ends at the last. The bytes are taken
-// one character each (Latin-1), so that caseless matching folds ASCII letters only, as a byte-wise
-// matcher does.
+// Whole-text match, ignoring case (ASCII letters: the text is taken as bytes).
 bool MatchesWholeText(char const* pattern, char const* text)
 {
   if (!text)
     return false;
-  QRegularExpression const expression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption);
-  QString const subject = QString::fromLatin1(text);
-  QRegularExpressionMatch const match = expression.match(subject);
-  return match.hasMatch() && match.capturedStart() == 0 && match.capturedEnd() == subject.size();
+  TRegex const expression(pattern, TRegex::kOptionIgnoreCase);
+  return expression.MatchExactly(text, -1);
 }
 } // namespace
 

@@ -13,7 +13,8 @@ std::atomic<TMessOkCancelCallback> s_okCancelCallback{nullptr};
 std::atomic<TMessYesNoCancelCallback> s_yesNoCancelCallback{nullptr};
 } // namespace
 
-void SetMessCallbacks(TMessOkCallback ok, TMessOkCancelCallback okCancel, TMessYesNoCancelCallback yesNoCancel)
+void SetMessCallbacks(TMessOkCallback ok, TMessOkCancelCallback okCancel,
+                      TMessYesNoCancelCallback yesNoCancel)
 {
   s_okCallback.store(ok, std::memory_order_release);
   s_okCancelCallback.store(okCancel, std::memory_order_release);
@@ -75,9 +76,7 @@ bool IsStringFoundInStringArray(char const* text, char const* const* list)
   return false;
 }
 
-void FixLineEndings(QByteArray&)
-{
-}
+void FixLineEndings(QByteArray&) {}
 
 void AddCount(QString& text, int count, int total, char const* format, bool atStart)
 {

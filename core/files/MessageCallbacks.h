@@ -20,7 +20,8 @@ constexpr int kMessNo = 7;
 constexpr int kMessCancel = 2;
 
 // Replaces all three; a null one makes its message answer with the default again.
-void SetMessCallbacks(TMessOkCallback ok, TMessOkCancelCallback okCancel, TMessYesNoCancelCallback yesNoCancel);
+void SetMessCallbacks(TMessOkCallback ok, TMessOkCancelCallback okCancel,
+                      TMessYesNoCancelCallback yesNoCancel);
 
 // Nothing happens without a callback.
 void MessOk(QString const& text, QString const& title);

@@ -53,6 +53,10 @@ enum EForbiddenFilenameCharacter : int
 
 // The separator set, "/".
 char16_t const* GetPathSeparators();
+// Begins with "smb:/" or "afp:/" (exactly these lower-case prefixes).
+bool IsUncFileName(char16_t const* text);
+// Absolute: a network prefix followed by a server name, or a first character "/".
+bool ContainsDrive(char16_t const* text);
 
 class TFileName : public TStringEx<char16_t>, public THashableElement
 {
@@ -73,8 +77,8 @@ public:
   // GetRelativeFileName flags.
   enum : int
   {
-    ERelativeDotPrefix = 2,  // "./" in front ("." alone for an empty result)
-    ERelativeKeepName = 4    // the name itself where no relative form exists
+    ERelativeDotPrefix = 2, // "./" in front ("." alone for an empty result)
+    ERelativeKeepName = 4   // the name itself where no relative form exists
   };
   // ImposePathSeparator / RemovePathSeparator flags.
   enum : int
@@ -165,7 +169,8 @@ public:
   TFileName& PrependVolumeName(TString<char16_t> const& volume);
 
   // Pieces. The title is the text after the last "/"; its extension what follows its last ".".
-  TString<char16_t> GetTitle(BIncludeExtension include = BWithExtension, TString<char16_t>* extension = nullptr) const;
+  TString<char16_t> GetTitle(BIncludeExtension include = BWithExtension,
+                             TString<char16_t>* extension = nullptr) const;
   QString GetTitleQ(BIncludeExtension include = BWithExtension, TString<char16_t>* extension = nullptr) const;
   QString GetTitleWithoutExtension(TString<char16_t> const& extension) const;
   // Null or empty: the name has no extension. One extension, or a "|"-separated list.
@@ -200,6 +205,8 @@ public:
   // Removes "." and ".." components, never climbing above the drive.
   TFileName& Actualize();
   static TFileName GetAbsoluteFileName(TFileName const& base, TFileName const& name);
+  // Up to four "|"-separated pieces: both names, then both relative to the base folder.
+  static TString<char16_t> GetCompactFileName(TFileName const* a, TFileName const* b, TFileName const* base);
   static TFileName GetRelativeFileName(TFileName const& base, TFileName const& name, int flags = 0,
                                        ERelative* relation = nullptr);
   TFileName& MakeRelativeTo(TFileName const& base);
@@ -211,7 +218,8 @@ public:
   bool HasGoodFormat(bool rootIsGood) const;
   static bool HasGoodElementFormat(TString<char16_t> const& component);
   // Returns whether the cleaned component is not empty.
-  static bool ImposeGoodElementFormat(TString<char16_t>& component, bool trim, bool nonEmpty, char replacement);
+  static bool ImposeGoodElementFormat(TString<char16_t>& component, bool trim, bool nonEmpty,
+                                      char replacement);
   static bool ImposeGoodElementFormat(QString& component, bool trim, bool nonEmpty, char replacement);
   static bool ImposeGoodElementFormat(TString<char>& component, bool trim, bool nonEmpty, char replacement);
   static QString MakeGoodElementFormat(TString<char16_t> const& component, bool trim, bool nonEmpty,

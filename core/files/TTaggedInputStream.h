@@ -59,6 +59,34 @@ public:
 
   // Enters the child group (tag, index); false, with the current group unchanged, when absent.
   bool MoveDown(char const* tag, int index = 0);
+  // Reads inside the child group (tag, index) while the scope lives; afterwards the current group
+  // and the lookup cache are the caller's again. Exists() tells whether the group was there.
+  class TScopedGroup
+  {
+  public:
+    TScopedGroup(TTaggedInputStream& stream, char const* tag, int index = 0)
+        : m_owner(stream), m_savedGroup(stream.m_currentGroup), m_savedNode(stream.m_lastFoundNode),
+          m_savedFoundGroup(stream.m_lastFoundGroup), m_exists(stream.MoveDown(tag, index))
+    {
+    }
+    TScopedGroup(TScopedGroup const&) = delete;
+    TScopedGroup& operator=(TScopedGroup const&) = delete;
+    ~TScopedGroup()
+    {
+      m_owner.m_currentGroup = m_savedGroup;
+      m_owner.m_lastFoundNode = m_savedNode;
+      m_owner.m_lastFoundGroup = m_savedFoundGroup;
+    }
+    bool Exists() const { return m_exists; }
+
+  private:
+    TTaggedInputStream& m_owner;
+    int const m_savedGroup;
+    int const m_savedNode;
+    int const m_savedFoundGroup;
+    bool const m_exists;
+  };
+
   // The value's first byte (the read position moves there) and its node, or null and 0.
   unsigned char const* MoveToDataStart(char const* tag, int index, int* node);
   // Enters each child group in turn and calls back (stored tag, ordinal); false stops.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include <zlib.h>
 
@@ -539,6 +540,36 @@ TTaggedOutputStream::TScopedTag::~TScopedTag()
 {
   if (m_owner.m_mode == ETaggedMode)
     m_owner.WriteValueNodeEx(m_node, m_tagEnd);
+}
+
+// Scoped group
+
+TTaggedOutputStream::TScopedGroup::TScopedGroup(TTaggedOutputStream& stream, char const* tag, int index)
+    : m_owner(stream), m_savedGroup(stream.m_currentGroup), m_savedDepth(stream.m_xmlDepth),
+      m_pendingExceptions(std::uncaught_exceptions())
+{
+  stream.MoveDown(tag, index);
+}
+
+TTaggedOutputStream::TScopedGroup::~TScopedGroup() noexcept(false)
+{
+  m_owner.m_currentGroup = m_savedGroup;
+  if (m_owner.m_mode != EXmlMode || m_owner.m_xmlDepth <= m_savedDepth)
+    return;
+  // While an exception is already on its way, a second one from closing the element would end
+  // the process: the first one tells the caller what went wrong.
+  if (std::uncaught_exceptions() > m_pendingExceptions)
+  {
+    try
+    {
+      m_owner.ExitXmlSection();
+    }
+    catch (...)
+    {
+    }
+    return;
+  }
+  m_owner.ExitXmlSection();
 }
 
 // Finishing

@@ -74,6 +74,23 @@ public:
     int m_tagEnd = 0;
   };
 
+  // Writes inside the child group (tag, index) while the scope lives; then the caller's group is
+  // current again and, in XML, the group's element is closed, also when a write throws.
+  class TScopedGroup
+  {
+  public:
+    TScopedGroup(TTaggedOutputStream& stream, char const* tag, int index = 0);
+    TScopedGroup(TScopedGroup const&) = delete;
+    TScopedGroup& operator=(TScopedGroup const&) = delete;
+    ~TScopedGroup() noexcept(false);
+
+  private:
+    TTaggedOutputStream& m_owner;
+    int m_savedGroup;
+    int m_savedDepth;
+    int m_pendingExceptions;
+  };
+
   // Writes the stored tag and padding up to the alignment; returns the offset after them.
   int WriteTag(char const* tag, int index, int alignment);
   // Appends the node as the last child of the current group.

@@ -28,7 +28,7 @@ QByteArray QByteArrayFrom(void const* data, int n);
 
 // Takes the first non-null of count slots and clears it; when all are empty, first fills every
 // slot with a new char[size] block. The caller releases the block with delete[].
-void* GetSlotPtr(int size, void** slots, int count);
+void* GetSlotPtr(int size, void** slotArray, int count);
 // True for n <= 0.
 bool IsZeroedMemory(void const* p, int n);
 // The regions must not overlap.

@@ -383,3 +383,14 @@ double MapLinearToX3(double x)
   double const t = 2 * x - 1;
   return (t * t * t + 1) / 2;
 }
+
+int32_t TruncateToInt(double x)
+{
+  if (!(x == x))
+    return 0;
+  if (x >= 2147483647.0)
+    return INT_MAX;
+  if (x <= -2147483648.0)
+    return INT_MIN;
+  return static_cast<int32_t>(x);
+}

@@ -16,6 +16,8 @@ enum ERoundMode : int
 
 double RoundToClosestInteger(double x);
 int32_t RoundToClosestInteger32(double x);
+// Truncation towards zero that stays defined beyond the int range: saturates, and NaN gives 0.
+int32_t TruncateToInt(double x);
 int64_t RoundToClosestInteger64(double x);
 float RoundToClosestInteger(float x);
 int32_t RoundToClosestInteger32(float x);

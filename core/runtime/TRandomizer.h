@@ -53,7 +53,7 @@ private:
 };
 
 // Seeded shuffles: the same seed always gives the same order.
-void Shuffle(TSlotSequence& slots, int seed);
+void Shuffle(TSlotSequence& sequence, int seed);
 void Shuffle(TDoubleList& list, int seed);
 
 // One step of the generator on x, in signed arithmetic.

@@ -46,7 +46,7 @@ protected:
   int RoundToStep(int n) const;
   void GrowForOneMore();
   void SetCapacity(int n);
-  unsigned long Bytes(int slots) const { return static_cast<unsigned long>(slots) * slotSize; }
+  unsigned long Bytes(int n) const { return static_cast<unsigned long>(n) * slotSize; }
 };
 
 bool operator==(TSlotSequence const& a, TSlotSequence const& b);

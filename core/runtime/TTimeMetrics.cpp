@@ -9,58 +9,10 @@
 
 namespace
 {
-// Truncation that stays defined for values beyond the int range (a zero rate gives infinities).
-int TruncateToInt(double x)
-{
-  if (!(x == x))
-    return 0;
-  if (x >= 2147483647.0)
-    return INT_MAX;
-  if (x <= -2147483648.0)
-    return INT_MIN;
-  return static_cast<int>(x);
-}
-
 int FloorToInt(double x)
 {
   return TruncateToInt(std::floor(x));
 }
-
-// Enters (tag, index) for writing; the caller hands the saved group back to LeaveWritten.
-int EnterForWriting(TTaggedOutputStream& stream, char const* tag, int index)
-{
-  int const saved = stream.m_currentGroup;
-  stream.MoveDown(tag, index);
-  return saved;
-}
-
-void LeaveWritten(TTaggedOutputStream& stream, int savedGroup)
-{
-  stream.m_currentGroup = savedGroup;
-  if (stream.m_mode == EXmlMode)
-    stream.ExitXmlSection();
-}
-
-// The reading position of a stream, saved before entering a section and put back after it.
-struct TReadPosition
-{
-  explicit TReadPosition(TTaggedInputStream& stream)
-      : m_stream(stream), m_group(stream.m_currentGroup), m_node(stream.m_lastFoundNode),
-        m_foundGroup(stream.m_lastFoundGroup)
-  {
-  }
-  void Restore()
-  {
-    m_stream.m_currentGroup = m_group;
-    m_stream.m_lastFoundNode = m_node;
-    m_stream.m_lastFoundGroup = m_foundGroup;
-  }
-
-  TTaggedInputStream& m_stream;
-  int m_group;
-  int m_node;
-  int m_foundGroup;
-};
 
 // Quotient and remainder of a note or step by the octave, as the note formulas count them.
 int OctaveSteps(int note)
@@ -108,24 +60,22 @@ bool TMusicMetrics::operator==(TMusicMetrics const& other) const
 
 void TMusicMetrics::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
-  int const saved = EnterForWriting(stream, tag, index);
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
   stream.SetValue(m_tempo, "tp", 0);
   stream.SetValue(m_ticksPerQuarter, "ti", 0);
   stream.SetValue(m_beatsPerBar, "bm", 0);
   stream.SetValue(m_beatUnit, "bw", 0);
-  LeaveWritten(stream, saved);
 }
 
 bool TMusicMetrics::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPosition position(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   m_tempo = stream.GetValue(m_tempo, "tp", 0);
   m_ticksPerQuarter = stream.GetValue(m_ticksPerQuarter, "ti", 0);
   m_beatsPerBar = stream.GetValue(m_beatsPerBar, "bm", 0);
   m_beatUnit = stream.GetValue(m_beatUnit, "bw", 0);
-  position.Restore();
   return true;
 }
 
@@ -179,18 +129,17 @@ bool TTimeMetrics::operator==(TTimeMetrics const& other) const
 
 void TTimeMetrics::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
-  int const saved = EnterForWriting(stream, tag, index);
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
   stream.SetValue(m_sampleRate, "sr", 0);
   stream.SetValue(m_framesPerSecond, "fs", 0);
   stream.SetValue(m_options, "opt", 0);
   m_music.WriteState(stream, 0, "tm", 0);
-  LeaveWritten(stream, saved);
 }
 
 bool TTimeMetrics::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPosition position(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   m_sampleRate = stream.GetValue(44100.0, "sr", 0);
   // Sections written without a frame rate were counted at 30 frames per second; every section
@@ -198,7 +147,6 @@ bool TTimeMetrics::RestoreState(TTaggedInputStream& stream, long, char const* ta
   m_framesPerSecond = stream.GetValue(30.0, "fs", 0);
   m_options = stream.GetValue(m_options, "opt", 0);
   m_music.RestoreState(stream, 0, "tm", 0);
-  position.Restore();
   return true;
 }
 

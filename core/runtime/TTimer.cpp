@@ -2,6 +2,9 @@
 
 #include "core/runtime/NumericUtilities.h"
 #include "core/runtime/PlatformServices.h"
+#include "core/runtime/TTimeMetrics.h"
+#include "core/text/TString.h"
+#include "core/text/TimeFormatting.h"
 
 #include <QThread>
 
@@ -207,4 +210,16 @@ int TTimer::GetElapsedTime32() const
 double TTimer::GetCurrentAbsTime() const
 {
   return static_cast<double>(ReadTick()) * m_coeff;
+}
+
+TString<char> TTimer::GetElapsedTimeAsString(char const* prefix) const
+{
+  static double const unitsPerSecond[3] = {1.0, 1000.0, 1000000.0};
+  TTimeMetrics metrics;
+  metrics.m_sampleRate = unitsPerSecond[UnitIndex(m_units)];
+  int const format = m_units == EMicroseconds ? ETimeDefaultClock | ETimeMicroseconds : ETimeDefaultClock;
+  TString<char> text = AStringFromTime(GetElapsedTime(), format, metrics, 0);
+  if (prefix)
+    text.Prepend(prefix);
+  return text;
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+template<class T> class TString;
+
 // Since the library was loaded.
 int64_t GetMsCount64();
 unsigned int GetMsCount32();
@@ -78,6 +80,9 @@ public:
   double GetElapsedTime(long long ticks) const { return static_cast<double>(ticks) * m_coeff; }
   int GetElapsedTime32() const;
   double GetCurrentAbsTime() const;
+  // The elapsed time as a clock text (with microseconds for a microsecond timer), after the prefix
+  // when one is given.
+  TString<char> GetElapsedTimeAsString(char const* prefix = nullptr) const;
 
 private:
   int64_t ReadTick() const;

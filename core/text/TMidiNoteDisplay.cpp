@@ -29,28 +29,19 @@ QString TMidiNoteDisplay::ToString(int note) const
 
 void TMidiNoteDisplay::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
-  int const saved = stream.m_currentGroup;
-  stream.MoveDown(tag, index);
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
   stream.SetValue(static_cast<int>(m_numberForm), "num", 0);
   stream.SetValue(static_cast<int>(m_keyForm), "key", 0);
   stream.SetValue(m_order, "seq", 0);
-  stream.m_currentGroup = saved;
-  if (stream.m_mode == EXmlMode)
-    stream.ExitXmlSection();
 }
 
 bool TMidiNoteDisplay::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  int const savedGroup = stream.m_currentGroup;
-  int const savedNode = stream.m_lastFoundNode;
-  int const savedFoundGroup = stream.m_lastFoundGroup;
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   m_numberForm = static_cast<EMidiNoteFormat>(stream.GetValue(static_cast<int>(m_numberForm), "num", 0));
   m_keyForm = static_cast<EMidiNoteFormat>(stream.GetValue(static_cast<int>(m_keyForm), "key", 0));
   m_order = stream.GetValue(m_order, "seq", 0);
-  stream.m_currentGroup = savedGroup;
-  stream.m_lastFoundNode = savedNode;
-  stream.m_lastFoundGroup = savedFoundGroup;
   return true;
 }

@@ -11,56 +11,6 @@ QString g_diagCode2;
 
 namespace
 {
-// Writes inside the group (tag, index) and makes the caller's group current again afterwards, also
-// when a write throws; in XML the element opened for the group is closed.
-template<class F> void WriteInGroup(TTaggedOutputStream& stream, char const* tag, int index, F const& write)
-{
-  int const group = stream.m_currentGroup;
-  int const depth = stream.m_xmlDepth;
-  auto leave = [&]
-  {
-    stream.m_currentGroup = group;
-    if (stream.m_mode == EXmlMode && stream.m_xmlDepth > depth)
-      stream.ExitXmlSection();
-  };
-  try
-  {
-    stream.MoveDown(tag, index);
-    write();
-  }
-  catch (...)
-  {
-    leave();
-    throw;
-  }
-  leave();
-}
-
-// Puts the reader's position fields back when the reading ends, however it ends.
-class TReadPositionScope
-{
-public:
-  explicit TReadPositionScope(TTaggedInputStream& stream)
-      : m_stream(stream), m_group(stream.m_currentGroup), m_lastNode(stream.m_lastFoundNode),
-        m_lastGroup(stream.m_lastFoundGroup)
-  {
-  }
-  TReadPositionScope(TReadPositionScope const&) = delete;
-  TReadPositionScope& operator=(TReadPositionScope const&) = delete;
-  ~TReadPositionScope()
-  {
-    m_stream.m_currentGroup = m_group;
-    m_stream.m_lastFoundNode = m_lastNode;
-    m_stream.m_lastFoundGroup = m_lastGroup;
-  }
-
-private:
-  TTaggedInputStream& m_stream;
-  int const m_group;
-  int const m_lastNode;
-  int const m_lastGroup;
-};
-
 template<class T> TString<T> ReadText(TTaggedInputStream& stream)
 {
   if constexpr (std::is_same<T, char>::value)
@@ -94,13 +44,14 @@ template<class T> void TString<T>::Read(TInputStream& stream, int)
 template<class T>
 void TString<T>::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
-  WriteInGroup(stream, tag, index, [&] { stream.SetValue(m_text, "s", 0); });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(m_text, "s", 0);
 }
 
 template<class T> bool TString<T>::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   *this = ReadText<T>(stream);
   return true;
@@ -149,19 +100,16 @@ bool RestoreState<TString<char16_t>>(TString<char16_t>& value, TTaggedInputStrea
 template<class T>
 void TStringEx<T>::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(this->c_str(), "s", 0);
-                 stream.SetValue(static_cast<long long>(m_value), "v64", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(this->c_str(), "s", 0);
+  stream.SetValue(static_cast<long long>(m_value), "v64", 0);
 }
 
 template<class T>
 bool TStringEx<T>::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   TString<T> text = ReadText<T>(stream);
   long long value;

@@ -2,6 +2,8 @@
 
 #include "core/text/NumberFormatting.h"
 
+#include "core/runtime/NumericUtilities.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -9,17 +11,6 @@
 
 namespace
 {
-int TruncateToInt(double x)
-{
-  if (!(x == x))
-    return 0;
-  if (x >= 2147483647.0)
-    return INT_MAX;
-  if (x <= -2147483648.0)
-    return INT_MIN;
-  return static_cast<int>(x);
-}
-
 long long TruncateToInt64(double x)
 {
   if (!(x == x))

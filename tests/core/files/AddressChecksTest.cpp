@@ -114,7 +114,8 @@ TEST(AddressChecksTest, EnsureHttpFormatAddsTheSchemeWhereMissing)
     EXPECT_EQ(EnsureHttpFormat(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
   }
   EXPECT_STREQ(EnsureHttpFormat(static_cast<char const*>(nullptr)).c_str(), "");
-  EXPECT_EQ(EnsureHttpFormat(QString::fromUtf8(" caf\xC3\xA9.fr ")), QString::fromUtf8("http://caf\xC3\xA9.fr"));
+  EXPECT_EQ(EnsureHttpFormat(QString::fromUtf8(" caf\xC3\xA9.fr ")),
+            QString::fromUtf8("http://caf\xC3\xA9.fr"));
 }
 
 TEST(AddressChecksTest, OpeningPlaceholdersDoNothing)

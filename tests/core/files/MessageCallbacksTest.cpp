@@ -101,14 +101,10 @@ TEST(TextUtilitiesTest, IsUtf8WalksWholeSequences)
     char const* text;
     bool expected;
   } const cases[] = {
-      {"", true},
-      {"plain ascii", true},
-      {"\xC3\xA9", true},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5", true},
-      {"\xC3", false},
-      {"\xC3\x41", false},
-      {"ok\xFF", false},
-      {"\xE2\x82", false},
+      {"", true},          {"plain ascii", true},
+      {"\xC3\xA9", true},  {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5", true},
+      {"\xC3", false},     {"\xC3\x41", false},
+      {"ok\xFF", false},   {"\xE2\x82", false},
       {"\xC0\xAF", false}, // overlong "/"
   };
   for (Case const& c : cases)

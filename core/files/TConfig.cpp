@@ -1,0 +1,1334 @@
+#include "core/files/TConfig.h"
+
+#include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/TVector.h"
+#include "core/runtime/TextEncodings.h"
+#include "core/text/TextSplitting.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <charconv>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <locale.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "float and double values are stored little-endian");
+
+namespace
+{
+enum EKeyKind
+{
+  EAnyKey = 0,
+  EValueKey = 1,
+  EGroupKey = 2
+};
+
+// Stored numbers use "." whatever locale the process runs in.
+locale_t CLocale()
+{
+  static locale_t const c = newlocale(LC_ALL_MASK, "C", nullptr);
+  return c;
+}
+
+double ParseDouble(char const* text)
+{
+  return strtod_l(text, nullptr, CLocale());
+}
+
+float ParseFloat(char const* text)
+{
+  return strtof_l(text, nullptr, CLocale());
+}
+
+// The text a default turns into before a float or double getter parses it: two decimals.
+TString<char> FixedTwoDecimals(double value)
+{
+  char buffer[400];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 2);
+  if (result.ec != std::errc())
+    return TString<char>("0");
+  *result.ptr = 0;
+  return TString<char>(buffer);
+}
+
+template<class T> TString<char> EncodedNumber(char tag, T value)
+{
+  unsigned char encoded[16];
+  int n = AsciiEncode(reinterpret_cast<unsigned char const*>(&value), encoded, static_cast<int>(sizeof value));
+  TString<char> text(tag, count_t(1));
+  text.Append(reinterpret_cast<char const*>(encoded), static_cast<unsigned>(n));
+  return text;
+}
+
+// The bytes of an encoded number; a part that decodes to fewer bytes leaves the rest zero, and
+// one that holds more is cut to the value's size.
+template<class T> T DecodedNumber(TString<char> const& text)
+{
+  unsigned char bytes[sizeof(T)] = {};
+  AsciiDecode(reinterpret_cast<unsigned char const*>(text.c_str() + 1), bytes, text.GetLength() - 1,
+              static_cast<int>(sizeof(T)));
+  T value;
+  std::memcpy(&value, bytes, sizeof(T));
+  return value;
+}
+
+// A double cut toward zero into an int; out-of-range values stop at the ends and a NaN gives 0.
+int TruncatedInt(double v)
+{
+  if (std::isnan(v))
+    return 0;
+  if (v >= 2147483647.0)
+    return INT_MAX;
+  if (v <= -2147483648.0)
+    return INT_MIN;
+  return static_cast<int>(v);
+}
+
+template<class T> T Clamped(T v, T minimum, T maximum)
+{
+  if constexpr (std::is_floating_point<T>::value)
+  {
+    if (std::isnan(v))
+      return v;
+  }
+  if (v < minimum)
+    return minimum;
+  if (v > maximum)
+    return maximum;
+  return v;
+}
+
+int HexDigit(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return 0;
+}
+
+QString QStringFromBytes(TString<char> const& text)
+{
+  if (IsUtf8(text.c_str()))
+    return QString::fromUtf8(text.c_str(), text.GetLength());
+  return QString::fromLatin1(text.c_str(), text.GetLength());
+}
+
+TString<char16_t> WideFromBytes(TString<char> const& text)
+{
+  // The string's own conversion takes valid UTF-8 as UTF-8 and widens any other text byte by byte.
+  return TString<char16_t>(text.c_str());
+}
+
+TString<char> Utf8Of(QString const& text)
+{
+  return TString<char>(text.toUtf8());
+}
+
+// --- Writer ---------------------------------------------------------------------------------
+
+// Names and values are written raw, but a CR or LF inside one would end its line early: the rest
+// would read as further keys or close the group. Each is written as a space instead. Stored files
+// never hold line breaks inside an item (the reader cuts there), so they read as before, and every
+// reader, old or new, takes the space as plain text. A NUL ends the item, as it ends the reading.
+void AppendItemText(std::string& out, TString<char> const& text)
+{
+  for (char const* p = text.c_str(); *p; ++p)
+    out.push_back(*p == '\r' || *p == '\n' ? ' ' : *p);
+}
+
+void AppendLineStart(std::string& out, int depth)
+{
+  out.append(static_cast<size_t>(depth), '\t');
+}
+
+void AppendLineEnd(std::string& out)
+{
+  out.append("\r\n", 2);
+}
+
+void WriteGroup(std::string& out, TConfigKey const& group, int depth)
+{
+  AppendLineStart(out, depth);
+  AppendItemText(out, group.GetName());
+  AppendLineEnd(out);
+  AppendLineStart(out, depth);
+  out.push_back('{');
+  AppendLineEnd(out);
+  if (TFlexList<TConfigKey> const* children = group.GetChildren())
+  {
+    for (TConfigKey const* child : *children)
+    {
+      if (child->IsGroup())
+      {
+        if (child->GetNumChildren() > 0)
+          WriteGroup(out, *child, depth + 1);
+        continue;
+      }
+      AppendLineStart(out, depth + 1);
+      AppendItemText(out, child->GetName());
+      if (!child->GetText().IsEmpty())
+      {
+        out.push_back('=');
+        AppendItemText(out, child->GetText());
+      }
+      AppendLineEnd(out);
+    }
+  }
+  AppendLineStart(out, depth);
+  out.push_back('}');
+  AppendLineEnd(out);
+}
+
+std::string WriteTree(TConfigKey const& root)
+{
+  std::string out;
+  out.reserve(20480);
+  WriteGroup(out, root, 0);
+  return out;
+}
+
+bool IsWithin(TConfigKey const* key, TConfigKey const* ancestor)
+{
+  for (; key; key = key->GetParent())
+    if (key == ancestor)
+      return true;
+  return false;
+}
+
+bool NameIs(TConfigKey const& key, void const* name)
+{
+  return std::strcmp(key.GetName().c_str(), static_cast<char const*>(name)) == 0;
+}
+} // namespace
+
+// --- Reader ---------------------------------------------------------------------------------
+
+// Cuts the input into trimmed, non-empty lines: CR LF, CR and LF end a line, NUL ends the input.
+struct TConfig::TReader
+{
+  TReader(char const* text, int length) : p(text), end(text + (length > 0 ? length : 0)) {}
+
+  bool Next(TString<char>& line)
+  {
+    while (p < end)
+    {
+      char const* start = p;
+      while (p < end && *p != '\r' && *p != '\n' && *p != 0)
+        ++p;
+      char const* stop = p;
+      if (p < end)
+      {
+        if (*p == 0)
+          end = p;
+        else if (*p++ == '\r' && p < end && *p == '\n')
+          ++p;
+      }
+      while (start < stop && (*start == ' ' || *start == '\t'))
+        ++start;
+      while (stop > start && (stop[-1] == ' ' || stop[-1] == '\t'))
+        --stop;
+      if (stop > start)
+      {
+        line = TString<char>(start, length_t(static_cast<int>(stop - start)));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  char const* p;
+  char const* end;
+};
+
+bool TConfig::Parse(char const* text, int length)
+{
+  TString<char> const rootName = m_root.m_name;
+  m_current = &m_root;
+  bool const local = (m_mode & ELocalNames) != 0;
+  TReader reader(text, length);
+  // Groups open: 0 outside any, 1 inside the root.
+  int depth = 0;
+  TString<char> line;
+  TString<char> next;
+  bool have = reader.Next(line);
+  bool rejected = false;
+  while (have)
+  {
+    bool const haveNext = reader.Next(next);
+    if (haveNext && std::strcmp(next.c_str(), "{") == 0)
+    {
+      TString<char> name = local ? LocalToUtf8(line, false) : line;
+      if (depth == 0)
+      {
+        m_root.m_name = name;
+        m_current = &m_root;
+      }
+      else if (depth >= kMaxDepth)
+      {
+        rejected = true;
+        break;
+      }
+      else
+      {
+        MoveDown(name.c_str(), 0, false);
+      }
+      ++depth;
+      have = reader.Next(line);
+      continue;
+    }
+    if (std::strcmp(line.c_str(), "}") == 0)
+    {
+      if (depth == 0)
+        break;
+      --depth;
+      if (depth > 0 && m_current->m_parent)
+        m_current = m_current->m_parent;
+      else
+        m_current = &m_root;
+    }
+    else
+    {
+      int const equal = line.FindFirst('=');
+      if (equal > 0)
+        SetText(TString<char>(line, offset_t(0), length_t(equal)).c_str(),
+                TString<char>(line, offset_t(equal + 1), length_t(line.GetLength() - equal - 1)));
+      else
+        CreateKey(local ? LocalToUtf8(line, false) : line);
+    }
+    line = next;
+    have = haveNext;
+  }
+  m_current = &m_root;
+  if (rejected)
+  {
+    qWarning("Config text refused: groups are nested deeper than %d levels", kMaxDepth);
+    m_root.m_children->DeleteAll();
+    m_root.m_name = rootName;
+    return false;
+  }
+  DeleteEmptyGroups(m_root);
+  return true;
+}
+
+// --- Construction ---------------------------------------------------------------------------
+
+TConfig::TConfig(char const* rootName, EMode mode)
+    : m_mode(mode), m_root(*this, TString<char>(rootName ? rootName : ""), nullptr, true), m_current(&m_root)
+{
+}
+
+TConfig::TConfig(char const* rootName, TFileName const& file, BSaveOnDelete saveOnDelete, EMode mode, bool noLoad)
+    : m_mode(mode), m_root(*this, TString<char>(rootName ? rootName : ""), nullptr, true), m_current(&m_root),
+      m_file(file), m_saveOnDelete(saveOnDelete != BNoSaveOnDelete)
+{
+  if (!noLoad)
+    Load(m_file);
+}
+
+TConfig::TConfig(TConfig const& other)
+    : m_mode(other.m_mode), m_root(other.m_root, *this), m_current(&m_root), m_file(other.m_file),
+      m_saveOnDelete(other.m_saveOnDelete)
+{
+}
+
+TConfig& TConfig::operator=(TConfig const& other)
+{
+  if (&other != this)
+  {
+    m_root.Assign(other.m_root, *this);
+    m_mode = other.m_mode;
+    m_file = other.m_file;
+    m_saveOnDelete = other.m_saveOnDelete;
+    m_current = &m_root;
+  }
+  return *this;
+}
+
+TConfig::~TConfig()
+{
+  if (m_saveOnDelete && !m_file.IsEmpty())
+  {
+    try
+    {
+      Save(m_file, ENoException);
+    }
+    catch (...)
+    {
+      // Save without exceptions has warned the user already.
+    }
+  }
+}
+
+bool TConfig::operator==(TConfig const& other) const
+{
+  return m_root.Compare(other.m_root, 0) == 0;
+}
+
+// --- Text blocks ----------------------------------------------------------------------------
+
+bool TConfig::BuildFromTextBlock(char const* text, int length)
+{
+  if (!text)
+    return true;
+  m_current = &m_root;
+  m_root.m_children->DeleteAll();
+  return Parse(text, length);
+}
+
+char* TConfig::GetAsBlock(int* length)
+{
+  m_current = &m_root;
+  std::string const text = WriteTree(m_root);
+  // One byte more for a NUL after the text, which the length does not count.
+  char* block = static_cast<char*>(malloc_ex(text.size() + 1));
+  std::memcpy(block, text.data(), text.size());
+  block[text.size()] = 0;
+  if (length)
+    *length = static_cast<int>(text.size());
+  return block;
+}
+
+QByteArray TConfig::GetAsByteArray()
+{
+  m_current = &m_root;
+  std::string const text = WriteTree(m_root);
+  return QByteArray(text.data(), static_cast<int>(text.size()));
+}
+
+TString<char> TConfig::FormatName(char const* name, int index)
+{
+  TString<char> result(name ? name : "");
+  if (index != 0)
+  {
+    char digits[16];
+    auto r = std::to_chars(digits, digits + sizeof digits, index);
+    result.Append(digits, static_cast<unsigned>(r.ptr - digits));
+  }
+  return result;
+}
+
+// --- Moving ---------------------------------------------------------------------------------
+
+TConfigKey* TConfig::FindChild(char const* name, int kind) const
+{
+  if (!m_current->m_children)
+    return nullptr;
+  for (TConfigKey* child : *m_current->m_children)
+  {
+    if (kind == EValueKey && child->IsGroup())
+      continue;
+    if (kind == EGroupKey && !child->IsGroup())
+      continue;
+    if (std::strcmp(child->m_name.c_str(), name) == 0)
+      return child;
+  }
+  return nullptr;
+}
+
+TConfigKey* TConfig::AddChild(TConfigKey* key)
+{
+  TFlexList<TConfigKey>& children = *m_current->m_children;
+  if (m_mode & (ESortKeys | ESortGroupsFirst))
+    return children.InsertInSortedList(key);
+  return children.Append(key);
+}
+
+TConfigKey* TConfig::MoveDown(char const* name, int index, bool allowPath)
+{
+  if (!name)
+    name = "";
+  if (allowPath && std::strchr(name, '/'))
+  {
+    if (name[0] == '/')
+      m_current = &m_root;
+    TVector<TString<char>> pieces;
+    ExplodeString(pieces, name, "/", true, false);
+    for (int i = 0; i < pieces.GetCount(); ++i)
+      MoveDown(pieces[i].c_str(), i + 1 == pieces.GetCount() ? index : 0, true);
+    return m_current;
+  }
+  if (!m_current->IsGroup())
+    return nullptr;
+  TString<char> const effective = FormatName(name, index);
+  if (!(m_mode & ERepeatGroups))
+  {
+    if (TConfigKey* existing = FindChild(effective.c_str(), EGroupKey))
+    {
+      m_current = existing;
+      return existing;
+    }
+  }
+  auto* group = new TConfigKey(*this, effective, m_current, true);
+  AddChild(group);
+  m_current = group;
+  return group;
+}
+
+TConfigKey* TConfig::MoveDownIfExist(char const* name, int index)
+{
+  TConfigKey* group = FindChild(FormatName(name, index).c_str(), EGroupKey);
+  if (group)
+    m_current = group;
+  return group;
+}
+
+TConfigKey* TConfig::MoveUp()
+{
+  if (!m_current->m_parent)
+    return nullptr;
+  m_current = m_current->m_parent;
+  return m_current;
+}
+
+void TConfig::MoveTo(TConfigKey* key)
+{
+  m_current = key && key->m_config == this ? key : &m_root;
+}
+
+// --- Values ---------------------------------------------------------------------------------
+
+void TConfig::SetText(char const* name, TString<char> const& text)
+{
+  if (!m_current->IsGroup())
+    return;
+  if (TConfigKey* value = FindChild(name, EValueKey))
+  {
+    value->m_text = text;
+    return;
+  }
+  auto* key = new TConfigKey(*this, TString<char>(name), m_current, false);
+  key->m_text = text;
+  AddChild(key);
+}
+
+void TConfig::SetTheValue(TString<char> const& text, char const* name)
+{
+  SetText(name ? name : "", text);
+}
+
+TString<char> TConfig::GetTheValue(TString<char> const& defaultValue, char const* name) const
+{
+  TString<char> const* text = FindTextExact(name ? name : "");
+  return text ? *text : defaultValue;
+}
+
+TString<char> const* TConfig::FindTextExact(char const* name) const
+{
+  TConfigKey const* value = FindChild(name, EValueKey);
+  return value ? &value->m_text : nullptr;
+}
+
+TString<char> const* TConfig::FindText(char const* name, int index) const
+{
+  return FindTextExact(FormatName(name, index).c_str());
+}
+
+TConfigKey* TConfig::CreateKey(TString<char> const& name)
+{
+  if (!m_current->IsGroup())
+    return nullptr;
+  return AddChild(new TConfigKey(*this, name, m_current, false));
+}
+
+void TConfig::SetValue(char value, char const* name, int index)
+{
+  SetValue(static_cast<int>(value), name, index);
+}
+
+void TConfig::SetValue(signed char value, char const* name, int index)
+{
+  SetValue(static_cast<int>(value), name, index);
+}
+
+void TConfig::SetValue(unsigned char value, char const* name, int index)
+{
+  SetValue(static_cast<unsigned int>(value), name, index);
+}
+
+void TConfig::SetValue(short value, char const* name, int index)
+{
+  SetValue(static_cast<int>(value), name, index);
+}
+
+void TConfig::SetValue(unsigned short value, char const* name, int index)
+{
+  SetValue(static_cast<unsigned int>(value), name, index);
+}
+
+void TConfig::SetValue(int value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value));
+}
+
+void TConfig::SetValue(unsigned int value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value));
+}
+
+void TConfig::SetValue(long long value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value));
+}
+
+void TConfig::SetValue(bool value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value ? "1" : "0"));
+}
+
+void TConfig::SetValue(float value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), EncodedNumber('f', value));
+}
+
+void TConfig::SetValue(double value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), EncodedNumber('d', value));
+}
+
+void TConfig::SetValue(TString<char> const& value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), value);
+}
+
+void TConfig::SetValue(char const* value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value ? value : ""));
+}
+
+void TConfig::SetValue(char16_t const* value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value ? value : u""));
+}
+
+void TConfig::SetValue(TString<char16_t> const& value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), TString<char>(value.c_str()));
+}
+
+void TConfig::SetValue(QString const& value, char const* name, int index)
+{
+  SetText(FormatName(name, index).c_str(), Utf8Of(value));
+}
+
+void TConfig::SetValue(TVector<int> const& value, char const* name, int index)
+{
+  TString<char> text;
+  for (int i = 0; i < value.GetCount(); ++i)
+  {
+    if (i > 0)
+      text.Append(',');
+    text.Append(TString<char>(value[i]));
+  }
+  SetText(FormatName(name, index).c_str(), text);
+}
+
+// The integral getters: an absent value gives the default itself, which is what its decimal text
+// would read back as.
+char TConfig::GetValue(char defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<char>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+signed char TConfig::GetValue(signed char defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<signed char>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+unsigned char TConfig::GetValue(unsigned char defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<unsigned char>(std::strtoul(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+short TConfig::GetValue(short defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<short>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+unsigned short TConfig::GetValue(unsigned short defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<unsigned short>(std::strtoul(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+int TConfig::GetValue(int defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<int>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+unsigned int TConfig::GetValue(unsigned int defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? static_cast<unsigned int>(std::strtoul(text->c_str(), nullptr, 10)) : defaultValue;
+}
+
+long long TConfig::GetValue(long long defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? text->to_int64() : defaultValue;
+}
+
+bool TConfig::GetValue(bool defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? std::strtol(text->c_str(), nullptr, 10) != 0 : defaultValue;
+}
+
+float TConfig::GetValue(float defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  if (!text)
+    return ParseFloat(FixedTwoDecimals(defaultValue).c_str());
+  if (text->GetFirstChar() == 'f')
+    return DecodedNumber<float>(*text);
+  return ParseFloat(text->c_str());
+}
+
+double TConfig::GetValue(double defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  if (!text)
+    return ParseDouble(FixedTwoDecimals(defaultValue).c_str());
+  if (text->GetFirstChar() == 'd')
+    return DecodedNumber<double>(*text);
+  return ParseDouble(text->c_str());
+}
+
+TString<char> TConfig::GetValue(TString<char> const& defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? *text : defaultValue;
+}
+
+TString<char> TConfig::GetValue(char const* defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? *text : TString<char>(defaultValue ? defaultValue : "");
+}
+
+TString<char16_t> TConfig::GetValue(char16_t const* defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? TString<char16_t>(text->c_str()) : TString<char16_t>(defaultValue ? defaultValue : u"");
+}
+
+TString<char16_t> TConfig::GetValue(TString<char16_t> const& defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? TString<char16_t>(text->c_str()) : defaultValue;
+}
+
+QString TConfig::GetValue(QString const& defaultValue, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  return text ? QString::fromUtf8(text->c_str(), text->GetLength()) : defaultValue;
+}
+
+TVector<int>& TConfig::GetValue(TVector<int>& value, char const* name, int index) const
+{
+  TString<char> const* text = FindText(name, index);
+  if (!text)
+    return value;
+  TVector<TString<char>> pieces;
+  ExplodeString(pieces, text->c_str(), ",", true, false);
+  value.Clear();
+  for (TString<char> const& piece : pieces)
+    value.Append(TruncatedInt(ParseDouble(piece.c_str())));
+  return value;
+}
+
+QString TConfig::GetValue(QString const& defaultValue, char const* name, char const* oldName, int index) const
+{
+  if (TString<char> const* text = FindText(name, index))
+    return QString::fromUtf8(text->c_str(), text->GetLength());
+  TString<char> const* old = FindText(oldName ? oldName : "", index);
+  return QStringFromBytes(old ? *old : TString<char>(defaultValue.toLocal8Bit()));
+}
+
+TString<char16_t> TConfig::GetValue(TString<char16_t> const& defaultValue, char const* name, char const* oldName,
+                                    int index) const
+{
+  if (TString<char> const* text = FindText(name, index))
+    return TString<char16_t>(text->c_str());
+  TString<char> const* old = FindText(oldName ? oldName : "", index);
+  return WideFromBytes(old ? *old : TString<char>(defaultValue.c_str()));
+}
+
+char TConfig::GetSure(char defaultValue, char minimum, char maximum, char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+signed char TConfig::GetSure(signed char defaultValue, signed char minimum, signed char maximum, char const* name,
+                             int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+unsigned char TConfig::GetSure(unsigned char defaultValue, unsigned char minimum, unsigned char maximum,
+                               char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+short TConfig::GetSure(short defaultValue, short minimum, short maximum, char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+unsigned short TConfig::GetSure(unsigned short defaultValue, unsigned short minimum, unsigned short maximum,
+                                char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+int TConfig::GetSure(int defaultValue, int minimum, int maximum, char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+unsigned int TConfig::GetSure(unsigned int defaultValue, unsigned int minimum, unsigned int maximum,
+                              char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+float TConfig::GetSure(float defaultValue, float minimum, float maximum, char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+double TConfig::GetSure(double defaultValue, double minimum, double maximum, char const* name, int index) const
+{
+  return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
+}
+
+// --- Binary values --------------------------------------------------------------------------
+
+void TConfig::SetBinary(void const* data, int length, char const* name, int index)
+{
+  TString<char> const effective = FormatName(name, index);
+  if (!data || length <= 0)
+  {
+    DeleteKey(FindChild(effective.c_str(), EValueKey));
+    return;
+  }
+  // The encoded text must fit a string's int length.
+  if (length > INT_MAX / 81 * 60 - 60)
+    throw 0;
+  TString<char> text(length_t(ComputeAsciiEncodedSize(length) + 1));
+  char* p = text.Buffer();
+  p[0] = '#';
+  int n = AsciiEncode(static_cast<unsigned char const*>(data), reinterpret_cast<unsigned char*>(p + 1), length);
+  text.SetEnd(n + 1);
+  SetText(effective.c_str(), text);
+}
+
+int TConfig::GetBinarySize(char const* name, int index) const
+{
+  TString<char> const* stored = FindText(name, index);
+  if (!stored)
+    return 0;
+  TString<char> text(*stored);
+  text.Trim();
+  if (text.GetFirstChar() == '#')
+    return ComputeAsciiDecodedSize(reinterpret_cast<unsigned char const*>(text.c_str() + 1), text.GetLength() - 1);
+  return text.GetLength() / 2;
+}
+
+int TConfig::GetBinary(void* buffer, void const* defaultBytes, int length, char const* name, int index,
+                       int* storedSize) const
+{
+  size_t const room = length > 0 ? static_cast<size_t>(length) : 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  TString<char> const* stored = FindText(name, index);
+  if (storedSize)
+    *storedSize = 0;
+  if (!stored || stored->IsEmpty())
+  {
+    if (defaultBytes)
+    {
+      if (room)
+        std::memcpy(out, defaultBytes, room);
+      return length;
+    }
+    if (room)
+      std::memset(out, 0, room);
+    return 0;
+  }
+  TString<char> text(*stored);
+  text.Trim();
+  if (text.GetFirstChar() == '#')
+  {
+    auto const* encoded = reinterpret_cast<unsigned char const*>(text.c_str() + 1);
+    int const encodedLength = text.GetLength() - 1;
+    if (storedSize)
+      *storedSize = ComputeAsciiDecodedSize(encoded, encodedLength);
+    return room ? AsciiDecode(encoded, out, encodedLength, static_cast<int>(room)) : 0;
+  }
+  // The older form: pairs of hex digits.
+  if (room)
+    std::memset(out, 0, room);
+  if (storedSize)
+    *storedSize = text.GetLength() / 2;
+  size_t n = 0;
+  for (char const* p = text.c_str(); n < room && p[0] && p[1]; p += 2)
+    out[n++] = static_cast<unsigned char>(HexDigit(p[0]) << 4 | HexDigit(p[1]));
+  return static_cast<int>(n);
+}
+
+// --- Queries --------------------------------------------------------------------------------
+
+bool TConfig::ExistKey(char const* name, int index) const
+{
+  return FindChild(FormatName(name, index).c_str(), EAnyKey) != nullptr;
+}
+
+bool TConfig::ExistValue(char const* name, int index) const
+{
+  return FindChild(FormatName(name, index).c_str(), EValueKey) != nullptr;
+}
+
+bool TConfig::ExistGroup(char const* name, int index) const
+{
+  return FindChild(FormatName(name, index).c_str(), EGroupKey) != nullptr;
+}
+
+int TConfig::GetNumKeys() const
+{
+  return m_current->GetNumChildren();
+}
+
+int TConfig::GetNumValues() const
+{
+  int n = 0;
+  if (m_current->m_children)
+    for (TConfigKey const* child : *m_current->m_children)
+      n += child->IsGroup() ? 0 : 1;
+  return n;
+}
+
+int TConfig::GetNumGroups() const
+{
+  return GetNumKeys() - GetNumValues();
+}
+
+TConfigKey* TConfig::GetFirstKey() const
+{
+  return m_current->m_children ? m_current->m_children->GetHead() : nullptr;
+}
+
+TConfigKey* TConfig::GetKey(int i) const
+{
+  if (i < 0 || i >= GetNumKeys())
+    return nullptr;
+  return (*m_current->m_children)[i];
+}
+
+int TConfig::GetValueNames(TFlexList<LString<char>>& names, bool sorted) const
+{
+  names.Clear();
+  if (m_current->m_children)
+  {
+    for (TConfigKey const* child : *m_current->m_children)
+    {
+      if (child->IsGroup())
+        continue;
+      auto* entry = new LString<char>(child->m_name);
+      if (sorted)
+        names.InsertInSortedList(entry);
+      else
+        names.Append(entry);
+    }
+  }
+  return names.GetCount();
+}
+
+// --- Deleting -------------------------------------------------------------------------------
+
+void TConfig::DeleteKey(TConfigKey* key)
+{
+  if (!key || !key->m_parent)
+    return;
+  TConfigKey* parent = key->m_parent;
+  if (IsWithin(m_current, key))
+    m_current = parent;
+  parent->m_children->Delete(key);
+}
+
+void TConfig::DeleteChildKey(char const* name, int index)
+{
+  DeleteKey(FindChild(FormatName(name, index).c_str(), EAnyKey));
+}
+
+void TConfig::DeleteAllChildKeys()
+{
+  if (m_current->m_children)
+    m_current->m_children->DeleteAll();
+}
+
+void TConfig::Clear()
+{
+  m_current = &m_root;
+  m_root.m_children->DeleteAll();
+}
+
+void TConfig::DeleteEmptyGroups()
+{
+  // The current group itself stays, so it cannot be lost.
+  DeleteEmptyGroups(*m_current);
+}
+
+void TConfig::DeleteEmptyGroups(TConfigKey& key)
+{
+  if (!key.m_children)
+    return;
+  TConfigKey* child = key.m_children->GetHead();
+  while (child)
+  {
+    TConfigKey* next = TFlexList<TConfigKey>::GetNext(child);
+    if (child->IsGroup())
+    {
+      DeleteEmptyGroups(*child);
+      if (child->m_children->IsEmpty())
+        key.m_children->Delete(child);
+    }
+    child = next;
+  }
+}
+
+// --- Traversal ------------------------------------------------------------------------------
+
+void TConfig::ForEachKey(void (*fn)(TConfigKey&, void*), void* data)
+{
+  ForEachKey(*m_current, fn, data);
+}
+
+void TConfig::ForEachKey(TConfigKey& start, void (*fn)(TConfigKey&, void*), void* data)
+{
+  if (!start.m_children)
+    return;
+  TConfigKey* child = start.m_children->GetHead();
+  while (child)
+  {
+    TConfigKey* next = TFlexList<TConfigKey>::GetNext(child);
+    ForEachKey(*child, fn, data);
+    fn(*child, data);
+    child = next;
+  }
+}
+
+TConfigKey* TConfig::FindFirstThat(bool (*fn)(TConfigKey const&, void const*), void const* data) const
+{
+  return FindFirstThat(*m_current, fn, data);
+}
+
+TConfigKey* TConfig::FindFirstThat(TConfigKey const& start, bool (*fn)(TConfigKey const&, void const*),
+                                   void const* data)
+{
+  if (!start.m_children)
+    return nullptr;
+  for (TConfigKey* child : *start.m_children)
+  {
+    if (TConfigKey* found = FindFirstThat(*child, fn, data))
+      return found;
+    if (fn(*child, data))
+      return child;
+  }
+  return nullptr;
+}
+
+bool TConfig::FindGroupName(TObject const& key, void const* name)
+{
+  TConfigKey const& k = static_cast<TConfigKey const&>(key);
+  return k.IsGroup() && NameIs(k, name);
+}
+
+bool TConfig::FindValueName(TObject const& key, void const* name)
+{
+  TConfigKey const& k = static_cast<TConfigKey const&>(key);
+  return !k.IsGroup() && NameIs(k, name);
+}
+
+bool TConfig::FindKeyName(TObject const& key, void const* name)
+{
+  return NameIs(static_cast<TConfigKey const&>(key), name);
+}
+
+TConfigKey* TConfig::TKeyFinder::GetFirst(char const* name)
+{
+  TFlexList<TConfigKey> const* children = m_config->m_current->m_children;
+  TConfigKey* found = nullptr;
+  if (children)
+    found = name ? children->FindFirstThat(FindKeyName, name) : children->GetHead();
+  m_next = found ? TFlexList<TConfigKey>::GetNext(found) : nullptr;
+  return found;
+}
+
+TConfigKey* TConfig::TKeyFinder::GetNext()
+{
+  TConfigKey* key = m_next;
+  if (key)
+    m_next = TFlexList<TConfigKey>::GetNext(key);
+  return key;
+}
+
+// --- Path lists -----------------------------------------------------------------------------
+
+namespace
+{
+void CollectPaths(TConfigKey const& group, TString<char> const& prefix, TFlexList<LString<char>>& lines)
+{
+  for (TConfigKey const* child : *group.GetChildren())
+  {
+    TString<char> path(prefix);
+    if (!path.IsEmpty())
+      path.Append('\\');
+    path.Append(child->GetName());
+    if (child->IsGroup())
+      CollectPaths(*child, path, lines);
+    else
+      lines.Append(new LString<char>(path));
+  }
+}
+} // namespace
+
+int TConfig::GetAsPathList(TFlexList<LString<char>>& lines) const
+{
+  lines.Clear();
+  CollectPaths(m_root, TString<char>(), lines);
+  return lines.GetCount();
+}
+
+void TConfig::BuildFromPathList(TFlexList<LString<char>> const& lines)
+{
+  Clear();
+  TVector<TString<char>> pieces;
+  for (LString<char> const* line : lines)
+  {
+    m_current = &m_root;
+    ExplodeString(pieces, line->m_string.c_str(), "\\", true, false);
+    if (pieces.GetCount() == 0)
+      continue;
+    for (int i = 0; i + 1 < pieces.GetCount(); ++i)
+      MoveDown(pieces[i].c_str(), 0, true);
+    CreateKey(pieces[pieces.GetCount() - 1]);
+  }
+  m_current = &m_root;
+}
+
+// --- Files --------------------------------------------------------------------------------
+
+namespace
+{
+// Forces the file's bytes to the disk before it replaces the old one: a crash after the rename
+// must not leave an empty file under the old name.
+void SyncToDisk(QByteArray const& path)
+{
+  int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The bytes go under a temporary name in the file's folder, reach the disk, and are renamed over
+// the file: until the rename the old file is whole, and after it the new one is.
+void ReplaceFile(TFileName const& file, char const* bytes, size_t size)
+{
+  TFileName target = file;
+  // A link stays a link: the file it points to is the one replaced.
+  QFileInfo const info(file.qString());
+  if (info.isSymLink())
+    target = TFileName(info.symLinkTarget());
+  TFileName folder = target.GetPath();
+  if (folder.IsEmpty())
+    folder = TFileName(u".");
+  TFile::EnsurePath(folder, ECanThrow);
+  TFile out(folder, TFile::kTempName | TFile::kWriteOnly);
+  TFileName const temporary = out.GetName();
+  try
+  {
+    out.Write(bytes, static_cast<unsigned>(size));
+    out.FlushBuffers();
+    out.Close();
+    QByteArray const path = temporary.ToUtf8();
+    SyncToDisk(path);
+    // The old file's permissions carry over, made writable for its owner as a save makes it.
+    if (QFile::exists(target.qString()))
+      QFile::setPermissions(temporary.qString(), QFile::permissions(target.qString()) | QFileDevice::WriteOwner |
+                                                     QFileDevice::WriteUser);
+    TFile::Rename(temporary, target, true, ECanThrow);
+    SyncToDisk(folder.ToUtf8());
+  }
+  catch (...)
+  {
+    try
+    {
+      out.Close();
+    }
+    catch (...)
+    {
+    }
+    TFile::Delete(temporary, ENoException, TFile::EDeleteReadOnlyToo);
+    throw;
+  }
+}
+} // namespace
+
+void TConfig::Load(TFileName const& file)
+{
+  if (file.IsEmpty())
+    return;
+  bool loaded = false;
+  try
+  {
+    if (TFile::Exist(file, TFile::ETypeFile))
+    {
+      TFile in(file, TFile::kReadOnly | 0x80);
+      long long const size = in.GetSize();
+      if (size >= 0 && size < INT_MAX)
+      {
+        std::vector<char> bytes(static_cast<size_t>(size));
+        if (size == 0 || in.ReadSecure(bytes.data(), static_cast<int>(size), ECanThrow))
+        {
+          in.Close();
+          m_current = &m_root;
+          m_root.m_children->DeleteAll();
+          loaded = Parse(bytes.data(), static_cast<int>(size));
+        }
+      }
+    }
+  }
+  catch (...)
+  {
+    loaded = false;
+  }
+  m_current = &m_root;
+  if (!loaded && (m_mode & EThrowOnLoadFailure))
+    throw "";
+}
+
+void TConfig::Save(TFileName const& file, ECanException canThrow)
+{
+  if (file.IsEmpty())
+    return;
+  DeleteEmptyGroups();
+  m_current = &m_root;
+  try
+  {
+    std::string const text = WriteTree(m_root);
+    ReplaceFile(file, text.data(), text.size());
+  }
+  catch (...)
+  {
+    if (canThrow != ENoException)
+      throw;
+    TExceptionThrower(true).SetAndThrow(QCoreApplication::translate(
+        "QFile", "An error has occured. The file could not be written successfully."));
+  }
+}
+
+void TConfig::SaveAsPathList(TFileName const& file)
+{
+  TFlexList<LString<char>> lines(EAutoDeleteItems);
+  GetAsPathList(lines);
+  std::string text;
+  bool ascii = true;
+  for (LString<char> const* line : lines)
+  {
+    // As in config text, a line break inside a name would split its line: it is written as a space.
+    AppendItemText(text, line->m_string);
+    AppendLineEnd(text);
+  }
+  for (unsigned char c : text)
+    ascii = ascii && c < 0x80;
+  if (lines.IsEmpty())
+    AppendLineEnd(text);
+  if (!ascii)
+    text.insert(0, "\xef\xbb\xbf");
+  ReplaceFile(file, text.data(), text.size());
+}
+
+void TConfig::LoadFromPathList(TFileName const& file)
+{
+  QByteArray const bytes = TFile::LoadFileBA(file);
+  char const* text = bytes.constData();
+  int length = bytes.size();
+  if (length >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
+  {
+    text += 3;
+    length -= 3;
+  }
+  TFlexList<LString<char>> lines(EAutoDeleteItems);
+  TReader reader(text, length);
+  TString<char> line;
+  while (reader.Next(line))
+    lines.Append(new LString<char>(line));
+  BuildFromPathList(lines);
+}
+
+// --- Registered sections --------------------------------------------------------------------
+
+namespace
+{
+// Constant-initialised, so registrations from static objects of any unit find it ready.
+TAutoConfig* g_autoConfigChain = nullptr;
+
+void RunRegistered(TConfig& config, bool load)
+{
+  for (TAutoConfig* entry = g_autoConfigChain; entry; entry = entry->m_next)
+  {
+    TConfigKey* saved = config.GetCurrentKey();
+    try
+    {
+      if (!entry->m_groupName.IsEmpty())
+        config.MoveDown(entry->m_groupName.c_str(), 0, true);
+      auto callback = load ? entry->m_load : entry->m_save;
+      if (callback)
+        callback(config, entry->m_data);
+    }
+    catch (...)
+    {
+      // One failing section does not keep the others from loading or saving.
+    }
+    config.MoveTo(saved);
+  }
+}
+} // namespace
+
+TAutoConfig::TAutoConfig(void (*load)(TConfig&, void*), void (*save)(TConfig&, void*), void* data)
+    : m_load(load), m_save(save), m_data(data), m_next(g_autoConfigChain)
+{
+  g_autoConfigChain = this;
+}
+
+void LoadAllRegisteredConfig(TConfig& config)
+{
+  RunRegistered(config, true);
+}
+
+void SaveAllRegisteredConfig(TConfig& config)
+{
+  RunRegistered(config, false);
+}

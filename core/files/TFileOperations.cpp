@@ -1,0 +1,1004 @@
+// The static operations of TFile on files and folders by name.
+#include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
+#include "core/files/TFileNameList.h"
+#include "core/runtime/MemoryAllocation.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/TTime.h"
+#include "core/runtime/TextEncodings.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+TFile::TOverwriteCallback g_overwriteCallback = nullptr;
+
+QString Tr(char const* text)
+{
+  return QCoreApplication::translate("QFile", text);
+}
+
+[[noreturn]] void Throw(QString const& text, unsigned code)
+{
+  TExceptionThrower(false).SetAndThrow(text, code);
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()), code);
+}
+
+QByteArray Path(TFileName const& name)
+{
+  return name.ToUtf8();
+}
+
+// Whether anything, a dangling link included, carries the name.
+bool NameExists(TFileName const& name)
+{
+  struct stat info;
+  return ::lstat(Path(name).constData(), &info) == 0;
+}
+
+bool HasNoWriteBit(TFileName const& name)
+{
+  struct stat info;
+  return ::stat(Path(name).constData(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+TFileName WithoutTrailingSeparators(TFileName name)
+{
+  while (name.GetLength() > 1 && name.GetLastChar() == u'/')
+    name.KeepLeft(static_cast<unsigned>(name.GetLength() - 1));
+  return name;
+}
+
+// A folder of ours alone: a real folder (not a link), owned by us, mode 0700.
+bool IsPrivateFolder(QByteArray const& path)
+{
+  struct stat info;
+  if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    return false;
+  if ((info.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+    return false;
+  return true;
+}
+
+TFileName MakePrivateTempFolder()
+{
+  QByteArray const shared = QDir::tempPath().toUtf8();
+  QByteArray const own = shared + "/varnelo-" + QByteArray::number(static_cast<qulonglong>(::geteuid()));
+  if (::mkdir(own.constData(), 0700) == 0 || errno == EEXIST)
+    if (IsPrivateFolder(own))
+      return TFileName(QString::fromUtf8(own));
+  // Someone else holds the usual name: a fresh folder of our own.
+  QByteArray pattern = own + "-XXXXXX";
+  if (::mkdtemp(pattern.data()))
+    return TFileName(QString::fromUtf8(pattern));
+  return TFileName(QString::fromUtf8(shared));
+}
+
+struct TStat
+{
+  bool ok = false;
+  struct stat info;
+};
+
+TStat StatOf(QByteArray const& path)
+{
+  TStat result;
+  result.ok = ::stat(path.constData(), &result.info) == 0;
+  return result;
+}
+
+// The device of the name, or of its nearest existing folder when it does not exist yet.
+bool DeviceOf(TFileName const& name, dev_t* device)
+{
+  TFileName n = name;
+  for (int i = 0; i < 64 && !n.IsEmpty(); ++i)
+  {
+    TStat const s = StatOf(Path(n));
+    if (s.ok)
+    {
+      *device = s.info.st_dev;
+      return true;
+    }
+    TFileName const parent = n.GetPath();
+    if (parent.IsEqual(n, 1))
+      break;
+    n = parent;
+  }
+  return false;
+}
+
+bool CopyFailed(ECanException e, TFileName const& dst, int code)
+{
+  if (e != ENoException)
+  {
+    TFile::ThrowExceptionIfFullDisk(code, dst);
+    Throw(Tr("An error occurred. The file could not be copied."), static_cast<unsigned>(code));
+  }
+  return false;
+}
+
+bool WriteAll(int fd, char const* p, ssize_t n)
+{
+  while (n > 0)
+  {
+    ssize_t const w = ::write(fd, p, static_cast<size_t>(n));
+    if (w < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (w == 0)
+    {
+      errno = ENOSPC;
+      return false;
+    }
+    p += w;
+    n -= w;
+  }
+  return true;
+}
+
+// Copies the open source into a new file beside dst; the name of that file goes to tmp.
+int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QByteArray& tmp)
+{
+  static std::atomic<unsigned> counter{0};
+  TFileName const folder = dst.GetPath();
+  int out = -1;
+  for (int attempt = 0; attempt < 100 && out < 0; ++attempt)
+  {
+    QString const title = QStringLiteral(".%1.%2-%3.tmp")
+                              .arg(dst.GetTitleQ(BWithExtension))
+                              .arg(::getpid())
+                              .arg(counter.fetch_add(1));
+    tmp = Path(folder.IsEmpty() ? TFileName(title) : TFileName(folder, title));
+    out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0 && errno != EEXIST)
+      return errno;
+  }
+  if (out < 0)
+    return EEXIST;
+
+  int error = 0;
+  std::unique_ptr<char, void (*)(void*)> buffer(static_cast<char*>(malloc_ex(0x100000)), free_ex);
+  for (;;)
+  {
+    ssize_t const r = ::read(in, buffer.get(), 0x100000);
+    if (r < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      error = errno;
+      break;
+    }
+    if (r == 0)
+      break;
+    if (!WriteAll(out, buffer.get(), r))
+    {
+      error = errno;
+      break;
+    }
+  }
+  // On the disk before the name points at it, so that a crash leaves the old file or the new one.
+  if (!error && ::fchmod(out, source.st_mode & 07777) != 0)
+    error = errno;
+  if (!error && ::fsync(out) != 0)
+    error = errno;
+  if (::close(out) != 0 && !error)
+    error = errno;
+  if (error)
+    ::unlink(tmp.constData());
+  return error;
+}
+} // namespace
+
+// Existence and attributes
+
+bool TFile::Exist(TFileName const& name, EType type)
+{
+  if (name.IsEmpty())
+    return false;
+  QFileInfo const info(name.qString());
+  switch (type)
+  {
+  case ETypeFile:
+    return info.isFile();
+  case ETypeFolder:
+    return info.isDir();
+  case ETypeFileOrBundle:
+    return info.isFile() || info.isBundle();
+  default:
+    return info.isFile() || info.isDir();
+  }
+}
+
+bool TFile::IsFolder(TFileName const& name)
+{
+  return !name.IsEmpty() && QFileInfo(name.qString()).isDir();
+}
+
+bool TFile::IsHidden(TFileName const& name)
+{
+  return !name.IsEmpty() && QFileInfo(name.qString()).isHidden();
+}
+
+bool TFile::IsReadOnly(TFileName const& name)
+{
+  if (!Exist(name, ETypeFileOrFolder))
+    return false;
+  // Without a write bit it is marked read-only even for a user whom the system lets write anyway.
+  return !QFileInfo(name.qString()).isWritable() || HasNoWriteBit(name);
+}
+
+bool TFile::SetReadOnly(TFileName const& name, bool readOnly, bool* changed)
+{
+  if (changed)
+    *changed = false;
+  QByteArray const path = Path(name);
+  TStat const s = StatOf(path);
+  if (name.IsEmpty() || !s.ok)
+    return false;
+  if (IsReadOnly(name) == readOnly)
+    return true;
+  mode_t mode = s.info.st_mode & 07777;
+  // Writable for the owner only: group and others get no write access they did not have.
+  mode = readOnly ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+  bool const done = ::chmod(path.constData(), mode) == 0;
+  if (changed)
+    *changed = done;
+  return done;
+}
+
+bool TFile::ExistDrive(TFileName const& name)
+{
+  return QDir(name.qString()).exists();
+}
+
+TFileName TFile::GetVolumeName(TFileName const& name)
+{
+  TFileName volume;
+  if (IsUncFileName(name.c_str()))
+    volume = TFileName(name.GetDrive(nullptr, false));
+  else
+  {
+    volume = TFileName(name.GetDrive(nullptr, true));
+    if (!IsFolder(volume))
+      Throw(Tr("This disk partition could not be accessed. If it is a CD/DVD or a removable disk, make sure "
+               "the "
+               "disk is inserted or connected."),
+            GetLastError());
+  }
+  volume.TrimInt(u"/", 5);
+  return volume;
+}
+
+long long TFile::GetSize(TFileName const& name, ECanException e)
+{
+  QFileInfo const info(name.qString());
+  if (!name.IsEmpty() && info.exists())
+    return info.size();
+  if (e != ENoException)
+    Throw(Tr("%1\nAn error occurred. This file could not be opened.").arg(name.qString()), ENOENT);
+  return -1;
+}
+
+QString TFile::GetFileTitleAsStored(TFileName const& name)
+{
+  return QFileInfo(name.qString()).fileName();
+}
+
+long long TFile::GetDiskSpace(char16_t const* path, long long* total, bool* ok)
+{
+  TFileName name(path ? path : u"");
+  for (int i = 0; i < 3 && !IsFolder(name); ++i)
+  {
+    TFileName const parent = name.GetPath();
+    if (parent.IsEqual(name, 1))
+      break;
+    name = parent;
+  }
+  long long freeBytes = 0;
+  long long totalBytes = 0;
+  bool const done = GetFreeBytesOnVolume(name.qString(), &freeBytes, &totalBytes);
+  if (total)
+    *total = totalBytes;
+  if (ok)
+    *ok = done;
+  return freeBytes;
+}
+
+// Dates
+
+bool TFile::GetDateTime(TFileName const& name, QDateTime* created, QDateTime* accessed, QDateTime* modified)
+{
+  QFileInfo const info(name.qString());
+  if (name.IsEmpty() || !info.exists())
+    return false;
+  if (created)
+    *created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+  if (accessed)
+    *accessed = info.lastRead();
+  if (modified)
+    *modified = info.lastModified();
+  return true;
+}
+
+bool TFile::GetDateTime(TFileName const& name, _FILETIME* created, _FILETIME* accessed, _FILETIME* modified)
+{
+  for (_FILETIME* t : {created, accessed, modified})
+    if (t)
+      *t = _FILETIME{0, 0};
+  QDateTime c, a, m;
+  if (!GetDateTime(name, created ? &c : nullptr, accessed ? &a : nullptr, modified ? &m : nullptr))
+    return false;
+  auto store = [](_FILETIME* out, QDateTime const& time)
+  {
+    if (!out)
+      return;
+    uint64_t const value = FileTimeFromQDateTime(time);
+    out->dwLowDateTime = static_cast<uint32_t>(value);
+    out->dwHighDateTime = static_cast<uint32_t>(value >> 32);
+  };
+  store(created, c);
+  store(accessed, a);
+  store(modified, m);
+  return true;
+}
+
+QDateTime TFile::GetModifDateTime(TFileName const& name)
+{
+  QDateTime modified;
+  if (!GetDateTime(name, nullptr, nullptr, &modified))
+    return QDateTime();
+  return modified;
+}
+
+namespace
+{
+bool SetTimes(TFileName const& name, QDateTime const& accessed, QDateTime const& modified)
+{
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(accessed.toSecsSinceEpoch());
+  times[0].tv_nsec = 0;
+  times[1].tv_sec = static_cast<time_t>(modified.toSecsSinceEpoch());
+  times[1].tv_nsec = 0;
+  return ::utimensat(AT_FDCWD, Path(name).constData(), times, 0) == 0;
+}
+} // namespace
+
+bool TFile::SetDateTime(TFileName const& name, QDateTime const* created, QDateTime const* accessed,
+                        QDateTime const* modified)
+{
+  if (!Exist(name, ETypeFile))
+    return false;
+  QDateTime const* m = modified ? modified : (created ? created : accessed);
+  QDateTime const* a = accessed ? accessed : m;
+  if (!m || !a)
+    return false;
+  return SetTimes(name, *a, *m);
+}
+
+bool TFile::SetDateTime(TFileName const& name, _FILETIME const* created, _FILETIME const* accessed,
+                        _FILETIME const* modified)
+{
+  try
+  {
+    _FILETIME const* m = modified ? modified : (created ? created : accessed);
+    _FILETIME const* a = accessed ? accessed : m;
+    if (!m || !a)
+      return false;
+    return SetTimes(name, FileTimeToQDateTime(a), FileTimeToQDateTime(m));
+  }
+  catch (...)
+  {
+    return false;
+  }
+}
+
+QDateTime TFile::Touch(TFileName const& name)
+{
+  QDateTime const now = QDateTime::currentDateTime();
+  try
+  {
+    SetTimes(name, now, now);
+  }
+  catch (...)
+  {
+  }
+  return now;
+}
+
+QDateTime TFile::Touch(TFileName const& name1, TFileName const& name2)
+{
+  QDateTime const now = QDateTime::currentDateTime();
+  try
+  {
+    SetTimes(name1, now, now);
+    SetTimes(name2, now, now);
+  }
+  catch (...)
+  {
+  }
+  return now;
+}
+
+// Deleting, copying, renaming
+
+bool TFile::Delete(TFileName const& name, ECanException e, EDeleteReadOnly deleteReadOnly)
+{
+  if (!Exist(name, ETypeFile))
+    return true;
+  int error = 0;
+  // The system removes a read-only file like any other: "leave it alone" has to be asked here.
+  if (deleteReadOnly == EKeepReadOnly && IsReadOnly(name))
+    error = EACCES;
+  else if (::unlink(Path(name).constData()) != 0)
+    error = errno;
+  if (error)
+  {
+    if (e != ENoException)
+      Throw(Tr("An error occurred. The file could not be deleted."), static_cast<unsigned>(error));
+    return false;
+  }
+  CallHookFor(name, EDeleted);
+  return true;
+}
+
+bool TFile::Copy(TFileName const& src, TFileName const& dst, EDeleteReadOnly, ECanException e)
+{
+  int const in = ::open(Path(src).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return CopyFailed(e, dst, errno);
+  struct stat source;
+  if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode))
+  {
+    int const error = S_ISDIR(source.st_mode) ? EISDIR : EINVAL;
+    ::close(in);
+    return CopyFailed(e, dst, error);
+  }
+  TStat const target = StatOf(Path(dst));
+  if (target.ok && (S_ISDIR(target.info.st_mode) ||
+                    (target.info.st_dev == source.st_dev && target.info.st_ino == source.st_ino)))
+  {
+    // Onto itself (under any name) or onto a folder: nothing can be copied.
+    ::close(in);
+    return CopyFailed(e, dst, S_ISDIR(target.info.st_mode) ? EISDIR : EINVAL);
+  }
+
+  QByteArray tmp;
+  int error = CopyToTemporary(in, source, dst, tmp);
+  ::close(in);
+  if (!error && ::rename(tmp.constData(), Path(dst).constData()) != 0)
+  {
+    error = errno;
+    ::unlink(tmp.constData());
+  }
+  if (error)
+    return CopyFailed(e, dst, error);
+  if (target.ok)
+    CallHookFor(dst, EDeleted);
+  return true;
+}
+
+bool TFile::CopyEx(TFileName const& src, TFileName const& dst, EDeleteReadOnly deleteReadOnly,
+                   ECanException e)
+{
+  if (!EnsurePath(dst.GetPath(), e))
+    return false;
+  return Copy(src, dst, deleteReadOnly, e);
+}
+
+bool TFile::CopyIfNewer(TFileName const& src, TFileName const& dst, ECanException e)
+{
+  if (Exist(dst, ETypeFile) && Compare(GetModifDateTime(dst), GetModifDateTime(src)) >= 0)
+    return true;
+  return Copy(src, dst, EKeepReadOnly, e);
+}
+
+bool TFile::Rename(TFileName const& oldName, TFileName const& newName, bool sameVolumeOnly, ECanException e)
+{
+  if (TString<char16_t>(oldName) == TString<char16_t>(newName))
+    return true;
+  char const* const otherVolumeText =
+      "The file could not be renamed because the new location is on a different "
+      "volume.";
+  auto fail = [e](char const* text, int code)
+  {
+    if (e != ENoException)
+      Throw(Tr(text), static_cast<unsigned>(code));
+    return false;
+  };
+  if (sameVolumeOnly)
+  {
+    dev_t from = 0;
+    dev_t to = 0;
+    if (DeviceOf(oldName, &from) && DeviceOf(newName.GetPath(), &to) && from != to)
+      return fail(otherVolumeText, EXDEV);
+  }
+  if (::rename(Path(oldName).constData(), Path(newName).constData()) != 0)
+  {
+    // Also when only the case differs: on this system such names may be two different files.
+    int const error = errno;
+    if (error == EXDEV && sameVolumeOnly)
+      return fail(otherVolumeText, error);
+    return fail(
+        "The file could not be renamed. Please make sure that the disk is not write-protected nor the file "
+        "already opened.",
+        error);
+  }
+  CallHookFor(newName, ERenamed);
+  return true;
+}
+
+bool TFile::MoveInsidePartition(TFileName const& oldName, TFileName const& newName)
+{
+  if (::rename(Path(oldName).constData(), Path(newName).constData()) == 0)
+    return true;
+  int const error = errno;
+  ThrowExceptionIfFullDisk(error, newName);
+  Throw(Tr("An unknown error occurred. The file could not be moved."), static_cast<unsigned>(error));
+}
+
+TFileName TFile::RenameForBackup(TFileName const& name, char const* backupExt)
+{
+  TFileName backup(name);
+  backup.SetBackupExtension(backupExt);
+  Delete(backup, ECanThrow, EDeleteReadOnlyToo);
+  Rename(name, backup, true, ECanThrow);
+  return backup;
+}
+
+TFileName TFile::RenameToPreventOverwriting(TFileName const& name)
+{
+  if (!Exist(name, ETypeFileOrFolder))
+    return name;
+  TFileName const folder = name.GetPath();
+  TString<char16_t> extension;
+  TString<char16_t> const title = name.GetTitle(BWithoutExtension, &extension);
+  return GetTempName(&folder, title.c_str(), extension.c_str());
+}
+
+// Folders
+
+bool TFile::EnsurePath(TFileName const& folder, ECanException e)
+{
+  if (folder.IsEmpty())
+  {
+    if (e != ENoException)
+      Throw(Tr("An error occurred. The directory could not be created.\n\n\"%1\"").arg(QString()), ENOENT);
+    return false;
+  }
+  if (IsFolder(folder))
+    return true;
+  if (QDir().mkpath(folder.qString()))
+    return true;
+  if (e != ENoException)
+    Throw(Tr("An error occurred. The directory could not be created.\n\n\"%1\"").arg(folder.qString()),
+          GetLastError());
+  return false;
+}
+
+bool TFile::IsWritablePath(TFileName const& folder)
+{
+  if (!IsFolder(folder))
+    return false;
+  try
+  {
+    TFile probe(folder, kTempName | kDeleteOnCloseAlways);
+  }
+  catch (TException const&)
+  {
+    return false;
+  }
+  return true;
+}
+
+bool TFile::EnsureWritablePath(TFileName const& folder, ECanException e)
+{
+  return EnsurePath(folder, e) && IsWritablePath(folder);
+}
+
+bool TFile::FindBestExistingPath(char16_t const* path, TFileName& found)
+{
+  if (!path)
+    return false;
+  TFileName name(path);
+  while (!name.IsEmpty())
+  {
+    if (IsFolder(name))
+    {
+      found = name;
+      return true;
+    }
+    TFileName const parent = name.GetPath();
+    if (parent.IsEqual(name, 1))
+      return false;
+    name = parent;
+  }
+  return false;
+}
+
+// Temporary and free names
+
+TFileName TFile::GetUserTempFolder()
+{
+  TFileName const provided(EPresetUserTempFolder);
+  TFileName const shared(EPresetSystemTempFolder);
+  if (!provided.IsEmpty() &&
+      !WithoutTrailingSeparators(provided).IsEqual(WithoutTrailingSeparators(shared), 1))
+  {
+    EnsurePath(provided, ENoException);
+    return WithoutTrailingSeparators(provided);
+  }
+  // The shared folder lets anyone guess and plant names: ours is a folder only we can enter.
+  static std::mutex mutex;
+  static TFileName folder;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (folder.IsEmpty() || !IsPrivateFolder(Path(folder)))
+    folder = MakePrivateTempFolder();
+  return folder;
+}
+
+TFileName TFile::GetTempName(TFileName const* folder, char16_t const* prefix, char16_t const* extension)
+{
+  TFileName const dir = WithoutTrailingSeparators(
+      (folder && !folder->IsEmpty() && EnsurePath(*folder, ENoException)) ? *folder : GetUserTempFolder());
+  TString<char16_t> base;
+  if (prefix && *prefix)
+    base = prefix;
+  else
+    base = WStr(TFileName::GetAppUniqueHexKey(false) + QStringLiteral("-%1").arg(GetMacMilliseconds()));
+  TString<char16_t> const ext = extension ? TString<char16_t>(extension) : TString<char16_t>(u"$$$");
+  for (unsigned i = 0;; ++i)
+  {
+    TString<char16_t> title = base;
+    if (i > 0)
+    {
+      title.Append(u'-', 1);
+      title.Append(WStr(QString::number(i)));
+    }
+    if (!ext.IsEmpty())
+    {
+      title.Append(u'.', 1);
+      title.Append(ext);
+    }
+    TFileName candidate(dir, title);
+    if (!NameExists(candidate))
+      return candidate;
+  }
+}
+
+TFileName TFile::GetTempName(TFileName const* folder)
+{
+  return GetTempName(folder, static_cast<char16_t const*>(nullptr), static_cast<char16_t const*>(nullptr));
+}
+
+TFileName TFile::GetTempName(TFileName const* folder, char const* prefix, char const* extension)
+{
+  TString<char16_t> const p = prefix ? TString<char16_t>(prefix) : TString<char16_t>();
+  TString<char16_t> const x = extension ? TString<char16_t>(extension) : TString<char16_t>();
+  return GetTempName(folder, prefix ? p.c_str() : nullptr, extension ? x.c_str() : nullptr);
+}
+
+void TFile::DeleteAutoTempFiles(TFileName const& folder)
+{
+  try
+  {
+    QDir const dir(folder.qString());
+    QStringList const filters{TFileName::GetAppUniqueHexKey(false) + QStringLiteral("*.*")};
+    for (QFileInfo const& info : dir.entryInfoList(filters, QDir::Files | QDir::Hidden | QDir::System))
+      Delete(TFileName(info.absoluteFilePath()), ENoException, EKeepReadOnly);
+  }
+  catch (...)
+  {
+  }
+}
+
+TFileName TFile::GetNonExistingName(TFileName const& folder, char16_t const* name, char16_t const* separator,
+                                    char16_t const* extensions, TFileNameList const* taken, bool numbered)
+{
+  EnsurePath(folder, ENoException);
+  if (!IsFolder(folder))
+    return TFileName();
+  if (!numbered)
+  {
+    TFileName const candidate(folder, name);
+    if (!Exist(candidate, ETypeFile))
+      return candidate;
+  }
+  TString<char16_t> base(name ? name : u"");
+  TString<char16_t> const extension = base.GetExtension();
+  base.RemoveExtension(extensions);
+  if (separator && *separator)
+  {
+    int const at = base.Find(separator);
+    if (at > 0)
+      base.KeepLeft(static_cast<unsigned>(at));
+  }
+  for (unsigned n = 1;; ++n)
+  {
+    TString<char16_t> title = base;
+    if (separator)
+      title.Append(separator);
+    title.Append(WStr(QString::number(n)));
+    if (!extension.IsEmpty())
+      title.SetExtension(extension.c_str(), extensions);
+    TFileName const candidate(folder, title);
+    bool isTaken = false;
+    if (taken)
+      for (TFileName* t = taken->GetHead(); t && !isTaken; t = TFileNameList::GetNext(t))
+        isTaken = t->IsEqual(candidate, 1);
+    if (!isTaken && !Exist(candidate, ETypeFileOrFolder))
+      return candidate;
+  }
+}
+
+// Overwrite decision
+
+void TFile::SetMessageOnOverwriteCallback(TOverwriteCallback callback)
+{
+  g_overwriteCallback = callback;
+}
+
+bool TFile::CanWrite(TFileName const& name)
+{
+  if (!Exist(name, ETypeFile))
+    return true;
+  TFile probe;
+  return probe.Open(name, kQuiet | 0x100 | kReadOnly);
+}
+
+bool TFile::CanWrite(TFileName const& name, bool checkInUse, TOverwritePolicy const& policy,
+                     char const* backupExt, bool backupByCopy)
+{
+  if (!Exist(name, ETypeFileOrFolder))
+    return true;
+  bool inUse = false;
+  {
+    TFile probe;
+    inUse = !probe.Open(name, kQuiet | 0x100 | kReadOnly);
+  }
+  if (inUse && checkInUse)
+  {
+    MessOk(Tr("This file cannot be overwritten because it is already in use. Please use another name."),
+           Tr("Error"));
+    return false;
+  }
+  if (!backupExt || policy.query == EOverwriteQueryNever || !g_overwriteCallback)
+    return true;
+  EOverwriteAction const action = g_overwriteCallback(name, policy.query, policy.priority);
+  if (action == EOverwriteActionCancel)
+    return false;
+  if (action != EOverwriteActionBackupAndOverwrite)
+    return true;
+  TFileName backup(name);
+  backup.SetBackupExtension(backupExt);
+  try
+  {
+    if (inUse || backupByCopy)
+      Copy(name, backup, EDeleteReadOnlyToo, ECanThrow);
+    else
+    {
+      Delete(backup, ENoException, EDeleteReadOnlyToo);
+      Rename(name, backup, true, ECanThrow);
+    }
+  }
+  catch (TException const&)
+  {
+    MessOk(Tr("The backup file could not be created. The operation has been cancelled and your file has not "
+              "been "
+              "saved."),
+           Tr("Error"));
+    return false;
+  }
+  return true;
+}
+
+// Whole files
+
+namespace
+{
+void ReadWhole(TFile& file, char* data, long long size)
+{
+  while (size > 0)
+  {
+    int const piece = static_cast<int>(std::min<long long>(size, 1 << 30));
+    file.ReadSecure(data, piece, ECanThrow);
+    data += piece;
+    size -= piece;
+  }
+}
+} // namespace
+
+char* TFile::LoadFile(TFileName const& name, unsigned* size, void* memory, int extra)
+{
+  TFile file(name, kReadOnly | 0x80);
+  long long const length = file.GetSize();
+  long long const total = length + extra;
+  if (length < 0 || extra < 0 || total > static_cast<long long>(UINT_MAX))
+    Throw(
+        Tr("The program was unable to read %1 properly. If this problem persists, please check the integrity "
+           "of the disk; it might be damaged.")
+            .arg(name.qString()),
+        EFBIG);
+  if (size)
+    *size = static_cast<unsigned>(total);
+  char* data =
+      static_cast<char*>(memory ? memory : malloc_ex(static_cast<unsigned long>(std::max(1LL, total))));
+  try
+  {
+    ReadWhole(file, data, length);
+  }
+  catch (...)
+  {
+    if (!memory)
+      free_ex(data);
+    throw;
+  }
+  if (extra > 0)
+    std::memset(data + length, 0, static_cast<size_t>(extra));
+  return data;
+}
+
+QByteArray TFile::LoadFileBA(TFileName const& name, int maxBytes)
+{
+  try
+  {
+    TFile file;
+    if (!file.Open(name, kQuiet | kReadOnly | 0x80))
+      return QByteArray();
+    long long const size = file.GetSize();
+    long long const n = (maxBytes > 0 && maxBytes < size) ? maxBytes : size;
+    if (n <= 0 || n > INT_MAX)
+      return QByteArray();
+    QByteArray bytes(static_cast<int>(n), Qt::Uninitialized);
+    file.ReadSecure(bytes.data(), static_cast<int>(n), ECanThrow);
+    return bytes;
+  }
+  catch (...)
+  {
+    return QByteArray();
+  }
+}
+
+void TFile::LoadTextFile(TFileName const& name, TString<char>& text)
+{
+  text.Clear();
+  if (!Exist(name, ETypeFile))
+    return;
+  unsigned size = 0;
+  std::unique_ptr<char, void (*)(void*)> data(LoadFile(name, &size, nullptr, 0), free_ex);
+  text.Set(data.get(), static_cast<int>(size));
+}
+
+void TFile::LoadTextFile(TFileName const& name, TString<char16_t>& text)
+{
+  text.Clear();
+  if (!Exist(name, ETypeFile))
+    return;
+  unsigned size = 0;
+  std::unique_ptr<char, void (*)(void*)> data(LoadFile(name, &size, nullptr, 0), free_ex);
+  int const units = static_cast<int>(size / 2);
+  std::unique_ptr<char16_t[]> wide(new char16_t[static_cast<size_t>(units) + 1]);
+  std::memcpy(wide.get(), data.get(), static_cast<size_t>(units) * 2);
+  text.Set(wide.get(), units);
+}
+
+void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char const* backupExt, bool mark,
+                     bool ensurePath)
+{
+  TFileName backup;
+  bool backedUp = false;
+  if (backupExt)
+  {
+    backup = name;
+    backup.SetBackupExtension(backupExt);
+    Delete(backup, ECanThrow, EDeleteReadOnlyToo);
+    Rename(name, backup, true, ECanThrow);
+    backedUp = true;
+  }
+  try
+  {
+    if (ensurePath)
+      EnsurePath(name.GetPath(), ECanThrow);
+    TFile file(name, kCreate | (mark ? kSaveMark : 0));
+    file.Write(data, n);
+    file.Close();
+  }
+  catch (...)
+  {
+    if (backedUp)
+      Rename(backup, name, false, ENoException);
+    throw;
+  }
+}
+
+// Checksums
+
+namespace
+{
+// Feeds the whole file to sink piece by piece; false when any piece is not read completely.
+template<class TSink> bool ReadPieces(TFileName const& name, long long* size, TSink sink)
+{
+  TFile file(name, 0x20000022);
+  *size = file.GetSize();
+  if (*size < 1)
+    return true;
+  int const piece = static_cast<int>(std::min<long long>(*size, LargestReadCacheBuffer()));
+  TMemoryBlock block = GetGlobalMemoryBlockCache().Alloc(piece, ECanThrow, 0);
+  struct TRelease
+  {
+    TMemoryBlock& block;
+    ~TRelease() { FreeCachedPageAlignedMemory(block); }
+  } release{block};
+  int const unit = std::min(piece, static_cast<int>(block.size));
+  for (long long left = *size; left > 0;)
+  {
+    int const k = static_cast<int>(std::min<long long>(left, unit));
+    int got = 0;
+    if (!file.ReadData(block.data, k, ENoException, &got) || got != k)
+      return false;
+    sink(block.data, k);
+    left -= k;
+  }
+  return true;
+}
+} // namespace
+
+QByteArray TFile::ComputerMd5Checksum(TFileName const& name, QString* line)
+{
+  try
+  {
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    long long size = 0;
+    if (!ReadPieces(name, &size, [&hash](char const* data, int n) { hash.addData(data, n); }) || size < 1)
+      return QByteArray();
+    QByteArray const digest = hash.result();
+    if (line)
+      line->append(QString::fromLatin1(digest.toHex()) + QStringLiteral(" *") +
+                   name.GetTitleQ(BWithExtension));
+    return digest;
+  }
+  catch (...)
+  {
+    return QByteArray();
+  }
+}
+
+unsigned int TFile::ComputerCrc32Checksum(TFileName const& name, bool* failed)
+{
+  bool dummy;
+  if (!failed)
+    failed = &dummy;
+  *failed = false;
+  try
+  {
+    TOfficialCrc32 crc;
+    long long size = 0;
+    if (!ReadPieces(name, &size, [&crc](char const* data, int n) { crc.ComputeNextBuffer(data, n); }))
+    {
+      *failed = true;
+      return 0;
+    }
+    return size < 1 ? 0 : crc.GetResult();
+  }
+  catch (...)
+  {
+    *failed = true;
+    return 0;
+  }
+}

@@ -1,0 +1,402 @@
+#include "core/files/TFile.h"
+#include "core/files/TFileNameList.h"
+#include "core/runtime/MemoryAllocation.h"
+#include "core/runtime/TException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class TFileOperationsTest : public testing::Test
+{
+protected:
+  TFileName Name(QString const& title) const { return TFileName(QString(m_dir.path() + "/" + title)); }
+  TFileName Make(QString const& title, QByteArray const& bytes) const
+  {
+    QFile f(m_dir.path() + "/" + title);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return Name(title);
+  }
+  static QByteArray Bytes(TFileName const& name)
+  {
+    QFile f(name.qString());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  static int Mode(TFileName const& name)
+  {
+    struct stat info;
+    return ::stat(name.ToUtf8().constData(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+  }
+  QStringList Entries() const
+  {
+    return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  static QString Message(TException const& e) { return QString::fromUtf16(e.GetMessage()); }
+
+  QTemporaryDir m_dir;
+};
+
+// Makes every write beyond the limit fail (EFBIG) for the scope, like a disk that fills up.
+class TFileSizeLimit
+{
+public:
+  explicit TFileSizeLimit(rlim_t bytes)
+  {
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit()
+  {
+    ::setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_handler);
+  }
+
+private:
+  rlimit m_previous;
+  void (*m_handler)(int);
+};
+
+TEST_F(TFileOperationsTest, ExistAnswersByType)
+{
+  TFileName const file = Make("f.wav", "x");
+  TFileName const folder = Name("d");
+  QDir().mkdir(folder.qString());
+  struct
+  {
+    TFileName name;
+    TFile::EType type;
+    bool expected;
+  } const cases[] = {
+      {TFileName(), TFile::ETypeFile, false},
+      {TFileName(), TFile::ETypeFileOrFolder, false},
+      {file, TFile::ETypeFile, true},
+      {file, TFile::ETypeFolder, false},
+      {file, TFile::ETypeFileOrBundle, true},
+      {folder, TFile::ETypeFile, false},
+      {folder, TFile::ETypeFolder, true},
+      {folder, TFile::ETypeFileOrFolder, true},
+      {Name("none"), TFile::ETypeFileOrFolder, false},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name.qString().toUtf8().constData());
+    EXPECT_EQ(TFile::Exist(c.name, c.type), c.expected);
+  }
+}
+
+TEST_F(TFileOperationsTest, DeleteKeepsReadOnlyFilesUnlessAsked)
+{
+  EXPECT_TRUE(TFile::Delete(Name("missing"), ECanThrow, TFile::EKeepReadOnly));
+  TFileName const folder = Name("folder");
+  QDir().mkdir(folder.qString());
+  EXPECT_TRUE(TFile::Delete(folder, ECanThrow, TFile::EKeepReadOnly));
+  EXPECT_TRUE(TFile::IsFolder(folder));
+
+  TFileName const locked = Make("locked.wav", "x");
+  ::chmod(locked.ToUtf8().constData(), 0444);
+  EXPECT_FALSE(TFile::Delete(locked, ENoException, TFile::EKeepReadOnly));
+  EXPECT_THROW(TFile::Delete(locked, ECanThrow, TFile::EKeepReadOnly), TException);
+  EXPECT_TRUE(TFile::Exist(locked));
+  EXPECT_TRUE(TFile::Delete(locked, ENoException, TFile::EDeleteReadOnlyToo));
+  EXPECT_FALSE(TFile::Exist(locked));
+}
+
+TEST_F(TFileOperationsTest, SetReadOnlyGivesWriteAccessToTheOwnerOnly)
+{
+  TFileName const name = Make("ro.wav", "x");
+  ::chmod(name.ToUtf8().constData(), 0640);
+  bool changed = false;
+  EXPECT_TRUE(TFile::SetReadOnly(name, true, &changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(Mode(name), 0440);
+  EXPECT_TRUE(TFile::IsReadOnly(name));
+  EXPECT_TRUE(TFile::SetReadOnly(name, true, &changed));
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(TFile::SetReadOnly(name, false, &changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(Mode(name), 0640); // not world-writable
+  EXPECT_FALSE(TFile::SetReadOnly(Name("none"), false, &changed));
+  EXPECT_FALSE(changed);
+}
+
+TEST_F(TFileOperationsTest, CopyReplacesTheDestinationWholeAndKeepsItWhenTheCopyFails)
+{
+  TFileName const src = Make("src.wav", QByteArray(3 * 0x100000 + 5, 's'));
+  TFileName const dst = Make("dst.wav", "old destination");
+  ::chmod(src.ToUtf8().constData(), 0640);
+  ::chmod(dst.ToUtf8().constData(), 0444);
+  ASSERT_TRUE(TFile::Copy(src, dst, TFile::EKeepReadOnly, ECanThrow));
+  EXPECT_EQ(Bytes(dst), Bytes(src));
+  EXPECT_EQ(Mode(dst), 0640);
+
+  TFileName const keep = Make("keep.wav", "old destination");
+  QDir().mkdir(Name("folder").qString());
+  ::link(keep.ToUtf8().constData(), Name("hardlink.wav").ToUtf8().constData());
+  ::symlink(keep.ToUtf8().constData(), Name("symlink.wav").ToUtf8().constData());
+  struct
+  {
+    TFileName src;
+    TFileName dst;
+  } const failing[] = {
+      {Name("missing.wav"), keep},  // no source
+      {Name("folder"), keep},       // a folder is no file
+      {keep, keep},                 // onto itself
+      {keep, Name("hardlink.wav")}, // onto itself under another name
+      {Name("symlink.wav"), keep},  // through a link
+      {src, Name("folder")},        // onto a folder
+  };
+  QStringList const before = Entries();
+  for (auto const& c : failing)
+  {
+    SCOPED_TRACE(c.src.qString().toUtf8().constData());
+    EXPECT_FALSE(TFile::Copy(c.src, c.dst, TFile::EDeleteReadOnlyToo, ENoException));
+    EXPECT_EQ(Bytes(keep), QByteArray("old destination"));
+    EXPECT_EQ(Entries(), before); // nothing left behind
+  }
+  try
+  {
+    TFile::Copy(keep, keep, TFile::EKeepReadOnly, ECanThrow);
+    FAIL() << "no exception";
+  }
+  catch (TException const& e)
+  {
+    EXPECT_EQ(Message(e), "An error occurred. The file could not be copied.");
+  }
+}
+
+TEST_F(TFileOperationsTest, CopyThatRunsOutOfSpaceLeavesTheOldDestination)
+{
+  TFileName const src = Make("big.wav", QByteArray(0x100000, 'b'));
+  TFileName const dst = Make("dst.wav", "old destination");
+  QStringList const before = Entries();
+  {
+    TFileSizeLimit limit(0x10000);
+    EXPECT_FALSE(TFile::Copy(src, dst, TFile::EKeepReadOnly, ENoException));
+  }
+  EXPECT_EQ(Bytes(dst), QByteArray("old destination"));
+  EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(TFileOperationsTest, CopyIfNewerCopiesOnlyAnOlderDestination)
+{
+  TFileName const src = Make("a.wav", "new");
+  TFileName const dst = Make("b.wav", "old");
+  QDateTime const past = QDateTime::currentDateTime().addDays(-1);
+  ASSERT_TRUE(TFile::SetDateTime(src, nullptr, nullptr, &past));
+  EXPECT_TRUE(TFile::CopyIfNewer(src, dst, ECanThrow));
+  EXPECT_EQ(Bytes(dst), QByteArray("old"));
+  QDateTime const older = past.addDays(-1);
+  ASSERT_TRUE(TFile::SetDateTime(dst, nullptr, nullptr, &older));
+  EXPECT_TRUE(TFile::CopyIfNewer(src, dst, ECanThrow));
+  EXPECT_EQ(Bytes(dst), QByteArray("new"));
+  EXPECT_EQ(TFile::GetModifDateTime(src).toSecsSinceEpoch(), past.toSecsSinceEpoch());
+}
+
+TEST_F(TFileOperationsTest, RenameReportsEveryFailure)
+{
+  TFileName const a = Make("A.wav", "a");
+  EXPECT_TRUE(TFile::Rename(a, a, true, ECanThrow));
+  // Same title, folders equal but for case: a different, missing folder here.
+  QDir().mkdir(Name("Sub").qString());
+  TFileName const inSub = Make("Sub/x.wav", "x");
+  EXPECT_FALSE(TFile::Rename(inSub, Name("sub/x.wav"), true, ENoException));
+  EXPECT_TRUE(TFile::Exist(inSub));
+  try
+  {
+    TFile::Rename(Name("missing.wav"), Name("other.wav"), false, ECanThrow);
+    FAIL() << "no exception";
+  }
+  catch (TException const& e)
+  {
+    EXPECT_EQ(Message(e),
+              "The file could not be renamed. Please make sure that the disk is not write-protected "
+              "nor the file already opened.");
+  }
+  EXPECT_TRUE(TFile::Rename(a, Name("B.wav"), true, ECanThrow));
+  EXPECT_EQ(Bytes(Name("B.wav")), QByteArray("a"));
+}
+
+TEST_F(TFileOperationsTest, RenameToAnotherDeviceIsRefusedWithSameVolumeOnly)
+{
+  struct stat here;
+  struct stat there;
+  if (::stat(m_dir.path().toUtf8().constData(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
+      here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second device to compare with";
+  TFileName const a = Make("a.wav", "a");
+  try
+  {
+    // Refused before anything is touched.
+    TFile::Rename(a, TFileName("/dev/shm/varnelo-never-created.wav"), true, ECanThrow);
+    FAIL() << "no exception";
+  }
+  catch (TException const& e)
+  {
+    EXPECT_EQ(Message(e), "The file could not be renamed because the new location is on a different volume.");
+  }
+  EXPECT_TRUE(TFile::Exist(a));
+}
+
+TEST_F(TFileOperationsTest, TemporaryNamesAndTheirPrivateFolder)
+{
+  TFileName const folder = TFile::GetUserTempFolder();
+  struct stat info;
+  ASSERT_EQ(::lstat(folder.ToUtf8().constData(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+
+  TFileName const name = TFile::GetTempName(nullptr);
+  EXPECT_TRUE(name.qString().startsWith(folder.qString() + "/" + TFileName::GetAppUniqueHexKey(false) + "-"));
+  EXPECT_TRUE(name.qString().endsWith(".$$$"));
+
+  TFileName const here(m_dir.path());
+  EXPECT_EQ(TFile::GetTempName(&here, u"take", u"wav").qString(), m_dir.path() + "/take.wav");
+  Make("take.wav", "");
+  EXPECT_EQ(TFile::GetTempName(&here, u"take", u"wav").qString(), m_dir.path() + "/take-1.wav");
+  EXPECT_EQ(TFile::GetTempName(&here, "take", "").qString(), m_dir.path() + "/take");
+
+  TFile file(TFileName(), TFile::kTempName | TFile::kDeleteOnCloseAlways);
+  EXPECT_TRUE(file.GetName().qString().startsWith(folder.qString() + "/"));
+  EXPECT_EQ(Mode(file.GetName()), 0600);
+}
+
+TEST_F(TFileOperationsTest, FreeNamesBesideExistingOnes)
+{
+  TFileName const a = Make("a.wav", "");
+  EXPECT_EQ(TFile::RenameToPreventOverwriting(a).qString(), Name("a-1.wav").qString());
+  Make("a-1.wav", "");
+  EXPECT_EQ(TFile::RenameToPreventOverwriting(a).qString(), Name("a-2.wav").qString());
+  EXPECT_EQ(TFile::RenameToPreventOverwriting(Name("b.wav")).qString(), Name("b.wav").qString());
+
+  TFileName const here(m_dir.path());
+  EXPECT_EQ(TFile::GetNonExistingName(here, u"take 3.wav", u" ", nullptr, nullptr, false).qString(),
+            Name("take 3.wav").qString());
+  Make("take 3.wav", "");
+  Make("take 1.wav", "");
+  TFileNameList taken;
+  taken.Append(new TFileName(Name("take 2.wav")));
+  EXPECT_EQ(TFile::GetNonExistingName(here, u"take 3.wav", u" ", nullptr, &taken, false).qString(),
+            Name("take 4.wav").qString());
+}
+
+TEST_F(TFileOperationsTest, EnsurePathCreatesLevelsOrNamesTheFolder)
+{
+  TFileName const deep = Name("x/y/z");
+  EXPECT_TRUE(TFile::EnsurePath(deep, ECanThrow));
+  EXPECT_TRUE(TFile::IsFolder(deep));
+  EXPECT_TRUE(TFile::EnsurePath(deep, ECanThrow));
+  EXPECT_TRUE(TFile::IsWritablePath(deep));
+  EXPECT_FALSE(TFile::IsWritablePath(Name("none")));
+  Make("file", "");
+  TFileName const blocked = Name("file/sub");
+  EXPECT_FALSE(TFile::EnsurePath(blocked, ENoException));
+  try
+  {
+    TFile::EnsurePath(blocked, ECanThrow);
+    FAIL() << "no exception";
+  }
+  catch (TException const& e)
+  {
+    EXPECT_EQ(Message(e),
+              "An error occurred. The directory could not be created.\n\n\"" + blocked.qString() + "\"");
+  }
+  TFileName found;
+  EXPECT_TRUE(TFile::FindBestExistingPath(Name("x/y/none/deeper").c_str(), found));
+  EXPECT_EQ(found.qString(), Name("x/y").qString());
+  bool ok = false;
+  long long total = 0;
+  EXPECT_GT(TFile::GetDiskSpace(Name("x/new.wav").c_str(), &total, &ok), 0);
+  EXPECT_TRUE(ok);
+  EXPECT_GT(total, 0);
+}
+
+TEST_F(TFileOperationsTest, WholeFilesAndChecksums)
+{
+  TFileName const abc = Make("abc.txt", QByteArray("abc\0de", 6));
+  unsigned size = 0;
+  char* data = TFile::LoadFile(abc, &size, nullptr, 2);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(QByteArray(data, 8), QByteArray("abc\0de\0\0", 8));
+  free_ex(data);
+  EXPECT_EQ(TFile::LoadFileBA(abc, 2), QByteArray("ab"));
+  EXPECT_EQ(TFile::LoadFileBA(Name("none")), QByteArray());
+  TString<char16_t> wide;
+  TFile::LoadTextFile(abc, wide);
+  EXPECT_EQ(wide.GetLength(), 3);
+  TString<char> narrow;
+  TFile::LoadTextFile(abc, narrow);
+  EXPECT_EQ(narrow.GetLength(), 6);
+
+  QString line = "keep";
+  EXPECT_TRUE(TFile::ComputerMd5Checksum(Make("empty", ""), &line).isEmpty());
+  EXPECT_EQ(line, "keep");
+  line.clear();
+  EXPECT_EQ(TFile::ComputerMd5Checksum(Make("md5.txt", "abc"), &line).toHex(),
+            QByteArray("900150983cd24fb0d6963f7d28e17f72"));
+  EXPECT_EQ(line, "900150983cd24fb0d6963f7d28e17f72 *md5.txt");
+  bool failed = false;
+  EXPECT_EQ(TFile::ComputerCrc32Checksum(Make("crc.txt", "123456789"), &failed), 0xCBF43926u);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(TFile::ComputerCrc32Checksum(Name("none"), &failed), 0u);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(TFile::ComputerCrc32Checksum(Name("empty"), &failed), 0u);
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(TFileOperationsTest, SaveFileCreatesTheFolderAndRestoresTheBackupOnFailure)
+{
+  TFileName const fresh = Name("new/folder/doc.mon");
+  TFile::SaveFile(fresh, "content", 7, nullptr, false, true);
+  EXPECT_EQ(Bytes(fresh), QByteArray("content"));
+
+  TFileName const doc = Make("doc.mon", "earlier");
+  QByteArray const big(0x100000, 'n');
+  {
+    TFileSizeLimit limit(0x10000);
+    EXPECT_THROW(TFile::SaveFile(doc, big.constData(), big.size(), "bak", false, false), TException);
+  }
+  EXPECT_EQ(Bytes(doc), QByteArray("earlier"));
+  TFile::SaveFile(doc, "later", 5, "bak", false, false);
+  EXPECT_EQ(Bytes(doc), QByteArray("later"));
+  EXPECT_EQ(Bytes(Name("doc.bak")), QByteArray("earlier"));
+}
+
+EOverwriteAction g_answer = EOverwriteActionOverwrite;
+EOverwriteAction Answer(TFileName const&, EOverwriteQuery, EOverwritePriority)
+{
+  return g_answer;
+}
+
+TEST_F(TFileOperationsTest, CanWriteAsksAndMakesTheBackup)
+{
+  TFile::SetMessageOnOverwriteCallback(Answer);
+  TFileName const doc = Make("doc.wav", "mine");
+  EXPECT_TRUE(TFile::CanWrite(Name("none.wav"), true, TOverwritePolicy(), "bak", false));
+  g_answer = EOverwriteActionCancel;
+  EXPECT_FALSE(TFile::CanWrite(doc, true, TOverwritePolicy(), "bak", false));
+  TOverwritePolicy never;
+  never.query = EOverwriteQueryNever;
+  EXPECT_TRUE(TFile::CanWrite(doc, true, never, "bak", false));
+  g_answer = EOverwriteActionBackupAndOverwrite;
+  EXPECT_TRUE(TFile::CanWrite(doc, true, TOverwritePolicy(), "bak", true));
+  EXPECT_EQ(Bytes(Name("doc.bak")), QByteArray("mine"));
+  EXPECT_TRUE(TFile::Exist(doc));
+  EXPECT_TRUE(TFile::CanWrite(doc, true, TOverwritePolicy(), "bak", false));
+  EXPECT_FALSE(TFile::Exist(doc));
+  TFile::SetMessageOnOverwriteCallback(nullptr);
+}
+} // namespace
