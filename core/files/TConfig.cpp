@@ -15,7 +15,6 @@
 
 #include <charconv>
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <locale.h>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "float and double values are stored little-endian");
@@ -45,12 +45,14 @@ locale_t CLocale()
 
 double ParseDouble(char const* text)
 {
-  return strtod_l(text, nullptr, CLocale());
+  locale_t const c = CLocale();
+  return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 
 float ParseFloat(char const* text)
 {
-  return strtof_l(text, nullptr, CLocale());
+  locale_t const c = CLocale();
+  return c ? strtof_l(text, nullptr, c) : std::strtof(text, nullptr);
 }
 
 // The text a default turns into before a float or double getter parses it: two decimals.
@@ -67,7 +69,8 @@ TString<char> FixedTwoDecimals(double value)
 template<class T> TString<char> EncodedNumber(char tag, T value)
 {
   unsigned char encoded[16];
-  int n = AsciiEncode(reinterpret_cast<unsigned char const*>(&value), encoded, static_cast<int>(sizeof value));
+  int n =
+      AsciiEncode(reinterpret_cast<unsigned char const*>(&value), encoded, static_cast<int>(sizeof value));
   TString<char> text(tag, count_t(1));
   text.Append(reinterpret_cast<char const*>(encoded), static_cast<unsigned>(n));
   return text;
@@ -256,11 +259,61 @@ struct TConfig::TReader
   char const* end;
 };
 
+namespace
+{
+// The keys a reading has added, by group, kind and name: the first of each, as the lookups of
+// SetValue and MoveDown find them in list order while keys are appended. Reading a file then costs
+// time in proportion to its size, however many keys one group holds.
+class TReadIndex
+{
+public:
+  TConfigKey* Find(TConfigKey const* group, bool isGroup, TString<char> const& name) const
+  {
+    auto it =
+        m_keys.find(TEntry{group, isGroup, std::string(name.c_str(), static_cast<size_t>(name.GetLength()))});
+    return it == m_keys.end() ? nullptr : it->second;
+  }
+  // An earlier key of the same name stays the one found.
+  void Add(TConfigKey* key)
+  {
+    TString<char> const& name = key->GetName();
+    m_keys.emplace(TEntry{key->GetParent(), key->IsGroup(),
+                          std::string(name.c_str(), static_cast<size_t>(name.GetLength()))},
+                   key);
+  }
+
+private:
+  struct TEntry
+  {
+    TConfigKey const* group;
+    bool isGroup;
+    std::string name;
+    bool operator==(TEntry const& other) const
+    {
+      return group == other.group && isGroup == other.isGroup && name == other.name;
+    }
+  };
+  struct THash
+  {
+    size_t operator()(TEntry const& e) const
+    {
+      return std::hash<std::string>()(e.name) ^ (std::hash<void const*>()(e.group) * 31u) ^
+             (e.isGroup ? 1u : 0u);
+    }
+  };
+  std::unordered_map<TEntry, TConfigKey*, THash> m_keys;
+};
+} // namespace
+
 bool TConfig::Parse(char const* text, int length)
 {
+  // Called on an empty tree: every key below the root comes from this text.
   TString<char> const rootName = m_root.m_name;
   m_current = &m_root;
   bool const local = (m_mode & ELocalNames) != 0;
+  // Sorted insertion may put a later key of a name before an earlier one: those modes look up.
+  bool const indexed = !(m_mode & (ESortKeys | ESortGroupsFirst));
+  TReadIndex index;
   TReader reader(text, length);
   // Groups open: 0 outside any, 1 inside the root.
   int depth = 0;
@@ -284,9 +337,20 @@ bool TConfig::Parse(char const* text, int length)
         rejected = true;
         break;
       }
-      else
+      else if (!indexed)
       {
         MoveDown(name.c_str(), 0, false);
+      }
+      else if (TConfigKey* existing = (m_mode & ERepeatGroups) ? nullptr : index.Find(m_current, true, name))
+      {
+        m_current = existing;
+      }
+      else
+      {
+        auto* group = new TConfigKey(*this, name, m_current, true);
+        AddChild(group);
+        index.Add(group);
+        m_current = group;
       }
       ++depth;
       have = reader.Next(line);
@@ -306,10 +370,31 @@ bool TConfig::Parse(char const* text, int length)
     {
       int const equal = line.FindFirst('=');
       if (equal > 0)
-        SetText(TString<char>(line, offset_t(0), length_t(equal)).c_str(),
-                TString<char>(line, offset_t(equal + 1), length_t(line.GetLength() - equal - 1)));
+      {
+        TString<char> const name(line, offset_t(0), length_t(equal));
+        TString<char> const value(line, offset_t(equal + 1), length_t(line.GetLength() - equal - 1));
+        if (!indexed)
+        {
+          SetText(name.c_str(), value);
+        }
+        else if (TConfigKey* existing = index.Find(m_current, false, name))
+        {
+          existing->m_text = value;
+        }
+        else
+        {
+          auto* key = new TConfigKey(*this, name, m_current, false);
+          key->m_text = value;
+          AddChild(key);
+          index.Add(key);
+        }
+      }
       else
-        CreateKey(local ? LocalToUtf8(line, false) : line);
+      {
+        TConfigKey* key = CreateKey(local ? LocalToUtf8(line, false) : line);
+        if (indexed)
+          index.Add(key);
+      }
     }
     line = next;
     have = haveNext;
@@ -333,7 +418,8 @@ TConfig::TConfig(char const* rootName, EMode mode)
 {
 }
 
-TConfig::TConfig(char const* rootName, TFileName const& file, BSaveOnDelete saveOnDelete, EMode mode, bool noLoad)
+TConfig::TConfig(char const* rootName, TFileName const& file, BSaveOnDelete saveOnDelete, EMode mode,
+                 bool noLoad)
     : m_mode(mode), m_root(*this, TString<char>(rootName ? rootName : ""), nullptr, true), m_current(&m_root),
       m_file(file), m_saveOnDelete(saveOnDelete != BNoSaveOnDelete)
 {
@@ -351,8 +437,9 @@ TConfig& TConfig::operator=(TConfig const& other)
 {
   if (&other != this)
   {
-    m_root.Assign(other.m_root, *this);
+    // The mode first: the copied child lists take their sort flags from it.
     m_mode = other.m_mode;
+    m_root.Assign(other.m_root, *this);
     m_file = other.m_file;
     m_saveOnDelete = other.m_saveOnDelete;
     m_current = &m_root;
@@ -402,13 +489,6 @@ char* TConfig::GetAsBlock(int* length)
   if (length)
     *length = static_cast<int>(text.size());
   return block;
-}
-
-QByteArray TConfig::GetAsByteArray()
-{
-  m_current = &m_root;
-  std::string const text = WriteTree(m_root);
-  return QByteArray(text.data(), static_cast<int>(text.size()));
 }
 
 TString<char> TConfig::FormatName(char const* name, int index)
@@ -765,8 +845,8 @@ QString TConfig::GetValue(QString const& defaultValue, char const* name, char co
   return QStringFromBytes(old ? *old : TString<char>(defaultValue.toLocal8Bit()));
 }
 
-TString<char16_t> TConfig::GetValue(TString<char16_t> const& defaultValue, char const* name, char const* oldName,
-                                    int index) const
+TString<char16_t> TConfig::GetValue(TString<char16_t> const& defaultValue, char const* name,
+                                    char const* oldName, int index) const
 {
   if (TString<char> const* text = FindText(name, index))
     return TString<char16_t>(text->c_str());
@@ -779,8 +859,8 @@ char TConfig::GetSure(char defaultValue, char minimum, char maximum, char const*
   return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
 }
 
-signed char TConfig::GetSure(signed char defaultValue, signed char minimum, signed char maximum, char const* name,
-                             int index) const
+signed char TConfig::GetSure(signed char defaultValue, signed char minimum, signed char maximum,
+                             char const* name, int index) const
 {
   return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
 }
@@ -818,7 +898,8 @@ float TConfig::GetSure(float defaultValue, float minimum, float maximum, char co
   return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
 }
 
-double TConfig::GetSure(double defaultValue, double minimum, double maximum, char const* name, int index) const
+double TConfig::GetSure(double defaultValue, double minimum, double maximum, char const* name,
+                        int index) const
 {
   return Clamped(GetValue(defaultValue, name, index), minimum, maximum);
 }
@@ -839,7 +920,8 @@ void TConfig::SetBinary(void const* data, int length, char const* name, int inde
   TString<char> text(length_t(ComputeAsciiEncodedSize(length) + 1));
   char* p = text.Buffer();
   p[0] = '#';
-  int n = AsciiEncode(static_cast<unsigned char const*>(data), reinterpret_cast<unsigned char*>(p + 1), length);
+  int n =
+      AsciiEncode(static_cast<unsigned char const*>(data), reinterpret_cast<unsigned char*>(p + 1), length);
   text.SetEnd(n + 1);
   SetText(effective.c_str(), text);
 }
@@ -852,7 +934,8 @@ int TConfig::GetBinarySize(char const* name, int index) const
   TString<char> text(*stored);
   text.Trim();
   if (text.GetFirstChar() == '#')
-    return ComputeAsciiDecodedSize(reinterpret_cast<unsigned char const*>(text.c_str() + 1), text.GetLength() - 1);
+    return ComputeAsciiDecodedSize(reinterpret_cast<unsigned char const*>(text.c_str() + 1),
+                                   text.GetLength() - 1);
   return text.GetLength() / 2;
 }
 
@@ -1176,8 +1259,8 @@ void ReplaceFile(TFileName const& file, char const* bytes, size_t size)
     SyncToDisk(path);
     // The old file's permissions carry over, made writable for its owner as a save makes it.
     if (QFile::exists(target.qString()))
-      QFile::setPermissions(temporary.qString(), QFile::permissions(target.qString()) | QFileDevice::WriteOwner |
-                                                     QFileDevice::WriteUser);
+      QFile::setPermissions(temporary.qString(), QFile::permissions(target.qString()) |
+                                                     QFileDevice::WriteOwner | QFileDevice::WriteUser);
     TFile::Rename(temporary, target, true, ECanThrow);
     SyncToDisk(folder.ToUtf8());
   }

@@ -60,7 +60,8 @@ public:
   TConfigKey const& GetRoot() const { return m_root; }
   TConfigKey* GetCurrentKey() const { return m_current; }
 
-  // A missing or unreadable file leaves the tree as it is (or throws with EThrowOnLoadFailure).
+  // A missing or unreadable file leaves the tree as it is, a file nested deeper than kMaxDepth
+  // leaves it empty; with EThrowOnLoadFailure both throw an empty C string.
   void Load(TFileName const& file);
   // Writes a temporary file beside the old one and renames it over, so the old file stays whole
   // until the new one is complete. Failures throw (ECanThrow) or warn the user.
@@ -68,10 +69,9 @@ public:
   // Replaces the tree by the parse of the text (up to length bytes or the first NUL). False when
   // the text nests groups deeper than kMaxDepth: the tree is then left empty.
   bool BuildFromTextBlock(char const* text, int length);
-  // The tree as config text, in a block from malloc that the caller frees with free().
+  // The tree as config text, followed by a NUL that the length does not count, in a block from
+  // malloc that the caller frees with free().
   char* GetAsBlock(int* length);
-  // The same as bytes.
-  QByteArray GetAsByteArray();
 
   // The name followed by the index in decimal when the index is not 0.
   static TString<char> FormatName(char const* name, int index);
@@ -146,8 +146,8 @@ public:
   unsigned short GetSure(unsigned short defaultValue, unsigned short minimum, unsigned short maximum,
                          char const* name, int index = 0) const;
   int GetSure(int defaultValue, int minimum, int maximum, char const* name, int index = 0) const;
-  unsigned int GetSure(unsigned int defaultValue, unsigned int minimum, unsigned int maximum, char const* name,
-                       int index = 0) const;
+  unsigned int GetSure(unsigned int defaultValue, unsigned int minimum, unsigned int maximum,
+                       char const* name, int index = 0) const;
   float GetSure(float defaultValue, float minimum, float maximum, char const* name, int index = 0) const;
   double GetSure(double defaultValue, double minimum, double maximum, char const* name, int index = 0) const;
 
@@ -228,7 +228,6 @@ private:
   TString<char> const* FindText(char const* name, int index) const;
   TString<char> const* FindTextExact(char const* name) const;
   bool Parse(char const* text, int length);
-  void CopyFrom(TConfig const& other);
 
   EMode m_mode;
   TConfigKey m_root;

@@ -127,7 +127,8 @@ template<> bool RestoreState<bool>(bool& value, TTaggedInputStream& stream, long
   return true;
 }
 
-template<> void WriteState<int>(int const& value, TTaggedOutputStream& stream, long, char const* tag, int index)
+template<>
+void WriteState<int>(int const& value, TTaggedOutputStream& stream, long, char const* tag, int index)
 {
   stream.SetValue(value, tag, index);
 }
@@ -144,7 +145,8 @@ void WriteState<double>(double const& value, TTaggedOutputStream& stream, long, 
   stream.SetValue(value, tag, index);
 }
 
-template<> bool RestoreState<double>(double& value, TTaggedInputStream& stream, long, char const* tag, int index)
+template<>
+bool RestoreState<double>(double& value, TTaggedInputStream& stream, long, char const* tag, int index)
 {
   value = stream.GetValue(value, tag, index);
   return true;
@@ -158,7 +160,8 @@ void WriteState<TObject>(TObject const& value, TTaggedOutputStream& stream, long
 }
 
 template<>
-bool RestoreState<TObject>(TObject& value, TTaggedInputStream& stream, long context, char const* tag, int index)
+bool RestoreState<TObject>(TObject& value, TTaggedInputStream& stream, long context, char const* tag,
+                           int index)
 {
   return value.RestoreState(stream, context, tag, index);
 }
@@ -202,7 +205,8 @@ bool RestoreState_QByteArray(QByteArray& value, TTaggedInputStream& stream, long
   return !value.isEmpty();
 }
 
-void WriteStateBA(QByteArray const& value, TTaggedOutputStream& stream, long context, char const* tag, int index)
+void WriteStateBA(QByteArray const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                  int index)
 {
   WriteState_QByteArray(value, stream, context, tag, index);
 }
@@ -294,8 +298,7 @@ bool RestoreState(QStringList& value, TTaggedInputStream& stream, long, char con
   return true;
 }
 
-template<>
-bool TVector<QString>::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
+template<> bool TVector<QString>::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
   TReadPositionScope scope(stream);
   if (!stream.MoveDown(tag, index))
@@ -306,7 +309,8 @@ bool TVector<QString>::RestoreState(TTaggedInputStream& stream, long, char const
   return true;
 }
 
-bool RestoreStateTV(QStringList& value, TTaggedInputStream& stream, char const* tag, char const* oldTag, int index)
+bool RestoreStateTV(QStringList& value, TTaggedInputStream& stream, char const* tag, char const* oldTag,
+                    int index)
 {
   TVector<QString> old;
   if (old.RestoreState(stream, 0, oldTag, index))
@@ -485,7 +489,8 @@ void WriteRelativeFileNames(TTaggedOutputStream& stream, TFileNameList const& li
                });
 }
 
-TFileName RestoreRelativeFileName(TTaggedInputStream& stream, TFileName const& base, char const* tag, int index)
+TFileName RestoreRelativeFileName(TTaggedInputStream& stream, TFileName const& base, char const* tag,
+                                  int index)
 {
   TReadPositionScope scope(stream);
   if (!stream.MoveDown(tag, index))

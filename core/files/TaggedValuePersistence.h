@@ -44,38 +44,47 @@ public:
 
 // Generic hooks through which the containers store their elements. A restore reads with the
 // present value as default and returns true (TObject: its own RestoreState's result).
-template<> void WriteState<bool>(bool const& value, TTaggedOutputStream& stream, long context, char const* tag,
-                                 int index);
-template<> bool RestoreState<bool>(bool& value, TTaggedInputStream& stream, long context, char const* tag,
-                                   int index);
-template<> void WriteState<int>(int const& value, TTaggedOutputStream& stream, long context, char const* tag,
-                                int index);
-template<> bool RestoreState<int>(int& value, TTaggedInputStream& stream, long context, char const* tag,
-                                  int index);
-template<> void WriteState<double>(double const& value, TTaggedOutputStream& stream, long context,
+template<>
+void WriteState<bool>(bool const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                      int index);
+template<>
+bool RestoreState<bool>(bool& value, TTaggedInputStream& stream, long context, char const* tag, int index);
+template<>
+void WriteState<int>(int const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+template<>
+bool RestoreState<int>(int& value, TTaggedInputStream& stream, long context, char const* tag, int index);
+template<>
+void WriteState<double>(double const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                        int index);
+template<>
+bool RestoreState<double>(double& value, TTaggedInputStream& stream, long context, char const* tag,
+                          int index);
+template<>
+void WriteState<TObject>(TObject const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                         int index);
+template<>
+bool RestoreState<TObject>(TObject& value, TTaggedInputStream& stream, long context, char const* tag,
+                           int index);
+template<>
+void WriteState<TSerializedData>(TSerializedData const& value, TTaggedOutputStream& stream, long context,
+                                 char const* tag, int index);
+template<>
+bool RestoreState<TSerializedData>(TSerializedData& value, TTaggedInputStream& stream, long context,
                                    char const* tag, int index);
-template<> bool RestoreState<double>(double& value, TTaggedInputStream& stream, long context, char const* tag,
-                                     int index);
-template<> void WriteState<TObject>(TObject const& value, TTaggedOutputStream& stream, long context,
-                                    char const* tag, int index);
-template<> bool RestoreState<TObject>(TObject& value, TTaggedInputStream& stream, long context, char const* tag,
-                                      int index);
-template<> void WriteState<TSerializedData>(TSerializedData const& value, TTaggedOutputStream& stream,
-                                            long context, char const* tag, int index);
-template<> bool RestoreState<TSerializedData>(TSerializedData& value, TTaggedInputStream& stream, long context,
-                                              char const* tag, int index);
 
 // A value: the text in UTF-8. An absent tag keeps the string; true.
 void WriteState_QString(QString const& value, TTaggedOutputStream& stream, long context, char const* tag,
                         int index);
-bool RestoreState_QString(QString& value, TTaggedInputStream& stream, long context, char const* tag, int index);
+bool RestoreState_QString(QString& value, TTaggedInputStream& stream, long context, char const* tag,
+                          int index);
 
 // A binary value. An absent tag or an empty block clears the array; false.
-void WriteState_QByteArray(QByteArray const& value, TTaggedOutputStream& stream, long context, char const* tag,
-                           int index);
+void WriteState_QByteArray(QByteArray const& value, TTaggedOutputStream& stream, long context,
+                           char const* tag, int index);
 bool RestoreState_QByteArray(QByteArray& value, TTaggedInputStream& stream, long context, char const* tag,
                              int index);
-void WriteStateBA(QByteArray const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+void WriteStateBA(QByteArray const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                  int index);
 bool RestoreStateBA(QByteArray& value, TTaggedInputStream& stream, long context, char const* tag, int index);
 
 // Binary streams: a binary value holding the variant's data-stream form; XML: a group holding
@@ -89,11 +98,13 @@ bool RestoreState_QVariant(QVariant& value, TTaggedInputStream& stream, long con
 
 // A binary value holding the date's data-stream form. An absent or unreadable value keeps the
 // date; false.
-void WriteState(QDateTime const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+void WriteState(QDateTime const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                int index);
 bool RestoreState(QDateTime& value, TTaggedInputStream& stream, long context, char const* tag, int index);
 
 // A group: "num", then the texts "s", "s1", "s2" ... An absent group keeps the list; false.
-void WriteState(QStringList const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+void WriteState(QStringList const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                int index);
 bool RestoreState(QStringList& value, TTaggedInputStream& stream, long context, char const* tag, int index);
 // The older vector form under oldTag ("Siz", "E", "E1" ...) when present, else the form above.
 bool RestoreStateTV(QStringList& value, TTaggedInputStream& stream, char const* tag, char const* oldTag,
@@ -114,7 +125,8 @@ QMap<QString, QString> RestoreMapStringStringList(TTaggedInputStream& stream, ch
 // null rectangle, (-1, -1), (0, 0)); absent: false.
 void WriteState(QRect const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
 bool RestoreState(QRect& value, TTaggedInputStream& stream, long context, char const* tag, int index);
-void WriteState_QSize(QSize const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+void WriteState_QSize(QSize const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                      int index);
 bool RestoreState_QSize(QSize& value, TTaggedInputStream& stream, long context, char const* tag, int index);
 void WriteState_QPoint(QPoint const& value, TTaggedOutputStream& stream, long context, char const* tag,
                        int index);
@@ -127,7 +139,8 @@ void WriteRelativeFileName(TTaggedOutputStream& stream, TFileName const& name, T
 void WriteRelativeFileNames(TTaggedOutputStream& stream, TFileNameList const& list, TFileName const& base,
                             char const* tag, int index);
 // An empty name for an absent group.
-TFileName RestoreRelativeFileName(TTaggedInputStream& stream, TFileName const& base, char const* tag, int index);
+TFileName RestoreRelativeFileName(TTaggedInputStream& stream, TFileName const& base, char const* tag,
+                                  int index);
 // The list is cleared first; an absent group leaves it empty.
 void RestoreRelativeFileNames(TTaggedInputStream& stream, TFileNameList& list, TFileName const& base,
                               char const* tag, int index);

@@ -25,7 +25,9 @@ bool WriteWithCodec(TFileName const& name, QStringList const& lines, char const*
   for (QString const& line : lines)
     stream << line << Qt::endl;
   stream.flush();
-  if (stream.status() != QTextStream::Ok || stream.pos() < 0)
+  // QSaveFile::commit does not notice a failure of its own final flush: flush and check first, so a
+  // cut-off file is never put in place of the old one.
+  if (stream.status() != QTextStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
   {
     file.cancelWriting();
     return false;

@@ -65,7 +65,8 @@ template<class T> TString<T> TRegExpr<T>::FindFirst(T const* text, int* position
   return length > 0 ? TString<T>(text + offset, length_t(length)) : TString<T>();
 }
 
-template<class T> TString<T> TRegExpr<T>::FindFirstCapture(T const* text, int* position, TString<T>* whole) const
+template<class T>
+TString<T> TRegExpr<T>::FindFirstCapture(T const* text, int* position, TString<T>* whole) const
 {
   if (whole)
     whole->Clear();
@@ -195,8 +196,8 @@ int FindPattern2(ERegex2Mode mode, char16_t const* text, char16_t const* pattern
   return FindPatternT(mode, text, pattern, caseSensitive, position, matched);
 }
 
-int FindFirstCapture(ERegex2Mode mode, char const* text, char const* pattern, bool caseSensitive, int* position,
-                     TString<char>* captured)
+int FindFirstCapture(ERegex2Mode mode, char const* text, char const* pattern, bool caseSensitive,
+                     int* position, TString<char>* captured)
 {
   return FindFirstCaptureT(mode, text, pattern, caseSensitive, position, captured);
 }
@@ -208,7 +209,7 @@ int FindFirstCapture(ERegex2Mode mode, char16_t const* text, char16_t const* pat
 }
 
 #define VARNELO_INSTANTIATE_EXPRESSION(T)                                                                    \
-  template void TRegExpr<T>::TParseState::Restore(TRegExpr&) const;                                         \
+  template void TRegExpr<T>::TParseState::Restore(TRegExpr&) const;                                          \
   template TRegExpr<T>::TRegExpr(ERegex2Mode);                                                               \
   template void TRegExpr<T>::Reset();                                                                        \
   template int TRegExpr<T>::AddInstruction(EInstructionType, int);                                           \

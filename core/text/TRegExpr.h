@@ -231,7 +231,7 @@ int FindPattern2(ERegex2Mode mode, char16_t const* text, char16_t const* pattern
                  int* position, TString<char16_t>* matched);
 // As FindPattern2 for the first capture group (the whole match without groups); -1 also when the group
 // took no part, *position then 0.
-int FindFirstCapture(ERegex2Mode mode, char const* text, char const* pattern, bool caseSensitive, int* position,
-                     TString<char>* captured);
+int FindFirstCapture(ERegex2Mode mode, char const* text, char const* pattern, bool caseSensitive,
+                     int* position, TString<char>* captured);
 int FindFirstCapture(ERegex2Mode mode, char16_t const* text, char16_t const* pattern, bool caseSensitive,
                      int* position, TString<char16_t>* captured);

@@ -264,7 +264,8 @@ template<class T> int TRegExpr<T>::ParseRegularExpression(T const** cursor, bool
   size_t nextBar = 0;
   std::vector<int> endJumps;
   bool anyEmpty = false;
-  auto dropPassedBars = [&]() {
+  auto dropPassedBars = [&]()
+  {
     while (nextBar < level.m_bars.size() && level.m_bars[nextBar] < *cursor)
       ++nextBar;
   };
@@ -377,7 +378,11 @@ template<class T> int TRegExpr<T>::ParseExpression(T const** cursor, bool& empty
   }
   else
   {
+    // The body is tried on backtracking, after the rest has moved on and failed: the position from
+    // before the split comes back first.
+    AddInstruction(kPushPosition, 0);
     int const split = AddInstruction(kSplit, 0);
+    AddInstruction(kPopPosition, 0);
     if (ParseSimpleExpression(cursor, bodyEmpty) < 0)
       return Fail(kParseTooComplex), -1;
     if (quantifier != kLazyOptional)

@@ -7,6 +7,7 @@
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/PlatformServices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@ constexpr long long kBaseStepBudget = 10000000;
 constexpr long long kStepsPerStart = 256;
 // 64 MB of backtracking entries.
 constexpr int kMaxStackEntries = 1 << 23;
+constexpr int kLoopCacheSize = 128;
 
 char const kForbiddenFileNameChars[] = "*?<>:\"/|\\";
 
@@ -96,6 +98,141 @@ bool BackReferenceEqual(char16_t const* at, char16_t const* captured, int n, boo
   return Strnicmp(at, captured, static_cast<unsigned long>(n)) == 0;
 }
 
+// Words taken by a unit instruction (one that reads one unit and advances), or 0 for any other.
+int UnitInstructionLength(TRegExprInstruction const* program, int pc, int length)
+{
+  switch (program[pc].m_type)
+  {
+  case kChar:
+    return program[pc].m_operand != 0 ? 1 : 0;
+  case kAnyChar:
+  case kDigit:
+  case kNotDigit:
+  case kLetter:
+  case kNotLetter:
+  case kLetterOrDigit:
+  case kNotLetterOrDigit:
+  case kIdentStart:
+  case kNotIdentStart:
+  case kIdentChar:
+  case kNotIdentChar:
+  case kBlank:
+  case kNotBlank:
+  case kAscii:
+  case kNonAscii:
+  case kFileNameChar:
+  case kForbiddenFileNameChar:
+    return 1;
+  case kSetBits:
+  case kNotSetBits:
+    return pc + 5 <= length ? 5 : 0;
+  case kSetRanges:
+  case kNotSetRanges:
+    return program[pc].m_operand > pc && program[pc].m_operand <= length ? program[pc].m_operand - pc : 0;
+  default:
+    return 0;
+  }
+}
+
+// Whether the unit instruction matches the unit and consumes it. At the end of the text nothing is
+// consumed: the negated classes that succeed there make no progress, which ends any loop around them.
+template<class T> bool ConsumesUnit(TRegExprInstruction const* program, int pc, T unit)
+{
+  unsigned const c = UnitValue(unit);
+  if (c == 0)
+    return false;
+  TRegExprInstruction const& instruction = program[pc];
+  switch (instruction.m_type)
+  {
+  case kChar:
+    return c == static_cast<unsigned>(instruction.m_operand);
+  case kAnyChar:
+    return true;
+  case kDigit:
+    return IsDigit(c);
+  case kNotDigit:
+    return !IsDigit(c);
+  case kLetter:
+    return IsLetter(unit);
+  case kNotLetter:
+    return !IsLetter(unit);
+  case kLetterOrDigit:
+    return IsDigit(c) || IsLetter(unit);
+  case kNotLetterOrDigit:
+    return !(IsDigit(c) || IsLetter(unit));
+  case kIdentStart:
+    return c == '_' || IsLetter(unit);
+  case kNotIdentStart:
+    return !(c == '_' || IsLetter(unit));
+  case kIdentChar:
+    return c == '_' || IsDigit(c) || IsLetter(unit);
+  case kNotIdentChar:
+    return !(c == '_' || IsDigit(c) || IsLetter(unit));
+  case kBlank:
+    return IsBlank(c);
+  case kNotBlank:
+    return !IsBlank(c);
+  case kAscii:
+    return c <= 127;
+  case kNonAscii:
+    return c >= 128;
+  case kFileNameChar:
+    return !IsForbiddenFileNameChar(c);
+  case kForbiddenFileNameChar:
+    return IsForbiddenFileNameChar(c);
+  case kSetBits:
+    return BitSetHas(program + pc + 1, c);
+  case kNotSetBits:
+    return !BitSetHas(program + pc + 1, c);
+  case kSetRanges:
+    return RangesHold(program + pc + 1, program + instruction.m_operand, c);
+  case kNotSetRanges:
+    return !RangesHold(program + pc + 1, program + instruction.m_operand, c);
+  default:
+    return false;
+  }
+}
+
+// The greedy loop of "*" and "+" around one unit instruction, as the compiler lays it out from pc:
+// push slot; store position; push position; split to the body; pop position; pop slot; jump to the end;
+// body; fail if no progress; store position; jump back. Returns the body's length in words, or 0.
+int UnitLoopBody(TRegExprInstruction const* program, int pc, int length)
+{
+  if (pc + 7 >= length || program[pc].m_type != kPushSlot)
+    return 0;
+  int const k = program[pc].m_operand;
+  int const body = UnitInstructionLength(program, pc + 7, length);
+  int const end = pc + 7 + body + 3;
+  if (body == 0 || end > length)
+    return 0;
+  auto is = [&](int at, int type, int operand)
+  { return program[at].m_type == type && program[at].m_operand == operand; };
+  bool const shape = is(pc + 1, kStorePosition, k) && program[pc + 2].m_type == kPushPosition &&
+                     is(pc + 3, kSplit, pc + 7) && program[pc + 4].m_type == kPopPosition &&
+                     is(pc + 5, kPopSlot, k) && is(pc + 6, kJump, end) &&
+                     is(pc + 7 + body, kFailIfNoProgress, k) && is(pc + 8 + body, kStorePosition, k) &&
+                     is(pc + 9 + body, kJump, pc);
+  return shape ? body : 0;
+}
+
+// The two copies of the unit a "+" compiles to; a UTF-16 set's operand is the index after each copy.
+bool SameUnit(TRegExprInstruction const* program, int a, int b, int words)
+{
+  if (program[a].m_type != program[b].m_type)
+    return false;
+  bool const ranges = program[a].m_type == kSetRanges || program[a].m_type == kNotSetRanges;
+  if (!ranges && program[a].m_operand != program[b].m_operand)
+    return false;
+  return std::memcmp(program + a + 1, program + b + 1, sizeof(TRegExprInstruction) * (words - 1)) == 0;
+}
+
+// Classes that succeed at the end of the text without consuming.
+bool SucceedsAtTheEnd(int type)
+{
+  return type == kNotDigit || type == kNotLetter || type == kNotLetterOrDigit || type == kNotIdentStart ||
+         type == kNotIdentChar || type == kNotBlank;
+}
+
 // The first instruction of the pattern decides at many start positions that nothing can match there;
 // the machine skips those positions. Only a first instruction that reads one unit without touching the
 // stack, slots or captures qualifies, so skipping changes no result.
@@ -119,19 +256,13 @@ public:
     case kSetBits:
     case kNotSetBits:
       if (length >= 7)
-      {
-        m_kind = first->m_type;
-        m_field = first + 1;
-      }
+        MakeTable(program, 2, first->m_type == kNotSetBits);
       break;
     case kSetRanges:
     case kNotSetRanges:
-      if (first->m_operand > 2 && first->m_operand <= length)
-      {
-        m_kind = first->m_type;
-        m_field = first + 1;
-        m_fieldEnd = program + first->m_operand;
-      }
+      // Long range lists are read directly rather than turned into a table for every search.
+      if (first->m_operand > 2 && first->m_operand <= length && first->m_operand - 3 <= 128)
+        MakeTable(program, 2, first->m_type == kNotSetRanges);
       break;
     default:
       break;
@@ -141,34 +272,54 @@ public:
   // The first position from p on (p included) at which a match may start; the end of the text when none.
   T const* Next(T const* p) const
   {
-    switch (m_kind)
-    {
-    case kChar:
+    if (m_kind == kChar)
       return FindUnit(p, m_unit);
-    case kSetBits:
-      while (*p && !BitSetHas(m_field, UnitValue(*p)))
-        ++p;
+    if (m_kind != kSetBits)
       return p;
-    case kNotSetBits:
-      while (*p && BitSetHas(m_field, UnitValue(*p)))
-        ++p;
-      return p;
-    case kSetRanges:
-      while (*p && !RangesHold(m_field, m_fieldEnd, UnitValue(*p)))
-        ++p;
-      return p;
-    case kNotSetRanges:
-      while (*p && RangesHold(m_field, m_fieldEnd, UnitValue(*p)))
-        ++p;
-      return p;
-    default:
-      return p;
+    if (m_accept[0])
+      return FindAny(p, m_accept);
+    for (;;)
+    {
+      unsigned const c = UnitValue(*p);
+      if (c == 0 || (c < 256 ? m_table[c] : m_high))
+        return p;
+      ++p;
     }
   }
 
   bool IsActive() const { return m_kind != kNop; }
 
 private:
+  // Membership of every unit below 256 and of the units above (for UTF-16 sets, ranges wholly above 255
+  // are rare in filters: they keep the filter from skipping any high unit).
+  void MakeTable(TRegExprInstruction const* program, int pc, bool negated)
+  {
+    int members = 0;
+    for (unsigned c = 1; c < 256; ++c)
+    {
+      m_table[c] = ConsumesUnit(program, pc, static_cast<T>(c));
+      members += m_table[c];
+    }
+    m_table[0] = false;
+    m_high = false;
+    if (sizeof(T) > 1)
+    {
+      m_high = negated;
+      for (int at = pc + 2; !negated && at < program[pc].m_operand; at += 2)
+        m_high = m_high || program[at].m_operand >= 256;
+    }
+    m_kind = kSetBits;
+    // Small positive 8-bit sets are found by the C library's vectorised search.
+    if (sizeof(T) == 1 && !negated && members > 0 && members <= 16)
+    {
+      int n = 0;
+      for (unsigned c = 1; c < 256; ++c)
+        if (m_table[c])
+          m_accept[n++] = static_cast<char>(c);
+      m_accept[n] = 0;
+    }
+  }
+
   static char const* FindUnit(char const* p, unsigned unit)
   {
     char const* hit = std::strchr(p, static_cast<int>(unit));
@@ -180,11 +331,18 @@ private:
       ++p;
     return p;
   }
+  static char const* FindAny(char const* p, char const* accept)
+  {
+    char const* hit = std::strpbrk(p, accept);
+    return hit ? hit : p + std::strlen(p);
+  }
+  static char16_t const* FindAny(char16_t const* p, char const*) { return p; }
 
   int m_kind = kNop;
   unsigned m_unit = 0;
-  TRegExprInstruction const* m_field = nullptr;
-  TRegExprInstruction const* m_fieldEnd = nullptr;
+  bool m_table[256] = {};
+  bool m_high = false;
+  char m_accept[17] = {};
 };
 
 // The state of one running match: the slot cells and the backtracking stack (entries from 1 upward).
@@ -330,6 +488,15 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
   int capacity = helper.Capacity();
   int top = 0;
   TStartFilter<T> const filter(program, length);
+  // Which loops at the start of the program run as unit loops (-1: not known yet).
+  int loopCache[kLoopCacheSize];
+  std::fill(std::begin(loopCache), std::end(loopCache), -1);
+  // A pattern that begins with X+ for a unit X: when a start inside a run of X fails, every later start in
+  // that run would only try a subset of the same splits, so the search moves past the run.
+  int const firstUnit = program[1].m_type == kNextStart ? UnitInstructionLength(program, 2, length) : 0;
+  bool const skipRuns = firstUnit > 0 && !SucceedsAtTheEnd(program[2].m_type) &&
+                        UnitLoopBody(program, 2 + firstUnit, length) == firstUnit &&
+                        SameUnit(program, 2, 2 + firstUnit + 7, firstUnit);
 
   T const* position = textStart;
   T const* searchStart = textStart;
@@ -338,7 +505,8 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
   bool matched = false;
   long long budget = kBaseStepBudget + kStepsPerStart;
 
-  auto push = [&](intptr_t value) -> bool {
+  auto push = [&](intptr_t value) -> bool
+  {
     if (++top >= capacity)
     {
       if (!helper.Grow(top))
@@ -572,9 +740,57 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
         top = static_cast<int>(slots[operand]);
       break;
     case kPushSlot:
+    {
+      // A greedy loop around one unit runs here in one go, leaving the very entries, slot and position
+      // that its instructions would leave.
+      int body = 0;
+      if (operand >= 0 && operand < slotCount)
+      {
+        if (pc < kLoopCacheSize)
+        {
+          if (loopCache[pc] < 0)
+            loopCache[pc] = UnitLoopBody(program, pc, length);
+          body = loopCache[pc];
+        }
+        else
+          body = UnitLoopBody(program, pc, length);
+      }
+      if (body > 0)
+      {
+        intptr_t before = slots[operand];
+        T const* p = position;
+        auto run = [&](auto const& consumes)
+        {
+          while (consumes(*p))
+          {
+            budget -= 8;
+            if (budget < 0 || !push(before) || !push(reinterpret_cast<intptr_t>(p)) || !push(pc + 4))
+            {
+              next = -1;
+              return;
+            }
+            ++p;
+            before = reinterpret_cast<intptr_t>(p);
+          }
+        };
+        TRegExprInstruction const* const loopBody = program + pc + 7;
+        if (loopBody->m_type == kSetBits)
+          run([loopBody](T unit) { return unit != 0 && BitSetHas(loopBody + 1, UnitValue(unit)); });
+        else if (loopBody->m_type == kChar)
+          run([loopBody](T unit) { return unit != 0 && UnitValue(unit) == unsigned(loopBody->m_operand); });
+        else
+          run([program, pc](T unit) { return ConsumesUnit(program, pc + 7, unit); });
+        if (next < 0)
+          break;
+        slots[operand] = before;
+        position = p;
+        next = pc + 7 + body + 3;
+        break;
+      }
       if (operand >= 0 && operand < slotCount && !push(slots[operand]))
         next = -1;
       break;
+    }
     case kPopSlot:
       if (operand >= 0 && operand < slotCount)
         slots[operand] = pop();
@@ -623,6 +839,9 @@ template<class T> bool TRegExpr<T>::Match(TMatchContext<T>& context, T const** s
         next = -1;
         break;
       }
+      if (skipRuns && ConsumesUnit(program, 2, *searchStart))
+        while (ConsumesUnit(program, 2, searchStart[1]))
+          ++searchStart;
       ++searchStart;
       if (filter.IsActive())
       {

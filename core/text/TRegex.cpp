@@ -153,6 +153,7 @@ void TRegex::Init()
 {
   EnsureTables();
   m_pattern = nullptr;
+  m_study = nullptr;
   m_compileState = -1;
   std::fill(std::begin(m_builtinVector), std::end(m_builtinVector), -1);
   m_allocatedVector = nullptr;
@@ -164,6 +165,9 @@ void TRegex::Init()
 
 void TRegex::FreeMemory()
 {
+  if (m_study)
+    pcre_free_study(m_study);
+  m_study = nullptr;
   if (m_pattern)
     pcre_free(m_pattern);
   m_pattern = nullptr;
@@ -207,6 +211,15 @@ bool TRegex::Compile(char const* pattern, int options)
     return false;
   }
 
+  // Study data only speed the search up (a start-unit map instead of a try at every position); the
+  // results are the same. No JIT: its own stack and limits would make results depend on it.
+  m_study = pcre_study(compiled, 0, &error);
+  if (m_study)
+  {
+    m_study->flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    m_study->match_limit = kMatchLimit;
+    m_study->match_limit_recursion = kRecursionLimit;
+  }
   m_pattern = compiled;
   m_tables = tables;
   m_compileState = 0;
@@ -231,12 +244,16 @@ bool TRegex::Compile(char16_t const* pattern, int options)
 
 int TRegex::Execute(char const* text, int length, int offset, int options) const
 {
-  pcre_extra extra;
-  std::memset(&extra, 0, sizeof extra);
-  extra.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
-  extra.match_limit = kMatchLimit;
-  extra.match_limit_recursion = kRecursionLimit;
-  return pcre_exec(m_pattern, &extra, text, length, offset, options, m_vector, m_vectorSize);
+  pcre_extra limits;
+  if (!m_study)
+  {
+    std::memset(&limits, 0, sizeof limits);
+    limits.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    limits.match_limit = kMatchLimit;
+    limits.match_limit_recursion = kRecursionLimit;
+  }
+  return pcre_exec(m_pattern, m_study ? m_study : &limits, text, length, offset, options, m_vector,
+                   m_vectorSize);
 }
 
 bool TRegex::ExistIn(char const* text, int length) const
@@ -370,7 +387,8 @@ int TRegex::ReplaceAll(TString<char>& text, char const* replacement) const
   return static_cast<int>(ranges.m_ranges.size());
 }
 
-int TRegex::Split(char const* text, int length, TVector<TString<char>>& parts, bool trim, bool keepEmpty) const
+int TRegex::Split(char const* text, int length, TVector<TString<char>>& parts, bool trim,
+                  bool keepEmpty) const
 {
   if (!m_pattern || !text)
     return parts.GetCount();
@@ -467,7 +485,8 @@ int TRegex::ReplaceAll(TString<char16_t>& text, char16_t const* replacement) con
   return count;
 }
 
-int TRegex::Split(char16_t const* text, int, TVector<TString<char16_t>>& parts, bool trim, bool keepEmpty) const
+int TRegex::Split(char16_t const* text, int, TVector<TString<char16_t>>& parts, bool trim,
+                  bool keepEmpty) const
 {
   if (!m_pattern || !text)
     return 0;

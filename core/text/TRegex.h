@@ -1,13 +1,15 @@
 // TRegex: a Perl-compatible regular expression (PCRE 8) compiled once and run on 8-bit text (bytes, or
 // UTF-8 with option 4) and, through UTF-8, on UTF-16 text. Every operation, const ones included, writes the
 // expression's own match vector: one thread at a time per expression. Matching is bounded (match and
-// recursion limits), so a hostile pattern ends as "no match" instead of hanging or exhausting the stack.
+// recursion limits per start position), so a hostile pattern ends as "no match" instead of hanging or
+// exhausting the stack.
 #pragma once
 
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
 struct real_pcre;
+struct pcre_extra;
 struct TPcreTables;
 
 class TRegex
@@ -77,6 +79,8 @@ private:
   int ReportedEnd() const { return m_vector[(m_options & kOptionFirstGroup) ? 3 : 1]; }
 
   real_pcre* m_pattern = nullptr;
+  // What pcre_study learnt (where a match can start, its least length), with the match limits set.
+  pcre_extra* m_study = nullptr;
   int m_compileState = -1;
   mutable int m_builtinVector[12];
   int* m_allocatedVector = nullptr;

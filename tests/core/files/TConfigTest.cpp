@@ -85,7 +85,8 @@ TEST(TConfigWriterTest, GroupsValuesAndIndentation)
   deep.MoveUp();
   deep.MoveDown("a/b", 0, true);
   deep.SetValue("x=y", "v");
-  EXPECT_EQ(Block(deep), "R\r\n{\r\n\tbare\r\n\ta\r\n\t{\r\n\t\tb\r\n\t\t{\r\n\t\t\tv=x=y\r\n\t\t}\r\n\t}\r\n}\r\n");
+  EXPECT_EQ(Block(deep),
+            "R\r\n{\r\n\tbare\r\n\ta\r\n\t{\r\n\t\tb\r\n\t\t{\r\n\t\t\tv=x=y\r\n\t\t}\r\n\t}\r\n}\r\n");
 }
 
 // A line break inside a name or value would end its line early and let the rest read as further
@@ -112,7 +113,8 @@ TEST(TConfigWriterTest, LineBreaksInsideItemsCannotInjectLines)
     config.SetValue(c.text, c.name);
     config.SetValue(5, "Pos");
     std::string const text = Block(config);
-    EXPECT_EQ(text, std::string("Markers\r\n{\r\n\tMarker\r\n\t{\r\n\t\t") + c.line + "\r\n\t\tPos=5\r\n\t}\r\n}\r\n");
+    EXPECT_EQ(text, std::string("Markers\r\n{\r\n\tMarker\r\n\t{\r\n\t\t") + c.line +
+                        "\r\n\t\tPos=5\r\n\t}\r\n}\r\n");
 
     TConfig back("Markers");
     ASSERT_TRUE(back.BuildFromTextBlock(text.data(), static_cast<int>(text.size())));
@@ -143,13 +145,22 @@ TEST(TConfigReaderTest, AcceptsEveryLineEndIndentationAndBlankLines)
       {"CR LF", "R\r\n{\r\nG\r\n{\r\nk=v\r\n}\r\nbare\r\n}\r\n", TConfig::EModeDefault, canonical},
       {"LF", "R\n{\nG\n{\nk=v\n}\nbare\n}\n", TConfig::EModeDefault, canonical},
       {"CR", "R\r{\rG\r{\rk=v\r}\rbare\r}", TConfig::EModeDefault, canonical},
-      {"indentation and blank lines", "  R \n\n\t{\n\n  \t G\t\n {\n\t\t\tk=v  \n}\n\n bare\n}", TConfig::EModeDefault,
-       canonical},
+      {"indentation and blank lines", "  R \n\n\t{\n\n  \t G\t\n {\n\t\t\tk=v  \n}\n\n bare\n}",
+       TConfig::EModeDefault, canonical},
       {"missing closing braces", "R\n{\nG\n{\nk=v\n}\nbare\n", TConfig::EModeDefault, canonical},
       {"spaces stay around =", "R\n{\na = b\n}", TConfig::EModeDefault, "R\r\n{\r\n\ta = b\r\n}\r\n"},
-      {"split at the first =", "R\n{\na=b=c\n=x\n}", TConfig::EModeDefault, "R\r\n{\r\n\ta=b=c\r\n\t=x\r\n}\r\n"},
+      {"split at the first =", "R\n{\na=b=c\n=x\n}", TConfig::EModeDefault,
+       "R\r\n{\r\n\ta=b=c\r\n\t=x\r\n}\r\n"},
       {"last value wins, bare keys repeat", "R\n{\na=1\nb\na=2\nb\n}", TConfig::EModeDefault,
        "R\r\n{\r\n\ta=2\r\n\tb\r\n\tb\r\n}\r\n"},
+      {"a value line fills the first key of its name", "R\n{\na\nb=1\na=x\na=y\n}", TConfig::EModeDefault,
+       "R\r\n{\r\n\ta=y\r\n\tb=1\r\n}\r\n"},
+      {"a value and a group of one name", "R\n{\nG=1\nG\n{\nv=1\n}\nG=2\nG\n{\nw=2\n}\n}",
+       TConfig::EModeDefault, "R\r\n{\r\n\tG=2\r\n\tG\r\n\t{\r\n\t\tv=1\r\n\t\tw=2\r\n\t}\r\n}\r\n"},
+      {"groups merge only among siblings",
+       "R\n{\nA\n{\nG\n{\na=1\n}\n}\nG\n{\nb=1\n}\nA\n{\nG\n{\nc=1\n}\n}\n}", TConfig::EModeDefault,
+       "R\r\n{\r\n\tA\r\n\t{\r\n\t\tG\r\n\t\t{\r\n\t\t\ta=1\r\n\t\t\tc=1\r\n\t\t}\r\n\t}\r\n\tG\r\n\t{"
+       "\r\n\t\tb=1\r\n\t}\r\n}\r\n"},
       {"an empty text is the name alone", "R\n{\na=\n}", TConfig::EModeDefault, "R\r\n{\r\n\ta\r\n}\r\n"},
       {"groups merge", "R\n{\nG\n{\na=1\n}\nG\n{\nb=2\n}\n}", TConfig::EModeDefault,
        "R\r\n{\r\n\tG\r\n\t{\r\n\t\ta=1\r\n\t\tb=2\r\n\t}\r\n}\r\n"},
@@ -192,7 +203,8 @@ TEST(TConfigReaderTest, NestingIsBounded)
   TConfig ok("Root");
   std::string text = Nested(TConfig::kMaxDepth);
   ASSERT_TRUE(ok.BuildFromTextBlock(text.data(), static_cast<int>(text.size())));
-  TConfigKey const* value = ok.FindFirstThat([](TConfigKey const& k, void const*) { return !k.IsGroup(); }, nullptr);
+  TConfigKey const* value =
+      ok.FindFirstThat([](TConfigKey const& k, void const*) { return !k.IsGroup(); }, nullptr);
   ASSERT_NE(value, nullptr);
   EXPECT_STREQ(value->GetName().c_str(), "v");
 
@@ -246,9 +258,10 @@ TEST(TConfigValuesTest, TextFormsOfTypedValues)
   config.SetValue(numbers, "vec");
   char const bytes[] = "abc";
   config.SetBinary(bytes, 3, "bin");
-  EXPECT_EQ(Block(config), "R\r\n{\r\n\tb=1\r\n\tc=-5\r\n\tus=65535\r\n\ti=-2147483648\r\n\tu=4294967295\r\n"
-                           "\tll=-9000000000\r\n\tf=f%!!#!0Q!!\r\n\tw=\xc3\xa9t\xc3\xa9\r\n\tq=\xe2\x82\xac\r\n"
-                           "\tvec=1,-20\r\n\tbin=#$97*D\r\n}\r\n");
+  EXPECT_EQ(Block(config),
+            "R\r\n{\r\n\tb=1\r\n\tc=-5\r\n\tus=65535\r\n\ti=-2147483648\r\n\tu=4294967295\r\n"
+            "\tll=-9000000000\r\n\tf=f%!!#!0Q!!\r\n\tw=\xc3\xa9t\xc3\xa9\r\n\tq=\xe2\x82\xac\r\n"
+            "\tvec=1,-20\r\n\tbin=#$97*D\r\n}\r\n");
 
   EXPECT_TRUE(config.GetValue(false, "b"));
   EXPECT_EQ(config.GetValue(static_cast<char>(0), "c"), -5);
@@ -271,12 +284,8 @@ TEST(TConfigValuesTest, NumbersReadFromText)
     double asDouble;
   };
   Case const cases[] = {
-      {"12abc", 12, 12, 12.0},
-      {"", 0, 0, 0.0},
-      {" \t-7", -7, -7, -7.0},
-      {"+3", 3, 3, 3.0},
-      {"0.5", 0, 0, 0.5},
-      {"4294967297", 4294967297LL, 1, 4294967297.0},
+      {"12abc", 12, 12, 12.0}, {"", 0, 0, 0.0},    {" \t-7", -7, -7, -7.0},
+      {"+3", 3, 3, 3.0},       {"0.5", 0, 0, 0.5}, {"4294967297", 4294967297LL, 1, 4294967297.0},
   };
   for (Case const& c : cases)
   {
@@ -347,7 +356,8 @@ TEST(TConfigValuesTest, OldNamesAreReadWhenTheNewOneIsAbsent)
   EXPECT_EQ(config.GetValue(QString("d"), "Comment83", "Comment", 3), QString("x"));
   EXPECT_EQ(config.GetValue(QString("d"), "Other8", "Other", 0), QString("d"));
   EXPECT_EQ(config.GetValue(TString<char16_t>(u"d"), "Other8", "Other", 0).qString(), QString("d"));
-  EXPECT_EQ(config.GetValue(TString<char16_t>(u"d"), "Name8", "Name", 0).qString(), QString::fromUtf8("caf\xc3\xa9"));
+  EXPECT_EQ(config.GetValue(TString<char16_t>(u"d"), "Name8", "Name", 0).qString(),
+            QString::fromUtf8("caf\xc3\xa9"));
 }
 
 // --- Binary values ----------------------------------------------------------------------------
@@ -421,6 +431,20 @@ TEST(TConfigTreeTest, SortedModes)
   groupsFirst.MoveUp();
   groupsFirst.SetValue(1, "b");
   EXPECT_EQ(Block(groupsFirst), "R\r\n{\r\n\tz\r\n\t{\r\n\t\tx=1\r\n\t}\r\n\ta=1\r\n\tb=1\r\n}\r\n");
+}
+
+TEST(TConfigTreeTest, AssignmentTakesTheSortMode)
+{
+  TConfig sorted("R", TConfig::ESortKeys);
+  sorted.MoveDown("G");
+  sorted.SetValue(1, "b");
+  TConfig plain("P");
+  plain = sorted;
+  plain.MoveDown("G");
+  plain.SetValue(1, "a");
+  plain.MoveTo(nullptr);
+  plain.SetValue(1, "A");
+  EXPECT_EQ(Block(plain), "R\r\n{\r\n\tA=1\r\n\tG\r\n\t{\r\n\t\ta=1\r\n\t\tb=1\r\n\t}\r\n}\r\n");
 }
 
 TEST(TConfigTreeTest, QueriesFinderAndTraversal)
@@ -539,10 +563,20 @@ TEST(TConfigTreeTest, RegisteredSectionsRunNewestFirstAndSurviveFailures)
 {
   static std::string calls;
   calls.clear();
-  static TAutoConfig first([](TConfig& c, void*) { calls += "load1 "; c.SetValue(1, "one"); },
-                           [](TConfig&, void*) { calls += "save1 "; }, nullptr);
-  static TAutoConfig second([](TConfig&, void*) { calls += "load2 "; throw 1; },
-                            [](TConfig&, void*) { calls += "save2 "; }, nullptr);
+  static TAutoConfig first(
+      [](TConfig& c, void*)
+      {
+        calls += "load1 ";
+        c.SetValue(1, "one");
+      },
+      [](TConfig&, void*) { calls += "save1 "; }, nullptr);
+  static TAutoConfig second(
+      [](TConfig&, void*)
+      {
+        calls += "load2 ";
+        throw 1;
+      },
+      [](TConfig&, void*) { calls += "save2 "; }, nullptr);
   TConfig config("R");
   config.MoveDown("G");
   LoadAllRegisteredConfig(config);
@@ -575,7 +609,8 @@ TEST_F(TConfigFileTest, SavesExactBytesAndLoadsThemBack)
     config.Save(file, ECanThrow);
     EXPECT_EQ(config.GetCurrentKey(), &config.GetRoot());
   }
-  EXPECT_EQ(ReadAll(file.qString()), QByteArray("Markers\r\n{\r\n\tMarker\r\n\t{\r\n\t\tPos=1000\r\n\t}\r\n}\r\n"));
+  EXPECT_EQ(ReadAll(file.qString()),
+            QByteArray("Markers\r\n{\r\n\tMarker\r\n\t{\r\n\t\tPos=1000\r\n\t}\r\n}\r\n"));
 
   TConfig loaded("X", file, BNoSaveOnDelete, TConfig::ERepeatGroups, false);
   EXPECT_STREQ(loaded.GetRoot().GetName().c_str(), "Markers");
@@ -594,8 +629,8 @@ TEST_F(TConfigFileTest, SaveReplacesAReadOnlyFileAndKeepsItsPermissionsAndLinks)
   config.SetValue(1, "v");
   config.Save(file, ECanThrow);
   EXPECT_EQ(ReadAll(file.qString()), QByteArray("R\r\n{\r\n\tv=1\r\n}\r\n"));
-  EXPECT_EQ(QFile::permissions(file.qString()) & 0x7777,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+  EXPECT_EQ(QFile::permissions(file.qString()) & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ReadUser | QFileDevice::WriteUser);
 
   TFileName const link = Name("link.txt");
   ASSERT_TRUE(QFile::link(file.qString(), link.qString()));
