@@ -1,6 +1,7 @@
 // Compiles outside patterns in the library's own expression dialect and runs them on outside text.
 // Input: one flag byte (bit 0 the basic mode, bit 1 case-blind, bit 2 UTF-16 units from byte pairs), then
-// the pattern up to the first NUL unit, then the text. Nothing may crash, read outside its text or run unbounded.
+// the pattern up to the first NUL unit, then the text. Nothing may crash, read outside its text or run
+// unbounded.
 #include "core/text/TRegExpr.h"
 
 #include <algorithm>

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   while (split < size && data[split] != 0)
     ++split;
   std::string const pattern(reinterpret_cast<char const*>(data + 1), split - 1);
-  std::string text = split < size ? std::string(reinterpret_cast<char const*>(data + split + 1), size - split - 1)
-                                  : std::string();
+  std::string text = split < size
+                         ? std::string(reinterpret_cast<char const*>(data + split + 1), size - split - 1)
+                         : std::string();
   // Match limits count per start position: the text stays short so that one input stays quick.
   if (text.size() > 64)
     text.resize(64);

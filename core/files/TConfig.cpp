@@ -1336,38 +1336,19 @@ void TConfig::SaveAsPathList(TFileName const& file)
 {
   TFlexList<LString<char>> lines(EAutoDeleteItems);
   GetAsPathList(lines);
-  std::string text;
-  bool ascii = true;
-  for (LString<char> const* line : lines)
+  // As in config text, a line break inside a name would split its line: it is written as a space.
+  for (LString<char>* line : lines)
   {
-    // As in config text, a line break inside a name would split its line: it is written as a space.
-    AppendItemText(text, line->m_string);
-    AppendLineEnd(text);
+    line->m_string.ReplaceChar('\r', ' ');
+    line->m_string.ReplaceChar('\n', ' ');
   }
-  for (unsigned char c : text)
-    ascii = ascii && c < 0x80;
-  if (lines.IsEmpty())
-    AppendLineEnd(text);
-  if (!ascii)
-    text.insert(0, "\xef\xbb\xbf");
-  ReplaceFile(file, text.data(), text.size());
+  TFile::WriteLines(file, lines, EUtf8BomIfNeeded, false, false);
 }
 
 void TConfig::LoadFromPathList(TFileName const& file)
 {
-  QByteArray const bytes = TFile::LoadFileBA(file);
-  char const* text = bytes.constData();
-  int length = bytes.size();
-  if (length >= 3 && std::memcmp(text, "\xef\xbb\xbf", 3) == 0)
-  {
-    text += 3;
-    length -= 3;
-  }
   TFlexList<LString<char>> lines(EAutoDeleteItems);
-  TReader reader(text, length);
-  TString<char> line;
-  while (reader.Next(line))
-    lines.Append(new LString<char>(line));
+  TFile::ReadLines(file, lines, true, true);
   BuildFromPathList(lines);
 }
 

@@ -1,8 +1,11 @@
 #include "core/text/TRegExpr.h"
+#include "core/text/TRegex.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +103,10 @@ TEST(TRegExpr, MatchSemantics)
       {"a+?", "aaa", {0, "a"}},
       {"a*?b", "aaab", {0, "aaab"}},
       {"a??b", "ab", {0, "ab"}},
+      // A lazy body taken on backtracking starts where the quantifier stood, not where the rest failed.
+      {"[ab]??[^a][^a]", "bacb", {1, "acb"}},
+      {"a*?ab", "aab", {0, "aab"}},
+      {"a+?ab", "aaab", {0, "aaab"}},
       {"a|ab", "ab", {0, "a"}}, // the first alternative that matches wins, not the longest
       {"cat|dog", "hotdog", {3, "dog"}},
       {"/d+", "ab123c", {2, "123"}},
@@ -354,4 +361,97 @@ TEST(TRegExpr, ExpressionIsSharedByThreadsWhileMatching)
     t.join();
   for (char ok : results)
     EXPECT_TRUE(ok);
+}
+
+// Where the two dialects overlap (literals, ".", sets, groups, captures, alternation, greedy and lazy
+// quantifiers) both engines backtrack in the same order, so they must find the same first match. The
+// dialect's "^" anchors the whole pattern; "?" over a group that can match the empty text prefers a
+// non-empty body, unlike Perl, so that combination is left out.
+TEST(TRegExpr, AgreesWithPcreOnTheCommonSubset)
+{
+  uint32_t seed = 7;
+  auto random = [&seed](uint32_t n)
+  {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  struct TPatterns
+  {
+    std::string ours;
+    std::string pcre;
+  };
+  std::function<TPatterns(int)> alternation;
+  auto atom = [&](int depth)
+  {
+    static char const* const quantifiers[] = {"", "", "", "*", "+", "?", "*?", "+?", "??"};
+    static char const* const simple[] = {"a", "b", ".", "[ab]", "[^a]"};
+    TPatterns p;
+    uint32_t const kind = random(depth >= 2 ? 5 : 7);
+    if (kind < 5)
+      p = {simple[kind], simple[kind]};
+    else
+    {
+      TPatterns const inner = alternation(depth + 1);
+      p = kind == 5 ? TPatterns{"(" + inner.ours + ")", "(?:" + inner.pcre + ")"}
+                    : TPatterns{"{" + inner.ours + "}", "(" + inner.pcre + ")"};
+    }
+    std::string q = quantifiers[random(9)];
+    if (kind >= 5 && (q == "?" || q == "??"))
+      q.clear();
+    return TPatterns{p.ours + q, p.pcre + q};
+  };
+  alternation = [&](int depth)
+  {
+    TPatterns out;
+    int const alternatives = random(4) == 0 ? 2 : 1;
+    for (int a = 0; a < alternatives; ++a)
+    {
+      if (a > 0)
+      {
+        out.ours += "|";
+        out.pcre += "|";
+      }
+      for (uint32_t n = 1 + random(3); n > 0; --n)
+      {
+        TPatterns const item = atom(depth);
+        out.ours += item.ours;
+        out.pcre += item.pcre;
+      }
+    }
+    return out;
+  };
+
+  int compared = 0;
+  for (int i = 0; i < 4000; ++i)
+  {
+    TPatterns p = alternation(0);
+    if (random(5) == 0)
+    {
+      p.ours += "$";
+      p.pcre += "$";
+    }
+    if (random(5) == 0)
+      p = {"^" + p.ours, "^(?:" + p.pcre + ")"};
+    TRegExpr<char> narrow;
+    if (narrow.Parse(p.ours.c_str(), true) != kParseOk)
+      continue; // a repetition of what can match the empty text
+    TRegExpr<char16_t> wide;
+    ASSERT_EQ(kParseOk, wide.Parse(W<char16_t>(p.ours).c_str(), true));
+    TRegex pcre(p.pcre.c_str(), 0);
+    ASSERT_TRUE(pcre.IsCompiled()) << p.pcre;
+    for (int t = 0; t < 4; ++t)
+    {
+      std::string text;
+      for (uint32_t n = random(9); n > 0; --n)
+        text += "abc"[random(3)];
+      SCOPED_TRACE(p.ours + " on \"" + text + "\"");
+      int expected = -1;
+      TString<char> const match = pcre.FindFirst(text.c_str(), -1, &expected, nullptr);
+      TFound const reference{expected, expected < 0 ? "" : Bytes(match)};
+      EXPECT_EQ(reference, Find<char>(p.ours, text));
+      EXPECT_EQ(reference, Find<char16_t>(p.ours, text));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 4000);
 }

@@ -43,7 +43,8 @@ TEST(TRegex, CompileFailuresLeaveAnEmptyExpression)
   {
     char const* pattern;
     int options;
-  } const cases[] = {{"(", 0}, {"a+", TRegex::kOptionFirstGroup}, {"\xFF", TRegex::kOptionUtf8}, {nullptr, 0}};
+  } const cases[] = {
+      {"(", 0}, {"a+", TRegex::kOptionFirstGroup}, {"\xFF", TRegex::kOptionUtf8}, {nullptr, 0}};
   for (auto const& c : cases)
   {
     SCOPED_TRACE(c.pattern ? c.pattern : "null");
@@ -142,10 +143,8 @@ TEST(TRegex, TokenizeReplaceAndSplit)
     bool keepEmpty;
     Strings parts;
   } const cases[] = {
-      {"a, b,,c", true, false, {"a", "b", "c"}},
-      {"a, b,,c", true, true, {"a", "b", "", "c"}},
-      {"a, b,,c", false, false, {"a", " b", "c"}},
-      {",a,", false, true, {"", "a", ""}},
+      {"a, b,,c", true, false, {"a", "b", "c"}},   {"a, b,,c", true, true, {"a", "b", "", "c"}},
+      {"a, b,,c", false, false, {"a", " b", "c"}}, {",a,", false, true, {"", "a", ""}},
       {"no match", false, false, {"no match"}},
   };
   for (auto const& c : cases)
@@ -173,7 +172,8 @@ TEST(TRegex, EmptyMatchesMoveTheSearchOn)
   EXPECT_EQ(3, position);
 
   TRegex utf8("x*", TRegex::kOptionUtf8);
-  TString<char> accented("\xC3\xA9" "a");
+  TString<char> accented("\xC3\xA9"
+                         "a");
   EXPECT_EQ(3, utf8.ReplaceAll(accented, "-"));
   EXPECT_EQ("-\xC3\xA9-a-", S(accented));
 
