@@ -156,7 +156,8 @@ public:
   TFileName const& GetName() const { return m_name; }
   int GetFlags() const { return m_flags; }
   long long GetPosition() const { return m_position; }
-  // Null unless kOwnMutex (or kReadAhead) is in force.
+  // Null unless kOwnMutex (or kReadAhead) is in force. Whoever holds it must not close files or
+  // flush read caches meanwhile: those wait for the read-ahead thread, which may wait for this lock.
   QRecursiveMutex* GetMutex() const { return m_mutex; }
 
   // TFileObject
@@ -181,6 +182,7 @@ public:
   void SetCacheUnitSize(int size) { m_cacheUnit = size; }
   int GetCacheUnitSize() const { return m_cacheUnit; }
   bool SuggestReadFromCacheState(long long* pos, int* n, unsigned long key);
+  // Frees the read-ahead blocks of a key (pending and done).
   static void FlushReadCache(unsigned long key);
   // One 8-bit line (LF, CR LF, CR or NUL end it).
   TString<char> ReadLine();

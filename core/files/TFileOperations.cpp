@@ -647,9 +647,13 @@ TFileName TFile::GetUserTempFolder()
   // The shared folder lets anyone guess and plant names: ours is a folder only we can enter.
   static std::mutex mutex;
   static TFileName folder;
+  static TFileName folderShared;
   std::lock_guard<std::mutex> lock(mutex);
-  if (folder.IsEmpty() || !IsPrivateFolder(Path(folder)))
+  if (folder.IsEmpty() || !folderShared.IsEqual(shared, 1) || !IsPrivateFolder(Path(folder)))
+  {
     folder = MakePrivateTempFolder();
+    folderShared = shared;
+  }
   return folder;
 }
 

@@ -252,7 +252,16 @@ TEST_F(TFileOperationsTest, RenameToAnotherDeviceIsRefusedWithSameVolumeOnly)
 
 TEST_F(TFileOperationsTest, TemporaryNamesAndTheirPrivateFolder)
 {
+  // The shared temporary folder of this test is its own.
+  QByteArray const previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", m_dir.path().toUtf8());
+  struct TRestore
+  {
+    QByteArray value;
+    ~TRestore() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+  } restore{previous};
   TFileName const folder = TFile::GetUserTempFolder();
+  EXPECT_TRUE(folder.qString().startsWith(m_dir.path() + "/varnelo-"));
   struct stat info;
   ASSERT_EQ(::lstat(folder.ToUtf8().constData(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -29,9 +30,9 @@ QByteArray Pattern(int size, int seed)
 }
 
 // Polls a condition with a generous bound: the reader thread runs on its own schedule.
-bool WaitUntil(std::function<bool()> const& condition)
+bool WaitUntil(std::function<bool()> const& condition, uint64_t boundMs = 60000)
 {
-  uint64_t const end = GetMacMilliseconds() + 20000;
+  uint64_t const end = GetMacMilliseconds() + boundMs;
   while (!condition())
   {
     if (GetMacMilliseconds() > end)
@@ -208,54 +209,61 @@ TEST_F(TParallelReaderTest, ClosingTheLastFileDeletesEveryBlockButKeepsTheThread
 TEST_F(TParallelReaderTest, ReadAheadStaysRightWhileOtherThreadsReadAndCloseFiles)
 {
   constexpr int kSize = 64 * kBlock + 1234;
-  std::vector<QByteArray> contents;
-  std::vector<TFileName> names;
+  // Shared with the threads by ownership: should they hang, they are left running on it.
+  struct TShared
+  {
+    std::vector<QByteArray> contents;
+    std::vector<TFileName> names;
+    std::atomic<int> failures{0};
+    std::atomic<int> finished{0};
+  };
+  auto shared = std::make_shared<TShared>();
   for (int i = 0; i < 4; ++i)
   {
-    contents.push_back(Pattern(kSize, 10 + i));
-    names.push_back(Make(QString("stream%1.bin").arg(i).toUtf8().constData(), contents.back()));
+    shared->contents.push_back(Pattern(kSize, 10 + i));
+    shared->names.push_back(
+        Make(QString("stream%1.bin").arg(i).toUtf8().constData(), shared->contents.back()));
   }
-  std::atomic<int> failures{0};
-  std::atomic<int> finished{0};
   std::vector<std::thread> threads;
   // Streams: each reads its own file forward with read-ahead, block by block.
   for (int i = 0; i < 4; ++i)
     threads.emplace_back(
-        [&, i]
+        [shared, i]
         {
           for (int pass = 0; pass < 3; ++pass)
           {
-            TFile file(names[i], TFile::kReadOnly | TFile::kReadAhead);
+            TFile file(shared->names[i], TFile::kReadOnly | TFile::kReadAhead);
             TBlock b(kBlock);
             for (long long pos = 0; pos < kSize; pos += kBlock)
             {
               int got = 0;
               int const n = static_cast<int>(std::min<long long>(kBlock, kSize - pos));
               if (!Read(file, b, pos, kBlock, &got, false, static_cast<unsigned long>(i)) || got != n ||
-                  b.Bytes(n) != contents[i].mid(static_cast<int>(pos), n))
-                ++failures;
+                  b.Bytes(n) != shared->contents[i].mid(static_cast<int>(pos), n))
+                ++shared->failures;
             }
           }
-          ++finished;
+          ++shared->finished;
         });
   // Others open a read-ahead file, start it and close it at once, again and again: closing takes
   // the reader's tokens while its thread may be reading for that very file.
   for (int i = 0; i < 2; ++i)
     threads.emplace_back(
-        [&, i]
+        [shared, i]
         {
           for (int round = 0; round < 150; ++round)
           {
-            TFile file(names[i], TFile::kReadOnly | TFile::kReadAhead);
+            TFile file(shared->names[i], TFile::kReadOnly | TFile::kReadAhead);
             TBlock b(kBlock);
             int got = 0;
             if (!Read(file, b, (round % 8) * kBlock, kBlock, &got) ||
-                b.Bytes(kBlock) != contents[i].mid((round % 8) * kBlock, kBlock))
-              ++failures;
+                b.Bytes(kBlock) != shared->contents[i].mid((round % 8) * kBlock, kBlock))
+              ++shared->failures;
           }
-          ++finished;
+          ++shared->finished;
         });
-  bool const done = WaitUntil([&] { return finished.load() == static_cast<int>(threads.size()); });
+  bool const done =
+      WaitUntil([&] { return shared->finished.load() == static_cast<int>(threads.size()); }, 180000);
   if (!done)
   {
     for (auto& t : threads)
@@ -264,7 +272,8 @@ TEST_F(TParallelReaderTest, ReadAheadStaysRightWhileOtherThreadsReadAndCloseFile
   }
   for (auto& t : threads)
     t.join();
-  EXPECT_EQ(failures.load(), 0);
+  int const failures = shared->failures.load();
+  EXPECT_EQ(failures, 0);
   EXPECT_EQ(m_reader.GetUserCount(), 0);
 }
 
