@@ -634,39 +634,8 @@ TListElement* TDoubleList::MergeChains(TListElement* a, TListElement* b) const
 
 void TDoubleList::MergeSortChain()
 {
-  // Bottom-up merge: runs[i] holds 2^i members, the longer runs holding the earlier members,
-  // so merging a run with a later one keeps equal members in order.
-  TListElement* runs[64] = {};
-  int used = 0;
-  TListElement* e = head;
-  while (e)
-  {
-    TListElement* carry = e;
-    e = e->next;
-    carry->next = nullptr;
-    int i = 0;
-    for (; i < used && runs[i]; ++i)
-    {
-      carry = MergeChains(runs[i], carry);
-      runs[i] = nullptr;
-    }
-    if (i == used)
-      ++used;
-    runs[i] = carry;
-  }
-  TListElement* sorted = nullptr;
-  for (int i = 0; i < used; ++i)
-    if (runs[i])
-      sorted = MergeChains(runs[i], sorted);
-
-  head = sorted;
-  TListElement* previous = nullptr;
-  for (TListElement* p = sorted; p; p = p->next)
-  {
-    p->previous = previous;
-    previous = p;
-  }
-  tail = previous;
+  StableArraySort::SortChain<TListElement>(
+      head, tail, [this](TListElement* a, TListElement* b) { return MergeChains(a, b); });
 }
 
 int TDoubleList::Sort(int index)

@@ -680,37 +680,8 @@ void TDoubleListOfPointers::Sort()
 
 void TDoubleListOfPointers::MergeSortNodes()
 {
-  // Bottom-up merge as in TDoubleList: longer runs hold earlier items.
-  TListNode* runs[64] = {};
-  int used = 0;
-  TListNode* n = head;
-  while (n)
-  {
-    TListNode* carry = n;
-    n = n->next;
-    carry->next = nullptr;
-    int i = 0;
-    for (; i < used && runs[i]; ++i)
-    {
-      carry = MergeChains(runs[i], carry);
-      runs[i] = nullptr;
-    }
-    if (i == used)
-      ++used;
-    runs[i] = carry;
-  }
-  TListNode* sorted = nullptr;
-  for (int i = 0; i < used; ++i)
-    if (runs[i])
-      sorted = MergeChains(runs[i], sorted);
-  head = sorted;
-  TListNode* previous = nullptr;
-  for (TListNode* p = sorted; p; p = p->next)
-  {
-    p->previous = previous;
-    previous = p;
-  }
-  tail = previous;
+  StableArraySort::SortChain<TListNode>(head, tail,
+                                        [this](TListNode* a, TListNode* b) { return MergeChains(a, b); });
 }
 
 void TDoubleListOfPointers::Shuffle(int seed)
