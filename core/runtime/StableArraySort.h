@@ -61,41 +61,4 @@ template<typename T, typename Greater> void Sort(T** items, T** buffer, int n, G
   if (source != items)
     std::memcpy(items, source, sizeof(T*) * static_cast<size_t>(n));
 }
-// Stable bottom-up merge of a doubly linked chain through its next links, for lists whose array
-// of pointers could not be had: runs[i] holds 2^i members, the longer runs the earlier members, so
-// merge(earlier, later) keeps equal members in order. Relinks previous and sets head and tail.
-template<typename Node, typename Merge> void SortChain(Node*& head, Node*& tail, Merge merge)
-{
-  Node* runs[64] = {};
-  int used = 0;
-  Node* e = head;
-  while (e)
-  {
-    Node* carry = e;
-    e = e->next;
-    carry->next = nullptr;
-    int i = 0;
-    for (; i < used && runs[i]; ++i)
-    {
-      carry = merge(runs[i], carry);
-      runs[i] = nullptr;
-    }
-    if (i == used)
-      ++used;
-    runs[i] = carry;
-  }
-  Node* sorted = nullptr;
-  for (int i = 0; i < used; ++i)
-    if (runs[i])
-      sorted = merge(runs[i], sorted);
-
-  head = sorted;
-  Node* previous = nullptr;
-  for (Node* p = sorted; p; p = p->next)
-  {
-    p->previous = previous;
-    previous = p;
-  }
-  tail = previous;
-}
 } // namespace StableArraySort

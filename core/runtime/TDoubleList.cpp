@@ -1,6 +1,7 @@
 #include "core/runtime/TDoubleList.h"
 
 #include "core/runtime/CollectionPersistence.h"
+#include "core/runtime/LinkedChain.h"
 #include "core/runtime/StableArraySort.h"
 #include "core/runtime/TObject.h"
 #include "core/runtime/TRandomizer.h"
@@ -78,40 +79,13 @@ void TDoubleList::SwapWith(TDoubleList& other)
 // Links e before `before`, or at the tail when it is null.
 void TDoubleList::Link(TListElement* e, TListElement* before)
 {
-  if (before)
-  {
-    e->next = before;
-    e->previous = before->previous;
-    if (before->previous)
-      before->previous->next = e;
-    else
-      head = e;
-    before->previous = e;
-  }
-  else
-  {
-    e->next = nullptr;
-    e->previous = tail;
-    if (tail)
-      tail->next = e;
-    else
-      head = e;
-    tail = e;
-  }
+  LinkedChain::Link(head, tail, e, before);
   ++count;
 }
 
 void TDoubleList::Unlink(TListElement* e)
 {
-  if (e->previous)
-    e->previous->next = e->next;
-  else
-    head = e->next;
-  if (e->next)
-    e->next->previous = e->previous;
-  else
-    tail = e->previous;
-  e->next = e->previous = nullptr;
+  LinkedChain::Unlink(head, tail, e);
   --count;
 }
 
@@ -634,8 +608,8 @@ TListElement* TDoubleList::MergeChains(TListElement* a, TListElement* b) const
 
 void TDoubleList::MergeSortChain()
 {
-  StableArraySort::SortChain<TListElement>(
-      head, tail, [this](TListElement* a, TListElement* b) { return MergeChains(a, b); });
+  LinkedChain::Sort<TListElement>(head, tail,
+                                  [this](TListElement* a, TListElement* b) { return MergeChains(a, b); });
 }
 
 int TDoubleList::Sort(int index)

@@ -1,5 +1,6 @@
 #include "core/runtime/TDoubleListOfPointers.h"
 
+#include "core/runtime/LinkedChain.h"
 #include "core/runtime/StableArraySort.h"
 #include "core/runtime/TDoubleList.h"
 #include "core/runtime/TRandomizer.h"
@@ -54,26 +55,7 @@ void* TDoubleListOfPointers::CloneItem(void const* item, void const* cloneContex
 
 void TDoubleListOfPointers::LinkNode(TListNode* node, TListNode* before)
 {
-  if (before)
-  {
-    node->next = before;
-    node->previous = before->previous;
-    if (before->previous)
-      before->previous->next = node;
-    else
-      head = node;
-    before->previous = node;
-  }
-  else
-  {
-    node->next = nullptr;
-    node->previous = tail;
-    if (tail)
-      tail->next = node;
-    else
-      head = node;
-    tail = node;
-  }
+  LinkedChain::Link(head, tail, node, before);
   ++count;
 }
 
@@ -87,15 +69,7 @@ TListNode* TDoubleListOfPointers::LinkNew(void* item, TListNode* before)
 
 void TDoubleListOfPointers::UnlinkNode(TListNode* node)
 {
-  if (node->previous)
-    node->previous->next = node->next;
-  else
-    head = node->next;
-  if (node->next)
-    node->next->previous = node->previous;
-  else
-    tail = node->previous;
-  node->next = node->previous = nullptr;
+  LinkedChain::Unlink(head, tail, node);
   --count;
 }
 
@@ -680,8 +654,7 @@ void TDoubleListOfPointers::Sort()
 
 void TDoubleListOfPointers::MergeSortNodes()
 {
-  StableArraySort::SortChain<TListNode>(head, tail,
-                                        [this](TListNode* a, TListNode* b) { return MergeChains(a, b); });
+  LinkedChain::Sort<TListNode>(head, tail, [this](TListNode* a, TListNode* b) { return MergeChains(a, b); });
 }
 
 void TDoubleListOfPointers::Shuffle(int seed)

@@ -121,21 +121,7 @@ public:
   }
 
   // Range-for over all members in list order; the loop body must not unlink the current member.
-  class iterator
-  {
-  public:
-    explicit iterator(TListElement* e) : current(e) {}
-    T* operator*() const { return Cast(current); }
-    iterator& operator++()
-    {
-      current = current->next;
-      return *this;
-    }
-    bool operator!=(iterator const& other) const { return current != other.current; }
-
-  private:
-    TListElement* current;
-  };
+  using iterator = TListElementIterator<T>;
   iterator begin() const { return iterator(map.GetHead()); }
   iterator end() const { return iterator(nullptr); }
 

@@ -54,6 +54,24 @@ public:
   TListElement* previous = nullptr;
 };
 
+// Range-for over intrusive members, following their next links to the end; T is the members'
+// class. The loop body must not unlink the current member.
+template<class T> class TListElementIterator
+{
+public:
+  explicit TListElementIterator(TListElement* e) : current(e) {}
+  T* operator*() const { return static_cast<T*>(current); }
+  TListElementIterator& operator++()
+  {
+    current = current->next;
+    return *this;
+  }
+  bool operator!=(TListElementIterator const& other) const { return current != other.current; }
+
+private:
+  TListElement* current;
+};
+
 // Element of a hash map; the map writes the bucket index.
 class THashableElement : public TListElement
 {
