@@ -9,8 +9,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QtGlobal>
 
 #include <charconv>
@@ -18,10 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <locale.h>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -1224,56 +1221,23 @@ void TConfig::BuildFromPathList(TFlexList<LString<char>> const& lines)
 
 namespace
 {
-// Forces the file's bytes to the disk before it replaces the old one: a crash after the rename
-// must not leave an empty file under the old name.
-void SyncToDisk(QByteArray const& path)
-{
-  int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// The bytes go under a temporary name in the file's folder, reach the disk, and are renamed over
-// the file: until the rename the old file is whole, and after it the new one is.
+// A config file is rewritten by its owner even when it is marked read-only: the mark is taken off
+// for the save (the file's other permissions stay) and put back when the save fails.
 void ReplaceFile(TFileName const& file, char const* bytes, size_t size)
 {
-  TFileName target = file;
-  // A link stays a link: the file it points to is the one replaced.
-  QFileInfo const info(file.qString());
-  if (info.isSymLink())
-    target = TFileName(info.symLinkTarget());
-  TFileName folder = target.GetPath();
-  if (folder.IsEmpty())
-    folder = TFileName(u".");
-  TFile::EnsurePath(folder, ECanThrow);
-  TFile out(folder, TFile::kTempName | TFile::kWriteOnly);
-  TFileName const temporary = out.GetName();
+  QByteArray const path = file.ToUtf8();
+  struct stat old;
+  bool madeWritable = false;
+  if (::stat(path.constData(), &old) == 0 && S_ISREG(old.st_mode) && TFile::IsReadOnly(file))
+    TFile::SetReadOnly(file, false, &madeWritable);
   try
   {
-    out.Write(bytes, static_cast<unsigned>(size));
-    out.FlushBuffers();
-    out.Close();
-    QByteArray const path = temporary.ToUtf8();
-    SyncToDisk(path);
-    // The old file's permissions carry over, made writable for its owner as a save makes it.
-    if (QFile::exists(target.qString()))
-      QFile::setPermissions(temporary.qString(), QFile::permissions(target.qString()) |
-                                                     QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    TFile::Rename(temporary, target, true, ECanThrow);
-    SyncToDisk(folder.ToUtf8());
+    TFile::SaveFile(file, bytes, static_cast<unsigned>(size), nullptr, false, true);
   }
   catch (...)
   {
-    try
-    {
-      out.Close();
-    }
-    catch (...)
-    {
-    }
-    TFile::Delete(temporary, ENoException, TFile::EDeleteReadOnlyToo);
+    if (madeWritable)
+      ::chmod(path.constData(), old.st_mode & 07777);
     throw;
   }
 }

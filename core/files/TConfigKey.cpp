@@ -1,22 +1,25 @@
 #include "core/files/TConfigKey.h"
 
 #include "core/files/TConfig.h"
+#include "core/runtime/TThreadGlobalData.h"
 
 #include <cstring>
 
 namespace
 {
-// Nesting of Compare calls on this thread: flag 0x40 compares texts only at the outermost level.
-thread_local int t_compareNesting = 0;
-
+// Nesting of Compare calls on this thread (kept in the thread's core record): flag 0x40 compares
+// texts only at the outermost level.
 class TCompareNesting
 {
 public:
-  TCompareNesting() { ++t_compareNesting; }
-  ~TCompareNesting() { --t_compareNesting; }
+  TCompareNesting() : m_data(CoreThreadData()) { ++m_data->compareNesting; }
+  ~TCompareNesting() { --m_data->compareNesting; }
   TCompareNesting(TCompareNesting const&) = delete;
   TCompareNesting& operator=(TCompareNesting const&) = delete;
-  bool IsOutermost() const { return t_compareNesting == 1; }
+  bool IsOutermost() const { return m_data->compareNesting == 1; }
+
+private:
+  TThreadGlobalData* m_data;
 };
 
 long ListFlags(TConfig const& config)

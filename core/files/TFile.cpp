@@ -1,11 +1,14 @@
 #include "core/files/TFile.h"
 
+#include "core/files/FileErrors.h"
+#include "core/files/TFileCacheInfo.h"
 #include "core/files/TParallelReader.h"
 #include "core/files/TParallelWriter.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TThreadEvent.h"
+#include "core/runtime/TThreadGlobalData.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -24,8 +27,11 @@
 namespace
 {
 TFile::TOperationHook g_fileOperationHook = nullptr;
-// The per-thread counter of SkipThreadFileHook.
-thread_local int t_skipFileHook = 0;
+// The per-thread counter of SkipThreadFileHook lives in the thread's core record.
+bool HookSkippedOnThisThread()
+{
+  return CoreThreadData()->fileHookSkip != 0;
+}
 
 char const kOpenText[] = "%1\nAn error occurred. This file could not be opened.";
 char const kCreateText[] = "%1\nAn error occurred. This file could not be created.";
@@ -41,17 +47,6 @@ char const kSeekText[] =
     "check the integrity of the disk, it might be damaged.";
 char const kResizeText[] = "An error occurred. The file could not be resized.";
 char const kDiskFullText[] = "There is not enough disk space on partition \"%1\".";
-
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("QFile", text);
-}
-
-[[noreturn]] void Throw(QString const& text, unsigned code)
-{
-  TExceptionThrower(false).SetAndThrow(text, code);
-  throw TException(reinterpret_cast<char16_t const*>(text.utf16()), code);
-}
 
 // Holds the file's mutex, when it has one.
 class TFileLock
@@ -117,7 +112,7 @@ QIODevice::OpenMode QtModeOf(int flags)
 
 void SkipThreadFileHook(bool skip)
 {
-  t_skipFileHook += skip ? 1 : -1;
+  CoreThreadData()->fileHookSkip += skip ? 1 : -1;
 }
 
 // Construction and opening
@@ -127,6 +122,17 @@ TFile::TFile() : TFileObject(EDiskFile) {}
 TFile::TFile(TFileName const& name, int flags) : TFileObject(EDiskFile)
 {
   Open(name, flags);
+}
+
+TFile::TFile(TFileCacheInfo const& info, TFileCacheBuilder const& builder, int flags) : TFileObject(EDiskFile)
+{
+  Open(info, builder, flags);
+}
+
+bool TFile::Open(TFileCacheInfo const& info, TFileCacheBuilder const& builder, int flags)
+{
+  // A cache file lives on under its own name: never deleted on close, never renamed.
+  return Open(builder.GetEncodedFileName(info), flags & ~(kDeleteOnCloseAlways | kDeleteOnClose | kTempName));
 }
 
 TFile::~TFile()
@@ -181,13 +187,13 @@ int TFile::TranslateToQtFlags(int flags)
 
 void TFile::CallHook(EOperation operation, int flags) const
 {
-  if (!(m_flags & kNoHook) && t_skipFileHook == 0 && g_fileOperationHook)
+  if (!(m_flags & kNoHook) && g_fileOperationHook && !HookSkippedOnThisThread())
     g_fileOperationHook(m_name, operation, flags);
 }
 
 void TFile::CallHookFor(TFileName const& name, EOperation operation)
 {
-  if (t_skipFileHook == 0 && g_fileOperationHook)
+  if (g_fileOperationHook && !HookSkippedOnThisThread())
     g_fileOperationHook(name, operation, 0);
 }
 
@@ -351,7 +357,7 @@ bool TFile::Open(TFileName const& name, int flags)
   char const* text = (stored & kCreate) ? kCreateText : kOpenText;
   if (error == ETXTBSY || error == EBUSY)
     text = kInUseText;
-  Throw(Tr(text).arg(m_name.qString()), static_cast<unsigned>(error));
+  ThrowFileError(TrFile(text).arg(m_name.qString()), static_cast<unsigned>(error));
 }
 
 void TFile::Close(bool keepMutex)
@@ -436,7 +442,7 @@ void TFile::Close(bool keepMutex)
 
 void TFile::ThrowReadError(int code) const
 {
-  Throw(Tr(kReadText).arg(m_name.qString()), static_cast<unsigned>(code));
+  ThrowFileError(TrFile(kReadText).arg(m_name.qString()), static_cast<unsigned>(code));
 }
 
 bool TFile::ReadFailed(ECanException e, int code) const
@@ -449,7 +455,7 @@ bool TFile::ReadFailed(ECanException e, int code) const
 void TFile::ThrowWriteError(int code) const
 {
   ThrowExceptionIfFullDisk(code, m_name);
-  Throw(Tr(kWriteText), static_cast<unsigned>(code));
+  ThrowFileError(TrFile(kWriteText), static_cast<unsigned>(code));
 }
 
 void TFile::ThrowWriteBehindError() const
@@ -467,7 +473,7 @@ void TFile::ThrowExceptionIfFullDisk(int code, TFileName const& name)
 {
   if (!IsDiskFullCode(code))
     return;
-  Throw(Tr(kDiskFullText).arg(name.GetDrive(nullptr, false).qString()), 0);
+  ThrowFileError(TrFile(kDiskFullText).arg(name.GetDrive(nullptr, false).qString()), 0);
 }
 
 // Reading
@@ -851,7 +857,7 @@ long long TFile::Seek(long long offset, ESeekOrigin origin, ECanException e)
   if (result < 0)
   {
     if (e != ENoException)
-      Throw(Tr(kSeekText), static_cast<unsigned>(errno));
+      ThrowFileError(TrFile(kSeekText), static_cast<unsigned>(errno));
     return -1;
   }
   m_position = result;
@@ -878,7 +884,7 @@ void TFile::SetSize(long long size, bool)
   if (GetSize() != size)
   {
     ThrowExceptionIfFullDisk(error, m_name);
-    Throw(Tr(kResizeText), static_cast<unsigned>(error));
+    ThrowFileError(TrFile(kResizeText), static_cast<unsigned>(error));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/files/TFileName.h"
 #include "core/files/TFileObject.h"
+#include "core/files/TFolderProcessInfo.h"
 #include "core/runtime/CoreTypes.h"
 #include "core/runtime/PlatformServices.h"
 #include "core/runtime/TEventPublisher.h"
@@ -25,6 +26,11 @@ class QStringList;
 class TFileNameList;
 class TFileReadBuffer;
 class TFileWriteBuffer;
+class TFileCacheBuilder;
+class TFileCacheInfo;
+class TFileSearchPattern;
+class TFileTime;
+class TMultiFileSearchPattern;
 class TThreadEvent;
 template<typename T> class TFlexList;
 template<typename T> class TVector;
@@ -142,11 +148,15 @@ public:
   TFile();
   // Throws on failure unless kQuiet is given (the object then stays closed).
   TFile(TFileName const& name, int flags);
+  // The cache file that the builder names for the source, opened with the flags less the
+  // delete-on-close and temporary-name bits.
+  TFile(TFileCacheInfo const& info, TFileCacheBuilder const& builder, int flags);
   // Closes; a failure that Close would throw is logged instead.
   ~TFile() override;
 
   // True when open; false only for a quiet open that failed; otherwise a failure throws.
   bool Open(TFileName const& name, int flags);
+  bool Open(TFileCacheInfo const& info, TFileCacheBuilder const& builder, int flags);
   void InitFile(bool all);
   // Throws the write-behind failure (the data did not reach the disk) after the file is closed and
   // released; a file that is deleted on close discards its data and reports nothing.
@@ -228,6 +238,8 @@ public:
   static void SubscribeToFileCloseEvent(TNotificationCallback callback, void* userData);
   static void UnsubscribeToFileCloseEvent(TNotificationCallback callback, void* userData);
   static int TranslateToQtFlags(int flags);
+  // The unit of unbuffered access: the page size.
+  static int GetRawAccessGranularity() { return kPageSize; }
 
   // ---- Operations by name (TFileOperations.cpp) ----
   static bool Exist(TFileName const& name, EType type = ETypeFile);
@@ -294,11 +306,18 @@ public:
   static bool CanWrite(TFileName const& name, bool checkInUse, TOverwritePolicy const& policy,
                        char const* backupExt, bool backupByCopy);
 
-  // The caller frees the result with free_ex.
+  // The file's bytes and extra zero bytes; *size receives their count. Without memory the result is
+  // new (the caller frees it with free_ex); with memory, *size must give its capacity, and a file
+  // that does not fit throws before anything is written there.
   static char* LoadFile(TFileName const& name, unsigned* size, void* memory, int extra);
   static QByteArray LoadFileBA(TFileName const& name, int maxBytes = 0);
   static void LoadTextFile(TFileName const& name, TString<char>& text);
   static void LoadTextFile(TFileName const& name, TString<char16_t>& text);
+  // The n bytes become the whole file: written beside it, flushed to the disk, then renamed over it,
+  // so that a failure or a crash leaves the old file whole. The old mode (and owner where allowed)
+  // is kept, and a link stays a link to the new file. What cannot be replaced so (a device, a pipe,
+  // a folder that takes no new file) is written directly. With backupExt the old file is kept under
+  // that extension. Failures throw.
   static void SaveFile(TFileName const& name, void const* data, unsigned n, char const* backupExt, bool mark,
                        bool ensurePath);
 
@@ -322,6 +341,55 @@ public:
   static void WriteLines(TFileName const& name, QStringList const& lines, bool append, bool onlyIfChanged);
   static void WriteLines(TFileName const& name, TFlexList<LString<char16_t>> const& lines, bool append,
                          bool onlyIfChanged);
+
+  // ---- Folder operations and traversal (TFolderOperations.cpp) ----
+  // Symbolic links inside a tree are entries, never entered: deleting one removes the link alone,
+  // copying one copies the file it names, or else (a folder, nothing) the link itself.
+  enum EFolderOperation : int
+  {
+    EFolderCopy = 0,
+    EFolderSync = 1,   // copies unless the destination is at least as new
+    EFolderCount = 2,  // changes no file; removes the folder when nothing remains
+    EFolderDelete = 3, // files, then the folders left empty
+    EFolderDeleteFiles = 4,
+    EFolderRemoveEmpty = 5
+  };
+  // True when something was left behind: a file not taken, a kept read-only file, a failure, a
+  // folder not removed, a walk ended early. Never throws: an error that throws ends the folder in
+  // which it happens, which then counts as left behind. The file time is only handed on.
+  static bool ProcessFolder(EFolderOperation operation, TFileName const& folder, TFolderProcessInfo* info,
+                            bool removeFolder, TFileName const& destination, bool recursive,
+                            TVector<TString<char16_t>> const& patterns, bool patternsExclude,
+                            EDeleteReadOnly readOnly, _FILETIME const* time);
+  // patterns: wildcard names split at "|;,"; exclude tells that they name the files to leave.
+  // intoSubfolder copies the folder itself into dst. Results as ProcessFolder.
+  static bool CopyFolder(TFileName const& src, TFolderProcessInfo* info, bool intoSubfolder,
+                         TFileName const& dst, bool recursive, char16_t const* patterns, bool patternsExclude,
+                         EDeleteReadOnly readOnly);
+  static bool SyncFolders(TFileName const& src, TFolderProcessInfo* info, bool intoSubfolder,
+                          TFileName const& dst, bool recursive, char16_t const* patterns,
+                          bool patternsExclude, EDeleteReadOnly readOnly);
+  // The patterns name the files to delete: an empty text deletes nothing. False for a name that is
+  // not a folder; otherwise as ProcessFolder.
+  static bool DeleteFolder(TFileName const& folder, TFolderProcessInfo* info, bool removeFolder,
+                           bool recursive, char16_t const* patterns, EDeleteReadOnly readOnly,
+                           bool removeFolders);
+  // True when nothing remained.
+  static bool DeleteEmptyFolders(TFileName const& folder, TFolderProcessInfo* info, bool removeFolder);
+  // Reports the files and folders the pattern describes; a null update reads folder description
+  // files (updateData a TBackupInfoFile, or null). date: files modified at or before it are left
+  // out (0: none); counter, when given, counts every file seen, atomically. False when a callback
+  // stopped the walk.
+  static bool TraverseFolder(TFileSearchPattern const& pattern, TFoundFileCallback report, void* reportData,
+                             TUpdateSearchPatternCallback update, void* updateData, TFileTime const& date,
+                             int* counter, TFileSearchPattern const* basePattern);
+  // Every pattern, or every folder (all files, recursively), is walked whatever the others gave.
+  static void TraverseDirectories(TMultiFileSearchPattern const& patterns, TFoundFileCallback report,
+                                  void* reportData, TUpdateSearchPatternCallback update, void* updateData,
+                                  TFileTime const& date, int* counter, TFileSearchPattern const* basePattern);
+  static void TraverseDirectories(TFileNameList const& folders, TFoundFileCallback report, void* reportData,
+                                  TUpdateSearchPatternCallback update, void* updateData,
+                                  TFileTime const& date, int* counter, TFileSearchPattern const* basePattern);
 
 private:
   friend class TParallelReader;

@@ -4,6 +4,7 @@
 #include "core/files/FileNameRules.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/files/VolumeNameCoding.h"
 #include "core/runtime/TFlexList.h"
 #include "core/runtime/TVector.h"
 #include "core/text/StringConversion.h"
@@ -678,6 +679,66 @@ TFileName TFileName::CreateApplicationRelative(char const* root, char const* suf
   return CreateApplicationRelative(RootSuffixExt(root, suffix, extension).c_str());
 }
 
+// Transformed forms
+
+TFileName& TFileName::Transform(EPathMode mode, TFileName const& base, TString<char16_t> const& prefix,
+                                bool keepDot)
+{
+  switch (mode)
+  {
+  case EPathTitle:
+    TString<char16_t>::operator=(GetTitle(BWithExtension));
+    m_value = 0;
+    break;
+  case EPathWithoutVolume:
+  case EPathCodedVolume:
+  {
+    TString<char16_t> const drive = GetDrive(nullptr, false);
+    int const driveLength = GetDrive(nullptr, true).GetLength();
+    // A name that is only its drive has no path after it.
+    TString<char16_t> path =
+        driveLength < GetLength() ? GetFrom(static_cast<unsigned>(driveLength)) : TString<char16_t>();
+    path.TrimLeft(u"/");
+    if (mode == EPathCodedVolume)
+    {
+      TString<char16_t> coded = EncodeVolumeName(drive);
+      coded.Append(u'/', 1);
+      coded.Append(path);
+      path = coded;
+    }
+    TString<char16_t>::operator=(path);
+    break;
+  }
+  case EPathRelativeToBaseFolder:
+  case EPathRelativeToBase:
+  {
+    TFileName folder(base);
+    if (mode == EPathRelativeToBaseFolder)
+      folder.StripRightPathElement();
+    ERelative relation = ERelativeNoBase;
+    TFileName result = GetRelativeFileName(folder, *this, 0, &relation);
+    // Without a relative form (another drive) the name stays whole rather than vanish.
+    if (relation == ERelativeOtherDrive)
+      result = *this;
+    if (!keepDot && Gwcscmp(result.c_str(), u".") == 0)
+      result = TFileName();
+    if (prefix.HasStuff() && !IsAbsolute(result.c_str()))
+    {
+      if (result.GetFirstChar() != u'/')
+        result.Prepend(u'/', 1);
+      result.Prepend(prefix);
+    }
+    *this = result;
+    break;
+  }
+  default:
+    TString<char16_t>::operator=(TString<char16_t>());
+    m_value = 0;
+    break;
+  }
+  return *this;
+}
+
 // Comparison and hashing
 
 int TFileName::Compare(TObject const& other, long mode) const
@@ -781,8 +842,7 @@ QString TFileName::GetAppUniqueHexKey(bool with64, char const* extra)
 void TFileName::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
   TTaggedOutputStream::TScopedGroup group(stream, tag, index);
-  stream.SetValue(ConvertToUtf8(c_str()).c_str(), "str", 0);
-  stream.SetValue(static_cast<long long>(m_value), "v64", 0);
+  WriteNameValues(stream);
 }
 
 bool TFileName::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
@@ -790,6 +850,18 @@ bool TFileName::RestoreState(TTaggedInputStream& stream, long, char const* tag, 
   TTaggedInputStream::TScopedGroup group(stream, tag, index);
   if (!group.Exists())
     return false;
+  RestoreNameValues(stream);
+  return true;
+}
+
+void TFileName::WriteNameValues(TTaggedOutputStream& stream) const
+{
+  stream.SetValue(ConvertToUtf8(c_str()).c_str(), "str", 0);
+  stream.SetValue(static_cast<long long>(m_value), "v64", 0);
+}
+
+void TFileName::RestoreNameValues(TTaggedInputStream& stream)
+{
   TString<char16_t> text = ConvertFromUtf8(stream.GetValueA("", "str", 0).c_str());
   long long value;
   if (stream.ExistKey("v64", 0, 0))
@@ -798,5 +870,4 @@ bool TFileName::RestoreState(TTaggedInputStream& stream, long, char const* tag, 
     value = stream.GetValue(0, "val", 0);
   TString<char16_t>::operator=(text);
   m_value = value;
-  return true;
 }

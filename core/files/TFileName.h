@@ -36,6 +36,16 @@ enum EDefPath : int
   EDefGivenFolder = 2
 };
 
+// Forms into which TFileName::Transform rewrites a name; any other value empties it.
+enum EPathMode : int
+{
+  EPathTitle = 1,                // the title with extension
+  EPathWithoutVolume = 2,        // the path after the drive
+  EPathCodedVolume = 3,          // the drive as brace groups, then the path
+  EPathRelativeToBaseFolder = 4, // relative to the folder of the base name
+  EPathRelativeToBase = 5        // relative to the base itself
+};
+
 enum BIncludeExtension : int
 {
   BWithoutExtension = 0,
@@ -211,6 +221,9 @@ public:
                                        ERelative* relation = nullptr);
   TFileName& MakeRelativeTo(TFileName const& base);
   TFileName FindCommonPathWith(TFileName const& other) const;
+  // Rewrites the name into one of the EPathMode forms and returns it. Relative forms drop a lone "."
+  // unless keepDot, and get prefix and "/" in front when prefix is given.
+  TFileName& Transform(EPathMode mode, TFileName const& base, TString<char16_t> const& prefix, bool keepDot);
   bool IsEqualOrInSubFolderOf(TFileName const& folder) const;
   bool ExistCommonPathWith(TFileName const& other, TFileName* common) const;
 
@@ -262,6 +275,11 @@ public:
   // Tagged form: a group with "str" (UTF-8) and "v64"; older data carries the value as "val".
   void WriteState(TTaggedOutputStream& stream, long flags, char const* tag, int index) const override;
   bool RestoreState(TTaggedInputStream& stream, long flags, char const* tag, int index) override;
+
+protected:
+  // The values of the tagged form inside the current group, for types that extend the group.
+  void WriteNameValues(TTaggedOutputStream& stream) const;
+  void RestoreNameValues(TTaggedInputStream& stream);
 };
 
 // Without the stream's trailing blank; folders as their text, files as title and folder.

@@ -1,4 +1,5 @@
 // The static operations of TFile on files and folders by name.
+#include "core/files/FileErrors.h"
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "core/files/TFileNameList.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -26,17 +28,6 @@
 namespace
 {
 TFile::TOverwriteCallback g_overwriteCallback = nullptr;
-
-QString Tr(char const* text)
-{
-  return QCoreApplication::translate("QFile", text);
-}
-
-[[noreturn]] void Throw(QString const& text, unsigned code)
-{
-  TExceptionThrower(false).SetAndThrow(text, code);
-  throw TException(reinterpret_cast<char16_t const*>(text.utf16()), code);
-}
 
 QByteArray Path(TFileName const& name)
 {
@@ -126,7 +117,7 @@ bool CopyFailed(ECanException e, TFileName const& dst, int code)
   if (e != ENoException)
   {
     TFile::ThrowExceptionIfFullDisk(code, dst);
-    Throw(Tr("An error occurred. The file could not be copied."), static_cast<unsigned>(code));
+    ThrowFileError(TrFile("An error occurred. The file could not be copied."), static_cast<unsigned>(code));
   }
   return false;
 }
@@ -277,10 +268,12 @@ TFileName TFile::GetVolumeName(TFileName const& name)
   {
     volume = TFileName(name.GetDrive(nullptr, true));
     if (!IsFolder(volume))
-      Throw(Tr("This disk partition could not be accessed. If it is a CD/DVD or a removable disk, make sure "
-               "the "
-               "disk is inserted or connected."),
-            GetLastError());
+      ThrowFileError(
+          TrFile(
+              "This disk partition could not be accessed. If it is a CD/DVD or a removable disk, make sure "
+              "the "
+              "disk is inserted or connected."),
+          GetLastError());
   }
   volume.TrimInt(u"/", 5);
   return volume;
@@ -292,7 +285,8 @@ long long TFile::GetSize(TFileName const& name, ECanException e)
   if (!name.IsEmpty() && info.exists())
     return info.size();
   if (e != ENoException)
-    Throw(Tr("%1\nAn error occurred. This file could not be opened.").arg(name.qString()), ENOENT);
+    ThrowFileError(TrFile("%1\nAn error occurred. This file could not be opened.").arg(name.qString()),
+                   ENOENT);
   return -1;
 }
 
@@ -451,7 +445,8 @@ bool TFile::Delete(TFileName const& name, ECanException e, EDeleteReadOnly delet
   if (error)
   {
     if (e != ENoException)
-      Throw(Tr("An error occurred. The file could not be deleted."), static_cast<unsigned>(error));
+      ThrowFileError(TrFile("An error occurred. The file could not be deleted."),
+                     static_cast<unsigned>(error));
     return false;
   }
   CallHookFor(name, EDeleted);
@@ -519,7 +514,7 @@ bool TFile::Rename(TFileName const& oldName, TFileName const& newName, bool same
   auto fail = [e](char const* text, int code)
   {
     if (e != ENoException)
-      Throw(Tr(text), static_cast<unsigned>(code));
+      ThrowFileError(TrFile(text), static_cast<unsigned>(code));
     return false;
   };
   if (sameVolumeOnly)
@@ -550,7 +545,8 @@ bool TFile::MoveInsidePartition(TFileName const& oldName, TFileName const& newNa
     return true;
   int const error = errno;
   ThrowExceptionIfFullDisk(error, newName);
-  Throw(Tr("An unknown error occurred. The file could not be moved."), static_cast<unsigned>(error));
+  ThrowFileError(TrFile("An unknown error occurred. The file could not be moved."),
+                 static_cast<unsigned>(error));
 }
 
 TFileName TFile::RenameForBackup(TFileName const& name, char const* backupExt)
@@ -579,7 +575,8 @@ bool TFile::EnsurePath(TFileName const& folder, ECanException e)
   if (folder.IsEmpty())
   {
     if (e != ENoException)
-      Throw(Tr("An error occurred. The directory could not be created.\n\n\"%1\"").arg(QString()), ENOENT);
+      ThrowFileError(
+          TrFile("An error occurred. The directory could not be created.\n\n\"%1\"").arg(QString()), ENOENT);
     return false;
   }
   if (IsFolder(folder))
@@ -587,8 +584,9 @@ bool TFile::EnsurePath(TFileName const& folder, ECanException e)
   if (QDir().mkpath(folder.qString()))
     return true;
   if (e != ENoException)
-    Throw(Tr("An error occurred. The directory could not be created.\n\n\"%1\"").arg(folder.qString()),
-          GetLastError());
+    ThrowFileError(
+        TrFile("An error occurred. The directory could not be created.\n\n\"%1\"").arg(folder.qString()),
+        GetLastError());
   return false;
 }
 
@@ -778,8 +776,8 @@ bool TFile::CanWrite(TFileName const& name, bool checkInUse, TOverwritePolicy co
   }
   if (inUse && checkInUse)
   {
-    MessOk(Tr("This file cannot be overwritten because it is already in use. Please use another name."),
-           Tr("Error"));
+    MessOk(TrFile("This file cannot be overwritten because it is already in use. Please use another name."),
+           TrFile("Error"));
     return false;
   }
   if (!backupExt || policy.query == EOverwriteQueryNever || !g_overwriteCallback)
@@ -803,10 +801,11 @@ bool TFile::CanWrite(TFileName const& name, bool checkInUse, TOverwritePolicy co
   }
   catch (TException const&)
   {
-    MessOk(Tr("The backup file could not be created. The operation has been cancelled and your file has not "
-              "been "
-              "saved."),
-           Tr("Error"));
+    MessOk(
+        TrFile("The backup file could not be created. The operation has been cancelled and your file has not "
+               "been "
+               "saved."),
+        TrFile("Error"));
     return false;
   }
   return true;
@@ -816,6 +815,10 @@ bool TFile::CanWrite(TFileName const& name, bool checkInUse, TOverwritePolicy co
 
 namespace
 {
+char const kLoadText[] =
+    "The program was unable to read %1 properly. If this problem persists, please check the "
+    "integrity of the disk; it might be damaged.";
+
 void ReadWhole(TFile& file, char* data, long long size)
 {
   while (size > 0)
@@ -826,6 +829,59 @@ void ReadWhole(TFile& file, char* data, long long size)
     size -= piece;
   }
 }
+
+// The file that a save through name replaces: links are followed to the file they name (which need
+// not exist yet), so that the link itself stays a link.
+TFileName FollowLinks(TFileName const& name)
+{
+  TFileName target = name;
+  for (int depth = 0; depth < 40; ++depth)
+  {
+    QFileInfo const info(target.qString());
+    if (!info.isSymLink())
+      break;
+    QString const next = info.symLinkTarget();
+    if (next.isEmpty())
+      break;
+    target = TFileName(next);
+  }
+  return target;
+}
+
+// The process's file-creation mask, read without changing it (umask() would change it for every
+// thread for a moment).
+mode_t CurrentUmask()
+{
+  int const fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0)
+  {
+    char text[4096];
+    ssize_t const n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n > 0)
+    {
+      text[n] = 0;
+      if (char const* line = std::strstr(text, "\nUmask:"))
+        return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+    }
+  }
+  return 022;
+}
+
+// A rename is on the disk only once its folder is.
+void SyncFolder(TFileName const& folder)
+{
+  int const fd = ::open(Path(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool IsFolderRefusal(unsigned code)
+{
+  return code == EACCES || code == EPERM || code == EROFS;
+}
 } // namespace
 
 char* TFile::LoadFile(TFileName const& name, unsigned* size, void* memory, int extra)
@@ -833,18 +889,19 @@ char* TFile::LoadFile(TFileName const& name, unsigned* size, void* memory, int e
   TFile file(name, kReadOnly | 0x80);
   long long const length = file.GetSize();
   long long const total = length + extra;
-  if (length < 0 || extra < 0 || total > static_cast<long long>(UINT_MAX))
-    Throw(
-        Tr("The program was unable to read %1 properly. If this problem persists, please check the integrity "
-           "of the disk; it might be damaged.")
-            .arg(name.qString()),
-        EFBIG);
+  if (length < 0 || extra < 0 || total > static_cast<long long>(UINT_MAX) || (memory && !size))
+    ThrowFileError(TrFile(kLoadText).arg(name.qString()), EFBIG);
+  // The caller's memory holds *size bytes: a file that grew since the caller sized it is refused
+  // before anything is written into it.
+  if (memory && total > static_cast<long long>(*size))
+    ThrowFileError(TrFile(kLoadText).arg(name.qString()), EOVERFLOW);
   if (size)
     *size = static_cast<unsigned>(total);
   char* data =
       static_cast<char*>(memory ? memory : malloc_ex(static_cast<unsigned long>(std::max(1LL, total))));
   try
   {
+    // Exactly the size taken above, however the file changes meanwhile.
     ReadWhole(file, data, length);
   }
   catch (...)
@@ -902,8 +959,11 @@ void TFile::LoadTextFile(TFileName const& name, TString<char16_t>& text)
   text.Set(wide.get(), units);
 }
 
-void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char const* backupExt, bool mark,
-                     bool ensurePath)
+namespace
+{
+// The direct write, for what cannot be replaced by a new file: a device or a pipe, a folder or a
+// file that the open refuses with its own message, a folder that takes no new file.
+void SaveInPlace(TFileName const& name, void const* data, unsigned n, char const* backupExt, int flags)
 {
   TFileName backup;
   bool backedUp = false;
@@ -911,24 +971,146 @@ void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char c
   {
     backup = name;
     backup.SetBackupExtension(backupExt);
-    Delete(backup, ECanThrow, EDeleteReadOnlyToo);
-    Rename(name, backup, true, ECanThrow);
+    TFile::Delete(backup, ECanThrow, TFile::EDeleteReadOnlyToo);
+    TFile::Rename(name, backup, true, ECanThrow);
     backedUp = true;
   }
   try
   {
-    if (ensurePath)
-      EnsurePath(name.GetPath(), ECanThrow);
-    TFile file(name, kCreate | (mark ? kSaveMark : 0));
+    TFile file(name, flags);
     file.Write(data, n);
     file.Close();
   }
   catch (...)
   {
     if (backedUp)
-      Rename(backup, name, false, ENoException);
+      TFile::Rename(backup, name, false, ENoException);
     throw;
   }
+}
+} // namespace
+
+void TFile::SaveFile(TFileName const& name, void const* data, unsigned n, char const* backupExt, bool mark,
+                     bool ensurePath)
+{
+  int const flags = kCreate | (mark ? kSaveMark : 0);
+  TFileName const target = FollowLinks(name);
+  TFileName folder = target.GetPath();
+  if (ensurePath && !folder.IsEmpty())
+    EnsurePath(folder, ECanThrow);
+  if (folder.IsEmpty())
+    folder = TFileName(u".");
+
+  QByteArray const targetPath = Path(target);
+  struct stat old;
+  bool const exists = ::stat(targetPath.constData(), &old) == 0;
+  // Without its folder the direct open reports the missing folder, as it always did.
+  bool replace =
+      IsFolder(folder) &&
+      (!exists || (S_ISREG(old.st_mode) && (backupExt || ::access(targetPath.constData(), W_OK) == 0)));
+  TFile temp;
+  if (replace)
+  {
+    try
+    {
+      // The observers hear of the file under its own name, not of the temporary one.
+      temp.Open(folder, kTempName | kWriteOnly | kNoHook);
+    }
+    catch (TException const& e)
+    {
+      if (!IsFolderRefusal(e.GetCode()))
+        throw;
+      replace = false;
+    }
+  }
+  if (!replace)
+  {
+    SaveInPlace(target, data, n, backupExt, flags);
+    return;
+  }
+
+  // The new bytes go to a file beside the old one and reach the disk before the rename puts them
+  // under the name: a crash or a full disk leaves the old file whole, and after the rename the new
+  // one is.
+  int const hookFlags = flags | kReadWrite | kShareDefault;
+  auto announce = [&target, hookFlags](EOperation operation)
+  {
+    TFile observer;
+    observer.m_name = target;
+    observer.m_flags = hookFlags;
+    observer.CallHook(operation, hookFlags);
+  };
+  QByteArray const tempPath = Path(temp.GetName());
+  TFileName backup;
+  bool linkedBackup = false;
+  bool movedBackup = false;
+  announce(EOpened);
+  try
+  {
+    temp.Write(data, n);
+    int const fd = temp.m_file.handle();
+    if (exists)
+    {
+      // The owner first: a change of owner clears the set-id bits that the mode then restores.
+      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      {
+        // Another user's file becomes ours; its mode stays.
+      }
+      ::fchmod(fd, old.st_mode & 07777);
+    }
+    else
+      ::fchmod(fd, 0666 & ~CurrentUmask());
+    if (::fsync(fd) != 0 && errno != EINVAL)
+      temp.ThrowWriteError(errno);
+    temp.Close();
+
+    if (backupExt)
+    {
+      backup = target;
+      backup.SetBackupExtension(backupExt);
+      Delete(backup, ECanThrow, EDeleteReadOnlyToo);
+      // A second name for the old file keeps the name taken until the new file replaces it.
+      if (::link(targetPath.constData(), Path(backup).constData()) == 0)
+      {
+        linkedBackup = true;
+        CallHookFor(backup, ERenamed);
+      }
+      else
+      {
+        Rename(target, backup, true, ECanThrow);
+        movedBackup = true;
+      }
+    }
+    if (::rename(tempPath.constData(), targetPath.constData()) != 0)
+    {
+      int const error = errno;
+      ThrowExceptionIfFullDisk(error, target);
+      ThrowFileError(
+          TrFile(
+              "The file could not be renamed. Please make sure that the disk is not write-protected nor the "
+              "file already opened."),
+          static_cast<unsigned>(error));
+    }
+  }
+  catch (...)
+  {
+    try
+    {
+      temp.Close();
+    }
+    catch (...)
+    {
+    }
+    ::unlink(tempPath.constData());
+    if (linkedBackup)
+      Delete(backup, ENoException, EDeleteReadOnlyToo);
+    else if (movedBackup)
+      Rename(backup, target, false, ENoException);
+    announce(EClosed);
+    throw;
+  }
+  SyncFolder(folder);
+  announce(EClosed);
 }
 
 // Checksums

@@ -1,5 +1,6 @@
 #include "core/files/TParallelReader.h"
 
+#include "core/files/TCommonGlobal.h"
 #include "core/files/TFile.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/PlatformServices.h"
@@ -14,6 +15,8 @@
 
 namespace
 {
+TSmartGlobalInit const s_smartGlobalInit;
+
 // How long EndThread waits for a thread that runs no task at all before it gives up.
 constexpr uint64_t kEndStallMs = 30000;
 
@@ -87,9 +90,7 @@ TParallelReader::~TParallelReader()
 
 TParallelReader& TParallelReader::Get()
 {
-  // Never destroyed: files may still close while the process ends.
-  static TParallelReader* const reader = new TParallelReader;
-  return *reader;
+  return GetCommonGlobal().GetReader();
 }
 
 void TParallelReader::RegisterNewUser()

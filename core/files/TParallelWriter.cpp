@@ -1,5 +1,6 @@
 #include "core/files/TParallelWriter.h"
 
+#include "core/files/TCommonGlobal.h"
 #include "core/files/TFile.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/PlatformServices.h"
@@ -12,6 +13,8 @@
 
 namespace
 {
+TSmartGlobalInit const s_smartGlobalInit;
+
 constexpr unsigned long kSliceMs = 100;
 std::atomic<unsigned long> g_handOverTimeoutMs{TParallelWriter::kDefaultHandOverTimeoutMs};
 
@@ -71,9 +74,7 @@ TParallelWriter::~TParallelWriter()
 
 TParallelWriter& TParallelWriter::Get()
 {
-  // Never destroyed: files may still close while the process ends.
-  static TParallelWriter* const writer = new TParallelWriter;
-  return *writer;
+  return GetCommonGlobal().GetWriter();
 }
 
 void TParallelWriter::SetHandOverTimeout(unsigned long ms)

@@ -39,7 +39,8 @@ public:
   TParallelWriter();
   ~TParallelWriter() override;
 
-  // The process-wide instance, created on first use.
+  // The process-wide instance, held by the core library's global object: started by its first user,
+  // ended by the library's quit hook "#CommonGlobal".
   static TParallelWriter& Get();
 
   void RegisterNewUser();

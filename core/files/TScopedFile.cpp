@@ -4,58 +4,11 @@
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TException.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace
-{
-char const kWriteText[] = "The program was unable to write properly to this drive/partition. If this problem "
-                          "persists, please check the integrity of the disk, it might be damaged.";
-
-[[noreturn]] void ThrowWriteFailure(int error, TFileName const& name)
-{
-  TFile::ThrowExceptionIfFullDisk(error, name);
-  QString const text = QCoreApplication::translate("QFile", kWriteText);
-  TExceptionThrower(false).SetAndThrow(text, static_cast<unsigned>(error));
-  throw TException(reinterpret_cast<char16_t const*>(text.utf16()), static_cast<unsigned>(error));
-}
-
-// Flushes the file's bytes to the disk and gives it the mode and owner of the file it replaces.
-void SyncReplacement(TFileName const& temp, TFileName const& target, struct stat const& old)
-{
-  int const fd = ::open(temp.ToUtf8().constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    ThrowWriteFailure(errno, target);
-  // Keeps the owner and group of the file it replaces (the caller owns it or is the superuser).
-  bool const owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-  static_cast<void>(owned);
-  int error = 0;
-  if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fsync(fd) != 0)
-    error = errno;
-  ::close(fd);
-  if (error)
-    ThrowWriteFailure(error, target);
-}
-
-// The rename itself is on the disk only once its folder is.
-void SyncFolder(TFileName const& folder)
-{
-  int const fd = ::open(folder.ToUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
-} // namespace
 
 TScopedFile::TScopedFile(TFileName const& name, int size, bool load, bool saveOnClose)
     : m_name(name), m_saveOnClose(saveOnClose)
@@ -117,53 +70,7 @@ void TScopedFile::Save()
     TExceptionThrower(false).SetAndThrow(u"Out of memory");
     throw TException(u"Out of memory");
   }
-  SaveWholeFile(m_name, data, static_cast<unsigned>(m_dataSize));
-}
-
-void TScopedFile::SaveWholeFile(TFileName const& name, void const* bytes, unsigned n)
-{
-  TFileName target = name;
-  QFileInfo const info(name.qString());
-  if (info.isSymLink())
-  {
-    QString const resolved = info.canonicalFilePath();
-    if (!resolved.isEmpty())
-      target = TFileName(resolved);
-  }
-  TFileName const folder = target.GetPath();
-  QByteArray const path = target.ToUtf8();
-  struct stat old;
-  // A file of another owner or with other links stays the same file, and a folder that takes no new
-  // file leaves no other way: the file is then written in place.
-  bool const replaceable = ::stat(path.constData(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
-                           (old.st_uid == ::geteuid() || ::geteuid() == 0) &&
-                           ::access(path.constData(), W_OK) == 0 && !folder.IsEmpty() &&
-                           ::access(folder.ToUtf8().constData(), W_OK | X_OK) == 0;
-  if (!replaceable)
-  {
-    // Nothing to keep (a new file), or a file only a direct write may touch (or fail on, as such).
-    TFile::SaveFile(target, bytes, n, nullptr, false, true);
-    return;
-  }
-
-  TFile temp(folder, TFile::kTempName | TFile::kWriteOnly);
-  TFileName const tempName = temp.GetName();
-  // Until the new bytes are safe the new file goes again on any failure.
-  temp.SetDeleteOnClose();
-  temp.Write(bytes, n);
-  SyncReplacement(tempName, target, old);
-  temp.UnsetDeleteOnClose();
-  temp.Close();
-  try
-  {
-    TFile::Rename(tempName, target, true, ECanThrow);
-  }
-  catch (...)
-  {
-    TFile::Delete(tempName, ENoException, TFile::EDeleteReadOnlyToo);
-    throw;
-  }
-  SyncFolder(folder);
+  TFile::SaveFile(m_name, data, static_cast<unsigned>(m_dataSize), nullptr, false, true);
 }
 
 void TScopedFile::Allocate(long long n)

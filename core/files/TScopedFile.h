@@ -38,9 +38,6 @@ public:
   void Save();
 
 private:
-  // Bytes to a new file beside name, flushed to the disk, then renamed over name (a link is followed
-  // to its file). A new name, or a file that cannot be replaced that way, is written directly.
-  static void SaveWholeFile(TFileName const& name, void const* bytes, unsigned n);
   void Allocate(long long n);
   void LoadFrom(TFile& file, int size);
 

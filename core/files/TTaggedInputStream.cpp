@@ -1,13 +1,16 @@
 #include "core/files/TTaggedInputStream.h"
 
+#include "core/files/TFile.h"
 #include "core/files/TXmlTokenizer.h"
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TextEncodings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextCodec>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,6 +51,54 @@ void SetBit(std::vector<uint64_t>& bits, uint32_t slot)
   bits[slot / 64] |= uint64_t(1) << (slot % 64);
 }
 
+// The whole file with one NUL byte after it, counted in *length (from malloc_ex). A stream's offsets
+// are 32-bit signed: a file that large cannot be one, and is not read at all.
+unsigned char* LoadWholeFile(TFileName const& name, uint32_t* length, bool* tooLarge)
+{
+  *length = 0;
+  *tooLarge = false;
+  if (name.GetFirstChar() == u':')
+  {
+    QFile resource(name.qString());
+    if (!resource.open(QIODevice::ReadOnly))
+    {
+      QString const text =
+          QCoreApplication::translate("QFile", "%1\nAn error occurred. This file could not be opened.")
+              .arg(name.qString());
+      TExceptionThrower(false).SetAndThrow(text, static_cast<unsigned>(GetLastError()));
+      throw TException(reinterpret_cast<char16_t const*>(text.utf16()), 0u);
+    }
+    if (resource.size() >= INT_MAX)
+    {
+      *tooLarge = true;
+      return nullptr;
+    }
+    QByteArray const bytes = resource.readAll();
+    unsigned char* data =
+        static_cast<unsigned char*>(malloc_ex(static_cast<unsigned long>(bytes.size()) + 1));
+    std::memcpy(data, bytes.constData(), static_cast<size_t>(bytes.size()));
+    data[bytes.size()] = 0;
+    *length = static_cast<uint32_t>(bytes.size()) + 1;
+    return data;
+  }
+  if (TFile::GetSize(name, ENoException) >= INT_MAX)
+  {
+    *tooLarge = true;
+    return nullptr;
+  }
+  unsigned size = 0;
+  unsigned char* data = reinterpret_cast<unsigned char*>(TFile::LoadFile(name, &size, nullptr, 1));
+  if (size > static_cast<unsigned>(INT_MAX))
+  {
+    // It grew while being read.
+    free_ex(data);
+    *tooLarge = true;
+    return nullptr;
+  }
+  *length = size;
+  return data;
+}
+
 template<class T> T SwapValue(T value)
 {
   unsigned char bytes[sizeof(T)];
@@ -82,6 +133,13 @@ TTaggedInputStream::TTaggedInputStream(EStreamMode mode, ECanException canThrow)
   m_tagged = mode != EUntaggedMode;
 }
 
+TTaggedInputStream::TTaggedInputStream(EStreamMode mode, TFileName const& name, EAutoDelete autoDelete,
+                                       ECanException canThrow)
+    : TTaggedStream(m_input, mode), m_sourceName(name), m_canThrow(canThrow)
+{
+  OpenFile(mode, autoDelete);
+}
+
 TTaggedInputStream::TTaggedInputStream(EStreamMode mode, void const* bytes, int length, EChecksum checksum,
                                        EAutoDelete autoDelete, ECanException canThrow)
     : TTaggedStream(m_input, mode), m_canThrow(canThrow)
@@ -99,6 +157,8 @@ TTaggedInputStream::TTaggedInputStream(EStreamMode mode, QByteArray const& bytes
 
 TTaggedInputStream::~TTaggedInputStream()
 {
+  if (m_leaveOwned)
+    m_owned = nullptr;
   Forget();
 }
 
@@ -124,6 +184,49 @@ void TTaggedInputStream::Forget()
 void TTaggedInputStream::FreeMemory()
 {
   Forget();
+  m_leaveOwned = false;
+}
+
+void TTaggedInputStream::OpenFile(EStreamMode mode, EAutoDelete autoDelete)
+{
+  uint32_t length = 0;
+  bool tooLarge = false;
+  unsigned char* bytes = LoadWholeFile(m_sourceName, &length, &tooLarge);
+  if (tooLarge)
+  {
+    Damaged();
+    return;
+  }
+  // The form is told by the file itself: "<?xml", after a byte-order mark when there is one.
+  uint32_t skip = length >= 8 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3u : 0u;
+  bool const xml =
+      mode == EXmlMode || (length >= 5 && length - skip >= 5 && std::memcmp(bytes + skip, "<?xml", 5) == 0);
+  if (xml)
+  {
+    unsigned char* converted = nullptr;
+    try
+    {
+      TXmlParserForTagStream parser(reinterpret_cast<char const*>(bytes + skip),
+                                    static_cast<int>(length - skip));
+      parser.Execute();
+      converted = parser.TakeBuffer(&length);
+    }
+    catch (...)
+    {
+      free_ex(bytes);
+      throw;
+    }
+    free_ex(bytes);
+    bytes = converted;
+    m_xmlSourced = true;
+    m_formatBeforeColon = true;
+    m_mode = ETaggedMode;
+  }
+  m_owned = bytes;
+  m_leaveOwned = autoDelete == ENoAutoDelete;
+  m_input.SetInputMemory(bytes, length);
+  m_tagged = m_mode != EUntaggedMode;
+  InitTaggedInputStream(0, EVerifyChecksum);
 }
 
 void TTaggedInputStream::Open(EStreamMode mode, void const* bytes, int length, EChecksum checksum,
@@ -153,6 +256,8 @@ bool TTaggedInputStream::Damaged()
   Forget();
   m_valid = false;
   QString message = QCoreApplication::translate("QFile", kDamagedMessage);
+  if (!m_sourceName.IsEmpty())
+    message += QStringLiteral("\n\n") + m_sourceName.qString();
   if (m_canThrow != ENoException)
   {
     TExceptionThrower thrower(false);

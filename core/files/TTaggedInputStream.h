@@ -4,6 +4,7 @@
 // update the cache even through const calls).
 #pragma once
 
+#include "core/files/TFileName.h"
 #include "core/files/TTaggedStream.h"
 #include "core/runtime/CoreTypes.h"
 #include "core/runtime/TMemoryStream.h"
@@ -36,6 +37,11 @@ class TTaggedInputStream : public TTaggedInputBuffer, public TTaggedStream
 public:
   // A stream without data: valid, every read yields its default.
   TTaggedInputStream(EStreamMode mode, ECanException canThrow);
+  // Reads the whole file (a name beginning with ":" is a Qt resource) and checks it. A file whose
+  // first bytes are "<?xml", also after a UTF-8 byte-order mark, is read as XML whatever the mode.
+  // A file that cannot be read throws the file layer's message. With ENoAutoDelete the loaded bytes
+  // outlive the stream (whoever takes m_input.m_start frees them with free_ex, or FreeMemory does).
+  TTaggedInputStream(EStreamMode mode, TFileName const& name, EAutoDelete autoDelete, ECanException canThrow);
   // Reads the caller's bytes in place (kept alive by the caller). XML only when mode is 2; the
   // text ends at its first NUL or at length. With EAutoDeleteItems the bytes (from malloc_ex) are
   // freed with the stream.
@@ -55,6 +61,8 @@ public:
   TString<char> GetFormattedTag(char const* tag) const override;
 
   bool HasData() const { return m_hasData; }
+  // The file the stream was read from; empty for memory input.
+  TFileName const& GetSourceName() const { return m_sourceName; }
   bool IsValid() const { return m_valid; }
 
   // Enters the child group (tag, index); false, with the current group unchanged, when absent.
@@ -131,6 +139,7 @@ public:
 
 private:
   void Open(EStreamMode mode, void const* bytes, int length, EChecksum checksum, EAutoDelete autoDelete);
+  void OpenFile(EStreamMode mode, EAutoDelete autoDelete);
   bool Damaged();
   bool CheckTree(int root, uint32_t limit);
   void Forget();
@@ -143,7 +152,10 @@ private:
   bool FindText(char const* tag, int index, int cacheMode, char const** text, uint32_t* length);
   bool ReadUntaggedText(char const** text, uint32_t* length);
 
+  TFileName m_sourceName;
   unsigned char* m_owned = nullptr; // freed with free_ex
+  // A file stream without auto-delete: the destructor leaves the loaded bytes to their taker.
+  bool m_leaveOwned = false;
   bool m_freeCallerBytes = false;
   unsigned char* m_callerBytes = nullptr;
   ECanException m_canThrow;

@@ -1,7 +1,10 @@
 #include "core/files/TTaggedOutputStream.h"
 
+#include "core/files/TFile.h"
 #include "core/files/TXmlTokenizer.h"
 #include "core/text/TString.h"
+
+#include <QDateTime>
 
 #include <cstdio>
 #include <cstring>
@@ -35,6 +38,13 @@ void Put32(unsigned char* p, uint32_t v)
 
 TTaggedOutputStream::TTaggedOutputStream(EStreamMode mode, char const* rootName, EAutoDelete autoDelete)
     : TTaggedOutputBuffer(autoDelete), TTaggedStream(m_stream, mode)
+{
+  Init(0, rootName);
+}
+
+TTaggedOutputStream::TTaggedOutputStream(EStreamMode mode, char const* rootName, TFileName const& fileName,
+                                         EAutoDelete autoDelete)
+    : TTaggedOutputBuffer(autoDelete), TTaggedStream(m_stream, mode), m_fileName(fileName)
 {
   Init(0, rootName);
 }
@@ -603,6 +613,37 @@ int TTaggedOutputStream::EndSection(int sectionStart)
   m_closed = true;
   m_finalSize = size;
   return size;
+}
+
+bool TTaggedOutputStream::SaveAs(TFileName const& name, bool checkFreeSpace, bool mark, bool keepDates)
+{
+  try
+  {
+    if (!m_closed)
+      CloseWriting();
+    uint32_t const size = GetSize();
+    TFileName const folder = name.GetPath();
+    if (checkFreeSpace)
+    {
+      // The old file stays until the new one is complete: the whole stream needs room of its own.
+      bool known = false;
+      long long const room = TFile::GetDiskSpace(folder.c_str(), nullptr, &known);
+      if (known && static_cast<long long>(size) > room)
+        TFile::ThrowExceptionIfFullDisk(static_cast<int>(TFile::kDiskFullCode), name);
+    }
+    if (!folder.IsEmpty())
+      TFile::EnsurePath(folder, ECanThrow);
+    QDateTime created, accessed, modified;
+    bool const haveDates = keepDates && TFile::GetDateTime(name, &created, &accessed, &modified);
+    TFile::SaveFile(name, GetData(), size, nullptr, mark, true);
+    if (haveDates)
+      TFile::SetDateTime(name, &created, &accessed, &modified);
+    return true;
+  }
+  catch (...)
+  {
+    return false;
+  }
 }
 
 QByteArray TTaggedOutputStream::GetAsByteArray()

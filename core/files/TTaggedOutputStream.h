@@ -3,6 +3,7 @@
 // One thread at a time. Pattern: save m_currentGroup, MoveDown, write, restore, ExitXmlSection in XML.
 #pragma once
 
+#include "core/files/TFileName.h"
 #include "core/files/TTaggedStream.h"
 #include "core/runtime/CoreTypes.h"
 #include "core/runtime/TMemoryStream.h"
@@ -31,6 +32,9 @@ public:
   // Writes the beginning of the stream at once. With ENoAutoDelete the buffer outlives the
   // stream and belongs to whoever takes m_stream.m_start.
   TTaggedOutputStream(EStreamMode mode, char const* rootName, EAutoDelete autoDelete);
+  // The same, remembering the file the stream is meant for (SaveAs takes its own name).
+  TTaggedOutputStream(EStreamMode mode, char const* rootName, TFileName const& fileName,
+                      EAutoDelete autoDelete);
   virtual ~TTaggedOutputStream();
 
   // Writes the beginning of a stream at sectionStart; returns the size written so far.
@@ -102,11 +106,17 @@ public:
   // Close the stream (padding, CRC, length, or the root's end tag) once; return the size.
   int EndSection(int sectionStart);
   int CloseWriting() { return EndSection(0); }
+  // Closes the stream when open and writes it as the whole file name through TFile::SaveFile, so
+  // that a failure leaves an existing file as it was. checkFreeSpace: refused when the volume has
+  // less room than the stream; keepDates: the file's dates are put back. False on any failure (the
+  // caller tells the user); the closed stream stays intact for another try.
+  bool SaveAs(TFileName const& name, bool checkFreeSpace, bool mark, bool keepDates);
   // Closes the stream when open; a copy of every byte written.
   QByteArray GetAsByteArray();
   bool operator==(TTaggedOutputStream const& other) const;
 
   bool IsClosed() const { return m_closed; }
+  TFileName const& GetFileName() const { return m_fileName; }
   // The bytes written so far (all of them once closed).
   unsigned char const* GetData() const { return m_stream.m_start; }
   uint32_t GetSize() const { return m_stream.GetCurrentPosition(); }
@@ -123,6 +133,7 @@ private:
   void AlignTo4();
   static void PutWord(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+  TFileName m_fileName;
   std::vector<std::string> m_xmlElements;
   // Groups already written, hashed by parent offset and stored tag, for MoveDown to re-enter
   // (open addressing; a hash of 0 marks a free slot).

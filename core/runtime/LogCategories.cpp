@@ -18,14 +18,6 @@ std::vector<TLogCategoryAccessor>* s_logCategoryRegistry = nullptr;
 QHash<QByteArray, QByteArray> s_currentLoggingMap;
 QString s_currentLoggingRules;
 
-// Save procedure of the "FnGetLogCategory" setting: the list is released when the global
-// settings are saved at quit.
-[[maybe_unused]] void ReleaseLogCategoryRegistry()
-{
-  delete s_logCategoryRegistry;
-  s_logCategoryRegistry = nullptr;
-}
-
 BAlwaysShowWarnings WarningsAsUserChose()
 {
   return g_diagUserLoggingEnabled ? EAlwaysShowWarnings : ENoAlwaysShowWarnings;
@@ -43,6 +35,14 @@ BAlwaysShowWarnings WarningsAsUserChose()
   return 0;
 }();
 } // namespace
+
+// Save procedure of the "FnGetLogCategory" setting: the list is released when the global
+// settings are saved at quit.
+void ReleaseLogCategoryRegistry()
+{
+  delete s_logCategoryRegistry;
+  s_logCategoryRegistry = nullptr;
+}
 
 QLoggingCategory const& LogSystemInfo()
 {

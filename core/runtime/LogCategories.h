@@ -27,6 +27,9 @@ using TLogCategoryAccessor = std::function<QLoggingCategory const&()>;
 
 // Adds an accessor to the process-wide list; the core's own are registered at load. Returns 0.
 int RegisterLogCategoryApi(TLogCategoryAccessor const& accessor);
+// Frees the list of registered accessors (run by the quit hook "FnGetLogCategory"); a later
+// registration starts a new list.
+void ReleaseLogCategoryRegistry();
 // Creates every registered category and returns their names, sorted case-sensitively.
 QStringList GetAllLoggingCategoryNames();
 

@@ -53,7 +53,8 @@ QString TOperationLogEntry::GetAsText() const
 
 // --- Construction and clean-up
 
-TChiefOperator::TChiefOperator(char const* name, QString const* logFileName, int maxCount, int maxAgeSeconds)
+TChiefOperator::TChiefOperator(char const* name, TFileName const* logFileName, int maxCount,
+                               int maxAgeSeconds)
     : m_name(name ? name : ""), m_maxCount(maxCount), m_maxAge(maxAgeSeconds),
       m_macroStack(static_cast<int>(sizeof(TMacroEntry)), 0, 20, EAutoDeleteItems, nullptr)
 {

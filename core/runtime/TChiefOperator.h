@@ -39,7 +39,7 @@ public:
 
   // maxCount 0 keeps no operation, a negative one sets no limit; maxAgeSeconds 0 or less sets none.
   // With a log file name, every action appends a line to that file (written every 1000 lines).
-  TChiefOperator(char const* name, QString const* logFileName, int maxCount, int maxAgeSeconds);
+  TChiefOperator(char const* name, TFileName const* logFileName, int maxCount, int maxAgeSeconds);
   virtual ~TChiefOperator();
   TChiefOperator(TChiefOperator const&) = delete;
   TChiefOperator& operator=(TChiefOperator const&) = delete;

@@ -1,5 +1,6 @@
 #include "core/runtime/TMemoryBlockCache.h"
 
+#include "core/files/TCommonGlobal.h"
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/NumericUtilities.h"
 
@@ -10,6 +11,8 @@
 
 namespace
 {
+TSmartGlobalInit const s_smartGlobalInit;
+
 constexpr int kLastClass = TMemoryBlockCache::kClassCount - 1;
 
 int CompareInts(int const& a, int const& b)
@@ -153,8 +156,7 @@ void TMemoryBlockCache::Clear(bool releaseSlots)
 
 TMemoryBlockCache& GetGlobalMemoryBlockCache()
 {
-  static TMemoryBlockCache cache;
-  return cache;
+  return GetCommonGlobal().GetBlockCache();
 }
 
 namespace

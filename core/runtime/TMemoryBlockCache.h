@@ -55,8 +55,8 @@ private:
   TMemoryBlockArray m_classes[kClassCount];
 };
 
-// The process-wide cache, created on first use and destroyed at process exit (which gives its
-// cached blocks back).
+// The process-wide cache, held by the core library's global object and destroyed with it when the
+// library unloads (which gives its cached blocks back).
 TMemoryBlockCache& GetGlobalMemoryBlockCache();
 
 TMemoryBlock AllocCachedPageAlignedMemory(unsigned int n, ECanException e);

@@ -1,5 +1,6 @@
 #include "core/runtime/TThread.h"
 
+#include "core/files/TCommonGlobal.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
@@ -30,16 +31,10 @@ TListOfPointers<TThread>& ThreadList()
   return *list;
 }
 
-// The TThread that stands for the main thread, adopted on first need.
+// The TThread that stands for the main thread: the global object's.
 TThread& MainThreadObject()
 {
-  static TThread* const thread = []
-  {
-    auto* t = new TThread("MainThread", nullptr);
-    t->InitAsCurrentThread("MainThread");
-    return t;
-  }();
-  return *thread;
+  return GetCommonGlobal().GetMainThread();
 }
 
 // The id of the TThread whose body runs on this thread, or that adopted it; 0 for none.
@@ -53,9 +48,12 @@ struct TThreadUnitInit
     ThreadList();
   }
 } const s_threadUnitInit;
+
+TSmartGlobalInit const s_smartGlobalInit;
 } // namespace
 
-QThread* g_qtMainThread = QThread::currentThread();
+// Constant-initialised, then set by the global object while the library loads.
+QThread* g_qtMainThread = nullptr;
 
 TThread::TThread(char const* name, QObject* parent)
     : QThread(parent), m_uniqueId(++TThreadUniqueId::s_lastId), m_flags(kWaitForEndFlag), m_name(name)

@@ -1,18 +1,11 @@
 #include "core/runtime/TThreadGlobalData.h"
 
+#include "core/files/TCommonGlobal.h"
 #include "core/runtime/TNotificationQueue.h"
-
-#include <QThreadStorage>
 
 namespace
 {
-// Entries are deleted by Qt when their thread ends. Never destroyed itself: threads may still end
-// while the process exits.
-QThreadStorage<TThreadGlobalData*>& ThreadDataStorage()
-{
-  static auto* const storage = new QThreadStorage<TThreadGlobalData*>();
-  return *storage;
-}
+TSmartGlobalInit const s_smartGlobalInit;
 } // namespace
 
 TThreadGlobalData::TThreadGlobalData() : notificationQueue(new TNotificationQueue()) {}
@@ -24,7 +17,7 @@ TThreadGlobalData::~TThreadGlobalData()
 
 TThreadGlobalData* CoreThreadData()
 {
-  QThreadStorage<TThreadGlobalData*>& storage = ThreadDataStorage();
+  TThreadDataStorage& storage = GetCommonGlobal().GetThreadStorage();
   if (!storage.hasLocalData())
     storage.setLocalData(new TThreadGlobalData());
   return storage.localData();

@@ -1,10 +1,13 @@
 #include "core/runtime/Trace.h"
 
+#include "core/files/TConfig.h"
+#include "core/files/TFile.h"
 #include "core/runtime/TMemoryStream.h"
+#include "core/runtime/TVector.h"
 
 #include <QByteArray>
 #include <QDebug>
-#include <QFile>
+#include <QLoggingCategory>
 
 #include <csignal>
 #include <cstdarg>
@@ -163,9 +166,49 @@ bool NowDebuggingGraphics()
   return debugging;
 }
 
+namespace
+{
+// The test flags, or null without a readable "tconfig.txt".
+std::unique_ptr<TConfig> LoadTestFlags()
+{
+  try
+  {
+    TFileName const name = TFileName::CreateApplicationRelative("tconfig.txt");
+    if (!TFile::Exist(name, TFile::ETypeFile))
+      return nullptr;
+    auto config = std::make_unique<TConfig>("Test", name, BNoSaveOnDelete, TConfig::EModeDefault, false);
+    // The flags sit at the root; every later call only reads.
+    config->MoveTo(&config->GetRoot());
+    return config;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+} // namespace
+
+bool IsFlagSet(char const* key)
+{
+  static std::unique_ptr<TConfig> const flags = LoadTestFlags();
+  if (flags == nullptr || key == nullptr)
+    return false;
+  return flags->GetValue(0, key, 0) != 0;
+}
+
+void DumpTextFileToLog(QLoggingCategory const& category, TFileName const& file)
+{
+  if (!category.isInfoEnabled())
+    return;
+  TVector<TString<char16_t>> lines;
+  TFile::ReadLines(file, lines, true, true, false);
+  for (TString<char16_t> const& line : lines)
+    QMessageLogger(nullptr, 0, nullptr, category.categoryName()).info() << line.qString();
+}
+
 TLogEntry::~TLogEntry() = default;
 
-TLogFile::TLogFile(QString const& fileName, bool startAnew, int limit)
+TLogFile::TLogFile(TFileName const& fileName, bool startAnew, int limit)
     : m_entries(EAutoDeleteItems), m_name(fileName), m_limit(limit), m_startAnew(startAnew)
 {
 }
@@ -195,7 +238,7 @@ void TLogFile::Flush(bool)
   {
     try
     {
-      m_failed = !WriteEntries();
+      WriteEntries();
     }
     catch (...)
     {
@@ -205,30 +248,34 @@ void TLogFile::Flush(bool)
   m_entries.DeleteAll();
 }
 
-bool TLogFile::WriteEntries()
+void TLogFile::WriteEntries()
 {
   if (m_file == nullptr)
   {
-    auto file = std::make_unique<QFile>(m_name);
-    bool const append = !m_startAnew && file->exists();
-    if (!file->open(append ? QIODevice::WriteOnly | QIODevice::Append
-                           : QIODevice::WriteOnly | QIODevice::Truncate))
-      return false;
-    m_file = std::move(file);
+    // Read-write with the content kept, or created empty; the mark only tells the file hook what it is.
+    int const keep = 0x20000008;
+    int const create = 0x20000018;
+    if (!m_startAnew && TFile::Exist(m_name, TFile::ETypeFile))
+    {
+      auto file = std::make_unique<TFile>(m_name, keep);
+      file->Seek(0, TFile::ESeekEnd, ECanThrow);
+      m_file = std::move(file);
+    }
+    else
+      m_file = std::make_unique<TFile>(m_name, create);
   }
   TOutputMemoryStream stream(75536, EAutoDeleteItems, ELittleEndian);
   auto writeOut = [&]()
   {
-    qint64 const n = stream.GetCurrentPosition();
+    unsigned const n = stream.GetCurrentPosition();
     stream.SetCurrentPosition(0);
-    return n == 0 || m_file->write(reinterpret_cast<char const*>(stream.m_start), n) == n;
+    m_file->Write(stream.m_start, n);
   };
   for (TLogEntry* entry = m_entries.GetHead(); entry != nullptr; entry = TFlexList<TLogEntry>::GetNext(entry))
   {
     stream.WriteLine(AStr(entry->GetAsText()));
-    if (stream.GetCurrentPosition() >= 65536 && !writeOut())
-      return false;
+    if (stream.GetCurrentPosition() >= 65536)
+      writeOut();
   }
-  // The batch reaches the disk now, not when the file is closed.
-  return writeOut() && m_file->flush();
+  writeOut();
 }

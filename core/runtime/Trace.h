@@ -1,8 +1,9 @@
 // The plain trace channel (printf-style lines through Qt's message handler, error kinds prefixed),
-// scoped entry/exit traces, the debugger break, and TLogFile, a text file that appends its entries in
-// batches. Traces may come from any thread; a TLogFile belongs to one thread.
+// scoped entry/exit traces, the debugger break, the developer's test flags, and TLogFile, a text file
+// that appends its entries in batches. Traces may come from any thread; a TLogFile belongs to one thread.
 #pragma once
 
+#include "core/files/TFileName.h"
 #include "core/runtime/TFlexList.h"
 #include "core/runtime/TObject.h"
 #include "core/text/TString.h"
@@ -13,7 +14,8 @@
 #include <memory>
 #include <type_traits>
 
-class QFile;
+class QLoggingCategory;
+class TFile;
 
 // Kind of a trace line.
 enum ETypeMessage : int
@@ -89,6 +91,14 @@ void AssertBreak(bool condition);
 // read once per process.
 bool NowDebuggingGraphics();
 
+// Whether the integer key of "tconfig.txt" beside the application is not 0. The file is read at the
+// first call and kept for the process; without it (or when it cannot be read) every flag is false.
+bool IsFlagSet(char const* key);
+
+// When the category has info enabled, writes each non-empty line of the text file (trimmed) as one
+// info message of the category. A missing file writes nothing.
+void DumpTextFileToLog(QLoggingCategory const& category, TFileName const& file);
+
 // One line of a TLogFile.
 class TLogEntry : public TListElement
 {
@@ -103,7 +113,7 @@ class TLogFile
 {
 public:
   // startAnew creates the file empty at the first write instead of appending to it.
-  TLogFile(QString const& fileName, bool startAnew, int limit);
+  TLogFile(TFileName const& fileName, bool startAnew, int limit);
   ~TLogFile();
   TLogFile(TLogFile const&) = delete;
   TLogFile& operator=(TLogFile const&) = delete;
@@ -114,11 +124,12 @@ public:
   void Flush(bool force = true);
 
 private:
-  bool WriteEntries();
+  // Throws what the file throws.
+  void WriteEntries();
 
-  std::unique_ptr<QFile> m_file;
+  std::unique_ptr<TFile> m_file;
   TFlexList<TLogEntry> m_entries;
-  QString m_name;
+  TFileName m_name;
   int m_limit;
   bool m_failed = false;
   bool m_startAnew;

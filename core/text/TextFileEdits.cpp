@@ -1,16 +1,18 @@
 #include "core/text/TextFileEdits.h"
 
+#include "core/files/TFile.h"
 #include "core/files/TFileName.h"
+#include "core/runtime/MemoryAllocation.h"
+#include "core/runtime/TException.h"
 #include "core/text/PatternSearch.h"
+#include "core/text/QStringUtilities.h"
 #include "core/text/StringConversion.h"
 #include "core/text/TStringPattern.h"
-#include "core/text/TextFileIo.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
+#include <memory>
 
 template<class T> int TSegmentCutCopy<T>::Compare(TObject const& other, long) const
 {
@@ -55,74 +57,131 @@ bool IsSameFile(TFileName const& a, TFileName const& b)
   return a.Compare(b, 1) == 0;
 }
 
-// The source's modification time, when it is to be kept.
-QDateTime SourceTime(TFileName const& source, bool keepDates)
+// The source's dates, read before the edit so that the destination can be given them.
+struct TSourceDates
 {
-  return keepDates ? QFileInfo(source.qString()).lastModified() : QDateTime();
+  QDateTime accessed;
+  QDateTime modified;
+  bool valid = false;
+};
+
+TSourceDates ReadDates(TFileName const& source, bool keepDates)
+{
+  TSourceDates dates;
+  if (keepDates)
+    dates.valid = TFile::GetDateTime(source, nullptr, &dates.accessed, &dates.modified);
+  return dates;
 }
 
-void ApplyTime(TFileName const& destination, QDateTime const& time)
+void ApplyDates(TFileName const& destination, TSourceDates const& dates)
 {
-  if (!time.isValid())
-    return;
-  QFile file(destination.qString());
-  if (file.open(QIODevice::ReadWrite))
-    file.setFileTime(time, QFileDevice::FileModificationTime);
+  if (dates.valid)
+    TFile::SetDateTime(destination, nullptr, &dates.accessed, &dates.modified);
 }
 
-TString<char> TextOf(QByteArray const& bytes, char)
+// Read as no lines, a missing source would replace the destination with nothing: opening it fails
+// with the file layer's message instead.
+void RequireSource(TFileName const& source)
 {
-  return TString<char>(bytes.constData(), length_t(bytes.size()));
+  TFile(source, TFile::kReadOnly).Close();
 }
-TString<char16_t> TextOf(QByteArray const& bytes, char16_t)
+
+// Texts larger than this are refused rather than loaded: their lengths must fit the strings' int.
+constexpr long long kMaxTextFileSize = 0x3FFFFFFF;
+
+TFileName const& CheckedSize(TFileName const& name)
+{
+  if (TFile::GetSize(name, ENoException) > kMaxTextFileSize)
+    TExceptionThrower(false).SetAndThrow(Translate("The file %1 is too large.").arg(name.FormatForMessage()));
+  return name;
+}
+
+// The loaded bytes followed by a NUL that size does not count.
+struct TLoadedFile
+{
+  explicit TLoadedFile(TFileName const& name)
+      : data(TFile::LoadFile(CheckedSize(name), &size, nullptr, 1), free_ex)
+  {
+    --size;
+  }
+  unsigned size = 0;
+  std::unique_ptr<char, void (*)(void*)> data;
+};
+
+TString<char> TextOf(TLoadedFile const& file, char)
+{
+  return TString<char>(file.data.get(), length_t(static_cast<int>(file.size)));
+}
+TString<char16_t> TextOf(TLoadedFile const& file, char16_t)
 {
   // UTF-8 up to the first NUL byte.
-  return TString<char16_t>(bytes.constData());
+  return TString<char16_t>(file.data.get());
 }
 
-QByteArray BytesOf(TString<char> const& text)
+TString<char> BytesOf(TString<char> const& text)
 {
-  return QByteArray(text.c_str(), text.GetLength());
+  return text;
 }
-QByteArray BytesOf(TString<char16_t> const& text)
+TString<char> BytesOf(TString<char16_t> const& text)
 {
-  TString<char> const utf8 = ConvertToUtf8(text.c_str());
-  return QByteArray(utf8.c_str(), utf8.GetLength());
+  return ConvertToUtf8(text.c_str());
+}
+
+// The whole new content of the destination, creating its folders; the file layer replaces the old
+// file only once the new one is complete (with a backup extension, keeping it under that name).
+void SaveText(TFileName const& destination, TString<char> const& bytes, char const* backupExtension)
+{
+  TFile::SaveFile(destination, bytes.c_str(), static_cast<unsigned>(bytes.GetLength()), backupExtension,
+                  false, true);
 }
 
 template<class T>
 int FindReplaceInFileImpl(TFileName const& source, TFileName const& destination, char const* backupExtension,
                           TFindRepHelper<T> const& rules, bool keepDates)
 {
-  QDateTime const time = SourceTime(source, keepDates);
-  TString<T> const text = TextOf(LoadTextFile(source), T());
+  TSourceDates const dates = ReadDates(source, keepDates);
+  TString<T> text;
+  {
+    TLoadedFile const loaded(source);
+    text = TextOf(loaded, T());
+  }
   TString<T> result;
   int const count = FindReplaceImpl(text.c_str(), text.GetLength(), result, rules);
   bool const inPlace = IsSameFile(destination, source);
   if (count == 0 && inPlace)
     return 0;
-  SaveTextFile(destination, BytesOf(result),
-               inPlace && backupExtension && *backupExtension ? backupExtension : nullptr);
-  ApplyTime(destination, time);
+  SaveText(destination, BytesOf(result),
+           inPlace && backupExtension && *backupExtension ? backupExtension : nullptr);
+  ApplyDates(destination, dates);
   return count;
 }
 
-QByteArray ContentOf(TVector<TString<char>> const& lines)
+void ReadLinesOf(TFileName const& source, TVector<TString<char>>& lines)
 {
-  return TextFileContent(lines);
+  TFile::ReadLines(source, lines, false, false);
 }
-QByteArray ContentOf(TVector<TString<char16_t>> const& lines)
+void ReadLinesOf(TFileName const& source, TVector<TString<char16_t>>& lines)
 {
-  return TextFileContent(lines, false);
+  TFile::ReadLines(source, lines, false, false, false);
+}
+
+void WriteLinesOf(TFileName const& destination, TVector<TString<char>> const& lines)
+{
+  TFile::WriteLines(destination, lines, EUtf8BomIfNeeded, false, false);
+}
+void WriteLinesOf(TFileName const& destination, TVector<TString<char16_t>> const& lines)
+{
+  TFile::WriteLines(destination, lines, false, false);
 }
 
 template<class T>
 int RemoveLinesInFileImpl(TFileName const& source, TFileName const& destination, T const* pattern,
                           bool caseSensitive, bool keepDates)
 {
-  QDateTime const time = SourceTime(source, keepDates);
+  TSourceDates const dates = ReadDates(source, keepDates);
+  RequireSource(source);
   TVector<TString<T>> lines;
-  ReadTextFileLines(source, lines);
+  ReadLinesOf(source, lines);
   static T const empty[1] = {0};
   TStringPattern<T> const compiled(pattern ? pattern : empty, caseSensitive);
   TVector<TString<T>> kept;
@@ -136,11 +195,14 @@ int RemoveLinesInFileImpl(TFileName const& source, TFileName const& destination,
     else
       kept.Append(line);
   }
-  if (removed > 0 || !IsSameFile(destination, source))
-  {
-    SaveTextFile(destination, ContentOf(kept));
-    ApplyTime(destination, time);
-  }
+  if (removed == 0 && IsSameFile(destination, source))
+    return 0;
+  // Without lines the line writers would still write one line end; no line left means no content.
+  if (kept.GetCount() == 0)
+    SaveText(destination, TString<char>(), nullptr);
+  else
+    WriteLinesOf(destination, kept);
+  ApplyDates(destination, dates);
   return removed;
 }
 

@@ -76,7 +76,8 @@ int FindReplace(char16_t const* text, int length, TString<char16_t>& result,
 // Applies the rules to the source file and writes the result to the destination (missing folders
 // created). In place without any replacement nothing is written; in place with a backup extension
 // the previous content stays under the name with that extension. keepDates gives the destination
-// the source's modification time. Returns the replacements made.
+// the source's access and modification times. A source too large for a string (over 1 GiB) is
+// refused. Returns the replacements made.
 int FindReplaceInFile(TFileName const& source, TFileName const& destination, char const* backupExtension,
                       TFindRepHelper<char> const& rules, bool keepDates);
 int FindReplaceInFile(TFileName const& source, TFileName const& destination, char const* backupExtension,

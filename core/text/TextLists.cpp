@@ -1,9 +1,9 @@
 #include "core/text/TextLists.h"
 
+#include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/TVector.h"
 #include "core/text/TStringPattern.h"
-#include "core/text/TextFileIo.h"
 #include "core/text/TextSplitting.h"
 
 void TextToStringVector(QString const& text, QStringList& list, bool trim, bool keepEmpty)
@@ -26,8 +26,11 @@ QString StringFromStringVector(QStringList const& list, char const* separator, b
 
 void FilterByTags(TFileName const& source, TFileName const& target, char16_t const* tag, bool trim)
 {
+  // Read as no lines, a missing source would replace the target with a bare line end: opening it
+  // fails with the file layer's message instead.
+  TFile(source, TFile::kReadOnly).Close();
   TVector<TString<char16_t>> lines;
-  ReadTextFileLines(source, lines);
+  TFile::ReadLines(source, lines, false, false, false);
 
   // "$(", one or more characters other than ")", and ")".
   TStringPattern<char16_t> const markup(u"/$/([^)]+/)", true);
@@ -64,5 +67,5 @@ void FilterByTags(TFileName const& source, TFileName const& target, char16_t con
       stripped.TrimInt(u" ", 5);
     kept.Append(stripped);
   }
-  SaveTextFile(target, TextFileContent(kept, true));
+  TFile::WriteLines(target, kept, false, false);
 }

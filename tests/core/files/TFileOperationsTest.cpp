@@ -5,11 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -407,5 +412,176 @@ TEST_F(TFileOperationsTest, CanWriteAsksAndMakesTheBackup)
   EXPECT_TRUE(TFile::CanWrite(doc, true, TOverwritePolicy(), "bak", false));
   EXPECT_FALSE(TFile::Exist(doc));
   TFile::SetMessageOnOverwriteCallback(nullptr);
+}
+
+// Keeps new files out of a folder for its lifetime: without write permission, or for the superuser
+// (whom permissions do not stop) with the immutable flag.
+class TShutFolder
+{
+public:
+  explicit TShutFolder(TFileName const& folder) : m_path(folder.ToUtf8())
+  {
+    if (::geteuid() != 0)
+      m_shut = ::chmod(m_path.constData(), 0555) == 0;
+    else
+      m_shut = SetImmutable(true);
+    QFile probe(QString::fromUtf8(m_path) + "/probe");
+    if (m_shut && probe.open(QIODevice::WriteOnly))
+    {
+      probe.remove();
+      m_shut = false;
+    }
+  }
+  ~TShutFolder()
+  {
+    if (::geteuid() != 0)
+      ::chmod(m_path.constData(), 0755);
+    else
+      SetImmutable(false);
+  }
+  bool IsShut() const { return m_shut; }
+
+private:
+  bool SetImmutable(bool on)
+  {
+    int const fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+      return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done)
+    {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+
+  QByteArray m_path;
+  bool m_shut = false;
+};
+
+QStringList g_saveEvents;
+void RecordSaveHook(TFileName const& name, TFile::EOperation operation, int flags)
+{
+  g_saveEvents << QString("%1 %2%3")
+                      .arg(operation)
+                      .arg(name.GetTitleQ(BWithExtension))
+                      .arg((flags & TFile::kSaveMark) ? " marked" : "");
+}
+
+TEST_F(TFileOperationsTest, SaveFileReplacesTheWholeFileAndKeepsModeAndLinks)
+{
+  TFileName const doc = Make("doc.mon", "old content");
+  ASSERT_EQ(::chmod(doc.ToUtf8().constData(), 0640), 0);
+  TFileName const link = Name("link.mon");
+  ASSERT_TRUE(QFile::link(doc.qString(), link.qString()));
+  // A reader of the old file keeps reading the old bytes: the file was replaced, not rewritten.
+  QFile reader(doc.qString());
+  ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+  TFile::SaveFile(link, "new", 3, nullptr, false, false);
+  EXPECT_EQ(Bytes(doc), QByteArray("new"));
+  EXPECT_EQ(reader.readAll(), QByteArray("old content"));
+  EXPECT_TRUE(QFileInfo(link.qString()).isSymLink());
+  EXPECT_EQ(Mode(doc), 0640);
+  EXPECT_EQ(Entries(), (QStringList{"doc.mon", "link.mon"}));
+
+  mode_t const mask = ::umask(022);
+  ::umask(mask);
+  TFileName const fresh = Name("fresh.mon");
+  TFile::SaveFile(fresh, "", 0, nullptr, false, false);
+  EXPECT_EQ(Bytes(fresh), QByteArray());
+  EXPECT_EQ(Mode(fresh), static_cast<int>(0666 & ~mask));
+
+  // A link to a file not made yet makes that file and stays a link.
+  TFileName const dangling = Name("dangling.mon");
+  ASSERT_TRUE(QFile::link(Name("later.mon").qString(), dangling.qString()));
+  TFile::SaveFile(dangling, "first", 5, nullptr, false, false);
+  EXPECT_TRUE(QFileInfo(dangling.qString()).isSymLink());
+  EXPECT_EQ(Bytes(Name("later.mon")), QByteArray("first"));
+}
+
+TEST_F(TFileOperationsTest, SaveFileTellsTheHookOfTheFileAndItsBackupOnly)
+{
+  TFileName const doc = Make("doc.mon", "one");
+  g_saveEvents.clear();
+  TFile::SetFileOperationHook(RecordSaveHook);
+  TFile::SaveFile(doc, "two", 3, "bak", true, false);
+  TFile::SetFileOperationHook(nullptr);
+  EXPECT_EQ(g_saveEvents, (QStringList{"0 doc.mon marked", "3 doc.bak", "1 doc.mon marked"}));
+  EXPECT_EQ(Bytes(doc), QByteArray("two"));
+  EXPECT_EQ(Bytes(Name("doc.bak")), QByteArray("one"));
+  EXPECT_EQ(Entries(), (QStringList{"doc.bak", "doc.mon"}));
+}
+
+TEST_F(TFileOperationsTest, SaveFileWritesDirectlyWhatCannotBeReplaced)
+{
+  // A device is written into, never replaced by a file.
+  if (QFileInfo::exists("/dev/full"))
+  {
+    try
+    {
+      TFile::SaveFile(TFileName(QString("/dev/full")), "x", 1, nullptr, false, false);
+      ADD_FAILURE() << "a full device took the bytes";
+    }
+    catch (TException const& e)
+    {
+      EXPECT_TRUE(Message(e).startsWith("There is not enough disk space")) << Message(e).toStdString();
+    }
+    struct stat info;
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+  }
+
+  // Without ensurePath a missing folder is reported, not made.
+  EXPECT_THROW(TFile::SaveFile(Name("none/doc.mon"), "x", 1, nullptr, false, false), TException);
+  EXPECT_FALSE(QFileInfo::exists(Name("none").qString()));
+
+  // A read-only file is refused as the open refuses it, and stays as it was.
+  TFileName const locked = Make("locked.mon", "locked");
+  ASSERT_EQ(::chmod(locked.ToUtf8().constData(), 0444), 0);
+  if (::geteuid() != 0)
+  {
+    EXPECT_THROW(TFile::SaveFile(locked, "x", 1, nullptr, false, false), TException);
+    EXPECT_EQ(Bytes(locked), QByteArray("locked"));
+  }
+  ::chmod(locked.ToUtf8().constData(), 0644);
+
+  // A folder that takes no new file leaves only the direct write to a writable file in it.
+  QDir().mkdir(Name("shut").qString());
+  TFileName const inside = Make("shut/doc.mon", "old");
+  {
+    TShutFolder const shut(Name("shut"));
+    if (!shut.IsShut())
+      GTEST_SKIP() << "no way to keep new files out of a folder here";
+    TFile::SaveFile(inside, "newer", 5, nullptr, false, false);
+  }
+  EXPECT_EQ(Bytes(inside), QByteArray("newer"));
+  EXPECT_EQ(QDir(Name("shut").qString()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.mon"});
+}
+
+TEST_F(TFileOperationsTest, LoadFileNeverWritesPastTheCallersMemory)
+{
+  TFileName const name = Make("ten.bin", "0123456789");
+  char memory[16];
+  std::memset(memory, '#', sizeof memory);
+  unsigned size = 12;
+  EXPECT_EQ(TFile::LoadFile(name, &size, memory, 2), memory);
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(QByteArray(memory, 16), QByteArray("0123456789\0\0####", 16));
+
+  std::memset(memory, '#', sizeof memory);
+  for (unsigned capacity : {11u, 0u})
+  {
+    SCOPED_TRACE(capacity);
+    size = capacity;
+    EXPECT_THROW(TFile::LoadFile(name, &size, memory, 2), TException);
+    EXPECT_EQ(QByteArray(memory, 16), QByteArray(16, '#'));
+  }
+  // Without a size the memory cannot be checked.
+  EXPECT_THROW(TFile::LoadFile(name, nullptr, memory, 0), TException);
+  EXPECT_EQ(QByteArray(memory, 16), QByteArray(16, '#'));
 }
 } // namespace

@@ -2,12 +2,20 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TXmlTokenizer.h"
 
+#include "core/files/TFile.h"
+#include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#include "core/files/FileSizeLimit.h"
+
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -642,4 +650,167 @@ TEST(XmlConversion, TagNamesAndBase64Readers)
   EXPECT_EQ(Bytes(four, four + 4), Bytes(4, 0));
   ReadBinaryXML(in, four, 4);
   EXPECT_EQ(Bytes(four, four + 4), Bytes({'a', 'b', 'c', 'd'}));
+}
+
+// --- Files ------------------------------------------------------------------------------------
+
+namespace
+{
+class TaggedStreamFileTest : public testing::Test
+{
+protected:
+  TFileName Name(char const* title) const { return TFileName(m_dir.filePath(title)); }
+  static void WriteFile(TFileName const& name, QByteArray const& bytes)
+  {
+    QFile file(name.qString());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+  static QByteArray ReadFile(TFileName const& name)
+  {
+    QFile file(name.qString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  QStringList Entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  static QString Message(TException const& e) { return QString::fromUtf16(e.GetMessage()); }
+
+  QTemporaryDir m_dir;
+};
+
+void WriteDocument(TTaggedOutputStream& out)
+{
+  out.SetValue(42, "n");
+  TTaggedOutputStream::TScopedGroup group(out, "g");
+  out.SetValue("text", "t");
+}
+} // namespace
+
+TEST_F(TaggedStreamFileTest, FilesReadBackInTheFormTheyHoldWhateverTheModeAsked)
+{
+  struct Case
+  {
+    char const* what;
+    EStreamMode written;
+    bool byteOrderMark;
+    EStreamMode asked;
+    bool xml;
+  } const cases[] = {
+      {"binary", ETaggedMode, false, ETaggedMode, false},
+      {"XML asked as binary", EXmlMode, false, ETaggedMode, true},
+      {"XML after a byte-order mark", EXmlMode, true, ETaggedMode, true},
+      {"XML asked as untagged", EXmlMode, false, EUntaggedMode, true},
+      {"XML asked as XML", EXmlMode, true, EXmlMode, true},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TFileName const name = Name("sub/doc.dat");
+    TTaggedOutputStream out(c.written, "Doc", name, EAutoDeleteItems);
+    EXPECT_EQ(out.GetFileName().qString(), name.qString());
+    WriteDocument(out);
+    ASSERT_TRUE(out.SaveAs(name, true, false, false));
+    EXPECT_EQ(ReadFile(name), out.GetAsByteArray());
+    if (c.byteOrderMark)
+      WriteFile(name, "\xEF\xBB\xBF" + out.GetAsByteArray());
+
+    TTaggedInputStream in(c.asked, name, EAutoDeleteItems, ECanThrow);
+    EXPECT_STREQ(in.m_rootName.c_str(), "Doc");
+    EXPECT_EQ(in.m_xmlSourced, c.xml);
+    EXPECT_EQ(in.GetSourceName().qString(), name.qString());
+    EXPECT_EQ(in.GetValue(0, "n"), 42);
+    ASSERT_TRUE(in.MoveDown("g"));
+    EXPECT_STREQ(in.GetValueA("", "t").c_str(), "text");
+  }
+}
+
+TEST_F(TaggedStreamFileTest, DamagedFilesNameThemselvesAndMissingOnesThrowTheOpenError)
+{
+  TTaggedOutputStream out(ETaggedMode, "Doc", EAutoDeleteItems);
+  WriteDocument(out);
+  QByteArray changed = out.GetAsByteArray();
+  changed[changed.size() - 1] = 'x';
+  struct Case
+  {
+    char const* what;
+    QByteArray bytes;
+  } const cases[] = {
+      {"changed byte", changed},
+      {"too short", "LE"},
+      {"XML without an element", "<?xml version=\"1.0\" ?>"},
+      {"empty", ""},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TFileName const name = Name("bad.dat");
+    WriteFile(name, c.bytes);
+    try
+    {
+      TTaggedInputStream in(ETaggedMode, name, EAutoDeleteItems, ECanThrow);
+      ADD_FAILURE() << "no exception";
+    }
+    catch (TException const& e)
+    {
+      EXPECT_EQ(Message(e), kDamaged + "\n\n" + name.qString());
+    }
+    TTaggedInputStream quiet(ETaggedMode, name, EAutoDeleteItems, ENoException);
+    EXPECT_FALSE(quiet.IsValid());
+    EXPECT_EQ(quiet.GetValue(-1, "n"), -1);
+  }
+  try
+  {
+    TTaggedInputStream in(ETaggedMode, Name("missing.dat"), EAutoDeleteItems, ENoException);
+    ADD_FAILURE() << "no exception";
+  }
+  catch (TException const& e)
+  {
+    EXPECT_TRUE(Message(e).contains("could not be opened")) << Message(e).toStdString();
+  }
+}
+
+TEST_F(TaggedStreamFileTest, FailedSaveAsLeavesTheOldFileAndTheStreamForAnotherTry)
+{
+  TFileName const name = Name("General.dat");
+  WriteFile(name, "the settings of yesterday");
+  TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+  std::string const big(100000, 'v');
+  out.SetBinary(big.data(), static_cast<int>(big.size()), "blob");
+  bool saved = true;
+  {
+    TFileSizeLimit const limit(4096);
+    ASSERT_TRUE(limit.IsActive());
+    saved = out.SaveAs(name, false, false, false);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFile(name), QByteArray("the settings of yesterday"));
+  EXPECT_EQ(Entries(), QStringList{"General.dat"});
+  // A folder that cannot be made: false as well.
+  EXPECT_FALSE(out.SaveAs(TFileName(name.qString() + "/inside.dat"), false, false, false));
+
+  QDateTime const past(QDate(2001, 2, 3), QTime(4, 5, 6));
+  ASSERT_TRUE(TFile::SetDateTime(name, nullptr, nullptr, &past));
+  ASSERT_TRUE(out.SaveAs(name, false, false, true));
+  EXPECT_EQ(ReadFile(name), out.GetAsByteArray());
+  EXPECT_EQ(TFile::GetModifDateTime(name), past);
+  TTaggedInputStream in(ETaggedMode, name, EAutoDeleteItems, ECanThrow);
+  EXPECT_EQ(in.GetBinarySize("blob"), static_cast<int>(big.size()));
+}
+
+TEST_F(TaggedStreamFileTest, WithoutAutoDeleteTheLoadedBytesOutliveTheStream)
+{
+  TFileName const name = Name("doc.dat");
+  TTaggedOutputStream out(ETaggedMode, "Doc", EAutoDeleteItems);
+  WriteDocument(out);
+  ASSERT_TRUE(out.SaveAs(name, false, false, false));
+  unsigned char* bytes = nullptr;
+  {
+    TTaggedInputStream in(ETaggedMode, name, ENoAutoDelete, ECanThrow);
+    EXPECT_EQ(in.GetValue(0, "n"), 42);
+    bytes = in.m_input.m_start;
+  }
+  EXPECT_EQ(std::memcmp(bytes, "LE", 3), 0);
+  free_ex(bytes);
+  TTaggedInputStream freed(ETaggedMode, name, ENoAutoDelete, ECanThrow);
+  freed.FreeMemory();
+  EXPECT_FALSE(freed.HasData());
 }

@@ -678,9 +678,9 @@ TEST(TChiefOperatorTest, StringOperationsMergeIntoOneRename)
 
 namespace
 {
-QByteArray ReadAll(QString const& path)
+QByteArray ReadAll(TFileName const& path)
 {
-  QFile file(path);
+  QFile file(path.qString());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
@@ -689,7 +689,7 @@ TEST(TChiefOperatorTest, LogFileHasOneCrLfLinePerAction)
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QString const path = folder.filePath("operations.log");
+  TFileName const path(folder.filePath("operations.log"));
   TFakeClock clock(QTime(9, 30));
   TTestDocument doc;
   auto at = [&](int64_t ms) { return QLocale::system().toString(clock.TimeOfDay(ms), QLocale::ShortFormat); };
@@ -730,7 +730,7 @@ TEST(TChiefOperatorTest, DelayedMergeWritesALogLine)
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QString const path = folder.filePath("merge.log");
+  TFileName const path(folder.filePath("merge.log"));
   TTestDocument doc;
   {
     TChiefOperator history("", &path, -1, 0);

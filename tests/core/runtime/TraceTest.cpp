@@ -1,9 +1,11 @@
 #include "core/runtime/Trace.h"
 
+#include "core/files/TFile.h"
 #include "core/runtime/MessageCapture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,9 +26,9 @@ private:
   QString m_text;
 };
 
-QByteArray ReadAll(QString const& path)
+QByteArray ReadAll(TFileName const& path)
 {
-  QFile file(path);
+  QFile file(path.qString());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -48,7 +50,7 @@ protected:
   }
   void TearDown() override { EXPECT_EQ(s_liveEntries, 0) << "every entry is deleted"; }
 
-  QString Path(char const* name) const { return m_folder.filePath(name); }
+  TFileName Path(char const* name) const { return TFileName(m_folder.filePath(name)); }
 
   QTemporaryDir m_folder;
 };
@@ -162,12 +164,12 @@ TEST(TraceTest, GraphicsDebuggingIsReadOnce)
 
 TEST_F(TLogFileTest, WritesInBatchesOfTheLimitAndTheRestAtTheEnd)
 {
-  QString const path = Path("operations.log");
+  TFileName const path = Path("operations.log");
   {
     TLogFile log(path, false, 1000);
     for (int i = 0; i < 999; ++i)
       log.AddEntry(new TTextEntry(QString("line %1").arg(i)));
-    EXPECT_FALSE(QFile::exists(path)) << "opened at the first write";
+    EXPECT_FALSE(TFile::Exist(path)) << "opened at the first write";
     EXPECT_EQ(s_liveEntries, 999);
     log.AddEntry(new TTextEntry("line 999"));
     EXPECT_EQ(ReadAll(path), Lines(0, 1000));
@@ -190,8 +192,8 @@ TEST_F(TLogFileTest, AppendsOrStartsAnew)
   for (Case const& c : cases)
   {
     SCOPED_TRACE(c.startAnew);
-    QString const path = Path("existing.log");
-    QFile file(path);
+    TFileName const path = Path("existing.log");
+    QFile file(path.qString());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("old\r\n");
     file.close();
@@ -207,7 +209,7 @@ TEST_F(TLogFileTest, AppendsOrStartsAnew)
 // Lines are UTF-8 and a batch larger than the write block arrives whole and in order.
 TEST_F(TLogFileTest, LongBatchesAndTextsArriveWhole)
 {
-  QString const path = Path("long.log");
+  TFileName const path = Path("long.log");
   QString const wide = QString(1000, QChar(0x00e9));
   QByteArray expected;
   {
@@ -224,7 +226,7 @@ TEST_F(TLogFileTest, LongBatchesAndTextsArriveWhole)
 
 TEST_F(TLogFileTest, AFileThatCannotBeOpenedSilencesTheLog)
 {
-  QString const path = Path("missing folder/cannot.log");
+  TFileName const path = Path("missing folder/cannot.log");
   {
     TLogFile log(path, false, 2);
     log.AddEntry(new TTextEntry("a"));
@@ -235,5 +237,58 @@ TEST_F(TLogFileTest, AFileThatCannotBeOpenedSilencesTheLog)
     EXPECT_EQ(s_liveEntries, 0) << "a failed log takes no entries";
     log.AddEntry(new TTextEntry("d"));
   }
-  EXPECT_FALSE(QFile::exists(path)) << "never retried";
+  EXPECT_FALSE(TFile::Exist(path)) << "never retried";
+}
+
+// A write that fails (a full disk) silences the log just as a failed open does.
+TEST_F(TLogFileTest, AFailedWriteSilencesTheLog)
+{
+  if (!QFile::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full on this machine";
+  TLogFile log(TFileName("/dev/full"), true, 2);
+  log.AddEntry(new TTextEntry("a"));
+  log.AddEntry(new TTextEntry("b"));
+  EXPECT_EQ(s_liveEntries, 0);
+  log.AddEntry(new TTextEntry("c"));
+  EXPECT_EQ(s_liveEntries, 0) << "a failed log takes no entries";
+}
+
+TEST(TraceTest, FlagsWithoutTheTestFileAreFalse)
+{
+  if (TFile::Exist(TFileName::CreateApplicationRelative("tconfig.txt")))
+    GTEST_SKIP() << "a tconfig.txt lies beside the test program";
+  for (char const* key : {"Flag", "", "0"})
+    EXPECT_FALSE(IsFlagSet(key)) << key;
+  EXPECT_FALSE(IsFlagSet(nullptr));
+}
+
+TEST_F(TLogFileTest, DumpTextFileWritesItsLinesWhenInfoIsOn)
+{
+  TFileName const path = Path("notes.txt");
+  {
+    QFile file(path.qString());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("  first line\t\r\n\r\ncaf\xc3\xa9\nlast");
+  }
+  QLoggingCategory category("test.dump", QtInfoMsg);
+  category.setEnabled(QtInfoMsg, true);
+  {
+    TMessageCapture capture;
+    DumpTextFileToLog(category, path);
+    DumpTextFileToLog(category, Path("missing.txt"));
+    std::vector<TCapturedMessage> const messages = capture.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, "\"first line\"");
+    EXPECT_EQ(messages[1].text, QString::fromUtf8("\"caf\xc3\xa9\""));
+    EXPECT_EQ(messages[2].text, "\"last\"");
+    for (TCapturedMessage const& message : messages)
+    {
+      EXPECT_EQ(message.type, QtInfoMsg);
+      EXPECT_EQ(message.category, "test.dump");
+    }
+  }
+  category.setEnabled(QtInfoMsg, false);
+  TMessageCapture capture;
+  DumpTextFileToLog(category, path);
+  EXPECT_TRUE(capture.Messages().empty());
 }

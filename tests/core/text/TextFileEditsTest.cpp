@@ -233,11 +233,30 @@ TEST_F(TextFileEditsTest, MissingSourceFailsAndKeepsTheDestination)
       });
 }
 
+// A source whose length would not fit a string is refused before it is loaded (a sparse file here).
+TEST_F(TextFileEditsTest, TooLargeSourceIsRefused)
+{
+  TFileName const source = Name("huge.txt");
+  {
+    QFile file(source.qString());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (!file.resize(0x40000000))
+      GTEST_SKIP() << "no room for a sparse file";
+  }
+  TFileName const destination = Write("d.txt", "kept\r\n");
+  EXPECT_THROW(FindReplaceInFile(source, destination, nullptr, Rules<char>({{"a", "b"}}, 2), false),
+               TException);
+  EXPECT_EQ(Read(destination), "kept\r\n");
+}
+
 // A write that fails midway (here at the file size limit) or cannot start leaves the destination as it was.
 TEST_F(TextFileEditsTest, FailedWriteKeepsTheDestination)
 {
   TFileName const source = Write("s.txt", std::string(4096, 'a') + "\r\n");
   TFileName const destination = Write("d.txt", "old\r\n");
+  // In place with a backup, the old content moves aside first and must come back.
+  std::string const large = std::string(4096, 'a') + "\r\n";
+  TFileName const inPlace = Write("in place.txt", large);
   {
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
@@ -250,11 +269,14 @@ TEST_F(TextFileEditsTest, FailedWriteKeepsTheDestination)
     EXPECT_THROW(FindReplaceInFile(source, destination, nullptr, Rules<char>({{"a", "b"}}, 2), false),
                  TException);
     EXPECT_THROW(RemoveLinesInFile(source, destination, "x", true, false), TException);
+    EXPECT_THROW(FindReplaceInFile(inPlace, inPlace, "bak", Rules<char>({{"a", "b"}}, 2), false), TException);
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
   }
   EXPECT_EQ(Read(destination), "old\r\n");
-  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2) << "no temporary file left behind";
+  EXPECT_EQ(Read(inPlace), large);
+  EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 3)
+      << "no temporary or backup file left behind";
 
   // A folder that cannot be made.
   Write("blocker", "a file where a folder should be");
