@@ -12,42 +12,6 @@ TFileName const* BaseFolder(long base)
 {
   return reinterpret_cast<TFileName const*>(base);
 }
-
-// A folder stored both as it is ("apa") and, when it lies inside or beside the base, relative to it
-// ("rpa"), so that it is found again after the base and the folder have moved together.
-void WriteMoveablePath(TTaggedOutputStream& stream, TFileName const& path, TFileName const* base,
-                       char const* tag, int index)
-{
-  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
-  if (base)
-  {
-    TFileName::ERelative relation = TFileName::ERelativeNoBase;
-    TFileName const relative = TFileName::GetRelativeFileName(*base, path, 0, &relation);
-    if (relation == TFileName::ERelativeInside || relation == TFileName::ERelativeUpward)
-      stream.SetValue(relative.c_str(), "rpa", 0);
-  }
-  stream.SetValue(path.c_str(), "apa", 0);
-}
-
-// The relative form is trusted only when the probe file is found in the folder it gives.
-TFileName ReadMoveablePath(TTaggedInputStream& stream, TFileName const* base, QString const& probe,
-                           char const* tag, int index)
-{
-  TTaggedInputStream::TScopedGroup group(stream, tag, index);
-  TFileName path;
-  if (!group.Exists())
-    return path;
-  if (base && base->HasStuff() && !probe.isEmpty() && stream.ExistKey("rpa", 0, 0))
-  {
-    path = TFileName(*base, stream.GetValue(u"", "rpa", 0));
-    path.Actualize();
-    if (!TFile::Exist(TFileName(path, probe), TFile::ETypeFile))
-      path = TFileName();
-  }
-  if (path.IsEmpty())
-    path = TFileName(stream.GetValue(u"", "apa", 0));
-  return path;
-}
 } // namespace
 
 TFileNameUnion::TFileNameUnion(TFileName const& name) : folder(name.GetPath())
@@ -144,7 +108,7 @@ void TFileNameUnion::WriteState(TTaggedOutputStream& stream, long base, char con
     stream.SetValue(titles[i], "tit", i);
   stream.SetValue(mode, "mod", 0);
   if (TFileName const* baseFolder = BaseFolder(base))
-    WriteMoveablePath(stream, folder, baseFolder, "ipa", 0);
+    stream.SetMoveablePath(folder, baseFolder, "ipa", 0);
   else
     stream.SetValue(folder.c_str(), "ipa", 0);
 }
@@ -160,7 +124,7 @@ bool TFileNameUnion::RestoreState(TTaggedInputStream& stream, long base, char co
   for (int i = 0; stream.ExistKey("tit", i, 0); ++i)
     titles.append(stream.GetValue(QString(), "tit", i));
   if (TFileName const* baseFolder = BaseFolder(base))
-    folder = ReadMoveablePath(stream, baseFolder, titles.isEmpty() ? QString() : titles.first(), "ipa", 0);
+    folder = stream.GetMoveablePath(baseFolder, titles.isEmpty() ? QString() : titles.first(), "ipa", 0);
   else
     folder = TFileName(stream.GetValue(folder.c_str(), "ipa", 0));
   return true;

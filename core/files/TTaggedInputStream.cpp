@@ -921,3 +921,48 @@ QUuid TTaggedInputStream::GetValue(QUuid const& defaultValue, char const* tag, i
     return QUuid();
   return QUuid::fromRfc4122(bytes);
 }
+
+// Movable names
+
+TFileName TTaggedInputStream::GetMoveableFileName(TFileName const* base, char const* tag, int index)
+{
+  TScopedGroup group(*this, tag, index);
+  if (!group.Exists())
+    return TFileName();
+  // Both texts are read in writing order, as an untagged stream needs.
+  TString<char16_t> const relative = GetValue(u"", "rfn", 0);
+  TString<char16_t> const absolute = GetValue(u"", "afn", 0);
+  TFileName name;
+  if (base && base->HasStuff() && relative.HasStuff())
+  {
+    name = TFileName(*base, relative);
+    // The name tested is the one returned: ".." steps are resolved by text, not by the file system.
+    name.Actualize();
+    if (!TFile::Exist(name, TFile::ETypeFile))
+      name = TFileName();
+  }
+  if (name.IsEmpty())
+    name = TFileName(absolute);
+  return name;
+}
+
+TFileName TTaggedInputStream::GetMoveablePath(TFileName const* base, QString const& probe, char const* tag,
+                                              int index)
+{
+  TScopedGroup group(*this, tag, index);
+  if (!group.Exists())
+    return TFileName();
+  TFileName path;
+  // A folder cannot tell by itself whether it is the right one: a file known to lie in it must be
+  // found there.
+  if (base && base->HasStuff() && !probe.isEmpty() && ExistKey("rpa", 0, 0))
+  {
+    path = TFileName(*base, GetValue(u"", "rpa", 0));
+    path.Actualize();
+    if (!TFile::Exist(TFileName(path, probe), TFile::ETypeFile))
+      path = TFileName();
+  }
+  if (path.IsEmpty())
+    path = TFileName(GetValue(u"", "apa", 0));
+  return path;
+}

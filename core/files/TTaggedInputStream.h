@@ -130,6 +130,13 @@ public:
   QByteArray GetBinary(QByteArray const& defaultValue, char const* tag, int index = 0);
   QUuid GetValue(QUuid const& defaultValue, char const* tag, int index = 0);
 
+  // A name written by SetMoveableFileName: the relative form joined to base when that file exists,
+  // else the stored name; empty when the group is absent.
+  TFileName GetMoveableFileName(TFileName const* base, char const* tag, int index = 0);
+  // A folder written by SetMoveablePath: the relative form joined to base when the file probe lies
+  // in it, else the stored folder; empty when the group is absent.
+  TFileName GetMoveablePath(TFileName const* base, QString const& probe, char const* tag, int index = 0);
+
   // The header's root name: the kind of the stored document.
   TString<char> m_rootName;
   // Converted from XML: every value is a text.

@@ -532,6 +532,32 @@ void TTaggedOutputStream::SetBinary(void const* data, int length, char const* ta
   }
 }
 
+// Movable names
+
+void TTaggedOutputStream::SetMoveableFileName(TFileName const& name, TFileName const* base, char const* tag,
+                                              int index)
+{
+  TScopedGroup group(*this, tag, index);
+  TFileName const relative = base ? TFileName::GetRelativeFileName(*base, name, 0, nullptr) : TFileName();
+  SetValue(relative.c_str(), "rfn", 0);
+  SetValue(name.c_str(), "afn", 0);
+}
+
+void TTaggedOutputStream::SetMoveablePath(TFileName const& path, TFileName const* base, char const* tag,
+                                          int index)
+{
+  TScopedGroup group(*this, tag, index);
+  if (base)
+  {
+    // Only a folder inside or beside the base moves along with it; one on another drive does not.
+    TFileName::ERelative relation = TFileName::ERelativeNoBase;
+    TFileName const relative = TFileName::GetRelativeFileName(*base, path, 0, &relation);
+    if (relation == TFileName::ERelativeInside || relation == TFileName::ERelativeUpward)
+      SetValue(relative.c_str(), "rpa", 0);
+  }
+  SetValue(path.c_str(), "apa", 0);
+}
+
 // Scoped raw value
 
 TTaggedOutputStream::TScopedTag::TScopedTag(TTaggedOutputStream& stream, char const* tag, int index)

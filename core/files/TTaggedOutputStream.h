@@ -62,6 +62,11 @@ public:
   void SetValue(QUuid const& value, char const* tag, int index = 0);
   void SetBinary(void const* data, int length, char const* tag, int index = 0);
 
+  // A file name or folder stored in the group (tag, index) both as it is and relative to base (a
+  // folder, may be null), so that it is found again after the documents and their files have moved.
+  void SetMoveableFileName(TFileName const& name, TFileName const* base, char const* tag, int index = 0);
+  void SetMoveablePath(TFileName const& path, TFileName const* base, char const* tag, int index = 0);
+
   // A raw value node: in the binary modes the caller writes any bytes through m_stream while the
   // scope lives; the destructor completes the node. Untagged: the bytes stand raw. Not for XML.
   class TScopedTag

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -813,4 +814,126 @@ TEST_F(TaggedStreamFileTest, WithoutAutoDeleteTheLoadedBytesOutliveTheStream)
   TTaggedInputStream freed(ETaggedMode, name, ENoAutoDelete, ECanThrow);
   freed.FreeMemory();
   EXPECT_FALSE(freed.HasData());
+}
+
+// --- Movable names ----------------------------------------------------------------------------
+
+namespace
+{
+class MoveableNameTest : public TaggedStreamFileTest
+{
+protected:
+  QString Path(char const* relative) const { return m_dir.filePath(relative); }
+  void Touch(char const* relative) const
+  {
+    QString const path = Path(relative);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    WriteFile(TFileName(path), "x");
+  }
+};
+} // namespace
+
+TEST_F(MoveableNameTest, NamesRoundTripWithAndWithoutBase)
+{
+  Touch("doc/audio/take.wav");
+  TFileName const base(Path("doc"));
+  TFileName const file(Path("doc/audio/take.wav"));
+  TFileName const folder(Path("doc/audio"));
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(mode);
+    TTaggedOutputStream out(mode, "Doc", EAutoDeleteItems);
+    out.SetMoveableFileName(file, nullptr, "file");
+    out.SetMoveableFileName(file, &base, "file", 1);
+    out.SetMoveablePath(folder, nullptr, "path");
+    out.SetMoveablePath(folder, &base, "path", 1);
+    out.SetValue(7, "after");
+
+    QByteArray const bytes = out.GetAsByteArray();
+    TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    int const root = in.m_currentGroup;
+    EXPECT_EQ(in.GetMoveableFileName(nullptr, "file").qString(), file.qString());
+    EXPECT_EQ(in.GetMoveableFileName(&base, "file").qString(), file.qString());
+    EXPECT_EQ(in.GetMoveableFileName(&base, "file", 1).qString(), file.qString());
+    EXPECT_EQ(in.GetMoveablePath(nullptr, "take.wav", "path").qString(), folder.qString());
+    EXPECT_EQ(in.GetMoveablePath(&base, "take.wav", "path", 1).qString(), folder.qString());
+    EXPECT_TRUE(in.GetMoveableFileName(&base, "absent").IsEmpty());
+    EXPECT_TRUE(in.GetMoveablePath(&base, "take.wav", "absent").IsEmpty());
+    EXPECT_EQ(in.m_currentGroup, root);
+    EXPECT_EQ(in.GetValue(0, "after"), 7);
+
+    // The stored texts: without a base the relative file name is empty and the relative folder absent.
+    struct Stored
+    {
+      char const* group;
+      int index;
+      char const* tag;
+      bool present;
+      char16_t const* text;
+    } const stored[] = {
+        {"file", 0, "rfn", true, u""},          {"file", 1, "rfn", true, u"audio/take.wav"},
+        {"file", 1, "afn", true, file.c_str()}, {"path", 0, "rpa", false, u""},
+        {"path", 1, "rpa", true, u"audio"},     {"path", 1, "apa", true, folder.c_str()},
+    };
+    for (Stored const& s : stored)
+    {
+      SCOPED_TRACE(s.tag);
+      TTaggedInputStream::TScopedGroup group(in, s.group, s.index);
+      ASSERT_TRUE(group.Exists());
+      // The XML form keeps no empty values.
+      EXPECT_EQ(in.ExistKey(s.tag, 0, 0), s.present && (mode == ETaggedMode || s.text[0] != 0));
+      EXPECT_EQ(std::u16string(in.GetValue(u"", s.tag).c_str()), std::u16string(s.text));
+    }
+  }
+}
+
+// A document tree that moved is found again through the relative names; where the relative name
+// leads nowhere, the stored absolute one is given.
+TEST_F(MoveableNameTest, MovedTreeIsFoundAndMissingRelativeNamesFallBack)
+{
+  Touch("old/doc/audio/take.wav");
+  Touch("old/side/beside.wav");
+  TFileName const oldBase(Path("old/doc"));
+  TTaggedOutputStream out(ETaggedMode, "Doc", EAutoDeleteItems);
+  out.SetMoveableFileName(TFileName(Path("old/doc/audio/take.wav")), &oldBase, "inside");
+  out.SetMoveableFileName(TFileName(Path("old/side/beside.wav")), &oldBase, "beside");
+  out.SetMoveableFileName(TFileName(Path("old/doc/audio")), &oldBase, "folderAsFile");
+  out.SetMoveablePath(TFileName(Path("old/doc/audio")), &oldBase, "folder");
+  out.SetMoveablePath(TFileName(Path("old/side")), &oldBase, "sideFolder");
+  out.SetMoveablePath(TFileName("/elsewhere/audio"), &oldBase, "far");
+  QByteArray const bytes = out.GetAsByteArray();
+  ASSERT_TRUE(QDir(m_dir.path()).rename("old", "new"));
+
+  TFileName const newBase(Path("new/doc"));
+  TFileName const emptyBase;
+  struct Case
+  {
+    char const* tag;
+    TFileName const* base;
+    bool path;
+    char const* probe;
+    QString expected;
+  } const cases[] = {
+      {"inside", &newBase, false, "", Path("new/doc/audio/take.wav")},
+      {"beside", &newBase, false, "", Path("new/side/beside.wav")},
+      {"folder", &newBase, true, "take.wav", Path("new/doc/audio")},
+      {"sideFolder", &newBase, true, "beside.wav", Path("new/side")},
+      // Falling back: nothing at the relative place, a folder where a file is wanted, a probe that is
+      // not there, no probe, no base, and a folder on another top level that has no relative form.
+      {"inside", &oldBase, false, "", Path("old/doc/audio/take.wav")},
+      {"folderAsFile", &newBase, false, "", Path("old/doc/audio")},
+      {"folder", &newBase, true, "missing.wav", Path("old/doc/audio")},
+      {"folder", &newBase, true, "", Path("old/doc/audio")},
+      {"folder", &emptyBase, true, "take.wav", Path("old/doc/audio")},
+      {"inside", nullptr, false, "", Path("old/doc/audio/take.wav")},
+      {"far", &newBase, true, "take.wav", "/elsewhere/audio"},
+  };
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.tag) + " " + c.probe);
+    TFileName const found =
+        c.path ? in.GetMoveablePath(c.base, c.probe, c.tag) : in.GetMoveableFileName(c.base, c.tag);
+    EXPECT_EQ(found.qString(), c.expected);
+  }
 }
