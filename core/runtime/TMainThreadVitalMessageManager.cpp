@@ -1,6 +1,7 @@
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 
 #include "core/runtime/LogCategories.h"
+#include "core/runtime/TException.h"
 #include "core/runtime/TNotificationQueue.h"
 #include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
@@ -10,6 +11,8 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+
+#include <exception>
 
 namespace
 {
@@ -68,7 +71,24 @@ void TMainThreadVitalMessageManager::ExecuteOne(TAbstractMainThreadVitalMessage*
 {
   // A message its sender owns may be gone as soon as it is signalled: read what is needed first.
   bool const deleteAfter = message->autoDelete == EAutoDeleteItems;
-  message->OnReception();
+  // A handler that fails still counts as run: its sender must be released and the event loop,
+  // which called us, must not see the exception.
+  try
+  {
+    message->OnReception();
+  }
+  catch (TException const& error)
+  {
+    qCWarning(LogCustomEvent()) << "A main-thread message failed:" << QString::fromUtf16(error.GetMessage());
+  }
+  catch (std::exception const& error)
+  {
+    qCWarning(LogCustomEvent()) << "A main-thread message failed:" << error.what();
+  }
+  catch (...)
+  {
+    qCWarning(LogCustomEvent()) << "A main-thread message failed";
+  }
   message->SignalEvent();
   if (deleteAfter)
     delete message;

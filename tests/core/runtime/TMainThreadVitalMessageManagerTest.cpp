@@ -13,6 +13,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +76,33 @@ TEST(TMainThreadVitalMessageManagerTest, PostAloneQueuesWithoutAnEvent)
   g_mainThreadVitalMessageManager.ExecuteAll();
   EXPECT_EQ(record, (std::vector<std::string>{"P"}));
   EXPECT_TRUE(message.ranOnMain);
+}
+
+// Fails in its handler, as a message whose work meets a full disk would.
+class TFailingMessage : public TAbstractMainThreadVitalMessage
+{
+public:
+  explicit TFailingMessage(EAutoDelete autoDelete) : TAbstractMainThreadVitalMessage(autoDelete) {}
+  ~TFailingMessage() override { ++s_deleted; }
+  void OnReception() override { throw std::runtime_error("handler failed"); }
+  static std::atomic<int> s_deleted;
+};
+std::atomic<int> TFailingMessage::s_deleted{0};
+
+TEST(TMainThreadVitalMessageManagerTest, FailingHandlerStillReleasesItsSenderAndIsDeleted)
+{
+  TMainThreadHost host;
+  TThreadEvent done(false);
+  TFailingMessage waited(ENoAutoDelete);
+  waited.completionEvent = &done;
+  EXPECT_NO_THROW(g_mainThreadVitalMessageManager.Execute(&waited));
+  EXPECT_TRUE(done.IsSet());
+
+  int const deletedBefore = TFailingMessage::s_deleted;
+  std::thread worker(
+      [] { g_mainThreadVitalMessageManager.PostOrExecute(new TFailingMessage(EAutoDeleteItems)); });
+  worker.join();
+  EXPECT_TRUE(TMainThreadHost::PumpUntil([&] { return TFailingMessage::s_deleted == deletedBefore + 1; }));
 }
 
 TEST(TMainThreadVitalMessageManagerTest, OnTheMainThreadPostOrExecuteRunsAtOnceEvenWhenLocked)

@@ -1,0 +1,17 @@
+// Asynchronous slot calls and the draining of pending events, for the main thread.
+#pragma once
+
+#include <QEventLoop>
+
+class QObject;
+
+// Calls the target's slot (or invokable method) without arguments by name ("_Quit" or "_Quit()"),
+// after the current event when delayMs is 0, else once delayMs have passed. Nothing is called when
+// the target is gone by then. False when the target has no such method.
+bool CallSlotAsync(QObject* target, char const* slot, int delayMs = 0);
+
+// Processes the pending events of the calling thread count times (user input stays queued with
+// QEventLoop::ExcludeUserInputEvents). The label names the caller in the "Log.Events" trace.
+// Main thread only; elsewhere nothing happens.
+void ProcessApplicationEvents(char const* label, int count = 1,
+                              QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);

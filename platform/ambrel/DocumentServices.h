@@ -1,0 +1,58 @@
+// What the framework offers around its documents beyond TDocManager and TDocument themselves: look-up
+// by identity, opening a file as its proper document, the editing bar and the lock that background
+// work puts on a document, views, project references, the recent-file history and raising a window.
+// Main thread only. Opening, views, the project and the recent-file history are not here yet: they
+// give no document, no view, no reference and record nothing.
+#pragma once
+
+#include <QUuid>
+
+class QByteArray;
+class QDateTime;
+class QPoint;
+class QWidget;
+class TDocManager;
+class TDocument;
+class TFileName;
+class TFilePlacement;
+
+// How a document is inserted: 2 normally, 0 for documents that stay without a window.
+enum EVisibility : int
+{
+  EVisibilityHidden = 0,
+  EVisibilityNormal = 2
+};
+
+// The listed document of that identity, or null; a condemned one only with alsoCondemned.
+TDocument* FindDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned);
+bool IsValidDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned);
+
+// Opens the file as the document of its kind and shows it at the placement. No document kind can
+// open files yet: null, and the flags (when given) are false.
+TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName const& name,
+                              TFilePlacement const& placement, bool* alreadyOpen, QPoint const* position,
+                              bool* cancelled, EVisibility visibility);
+
+// Background work bars editing of a document while it uses it: enable false adds a bar of the editing
+// type for the thread id, enable true takes that bar off again. Editing is possible while no bar is set.
+void EnableDocumentEdit(TDocument& document, bool enable, int editingType, int threadId);
+bool IsDocumentEditEnabled(TDocument const& document);
+
+// A counted lock that the owner of background work holds on a document while the work reads it.
+void LockDocument(TDocument& document);
+void ReleaseDocumentLock(TDocument& document);
+// Releases one lock on the next pass of the event loop, when the document still exists then.
+void AsyncReleaseDocumentLock(TDocument& document);
+bool IsDocumentLocked(TDocument const& document);
+
+// Views are not here yet: no document has one.
+bool HasAnyView(TDocument const& document);
+// The project is not here yet: nothing references a document.
+bool IsDocumentReferencedAnywhere(TDocument const& document, TDocument const* except);
+
+// The recent-file history is not here yet: nothing is recorded.
+void AddRecentFile(TDocManager& manager, TFileName const& name, QByteArray const& kind,
+                   QDateTime const& created, QDateTime const& used, int context);
+
+// Shows the window (restored when minimised) and raises it; with activate it also takes the focus.
+void RaiseTopWindow(QWidget* window, bool activate);

@@ -1,0 +1,225 @@
+#include "platform/ambrel/MessageBoxes.h"
+
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/ProcessMode.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "core/runtime/TThread.h"
+#include "platform/ambrel/TAmbrelText.h"
+#include "platform/ambrel/TApplication.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace
+{
+enum EKind : int
+{
+  EKindInfo,
+  EKindExclam,
+  EKindStop,
+  EKindOkCancel,
+  EKindYesNoCancel
+};
+
+struct TBox
+{
+  EKind kind;
+  QString text;
+  QString secondText;
+  QString title;
+  QPointer<QWidget> parent;
+  int defaultButton;
+};
+
+char const* KindName(EKind kind)
+{
+  switch (kind)
+  {
+  case EKindInfo:
+    return "Information";
+  case EKindExclam:
+    return "Warning";
+  case EKindStop:
+    return "Error";
+  case EKindOkCancel:
+    return "Question (OK/Cancel)";
+  case EKindYesNoCancel:
+    return "Question (Yes/No/Cancel)";
+  }
+  return "";
+}
+
+TAmbrelText::ETitle DefaultTitle(EKind kind)
+{
+  switch (kind)
+  {
+  case EKindInfo:
+    return TAmbrelText::ETitleInformation;
+  case EKindExclam:
+    return TAmbrelText::ETitleWarning;
+  case EKindStop:
+    return TAmbrelText::ETitleError;
+  default:
+    return TAmbrelText::ETitleQuestion;
+  }
+}
+
+// The answer of a box nobody sees: its default button (0 for the message kinds).
+int DefaultAnswer(TBox const& box)
+{
+  if (box.kind == EKindOkCancel)
+    return box.defaultButton == 0 ? 0 : 1;
+  if (box.kind == EKindYesNoCancel)
+    return box.defaultButton >= EAnswerYes && box.defaultButton <= EAnswerCancel ? box.defaultButton
+                                                                                 : int(EAnswerYes);
+  return 0;
+}
+
+void LogBox(TBox const& box, int answer, char const* why)
+{
+  QDebug line = qInfo().noquote();
+  line << KindName(box.kind) << "not shown (" << why << "):" << box.title << "-" << box.text;
+  if (!box.secondText.isEmpty())
+    line << "-" << box.secondText;
+  if (box.kind == EKindOkCancel)
+    line << "-> answered" << (answer == 0 ? "OK" : "Cancel");
+  else if (box.kind == EKindYesNoCancel)
+    line << "-> answered" << (answer == EAnswerYes ? "Yes" : answer == EAnswerNo ? "No" : "Cancel");
+}
+
+int ShowOnMainThread(TBox const& box)
+{
+  QMessageBox::Icon icon = QMessageBox::Question;
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
+  switch (box.kind)
+  {
+  case EKindInfo:
+    icon = QMessageBox::Information;
+    break;
+  case EKindExclam:
+    icon = QMessageBox::Warning;
+    break;
+  case EKindStop:
+    icon = QMessageBox::Critical;
+    break;
+  case EKindOkCancel:
+    buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    defaultButton = box.defaultButton == 0 ? QMessageBox::Ok : QMessageBox::Cancel;
+    break;
+  case EKindYesNoCancel:
+    buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    defaultButton = DefaultAnswer(box) == EAnswerYes  ? QMessageBox::Yes
+                    : DefaultAnswer(box) == EAnswerNo ? QMessageBox::No
+                                                      : QMessageBox::Cancel;
+    break;
+  }
+  QMessageBox message(icon, box.title, box.text, buttons, box.parent.data());
+  message.setDefaultButton(defaultButton);
+  if (!box.secondText.isEmpty())
+    message.setInformativeText(box.secondText);
+  int const clicked = message.exec();
+  if (box.kind == EKindOkCancel)
+    return clicked == QMessageBox::Ok ? 0 : 1;
+  if (box.kind == EKindYesNoCancel)
+    return clicked == QMessageBox::Yes ? EAnswerYes : clicked == QMessageBox::No ? EAnswerNo : EAnswerCancel;
+  return 0;
+}
+
+int ShowProc(void* argument)
+{
+  return ShowOnMainThread(*static_cast<TBox const*>(argument));
+}
+
+int Run(TBox box)
+{
+  TAmbrelText::ReplaceTokenVariables(box.text);
+  TAmbrelText::ReplaceTokenVariables(box.secondText);
+  if (box.title.isEmpty())
+    box.title = TAmbrelText::GetTitle(DefaultTitle(box.kind));
+  if (!ShowsMessageBoxes())
+  {
+    int const answer = DefaultAnswer(box);
+    LogBox(box, answer, "no user interface");
+    return answer;
+  }
+  if (IsMainThread())
+    return ShowOnMainThread(box);
+  // Widgets live on the main thread; a main thread that is busy (maybe waiting for this thread)
+  // must not hold the caller forever.
+  box.parent.clear();
+  bool executed = false;
+  int const answer = ExecuteMainThreadProc(ShowProc, &box, kMessageHandOverMs, &executed);
+  if (executed)
+    return answer;
+  int const fallback = DefaultAnswer(box);
+  LogBox(box, fallback, "main thread busy");
+  return fallback;
+}
+
+void CoreOk(QString const& text, QString const& title)
+{
+  StopMessage(text, title);
+}
+
+bool CoreOkCancel(QString const& text, QString const& title)
+{
+  return OkCancel(text, 0, title);
+}
+
+int CoreYesNoCancel(QString const& text, QString const& title)
+{
+  return YesNoCancel(text, EAnswerYes, title);
+}
+
+// Exceptions the core library reports to the user (a failed save, say) become a warning box, or a
+// log line where no box may be shown.
+void CoreWarnUser(TException const& error, bool)
+{
+  ExclamMessage(QString::fromUtf16(error.GetMessage()));
+}
+} // namespace
+
+bool ShowsMessageBoxes()
+{
+  return g_testMode == 0 && HasGui();
+}
+
+void InfoMessage(QString const& text, QString const& secondText, QWidget* parent)
+{
+  Run({EKindInfo, text, secondText, QString(), parent, 0});
+}
+
+void ExclamMessage(QString const& text, QString const& title, QWidget* parent)
+{
+  Run({EKindExclam, text, QString(), title, parent, 0});
+}
+
+void StopMessage(QString const& text, QString const& title, QWidget* parent)
+{
+  Run({EKindStop, text, QString(), title, parent, 0});
+}
+
+bool OkCancel(QString const& text, int defaultButton, QString const& title, QWidget* parent)
+{
+  return Run({EKindOkCancel, text, QString(), title, parent, defaultButton}) == 0;
+}
+
+int YesNoCancel(QString const& text, int defaultButton, QString const& title, QWidget* parent)
+{
+  return Run({EKindYesNoCancel, text, QString(), title, parent, defaultButton});
+}
+
+void InstallCoreMessageCallbacks()
+{
+  SetMessCallbacks(CoreOk, CoreOkCancel, CoreYesNoCancel);
+  SetWarnUserCallback(CoreWarnUser);
+}
+
+void RemoveCoreMessageCallbacks()
+{
+  SetMessCallbacks(nullptr, nullptr, nullptr);
+  SetWarnUserCallback(nullptr);
+}

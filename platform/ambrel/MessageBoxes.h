@@ -1,0 +1,37 @@
+// The framework's message boxes, and the core library's message callbacks built on them. With no
+// user interface to show them on (no GUI, or a test run) a message is logged and a question answers
+// its default button at once. From another thread a box is shown by the main thread; when the main
+// thread does not take it within kMessageHandOverMs the default answer is given and logged.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+constexpr unsigned long kMessageHandOverMs = 120000;
+
+// Answers of YesNoCancel.
+enum EYesNoCancel : int
+{
+  EAnswerYes = 0,
+  EAnswerNo = 1,
+  EAnswerCancel = 2
+};
+
+// Boxes are shown only with a user interface and outside test runs.
+bool ShowsMessageBoxes();
+
+// Texts have their token variables replaced; an empty title gives the framework's title of the kind.
+void InfoMessage(QString const& text, QString const& secondText = QString(), QWidget* parent = nullptr);
+void ExclamMessage(QString const& text, QString const& title = QString(), QWidget* parent = nullptr);
+void StopMessage(QString const& text, QString const& title = QString(), QWidget* parent = nullptr);
+// True for OK; default button 0 is OK, any other Cancel.
+bool OkCancel(QString const& text, int defaultButton = 0, QString const& title = QString(),
+              QWidget* parent = nullptr);
+int YesNoCancel(QString const& text, int defaultButton = EAnswerYes, QString const& title = QString(),
+                QWidget* parent = nullptr);
+
+// The core library's OK, OK/Cancel and Yes/No/Cancel messages through the boxes above (defaults
+// OK and Yes); installed by the application base for its lifetime.
+void InstallCoreMessageCallbacks();
+void RemoveCoreMessageCallbacks();

@@ -1,0 +1,32 @@
+#include "platform/ambrel/ScreenSpecs.h"
+
+#include "core/runtime/LogCategories.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QRect>
+#include <QScreen>
+
+namespace
+{
+QString RectText(QRect const& r)
+{
+  return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+} // namespace
+
+void DumpScreenSpecs()
+{
+  QList<QScreen*> const screens = QGuiApplication::screens();
+  qCInfo(LogSystemInfo()).noquote() << "Screens:" << screens.size();
+  int index = 0;
+  for (QScreen const* screen : screens)
+  {
+    qCInfo(LogSystemInfo()).noquote()
+        << QStringLiteral("Screen %1: \"%2\" geometry %3 available %4 ratio %5 dpi %6")
+               .arg(index++)
+               .arg(screen->name(), RectText(screen->geometry()), RectText(screen->availableGeometry()))
+               .arg(screen->devicePixelRatio())
+               .arg(screen->logicalDotsPerInch());
+  }
+}

@@ -1,0 +1,3 @@
+#include "platform/ambrel/TActionInformer.h"
+
+TActionInformer::~TActionInformer() = default;

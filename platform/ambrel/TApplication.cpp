@@ -1,0 +1,288 @@
+#include "platform/ambrel/TApplication.h"
+
+#include "core/files/TFile.h"
+#include "core/files/TFileName.h"
+#include "core/files/TFileNameList.h"
+#include "core/runtime/LogCategories.h"
+#include "core/runtime/ProcessMode.h"
+#include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/CommandLineText.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TAmbrelText.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TAssistant.h"
+#include "platform/ambrel/TDisplayNotifier.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TSingleInstance.h"
+#include "platform/ambrel/TTranslator.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+TApplication* g_app = nullptr;
+
+namespace
+{
+int const kRegularTaskMs = 100;
+int const kEverySecondMs = 1000;
+// How often a quit asked before the event loop runs looks again.
+int const kQuitRetryMs = 10;
+
+// A process without a display still starts, on the offscreen platform.
+int& ChoosePlatform(int& argc)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  return argc;
+}
+
+void (*s_loggingRulesCallback)() = nullptr;
+
+// The early logging settings are in; the framework's switches follow them, then the program's rules.
+void AfterEarlyLoggingSettings()
+{
+  if (g_app)
+    LoadAmbrelDiagnosticFlags(g_app->GetAppSettings().GetSettings());
+  if (s_loggingRulesCallback)
+    s_loggingRulesCallback();
+}
+
+// Older versions kept their settings in a folder of their own name beside ours.
+TFileName OldVersionFolder(QString const& name)
+{
+  return TFileName(TAppSettings::GetRootPath(ESettingScopeActive).GetPath(), name);
+}
+} // namespace
+
+bool HasGui()
+{
+  if (g_oneShot || g_isService || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return false;
+  QString const platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
+    : QApplication(ChoosePlatform(argc), argv), m_id(id), m_locale(QLocale::system()),
+      m_settings(std::make_unique<TAppSettings>()), m_docManager(std::make_unique<TDocManager>()),
+      m_displayNotifier(std::make_unique<TDisplayNotifier>()),
+      m_singleInstance(std::make_unique<TSingleInstance>(id.instanceId))
+{
+  g_app = this;
+  setApplicationName(id.productName);
+  setApplicationDisplayName(id.displayName);
+  setOrganizationName(id.makerName);
+  setOrganizationDomain(id.makerWebHost);
+  TAmbrelText::SetApplicationName(id.displayName);
+  InstallFactoryFolder();
+  InstallCoreMessageCallbacks();
+
+  s_loggingRulesCallback = id.loggingRulesCallback;
+  LoadCoreEarlyLoggingSettings(m_settings->GetSettings(), AfterEarlyLoggingSettings);
+
+  connect(m_singleInstance.get(), &TSingleInstance::SignalMessageReceived, this,
+          &TApplication::OnMessageFromOtherInstance);
+  connect(this, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) { OnActivationChanged(state == Qt::ApplicationActive); });
+
+  m_regularTimer = new QTimer(this);
+  m_regularTimer->setInterval(kRegularTaskMs);
+  connect(m_regularTimer, &QTimer::timeout, this, [this] { DoRegularTasks(); });
+  m_regularTimer->start();
+  m_secondTimer = new QTimer(this);
+  m_secondTimer->setInterval(kEverySecondMs);
+  connect(m_secondTimer, &QTimer::timeout, this, [this] { DoEverySecond(); });
+  m_secondTimer->start();
+}
+
+TApplication::~TApplication()
+{
+  RemoveCoreMessageCallbacks();
+  s_loggingRulesCallback = nullptr;
+  m_singleInstance.reset();
+  m_docManager.reset();
+  if (g_app == this)
+    g_app = nullptr;
+}
+
+void TApplication::SetIrreversiblyQuitting()
+{
+  AnnounceQuitting();
+}
+
+void TApplication::AnnounceQuitting()
+{
+  if (m_quitting)
+    return;
+  m_quitting = true;
+  m_regularTimer->stop();
+  m_secondTimer->stop();
+  emit SignalAboutToQuit_0();
+}
+
+void TApplication::SetSecondTranslator(TTranslator* translator)
+{
+  if (translator && translator->parent() != this)
+    translator->setParent(this);
+  m_secondTranslator = translator;
+}
+
+void TApplication::SetAssistant(TAssistant* assistant)
+{
+  m_assistant.reset(assistant);
+}
+
+void TApplication::RegisterActionSeeds(TActionSeed const* table)
+{
+  if (table)
+    m_actionSeeds.append(table);
+}
+
+void TApplication::RegisterMenuSeeds(TMenuSeed const* table)
+{
+  if (table)
+    m_menuSeeds.append(table);
+}
+
+void TApplication::PossiblyImportOldAppSettings(QStringList const& oldVersions)
+{
+  TFileName const newFolder = TAppSettings::GetRootPath(ESettingScopeActive);
+  if (TFile::Exist(GetSettingFile("Preferences/General.dat", ESettingScopeActive)))
+    return;
+  for (QString const& name : oldVersions)
+  {
+    TFileName const oldFolder = OldVersionFolder(name);
+    if (name.isEmpty() || !TFile::IsFolder(oldFolder) || QDir(oldFolder.qString()).isEmpty())
+      continue;
+    qCInfo(LogStartup()).noquote() << "Settings of an older version found in" << oldFolder.qString();
+    QString const question =
+        tr("The settings of %1 were found. Do you want to use them in $APP_NAME$?").arg(name);
+    if (YesNoCancel(question, EAnswerYes) == EAnswerYes && TFile::EnsurePath(newFolder, ENoException))
+    {
+      qCInfo(LogStartup()).noquote() << "Importing the settings of" << name;
+      CopyOldVersionSettings(oldFolder, newFolder);
+    }
+    return;
+  }
+}
+
+bool TApplication::CallSlotAsync(char const* slot, int delayMs)
+{
+  return ::CallSlotAsync(this, slot, delayMs);
+}
+
+void TApplication::NotifySavedFiles(TFileNameList const& files)
+{
+  emit SignalSavedFiles(files.ToQStringList());
+}
+
+void TApplication::AddCommandLineItem(QString const& item)
+{
+  m_pendingCommandLine = AppendCommandLineItem(m_pendingCommandLine, item);
+}
+
+bool TApplication::CanQuitCurrentActivities(bool)
+{
+  return true;
+}
+
+void TApplication::StopAllActivities() {}
+
+void TApplication::CopyOldVersionSettings(TFileName const&, TFileName const&) {}
+
+QString TApplication::GetLegacyScopeName(int) const
+{
+  return QString();
+}
+
+void TApplication::QuitApplication()
+{
+  _Quit();
+}
+
+void TApplication::DoRegularTasks() {}
+
+void TApplication::DoEverySecond() {}
+
+void TApplication::PlayAlarmAfterTask(int, bool) {}
+
+bool TApplication::AreOverlappingContexts(int a, int b) const
+{
+  return a != 0 && a == b;
+}
+
+void TApplication::OnActivationChanged(bool) {}
+
+int TApplication::ProcessCommandLineTokens(QStringList const& tokens)
+{
+  qCInfo(LogCommandLine()).noquote() << "Command line tokens:" << tokens.join(QStringLiteral(", "));
+  return 0;
+}
+
+void TApplication::_Quit()
+{
+  if (!m_quitting && !CanQuitCurrentActivities(true))
+  {
+    qCInfo(LogQuitting()) << "Quit refused by the current activities";
+    return;
+  }
+  qCInfo(LogQuitting()) << "Quitting";
+  AnnounceQuitting();
+  StopAllActivities();
+  ExitWhenLoopRuns();
+}
+
+// exit() before exec() would be forgotten: exec() starts afresh.
+void TApplication::ExitWhenLoopRuns()
+{
+  if (QThread::currentThread()->loopLevel() > 0)
+    exit(0);
+  else
+    QTimer::singleShot(kQuitRetryMs, this, [this] { ExitWhenLoopRuns(); });
+}
+
+void TApplication::_LastWindowClosed()
+{
+  if (!m_quitting)
+    _Quit();
+}
+
+int TApplication::_ProcessPendingCommandLine()
+{
+  QStringList const tokens = SplitCommandLineText(m_pendingCommandLine);
+  m_pendingCommandLine.clear();
+  return ProcessCommandLineTokens(tokens);
+}
+
+void TApplication::_WriteLog(QString const& text)
+{
+  qInfo().noquote() << text;
+}
+
+// A later launch handed its command line over: a normal pass here, and the window comes forward.
+void TApplication::OnMessageFromOtherInstance(QString const& message)
+{
+  qCInfo(LogCommandLine()).noquote() << "Message from another instance:" << message;
+  for (QString const& item : SplitCommandLineText(message))
+    AddCommandLineItem(item);
+  _ProcessPendingCommandLine();
+  if (QWidget* window = activeWindow())
+  {
+    window->raise();
+    window->activateWindow();
+    return;
+  }
+  for (QWidget* widget : topLevelWidgets())
+    if (widget->isVisible() && !widget->isModal() && widget->isWindow())
+    {
+      widget->raise();
+      widget->activateWindow();
+      return;
+    }
+}

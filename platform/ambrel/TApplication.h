@@ -1,0 +1,165 @@
+// TApplication: the framework's application base (a QApplication): identity, settings root and
+// start-up switches, document manager, display notifier, single-instance channel, the pending
+// command line, the quitting state and the hooks an application overrides. One per process, built
+// and used on the main thread; g_app points to it while it exists.
+#pragma once
+
+#include "platform/ambrel/TApplicationId.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class QTimer;
+class TActionInformer;
+class TAppSettings;
+class TAssistant;
+class TDisplayNotifier;
+class TDocManager;
+class TFileName;
+class TFileNameList;
+class TSingleInstance;
+class TTranslator;
+// The action and menu tables of the program; the framework keeps them as they are given.
+struct TActionSeed;
+struct TMenuSeed;
+
+// The process shows a user interface: not in a one-shot or service process, and not on the
+// offscreen or minimal platforms.
+bool HasGui();
+
+class TApplication : public QApplication
+{
+  Q_OBJECT
+
+public:
+  // Without a display (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM) the offscreen platform is
+  // chosen, so that a headless run starts. Opens the start-up switches, reads the early logging
+  // settings and installs the core library's message callbacks and factory folder.
+  TApplication(TApplicationId const& id, int& argc, char** argv);
+  ~TApplication() override;
+
+  TApplicationId const& GetApplicationId() const { return m_id; }
+  QLocale GetDesiredLocale() const { return m_locale; }
+  TAppSettings& GetAppSettings() { return *m_settings; }
+  TDocManager& GetDocManager() { return *m_docManager; }
+  TDisplayNotifier& GetDisplayNotifier() { return *m_displayNotifier; }
+  // Keyed by the identity's instance id.
+  TSingleInstance& GetSingleInstance() { return *m_singleInstance; }
+
+  // Quitting: set once the quit is under way (by _Quit or SetIrreversiblyQuitting), never cleared;
+  // SignalAboutToQuit_0 is emitted when it is set.
+  bool IsQuitting() const { return m_quitting; }
+  void SetIrreversiblyQuitting();
+
+  // The process has no user interface or runs in the background.
+  bool IsBackgroundMode() const { return m_backgroundMode; }
+  void SetBackgroundMode(bool on) { m_backgroundMode = on; }
+
+  // Suffix of the edition in resource names ("-bavo").
+  QByteArray const& GetEditionSuffix() const { return m_editionSuffix; }
+  void SetEditionSuffix(QByteArray const& suffix) { m_editionSuffix = suffix; }
+
+  // The translator of Qt's own texts; the application takes it over (Qt parent) when it sets one.
+  TTranslator* GetSecondTranslator() const { return m_secondTranslator; }
+  void SetSecondTranslator(TTranslator* translator);
+
+  // Owned by the application, which deletes it; the framework only points to it.
+  TActionInformer* GetActionInformer() const { return m_actionInformer; }
+  void SetActionInformer(TActionInformer* informer) { m_actionInformer = informer; }
+
+  // The help assistant; owned by the framework from here on (a previous one is deleted).
+  TAssistant* GetAssistant() const { return m_assistant.get(); }
+  void SetAssistant(TAssistant* assistant);
+
+  int GetNumTempFolders() const { return m_numTempFolders; }
+  void SetNumTempFolders(int count) { m_numTempFolders = count; }
+
+  // The tables stay the caller's; they must live as long as the application.
+  void RegisterActionSeeds(TActionSeed const* table);
+  void RegisterMenuSeeds(TMenuSeed const* table);
+  QVector<TActionSeed const*> const& GetActionSeeds() const { return m_actionSeeds; }
+  QVector<TMenuSeed const*> const& GetMenuSeeds() const { return m_menuSeeds; }
+
+  // Offers, once, to import the settings of an older version: when this version has no
+  // "Preferences/General.dat" yet and a folder named after one of the old versions (newest first)
+  // exists beside the active root, the user is asked, and CopyOldVersionSettings runs on yes.
+  void PossiblyImportOldAppSettings(QStringList const& oldVersions);
+
+  // CallSlotAsync on the application object.
+  bool CallSlotAsync(char const* slot, int delayMs = 0);
+
+  // Tells who listens (SignalSavedFiles) that files were written.
+  void NotifySavedFiles(TFileNameList const& files);
+
+  // The pending command line: items appended one by one, processed by _ProcessPendingCommandLine.
+  void AddCommandLineItem(QString const& item);
+  QString GetPendingCommandLine() const { return m_pendingCommandLine; }
+  void SetPendingCommandLine(QString const& line) { m_pendingCommandLine = line; }
+
+  // Hooks. Defaults: quitting is allowed; the rest does nothing, answers false or an empty text.
+  virtual bool CanQuitCurrentActivities(bool mayAskUser);
+  virtual void StopAllActivities();
+  virtual void CopyOldVersionSettings(TFileName const& oldFolder, TFileName const& newFolder);
+  virtual QString GetLegacyScopeName(int scope) const;
+  // Called by the framework's quit command; the default runs _Quit.
+  virtual void QuitApplication();
+  // The regular-task loop: DoRegularTasks every 100 ms, DoEverySecond every 1000 ms, while the
+  // event loop runs and until quitting.
+  virtual void DoRegularTasks();
+  virtual void DoEverySecond();
+  virtual void PlayAlarmAfterTask(int durationSeconds, bool blockedUser);
+  // Action contexts that share shortcuts; the framework's own test: equal non-zero contexts.
+  virtual bool AreOverlappingContexts(int a, int b) const;
+  // The application became active (true) or inactive.
+  virtual void OnActivationChanged(bool active);
+  // The tokens of a command line (early pass, normal pass or forwarded text).
+  virtual int ProcessCommandLineTokens(QStringList const& tokens);
+
+public slots:
+  // Quits when CanQuitCurrentActivities(true) allows it: sets the quitting flag, emits
+  // SignalAboutToQuit_0, StopAllActivities, then ends the event loop (once it runs, when asked
+  // before).
+  void _Quit();
+  // Qt's own quit on the last window is off; the framework quits here.
+  void _LastWindowClosed();
+  // Hands the tokens of the pending command line, which is emptied, to ProcessCommandLineTokens.
+  int _ProcessPendingCommandLine();
+  // Writes the text as an info line of the default category.
+  virtual void _WriteLog(QString const& text);
+
+signals:
+  void SignalAboutToQuit_0();
+  void SignalSavedFiles(QStringList const& files);
+
+private:
+  void AnnounceQuitting();
+  void ExitWhenLoopRuns();
+  void OnMessageFromOtherInstance(QString const& message);
+
+  TApplicationId m_id;
+  QLocale m_locale;
+  std::unique_ptr<TAppSettings> m_settings;
+  std::unique_ptr<TDocManager> m_docManager;
+  std::unique_ptr<TDisplayNotifier> m_displayNotifier;
+  std::unique_ptr<TSingleInstance> m_singleInstance;
+  std::unique_ptr<TAssistant> m_assistant;
+  TTranslator* m_secondTranslator = nullptr;
+  TActionInformer* m_actionInformer = nullptr;
+  QVector<TActionSeed const*> m_actionSeeds;
+  QVector<TMenuSeed const*> m_menuSeeds;
+  QTimer* m_regularTimer = nullptr;
+  QTimer* m_secondTimer = nullptr;
+  QString m_pendingCommandLine;
+  QByteArray m_editionSuffix;
+  int m_numTempFolders = 0;
+  bool m_quitting = false;
+  bool m_backgroundMode = false;
+};
+
+extern TApplication* g_app;

@@ -1,0 +1,27 @@
+// TAssistant: the online help of the application, named by its texts; it keeps what it fetches in
+// its cache folder below the active settings root. A value of the main thread.
+#pragma once
+
+#include "core/files/TFileName.h"
+
+#include <QString>
+
+class TAssistant
+{
+public:
+  TAssistant(QString const& maker, QString const& product, QString const& majorVersion, QString const& helpId,
+             QString const& productTitle, QString const& guideTitle);
+
+  QString const& GetHelpId() const { return m_helpId; }
+  QString const& GetGuideTitle() const { return m_guideTitle; }
+  // "Cache/Assistant/<help id>" below the active root (not created here).
+  TFileName GetCacheFolder() const;
+
+private:
+  QString m_maker;
+  QString m_product;
+  QString m_majorVersion;
+  QString m_helpId;
+  QString m_productTitle;
+  QString m_guideTitle;
+};

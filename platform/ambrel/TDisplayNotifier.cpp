@@ -1,0 +1,69 @@
+#include "platform/ambrel/TDisplayNotifier.h"
+
+#include <QTimer>
+
+TDisplayNotifier::TDisplayNotifier(QObject* parent) : QObject(parent) {}
+
+TDisplayNotifier::~TDisplayNotifier()
+{
+  QHash<int, TRate> const rates = m_rates;
+  m_rates.clear();
+  for (TRate const& rate : rates)
+    for (IDisplaySubscriber* subscriber : rate.subscribers)
+      subscriber->DisplayNotifierGone();
+}
+
+bool TDisplayNotifier::Subscribe(IDisplaySubscriber* subscriber, int rate)
+{
+  if (!subscriber || rate < 1 || rate > kMaxRate || IsSubscribed(subscriber, rate))
+    return false;
+  TRate& entry = m_rates[rate];
+  if (!entry.timer)
+  {
+    entry.timer = new QTimer(this);
+    entry.timer->setInterval(rate * kPeriodPerRateMs);
+    connect(entry.timer, &QTimer::timeout, this, [this, rate] { Notify(rate); });
+    entry.timer->start();
+  }
+  entry.subscribers.append(subscriber);
+  return true;
+}
+
+void TDisplayNotifier::Unsubscribe(IDisplaySubscriber* subscriber, int rate)
+{
+  auto it = m_rates.find(rate);
+  if (it == m_rates.end())
+    return;
+  it->subscribers.removeAll(subscriber);
+  if (it->subscribers.isEmpty())
+  {
+    // Deleted later: the timer may be the one whose notification is running.
+    it->timer->stop();
+    it->timer->deleteLater();
+    m_rates.erase(it);
+  }
+}
+
+void TDisplayNotifier::UnsubscribeAll(IDisplaySubscriber* subscriber)
+{
+  for (int const rate : m_rates.keys())
+    Unsubscribe(subscriber, rate);
+}
+
+bool TDisplayNotifier::IsSubscribed(IDisplaySubscriber* subscriber, int rate) const
+{
+  auto it = m_rates.constFind(rate);
+  return it != m_rates.constEnd() && it->subscribers.contains(subscriber);
+}
+
+void TDisplayNotifier::Notify(int rate)
+{
+  auto it = m_rates.constFind(rate);
+  if (it == m_rates.constEnd())
+    return;
+  // A subscriber may unsubscribe itself or others while it is told.
+  QList<IDisplaySubscriber*> const subscribers = it->subscribers;
+  for (IDisplaySubscriber* subscriber : subscribers)
+    if (IsSubscribed(subscriber, rate))
+      subscriber->DisplayNotification(rate);
+}

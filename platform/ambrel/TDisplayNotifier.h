@@ -1,0 +1,50 @@
+// TDisplayNotifier: regular display notifications for views that follow playback or activity.
+// A subscriber at rate r is told every r x 40 ms, with r as the code, while the event loop runs.
+// Main thread only; subscribers stay the caller's and must unsubscribe before they go.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+class QTimer;
+
+class IDisplaySubscriber
+{
+public:
+  virtual ~IDisplaySubscriber() = default;
+  virtual void DisplayNotification(int code) = 0;
+  // The notifier ends while the subscriber is still subscribed.
+  virtual void DisplayNotifierGone() = 0;
+};
+
+class TDisplayNotifier : public QObject
+{
+  Q_OBJECT
+
+public:
+  // Rates from 1 to kMaxRate.
+  static constexpr int kMaxRate = 50;
+  static constexpr int kPeriodPerRateMs = 40;
+
+  explicit TDisplayNotifier(QObject* parent = nullptr);
+  ~TDisplayNotifier() override;
+
+  // Once per subscriber and rate; false for a rate out of range or a repeated subscription.
+  bool Subscribe(IDisplaySubscriber* subscriber, int rate);
+  // Safe during a notification: the subscriber is not told again.
+  void Unsubscribe(IDisplaySubscriber* subscriber, int rate);
+  // Every rate; a subscriber calls it before it goes.
+  void UnsubscribeAll(IDisplaySubscriber* subscriber);
+  bool IsSubscribed(IDisplaySubscriber* subscriber, int rate) const;
+
+private:
+  struct TRate
+  {
+    QTimer* timer = nullptr;
+    QList<IDisplaySubscriber*> subscribers;
+  };
+  void Notify(int rate);
+
+  QHash<int, TRate> m_rates;
+};

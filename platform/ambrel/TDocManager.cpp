@@ -1,0 +1,51 @@
+#include "platform/ambrel/TDocManager.h"
+
+#include "platform/ambrel/TDocument.h"
+
+TDocManager::TDocManager(QObject* parent) : QObject(parent) {}
+
+TDocManager::~TDocManager()
+{
+  // Documents that outlive the manager must not call back into it.
+  for (TDocument* document : m_documents)
+    document->m_manager = nullptr;
+}
+
+bool TDocManager::IsListed(TDocument const* document) const
+{
+  return m_documents.contains(const_cast<TDocument*>(document));
+}
+
+void TDocManager::Condemn(TDocument& document)
+{
+  if (IsListed(&document) && !IsCondemned(&document))
+    m_condemned.append(&document);
+}
+
+bool TDocManager::IsCondemned(TDocument const* document) const
+{
+  return m_condemned.contains(const_cast<TDocument*>(document));
+}
+
+void TDocManager::DeleteCondemned()
+{
+  QList<TDocument*> const condemned = m_condemned;
+  for (TDocument* document : condemned)
+  {
+    // A destructor may have taken another condemned document with it.
+    if (m_condemned.removeOne(document))
+      document->DeleteSelf();
+  }
+}
+
+void TDocManager::Add(TDocument* document)
+{
+  m_documents.append(document);
+}
+
+void TDocManager::Remove(TDocument* document)
+{
+  m_condemned.removeAll(document);
+  m_documents.removeAll(document);
+  emit SignalDestroyedDocument(*document);
+}

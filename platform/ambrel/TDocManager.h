@@ -1,0 +1,45 @@
+// TDocManager: knows the open documents, deletes condemned ones on request, keeps the list of
+// document kind names, and announces every document's destruction. Main thread only; the
+// documents own themselves (DeleteSelf), the manager only lists them.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+class TDocument;
+
+class TDocManager : public QObject
+{
+  Q_OBJECT
+
+public:
+  explicit TDocManager(QObject* parent = nullptr);
+  // Documents still listed are left alone (they belong to their owners).
+  ~TDocManager() override;
+
+  QList<TDocument*> const& GetDocuments() const { return m_documents; }
+  bool IsListed(TDocument const* document) const;
+
+  // Marks a listed document for deletion by the next DeleteCondemned; once.
+  void Condemn(TDocument& document);
+  bool IsCondemned(TDocument const* document) const;
+  // Deletes the condemned documents (DeleteSelf), in the order they were condemned; documents
+  // condemned meanwhile wait for the next call.
+  void DeleteCondemned();
+
+  // 8-bit kind names ("Wave"), in the order they were appended.
+  QList<QByteArray>& GetKindNames() { return m_kindNames; }
+
+signals:
+  void SignalDestroyedDocument(TDocument& document);
+
+private:
+  friend class TDocument;
+  void Add(TDocument* document);
+  void Remove(TDocument* document);
+
+  QList<TDocument*> m_documents;
+  QList<TDocument*> m_condemned;
+  QList<QByteArray> m_kindNames;
+};

@@ -1,0 +1,190 @@
+#include "platform/ambrel/TSingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QtEndian>
+
+#include "core/runtime/LogCategories.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+char const kAck = 0x06;
+
+// A folder only this user can enter: made with mode 0700, or found as a real folder (not a link)
+// owned by this user; a folder of this user with a wider mode is narrowed, any other is refused.
+bool EnsurePrivateFolder(QString const& path)
+{
+  QByteArray const native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    return false;
+  struct stat info;
+  if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    return false;
+  if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+    return false;
+  return true;
+}
+
+QString SocketFolder()
+{
+  QString const runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(runtime))
+  {
+    QString const folder = QDir::cleanPath(runtime) + QStringLiteral("/varnelo");
+    if (EnsurePrivateFolder(folder))
+      return folder;
+  }
+  QString const folder = QDir::tempPath() + QStringLiteral("/varnelo-%1").arg(::geteuid());
+  return EnsurePrivateFolder(folder) ? folder : QString();
+}
+
+QString SocketName(QString const& id)
+{
+  QString name;
+  for (QChar c : id)
+    name +=
+        (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
+  return name.isEmpty() ? QStringLiteral("instance") : name;
+}
+} // namespace
+
+TSingleInstance::TSingleInstance(QString const& id, QObject* parent) : QObject(parent), m_id(id) {}
+
+TSingleInstance::~TSingleInstance()
+{
+  if (m_server)
+    m_server->close();
+}
+
+QString TSingleInstance::GetSocketPath() const
+{
+  QString const folder = SocketFolder();
+  if (folder.isEmpty())
+    return QString();
+  QString const path = folder + u'/' + SocketName(m_id) + QStringLiteral(".socket");
+  if (QFile::encodeName(path).size() >= int(sizeof(sockaddr_un::sun_path)))
+    return QString();
+  return path;
+}
+
+bool TSingleInstance::IsListening() const
+{
+  return m_server && m_server->isListening();
+}
+
+bool TSingleInstance::IsRunning()
+{
+  if (IsListening())
+    return false;
+  QString const path = GetSocketPath();
+  if (path.isEmpty())
+  {
+    qCWarning(LogCommandLine()) << "No private folder for the single-instance socket";
+    return false;
+  }
+  // Two attempts: another process may start listening between our probe and our listen.
+  for (int attempt = 0; attempt < 2; ++attempt)
+  {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(1000))
+    {
+      probe.abort();
+      return true;
+    }
+    if (!m_server)
+    {
+      m_server = new QLocalServer(this);
+      m_server->setSocketOptions(QLocalServer::UserAccessOption);
+      connect(m_server, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
+    }
+    // Nobody answers: a file left there is a dead instance's socket.
+    if (QFile::exists(path))
+      QLocalServer::removeServer(path);
+    if (m_server->listen(path))
+      return false;
+  }
+  qCWarning(LogCommandLine()) << "Single-instance socket cannot be used:" << m_server->errorString();
+  return false;
+}
+
+bool TSingleInstance::SendMessage(QString const& message, int timeoutMs)
+{
+  QString const path = GetSocketPath();
+  QByteArray const body = message.toUtf8();
+  if (path.isEmpty() || body.size() > kMaxMessageBytes)
+    return false;
+  QDeadlineTimer const deadline(timeoutMs);
+  QLocalSocket socket;
+  socket.connectToServer(path);
+  if (!socket.waitForConnected(int(deadline.remainingTime())))
+    return false;
+  QByteArray frame(4, Qt::Uninitialized);
+  qToBigEndian<quint32>(quint32(body.size()), frame.data());
+  frame += body;
+  socket.write(frame);
+  while (socket.bytesToWrite() > 0)
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+      return false;
+  while (socket.bytesAvailable() < 1)
+    if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+      return false;
+  char answer = 0;
+  return socket.getChar(&answer) && answer == kAck;
+}
+
+void TSingleInstance::OnNewConnection()
+{
+  while (QLocalSocket* socket = m_server->nextPendingConnection())
+  {
+    m_incoming.insert(socket, QByteArray());
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+    connect(socket, &QLocalSocket::disconnected, this,
+            [this, socket]
+            {
+              m_incoming.remove(socket);
+              socket->deleteLater();
+            });
+    // A sender that stalls is dropped.
+    QTimer::singleShot(kReceiveTimeoutMs, socket, [socket] { socket->abort(); });
+    if (socket->bytesAvailable() > 0)
+      OnReadyRead(socket);
+  }
+}
+
+void TSingleInstance::OnReadyRead(QLocalSocket* socket)
+{
+  auto it = m_incoming.find(socket);
+  if (it == m_incoming.end())
+    return;
+  QByteArray& buffer = *it;
+  buffer += socket->read(qint64(kMaxMessageBytes) + 4 - buffer.size());
+  if (buffer.size() < 4)
+    return;
+  quint32 const length = qFromBigEndian<quint32>(buffer.constData());
+  if (length > quint32(kMaxMessageBytes))
+  {
+    qCWarning(LogCommandLine()) << "Single-instance message refused: too long";
+    m_incoming.erase(it);
+    socket->abort();
+    return;
+  }
+  if (quint32(buffer.size() - 4) < length)
+    return;
+  QString const message = QString::fromUtf8(buffer.constData() + 4, int(length));
+  m_incoming.erase(it);
+  socket->putChar(kAck);
+  socket->flush();
+  socket->disconnectFromServer();
+  emit SignalMessageReceived(message);
+}

@@ -1,0 +1,224 @@
+#include "source/app/AppLogging.h"
+
+#include "core/runtime/LogCategories.h"
+#include "core/runtime/Trace.h"
+#include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/TApplication.h"
+#include "platform/fendrel/FendrelCpu.h"
+
+#include <QCoreApplication>
+
+#include <QHash>
+#include <QList>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QString>
+#include <QtGlobal>
+
+bool g_diagAudioStreaming = false;
+bool g_diagVst = false;
+bool g_diagPluginScanning = false;
+bool g_diagMidi = false;
+
+namespace
+{
+// Switched off for the benchmarks of document activation unless the user asks for them.
+char const kBuiltInLoggingRules[] = "Bench.DocActivation=false";
+
+char const kMessagePattern[] = "[%{time process} / %{threadid} %{if-debug}D%{endif}%{if-info}I%{endif}"
+                               "%{if-warning}W%{endif}%{if-critical}C%{endif}%{if-fatal}F%{endif} "
+                               "%{category}] - %{message}";
+
+struct TDiagnosticSwitch
+{
+  bool* flag;
+  QLoggingCategory const& (*category)();
+  char const* key;
+};
+
+TDiagnosticSwitch const kSwitches[] = {
+    {&g_diagAudioStreaming, LogAudioStreaming, "diagAudioStreaming"},
+    {&g_diagVst, LogVst, "diagVst"},
+    {&g_diagPluginScanning, LogPluginScanning, "diagPluginScanning"},
+    {&g_diagMidi, LogMidi, "diagMidi"},
+};
+
+[[maybe_unused]] int const s_appCategoriesRegistered = []
+{
+  RegisterLogCategoryApi(LogAudioStreaming);
+  RegisterLogCategoryApi(LogVst);
+  RegisterLogCategoryApi(LogPluginScanning);
+  RegisterLogCategoryApi(LogPluginUi);
+  RegisterLogCategoryApi(LogMidi);
+  RegisterLogCategoryApi(LogAudioFileFormat);
+  RegisterLogCategoryApi(LogExchange);
+  RegisterLogCategoryApi(LogAsioSharing);
+  RegisterLogCategoryApi(LogAudioQueue);
+  RegisterLogCategoryApi(LogRecording);
+  return 0;
+}();
+
+QMessageLogger DefaultLogger()
+{
+  return QMessageLogger(nullptr, 0, nullptr);
+}
+} // namespace
+
+QLoggingCategory const& LogAudioStreaming()
+{
+  static QLoggingCategory const category("Log.AudioStreaming", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogVst()
+{
+  static QLoggingCategory const category("Log.Vst", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogPluginScanning()
+{
+  static QLoggingCategory const category("Log.PluginScanning", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogPluginUi()
+{
+  static QLoggingCategory const category("Log.PluginUi", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogMidi()
+{
+  static QLoggingCategory const category("Log.Midi", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogAudioFileFormat()
+{
+  static QLoggingCategory const category("Log.AudioFileFormat", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogExchange()
+{
+  static QLoggingCategory const category("Log.Exchange", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogAsioSharing()
+{
+  static QLoggingCategory const category("Log.AsioSharing", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogAudioQueue()
+{
+  static QLoggingCategory const category("Log.AudioQueue", QtWarningMsg);
+  return category;
+}
+
+QLoggingCategory const& LogRecording()
+{
+  static QLoggingCategory const category("Log.Recording", QtWarningMsg);
+  return category;
+}
+
+QByteArray KeepEnablingLoggingRules(QByteArray const& text)
+{
+  QByteArray normalized = text;
+  normalized.replace("\r\n", "\n");
+  normalized.replace('\n', ';');
+  QList<QByteArray> kept;
+  for (QByteArray const& piece : normalized.split(';'))
+  {
+    QByteArray const trimmed = piece.trimmed();
+    if (trimmed.isEmpty())
+      continue;
+    QList<QByteArray> const parts = trimmed.split('=');
+    if (parts.size() == 2 && parts[1].trimmed() != "false")
+      kept.append(trimmed);
+  }
+  return kept.join(';');
+}
+
+void ApplyLoggingRules(bool alwaysShowWarnings)
+{
+  MergeLoggingRules(QHash<QByteArray, QByteArray>(), KeepEnablingLoggingRules(kBuiltInLoggingRules),
+                    alwaysShowWarnings ? EAlwaysShowWarnings : ENoAlwaysShowWarnings);
+  qSetMessagePattern(QString::fromLatin1(kMessagePattern));
+}
+
+void UpdateAppLoggingRules()
+{
+  QString const before = CurrentLoggingRules();
+  ApplyLoggingRules(g_diagUserLoggingEnabled);
+  if (g_diagUserLoggingEnabled)
+  {
+    if (!g_diagLoggingRules.isEmpty())
+      DefaultLogger().info().noquote() << "Specific Logging Rules:" << QString::fromUtf8(g_diagLoggingRules);
+    UpdateLoggingRulesFromText(g_diagLoggingRules);
+    bool const override = !g_diagLoggingRules.isEmpty() && g_diagLoggingRules.startsWith('>');
+    UpdateCoreLoggingRules(override);
+    UpdateAmbrelLoggingRules(override);
+    for (TDiagnosticSwitch const& diagSwitch : kSwitches)
+      SyncFlagAndLogging(*diagSwitch.flag, diagSwitch.category(), override);
+  }
+  if (CurrentLoggingRules() != before)
+    DumpLoggingRules();
+}
+
+void LoadAppDiagnosticFlags(QSettings const& settings)
+{
+  for (TDiagnosticSwitch const& diagSwitch : kSwitches)
+    *diagSwitch.flag = g_diagUserLoggingEnabled && settings.value(diagSwitch.key, false).toBool();
+  UpdateAppLoggingRules();
+}
+
+void SaveAppDiagnosticFlags(QSettings& settings)
+{
+  for (TDiagnosticSwitch const& diagSwitch : kSwitches)
+    settings.setValue(diagSwitch.key, *diagSwitch.flag);
+}
+
+void LogDiagnosticsSummary()
+{
+  if (!g_diagUserLoggingEnabled)
+    return;
+  struct TLine
+  {
+    bool on;
+    char const* text;
+  };
+  TLine const lines[] = {
+      {g_diagExtreme, "ON: Extreme Logging"},
+      {g_diagWhenStarting, "ON: When starting"},
+      {g_diagWhenQuitting, "ON: When quitting"},
+      {g_diagAudioStreaming, "ON: Audio streaming"},
+      {g_diagPluginScanning, "ON: Plug-in scanning"},
+      {g_diagVst, "ON: VST Plug-ins"},
+      {g_diagMidi, "ON: MIDI"},
+      {g_diagAssistant, "ON: Online help"},
+      {g_diagShortcuts, "ON: Shortcuts"},
+      {g_diagFTP, "ON: FTP"},
+  };
+  QList<char const*> active;
+  for (TLine const& line : lines)
+    if (line.on)
+      active.append(line.text);
+  if (active.isEmpty())
+    return;
+
+  Trace(EMsgInfo, "////// Varnelo Diagnostics //////");
+  if (g_app)
+    Trace(EMsgInfo, g_app->GetApplicationId().fullVersionText.toUtf8().constData());
+  Trace(EMsgInfo, "64 bit");
+  DefaultLogger().info().noquote() << "Operating System:"
+                                   << "Unknown";
+  for (char const* text : active)
+    DefaultLogger().info().noquote() << text;
+  char optimizations[256];
+  if (GetCpuOptimizationsAsText(optimizations, sizeof optimizations))
+    DefaultLogger().info().noquote()
+        << QCoreApplication::translate("Audio", "Session optimized for CPU: %1").arg(QLatin1String(optimizations));
+}

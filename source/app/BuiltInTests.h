@@ -1,0 +1,34 @@
+// The built-in self tests and benchmark that "-testNoUi" runs instead of the user interface. They
+// show that Qt's test machinery works inside the shipped program; they test no feature. Main thread,
+// with the application object built.
+#pragma once
+
+#include <QObject>
+
+class TTests : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void _Test1();
+  void _Test2();
+};
+
+class TBenchmarks : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void _Bench();
+};
+
+// Runs TTests, then TBenchmarks, through RunTestSuites.
+int RunBuiltInTests(int argc, char** argv);
+
+// Runs each suite in order through QTest with the given arguments (the program name first; Qt's test
+// options apply). Test-function names choose the suites: one none of whose functions is named is
+// skipped when another suite's function is, and is not handed the other suites' names. The result is
+// 0 when every run passed, else the number of failures (at least 1, at most 127).
+int RunTestSuites(QObject* const* suites, int suiteCount, int argc, char** argv);

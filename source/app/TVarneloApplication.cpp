@@ -1,0 +1,425 @@
+#include "source/app/TVarneloApplication.h"
+
+#include "core/files/TFile.h"
+#include "core/files/TFileName.h"
+#include "core/runtime/LogCategories.h"
+#include "core/runtime/TTaskPool.h"
+#include "core/runtime/float16.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/TAmbrelText.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TAssistant.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TTranslator.h"
+#include "source/PlugIns/TPluginReportMap.h"
+#include "source/app/AppLogging.h"
+#include "source/app/CustomEventTypes.h"
+#include "source/app/SettingsLocations.h"
+#include "source/app/TVarneloTranslator.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/codecs/CodecLibraries.h"
+#include "source/codecs/UploadHandOver.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/AudioClipboard.h"
+#include "source/documents/FileInfoCache.h"
+#include "source/documents/FrameTypes.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/montage/MontageClipboard.h"
+#include "source/montage/TMontage.h"
+#include "source/remote/RemoteControl.h"
+#include "source/remote/TRemoteControlManager.h"
+#include "source/transport/Playback.h"
+#include "source/transport/RecordDialog.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/vst/VstModules.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/TVarneloActionInformer.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPixmapCache>
+#include <QSettings>
+#include <QTimer>
+
+#include <clocale>
+#include <new>
+#include <vector>
+
+TVarneloApplication* g_varneloApplication = nullptr;
+TStartupSwitches g_startupSwitches;
+bool g_appDeinitialized = false;
+
+namespace
+{
+char const kVersionText[] = "3.1.14";
+char const kHostCode[] = "1002";
+// The display hook follows the active audio view at this rate of the display notifier.
+int const kDisplayRate = 5;
+int const kPixmapCacheLimitKb = 25000;
+int const kProblemResetDelayMs = 1000;
+
+// The 16-bit float conversion tables; sized and filled once the settings are loaded.
+std::vector<float> s_float16Table;
+unsigned short s_float16Base[512];
+
+void SizeAndFillFloat16Table()
+{
+  int const kEntries = 65536;
+  if (static_cast<int>(s_float16Table.size()) != kEntries)
+  {
+    std::vector<float>().swap(s_float16Table);
+    try
+    {
+      s_float16Table.resize(kEntries);
+    }
+    catch (std::bad_alloc const&)
+    {
+      std::vector<float>().swap(s_float16Table);
+    }
+  }
+  // Without the table the conversions take their slower path.
+  if (static_cast<int>(s_float16Table.size()) == kEntries)
+    float16::InitTables(s_float16Table.data(), s_float16Base);
+}
+
+void ProcessEventsOnce()
+{
+  ProcessApplicationEvents("virtual void TVarneloApplication::PreDtorDeinit()", 1,
+                           QEventLoop::ExcludeUserInputEvents);
+}
+
+void LogStep(char const* text)
+{
+  if (LogQuitting().isInfoEnabled())
+    qCInfo(LogQuitting()).noquote() << text;
+}
+} // namespace
+
+TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, char** argv)
+    : TGuiApplication(id, argc, argv)
+{
+  // Qt takes the numeric locale from the environment; stored texts keep the "." of the C locale.
+  std::setlocale(LC_NUMERIC, "C");
+
+  TScopedLoggingInfo const scope(LogStartup(), "TVarneloApplication ctor");
+
+  g_varneloApplication = this;
+  GetThreadPool(EGuiThreadPool);
+  GetThreadPool(EAboveGuiThreadPool);
+  GetThreadPool(ERealTimeThreadPool);
+
+  InstallTranslators();
+  TAmbrelText::Init();
+  FillCommonTexts(m_commonTexts);
+
+  m_actionInformer = new TVarneloActionInformer;
+  SetActionInformer(m_actionInformer);
+  SetNumTempFolders(1);
+  RegisterProgramActionSeeds();
+
+  m_versionText = QString::fromLatin1(kVersionText);
+  m_hostCode = QString::fromLatin1(kHostCode);
+  m_applicationPath = TFileName::GetApplicationPath().qString();
+  m_applicationName8 = applicationName().toLocal8Bit();
+  m_versionText8 = m_versionText.toLocal8Bit();
+  m_hostCode8 = m_hostCode.toLocal8Bit();
+  m_applicationPath8 = m_applicationPath.toLocal8Bit();
+
+  GetDisplayNotifier().Subscribe(this, kDisplayRate);
+
+  QPixmapCache::setCacheLimit(kPixmapCacheLimitKb);
+  connect(this, SIGNAL(SignalAboutToQuit_0()), this, SLOT(_AboutToQuitGui()));
+  setQuitOnLastWindowClosed(false);
+
+  QSettings& settings = GetAppSettings().GetSettings();
+  g_startupSwitches.noExchange = settings.value(QStringLiteral("NoExchange"), false).toBool();
+  g_startupSwitches.kestroInitLatency = settings.value(QStringLiteral("KestroInitLatency"), 200).toInt();
+  g_startupSwitches.sampleRateAction = settings.value(QStringLiteral("SampleRateAction"), 0).toInt();
+  g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
+
+  LoadAppDiagnosticFlags(settings);
+  LogDiagnosticsSummary();
+
+  connect(&GetDocManager(), &TDocManager::SignalDestroyedDocument, this,
+          &TVarneloApplication::_CleanupOnDocDestruction);
+
+  qRegisterMetaType<frame_t>("frame_t");
+  qRegisterMetaType<TPluginReportMap>("TPluginReportMap");
+}
+
+TVarneloApplication::~TVarneloApplication()
+{
+  {
+    TScopedLoggingInfo const scope(LogQuitting(), "~TVarneloApplication");
+  }
+  // The actions have the application as their Qt parent, which deletes them.
+  m_applicationActions.clear();
+  // Normally gone with PreDtorDeinit; not when a start-up ended early.
+  if (GetActionInformer() == m_actionInformer)
+    SetActionInformer(nullptr);
+  delete m_actionInformer;
+  m_actionInformer = nullptr;
+  GetDisplayNotifier().Unsubscribe(this, kDisplayRate);
+  if (g_varneloApplication == this)
+    g_varneloApplication = nullptr;
+}
+
+void TVarneloApplication::InstallTranslators()
+{
+  QLocale const locale = GetDesiredLocale();
+  // The C locale has no language of its own: its texts are the source texts, English.
+  bool const english = locale.language() == QLocale::English || locale.language() == QLocale::C;
+  QString const folder = TFileName::CreateApplicationRelative("Translations").qString();
+
+  // A missing translation file leaves the texts untranslated.
+  auto* translator = new TVarneloTranslator(this, english);
+  translator->load(QStringLiteral("app_") + locale.name(), folder);
+  installTranslator(translator);
+
+  if (!english && (!GetSecondTranslator() || GetSecondTranslator()->isEmpty()))
+  {
+    auto* qtTranslator = new TTranslator(this, false);
+    qtTranslator->load(QStringLiteral("qt_") + locale.name(), folder);
+    installTranslator(qtTranslator);
+    SetSecondTranslator(qtTranslator);
+  }
+}
+
+void TVarneloApplication::RegisterProgramActionSeeds() {}
+
+void TVarneloApplication::RegisterProgramMenuSeeds() {}
+
+void TVarneloApplication::BuildApplicationActions() {}
+
+void TVarneloApplication::StartRegularTimer() {}
+
+void TVarneloApplication::PostCtorInit()
+{
+  SizeAndFillFloat16Table();
+  g_playbackEngine = TPlaybackEngine::GetLoadedObject();
+  TGuiApplication::PostCtorInit();
+  if (HasGui())
+    RegisterProgramMenuSeeds();
+  LoadFioPlugins();
+  BuildOpenableExtensions();
+  GetDocManager().GetKindNames().append(QByteArrayLiteral("Wave"));
+  SetAssistant(new TAssistant(QStringLiteral("Tolvarine"), QStringLiteral("Varnelo-Bavo"),
+                              QStringLiteral("3"), QStringLiteral("Varnelo-Bavo-3"),
+                              QStringLiteral("Varnelo Bavo 3"),
+                              QStringLiteral("Varnelo Bavo 3 Quick Start Guide")));
+  if (g_playbackEngine)
+    connect(g_playbackEngine, SIGNAL(SignalProblemMaybeDoReset()), this, SLOT(_PlaybackProblemMaybeDoReset()),
+            Qt::QueuedConnection);
+  if (HasGui())
+    InstallWelcomeSound();
+  BuildApplicationActions();
+}
+
+// The user's copy of the welcome sound follows the factory copy; a failure is ignored.
+void TVarneloApplication::InstallWelcomeSound()
+{
+  TFileName const user = GetSettingFile("Audio/Welcome.wav", ESettingScopeActive);
+  TFileName const factory = GetSettingFile("Audio/Welcome.wav", ESettingScopeFactory);
+  if (user.IsEmpty() || factory.IsEmpty() || !TFile::Exist(factory))
+    return;
+  QDateTime const factoryTime = TFile::GetModifDateTime(factory);
+  if (TFile::Exist(user) && TFile::GetSize(user, ENoException) == TFile::GetSize(factory, ENoException) &&
+      TFile::GetModifDateTime(user) == factoryTime)
+    return;
+  if (!TFile::EnsurePath(user.GetPath(), ENoException))
+    return;
+  if (TFile::Copy(factory, user, TFile::EDeleteReadOnlyToo, ENoException))
+    // The copy carries the factory time, so that the next start finds it current.
+    TFile::SetDateTime(user, nullptr, nullptr, &factoryTime);
+  // Peak, marker and view files of the old sound no longer match.
+  for (char const* extension : {".gpk", ".mpk", ".mrk", ".vs"})
+    TFile::Delete(TFileName(user.qString() + QLatin1String(extension)), ENoException,
+                  TFile::EDeleteReadOnlyToo);
+}
+
+void TVarneloApplication::PreDtorDeinit()
+{
+  TScopedLoggingInfo const scope(LogQuitting(), "TVarneloApplication::PreDtorDeinit");
+
+  ProcessEventsOnce();
+  LogStep("PreDtorDeinit 2");
+  LogStep("PreDtorDeinit 3");
+
+  ClearMontageClipboard();
+  LogStep("PreDtorDeinit 4");
+
+  GetDocManager().DeleteCondemned();
+  DeleteAudioFilesMarkedForDeletion();
+  ProcessEventsOnce();
+  LogStep("PreDtorDeinit 5");
+
+  EndRemoteControlSupport();
+  EndMidi();
+  LogStep("PreDtorDeinit 6");
+
+  if (g_audioClipboard)
+  {
+    FreeAudioClipboard();
+    DeleteAudioFilesMarkedForDeletion();
+  }
+  LogStep("PreDtorDeinit 7");
+
+  EndFioPlugins();
+  EndOggVorbisLibraries();
+  EndFlacLibrary();
+  LogStep("PreDtorDeinit 8");
+  LogStep("PreDtorDeinit 9");
+
+  DeleteKestroEngine();
+  LogStep("PreDtorDeinit 10");
+
+  DeleteRecordDialog();
+  LogStep("PreDtorDeinit 11");
+
+  UploadLogout();
+  DeleteSharedFileBrowser();
+  LogStep("PreDtorDeinit 12");
+
+  TGuiApplication::PreDtorDeinit();
+  ReleaseMasterSection();
+  LogStep("PreDtorDeinit 13");
+
+  WriteFileInfoCache(true);
+  GetDisplayNotifier().Unsubscribe(this, kDisplayRate);
+
+  if (GetActionInformer() == m_actionInformer)
+    SetActionInformer(nullptr);
+  delete m_actionInformer;
+  m_actionInformer = nullptr;
+  g_appDeinitialized = true;
+
+  EndPlaybackCommandThread();
+  CleanupVstDlls();
+}
+
+void TVarneloApplication::customEvent(QEvent* event)
+{
+  if (event->type() == EvAudioFileToDelete())
+  {
+    event->accept();
+    DeleteAudioFilesMarkedForDeletion();
+    return;
+  }
+  TGuiApplication::customEvent(event);
+}
+
+void TVarneloApplication::FillSettingsLocations(QStringList& names, QStringList& folders,
+                                                QStringList& descriptions)
+{
+  AppendSettingsLocations(names, folders, descriptions, GetAppSettings().GetSettings().fileName(),
+                          GetAssistant());
+}
+
+void TVarneloApplication::SaveDiagnosticSwitches()
+{
+  SaveAllDiagnosticSwitches(GetAppSettings().GetSettings());
+}
+
+TFileName TVarneloApplication::GetMementoFolderOf(QByteArray const& kind, TFileName const& fileName) const
+{
+  return MementoFolderOfKind(kind, fileName);
+}
+
+bool TVarneloApplication::SavesViewMemento(TDocument const* document) const
+{
+  return KeepsViewMementoOf(document);
+}
+
+void TVarneloApplication::CopyOldVersionSettings(TFileName const& oldFolder, TFileName const& newFolder)
+{
+  CopyOldVersionSettingsFiles(oldFolder, newFolder);
+}
+
+QString TVarneloApplication::GetLegacyScopeName(int scope) const
+{
+  return LegacyScopeNameOf(scope);
+}
+
+void TVarneloApplication::OnActivationChanged(bool active)
+{
+  TGuiApplication::OnActivationChanged(active);
+  if (!active)
+    ReleaseAudioDeviceWhenInactive(active);
+}
+
+void TVarneloApplication::QuitApplication()
+{
+  _Quit();
+}
+
+void TVarneloApplication::StopAllActivities()
+{
+  StopPlayback();
+  StopAndCloseRecordDialog();
+}
+
+void TVarneloApplication::CreateMainWindow()
+{
+  CreateMasterSection();
+  TGuiApplication::CreateMainWindow();
+}
+
+void TVarneloApplication::_AboutToQuitGui() {}
+
+void TVarneloApplication::_InstantiateMontageEffects(QByteArray const& documentId)
+{
+  QUuid const id = QUuid::fromRfc4122(documentId);
+  for (TDocument* document : GetDocManager().GetDocuments())
+  {
+    if (document->GetId() != id)
+      continue;
+    if (auto* montage = qobject_cast<TMontage*>(document); montage && !montage->AreEffectsInstantiated())
+      montage->_InstantiateEffects(true);
+    return;
+  }
+}
+
+void TVarneloApplication::_PlaybackProblemMaybeDoReset()
+{
+  qCInfo(LogAudioStreaming()) << "PlaybackProblemMaybeDoReset";
+  QTimer::singleShot(kProblemResetDelayMs, this, &TVarneloApplication::_PlaybackProblemMaybeDoResetEx);
+}
+
+void TVarneloApplication::_PlaybackProblemMaybeDoResetEx()
+{
+  qCInfo(LogAudioStreaming()) << "PlaybackProblemMaybeDoResetEx";
+  if (g_playbackProblemTimeStamp.load() != 0)
+    g_playbackProblemTimeStamp.exchange(0);
+}
+
+void TVarneloApplication::_CleanupOnDocDestruction(TDocument& document)
+{
+  if (!m_sequencerDocumentId.isNull() && document.GetId() == m_sequencerDocumentId)
+    m_sequencerDocumentId = QUuid();
+}
+
+void TVarneloApplication::_StopAnyIoStreaming()
+{
+  qCInfo(LogAudioStreaming()) << "_StopAnyIoStreaming";
+  StopPlayback();
+  CloseRecordDialog();
+}
+
+void TVarneloApplication::_PlayStopChange(bool)
+{
+  TRemoteControlManager::UpdateGlobalContext();
+}
+
+void TVarneloApplication::_StopPlayback()
+{
+  StopPlayback();
+}
+
+void TVarneloApplication::_Vst2Command(AEffect* effect, int command)
+{
+  DispatchVst2Command(effect, command);
+}

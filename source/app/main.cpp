@@ -1,0 +1,139 @@
+// Process entry of varnelo: prepares the process, builds the application object, loads the settings,
+// runs the event loop or the built-in tests, and takes everything down again in a fixed order.
+#include "core/files/TAutoSetting.h"
+#include "core/files/TCoreExternData.h"
+#include "core/runtime/LogCategories.h"
+#include "core/runtime/ProcessMode.h"
+#include "platform/ambrel/OffscreenLeakSuppressions.h"
+#include "platform/ambrel/ScreenSpecs.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "source/PlugIns/PluginScan.h"
+#include "source/app/AppLogging.h"
+#include "source/app/BuiltInTests.h"
+#include "source/app/ProcessEntry.h"
+#include "source/app/TVarneloApplication.h"
+#include "source/audiofile/AudioFileLog.h"
+#include "source/workspace/CommandLine.h"
+#include "source/workspace/ReopenHandler.h"
+#include "source/workspace/TMainWorkspace.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+Q_GUI_EXPORT void qt_set_sequence_auto_mnemonic(bool on);
+
+namespace
+{
+char16_t const kSharedSettingsFile[] = u"Preferences/General.dat";
+
+// Set in the environment, the program quits by itself as soon as its event loop runs (used to
+// measure and test a whole start and quit without a user).
+bool QuitWhenIdle()
+{
+  return !qEnvironmentVariableIsEmpty("VARNELO_QUIT_WHEN_IDLE");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("UNICODEMAP_JP", "cp932");
+  ApplyLoggingRules(false);
+
+  std::vector<char*> testArguments;
+  g_testMode = ParseTestSwitch(argc, argv, testArguments);
+  if (g_testMode == 1)
+  {
+    g_oneShot = true;
+    // The built-in tests never need a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+
+  TCoreExternData* const previousExternData = CoreExternalData();
+  TCoreExternData externData;
+  SetCoreExternalData(&externData);
+
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+  qt_set_sequence_auto_mnemonic(true);
+  QGuiApplication::setDesktopSettingsAware(false);
+
+  int exitCode = 0;
+  bool endedEarly = false;
+  {
+    auto id = std::make_unique<TApplicationId>(MakeApplicationId(g_isService, g_oneShot));
+    auto app = std::make_unique<TVarneloApplication>(*id, argc, argv);
+    app->SetEditionSuffix(QByteArrayLiteral("-bavo"));
+
+    DumpScreenSpecs();
+    InitAudioFileLog();
+
+    if (g_testMode == 0 && (PreProcessCommandLine(*app, QStringList()) & kCommandLineEndProcess) != 0)
+      endedEarly = true;
+
+    if (!endedEarly)
+    {
+      if (HasGui())
+      {
+        app->SplahScreen();
+        app->PossiblyImportOldAppSettings(OldVersionNames());
+      }
+
+      TFileName const settingsRoot = TAppSettings::GetRootPath(ESettingScopeActive);
+      TString<char16_t> const settingsFile(kSharedSettingsFile);
+      CreateGlobalObjects(settingsRoot, settingsFile);
+
+      app->PostCtorInit();
+
+      if (HasGui())
+      {
+        // The window deletes itself when it is closed or the event loop ends.
+        auto* workspace = new TMainWorkspace;
+        workspace->InitApplicationWindow();
+        workspace->winId();
+        QObject::connect(app.get(), SIGNAL(lastWindowClosed()), app.get(), SLOT(_LastWindowClosed()));
+      }
+      else
+      {
+        InitPlugIns();
+        app->SetBackgroundMode(true);
+      }
+      InstallReopenHandler();
+
+      if (IsBackgroundProcess())
+      {
+        app->SetBackgroundMode(true);
+        app->CallSlotAsync("_ProcessPendingCommandLine", 0);
+      }
+
+      if (g_testMode == 1)
+      {
+        // Qt may have taken its own options out of argc; the list was copied before.
+        exitCode = RunBuiltInTests(static_cast<int>(testArguments.size()) - 1, testArguments.data());
+        app->SetIrreversiblyQuitting();
+      }
+      else
+      {
+        if (QuitWhenIdle())
+          app->CallSlotAsync("_Quit", 0);
+        exitCode = app->exec();
+      }
+
+      app->PreDtorDeinit();
+      DeleteGlobalObjects(settingsRoot, settingsFile);
+    }
+
+    app.reset();
+    id.reset();
+    g_appDestroyed = true;
+  }
+
+  SetCoreExternalData(previousExternData);
+  if (endedEarly)
+    return 0;
+  qCInfo(LogQuitting()) << "Before quitting main";
+  return exitCode;
+}

@@ -1,0 +1,6 @@
+#include "source/audiofile/TAudioFileFormatConfig.h"
+
+TSamplePattern TAudioFileFormatConfig::GetSamplePattern(int) const
+{
+  return m_samplePattern;
+}

@@ -1,0 +1,7 @@
+#include "source/codecs/CodecLibraries.h"
+
+// No encoder or decoder library is loaded yet.
+
+void EndFlacLibrary() {}
+
+void EndOggVorbisLibraries() {}

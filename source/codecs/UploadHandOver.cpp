@@ -1,0 +1,6 @@
+#include "source/codecs/UploadHandOver.h"
+
+void UploadLogout()
+{
+  // Never logged in yet.
+}

@@ -1,0 +1,3 @@
+#include "source/documents/TWaveMarkerSequence.h"
+
+TWaveMarkerSequence::~TWaveMarkerSequence() = default;

@@ -1,0 +1,3 @@
+#include "source/markers/TMarkerSequence.h"
+
+TMarkerSequence::~TMarkerSequence() = default;

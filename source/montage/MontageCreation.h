@@ -1,0 +1,21 @@
+// Creating montage documents. Main thread only. Montages cannot be built from files yet: no montage
+// is created.
+#pragma once
+
+#include "source/documents/FrameTypes.h"
+
+#include <QString>
+
+class TFileNameList;
+class TFilePlacement;
+class TMontage;
+class TSamplePattern;
+class TWave;
+
+// A new montage at a sample format (null: the document's) and channel type, from a list of files
+// (document and ranges null) or from one document with its ranges (files null), at a placement, with
+// a name (empty: the default name).
+// Returns null while montages cannot be built this way.
+TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TFrameRangeList const* ranges,
+                                 TSamplePattern const* pattern, int channelType,
+                                 TFilePlacement const& placement, QString const& name);

@@ -1,0 +1,17 @@
+#include "source/montage/TMontage.h"
+
+TMontage::TMontage(TDocManager* manager) : TAudioObject(manager) {}
+
+TMontage::~TMontage() = default;
+
+QList<TAudioFile*> TMontage::GetReferencedAudioFiles() const
+{
+  return {};
+}
+
+bool TMontage::_InstantiateEffects(bool)
+{
+  // A montage without clips and tracks has no plug-in to load.
+  m_effectsInstantiated = true;
+  return true;
+}

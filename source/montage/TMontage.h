@@ -1,0 +1,31 @@
+// TMontage: the audio montage document: tracks and clips cut from audio files, on TAudioObject. Main
+// thread only. Tracks and clips are not here yet: every montage is empty.
+#pragma once
+
+#include "source/documents/TAudioObject.h"
+
+#include <QList>
+
+class TAudioFile;
+
+class TMontage : public TAudioObject
+{
+  Q_OBJECT
+
+public:
+  explicit TMontage(TDocManager* manager = nullptr);
+  ~TMontage() override;
+
+  // The audio files that the clips use, in the montage's order.
+  QList<TAudioFile*> GetReferencedAudioFiles() const;
+
+  // Set by the first run of _InstantiateEffects, never cleared.
+  bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
+
+public slots:
+  // Instantiates the plug-ins of all clips and tracks, once per montage.
+  bool _InstantiateEffects(bool canShowProgress);
+
+private:
+  bool m_effectsInstantiated = false;
+};

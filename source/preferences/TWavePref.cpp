@@ -1,0 +1,26 @@
+#include "source/preferences/TWavePref.h"
+
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
+TWavePref g_wavePref;
+
+namespace
+{
+void LoadWavePreferences(TTaggedInputStream& stream)
+{
+  g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
+  g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
+  g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
+}
+
+void SaveWavePreferences(TTaggedOutputStream& stream)
+{
+  stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
+  stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
+  stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");
+}
+
+TAutoSetting s_wavePrefSetting("WavePref", &LoadWavePreferences, &SaveWavePreferences);
+} // namespace

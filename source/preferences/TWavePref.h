@@ -1,0 +1,17 @@
+// TWavePref: the audio-file preferences, the setting group "WavePref" of the shared settings stream,
+// read at start and written at quit. Holds the values read so far; written on the main thread only,
+// read anywhere.
+#pragma once
+
+struct TWavePref
+{
+  // Values before the group has been read; an absent key reads as its default instead.
+  // Tabs of audio file documents show the file name with its extension (default false).
+  bool displayFileExtensions = false;
+  // View settings of audio file documents are kept (default false) ...
+  bool SaveWaveSettings = false;
+  // ... in the application's memento folder rather than beside the file (default true).
+  bool SaveWaveSettingsInd = false;
+};
+
+extern TWavePref g_wavePref;

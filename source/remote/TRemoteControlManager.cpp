@@ -1,0 +1,6 @@
+#include "source/remote/TRemoteControlManager.h"
+
+void TRemoteControlManager::UpdateGlobalContext()
+{
+  // No remote device to send feedback to yet.
+}

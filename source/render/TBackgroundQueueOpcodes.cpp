@@ -1,0 +1,20 @@
+#include "source/render/TBackgroundQueueOpcodes.h"
+
+TAudioQueueController::TAudioQueueController() = default;
+
+TAudioQueueController::~TAudioQueueController() = default;
+
+TBackgroundQueueOpcodes::TBackgroundQueueOpcodes(QSharedPointer<TRenderingOpcodes> job,
+                                                 QSharedPointer<TAudioQueueController> controller)
+    : m_controller(std::move(controller)),
+      m_job(job ? std::move(job) : QSharedPointer<TRenderingOpcodes>::create())
+{
+}
+
+TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes() = default;
+
+int GetControllerThreadId(TBackgroundQueueOpcodes const& block)
+{
+  TAudioQueueController const* controller = block.GetController();
+  return controller ? controller->GetThreadId() : 0;
+}

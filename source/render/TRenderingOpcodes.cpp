@@ -1,0 +1,7 @@
+#include "source/render/TRenderingOpcodes.h"
+
+IRenderCompletionReceiver::~IRenderCompletionReceiver() = default;
+
+TRenderingOpcodes::TRenderingOpcodes() = default;
+
+TRenderingOpcodes::~TRenderingOpcodes() = default;

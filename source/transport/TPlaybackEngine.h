@@ -1,0 +1,60 @@
+// TPlaybackEngine: the one process-wide playback engine: the document being played, its playing and
+// stopping states, and the object mutex that also guards the deletion of audio file objects. Created
+// when the setting "Playback" is loaded at start and deleted when it is saved at quit. Playback
+// itself is not here yet: nothing is ever played. The mutex may be taken from any thread.
+#pragma once
+
+#include "core/runtime/TCriticalSection.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cstdint>
+
+class TAudioObject;
+
+class TPlaybackEngine : public QObject
+{
+  Q_OBJECT
+
+public:
+  TPlaybackEngine();
+  // Clears g_playbackEngine when it points here.
+  ~TPlaybackEngine() override;
+
+  TCriticalSection& GetMutex() { return m_mutex; }
+
+  bool IsPlaying() const { return m_isPlaying; }
+  bool IsStopping() const { return m_isStopping; }
+  // Whether the engine plays that document.
+  bool IsPlaying(TAudioObject const* document) const;
+  TAudioObject* GetPlayingDocument() const;
+
+  // Set under the mutex before a stop, so that the stop is followed by a new start.
+  void SetRestartFlag(bool restart);
+  bool GetRestartFlag() const { return m_restart; }
+
+  // The object that loading the settings created, or null outside CreateGlobalObjects ..
+  // DeleteGlobalObjects.
+  static TPlaybackEngine* GetLoadedObject();
+
+signals:
+  // Emitted after g_playbackProblemTimeStamp was set.
+  void SignalProblemMaybeDoReset();
+  void SignalPlayStopChange(bool playing);
+
+private:
+  TCriticalSection m_mutex;
+  QPointer<TAudioObject> m_playingDocument;
+  bool m_isPlaying = false;
+  bool m_isStopping = false;
+  bool m_restart = false;
+};
+
+// The process-wide playback engine, set by the application from GetLoadedObject once the settings are
+// loaded; null before and once the engine is deleted.
+extern TPlaybackEngine* g_playbackEngine;
+
+// When the playback path last reported a problem (GetMacMilliseconds), 0 when none is pending.
+extern std::atomic<uint64_t> g_playbackProblemTimeStamp;

@@ -1,0 +1,12 @@
+#include "source/waveeditor/TWaveSignaler.h"
+
+#include "source/waveeditor/TWaveView.h"
+
+TWaveSignaler g_waveSignaler;
+
+void TWaveSignaler::SetActiveView(TWaveView* view)
+{
+  m_activeView = view;
+  if (view && view != m_lastView)
+    m_lastView = view;
+}

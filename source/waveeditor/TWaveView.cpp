@@ -1,0 +1,5 @@
+#include "source/waveeditor/TWaveView.h"
+
+TWaveView::TWaveView(QWidget* parent) : QWidget(parent) {}
+
+TWaveView::~TWaveView() = default;

@@ -1,0 +1,6 @@
+#include "source/workspace/Backstage.h"
+
+void ShowBackstagePage(int, int)
+{
+  // No backstage exists yet.
+}

@@ -1,0 +1,3 @@
+#include "source/workspace/ReopenHandler.h"
+
+void InstallReopenHandler() {}

@@ -1,0 +1,3 @@
+#include "source/workspace/TVarneloActionInformer.h"
+
+TVarneloActionInformer::~TVarneloActionInformer() = default;

@@ -1,0 +1,83 @@
+#include "platform/ambrel/MessageBoxes.h"
+
+#include "core/files/MessageCallbacks.h"
+#include "platform/ambrel/TAmbrelText.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+QMutex s_mutex;
+QStringList s_lines;
+
+void Collect(QtMsgType, QMessageLogContext const&, QString const& message)
+{
+  QMutexLocker const lock(&s_mutex);
+  s_lines << message;
+}
+
+// Catches what the boxes write to the log instead of showing it.
+class MessageBoxesTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    TAmbrelText::SetApplicationName("Varnelo Bavo");
+    s_lines.clear();
+    m_previous = qInstallMessageHandler(Collect);
+  }
+  void TearDown() override { qInstallMessageHandler(m_previous); }
+
+  static QString Log()
+  {
+    QMutexLocker const lock(&s_mutex);
+    return s_lines.join('\n');
+  }
+
+  QtMessageHandler m_previous = nullptr;
+};
+} // namespace
+
+TEST_F(MessageBoxesTest, WithoutUserInterfaceQuestionsAnswerTheirDefaultAndAreLogged)
+{
+  ASSERT_FALSE(ShowsMessageBoxes());
+  EXPECT_TRUE(OkCancel("Launch $APP_NAME$ again?"));
+  EXPECT_FALSE(OkCancel("Overwrite?", 1));
+  EXPECT_EQ(YesNoCancel("Recover?"), EAnswerYes);
+  EXPECT_EQ(YesNoCancel("Recover?", EAnswerCancel), EAnswerCancel);
+  QString const log = Log();
+  EXPECT_TRUE(log.contains("Launch Varnelo Bavo again?")) << log.toStdString();
+  EXPECT_TRUE(log.contains("answered Cancel"));
+}
+
+TEST_F(MessageBoxesTest, CoreLibraryMessagesGoThroughTheFramework)
+{
+  InstallCoreMessageCallbacks();
+  EXPECT_TRUE(MessOkCancel("Continue?", "Question"));
+  EXPECT_EQ(MessYesNoCancel("Save?", "Question"), kMessYes);
+  MessOk("The backup file could not be created.", "Error");
+  // From another thread as well, answered at once since nothing is shown.
+  int answer = 0;
+  std::thread worker([&] { answer = MessYesNoCancel("Worker asks", "Question"); });
+  worker.join();
+  EXPECT_EQ(answer, kMessYes);
+  QString const log = Log();
+  EXPECT_TRUE(log.contains("The backup file could not be created.")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Worker asks"));
+  RemoveCoreMessageCallbacks();
+  EXPECT_EQ(MessYesNoCancel("Save?", "Question"), kMessCancel);
+}
+
+TEST_F(MessageBoxesTest, MessagesGetTheFrameworkTitleOfTheirKind)
+{
+  InfoMessage("Processing is complete for %1.", "take.wav");
+  StopMessage("Failed.");
+  QString const log = Log();
+  EXPECT_TRUE(log.contains(TAmbrelText::GetTitle(TAmbrelText::ETitleInformation)));
+  EXPECT_TRUE(log.contains("take.wav"));
+  EXPECT_TRUE(log.contains(TAmbrelText::GetTitle(TAmbrelText::ETitleError)));
+}

@@ -1,0 +1,224 @@
+#include "AmbrelTestApplication.h"
+#include "support/ProcessUntil.h"
+
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "platform/ambrel/TAppSettings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+std::unique_ptr<QTemporaryDir> s_folder;
+TTestApplication* s_app = nullptr;
+} // namespace
+
+// Every test process builds its own application, with settings and sockets in a folder of its own.
+QApplication* CreateGuiTestApplication(int& argc, char** argv)
+{
+  s_folder = std::make_unique<QTemporaryDir>();
+  QString const configHome = s_folder->filePath("config");
+  QString const runtime = s_folder->filePath("runtime");
+  QDir().mkpath(configHome);
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  TApplicationId id;
+  id.displayName = "Ambrel Test";
+  id.productName = "AmbrelTest";
+  id.instanceId = QStringLiteral("AmbrelTest-%1").arg(::getpid());
+  s_app = new TTestApplication(id, argc, argv);
+  return s_app;
+}
+
+TTestApplication& TestApp()
+{
+  return *s_app;
+}
+
+namespace
+{
+class TCountingMessage : public TAbstractMainThreadVitalMessage
+{
+public:
+  explicit TCountingMessage(std::atomic<int>& runs, std::atomic<bool>& onMain)
+      : TAbstractMainThreadVitalMessage(EAutoDelete(1)), m_runs(runs), m_onMain(onMain)
+  {
+  }
+  void OnReception() override
+  {
+    m_onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+    ++m_runs;
+  }
+
+private:
+  std::atomic<int>& m_runs;
+  std::atomic<bool>& m_onMain;
+};
+
+// One application serves every test of the process: each starts from the same recorded state.
+class TGuiApplicationTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    TTestApplication& app = TestApp();
+    app.canQuitCalls = 0;
+    app.lastMayAsk = false;
+    app.allowQuit = true;
+    app.stopAllCalls = 0;
+    app.copiedFrom.clear();
+    app.copiedTo.clear();
+    app.tokenLists.clear();
+    app.tokenResult = 0;
+    app.SetPendingCommandLine(QString());
+  }
+};
+} // namespace
+
+TEST_F(TGuiApplicationTest, HasNoGuiOffscreenAndPointsGlobalsAtItself)
+{
+  EXPECT_FALSE(HasGui());
+  EXPECT_EQ(g_app, &TestApp());
+  EXPECT_EQ(g_guiApp, &TestApp());
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString("Ambrel Test"));
+}
+
+// Messages posted by other threads run in order on the main thread once its events are processed.
+TEST_F(TGuiApplicationTest, RunsMainThreadMessagesPostedFromOtherThreads)
+{
+  std::atomic<int> runs{0};
+  std::atomic<bool> onMain{false};
+  std::thread worker(
+      [&]
+      {
+        for (int i = 0; i < 3; ++i)
+          g_mainThreadVitalMessageManager.PostOrExecute(new TCountingMessage(runs, onMain), 2147483647);
+      });
+  worker.join();
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(ProcessUntil([&] { return runs == 3; }));
+  EXPECT_TRUE(onMain);
+}
+
+TEST_F(TGuiApplicationTest, ExecuteMainThreadProcFromAWorkerGetsItsResult)
+{
+  std::atomic<int> result{0};
+  std::atomic<bool> done{false};
+  std::thread worker(
+      [&]
+      {
+        bool executed = false;
+        result = ExecuteMainThreadProc([](void*) { return 42; }, nullptr, 60000, &executed);
+        done = true;
+      });
+  EXPECT_TRUE(ProcessUntil([&] { return done.load(); }, 60000));
+  worker.join();
+  EXPECT_EQ(result, 42);
+}
+
+// A scoped lock holds the queue; its posted release runs what waited.
+TEST_F(TGuiApplicationTest, ReleasesTheExecutionLockThroughItsEvent)
+{
+  std::atomic<int> runs{0};
+  std::atomic<bool> onMain{false};
+  {
+    TMainThreadVitalMessageManager::TScopedLock lock(g_mainThreadVitalMessageManager);
+    std::thread worker(
+        [&] { g_mainThreadVitalMessageManager.PostOrExecute(new TCountingMessage(runs, onMain), 0); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+  }
+  EXPECT_TRUE(ProcessUntil([&] { return runs == 1; }));
+  EXPECT_EQ(g_mainThreadVitalMessageManager.GetExecutionLockCount(), 0);
+}
+
+// The pending command line gives its items back exactly, once.
+TEST_F(TGuiApplicationTest, PendingCommandLineReachesTheTokenHookOnce)
+{
+  QStringList const items = {"/music/take 1.wav", "", "quote\"d", "back\\slash\\", "-quit", "\\\"x y\\"};
+  for (QString const& item : items)
+    TestApp().AddCommandLineItem(item);
+  TestApp().tokenResult = 7;
+  EXPECT_EQ(TestApp()._ProcessPendingCommandLine(), 7);
+  ASSERT_EQ(TestApp().tokenLists.size(), 1);
+  EXPECT_EQ(TestApp().tokenLists[0], items);
+  EXPECT_TRUE(TestApp().GetPendingCommandLine().isEmpty());
+  TestApp()._ProcessPendingCommandLine();
+  EXPECT_TRUE(TestApp().tokenLists[1].isEmpty());
+}
+
+TEST_F(TGuiApplicationTest, QuitRefusedByTheActivitiesLeavesTheApplicationRunning)
+{
+  int aboutToQuit = 0;
+  QObject::connect(&TestApp(), &TApplication::SignalAboutToQuit_0, [&] { ++aboutToQuit; });
+  TestApp().allowQuit = false;
+  TestApp()._Quit();
+  EXPECT_EQ(TestApp().canQuitCalls, 1);
+  EXPECT_TRUE(TestApp().lastMayAsk);
+  EXPECT_FALSE(TestApp().IsQuitting());
+  EXPECT_EQ(aboutToQuit, 0);
+  EXPECT_EQ(TestApp().stopAllCalls, 0);
+}
+
+// Asked before the event loop runs, the quit still ends it once it runs. Quitting cannot be undone,
+// so it happens in a process of its own.
+TEST_F(TGuiApplicationTest, QuitAskedBeforeTheEventLoopEndsItWhenItRuns)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int aboutToQuit = 0;
+        QObject::connect(&TestApp(), &TApplication::SignalAboutToQuit_0, [&] { ++aboutToQuit; });
+        TestApp()._Quit();
+        QCoreApplication::processEvents();
+        // A watchdog makes a lost quit a failure instead of a hang.
+        QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });
+        int const result = QCoreApplication::exec();
+        TestApp().SetIrreversiblyQuitting();
+        bool const ok = TestApp().IsQuitting() && TestApp().stopAllCalls == 1 && aboutToQuit == 1;
+        std::_Exit(result == 0 && ok ? 0 : 1 + result);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TGuiApplicationTest, ImportsOldVersionSettingsOnlyWithoutOwnSettings)
+{
+  QTemporaryDir configHome;
+  QByteArray const savedHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+  QString const oldFolder = configHome.filePath("Old Version 2");
+  QDir().mkpath(oldFolder + "/Preferences");
+  QFile file(oldFolder + "/Preferences/General.dat");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+
+  TestApp().PossiblyImportOldAppSettings({"Not There", "Old Version 2", "Old Version 1"});
+  ASSERT_EQ(TestApp().copiedFrom.size(), 1);
+  EXPECT_EQ(TestApp().copiedFrom[0], oldFolder);
+  EXPECT_EQ(TestApp().copiedTo[0], TAppSettings::GetRootPath(ESettingScopeActive).qString());
+  EXPECT_TRUE(QFileInfo(TestApp().copiedTo[0]).isDir());
+
+  QString const own = GetSettingFile("Preferences/General.dat", ESettingScopeActive).qString();
+  QDir().mkpath(QFileInfo(own).path());
+  QFile ownFile(own);
+  ASSERT_TRUE(ownFile.open(QIODevice::WriteOnly));
+  ownFile.close();
+  TestApp().PossiblyImportOldAppSettings({"Old Version 2"});
+  EXPECT_EQ(TestApp().copiedFrom.size(), 1);
+  qputenv("XDG_CONFIG_HOME", savedHome);
+}

@@ -1,0 +1,83 @@
+#include "source/app/ProcessEntry.h"
+
+#include "core/files/TFileName.h"
+#include "source/app/ApplicationConstants.h"
+
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct TSwitchCase
+{
+  std::vector<std::string> arguments;
+  int mode;
+  std::vector<std::string> testArguments;
+};
+
+std::vector<std::string> Texts(std::vector<char*> const& arguments)
+{
+  std::vector<std::string> texts;
+  for (char* argument : arguments)
+    texts.push_back(argument ? argument : "<null>");
+  return texts;
+}
+} // namespace
+
+TEST(ProcessEntryTest, TestSwitchIsTheExactFirstArgument)
+{
+  TSwitchCase const cases[] = {
+      {{"varnelo"}, 0, {}},
+      {{"varnelo", "-testNoUi"}, 1, {"varnelo", "<null>"}},
+      {{"varnelo", "-testNoUi", "a", "b"}, 1, {"varnelo", "a", "b", "<null>"}},
+      {{"varnelo", "-testUi", "a"}, 2, {}},
+      {{"varnelo", "-TESTNOUI"}, 0, {}},
+      {{"varnelo", "-testnoui"}, 0, {}},
+      {{"varnelo", "file.wav", "-testNoUi"}, 0, {}},
+      {{"varnelo", "-testNoUiX"}, 0, {}},
+  };
+  for (TSwitchCase const& c : cases)
+  {
+    SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : "(none)");
+    std::vector<std::string> storage = c.arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : storage)
+      argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> testArguments{argv[0]};
+    EXPECT_EQ(c.mode, ParseTestSwitch(static_cast<int>(storage.size()), argv.data(), testArguments));
+    EXPECT_EQ(c.testArguments, Texts(testArguments));
+  }
+}
+
+TEST(ProcessEntryTest, InstanceIdNamesTheProcessKind)
+{
+  EXPECT_EQ(QStringLiteral("VarneloBavo-3"), MakeInstanceId(false, false));
+  EXPECT_EQ(QStringLiteral("VarneloBavo-3-oneShot"), MakeInstanceId(false, true));
+  EXPECT_EQ(QStringLiteral("VarneloBavo-3-service"), MakeInstanceId(true, false));
+  EXPECT_EQ(QStringLiteral("VarneloBavo-3-service"), MakeInstanceId(true, true));
+}
+
+TEST(ProcessEntryTest, IdentityNamesTheProductAndItsPictures)
+{
+  TApplicationId const id = MakeApplicationId(false, true);
+  EXPECT_EQ(QStringLiteral("Varnelo Bavo"), id.displayName);
+  EXPECT_EQ(QStringLiteral("VarneloBavo3_1_64"), id.buildKey);
+  EXPECT_EQ(QStringLiteral("VarneloBavo-3-oneShot"), id.instanceId);
+  EXPECT_EQ(QStringLiteral("Varnelo Bavo 3.1.14 (build 207)"), id.fullVersionText);
+  EXPECT_EQ(QStringLiteral(":/splashs/Splash-bavo.png"), id.splashImage);
+  EXPECT_EQ(QStringLiteral(":/splashs/startup-bavo.png"), id.startupImage);
+  EXPECT_FALSE(id.accentColor.isValid());
+  EXPECT_NE(nullptr, id.loggingRulesCallback);
+  EXPECT_FALSE(id.flag);
+}
+
+TEST(ProcessEntryTest, MarkerDataIdIsTheStoredOne)
+{
+  // Written into marker chunks: existing files carry exactly this value.
+  EXPECT_EQ(QUuid(QStringLiteral("{4B846ADB-C691-4FDB-86C6-FE31AD6B44F8}")), kMarkerDataId);
+  EXPECT_EQ(QStringLiteral("%factory%"), FactoryPlaceholderName().qString());
+}

@@ -1,0 +1,61 @@
+#include "source/app/TVarneloApplication.h"
+#include "support/ProcessUntil.h"
+
+#include "core/runtime/float16.h"
+#include "platform/ambrel/TAssistant.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/montage/TMontage.h"
+#include "source/transport/TPlaybackEngine.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <gtest/gtest.h>
+
+// The test entry has built and started the application as main does.
+TEST(TVarneloApplicationTest, StartedApplicationIsWiredUp)
+{
+  TVarneloApplication& app = *g_varneloApplication;
+  EXPECT_EQ(QCoreApplication::instance(), &app);
+  EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+  EXPECT_NE(nullptr, app.GetActionInformer());
+  EXPECT_EQ(1, app.GetNumTempFolders());
+  EXPECT_TRUE(app.GetDisplayNotifier().IsSubscribed(&app, 5));
+  EXPECT_EQ(QStringLiteral("Mono"), app.GetCommonTexts().mono);
+  EXPECT_EQ(QStringLiteral("3.1.14"), app.GetVersionText());
+  EXPECT_EQ(QByteArray("1002"), app.GetHostCode8());
+
+  EXPECT_TRUE(app.GetDocManager().GetKindNames().contains("Wave"));
+  ASSERT_NE(nullptr, app.GetAssistant());
+  EXPECT_EQ(QStringLiteral("Varnelo-Bavo-3"), app.GetAssistant()->GetHelpId());
+  ASSERT_NE(nullptr, g_playbackEngine);
+  EXPECT_EQ(TPlaybackEngine::GetLoadedObject(), g_playbackEngine);
+  ASSERT_NE(nullptr, float16::g_float16_32);
+  EXPECT_EQ(-2.5f, static_cast<float>(float16(-2.5f)));
+}
+
+TEST(TVarneloApplicationTest, PlaybackProblemIsClearedASecondLater)
+{
+  ASSERT_NE(nullptr, g_playbackEngine);
+  g_playbackProblemTimeStamp = 123;
+  emit g_playbackEngine->SignalProblemMaybeDoReset();
+  // Queued, then a one-second delay.
+  EXPECT_EQ(123u, g_playbackProblemTimeStamp.load());
+  EXPECT_TRUE(ProcessUntil([] { return g_playbackProblemTimeStamp.load() == 0; }, 20000));
+}
+
+TEST(TVarneloApplicationTest, MontageEffectsAreInstantiatedByDocumentId)
+{
+  auto* montage = new TMontage;
+  auto* other = new TMontage;
+  EXPECT_TRUE(QMetaObject::invokeMethod(g_varneloApplication, "_InstantiateMontageEffects",
+                                        Q_ARG(QByteArray, montage->GetId().toRfc4122())));
+  EXPECT_TRUE(montage->AreEffectsInstantiated());
+  EXPECT_FALSE(other->AreEffectsInstantiated());
+  // An id no document has changes nothing.
+  g_varneloApplication->_InstantiateMontageEffects(QUuid::createUuid().toRfc4122());
+  EXPECT_FALSE(other->AreEffectsInstantiated());
+  delete montage;
+  delete other;
+}
