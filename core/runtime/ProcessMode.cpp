@@ -3,6 +3,7 @@
 int g_testMode = 0;
 bool g_oneShot = false;
 bool g_isService = false;
+bool g_logEvents = false;
 
 bool IsBackgroundProcess()
 {

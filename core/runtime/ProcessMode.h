@@ -8,6 +8,8 @@ extern int g_testMode;
 extern bool g_oneShot;
 // The process runs as a service without user interface; only a host process sets it.
 extern bool g_isService;
+// Trace user input events on their way to their receivers; off by default.
+extern bool g_logEvents;
 
 bool IsBackgroundProcess();
 // Background processes leave the user's settings untouched.

@@ -2,6 +2,7 @@
 
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TView.h"
 
 #include <QTimer>
 #include <QVariant>
@@ -84,9 +85,9 @@ bool IsDocumentLocked(TDocument const& document)
   return document.property(kLockCountProperty).toInt() > 0;
 }
 
-bool HasAnyView(TDocument const&)
+bool HasAnyView(TDocument const& document)
 {
-  return false;
+  return !GetViewsOf(&document).isEmpty();
 }
 
 bool IsDocumentReferencedAnywhere(TDocument const&, TDocument const*)

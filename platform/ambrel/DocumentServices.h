@@ -45,7 +45,7 @@ void ReleaseDocumentLock(TDocument& document);
 void AsyncReleaseDocumentLock(TDocument& document);
 bool IsDocumentLocked(TDocument const& document);
 
-// Views are not here yet: no document has one.
+// Whether any view shows the document.
 bool HasAnyView(TDocument const& document);
 // The project is not here yet: nothing references a document.
 bool IsDocumentReferencedAnywhere(TDocument const& document, TDocument const* except);

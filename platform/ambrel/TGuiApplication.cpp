@@ -2,10 +2,16 @@
 
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "platform/ambrel/TToolPanel.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWidget>
 
 TGuiApplication* g_guiApp = nullptr;
 
@@ -13,6 +19,8 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
     : TApplication(id, argc, argv)
 {
   g_guiApp = this;
+  if (QClipboard* systemClipboard = clipboard())
+    connect(systemClipboard, &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
 }
 
 TGuiApplication::~TGuiApplication()
@@ -47,7 +55,10 @@ void TGuiApplication::CloseSplashScreen()
   m_splash.clear();
 }
 
-void TGuiApplication::PostCtorInit() {}
+void TGuiApplication::PostCtorInit()
+{
+  m_postCtorInitDone = true;
+}
 
 void TGuiApplication::PreDtorDeinit()
 {
@@ -71,6 +82,38 @@ void TGuiApplication::CreateMainWindow() {}
 void TGuiApplication::DoRegularTasks()
 {
   CloseSplashScreen();
+  // Events processed before the loop runs (the splash screen's), and a dialog's loop before the
+  // settings are in, are still start-up.
+  if (m_postCtorInitDone && QThread::currentThread()->loopLevel() > 0)
+    EndStartup();
+}
+
+bool TGuiApplication::StartupOrRestoringGeneralWindowLayout() const
+{
+  return m_startingUp || m_restoringGeneralLayout > 0;
+}
+
+void TGuiApplication::EndStartup()
+{
+  m_startingUp = false;
+}
+
+void TGuiApplication::BeginRestoringGeneralWindowLayout()
+{
+  ++m_restoringGeneralLayout;
+}
+
+void TGuiApplication::EndRestoringGeneralWindowLayout()
+{
+  if (m_restoringGeneralLayout > 0)
+    --m_restoringGeneralLayout;
+}
+
+void TGuiApplication::SetRemoteParameterValue(TRemoteParameter const&, double) {}
+
+double TGuiApplication::GetRemoteParameterValue(TRemoteParameter const&)
+{
+  return -1.0;
 }
 
 void TGuiApplication::customEvent(QEvent* event)
@@ -89,3 +132,89 @@ void TGuiApplication::customEvent(QEvent* event)
   }
   TApplication::customEvent(event);
 }
+
+bool TGuiApplication::IsActionAllowedInMenu(QByteArray const&, QByteArray const&) const
+{
+  return true;
+}
+
+QMap<QString, QByteArray> TGuiApplication::CompleteToolWindowIds(QMap<QString, QByteArray> const& ids) const
+{
+  return ids;
+}
+
+int TGuiApplication::FindToolWindowIndex(QString const&) const
+{
+  return -1;
+}
+
+QList<QAction*> TGuiApplication::GetAddToActions(TPickedStuff const&, TDocument*, QWidget*)
+{
+  return {};
+}
+
+TMenu* TGuiApplication::BuildMontageAudioFileMenu(QWidget*, QByteArray const&, int,
+                                                  TPickedStuffDelivery const&)
+{
+  return nullptr;
+}
+
+void TGuiApplication::OnClipboardChanged() {}
+
+TToolPanel* TGuiApplication::GetFocusedToolPanel() const
+{
+  return qobject_cast<TToolPanel*>(m_focusedToolPanel.data());
+}
+
+void TGuiApplication::SetFocusedToolPanel(TToolPanel* panel)
+{
+  m_focusedToolPanel = panel;
+}
+
+void TGuiApplication::_LinkActivated(QString const& link, QPointer<QWidget> const&, QString const&)
+{
+  QUrl const url(link);
+  QString const scheme = url.scheme().toLower();
+  bool const external = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                        scheme == QLatin1String("mailto");
+  if (external && HasGui())
+  {
+    QDesktopServices::openUrl(url);
+    return;
+  }
+  qCInfo(LogEvents()).noquote() << "Link without a handler:" << link;
+}
+
+QIcon TGuiApplication::GetApplicationIcon() const
+{
+  return QIcon();
+}
+
+QString TGuiApplication::GetWindowIconName(QByteArray const& name) const
+{
+  return QString::fromUtf8(name);
+}
+
+int TGuiApplication::GetIconStates(QObject const*) const
+{
+  return EIconStateNormal;
+}
+
+TThemeAwareColors TGuiApplication::GetThemeAwareColors(QObject const* object) const
+{
+  return DefaultThemeAwareColors(object);
+}
+
+TThemeAwareColors TGuiApplication::GetThemeAwareDualColors(QObject const* object) const
+{
+  return DefaultThemeAwareDualColors(object);
+}
+
+QPixmap TGuiApplication::GetNamedPixmap(QString const&, int) const
+{
+  return QPixmap();
+}
+
+void TGuiApplication::OnModernStyleChanged() {}
+
+void TGuiApplication::ShowAboutBox(QWidget*) {}

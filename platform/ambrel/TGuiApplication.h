@@ -4,11 +4,26 @@
 #pragma once
 
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TDisplayNotifier.h"
+#include "platform/ambrel/TRemoteParameter.h"
 
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QPixmap>
 #include <QPointer>
+#include <QString>
 
+class QAction;
 class QSplashScreen;
+class QWidget;
+class TDocument;
+class TMenu;
+class TPickedStuffDelivery;
+class TToolPanel;
+struct TPickedStuff;
 
 class TGuiApplication : public TApplication, public IDisplaySubscriber
 {
@@ -38,6 +53,56 @@ public:
 
   void DoRegularTasks() override;
 
+  // Start-up lasts until the regular tasks first run inside an event loop once PostCtorInit has run
+  // (or until EndStartup); a restore of the general window layout lasts from Begin to End (they
+  // nest). Regular work that could disturb either waits while this is true.
+  bool StartupOrRestoringGeneralWindowLayout() const;
+  void EndStartup();
+  void BeginRestoringGeneralWindowLayout();
+  void EndRestoringGeneralWindowLayout();
+
+  // The remote-parameter interface: the remote-control manager sets and reads the parameters of the
+  // application's context ("Global") through these. Defaults: nothing, and -1 (no value).
+  virtual void SetRemoteParameterValue(TRemoteParameter const& parameter, double value);
+  virtual double GetRemoteParameterValue(TRemoteParameter const& parameter);
+
+  // Questions of the menus, tool windows and pickers. Defaults: every action is allowed, the ids stay
+  // as given, no window has an index (-1), there are no add-to actions and no picker menu.
+  virtual bool IsActionAllowedInMenu(QByteArray const& actionName, QByteArray const& menuPath) const;
+  // Map from a tool window's short id to the name of its show action.
+  virtual QMap<QString, QByteArray> CompleteToolWindowIds(QMap<QString, QByteArray> const& ids) const;
+  virtual int FindToolWindowIndex(QString const& windowName) const;
+  virtual QList<QAction*> GetAddToActions(TPickedStuff const& picked, TDocument* document, QWidget* parent);
+  // A new menu owned by the caller, or null.
+  virtual TMenu* BuildMontageAudioFileMenu(QWidget* parent, QByteArray const& kind, int selectionMode,
+                                           TPickedStuffDelivery const& delivery);
+  // The system clipboard changed (connected at construction); the default does nothing.
+  virtual void OnClipboardChanged();
+
+  // Icons, theme colours and pictures. Defaults: no application icon; window icon names as given;
+  // the framework's icon states (EIconStateNormal) and colours (DefaultThemeAwareColors,
+  // DefaultThemeAwareDualColors); no pixmaps drawn by name; nothing when the style changed (called
+  // after the theme's palette is in place); no about picture.
+  virtual QIcon GetApplicationIcon() const;
+  virtual QString GetWindowIconName(QByteArray const& name) const;
+  virtual int GetIconStates(QObject const* object) const;
+  virtual TThemeAwareColors GetThemeAwareColors(QObject const* object) const;
+  virtual TThemeAwareColors GetThemeAwareDualColors(QObject const* object) const;
+  virtual QPixmap GetNamedPixmap(QString const& name, int size) const;
+  virtual void OnModernStyleChanged();
+  virtual void ShowAboutBox(QWidget* parent);
+
+  // The tool panel that holds the focus, as the application's focus tracking keeps it; null when none.
+  TToolPanel* GetFocusedToolPanel() const;
+  void SetFocusedToolPanel(TToolPanel* panel);
+
+public slots:
+  // A link of a text was activated in the widget (null when it is gone). The default opens web and
+  // mail links with the desktop's handler when there is a user interface and logs any other link.
+  virtual void _LinkActivated(QString const& link, QPointer<QWidget> const& widget, QString const& extra);
+
+public:
+
 protected:
   // Runs the core's main-thread message queue (EvExecuteMainThreadVitalMessages) and releases its
   // execution lock (EvDecreaseMainThreadVitalMessageLock); other types go to Qt.
@@ -45,6 +110,10 @@ protected:
 
 private:
   QPointer<QSplashScreen> m_splash;
+  QPointer<QWidget> m_focusedToolPanel;
+  int m_restoringGeneralLayout = 0;
+  bool m_startingUp = true;
+  bool m_postCtorInitDone = false;
 };
 
 extern TGuiApplication* g_guiApp;

@@ -1,7 +1,8 @@
 #include "platform/ambrel/TSingleInstance.h"
 
+#include "platform/ambrel/PrivateSockets.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,51 +12,9 @@
 
 #include "core/runtime/LogCategories.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 namespace
 {
 char const kAck = 0x06;
-
-// A folder only this user can enter: made with mode 0700, or found as a real folder (not a link)
-// owned by this user; a folder of this user with a wider mode is narrowed, any other is refused.
-bool EnsurePrivateFolder(QString const& path)
-{
-  QByteArray const native = QFile::encodeName(path);
-  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-    return false;
-  struct stat info;
-  if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-    return false;
-  if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-    return false;
-  return true;
-}
-
-QString SocketFolder()
-{
-  QString const runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (QDir::isAbsolutePath(runtime))
-  {
-    QString const folder = QDir::cleanPath(runtime) + QStringLiteral("/varnelo");
-    if (EnsurePrivateFolder(folder))
-      return folder;
-  }
-  QString const folder = QDir::tempPath() + QStringLiteral("/varnelo-%1").arg(::geteuid());
-  return EnsurePrivateFolder(folder) ? folder : QString();
-}
-
-QString SocketName(QString const& id)
-{
-  QString name;
-  for (QChar c : id)
-    name +=
-        (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
-  return name.isEmpty() ? QStringLiteral("instance") : name;
-}
 } // namespace
 
 TSingleInstance::TSingleInstance(QString const& id, QObject* parent) : QObject(parent), m_id(id) {}
@@ -68,13 +27,7 @@ TSingleInstance::~TSingleInstance()
 
 QString TSingleInstance::GetSocketPath() const
 {
-  QString const folder = SocketFolder();
-  if (folder.isEmpty())
-    return QString();
-  QString const path = folder + u'/' + SocketName(m_id) + QStringLiteral(".socket");
-  if (QFile::encodeName(path).size() >= int(sizeof(sockaddr_un::sun_path)))
-    return QString();
-  return path;
+  return PrivateSocketPath(m_id);
 }
 
 bool TSingleInstance::IsListening() const

@@ -193,10 +193,6 @@ void TVarneloApplication::RegisterProgramActionSeeds() {}
 
 void TVarneloApplication::RegisterProgramMenuSeeds() {}
 
-void TVarneloApplication::BuildApplicationActions() {}
-
-void TVarneloApplication::StartRegularTimer() {}
-
 void TVarneloApplication::PostCtorInit()
 {
   SizeAndFillFloat16Table();
@@ -212,11 +208,17 @@ void TVarneloApplication::PostCtorInit()
                               QStringLiteral("Varnelo Bavo 3"),
                               QStringLiteral("Varnelo Bavo 3 Quick Start Guide")));
   if (g_playbackEngine)
+  {
     connect(g_playbackEngine, SIGNAL(SignalProblemMaybeDoReset()), this, SLOT(_PlaybackProblemMaybeDoReset()),
             Qt::QueuedConnection);
+    // The remote devices of the context "Global" show the transport state.
+    connect(g_playbackEngine, SIGNAL(SignalPlayStopChange(bool)), this, SLOT(_PlayStopChange(bool)),
+            Qt::QueuedConnection);
+  }
   if (HasGui())
     InstallWelcomeSound();
   BuildApplicationActions();
+  StartSequencerExchange();
 }
 
 // The user's copy of the welcome sound follows the factory copy; a failure is ignored.

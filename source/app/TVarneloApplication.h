@@ -4,23 +4,33 @@
 #pragma once
 
 #include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TMenuReference.h"
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TCommonTexts.h"
+#include "source/app/TSequencerExchange.h"
 #include "source/vst/Vst2Dispatch.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
+
 class QAction;
 class QWidget;
 class TAudioObject;
 class TDocument;
+class TMenu;
+class TPickedStuffDelivery;
+class TView;
+struct TPickedStuff;
 class TVarneloActionInformer;
 
 // Switches of the start-up settings, read once by the application object's constructor.
@@ -67,9 +77,40 @@ public:
 
   // The audio document being edited for the partner sequencer; null when none.
   QUuid const& GetSequencerDocumentId() const { return m_sequencerDocumentId; }
+  // Whether the id is that of the document being edited for the sequencer (never for a null id).
+  bool IsSequencerDocument(QUuid const& id) const;
+  // Starts the exchange with the partner sequencer, unless the start-up switch "NoExchange" is on or
+  // the process is a one-shot or service process. True while it listens.
+  bool StartSequencerExchange();
+  TSequencerExchange const& GetSequencerExchange() const { return m_sequencerExchange; }
 
-  // The regular 10 ms timer with its playing-position display. Not here yet: nothing starts.
+  // The regular 10 ms timer with its playing-position display and the remote-control work; from the
+  // main workspace's restored layout until the framework announces quitting.
   void StartRegularTimer();
+  bool IsRegularTimerRunning() const { return m_regularTimerId != 0; }
+
+  // Regular tasks, the display hook, the quit check and the alarm after long tasks.
+  void DoRegularTasks() override;
+  void OnDisplayNotification(int code) override;
+  bool CanQuitCurrentActivities(bool mayAskUser) override;
+  void PlayAlarmAfterTask(int durationSeconds, bool blockedUser) override;
+  // The playback output and the recorder ask for the audio-connection warning; requests made before it
+  // is shown give one warning. Any thread.
+  void PostAudioConnectionConfigWarning();
+
+  // The parameters of the remote-control context "Global".
+  void SetRemoteParameterValue(TRemoteParameter const& parameter, double value) override;
+  double GetRemoteParameterValue(TRemoteParameter const& parameter) override;
+  // The continuous cursor motion that a held remote button runs on an audio document: direction 0
+  // none, 1 forwards, 2 backwards. Called by the documents by name.
+  Q_INVOKABLE void SetRemoteCursorMotion(TAudioObject* document, int direction);
+  void ResetRemoteCursorMotion();
+  TAudioObject* GetRemoteCursorDocument() const;
+  int GetRemoteCursorDirection() const { return m_remoteCursorDirection; }
+  // 0 when only Shift is held, 2 when only Alt, else 1; modifiers held through remote control count.
+  int GetRemoteCursorSpeedMode() const;
+  // Adds the Shift, Alt, Control and Meta held through remote control.
+  Qt::KeyboardModifiers AddSimulatedModifiers(Qt::KeyboardModifiers modifiers) const;
 
   // Settings locations for the preferences, and the diagnostic switches they edit.
   void FillSettingsLocations(QStringList& names, QStringList& folders, QStringList& descriptions);
@@ -88,6 +129,60 @@ public:
   // The Master Section first (it builds the playback queue), then the framework's main window.
   void CreateMainWindow() override;
 
+  // The application's own actions ("ActEditCustomVariables", "ActEditAutoVariables",
+  // "ActEditTextSnippets", "ActSeparator"), or null.
+  QAction* GetApplicationAction(QByteArray const& name) const;
+  // False for the actions that this program keeps out of menus.
+  bool IsActionAllowedInMenu(QByteArray const& actionName, QByteArray const& menuPath) const override;
+  // Adds the program's tool windows that the map lacks (short id -> show action).
+  QMap<QString, QByteArray> CompleteToolWindowIds(QMap<QString, QByteArray> const& ids) const override;
+  // The position of a floating tool window in the program's list; 0 for a name that is not in it.
+  int FindToolWindowIndex(QString const& windowName) const override;
+  // The workspace's add-to actions for one or two picked items, refreshed.
+  QList<QAction*> GetAddToActions(TPickedStuff const& picked, TDocument* document, QWidget* parent) override;
+  // For the kind "Wave": the menu of the audio files used by the open montages (disabled when none
+  // has any); null for other kinds.
+  TMenu* BuildMontageAudioFileMenu(QWidget* parent, QByteArray const& kind, int selectionMode,
+                                   TPickedStuffDelivery const& delivery) override;
+  // The internal clipboards give way to audio ranges and files on the system clipboard.
+  void OnClipboardChanged() override;
+  // Called by the main workspace's constructor with its menu references.
+  void AddAppMiscMenuReference(TMenuReferenceList& references);
+  // Makes the view the active one (framework and document signallers) and announces it.
+  void ActivateView(TView* view);
+  // Hands the view to the document signallers as their last view of its kind.
+  void RememberViewOfKind(TView* view);
+  // Brings a document of the kind forward: the active one, the last view's, or any of the kind.
+  bool ActivateDocumentOfKind(QByteArray const& kind);
+
+  // Every event passes here: transport keys from anywhere, key diagnostics, tool tips with shortcut
+  // and What's-This hint, and the highlight of the focused tool panel.
+  bool notify(QObject* receiver, QEvent* event) override;
+  // Action contexts of the program that share shortcuts, beside the framework's own rule.
+  bool AreOverlappingContexts(int a, int b) const override;
+
+  // Icons, theme colours and the about picture.
+  // The icon of every size named "Varnelo".
+  QIcon GetApplicationIcon() const override;
+  // "Varnelo" for "$ApplicationIcon$", other names as they are.
+  QString GetWindowIconName(QByteArray const& name) const override;
+  // The looks that the themes give the transport bar's extension button, the project tab bar with its
+  // tool buttons, the combined push buttons and the file tabs.
+  int GetIconStates(QObject const* object) const override;
+  TThemeAwareColors GetThemeAwareColors(QObject const* object) const override;
+  TThemeAwareColors GetThemeAwareDualColors(QObject const* object) const override;
+  // The fade-shape pictures of the "@fade_" names; null for other names.
+  QPixmap GetNamedPixmap(QString const& name, int size) const override;
+  // Drops the framework's theme pictures and caches the style palette's dark colour.
+  void OnModernStyleChanged() override;
+  // The about picture with the credits, the version and the processor optimisations; closing it
+  // deletes it.
+  void ShowAboutBox(QWidget* parent) override;
+  // The style palette's dark colour as last reported; invalid before the style first changed.
+  QColor const& GetStyleDarkColor() const { return m_styleDarkColor; }
+  // The icon of the text-variables dialogs ("Varnelo 16").
+  QIcon GetTextVariablesIcon() const;
+
 signals:
   void SignalChangeAboutSequencerAudioFileEvent();
   void SignalAudioStreamingConfig();
@@ -105,6 +200,11 @@ signals:
 
 public slots:
   void _AboutToQuitGui();
+  // Called by name by the exchange service: the sequencer hands over a file, cancels its edit, or has
+  // rendered its project into a file.
+  void _OnRenderedSequencerProject(QString const& fileName);
+  void _OpenFromSequencer(QString const& fileName);
+  void _CancelFromSequencer();
   // documentId: the bytes of the montage's id (RFC 4122 order).
   void _InstantiateMontageEffects(QByteArray const& documentId);
   void _PlaybackProblemMaybeDoReset();
@@ -114,14 +214,25 @@ public slots:
   void _PlayStopChange(bool playing);
   void _StopPlayback();
   void _Vst2Command(AEffect* effect, int command);
+  // Stops playback and starts it again at the playing document's current position.
+  void _StopThenPlayAgain();
+  // Both show the low-latency hint when the device's blocks are small.
+  void _DropOutDetected();
+  void _LatencyChanged();
+  void _PostAudioConnectionConfigWarning();
+  // "_OpenAudioRegions_" gives a splitter its two sizes, "_EditFx_" is ignored, others go to the
+  // framework.
+  void _LinkActivated(QString const& link, QPointer<QWidget> const& widget, QString const& extra) override;
 
 protected:
   void customEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
 private:
-  // The program's action and menu tables and its own actions; none exists yet.
+  // The program's action and menu tables; none exists yet.
   void RegisterProgramActionSeeds();
   void RegisterProgramMenuSeeds();
+  // The application's own actions, created once.
   void BuildApplicationActions();
   void InstallTranslators();
   void InstallWelcomeSound();
@@ -145,7 +256,9 @@ private:
   QUuid m_sequencerDocumentId;
   QPointer<TAudioObject> m_remoteCursorDocument;
   int m_remoteCursorDirection = 0;
+  std::atomic<bool> m_audioConnectionWarningPending{false};
   TVarneloActionInformer* m_actionInformer = nullptr;
+  TSequencerExchange m_sequencerExchange;
 };
 
 extern TVarneloApplication* g_varneloApplication;

@@ -8,6 +8,8 @@
 void DeleteKestroEngine();
 // When the application became inactive and the device mode asks for it, releases the audio device.
 void ReleaseAudioDeviceWhenInactive(bool active);
+// Makes sure an audio device is open; false when there is no device engine (always, for now).
+bool EnsureAudioDevice();
 
 // Set by the device engine; read and cleared by the application's regular tasks.
 extern std::atomic<bool> g_audioConnectionChanged;

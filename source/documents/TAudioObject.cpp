@@ -1,9 +1,21 @@
 #include "source/documents/TAudioObject.h"
 
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/TView.h"
+#include "source/montage/TAudioObjectWidget.h"
+#include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+
+namespace
+{
+int const kHintPlayingShown = 1003;
+int const kHintPlayingNotShown = 1004;
+int const kHintPlaybackPosition = 1005;
+int const kHintNoPlaybackPosition = 1006;
+} // namespace
 
 TAudioObject::TAudioObject(TDocManager* manager) : TDocument(manager) {}
 
@@ -19,4 +31,59 @@ bool TAudioObject::SetUseMasterSection(bool use)
   if (g_playbackEngine && g_playbackEngine->IsPlaying(this))
     CallSlotAsync(QCoreApplication::instance(), "_StopThenPlayAgain");
   return true;
+}
+
+frame_t TAudioObject::GetCurrentPosition() const
+{
+  if (g_playbackEngine && g_playbackEngine->IsPlaying(this))
+  {
+    frame_t const position = GetPlaybackPosition();
+    if (position >= 0)
+      return position;
+  }
+  return m_cursorPosition;
+}
+
+bool TAudioObject::HasView() const
+{
+  return !GetViewsOf(this).isEmpty();
+}
+
+TAudioObjectWidget* TAudioObject::GetMainWidget() const
+{
+  QList<TView*> const views = GetViewsOf(this);
+  return views.isEmpty() ? nullptr : qobject_cast<TAudioObjectWidget*>(views.first());
+}
+
+void TAudioObject::NotifyViews(int hint, frame_t value, frame_t secondValue)
+{
+  emit SignalViewNotification(hint, value, secondValue);
+}
+
+void TAudioObject::NotifyPlayingState(bool shown)
+{
+  NotifyViews(shown ? kHintPlayingShown : kHintPlayingNotShown);
+}
+
+void TAudioObject::NotifyPlaybackPosition(frame_t position, frame_t secondValue)
+{
+  if (position < 0)
+    NotifyViews(kHintNoPlaybackPosition, position, secondValue);
+  else
+    NotifyViews(kHintPlaybackPosition, position, secondValue);
+}
+
+void TAudioObject::OnRemoteParameter(QByteArray const& name, double value)
+{
+  int direction = -1;
+  if (name == "CursorForwards")
+    direction = value != 0 ? 1 : 0;
+  else if (name == "CursorBackwards")
+    direction = value != 0 ? 2 : 0;
+  if (direction < 0)
+    return;
+  // The motion is the application's: its regular tasks move the cursor while the button is held.
+  if (QCoreApplication* application = QCoreApplication::instance())
+    QMetaObject::invokeMethod(application, "SetRemoteCursorMotion", Qt::DirectConnection,
+                              Q_ARG(TAudioObject*, this), Q_ARG(int, direction));
 }

@@ -1,10 +1,15 @@
 // TAudioObject: the document base shared by audio file documents and montages, on the framework's
-// TDocument: its sample format, the Master Section use flag and the flag of a temporary copy made for
-// a render job. Main thread only.
+// TDocument: its sample format, edit cursor, the Master Section use flag, the flag of a temporary copy
+// made for a render job, and the notifications it sends its views. Main thread only.
 #pragma once
 
 #include "platform/ambrel/TDocument.h"
+#include "source/documents/FrameTypes.h"
 #include "source/documents/TSamplePattern.h"
+
+#include <QByteArray>
+
+class TAudioObjectWidget;
 
 class TAudioObject : public TDocument, public TSamplePattern
 {
@@ -24,10 +29,40 @@ public:
   bool IsRenderCopy() const { return m_isRenderCopy; }
   void SetRenderCopy(bool renderCopy) { m_isRenderCopy = renderCopy; }
 
+  // The edit cursor (frames).
+  frame_t GetCursorPosition() const { return m_cursorPosition; }
+  void SetCursorPosition(frame_t position) { m_cursorPosition = position; }
+  // The playback position while the document is being played, else the edit cursor (frames).
+  virtual frame_t GetCurrentPosition() const;
+  // Where playback starts again after a restart (-1: none).
+  frame_t GetRestartPosition() const { return m_restartPosition; }
+  void SetRestartPosition(frame_t position) { m_restartPosition = position; }
+
+  // The framework knows the document's views; the first one is the main view.
+  bool HasView() const;
+  // The first view as a TAudioObjectWidget, or null.
+  TAudioObjectWidget* GetMainWidget() const;
+  // Sends the views the notification (SignalViewNotification, which views follow).
+  void NotifyViews(int hint, frame_t value = 0, frame_t secondValue = 0);
+  // 1003 (playback shown) or 1004 (not shown).
+  void NotifyPlayingState(bool shown);
+  // 1005 with the position and the second value, or 1006 when the position is negative.
+  void NotifyPlaybackPosition(frame_t position, frame_t secondValue);
+
+  // A remote-control parameter of the document's context changed. "CursorForwards" and
+  // "CursorBackwards" start (value not 0) or stop (value 0) the application's continuous cursor motion;
+  // other names are not handled yet.
+  virtual void OnRemoteParameter(QByteArray const& name, double value);
+
 signals:
   void SignalUseMasterSection();
+  // hint: 1003 playing state shown, 1004 not shown, 1005 playback position (value) with a second
+  // value, 1006 no playback position.
+  void SignalViewNotification(int hint, frame_t value, frame_t secondValue);
 
 private:
+  frame_t m_cursorPosition = 0;
+  frame_t m_restartPosition = -1;
   bool m_useMasterSection = true;
   bool m_isRenderCopy = false;
 };

@@ -34,3 +34,13 @@ void ReleaseMasterSection()
   g_masterSection = nullptr;
   delete section;
 }
+
+bool IsMasterSectionBypassed()
+{
+  return false;
+}
+
+void ToggleMasterSectionBypass()
+{
+  // No panel, no bypass button to toggle.
+}

@@ -25,3 +25,11 @@ extern TMasterSection* g_masterSection;
 void CreateMasterSection();
 // At quit: resets and deletes the Master Section; nothing when it does not exist.
 void ReleaseMasterSection();
+
+// The Master Section panel does not exist yet, so the bypass, which lives on its button, is never
+// on and cannot be toggled.
+// Whether the panel's bypass button is checked; false without panel.
+bool IsMasterSectionBypassed();
+// With a panel: sets the bypass to the opposite of the panel's button and sends "MasterSectionBypass"
+// in the context "Global" to the remote devices. Nothing without panel.
+void ToggleMasterSectionBypass();

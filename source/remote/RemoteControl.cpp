@@ -4,6 +4,9 @@
 
 #include <QLoggingCategory>
 
+std::atomic<uint32_t> g_lastMidiInputWord{0};
+std::atomic<bool> g_corvaneEqUpdatePending{false};
+
 void EndRemoteControlSupport()
 {
   TScopedLoggingInfo const block(LogQuitting(), "EndRemoteControlSupport");

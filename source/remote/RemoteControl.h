@@ -2,7 +2,16 @@
 // Main thread.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 // Ends the remote-control devices (a scoped log block "EndRemoteControlSupport").
 void EndRemoteControlSupport();
 // Disposes of the MIDI client ("EndMidi" traced with the quit diagnostics).
 void EndMidi();
+
+// Written by the MIDI input: the last received message word (0: none since it was last read), and
+// the request to refresh the devices of the context "CorvaneEqContext". Read and cleared by the
+// application's regular tasks.
+extern std::atomic<uint32_t> g_lastMidiInputWord;
+extern std::atomic<bool> g_corvaneEqUpdatePending;

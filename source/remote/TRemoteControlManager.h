@@ -1,10 +1,57 @@
-// TRemoteControlManager: the registry of remotely controllable parameters and of the remote devices.
-// No remote device exists yet, so no feedback is ever sent. Main thread only.
+// TRemoteControlManager: the registry of remotely controllable parameters by context and of the remote
+// devices. The parameters of the context "Global" belong to the application object, which answers
+// them through its remote-parameter hooks; other contexts have no owner yet. The program sets up no
+// remote device yet, so no feedback leaves the process. Main thread only, except the modifier words,
+// which the MIDI thread reads (atomic).
 #pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <Qt>
+
+// A remote device as the manager sees it: it receives feedback values for its controls.
+class TAbstractRemoteDevice
+{
+public:
+  virtual ~TAbstractRemoteDevice() = default;
+  // The current value of one parameter (never negative).
+  virtual void SendValue(QByteArray const& context, QByteArray const& name, int index, double value) = 0;
+  // Refresh the controls of the listed parameters of a context (all of the context's when the list is
+  // empty), reading their values through GetParameterValue.
+  virtual void UpdateContext(QByteArray const& context, QList<QByteArray> const& names) = 0;
+};
 
 class TRemoteControlManager
 {
 public:
-  // Sends the feedback values of the context "Global" to every remote device.
+  // Devices stay their owner's; a device removes itself before it goes.
+  static void AddDevice(TAbstractRemoteDevice* device);
+  static void RemoveDevice(TAbstractRemoteDevice* device);
+
+  // The current value of a parameter; negative when it has none (or no owner).
+  static double GetParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
+
+  // Sends the feedback values of the listed parameters of a context to every remote device.
+  static void UpdateDevices(QByteArray const& context, QList<QByteArray> const& names);
+  // The same for every parameter of the context "Global".
   static void UpdateGlobalContext();
+  // The same for the active document's context: "Wave" while an audio file view is active, else
+  // "AudioMontage" while a montage view is active; nothing otherwise.
+  static void UpdateActiveDocumentContext();
+  // Sends the parameter's current value to the devices, unless it is negative.
+  static void SendParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
+
+  // The simulated-modifier word: bits 0 to 3 are Shift, Alt, Control and Meta held through remote
+  // control, bits from 4 the application's "Modifier" buttons. Bits outside 0..31 are ignored.
+  static void SetSimulatedModifier(int bit, bool on);
+  static bool IsSimulatedModifierSet(int bit);
+  // The modifier set with the simulated Shift, Alt, Control and Meta added.
+  static Qt::KeyboardModifiers AddSimulatedModifiers(Qt::KeyboardModifiers modifiers);
+  // Stores the keyboard modifiers combined with the simulated ones; the MIDI thread reads the result.
+  static void UpdateKeyboardModifiers(Qt::KeyboardModifiers modifiers);
+  static Qt::KeyboardModifiers GetKeyboardModifiers();
+
+  // The periodic remote-control work, run from the application's regular timer. Nothing is pending
+  // without devices.
+  static void DoPeriodicTasks();
 };

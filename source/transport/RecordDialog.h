@@ -1,6 +1,9 @@
-// The record window. It does not exist yet: there is never a window, so these find nothing to do.
-// Main thread only.
+// The record window, and the process-wide recording state. The window does not exist yet: there is
+// never a window, so the window operations find nothing to do and no recording ever runs. Window
+// operations on the main thread only; the flags are read anywhere.
 #pragma once
+
+#include <atomic>
 
 // Closes the record window, stopping and finishing a running recording first.
 void CloseRecordDialog();
@@ -8,3 +11,9 @@ void CloseRecordDialog();
 void DeleteRecordDialog();
 // When the record window exists, stops a running recording, finishes its file and closes the window.
 void StopAndCloseRecordDialog();
+// Raises the record window when it exists and is visible.
+void RaiseRecordDialog();
+
+// A recording runs; a recording is finishing (its file is being completed). Set by the recorder.
+extern std::atomic<bool> g_recordingRuns;
+extern std::atomic<bool> g_recordingFinishing;

@@ -37,6 +37,52 @@ void TPlaybackEngine::SetRestartFlag(bool restart)
   m_restart = restart;
 }
 
+void TPlaybackEngine::SetPlayingState(TAudioObject* document, bool playing)
+{
+  bool changed = false;
+  {
+    TScopedCriticalSection const lock(m_mutex);
+    changed = m_isPlaying != playing;
+    m_playingDocument = document;
+    m_isPlaying = playing;
+    m_isStopping = false;
+  }
+  if (!playing)
+    SetPlaybackPosition(-1, -1);
+  if (changed)
+    emit SignalPlayStopChange(playing);
+}
+
+void TPlaybackEngine::StopPlayingState()
+{
+  bool wasPlaying = false;
+  {
+    TScopedCriticalSection const lock(m_mutex);
+    wasPlaying = m_isPlaying;
+    m_isPlaying = false;
+    m_isStopping = false;
+    m_playingDocument = nullptr;
+  }
+  SetPlaybackPosition(-1, -1);
+  if (wasPlaying)
+    emit SignalPlayStopChange(false);
+  SetRestartFlag(false);
+}
+
+void TPlaybackEngine::SetPlaybackPosition(frame_t position, frame_t secondValue)
+{
+  m_secondValue.store(secondValue);
+  m_position.store(position);
+}
+
+frame_t TPlaybackEngine::GetPlaybackPosition(frame_t* secondValue) const
+{
+  frame_t const position = m_position.load();
+  if (secondValue)
+    *secondValue = m_secondValue.load();
+  return position;
+}
+
 TPlaybackEngine* TPlaybackEngine::GetLoadedObject()
 {
   return s_loadedEngine;

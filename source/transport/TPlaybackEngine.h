@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/runtime/TCriticalSection.h"
+#include "source/documents/FrameTypes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,6 +36,17 @@ public:
   void SetRestartFlag(bool restart);
   bool GetRestartFlag() const { return m_restart; }
 
+  // Set by the playback commands when they have installed a source (document, playing true) and when
+  // playback has ended (null, false); the playback path stores the position it has reached. No playback
+  // command sets them yet.
+  void SetPlayingState(TAudioObject* document, bool playing);
+  // Ends the playing state; emits SignalPlayStopChange(false) when something was playing. The restart
+  // flag is cleared afterwards, so that who follows the signal still sees it.
+  void StopPlayingState();
+  // Any thread; never blocks. -1 while no position is known.
+  void SetPlaybackPosition(frame_t position, frame_t secondValue);
+  frame_t GetPlaybackPosition(frame_t* secondValue) const;
+
   // The object that loading the settings created, or null outside CreateGlobalObjects ..
   // DeleteGlobalObjects.
   static TPlaybackEngine* GetLoadedObject();
@@ -47,9 +59,11 @@ signals:
 private:
   TCriticalSection m_mutex;
   QPointer<TAudioObject> m_playingDocument;
-  bool m_isPlaying = false;
+  std::atomic<bool> m_isPlaying{false};
   bool m_isStopping = false;
   bool m_restart = false;
+  std::atomic<frame_t> m_position{-1};
+  std::atomic<frame_t> m_secondValue{-1};
 };
 
 // The process-wide playback engine, set by the application from GetLoadedObject once the settings are

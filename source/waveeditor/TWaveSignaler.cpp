@@ -7,6 +7,11 @@ TWaveSignaler g_waveSignaler;
 void TWaveSignaler::SetActiveView(TWaveView* view)
 {
   m_activeView = view;
+  SetLastView(view);
+}
+
+void TWaveSignaler::SetLastView(TWaveView* view)
+{
   if (view && view != m_lastView)
     m_lastView = view;
 }

@@ -20,6 +20,8 @@ public:
 
   // Null clears the active view; the last view only ever follows a view that is not null.
   void SetActiveView(TWaveView* view);
+  // Null leaves the last view as it is.
+  void SetLastView(TWaveView* view);
 
 private:
   QPointer<TWaveView> m_activeView;

@@ -1,5 +1,7 @@
 #include "source/waveeditor/TWaveView.h"
 
-TWaveView::TWaveView(QWidget* parent) : QWidget(parent) {}
+#include "source/documents/TWave.h"
+
+TWaveView::TWaveView(TWave* document, QWidget* parent) : TAudioObjectWidget(document, parent) {}
 
 TWaveView::~TWaveView() = default;

@@ -1,14 +1,16 @@
-// TWaveView: the editor window of an audio file document. Main thread only. Not built yet: only the
-// type exists, so that the signaller can name it; no view is ever created.
+// TWaveView: the editor window of an audio file document. Main thread only. Not built yet: the view
+// shows nothing of the file; it exists so that view activation and the signaller can work with it.
 #pragma once
 
-#include <QWidget>
+#include "source/montage/TAudioObjectWidget.h"
 
-class TWaveView : public QWidget
+class TWave;
+
+class TWaveView : public TAudioObjectWidget
 {
   Q_OBJECT
 
 public:
-  explicit TWaveView(QWidget* parent = nullptr);
+  explicit TWaveView(TWave* document, QWidget* parent = nullptr);
   ~TWaveView() override;
 };

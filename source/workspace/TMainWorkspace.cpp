@@ -1,28 +1,64 @@
 #include "source/workspace/TMainWorkspace.h"
 
+#include "source/app/AppLogging.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/transport/Playback.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 
 namespace
 {
 TMainWorkspace* s_mainWorkspace = nullptr;
+
+struct TWorkspaceActionSeed
+{
+  char const* name;
+  char const* text;
+};
+
+TWorkspaceActionSeed const kWorkspaceActions[] = {
+    {"ActPasteWave", QT_TRANSLATE_NOOP("TMainWorkspace", "Paste")},
+    {"ActPasteInMontage", QT_TRANSLATE_NOOP("TMainWorkspace", "Paste in Audio Montage")},
+    {"ActAddToMontage", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Audio Montage")},
+    {"ActAddToBatch", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Batch Processor")},
+    {"ActAddToDataCd", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Data CD")},
+    {"ActAudioStreamingSettings", QT_TRANSLATE_NOOP("TMainWorkspace", "Audio Connections...")},
+};
 } // namespace
 
-TMainWorkspace::TMainWorkspace(QWidget* parent) : QMainWindow(parent)
+TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
 {
   s_mainWorkspace = this;
+  // The title by which the user (and the window system) knows the program.
+  setWindowTitle(QGuiApplication::applicationDisplayName());
   // Nobody else deletes the main window: it goes when it is closed, or when the event loop ends with
   // the window still open.
   setAttribute(Qt::WA_DeleteOnClose);
   if (QCoreApplication* application = QCoreApplication::instance())
     connect(application, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
+  if (g_varneloApplication)
+    g_varneloApplication->AddAppMiscMenuReference(m_menuReferences);
+  RegisterWorkspaceActions();
 }
 
 TMainWorkspace::~TMainWorkspace()
 {
   if (s_mainWorkspace == this)
     s_mainWorkspace = nullptr;
+}
+
+void TMainWorkspace::RegisterWorkspaceActions()
+{
+  for (TWorkspaceActionSeed const& seed : kWorkspaceActions)
+  {
+    auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", seed.text), this);
+    // Pasting, the batch processor, data CDs and the connection dialog are not here yet.
+    action->setEnabled(false);
+    m_actionRegistry.Register(seed.name, action);
+  }
 }
 
 void TMainWorkspace::InitApplicationWindow()
@@ -37,6 +73,27 @@ void TMainWorkspace::DoAfterRestoreLayout()
 {
   if (g_varneloApplication)
     g_varneloApplication->StartRegularTimer();
+}
+
+QWidget* TMainWorkspace::GetControlWindow() const
+{
+  return nullptr;
+}
+
+void TMainWorkspace::_ActGlobalPlay(int options)
+{
+  qCInfo(LogAudioStreaming()).noquote()
+      << "Global play asked for (options" << options << "), playback is not available yet";
+}
+
+void TMainWorkspace::_ActGlobalPlayStart()
+{
+  qCInfo(LogAudioStreaming()).noquote() << "Global play start asked for, playback is not available yet";
+}
+
+void TMainWorkspace::_ActGlobalPlayStop()
+{
+  StopPlayback();
 }
 
 TMainWorkspace* GetMainWorkspace()

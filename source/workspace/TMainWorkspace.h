@@ -1,11 +1,15 @@
-// TMainWorkspace: the main window of the program. Created by the process entry when there is a user
-// interface; it deletes itself when it is closed or when the event loop ends. Main thread only. Tool
-// windows, ribbon and edit area are not here yet: the window is empty.
+// TMainWorkspace: the main window of the program, on the framework's TAppMainWindow. Created by the
+// process entry when there is a user interface; it deletes itself when it is closed or when the event
+// loop ends. It keeps the menu references it takes into its menus and the registry of its named
+// actions. Main thread only. Tool windows, ribbon, menus and edit area are not here yet: the window is
+// empty, and its actions have nothing to do yet, so they stay disabled.
 #pragma once
 
-#include <QMainWindow>
+#include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TMenuReference.h"
+#include "source/workspace/TActionRegistry.h"
 
-class TMainWorkspace : public QMainWindow
+class TMainWorkspace : public TAppMainWindow
 {
   Q_OBJECT
 
@@ -19,6 +23,26 @@ public:
 
   // After the window layout is in place.
   virtual void DoAfterRestoreLayout();
+
+  TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
+  TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
+
+  // The floating control window, compared with the active window by the remote control. Control
+  // windows are not here yet: null.
+  virtual QWidget* GetControlWindow() const;
+
+public slots:
+  // Global transport, asked for by the keyboard and the restart of playback. Starting playback is not
+  // here yet: a start request is logged and nothing plays. options: play-range options.
+  virtual void _ActGlobalPlay(int options);
+  virtual void _ActGlobalPlayStart();
+  virtual void _ActGlobalPlayStop();
+
+private:
+  void RegisterWorkspaceActions();
+
+  TMenuReferenceList m_menuReferences;
+  TActionRegistry m_actionRegistry;
 };
 
 // The main window, or null.

@@ -1,0 +1,59 @@
+#include "platform/ambrel/OptionalMessages.h"
+
+#include "core/runtime/TThread.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TAmbrelText.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TApplication.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace
+{
+QString SettingKey(QString const& optionKey)
+{
+  return QStringLiteral("Messages/") + optionKey;
+}
+} // namespace
+
+bool IsMessageSilenced(QString const& optionKey)
+{
+  if (optionKey.isEmpty() || !g_app)
+    return false;
+  return g_app->GetAppSettings().GetSettings().value(SettingKey(optionKey), false).toBool();
+}
+
+void SetMessageSilenced(QString const& optionKey, bool silenced)
+{
+  if (optionKey.isEmpty() || !g_app)
+    return;
+  QSettings& settings = g_app->GetAppSettings().GetSettings();
+  if (silenced)
+    settings.setValue(SettingKey(optionKey), true);
+  else
+    settings.remove(SettingKey(optionKey));
+}
+
+void InfoMessageWithOption(QString const& text, QString const& optionKey, QWidget* parent)
+{
+  if (IsMessageSilenced(optionKey))
+    return;
+  if (!ShowsMessageBoxes() || !IsMainThread() || optionKey.isEmpty())
+  {
+    InfoMessage(text, QString(), parent);
+    return;
+  }
+  QString shown = text;
+  TAmbrelText::ReplaceTokenVariables(shown);
+  QMessageBox box(QMessageBox::Information, TAmbrelText::GetTitle(TAmbrelText::ETitleInformation), shown,
+                  QMessageBox::Ok, parent);
+  auto* option =
+      new QCheckBox(QCoreApplication::translate("TMessageBox", "Do not show this message again"), &box);
+  box.setCheckBox(option);
+  box.exec();
+  if (option->isChecked())
+    SetMessageSilenced(optionKey, true);
+}

@@ -1,0 +1,58 @@
+// The framework's images: resource addresses of icons, pixmaps and mouse cursors, themed and
+// colour-keyed lookups, tinting, icons of every size of one name, and icons the application draws
+// itself (names beginning "@"). What is drawn for the active theme is kept until the theme changes;
+// a resource that is asked for and missing is logged once and remembered. Main thread only.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+// ":/icons/<name>.png" for pixmaps and icons, ":/cursors/<name>.png" for cursor pictures.
+QString PixmapAdr(QString const& name);
+QString IconAdr(QString const& name);
+QString MouseCursorAdr(QString const& name);
+
+enum EColorizationMode : int
+{
+  EColorizeNone = 0, // the picture as it is
+  EColorizeFill = 1  // every pixel takes the colour, keeping its own opacity
+};
+
+// The name of a colour-keyed image: its pixels of the key colour, pure black, are drawn in the
+// active theme's ink (EStyleIconInk) with their own opacity; every other pixel stays as it is.
+class TIconColorKey
+{
+public:
+  explicit TIconColorKey(QString name) : m_name(std::move(name)) {}
+  QString const& GetName() const { return m_name; }
+
+private:
+  QString m_name;
+};
+
+// Themed: the picture of the active theme's folder (":/icons/<theme>/<name>.png") when there is one,
+// otherwise the common one. A name "@<name> <size>" is drawn by the application
+// (TGuiApplication::GetNamedPixmap) at that size. Missing pictures give null results.
+QPixmap Pixmap(QString const& name);
+QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode);
+QPixmap Pixmap(TIconColorKey const& key);
+QIcon Icon(QString const& name);
+QIcon Icon(TIconColorKey const& key);
+// Every size of the name that the resources hold ("<name> 16", "<name> 24", ... "<name> 512") in one
+// icon; a null icon when there is none.
+QIcon GetAllSizeIcon(QString const& name);
+
+class TAmbrelImage
+{
+public:
+  // Drops what was drawn for the active theme (colour-keyed and tinted pictures); it is drawn again
+  // when next asked for.
+  static void ResetBackgroundPixmaps();
+  // The resource addresses that were asked for and not found, in the order first asked.
+  static QStringList GetMissingResources();
+  // The picture at the address; a missing one is logged and remembered.
+  static QPixmap Load(QString const& address);
+};

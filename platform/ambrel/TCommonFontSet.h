@@ -1,0 +1,12 @@
+// The framework's numbered fonts: font n is the application font at the pixel height of entry n of a
+// fixed table (numbers beyond it take its last entry), in a style: 0 plain, 1 bold. Main thread (the
+// application font).
+#pragma once
+
+#include <QFont>
+
+class TCommonFontSet
+{
+public:
+  static QFont Font(int number, int style = 0);
+};

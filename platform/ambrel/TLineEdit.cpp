@@ -1,0 +1,5 @@
+#include "platform/ambrel/TLineEdit.h"
+
+TLineEdit::TLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+TLineEdit::~TLineEdit() = default;

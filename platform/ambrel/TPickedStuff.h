@@ -1,0 +1,40 @@
+// TPickedStuff: what the user picked in a picker menu or a selection list (files, in the order they
+// were offered), and TPickedStuffDelivery, which hands it to whoever asked. Plain values; delivery
+// happens on the main thread.
+#pragma once
+
+#include "core/files/TFileName.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+struct TPickedStuff
+{
+  QList<TFileName> files;
+
+  bool IsEmpty() const { return files.isEmpty(); }
+  int Count() const { return files.size(); }
+};
+
+class TPickedStuffDelivery
+{
+public:
+  using TReceive = std::function<void(TPickedStuff const&)>;
+
+  TPickedStuffDelivery() = default;
+  // The receiver guards the call: when it is gone by delivery time, nothing is delivered.
+  TPickedStuffDelivery(QObject* receiver, TReceive receive);
+
+  bool IsValid() const { return m_receiver && m_receive; }
+
+  // Hands the picked set over on the next pass of the event loop (a menu that triggered it has closed
+  // by then); nothing when the delivery is not valid.
+  void Post(TPickedStuff const& picked) const;
+
+private:
+  QPointer<QObject> m_receiver;
+  TReceive m_receive;
+};

@@ -1,0 +1,39 @@
+// The framework's tool tips: the user's switch, showing a tip, the What's-This mode and the hint that
+// a widget has more help. Main thread only.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// The user's "Show Tooltips" preference; on by default.
+extern bool g_showTips;
+
+class TToolTip
+{
+public:
+  // Shows the text at the global position for the widget; an empty text hides the tip.
+  static void showText(QPoint const& globalPosition, QString const& text, QWidget* widget);
+};
+
+class TWhatsThis
+{
+public:
+  // The user is pointing at something to get its What's-This help.
+  static bool inWhatsThisMode();
+};
+
+// Ways SetTipWithWhatsThisLink adds its hint.
+enum EWhatsThisLink : int
+{
+  EWhatsThisLinkNone = 0,
+  EWhatsThisLinkSameLine = 1,
+  EWhatsThisLinkNewLine = 2
+};
+
+// The tip with the hint that What's-This help exists (Shift+F1), when the widget has a What's-This
+// text; a tip that already carries the hint is returned as it is.
+QString SetTipWithWhatsThisLink(QString const& tip, QString const& whatsThis, int link);
+// The hint itself, translated.
+QString WhatsThisLinkText();

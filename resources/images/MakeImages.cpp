@@ -1,0 +1,1592 @@
+// Draws the program's own icons, pixmaps, mouse cursors and pictures, and writes the Qt resource
+// file that lists them. Run through make-images.sh; its output is checked in beside it, so a build
+// needs neither this tool nor its fonts. Everything is drawn here from simple shapes.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace
+{
+QString s_outFolder;
+QStringList s_files;
+
+// The program's palette: one colour per marker family, the accent of the logo, neutral greys.
+QColor const kInk(0, 0, 0); // colour-keyed images draw this in the theme's ink
+QColor const kAmber(242, 182, 50);
+QColor const kGrey(150, 156, 163);
+QColor const kGreen(61, 187, 91);
+QColor const kBlue(58, 142, 230);
+QColor const kOrange(230, 128, 57);
+QColor const kRed(224, 72, 72);
+QColor const kTeal(43, 179, 168);
+QColor const kPurple(160, 101, 216);
+QColor const kLime(155, 213, 58);
+QColor const kLogoTop(38, 132, 214);
+QColor const kLogoBottom(16, 64, 122);
+QColor const kWaveBlue(40, 110, 200);
+
+QImage Canvas(int width, int height)
+{
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+void Save(QImage const& image, QString const& relative)
+{
+  QString const path = s_outFolder + QLatin1Char('/') + relative;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  // Quality 0 is the strongest compression of the PNG writer.
+  if (!image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG", 0))
+  {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::exit(1);
+  }
+  s_files << relative;
+}
+
+struct TPainter : QPainter
+{
+  explicit TPainter(QImage* image) : QPainter(image)
+  {
+    setRenderHint(QPainter::Antialiasing);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+  }
+};
+
+QFont Font(int pixelSize, bool bold)
+{
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+QPolygonF Poly(std::initializer_list<QPointF> points)
+{
+  return QPolygonF(QVector<QPointF>(points));
+}
+
+// ---------------------------------------------------------------- cursor primitives
+// Cursors are black on white with a white halo, so they stay visible on any background.
+
+void HaloFill(QPainter& p, QPainterPath const& path, QColor const& fill, qreal outline = 1.2)
+{
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, outline + 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+  p.setBrush(fill);
+  p.setPen(QPen(Qt::black, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+}
+
+void HaloStroke(QPainter& p, QPainterPath const& path, qreal width = 1.6, QColor const& colour = Qt::black)
+{
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, width + 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+}
+
+QPainterPath PolyPath(QPolygonF const& polygon)
+{
+  QPainterPath path;
+  path.addPolygon(polygon);
+  path.closeSubpath();
+  return path;
+}
+
+QPainterPath Line(QPointF a, QPointF b)
+{
+  QPainterPath path(a);
+  path.lineTo(b);
+  return path;
+}
+
+// The pointer arrow, tip at the given point.
+void Arrow(QPainter& p, QPointF tip, qreal scale = 1.0)
+{
+  QPolygonF shape = Poly({{0, 0}, {0, 16}, {4, 12.5}, {7, 18.5}, {9.5, 17.5}, {6.6, 11.4}, {11.5, 11.4}});
+  for (QPointF& point : shape)
+    point = tip + point * scale;
+  HaloFill(p, PolyPath(shape), Qt::white);
+}
+
+// The text-insertion bar with its serifs, centred on x.
+void Bar(QPainter& p, qreal x, qreal top, qreal bottom)
+{
+  QPainterPath path;
+  path.moveTo(x, top);
+  path.lineTo(x, bottom);
+  path.moveTo(x - 3, top);
+  path.lineTo(x + 3, top);
+  path.moveTo(x - 3, bottom);
+  path.lineTo(x + 3, bottom);
+  HaloStroke(p, path, 1.5);
+}
+
+void Plus(QPainter& p, QPointF c, qreal r = 3.5)
+{
+  QPainterPath box;
+  box.addRoundedRect(QRectF(c.x() - r - 1.5, c.y() - r - 1.5, 2 * r + 3, 2 * r + 3), 1.5, 1.5);
+  HaloFill(p, box, Qt::white, 1.0);
+  QPainterPath cross;
+  cross.moveTo(c.x() - r + 0.5, c.y());
+  cross.lineTo(c.x() + r - 0.5, c.y());
+  cross.moveTo(c.x(), c.y() - r + 0.5);
+  cross.lineTo(c.x(), c.y() + r - 0.5);
+  p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::FlatCap));
+  p.drawPath(cross);
+}
+
+void Cross(QPainter& p, QPointF c, qreal r, QColor const& colour = kRed)
+{
+  QPainterPath path;
+  path.moveTo(c + QPointF(-r, -r));
+  path.lineTo(c + QPointF(r, r));
+  path.moveTo(c + QPointF(r, -r));
+  path.lineTo(c + QPointF(-r, r));
+  HaloStroke(p, path, 2.2, colour);
+}
+
+void Letter(QPainter& p, QString const& text, QPointF baseLeft, int size = 9)
+{
+  QPainterPath path;
+  path.addText(baseLeft, Font(size, true), text);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+  p.fillPath(path, Qt::black);
+}
+
+// A horizontal arrow with heads at both ends (or one, by the flags).
+void HArrow(QPainter& p, qreal x0, qreal x1, qreal y, bool left = true, bool right = true)
+{
+  QPainterPath path;
+  path.moveTo(x0, y);
+  path.lineTo(x1, y);
+  if (left)
+  {
+    path.moveTo(x0 + 3, y - 3);
+    path.lineTo(x0, y);
+    path.lineTo(x0 + 3, y + 3);
+  }
+  if (right)
+  {
+    path.moveTo(x1 - 3, y - 3);
+    path.lineTo(x1, y);
+    path.lineTo(x1 - 3, y + 3);
+  }
+  HaloStroke(p, path, 1.5);
+}
+
+void FourWay(QPainter& p, QPointF c, qreal r)
+{
+  QPainterPath path;
+  path.moveTo(c.x() - r, c.y());
+  path.lineTo(c.x() + r, c.y());
+  path.moveTo(c.x(), c.y() - r);
+  path.lineTo(c.x(), c.y() + r);
+  qreal const h = 2.8;
+  path.moveTo(c.x() - r + h, c.y() - h);
+  path.lineTo(c.x() - r, c.y());
+  path.lineTo(c.x() - r + h, c.y() + h);
+  path.moveTo(c.x() + r - h, c.y() - h);
+  path.lineTo(c.x() + r, c.y());
+  path.lineTo(c.x() + r - h, c.y() + h);
+  path.moveTo(c.x() - h, c.y() - r + h);
+  path.lineTo(c.x(), c.y() - r);
+  path.lineTo(c.x() + h, c.y() - r + h);
+  path.moveTo(c.x() - h, c.y() + r - h);
+  path.lineTo(c.x(), c.y() + r);
+  path.lineTo(c.x() + h, c.y() + r - h);
+  HaloStroke(p, path, 1.5);
+}
+
+void Crosshair(QPainter& p, QPointF c, qreal r)
+{
+  QPainterPath path;
+  path.moveTo(c.x() - r, c.y());
+  path.lineTo(c.x() - 2, c.y());
+  path.moveTo(c.x() + 2, c.y());
+  path.lineTo(c.x() + r, c.y());
+  path.moveTo(c.x(), c.y() - r);
+  path.lineTo(c.x(), c.y() - 2);
+  path.moveTo(c.x(), c.y() + 2);
+  path.lineTo(c.x(), c.y() + r);
+  HaloStroke(p, path, 1.3);
+}
+
+// A small waveform in a white box.
+void WaveBadge(QPainter& p, QRectF r)
+{
+  QPainterPath box;
+  box.addRoundedRect(r, 1.5, 1.5);
+  HaloFill(p, box, Qt::white, 1.0);
+  QPainterPath wave;
+  int const steps = 24;
+  for (int i = 0; i <= steps; ++i)
+  {
+    qreal const t = qreal(i) / steps;
+    qreal const x = r.left() + 1.5 + t * (r.width() - 3);
+    qreal const y = r.center().y() - std::sin(t * 4 * M_PI) * (r.height() / 2 - 2) * (0.4 + 0.6 * t);
+    if (i == 0)
+      wave.moveTo(x, y);
+    else
+      wave.lineTo(x, y);
+  }
+  p.setPen(QPen(kWaveBlue, 1.2));
+  p.drawPath(wave);
+}
+
+void ClipBox(QPainter& p, QRectF r)
+{
+  QPainterPath box;
+  box.addRoundedRect(r, 2, 2);
+  HaloFill(p, box, QColor(150, 196, 240), 1.0);
+  QPainterPath wave;
+  for (int i = 0; i <= 16; ++i)
+  {
+    qreal const t = qreal(i) / 16;
+    qreal const x = r.left() + 2 + t * (r.width() - 4);
+    qreal const y =
+        r.center().y() + ((i % 2) ? 1 : -1) * (r.height() / 2 - 2.5) * (0.3 + 0.7 * std::sin(t * M_PI));
+    if (i == 0)
+      wave.moveTo(x, y);
+    else
+      wave.lineTo(x, y);
+  }
+  p.setPen(QPen(kLogoBottom, 1.0));
+  p.drawPath(wave);
+}
+
+void WindowBox(QPainter& p, QRectF r, bool split = false)
+{
+  QPainterPath box;
+  box.addRect(r);
+  HaloFill(p, box, Qt::white, 1.0);
+  p.fillRect(QRectF(r.left(), r.top(), r.width(), 3), Qt::black);
+  if (split)
+  {
+    p.setPen(QPen(Qt::black, 1.0));
+    p.drawLine(QPointF(r.center().x(), r.top() + 3), QPointF(r.center().x(), r.bottom()));
+  }
+}
+
+void DocumentBox(QPainter& p, QRectF r)
+{
+  QPainterPath page;
+  page.moveTo(r.topLeft());
+  page.lineTo(r.right() - 3, r.top());
+  page.lineTo(r.right(), r.top() + 3);
+  page.lineTo(r.bottomRight());
+  page.lineTo(r.bottomLeft());
+  page.closeSubpath();
+  HaloFill(p, page, Qt::white, 1.0);
+  p.setPen(QPen(kGrey, 1.0));
+  for (qreal y = r.top() + 3.5; y < r.bottom() - 1; y += 2.5)
+    p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+}
+
+void FolderBox(QPainter& p, QRectF r)
+{
+  QPainterPath path;
+  path.moveTo(r.left(), r.top() + 2);
+  path.lineTo(r.left() + 4, r.top() + 2);
+  path.lineTo(r.left() + 5.5, r.top());
+  path.lineTo(r.left() + 9, r.top());
+  path.lineTo(r.left() + 10, r.top() + 2);
+  path.lineTo(r.right(), r.top() + 2);
+  path.lineTo(r.bottomRight());
+  path.lineTo(r.bottomLeft());
+  path.closeSubpath();
+  HaloFill(p, path, kAmber, 1.0);
+}
+
+void Magnifier(QPainter& p, QPointF c, qreal r, bool plus)
+{
+  QPainterPath handle = Line(c + QPointF(r * 0.72, r * 0.72), c + QPointF(r * 1.9, r * 1.9));
+  HaloStroke(p, handle, 2.6);
+  QPainterPath lens;
+  lens.addEllipse(c, r, r);
+  HaloFill(p, lens, QColor(255, 255, 255, 200), 1.3);
+  if (plus)
+  {
+    p.setPen(QPen(Qt::black, 1.3));
+    p.drawLine(c + QPointF(-r * 0.5, 0), c + QPointF(r * 0.5, 0));
+    p.drawLine(c + QPointF(0, -r * 0.5), c + QPointF(0, r * 0.5));
+  }
+}
+
+// Two fades crossing in a box.
+void CrossfadeBox(QPainter& p, QRectF r)
+{
+  QPainterPath box;
+  box.addRoundedRect(r, 1.5, 1.5);
+  HaloFill(p, box, Qt::white, 1.0);
+  QPainterPath in, out;
+  int const steps = 20;
+  for (int i = 0; i <= steps; ++i)
+  {
+    qreal const t = qreal(i) / steps;
+    qreal const x = r.left() + 1.5 + t * (r.width() - 3);
+    qreal const up = std::sin(t * M_PI / 2);
+    qreal const down = std::cos(t * M_PI / 2);
+    qreal const yIn = r.bottom() - 1.5 - up * (r.height() - 3);
+    qreal const yOut = r.bottom() - 1.5 - down * (r.height() - 3);
+    if (i == 0)
+    {
+      in.moveTo(x, yIn);
+      out.moveTo(x, yOut);
+    }
+    else
+    {
+      in.lineTo(x, yIn);
+      out.lineTo(x, yOut);
+    }
+  }
+  p.setPen(QPen(kGreen.darker(120), 1.4));
+  p.drawPath(in);
+  p.setPen(QPen(kRed, 1.4));
+  p.drawPath(out);
+}
+
+void Speaker(QPainter& p, QPointF c, int waves)
+{
+  QPainterPath body = PolyPath(Poly({c + QPointF(-7, -3), c + QPointF(-4, -3), c + QPointF(1, -8),
+                                     c + QPointF(1, 8), c + QPointF(-4, 3), c + QPointF(-7, 3)}));
+  HaloFill(p, body, Qt::black, 1.0);
+  for (int i = 1; i <= waves; ++i)
+  {
+    QPainterPath arc;
+    qreal const r = 2.5 + 3 * i;
+    arc.arcMoveTo(QRectF(c.x() - r + 1, c.y() - r, 2 * r, 2 * r), 40);
+    arc.arcTo(QRectF(c.x() - r + 1, c.y() - r, 2 * r, 2 * r), 40, -80);
+    HaloStroke(p, arc, 1.4);
+  }
+}
+
+void Padlock(QPainter& p, QRectF r, QColor const& body = QColor(230, 190, 60))
+{
+  QPainterPath shackle;
+  qreal const w = r.width() * 0.34;
+  shackle.moveTo(r.center().x() - w, r.top() + r.height() * 0.48);
+  shackle.lineTo(r.center().x() - w, r.top() + w);
+  shackle.arcTo(QRectF(r.center().x() - w, r.top(), 2 * w, 2 * w), 180, -180);
+  shackle.lineTo(r.center().x() + w, r.top() + r.height() * 0.48);
+  HaloStroke(p, shackle, 1.6);
+  QPainterPath box;
+  box.addRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.45, r.width(), r.height() * 0.55), 1.5, 1.5);
+  HaloFill(p, box, body, 1.0);
+}
+
+void Scissors(QPainter& p, QPointF tip, bool pointingUp)
+{
+  // Two blades from the tip, two rings at the far end.
+  qreal const d = pointingUp ? 1 : -1;
+  QPointF const ringA = tip + QPointF(-4, d * 14);
+  QPointF const ringB = tip + QPointF(4, d * 14);
+  QPainterPath blades;
+  blades.moveTo(tip);
+  blades.lineTo(ringB + QPointF(-1, -d * 3));
+  blades.moveTo(tip);
+  blades.lineTo(ringA + QPointF(1, -d * 3));
+  HaloStroke(p, blades, 1.8);
+  QPainterPath rings;
+  rings.addEllipse(ringA, 2.8, 2.8);
+  rings.addEllipse(ringB, 2.8, 2.8);
+  HaloStroke(p, rings, 1.5, kRed);
+}
+
+enum EFlag
+{
+  EFlagRight,
+  EFlagLeft,
+  EFlagBoth,
+  EFlagRect
+};
+
+// A marker stem from top to bottom at x with its flag at the top.
+void MarkerShape(QPainter& p, qreal x, qreal top, qreal bottom, EFlag flag, QColor const& colour)
+{
+  HaloStroke(p, Line(QPointF(x, top), QPointF(x, bottom)), 1.5);
+  QPainterPath head;
+  switch (flag)
+  {
+  case EFlagRight:
+    head = PolyPath(Poly({{x, top}, {x + 7, top + 3.5}, {x, top + 7}}));
+    break;
+  case EFlagLeft:
+    head = PolyPath(Poly({{x, top}, {x - 7, top + 3.5}, {x, top + 7}}));
+    break;
+  case EFlagBoth:
+    head = PolyPath(Poly({{x, top + 3.5},
+                          {x - 5.5, top},
+                          {x - 5.5, top + 7},
+                          {x, top + 3.5},
+                          {x + 5.5, top},
+                          {x + 5.5, top + 7}}));
+    break;
+  case EFlagRect:
+    head.addRect(QRectF(x, top, 6.5, 5.5));
+    break;
+  }
+  HaloFill(p, head, colour, 1.0);
+}
+
+// ---------------------------------------------------------------- cursors
+
+struct TCursorRecipe
+{
+  char const* name;
+  std::function<void(QPainter&)> draw;
+};
+
+std::vector<TCursorRecipe> CursorRecipes()
+{
+  auto markerWithCross = [](EFlag flag)
+  {
+    return [flag](QPainter& p)
+    {
+      MarkerShape(p, 15, 5, 24, flag, kAmber);
+      Cross(p, QPointF(23, 22), 3.5);
+      // The hot spot lies on the stem.
+    };
+  };
+  auto dragMarker = [](qreal x, qreal y, EFlag flag, QColor colour)
+  {
+    return [=](QPainter& p)
+    {
+      MarkerShape(p, x, y, y + 15, flag, colour);
+      HArrow(p, x - 5 < 1 ? 1 : x - 5, x + 12, y + 19);
+    };
+  };
+  auto playFrom = [](qreal x, bool reverse, QString letter)
+  {
+    return [=](QPainter& p)
+    {
+      HaloStroke(p, Line(QPointF(x, 5), QPointF(x, 25)), 1.5);
+      QPolygonF const triangle = reverse ? Poly({{x + 13, 9}, {x + 13, 21}, {x + 4, 15}})
+                                         : Poly({{x - 13, 9}, {x - 13, 21}, {x - 4, 15}});
+      HaloFill(p, PolyPath(triangle), kGreen);
+      if (!letter.isEmpty())
+        Letter(p, letter, QPointF(reverse ? x + 14 : x - 24, 31));
+    };
+  };
+  auto arrowWith = [](QPointF tip, std::function<void(QPainter&)> badge)
+  {
+    return [=](QPainter& p)
+    {
+      Arrow(p, tip);
+      badge(p);
+    };
+  };
+  auto waveThere = [](qreal y, bool copy, QString letters)
+  {
+    return [=](QPainter& p)
+    {
+      // An arrow pointing at the left edge, the wave to its right.
+      HArrow(p, 0.5, 11, y, true, false);
+      WaveBadge(p, QRectF(12, y - 6, 17, 12));
+      if (copy)
+        Plus(p, QPointF(25, y + 11), 3);
+      else
+        FourWay(p, QPointF(24, y + 11), 4.5);
+      if (!letters.isEmpty())
+        Letter(p, letters, QPointF(2, y + 15), 8);
+    };
+  };
+  auto montageThere = [](qreal y, bool copy)
+  {
+    return [=](QPainter& p)
+    {
+      HArrow(p, 0.5, 11, y, true, false);
+      ClipBox(p, QRectF(12, y - 7, 16, 6));
+      ClipBox(p, QRectF(14, y + 1, 14, 6));
+      if (copy)
+        Plus(p, QPointF(25, y + 14), 3);
+      else
+        FourWay(p, QPointF(24, y + 14), 4.5);
+    };
+  };
+  auto dragWave = [](QString letters, bool plus)
+  {
+    return [=](QPainter& p)
+    {
+      WaveBadge(p, QRectF(15, 2, 16, 11));
+      Arrow(p, QPointF(6, 12), 0.9);
+      if (plus)
+        Plus(p, QPointF(25, 25), 3);
+      if (!letters.isEmpty())
+        Letter(p, letters, QPointF(17, 23), 8);
+    };
+  };
+  auto dragItem = [](std::function<void(QPainter&)> item, bool plus)
+  {
+    return [=](QPainter& p)
+    {
+      item(p);
+      Arrow(p, QPointF(5, 9), 0.9);
+      if (plus)
+        Plus(p, QPointF(25, 25), 3);
+    };
+  };
+  auto insertShape = [](std::function<void(QPainter&, QRectF)> shape)
+  {
+    return [=](QPainter& p)
+    {
+      Crosshair(p, QPointF(5, 5), 5);
+      shape(p, QRectF(14, 14, 14, 12));
+    };
+  };
+  auto clipEdge = [](qreal x, bool leftEdge, bool risingFade)
+  {
+    return [=](QPainter& p)
+    {
+      // The clip edge as a bracket at x, its fade beside it, arrows under it.
+      QPainterPath bracket;
+      qreal const d = leftEdge ? 3 : -3;
+      bracket.moveTo(x + d, 2);
+      bracket.lineTo(x, 2);
+      bracket.lineTo(x, 20);
+      bracket.lineTo(x + d, 20);
+      HaloStroke(p, bracket, 1.6);
+      qreal const fx0 = leftEdge ? x + 3 : x - 11;
+      QPainterPath fade = risingFade ? Line(QPointF(fx0, 16), QPointF(fx0 + 8, 6))
+                                     : Line(QPointF(fx0, 6), QPointF(fx0 + 8, 16));
+      HaloStroke(p, fade, 1.3, kBlue);
+      HArrow(p, x - 7, x + 7, 25);
+    };
+  };
+  auto window = [](bool two, bool split)
+  {
+    return [=](QPainter& p)
+    {
+      if (two)
+      {
+        WindowBox(p, QRectF(6, 5, 15, 12), split);
+        WindowBox(p, QRectF(11, 11, 15, 12), split);
+      }
+      else
+      {
+        WindowBox(p, QRectF(8, 9, 16, 14), split);
+      }
+      Plus(p, QPointF(25, 25), 3);
+    };
+  };
+
+  return {
+      {"InsertLeft",
+       [](QPainter& p)
+       {
+         Bar(p, 4, 7, 25);
+         HaloFill(p, PolyPath(Poly({{14, 11}, {14, 21}, {8, 16}})), Qt::black);
+       }},
+      {"InsertRight",
+       [](QPainter& p)
+       {
+         Bar(p, 4, 7, 25);
+         HaloFill(p, PolyPath(Poly({{8, 11}, {8, 21}, {14, 16}})), Qt::black);
+       }},
+      {"InsertMid",
+       [](QPainter& p)
+       {
+         Bar(p, 4, 7, 25);
+         HaloFill(p, PolyPath(Poly({{11, 11}, {15, 16}, {11, 21}, {7.5, 16}})), Qt::black);
+       }},
+      {"InsertSide",
+       [](QPainter& p)
+       {
+         Bar(p, 4, 7, 25);
+         HArrow(p, 8, 20, 16);
+       }},
+      {"CopyClip", arrowWith({0, 0},
+                             [](QPainter& p)
+                             {
+                               ClipBox(p, QRectF(12, 14, 16, 8));
+                               Plus(p, QPointF(25, 26), 3);
+                             })},
+      {"DragEndMarker", dragMarker(8, 7, EFlagLeft, kAmber)},
+      {"DragFrontierMarker", dragMarker(6, 6, EFlagBoth, kGreen)},
+      {"DragMarker",
+       [](QPainter& p)
+       {
+         MarkerShape(p, 5, 1, 11, EFlagRect, kAmber);
+         HArrow(p, 1, 17, 16);
+       }},
+      {"DragStartMarker", dragMarker(3, 7, EFlagRight, kAmber)},
+      {"MarkerDel", markerWithCross(EFlagRect)},
+      {"MarkerEndDel", markerWithCross(EFlagLeft)},
+      {"MarkerFrontierDel", markerWithCross(EFlagBoth)},
+      {"MarkerStartDel", markerWithCross(EFlagRight)},
+      {"PlayFrom", playFrom(28, false, QString())},
+      {"PlayFromRev", playFrom(1, true, QString())},
+      {"ArrowDragCross", arrowWith({0, 0}, [](QPainter& p) { FourWay(p, QPointF(22, 22), 7); })},
+      {"RubberEnv", arrowWith({0, 0},
+                              [](QPainter& p)
+                              {
+                                QPainterPath box;
+                                box.addRect(QRectF(12, 13, 17, 14));
+                                p.setPen(QPen(Qt::black, 1.0, Qt::DashLine));
+                                p.setBrush(QColor(255, 255, 255, 160));
+                                p.drawPath(box);
+                                QPainterPath env(QPointF(13, 24));
+                                env.lineTo(18, 17);
+                                env.lineTo(23, 20);
+                                env.lineTo(28, 15);
+                                HaloStroke(p, env, 1.3, kOrange);
+                              })},
+      {"ArrowButton", arrowWith({0, 0},
+                                [](QPainter& p)
+                                {
+                                  QPainterPath button;
+                                  button.addRoundedRect(QRectF(13, 18, 15, 9), 2.5, 2.5);
+                                  HaloFill(p, button, QColor(220, 224, 230), 1.0);
+                                })},
+      {"HandMove",
+       [](QPainter& p)
+       {
+         QPainterPath hand;
+         for (int i = 0; i < 4; ++i)
+           hand.addRoundedRect(QRectF(9.5 + i * 4, 9 - (i == 1 || i == 2 ? 1.5 : 0), 3.6, 11), 1.8, 1.8);
+         hand.addRoundedRect(QRectF(9.5, 15, 15.6, 12), 4, 4);
+         QPainterPath thumb;
+         thumb.addRoundedRect(QRectF(0, 0, 3.6, 9), 1.8, 1.8);
+         QTransform t;
+         t.translate(6, 14);
+         t.rotate(-35);
+         hand.addPath(t.map(thumb));
+         HaloFill(p, hand.simplified(), Qt::white);
+       }},
+      {"Forbidden",
+       [](QPainter& p)
+       {
+         QPainterPath ring;
+         ring.addEllipse(QPointF(15, 15), 9, 9);
+         HaloStroke(p, ring, 2.6, kRed);
+         HaloStroke(p, Line(QPointF(9, 21), QPointF(21, 9)), 2.6, kRed);
+       }},
+      {"Finder",
+       [](QPainter& p)
+       {
+         QPainterPath ring;
+         ring.addEllipse(QPointF(15, 16), 7, 7);
+         HaloStroke(p, ring, 1.4);
+         Crosshair(p, QPointF(15, 16), 11);
+       }},
+      {"NewWin", window(false, false)},
+      {"NewWinGen",
+       [](QPainter& p)
+       {
+         WindowBox(p, QRectF(7, 8, 16, 14));
+         Letter(p, QStringLiteral("*"), QPointF(12, 23), 11);
+       }},
+      {"NewWin2", window(true, false)},
+      {"PushLeft",
+       [](QPainter& p)
+       {
+         HArrow(p, 2, 15, 18, true, false);
+         ClipBox(p, QRectF(16, 13, 13, 10));
+       }},
+      {"PushRight",
+       [](QPainter& p)
+       {
+         ClipBox(p, QRectF(2, 13, 13, 10));
+         HArrow(p, 16, 29, 18, false, true);
+       }},
+      {"Crossfade", [](QPainter& p) { CrossfadeBox(p, QRectF(7, 7, 17, 14)); }},
+      {"Playing", [](QPainter& p) { Speaker(p, QPointF(15, 15), 2); }},
+      {"PlayingLeft",
+       [](QPainter& p)
+       {
+         Speaker(p, QPointF(17, 13), 1);
+         Letter(p, QStringLiteral("L"), QPointF(4, 30));
+       }},
+      {"PlayingRight",
+       [](QPainter& p)
+       {
+         Speaker(p, QPointF(17, 13), 1);
+         Letter(p, QStringLiteral("R"), QPointF(4, 30));
+       }},
+      {"PlayFromL", playFrom(30, false, QStringLiteral("L"))},
+      {"PlayFromR", playFrom(30, false, QStringLiteral("R"))},
+      {"PlayFromM", playFrom(30, false, QStringLiteral("M"))},
+      {"PlayFromS", playFrom(30, false, QStringLiteral("S"))},
+      {"InsertZoom",
+       [](QPainter& p)
+       {
+         Bar(p, 3, 6, 24);
+         Magnifier(p, QPointF(15, 14), 5, true);
+       }},
+      {"CrossZoom",
+       [](QPainter& p)
+       {
+         Crosshair(p, QPointF(9, 9), 8);
+         Magnifier(p, QPointF(20, 20), 5, true);
+       }},
+      {"DeleteWave",
+       [](QPainter& p)
+       {
+         WaveBadge(p, QRectF(4, 7, 18, 12));
+         Cross(p, QPointF(13, 13), 4.5);
+       }},
+      {"_0db",
+       [](QPainter& p)
+       {
+         HaloStroke(p, Line(QPointF(3, 15), QPointF(27, 15)), 1.4);
+         Letter(p, QStringLiteral("0 dB"), QPointF(6, 12), 8);
+       }},
+      {"DragWaveL", dragWave(QStringLiteral("L"), false)},
+      {"CutWave",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(Qt::black, 1.2, Qt::DashLine));
+         p.drawLine(QPointF(11, 2), QPointF(11, 30));
+         HaloStroke(p, Line(QPointF(11, 18), QPointF(11, 18.1)), 1.5);
+         Scissors(p, QPointF(20, 10), true);
+       }},
+      {"CopyWave", arrowWith({3, 9},
+                             [](QPainter& p)
+                             {
+                               WaveBadge(p, QRectF(14, 14, 16, 11));
+                               Plus(p, QPointF(25, 27), 3);
+                             })},
+      {"CopyWaveThereLeft", waveThere(12, true, QStringLiteral("L"))},
+      {"CopyWaveThereRight", waveThere(13, true, QStringLiteral("R"))},
+      {"CopyWaveThereLeftRight", waveThere(14, true, QStringLiteral("LR"))},
+      {"CopyWaveThere", waveThere(10, true, QString())},
+      {"MoveWaveThereLeft", waveThere(12, false, QStringLiteral("L"))},
+      {"MoveWaveThereRight", waveThere(13, false, QStringLiteral("R"))},
+      {"MoveWaveThereLeftRight", waveThere(14, false, QStringLiteral("LR"))},
+      {"MoveWaveThere", waveThere(10, false, QString())},
+      {"CrossfadeL",
+       [](QPainter& p)
+       {
+         CrossfadeBox(p, QRectF(7, 8, 17, 14));
+         Letter(p, QStringLiteral("L"), QPointF(3, 31));
+       }},
+      {"CrossfadeR",
+       [](QPainter& p)
+       {
+         CrossfadeBox(p, QRectF(7, 8, 17, 14));
+         Letter(p, QStringLiteral("R"), QPointF(3, 31));
+       }},
+      {"DragWave2", dragWave(QStringLiteral("2"), false)},
+      {"DragWave3", dragWave(QStringLiteral("3"), false)},
+      {"DragWave3Plus", dragWave(QStringLiteral("3"), true)},
+      {"DragWavePlus", dragWave(QString(), true)},
+      {"CopyMwaveThere", montageThere(10, true)},
+      {"MoveMwaveThere", montageThere(10, false)},
+      {"DragWaveR", dragWave(QStringLiteral("R"), false)},
+      {"DragItem", dragItem([](QPainter& p) { DocumentBox(p, QRectF(15, 13, 11, 14)); }, false)},
+      {"DragItemAdd", dragItem([](QPainter& p) { DocumentBox(p, QRectF(15, 13, 11, 14)); }, true)},
+      {"DragItemMany", dragItem(
+                           [](QPainter& p)
+                           {
+                             DocumentBox(p, QRectF(18, 10, 11, 14));
+                             DocumentBox(p, QRectF(15, 13, 11, 14));
+                           },
+                           false)},
+      {"DragItemManyAdd", dragItem(
+                              [](QPainter& p)
+                              {
+                                DocumentBox(p, QRectF(18, 10, 11, 14));
+                                DocumentBox(p, QRectF(15, 13, 11, 14));
+                              },
+                              true)},
+      {"DragFolder", dragItem([](QPainter& p) { FolderBox(p, QRectF(14, 15, 15, 11)); }, false)},
+      {"DragFolderAdd", dragItem([](QPainter& p) { FolderBox(p, QRectF(14, 15, 15, 11)); }, true)},
+      {"NewWinS", window(false, true)},
+      {"NewWin2S", window(true, true)},
+      {"MoveClip",
+       [](QPainter& p)
+       {
+         ClipBox(p, QRectF(4, 16, 22, 10));
+         FourWay(p, QPointF(14, 11), 8);
+       }},
+      {"SlideClip",
+       [](QPainter& p)
+       {
+         ClipBox(p, QRectF(3, 12, 24, 11));
+         HArrow(p, 5, 23, 7);
+       }},
+      {"MoveClipEx",
+       [](QPainter& p)
+       {
+         ClipBox(p, QRectF(4, 12, 22, 10));
+         FourWay(p, QPointF(15, 6), 5.5);
+         Plus(p, QPointF(25, 26), 3);
+       }},
+      {"MoveLeftClipEdgeLF", clipEdge(8, true, true)},
+      {"MoveLeftClipEdgeRF", clipEdge(10, true, false)},
+      {"MoveRightClipEdgeLF", clipEdge(19, false, true)},
+      {"MoveRightClipEdgeRF", clipEdge(21, false, false)},
+      {"Scissor", [](QPainter& p) { Scissors(p, QPointF(14, 2), true); }},
+      {"DragCdTrack",
+       [](QPainter& p)
+       {
+         MarkerShape(p, 9, 3, 19, EFlagRight, kGreen);
+         HArrow(p, 2, 17, 24);
+       }},
+      {"Lock", [](QPainter& p) { Padlock(p, QRectF(4, 5, 12, 16)); }},
+      {"RubberClip", arrowWith({0, 0},
+                               [](QPainter& p)
+                               {
+                                 QPainterPath box;
+                                 box.addRect(QRectF(12, 13, 17, 14));
+                                 p.setPen(QPen(Qt::black, 1.0, Qt::DashLine));
+                                 p.setBrush(QColor(150, 196, 240, 140));
+                                 p.drawPath(box);
+                               })},
+      {"InsertImage", insertShape(
+                          [](QPainter& p, QRectF r)
+                          {
+                            QPainterPath frame;
+                            frame.addRect(r);
+                            HaloFill(p, frame, Qt::white, 1.0);
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(kGreen);
+                            p.drawPolygon(Poly({r.bottomLeft() + QPointF(1, -1), r.center() + QPointF(-1, 0),
+                                                r.bottomRight() + QPointF(-1, -1)}));
+                            p.setBrush(kAmber);
+                            p.drawEllipse(r.topRight() + QPointF(-4, 3.5), 1.8, 1.8);
+                          })},
+      {"InsertText", insertShape([](QPainter& p, QRectF r)
+                                 { Letter(p, QStringLiteral("T"), r.bottomLeft() + QPointF(2, 0), 13); })},
+      {"InsertList", insertShape(
+                         [](QPainter& p, QRectF r)
+                         {
+                           QPainterPath lines;
+                           for (int i = 0; i < 3; ++i)
+                           {
+                             qreal const y = r.top() + 2 + i * 4;
+                             lines.addEllipse(QPointF(r.left() + 1.5, y), 0.8, 0.8);
+                             lines.moveTo(r.left() + 4, y);
+                             lines.lineTo(r.right(), y);
+                           }
+                           HaloStroke(p, lines, 1.3);
+                         })},
+      {"InsertCircle", insertShape(
+                           [](QPainter& p, QRectF r)
+                           {
+                             QPainterPath circle;
+                             circle.addEllipse(r.adjusted(1, 0, -1, 0));
+                             HaloStroke(p, circle, 1.4);
+                           })},
+      {"InsertRoundedRectangle", insertShape(
+                                     [](QPainter& p, QRectF r)
+                                     {
+                                       QPainterPath box;
+                                       box.addRoundedRect(r, 4, 4);
+                                       HaloStroke(p, box, 1.4);
+                                     })},
+      {"InsertRectangle", insertShape(
+                              [](QPainter& p, QRectF r)
+                              {
+                                QPainterPath box;
+                                box.addRect(r);
+                                HaloStroke(p, box, 1.4);
+                              })},
+      {"InsertLine",
+       insertShape([](QPainter& p, QRectF r) { HaloStroke(p, Line(r.bottomLeft(), r.topRight()), 1.6); })},
+      {"zoomIn", [](QPainter& p) { Magnifier(p, QPointF(6.5, 6.5), 5.5, true); }},
+      {"MoveXFade",
+       [](QPainter& p)
+       {
+         CrossfadeBox(p, QRectF(6, 12, 19, 14));
+         HArrow(p, 6, 24, 6);
+       }},
+      {"ResizeXFade",
+       [](QPainter& p)
+       {
+         CrossfadeBox(p, QRectF(9, 12, 13, 14));
+         HArrow(p, 2, 13, 6, true, false);
+         HArrow(p, 17, 28, 6, false, true);
+         HaloStroke(p, Line(QPointF(15, 2), QPointF(15, 10)), 1.4);
+       }},
+  };
+}
+
+void MakeCursors()
+{
+  for (TCursorRecipe const& recipe : CursorRecipes())
+  {
+    QImage image = Canvas(32, 32);
+    {
+      TPainter p(&image);
+      recipe.draw(p);
+    }
+    Save(image, QStringLiteral("cursors/%1.png").arg(QLatin1String(recipe.name)));
+  }
+}
+
+// ---------------------------------------------------------------- icons
+
+void SaveIcon(QString const& name, int width, int height, std::function<void(QPainter&)> draw)
+{
+  QImage image = Canvas(width, height);
+  {
+    TPainter p(&image);
+    draw(p);
+  }
+  Save(image, QStringLiteral("icons/%1.png").arg(name));
+}
+
+void SaveIcon(QString const& name, int size, std::function<void(QPainter&)> draw)
+{
+  SaveIcon(name, size, size, draw);
+}
+
+// Marker glyphs are drawn on 16 pixels: the stem in the key colour (it takes the theme's ink), the
+// flag in the colour of the marker family.
+enum EHead
+{
+  EHeadRect,
+  EHeadTriangle,
+  EHeadDisc,
+  EHeadDot,
+  EHeadPlay,
+  EHeadIndex
+};
+
+void MarkerHead(QPainter& p, qreal x, EHead head, bool right, QColor const& colour)
+{
+  qreal const d = right ? 1 : -1;
+  p.setPen(QPen(colour.darker(150), 0.8));
+  p.setBrush(colour);
+  switch (head)
+  {
+  case EHeadRect:
+    p.drawRect(QRectF(right ? x : x - 6.5, 1.5, 6.5, 5.5));
+    break;
+  case EHeadTriangle:
+    p.drawPolygon(Poly({{x, 1}, {x + d * 7, 4.5}, {x, 8}}));
+    break;
+  case EHeadDisc:
+  {
+    QPainterPath half;
+    half.moveTo(x, 1);
+    half.arcTo(QRectF(x - 4, 1, 8, 7.5), 90, right ? -180 : 180);
+    half.closeSubpath();
+    p.drawPath(half);
+    break;
+  }
+  case EHeadDot:
+    p.drawEllipse(QPointF(x, 4.5), 3.5, 3.5);
+    break;
+  case EHeadPlay:
+    p.drawPolygon(Poly({{x, 1}, {x + 7.5, 5}, {x, 9}}));
+    break;
+  case EHeadIndex:
+    p.drawPolygon(Poly({{x, 6}, {x + 5, 8.5}, {x, 11}}));
+    break;
+  }
+}
+
+void MarkerStem(QPainter& p, qreal x, bool dashed)
+{
+  p.setPen(QPen(kInk, 1.0, dashed ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(x, 1), QPointF(x, 15.5));
+}
+
+struct TMarkerIcon
+{
+  char const* name;
+  EHead head;
+  int direction; // 1 right, -1 left, 0 both
+  QColor colour;
+};
+
+void SmallPadlock(QPainter& p)
+{
+  p.setPen(QPen(kInk, 1.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(11, 8.5, 4, 5), 0, 180 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawRoundedRect(QRectF(10, 11, 6, 4.5), 1, 1);
+}
+
+void MakeMarkerIcons()
+{
+  std::vector<TMarkerIcon> const markers = {
+      {"GenericMarker", EHeadRect, 1, kAmber},           {"TemporaryMarker", EHeadDot, 1, kGrey},
+      {"TrackStartMarker", EHeadTriangle, 1, kGreen},    {"TrackEndMarker", EHeadTriangle, -1, kGreen},
+      {"TrackFrontierMarker", EHeadTriangle, 0, kGreen}, {"TrackIndexMarker", EHeadIndex, 1, kGreen},
+      {"LoopStartMarker", EHeadDisc, 1, kBlue},          {"LoopEndMarker", EHeadDisc, -1, kBlue},
+      {"MuteStartMarker", EHeadRect, 1, kOrange},        {"MuteEndMarker", EHeadRect, -1, kOrange},
+      {"ErrorStartMarker", EHeadTriangle, 1, kRed},      {"ErrorEndMarker", EHeadTriangle, -1, kRed},
+      {"CorrectionStartMarker", EHeadDisc, 1, kTeal},    {"CorrectionEndMarker", EHeadDisc, -1, kTeal},
+      {"PlaybackStarterMarker", EHeadPlay, 1, kLime},    {"RegionStartMarker", EHeadRect, 1, kPurple},
+      {"RegionEndMarker", EHeadRect, -1, kPurple},
+  };
+  for (TMarkerIcon const& marker : markers)
+  {
+    for (bool locked : {false, true})
+    {
+      QString const name =
+          QString::fromLatin1(marker.name) + (locked ? QStringLiteral("Locked 16") : QStringLiteral(" 16"));
+      SaveIcon(name, 16,
+               [&](QPainter& p)
+               {
+                 // Start flags lean on a stem left of the middle, end flags on one right of it.
+                 qreal const x = marker.direction > 0 ? 4.5 : (marker.direction < 0 ? 11.5 : 7.5);
+                 MarkerStem(p, x, marker.head == EHeadDot);
+                 if (marker.direction == 0)
+                 {
+                   MarkerHead(p, x, marker.head, true, marker.colour);
+                   MarkerHead(p, x, marker.head, false, marker.colour);
+                 }
+                 else
+                 {
+                   MarkerHead(p, x, marker.head, marker.direction > 0, marker.colour);
+                 }
+                 if (locked)
+                 {
+                   if (marker.direction < 0)
+                     p.translate(-9, 0);
+                   SmallPadlock(p);
+                 }
+               });
+    }
+  }
+
+  struct TEdge
+  {
+    char const* name;
+    EHead head;
+    QColor colour;
+  };
+  std::vector<TEdge> const edges = {
+      {"RegionEdgeMarkers", EHeadRect, kPurple},   {"LoopEdgeMarkers", EHeadDisc, kBlue},
+      {"TrackEdgeMarkers", EHeadTriangle, kGreen}, {"MuteEdgeMarkers", EHeadRect, kOrange},
+      {"ErrorEdgeMarkers", EHeadTriangle, kRed},   {"CorrectionEdgeMarkers", EHeadDisc, kTeal},
+  };
+  for (TEdge const& edge : edges)
+  {
+    SaveIcon(QString::fromLatin1(edge.name) + QStringLiteral(" 16"), 16,
+             [&](QPainter& p)
+             {
+               p.setPen(QPen(edge.colour, 1.0, Qt::DotLine));
+               p.drawLine(QPointF(2, 12.5), QPointF(14, 12.5));
+               MarkerStem(p, 1.5, false);
+               MarkerStem(p, 14.5, false);
+               p.scale(0.8, 1.0);
+               MarkerHead(p, 1.5 / 0.8, edge.head, true, edge.colour);
+               MarkerHead(p, 14.5 / 0.8, edge.head, false, edge.colour);
+             });
+  }
+}
+
+// The program's mark: a rounded square with a waveform that rises into a "V".
+void DrawLogo(QPainter& p, QRectF r)
+{
+  qreal const s = r.width();
+  QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+  gradient.setColorAt(0, kLogoTop);
+  gradient.setColorAt(1, kLogoBottom);
+  QPainterPath box;
+  box.addRoundedRect(r.adjusted(s * 0.03, s * 0.03, -s * 0.03, -s * 0.03), s * 0.2, s * 0.2);
+  p.setPen(s >= 32 ? QPen(QColor(10, 40, 80), s / 64.0) : Qt::NoPen);
+  p.setBrush(gradient);
+  p.drawPath(box);
+  QPainterPath wave;
+  int const steps = 64;
+  for (int i = 0; i <= steps; ++i)
+  {
+    qreal const t = qreal(i) / steps;
+    // A "V" whose arms carry a waveform that grows towards the top.
+    qreal const envelope = std::fabs(t - 0.5) * 2;
+    qreal const x = r.left() + s * (0.2 + 0.6 * t);
+    qreal const y = r.top() + s * (0.78 - 0.52 * envelope) +
+                    (s >= 24 ? std::sin(t * 10 * M_PI) * s * 0.035 * envelope : 0.0);
+    if (i == 0)
+      wave.moveTo(x, y);
+    else
+      wave.lineTo(x, y);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, std::max(1.3, s * 0.085), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(wave);
+}
+
+void DrawWaveGlyph(QPainter& p, QRectF r, QColor const& colour)
+{
+  QPainterPath wave;
+  int const steps = 40;
+  for (int i = 0; i <= steps; ++i)
+  {
+    qreal const t = qreal(i) / steps;
+    qreal const x = r.left() + t * r.width();
+    qreal const y = r.center().y() - std::sin(t * 6 * M_PI) * r.height() / 2 * std::sin(t * M_PI);
+    if (i == 0)
+      wave.moveTo(x, y);
+    else
+      wave.lineTo(x, y);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(wave);
+}
+
+void DrawSuperClip(QPainter& p, int s, bool extended)
+{
+  qreal const u = s / 16.0;
+  p.setPen(QPen(kLogoBottom, u));
+  p.setBrush(QColor(150, 196, 240));
+  p.drawRoundedRect(QRectF(1 * u, 3 * u, 14 * u, 10 * u), 2 * u, 2 * u);
+  p.setBrush(QColor(220, 236, 252));
+  p.drawRoundedRect(QRectF(3 * u, 5 * u, 5 * u, 6 * u), 1 * u, 1 * u);
+  p.drawRoundedRect(QRectF(8.5 * u, 5 * u, 4.5 * u, 6 * u), 1 * u, 1 * u);
+  if (extended)
+  {
+    p.setPen(QPen(kOrange, 1.4 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(10 * u, 2 * u), QPointF(15 * u, 2 * u));
+    p.drawLine(QPointF(13 * u, 0.5 * u), QPointF(15 * u, 2 * u));
+    p.drawLine(QPointF(13 * u, 3.5 * u), QPointF(15 * u, 2 * u));
+  }
+}
+
+void DrawLed(QPainter& p, int size, QColor const& colour)
+{
+  QRadialGradient glow(QPointF(size * 0.4, size * 0.35), size * 0.6);
+  glow.setColorAt(0, colour.lighter(170));
+  glow.setColorAt(1, colour.darker(130));
+  p.setPen(QPen(colour.darker(200), 0.8));
+  p.setBrush(glow);
+  p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+}
+
+void DrawButtonFace(QPainter& p, QString const& letter, bool on, bool active, QColor const& onColour)
+{
+  QRectF const r(0.5, 0.5, 17, 15);
+  QColor fill = on ? onColour : QColor(72, 76, 82);
+  if (active)
+    fill = fill.lighter(125);
+  p.setPen(QPen(on ? onColour.darker(160) : QColor(40, 42, 46), 1.0));
+  p.setBrush(fill);
+  p.drawRoundedRect(r, 3, 3);
+  p.setPen(on ? QColor(20, 20, 20) : QColor(active ? 240 : 200, active ? 240 : 200, active ? 240 : 200));
+  p.setFont(Font(11, true));
+  p.drawText(r, Qt::AlignCenter, letter);
+}
+
+void MakeIcons()
+{
+  MakeMarkerIcons();
+
+  SaveIcon(QStringLiteral("AnchorHint"), 11,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kOrange.darker(150), 0.8));
+             p.setBrush(kOrange);
+             p.drawPolygon(Poly({{0.5, 1}, {10.5, 1}, {5.5, 10}}));
+           });
+  for (int size : {16, 24, 32})
+  {
+    SaveIcon(QStringLiteral("super_clip %1").arg(size), size,
+             [=](QPainter& p) { DrawSuperClip(p, size, false); });
+    SaveIcon(QStringLiteral("super_clip_ext %1").arg(size), size,
+             [=](QPainter& p) { DrawSuperClip(p, size, true); });
+  }
+  SaveIcon(QStringLiteral("sequencer_edit 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(QColor(60, 60, 60), 0.8));
+             p.setBrush(Qt::white);
+             for (int i = 0; i < 3; ++i)
+               p.drawRect(QRectF(1.5 + i * 4, 4.5, 4, 10));
+             p.setBrush(QColor(40, 40, 40));
+             p.drawRect(QRectF(4.5, 4.5, 2, 6));
+             p.drawRect(QRectF(8.5, 4.5, 2, 6));
+             p.setPen(QPen(kOrange, 2.0, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(10, 9), QPointF(15, 1.5));
+           });
+  SaveIcon(QStringLiteral("true_peak 16"), 16,
+           [](QPainter& p)
+           {
+             QPainterPath peak(QPointF(1, 14));
+             peak.lineTo(5, 11);
+             peak.lineTo(8, 3);
+             peak.lineTo(11, 11);
+             peak.lineTo(15, 14);
+             p.setPen(QPen(kBlue, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPath(peak);
+             p.setPen(QPen(kRed, 1.2, Qt::DashLine));
+             p.drawLine(QPointF(1, 2.5), QPointF(15, 2.5));
+           });
+  SaveIcon(QStringLiteral("LED-Red-7"), 7, [](QPainter& p) { DrawLed(p, 7, kRed); });
+  SaveIcon(QStringLiteral("LED-Blue-10"), 10, [](QPainter& p) { DrawLed(p, 10, kBlue); });
+  SaveIcon(QStringLiteral("phase 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kTeal.darker(120), 1.4));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+             p.drawLine(QPointF(3, 14), QPointF(13, 2));
+           });
+  // A pencil for the actions that edit a list of texts.
+  SaveIcon(QStringLiteral("pen 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(230, 190, 60));
+             QPolygonF body;
+             body << QPointF(4, 14) << QPointF(2, 12) << QPointF(11, 3) << QPointF(13, 5);
+             p.drawPolygon(body);
+             p.setBrush(QColor(200, 90, 90));
+             QPolygonF cap;
+             cap << QPointF(11, 3) << QPointF(12.5, 1.5) << QPointF(14.5, 3.5) << QPointF(13, 5);
+             p.drawPolygon(cap);
+             p.setBrush(QColor(70, 70, 70));
+             QPolygonF tip;
+             tip << QPointF(2, 12) << QPointF(1, 15) << QPointF(4, 14);
+             p.drawPolygon(tip);
+           });
+  // Lines of a list, for entries that open a choice from a list.
+  SaveIcon(QStringLiteral("list 16"), 16,
+           [](QPainter& p)
+           {
+             for (int row = 0; row < 3; ++row)
+             {
+               double const y = 3.5 + row * 4.5;
+               p.setPen(Qt::NoPen);
+               p.setBrush(QColor(70, 80, 95));
+               p.drawEllipse(QRectF(1.5, y - 1.2, 2.4, 2.4));
+               p.setPen(QPen(QColor(70, 80, 95), 1.4, Qt::SolidLine, Qt::RoundCap));
+               p.drawLine(QPointF(6, y), QPointF(14.5, y));
+             }
+           });
+  // Ticked boxes, for entries that take every item at once.
+  SaveIcon(QStringLiteral("all 16"), 16,
+           [](QPainter& p)
+           {
+             for (int i = 0; i < 2; ++i)
+             {
+               QRectF const box(1.5 + i * 6, 1.5 + i * 6, 7.5, 7.5);
+               p.setPen(QPen(QColor(70, 80, 95), 1));
+               p.setBrush(Qt::white);
+               p.drawRect(box);
+               p.setPen(QPen(QColor(60, 140, 70), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+               QPolygonF tick;
+               tick << box.topLeft() + QPointF(1.5, 4) << box.topLeft() + QPointF(3.2, 5.8)
+                    << box.topLeft() + QPointF(6.2, 1.8);
+               p.drawPolyline(tick);
+             }
+           });
+  SaveIcon(QStringLiteral("locked_horizontal 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(QColor(90, 90, 90), 1.2, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(1, 12), QPointF(15, 12));
+             p.drawLine(QPointF(1, 12), QPointF(3, 10));
+             p.drawLine(QPointF(1, 12), QPointF(3, 14));
+             p.drawLine(QPointF(15, 12), QPointF(13, 10));
+             p.drawLine(QPointF(15, 12), QPointF(13, 14));
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(QColor(90, 90, 90), 1.2));
+             p.drawArc(QRectF(6, 1, 4, 5), 0, 180 * 16);
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(230, 190, 60));
+             p.drawRoundedRect(QRectF(5, 3.5, 6, 5), 1, 1);
+           });
+  // A plug in mid grey, so that it can also be tinted.
+  SaveIcon(QStringLiteral("plugin 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(128, 128, 128));
+             p.drawRoundedRect(QRectF(3, 5, 10, 7), 2, 2);
+             p.drawRect(QRectF(5, 1.5, 1.8, 4));
+             p.drawRect(QRectF(9.2, 1.5, 1.8, 4));
+             p.drawRect(QRectF(7, 11, 2, 4.5));
+           });
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    SaveIcon(QStringLiteral("Varnelo %1").arg(size), size,
+             [=](QPainter& p) { DrawLogo(p, QRectF(0, 0, size, size)); });
+  SaveIcon(QStringLiteral("wave 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(QColor(70, 80, 95), 0.8));
+             p.setBrush(Qt::white);
+             p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 1.5, 1.5);
+             DrawWaveGlyph(p, QRectF(2, 4.5, 12, 7), kWaveBlue);
+           });
+  SaveIcon(QStringLiteral("montage 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kLogoBottom, 0.8));
+             p.setBrush(QColor(150, 196, 240));
+             p.drawRoundedRect(QRectF(0.5, 2.5, 9, 4.5), 1, 1);
+             p.setBrush(QColor(170, 220, 150));
+             p.drawRoundedRect(QRectF(5.5, 8.5, 10, 4.5), 1, 1);
+             p.setPen(QPen(QColor(90, 90, 90), 0.8));
+             p.drawLine(QPointF(0.5, 14.5), QPointF(15.5, 14.5));
+           });
+  SaveIcon(QStringLiteral("podcast 16"), 16,
+           [](QPainter& p)
+           {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kPurple, 1.3, Qt::SolidLine, Qt::RoundCap));
+             p.drawArc(QRectF(1.5, 1.5, 13, 13), 40 * 16, 100 * 16);
+             p.drawArc(QRectF(4, 4, 8, 8), 40 * 16, 100 * 16);
+             p.setPen(Qt::NoPen);
+             p.setBrush(kPurple);
+             p.drawEllipse(QPointF(8, 8.5), 1.8, 1.8);
+             p.drawPolygon(Poly({{8, 9}, {5, 15.5}, {11, 15.5}}));
+           });
+  SaveIcon(QStringLiteral("vst3 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(QColor(60, 60, 60), 0.8));
+             p.setBrush(QColor(70, 74, 80));
+             p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+             p.setPen(QPen(QColor(150, 150, 150), 1.0));
+             for (int i = 0; i < 3; ++i)
+             {
+               qreal const c = 5 + i * 3;
+               p.drawLine(QPointF(c, 0.5), QPointF(c, 2.5));
+               p.drawLine(QPointF(c, 13.5), QPointF(c, 15.5));
+             }
+             p.setPen(Qt::white);
+             p.setFont(Font(9, true));
+             p.drawText(QRectF(2.5, 2.5, 11, 11), Qt::AlignCenter, QStringLiteral("3"));
+           });
+  // Envelope handles: a disc for a point, a diamond for a junction; focus adds a ring.
+  auto handle = [](bool junction, bool focus, bool selected)
+  {
+    return [=](QPainter& p)
+    {
+      QColor const fill = selected ? kAmber : QColor(245, 245, 245);
+      p.setPen(QPen(QColor(30, 30, 30), 1.0));
+      p.setBrush(fill);
+      if (junction)
+        p.drawPolygon(Poly({{5.5, 1.5}, {9.5, 5.5}, {5.5, 9.5}, {1.5, 5.5}}));
+      else
+        p.drawEllipse(QPointF(5.5, 5.5), 3.2, 3.2);
+      if (focus)
+      {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kBlue, 1.0));
+        if (junction)
+          p.drawRect(QRectF(0.5, 0.5, 10, 10));
+        else
+          p.drawEllipse(QPointF(5.5, 5.5), 5, 5);
+      }
+    };
+  };
+  SaveIcon(QStringLiteral("EnvHandle"), 11, handle(false, false, false));
+  SaveIcon(QStringLiteral("EnvHandleFocus"), 11, handle(false, true, false));
+  SaveIcon(QStringLiteral("EnvHandleSelected"), 11, handle(false, false, true));
+  SaveIcon(QStringLiteral("EnvHandleJunction"), 11, handle(true, false, false));
+  SaveIcon(QStringLiteral("EnvHandleJunctionFocus"), 11, handle(true, true, false));
+  SaveIcon(QStringLiteral("clock 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(QColor(70, 70, 70), 1.2));
+             p.setBrush(Qt::white);
+             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(QPen(QColor(40, 40, 40), 1.3, Qt::SolidLine, Qt::RoundCap));
+             p.drawLine(QPointF(8, 8), QPointF(8, 4));
+             p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+           });
+  QColor const soloColour(240, 200, 60);
+  QColor const muteColour(240, 110, 70);
+  for (bool on : {false, true})
+  {
+    for (bool active : {true, false})
+    {
+      QString const state =
+          QString::fromLatin1(on ? "On" : "Off") + QString::fromLatin1(active ? "Active" : "Normal");
+      SaveIcon(QStringLiteral("Solo") + state, 18, 16,
+               [=](QPainter& p) { DrawButtonFace(p, QStringLiteral("S"), on, active, soloColour); });
+      SaveIcon(QStringLiteral("Mute") + state, 18, 16,
+               [=](QPainter& p) { DrawButtonFace(p, QStringLiteral("M"), on, active, muteColour); });
+    }
+  }
+  SaveIcon(QStringLiteral("play_play"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kGreen.darker(150), 0.8));
+             p.setBrush(kGreen);
+             p.drawPolygon(Poly({{3.5, 2}, {14, 8}, {3.5, 14}}));
+           });
+  auto bind = [](int side)
+  {
+    return [=](QPainter& p)
+    {
+      // A marker stem tied by a link to the left, to the right or to the audio below it.
+      qreal const x = side < 0 ? 11.5 : (side > 0 ? 4.5 : 8);
+      p.setPen(QPen(kAmber.darker(110), 1.2));
+      p.drawLine(QPointF(x, 1), QPointF(x, side == 0 ? 8 : 15));
+      p.setBrush(kAmber);
+      p.setPen(Qt::NoPen);
+      p.drawRect(QRectF(x, 1, 4, 3.5));
+      p.setPen(QPen(QColor(80, 80, 80), 1.1));
+      p.setBrush(Qt::NoBrush);
+      if (side == 0)
+      {
+        p.drawEllipse(QRectF(6, 8, 4, 3));
+        DrawWaveGlyph(p, QRectF(1, 11, 14, 4), kWaveBlue);
+      }
+      else
+      {
+        qreal const lx = side < 0 ? 2 : 8;
+        p.drawEllipse(QRectF(lx, 8, 4, 3.5));
+        p.drawEllipse(QRectF(lx + 2.5, 8, 4, 3.5));
+      }
+    };
+  };
+  SaveIcon(QStringLiteral("marker_bind_left 16"), 16, bind(-1));
+  SaveIcon(QStringLiteral("marker_bind_right 16"), 16, bind(1));
+  SaveIcon(QStringLiteral("marker_bind_audio 16"), 16, bind(0));
+}
+
+// ---------------------------------------------------------------- pictures
+
+void DrawBackdropWave(QPainter& p, QRectF r, QColor const& colour)
+{
+  QPainterPath wave;
+  int const steps = 600;
+  for (int i = 0; i <= steps; ++i)
+  {
+    qreal const t = qreal(i) / steps;
+    qreal const x = r.left() + t * r.width();
+    qreal const a = std::sin(t * M_PI) * (0.55 + 0.45 * std::sin(t * 7.0));
+    qreal const y = r.center().y() - std::sin(t * 90.0) * a * r.height() / 2;
+    if (i == 0)
+      wave.moveTo(x, y);
+    else
+      wave.lineTo(x, y);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(colour, 1.2));
+  p.drawPath(wave);
+}
+
+void DrawTitle(QPainter& p, QPointF origin, qreal size, QColor const& colour, QColor const& edition)
+{
+  p.setFont(Font(int(size), true));
+  p.setPen(colour);
+  p.drawText(origin, QStringLiteral("Varnelo"));
+  qreal const width = QFontMetricsF(Font(int(size), true)).horizontalAdvance(QStringLiteral("Varnelo "));
+  p.setFont(Font(int(size), false));
+  p.setPen(edition);
+  p.drawText(origin + QPointF(width, 0), QStringLiteral("Bavo"));
+}
+
+void MakePictures()
+{
+  // Splash: dark, the mark, the name, a waveform.
+  {
+    QImage image(600, 340, QImage::Format_ARGB32_Premultiplied);
+    TPainter p(&image);
+    QLinearGradient back(0, 0, 0, 340);
+    back.setColorAt(0, QColor(28, 34, 44));
+    back.setColorAt(1, QColor(12, 16, 22));
+    p.fillRect(image.rect(), back);
+    DrawBackdropWave(p, QRectF(0, 220, 600, 90), QColor(38, 132, 214, 120));
+    DrawLogo(p, QRectF(40, 60, 120, 120));
+    DrawTitle(p, QPointF(190, 135), 52, Qt::white, QColor(120, 180, 240));
+    p.setFont(Font(16, false));
+    p.setPen(QColor(170, 180, 195));
+    p.drawText(QPointF(192, 168), QStringLiteral("Audio editing and mastering"));
+    p.end();
+    Save(image, QStringLiteral("splashs/Splash-bavo.png"));
+  }
+  // About: a dark band with the mark and the name; below it a light field on which the credits and
+  // the version lines are written at run time (from y 400, version at y 652 and 672).
+  {
+    QImage image(640, 690, QImage::Format_ARGB32_Premultiplied);
+    TPainter p(&image);
+    p.fillRect(image.rect(), QColor(236, 239, 243));
+    QLinearGradient band(0, 0, 0, 360);
+    band.setColorAt(0, QColor(28, 34, 44));
+    band.setColorAt(1, QColor(16, 22, 30));
+    p.fillRect(QRectF(0, 0, 640, 360), band);
+    DrawBackdropWave(p, QRectF(0, 250, 640, 90), QColor(38, 132, 214, 110));
+    DrawLogo(p, QRectF(50, 70, 140, 140));
+    DrawTitle(p, QPointF(220, 152), 50, Qt::white, QColor(120, 180, 240));
+    p.setFont(Font(17, false));
+    p.setPen(QColor(170, 180, 195));
+    p.drawText(QPointF(222, 192), QStringLiteral("Audio editing and mastering"));
+    p.fillRect(QRectF(0, 360, 640, 3), kLogoTop);
+    p.setPen(QPen(QColor(200, 205, 212), 1.0));
+    p.drawLine(QPointF(20, 630), QPointF(620, 630));
+    p.end();
+    Save(image, QStringLiteral("splashs/about-bavo.png"));
+  }
+  // Start-up pictures, one per theme folder.
+  struct TTheme
+  {
+    char const* folder;
+    QColor top, bottom, text, edition, wave;
+  };
+  for (TTheme const& theme : {TTheme{"Black", QColor(20, 20, 22), QColor(4, 4, 6), Qt::white,
+                                     QColor(120, 180, 240), QColor(38, 132, 214, 110)},
+                              TTheme{"Light", QColor(246, 248, 251), QColor(226, 231, 238),
+                                     QColor(30, 36, 46), kLogoBottom, QColor(38, 132, 214, 90)}})
+  {
+    QImage image(480, 270, QImage::Format_ARGB32_Premultiplied);
+    TPainter p(&image);
+    QLinearGradient back(0, 0, 0, 270);
+    back.setColorAt(0, theme.top);
+    back.setColorAt(1, theme.bottom);
+    p.fillRect(image.rect(), back);
+    DrawBackdropWave(p, QRectF(0, 180, 480, 70), theme.wave);
+    DrawLogo(p, QRectF(40, 55, 96, 96));
+    DrawTitle(p, QPointF(160, 115), 40, theme.text, theme.edition);
+    p.end();
+    Save(image, QStringLiteral("splashs/%1/startup-bavo.png").arg(QLatin1String(theme.folder)));
+  }
+}
+
+void WriteResourceFile()
+{
+  QFile file(s_outFolder + QStringLiteral("/varnelo.qrc"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    std::exit(1);
+  QTextStream out(&file);
+  out << "<!-- Written by MakeImages.cpp: run make-images.sh instead of editing. -->\n";
+  out << "<RCC>\n  <qresource prefix=\"/\">\n";
+  QStringList sorted = s_files;
+  sorted.sort();
+  for (QString const& name : sorted)
+    out << "    <file>" << name << "</file>\n";
+  out << "  </qresource>\n</RCC>\n";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QGuiApplication app(argc, argv);
+  if (argc < 2)
+  {
+    std::fprintf(stderr, "usage: MakeImages <output folder>\n");
+    return 2;
+  }
+  s_outFolder = QString::fromLocal8Bit(argv[1]);
+  MakeIcons();
+  MakeCursors();
+  MakePictures();
+  WriteResourceFile();
+  std::printf("%d images\n", int(s_files.size()));
+  return 0;
+}

@@ -1,0 +1,134 @@
+// The remote-control parameters of the context "Global" that the application answers, and the
+// continuous cursor motion that a held remote button runs on an audio document.
+#include "source/app/TVarneloApplication.h"
+
+#include "source/app/ApplicationRemoteParameters.h"
+#include "source/documents/TAudioObject.h"
+#include "source/documents/TWave.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/montage/ActiveAudioObject.h"
+#include "source/montage/TMontageSignaler.h"
+#include "source/montage/TMontageView.h"
+#include "source/remote/TRemoteControlManager.h"
+#include "source/transport/Playback.h"
+#include "source/transport/RecordDialog.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/waveeditor/TWaveSignaler.h"
+#include "source/waveeditor/TWaveView.h"
+#include "source/workspace/TMainWorkspace.h"
+
+namespace
+{
+QByteArray const kGlobal = QByteArrayLiteral("Global");
+// The "Modifier" buttons come after the simulated Shift, Alt, Control and Meta.
+int const kFirstModifierButtonBit = 4;
+
+double AsValue(bool on)
+{
+  return on ? 1.0 : 0.0;
+}
+
+template<typename TView> bool HasLiveActiveView(TView* view)
+{
+  return view && view->GetAudioObject();
+}
+
+// The document being played, else the document of the active view.
+TAudioObject* LoopDocument()
+{
+  if (g_playbackEngine && g_playbackEngine->IsPlaying())
+    if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
+      return playing;
+  return GetActiveAudioObject();
+}
+} // namespace
+
+void TVarneloApplication::SetRemoteParameterValue(TRemoteParameter const& parameter, double value)
+{
+  QByteArray const& name = parameter.name;
+  if (name == "MasterSectionBypass")
+  {
+    // A button press: the value does not tell the state. Without panel this does nothing.
+    ToggleMasterSectionBypass();
+  }
+  else if (name == "Modifier")
+  {
+    TRemoteControlManager::SetSimulatedModifier(parameter.index + kFirstModifierButtonBit, value != 0);
+  }
+  else if (name == "CorvaneEqMode")
+  {
+    g_corvaneEqMode = !g_corvaneEqMode;
+    TRemoteControlManager::SendParameterValue(kGlobal, QByteArrayLiteral("CorvaneEqMode"));
+    if (g_corvaneEqMode)
+      TRemoteControlManager::UpdateDevices(QByteArrayLiteral("CorvaneEqContext"), CorvaneEqParameterNames());
+    else
+      TRemoteControlManager::UpdateActiveDocumentContext();
+  }
+}
+
+double TVarneloApplication::GetRemoteParameterValue(TRemoteParameter const& parameter)
+{
+  QByteArray const& name = parameter.name;
+  if (name == "MasterSectionBypass")
+    return AsValue(IsMasterSectionBypassed());
+  if (name == "Modifier")
+    return AsValue(TRemoteControlManager::IsSimulatedModifierSet(parameter.index + kFirstModifierButtonBit));
+  if (name == "CorvaneEqMode")
+    return AsValue(g_corvaneEqMode);
+  if (name == "StartPlayback")
+    return AsValue(IsPlaybackActive());
+  if (name == "StopPlayback")
+    return AsValue(!IsPlaybackActive());
+  if (name == "LoopPlayback")
+  {
+    TAudioObject* document = LoopDocument();
+    return AsValue(document && GetTransportLoop(document));
+  }
+  if (name == "RecordButton")
+    return AsValue(g_recordingRuns.load() && !g_recordingFinishing.load());
+  if (name == "SwitchToWaveWorkspace")
+    return AsValue(HasLiveActiveView(g_waveSignaler.GetActiveView()));
+  if (name == "SwitchToMontageWorkspace")
+    return AsValue(HasLiveActiveView(g_montageSignaler.GetActiveView()));
+  if (name == "SwitchToControlWindow")
+  {
+    TMainWorkspace* workspace = GetMainWorkspace();
+    QWidget* controlWindow = workspace ? workspace->GetControlWindow() : nullptr;
+    return AsValue(controlWindow && activeWindow() == controlWindow);
+  }
+  return -1.0;
+}
+
+void TVarneloApplication::SetRemoteCursorMotion(TAudioObject* document, int direction)
+{
+  m_remoteCursorDocument = document;
+  m_remoteCursorDirection = direction;
+}
+
+void TVarneloApplication::ResetRemoteCursorMotion()
+{
+  m_remoteCursorDocument = nullptr;
+  m_remoteCursorDirection = 0;
+}
+
+TAudioObject* TVarneloApplication::GetRemoteCursorDocument() const
+{
+  return m_remoteCursorDocument;
+}
+
+int TVarneloApplication::GetRemoteCursorSpeedMode() const
+{
+  Qt::KeyboardModifiers const held =
+      AddSimulatedModifiers(keyboardModifiers()) &
+      (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+  if (held == Qt::ShiftModifier)
+    return 0;
+  if (held == Qt::AltModifier)
+    return 2;
+  return 1;
+}
+
+Qt::KeyboardModifiers TVarneloApplication::AddSimulatedModifiers(Qt::KeyboardModifiers modifiers) const
+{
+  return TRemoteControlManager::AddSimulatedModifiers(modifiers);
+}

@@ -1,0 +1,3 @@
+#include "source/documents/RenderedFileRefresh.h"
+
+void RefreshDocumentsOfRenderedFile(TFileName const&) {}

@@ -1,0 +1,8 @@
+// The active audio document, as the document signallers know it: the document of the active audio
+// file view, else that of the active montage view. Main thread only.
+#pragma once
+
+class TAudioObject;
+
+// The active audio file document, else the active montage, else null.
+TAudioObject* GetActiveAudioObject();

@@ -1,0 +1,17 @@
+#include "source/montage/TMontageSignaler.h"
+
+#include "source/montage/TMontageView.h"
+
+TMontageSignaler g_montageSignaler;
+
+void TMontageSignaler::SetActiveView(TMontageView* view)
+{
+  m_activeView = view;
+  SetLastView(view);
+}
+
+void TMontageSignaler::SetLastView(TMontageView* view)
+{
+  if (view && view != m_lastView)
+    m_lastView = view;
+}

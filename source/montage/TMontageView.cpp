@@ -1,0 +1,7 @@
+#include "source/montage/TMontageView.h"
+
+#include "source/montage/TMontage.h"
+
+TMontageView::TMontageView(TMontage* montage, QWidget* parent) : TAudioObjectWidget(montage, parent) {}
+
+TMontageView::~TMontageView() = default;

@@ -1,0 +1,16 @@
+// TMontageView: the editor window of a montage document. Main thread only. Not built yet: the view
+// shows nothing of the montage; it exists so that view activation and the signaller can work with it.
+#pragma once
+
+#include "source/montage/TAudioObjectWidget.h"
+
+class TMontage;
+
+class TMontageView : public TAudioObjectWidget
+{
+  Q_OBJECT
+
+public:
+  explicit TMontageView(TMontage* montage, QWidget* parent = nullptr);
+  ~TMontageView() override;
+};

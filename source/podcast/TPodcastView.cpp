@@ -1,0 +1,7 @@
+#include "source/podcast/TPodcastView.h"
+
+#include "source/podcast/TPodcast.h"
+
+TPodcastView::TPodcastView(TPodcast* podcast, QWidget* parent) : TView(podcast, parent) {}
+
+TPodcastView::~TPodcastView() = default;

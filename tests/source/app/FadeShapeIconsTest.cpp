@@ -1,0 +1,106 @@
+// Generated fade-shape icons: their names, the curves behind them, and the pictures the application
+// draws for them when the framework asks by name.
+#include "source/app/FadeShapeIcons.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "source/montage/FadeShapes.h"
+
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(FadeShapeIcons, Names)
+{
+  struct TCase
+  {
+    int shape;
+    bool fadeOut;
+    int size;
+    int variant;
+    char const* name;
+  };
+  TCase const cases[] = {
+      {0, false, 16, 0, "@fade_in_linear 16"},
+      {7, false, 16, 0, "@fade_in_linear 16"},
+      {-1, true, 16, 0, "@fade_out_linear 16"},
+      {1, false, 24, 0, "@fade_in_sinus 24"},
+      {2, true, 16, 0x40000, "@fade_out_square_root_ea 16"},
+      {3, false, 16, 0x80000, "@fade_in_sinusoid_ep 16"},
+      {4, false, 16, 0x20000, "@fade_in_log 16"},
+      {5, true, 32, 0x40000 | 0x20000, "@fade_out_exp 32"},
+      {6, true, 32, 0xc0000, "@fade_out_exp_plus_mid 32"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FadeShapeIconName(c.shape, c.fadeOut, c.size, c.variant), QString::fromLatin1(c.name));
+  }
+}
+
+TEST(FadeShapeIcons, CurvesEndAtZeroAndOne)
+{
+  for (std::uint32_t code = 0; code <= 7; ++code)
+  {
+    for (std::uint32_t complement : {0u, 0x40000u, 0x80000u, 0xc0000u})
+    {
+      SCOPED_TRACE(testing::Message() << code << " " << complement);
+      std::uint32_t const flags = (code << 20) | complement;
+      // The stored constants leave the logarithmic complements a hair off their ends.
+      EXPECT_NEAR(EvaluateFadeShape(flags, 0.0), 0.0f, 1e-4);
+      EXPECT_NEAR(EvaluateFadeShape(flags, 1.0), 1.0f, 1e-4);
+      float const middle = EvaluateFadeShape(flags, 0.5);
+      EXPECT_GT(middle, 0.0f);
+      EXPECT_LT(middle, 1.0f);
+    }
+  }
+  EXPECT_FLOAT_EQ(EvaluateFadeShape(4u << 20, 0.5), 0.25f);
+  EXPECT_FLOAT_EQ(EvaluateFadeShape(2u << 20, 0.25), 0.5f);
+  // Equal power: the complement of a linear fade-out keeps the power constant.
+  EXPECT_NEAR(EvaluateFadeShape(0x80000, 0.5), std::sqrt(0.75), 1e-6);
+}
+
+bool Painted(QImage const& image, int x, int y)
+{
+  return qAlpha(image.pixel(x, y)) > 64;
+}
+
+QImage Drawn(char const* name, int size)
+{
+  return GetFadePixmap(QString::fromLatin1(name), size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(FadeShapeIcons, PicturesRunInsideTheirMargins)
+{
+  QImage const in = Drawn("@fade_in_linear", 16);
+  ASSERT_EQ(in.size(), QSize(16, 16));
+  EXPECT_TRUE(Painted(in, 2, 14));
+  EXPECT_TRUE(Painted(in, 8, 8));
+  EXPECT_TRUE(Painted(in, 14, 2));
+  EXPECT_FALSE(Painted(in, 14, 14));
+  EXPECT_FALSE(Painted(in, 2, 2));
+  EXPECT_FALSE(Painted(in, 0, 15));
+
+  // The mean complement of the exponential falls from the top left to the bottom right.
+  QImage const out = Drawn("@fade_out_exp_plus_mid", 16);
+  EXPECT_TRUE(Painted(out, 2, 2));
+  EXPECT_TRUE(Painted(out, 14, 14));
+  EXPECT_FALSE(Painted(out, 2, 14));
+
+  EXPECT_EQ(Drawn("@fade_in_nosuchshape", 16), in);
+  // Too small for a curve, and no size at all.
+  EXPECT_EQ(GetFadePixmap(QStringLiteral("@fade_in_linear"), 4).size(), QSize(4, 4));
+  EXPECT_TRUE(GetFadePixmap(QStringLiteral("@fade_in_linear"), 0).isNull());
+}
+
+// The framework hands generated names to the application with the size taken off.
+TEST(FadeShapeIcons, IconsAreDrawnThroughTheApplication)
+{
+  QIcon const icon = FadeShapeIcon(1, false, 24, 0);
+  ASSERT_FALSE(icon.isNull());
+  QImage const viaIcon = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(viaIcon, Drawn("@fade_in_sinus", 24));
+  EXPECT_TRUE(Icon(QStringLiteral("@fade_in_sinus")).isNull());
+  EXPECT_TRUE(Icon(QStringLiteral("@fade_in_sinus big")).isNull());
+}
+} // namespace

@@ -1,0 +1,238 @@
+// Runs the built program with its user interface on a virtual X display of its own (Xvfb): the main
+// window appears under the program's name, and closing it as a window manager would quits the program
+// cleanly. Skipped when Xvfb or the X utilities are not installed (scripts/install-deps has them).
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+int const kStartMs = 30000;
+int const kWindowMs = 90000;
+int const kQuitMs = 90000;
+// Between two looks at the window tree; the bounds above are what the test waits for.
+unsigned long const kPollPauseMs = 200;
+
+QString Output(QString const& program, QStringList const& arguments, QString const& display)
+{
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", display);
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  if (!process.waitForFinished(kStartMs))
+  {
+    process.kill();
+    process.waitForFinished();
+    return QString();
+  }
+  return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The virtual display, on a number that Xvfb chooses itself among the free ones.
+class TVirtualDisplay
+{
+public:
+  bool Start(QString const& xvfb)
+  {
+    m_server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    if (!m_server.waitForStarted(kStartMs))
+      return false;
+    QDeadlineTimer const deadline(kStartMs);
+    QByteArray line;
+    while (!line.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running)
+    {
+      m_server.waitForReadyRead(100);
+      line += m_server.readAllStandardOutput();
+    }
+    bool ok = false;
+    int const number = line.trimmed().toInt(&ok);
+    if (!ok)
+      return false;
+    m_display = QStringLiteral(":%1").arg(number);
+    return true;
+  }
+
+  ~TVirtualDisplay()
+  {
+    if (m_server.state() == QProcess::NotRunning)
+      return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(kStartMs))
+    {
+      m_server.kill();
+      m_server.waitForFinished();
+    }
+  }
+
+  QString const& Name() const { return m_display; }
+  QString Errors() { return QString::fromLocal8Bit(m_server.readAllStandardError()); }
+
+private:
+  QProcess m_server;
+  QString m_display;
+};
+
+// Asks a window to close as a window manager does (WM_DELETE_WINDOW). libxcb is loaded at run time,
+// so that the test binary needs no X library at link time.
+bool RequestClose(QString const& display, quint32 window)
+{
+  QLibrary xcb(QStringLiteral("xcb"), 1);
+  if (!xcb.load())
+    return false;
+  auto connect = reinterpret_cast<xcb_connection_t* (*)(char const*, int*)>(xcb.resolve("xcb_connect"));
+  auto hasError = reinterpret_cast<int (*)(xcb_connection_t*)>(xcb.resolve("xcb_connection_has_error"));
+  auto internAtom =
+      reinterpret_cast<xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, char const*)>(
+          xcb.resolve("xcb_intern_atom"));
+  auto internAtomReply =
+      reinterpret_cast<xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
+                                                    xcb_generic_error_t**)>(
+          xcb.resolve("xcb_intern_atom_reply"));
+  auto sendEvent = reinterpret_cast<xcb_void_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t, uint32_t,
+                                                          char const*)>(xcb.resolve("xcb_send_event"));
+  auto flush = reinterpret_cast<int (*)(xcb_connection_t*)>(xcb.resolve("xcb_flush"));
+  auto disconnect = reinterpret_cast<void (*)(xcb_connection_t*)>(xcb.resolve("xcb_disconnect"));
+  auto getInputFocus = reinterpret_cast<xcb_get_input_focus_cookie_t (*)(xcb_connection_t*)>(
+      xcb.resolve("xcb_get_input_focus"));
+  auto getInputFocusReply =
+      reinterpret_cast<xcb_get_input_focus_reply_t* (*)(xcb_connection_t*, xcb_get_input_focus_cookie_t,
+                                                        xcb_generic_error_t**)>(
+          xcb.resolve("xcb_get_input_focus_reply"));
+  if (!connect || !hasError || !internAtom || !internAtomReply || !sendEvent || !flush || !disconnect ||
+      !getInputFocus || !getInputFocusReply)
+    return false;
+
+  xcb_connection_t* const connection = connect(display.toLocal8Bit().constData(), nullptr);
+  if (!connection)
+    return false;
+  bool sent = false;
+  if (!hasError(connection))
+  {
+    auto atom = [&](char const* name) -> xcb_atom_t
+    {
+      xcb_intern_atom_reply_t* const reply =
+          internAtomReply(connection, internAtom(connection, 0, std::strlen(name), name), nullptr);
+      xcb_atom_t const value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+      std::free(reply);
+      return value;
+    };
+    xcb_atom_t const protocols = atom("WM_PROTOCOLS");
+    xcb_atom_t const deleteWindow = atom("WM_DELETE_WINDOW");
+    if (protocols != XCB_ATOM_NONE && deleteWindow != XCB_ATOM_NONE)
+    {
+      xcb_client_message_event_t event;
+      std::memset(&event, 0, sizeof event);
+      event.response_type = XCB_CLIENT_MESSAGE;
+      event.format = 32;
+      event.window = window;
+      event.type = protocols;
+      event.data.data32[0] = deleteWindow;
+      event.data.data32[1] = XCB_CURRENT_TIME;
+      sendEvent(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
+      // A round trip: the server has handled the request before the connection goes.
+      xcb_get_input_focus_reply_t* const reply =
+          getInputFocusReply(connection, getInputFocus(connection), nullptr);
+      sent = flush(connection) > 0 && reply != nullptr;
+      std::free(reply);
+    }
+  }
+  disconnect(connection);
+  return sent;
+}
+} // namespace
+
+TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
+{
+  QString const xvfb = QStandardPaths::findExecutable("Xvfb");
+  QString const xwininfo = QStandardPaths::findExecutable("xwininfo");
+  QString const xprop = QStandardPaths::findExecutable("xprop");
+  if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
+    GTEST_SKIP() << "Xvfb, xwininfo or xprop is not installed (packages xvfb and x11-utils, see "
+                    "scripts/install-deps)";
+
+  TVirtualDisplay display;
+  ASSERT_TRUE(display.Start(xvfb)) << display.Errors().toStdString();
+
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (char const* name : {"WAYLAND_DISPLAY", "VARNELO_QUIT_WHEN_IDLE", "SESSION_MANAGER"})
+    environment.remove(name);
+  environment.insert("DISPLAY", display.Name());
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  for (char const* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+  {
+    QString const folder = home.filePath(QString::fromLatin1(name).toLower());
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(name, folder);
+  }
+  // The leak checker of the sanitized build looks at the program's own memory: no session bus and no
+  // OpenGL driver are loaded, whose caches it would report.
+  environment.insert("LSAN_OPTIONS", "print_suppressions=0");
+  // The quit steps are logged, so that a quit that does not end says where it stopped.
+  QString const settingsRoot = home.filePath("xdg_config_home/varnelo");
+  QDir().mkpath(settingsRoot);
+  QFile switches(settingsRoot + "/varnelo.ini");
+  ASSERT_TRUE(switches.open(QIODevice::WriteOnly));
+  switches.write("[General]\nlogging=true\ndiagWhenQuitting=true\n");
+  switches.close();
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  environment.insert("QT_XCB_GL_INTEGRATION", "none");
+
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(VARNELO_PROGRAM_PATH), {"-testUi"});
+  ASSERT_TRUE(program.waitForStarted(kStartMs));
+
+  // A top-level window of the program's name that is an ordinary window (not the splash screen) and
+  // is shown.
+  QRegularExpression const topLevel(R"(^\s*(0x[0-9a-f]+) "Varnelo Bavo":)",
+                                    QRegularExpression::MultilineOption);
+  quint32 window = 0;
+  QDeadlineTimer const deadline(kWindowMs);
+  while (window == 0 && !deadline.hasExpired() && program.state() == QProcess::Running)
+  {
+    QRegularExpressionMatchIterator matches =
+        topLevel.globalMatch(Output(xwininfo, {"-root", "-tree"}, display.Name()));
+    while (matches.hasNext() && window == 0)
+    {
+      QString const id = matches.next().captured(1);
+      // The splash screen lists NORMAL too, after its own type: the first type decides.
+      bool const normal = Output(xprop, {"-id", id, "_NET_WM_WINDOW_TYPE"}, display.Name())
+                              .contains("= _NET_WM_WINDOW_TYPE_NORMAL");
+      bool const viewable = Output(xwininfo, {"-id", id}, display.Name()).contains("Map State: IsViewable");
+      if (normal && viewable)
+        window = id.toUInt(nullptr, 16);
+    }
+    if (window == 0)
+      QThread::msleep(kPollPauseMs);
+  }
+  ASSERT_NE(0u, window) << "no main window; program output:\n"
+                        << program.readAllStandardError().toStdString();
+
+  ASSERT_TRUE(RequestClose(display.Name(), window));
+  bool const finished = program.waitForFinished(kQuitMs);
+  if (!finished)
+  {
+    program.kill();
+    program.waitForFinished();
+  }
+  QString const errors = QString::fromLocal8Bit(program.readAllStandardError());
+  ASSERT_TRUE(finished) << errors.toStdString();
+  EXPECT_EQ(QProcess::NormalExit, program.exitStatus()) << errors.toStdString();
+  EXPECT_EQ(0, program.exitCode()) << errors.toStdString();
+}

@@ -1,0 +1,238 @@
+#include "source/app/TSequencerExchange.h"
+#include "support/ProcessUntil.h"
+
+#include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TExchangeService.h"
+#include "source/app/AppLogging.h"
+#include "source/app/TVarneloApplication.h"
+
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+QStringList s_openedNames;
+bool s_openFails = false;
+
+// The framework cannot open files as documents yet: a bare document stands for the opened file.
+TDocument* OpenAsBareDocument(QString const& fileName)
+{
+  s_openedNames << fileName;
+  return s_openFails ? nullptr : new TDocument;
+}
+
+class TSequencerExchangeTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    s_openedNames.clear();
+    s_openFails = false;
+    SetSequencerFileOpener(&OpenAsBareDocument);
+    Cancel();
+    m_changes =
+        std::make_unique<QSignalSpy>(&m_app, &TVarneloApplication::SignalChangeAboutSequencerAudioFileEvent);
+  }
+  void TearDown() override
+  {
+    SetActiveFileGroup(-1);
+    SetSequencerFileOpener(nullptr);
+    qDeleteAll(m_documents);
+  }
+
+  // Opens as the exchange service does: by name.
+  TDocument* Open(QString const& fileName)
+  {
+    EXPECT_TRUE(QMetaObject::invokeMethod(&m_app, "_OpenFromSequencer", Q_ARG(QString, fileName)));
+    TDocument* const document = FindDocument(m_app.GetSequencerDocumentId());
+    if (document && !m_documents.contains(document))
+      m_documents << document;
+    return document;
+  }
+  TDocument* FindDocument(QUuid const& id)
+  {
+    for (TDocument* document : m_app.GetDocManager().GetDocuments())
+      if (!id.isNull() && document->GetId() == id)
+        return document;
+    return nullptr;
+  }
+
+  void Cancel() { QMetaObject::invokeMethod(&m_app, "_CancelFromSequencer"); }
+
+  TVarneloApplication& m_app = *g_varneloApplication;
+  std::unique_ptr<QSignalSpy> m_changes;
+  QList<TDocument*> m_documents;
+};
+
+QByteArray Frame(QByteArray const& name, QByteArray const& argument)
+{
+  QByteArray body(1, char(name.size()));
+  body += name + argument;
+  QByteArray frame(4, Qt::Uninitialized);
+  qToBigEndian<quint32>(quint32(body.size()), frame.data());
+  return frame + body;
+}
+} // namespace
+
+TEST_F(TSequencerExchangeTest, OpenedDocumentIsRememberedUntilItGoesOrIsCancelled)
+{
+  SetActiveFileGroup(0);
+  TDocument* const first = Open("/music/first.wav");
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(QStringList("/music/first.wav"), s_openedNames);
+  EXPECT_EQ(1, m_changes->count());
+  EXPECT_TRUE(m_app.IsSequencerDocument(first->GetId()));
+  EXPECT_FALSE(m_app.IsSequencerDocument(QUuid()));
+
+  // A second request replaces the first.
+  TDocument* const second = Open("/music/second.wav");
+  ASSERT_NE(nullptr, second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(2, m_changes->count());
+  EXPECT_FALSE(m_app.IsSequencerDocument(first->GetId()));
+  EXPECT_TRUE(m_app.IsSequencerDocument(second->GetId()));
+
+  // Closing another document changes nothing; closing this one forgets it without a signal.
+  m_documents.removeOne(first);
+  delete first;
+  EXPECT_TRUE(m_app.IsSequencerDocument(second->GetId()));
+  QUuid const secondId = second->GetId();
+  m_documents.removeOne(second);
+  delete second;
+  EXPECT_TRUE(m_app.GetSequencerDocumentId().isNull());
+  EXPECT_FALSE(m_app.IsSequencerDocument(secondId));
+  EXPECT_EQ(2, m_changes->count());
+
+  // A cancel is announced even when nothing is being edited.
+  Cancel();
+  EXPECT_EQ(3, m_changes->count());
+}
+
+TEST_F(TSequencerExchangeTest, CancelForgetsTheDocument)
+{
+  SetActiveFileGroup(0);
+  TDocument* const document = Open("/music/take.wav");
+  ASSERT_NE(nullptr, document);
+  Cancel();
+  EXPECT_TRUE(m_app.GetSequencerDocumentId().isNull());
+  EXPECT_FALSE(m_app.IsSequencerDocument(document->GetId()));
+  EXPECT_EQ(2, m_changes->count());
+}
+
+TEST_F(TSequencerExchangeTest, FailedOpenKeepsTheDocumentEditedBefore)
+{
+  SetActiveFileGroup(0);
+  TDocument* const document = Open("/music/take.wav");
+  ASSERT_NE(nullptr, document);
+  s_openFails = true;
+  Open("/music/missing.wav");
+  EXPECT_EQ(2, s_openedNames.size());
+  EXPECT_TRUE(m_app.IsSequencerDocument(document->GetId()));
+  EXPECT_EQ(1, m_changes->count());
+}
+
+TEST_F(TSequencerExchangeTest, DuringTheStartupChoiceTheFileBecomesTheChoice)
+{
+  TAppMainWindow window;
+  TStartupRequest shown;
+  shown.kind = 2;
+  shown.data = "layout";
+  shown.files = QStringList("/music/old.wav");
+  window.BeginStartupChoice(shown);
+  QList<TStartupRequest> made;
+  QObject::connect(&window, &TAppMainWindow::SignalStartupChoiceMade,
+                   [&](TStartupRequest const& request) { made << request; });
+
+  Open("/music/take.wav");
+  ASSERT_EQ(1, made.size());
+  EXPECT_EQ(TStartupRequest::EKindOpenFiles, made[0].kind);
+  EXPECT_TRUE(made[0].data.isEmpty());
+  EXPECT_EQ(QStringList("/music/take.wav"), made[0].files);
+  EXPECT_EQ(nullptr, window.GetStartupRequest());
+  EXPECT_TRUE(s_openedNames.isEmpty());
+  EXPECT_TRUE(m_app.GetSequencerDocumentId().isNull());
+  EXPECT_EQ(0, m_changes->count());
+
+  // Without a choice shown and without a file group, a request does nothing.
+  Open("/music/later.wav");
+  EXPECT_EQ(1, made.size());
+  EXPECT_TRUE(s_openedNames.isEmpty());
+  EXPECT_EQ(0, m_changes->count());
+}
+
+TEST_F(TSequencerExchangeTest, LogLinesQuoteTheFileName)
+{
+  static QStringList lines;
+  lines.clear();
+  QLoggingCategory& category = const_cast<QLoggingCategory&>(LogExchange());
+  bool const wasEnabled = category.isInfoEnabled();
+  category.setEnabled(QtInfoMsg, true);
+  QtMessageHandler const previous = qInstallMessageHandler(
+      [](QtMsgType, QMessageLogContext const& context, QString const& text)
+      {
+        if (QByteArray(context.category) == "Log.Exchange")
+          lines << text;
+      });
+  Open("/music/take 1.wav");
+  QMetaObject::invokeMethod(&m_app, "_OnRenderedSequencerProject", Q_ARG(QString, "/mix/song.wav"));
+  Cancel();
+  Open("/music/two\nlines.wav");
+  qInstallMessageHandler(previous);
+  category.setEnabled(QtInfoMsg, wasEnabled);
+
+  ASSERT_EQ(4, lines.size());
+  EXPECT_EQ(QStringLiteral("File opened from Sequencer \"/music/take 1.wav\""), lines[0]);
+  EXPECT_EQ(QStringLiteral("Sequencer Project rendered to \"/mix/song.wav\""), lines[1]);
+  EXPECT_EQ(QStringLiteral("Editing canceled from Sequencer"), lines[2]);
+  // A name from outside cannot start a log line of its own.
+  EXPECT_FALSE(lines[3].contains(u'\n'));
+}
+
+TEST_F(TSequencerExchangeTest, SequencerReachesTheSlotsThroughTheExchangeSocket)
+{
+  SetActiveFileGroup(0);
+  ASSERT_TRUE(m_app.StartSequencerExchange());
+  TExchangeService* const service = m_app.GetSequencerExchange().GetService();
+  ASSERT_NE(nullptr, service);
+  EXPECT_TRUE(service->GetSocketPath().endsWith(m_app.GetApplicationId().instanceId +
+                                                QStringLiteral("-exchange.socket")));
+
+  QLocalSocket socket;
+  socket.connectToServer(service->GetSocketPath());
+  ASSERT_TRUE(socket.waitForConnected(10000));
+  socket.write(Frame(kExchangeOpenFile, "/music/from sequencer.wav") + Frame(kExchangeFinishedFileEdit, ""));
+  socket.flush();
+  ASSERT_TRUE(ProcessUntil([&] { return socket.bytesAvailable() >= 2; }));
+  // "finishedFileEdit" is sent by this side only.
+  EXPECT_EQ(QByteArray().append(TExchangeService::kAccepted).append(TExchangeService::kRefused),
+            socket.read(2));
+  ASSERT_TRUE(ProcessUntil([&] { return !m_app.GetSequencerDocumentId().isNull(); }));
+  EXPECT_EQ(QStringList("/music/from sequencer.wav"), s_openedNames);
+  m_documents << FindDocument(m_app.GetSequencerDocumentId());
+
+  socket.write(Frame(kExchangeCancelFileEdit, ""));
+  socket.flush();
+  ASSERT_TRUE(ProcessUntil([&] { return m_app.GetSequencerDocumentId().isNull(); }));
+  EXPECT_EQ(2, m_changes->count());
+  m_app.GetSequencerExchange().GetService()->Stop();
+}
+
+TEST_F(TSequencerExchangeTest, NoExchangeSwitchKeepsTheSocketClosed)
+{
+  if (TExchangeService* const running = m_app.GetSequencerExchange().GetService())
+    running->Stop();
+  bool const saved = g_startupSwitches.noExchange;
+  g_startupSwitches.noExchange = true;
+  EXPECT_FALSE(m_app.StartSequencerExchange());
+  g_startupSwitches.noExchange = saved;
+  TExchangeService const* service = m_app.GetSequencerExchange().GetService();
+  EXPECT_TRUE(!service || !service->IsListening());
+}
