@@ -47,6 +47,9 @@ class TVirtualDisplay
 public:
   bool Start(QString const& xvfb)
   {
+    // The server's messages go to a file: a pipe that nobody reads fills up, and the server then
+    // stops serving every client.
+    m_server.setStandardErrorFile(m_folder.filePath("xvfb.log"));
     m_server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
     if (!m_server.waitForStarted(kStartMs))
       return false;
@@ -78,9 +81,14 @@ public:
   }
 
   QString const& Name() const { return m_display; }
-  QString Errors() { return QString::fromLocal8Bit(m_server.readAllStandardError()); }
+  QString Errors() const
+  {
+    QFile file(m_folder.filePath("xvfb.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+  }
 
 private:
+  QTemporaryDir m_folder;
   QProcess m_server;
   QString m_display;
 };
@@ -195,6 +203,16 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
 
   QProcess program;
   program.setProcessEnvironment(environment);
+  // Into a file, not a pipe: nobody reads a pipe while the test polls, and a full one would stall
+  // the program.
+  QString const log = home.filePath("varnelo.log");
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.setStandardOutputFile(log);
+  auto const programOutput = [&log]
+  {
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+  };
   program.start(QStringLiteral(VARNELO_PROGRAM_PATH), {"-testUi"});
   ASSERT_TRUE(program.waitForStarted(kStartMs));
 
@@ -221,8 +239,10 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
     if (window == 0)
       QThread::msleep(kPollPauseMs);
   }
-  ASSERT_NE(0u, window) << "no main window; program output:\n"
-                        << program.readAllStandardError().toStdString();
+  ASSERT_NE(0u, window) << "no main window; windows:\n"
+                        << Output(xwininfo, {"-root", "-tree"}, display.Name()).toStdString()
+                        << "program output:\n"
+                        << programOutput().toStdString();
 
   ASSERT_TRUE(RequestClose(display.Name(), window));
   bool const finished = program.waitForFinished(kQuitMs);
@@ -231,7 +251,7 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
     program.kill();
     program.waitForFinished();
   }
-  QString const errors = QString::fromLocal8Bit(program.readAllStandardError());
+  QString const errors = programOutput();
   ASSERT_TRUE(finished) << errors.toStdString();
   EXPECT_EQ(QProcess::NormalExit, program.exitStatus()) << errors.toStdString();
   EXPECT_EQ(0, program.exitCode()) << errors.toStdString();
