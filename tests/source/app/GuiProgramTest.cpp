@@ -14,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -191,6 +192,15 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
   // The leak checker of the sanitized build looks at the program's own memory: no session bus and no
   // OpenGL driver are loaded, whose caches it would report.
   environment.insert("LSAN_OPTIONS", "print_suppressions=0");
+  // The X keyboard library copies atom names with strndup at their exact length, which strict string
+  // checks count as a read past the reply: the program keeps every other check.
+  QStringList asanOptions = environment.value("ASAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+  asanOptions.erase(std::remove_if(asanOptions.begin(), asanOptions.end(),
+                                   [](QString const& option)
+                                   { return option.startsWith(QLatin1String("strict_string_checks")); }),
+                    asanOptions.end());
+  asanOptions << QStringLiteral("strict_string_checks=0");
+  environment.insert("ASAN_OPTIONS", asanOptions.join(':'));
   // The quit steps are logged, so that a quit that does not end says where it stopped.
   QString const settingsRoot = home.filePath("xdg_config_home/varnelo");
   QDir().mkpath(settingsRoot);
