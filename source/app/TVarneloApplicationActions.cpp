@@ -28,6 +28,7 @@
 #include "core/files/TFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSplitter>
 
 namespace
@@ -111,7 +112,7 @@ void TVarneloApplication::BuildApplicationActions()
       action->setIcon(Icon(QString::fromLatin1(seed.icon)));
       // The dialog opens over the window that is active when the user asks for it.
       connect(action, &QAction::triggered, this,
-              [this, name] { OpenVariablesAndSnippetsDialog(activeWindow(), name); });
+              [name] { OpenVariablesAndSnippetsDialog(QApplication::activeWindow(), name); });
     }
     m_applicationActions.insert(name, action);
   }
