@@ -437,28 +437,36 @@ bool TFile::ProcessFolder(EFolderOperation operation, TFileName const& folder, T
   return true;
 }
 
-bool TFile::CopyFolder(TFileName const& src, TFolderProcessInfo* info, bool intoSubfolder,
-                       TFileName const& dst, bool recursive, char16_t const* patterns, bool patternsExclude,
-                       EDeleteReadOnly readOnly)
+namespace
+{
+// Copying and synchronising differ only in what they do to each file.
+bool CopyOrSyncFolder(TFile::EFolderOperation operation, TFileName const& src, TFolderProcessInfo* info,
+                      bool intoSubfolder, TFileName const& dst, bool recursive, char16_t const* patterns,
+                      bool patternsExclude, TFile::EDeleteReadOnly readOnly)
 {
   TFileName const source = CleanFolder(src, true);
   TFileName destination = CleanFolder(dst, false);
   if (intoSubfolder)
     destination = TFileName(destination, source.GetTitle(BWithExtension));
-  return ProcessFolder(EFolderCopy, source, info, intoSubfolder, destination, recursive,
-                       PatternsFrom(patterns), patternsExclude, readOnly, nullptr);
+  return TFile::ProcessFolder(operation, source, info, intoSubfolder, destination, recursive,
+                              PatternsFrom(patterns), patternsExclude, readOnly, nullptr);
+}
+} // namespace
+
+bool TFile::CopyFolder(TFileName const& src, TFolderProcessInfo* info, bool intoSubfolder,
+                       TFileName const& dst, bool recursive, char16_t const* patterns, bool patternsExclude,
+                       EDeleteReadOnly readOnly)
+{
+  return CopyOrSyncFolder(EFolderCopy, src, info, intoSubfolder, dst, recursive, patterns, patternsExclude,
+                          readOnly);
 }
 
 bool TFile::SyncFolders(TFileName const& src, TFolderProcessInfo* info, bool intoSubfolder,
                         TFileName const& dst, bool recursive, char16_t const* patterns, bool patternsExclude,
                         EDeleteReadOnly readOnly)
 {
-  TFileName const source = CleanFolder(src, true);
-  TFileName destination = CleanFolder(dst, false);
-  if (intoSubfolder)
-    destination = TFileName(destination, source.GetTitle(BWithExtension));
-  return ProcessFolder(EFolderSync, source, info, intoSubfolder, destination, recursive,
-                       PatternsFrom(patterns), patternsExclude, readOnly, nullptr);
+  return CopyOrSyncFolder(EFolderSync, src, info, intoSubfolder, dst, recursive, patterns, patternsExclude,
+                          readOnly);
 }
 
 bool TFile::DeleteFolder(TFileName const& folder, TFolderProcessInfo* info, bool removeFolder, bool recursive,

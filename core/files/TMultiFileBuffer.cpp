@@ -585,16 +585,8 @@ TClassicBufferedFile* TClassicBufferedFile::Register(TMultiFileBuffer& owner, in
                                                      int samplesPerFrame, int sampleSize, int blockSize,
                                                      bool growing)
 {
-  if (channel < 0 || channel >= owner.GetChannelCount())
-    return nullptr;
-  auto* const existing = dynamic_cast<TClassicBufferedFile*>(owner.m_channels[channel]);
-  if (existing &&
-      existing->IsRegisteredAs(file, dataStart, dataLength, samplesPerFrame, sampleSize, blockSize, growing))
-    return existing;
-  auto* const channelObject =
-      new TClassicBufferedFile(file, dataStart, dataLength, samplesPerFrame, sampleSize, blockSize, growing);
-  owner.InstallChannel(channelObject, channel);
-  return channelObject;
+  return RegisterChannel<TClassicBufferedFile>(owner, channel, file, dataStart, dataLength, samplesPerFrame,
+                                               sampleSize, blockSize, growing);
 }
 
 long long TClassicBufferedFile::ValidateBufferSize(long long size)
@@ -817,16 +809,8 @@ TMemoryBufferedFile* TMemoryBufferedFile::Register(TMultiFileBuffer& owner, int 
                                                    int samplesPerFrame, int sampleSize, int blockSize,
                                                    bool growing)
 {
-  if (channel < 0 || channel >= owner.GetChannelCount())
-    return nullptr;
-  auto* const existing = dynamic_cast<TMemoryBufferedFile*>(owner.m_channels[channel]);
-  if (existing &&
-      existing->IsRegisteredAs(file, dataStart, dataLength, samplesPerFrame, sampleSize, blockSize, growing))
-    return existing;
-  auto* const channelObject =
-      new TMemoryBufferedFile(file, dataStart, dataLength, samplesPerFrame, sampleSize, blockSize, growing);
-  owner.InstallChannel(channelObject, channel);
-  return channelObject;
+  return RegisterChannel<TMemoryBufferedFile>(owner, channel, file, dataStart, dataLength, samplesPerFrame,
+                                              sampleSize, blockSize, growing);
 }
 
 void TMemoryBufferedFile::OnDataRequest(long long, TMultiFileBuffer::TBuffer& window, bool,

@@ -219,6 +219,24 @@ protected:
 
   bool IsRegisteredAs(TFileObject const& file, long long dataStart, long long dataLength, int samplesPerFrame,
                       int sampleSize, int blockSize, bool growing) const;
+  // Keeps the channel's object of that type when it was registered with the same values; otherwise
+  // installs a new one. Null for an invalid channel index.
+  template<typename TChannel, typename TChannelFile>
+  static TChannel* RegisterChannel(TMultiFileBuffer& owner, int channel, TChannelFile& file,
+                                   long long dataStart, long long dataLength, int samplesPerFrame,
+                                   int sampleSize, int blockSize, bool growing)
+  {
+    if (channel < 0 || channel >= owner.GetChannelCount())
+      return nullptr;
+    auto* const existing = dynamic_cast<TChannel*>(owner.m_channels[channel]);
+    if (existing && existing->IsRegisteredAs(file, dataStart, dataLength, samplesPerFrame, sampleSize,
+                                             blockSize, growing))
+      return existing;
+    auto* const channelObject =
+        new TChannel(file, dataStart, dataLength, samplesPerFrame, sampleSize, blockSize, growing);
+    owner.InstallChannel(channelObject, channel);
+    return channelObject;
+  }
   // Frame boundaries counted from the data start.
   long long FrameFloor(long long position) const;
   long long FrameCeil(long long position) const;

@@ -1,4 +1,5 @@
 #include "core/files/TAutoSetting.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TConfig.h"
 #include "core/files/TFile.h"
@@ -41,21 +42,6 @@ std::vector<std::string> Take()
   std::vector<std::string> calls;
   calls.swap(Calls());
   return calls;
-}
-
-QByteArray ReadAll(QString const& path)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return file.readAll();
-}
-
-void WriteAll(QString const& path, QByteArray const& bytes)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // Kind 5: the data names the setting in the calls.

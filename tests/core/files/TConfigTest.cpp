@@ -1,4 +1,5 @@
 #include "core/files/TConfig.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
@@ -47,20 +48,6 @@ std::string Nested(int levels)
   return text;
 }
 
-QByteArray ReadAll(QString const& path)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray();
-  return file.readAll();
-}
-
-void WriteAll(QString const& path, QByteArray const& bytes)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 } // namespace
 
 // --- The written form, byte for byte -----------------------------------------------------------
