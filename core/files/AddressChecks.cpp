@@ -68,11 +68,9 @@ bool GoToWebSite(char const*)
   return false;
 }
 
-bool CreateEmailWindow(char const* address)
+bool CreateEmailWindow(char const*)
 {
-  // What a mail client would be handed; nothing opens one here.
-  TString<char> const link = TString<char>::Concatenate("mailto:", address ? address : "");
-  (void)link;
+  // No mail client is opened from here.
   return false;
 }
 

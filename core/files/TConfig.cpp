@@ -19,6 +19,7 @@
 #include <locale.h>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,19 @@ template<class T> T Clamped(T v, T minimum, T maximum)
   if (v > maximum)
     return maximum;
   return v;
+}
+
+// The integral getters: an absent value gives the default itself, which is what its decimal text
+// would read back as.
+template<class T> T IntegralOf(TString<char> const* text, T defaultValue)
+{
+  if (!text)
+    return defaultValue;
+  // Plain char reads as signed text whatever the platform's char is.
+  if constexpr (std::is_unsigned<T>::value && !std::is_same<T, char>::value)
+    return static_cast<T>(std::strtoul(text->c_str(), nullptr, 10));
+  else
+    return static_cast<T>(std::strtol(text->c_str(), nullptr, 10));
 }
 
 int HexDigit(char c)
@@ -715,48 +729,39 @@ void TConfig::SetValue(TVector<int> const& value, char const* name, int index)
   SetText(FormatName(name, index).c_str(), text);
 }
 
-// The integral getters: an absent value gives the default itself, which is what its decimal text
-// would read back as.
 char TConfig::GetValue(char defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<char>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 signed char TConfig::GetValue(signed char defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<signed char>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 unsigned char TConfig::GetValue(unsigned char defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<unsigned char>(std::strtoul(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 short TConfig::GetValue(short defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<short>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 unsigned short TConfig::GetValue(unsigned short defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<unsigned short>(std::strtoul(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 int TConfig::GetValue(int defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<int>(std::strtol(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 unsigned int TConfig::GetValue(unsigned int defaultValue, char const* name, int index) const
 {
-  TString<char> const* text = FindText(name, index);
-  return text ? static_cast<unsigned int>(std::strtoul(text->c_str(), nullptr, 10)) : defaultValue;
+  return IntegralOf(FindText(name, index), defaultValue);
 }
 
 long long TConfig::GetValue(long long defaultValue, char const* name, int index) const

@@ -69,26 +69,6 @@ private:
   QRecursiveMutex* m_mutex;
 };
 
-ssize_t ReadFully(int fd, void* data, int n)
-{
-  char* p = static_cast<char*>(data);
-  ssize_t total = 0;
-  while (total < n)
-  {
-    ssize_t const r = ::read(fd, p + total, static_cast<size_t>(n - total));
-    if (r < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      return -1;
-    }
-    if (r == 0)
-      break;
-    total += r;
-  }
-  return total;
-}
-
 int PosixOpenFlags(int flags)
 {
   int mode = TFile::TranslateToQtFlags(flags);
@@ -267,6 +247,26 @@ bool TFile::OpenExclusiveTemp(TFileName const& folder, int flags)
   return false;
 }
 
+long long TFile::ReadFully(int fd, void* data, int n)
+{
+  char* p = static_cast<char*>(data);
+  long long total = 0;
+  while (total < n)
+  {
+    ssize_t const r = ::read(fd, p + total, static_cast<size_t>(n - total));
+    if (r < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      return -1;
+    }
+    if (r == 0)
+      break;
+    total += r;
+  }
+  return total;
+}
+
 void TFile::ReleaseOpenResources()
 {
   delete m_sectorBuffer;
@@ -277,14 +277,7 @@ void TFile::ReleaseOpenResources()
 
 bool TFile::Open(TFileName const& name, int flags)
 {
-  m_pendingCount = 0;
-  m_writeBehindError = 0;
-  m_writeEvent = nullptr;
-  m_position = 0;
-  m_writeBuffer = nullptr;
-  m_sectorBuffer = nullptr;
-  m_cacheUnit = kDefaultCacheUnit;
-  m_savedMode = -1;
+  InitFile(false);
 
   int stored = flags;
   if (stored & kReadAhead)
@@ -506,7 +499,7 @@ bool TFile::ReadLowLevel(TMemoryBlock& block, int n, ECanException e, int* got, 
   }
 
   long long const before = m_position;
-  ssize_t const d = ReadFully(m_file.handle(), block.data, n);
+  long long const d = ReadFully(m_file.handle(), block.data, n);
   if (d < 0)
     return ReadFailed(e, errno);
   m_position += d;

@@ -406,6 +406,8 @@ private:
   bool ReadFailed(ECanException e, int code) const;
   // Writes at the Qt file's current position; the errno of a failure goes to *error.
   bool RawWrite(void const* data, long long n, int* error);
+  // Reads until n bytes or the end, retrying interrupted reads: the count, or -1 with errno set.
+  static long long ReadFully(int fd, void* data, int n);
   bool HasWriteBehindFailed() const { return m_pendingCount.load() < 0; }
 
   QFile m_file;

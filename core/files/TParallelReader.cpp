@@ -8,7 +8,6 @@
 #include <QLoggingCategory>
 #include <QMutexLocker>
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <unistd.h>
@@ -23,25 +22,6 @@ constexpr uint64_t kEndStallMs = 30000;
 uint64_t Now()
 {
   return GetMacMilliseconds();
-}
-
-ssize_t ReadFully(int fd, char* data, int n)
-{
-  ssize_t total = 0;
-  while (total < n)
-  {
-    ssize_t const r = ::read(fd, data + total, static_cast<size_t>(n - total));
-    if (r < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      return -1;
-    }
-    if (r == 0)
-      break;
-    total += r;
-  }
-  return total;
 }
 
 class TTokens
@@ -389,7 +369,7 @@ bool TParallelReader::ExecuteNextTask()
     {
       file->m_position = at;
       b->length = -1;
-      ssize_t const c = ReadFully(fd, b->block.data, asked);
+      long long const c = TFile::ReadFully(fd, b->block.data, asked);
       if (c > 0)
       {
         file->m_position += c;

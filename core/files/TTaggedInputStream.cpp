@@ -697,12 +697,11 @@ TString<char16_t> TTaggedInputStream::GetStringCompat(char const* defaultValue, 
 
 // Numbers
 
-long long TTaggedInputStream::ReadXmlInteger(long long defaultValue, char const* tag, int index, bool* found)
+long long TTaggedInputStream::ReadXmlInteger(long long defaultValue, char const* tag, int index)
 {
   char const* text;
   uint32_t length;
-  *found = FindText(tag, index, 1, &text, &length);
-  if (!*found)
+  if (!FindText(tag, index, 1, &text, &length))
     return defaultValue;
   std::string s(text, length);
   return std::strtoll(s.c_str(), nullptr, 10);
@@ -759,40 +758,28 @@ bool TTaggedInputStream::GetValue(bool defaultValue, char const* tag, int index)
 char TTaggedInputStream::GetValue(char defaultValue, char const* tag, int index)
 {
   if (m_xmlSourced)
-  {
-    bool found;
-    return static_cast<char>(ReadXmlInteger(defaultValue, tag, index, &found));
-  }
+    return static_cast<char>(ReadXmlInteger(defaultValue, tag, index));
   return ReadNumber<char>(defaultValue, tag, index);
 }
 
 short TTaggedInputStream::GetValue(short defaultValue, char const* tag, int index)
 {
   if (m_xmlSourced)
-  {
-    bool found;
-    return static_cast<short>(ReadXmlInteger(defaultValue, tag, index, &found));
-  }
+    return static_cast<short>(ReadXmlInteger(defaultValue, tag, index));
   return ReadNumber<short>(defaultValue, tag, index);
 }
 
 int TTaggedInputStream::GetValue(int defaultValue, char const* tag, int index)
 {
   if (m_xmlSourced)
-  {
-    bool found;
-    return static_cast<int>(ReadXmlInteger(defaultValue, tag, index, &found));
-  }
+    return static_cast<int>(ReadXmlInteger(defaultValue, tag, index));
   return ReadNumber<int>(defaultValue, tag, index);
 }
 
 long long TTaggedInputStream::GetValue(long long defaultValue, char const* tag, int index)
 {
   if (m_xmlSourced)
-  {
-    bool found;
-    return ReadXmlInteger(defaultValue, tag, index, &found);
-  }
+    return ReadXmlInteger(defaultValue, tag, index);
   return ReadNumber<long long>(defaultValue, tag, index);
 }
 

@@ -153,7 +153,7 @@ private:
   // Locates a value: its data address and length, or false.
   bool FindValue(char const* tag, int index, int cacheMode, unsigned char const** data, uint32_t* length);
   template<class T> T ReadNumber(T defaultValue, char const* tag, int index);
-  long long ReadXmlInteger(long long defaultValue, char const* tag, int index, bool* found);
+  long long ReadXmlInteger(long long defaultValue, char const* tag, int index);
   bool ReadXmlBase64(char const* tag, int index, void* destination, int size);
   // Text of a value up to its NUL (bounded by the value's length).
   bool FindText(char const* tag, int index, int cacheMode, char const** text, uint32_t* length);

@@ -499,12 +499,13 @@ void TTaggedOutputStream::SetValue(char16_t const* text, char const* tag, int in
 
 void TTaggedOutputStream::SetValue(QString const& text, char const* tag, int index)
 {
-  QByteArray utf8 = text.toUtf8();
+  QByteArray const utf8 = text.toUtf8();
+  // Up to the first NUL, as for a C string.
+  size_t const length = qstrlen(utf8.constData());
   if (m_mode == EXmlMode)
-    WriteXmlValue(utf8.constData(), qstrlen(utf8.constData()),
-                  !IsPlainXmlText(utf8.constData(), qstrlen(utf8.constData())), tag, index);
+    WriteXmlValue(utf8.constData(), length, !IsPlainXmlText(utf8.constData(), length), tag, index);
   else
-    WriteNumberValue(utf8.constData(), static_cast<int>(qstrlen(utf8.constData()) + 1), 4, tag, index);
+    WriteNumberValue(utf8.constData(), static_cast<int>(length + 1), 4, tag, index);
 }
 
 void TTaggedOutputStream::SetValue(QUuid const& value, char const* tag, int index)
@@ -584,7 +585,16 @@ TTaggedOutputStream::TScopedGroup::TScopedGroup(TTaggedOutputStream& stream, cha
     : m_owner(stream), m_savedGroup(stream.m_currentGroup), m_savedDepth(stream.m_xmlDepth),
       m_pendingExceptions(std::uncaught_exceptions())
 {
-  stream.MoveDown(tag, index);
+  // A path can fail after its first steps: the caller's group stays current.
+  try
+  {
+    stream.MoveDown(tag, index);
+  }
+  catch (...)
+  {
+    stream.m_currentGroup = m_savedGroup;
+    throw;
+  }
 }
 
 TTaggedOutputStream::TScopedGroup::~TScopedGroup() noexcept(false)

@@ -16,56 +16,6 @@ namespace
 // The data-stream form of the stored dates; fixed, so that every Qt reads and writes the same bytes.
 constexpr QDataStream::Version kDateStreamVersion = QDataStream::Qt_5_6;
 
-// Writes inside the group (tag, index) and makes the caller's group current again afterwards, also
-// when a write throws; in XML the element opened for the group is closed.
-template<class F> void WriteInGroup(TTaggedOutputStream& stream, char const* tag, int index, F const& write)
-{
-  int const group = stream.m_currentGroup;
-  int const depth = stream.m_xmlDepth;
-  auto leave = [&]
-  {
-    stream.m_currentGroup = group;
-    if (stream.m_mode == EXmlMode && stream.m_xmlDepth > depth)
-      stream.ExitXmlSection();
-  };
-  try
-  {
-    stream.MoveDown(tag, index);
-    write();
-  }
-  catch (...)
-  {
-    leave();
-    throw;
-  }
-  leave();
-}
-
-// Puts the reader's position fields back when the reading ends, however it ends.
-class TReadPositionScope
-{
-public:
-  explicit TReadPositionScope(TTaggedInputStream& stream)
-      : m_stream(stream), m_group(stream.m_currentGroup), m_lastNode(stream.m_lastFoundNode),
-        m_lastGroup(stream.m_lastFoundGroup)
-  {
-  }
-  TReadPositionScope(TReadPositionScope const&) = delete;
-  TReadPositionScope& operator=(TReadPositionScope const&) = delete;
-  ~TReadPositionScope()
-  {
-    m_stream.m_currentGroup = m_group;
-    m_stream.m_lastFoundNode = m_lastNode;
-    m_stream.m_lastFoundGroup = m_lastGroup;
-  }
-
-private:
-  TTaggedInputStream& m_stream;
-  int const m_group;
-  int const m_lastNode;
-  int const m_lastGroup;
-};
-
 // Item i of a counted group is there. A stored count is not trusted: reading stops at the first
 // missing item, so a damaged count costs nothing. Untagged streams hold every item in order.
 bool HasItem(TTaggedInputStream& stream, char const* tag, int i)
@@ -85,20 +35,17 @@ template<class L> void ReadTexts(TTaggedInputStream& stream, int count, char con
 
 void TSerializedData::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(m_version, "Ver", 0);
-                 stream.SetValue(m_ownVersion, "myv", 0);
-                 stream.SetValue(m_id, "id", 0);
-                 stream.SetBinary(m_bytes.constData(), m_bytes.size(), "byt", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(m_version, "Ver", 0);
+  stream.SetValue(m_ownVersion, "myv", 0);
+  stream.SetValue(m_id, "id", 0);
+  stream.SetBinary(m_bytes.constData(), m_bytes.size(), "byt", 0);
 }
 
 bool TSerializedData::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   m_version = stream.GetValue(m_version, "Ver", 0);
   m_ownVersion = stream.GetValue(m_ownVersion, "myv", 0);
@@ -222,7 +169,8 @@ void WriteState_QVariant(QVariant const& value, TTaggedOutputStream& stream, lon
   TString<char> const text = AStringFromVariant(value);
   if (stream.m_mode == EXmlMode)
   {
-    WriteInGroup(stream, tag, index, [&] { stream.SetValue(text.c_str(), "s", 0); });
+    TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+    stream.SetValue(text.c_str(), "s", 0);
     return;
   }
   QByteArray const bytes = QByteArray::fromBase64(QByteArray(text.c_str(), text.GetLength()));
@@ -234,8 +182,8 @@ bool RestoreState_QVariant(QVariant& value, TTaggedInputStream& stream, long, ch
   value = QVariant();
   if (stream.m_xmlSourced)
   {
-    TReadPositionScope scope(stream);
-    if (!stream.MoveDown(tag, index))
+    TTaggedInputStream::TScopedGroup group(stream, tag, index);
+    if (!group.Exists())
       return true;
     value = QVariantFromString(stream.GetValueA("", "s", 0).c_str());
     return true;
@@ -279,19 +227,16 @@ bool RestoreState(QDateTime& value, TTaggedInputStream& stream, long context, ch
 
 void WriteState(QStringList const& value, TTaggedOutputStream& stream, long, char const* tag, int index)
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(value.size(), "num", 0);
-                 for (int i = 0; i < value.size(); ++i)
-                   stream.SetValue(value[i], "s", i);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(value.size(), "num", 0);
+  for (int i = 0; i < value.size(); ++i)
+    stream.SetValue(value[i], "s", i);
 }
 
 bool RestoreState(QStringList& value, TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   value.clear();
   ReadTexts(stream, stream.GetValue(0, "num", 0), "s", value);
@@ -300,8 +245,8 @@ bool RestoreState(QStringList& value, TTaggedInputStream& stream, long, char con
 
 template<> bool TVector<QString>::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   int const count = stream.GetValue(0, "Siz", 0);
   for (int i = 0; i < count && HasItem(stream, "E", i); ++i)
@@ -328,20 +273,17 @@ void WriteQStringList(QStringList const& list, TTaggedOutputStream& stream, char
 {
   if (list.isEmpty())
     return;
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(list.size(), "cnt", 0);
-                 for (int i = 0; i < list.size(); ++i)
-                   stream.SetValue(list[i], kCountedItemTag, i);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(list.size(), "cnt", 0);
+  for (int i = 0; i < list.size(); ++i)
+    stream.SetValue(list[i], kCountedItemTag, i);
 }
 
 QStringList RestoreQStringList(TTaggedInputStream& stream, char const* tag, int index)
 {
   QStringList list;
-  TReadPositionScope scope(stream);
-  if (stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (group.Exists())
     ReadTexts(stream, stream.GetValue(0, "cnt", 0), kCountedItemTag, list);
   return list;
 }
@@ -351,24 +293,21 @@ void WriteMapStringStringList(QMap<QString, QString> const& map, TTaggedOutputSt
 {
   if (map.isEmpty())
     return;
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(map.size(), "cnt", 0);
-                 int i = 0;
-                 for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++i)
-                 {
-                   stream.SetValue(it.key(), "k", i);
-                   stream.SetValue(it.value(), "s", i);
-                 }
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(map.size(), "cnt", 0);
+  int i = 0;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++i)
+  {
+    stream.SetValue(it.key(), "k", i);
+    stream.SetValue(it.value(), "s", i);
+  }
 }
 
 QMap<QString, QString> RestoreMapStringStringList(TTaggedInputStream& stream, char const* tag, int index)
 {
   QMap<QString, QString> map;
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return map;
   int const count = stream.GetValue(0, "cnt", 0);
   for (int i = 0; i < count && HasItem(stream, "k", i); ++i)
@@ -383,21 +322,18 @@ QMap<QString, QString> RestoreMapStringStringList(TTaggedInputStream& stream, ch
 
 void WriteState(QRect const& value, TTaggedOutputStream& stream, long, char const* tag, int index)
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(value.left(), "L", 0);
-                 stream.SetValue(value.top(), "T", 0);
-                 stream.SetValue(value.right(), "R", 0);
-                 stream.SetValue(value.bottom(), "B", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(value.left(), "L", 0);
+  stream.SetValue(value.top(), "T", 0);
+  stream.SetValue(value.right(), "R", 0);
+  stream.SetValue(value.bottom(), "B", 0);
 }
 
 bool RestoreState(QRect& value, TTaggedInputStream& stream, long, char const* tag, int index)
 {
   value = QRect();
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   int const left = stream.GetValue(value.left(), "L", 0);
   int const top = stream.GetValue(value.top(), "T", 0);
@@ -409,19 +345,16 @@ bool RestoreState(QRect& value, TTaggedInputStream& stream, long, char const* ta
 
 void WriteState_QSize(QSize const& value, TTaggedOutputStream& stream, long, char const* tag, int index)
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(value.width(), "w", 0);
-                 stream.SetValue(value.height(), "h", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(value.width(), "w", 0);
+  stream.SetValue(value.height(), "h", 0);
 }
 
 bool RestoreState_QSize(QSize& value, TTaggedInputStream& stream, long, char const* tag, int index)
 {
   value = QSize(-1, -1);
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   int const width = stream.GetValue(value.width(), "w", 0);
   value = QSize(width, stream.GetValue(value.height(), "h", 0));
@@ -430,19 +363,16 @@ bool RestoreState_QSize(QSize& value, TTaggedInputStream& stream, long, char con
 
 void WriteState_QPoint(QPoint const& value, TTaggedOutputStream& stream, long, char const* tag, int index)
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 stream.SetValue(value.x(), "x", 0);
-                 stream.SetValue(value.y(), "y", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(value.x(), "x", 0);
+  stream.SetValue(value.y(), "y", 0);
 }
 
 bool RestoreState_QPoint(QPoint& value, TTaggedInputStream& stream, long, char const* tag, int index)
 {
   value = QPoint(0, 0);
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return false;
   int const x = stream.GetValue(value.x(), "x", 0);
   value = QPoint(x, stream.GetValue(value.y(), "y", 0));
@@ -467,12 +397,9 @@ TFileName Located(TFileName const& absolute, TFileName const* relative, TFileNam
 void WriteRelativeFileName(TTaggedOutputStream& stream, TFileName const& name, TFileName const& base,
                            char const* tag, int index)
 {
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 name.WriteState(stream, 0, "fn", 0);
-                 TFileName::GetRelativeFileName(base, name, 0, nullptr).WriteState(stream, 0, "rfn", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  name.WriteState(stream, 0, "fn", 0);
+  TFileName::GetRelativeFileName(base, name, 0, nullptr).WriteState(stream, 0, "rfn", 0);
 }
 
 void WriteRelativeFileNames(TTaggedOutputStream& stream, TFileNameList const& list, TFileName const& base,
@@ -481,19 +408,16 @@ void WriteRelativeFileNames(TTaggedOutputStream& stream, TFileNameList const& li
   TFileNameList relative;
   for (TFileName const* name : list)
     relative.Append(new TFileName(TFileName::GetRelativeFileName(base, *name, 0, nullptr)));
-  WriteInGroup(stream, tag, index,
-               [&]
-               {
-                 list.WriteState(stream, 0, "fn", 0);
-                 relative.WriteState(stream, 0, "rfn", 0);
-               });
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  list.WriteState(stream, 0, "fn", 0);
+  relative.WriteState(stream, 0, "rfn", 0);
 }
 
 TFileName RestoreRelativeFileName(TTaggedInputStream& stream, TFileName const& base, char const* tag,
                                   int index)
 {
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return TFileName();
   TFileName absolute;
   TFileName relative;
@@ -506,8 +430,8 @@ void RestoreRelativeFileNames(TTaggedInputStream& stream, TFileNameList& list, T
                               char const* tag, int index)
 {
   list.Clear();
-  TReadPositionScope scope(stream);
-  if (!stream.MoveDown(tag, index))
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
     return;
   TFileNameList absolute;
   TFileNameList relative;

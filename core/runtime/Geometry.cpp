@@ -18,18 +18,6 @@
 
 namespace
 {
-// Toward zero; values beyond int32 saturate (a plain conversion would be undefined).
-int32_t Truncate(float value)
-{
-  if (std::isnan(value))
-    return 0;
-  if (value >= 2147483648.0f)
-    return INT32_MAX;
-  if (value <= -2147483648.0f)
-    return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 // int32 sums and differences wrap as the machine's arithmetic does, without undefined behaviour.
 int32_t Wrap(int64_t value)
 {
@@ -143,8 +131,8 @@ void Slope(double x1, double y1, double x2, double y2, TStraightLine& line)
 // TSize
 
 TSize::TSize(TSize const& size, float factor)
-    : width(Truncate(static_cast<float>(size.width) * factor)),
-      height(Truncate(static_cast<float>(size.height) * factor))
+    : width(TruncateToInt(static_cast<float>(size.width) * factor)),
+      height(TruncateToInt(static_cast<float>(size.height) * factor))
 {
 }
 
@@ -175,8 +163,8 @@ void TSize::Read(TInputStream& stream, EDataFormat format)
 // TPoint
 
 TPoint::TPoint(TPoint const& point, TPoint const& offset, float factor)
-    : x(Wrap(int64_t(Truncate(static_cast<float>(point.x) * factor)) + offset.x)),
-      y(Wrap(int64_t(Truncate(static_cast<float>(point.y) * factor)) + offset.y))
+    : x(Wrap(int64_t(TruncateToInt(static_cast<float>(point.x) * factor)) + offset.x)),
+      y(Wrap(int64_t(TruncateToInt(static_cast<float>(point.y) * factor)) + offset.y))
 {
 }
 
@@ -212,10 +200,10 @@ void TPoint::Read(TInputStream& stream, EDataFormat format)
 // TRect
 
 TRect::TRect(TRect const& rect, TPoint const& offset, float factor)
-    : left(Wrap(int64_t(Truncate(static_cast<float>(rect.left) * factor)) + offset.x)),
-      top(Wrap(int64_t(Truncate(static_cast<float>(rect.top) * factor)) + offset.y)),
-      right(Wrap(int64_t(Truncate(static_cast<float>(rect.right) * factor)) + offset.x)),
-      bottom(Wrap(int64_t(Truncate(static_cast<float>(rect.bottom) * factor)) + offset.y))
+    : left(Wrap(int64_t(TruncateToInt(static_cast<float>(rect.left) * factor)) + offset.x)),
+      top(Wrap(int64_t(TruncateToInt(static_cast<float>(rect.top) * factor)) + offset.y)),
+      right(Wrap(int64_t(TruncateToInt(static_cast<float>(rect.right) * factor)) + offset.x)),
+      bottom(Wrap(int64_t(TruncateToInt(static_cast<float>(rect.bottom) * factor)) + offset.y))
 {
 }
 

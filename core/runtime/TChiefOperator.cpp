@@ -473,11 +473,16 @@ bool TChiefOperator::RedoOperationEx(TOperation* op, int arg)
   return ok;
 }
 
-bool TChiefOperator::UndoOperation(int arg, double* elapsed)
+TOperation* TChiefOperator::StepStart(bool undo) const
+{
+  return undo ? LastUndoable() : m_position;
+}
+
+bool TChiefOperator::StepWithGroup(bool undo, int arg, double* elapsed)
 {
   if (elapsed)
     *elapsed = 0.0;
-  TOperation* op = LastUndoable();
+  TOperation* op = StepStart(undo);
   if (!op)
     return true;
   int const group = op->GetSequenceId();
@@ -488,45 +493,27 @@ bool TChiefOperator::UndoOperation(int arg, double* elapsed)
     bool ok;
     {
       TOperationTimer const timer(op, elapsed ? &seconds : nullptr);
-      ok = UndoOperationEx(op, arg);
+      ok = undo ? UndoOperationEx(op, arg) : RedoOperationEx(op, arg);
     }
     total += seconds;
     if (elapsed)
       *elapsed = total;
     if (!ok)
       return false;
-    op = LastUndoable();
+    op = StepStart(undo);
     if (!op || group == 0 || op->GetSequenceId() != group)
       return true;
   }
 }
 
+bool TChiefOperator::UndoOperation(int arg, double* elapsed)
+{
+  return StepWithGroup(true, arg, elapsed);
+}
+
 bool TChiefOperator::RedoOperation(int arg, double* elapsed)
 {
-  if (elapsed)
-    *elapsed = 0.0;
-  TOperation* op = m_position;
-  if (!op)
-    return true;
-  int const group = op->GetSequenceId();
-  double total = 0.0;
-  for (;;)
-  {
-    double seconds = 0.0;
-    bool ok;
-    {
-      TOperationTimer const timer(op, elapsed ? &seconds : nullptr);
-      ok = RedoOperationEx(op, arg);
-    }
-    total += seconds;
-    if (elapsed)
-      *elapsed = total;
-    if (!ok)
-      return false;
-    op = m_position;
-    if (!op || group == 0 || op->GetSequenceId() != group)
-      return true;
-  }
+  return StepWithGroup(false, arg, elapsed);
 }
 
 bool TChiefOperator::InSameStep(TOperation const* first, TOperation const* target, bool backwards) const
@@ -546,18 +533,18 @@ bool TChiefOperator::InSameStep(TOperation const* first, TOperation const* targe
   return false;
 }
 
-bool TChiefOperator::UndoUntilOperation(TOperation const* target, int arg, double* elapsed)
+bool TChiefOperator::StepUntil(bool undo, TOperation const* target, int arg, double* elapsed)
 {
   BeginUndoRedoSeries();
   m_seriesInProgress = true;
   bool result = true;
   {
     TOperationTimer const timer(nullptr, elapsed);
-    while (TOperation* op = LastUndoable())
+    while (TOperation* op = StepStart(undo))
     {
       // A target inside a sequence group ends the series with that group's step.
-      bool const last = InSameStep(op, target, true);
-      if (!UndoOperation(arg, nullptr))
+      bool const last = InSameStep(op, target, undo);
+      if (!StepWithGroup(undo, arg, nullptr))
       {
         result = false;
         break;
@@ -571,28 +558,14 @@ bool TChiefOperator::UndoUntilOperation(TOperation const* target, int arg, doubl
   return result;
 }
 
+bool TChiefOperator::UndoUntilOperation(TOperation const* target, int arg, double* elapsed)
+{
+  return StepUntil(true, target, arg, elapsed);
+}
+
 bool TChiefOperator::RedoUntilOperation(TOperation const* target, int arg, double* elapsed)
 {
-  BeginUndoRedoSeries();
-  m_seriesInProgress = true;
-  bool result = true;
-  {
-    TOperationTimer const timer(nullptr, elapsed);
-    while (TOperation* op = m_position)
-    {
-      bool const last = InSameStep(op, target, false);
-      if (!RedoOperation(arg, nullptr))
-      {
-        result = false;
-        break;
-      }
-      if (last)
-        break;
-    }
-  }
-  m_seriesInProgress = false;
-  EndUndoRedoSeries();
-  return result;
+  return StepUntil(false, target, arg, elapsed);
 }
 
 // --- Repeating

@@ -151,6 +151,12 @@ private:
   // A view that fails to restore leaves the undo or redo done.
   void RestoreView(TObject* state);
   bool InSameStep(TOperation const* first, TOperation const* target, bool backwards) const;
+  // Where the next undo (the last undoable operation) or redo (the position) starts.
+  TOperation* StepStart(bool undo) const;
+  // UndoOperation and RedoOperation: one step with the rest of its sequence group.
+  bool StepWithGroup(bool undo, int arg, double* elapsed);
+  // UndoUntilOperation and RedoUntilOperation.
+  bool StepUntil(bool undo, TOperation const* target, int arg, double* elapsed);
 
   TString<char> m_name;
   TFlexList<TOperation> m_history{ENoAutoDelete};

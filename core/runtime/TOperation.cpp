@@ -43,6 +43,18 @@ QTime LocalTimeOfDay(int64_t wallMs)
   return wallMs == TOperation::kNoTime ? QTime() : QDateTime::fromMSecsSinceEpoch(wallMs).time();
 }
 
+// Both lists hold sub-operations of the same kinds, pairwise in order.
+bool SameKinds(TFlexList<TOperation> const& a, TFlexList<TOperation> const& b)
+{
+  if (a.GetCount() != b.GetCount())
+    return false;
+  for (TOperation *x = a.GetHead(), *y = b.GetHead(); x && y;
+       x = TFlexList<TOperation>::GetNext(x), y = TFlexList<TOperation>::GetNext(y))
+    if (!x->IsTypeOf(*y))
+      return false;
+  return true;
+}
+
 template<typename TFunction> void IgnoringErrors(TFunction&& function)
 {
   try
@@ -313,12 +325,8 @@ bool TMacroOperation::MergeWithPreviousOperation(TOperation& older)
   if (!older.IsMacro())
     return false;
   auto& olderMacro = static_cast<TMacroOperation&>(older);
-  if (GetOwningMacro() || olderMacro.GetOwningMacro() || GetCount() != olderMacro.GetCount())
+  if (GetOwningMacro() || olderMacro.GetOwningMacro() || !SameKinds(m_operations, olderMacro.m_operations))
     return false;
-  for (TOperation *a = m_operations.GetHead(), *b = olderMacro.m_operations.GetHead(); a && b;
-       a = TFlexList<TOperation>::GetNext(a), b = TFlexList<TOperation>::GetNext(b))
-    if (!a->IsTypeOf(*b))
-      return false;
   for (TOperation *a = m_operations.GetHead(), *b = olderMacro.m_operations.GetHead(); a && b;
        a = TFlexList<TOperation>::GetNext(a), b = TFlexList<TOperation>::GetNext(b))
     if (!a->MergeWithPreviousOperation(*b))
@@ -365,13 +373,7 @@ bool TMacroOperation::IsTrulyMergeableWith(TMacroOperation const& other) const
   bool const delayed = IsMergeableWithDelay() && other.IsMergeableWithDelay();
   if (!atOnce && !delayed)
     return false;
-  if (GetCount() == 0 || GetCount() != other.GetCount())
-    return false;
-  for (TOperation *a = m_operations.GetHead(), *b = other.m_operations.GetHead(); a && b;
-       a = TFlexList<TOperation>::GetNext(a), b = TFlexList<TOperation>::GetNext(b))
-    if (!a->IsTypeOf(*b))
-      return false;
-  return true;
+  return GetCount() != 0 && SameKinds(m_operations, other.m_operations);
 }
 
 // --- TSwapOperation, TStringOperation, TSwitchOperation, TNullOperation

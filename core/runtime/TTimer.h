@@ -73,7 +73,6 @@ public:
   void Resume();
   void Pause();
   bool IsRunning() const { return m_running; }
-  EUnits GetUnits() const { return m_units; }
 
   // The finished running periods plus the current one, in the timer's units.
   double GetElapsedTime() const;

@@ -207,13 +207,8 @@ bool TUndoable::UndoCurrentState()
     return false;
   // When restoring throws, both lists stay as they were.
   TUndoMemento* replaced = RestoreMemento(newest, false);
-  if (replaced && replaced != newest)
-  {
-    if (m_maxMementos > 0)
-      m_redoList.Prepend(replaced);
-    else
-      replaced->DeleteSelf();
-  }
+  if (replaced != newest)
+    AddToRedoList(replaced);
   m_undoList.Delete(newest);
   StateRestored(false);
   return true;

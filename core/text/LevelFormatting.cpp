@@ -10,7 +10,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <type_traits>
+#include <string>
 
 namespace
 {

@@ -6,7 +6,6 @@
 #include "core/text/TStringPattern.h"
 
 #include <cstdint>
-#include <vector>
 
 // A class test looks at text[position]: 0 the unit matches and is consumed, 1 the position matches
 // without consuming, 2 no match.

@@ -5,7 +5,6 @@
 #include "core/text/UnitCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-#include <type_traits>
+#include <string>
 
 namespace
 {

@@ -3,7 +3,6 @@
 #include "core/files/CStringRoutines.h"
 #include "core/text/TextSplitting.h"
 
-#include <cstring>
 #include <new>
 #include <string>
 

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 
-#include <cstring>
 #include <memory>
 
 template<class T> int TSegmentCutCopy<T>::Compare(TObject const& other, long) const

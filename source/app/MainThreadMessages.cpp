@@ -28,6 +28,7 @@
 #include <QLoggingCategory>
 
 #include <exception>
+#include <utility>
 
 TFileNameList g_pendingOpenRequests;
 int g_openWaveFileDepth = 0;
@@ -365,14 +366,11 @@ bool TMessTerminateWaveRendering::AdoptIntoSource()
       origin = description->m_sourceId;
   }
   // Both are consumed, whatever comes back.
-  TAudioFile* const file = outputFile;
-  outputFile = nullptr;
-  TWaveMarkerSequence* const takenMarkers = markers;
-  markers = nullptr;
   resultDocument = AdoptRenderedAudio(
       &writtenFileCode, placement, source.data(), origin, description ? &description->m_regions : nullptr,
-      rangeStart, rangeEnd, targetPosition, file, takenMarkers, newFileResult, selectResult, undoable,
-      untitledCopy, masterSectionUse, operationName, applyMode, montageTarget);
+      rangeStart, rangeEnd, targetPosition, std::exchange(outputFile, nullptr),
+      std::exchange(markers, nullptr), newFileResult, selectResult, undoable, untitledCopy, masterSectionUse,
+      operationName, applyMode, montageTarget);
   if (!resultDocument)
     return false;
   // A new document that nothing shows or uses would only linger unseen.
@@ -409,10 +407,8 @@ bool TMessTerminateWaveRendering::PlaceNewFile()
 
 bool TMessTerminateWaveRendering::OpenNewDocument()
 {
-  TWaveMarkerSequence* const takenMarkers = markers;
-  markers = nullptr;
-  TWave* const document =
-      InsertNewWaveDocument(outputFile, 0, untitledCopy, takenMarkers, samplePattern, originator, placement);
+  TWave* const document = InsertNewWaveDocument(outputFile, 0, untitledCopy, std::exchange(markers, nullptr),
+                                                samplePattern, originator, placement);
   if (document)
   {
     // The document has the file now.
@@ -432,11 +428,9 @@ void TMessTerminateWaveRendering::CollectIntoMontage()
     return;
   if (writtenFiles.GetCount() == 1 && outputFile)
   {
-    TWaveMarkerSequence* const takenMarkers = markers;
-    markers = nullptr;
     TFileName const name = outputFile->GetFile() ? outputFile->GetFile()->GetName() : *writtenFiles.GetHead();
-    TWave* const document =
-        CreateNewWave(outputFile, name, takenMarkers, true, nullptr, untitledCopy, &samplePattern);
+    TWave* const document = CreateNewWave(outputFile, name, std::exchange(markers, nullptr), true, nullptr,
+                                          untitledCopy, &samplePattern);
     if (!document)
       return;
     TFrameRangeList whole;

@@ -9,10 +9,27 @@ QPixmap FilePixmap(char const* name)
   return TAmbrelImage::Load(PixmapAdr(QString::fromLatin1(name)));
 }
 
+QPixmap IconFilePixmap(char const* name)
+{
+  return TAmbrelImage::Load(IconAdr(QString::fromLatin1(name)));
+}
+
 QIcon FileIcon(char const* name)
 {
-  QPixmap const pixmap = TAmbrelImage::Load(IconAdr(QString::fromLatin1(name)));
+  QPixmap const pixmap = IconFilePixmap(name);
   return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+// The Active and Normal pictures, off and on, of a toggle button.
+QIcon ToggleIcon(QPixmap const& offActive, QPixmap const& offNormal, QPixmap const& onActive,
+                 QPixmap const& onNormal)
+{
+  QIcon icon;
+  icon.addPixmap(offActive, QIcon::Active, QIcon::Off);
+  icon.addPixmap(offNormal, QIcon::Normal, QIcon::Off);
+  icon.addPixmap(onActive, QIcon::Active, QIcon::On);
+  icon.addPixmap(onNormal, QIcon::Normal, QIcon::On);
+  return icon;
 }
 
 QIcon KeyedIcon(char const* name)
@@ -229,22 +246,16 @@ TApplicationPixmaps::TApplicationPixmaps()
 
   clockIcon16 = FileIcon("clock 16");
 
-  soloOffActive = TAmbrelImage::Load(IconAdr(QStringLiteral("SoloOffActive")));
-  soloOffNormal = TAmbrelImage::Load(IconAdr(QStringLiteral("SoloOffNormal")));
-  soloOnActive = TAmbrelImage::Load(IconAdr(QStringLiteral("SoloOnActive")));
-  soloOnNormal = TAmbrelImage::Load(IconAdr(QStringLiteral("SoloOnNormal")));
-  muteOffActive = TAmbrelImage::Load(IconAdr(QStringLiteral("MuteOffActive")));
-  muteOffNormal = TAmbrelImage::Load(IconAdr(QStringLiteral("MuteOffNormal")));
-  muteOnActive = TAmbrelImage::Load(IconAdr(QStringLiteral("MuteOnActive")));
-  muteOnNormal = TAmbrelImage::Load(IconAdr(QStringLiteral("MuteOnNormal")));
-  muteIcon.addPixmap(muteOffActive, QIcon::Active, QIcon::Off);
-  muteIcon.addPixmap(muteOffNormal, QIcon::Normal, QIcon::Off);
-  muteIcon.addPixmap(muteOnActive, QIcon::Active, QIcon::On);
-  muteIcon.addPixmap(muteOnNormal, QIcon::Normal, QIcon::On);
-  soloIcon.addPixmap(soloOffActive, QIcon::Active, QIcon::Off);
-  soloIcon.addPixmap(soloOffNormal, QIcon::Normal, QIcon::Off);
-  soloIcon.addPixmap(soloOnActive, QIcon::Active, QIcon::On);
-  soloIcon.addPixmap(soloOnNormal, QIcon::Normal, QIcon::On);
+  soloOffActive = IconFilePixmap("SoloOffActive");
+  soloOffNormal = IconFilePixmap("SoloOffNormal");
+  soloOnActive = IconFilePixmap("SoloOnActive");
+  soloOnNormal = IconFilePixmap("SoloOnNormal");
+  muteOffActive = IconFilePixmap("MuteOffActive");
+  muteOffNormal = IconFilePixmap("MuteOffNormal");
+  muteOnActive = IconFilePixmap("MuteOnActive");
+  muteOnNormal = IconFilePixmap("MuteOnNormal");
+  muteIcon = ToggleIcon(muteOffActive, muteOffNormal, muteOnActive, muteOnNormal);
+  soloIcon = ToggleIcon(soloOffActive, soloOffNormal, soloOnActive, soloOnNormal);
 
   for (TCursorEntry const& entry : kCursors)
     this->*entry.member = MakeCursor(entry.name, entry.hotX, entry.hotY);

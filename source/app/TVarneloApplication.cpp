@@ -57,8 +57,6 @@ namespace
 {
 char const kVersionText[] = "3.1.14";
 char const kHostCode[] = "1002";
-// The display hook follows the active audio view at this rate of the display notifier.
-int const kDisplayRate = 5;
 int const kPixmapCacheLimitKb = 25000;
 int const kProblemResetDelayMs = 1000;
 
@@ -159,10 +157,7 @@ TVarneloApplication::~TVarneloApplication()
   // The actions have the application as their Qt parent, which deletes them.
   m_applicationActions.clear();
   // Normally gone with PreDtorDeinit; not when a start-up ended early.
-  if (GetActionInformer() == m_actionInformer)
-    SetActionInformer(nullptr);
-  delete m_actionInformer;
-  m_actionInformer = nullptr;
+  ReleaseActionInformer();
   GetDisplayNotifier().Unsubscribe(this, kDisplayRate);
   if (g_varneloApplication == this)
     g_varneloApplication = nullptr;
@@ -293,14 +288,19 @@ void TVarneloApplication::PreDtorDeinit()
   WriteFileInfoCache(true);
   GetDisplayNotifier().Unsubscribe(this, kDisplayRate);
 
-  if (GetActionInformer() == m_actionInformer)
-    SetActionInformer(nullptr);
-  delete m_actionInformer;
-  m_actionInformer = nullptr;
+  ReleaseActionInformer();
   g_appDeinitialized = true;
 
   EndPlaybackCommandThread();
   CleanupVstDlls();
+}
+
+void TVarneloApplication::ReleaseActionInformer()
+{
+  if (GetActionInformer() == m_actionInformer)
+    SetActionInformer(nullptr);
+  delete m_actionInformer;
+  m_actionInformer = nullptr;
 }
 
 void TVarneloApplication::customEvent(QEvent* event)

@@ -236,6 +236,11 @@ private:
   void BuildApplicationActions();
   void InstallTranslators();
   void InstallWelcomeSound();
+  // Hands the framework back no action informer when it still has this one, and deletes it.
+  void ReleaseActionInformer();
+
+  // The display notifier's rate at which the display hook follows the active audio view.
+  static constexpr int kDisplayRate = 5;
 
   TCommonTexts m_commonTexts;
   TApplicationPixmaps m_pixmaps;

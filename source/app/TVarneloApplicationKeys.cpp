@@ -81,12 +81,6 @@ QAbstractItemView* EditingItemViewOf(QLineEdit const* edit)
   return nullptr;
 }
 
-bool IsWritableLineEdit(QWidget const* widget)
-{
-  auto const* edit = qobject_cast<QLineEdit const*>(widget);
-  return edit && !edit->isReadOnly();
-}
-
 template<typename TEditor> bool IsWritable(QWidget const* widget)
 {
   auto const* editor = qobject_cast<TEditor const*>(widget);
@@ -117,9 +111,9 @@ bool EditsText(QWidget const* focus)
   if (!focus)
     return false;
   auto const* lineEdit = qobject_cast<TLineEdit const*>(focus);
-  return Inherits(focus, "TNumericEditControl") || IsWritableLineEdit(focus) || IsWritable<QSpinBox>(focus) ||
-         (lineEdit && !lineEdit->HasTransportKeys()) || IsComboBox(focus, true) ||
-         IsWritable<QTextEdit>(focus) || IsWritable<QPlainTextEdit>(focus) ||
+  return Inherits(focus, "TNumericEditControl") || IsWritable<QLineEdit>(focus) ||
+         IsWritable<QSpinBox>(focus) || (lineEdit && !lineEdit->HasTransportKeys()) ||
+         IsComboBox(focus, true) || IsWritable<QTextEdit>(focus) || IsWritable<QPlainTextEdit>(focus) ||
          qobject_cast<QLineEdit const*>(focus) != nullptr;
 }
 

@@ -40,14 +40,12 @@
 
 namespace
 {
-int const kDisplayRate = 5;
 // A modal window that stays behind another one comes forward on this regular-task call.
 int const kRaiseModalAfterCalls = 5;
 int const kLowLatencyBlockSize = 128;
 
-// The document last marked as showing playback, and the position the display read last.
+// The document last marked as showing playback.
 QPointer<TAudioObject> s_playbackShownDocument;
-frame_t s_lastDisplayedPosition = -1;
 int s_hiddenModalCount = 0;
 
 void RaiseHiddenModalWidget()
@@ -99,7 +97,6 @@ void UpdatePlayingDisplay()
   frame_t const position = GetPlaybackPosition(&secondValue);
   if (active && position >= 0 && engine->IsPlaying(active))
     active->NotifyPlaybackPosition(position, secondValue);
-  s_lastDisplayedPosition = position;
 }
 } // namespace
 

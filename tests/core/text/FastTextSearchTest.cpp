@@ -1,4 +1,5 @@
 #include "core/text/FastTextSearch.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,6 @@ template<class T> TResult Find(std::string const& text, std::string const& patte
   for (TString<T> const& c : captures)
     result.captures.push_back(Ascii(c));
   return result;
-}
-
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
 }
 
 using Strings = std::vector<std::string>;

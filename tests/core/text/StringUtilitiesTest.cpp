@@ -1,6 +1,7 @@
 #include "core/text/StringUtilities.h"
 
 #include "core/runtime/MemoryAllocation.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -30,18 +31,6 @@ template<class T> std::string Ascii(T const* s)
   for (; *s; ++s)
     out += static_cast<char>(*s);
   return out;
-}
-
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
 }
 
 // The Base64 text of a variant written by hand in the stored stream form.

@@ -1,4 +1,5 @@
 #include "core/text/TRegExpr.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,6 @@ template<class T> int ParseError(std::string const& pattern, ERegex2Mode mode = 
 {
   TRegExpr<T> e(mode);
   return e.Parse(W<T>(pattern).c_str(), true);
-}
-
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/text/TRegExpr.h"
 #include "core/text/TRegex.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,6 @@ template<class T> std::string Bytes(TString<T> const& s)
 std::u16string U16(TString<char16_t> const& s)
 {
   return std::u16string(s.c_str(), static_cast<size_t>(s.GetLength()));
-}
-
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
 }
 
 struct TFound

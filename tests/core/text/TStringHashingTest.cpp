@@ -2,6 +2,7 @@
 #include "core/text/TString.h"
 
 #include "core/text/FormattingTestSupport.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <QHash>
 
@@ -11,18 +12,6 @@
 
 namespace
 {
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
-}
-
 template<class T> TString<T> Str(char const* ascii)
 {
   return TString<T>(ascii);

@@ -1,6 +1,7 @@
 #include "core/text/TString.h"
 
 #include "core/text/FormattingTestSupport.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 
 namespace
 {
-// Calls check with a value of each code-unit type: the body reads the width from decltype.
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
-}
-
 template<class T> TString<T> Str(char const* ascii)
 {
   return TString<T>(ascii); // 8-bit: as it is; UTF-16: converted from UTF-8

@@ -1,4 +1,5 @@
 #include "core/text/TString.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +7,6 @@
 
 namespace
 {
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
-}
-
 // Texts of the width T for ASCII literals, alive as long as the holder.
 template<class T> struct TText
 {

@@ -3,6 +3,7 @@
 #include "TextFileTestSupport.h"
 
 #include "core/runtime/TException.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,18 +29,6 @@ template<class T> std::string Ascii(TString<T> const& s)
   for (int i = 0; i < s.GetLength(); ++i)
     out += static_cast<char>(s[i]);
   return out;
-}
-
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
 }
 
 template<class T>

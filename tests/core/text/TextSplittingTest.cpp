@@ -1,4 +1,5 @@
 #include "core/text/TextSplitting.h"
+#include "core/text/WidthsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,6 @@
 
 namespace
 {
-template<class F> void ForBothWidths(F const& check)
-{
-  {
-    SCOPED_TRACE("8-bit");
-    check(char());
-  }
-  {
-    SCOPED_TRACE("UTF-16");
-    check(char16_t());
-  }
-}
-
 // ASCII text of width T; embedded NULs kept (for multi-strings).
 template<class T> std::basic_string<T> W(std::string const& ascii)
 {
