@@ -1,17 +1,23 @@
-// Feeds outside bytes to the config text reader from memory, then writes the tree back and checks
-// that every item took exactly one line, that the written text reads back without refusal, that a
-// copy equals the tree, and that a text holding line breaks cannot add lines. The first byte chooses
-// the mode.
+// Feeds outside bytes to the config text reader, and outside names and texts to the setters, then
+// writes the tree and checks that every item took exactly one line and that the written text reads
+// back, in the same mode, into an equal tree that is written the same way again.
+// The first byte chooses: bit 0x01 repeated groups, 0x20 sorted keys, 0x40 groups first, 0x80 local
+// names (with 0x08: the local code page is Latin-1, else UTF-8); 0x10 takes the rest as operations
+// on a tree (one a line: its first byte the call, the rest the name) instead of config text.
 #include "core/files/TConfig.h"
+#include "core/runtime/TException.h"
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
-#include "core/text/TextSplitting.h"
+
+#include <QTextCodec>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -60,6 +66,26 @@ void CheckLines(TConfig& config)
     std::abort();
 }
 
+// The written text reads back into an equal tree, written the same way. Empty groups are never
+// written, so they go first.
+void CheckReadsBack(TConfig& config)
+{
+  config.MoveTo(nullptr);
+  config.DeleteEmptyGroups();
+  CheckLines(config);
+  std::string const once = Written(config);
+  TConfig again("Other", config.GetMode());
+  if (!again.BuildFromTextBlock(once.data(), static_cast<int>(once.size())))
+    std::abort();
+  if (!(again == config))
+    std::abort();
+  if (Written(again) != once)
+    std::abort();
+  TConfig copy(config);
+  if (!(copy == config))
+    std::abort();
+}
+
 // Reads the first keys of each group through every typed getter (lookups scan the group, so a
 // few per group keep a run short).
 void ReadValues(TConfig& config, TConfigKey& group, int depth)
@@ -93,46 +119,137 @@ void ReadValues(TConfig& config, TConfigKey& group, int depth)
   }
   config.MoveTo(saved);
 }
+
+void MoveDown(TConfig& config, char const* name, bool allowPath)
+{
+  try
+  {
+    config.MoveDown(name, 0, allowPath);
+  }
+  catch (TException const&)
+  {
+    // A name no group line can hold, or too deep: refused, the tree unchanged.
+  }
+}
+
+// Operations a program may run, with outside names and texts.
+void RunOperations(TConfig& config, std::string const& script)
+{
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= script.size() && lines.size() < 4096)
+  {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos)
+      end = script.size();
+    lines.push_back(script.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string previous;
+  for (std::string const& line : lines)
+  {
+    if (line.empty())
+      continue;
+    std::string const arg = line.substr(1);
+    char const* name = arg.c_str();
+    switch (static_cast<unsigned char>(line[0]) % 10)
+    {
+    case 0:
+      MoveDown(config, name, false);
+      break;
+    case 1:
+      MoveDown(config, name, true);
+      break;
+    case 2:
+      if (config.GetCurrentKey()->GetParent())
+        config.MoveUp();
+      break;
+    case 3:
+      config.SetValue(previous.c_str(), name);
+      break;
+    case 4:
+      config.SetValue(static_cast<int>(arg.size()), name);
+      break;
+    case 5:
+      config.CreateKey(TString<char>(name));
+      break;
+    case 6:
+      config.DeleteChildKey(name);
+      break;
+    case 7:
+      config.SetBinary(previous.data(), static_cast<int>(previous.size()), name);
+      break;
+    case 8:
+      config.SetValue(QString::fromUtf8(previous.data(), static_cast<int>(previous.size())), name);
+      break;
+    default:
+      config.MoveTo(nullptr);
+      break;
+    }
+    previous = arg;
+  }
+}
+
+void Quiet(QtMsgType, QMessageLogContext const&, QString const&) {}
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  qInstallMessageHandler(Quiet);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
   // Larger inputs add nothing but time.
   if (size < 1 || size > (1u << 16))
     return 0;
-  // The modes files are read in. The sorted modes insert each key by a walk over its group, which
-  // suits the small trees built by code that use them.
-  auto mode = static_cast<TConfig::EMode>(data[0] & (TConfig::ERepeatGroups | TConfig::ELocalNames));
+  uint8_t const options = data[0];
+  int mode = options & (TConfig::ERepeatGroups | TConfig::ELocalNames);
+  if (options & 0x20)
+    mode |= TConfig::ESortKeys;
+  if (options & 0x40)
+    mode |= TConfig::ESortGroupsFirst;
+  // The sorted modes insert each key by a walk over its group, which suits the small trees built by
+  // code that uses them.
+  if ((mode & (TConfig::ESortKeys | TConfig::ESortGroupsFirst)) && size > 4096)
+    return 0;
+  static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
+  static QTextCodec* const latin1 = QTextCodec::codecForName("ISO-8859-1");
+  QTextCodec::setCodecForLocale((mode & TConfig::ELocalNames) && (options & 0x08) ? latin1 : utf8);
+
   char const* text = reinterpret_cast<char const*>(data + 1);
   int const length = static_cast<int>(size - 1);
+  std::string const raw(text, static_cast<size_t>(length));
+  TConfig config("Root", static_cast<TConfig::EMode>(mode));
 
-  TConfig config("Root", mode);
+  if (options & 0x10)
+  {
+    RunOperations(config, raw);
+    CheckReadsBack(config);
+    return 0;
+  }
+
   if (!config.BuildFromTextBlock(text, length))
     return 0;
   CheckLines(config);
   ReadValues(config, config.GetRoot(), 1);
+  CheckReadsBack(config);
 
-  // What was written reads back, and the copy of a tree equals it.
-  std::string const once = Written(config);
-  TConfig again("Root", mode);
-  if (!again.BuildFromTextBlock(once.data(), static_cast<int>(once.size())))
-    std::abort();
-  TConfig copy(config);
-  if (!(copy == config))
-    std::abort();
-
-  // The input itself as a name and as a value: line breaks in it must not add lines.
-  std::string const raw(text, static_cast<size_t>(length));
-  config.MoveDown("injected");
+  // The input itself as a name and as a value: line breaks in it must not add lines, and what
+  // the setters keep reads back too.
+  MoveDown(config, "injected", false);
   config.SetValue(raw.c_str(), "value");
   config.SetValue(1, raw.c_str());
-  config.MoveDown(raw.c_str());
+  config.CreateKey(TString<char>(raw.c_str()));
+  MoveDown(config, raw.c_str(), false);
   config.SetValue(raw.c_str(), raw.c_str());
-  CheckLines(config);
+  CheckReadsBack(config);
 
   TFlexList<LString<char>> paths(EAutoDeleteItems);
   config.GetAsPathList(paths);
-  TConfig rebuilt("Root", mode);
+  TConfig rebuilt("Root", static_cast<TConfig::EMode>(mode));
   rebuilt.BuildFromPathList(paths);
+  CheckReadsBack(rebuilt);
   return 0;
 }

@@ -154,67 +154,195 @@ TString<char> Utf8Of(QString const& text)
   return TString<char>(text.toUtf8());
 }
 
+// --- What one line can hold ------------------------------------------------------------------
+
+// The reader trims every line of spaces and tabs, cuts lines at CR and LF, takes a line followed by
+// "{" as a group, "}" as the end of one, splits a value line at its first "=" (when it is not the
+// first character), and in ELocalNames mode converts group lines and bare names from the local code
+// page. The setters refuse (and the writer leaves out) what these rules would read back differently,
+// so whatever tree a config holds reads back equal from the text it writes.
+
+bool IsBlank(char c)
+{
+  return c == ' ' || c == '\t';
+}
+
+bool HasLineBreak(char const* s)
+{
+  return std::strpbrk(s, "\r\n") != nullptr;
+}
+
+// The bytes the writer puts on a group line or a bare name line in ELocalNames mode.
+TString<char> LocalForm(TString<char> const& utf8)
+{
+  return TString<char>(
+      QString::fromUtf8(utf8.c_str(), static_cast<int>(std::strlen(utf8.c_str()))).toLocal8Bit());
+}
+
+bool SurvivesLocalForm(TString<char> const& utf8)
+{
+  return std::strcmp(LocalToUtf8(LocalForm(utf8), false).c_str(), utf8.c_str()) == 0;
+}
+
+// A line the reader gives back unchanged: not empty, no line break, no blank at either end.
+bool KeepsAsLine(char const* s)
+{
+  size_t const n = std::strlen(s);
+  return n > 0 && !HasLineBreak(s) && !IsBlank(s[0]) && !IsBlank(s[n - 1]);
+}
+
+bool GroupNameFits(TString<char> const& name, bool local)
+{
+  char const* n = name.c_str();
+  // "{" would make the line before it a group; "}" is safe: a line followed by "{" is a group first.
+  return KeepsAsLine(n) && std::strcmp(n, "{") != 0 && (!local || SurvivesLocalForm(name));
+}
+
+enum class EValueLine
+{
+  kNone,     // no line reads back as this value
+  kBare,     // the name alone
+  kWithEqual // name=text, or name= for an empty text
+};
+
+// How a value is written. "name=" and "name=text" lines fill the first value of that name, as
+// SetValue does, so they suit that first value; later ones of the same name are always bare.
+EValueLine ValueLine(TString<char> const& name, TString<char> const& text, bool local)
+{
+  char const* n = name.c_str();
+  char const* t = text.c_str();
+  size_t const length = std::strlen(n);
+  if (length == 0 || HasLineBreak(n) || IsBlank(n[0]))
+    return EValueLine::kNone;
+  bool const hasEqual = std::strchr(n, '=') != nullptr;
+  if (*t)
+  {
+    size_t const textLength = std::strlen(t);
+    if (hasEqual || HasLineBreak(t) || IsBlank(t[textLength - 1]))
+      return EValueLine::kNone;
+    return EValueLine::kWithEqual;
+  }
+  // A bare line holding "=" is a bare name only when the "=" comes first.
+  bool const bare = !IsBlank(n[length - 1]) && std::strcmp(n, "{") != 0 && std::strcmp(n, "}") != 0 &&
+                    (!hasEqual || n[0] == '=') && (!local || SurvivesLocalForm(name));
+  if (bare)
+    return EValueLine::kBare;
+  return hasEqual ? EValueLine::kNone : EValueLine::kWithEqual;
+}
+
+// The text a value keeps: what its line reads back as. A line break becomes a space (the reader
+// would cut the line there), blanks at the end go (the reader trims them), a NUL ends the text.
+TString<char> StoredText(TString<char> const& text)
+{
+  char const* p = text.c_str();
+  size_t const n = std::strlen(p);
+  if (n == static_cast<size_t>(text.GetLength()) && !HasLineBreak(p) && (n == 0 || !IsBlank(p[n - 1])))
+    return text;
+  std::string s(p, n);
+  for (char& c : s)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  while (!s.empty() && IsBlank(s.back()))
+    s.pop_back();
+  return TString<char>(s.data(), length_t(static_cast<int>(s.size())));
+}
+
+// The root's name as the writer can put it on the first line.
+TString<char> WritableRootName(char const* name, bool local)
+{
+  TString<char> text(name ? name : "");
+  if (GroupNameFits(text, local))
+    return text;
+  std::string s(text.c_str());
+  for (char& c : s)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  size_t first = 0;
+  while (first < s.size() && IsBlank(s[first]))
+    ++first;
+  size_t last = s.size();
+  while (last > first && IsBlank(s[last - 1]))
+    --last;
+  TString<char> const trimmed(s.data() + first, length_t(static_cast<int>(last - first)));
+  return GroupNameFits(trimmed, local) ? trimmed : TString<char>("Root");
+}
+
+// Groups open above a key, the root counting as one.
+int LevelOf(TConfigKey const* key)
+{
+  int level = 0;
+  for (; key; key = key->GetParent())
+    ++level;
+  return level;
+}
+
 // --- Writer ---------------------------------------------------------------------------------
 
-// Names and values are written raw, but a CR or LF inside one would end its line early: the rest
-// would read as further keys or close the group. Each is written as a space instead. Stored files
-// never hold line breaks inside an item (the reader cuts there), so they read as before, and every
-// reader, old or new, takes the space as plain text. A NUL ends the item, as it ends the reading.
-void AppendItemText(std::string& out, TString<char> const& text)
+class TWriter
 {
-  for (char const* p = text.c_str(); *p; ++p)
-    out.push_back(*p == '\r' || *p == '\n' ? ' ' : *p);
-}
+public:
+  explicit TWriter(bool local) : m_local(local) { m_out.reserve(20480); }
 
-void AppendLineStart(std::string& out, int depth)
-{
-  out.append(static_cast<size_t>(depth), '\t');
-}
-
-void AppendLineEnd(std::string& out)
-{
-  out.append("\r\n", 2);
-}
-
-void WriteGroup(std::string& out, TConfigKey const& group, int depth)
-{
-  AppendLineStart(out, depth);
-  AppendItemText(out, group.GetName());
-  AppendLineEnd(out);
-  AppendLineStart(out, depth);
-  out.push_back('{');
-  AppendLineEnd(out);
-  if (TFlexList<TConfigKey> const* children = group.GetChildren())
+  void Group(TConfigKey const& group, TString<char> const& name, int depth)
   {
-    for (TConfigKey const* child : *children)
+    Line(depth);
+    Name(name);
+    End();
+    Line(depth);
+    m_out.push_back('{');
+    End();
+    if (TFlexList<TConfigKey> const* children = group.GetChildren())
     {
-      if (child->IsGroup())
+      for (TConfigKey const* child : *children)
       {
-        if (child->GetNumChildren() > 0)
-          WriteGroup(out, *child, depth + 1);
-        continue;
+        if (child->IsGroup())
+        {
+          // The setters never make a group these tests refuse; one put in through the child list
+          // itself is left out rather than written in a form that reads as something else.
+          if (child->GetNumChildren() > 0 && depth + 2 <= TConfig::kMaxDepth &&
+              GroupNameFits(child->GetName(), m_local))
+            Group(*child, child->GetName(), depth + 1);
+          continue;
+        }
+        EValueLine const form = ValueLine(child->GetName(), child->GetText(), m_local);
+        if (form == EValueLine::kNone)
+          continue;
+        Line(depth + 1);
+        if (form == EValueLine::kBare)
+        {
+          Name(child->GetName());
+        }
+        else
+        {
+          m_out.append(child->GetName().c_str());
+          m_out.push_back('=');
+          m_out.append(child->GetText().c_str());
+        }
+        End();
       }
-      AppendLineStart(out, depth + 1);
-      AppendItemText(out, child->GetName());
-      if (!child->GetText().IsEmpty())
-      {
-        out.push_back('=');
-        AppendItemText(out, child->GetText());
-      }
-      AppendLineEnd(out);
     }
+    Line(depth);
+    m_out.push_back('}');
+    End();
   }
-  AppendLineStart(out, depth);
-  out.push_back('}');
-  AppendLineEnd(out);
-}
 
-std::string WriteTree(TConfigKey const& root)
+  std::string& Text() { return m_out; }
+
+private:
+  void Line(int depth) { m_out.append(static_cast<size_t>(depth), '\t'); }
+  void End() { m_out.append("\r\n", 2); }
+  // Group lines and bare names: the reader converts these from the local code page in that mode.
+  void Name(TString<char> const& name) { m_out.append(m_local ? LocalForm(name).c_str() : name.c_str()); }
+
+  bool m_local;
+  std::string m_out;
+};
+
+std::string WriteTree(TConfigKey const& root, bool local)
 {
-  std::string out;
-  out.reserve(20480);
-  WriteGroup(out, root, 0);
-  return out;
+  TWriter writer(local);
+  writer.Group(root, WritableRootName(root.GetName().c_str(), local), 0);
+  return std::move(writer.Text());
 }
 
 bool IsWithin(TConfigKey const* key, TConfigKey const* ancestor)
@@ -334,6 +462,13 @@ bool TConfig::Parse(char const* text, int length)
   bool rejected = false;
   while (have)
   {
+    // A "{" that follows no group line opens nothing: older writers put such lines down for keys
+    // named "{", and taken as a name it would turn the line before it into a group when written.
+    if (std::strcmp(line.c_str(), "{") == 0)
+    {
+      have = reader.Next(line);
+      continue;
+    }
     bool const haveNext = reader.Next(next);
     if (haveNext && std::strcmp(next.c_str(), "{") == 0)
     {
@@ -350,7 +485,16 @@ bool TConfig::Parse(char const* text, int length)
       }
       else if (!indexed)
       {
-        MoveDown(name.c_str(), 0, false);
+        try
+        {
+          MoveDown(name.c_str(), 0, false);
+        }
+        catch (TException const&)
+        {
+          // A name the local code page cannot give back: refused like a too deep nesting.
+          rejected = true;
+          break;
+        }
       }
       else if (TConfigKey* existing = (m_mode & ERepeatGroups) ? nullptr : index.Find(m_current, true, name))
       {
@@ -403,7 +547,7 @@ bool TConfig::Parse(char const* text, int length)
       else
       {
         TConfigKey* key = CreateKey(local ? LocalToUtf8(line, false) : line);
-        if (indexed)
+        if (key && indexed)
           index.Add(key);
       }
     }
@@ -425,14 +569,15 @@ bool TConfig::Parse(char const* text, int length)
 // --- Construction ---------------------------------------------------------------------------
 
 TConfig::TConfig(char const* rootName, EMode mode)
-    : m_mode(mode), m_root(*this, TString<char>(rootName ? rootName : ""), nullptr, true), m_current(&m_root)
+    : m_mode(mode), m_root(*this, WritableRootName(rootName, (mode & ELocalNames) != 0), nullptr, true),
+      m_current(&m_root)
 {
 }
 
 TConfig::TConfig(char const* rootName, TFileName const& file, BSaveOnDelete saveOnDelete, EMode mode,
                  bool noLoad)
-    : m_mode(mode), m_root(*this, TString<char>(rootName ? rootName : ""), nullptr, true), m_current(&m_root),
-      m_file(file), m_saveOnDelete(saveOnDelete != BNoSaveOnDelete)
+    : m_mode(mode), m_root(*this, WritableRootName(rootName, (mode & ELocalNames) != 0), nullptr, true),
+      m_current(&m_root), m_file(file), m_saveOnDelete(saveOnDelete != BNoSaveOnDelete)
 {
   if (!noLoad)
     Load(m_file);
@@ -492,7 +637,7 @@ bool TConfig::BuildFromTextBlock(char const* text, int length)
 char* TConfig::GetAsBlock(int* length)
 {
   m_current = &m_root;
-  std::string const text = WriteTree(m_root);
+  std::string const text = WriteTree(m_root, (m_mode & ELocalNames) != 0);
   // One byte more for a NUL after the text, which the length does not count.
   char* block = static_cast<char*>(malloc_ex(text.size() + 1));
   std::memcpy(block, text.data(), text.size());
@@ -535,9 +680,21 @@ TConfigKey* TConfig::FindChild(char const* name, int kind) const
 TConfigKey* TConfig::AddChild(TConfigKey* key)
 {
   TFlexList<TConfigKey>& children = *m_current->m_children;
-  if (m_mode & (ESortKeys | ESortGroupsFirst))
-    return children.InsertInSortedList(key);
-  return children.Append(key);
+  if (!(m_mode & (ESortKeys | ESortGroupsFirst)))
+    return children.Append(key);
+  // Values of one name stay in the order they were made: the first is the one SetValue and the
+  // reader's name=text lines fill, so a later bare one goes after it whatever their texts, as it
+  // does when the text is read back.
+  if (!key->IsGroup())
+  {
+    TConfigKey* last = nullptr;
+    for (TConfigKey* child : children)
+      if (!child->IsGroup() && std::strcmp(child->m_name.c_str(), key->m_name.c_str()) == 0)
+        last = child;
+    if (last)
+      return children.InsertAfter(key, last);
+  }
+  return children.InsertInSortedList(key);
 }
 
 TConfigKey* TConfig::MoveDown(char const* name, int index, bool allowPath)
@@ -565,6 +722,10 @@ TConfigKey* TConfig::MoveDown(char const* name, int index, bool allowPath)
       return existing;
     }
   }
+  if (!GroupNameFits(effective, (m_mode & ELocalNames) != 0))
+    throw TException("This name cannot be stored as a group of config text.");
+  if (LevelOf(m_current) >= kMaxDepth)
+    throw TException("Config text groups cannot be nested deeper.");
   auto* group = new TConfigKey(*this, effective, m_current, true);
   AddChild(group);
   m_current = group;
@@ -598,14 +759,21 @@ void TConfig::SetText(char const* name, TString<char> const& text)
 {
   if (!m_current->IsGroup())
     return;
-  if (TConfigKey* value = FindChild(name, EValueKey))
+  TString<char> const stored = StoredText(text);
+  TString<char> const key(name);
+  if (ValueLine(key, stored, (m_mode & ELocalNames) != 0) == EValueLine::kNone)
   {
-    value->m_text = text;
+    qWarning("Config value refused: its name cannot be stored with this text");
     return;
   }
-  auto* key = new TConfigKey(*this, TString<char>(name), m_current, false);
-  key->m_text = text;
-  AddChild(key);
+  if (TConfigKey* value = FindChild(name, EValueKey))
+  {
+    value->m_text = stored;
+    return;
+  }
+  auto* added = new TConfigKey(*this, key, m_current, false);
+  added->m_text = stored;
+  AddChild(added);
 }
 
 void TConfig::SetTheValue(TString<char> const& text, char const* name)
@@ -634,6 +802,18 @@ TConfigKey* TConfig::CreateKey(TString<char> const& name)
 {
   if (!m_current->IsGroup())
     return nullptr;
+  // A name that needs "name=" on its line reads back as the first value of that name only.
+  switch (ValueLine(name, TString<char>(), (m_mode & ELocalNames) != 0))
+  {
+  case EValueLine::kBare:
+    break;
+  case EValueLine::kWithEqual:
+    if (!FindChild(name.c_str(), EValueKey))
+      break;
+    [[fallthrough]];
+  case EValueLine::kNone:
+    return nullptr;
+  }
   return AddChild(new TConfigKey(*this, name, m_current, false));
 }
 
@@ -1215,8 +1395,16 @@ void TConfig::BuildFromPathList(TFlexList<LString<char>> const& lines)
     ExplodeString(pieces, line->m_string.c_str(), "\\", true, false);
     if (pieces.GetCount() == 0)
       continue;
-    for (int i = 0; i + 1 < pieces.GetCount(); ++i)
-      MoveDown(pieces[i].c_str(), 0, true);
+    try
+    {
+      for (int i = 0; i + 1 < pieces.GetCount(); ++i)
+        MoveDown(pieces[i].c_str(), 0, true);
+    }
+    catch (TException const&)
+    {
+      // A line naming a group that config text cannot hold adds nothing.
+      continue;
+    }
     CreateKey(pieces[pieces.GetCount() - 1]);
   }
   m_current = &m_root;
@@ -1289,7 +1477,7 @@ void TConfig::Save(TFileName const& file, ECanException canThrow)
   m_current = &m_root;
   try
   {
-    std::string const text = WriteTree(m_root);
+    std::string const text = WriteTree(m_root, (m_mode & ELocalNames) != 0);
     ReplaceFile(file, text.data(), text.size());
   }
   catch (...)

@@ -1,6 +1,8 @@
 // TConfig: a tree of named groups and text values with a current group on which every call acts,
 // kept in memory and stored as config text (one item per line, a tab per depth, CR LF; groups as
-// name, "{", items, "}"; values as name=text). The config owns its keys; one thread at a time.
+// name, "{", items, "}"; values as name=text). Whatever tree a config holds reads back equal from
+// the text it writes: names and texts that no line can hold are refused when they are set. The
+// config owns its keys; one thread at a time.
 #pragma once
 
 #include "core/files/TConfigKey.h"
@@ -38,10 +40,12 @@ public:
     ELocalNames = 0x80
   };
 
-  // Groups nested deeper than this (the root counting as one) are refused by the reader: the
-  // recursion of every tree walk stays bounded whatever a file holds.
+  // Groups nested deeper than this (the root counting as one) are refused by the reader and by
+  // MoveDown: the recursion of every tree walk stays bounded whatever a file holds.
   static constexpr int kMaxDepth = 64;
 
+  // A root name that no line holds (empty, "{", blanks at an end, a line break) is cleaned of its
+  // line breaks and blanks, or becomes "Root".
   explicit TConfig(char const* rootName, EMode mode = EModeDefault);
   // Bound to a file, loaded at once unless noLoad; with BDoSaveOnDelete the destructor saves it.
   TConfig(char const* rootName, TFileName const& file, BSaveOnDelete saveOnDelete, EMode mode, bool noLoad);
@@ -78,6 +82,9 @@ public:
 
   // Moving in the tree. MoveDown enters a child group, making it when needed (always a new one
   // with ERepeatGroups); with allowPath a name holding "/" is a path ("/" first: from the root).
+  // Making a group throws a TException, the tree unchanged, when its name cannot be a group line
+  // (empty, "{", blanks at an end, a line break; in ELocalNames mode one the local code page cannot
+  // give back) or when it would nest deeper than kMaxDepth.
   TConfigKey* MoveDown(char const* name, int index = 0, bool allowPath = false);
   // Null, nothing changed, when there is no such group.
   TConfigKey* MoveDownIfExist(char const* name, int index = 0);
@@ -85,7 +92,10 @@ public:
   TConfigKey* MoveUp();
   void MoveTo(TConfigKey* key);
 
-  // Values of the current group; the setters make the value when it is missing.
+  // Values of the current group; the setters make the value when it is missing. The text kept is
+  // what the file keeps: a line break becomes a space, blanks at the end go. A value whose name no
+  // line can hold with that text (empty, a blank first, a line break, "=" inside unless it comes
+  // first and the text is empty) is refused: nothing is stored.
   void SetValue(char value, char const* name, int index = 0);
   void SetValue(signed char value, char const* name, int index = 0);
   void SetValue(unsigned char value, char const* name, int index = 0);
@@ -133,7 +143,9 @@ public:
   // The untyped core: the name is used as it is.
   void SetTheValue(TString<char> const& text, char const* name);
   TString<char> GetTheValue(TString<char> const& defaultValue, char const* name) const;
-  // Adds a value with empty text, even when one of that name exists.
+  // Adds a value with empty text, even when one of that name exists; null (nothing added) for a name
+  // that cannot stand alone on a line ("{", "}", blanks at the end: only a first one of its name,
+  // as the setters store it) or that no line can hold.
   TConfigKey* CreateKey(TString<char> const& name);
 
   // GetValue clamped to [minimum, maximum]; a NaN comes back unchanged.

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -76,21 +77,22 @@ TEST(TConfigWriterTest, GroupsValuesAndIndentation)
             "R\r\n{\r\n\tbare\r\n\ta\r\n\t{\r\n\t\tb\r\n\t\t{\r\n\t\t\tv=x=y\r\n\t\t}\r\n\t}\r\n}\r\n");
 }
 
-// A line break inside a name or value would end its line early and let the rest read as further
-// keys or close the group: it is written as a space.
+// A line break inside a value would end its line early and let the rest read as further keys or
+// close the group: the value keeps a space there, as the file does. A name with one is refused.
 TEST(TConfigWriterTest, LineBreaksInsideItemsCannotInjectLines)
 {
   struct Case
   {
     char const* name;
     char const* text;
-    char const* line;
+    char const* line; // null: refused
   };
   Case const cases[] = {
       {"Name8", "Intro\r\n}\r\nInjected=1", "Name8=Intro  }  Injected=1"},
       {"Name8", "a\nb\rc", "Name8=a b c"},
-      {"Bad\nName", "x", "Bad Name=x"},
-      {"Only\r", "", "Only "},
+      {"Name8", "ends\r\n", "Name8=ends"},
+      {"Bad\nName", "x", nullptr},
+      {"Only\r", "", nullptr},
   };
   for (Case const& c : cases)
   {
@@ -99,21 +101,219 @@ TEST(TConfigWriterTest, LineBreaksInsideItemsCannotInjectLines)
     config.MoveDown("Marker");
     config.SetValue(c.text, c.name);
     config.SetValue(5, "Pos");
+    EXPECT_EQ(config.GetValue("", c.name).c_str(), std::string(c.line ? std::strchr(c.line, '=') + 1 : ""));
     std::string const text = Block(config);
-    EXPECT_EQ(text, std::string("Markers\r\n{\r\n\tMarker\r\n\t{\r\n\t\t") + c.line +
-                        "\r\n\t\tPos=5\r\n\t}\r\n}\r\n");
+    std::string const line = c.line ? std::string("\t\t") + c.line + "\r\n" : std::string();
+    EXPECT_EQ(text, "Markers\r\n{\r\n\tMarker\r\n\t{\r\n" + line + "\t\tPos=5\r\n\t}\r\n}\r\n");
 
     TConfig back("Markers");
     ASSERT_TRUE(back.BuildFromTextBlock(text.data(), static_cast<int>(text.size())));
-    ASSERT_NE(back.MoveDownIfExist("Marker"), nullptr);
-    EXPECT_EQ(back.GetNumKeys(), 2);
-    EXPECT_EQ(back.GetValue(0, "Pos"), 5);
+    EXPECT_TRUE(back == config);
     EXPECT_FALSE(back.ExistKey("Injected"));
   }
-  // The tree itself keeps the text as it was set.
   TConfig config("R");
-  config.SetValue("a\nb", "v");
-  EXPECT_STREQ(config.GetValue("", "v").c_str(), "a\nb");
+  EXPECT_THROW(config.MoveDown("Plug\nIns"), TException);
+  EXPECT_EQ(config.GetCurrentKey(), &config.GetRoot());
+  EXPECT_EQ(config.GetNumKeys(), 0);
+}
+
+// --- Every tree reads back equal ----------------------------------------------------------------
+
+namespace
+{
+// Writes the config, reads the text back in the same mode and checks the trees are equal and the
+// text is written the same way again.
+void ExpectReadsBackEqual(TConfig& config)
+{
+  std::string const text = Block(config);
+  TConfig back("Other", config.GetMode());
+  ASSERT_TRUE(back.BuildFromTextBlock(text.data(), static_cast<int>(text.size()))) << text;
+  EXPECT_TRUE(back == config) << text << "\nread back as\n" << Block(back);
+  EXPECT_EQ(Block(back), text);
+}
+
+std::string OneItemALine(std::string items)
+{
+  for (char& c : items)
+    if (c == ' ')
+      c = '\n';
+  return items;
+}
+} // namespace
+
+// Trees the reader builds from damaged or hand-made text: a "{" that follows no group line opens
+// nothing (it used to become a key that turned the line before it into a group when written).
+TEST(TConfigRoundTripTest, WhatTheReaderBuildsReadsBackEqual)
+{
+  struct Case
+  {
+    char const* what;
+    std::string input;
+    TConfig::EMode mode;
+    char const* expected;
+  };
+  Case const cases[] = {
+      {"a stray { inside a merged group", OneItemALine("R { g { x } g { { y } }"), TConfig::EModeDefault,
+       "R\r\n{\r\n\tg\r\n\t{\r\n\t\tx\r\n\t\ty\r\n\t}\r\n}\r\n"},
+      {"stray braces first and after group lines", OneItemALine("{ R { { { a=1 } b { { c } }"),
+       TConfig::EModeDefault, "b\r\n{\r\n\ta=1\r\n\tc\r\n}\r\n"},
+      {"groups and values named }", OneItemALine("R { } { x } }=1 }= }"), TConfig::ERepeatGroups,
+       "R\r\n{\r\n\t}\r\n\t{\r\n\t\tx\r\n\t}\r\n\t}=\r\n}\r\n"},
+      {"a value named {", "R\n{\n{=1\n}", TConfig::EModeDefault, "R\r\n{\r\n\t{=1\r\n}\r\n"},
+      {"an empty value named {", "R\n{\n{=\n}", TConfig::EModeDefault, "R\r\n{\r\n\t{=\r\n}\r\n"},
+      {"a name ending in blanks", "R\n{\na =\nb \t=x\n}", TConfig::EModeDefault,
+       "R\r\n{\r\n\ta =\r\n\tb \t=x\r\n}\r\n"},
+      {"bare names beginning with =", "R\n{\n=\n=a=b\n}", TConfig::EModeDefault,
+       "R\r\n{\r\n\t=\r\n\t=a=b\r\n}\r\n"},
+      {"sorted: a bare key after a filled one", "R\n{\nb\na=x\na\n}", TConfig::ESortKeys,
+       "R\r\n{\r\n\ta=x\r\n\ta\r\n\tb\r\n}\r\n"},
+      {"sorted: repeated groups keep their order", "R\n{\ng\n{\nb=1\n}\ng\n{\na=1\nc=1\n}\n}",
+       static_cast<TConfig::EMode>(TConfig::ESortGroupsFirst | TConfig::ERepeatGroups),
+       "R\r\n{\r\n\tg\r\n\t{\r\n\t\tb=1\r\n\t}\r\n\tg\r\n\t{\r\n\t\ta=1\r\n\t\tc=1\r\n\t}\r\n}\r\n"},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TConfig config("Root", c.mode);
+    ASSERT_TRUE(config.BuildFromTextBlock(c.input.data(), static_cast<int>(c.input.size())));
+    EXPECT_EQ(Block(config), c.expected);
+    ExpectReadsBackEqual(config);
+  }
+}
+
+// What the fuzzer found: 71 lines "{" and "g" interleaved, never closed. The reader accepted it;
+// the written form nested deeper than the reader allows, so the settings were lost at the next load.
+TEST(TConfigRoundTripTest, TheFuzzersReproducerReadsBack)
+{
+  QByteArray const input = QByteArray::fromHex(
+      "0a7b0a670a7b0a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a7b0a670a7b0a670a7b0a670a7b0a670a7b0a"
+      "670a7b0a670a7b0a67670a7b0a670a7b0a7b0a670a7b3b0a670a7b0a670a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a67"
+      "0a7b0a67027b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a7b0a0a67670a7b0a670a7b0a"
+      "670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b"
+      "0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a"
+      "7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a670a7b0a763d310a");
+  ASSERT_EQ(input.size(), 285);
+  TConfig config("Root", TConfig::EModeDefault);
+  if (config.BuildFromTextBlock(input.constData() + 1, input.size() - 1))
+    ExpectReadsBackEqual(config);
+}
+
+// 70 blocks "R { g { x } g { { y } }" loaded, saved and loaded again: every setting survives.
+TEST(TConfigRoundTripTest, SeventyBlocksSurviveSaveAndLoad)
+{
+  QTemporaryDir dir;
+  TFileName const file(dir.filePath("blocks.txt"));
+  std::string text;
+  for (int i = 0; i < 70; ++i)
+    text += OneItemALine("R { g { x } g { { y } }\n");
+  WriteAll(file.qString(), QByteArray(text.data(), static_cast<int>(text.size())));
+  TConfig first("R", file, BNoSaveOnDelete, TConfig::EThrowOnLoadFailure, false);
+  ASSERT_NE(first.MoveDownIfExist("g"), nullptr);
+  EXPECT_EQ(first.GetNumValues(), 140);
+  first.Save(file, ECanThrow);
+  TConfig second("R", file, BNoSaveOnDelete, TConfig::EThrowOnLoadFailure, false);
+  EXPECT_TRUE(second == first);
+}
+
+// What the program sets: names and texts no line can hold are refused or kept as the file keeps
+// them, so the tree never holds what would read back differently.
+TEST(TConfigRoundTripTest, WhatTheProgramSetsReadsBackEqual)
+{
+  for (TConfig::EMode mode : {TConfig::EModeDefault, TConfig::ERepeatGroups, TConfig::ESortKeys,
+                              TConfig::ESortGroupsFirst, TConfig::ELocalNames})
+  {
+    SCOPED_TRACE(mode);
+    TConfig config("R", mode);
+    struct Value
+    {
+      char const* name;
+      char const* text;
+      bool kept;
+    };
+    Value const values[] = {
+        {"{", "", true},         {"}", "x", true},
+        {"a ", "", true},        {"b\t", " lead", true},
+        {" lead", "x", false},   {"", "x", false},
+        {"", "", false},         {"=x", "", true},
+        {"=y", "1", false},      {"a=b", "", false},
+        {"a=c", "1", false},     {"t", "tail  ", true},
+        {"blank", " \t ", true}, {"\xc3\xa9t\xc3\xa9", "1", true},
+    };
+    for (Value const& v : values)
+    {
+      config.SetValue(v.text, v.name);
+      EXPECT_EQ(config.ExistValue(v.name), v.kept) << "[" << v.name << "]";
+    }
+    EXPECT_STREQ(config.GetValue("?", "t").c_str(), "tail");
+    EXPECT_STREQ(config.GetValue("?", "blank").c_str(), "");
+    EXPECT_STREQ(config.GetValue("?", "b\t").c_str(), " lead");
+
+    // Bare keys repeat; a name that needs "name=" stands only as the first of its name.
+    EXPECT_NE(config.CreateKey(TString<char>("k")), nullptr);
+    EXPECT_NE(config.CreateKey(TString<char>("k")), nullptr);
+    EXPECT_EQ(config.CreateKey(TString<char>("{")), nullptr);
+    EXPECT_EQ(config.CreateKey(TString<char>("a ")), nullptr);
+    EXPECT_NE(config.CreateKey(TString<char>("z ")), nullptr);
+    EXPECT_EQ(config.CreateKey(TString<char>("z ")), nullptr);
+    EXPECT_EQ(config.CreateKey(TString<char>("x=y")), nullptr);
+    config.SetValue(3, "k");
+
+    for (char const* refused : {"{", "", " g", "g ", "a\nb"})
+    {
+      EXPECT_THROW(config.MoveDown(refused), TException) << "[" << refused << "]";
+      EXPECT_EQ(config.GetCurrentKey(), &config.GetRoot());
+    }
+    config.MoveDown("}");
+    config.SetValue(1, "in");
+    config.MoveUp();
+    config.MoveDown("g=1");
+    config.SetValue(1, "in");
+    config.MoveUp();
+    EXPECT_EQ(config.GetNumGroups(), 2);
+    ExpectReadsBackEqual(config);
+  }
+}
+
+TEST(TConfigRoundTripTest, NestingUpToTheLimitReadsBackDeeperIsRefused)
+{
+  TConfig config("R");
+  for (int level = 2; level <= TConfig::kMaxDepth; ++level)
+    config.MoveDown("g");
+  config.SetValue(1, "deepest");
+  TConfigKey* deepest = config.GetCurrentKey();
+  EXPECT_THROW(config.MoveDown("h"), TException);
+  EXPECT_EQ(config.GetCurrentKey(), deepest);
+  EXPECT_EQ(config.GetNumGroups(), 0);
+  ExpectReadsBackEqual(config);
+  // A path is refused at the piece that would go too deep.
+  config.MoveTo(nullptr);
+  std::string path;
+  for (int level = 1; level <= TConfig::kMaxDepth; ++level)
+    path += "p/";
+  EXPECT_THROW(config.MoveDown(path.c_str(), 0, true), TException);
+  config.MoveTo(nullptr);
+  config.DeleteEmptyGroups();
+  ExpectReadsBackEqual(config);
+}
+
+// In ELocalNames mode the reader converts group lines and bare names from the local code page: the
+// writer puts them down in it, so non-ASCII names no longer change at every load.
+TEST(TConfigRoundTripTest, LocalNamesReadBackInTheLocalCodePage)
+{
+  QTextCodec* const saved = QTextCodec::codecForLocale();
+  QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+  std::string const input = "R\n{\ncaf\xe9\n{\n\xe9t\xe9\nk\xe9=\xc3\xa9\n}\n}";
+  TConfig config("R", TConfig::ELocalNames);
+  ASSERT_TRUE(config.BuildFromTextBlock(input.data(), static_cast<int>(input.size())));
+  ASSERT_NE(config.MoveDownIfExist("caf\xc3\xa9"), nullptr);
+  EXPECT_TRUE(config.ExistValue("\xc3\xa9t\xc3\xa9"));
+  EXPECT_STREQ(config.GetValue("", "k\xe9").c_str(), "\xc3\xa9");
+  EXPECT_EQ(Block(config),
+            "R\r\n{\r\n\tcaf\xe9\r\n\t{\r\n\t\t\xe9t\xe9\r\n\t\tk\xe9=\xc3\xa9\r\n\t}\r\n}\r\n");
+  ExpectReadsBackEqual(config);
+  // A group name the code page cannot hold is refused.
+  EXPECT_THROW(config.MoveDown("\xe2\x82\xac"), TException);
+  QTextCodec::setCodecForLocale(saved);
 }
 
 // --- The reader -------------------------------------------------------------------------------
@@ -674,7 +874,7 @@ TEST_F(TConfigFileTest, LoadFailuresAndSaveOnDelete)
 TEST_F(TConfigFileTest, PathListFiles)
 {
   TConfig config("R");
-  config.MoveDown("Plug\nIns");
+  config.MoveDown("Plug Ins");
   config.SetValue(1, "caf\xc3\xa9.vst");
   config.MoveTo(nullptr);
   config.SetValue(1, "top");
