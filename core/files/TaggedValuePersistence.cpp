@@ -18,9 +18,13 @@ constexpr QDataStream::Version kDateStreamVersion = QDataStream::Qt_5_6;
 
 // Item i of a counted group is there. A stored count is not trusted: reading stops at the first
 // missing item, so a damaged count costs nothing. Untagged streams hold every item in order.
+// An untagged stream holds its items one after the other: once its bytes are used up, a stored
+// count (damaged, or written for more items) must not drive the loop any further.
 bool HasItem(TTaggedInputStream& stream, char const* tag, int i)
 {
-  return !stream.m_tagged || stream.ExistKey(tag, i, 2);
+  if (!stream.m_tagged)
+    return stream.m_input.Remaining() > 0;
+  return stream.ExistKey(tag, i, 2);
 }
 
 // Texts "tag", "tag1", ... up to the count, appended to the list.

@@ -57,6 +57,9 @@ bool Restore(TTaggedInputStream& stream, long context, char const* tag, int inde
   // The stored count is not trusted for sizing: items are read one by one until one is missing.
   for (int i = 0; i < n; ++i)
   {
+    // Untagged items follow one another: a count beyond the stream's bytes reads nothing more.
+    if (stream.m_mode == EUntaggedMode && stream.m_input.Remaining() == 0)
+      break;
     int id = -1;
     TString<char> name;
     if (stream.m_mode != EUntaggedMode)

@@ -272,7 +272,11 @@ void WriteTimeCode(TWriter<T>& w, double x, bool negative, int rate, int format,
   {
     if (framesOnly)
     {
-      long long const count = TruncateToInt64(fr) + TruncateToInt64(f * (3600.0 * h + 60.0 * m + s));
+      // Each part saturates for positions no stored length reaches; so does their sum.
+      long long count = 0;
+      if (__builtin_add_overflow(TruncateToInt64(fr), TruncateToInt64(f * (3600.0 * h + 60.0 * m + s)),
+                                 &count))
+        count = fr < 0 ? LLONG_MIN : LLONG_MAX;
       w.m_p += Int64ToString(count, w.m_p, 0, flags);
     }
     else

@@ -61,7 +61,7 @@ bool IsLegal(unsigned char const* source, int length)
         return false;
       break;
     case 0xED:
-      if (a > 0x9F)
+      if (a < 0x80 || a > 0x9F)
         return false;
       break;
     case 0xF0:
@@ -69,7 +69,7 @@ bool IsLegal(unsigned char const* source, int length)
         return false;
       break;
     case 0xF4:
-      if (a > 0x8F)
+      if (a < 0x80 || a > 0x8F)
         return false;
       break;
     default:

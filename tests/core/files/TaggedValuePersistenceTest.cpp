@@ -266,6 +266,27 @@ TEST(TaggedValuePersistenceTest, DamagedCountsCostNothing)
   EXPECT_TRUE(RestoreMapStringStringList(trip.In(), "cnt", 0).isEmpty());
 }
 
+// Untagged streams have no item to miss: a damaged count used to drive the loops to its end,
+// appending two billion empty texts (found by fuzzing).
+TEST(TaggedValuePersistenceTest, DamagedCountsInUntaggedStreamsStopAtTheEnd)
+{
+  TRoundTrip trip(EUntaggedMode);
+  TTaggedOutputStream& out = trip.Out();
+  for (int i = 0; i < 4; ++i)
+  {
+    out.SetValue(2147483647, "num");
+    out.SetValue(QString("a"), "s");
+  }
+  QStringList list;
+  RestoreState(list, trip.In(), 0, "lst", 0);
+  EXPECT_LE(list.size(), 8);
+  EXPECT_LE(RestoreQStringList(trip.In(), "cnt", 0).size(), 8);
+  EXPECT_LE(RestoreMapStringStringList(trip.In(), "cnt", 0).size(), 8);
+  TVector<QString> vector;
+  vector.RestoreState(trip.In(), 0, "tv", 0);
+  EXPECT_LE(vector.GetCount(), 8);
+}
+
 // Stored bytes never choose what gets built: only the plain value types are read back.
 TEST(TaggedValuePersistenceTest, VariantsOfOtherTypesAreNotBuilt)
 {

@@ -234,6 +234,22 @@ TEST_P(CollectionPersistenceTest, EmptyAndDamagedGroups)
   EXPECT_EQ(0, noFactory.count);
 }
 
+// An untagged stream has no item to miss: a count beyond its bytes used to make and restore
+// empty items up to the count (two billion of them for a damaged count; found by fuzzing).
+TEST(CollectionPersistenceUntaggedTest, ACountBeyondTheStreamReadsNothingMore)
+{
+  TTaggedOutputStream out(EUntaggedMode, "Test", EAutoDeleteItems);
+  out.SetValue(2147483647, "Siz", 0);
+  TStoredItem(8).WriteState(out, 0, "E", 0);
+  QByteArray const bytes = out.GetAsByteArray();
+
+  TTaggedInputStream in(EUntaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+  TDoubleList list(EAutoDeleteItems, &MakeStoredItem);
+  EXPECT_TRUE(list.RestoreState(in, 0, "short", 0));
+  EXPECT_GE(list.count, 1);
+  EXPECT_LE(list.count, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CollectionPersistenceTest, testing::Values(ETaggedMode, EXmlMode),
                          [](testing::TestParamInfo<EStreamMode> const& info)
                          { return info.param == ETaggedMode ? "Binary" : "Xml"; });

@@ -271,6 +271,31 @@ TEST_P(TimeFormatting, AbsurdPositionsStayWithinTheBuffer)
     }
 }
 
+// Metrics as a damaged file may hold them: the frames-only count of each part saturated toward the
+// same end, and their sum overflowed (found by fuzzing).
+TEST_P(TimeFormatting, AbsurdMetricsStayWithinTheBuffer)
+{
+  TTimeMetrics absurd;
+  absurd.m_sampleRate = -5.486124068793689e+303;
+  absurd.m_framesPerSecond = -6.924462104297021e+274;
+  TTimeMetrics huge;
+  huge.m_sampleRate = 1e-300;
+  huge.m_framesPerSecond = 1e300;
+  int const formats[] = {-0x62fffd41, 0x1000002, 0x1000002 | FrameRateCode(15)};
+  for (TTimeMetrics const* metrics : {&absurd, &huge})
+    for (int f : formats)
+      for (double v : {-4294967296.0, -2.315841784746455e+77, 4294967296.0})
+      {
+        char narrow[64 + 16];
+        std::fill(narrow, narrow + sizeof narrow, 'x');
+        TimeToString(v, narrow, f, *metrics, -0x62626263);
+        EXPECT_LT(std::char_traits<char>::length(narrow), 64u) << v << " " << f;
+        EXPECT_EQ(narrow[64], 'x');
+        TimeToString(static_cast<long long>(v), narrow, f, *metrics, 0);
+        EXPECT_EQ(narrow[64], 'x');
+      }
+}
+
 TEST_P(TimeFormatting, IntegerPositionsAndWrappers)
 {
   TTimeMetrics const m;
