@@ -11,9 +11,11 @@
 #include "core/runtime/TThreadGlobalData.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -462,11 +464,26 @@ bool TFile::IsDiskFullCode(int code)
   return code == ENOSPC || code == EDQUOT || code == static_cast<int>(kDiskFullCode);
 }
 
+namespace
+{
+// The mount point of the file system that holds path (or would hold it, for a file not yet made):
+// what a user frees space on. "/" when nothing of the path exists.
+QString MountPointOf(QString const& path)
+{
+  QFileInfo info(path.isEmpty() ? QStringLiteral(".") : path);
+  QString existing = info.absoluteFilePath();
+  while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
+    existing = QFileInfo(existing).absolutePath();
+  QStorageInfo const storage(existing);
+  return storage.isValid() ? storage.rootPath() : QStringLiteral("/");
+}
+} // namespace
+
 void TFile::ThrowExceptionIfFullDisk(int code, TFileName const& name)
 {
   if (!IsDiskFullCode(code))
     return;
-  ThrowFileError(TrFile(kDiskFullText).arg(name.GetDrive(nullptr, false).qString()), 0);
+  ThrowFileError(TrFile(kDiskFullText).arg(MountPointOf(name.qString())), 0);
 }
 
 // Reading
@@ -695,13 +712,19 @@ void TFile::Write(void const* data, unsigned n, bool)
     ThrowWriteError(error);
 }
 
+// A count of 0 is nothing to write: a caller that gathered nothing must not write a whole block of
+// whatever the buffer holds. The whole block is asked for by name.
 void TFile::WriteEx(long long pos, void* data, unsigned size, int offset, int n, bool, bool seekAlways)
 {
-  if (size == 0)
+  if (size == 0 || n == 0 || (n < 0 && n != kWholeBlock) || offset < 0 ||
+      static_cast<unsigned>(offset) >= size)
     return;
+  // Never past the block's end, which the caller's buffer ends with.
+  unsigned const rest = size - static_cast<unsigned>(offset);
+  unsigned const count = n == kWholeBlock ? rest : std::min(static_cast<unsigned>(n), rest);
   if (!(m_flags & kWriteBehind) || seekAlways)
     Seek(pos + offset, ESeekBegin, ECanThrow);
-  Write(static_cast<char const*>(data) + offset, n != 0 ? static_cast<unsigned>(n) : size);
+  Write(static_cast<char const*>(data) + offset, count);
 }
 
 void TFile::WriteString(char const* s, bool withNul)

@@ -674,7 +674,7 @@ TEST_F(TMultiFileBufferTest, AFullDiskSurfacesFromTheFinalFlush)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(QString::fromUtf16(e.GetMessage()), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(QString::fromUtf16(e.GetMessage()), "There is not enough disk space on partition \"/dev\".");
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(TParallelWriterTest, AFullDiskFailsOnlyItsFileAndCloseReportsIt)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"/dev\".");
   }
   fine.WriteInCache(piece.constData(), piece.size());
   QByteArray const expected = piece + piece + piece;
@@ -136,7 +136,7 @@ TEST_F(TParallelWriterTest, AFullDiskFailsOnlyItsFileAndCloseReportsIt)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"/dev\".");
   }
   EXPECT_FALSE(full.IsOpen());
   fine.Close();
