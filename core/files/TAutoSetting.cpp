@@ -356,8 +356,17 @@ void TAutoSetting::SaveOrThrow(bool force, TTaggedOutputStream* shared)
     // Written only once the callback has finished: a callback that throws leaves the file as it was.
     TConfig config(m_rootTag.c_str(), fullName, BNoSaveOnDelete, TConfig::EModeDefault, false);
     reinterpret_cast<TConfigSave>(m_save)(config);
+    // Still modified when the file was not written, so that a later save tries again.
+    try
+    {
+      config.Save(fullName, ECanThrow);
+    }
+    catch (...)
+    {
+      ReportSaveFailure(fullName);
+      break;
+    }
     m_modified = 0;
-    config.Save(fullName, ENoException);
     break;
   }
   default:

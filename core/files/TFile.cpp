@@ -1,5 +1,6 @@
 #include "core/files/TFile.h"
 
+#include "core/files/DescriptorWrites.h"
 #include "core/files/FileErrors.h"
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TParallelReader.h"
@@ -679,28 +680,12 @@ TString<char> TFile::ReadLine()
 
 bool TFile::RawWrite(void const* data, long long n, int* error)
 {
-  char const* p = static_cast<char const*>(data);
-  int const fd = m_file.handle();
-  while (n > 0)
-  {
-    ssize_t const w = ::write(fd, p, static_cast<size_t>(n));
-    if (w < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      *error = errno;
-      return false;
-    }
-    if (w == 0)
-    {
-      *error = ENOSPC;
-      return false;
-    }
-    m_position += w;
-    p += w;
-    n -= w;
-  }
-  return true;
+  long long written = 0;
+  bool const ok = WriteFully(m_file.handle(), data, n, &written);
+  m_position += written;
+  if (!ok)
+    *error = errno;
+  return ok;
 }
 
 void TFile::Write(void const* data, unsigned n, bool)

@@ -308,17 +308,39 @@ TEST_F(AutoSettingTest, SaveRootPathRedirectsWritesButNotReads)
   EXPECT_EQ(Take(), (std::vector<std::string>{"S:OwnRedirect", "L:OwnRedirect"}));
 }
 
-TEST_F(AutoSettingTest, FailedOwnStreamSaveIsReportedAndStaysModified)
+// A save that fails keeps the modified flag, so that the next save, once it can, writes the changes.
+TEST_F(AutoSettingTest, FailedOwnFileSaveIsReportedAndStaysModified)
 {
-  // The full name is a folder: the file cannot be written under it.
-  ASSERT_TRUE(QDir(m_dir.path()).mkpath("Level.dat"));
-  TAutoSetting s("OwnLevel", &LoadLevel, &SaveLevel, "Root", Relative("Level.dat"), "Level", 0x3, nullptr);
-  s.SetSettingsFolder(m_folder);
-  s.SetModified();
-  s.Save(false, nullptr);
-  EXPECT_TRUE(s.IsModified());
-  ASSERT_EQ(g_reports.size(), 1u);
-  EXPECT_TRUE(QString::fromUtf16(g_reports[0].GetMessage()).contains("Level.dat"));
+  for (int kind : {2, 3})
+  {
+    SCOPED_TRACE(kind);
+    g_reports.clear();
+    std::unique_ptr<TAutoSetting> s;
+    if (kind == 2)
+      s = std::make_unique<TAutoSetting>("OwnLevel", &LoadLevel, &SaveLevel, "Root", Relative("Level.dat"),
+                                         "Level", 0x3, nullptr);
+    else
+      s = std::make_unique<TAutoSetting>("OwnLevel", &LoadLevelConfig, &SaveLevelConfig, "Root",
+                                         Relative("Level.dat"), "Level", 0x3, nullptr);
+    s->SetSettingsFolder(m_folder);
+    // The full name is a folder: the file cannot be written under it.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("Level.dat"));
+    g_level = 5;
+    s->SetModified();
+    s->Save(false, nullptr);
+    EXPECT_TRUE(s->IsModified());
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_TRUE(QString::fromUtf16(g_reports[0].GetMessage()).contains("Level.dat"));
+
+    // Once the way is free the unforced save writes what changed.
+    ASSERT_TRUE(QDir(Path("Level.dat")).removeRecursively());
+    s->Save(false, nullptr);
+    EXPECT_FALSE(s->IsModified());
+    g_level = 0;
+    s->Load(static_cast<TTaggedInputStream*>(nullptr));
+    EXPECT_EQ(g_level, 5);
+    ASSERT_TRUE(QFile::remove(Path("Level.dat")));
+  }
 }
 
 void ThrowingHook()
