@@ -749,6 +749,9 @@ void ScenarioUnreadableSharedFileIsKept()
     CreateGlobalObjects(g_scenarioFolder, kSharedFile);
     EXPECT_EQ(g_sharedLoads, 0);
     EXPECT_EQ(g_storedLoadsWithStream, 0);
+    // Moved aside at start, so that the user can be told where it is.
+    EXPECT_EQ(KeptAsideSharedSettingsFile().qString(), SharedPath() + ".damaged2");
+    EXPECT_FALSE(QFile::exists(SharedPath()));
     DeleteGlobalObjects(g_scenarioFolder, kSharedFile);
 
     EXPECT_EQ(ReadAll(SharedPath() + ".damaged"), QByteArray("kept from an earlier start"));
@@ -776,6 +779,7 @@ void ScenarioOneShotLeavesSettingsUntouched()
   TAutoSetting hook("HookInOneShot", &RecordHookLoad<kHookFirst>, &RecordHookSave<kHookFirst>);
   TAutoSetting own("OwnInOneShot", &RecordFileLoad, &RecordFileSave, "R", u"Own.dat", "T", 0x5, nullptr);
   CreateGlobalObjects(g_scenarioFolder, kSharedFile);
+  EXPECT_TRUE(KeptAsideSharedSettingsFile().IsEmpty());
   DeleteGlobalObjects(g_scenarioFolder, kSharedFile);
   g_oneShot = false;
   std::vector<std::string> calls = Take();
