@@ -3,6 +3,7 @@
 #include "core/files/TFileNameList.h"
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/TException.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,7 @@ protected:
     f.write(bytes);
     return Name(title);
   }
-  static QByteArray Bytes(TFileName const& name)
-  {
-    QFile f(name.qString());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()); }
   static int Mode(TFileName const& name)
   {
     struct stat info;

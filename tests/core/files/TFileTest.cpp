@@ -1,5 +1,6 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,11 +22,7 @@ protected:
     f.write(bytes);
     return Name(title);
   }
-  static QByteArray Bytes(TFileName const& name)
-  {
-    QFile f(name.qString());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()); }
   static int Mode(TFileName const& name)
   {
     struct stat info;

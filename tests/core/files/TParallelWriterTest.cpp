@@ -2,6 +2,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/PlatformServices.h"
 #include "core/runtime/TException.h"
+#include "support/FileBytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -32,8 +33,7 @@ QByteArray Chunk(int writer, int index, int size)
 
 QByteArray Bytes(QString const& path)
 {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return ::ReadAll(path);
 }
 
 QString Message(TException const& e)

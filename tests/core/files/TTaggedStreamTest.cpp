@@ -1,6 +1,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TXmlTokenizer.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFile.h"
 #include "core/runtime/MemoryAllocation.h"
@@ -667,11 +668,7 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
   }
-  static QByteArray ReadFile(TFileName const& name)
-  {
-    QFile file(name.qString());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray ReadFile(TFileName const& name) { return ReadAllOrMissing(name.qString()); }
   QStringList Entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
   static QString Message(TException const& e) { return QString::fromUtf16(e.GetMessage()); }
 
