@@ -53,7 +53,10 @@ inline void TsanAcquireEvent(QEvent*) {}
 
 extern "C" char const* __tsan_default_suppressions()
 {
-  return "race:QWaitCondition::~QWaitCondition\n";
+  // Both inside Qt, behind its own uninstrumented locks: the destruction of a finished thread's wait
+  // condition, and the pool's task queue pages, allocated by the caller and freed by a pool thread.
+  return "race:QWaitCondition::~QWaitCondition\n"
+         "race:QThreadPoolPrivate::enqueueTask\n";
 }
 
 namespace TsanQtSync
