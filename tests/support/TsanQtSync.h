@@ -53,10 +53,9 @@ inline void TsanAcquireEvent(QEvent*) {}
 
 extern "C" char const* __tsan_default_suppressions()
 {
-  // Both inside Qt, behind its own uninstrumented locks: the destruction of a finished thread's wait
-  // condition, and the pool's task queue pages, allocated by the caller and freed by a pool thread.
-  return "race:QWaitCondition::~QWaitCondition\n"
-         "race:QThreadPoolPrivate::enqueueTask\n";
+  // Inside Qt, behind its own uninstrumented lock: the destruction of a finished thread's wait
+  // condition.
+  return "race:QWaitCondition::~QWaitCondition\n";
 }
 
 namespace TsanQtSync
