@@ -149,6 +149,17 @@ TParsedInteger ParseInteger(char16_t const* text, char16_t** end, int base)
 }
 } // namespace
 
+int HexDigitValue(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
 int Stricmp(char const* left, char const* right)
 {
   for (;; ++left, ++right)

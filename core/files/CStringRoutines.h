@@ -12,6 +12,10 @@ int Stricmp(char16_t const* left, char16_t const* right);
 // At most n units, by lower-case mapping; 0 for n == 0.
 int Strnicmp(char16_t const* left, char16_t const* right, unsigned long n);
 
+// The value of a hexadecimal digit ('0'-'9', 'a'-'f', 'A'-'F'), -1 for any other character; callers
+// choose what a non-digit means.
+int HexDigitValue(char c);
+
 // In place; return the string.
 char* Strupr(char* text);
 char16_t* Strupr(char16_t* text);

@@ -82,9 +82,17 @@ void ReportSaveFailure(TFileName const& name)
       QCoreApplication::translate("QFile", "The settings could not be saved to \"%1\".").arg(name.qString()));
 }
 
+// Where the unreadable shared file was moved at start; empty when it was not.
+TFileName& KeptSharedFile()
+{
+  static TFileName name;
+  return name;
+}
+
 // Moves an unreadable file aside under the first free name "<name>.damaged", "<name>.damaged2", ...
-// without ever replacing a file kept there before. False when it could not be moved.
-bool KeepAside(TFileName const& name)
+// without ever replacing a file kept there before; the name taken goes to *kept. False when it could
+// not be moved.
+bool KeepAside(TFileName const& name, TFileName* kept)
 {
   QByteArray const from = name.ToUtf8();
   for (int n = 1; n < 10000; ++n)
@@ -92,17 +100,25 @@ bool KeepAside(TFileName const& name)
     QByteArray to = from + ".damaged";
     if (n > 1)
       to += QByteArray::number(n);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-      return true;
-    if (errno == EEXIST)
-      continue;
-    if (errno != EINVAL && errno != ENOSYS)
-      return false;
-    // A file system without the no-replace rename: a hard link claims the name just as exclusively.
-    if (::link(from.constData(), to.constData()) == 0)
-      return ::unlink(from.constData()) == 0;
-    if (errno != EEXIST)
-      return false;
+    bool moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    if (!moved)
+    {
+      if (errno == EEXIST)
+        continue;
+      if (errno != EINVAL && errno != ENOSYS)
+        return false;
+      // A file system without the no-replace rename: a hard link claims the name just as exclusively.
+      if (::link(from.constData(), to.constData()) != 0)
+      {
+        if (errno == EEXIST)
+          continue;
+        return false;
+      }
+      moved = ::unlink(from.constData()) == 0;
+    }
+    if (moved && kept)
+      *kept = TFileName(QString::fromUtf8(to));
+    return moved;
   }
   return false;
 }
@@ -356,8 +372,17 @@ void TAutoSetting::SaveOrThrow(bool force, TTaggedOutputStream* shared)
     // Written only once the callback has finished: a callback that throws leaves the file as it was.
     TConfig config(m_rootTag.c_str(), fullName, BNoSaveOnDelete, TConfig::EModeDefault, false);
     reinterpret_cast<TConfigSave>(m_save)(config);
+    // Still modified when the file was not written, so that a later save tries again.
+    try
+    {
+      config.Save(fullName, ECanThrow);
+    }
+    catch (...)
+    {
+      ReportSaveFailure(fullName);
+      break;
+    }
     m_modified = 0;
-    config.Save(fullName, ENoException);
     break;
   }
   default:
@@ -369,6 +394,7 @@ void CreateGlobalObjects(TFileName const& folder, TString<char16_t> const& fileN
 {
   TFileName const sharedName(folder, fileName);
   UnreadableSharedFile() = TFileName();
+  KeptSharedFile() = TFileName();
   std::unique_ptr<TTaggedInputStream> stream;
   TTaggedInputStream* shared = nullptr;
   if (TFile::Exist(sharedName, TFile::ETypeFile))
@@ -386,6 +412,17 @@ void CreateGlobalObjects(TFileName const& folder, TString<char16_t> const& fileN
     {
       qCWarning(LogStartup).noquote() << "The settings file could not be read:" << sharedName.qString();
       UnreadableSharedFile() = sharedName;
+      // Kept aside at once by a process that may write settings, so that the user can be told where;
+      // when that fails the quit tries again and rather keeps the file than writes the defaults.
+      stream.reset();
+      TFileName kept;
+      if (CanWriteSettings() && KeepAside(sharedName, &kept))
+      {
+        qCWarning(LogStartup).noquote()
+            << "The settings were reset; the unreadable file was kept as" << kept.qString();
+        KeptSharedFile() = kept;
+        UnreadableSharedFile() = TFileName();
+      }
     }
   }
   else
@@ -415,6 +452,11 @@ void CreateGlobalObjects(TFileName const& folder, TString<char16_t> const& fileN
       }
     }
   }
+}
+
+TFileName KeptAsideSharedSettingsFile()
+{
+  return KeptSharedFile();
 }
 
 void DeleteGlobalObjects(TFileName const& folder, TString<char16_t> const& fileName)
@@ -461,7 +503,7 @@ void DeleteGlobalObjects(TFileName const& folder, TString<char16_t> const& fileN
   if (!unreadable.IsEmpty() && unreadable.IsEqual(sharedName, 0) &&
       TFile::Exist(sharedName, TFile::ETypeFile))
   {
-    if (!KeepAside(sharedName))
+    if (!KeepAside(sharedName, nullptr))
     {
       // Rather keep the old settings than lose them for the defaults.
       ReportSaveFailure(sharedName);

@@ -127,7 +127,11 @@ private:
 };
 
 // Loads every registered setting, in name order, from folder/fileName ("Preferences/General.dat").
+// A shared file that cannot be read is not loaded; a process that may write settings moves it aside
+// at once (KeptAsideSharedSettingsFile), so that the user can be told where it went.
 void CreateGlobalObjects(TFileName const& folder, TString<char16_t> const& fileName);
+// Where the last CreateGlobalObjects kept an unreadable shared file; empty when it kept none.
+TFileName KeptAsideSharedSettingsFile();
 // Saves every registered setting in reverse name order, empties the registry, then writes the shared file.
 // A second call finds no registry and does nothing.
 void DeleteGlobalObjects(TFileName const& folder, TString<char16_t> const& fileName);

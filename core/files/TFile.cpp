@@ -1,5 +1,6 @@
 #include "core/files/TFile.h"
 
+#include "core/files/DescriptorWrites.h"
 #include "core/files/FileErrors.h"
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TParallelReader.h"
@@ -11,9 +12,11 @@
 #include "core/runtime/TThreadGlobalData.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRecursiveMutex>
+#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -462,11 +465,26 @@ bool TFile::IsDiskFullCode(int code)
   return code == ENOSPC || code == EDQUOT || code == static_cast<int>(kDiskFullCode);
 }
 
+namespace
+{
+// The mount point of the file system that holds path (or would hold it, for a file not yet made):
+// what a user frees space on. "/" when nothing of the path exists.
+QString MountPointOf(QString const& path)
+{
+  QFileInfo info(path.isEmpty() ? QStringLiteral(".") : path);
+  QString existing = info.absoluteFilePath();
+  while (!QFileInfo::exists(existing) && existing != QLatin1String("/"))
+    existing = QFileInfo(existing).absolutePath();
+  QStorageInfo const storage(existing);
+  return storage.isValid() ? storage.rootPath() : QStringLiteral("/");
+}
+} // namespace
+
 void TFile::ThrowExceptionIfFullDisk(int code, TFileName const& name)
 {
   if (!IsDiskFullCode(code))
     return;
-  ThrowFileError(TrFile(kDiskFullText).arg(name.GetDrive(nullptr, false).qString()), 0);
+  ThrowFileError(TrFile(kDiskFullText).arg(MountPointOf(name.qString())), 0);
 }
 
 // Reading
@@ -662,28 +680,12 @@ TString<char> TFile::ReadLine()
 
 bool TFile::RawWrite(void const* data, long long n, int* error)
 {
-  char const* p = static_cast<char const*>(data);
-  int const fd = m_file.handle();
-  while (n > 0)
-  {
-    ssize_t const w = ::write(fd, p, static_cast<size_t>(n));
-    if (w < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      *error = errno;
-      return false;
-    }
-    if (w == 0)
-    {
-      *error = ENOSPC;
-      return false;
-    }
-    m_position += w;
-    p += w;
-    n -= w;
-  }
-  return true;
+  long long written = 0;
+  bool const ok = WriteFully(m_file.handle(), data, n, &written);
+  m_position += written;
+  if (!ok)
+    *error = errno;
+  return ok;
 }
 
 void TFile::Write(void const* data, unsigned n, bool)
@@ -695,13 +697,19 @@ void TFile::Write(void const* data, unsigned n, bool)
     ThrowWriteError(error);
 }
 
+// A count of 0 is nothing to write: a caller that gathered nothing must not write a whole block of
+// whatever the buffer holds. The whole block is asked for by name.
 void TFile::WriteEx(long long pos, void* data, unsigned size, int offset, int n, bool, bool seekAlways)
 {
-  if (size == 0)
+  if (size == 0 || n == 0 || (n < 0 && n != kWholeBlock) || offset < 0 ||
+      static_cast<unsigned>(offset) >= size)
     return;
+  // Never past the block's end, which the caller's buffer ends with.
+  unsigned const rest = size - static_cast<unsigned>(offset);
+  unsigned const count = n == kWholeBlock ? rest : std::min(static_cast<unsigned>(n), rest);
   if (!(m_flags & kWriteBehind) || seekAlways)
     Seek(pos + offset, ESeekBegin, ECanThrow);
-  Write(static_cast<char const*>(data) + offset, n != 0 ? static_cast<unsigned>(n) : size);
+  Write(static_cast<char const*>(data) + offset, count);
 }
 
 void TFile::WriteString(char const* s, bool withNul)

@@ -163,6 +163,9 @@ public:
   void Close(bool keepMutex = false);
 
   bool IsOpen() const { return m_file.isOpen(); }
+  // The open file's descriptor (-1 when closed), for code that maps or locks the very file this
+  // object has open; it stays owned by this object.
+  int GetHandle() const { return m_file.handle(); }
   TFileName const& GetName() const { return m_name; }
   int GetFlags() const { return m_flags; }
   long long GetPosition() const { return m_position; }
@@ -199,6 +202,9 @@ public:
 
   // Writing: failures always throw (the disk-full text when the system says so).
   void Write(void const* data, unsigned n, bool unused = false);
+  // n bytes from data + offset at pos + offset (positioned unless write-behind without seekAlways);
+  // size is the block's size: size 0 or n 0 writes nothing, n kWholeBlock the rest of the block.
+  static constexpr int kWholeBlock = -1;
   void WriteEx(long long pos, void* data, unsigned size, int offset, int n, bool unused, bool seekAlways);
   void WriteString(char const* s, bool withNul);
   // eol2 0xFF: no second byte.

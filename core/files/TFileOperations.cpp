@@ -1,4 +1,5 @@
 // The static operations of TFile on files and folders by name.
+#include "core/files/DescriptorWrites.h"
 #include "core/files/FileErrors.h"
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -122,28 +124,6 @@ bool CopyFailed(ECanException e, TFileName const& dst, int code)
   return false;
 }
 
-bool WriteAll(int fd, char const* p, ssize_t n)
-{
-  while (n > 0)
-  {
-    ssize_t const w = ::write(fd, p, static_cast<size_t>(n));
-    if (w < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    if (w == 0)
-    {
-      errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= w;
-  }
-  return true;
-}
-
 // Copies the open source into a new file beside dst; the name of that file goes to tmp.
 int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QByteArray& tmp)
 {
@@ -178,7 +158,7 @@ int CopyToTemporary(int in, struct stat const& source, TFileName const& dst, QBy
     }
     if (r == 0)
       break;
-    if (!WriteAll(out, buffer.get(), r))
+    if (!WriteFully(out, buffer.get(), r))
     {
       error = errno;
       break;
@@ -961,10 +941,83 @@ void TFile::LoadTextFile(TFileName const& name, TString<char16_t>& text)
 
 namespace
 {
+// Rewrites an existing regular file in place without ever leaving it truncated or half written:
+// the new size is reserved before any old byte is touched (a full disk fails there), and a write
+// that fails anyway puts the old bytes back. Only what the new bytes cover is kept aside, since
+// nothing beyond it changes before the final truncation.
+[[noreturn]] void ThrowInPlaceWriteError(TFileName const& name, int code)
+{
+  TFile::ThrowExceptionIfFullDisk(code, name);
+  ThrowFileError(TrFile("The program was unable to write properly to this drive/partition. If this problem "
+                        "persists, please check the integrity of the disk, it might be damaged."),
+                 static_cast<unsigned>(code));
+}
+
+void OverwriteInPlace(TFileName const& name, void const* data, unsigned n, int flags)
+{
+  TFile file(name, (flags & ~TFile::kCreate) | TFile::kReadWrite);
+  int const fd = file.GetHandle();
+  auto fail = [&name](int code) { ThrowInPlaceWriteError(name, code); };
+  struct stat info;
+  if (::fstat(fd, &info) != 0)
+    ThrowInPlaceWriteError(name, errno);
+  long long const oldSize = info.st_size;
+  long long const kept = std::min<long long>(oldSize, n);
+  std::vector<char> old(static_cast<size_t>(kept));
+  for (long long got = 0; got < kept;)
+  {
+    ssize_t const r = ::pread(fd, old.data() + got, static_cast<size_t>(kept - got), static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r <= 0)
+      fail(r < 0 ? errno : EIO);
+    got += r;
+  }
+
+  // Holes in the old file need blocks too, so the whole new range is reserved. A file system
+  // without reservation leaves it to the write and its undo.
+  if (n > 0)
+  {
+    int const reserved = ::posix_fallocate(fd, 0, static_cast<off_t>(n));
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+    {
+      // An emulated reservation may have grown the file before it failed.
+      if (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0)
+      {
+        // The old bytes are untouched; only the length could not be put back.
+      }
+      fail(reserved);
+    }
+  }
+
+  int error = 0;
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteFully(fd, data, n))
+    error = errno ? errno : EIO;
+  else if (oldSize > n && ::ftruncate(fd, static_cast<off_t>(n)) != 0)
+    error = errno;
+  else if (::fsync(fd) != 0 && errno != EINVAL)
+    error = errno;
+  if (error)
+  {
+    // The old length and bytes back: they fit, since they were there before.
+    if (::ftruncate(fd, static_cast<off_t>(oldSize)) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+        WriteFully(fd, old.data(), kept))
+      ::fsync(fd);
+    fail(error);
+  }
+  file.Close();
+}
+
 // The direct write, for what cannot be replaced by a new file: a device or a pipe, a folder or a
 // file that the open refuses with its own message, a folder that takes no new file.
 void SaveInPlace(TFileName const& name, void const* data, unsigned n, char const* backupExt, int flags)
 {
+  struct stat info;
+  if (!backupExt && ::stat(name.ToUtf8().constData(), &info) == 0 && S_ISREG(info.st_mode))
+  {
+    OverwriteInPlace(name, data, n, flags);
+    return;
+  }
   TFileName backup;
   bool backedUp = false;
   if (backupExt)

@@ -166,9 +166,12 @@ void TMemoryMappedFile::Init(bool mapNow, long long size)
   m_requestedSize = size;
 
   CloseDescriptor();
-  m_writable = (m_file->GetFlags() & TFile::kReadOnly) == 0;
-  QByteArray const path = m_file->GetName().ToUtf8();
-  m_descriptor = ::open(path.constData(), (m_writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  int const access = ::fcntl(m_file->GetHandle(), F_GETFL) & O_ACCMODE;
+  m_writable = access != O_RDONLY;
+  // Reopened through the descriptor's own link, which names the open file even after a rename.
+  if (access == O_WRONLY)
+    m_descriptor = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(m_file->GetHandle())).constData(),
+                          O_RDWR | O_CLOEXEC);
 
   if (mapNow)
     CreateView(0, m_mappedSize);
@@ -280,24 +283,32 @@ void TMemoryMappedFile::DeleteAllViews()
   m_views.DeleteAll();
 }
 
+int TMemoryMappedFile::MappingDescriptor() const
+{
+  if (m_descriptor >= 0)
+    return m_descriptor;
+  return m_file && m_file->IsOpen() ? m_file->GetHandle() : -1;
+}
+
 void* TMemoryMappedFile::MapRange(long long offset, long long size) const
 {
-  if (m_descriptor < 0 || offset < 0 || size <= 0)
+  int const descriptor = MappingDescriptor();
+  if (descriptor < 0 || offset < 0 || size <= 0)
     return nullptr;
   struct stat info;
-  if (::fstat(m_descriptor, &info) != 0)
+  if (::fstat(descriptor, &info) != 0)
     return nullptr;
   long long const end = offset + size;
   if (end > info.st_size)
   {
     // Touching mapped pages beyond the end of the file kills the process (SIGBUS): a writable file
     // grows to cover the view, a read-only one cannot be mapped there.
-    if (!m_writable || ::ftruncate(m_descriptor, static_cast<off_t>(end)) != 0)
+    if (!m_writable || ::ftruncate(descriptor, static_cast<off_t>(end)) != 0)
       return nullptr;
   }
   long long const delta = offset % PageSize();
   int const protection = m_writable ? (PROT_READ | PROT_WRITE) : PROT_READ;
-  void* const base = ::mmap(nullptr, static_cast<size_t>(size + delta), protection, MAP_SHARED, m_descriptor,
+  void* const base = ::mmap(nullptr, static_cast<size_t>(size + delta), protection, MAP_SHARED, descriptor,
                             static_cast<off_t>(offset - delta));
   if (base == MAP_FAILED)
     return nullptr;

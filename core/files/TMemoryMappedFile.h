@@ -94,8 +94,11 @@ public:
 
 private:
   void DeleteAllViews();
-  // Maps the range through the object's own descriptor of the file; null when that fails.
+  // Maps the range of the open file; null when that fails.
   void* MapRange(long long offset, long long size) const;
+  // The descriptor mappings use: the file object's own, or a read-write one of the same open file
+  // when the file object may only write (a mapping must be readable).
+  int MappingDescriptor() const;
   void CloseDescriptor();
 
   TFile* m_file = nullptr;
@@ -103,7 +106,8 @@ private:
   long long m_requestedSize = 0;
   TFlexList<TPartialView> m_views{EAutoDeleteItems};
   bool m_ownsFile = false;
-  // A descriptor of the open file's name: the file object keeps its own to itself.
+  // Only for a write-only file object: a read-write descriptor of the same open file (never of
+  // whatever file has its name now).
   int m_descriptor = -1;
   bool m_writable = false;
 };

@@ -773,7 +773,7 @@ void TClassicBufferedFile::FlushCurrentWriteBuffer(long long end)
         if (window.writeOffset + window.writeGathered == kWriteBlockSize)
           WriteGatheredBlock(window);
       }
-      // A block with nothing gathered is not written: the file layer would take it as a whole block.
+      // A block with nothing gathered is not written (not even positioned).
       if (end >= 0 && window.writeGathered > 0)
         WriteGatheredBlock(window);
       window.filePosition += n;

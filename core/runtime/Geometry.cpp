@@ -54,10 +54,13 @@ bool Contains(TRect const& r, TPoint const& p)
   return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
-// The squares summed exactly: coordinates beyond 46340 would overflow 32-bit products.
+// The squares summed exactly: differences of int32 values reach 2^32, their squares 2^64, so
+// neither 32- nor 64-bit products hold them; 128 bits do, and round to double once, as before.
 double Hypotenuse(int64_t a, int64_t b)
 {
-  return std::sqrt(static_cast<double>(a * a + b * b));
+  unsigned __int128 const aa = static_cast<unsigned __int128>(static_cast<__int128>(a) * a);
+  unsigned __int128 const bb = static_cast<unsigned __int128>(static_cast<__int128>(b) * b);
+  return std::sqrt(static_cast<double>(aa + bb));
 }
 
 // As the C library's atoi, clamped to int32 instead of undefined beyond it.

@@ -29,6 +29,37 @@ template<typename Node> void Link(Node*& head, Node*& tail, Node* node, Node* be
   }
 }
 
+// Moves the whole chain [otherHead, otherTail] before `before`, or to the end when before is null;
+// the other chain's ends become null. Counts are the caller's.
+template<typename Node>
+void Splice(Node*& head, Node*& tail, Node*& otherHead, Node*& otherTail, Node* before)
+{
+  Node* const first = otherHead;
+  Node* const last = otherTail;
+  if (!first)
+    return;
+  if (before)
+  {
+    first->previous = before->previous;
+    if (before->previous)
+      before->previous->next = first;
+    else
+      head = first;
+    last->next = before;
+    before->previous = last;
+  }
+  else
+  {
+    first->previous = tail;
+    if (tail)
+      tail->next = first;
+    else
+      head = first;
+    tail = last;
+  }
+  otherHead = otherTail = nullptr;
+}
+
 template<typename Node> void Unlink(Node*& head, Node*& tail, Node* node)
 {
   if (node->previous)

@@ -341,29 +341,8 @@ void TDoubleList::Absorb(TDoubleList& other, TListElement* before)
 {
   if (&other == this || !other.head)
     return;
-  TListElement* const first = other.head;
-  TListElement* const last = other.tail;
-  if (before)
-  {
-    first->previous = before->previous;
-    if (before->previous)
-      before->previous->next = first;
-    else
-      head = first;
-    last->next = before;
-    before->previous = last;
-  }
-  else
-  {
-    first->previous = tail;
-    if (tail)
-      tail->next = first;
-    else
-      head = first;
-    tail = last;
-  }
+  LinkedChain::Splice(head, tail, other.head, other.tail, before);
   count += other.count;
-  other.head = other.tail = nullptr;
   other.count = 0;
 }
 

@@ -388,29 +388,8 @@ void TDoubleListOfPointers::AbsorbBefore(TDoubleListOfPointers& other, TListNode
 {
   if (&other == this || !other.head)
     return;
-  TListNode* first = other.head;
-  TListNode* last = other.tail;
-  if (before)
-  {
-    first->previous = before->previous;
-    if (before->previous)
-      before->previous->next = first;
-    else
-      head = first;
-    last->next = before;
-    before->previous = last;
-  }
-  else
-  {
-    first->previous = tail;
-    if (tail)
-      tail->next = first;
-    else
-      head = first;
-    tail = last;
-  }
+  LinkedChain::Splice(head, tail, other.head, other.tail, before);
   count += other.count;
-  other.head = other.tail = nullptr;
   other.count = 0;
 }
 

@@ -57,7 +57,7 @@ private:
 void ReportThrowingRecipient(TEventPublisher const& publisher, int event)
 {
   qCWarning(LogEvents()) << "A recipient of notification" << event << "of" << publisher.GetName()
-                         << "threw; the others still receive it";
+                         << "threw; the recipients after it were skipped";
 }
 
 // Calls deliver(subscription) for every enabled subscription of the event, in the order of its
@@ -271,40 +271,31 @@ TVirtualNotificationSubscription* TEventPublisher::Find(int event, TEventSubscri
       m_subscriptions.FindEqual(TVirtualNotificationSubscription(event, subscriber, false)));
 }
 
+// A recipient that throws ends the notification: the exception is dropped (and logged) and the
+// recipients after it are skipped, as callers of a throwing recipient have always seen it.
 void TEventPublisher::SendNotification(int event, long value, double number, void* data,
                                        TEventSubscriber* excluded, int extra)
 {
   TLock lock(m_lock);
   TFindModeScope mode(m_subscriptions, EUniversalFindMode);
-  ForEachEnabledSubscription(m_subscriptions.GetImp(), event,
-                             [&](TEventSubscription& subscription)
-                             {
-                               try
-                               {
-                                 subscription.SendNotificationToOneSubscriber(value, number, data, excluded,
-                                                                              this, extra);
-                               }
-                               catch (...)
-                               {
-                                 ReportThrowingRecipient(*this, event);
-                               }
-                             });
-  for (TVirtualNotificationSubscription* s = m_allEventSubscriptions.GetHead(); s;)
+  try
   {
-    // Taken first: a recipient may delete its own subscription.
-    TVirtualNotificationSubscription* const next = TFlexList<TVirtualNotificationSubscription>::GetNext(s);
-    if (s->subscriber != excluded)
+    ForEachEnabledSubscription(
+        m_subscriptions.GetImp(), event,
+        [&](TEventSubscription& subscription)
+        { subscription.SendNotificationToOneSubscriber(value, number, data, excluded, this, extra); });
+    for (TVirtualNotificationSubscription* s = m_allEventSubscriptions.GetHead(); s;)
     {
-      try
-      {
+      // Taken first: a recipient may delete its own subscription.
+      TVirtualNotificationSubscription* const next = TFlexList<TVirtualNotificationSubscription>::GetNext(s);
+      if (s->subscriber != excluded)
         s->subscriber->OnNotification(event, value, number, data, this, extra);
-      }
-      catch (...)
-      {
-        ReportThrowingRecipient(*this, event);
-      }
+      s = next;
     }
-    s = next;
+  }
+  catch (...)
+  {
+    ReportThrowingRecipient(*this, event);
   }
 }
 
@@ -312,33 +303,22 @@ void TEventPublisher::SendNotification(TEventObject const& object, TEventSubscri
 {
   TLock lock(m_lock);
   TFindModeScope mode(m_subscriptions, EUniversalFindMode);
-  ForEachEnabledSubscription(m_subscriptions.GetImp(), object.eventId,
-                             [&](TEventSubscription& subscription)
-                             {
-                               try
-                               {
-                                 subscription.SendNotificationToOneSubscriber(object, excluded);
-                               }
-                               catch (...)
-                               {
-                                 ReportThrowingRecipient(*this, object.eventId);
-                               }
-                             });
-  for (TVirtualNotificationSubscription* s = m_allEventSubscriptions.GetHead(); s;)
+  try
   {
-    TVirtualNotificationSubscription* const next = TFlexList<TVirtualNotificationSubscription>::GetNext(s);
-    if (s->subscriber != excluded)
+    ForEachEnabledSubscription(m_subscriptions.GetImp(), object.eventId,
+                               [&](TEventSubscription& subscription)
+                               { subscription.SendNotificationToOneSubscriber(object, excluded); });
+    for (TVirtualNotificationSubscription* s = m_allEventSubscriptions.GetHead(); s;)
     {
-      try
-      {
+      TVirtualNotificationSubscription* const next = TFlexList<TVirtualNotificationSubscription>::GetNext(s);
+      if (s->subscriber != excluded)
         s->subscriber->OnObjectNotification(object);
-      }
-      catch (...)
-      {
-        ReportThrowingRecipient(*this, object.eventId);
-      }
+      s = next;
     }
-    s = next;
+  }
+  catch (...)
+  {
+    ReportThrowingRecipient(*this, object.eventId);
   }
 }
 

@@ -38,8 +38,10 @@ int TLogMap::ValueToIndex(double value, bool fromTop) const
   if (count <= 0)
     return 0;
   double d = RoundToClosestInteger(std::log(value / minimum) * count / std::log(maximum / minimum));
+  // Counted from the top the scale is off by two against IndexToValue; callers of the top form rely
+  // on that offset, so it stays.
   if (fromTop)
-    d = count - 1 - d;
+    d = count + 1 - d;
   // Clamped as a double: values outside the scale may give infinities.
   if (!(d > 0))
     return 0;

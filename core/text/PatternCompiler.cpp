@@ -1,5 +1,6 @@
 #include "core/text/PatternCompiler.h"
 
+#include "core/files/CStringRoutines.h"
 #include "core/text/UnitCase.h"
 
 #include <algorithm>
@@ -113,17 +114,6 @@ template<class T> int TestNotLetterOrUnderscore(T const* text, int p)
 template<class T> int TestHigh(T const* text, int p)
 {
   return Result<T>(IsHighUnit(text[p]));
-}
-
-int HexDigit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 // The stored value of a unit: signed bytes for the 8-bit form, unsigned units for UTF-16.
@@ -540,7 +530,7 @@ template<class T> T TVars<T>::ParseSpecialChar(T const*& cursor)
     int read = 0;
     for (; read < width; ++read)
     {
-      int const d = hex ? HexDigit(static_cast<char>(digits[read]))
+      int const d = hex ? HexDigitValue(static_cast<char>(digits[read]))
                         : (digits[read] >= T('0') && digits[read] <= T('9') ? digits[read] - T('0') : -1);
       if (d < 0)
         break;

@@ -69,7 +69,7 @@ QString const g_html_nbSpace(QStringLiteral("&nbsp;"));
 
 namespace
 {
-std::atomic<TTranslator> s_translator{nullptr};
+std::atomic<TTranslateFunction> s_translator{nullptr};
 
 QLatin1String const kLinkStart("<a href=\"");
 
@@ -523,14 +523,14 @@ void SortStringList(QStringList& list, Qt::CaseSensitivity cs, Qt::SortOrder ord
 
 // Translation and sizes
 
-void SetTranslator(TTranslator translator)
+void SetTranslator(TTranslateFunction translator)
 {
   s_translator.store(translator, std::memory_order_release);
 }
 
 QString Translate(char const* text, char const* a, char const* b)
 {
-  TTranslator const translator = s_translator.load(std::memory_order_acquire);
+  TTranslateFunction const translator = s_translator.load(std::memory_order_acquire);
   if (translator)
     return translator(text, a, b);
   return text ? QString::fromLatin1(text) : QString();

@@ -154,8 +154,8 @@ int NaturalCompare(QString const& a, QString const& b, Qt::CaseSensitivity cs);
 void SortStringList(QStringList& list, Qt::CaseSensitivity cs, Qt::SortOrder order);
 
 // Translation: installed by the host at start-up; null removes it. Until then texts are Latin-1.
-using TTranslator = QString (*)(char const* text, char const* a, char const* b);
-void SetTranslator(TTranslator translator);
+using TTranslateFunction = QString (*)(char const* text, char const* a, char const* b);
+void SetTranslator(TTranslateFunction translator);
 QString Translate(char const* text, char const* a = nullptr, char const* b = nullptr);
 
 // Sizes as "%.2lf %s" in B, KB, MB or GB (powers of 1024). The buffer needs room for

@@ -8,10 +8,15 @@
 
 // LString
 
-template<class T> int LString<T>::Compare(TObject const& other, long) const
+template<class T> int LString<T>::Compare(TObject const& other, long context) const
 {
   TString<T> const& mine = m_string;
   TString<T> const& theirs = static_cast<LString const&>(other).m_string;
+  if (context != 0)
+  {
+    int const r = Stricmp(mine.c_str(), theirs.c_str());
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
   int const n = mine.GetLength() < theirs.GetLength() ? mine.GetLength() : theirs.GetLength();
   using TUnsigned = typename std::make_unsigned<T>::type;
   for (int i = 0; i < n; ++i)

@@ -8,7 +8,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
-// A list entry carrying one string; ordered by its units.
+// A list entry carrying one string; ordered by its units, or ignoring case (Stricmp) when the
+// list's comparison context is not 0.
 template<class T> class LString : public TListElement
 {
 public:

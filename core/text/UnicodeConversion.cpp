@@ -17,6 +17,40 @@ unsigned long const kHighLast = 0xDBFF;
 unsigned long const kLowFirst = 0xDC00;
 unsigned long const kLowLast = 0xDFFF;
 
+// Writes a code point above the BMP as its surrogate pair; target has room for two units.
+void WriteSurrogatePair(unsigned short* target, unsigned long ch)
+{
+  ch -= 0x10000;
+  target[0] = static_cast<unsigned short>((ch >> 10) + kHighFirst);
+  target[1] = static_cast<unsigned short>((ch & 0x3FF) + kLowFirst);
+}
+
+// Decodes the UTF-16 unit at source, with its low surrogate when it is a high one, into *ch and the
+// units it took into *used. A high surrogate without a following unit is sourceExhausted; an
+// unpaired surrogate is sourceIllegal when strict, else it stands for itself.
+int ReadUtf16(unsigned short const* source, unsigned short const* sourceEnd, ConversionFlags flags,
+              unsigned long* ch, int* used)
+{
+  *ch = *source;
+  *used = 1;
+  if (*ch >= kHighFirst && *ch <= kHighLast)
+  {
+    if (source + 1 >= sourceEnd)
+      return sourceExhausted;
+    unsigned long const low = source[1];
+    if (low >= kLowFirst && low <= kLowLast)
+    {
+      *ch = ((*ch - kHighFirst) << 10) + (low - kLowFirst) + 0x10000;
+      *used = 2;
+    }
+    else if (flags == strictConversion)
+      return sourceIllegal;
+  }
+  else if (*ch >= kLowFirst && *ch <= kLowLast && flags == strictConversion)
+    return sourceIllegal;
+  return conversionOK;
+}
+
 // Trailing bytes after each lead byte; 4 and 5 stand for the obsolete long forms, always illegal.
 struct TTrailingBytes
 {
@@ -383,9 +417,7 @@ int Utf8ToUtf16(unsigned char const* source, unsigned char const* sourceEnd, uns
           result = targetExhausted;
           break;
         }
-        ch -= 0x10000;
-        target[0] = static_cast<unsigned short>((ch >> 10) + kHighFirst);
-        target[1] = static_cast<unsigned short>((ch & 0x3FF) + kLowFirst);
+        WriteSurrogatePair(target, ch);
         target += 2;
       }
       units += 2;
@@ -430,9 +462,8 @@ int Utf8ToUtf16(unsigned char const* source, unsigned char const* sourceEnd, uns
       }
       else
       {
-        ch -= 0x10000;
-        *target++ = static_cast<unsigned short>((ch >> 10) + kHighFirst);
-        *target++ = static_cast<unsigned short>((ch & 0x3FF) + kLowFirst);
+        WriteSurrogatePair(target, ch);
+        target += 2;
       }
     }
     units += needed;
@@ -490,11 +521,8 @@ void DecodeMeasuredUTF8toUTF16(unsigned char const* source, unsigned char const*
     }
     else
     {
-      unsigned long const ch = (((lead & 0x07UL) << 18) | ((source[1] & 0x3FUL) << 12) |
-                                ((source[2] & 0x3FUL) << 6) | (source[3] & 0x3FUL)) -
-                               0x10000;
-      target[0] = static_cast<unsigned short>((ch >> 10) + kHighFirst);
-      target[1] = static_cast<unsigned short>((ch & 0x3FF) + kLowFirst);
+      WriteSurrogatePair(target, ((lead & 0x07UL) << 18) | ((source[1] & 0x3FUL) << 12) |
+                                     ((source[2] & 0x3FUL) << 6) | (source[3] & 0x3FUL));
       target += 2;
       source += 4;
     }
@@ -509,32 +537,11 @@ int ConvertUTF16toUTF8(unsigned short const* source, unsigned short const* sourc
   int bytes = 0;
   while (source < sourceEnd)
   {
-    unsigned long ch = *source;
+    unsigned long ch = 0;
     int used = 1;
-    if (ch >= kHighFirst && ch <= kHighLast)
-    {
-      if (source + 1 >= sourceEnd)
-      {
-        result = sourceExhausted;
-        break;
-      }
-      unsigned long const low = source[1];
-      if (low >= kLowFirst && low <= kLowLast)
-      {
-        ch = ((ch - kHighFirst) << 10) + (low - kLowFirst) + 0x10000;
-        used = 2;
-      }
-      else if (flags == strictConversion)
-      {
-        result = sourceIllegal;
-        break;
-      }
-    }
-    else if (ch >= kLowFirst && ch <= kLowLast && flags == strictConversion)
-    {
-      result = sourceIllegal;
+    result = ReadUtf16(source, sourceEnd, flags, &ch, &used);
+    if (result != conversionOK)
       break;
-    }
     int const needed = BytesForCodePoint(ch);
     if (measuring)
     {
@@ -649,32 +656,11 @@ int ConvertUTF16toUTF32(unsigned short const** sourceStart, unsigned short const
   unsigned long* target = *targetStart;
   while (source < sourceEnd)
   {
-    unsigned long ch = *source;
+    unsigned long ch = 0;
     int used = 1;
-    if (ch >= kHighFirst && ch <= kHighLast)
-    {
-      if (source + 1 >= sourceEnd)
-      {
-        result = sourceExhausted;
-        break;
-      }
-      unsigned long const low = source[1];
-      if (low >= kLowFirst && low <= kLowLast)
-      {
-        ch = ((ch - kHighFirst) << 10) + (low - kLowFirst) + 0x10000;
-        used = 2;
-      }
-      else if (flags == strictConversion)
-      {
-        result = sourceIllegal;
-        break;
-      }
-    }
-    else if (ch >= kLowFirst && ch <= kLowLast && flags == strictConversion)
-    {
-      result = sourceIllegal;
+    result = ReadUtf16(source, sourceEnd, flags, &ch, &used);
+    if (result != conversionOK)
       break;
-    }
     if (target >= targetEnd)
     {
       result = targetExhausted;
@@ -729,9 +715,8 @@ int ConvertUTF32toUTF16(unsigned long const** sourceStart, unsigned long const* 
         result = targetExhausted;
         break;
       }
-      ch -= 0x10000;
-      *target++ = static_cast<unsigned short>((ch >> 10) + kHighFirst);
-      *target++ = static_cast<unsigned short>((ch & 0x3FF) + kLowFirst);
+      WriteSurrogatePair(target, ch);
+      target += 2;
     }
     ++source;
   }

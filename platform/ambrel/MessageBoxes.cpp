@@ -1,8 +1,8 @@
 #include "platform/ambrel/MessageBoxes.h"
 
 #include "core/files/MessageCallbacks.h"
-#include "core/runtime/TException.h"
 #include "core/runtime/ProcessMode.h"
+#include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "core/runtime/TThread.h"
 #include "platform/ambrel/TAmbrelText.h"
@@ -190,6 +190,25 @@ bool ShowsMessageBoxes()
 void InfoMessage(QString const& text, QString const& secondText, QWidget* parent)
 {
   Run({EKindInfo, text, secondText, QString(), parent, 0});
+}
+
+QWidget* InfoNotice(QString const& text, QString const& secondText, QWidget* parent)
+{
+  TBox box{EKindInfo, text, secondText, TAmbrelText::GetTitle(DefaultTitle(EKindInfo)), parent, 0};
+  TAmbrelText::ReplaceTokenVariables(box.text);
+  TAmbrelText::ReplaceTokenVariables(box.secondText);
+  if (!ShowsMessageBoxes() || !IsMainThread())
+  {
+    LogBox(box, 0, "no user interface");
+    return nullptr;
+  }
+  auto* message = new QMessageBox(QMessageBox::Information, box.title, box.text, QMessageBox::Ok, parent);
+  if (!box.secondText.isEmpty())
+    message->setInformativeText(box.secondText);
+  message->setWindowModality(Qt::NonModal);
+  message->setAttribute(Qt::WA_DeleteOnClose);
+  message->show();
+  return message;
 }
 
 void ExclamMessage(QString const& text, QString const& title, QWidget* parent)

@@ -25,6 +25,10 @@ bool ShowsMessageBoxes();
 void InfoMessage(QString const& text, QString const& secondText = QString(), QWidget* parent = nullptr);
 void ExclamMessage(QString const& text, QString const& title = QString(), QWidget* parent = nullptr);
 void StopMessage(QString const& text, QString const& title = QString(), QWidget* parent = nullptr);
+// An information that nothing waits for: shown without a modal loop, on top of parent, and deleted
+// when it is closed; the box is returned. Without a user interface it is logged and null is returned.
+// Main thread only.
+QWidget* InfoNotice(QString const& text, QString const& secondText = QString(), QWidget* parent = nullptr);
 // True for OK; default button 0 is OK, any other Cancel.
 bool OkCancel(QString const& text, int defaultButton = 0, QString const& title = QString(),
               QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,17 @@ QByteArray FunctionName(char const* argument)
   return name;
 }
 
+// A test function as QTest takes it: a private slot without arguments returning nothing, other
+// than the four fixture slots.
+bool IsTestFunction(QMetaMethod const& method)
+{
+  if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private ||
+      method.parameterCount() != 0 || method.returnType() != QMetaType::Void)
+    return false;
+  QByteArray const name = method.name();
+  return name != "initTestCase" && name != "cleanupTestCase" && name != "init" && name != "cleanup";
+}
+
 bool HasTestFunction(QMetaObject const& meta, QByteArray const& name)
 {
   for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
@@ -79,8 +91,36 @@ int RunBuiltInTests(int argc, char** argv)
   return RunTestSuites(suites, 2, argc, argv);
 }
 
+QByteArray TestFunctionList(QObject* const* suites, int suiteCount)
+{
+  QByteArray list;
+  for (int s = 0; s < suiteCount; ++s)
+  {
+    QMetaObject const& meta = *suites[s]->metaObject();
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+      if (IsTestFunction(meta.method(i)))
+        list += meta.method(i).methodSignature() + '\n';
+  }
+  return list;
+}
+
 int RunTestSuites(QObject* const* suites, int suiteCount, int argc, char** argv)
 {
+  // QTest answers "-functions" for one suite and ends the process inside it: the list of every suite
+  // is written here instead.
+  for (int i = 1; i < argc; ++i)
+  {
+    if (std::strcmp(argv[i], "-functions") == 0)
+    {
+      QByteArray const list = TestFunctionList(suites, suiteCount);
+      std::fwrite(list.constData(), 1, static_cast<size_t>(list.size()), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
+    if (argv[i][0] == '-' && TakesValue(argv[i]))
+      ++i;
+  }
+
   // One bit per suite.
   suiteCount = std::min(suiteCount, 31);
   // Which suites own each argument: none for options, their values and unknown names, which then

@@ -3,6 +3,7 @@
 // with the application object built.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 class TTests : public QObject
@@ -31,4 +32,7 @@ int RunBuiltInTests(int argc, char** argv);
 // options apply). Test-function names choose the suites: one none of whose functions is named is
 // skipped when another suite's function is, and is not handed the other suites' names. The result is
 // 0 when every run passed, else the number of failures (at least 1, at most 127).
+// "-functions" lists the test functions of every suite (TestFunctionList) instead of running any.
 int RunTestSuites(QObject* const* suites, int suiteCount, int argc, char** argv);
+// The test functions of the suites in order, one signature ("_Test1()") a line, as QTest lists them.
+QByteArray TestFunctionList(QObject* const* suites, int suiteCount);

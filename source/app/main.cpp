@@ -11,6 +11,7 @@
 #include "source/app/AppLogging.h"
 #include "source/app/BuiltInTests.h"
 #include "source/app/ProcessEntry.h"
+#include "source/app/SettingsResetNotice.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/workspace/CommandLine.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -94,6 +96,9 @@ int main(int argc, char** argv)
         auto* workspace = new TMainWorkspace;
         workspace->InitApplicationWindow();
         workspace->winId();
+        // Once the event loop has shown the window, never holding up the start.
+        QTimer::singleShot(0, workspace,
+                           [workspace] { NoticeSettingsReset(KeptAsideSharedSettingsFile(), workspace); });
         QObject::connect(app.get(), SIGNAL(lastWindowClosed()), app.get(), SLOT(_LastWindowClosed()));
       }
       else

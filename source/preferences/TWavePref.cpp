@@ -6,8 +6,6 @@
 
 TWavePref g_wavePref;
 
-namespace
-{
 void LoadWavePreferences(TTaggedInputStream& stream)
 {
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
@@ -22,5 +20,7 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");
 }
 
+namespace
+{
 TAutoSetting s_wavePrefSetting("WavePref", &LoadWavePreferences, &SaveWavePreferences);
 } // namespace

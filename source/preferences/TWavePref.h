@@ -10,8 +10,17 @@ struct TWavePref
   bool displayFileExtensions = false;
   // View settings of audio file documents are kept (default false) ...
   bool SaveWaveSettings = false;
-  // ... in the application's memento folder rather than beside the file (default true).
-  bool SaveWaveSettingsInd = false;
+  // ... in the application's memento folder rather than beside the file (default true). Starts as
+  // its default: settings that could not be read leave the starting values, and they must be what a
+  // first start reads.
+  bool SaveWaveSettingsInd = true;
 };
 
 extern TWavePref g_wavePref;
+
+class TTaggedInputStream;
+class TTaggedOutputStream;
+// The group's reader and writer (registered as the setting "WavePref"); an absent key reads as its
+// default.
+void LoadWavePreferences(TTaggedInputStream& stream);
+void SaveWavePreferences(TTaggedOutputStream& stream);

@@ -16,6 +16,16 @@ inline QByteArray ReadAll(QString const& path)
   return file.readAll();
 }
 
+// The file's bytes, or "<missing>" when it cannot be read: for checks that must tell a missing file
+// from an empty one.
+inline QByteArray ReadAllOrMissing(QString const& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QByteArray("<missing>");
+  return file.readAll();
+}
+
 // Replaces the file's content; a failure fails the calling test.
 inline void WriteAll(QString const& path, QByteArray const& bytes)
 {

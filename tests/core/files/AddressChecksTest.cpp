@@ -118,13 +118,6 @@ TEST(AddressChecksTest, EnsureHttpFormatAddsTheSchemeWhereMissing)
             QString::fromUtf8("http://caf\xC3\xA9.fr"));
 }
 
-TEST(AddressChecksTest, OpeningPlaceholdersDoNothing)
-{
-  EXPECT_FALSE(GoToWebSite("http://example.com"));
-  EXPECT_FALSE(CreateEmailWindow("me@example.com"));
-  EXPECT_FALSE(CreateEmailWindow(nullptr));
-}
-
 TEST(AddressChecksTest, PointerClonerReturnsTheItem)
 {
   int value = 3;

@@ -381,3 +381,15 @@ TEST(CStringRoutinesCodePageTest, SetReturnsThePreviousNumber)
   EXPECT_EQ(GetCodePage(), 0);
 }
 } // namespace
+
+TEST(CStringRoutines, HexDigitValuesAndNonDigits)
+{
+  struct TCase
+  {
+    char c;
+    int value;
+  } const cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10},  {'F', 15},
+                     {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'\0', -1}, {static_cast<char>(0xC1), -1}};
+  for (TCase const& c : cases)
+    EXPECT_EQ(HexDigitValue(c.c), c.value) << int(c.c);
+}

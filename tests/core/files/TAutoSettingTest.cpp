@@ -308,17 +308,39 @@ TEST_F(AutoSettingTest, SaveRootPathRedirectsWritesButNotReads)
   EXPECT_EQ(Take(), (std::vector<std::string>{"S:OwnRedirect", "L:OwnRedirect"}));
 }
 
-TEST_F(AutoSettingTest, FailedOwnStreamSaveIsReportedAndStaysModified)
+// A save that fails keeps the modified flag, so that the next save, once it can, writes the changes.
+TEST_F(AutoSettingTest, FailedOwnFileSaveIsReportedAndStaysModified)
 {
-  // The full name is a folder: the file cannot be written under it.
-  ASSERT_TRUE(QDir(m_dir.path()).mkpath("Level.dat"));
-  TAutoSetting s("OwnLevel", &LoadLevel, &SaveLevel, "Root", Relative("Level.dat"), "Level", 0x3, nullptr);
-  s.SetSettingsFolder(m_folder);
-  s.SetModified();
-  s.Save(false, nullptr);
-  EXPECT_TRUE(s.IsModified());
-  ASSERT_EQ(g_reports.size(), 1u);
-  EXPECT_TRUE(QString::fromUtf16(g_reports[0].GetMessage()).contains("Level.dat"));
+  for (int kind : {2, 3})
+  {
+    SCOPED_TRACE(kind);
+    g_reports.clear();
+    std::unique_ptr<TAutoSetting> s;
+    if (kind == 2)
+      s = std::make_unique<TAutoSetting>("OwnLevel", &LoadLevel, &SaveLevel, "Root", Relative("Level.dat"),
+                                         "Level", 0x3, nullptr);
+    else
+      s = std::make_unique<TAutoSetting>("OwnLevel", &LoadLevelConfig, &SaveLevelConfig, "Root",
+                                         Relative("Level.dat"), "Level", 0x3, nullptr);
+    s->SetSettingsFolder(m_folder);
+    // The full name is a folder: the file cannot be written under it.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("Level.dat"));
+    g_level = 5;
+    s->SetModified();
+    s->Save(false, nullptr);
+    EXPECT_TRUE(s->IsModified());
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_TRUE(QString::fromUtf16(g_reports[0].GetMessage()).contains("Level.dat"));
+
+    // Once the way is free the unforced save writes what changed.
+    ASSERT_TRUE(QDir(Path("Level.dat")).removeRecursively());
+    s->Save(false, nullptr);
+    EXPECT_FALSE(s->IsModified());
+    g_level = 0;
+    s->Load(static_cast<TTaggedInputStream*>(nullptr));
+    EXPECT_EQ(g_level, 5);
+    ASSERT_TRUE(QFile::remove(Path("Level.dat")));
+  }
 }
 
 void ThrowingHook()
@@ -727,6 +749,9 @@ void ScenarioUnreadableSharedFileIsKept()
     CreateGlobalObjects(g_scenarioFolder, kSharedFile);
     EXPECT_EQ(g_sharedLoads, 0);
     EXPECT_EQ(g_storedLoadsWithStream, 0);
+    // Moved aside at start, so that the user can be told where it is.
+    EXPECT_EQ(KeptAsideSharedSettingsFile().qString(), SharedPath() + ".damaged2");
+    EXPECT_FALSE(QFile::exists(SharedPath()));
     DeleteGlobalObjects(g_scenarioFolder, kSharedFile);
 
     EXPECT_EQ(ReadAll(SharedPath() + ".damaged"), QByteArray("kept from an earlier start"));
@@ -754,6 +779,7 @@ void ScenarioOneShotLeavesSettingsUntouched()
   TAutoSetting hook("HookInOneShot", &RecordHookLoad<kHookFirst>, &RecordHookSave<kHookFirst>);
   TAutoSetting own("OwnInOneShot", &RecordFileLoad, &RecordFileSave, "R", u"Own.dat", "T", 0x5, nullptr);
   CreateGlobalObjects(g_scenarioFolder, kSharedFile);
+  EXPECT_TRUE(KeptAsideSharedSettingsFile().IsEmpty());
   DeleteGlobalObjects(g_scenarioFolder, kSharedFile);
   g_oneShot = false;
   std::vector<std::string> calls = Take();

@@ -1,4 +1,5 @@
 #include "core/files/TFile.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TException.h"
@@ -43,13 +44,7 @@ protected:
     EXPECT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
     return Name(title);
   }
-  static std::string Bytes(TFileName const& name)
-  {
-    QFile file(name.qString());
-    if (!file.open(QIODevice::ReadOnly))
-      return "<missing>";
-    return file.readAll().toStdString();
-  }
+  static std::string Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()).toStdString(); }
   static Strings Read8(TFileName const& name, bool trim, bool skipEmpty)
   {
     TVector<TString<char>> lines;

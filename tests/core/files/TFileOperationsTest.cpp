@@ -1,7 +1,9 @@
+#include "core/files/FileSizeLimit.h"
 #include "core/files/TFile.h"
 #include "core/files/TFileNameList.h"
 #include "core/runtime/MemoryAllocation.h"
 #include "core/runtime/TException.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +16,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <memory>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -32,11 +37,7 @@ protected:
     f.write(bytes);
     return Name(title);
   }
-  static QByteArray Bytes(TFileName const& name)
-  {
-    QFile f(name.qString());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()); }
   static int Mode(TFileName const& name)
   {
     struct stat info;
@@ -49,29 +50,6 @@ protected:
   static QString Message(TException const& e) { return QString::fromUtf16(e.GetMessage()); }
 
   QTemporaryDir m_dir;
-};
-
-// Makes every write beyond the limit fail (EFBIG) for the scope, like a disk that fills up.
-class TFileSizeLimit
-{
-public:
-  explicit TFileSizeLimit(rlim_t bytes)
-  {
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &m_previous);
-    rlimit limit = m_previous;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit()
-  {
-    ::setrlimit(RLIMIT_FSIZE, &m_previous);
-    std::signal(SIGXFSZ, m_handler);
-  }
-
-private:
-  rlimit m_previous;
-  void (*m_handler)(int);
 };
 
 TEST_F(TFileOperationsTest, ExistAnswersByType)
@@ -560,6 +538,106 @@ TEST_F(TFileOperationsTest, SaveFileWritesDirectlyWhatCannotBeReplaced)
   }
   EXPECT_EQ(Bytes(inside), QByteArray("newer"));
   EXPECT_EQ(QDir(Name("shut").qString()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.mon"});
+}
+
+// A file system of its own, small enough to fill: a tmpfs mounted for the object's lifetime (the
+// superuser only; IsMounted says whether it worked).
+class TSmallFileSystem
+{
+public:
+  TSmallFileSystem(QString const& where, char const* size)
+  {
+    QByteArray const options = QByteArray("size=") + size + ",mode=0755";
+    m_path = where.toUtf8();
+    m_mounted = ::geteuid() == 0 && QDir().mkpath(where) &&
+                ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+  }
+  ~TSmallFileSystem()
+  {
+    if (m_mounted)
+      ::umount2(m_path.constData(), MNT_DETACH);
+  }
+  TSmallFileSystem(TSmallFileSystem const&) = delete;
+  TSmallFileSystem& operator=(TSmallFileSystem const&) = delete;
+  bool IsMounted() const { return m_mounted; }
+
+  // Writes a file until the file system refuses more.
+  void Fill(QString const& file) const
+  {
+    int const fd = ::open(file.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    std::vector<char> const block(0x10000, 'f');
+    while (::write(fd, block.data(), block.size()) > 0)
+    {
+    }
+    ::close(fd);
+  }
+
+private:
+  QByteArray m_path;
+  bool m_mounted = false;
+};
+
+// On a full disk the old file survives every failed save, whether it is replaced by a new file or,
+// in a folder that takes no new file, rewritten in place; the message names the mount point.
+TEST_F(TFileOperationsTest, FailedSavesOnAFullDiskLeaveTheOldFileWhole)
+{
+  QByteArray const valid(68, 'v');
+  QByteArray const large(300 * 1024, 'n');
+  for (bool shut : {true, false})
+  {
+    SCOPED_TRACE(shut ? "in place" : "replaced");
+    QString const mount = m_dir.path() + (shut ? "/fs-shut" : "/fs-open");
+    TSmallFileSystem const small(mount, "2m");
+    // Without a file system to fill, a file-size limit makes the same writes fail.
+    std::unique_ptr<TFileSizeLimit> limit;
+    QString const folder =
+        small.IsMounted() ? mount + "/docs" : m_dir.path() + (shut ? "/docs-shut" : "/docs-open");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TFileName const doc(folder + "/doc.mon");
+    {
+      QFile f(doc.qString());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(valid);
+    }
+    if (small.IsMounted())
+      small.Fill(mount + "/filler");
+    else
+      limit = std::make_unique<TFileSizeLimit>(0x10000);
+    {
+      std::unique_ptr<TShutFolder> closed;
+      if (shut)
+      {
+        closed = std::make_unique<TShutFolder>(TFileName(folder));
+        ASSERT_TRUE(closed->IsShut());
+      }
+      for (char const* backup : {static_cast<char const*>(nullptr), "bak"})
+      {
+        try
+        {
+          TFile::SaveFile(doc, large.constData(), static_cast<unsigned>(large.size()), backup, false, false);
+          ADD_FAILURE() << "the save succeeded";
+        }
+        catch (TException const& e)
+        {
+          // With a backup in a shut folder the backup's rename is what fails.
+          if (small.IsMounted() && !(shut && backup))
+          {
+            EXPECT_EQ(Message(e).toStdString(),
+                      ("There is not enough disk space on partition \"" + mount + "\".").toStdString());
+          }
+        }
+        EXPECT_EQ(Bytes(doc), valid);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.mon"});
+      }
+    }
+    limit.reset();
+    // Room again: the same save goes through.
+    QFile::remove(mount + "/filler");
+    TFile::SaveFile(doc, large.constData(), static_cast<unsigned>(large.size()), nullptr, false, false);
+    EXPECT_EQ(Bytes(doc), large);
+    QFile::remove(doc.qString());
+  }
 }
 
 TEST_F(TFileOperationsTest, LoadFileNeverWritesPastTheCallersMemory)

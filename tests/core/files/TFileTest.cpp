@@ -1,5 +1,6 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,11 +22,7 @@ protected:
     f.write(bytes);
     return Name(title);
   }
-  static QByteArray Bytes(TFileName const& name)
-  {
-    QFile f(name.qString());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()); }
   static int Mode(TFileName const& name)
   {
     struct stat info;
@@ -154,6 +151,31 @@ TEST_F(TFileTest, WriteLineAndWriteStringCountTheirBytes)
   EXPECT_EQ(Bytes(name), QByteArray("ab\r\ncd\nef\0gh", 12));
 }
 
+// Nothing gathered writes nothing; the whole block is asked for by name, and no count reaches past it.
+TEST_F(TFileTest, WriteExWritesTheCountOrTheRestOfTheBlockByName)
+{
+  char block[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  struct TCase
+  {
+    int offset;
+    int n;
+    QByteArray expected;
+  } const cases[] = {
+      {2, 0, QByteArray("0123456789")},      {2, 3, QByteArray("01cde56789")},
+      {2, TFile::kWholeBlock, "01cdefgh89"}, {0, TFile::kWholeBlock, "abcdefgh89"},
+      {6, 100, QByteArray("012345gh89")},    {2, -7, QByteArray("0123456789")},
+  };
+  for (TCase const& c : cases)
+  {
+    TFileName const name = Make("ex.bin", "0123456789");
+    {
+      TFile file(name, 0);
+      file.WriteEx(0, block, sizeof block, c.offset, c.n, true, false);
+    }
+    EXPECT_EQ(Bytes(name), c.expected) << c.offset << " " << c.n;
+  }
+}
+
 TEST_F(TFileTest, CopiesARangeOfAnotherFile)
 {
   QByteArray source(3 * 0x100000 + 17, 0);
@@ -254,7 +276,7 @@ TEST_F(TFileTest, FullDiskGivesTheDiskSpaceText)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"/dev\".");
     EXPECT_EQ(e.GetCode(), 0u);
   }
 }

@@ -2,6 +2,7 @@
 #include "core/files/TFileNameList.h"
 #include "core/files/TFileSearchPattern.h"
 #include "core/runtime/TTime.h"
+#include "support/FileBytes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,11 +43,7 @@ protected:
     ASSERT_EQ(::symlink(target.toUtf8().constData(), Path(relative).toUtf8().constData()), 0);
   }
   static void ReadOnly(QString const& path) { ::chmod(path.toUtf8().constData(), 0444); }
-  static QByteArray Bytes(QString const& path)
-  {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray Bytes(QString const& path) { return ReadAllOrMissing(path); }
   // Every entry below the folder, links included, relative and sorted.
   Names Tree(QString const& relative) const
   {

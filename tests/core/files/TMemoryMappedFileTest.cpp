@@ -139,6 +139,40 @@ TEST_F(TMemoryMappedFileTest, WritesThroughTheMappingReachTheFile)
   EXPECT_EQ(bytes.mid(4000, 6), QByteArray("mapped"));
 }
 
+// The mapping shows the file that is open, not whatever file carries its name by then.
+TEST_F(TMemoryMappedFileTest, MapsTheOpenFileEvenAfterAnotherTookItsName)
+{
+  for (int flags : {int(TFile::kReadOnly), int(TFile::kReadWrite), int(TFile::kWriteOnly)})
+  {
+    SCOPED_TRACE(flags);
+    TFileName const name = MakeFile("open.bin", 300);
+    TFile file(name, flags);
+    ASSERT_TRUE(QFile::rename(name.qString(), m_dir.filePath("moved.bin")));
+    QFile other(name.qString());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(300, 'x'));
+    other.close();
+
+    // A write-only file is truncated on opening: it is grown to the view, with zeros.
+    TMemoryMappedFile mapped(file, true, 300);
+    ASSERT_NE(mapped.GetStart(), nullptr);
+    auto const* bytes = static_cast<unsigned char const*>(mapped.GetStart());
+    EXPECT_EQ(bytes[7], flags == TFile::kWriteOnly ? 0 : 7);
+    EXPECT_NE(bytes[7], 'x');
+    if (flags != TFile::kReadOnly)
+    {
+      static_cast<char*>(mapped.GetStart())[0] = 'm';
+      mapped.FlushViews();
+      QFile moved(m_dir.filePath("moved.bin"));
+      ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+      EXPECT_EQ(moved.read(1), QByteArray("m"));
+    }
+    mapped.Close();
+    ASSERT_TRUE(QFile::remove(m_dir.filePath("moved.bin")));
+    ASSERT_TRUE(QFile::remove(name.qString()));
+  }
+}
+
 TEST_F(TMemoryMappedFileTest, ViewBeyondTheEndOfAWritableFileGrowsTheFile)
 {
   // Pages past the end of a file are not backed: touching them would kill the process.

@@ -2,6 +2,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
+#include "support/FileBytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -30,8 +31,7 @@ QByteArray Pattern(int size, int seed)
 
 QByteArray Bytes(QString const& path)
 {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return ::ReadAll(path);
 }
 
 char const* At(void const* p)
@@ -674,7 +674,7 @@ TEST_F(TMultiFileBufferTest, AFullDiskSurfacesFromTheFinalFlush)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(QString::fromUtf16(e.GetMessage()), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(QString::fromUtf16(e.GetMessage()), "There is not enough disk space on partition \"/dev\".");
   }
 }
 

@@ -209,7 +209,6 @@ TEST_F(TParallelReaderTest, ClosingTheLastFileDeletesEveryBlockButKeepsTheThread
 TEST_F(TParallelReaderTest, ReadAheadStaysRightWhileOtherThreadsReadAndCloseFiles)
 {
   constexpr int kSize = 64 * kBlock + 1234;
-  // Shared with the threads by ownership: should they hang, they are left running on it.
   struct TShared
   {
     std::vector<QByteArray> contents;
@@ -264,12 +263,10 @@ TEST_F(TParallelReaderTest, ReadAheadStaysRightWhileOtherThreadsReadAndCloseFile
         });
   bool const done =
       WaitUntil([&] { return shared->finished.load() == static_cast<int>(threads.size()); }, 180000);
+  // Reported, then still waited for: the threads read files of this test's folder, which must not go
+  // while they run. A real deadlock is ended by the test run's time-out, after this report.
   if (!done)
-  {
-    for (auto& t : threads)
-      t.detach();
-    FAIL() << "the readers did not finish: a deadlock";
-  }
+    ADD_FAILURE() << "the readers did not finish within 180 s: a deadlock or a very slow machine";
   for (auto& t : threads)
     t.join();
   int const failures = shared->failures.load();

@@ -2,6 +2,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/PlatformServices.h"
 #include "core/runtime/TException.h"
+#include "support/FileBytes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -32,8 +33,7 @@ QByteArray Chunk(int writer, int index, int size)
 
 QByteArray Bytes(QString const& path)
 {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  return ::ReadAll(path);
 }
 
 QString Message(TException const& e)
@@ -123,7 +123,7 @@ TEST_F(TParallelWriterTest, AFullDiskFailsOnlyItsFileAndCloseReportsIt)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"/dev\".");
   }
   fine.WriteInCache(piece.constData(), piece.size());
   QByteArray const expected = piece + piece + piece;
@@ -136,7 +136,7 @@ TEST_F(TParallelWriterTest, AFullDiskFailsOnlyItsFileAndCloseReportsIt)
   }
   catch (TException const& e)
   {
-    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"dev\".");
+    EXPECT_EQ(Message(e), "There is not enough disk space on partition \"/dev\".");
   }
   EXPECT_FALSE(full.IsOpen());
   fine.Close();

@@ -1,4 +1,5 @@
 #include "core/files/TScopedFile.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
@@ -44,11 +45,7 @@ protected:
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return Name(title);
   }
-  static std::string Bytes(TFileName const& name)
-  {
-    QFile file(name.qString());
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
-  }
+  static std::string Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()).toStdString(); }
   static void Fill(TScopedFile& buffer, std::string const& bytes)
   {
     ASSERT_GE(buffer.GetCapacity(), static_cast<int>(bytes.size()));

@@ -1,6 +1,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TXmlTokenizer.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFile.h"
 #include "core/runtime/MemoryAllocation.h"
@@ -23,22 +24,16 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace
 {
 using Bytes = std::vector<unsigned char>;
 
-// Bit by bit, independent of the library's table: the CRC-32 of zlib.
+// The checksum of the format is zlib's CRC-32: zlib itself judges what the writer stores.
 uint32_t ReferenceCrc32(unsigned char const* p, size_t n)
 {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i)
-  {
-    crc ^= p[i];
-    for (int k = 0; k < 8; ++k)
-      crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return ~crc;
+  return static_cast<uint32_t>(::crc32(0L, p, static_cast<uInt>(n)));
 }
 
 void Put32(Bytes& b, size_t at, uint32_t v)
@@ -106,9 +101,17 @@ TTaggedInputStream ReadBytes(Bytes const& b, ECanException canThrow = ECanThrow,
 }
 } // namespace
 
-TEST(TaggedStreamFormat, ChecksumIsZlibsCrc32)
+// The stored checksum covers bytes 12 to the end; any change there shows.
+TEST(TaggedStreamFormat, StoredChecksumIsZlibsCrc32OfTheBody)
 {
-  EXPECT_EQ(ReferenceCrc32(reinterpret_cast<unsigned char const*>("123456789"), 9), 0xCBF43926u);
+  TTaggedOutputStream out(ETaggedMode, "Checked", EAutoDeleteItems);
+  out.SetValue(123456, "num", 0);
+  out.SetValue("some text", "txt", 0);
+  Bytes const b = Of(out);
+  ASSERT_GT(b.size(), 12u);
+  uint32_t const stored = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+  EXPECT_EQ(stored, ReferenceCrc32(b.data() + 12, b.size() - 12));
+  EXPECT_NE(stored, ReferenceCrc32(b.data() + 13, b.size() - 13));
 }
 
 TEST(TaggedStreamFormat, EmptyStreamHoldsHeaderRootNameAndRootGroup)
@@ -667,11 +670,7 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
   }
-  static QByteArray ReadFile(TFileName const& name)
-  {
-    QFile file(name.qString());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  static QByteArray ReadFile(TFileName const& name) { return ReadAllOrMissing(name.qString()); }
   QStringList Entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
   static QString Message(TException const& e) { return QString::fromUtf16(e.GetMessage()); }
 

@@ -1,4 +1,5 @@
 #include "core/files/TextFiles.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFileFormat.h"
 
@@ -28,11 +29,7 @@ protected:
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return Name(title);
   }
-  static std::string Bytes(TFileName const& name)
-  {
-    QFile file(name.qString());
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
-  }
+  static std::string Bytes(TFileName const& name) { return ReadAllOrMissing(name.qString()).toStdString(); }
 
   QTemporaryDir m_dir;
 };

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -225,6 +226,13 @@ TEST(Geometry, Magnitudes)
   // Coordinates whose squares exceed 32 bits.
   EXPECT_DOUBLE_EQ(TPoint(60000, 80000).Magnitude(), 100000);
   EXPECT_DOUBLE_EQ(TPoint(-60000, 0).GetDistanceFrom(TPoint(0, 80000)), 100000);
+  // Opposite ends of the int32 range: the squared differences exceed 64 bits.
+  constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+  constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+  double const span = 4294967295.0; // hi - lo
+  EXPECT_DOUBLE_EQ(TPoint(lo, lo).GetDistanceFrom(TPoint(hi, hi)), span * std::sqrt(2.0));
+  EXPECT_DOUBLE_EQ(TPoint(lo, 0).GetDistanceFrom(TPoint(hi, 0)), span);
+  EXPECT_DOUBLE_EQ(TPoint(lo, lo).Magnitude(), 2147483648.0 * std::sqrt(2.0));
 }
 
 TEST(TStraightLine, ResetKinds)

@@ -3,8 +3,8 @@
 // event, as the real application's event handler does. Main thread only.
 #pragma once
 
-#include "TsanQtSync.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "support/TsanQtSync.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,5 @@
 #include "core/runtime/TChiefOperator.h"
+#include "support/FileBytes.h"
 
 #include "core/runtime/OperationTestItems.h"
 
@@ -680,8 +681,7 @@ namespace
 {
 QByteArray ReadAll(TFileName const& path)
 {
-  QFile file(path.qString());
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return ::ReadAll(path.qString());
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <string>
 #include <vector>
 
 namespace
@@ -265,35 +266,59 @@ TEST_F(TEventPublisherTest, UnsubscribeAndFindByIdentity)
   EXPECT_EQ(publisher.GetAllEventSubscriptionCount(), 0);
 }
 
-TEST_F(TEventPublisherTest, ThrowingRecipientDoesNotCancelTheOthers)
+// A recipient that throws ends that notification: the exception stays inside, is logged once, and
+// the recipients after it (the all-event ones too) are skipped; the next notification reaches all.
+TEST_F(TEventPublisherTest, ThrowingRecipientSkipsTheRemainingRecipients)
 {
   TEventPublisher publisher("doc", 0, false);
-  TRecorder thrower("thrower");
-  thrower.onNotification = [](int) { throw std::runtime_error("broken view"); };
-  TRecorder before("before");
-  TRecorder after("after");
-  TRecorder allThrower("allThrower");
-  allThrower.onNotification = [](int) { throw 0; };
-  TRecorder allAfter("allAfter");
-  publisher.Subscribe(nullptr, 1, before, true);
-  publisher.Subscribe(nullptr, 1, thrower, true);
-  publisher.Subscribe(nullptr, 1, after, true);
-  publisher.SubscribeAll(allThrower);
-  publisher.SubscribeAll(allAfter);
+  std::vector<std::string> order;
+  bool throwing = true;
+  TRecorder recorders[5] = {TRecorder("first"), TRecorder("thrower"), TRecorder("last"),
+                            TRecorder("allThrower"), TRecorder("allAfter")};
+  char const* const names[5] = {"first", "thrower", "last", "allThrower", "allAfter"};
+  for (int i = 0; i < 5; ++i)
+  {
+    bool const throws = i == 1 || i == 3;
+    recorders[i].onNotification = [&order, &throwing, name = names[i], throws](int)
+    {
+      order.push_back(name);
+      if (throws && throwing)
+        throw std::runtime_error("broken view");
+    };
+    if (i < 3)
+      publisher.Subscribe(nullptr, 1, recorders[i], true);
+    else
+      publisher.SubscribeAll(recorders[i]);
+  }
+  auto warnings = [](TMessageCapture const& capture)
+  {
+    int n = 0;
+    for (TCapturedMessage const& message : capture.Messages())
+      n += message.category == "Log.Events" && message.type == QtWarningMsg;
+    return n;
+  };
 
-  TMessageCapture capture;
-  EXPECT_NO_THROW(publisher.SendNotification(1));
-  EXPECT_EQ(before.Count(), 1u);
-  EXPECT_EQ(thrower.Count(), 1u);
-  EXPECT_EQ(after.Count(), 1u);
-  EXPECT_EQ(allThrower.Count(), 1u);
-  EXPECT_EQ(allAfter.Count(), 1u);
-  int warnings = 0;
-  for (TCapturedMessage const& message : capture.Messages())
-    warnings += message.category == "Log.Events" && message.type == QtWarningMsg;
-  EXPECT_EQ(warnings, 2);
-  publisher.UnsubscribeAll(allThrower);
-  publisher.UnsubscribeAll(allAfter);
+  {
+    TMessageCapture capture;
+    EXPECT_NO_THROW(publisher.SendNotification(1));
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), "thrower") << "nobody after the thrower, no all-event recipient either";
+    EXPECT_EQ(warnings(capture), 1);
+  }
+  {
+    // Without per-event recipients the all-event thrower ends the list.
+    order.clear();
+    TMessageCapture capture;
+    EXPECT_NO_THROW(publisher.SendNotification(2));
+    EXPECT_EQ(order, (std::vector<std::string>{"allThrower"}));
+    EXPECT_EQ(warnings(capture), 1);
+  }
+  order.clear();
+  throwing = false;
+  publisher.SendNotification(1);
+  EXPECT_EQ(order.size(), 5u);
+  for (int i = 3; i < 5; ++i)
+    publisher.UnsubscribeAll(recorders[i]);
 }
 
 TEST_F(TEventPublisherTest, RecipientMayDeleteItsOwnSubscriptionDuringDelivery)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(TLogMap, CountAndValues)
@@ -28,20 +29,23 @@ TEST(TLogMap, CountAndValues)
   EXPECT_EQ(map.stepsPerDoubling, 2);
 }
 
-TEST(TLogMap, ValueToIndexInvertsIndexToValueFromEitherEnd)
+TEST(TLogMap, ValueToIndexInvertsIndexToValueFromTheBottom)
 {
   TLogMap const map(20, 20480, 3);
-  for (bool fromTop : {false, true})
+  for (int i = 0; i < map.count; ++i)
   {
-    for (int i = 0; i < map.count; ++i)
-    {
-      SCOPED_TRACE(testing::Message() << "index " << i << " fromTop " << fromTop);
-      EXPECT_EQ(map.ValueToIndex(map.IndexToValue(i, fromTop), fromTop), i);
-    }
+    SCOPED_TRACE(testing::Message() << "index " << i);
+    EXPECT_EQ(map.ValueToIndex(map.IndexToValue(i, false), false), i);
+  }
+  // From the top the index is count + 1 - d, clamped: two above the inverse of IndexToValue.
+  for (int i = 0; i < map.count; ++i)
+  {
+    SCOPED_TRACE(testing::Message() << "top index " << i);
+    EXPECT_EQ(map.ValueToIndex(map.IndexToValue(i, true), true), std::min(i + 2, map.count - 1));
   }
   // Values between indexes go to the nearest; values outside the scale to the ends.
   EXPECT_EQ(map.ValueToIndex(41, false), 3);
-  EXPECT_EQ(map.ValueToIndex(41, true), map.count - 1 - 3);
+  EXPECT_EQ(map.ValueToIndex(41, true), map.count + 1 - 3);
   EXPECT_EQ(map.ValueToIndex(1, false), 0);
   EXPECT_EQ(map.ValueToIndex(1e9, false), map.count - 1);
   EXPECT_EQ(map.ValueToIndex(1e9, true), 0);

@@ -4,9 +4,6 @@
 #include "core/runtime/TSemaphore.h"
 #include "core/runtime/TThreadSynchronizer.h"
 
-#define VARNELO_TSAN_QT_SYNC_DEFINITIONS
-#include "TsanQtSync.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>

@@ -1,4 +1,5 @@
 #include "core/runtime/Trace.h"
+#include "support/FileBytes.h"
 
 #include "core/files/TFile.h"
 #include "core/runtime/MessageCapture.h"
@@ -28,8 +29,7 @@ private:
 
 QByteArray ReadAll(TFileName const& path)
 {
-  QFile file(path.qString());
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return ::ReadAll(path.qString());
 }
 
 QByteArray Lines(int first, int count)

@@ -222,3 +222,26 @@ TEST(TextSplitting, ListEntriesCompareAndClone)
   EXPECT_STREQ(static_cast<LString<char>*>(clone)->m_string.c_str(), "b");
   clone->DeleteSelf();
 }
+
+// A list with a comparison context other than 0 sorts its names ignoring case.
+TEST(TextSplitting, ListEntriesIgnoreCaseWhenTheListsContextIsSet)
+{
+  LString<char> lower(TString<char>("alpha"));
+  LString<char> upper(TString<char>("ALPHA"));
+  LString<char> beta(TString<char>("Beta"));
+  EXPECT_GT(lower.Compare(upper, 0), 0);
+  EXPECT_EQ(lower.Compare(upper, 1), 0);
+  EXPECT_GT(lower.Compare(beta, 0), 0);
+  EXPECT_LT(lower.Compare(beta, 1), 0);
+
+  for (long context : {0L, 1L})
+  {
+    TFlexList<LString<char>> list(EAutoDeleteItems);
+    list.SetCompareContext(context);
+    for (char const* name : {"beta", "Alpha", "Gamma", "alpha2"})
+      list.InsertInSortedList(new LString<char>(TString<char>(name)));
+    EXPECT_EQ(Pieces(list), context ? (Strings{"Alpha", "alpha2", "beta", "Gamma"})
+                                    : (Strings{"Alpha", "Gamma", "alpha2", "beta"}))
+        << "context " << context;
+  }
+}

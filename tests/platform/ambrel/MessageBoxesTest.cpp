@@ -72,6 +72,14 @@ TEST_F(MessageBoxesTest, CoreLibraryMessagesGoThroughTheFramework)
   EXPECT_EQ(MessYesNoCancel("Save?", "Question"), kMessCancel);
 }
 
+TEST_F(MessageBoxesTest, NoticesWithoutUserInterfaceAreOnlyLogged)
+{
+  EXPECT_EQ(InfoNotice("$APP_NAME$ reset its settings.", "Kept as \"x.damaged\"."), nullptr);
+  QString const log = Log();
+  EXPECT_TRUE(log.contains("Varnelo Bavo reset its settings.")) << log.toStdString();
+  EXPECT_TRUE(log.contains("x.damaged"));
+}
+
 TEST_F(MessageBoxesTest, MessagesGetTheFrameworkTitleOfTheirKind)
 {
   InfoMessage("Processing is complete for %1.", "take.wav");

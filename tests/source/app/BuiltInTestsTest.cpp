@@ -84,6 +84,26 @@ TEST(BuiltInTestsTest, NamedFunctionsChooseTheSuites)
   }
 }
 
+// QTest lists one suite's functions and ends the process: every suite is listed and nothing runs.
+TEST(BuiltInTestsTest, FunctionsListsEverySuiteWithoutRunningAny)
+{
+  TPassingSuite passing;
+  TFailingSuite failing;
+  QObject* const suites[] = {&passing, &failing};
+  EXPECT_EQ(TestFunctionList(suites, 2), QByteArray("_Passes()\n_AlsoPasses()\n_Fails()\n"));
+  testing::internal::CaptureStdout();
+  int const result = RunSuites({&passing, &failing}, {"-functions"});
+  std::string const printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(printed, "_Passes()\n_AlsoPasses()\n_Fails()\n");
+  EXPECT_EQ(passing.runs + failing.runs, 0);
+
+  TTests tests;
+  TBenchmarks benchmarks;
+  QObject* const shipped[] = {&tests, &benchmarks};
+  EXPECT_EQ(TestFunctionList(shipped, 2), QByteArray("_Test1()\n_Test2()\n_Bench()\n"));
+}
+
 TEST(BuiltInTestsTest, ShippedTestsPass)
 {
   std::string program = "varnelo";

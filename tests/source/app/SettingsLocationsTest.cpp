@@ -1,6 +1,7 @@
 #include "source/app/SettingsLocations.h"
 
 #include "core/files/TFileName.h"
+#include "core/files/TTaggedInputStream.h"
 #include "core/runtime/LogCategories.h"
 #include "core/text/TStringEx.h"
 #include "platform/ambrel/AmbrelLogging.h"
@@ -175,6 +176,24 @@ TEST_F(SettingsLocationsTest, DiagnosticSwitchesOfEveryLayerAreSaved)
   g_diagVst = g_diagFTP = false;
   g_diagCode1.clear();
   g_diagUserLoggingEnabled = oldUserLogging;
+}
+
+// A start whose settings could not be read keeps the starting values; a first start reads the
+// defaults from an empty group: both must give the same preferences.
+TEST_F(SettingsLocationsTest, AudioFilePreferencesStartAsTheirDefaults)
+{
+  TWavePref const saved = g_wavePref;
+  TWavePref const initial;
+  g_wavePref.SaveWaveSettings = !initial.SaveWaveSettings;
+  g_wavePref.SaveWaveSettingsInd = !initial.SaveWaveSettingsInd;
+  g_wavePref.displayFileExtensions = !initial.displayFileExtensions;
+  TTaggedInputStream empty(ETaggedMode, ECanThrow);
+  LoadWavePreferences(empty);
+  EXPECT_EQ(g_wavePref.SaveWaveSettings, initial.SaveWaveSettings);
+  EXPECT_EQ(g_wavePref.SaveWaveSettingsInd, initial.SaveWaveSettingsInd);
+  EXPECT_EQ(g_wavePref.displayFileExtensions, initial.displayFileExtensions);
+  EXPECT_TRUE(initial.SaveWaveSettingsInd);
+  g_wavePref = saved;
 }
 
 TEST_F(SettingsLocationsTest, ViewSettingsOfAudioFilesFollowThePreferences)

@@ -2,16 +2,27 @@
 // work on futexes inside the uninstrumented Qt library, so ThreadSanitizer would see every section
 // they guard as a race. Under ThreadSanitizer this header interposes their lock, unlock and wait
 // entry points, forwards to Qt's and adds the matching acquire and release annotations; a posted
-// event is released when it is posted, for the receiver to acquire (TsanAcquireEvent). Qt's calls
+// event is released when it is posted, for the receiver to acquire (TsanAcquireEvent); a future's
+// end is released by the task that reports it and acquired by whoever waits for it or sees it. Qt's calls
 // inside its own library cannot be reached that way: a QThread tells its end to QThread::wait
 // through its private mutex, so the destruction of a finished thread's wait condition is not
-// reported. Exactly one source file of a test executable defines VARNELO_TSAN_QT_SYNC_DEFINITIONS
-// before including it; without ThreadSanitizer only an empty TsanAcquireEvent is left.
+// reported. Only support/TsanQtSync.cpp, which every test executable links, defines
+// VARNELO_TSAN_QT_SYNC_DEFINITIONS before including it; without ThreadSanitizer only an empty
+// TsanAcquireEvent is left. The suppressions name Qt's internals only.
 #pragma once
 
 class QEvent;
 
+// GCC and clang say it differently.
 #if defined(__SANITIZE_THREAD__)
+#define VARNELO_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARNELO_UNDER_TSAN 1
+#endif
+#endif
+
+#if defined(VARNELO_UNDER_TSAN)
 
 #include <sanitizer/tsan_interface.h>
 
@@ -27,10 +38,11 @@ inline void TsanAcquireEvent(QEvent*) {}
 
 #endif
 
-#if defined(__SANITIZE_THREAD__) && defined(VARNELO_TSAN_QT_SYNC_DEFINITIONS)
+#if defined(VARNELO_UNDER_TSAN) && defined(VARNELO_TSAN_QT_SYNC_DEFINITIONS)
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFutureInterfaceBase>
 #include <QMutex>
 #include <QWaitCondition>
 
@@ -41,6 +53,8 @@ inline void TsanAcquireEvent(QEvent*) {}
 
 extern "C" char const* __tsan_default_suppressions()
 {
+  // Inside Qt, behind its own uninstrumented lock: the destruction of a finished thread's wait
+  // condition.
   return "race:QWaitCondition::~QWaitCondition\n";
 }
 
@@ -99,6 +113,34 @@ bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
   bool const woken = real(this, mutex, time);
   __tsan_acquire(mutex);
   return woken;
+}
+
+// A finished task releases its shared state; whoever sees it finished acquires it. The annotations
+// go on the state the future and the task share, not on either interface object.
+void QFutureInterfaceBase::reportFinished()
+{
+  static auto const real =
+      TsanQtSync::Next<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+  __tsan_release(d);
+  real(this);
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+  static auto const real =
+      TsanQtSync::Next<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+  real(this);
+  __tsan_acquire(d);
+}
+
+bool QFutureInterfaceBase::isFinished() const
+{
+  static auto const real =
+      TsanQtSync::Next<bool (*)(QFutureInterfaceBase const*)>("_ZNK20QFutureInterfaceBase10isFinishedEv");
+  bool const finished = real(this);
+  if (finished)
+    __tsan_acquire(d);
+  return finished;
 }
 
 void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
