@@ -1,8 +1,8 @@
 #include "platform/ambrel/MessageBoxes.h"
 
 #include "core/files/MessageCallbacks.h"
-#include "core/runtime/TException.h"
 #include "core/runtime/ProcessMode.h"
+#include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "core/runtime/TThread.h"
 #include "platform/ambrel/TAmbrelText.h"

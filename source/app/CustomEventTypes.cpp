@@ -1,6 +1,7 @@
 #include "source/app/CustomEventTypes.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/audiofile/AudioFileHost.h"
 
 namespace
 {
@@ -65,3 +66,10 @@ int EvStopAudioQueue()
 {
   return Entry(EEntryStopAudioQueue, "EvStopAudioQueue");
 }
+
+namespace
+{
+// The audio file objects post their deletion requests with this type, registered at load.
+[[maybe_unused]] bool const s_audioFileDeletionEvent =
+    (SetAudioFileDeletionEventType(EvAudioFileToDelete()), true);
+} // namespace

@@ -12,6 +12,7 @@
 #include "source/app/BuiltInTests.h"
 #include "source/app/ProcessEntry.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/workspace/CommandLine.h"
 #include "source/workspace/ReopenHandler.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     app.reset();
     id.reset();
     g_appDestroyed = true;
+    SetAudioFileHostGone(true);
   }
 
   SetCoreExternalData(previousExternData);

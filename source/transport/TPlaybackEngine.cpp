@@ -1,6 +1,7 @@
 #include "source/transport/TPlaybackEngine.h"
 
 #include "core/files/TAutoSetting.h"
+#include "source/audiofile/PlaybackLock.h"
 #include "source/documents/TAudioObject.h"
 
 TPlaybackEngine* g_playbackEngine = nullptr;
@@ -18,7 +19,13 @@ TPlaybackEngine::TPlaybackEngine() = default;
 TPlaybackEngine::~TPlaybackEngine()
 {
   if (g_playbackEngine == this)
-    g_playbackEngine = nullptr;
+    SetProcessEngine(nullptr);
+}
+
+void TPlaybackEngine::SetProcessEngine(TPlaybackEngine* engine)
+{
+  g_playbackEngine = engine;
+  SetPlaybackLockMutex(engine ? &engine->m_mutex : nullptr);
 }
 
 bool TPlaybackEngine::IsPlaying(TAudioObject const* document) const

@@ -50,6 +50,8 @@ public:
   // The object that loading the settings created, or null outside CreateGlobalObjects ..
   // DeleteGlobalObjects.
   static TPlaybackEngine* GetLoadedObject();
+  // Sets g_playbackEngine and offers the engine's mutex as the playback lock of the audio file objects.
+  static void SetProcessEngine(TPlaybackEngine* engine);
 
 signals:
   // Emitted after g_playbackProblemTimeStamp was set.
@@ -66,8 +68,8 @@ private:
   std::atomic<frame_t> m_secondValue{-1};
 };
 
-// The process-wide playback engine, set by the application from GetLoadedObject once the settings are
-// loaded; null before and once the engine is deleted.
+// The process-wide playback engine, set by the application (SetProcessEngine) from GetLoadedObject once
+// the settings are loaded; null before and once the engine is deleted.
 extern TPlaybackEngine* g_playbackEngine;
 
 // When the playback path last reported a problem (GetMacMilliseconds), 0 when none is pending.

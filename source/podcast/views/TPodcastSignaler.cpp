@@ -1,6 +1,6 @@
-#include "source/podcast/TPodcastSignaler.h"
+#include "source/podcast/views/TPodcastSignaler.h"
 
-#include "source/podcast/TPodcastView.h"
+#include "source/podcast/views/TPodcastView.h"
 
 TPodcastSignaler g_podcastSignaler;
 

@@ -1,6 +1,6 @@
-#include "source/montage/TMontageSignaler.h"
+#include "source/montage/views/TMontageSignaler.h"
 
-#include "source/montage/TMontageView.h"
+#include "source/montage/views/TMontageView.h"
 
 TMontageSignaler g_montageSignaler;
 
