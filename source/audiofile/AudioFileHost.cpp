@@ -4,19 +4,8 @@
 
 namespace
 {
-std::atomic<int> s_deletionEventType{0};
 std::atomic<bool> s_hostGone{false};
 } // namespace
-
-void SetAudioFileDeletionEventType(int type)
-{
-  s_deletionEventType.store(type, std::memory_order_release);
-}
-
-int GetAudioFileDeletionEventType()
-{
-  return s_deletionEventType.load(std::memory_order_acquire);
-}
 
 void SetAudioFileHostGone(bool gone)
 {

@@ -5,6 +5,7 @@
 #include "core/runtime/TThread.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/PlaybackLock.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,9 +22,8 @@ QList<TAudioFile*>& AudioFileList()
 void PostDeletionRequest()
 {
   QCoreApplication* application = QCoreApplication::instance();
-  int const type = GetAudioFileDeletionEventType();
-  if (application && type > 0)
-    QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(type)));
+  if (application)
+    QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(EvAudioFileToDelete())));
 }
 } // namespace
 

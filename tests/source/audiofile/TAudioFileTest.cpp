@@ -1,6 +1,6 @@
 #include "source/audiofile/TAudioFile.h"
 
-#include "source/audiofile/AudioFileHost.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,40 +21,28 @@ private:
   bool* m_deleted;
 };
 
-// The deletion event the application layer would install; one for the whole run.
-int DeletionEventType()
-{
-  if (GetAudioFileDeletionEventType() <= 0)
-    SetAudioFileDeletionEventType(QEvent::registerEventType());
-  return GetAudioFileDeletionEventType();
-}
-
 // Counts the deletion requests that reach the application object.
 class TDeletionRequests : public QObject
 {
 public:
-  TDeletionRequests() : m_type(DeletionEventType())
-  {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
+  TDeletionRequests() { QCoreApplication::instance()->installEventFilter(this); }
   ~TDeletionRequests() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   int Deliver()
   {
-    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), m_type);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), EvAudioFileToDelete());
     return m_count;
   }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override
   {
-    if (watched == QCoreApplication::instance() && event->type() == m_type)
+    if (watched == QCoreApplication::instance() && event->type() == EvAudioFileToDelete())
       ++m_count;
     return false;
   }
 
 private:
-  int const m_type;
   int m_count = 0;
 };
 } // namespace

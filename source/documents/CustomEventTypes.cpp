@@ -1,7 +1,6 @@
-#include "source/app/CustomEventTypes.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
-#include "source/audiofile/AudioFileHost.h"
 
 namespace
 {
@@ -66,10 +65,3 @@ int EvStopAudioQueue()
 {
   return Entry(EEntryStopAudioQueue, "EvStopAudioQueue");
 }
-
-namespace
-{
-// The audio file objects post their deletion requests with this type, registered at load.
-[[maybe_unused]] bool const s_audioFileDeletionEvent =
-    (SetAudioFileDeletionEventType(EvAudioFileToDelete()), true);
-} // namespace
