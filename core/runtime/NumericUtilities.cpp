@@ -156,8 +156,9 @@ double RoundToSignificantDigits(double x, int digits, ERoundMode mode, int step,
   {
     // With many digits y can exceed the int range: strip the zeros in 64 bits, then saturate.
     double const limit = 9.2e18;
-    long long m = y >= limit ? static_cast<long long>(limit) : y <= -limit ? -static_cast<long long>(limit)
-                                                                          : static_cast<long long>(y);
+    long long m = y >= limit    ? static_cast<long long>(limit)
+                  : y <= -limit ? -static_cast<long long>(limit)
+                                : static_cast<long long>(y);
     while (m != 0 && m % 10 == 0)
     {
       m /= 10;

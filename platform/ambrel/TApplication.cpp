@@ -75,6 +75,7 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
       m_singleInstance(std::make_unique<TSingleInstance>(id.instanceId))
 {
   g_app = this;
+  SetApplicationDocManager(m_docManager.get());
   setApplicationName(id.productName);
   setApplicationDisplayName(id.displayName);
   setOrganizationName(id.makerName);
@@ -106,6 +107,8 @@ TApplication::~TApplication()
   RemoveCoreMessageCallbacks();
   s_loggingRulesCallback = nullptr;
   m_singleInstance.reset();
+  if (GetApplicationDocManager() == m_docManager.get())
+    SetApplicationDocManager(nullptr);
   m_docManager.reset();
   if (g_app == this)
     g_app = nullptr;

@@ -2,6 +2,21 @@
 
 #include "platform/ambrel/TDocument.h"
 
+namespace
+{
+TDocManager* s_applicationDocManager = nullptr;
+} // namespace
+
+TDocManager* GetApplicationDocManager()
+{
+  return s_applicationDocManager;
+}
+
+void SetApplicationDocManager(TDocManager* manager)
+{
+  s_applicationDocManager = manager;
+}
+
 TDocManager::TDocManager(QObject* parent) : QObject(parent) {}
 
 TDocManager::~TDocManager()

@@ -43,3 +43,8 @@ private:
   QList<TDocument*> m_condemned;
   QList<QByteArray> m_kindNames;
 };
+
+// The application's document manager, which documents made without one join; set by the application
+// object while it exists, null otherwise.
+TDocManager* GetApplicationDocManager();
+void SetApplicationDocManager(TDocManager* manager);

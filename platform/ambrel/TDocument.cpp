@@ -1,11 +1,10 @@
 #include "platform/ambrel/TDocument.h"
 
-#include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDocManager.h"
 
 TDocument::TDocument(TDocManager* manager) : m_id(QUuid::createUuid())
 {
-  m_manager = manager ? manager : (g_app ? &g_app->GetDocManager() : nullptr);
+  m_manager = manager ? manager : GetApplicationDocManager();
   if (m_manager)
     m_manager->Add(this);
 }

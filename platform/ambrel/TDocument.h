@@ -12,7 +12,7 @@ class TDocument : public QObject
   Q_OBJECT
 
 public:
-  // Joins the manager (the application's when none is given and an application exists).
+  // Joins the manager (the application's, GetApplicationDocManager, when none is given).
   explicit TDocument(TDocManager* manager = nullptr);
   // The manager announces the destruction while the document's id can still be read.
   ~TDocument() override;

@@ -3,8 +3,8 @@
 // the display hook and the main-window hooks. One per process, main thread; g_guiApp points to it.
 #pragma once
 
-#include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/ModernStyle.h"
+#include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TRemoteParameter.h"
 
@@ -102,7 +102,6 @@ public slots:
   virtual void _LinkActivated(QString const& link, QPointer<QWidget> const& widget, QString const& extra);
 
 public:
-
 protected:
   // Runs the core's main-thread message queue (EvExecuteMainThreadVitalMessages) and releases its
   // execution lock (EvDecreaseMainThreadVitalMessageLock); other types go to Qt.

@@ -1,15 +1,10 @@
 #include "platform/ambrel/TView.h"
 
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/ViewList.h"
 
 namespace
 {
-QList<TView*>& Views()
-{
-  static QList<TView*> views;
-  return views;
-}
-
 QPointer<TView>& ActiveView()
 {
   static QPointer<TView> view;
@@ -19,12 +14,12 @@ QPointer<TView>& ActiveView()
 
 TView::TView(TDocument* document, QWidget* parent) : QWidget(parent), m_document(document)
 {
-  Views().append(this);
+  AddToViewList(this, document);
 }
 
 TView::~TView()
 {
-  Views().removeAll(this);
+  RemoveFromViewList(this);
 }
 
 TDocument* TView::GetDocument() const
@@ -40,18 +35,16 @@ TViewNotifier& GetViewNotifier()
 
 QList<TView*> GetViewsOf(TDocument const* document)
 {
+  // Only views enter the list.
   QList<TView*> views;
-  if (!document)
-    return views;
-  for (TView* view : Views())
-    if (view->GetDocument() == document)
-      views.append(view);
+  for (QObject* view : GetViewObjectsOf(document))
+    views.append(static_cast<TView*>(view));
   return views;
 }
 
 bool IsExistingView(TView const* view)
 {
-  return view && Views().contains(const_cast<TView*>(view));
+  return IsInViewList(view);
 }
 
 void SetActiveView(TView* view)

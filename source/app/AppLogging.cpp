@@ -219,6 +219,6 @@ void LogDiagnosticsSummary()
     DefaultLogger().info().noquote() << text;
   char optimizations[256];
   if (GetCpuOptimizationsAsText(optimizations, sizeof optimizations))
-    DefaultLogger().info().noquote()
-        << QCoreApplication::translate("Audio", "Session optimized for CPU: %1").arg(QLatin1String(optimizations));
+    DefaultLogger().info().noquote() << QCoreApplication::translate("Audio", "Session optimized for CPU: %1")
+                                            .arg(QLatin1String(optimizations));
 }

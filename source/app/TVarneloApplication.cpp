@@ -14,15 +14,16 @@
 #include "platform/ambrel/TTranslator.h"
 #include "source/PlugIns/TPluginReportMap.h"
 #include "source/app/AppLogging.h"
-#include "source/app/CustomEventTypes.h"
 #include "source/app/SettingsLocations.h"
 #include "source/app/TVarneloTranslator.h"
+#include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/codecs/CodecLibraries.h"
 #include "source/codecs/UploadHandOver.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/AudioClipboard.h"
+#include "source/documents/CustomEventTypes.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/FrameTypes.h"
 #include "source/mastersection/TMasterSection.h"
@@ -31,8 +32,8 @@
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
-#include "source/transport/RecordDialog.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/RecordDialog.h"
 #include "source/vst/VstModules.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TVarneloActionInformer.h"
@@ -191,7 +192,7 @@ void TVarneloApplication::RegisterProgramMenuSeeds() {}
 void TVarneloApplication::PostCtorInit()
 {
   SizeAndFillFloat16Table();
-  g_playbackEngine = TPlaybackEngine::GetLoadedObject();
+  TPlaybackEngine::SetProcessEngine(TPlaybackEngine::GetLoadedObject());
   TGuiApplication::PostCtorInit();
   if (HasGui())
     RegisterProgramMenuSeeds();
@@ -290,6 +291,7 @@ void TVarneloApplication::PreDtorDeinit()
 
   ReleaseActionInformer();
   g_appDeinitialized = true;
+  SetAudioFileHostGone(true);
 
   EndPlaybackCommandThread();
   CleanupVstDlls();

@@ -21,13 +21,13 @@
 #include "source/documents/TAudioObject.h"
 #include "source/montage/ActiveAudioObject.h"
 #include "source/montage/MontageAutoSave.h"
-#include "source/montage/TAudioObjectWidget.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
-#include "source/transport/RecordDialog.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/RecordDialog.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>

@@ -7,12 +7,12 @@
 #include "source/documents/TWave.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/ActiveAudioObject.h"
-#include "source/montage/TMontageSignaler.h"
-#include "source/montage/TMontageView.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
-#include "source/transport/RecordDialog.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -27,6 +27,15 @@ double AsValue(bool on)
 {
   return on ? 1.0 : 0.0;
 }
+
+// The context "Global" belongs to the application object while there is one.
+double GlobalParameterValue(TRemoteParameter const& parameter)
+{
+  return g_guiApp ? g_guiApp->GetRemoteParameterValue(parameter) : -1.0;
+}
+
+[[maybe_unused]] bool const s_globalSourceInstalled =
+    (TRemoteControlManager::SetGlobalParameterSource(&GlobalParameterValue), true);
 
 template<typename TView> bool HasLiveActiveView(TView* view)
 {

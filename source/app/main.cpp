@@ -13,6 +13,7 @@
 #include "source/app/ProcessEntry.h"
 #include "source/app/SettingsResetNotice.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/workspace/CommandLine.h"
 #include "source/workspace/ReopenHandler.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv)
     app.reset();
     id.reset();
     g_appDestroyed = true;
+    SetAudioFileHostGone(true);
   }
 
   SetCoreExternalData(previousExternData);

@@ -3,17 +3,13 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TThread.h"
-#include "source/app/CustomEventTypes.h"
-#include "source/app/ProcessEntry.h"
-#include "source/transport/TPlaybackEngine.h"
+#include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/PlaybackLock.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
-
-// Set by the application object at the end of its de-initialisation (declared with it; the audio
-// file layer does not include the application object's header).
-extern bool g_appDeinitialized;
 
 namespace
 {
@@ -29,28 +25,6 @@ void PostDeletionRequest()
   if (application)
     QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(EvAudioFileToDelete())));
 }
-
-// The playback engine's mutex when there is an engine; the playback path reads audio file objects
-// under it.
-class TScopedPlaybackLock
-{
-public:
-  TScopedPlaybackLock() : m_engine(g_playbackEngine)
-  {
-    if (m_engine)
-      m_engine->GetMutex().Lock();
-  }
-  ~TScopedPlaybackLock()
-  {
-    if (m_engine)
-      m_engine->GetMutex().Unlock();
-  }
-  TScopedPlaybackLock(TScopedPlaybackLock const&) = delete;
-  TScopedPlaybackLock& operator=(TScopedPlaybackLock const&) = delete;
-
-private:
-  TPlaybackEngine* m_engine;
-};
 } // namespace
 
 TAudioFile::TAudioFile(TFile* file) : m_file(file)
@@ -61,7 +35,7 @@ TAudioFile::TAudioFile(TFile* file) : m_file(file)
 
 TAudioFile::~TAudioFile()
 {
-  if (!g_appDeinitialized && !g_appDestroyed)
+  if (!IsAudioFileHostGone())
   {
     TScopedCriticalSection const lock(GetListMutex());
     AudioFileList().removeOne(this);

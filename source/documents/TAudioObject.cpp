@@ -1,8 +1,7 @@
 #include "source/documents/TAudioObject.h"
 
 #include "platform/ambrel/ApplicationEvents.h"
-#include "platform/ambrel/TView.h"
-#include "source/montage/TAudioObjectWidget.h"
+#include "platform/ambrel/ViewList.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 
@@ -15,6 +14,8 @@ int const kHintPlayingShown = 1003;
 int const kHintPlayingNotShown = 1004;
 int const kHintPlaybackPosition = 1005;
 int const kHintNoPlaybackPosition = 1006;
+
+TAudioObject::TMainWidgetCast s_mainWidgetCast = nullptr;
 } // namespace
 
 TAudioObject::TAudioObject(TDocManager* manager) : TDocument(manager) {}
@@ -46,13 +47,18 @@ frame_t TAudioObject::GetCurrentPosition() const
 
 bool TAudioObject::HasView() const
 {
-  return !GetViewsOf(this).isEmpty();
+  return !GetViewObjectsOf(this).isEmpty();
 }
 
 TAudioObjectWidget* TAudioObject::GetMainWidget() const
 {
-  QList<TView*> const views = GetViewsOf(this);
-  return views.isEmpty() ? nullptr : qobject_cast<TAudioObjectWidget*>(views.first());
+  QList<QObject*> const views = GetViewObjectsOf(this);
+  return views.isEmpty() || !s_mainWidgetCast ? nullptr : s_mainWidgetCast(views.first());
+}
+
+void TAudioObject::SetMainWidgetCast(TMainWidgetCast cast)
+{
+  s_mainWidgetCast = cast;
 }
 
 void TAudioObject::NotifyViews(int hint, frame_t value, frame_t secondValue)

@@ -38,10 +38,13 @@ public:
   frame_t GetRestartPosition() const { return m_restartPosition; }
   void SetRestartPosition(frame_t position) { m_restartPosition = position; }
 
-  // The framework knows the document's views; the first one is the main view.
+  // The framework knows the document's views (its view list); the first one is the main view.
   bool HasView() const;
-  // The first view as a TAudioObjectWidget, or null.
+  // The first view as a TAudioObjectWidget, or null. The view layer installs how a view is recognised
+  // (SetMainWidgetCast); without it there is none.
   TAudioObjectWidget* GetMainWidget() const;
+  using TMainWidgetCast = TAudioObjectWidget* (*)(QObject* view);
+  static void SetMainWidgetCast(TMainWidgetCast cast);
   // Sends the views the notification (SignalViewNotification, which views follow).
   void NotifyViews(int hint, frame_t value = 0, frame_t secondValue = 0);
   // 1003 (playback shown) or 1004 (not shown).

@@ -1,6 +1,6 @@
 #include "source/remote/TRemoteControlManager.h"
 
-#include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TRemoteParameter.h"
 #include "source/documents/TWave.h"
 #include "source/montage/ActiveAudioObject.h"
 #include "source/montage/TMontage.h"
@@ -13,6 +13,7 @@ namespace
 QList<TAbstractRemoteDevice*> s_devices;
 std::atomic<uint32_t> s_simulatedModifiers{0};
 std::atomic<int> s_keyboardModifiers{0};
+TRemoteControlManager::TGlobalParameterSource s_globalSource = nullptr;
 
 bool IsValidBit(int bit)
 {
@@ -42,9 +43,14 @@ void TRemoteControlManager::RemoveDevice(TAbstractRemoteDevice* device)
 
 double TRemoteControlManager::GetParameterValue(QByteArray const& context, QByteArray const& name, int index)
 {
-  if (context == "Global" && g_guiApp)
-    return g_guiApp->GetRemoteParameterValue(TRemoteParameter{name, index});
+  if (context == "Global" && s_globalSource)
+    return s_globalSource(TRemoteParameter{name, index});
   return -1.0;
+}
+
+void TRemoteControlManager::SetGlobalParameterSource(TGlobalParameterSource source)
+{
+  s_globalSource = source;
 }
 
 void TRemoteControlManager::UpdateDevices(QByteArray const& context, QList<QByteArray> const& names)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <Qt>
 
+struct TRemoteParameter;
+
 // A remote device as the manager sees it: it receives feedback values for its controls.
 class TAbstractRemoteDevice
 {
@@ -30,6 +32,10 @@ public:
 
   // The current value of a parameter; negative when it has none (or no owner).
   static double GetParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
+  // The owner of the context "Global" (the application object's remote-parameter hooks), installed by
+  // the application layer; without it the context has no owner.
+  using TGlobalParameterSource = double (*)(TRemoteParameter const& parameter);
+  static void SetGlobalParameterSource(TGlobalParameterSource source);
 
   // Sends the feedback values of the listed parameters of a context to every remote device.
   static void UpdateDevices(QByteArray const& context, QList<QByteArray> const& names);

@@ -1,7 +1,10 @@
 #include "source/transport/TPlaybackEngine.h"
 
 #include "core/files/TAutoSetting.h"
+#include "source/audiofile/PlaybackLock.h"
 #include "source/documents/TAudioObject.h"
+
+#include <thread>
 
 TPlaybackEngine* g_playbackEngine = nullptr;
 std::atomic<uint64_t> g_playbackProblemTimeStamp{0};
@@ -18,7 +21,13 @@ TPlaybackEngine::TPlaybackEngine() = default;
 TPlaybackEngine::~TPlaybackEngine()
 {
   if (g_playbackEngine == this)
-    g_playbackEngine = nullptr;
+    SetProcessEngine(nullptr);
+}
+
+void TPlaybackEngine::SetProcessEngine(TPlaybackEngine* engine)
+{
+  g_playbackEngine = engine;
+  SetPlaybackLockMutex(engine ? &engine->m_mutex : nullptr);
 }
 
 bool TPlaybackEngine::IsPlaying(TAudioObject const* document) const
@@ -69,18 +78,49 @@ void TPlaybackEngine::StopPlayingState()
   SetRestartFlag(false);
 }
 
+bool TPlaybackEngine::TrySetPlaybackPosition(frame_t position, frame_t secondValue)
+{
+  uint64_t sequence = m_positionSequence.load(std::memory_order_relaxed);
+  // Claiming the odd value makes this the only writer until the even value is stored.
+  if ((sequence & 1) != 0 ||
+      !m_positionSequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_relaxed))
+    return false;
+  // The odd value is visible before either new value.
+  std::atomic_thread_fence(std::memory_order_release);
+  m_position.store(position, std::memory_order_relaxed);
+  m_secondValue.store(secondValue, std::memory_order_relaxed);
+  m_positionSequence.store(sequence + 2, std::memory_order_release);
+  return true;
+}
+
 void TPlaybackEngine::SetPlaybackPosition(frame_t position, frame_t secondValue)
 {
-  m_secondValue.store(secondValue);
-  m_position.store(position);
+  // Another publish holds the sequence for two stores only.
+  while (!TrySetPlaybackPosition(position, secondValue))
+    std::this_thread::yield();
 }
 
 frame_t TPlaybackEngine::GetPlaybackPosition(frame_t* secondValue) const
 {
-  frame_t const position = m_position.load();
-  if (secondValue)
-    *secondValue = m_secondValue.load();
-  return position;
+  for (;;)
+  {
+    uint64_t const before = m_positionSequence.load(std::memory_order_acquire);
+    if ((before & 1) != 0)
+    {
+      std::this_thread::yield();
+      continue;
+    }
+    frame_t const position = m_position.load(std::memory_order_relaxed);
+    frame_t const second = m_secondValue.load(std::memory_order_relaxed);
+    // The values are read before the sequence is read again.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (m_positionSequence.load(std::memory_order_relaxed) == before)
+    {
+      if (secondValue)
+        *secondValue = second;
+      return position;
+    }
+  }
 }
 
 TPlaybackEngine* TPlaybackEngine::GetLoadedObject()

@@ -43,13 +43,21 @@ public:
   // Ends the playing state; emits SignalPlayStopChange(false) when something was playing. The restart
   // flag is cleared afterwards, so that who follows the signal still sees it.
   void StopPlayingState();
-  // Any thread; never blocks. -1 while no position is known.
+  // The position and its second value are published together (a sequence lock): a reader never sees
+  // the position of one publish with the second value of another. -1 while no position is known.
+  // The playback path's publish: never waits; false when another thread's publish was under way at
+  // that moment, then this one is dropped (the next block publishes again).
+  bool TrySetPlaybackPosition(frame_t position, frame_t secondValue);
+  // Any other thread: retries until the publish lands.
   void SetPlaybackPosition(frame_t position, frame_t secondValue);
+  // Any thread; takes no lock; retries only while a publish is under way.
   frame_t GetPlaybackPosition(frame_t* secondValue) const;
 
   // The object that loading the settings created, or null outside CreateGlobalObjects ..
   // DeleteGlobalObjects.
   static TPlaybackEngine* GetLoadedObject();
+  // Sets g_playbackEngine and offers the engine's mutex as the playback lock of the audio file objects.
+  static void SetProcessEngine(TPlaybackEngine* engine);
 
 signals:
   // Emitted after g_playbackProblemTimeStamp was set.
@@ -62,12 +70,14 @@ private:
   std::atomic<bool> m_isPlaying{false};
   bool m_isStopping = false;
   bool m_restart = false;
+  // Odd while a publish is under way; the two values are only valid between two equal even reads.
+  std::atomic<uint64_t> m_positionSequence{0};
   std::atomic<frame_t> m_position{-1};
   std::atomic<frame_t> m_secondValue{-1};
 };
 
-// The process-wide playback engine, set by the application from GetLoadedObject once the settings are
-// loaded; null before and once the engine is deleted.
+// The process-wide playback engine, set by the application (SetProcessEngine) from GetLoadedObject once
+// the settings are loaded; null before and once the engine is deleted.
 extern TPlaybackEngine* g_playbackEngine;
 
 // When the playback path last reported a problem (GetMacMilliseconds), 0 when none is pending.

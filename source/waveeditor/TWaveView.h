@@ -2,7 +2,7 @@
 // shows nothing of the file; it exists so that view activation and the signaller can work with it.
 #pragma once
 
-#include "source/montage/TAudioObjectWidget.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 
 class TWave;
 

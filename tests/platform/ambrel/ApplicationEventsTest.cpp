@@ -31,6 +31,25 @@ public slots:
   void _WithArgument(int) {}
 };
 
+class TCountingTarget : public QObject
+{
+  Q_OBJECT
+
+public:
+  explicit TCountingTarget(int* shared) : m_shared(shared) {}
+  int calls = 0;
+
+public slots:
+  void _Ping()
+  {
+    ++calls;
+    ++*m_shared;
+  }
+
+private:
+  int* m_shared;
+};
+
 } // namespace
 
 TEST(ApplicationEventsTest, SlotRunsAfterTheCurrentEventNotDuringTheCall)
@@ -61,15 +80,20 @@ TEST(ApplicationEventsTest, UnknownSlotsAndSlotsWithArgumentsAreRefused)
 
 TEST(ApplicationEventsTest, NothingIsCalledOnATargetThatIsGone)
 {
-  auto* target = new TSlotTarget;
-  ASSERT_TRUE(CallSlotAsync(target, "_Ping"));
-  ASSERT_TRUE(CallSlotAsync(target, "_Ping", 50));
-  delete target;
-  // Long enough for both calls to have come due; a call on the freed target is a fault ASan reports.
-  QDeadlineTimer const deadline(300);
-  while (!deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  SUCCEED();
+  // The slot counts into shared storage, so a call on the freed target would show in the count even
+  // where no sanitizer watches the memory.
+  int calls = 0;
+  auto* gone = new TCountingTarget(&calls);
+  TCountingTarget kept(&calls);
+  ASSERT_TRUE(CallSlotAsync(gone, "_Ping"));
+  ASSERT_TRUE(CallSlotAsync(gone, "_Ping", 50));
+  ASSERT_TRUE(CallSlotAsync(&kept, "_Ping"));
+  ASSERT_TRUE(CallSlotAsync(&kept, "_Ping", 50));
+  delete gone;
+  // The kept target's calls were asked for after the others with the same delays: once both have
+  // run, the gone target's would have come due too.
+  EXPECT_TRUE(ProcessUntil([&] { return kept.calls == 2; }));
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(ApplicationEventsTest, ProcessesPostedEventsCountTimesOnTheMainThreadOnly)

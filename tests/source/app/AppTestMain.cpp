@@ -6,6 +6,7 @@
 #include "platform/ambrel/TAppSettings.h"
 #include "source/app/ProcessEntry.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/audiofile/AudioFileHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
   DeleteGlobalObjects(root, file);
   app.reset();
   g_appDestroyed = true;
+  SetAudioFileHostGone(true);
   return result;
 }

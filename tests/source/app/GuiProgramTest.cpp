@@ -1,6 +1,7 @@
 // Runs the built program with its user interface on a virtual X display of its own (Xvfb): the main
 // window appears under the program's name, and closing it as a window manager would quits the program
-// cleanly. Skipped when Xvfb or the X utilities are not installed (scripts/install-deps has them).
+// cleanly. Skipped when Xvfb or the X utilities are not installed (scripts/install-deps has them),
+// except under CI=true, where that fails.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -169,8 +170,14 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
   QString const xwininfo = QStandardPaths::findExecutable("xwininfo");
   QString const xprop = QStandardPaths::findExecutable("xprop");
   if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
+  {
+    // CI installs them: a missing tool there is a broken set-up, not a reason to pass.
+    if (qgetenv("CI") == "true")
+      FAIL() << "CI=true, but Xvfb, xwininfo or xprop is not installed (packages xvfb and x11-utils, "
+                "see scripts/install-deps)";
     GTEST_SKIP() << "Xvfb, xwininfo or xprop is not installed (packages xvfb and x11-utils, see "
                     "scripts/install-deps)";
+  }
 
   TVirtualDisplay display;
   ASSERT_TRUE(display.Start(xvfb)) << display.Errors().toStdString();

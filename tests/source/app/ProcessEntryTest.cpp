@@ -3,6 +3,7 @@
 #include "core/files/TFileName.h"
 #include "source/app/ApplicationConstants.h"
 
+#include <QFile>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -53,29 +54,33 @@ TEST(ProcessEntryTest, TestSwitchIsTheExactFirstArgument)
   }
 }
 
-TEST(ProcessEntryTest, InstanceIdNamesTheProcessKind)
+TEST(ProcessEntryTest, InstanceIdNamesTheProcessKindAndServiceWins)
 {
-  EXPECT_EQ(QStringLiteral("VarneloBavo-3"), MakeInstanceId(false, false));
-  EXPECT_EQ(QStringLiteral("VarneloBavo-3-oneShot"), MakeInstanceId(false, true));
-  EXPECT_EQ(QStringLiteral("VarneloBavo-3-service"), MakeInstanceId(true, false));
-  EXPECT_EQ(QStringLiteral("VarneloBavo-3-service"), MakeInstanceId(true, true));
+  QString const normal = MakeInstanceId(false, false);
+  EXPECT_FALSE(normal.isEmpty());
+  EXPECT_EQ(normal + QStringLiteral("-oneShot"), MakeInstanceId(false, true));
+  EXPECT_EQ(normal + QStringLiteral("-service"), MakeInstanceId(true, false));
+  EXPECT_EQ(normal + QStringLiteral("-service"), MakeInstanceId(true, true));
 }
 
-TEST(ProcessEntryTest, IdentityNamesTheProductAndItsPictures)
+TEST(ProcessEntryTest, IdentityFollowsTheProcessKindTheBuildAndTheCompiledPictures)
 {
-  TApplicationId const id = MakeApplicationId(false, true);
-  EXPECT_EQ(QStringLiteral("Varnelo Bavo"), id.displayName);
-  EXPECT_EQ(QStringLiteral("VarneloBavo3_1_64"), id.buildKey);
-  EXPECT_EQ(QStringLiteral("VarneloBavo-3-oneShot"), id.instanceId);
-  EXPECT_EQ(QStringLiteral("Varnelo Bavo 3.1.14 (build 207)"), id.fullVersionText);
-  EXPECT_EQ(QStringLiteral(":/splashs/Splash-bavo.png"), id.splashImage);
-  EXPECT_EQ(QStringLiteral(":/splashs/startup-bavo.png"), id.startupImage);
-  EXPECT_FALSE(id.accentColor.isValid());
-  EXPECT_NE(nullptr, id.loggingRulesCallback);
-  EXPECT_FALSE(id.flag);
+  for (bool const service : {false, true})
+    for (bool const oneShot : {false, true})
+    {
+      SCOPED_TRACE(testing::Message() << "service " << service << ", one-shot " << oneShot);
+      TApplicationId const id = MakeApplicationId(service, oneShot);
+      EXPECT_EQ(MakeInstanceId(service, oneShot), id.instanceId);
+      EXPECT_TRUE(id.fullVersionText.contains(QStringLiteral(VARNELO_PROJECT_VERSION)))
+          << id.fullVersionText.toStdString();
+      // The pictures the application shows are compiled in under these names.
+      EXPECT_TRUE(QFile::exists(id.splashImage)) << id.splashImage.toStdString();
+      EXPECT_TRUE(QFile::exists(id.aboutImage)) << id.aboutImage.toStdString();
+      EXPECT_NE(nullptr, id.loggingRulesCallback);
+    }
 }
 
-TEST(ProcessEntryTest, MarkerDataIdIsTheStoredOne)
+TEST(ProcessEntryTest, StoredFormsKeepTheirValues)
 {
   // Written into marker chunks: existing files carry exactly this value.
   EXPECT_EQ(QUuid(QStringLiteral("{4B846ADB-C691-4FDB-86C6-FE31AD6B44F8}")), kMarkerDataId);

@@ -15,8 +15,8 @@
 #include "source/preferences/GeneralPref.h"
 #include "source/remote/RemoteControl.h"
 #include "source/transport/Playback.h"
-#include "source/transport/RecordDialog.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
 

@@ -3,8 +3,8 @@
 
 #include "source/app/ApplicationRemoteParameters.h"
 #include "source/documents/TWave.h"
-#include "source/transport/RecordDialog.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/RecordDialog.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
 

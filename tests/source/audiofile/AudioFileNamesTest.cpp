@@ -28,18 +28,22 @@ TEST(AudioFileNamesTest, PeakFileNamesKeepTheAudioFileExtension)
   }
 }
 
-TEST(AudioFileNamesTest, WithoutPairRulesEveryNameStaysASingleFile)
+// Names that no pair rule joins (no left/right mark, different folders and types) stay single files,
+// in list order, and the list is left as it was.
+TEST(AudioFileNamesTest, NamesOutsideAnyPairStaySingleFilesInListOrder)
 {
   TFileNameList names;
-  names.Append(new TFileName("/music/Drums_L.wav"));
-  names.Append(new TFileName("/music/Drums_R.wav"));
+  names.Append(new TFileName("/music/intro.wav"));
+  names.Append(new TFileName("/takes/outro.aif"));
 
   QList<TFileNameUnion> const singles = GetAudioFileNameUnionParser().Parse(names, true);
   ASSERT_EQ(singles.size(), 2);
-  EXPECT_EQ(singles[0].FileName(0).qString(), QStringLiteral("/music/Drums_L.wav"));
-  EXPECT_EQ(singles[1].FileName(0).qString(), QStringLiteral("/music/Drums_R.wav"));
+  EXPECT_EQ(singles[0].FileName(0).qString(), QStringLiteral("/music/intro.wav"));
+  EXPECT_EQ(singles[1].FileName(0).qString(), QStringLiteral("/takes/outro.aif"));
   EXPECT_EQ(singles[0].titles.size(), 1);
+  EXPECT_EQ(singles[1].titles.size(), 1);
 
+  // Without the singles only pairs are returned, and there are none here.
   EXPECT_TRUE(GetAudioFileNameUnionParser().Parse(names, false).isEmpty());
-  EXPECT_EQ(names.GetCount(), 2);
+  ASSERT_EQ(names.GetCount(), 2);
 }

@@ -1,6 +1,6 @@
 #include "source/audiofile/TAudioFile.h"
 
-#include "source/app/CustomEventTypes.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QEvent>

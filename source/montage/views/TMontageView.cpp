@@ -1,4 +1,4 @@
-#include "source/montage/TMontageView.h"
+#include "source/montage/views/TMontageView.h"
 
 #include "source/montage/TMontage.h"
 

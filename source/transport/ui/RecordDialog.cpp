@@ -1,7 +1,4 @@
-#include "source/transport/RecordDialog.h"
-
-std::atomic<bool> g_recordingRuns{false};
-std::atomic<bool> g_recordingFinishing{false};
+#include "source/transport/ui/RecordDialog.h"
 
 // The record window is never created yet, so there is nothing to stop, close, raise or delete.
 

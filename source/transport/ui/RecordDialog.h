@@ -1,9 +1,9 @@
-// The record window, and the process-wide recording state. The window does not exist yet: there is
-// never a window, so the window operations find nothing to do and no recording ever runs. Window
+// The record window, and the recording state it shows (RecordingState.h). The window does not exist yet:
+// there is never a window, so the window operations find nothing to do and no recording ever runs. Window
 // operations on the main thread only; the flags are read anywhere.
 #pragma once
 
-#include <atomic>
+#include "source/transport/RecordingState.h"
 
 // Closes the record window, stopping and finishing a running recording first.
 void CloseRecordDialog();
@@ -13,7 +13,3 @@ void DeleteRecordDialog();
 void StopAndCloseRecordDialog();
 // Raises the record window when it exists and is visible.
 void RaiseRecordDialog();
-
-// A recording runs; a recording is finishing (its file is being completed). Set by the recorder.
-extern std::atomic<bool> g_recordingRuns;
-extern std::atomic<bool> g_recordingFinishing;

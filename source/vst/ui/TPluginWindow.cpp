@@ -1,4 +1,4 @@
-#include "source/vst/TPluginWindow.h"
+#include "source/vst/ui/TPluginWindow.h"
 
 QPointer<TPluginWindow> g_lastPluginWindow;
 

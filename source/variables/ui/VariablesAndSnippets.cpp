@@ -1,4 +1,4 @@
-#include "source/variables/VariablesAndSnippets.h"
+#include "source/variables/ui/VariablesAndSnippets.h"
 
 #include <QLoggingCategory>
 #include <QWidget>

@@ -1,6 +1,6 @@
-// The application's custom Qt event types. Each number is allocated from Qt once per process, on the
-// first call of its accessor, and stays fixed for the run; nothing stores it. Accessors may be called
-// from any thread (the allocation is made once under the core library's lock).
+// The application's custom Qt event types, posted by and to objects of every layer. Each number is allocated
+// from Qt once per process, on the first call of its accessor, and stays fixed for the run; nothing stores
+// it. Accessors may be called from any thread (the allocation is made once under the core library's lock).
 #pragma once
 
 // Posted to the application object: delete the audio file objects marked for deletion.

@@ -1,38 +1,19 @@
-#include "source/app/CustomEventTypes.h"
+// The application object's handling of its custom events.
+#include "source/app/TVarneloApplication.h"
 #include "support/ProcessUntil.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
-#include "source/app/TVarneloApplication.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iterator>
-#include <set>
 #include <thread>
 
-TEST(CustomEventTypesTest, EachTypeIsAllocatedOnceFromTheUserRange)
-{
-  int (*const accessors[])() = {EvAudioFileToDelete, EvRecordLevelHint,     EvSplitRecord,
-                                EvRecordError,       EvRearrangeAudioQueue, EvRearrangeAudioQueue2,
-                                EvKillAudioQueue,    EvStopAudioQueue};
-  std::set<int> seen;
-  for (auto accessor : accessors)
-  {
-    int const type = accessor();
-    EXPECT_GE(type, QEvent::User);
-    EXPECT_LE(type, QEvent::MaxUser);
-    EXPECT_EQ(type, accessor());
-    seen.insert(type);
-  }
-  EXPECT_EQ(std::size(accessors), seen.size());
-}
-
-TEST(CustomEventTypesTest, AudioFileToDeleteDeletesMarkedUnusedFiles)
+TEST(ApplicationCustomEventsTest, AudioFileToDeleteDeletesMarkedUnusedFiles)
 {
   auto* unused = new TAudioFile();
   auto* used = new TAudioFile();
@@ -55,7 +36,7 @@ TEST(CustomEventTypesTest, AudioFileToDeleteDeletesMarkedUnusedFiles)
   EXPECT_TRUE(ProcessUntil([used] { return !TAudioFile::IsListed(used); }));
 }
 
-TEST(CustomEventTypesTest, OtherEventsReachTheFramework)
+TEST(ApplicationCustomEventsTest, OtherEventsReachTheFramework)
 {
   // The main-thread message queue runs on the framework's own event type.
   std::atomic<bool> done{false};

@@ -1,4 +1,4 @@
-#include "source/app/CustomEventTypes.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 

@@ -1,6 +1,18 @@
-#include "source/montage/TAudioObjectWidget.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 
 #include "source/documents/TAudioObject.h"
+
+namespace
+{
+TAudioObjectWidget* AsAudioObjectWidget(QObject* view)
+{
+  return qobject_cast<TAudioObjectWidget*>(view);
+}
+
+// The documents find their main widget through this; it is installed wherever the views are linked.
+[[maybe_unused]] bool const s_mainWidgetCastInstalled =
+    (TAudioObject::SetMainWidgetCast(&AsAudioObjectWidget), true);
+} // namespace
 
 TAudioObjectWidget::TAudioObjectWidget(TAudioObject* document, QWidget* parent) : TView(document, parent) {}
 

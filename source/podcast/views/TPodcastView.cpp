@@ -1,4 +1,4 @@
-#include "source/podcast/TPodcastView.h"
+#include "source/podcast/views/TPodcastView.h"
 
 #include "source/podcast/TPodcast.h"
 

@@ -1,0 +1,3 @@
+#include "source/montage/views/TMontageSignaler.h"
+
+TMontageSignaler g_montageSignaler;

@@ -1,0 +1,3 @@
+#include "source/podcast/views/TPodcastSignaler.h"
+
+TPodcastSignaler g_podcastSignaler;
