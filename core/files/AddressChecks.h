@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TObject;
 
 // A null text is never an address.
@@ -28,3 +30,5 @@ bool CreateEmailWindow(char const* address);
 void* CB_PointerCloner(void const* item, void const* context);
 // *target becomes a clone of source (null when source is null); the object it held is deleted.
 void __AssignCloneVirtual(TObject const* source, TObject** target);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#pragma GCC visibility push(default)
+
 // Case-insensitive comparison by upper-case mapping; the difference of the first differing
 // mapped units (8-bit units as signed values, UTF-16 units unsigned), 0 when equal.
 int Stricmp(char const* left, char const* right);
@@ -72,3 +74,5 @@ double Gwcstod(char16_t const* text, char16_t** end);
 // Returns the previous code page; the number starts at 0.
 int SetCodePage(int codePage);
 int GetCodePage();
+
+#pragma GCC visibility pop

@@ -4,6 +4,8 @@
 
 #include "core/runtime/TObject.h"
 
+#pragma GCC visibility push(default)
+
 class TExitTask : public TListElement
 {
 public:
@@ -16,3 +18,5 @@ public:
 void DoOnExit(void (*fn)(void*), void* data);
 // May run more than once: every call runs every task.
 void ExecuteExitTasks();
+
+#pragma GCC visibility pop

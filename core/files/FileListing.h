@@ -12,6 +12,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class TFileSearchPattern;
 
 // Flags of GetFileList.
@@ -41,3 +43,5 @@ void GetFileList(TFileName const& folder, TBackupInfoFile* info, int flags, TTim
 void GetFileList(TFileName const& folder, TBackupInfoFile* info, int flags, TTime limit,
                  TFlexHashMap<TFileInfo>& records, TFoundFileCallback filter, void* filterData,
                  TFileSearchPattern const* base);
+
+#pragma GCC visibility pop

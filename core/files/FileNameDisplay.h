@@ -5,6 +5,8 @@
 #include "core/files/TFileName.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 enum BDebugVersion : int
 {
   BReleaseVersion = 0,
@@ -27,3 +29,5 @@ TString<char> OsLibraryExtA(bool asPattern);
 TString<char16_t> OsLibraryExt(bool asPattern);
 // The folder of installed applications; the argument has no effect.
 TFileName GetProgramFilesPath(bool);
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace FileNameRules
 {
 using TWString = TString<char16_t>;
@@ -92,3 +94,5 @@ struct TExploded
 };
 TExploded Explode(char16_t const* text, bool decorate);
 } // namespace FileNameRules
+
+#pragma GCC visibility pop

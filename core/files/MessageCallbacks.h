@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 using TMessOkCallback = void (*)(QString const& text, QString const& title);
 // True for OK.
 using TMessOkCancelCallback = bool (*)(QString const& text, QString const& title);
@@ -41,3 +43,5 @@ void FixLineEndings(QByteArray& bytes);
 void AddCount(QString& text, int count, int total, char const* format, bool atStart);
 // Text in the local 8-bit encoding re-encoded as UTF-8; the flag does not change the result.
 TString<char> LocalToUtf8(TString<char> const& text, bool flag);
+
+#pragma GCC visibility pop

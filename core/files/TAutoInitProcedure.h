@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TAutoInitElement : public TListElement
 {
 public:
@@ -44,3 +46,5 @@ public:
 bool RunAutoInit(char const* name);
 // Runs the clean-ups registered under the name, lowest priority first, and removes their entries.
 void RunAutoCleanup(char const* name);
+
+#pragma GCC visibility pop

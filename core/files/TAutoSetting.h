@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TTaggedInputStream;
 class TTaggedOutputStream;
 class TConfig;
@@ -217,3 +219,5 @@ private:
   T** m_variable;
   TCreate m_create;
 };
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 
 #include <QThreadStorage>
 
+#pragma GCC visibility push(default)
+
 class TCoreExternData;
 
 // Each thread's record; Qt deletes a thread's record (and so its notification queue) when the thread
@@ -86,3 +88,5 @@ public:
   TInitThreadLocalStorageSystem(TInitThreadLocalStorageSystem const&) = delete;
   TInitThreadLocalStorageSystem& operator=(TInitThreadLocalStorageSystem const&) = delete;
 };
+
+#pragma GCC visibility pop

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 template<class T> class LString;
 template<typename T> class TVector;
 
@@ -267,3 +269,5 @@ public:
 // Walk the chain; an exception of one entry is swallowed and the walk goes on.
 void LoadAllRegisteredConfig(TConfig& config);
 void SaveAllRegisteredConfig(TConfig& config);
+
+#pragma GCC visibility pop

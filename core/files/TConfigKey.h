@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TConfig;
 
 class TConfigKey : public TListElement
@@ -56,3 +58,5 @@ private:
   TString<char> m_name;
   TString<char> m_text;
 };
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 // queries otherwise). The installed object is not owned: its owner keeps it alive while installed.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 class TCoreExternData
 {
 public:
@@ -21,3 +23,5 @@ extern TCoreExternData* g_coreExternData;
 // Installs the object, or none for null.
 void SetCoreExternalData(TCoreExternData* data);
 TCoreExternData* CoreExternalData();
+
+#pragma GCC visibility pop

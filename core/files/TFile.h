@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QRecursiveMutex;
 class QStringList;
 class TFileNameList;
@@ -443,3 +445,5 @@ public:
   TGlobalFileNotifier();
   static TGlobalFileNotifier& Get();
 };
+
+#pragma GCC visibility pop

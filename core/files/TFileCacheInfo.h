@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TFileCacheInfo
 {
 public:
@@ -51,3 +53,5 @@ public:
   bool keyWithSize = false;
   TString<char16_t> extension;
 };
+
+#pragma GCC visibility pop

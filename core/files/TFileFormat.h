@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TFileFormat
 {
 public:
@@ -38,3 +40,5 @@ public:
   TString<char> GetDefExtension() const override;
   QString GetFormatTitle() const override;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QFileInfo;
 
 class TFileInfo : public THashableElement
@@ -69,3 +71,5 @@ public:
 private:
   void ReadFrom(QFileInfo const& info);
 };
+
+#pragma GCC visibility pop

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QDebug;
 class QUrl;
 template<typename T> class TFlexList;
@@ -289,3 +291,5 @@ QDebug operator<<(QDebug stream, TFileName const& name);
 TFileName GetFolder(EPresetPath preset);
 // root, then suffix, then "." and extension, each when given.
 TString<char> RootSuffixExt(char const* root, char const* suffix, char const* extension);
+
+#pragma GCC visibility pop

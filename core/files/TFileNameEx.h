@@ -5,6 +5,8 @@
 
 #include "core/files/TFileName.h"
 
+#pragma GCC visibility push(default)
+
 class TFileNameEx : public TFileName
 {
 public:
@@ -36,3 +38,5 @@ public:
 private:
   void DeleteExtra();
 };
+
+#pragma GCC visibility pop

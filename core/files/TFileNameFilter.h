@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TFileNameFilter
 {
 public:
@@ -38,3 +40,5 @@ public:
   TString<char16_t> userName; // the description
   TVector<TString<char16_t>> patterns;
 };
+
+#pragma GCC visibility pop

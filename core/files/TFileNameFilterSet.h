@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#pragma GCC visibility push(default)
+
 class TFileNameFilterSet : public TVector<TFileNameFilter>
 {
 public:
@@ -82,3 +84,5 @@ public:
 private:
   bool IsValidIndex(int i) const { return i >= 0 && i < GetCount(); }
 };
+
+#pragma GCC visibility pop

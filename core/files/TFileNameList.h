@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#pragma GCC visibility push(default)
+
 class TFileNameList : public TFlexList<TFileName>
 {
 public:
@@ -76,3 +78,5 @@ QString GetFileNamesAsOneString(QList<TFileName> const& list, char const* separa
 // roots keeps, per drive, the deepest folder holding every name stored for it: the first entry that
 // shares a folder with name becomes that common folder; a name sharing none is appended.
 void StoreRootMostDrive(TFileName const& name, TFileNameList& roots);
+
+#pragma GCC visibility pop

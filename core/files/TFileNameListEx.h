@@ -9,6 +9,8 @@
 #include "core/runtime/TObject.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 // One cache entry; two entries are one slot exactly when their UTF-8 keys are byte-wise equal.
 class TFileNameListEx : public THashableElement
 {
@@ -38,3 +40,5 @@ void SetCachedFileList(TString<char16_t> const& key, TFileNameList const& list);
 bool GetCachedFileList(TString<char16_t> const& key, TFileNameList& list);
 // Marks the key's entry dirty when there is one; it keeps its old list until stored again.
 void SetDirtyFileList(TString<char16_t> const& key);
+
+#pragma GCC visibility pop

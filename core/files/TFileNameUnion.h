@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#pragma GCC visibility push(default)
+
 class TTaggedOutputStream;
 class TTaggedInputStream;
 
@@ -72,3 +74,5 @@ private:
   QString m_text;
   mutable unsigned m_hashKey = 0;
 };
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TFileObject
 {
 public:
@@ -29,3 +31,5 @@ public:
 protected:
   int32_t m_kind;
 };
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class TFileSearchPattern
 {
 public:
@@ -62,3 +64,5 @@ TString<char16_t> BuildFileSearchPatternAsString(TFileName const& folder, bool r
 
 // Wildcards "*" and "?", ignoring case; "*.*" and "*" match every name, also one without a dot.
 bool MatchFileName(char16_t const* pattern, char16_t const* name);
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 #include "core/runtime/TFlexHashMap.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class QFileInfo;
 class TFileSearchPattern;
 template<typename T> class TVector;
@@ -93,3 +95,5 @@ public:
   TString<char16_t> sectionName;
   TFileName baseFolder;
 };
+
+#pragma GCC visibility pop

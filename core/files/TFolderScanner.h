@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // One file (or, in folder-listing mode, subfolder) a scan found.
 class TFoundFile : public TListElement
 {
@@ -144,3 +146,5 @@ int FindFiles(TFlexHashMap<TFileInfo>& infos, TFileName const& folder, bool recu
 bool ExistAnyFileInside(TFileName const& folder, char16_t const* patterns, bool recursive);
 // The names of the folder's visible subfolders, unsorted.
 QStringList FindSubFolderNames(TFileName const& folder);
+
+#pragma GCC visibility pop

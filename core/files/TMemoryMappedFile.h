@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TFile;
 
 class TMemoryMappedFile : public TFileObject
@@ -111,3 +113,5 @@ private:
   int m_descriptor = -1;
   bool m_writable = false;
 };
+
+#pragma GCC visibility pop

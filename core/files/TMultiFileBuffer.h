@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TBufferedFile;
 class TFileObject;
 class TMemoryFile;
@@ -324,3 +326,5 @@ public:
 
 // Frees the pool of the multi-file buffers; called by the core library at its end.
 void MultiFileBufferEnd();
+
+#pragma GCC visibility pop

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TFile;
 
 // One block of a file: programmed (to be read), done (holding data) or free. Its memory comes from
@@ -119,3 +121,5 @@ private:
   std::atomic<bool> m_stop{false};
   std::atomic<uint64_t> m_tasksRun{0};
 };
+
+#pragma GCC visibility pop

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TFile;
 
 // One buffer of a file: 4 MiB from the shared block pool, of which the fill count is used.
@@ -77,3 +79,5 @@ private:
   TFileWriteBuffer* m_inFlight = nullptr;
   std::atomic<uint64_t> m_writesDone{0};
 };
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 // The stored value when the name is held, else the default.
 bool GetPersistentBool(char const* name, bool defaultValue);
 bool GetPersistentBool(TString<char> const& name, bool defaultValue);
@@ -27,3 +29,5 @@ void SetPersistentDouble(char const* name, double value);
 void SetPersistentDouble(TString<char> const& name, double value);
 void SetPersistentString(char const* name, QString const& value);
 void SetPersistentString(TString<char> const& name, QString const& value);
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 #include "core/files/TFileName.h"
 #include "core/runtime/TBuffer.h"
 
+#pragma GCC visibility push(default)
+
 class TFile;
 
 class TScopedFile : public TBuffer<char>
@@ -47,3 +49,5 @@ private:
   // The asked-for memory could not be had: there is nothing that could be saved.
   bool m_allocationFailed = false;
 };
+
+#pragma GCC visibility pop

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#pragma GCC visibility push(default)
+
 class TStaticInit
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
   std::function<void()> m_cleanUp;
 };
+
+#pragma GCC visibility pop

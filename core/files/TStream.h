@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 template<class T> class TString;
 template<class T> class TVector;
 
@@ -118,3 +120,5 @@ uint32_t WriteXML(TOutputStream& stream, char16_t const* text);
 
 // Binary: 4 bytes, swapped as the stream says. Text: a string read as a decimal number.
 uint32_t Read(int* value, TInputStream& stream, EDataFormat format);
+
+#pragma GCC visibility pop

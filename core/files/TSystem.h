@@ -1,6 +1,8 @@
 // Holder of system queries for the core library; static members only, safe on any thread.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 class TSystem
 {
 public:
@@ -9,3 +11,5 @@ public:
   // Displays are taken as true colour: the largest int.
   static int GetNumColors();
 };
+
+#pragma GCC visibility pop

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // 1 checks the length and the CRC of the header, 0 does not.
 enum EChecksum : int
 {
@@ -178,3 +180,5 @@ template<class T> inline T GetValue(TTaggedInputStream& stream, T defaultValue, 
 {
   return stream.GetValue(defaultValue, tag, index);
 }
+
+#pragma GCC visibility pop

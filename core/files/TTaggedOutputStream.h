@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 // Holds the buffer so that it exists before the tagged-stream base binds to it.
 struct TTaggedOutputBuffer
 {
@@ -160,3 +162,5 @@ inline void TTaggedOutputStream::Link(int node)
           static_cast<uint32_t>(node));
   PutWord(group + TaggedNode::kLastChild, static_cast<uint32_t>(node));
 }
+
+#pragma GCC visibility pop

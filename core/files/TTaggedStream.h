@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#pragma GCC visibility push(default)
+
 class TMemoryStream;
 template<class T> class TString;
 
@@ -178,3 +180,5 @@ inline int TTaggedStream::FormStoredTag(char const* tag, int index, ETagPart par
   std::memset(out + length, 0, 4);
   return static_cast<int>(length);
 }
+
+#pragma GCC visibility pop

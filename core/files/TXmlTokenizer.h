@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TInputStream;
 class TTaggedOutputStream;
 template<class T> class TVector;
@@ -66,3 +68,5 @@ void ReadXML(TVector<TString<char>> const& texts, int i, double* out);
 void ReadXML(TVector<TString<char>> const& texts, int i, float* out);
 // Reads one text; fills destination when it decodes to exactly length bytes, else zeros it.
 void ReadBinaryXML(TInputStream& stream, void* destination, int length);
+
+#pragma GCC visibility pop

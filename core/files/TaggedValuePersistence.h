@@ -17,6 +17,10 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 class TFileName;
 class TFileNameList;
 class TObject;
@@ -45,32 +49,35 @@ public:
 // Generic hooks through which the containers store their elements. A restore reads with the
 // present value as default and returns true (TObject: its own RestoreState's result).
 template<>
-void WriteState<bool>(bool const& value, TTaggedOutputStream& stream, long context, char const* tag,
-                      int index);
+CORE_EXPORT void WriteState<bool>(bool const& value, TTaggedOutputStream& stream, long context,
+                                  char const* tag, int index);
 template<>
-bool RestoreState<bool>(bool& value, TTaggedInputStream& stream, long context, char const* tag, int index);
+CORE_EXPORT bool RestoreState<bool>(bool& value, TTaggedInputStream& stream, long context, char const* tag,
+                                    int index);
 template<>
-void WriteState<int>(int const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+CORE_EXPORT void WriteState<int>(int const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                                 int index);
 template<>
-bool RestoreState<int>(int& value, TTaggedInputStream& stream, long context, char const* tag, int index);
+CORE_EXPORT bool RestoreState<int>(int& value, TTaggedInputStream& stream, long context, char const* tag,
+                                   int index);
 template<>
-void WriteState<double>(double const& value, TTaggedOutputStream& stream, long context, char const* tag,
-                        int index);
+CORE_EXPORT void WriteState<double>(double const& value, TTaggedOutputStream& stream, long context,
+                                    char const* tag, int index);
 template<>
-bool RestoreState<double>(double& value, TTaggedInputStream& stream, long context, char const* tag,
-                          int index);
+CORE_EXPORT bool RestoreState<double>(double& value, TTaggedInputStream& stream, long context,
+                                      char const* tag, int index);
 template<>
-void WriteState<TObject>(TObject const& value, TTaggedOutputStream& stream, long context, char const* tag,
-                         int index);
+CORE_EXPORT void WriteState<TObject>(TObject const& value, TTaggedOutputStream& stream, long context,
+                                     char const* tag, int index);
 template<>
-bool RestoreState<TObject>(TObject& value, TTaggedInputStream& stream, long context, char const* tag,
-                           int index);
+CORE_EXPORT bool RestoreState<TObject>(TObject& value, TTaggedInputStream& stream, long context,
+                                       char const* tag, int index);
 template<>
-void WriteState<TSerializedData>(TSerializedData const& value, TTaggedOutputStream& stream, long context,
-                                 char const* tag, int index);
+CORE_EXPORT void WriteState<TSerializedData>(TSerializedData const& value, TTaggedOutputStream& stream,
+                                             long context, char const* tag, int index);
 template<>
-bool RestoreState<TSerializedData>(TSerializedData& value, TTaggedInputStream& stream, long context,
-                                   char const* tag, int index);
+CORE_EXPORT bool RestoreState<TSerializedData>(TSerializedData& value, TTaggedInputStream& stream,
+                                               long context, char const* tag, int index);
 
 // A value: the text in UTF-8. An absent tag keeps the string; true.
 void WriteState_QString(QString const& value, TTaggedOutputStream& stream, long context, char const* tag,
@@ -111,7 +118,8 @@ bool RestoreStateTV(QStringList& value, TTaggedInputStream& stream, char const* 
                     int index);
 // "Siz", then "E", "E1" ... appended to the vector.
 template<>
-bool TVector<QString>::RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index);
+CORE_EXPORT bool TVector<QString>::RestoreState(TTaggedInputStream& stream, long context, char const* tag,
+                                                int index);
 
 // The counted forms: a group with "cnt" and the items; nothing at all for an empty list or map.
 // List items are "s", "s1" ...; map entries in key order "k" + i (key) and "s" + i (value).
@@ -144,3 +152,5 @@ TFileName RestoreRelativeFileName(TTaggedInputStream& stream, TFileName const& b
 // The list is cleared first; an absent group leaves it empty.
 void RestoreRelativeFileNames(TTaggedInputStream& stream, TFileNameList& list, TFileName const& base,
                               char const* tag, int index);
+
+#pragma GCC visibility pop

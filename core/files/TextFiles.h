@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#pragma GCC visibility push(default)
+
 // Lines without their ends; a UTF-8 byte-order mark is honoured and not part of the text.
 QStringList ReadUtf8TextFile(TFileName const& name);
 // Raw lines, each decoded from UTF-8 up to its first NUL byte, without CR and LF at either end.
@@ -21,3 +23,5 @@ bool WriteLatin1TextFile(TFileName const& name, QStringList const& lines);
 bool WriteTextFile(TFileName const& name, QStringList const& lines, QString* error);
 // The first name that is an existing file (not a folder); an empty name when none.
 TFileName FindFirstExistingFile(QList<TFileName> const& names);
+
+#pragma GCC visibility pop

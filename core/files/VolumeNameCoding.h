@@ -5,6 +5,8 @@
 
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class TFileName;
 template<class T> class TStringPattern;
 
@@ -19,3 +21,5 @@ TString<char16_t> DecodeVolumeName(TString<char16_t> const& coded);
 // The coded volume at the start of the name replaced by its decoded form, the rest kept.
 // groupPattern: kVolumeGroupPattern compiled by the caller, or null.
 void DecodeFileName(TFileName& name, TStringPattern<char16_t>* groupPattern);
+
+#pragma GCC visibility pop

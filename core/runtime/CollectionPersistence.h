@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 class TObject;
 class TTaggedOutputStream;
 class TTaggedInputStream;
@@ -21,3 +23,5 @@ void Write(TTaggedOutputStream& stream, long context, char const* tag, int index
 bool Restore(TTaggedInputStream& stream, long context, char const* tag, int index, TObjectFactory factory,
              void (*add)(TObject* item, void* user), void* user);
 } // namespace CollectionPersistence
+
+#pragma GCC visibility pop

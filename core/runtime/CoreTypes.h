@@ -2,6 +2,8 @@
 // Two-valued enumerations stand in for bool parameters so that calls read clearly.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 // Operations that can fail: 0 returns a failure value, any other value throws
 // a TException through a TExceptionThrower in throw mode.
 enum ECanException : int
@@ -16,3 +18,5 @@ enum EAutoDelete : int
   ENoAutoDelete = 0,
   EAutoDeleteItems = 1
 };
+
+#pragma GCC visibility pop

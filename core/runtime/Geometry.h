@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QRect;
 class TTaggedOutputStream;
 class TTaggedInputStream;
@@ -177,3 +179,5 @@ void WriteCompactState(TSize const& size, TTaggedOutputStream& stream, char cons
 void WriteState(TSize const& size, TTaggedOutputStream& stream, long context, char const* tag, int index = 0);
 // False, with the size unchanged, when a tagged stream holds no such value.
 bool RestoreState(TSize& size, TTaggedInputStream& stream, long context, char const* tag, int index = 0);
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#pragma GCC visibility push(default)
+
 class QLoggingCategory;
 class QSettings;
 
@@ -98,3 +100,5 @@ public:
 private:
   bool m_show;
 };
+
+#pragma GCC visibility pop

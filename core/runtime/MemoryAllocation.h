@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#pragma GCC visibility push(default)
+
 void* malloc_ex(unsigned long n);
 void free_ex(void* p);
 void* realloc_ex(void* p, unsigned long n);
@@ -33,3 +35,5 @@ void* GetSlotPtr(int size, void** slotArray, int count);
 bool IsZeroedMemory(void const* p, int n);
 // The regions must not overlap.
 void SwapBinaryData(void* a, void* b, int n);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 enum ERoundMode : int
 {
   ENoRounding = 0,
@@ -120,3 +122,5 @@ void IMP_QuickSort(T* first, T* last, int (*compare)(T const&, T const&),
     lo = left;
   }
 }
+
+#pragma GCC visibility pop

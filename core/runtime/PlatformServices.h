@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QString;
 
 // A 64-bit count.
@@ -100,3 +102,5 @@ void FastFill(int* p, int value, int count);
 void FastFill(long long* p, long long value, int count);
 void FastFill(float* p, float value, int count);
 void FastFill(double* p, double value, int count);
+
+#pragma GCC visibility pop

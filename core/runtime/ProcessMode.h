@@ -2,6 +2,8 @@
 // setting is loaded, and only read afterwards (no synchronisation).
 #pragma once
 
+#pragma GCC visibility push(default)
+
 // 0 normal run; 1 one-shot test run; 2 test run with the normal event loop.
 extern int g_testMode;
 // The process runs one task and quits without an event loop.
@@ -14,3 +16,5 @@ extern bool g_logEvents;
 bool IsBackgroundProcess();
 // Background processes leave the user's settings untouched.
 bool CanWriteSettings();
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 // emptiness, equality). Not thread-safe: one thread at a time.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 class TBitSet
 {
 public:
@@ -50,6 +52,11 @@ protected:
   int m_bitCount = 0;
 };
 
+// Declared here too: a function only a friend declaration names takes no visibility from the block.
+bool operator==(TBitSet const& a, TBitSet const& b);
+
 // Both take the first set's bit count.
 TBitSet operator&(TBitSet const& a, TBitSet const& b);
 TBitSet operator|(TBitSet const& a, TBitSet const& b);
+
+#pragma GCC visibility pop

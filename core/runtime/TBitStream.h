@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // Reads bit fields most significant bit first (bit p is bit 7 - p % 8 of byte p / 8).
 // The reader does not own the data.
 class TInputMemoryBitStreamLR
@@ -106,3 +108,5 @@ protected:
   int m_position;
   int m_size;
 };
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <new>
 
+#pragma GCC visibility push(default)
+
 template<typename T> class TBuffer
 {
 public:
@@ -49,3 +51,5 @@ public:
   T* data = nullptr;
   int size = 0;
 };
+
+#pragma GCC visibility pop

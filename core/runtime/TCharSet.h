@@ -4,6 +4,8 @@
 
 #include "core/runtime/TBitSet.h"
 
+#pragma GCC visibility push(default)
+
 class TCharSet : public TBitSet
 {
 public:
@@ -18,3 +20,5 @@ public:
       Enable(*p);
   }
 };
+
+#pragma GCC visibility pop

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#pragma GCC visibility push(default)
+
 // One line of the operation log.
 class TOperationLogEntry : public TLogEntry
 {
@@ -175,3 +177,5 @@ private:
   int m_macroTop = -1;
   TOperationClock* m_clock = &TOperationClock::System();
 };
+
+#pragma GCC visibility pop

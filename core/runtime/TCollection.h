@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TObject;
 
 // Creates an empty item for restoring: (context, class id, class name).
@@ -61,3 +63,5 @@ public:
   TCompareCallback compareCallback = nullptr;
   TCloneCallback cloneCallback = nullptr;
 };
+
+#pragma GCC visibility pop

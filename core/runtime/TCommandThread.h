@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TCommandThread : public TThread
 {
 public:
@@ -61,3 +63,5 @@ private:
   TThreadEvent m_commandDone;
   TThreadEvent m_started;
 };
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 // share the source's. Any thread may lock; the holder may lock again and unlocks as often.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 class QMutex;
 
 class TCriticalSection
@@ -71,3 +73,5 @@ public:
 private:
   TCriticalSection* m_criticalSection;
 };
+
+#pragma GCC visibility pop

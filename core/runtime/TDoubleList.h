@@ -6,6 +6,8 @@
 
 #include "core/runtime/TCollection.h"
 
+#pragma GCC visibility push(default)
+
 class TObject;
 class TListElement;
 class TTaggedOutputStream;
@@ -101,3 +103,5 @@ protected:
   TListElement* MergeChains(TListElement* a, TListElement* b) const;
   void MergeSortChain();
 };
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include "core/runtime/TCollection.h"
 
+#pragma GCC visibility push(default)
+
 struct TListNode
 {
   TListNode* next = nullptr;
@@ -111,3 +113,5 @@ private:
   TListNode* MergeChains(TListNode* a, TListNode* b) const;
   void MergeSortNodes();
 };
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TDurationPredictor
 {
 public:
@@ -47,3 +49,5 @@ private:
   QString m_text;
   TTimer m_timer;
 };
+
+#pragma GCC visibility pop

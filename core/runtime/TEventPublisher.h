@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 
+#pragma GCC visibility push(default)
+
 class TCriticalSection;
 class TDelayedNotification;
 class TEventObject;
@@ -103,3 +105,5 @@ private:
   TCriticalSection* m_lock;
   TNotificationQueue* m_queue = nullptr;
 };
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TEventPublisher;
 
 class TEventObject
@@ -33,3 +35,5 @@ public:
 private:
   QByteArray m_name;
 };
+
+#pragma GCC visibility pop

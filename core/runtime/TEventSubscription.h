@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TEventObject;
 class TEventPublisher;
 class TEventSubscriber;
@@ -109,3 +111,5 @@ private:
   TEventSubscription* m_head = nullptr;
   TEventPublisher* m_publisher = nullptr;
 };
+
+#pragma GCC visibility pop

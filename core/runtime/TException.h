@@ -5,6 +5,8 @@
 
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class QString;
 
 class TException
@@ -84,3 +86,5 @@ void SetWarnUserCallback(TWarnUserCallback callback);
 void InitExceptionHandler();
 // Takes the thread's entry out of the bypass list; called just before a thread ends.
 void RemoveExceptionMessageBypass(void* threadId);
+
+#pragma GCC visibility pop

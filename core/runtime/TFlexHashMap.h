@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TFlexHashMapImp : public TDoubleList
 {
 public:
@@ -130,3 +132,5 @@ private:
 
   TFlexHashMapImp map;
 };
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include "core/runtime/TDoubleList.h"
 #include "core/runtime/TObject.h"
 
+#pragma GCC visibility push(default)
+
 template<typename T> class TFlexList
 {
 public:
@@ -113,3 +115,5 @@ private:
 
   TDoubleList list;
 };
+
+#pragma GCC visibility pop

@@ -4,6 +4,8 @@
 
 #include "core/runtime/TDoubleListOfPointers.h"
 
+#pragma GCC visibility push(default)
+
 template<typename T> class TListOfPointers
 {
 public:
@@ -83,3 +85,5 @@ private:
 
   TDoubleListOfPointers list;
 };
+
+#pragma GCC visibility pop

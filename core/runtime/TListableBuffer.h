@@ -5,6 +5,8 @@
 #include "core/runtime/TBuffer.h"
 #include "core/runtime/TObject.h"
 
+#pragma GCC visibility push(default)
+
 class TListableBuffer : public TBuffer<char>, public TListElement
 {
 public:
@@ -23,3 +25,5 @@ public:
   TListableBuffer& operator=(TListableBuffer const&) = delete;
   ~TListableBuffer() override = default;
 };
+
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // index 0 is the minimum and each stepsPerDoubling indexes double the value. A plain value type.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 class TLogMap
 {
 public:
@@ -22,3 +24,5 @@ public:
   double maximum = 1.0;
   int count = 0;
 };
+
+#pragma GCC visibility pop

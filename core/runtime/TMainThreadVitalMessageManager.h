@@ -16,6 +16,8 @@
 #include <atomic>
 #include <climits>
 
+#pragma GCC visibility push(default)
+
 class QLoggingCategory;
 class QRecursiveMutex;
 class TThreadEvent;
@@ -147,3 +149,5 @@ int RegisterNewCustomEventType(int* slot, char const* name);
 
 // "Log.CustomEvent": warnings and above by default.
 QLoggingCategory& LogCustomEvent();
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QRecursiveMutex;
 
 // A block passed between the cache and its users; size 0 when data is null.
@@ -66,3 +68,5 @@ void FreeCachedPageAlignedMemory(TMemoryBlock& block);
 void ClearAllCachedPageAlignedMemory(bool releaseSlots);
 // The largest chunk the file layer reads into one cached block.
 int LargestReadCacheBuffer();
+
+#pragma GCC visibility pop

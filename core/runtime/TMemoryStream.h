@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // Buffer, position and size shared by both memory streams. Output: size is the bytes allocated;
 // input: the bytes of data.
 class TMemoryStream
@@ -152,3 +154,5 @@ private:
   TReleaseCallback m_release = nullptr;
   void* m_user = nullptr;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 #include "core/text/TString.h"
 #include "core/text/TextSplitting.h"
 
+#pragma GCC visibility push(default)
+
 // A menu that the tree fills; the concrete class wraps a real menu.
 class TAbstractMenu
 {
@@ -67,3 +69,5 @@ protected:
   TFlexList<TMenuStringNode> m_root;
   TMenuFactory m_factory;
 };
+
+#pragma GCC visibility pop

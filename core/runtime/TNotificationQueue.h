@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QRecursiveMutex;
 class TEventObject;
 class TEventPublisher;
@@ -92,3 +94,5 @@ void FlushPendingEvents(TNotificationQueue& queue);
 
 // Deletes the pending notifications of a publisher from every queue; its destructor calls it.
 void DropPendingNotificationsOf(TEventPublisher const* publisher);
+
+#pragma GCC visibility pop

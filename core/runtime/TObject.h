@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TTaggedOutputStream;
 class TTaggedInputStream;
 
@@ -87,3 +89,5 @@ public:
 
   int32_t bucketIndex = -1;
 };
+
+#pragma GCC visibility pop

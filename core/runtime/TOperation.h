@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+#pragma GCC visibility push(default)
+
 class TChiefOperator;
 class TMacroOperation;
 
@@ -319,3 +321,5 @@ public:
   TMacroOperation* macro;
   bool flag;
 };
+
+#pragma GCC visibility pop

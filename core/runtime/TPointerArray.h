@@ -4,6 +4,8 @@
 
 #include "core/runtime/TSlotSequence.h"
 
+#pragma GCC visibility push(default)
+
 template<typename T> class TPointerArray : public TSlotSequence
 {
 public:
@@ -53,3 +55,5 @@ public:
     return true;
   }
 };
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TSlotSequence;
 class TDoubleList;
 
@@ -62,3 +64,5 @@ int Compute32bitKey(int x);
 QUuid NewUuid();
 // The braced, lower-case text form of 38 characters.
 QByteArray NewUuidAsString();
+
+#pragma GCC visibility pop

@@ -4,6 +4,8 @@
 
 #include <QSemaphore>
 
+#pragma GCC visibility push(default)
+
 class TSemaphore
 {
 public:
@@ -22,3 +24,5 @@ private:
   QSemaphore m_semaphore;
   int const m_count;
 };
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include "core/runtime/TCollection.h"
 
+#pragma GCC visibility push(default)
+
 class TSlotSequence : public TCollection
 {
 public:
@@ -54,3 +56,5 @@ inline bool operator!=(TSlotSequence const& a, TSlotSequence const& b)
 {
   return !(a == b);
 }
+
+#pragma GCC visibility pop

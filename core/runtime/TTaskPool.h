@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QtConcurrent/qtconcurrentrunbase.h>
 
+#pragma GCC visibility push(default)
+
 class QThreadPool;
 
 enum EThreadPool : int
@@ -66,3 +68,5 @@ private:
   TThreadPool m_pool;
   QVector<TTask*> m_tasks;
 };
+
+#pragma GCC visibility pop

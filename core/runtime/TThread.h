@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TThread;
 
 // A process-wide unique id handed out from an atomic counter; 0 is "none". Ids are never reused.
@@ -147,3 +149,5 @@ enum EProgress : int
 };
 // 0 for no status; 2 when bit 0x20 is set, else 1 when bit 0x20000 is set, else 3.
 int StatusToCommand(EProgress status);
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // What a wait on several events gives when one of them did not become set in time.
 constexpr int kWaitTimeout = 258;
 
@@ -49,3 +51,5 @@ int WaitForAll(TThreadEvent& a, TThreadEvent& b, TThreadEvent& c, unsigned long 
 int WaitForAll(TThreadEvent& a, TThreadEvent& b, TThreadEvent& c, TThreadEvent& d, unsigned long ms);
 int WaitForAll(TThreadEvent& a, TThreadEvent& b, TThreadEvent& c, TThreadEvent& d, TThreadEvent& e,
                unsigned long ms);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TNotificationQueue;
 
 class TThreadGlobalData
@@ -24,3 +26,5 @@ public:
 
 // The calling thread's record.
 TThreadGlobalData* CoreThreadData();
+
+#pragma GCC visibility pop

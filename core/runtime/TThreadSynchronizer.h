@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TCriticalSection;
 
 // Which thread of a pair an end code belongs to: 0 and any other value.
@@ -98,3 +100,5 @@ private:
   TThreadEvent m_processEnded;
   std::atomic<int32_t> m_exEndReason{0};
 };
+
+#pragma GCC visibility pop

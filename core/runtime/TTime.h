@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 
+#pragma GCC visibility push(default)
+
 template<class T> class TString;
 class TTaggedOutputStream;
 class TTaggedInputStream;
@@ -104,3 +106,5 @@ unsigned int GetPortableMsCount();
 int Compare(QDateTime const& a, QDateTime const& b);
 uint64_t FileTimeFromQDateTime(QDateTime const& dateTime);
 QDateTime FileTimeToQDateTime(_FILETIME const* fileTime);
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 // Plain values, copied freely; one thread at a time per object. Positions are sample frames.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -80,3 +82,5 @@ double NoteToFrequency(int step, int octave, int cents, double reference);
 // The nearest note; cents from -49 to +50. A frequency of 0 or less counts as the reference.
 void FrequencyToNote(double frequency, int* step, int* octave, int* cents, double reference);
 void FrequencyToNote(double frequency, int* note, int* cents, double reference);
+
+#pragma GCC visibility pop

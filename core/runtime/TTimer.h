@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 template<class T> class TString;
 
 // Since the library was loaded.
@@ -93,3 +95,5 @@ private:
   EUnits m_units;
   bool m_running = false;
 };
+
+#pragma GCC visibility pop

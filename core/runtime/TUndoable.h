@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTime>
 
+#pragma GCC visibility push(default)
+
 class TUndoMemento : public TListElement
 {
 public:
@@ -104,3 +106,5 @@ protected:
   int m_maxMementos;
   QString m_nameFilter;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#pragma GCC visibility push(default)
+
 class TTaggedInputStream;
 class QString;
 class QStringList;
@@ -172,3 +174,5 @@ void QStringListToTVector(QStringList const& list, TVector<QString>& vector);
 QStringList QStringListFromTVector(TVector<QString> const& vector);
 // Cuts the list to n strings or appends empty strings up to n.
 void Resize(QStringList& list, int n);
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include "core/runtime/TSlotSequence.h"
 
+#pragma GCC visibility push(default)
+
 class TObject;
 class TTaggedOutputStream;
 class TTaggedInputStream;
@@ -84,3 +86,5 @@ private:
   TObject* FindClosest(TObject const& key, int* index, int sign, bool acceptEqual) const;
   TObject* FindExtreme(int* index, int sign) const;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QLoggingCategory;
 
 class TWarnOnDelay
@@ -44,3 +46,5 @@ private:
   double m_lastShownMs = 0;
   QByteArray m_name;
 };
+
+#pragma GCC visibility pop

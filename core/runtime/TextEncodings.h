@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // Printable-line encoding: lines of up to 60 bytes, each a length character (n + 33) followed by
 // groups of four characters (33..96) for each three bytes. No separators, no NUL.
 int ComputeAsciiEncodedSize(int n);
@@ -53,3 +55,5 @@ public:
 private:
   uint32_t m_register = 0xFFFFFFFFu;
 };
+
+#pragma GCC visibility pop

@@ -14,6 +14,8 @@
 #include <memory>
 #include <type_traits>
 
+#pragma GCC visibility push(default)
+
 class QLoggingCategory;
 class TFile;
 
@@ -134,3 +136,5 @@ private:
   bool m_failed = false;
   bool m_startAnew;
 };
+
+#pragma GCC visibility pop

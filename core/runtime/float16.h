@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // The conversions without tables; the same results as the table path.
 uint16_t Float32ToFloat16Full(float f);
 float Float16ToFloat32(unsigned short h);
@@ -33,3 +35,5 @@ public:
 private:
   static uint16_t FromFloat(float f);
 };
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 constexpr int kFastSearchMaxCaptures = 32;
 // Nested continuations (captures, quantifiers) one match may stack up.
 constexpr int kFastSearchMaxDepth = 400;
@@ -57,3 +59,5 @@ char16_t const* MaxExpand(TMatchState<char16_t>& state, char16_t const* s, char1
 // (upper-case letters negate); any other k stands for itself.
 bool MatchClass(char c, char k);
 bool MatchClass(char16_t c, char16_t k);
+
+#pragma GCC visibility pop

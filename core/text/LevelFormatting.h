@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 // The kind argument of AudioLevelToString; tested in the order of the values.
 enum EAudioLevelKind : int
 {
@@ -53,7 +57,7 @@ enum EFileSizeFlags : int
 
 // invalidText (UTF-8, null for none) stands for a value that has no level.
 template<class T>
-void AudioLevelToString(double value, T* out, int kind, int options, char const* invalidText);
+CORE_EXPORT void AudioLevelToString(double value, T* out, int kind, int options, char const* invalidText);
 TString<char> AStringFromAudioLevel(double value, int kind, int options, char const* invalidText);
 TString<char16_t> WStringFromAudioLevel(double value, int kind, int options, char const* invalidText);
 QString QStringFromAudioLevel(double value, int kind, int options, char const* invalidText);
@@ -61,8 +65,8 @@ QString QStringFromAudioLevel(double value, int kind, int options, char const* i
 // The metrics are read only by the period form (null: the default metrics); the reference is the
 // frequency of A (note 69) in the note form.
 template<class T>
-void FrequencyToString(double frequency, T* out, int format, TTimeMetrics const* metrics, int options,
-                       double reference);
+CORE_EXPORT void FrequencyToString(double frequency, T* out, int format, TTimeMetrics const* metrics,
+                                   int options, double reference);
 TString<char> AStringFromFrequency(double frequency, int format, TTimeMetrics const* metrics, int options,
                                    double reference);
 TString<char16_t> WStringFromFrequency(double frequency, int format, TTimeMetrics const* metrics, int options,
@@ -104,3 +108,5 @@ enum EMidiNoteFormat : int
 // The note is clamped to 0-127 first.
 TString<char> AStringFromMidiNote(int note, EMidiNoteFormat format);
 QString QStringFromMidiNote(int note, EMidiNoteFormat format);
+
+#pragma GCC visibility pop

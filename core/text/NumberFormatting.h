@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 // The two-digit texts "00" to "99" and the twelve note names, one table per width.
 template<class T> struct TStaticNumbers
 {
@@ -42,16 +46,16 @@ enum EFloatFormatFlags : int
 // Each routine writes a NUL-terminated text and returns its length in code units. The buffer must
 // hold the longest text the arguments can give: 12 units for an int (more with minDigits or
 // grouping), 28 for a 64-bit integer, 40 for a double.
-template<class T> int IntToString(int value, T* out, int minDigits, int flags);
-template<class T> int Int64ToString(long long value, T* out, int minDigits, int flags);
+template<class T> CORE_EXPORT int IntToString(int value, T* out, int minDigits, int flags);
+template<class T> CORE_EXPORT int Int64ToString(long long value, T* out, int minDigits, int flags);
 // 1 to 3999; anything else gives the empty text.
-template<class T> int IntToRoman(int value, T* out, int flags);
-template<class T> int FloatToString(double value, T* out, int flags);
+template<class T> CORE_EXPORT int IntToRoman(int value, T* out, int flags);
+template<class T> CORE_EXPORT int FloatToString(double value, T* out, int flags);
 
 // Decimal digits of the magnitude; 1 for 0.
 int GetNumDigitsOf(int value);
 // value with as many leading zeros as the largest value of its series has digits (7 of 99: "07").
-template<class T> void IntegerToZeroJustifiedString(T* out, int value, int maxValue);
+template<class T> CORE_EXPORT void IntegerToZeroJustifiedString(T* out, int value, int maxValue);
 
 TString<char> AStringFromInt(int value, int minDigits = 0, int flags = 0);
 TString<char16_t> WStringFromInt(int value, int minDigits = 0, int flags = 0);
@@ -62,3 +66,5 @@ QString QStringFromInt64(long long value, int minDigits = 0, int flags = 0);
 TString<char> AStringFromFloat(double value, int flags);
 TString<char16_t> WStringFromFloat(double value, int flags);
 QString QStringFromFloat(double value, int flags);
+
+#pragma GCC visibility pop

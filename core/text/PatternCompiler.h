@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 // A class test looks at text[position]: 0 the unit matches and is consumed, 1 the position matches
 // without consuming, 2 no match.
 template<class T> using TPatternClassTest = int (*)(T const* text, int position);
@@ -32,7 +36,7 @@ constexpr int kPatternMaxOpenCaptures = 31;
 constexpr int kPatternMaxCaptures = 127;
 
 // The 17 meta characters in their default order.
-template<class T> T const* GetDefaultPatternMetaChars();
+template<class T> CORE_EXPORT T const* GetDefaultPatternMetaChars();
 
 // The compiler state. Syntax errors and allocation failures end the compilation through an internal
 // exception that Compile turns into false.
@@ -91,3 +95,5 @@ extern template struct TFunctionSelector<char>;
 extern template struct TFunctionSelector<char16_t>;
 extern template class TVars<char>;
 extern template class TVars<char16_t>;
+
+#pragma GCC visibility pop

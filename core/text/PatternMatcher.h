@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 // Longest match of the program beginning at text[start], or -1.
 template<class T>
-int MatchBreadthFirst(TPatternNode const* program, int nodeCount, T const* text, int start,
-                      bool caseSensitive);
+CORE_EXPORT int MatchBreadthFirst(TPatternNode const* program, int nodeCount, T const* text, int start,
+                                  bool caseSensitive);
 
 // One capture record: an opening (position of its first unit) or a closing (position of its last).
 struct TCapture
@@ -72,3 +76,5 @@ private:
 
 extern template class TRVars<char>;
 extern template class TRVars<char16_t>;
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include "core/text/TStringPattern.h"
 
+#pragma GCC visibility push(default)
+
 class TSlotSequence;
 
 // Compiles pattern through the cache and replaces every accepted match (or every reported capture) in
@@ -32,3 +34,5 @@ static_assert(sizeof(TPatternMatchLocation) == 12, "a location slot is three int
 // user is a TSlotSequence of 12-byte slots: appends { number, start, end - start + 1 }. Returns 0.
 int CB_OnMatchStoreInMatchLocationArray(int number, int start, int end, char const* text, void* user);
 int CB_OnMatchStoreInMatchLocationArray(int number, int start, int end, char16_t const* text, void* user);
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTime>
 
+#pragma GCC visibility push(default)
+
 class QRegExp;
 template<class T> class TString;
 
@@ -164,3 +166,5 @@ constexpr int kByteSizeTextCapacity = 32;
 int ByteSizeToString(long long n, char* buffer);
 TString<char16_t> ByteSizeToString(long long n);
 QString ByteSizeToStringQ(long long n);
+
+#pragma GCC visibility pop

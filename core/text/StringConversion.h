@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class QDebug;
 
 // A text literal with its length, measured where the literal is written.
@@ -60,3 +62,5 @@ QByteArray GetLimitedUtf8(QString const& s, int n);
 
 QDebug operator<<(QDebug stream, TString<char> const& s);
 QDebug operator<<(QDebug stream, TString<char16_t> const& s);
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#pragma GCC visibility push(default)
+
 // Copies
 // Capacity 0 writes nothing. Otherwise at most capacity - 1 units and a NUL; zeroFill clears every
 // unit after the copy up to the capacity. Returns dst.
@@ -100,3 +102,5 @@ TString<char> AStringFromVariant(QVariant const& value);
 // QByteArray, QStringList, dates and times, QUrl, QUuid, points, sizes, rectangles, lines); any
 // other type, an empty or damaged text gives an invalid variant.
 QVariant QVariantFromString(char const* text);
+
+#pragma GCC visibility pop

@@ -5,4 +5,8 @@
 
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 template<class T> using TCharFilter = typename TString<T>::TCharFilter;
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class TCommandLine
 {
 public:
@@ -44,3 +46,5 @@ private:
 // `after` after it, counting the line feeds this function wrote last. A null or empty format writes
 // only line feeds. The format is the program's own, never outside text.
 void printf_nl(int before, int after, char const* format, ...) __attribute__((format(printf, 3, 4)));
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#pragma GCC visibility push(default)
+
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -37,3 +39,5 @@ public:
   EMidiNoteFormat m_keyForm = EMidiNoteNameFromCMinus2;
   int m_order = ENumberThenKey;
 };
+
+#pragma GCC visibility pop

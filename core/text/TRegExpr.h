@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 enum ERegex2Mode : int
 {
   kRegex2Full = 0, // every class letter, the abbreviation e, back-references, set escapes n r t
@@ -235,3 +237,5 @@ int FindFirstCapture(ERegex2Mode mode, char const* text, char const* pattern, bo
                      int* position, TString<char>* captured);
 int FindFirstCapture(ERegex2Mode mode, char16_t const* text, char16_t const* pattern, bool caseSensitive,
                      int* position, TString<char16_t>* captured);
+
+#pragma GCC visibility pop

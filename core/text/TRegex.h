@@ -8,6 +8,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 struct real_pcre;
 struct pcre_extra;
 struct TPcreTables;
@@ -94,3 +96,5 @@ private:
 // Frees the shared character tables made by pcre_maketables (run when the settings are saved at quit);
 // the next expression constructed makes new ones. Patterns compiled earlier keep theirs until released.
 void ReleasePcreCharacterTables();
+
+#pragma GCC visibility pop

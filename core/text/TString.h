@@ -13,6 +13,8 @@
 #include <string>
 #include <type_traits>
 
+#pragma GCC visibility push(default)
+
 // Distinct integer types, so that (text, length), (text, offset, length) and (unit, count)
 // constructors cannot be mixed up with one another or with the numeric constructors.
 enum length_t : int32_t
@@ -510,3 +512,5 @@ extern template class TString<char16_t>;
 // Qt strings
 TString<char16_t> WStr(QString const& s);
 TString<char> AStr(QString const& s);
+
+#pragma GCC visibility pop

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 class TTaggedOutputStream;
 class TTaggedInputStream;
 
@@ -34,36 +38,40 @@ extern template class TStringEx<char16_t>;
 // The free forms through which containers store strings like any other value; they forward to the
 // members (the long is not read).
 template<class V>
-void WriteState(V const& value, TTaggedOutputStream& stream, long context, char const* tag, int index);
+CORE_EXPORT void WriteState(V const& value, TTaggedOutputStream& stream, long context, char const* tag,
+                            int index);
 template<class V>
-bool RestoreState(V& value, TTaggedInputStream& stream, long context, char const* tag, int index);
+CORE_EXPORT bool RestoreState(V& value, TTaggedInputStream& stream, long context, char const* tag, int index);
 
 template<>
-void WriteState<TString<char>>(TString<char> const& value, TTaggedOutputStream& stream, long context,
-                               char const* tag, int index);
+CORE_EXPORT void WriteState<TString<char>>(TString<char> const& value, TTaggedOutputStream& stream,
+                                           long context, char const* tag, int index);
 template<>
-void WriteState<TString<char16_t>>(TString<char16_t> const& value, TTaggedOutputStream& stream, long context,
-                                   char const* tag, int index);
+CORE_EXPORT void WriteState<TString<char16_t>>(TString<char16_t> const& value, TTaggedOutputStream& stream,
+                                               long context, char const* tag, int index);
 template<>
-void WriteState<TStringEx<char>>(TStringEx<char> const& value, TTaggedOutputStream& stream, long context,
-                                 char const* tag, int index);
+CORE_EXPORT void WriteState<TStringEx<char>>(TStringEx<char> const& value, TTaggedOutputStream& stream,
+                                             long context, char const* tag, int index);
 template<>
-void WriteState<TStringEx<char16_t>>(TStringEx<char16_t> const& value, TTaggedOutputStream& stream,
-                                     long context, char const* tag, int index);
+CORE_EXPORT void WriteState<TStringEx<char16_t>>(TStringEx<char16_t> const& value,
+                                                 TTaggedOutputStream& stream, long context, char const* tag,
+                                                 int index);
 template<>
-bool RestoreState<TString<char>>(TString<char>& value, TTaggedInputStream& stream, long context,
-                                 char const* tag, int index);
+CORE_EXPORT bool RestoreState<TString<char>>(TString<char>& value, TTaggedInputStream& stream, long context,
+                                             char const* tag, int index);
 template<>
-bool RestoreState<TString<char16_t>>(TString<char16_t>& value, TTaggedInputStream& stream, long context,
-                                     char const* tag, int index);
+CORE_EXPORT bool RestoreState<TString<char16_t>>(TString<char16_t>& value, TTaggedInputStream& stream,
+                                                 long context, char const* tag, int index);
 template<>
-bool RestoreState<TStringEx<char>>(TStringEx<char>& value, TTaggedInputStream& stream, long context,
-                                   char const* tag, int index);
+CORE_EXPORT bool RestoreState<TStringEx<char>>(TStringEx<char>& value, TTaggedInputStream& stream,
+                                               long context, char const* tag, int index);
 template<>
-bool RestoreState<TStringEx<char16_t>>(TStringEx<char16_t>& value, TTaggedInputStream& stream, long context,
-                                       char const* tag, int index);
+CORE_EXPORT bool RestoreState<TStringEx<char16_t>>(TStringEx<char16_t>& value, TTaggedInputStream& stream,
+                                                   long context, char const* tag, int index);
 
 // Texts of the diagnostics settings ("diagCode1", "diagCode2"), kept by the application and shown in
 // its diagnostics dialog; empty until it sets them. Main thread.
 extern QString g_diagCode1;
 extern QString g_diagCode2;
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 class TStringNode : public TListElement
 {
 public:
@@ -35,3 +37,5 @@ public:
   int32_t m_value;
   bool m_branch;
 };
+
+#pragma GCC visibility pop

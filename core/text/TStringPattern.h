@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 template<typename T> class TVector;
 
 // The 17 meta characters of the dialect, by role. The default table is "|*+()[]-^/.?^${}~".
@@ -219,3 +221,5 @@ extern template struct TStringPatternData<char>;
 extern template struct TStringPatternData<char16_t>;
 extern template class TStringPattern<char>;
 extern template class TStringPattern<char16_t>;
+
+#pragma GCC visibility pop

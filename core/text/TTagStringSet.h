@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#pragma GCC visibility push(default)
+
 template<class T> class TTagStringSet
 {
 public:
@@ -66,3 +68,5 @@ private:
 
 extern template class TTagStringSet<char>;
 extern template class TTagStringSet<char16_t>;
+
+#pragma GCC visibility pop

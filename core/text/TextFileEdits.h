@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 class TFileName;
 
 // Rule flags.
@@ -99,3 +101,5 @@ TString<char16_t> CopyAndMerge(TString<char16_t> const& source,
 
 extern template class TSegmentCutCopy<char>;
 extern template class TSegmentCutCopy<char16_t>;
+
+#pragma GCC visibility pop

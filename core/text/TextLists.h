@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#pragma GCC visibility push(default)
+
 class TFileName;
 
 // The pieces of text cut at every CR and at every LF (each one separator: a CR LF line end with
@@ -21,3 +23,5 @@ QString StringFromStringVector(QStringList const& list, char const* separator, b
 // ending in CR LF, a single CR LF when no line is kept. A source that is missing or unreadable
 // throws TException and leaves the target as it was; so does a failed write.
 void FilterByTags(TFileName const& source, TFileName const& target, char16_t const* tag, bool trim);
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 // A list entry carrying one string; ordered by its units, or ignoring case (Stricmp) when the
 // list's comparison context is not 0.
 template<class T> class LString : public TListElement
@@ -64,3 +66,5 @@ TString<char16_t> StringFromStringVector(TVector<TString<char16_t>> const& lines
 // the final NUL (2 when no string was written: two NULs). A null buffer only measures.
 int BuildMultiString(TVector<TString<char>> const& strings, char* buffer, int capacity);
 int BuildMultiString(TVector<TString<char16_t>> const& strings, char16_t* buffer, int capacity);
+
+#pragma GCC visibility pop

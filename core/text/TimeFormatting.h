@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#include "core/runtime/CoreExport.h"
+
+#pragma GCC visibility push(default)
+
 // The time format: a form bit (the first of 0x2, 0x1, 0x4, 0x8 that is set) with field, unit and
 // frame-rate bits. Passed around as int.
 enum ETimeFormat : int
@@ -51,9 +55,10 @@ enum ETimeOptions : int
 
 // out holds at least 64 code units; the text always fits.
 template<class T>
-void TimeToString(double position, T* out, int format, TTimeMetrics const& metrics, int options);
+CORE_EXPORT void TimeToString(double position, T* out, int format, TTimeMetrics const& metrics, int options);
 template<class T>
-void TimeToString(long long position, T* out, int format, TTimeMetrics const& metrics, int options);
+CORE_EXPORT void TimeToString(long long position, T* out, int format, TTimeMetrics const& metrics,
+                              int options);
 
 TString<char> AStringFromTime(long long position, int format, TTimeMetrics const& metrics, int options);
 TString<char> AStringFromTime(double position, int format, TTimeMetrics const& metrics, int options);
@@ -64,3 +69,5 @@ QString QStringFromTime(double position, int format, TTimeMetrics const& metrics
 
 // Frame numbers skipped by 29.97 drop-frame counting before a frame index (0 below 1800).
 int GetExtraFrames2997(int frameIndex);
+
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // surrogates. Stateless; callable from any thread. Results are the conversionOK ... codes below.
 #pragma once
 
+#pragma GCC visibility push(default)
+
 enum ConversionFlags : int
 {
   strictConversion = 0,
@@ -43,3 +45,5 @@ int ConvertUTF16toUTF32(unsigned short const** sourceStart, unsigned short const
                         unsigned long** targetStart, unsigned long* targetEnd, ConversionFlags flags);
 int ConvertUTF32toUTF16(unsigned long const** sourceStart, unsigned long const* sourceEnd,
                         unsigned short** targetStart, unsigned short* targetEnd, ConversionFlags flags);
+
+#pragma GCC visibility pop

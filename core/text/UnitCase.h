@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cwctype>
 
+#pragma GCC visibility push(default)
+
 // The C library's 8-bit mapping is defined only for unsigned char values: the byte never goes in
 // negative, and only ASCII bytes are mapped at all.
 inline char ToUpperUnit(char c)
@@ -33,3 +35,5 @@ inline char16_t ToLowerUnit(char16_t c)
   std::wint_t const mapped = std::towlower(static_cast<std::wint_t>(c));
   return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 
 #include "core/text/TString.h"
 
+#pragma GCC visibility push(default)
+
 template<typename T> class TVector;
 
 // Whether the whole text matches; "?" never matches the end of the text and nothing escapes "*" or "?".
@@ -35,3 +37,5 @@ int TokenizePatterns(char const* text, TVector<TString<char>>& tokens, char cons
                      bool caseSensitive);
 int TokenizePatterns(char16_t const* text, TVector<TString<char16_t>>& tokens, char16_t const* pattern,
                      bool caseSensitive);
+
+#pragma GCC visibility pop

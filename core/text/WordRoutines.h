@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+#pragma GCC visibility push(default)
+
 // The case pattern of a word.
 enum EWordCase : int
 {
@@ -52,3 +54,5 @@ __attribute__((format(printf, 2, 3))) int Sprintf(char (&buffer)[N], char const*
   va_end(args);
   return n;
 }
+
+#pragma GCC visibility pop
