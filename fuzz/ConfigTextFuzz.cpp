@@ -4,6 +4,7 @@
 // The first byte chooses: bit 0x01 repeated groups, 0x20 sorted keys, 0x40 groups first, 0x80 local
 // names (with 0x08: the local code page is Latin-1, else UTF-8); 0x10 takes the rest as operations
 // on a tree (one a line: its first byte the call, the rest the name) instead of config text.
+// CI budget: 4000 runs
 #include "core/files/TConfig.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TVector.h"

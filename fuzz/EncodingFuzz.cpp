@@ -2,7 +2,7 @@
 // and UTF-32 conversions (strict and lenient) and the UTF-8 helpers of the strings. The first byte
 // chooses the decoder; the rest is its input. No decoder may write past the size it states, and a
 // well-formed result must encode back to what was decoded.
-// CI budget: 20000 runs
+// CI budget: 200000 runs
 #include "core/runtime/TextEncodings.h"
 #include "core/text/StringConversion.h"
 #include "core/text/TString.h"

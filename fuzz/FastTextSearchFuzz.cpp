@@ -1,6 +1,7 @@
 // Feeds outside patterns and texts to the fast text search, in both widths. The input is the pattern,
 // a NUL, then the text (UTF-16: byte pairs). Every result must lie inside the text, and a literal
 // pattern must be found where the plain matcher finds it.
+// CI budget: 100000 runs
 #include "core/text/FastTextSearch.h"
 
 #include <cstddef>

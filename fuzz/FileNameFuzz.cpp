@@ -4,7 +4,7 @@
 // search patterns and the name wildcards. The first byte chooses the parser (bit 7: the text is
 // UTF-16 from byte pairs, else UTF-8); a NUL in the text separates a second name (the base).
 // Nothing here writes to the disk; the search patterns only ask whether a named file exists.
-// CI budget: 10000 runs
+// CI budget: 15000 runs
 #include "core/files/TFileName.h"
 #include "core/files/TFileNameFilter.h"
 #include "core/files/TFileNameFilterSet.h"

@@ -1,6 +1,7 @@
 // Feeds outside patterns and texts to the pattern templates: compiling (plain and DOS form), matching
 // with both matchers, and the searches and replacements built on them, in both widths. The first byte
 // holds the options; the rest is the pattern, a NUL, and the text. Every result must lie in the text.
+// CI budget: 3000 runs
 #include "core/runtime/TVector.h"
 #include "core/text/PatternSearch.h"
 #include "core/text/TStringPattern.h"

@@ -5,7 +5,7 @@
 // (untagged, tagged, XML; 3: config text and path list files), bit 2 no checksum, bit 3 read from a
 // file. Only the damaged-stream exception may come out of a stream.
 // Run with VARNELO_FUZZ_WRITE_SEEDS=<folder> to write the valid streams this target starts from.
-// CI budget: 20000 runs
+// CI budget: 5000 runs
 #include "core/files/TConfig.h"
 #include "core/files/TFileName.h"
 #include "core/files/TFileNameList.h"

@@ -2,6 +2,7 @@
 // Input: one flag byte (bit 0 the basic mode, bit 1 case-blind, bit 2 UTF-16 units from byte pairs), then
 // the pattern up to the first NUL unit, then the text. Nothing may crash, read outside its text or run
 // unbounded.
+// CI budget: 5000 runs
 #include "core/text/TRegExpr.h"
 
 #include <algorithm>

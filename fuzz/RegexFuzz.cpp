@@ -1,6 +1,7 @@
 // Compiles outside PCRE patterns and runs every search of TRegex on outside text.
 // Input: one flag byte (bits 0-2 the options, bit 3 the UTF-16 forms), then the pattern up to the first
 // NUL, then the text. Nothing may crash, overflow the stack or loop on an empty match.
+// CI budget: 20000 runs
 #include "core/text/StringConversion.h"
 #include "core/text/TRegex.h"
 

@@ -3,7 +3,7 @@
 // numbers and strings, the XML value readers, and the bit streams (MSB first, LSB first, Rice
 // codes). The first byte chooses the reader and the byte order; the rest is the stream. No read may
 // leave the block or move the position outside it.
-// CI budget: 20000 runs
+// CI budget: 100000 runs
 #include "core/files/TStream.h"
 #include "core/files/TXmlTokenizer.h"
 #include "core/runtime/Geometry.h"

@@ -1,6 +1,7 @@
 // Feeds outside bytes to the tagged input stream from memory and walks everything it accepts.
 // The first byte chooses the form (untagged, tagged binary, XML) and whether the checksum is
 // checked; the rest is the stream. Only the damaged-stream exception may come out.
+// CI budget: 30000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedStream.h"
 #include "core/runtime/TException.h"

@@ -1,6 +1,7 @@
 // Feeds outside wildcard patterns and texts to the "*" / "?" matcher in both widths and both case
 // modes, and checks every answer against a plain dynamic-programming matcher. The first byte holds
 // the options; the rest is the pattern, a NUL, and the text.
+// CI budget: 100000 runs
 #include "core/text/UnitCase.h"
 #include "core/text/Wildcards.h"
 

@@ -32,13 +32,15 @@ public:
     EModeDefault = 0,
     // Every MoveDown (and every group read) adds a new group: groups of one name can repeat.
     ERepeatGroups = 0x1,
-    // New keys go to their sorted place instead of the end.
+    // New keys go to their sorted place instead of the end; values of one name stay in the
+    // order they were made.
     ESortKeys = 0x2,
     // Sorted, groups before values.
     ESortGroupsFirst = 0x4,
     // Load of a missing or unreadable file throws an empty C string.
     EThrowOnLoadFailure = 0x8,
-    // Group names and bare keys read from a file are in the local 8-bit encoding.
+    // Group names and bare keys are read and written in the local 8-bit encoding (value lines,
+    // name=text, in UTF-8 as in every mode).
     ELocalNames = 0x80
   };
 

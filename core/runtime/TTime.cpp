@@ -40,7 +40,8 @@ tm CalendarFields(int year, int month, int day, int hour, int minute, int second
   tm fields{};
   fields.tm_mday = std::min(std::max(day, 1), 31);
   fields.tm_mon = std::min(std::max(month - 1, 0), 11);
-  fields.tm_year = std::max(year - 1900, 0);
+  // Compared before subtracting: a year read from a damaged text may be near INT_MIN.
+  fields.tm_year = year > 1900 ? year - 1900 : 0;
   fields.tm_hour = hour;
   fields.tm_min = minute;
   fields.tm_sec = second;

@@ -301,7 +301,10 @@ template<class T> int FloatToString(double value, T* out, int flags)
   if (significant > 0)
   {
     int const e = LastSignificantExponent(m, significant);
-    m = RoundToSignificantDigits(m, significant, ERoundToNearest, 1);
+    // Rounding the largest magnitudes up can leave the double range: those keep their digits.
+    double const rounded = RoundToSignificantDigits(m, significant, ERoundToNearest, 1);
+    if (std::isfinite(rounded))
+      m = rounded;
     decimals = (flags & EFloatKeepTrailingZeros) ? (-e > decimals ? -e : decimals) : (-e > 0 ? -e : 0);
     // Beyond 9 decimals the fraction would overflow; such tiny magnitudes show 9 decimals.
     if (decimals > 9)

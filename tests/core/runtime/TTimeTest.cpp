@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -156,6 +158,8 @@ TEST(TTime, CalendarFieldsAreClampedAndNormalised)
       {2020, 2, 31, 10, Utc(2020, 3, 2, 9, 0, 0)},    // mktime carries the extra days
       {2020, 1, 1, 25, Utc(2020, 1, 2, 0, 0, 0)},     // and the extra hour
       {1800, 1, 1, 0, Utc(1899, 12, 31, 23, 0, 0)},   // the year is kept from 1900
+      // A year parsed from a damaged search pattern (found by fuzzing): subtracting 1900 overflowed.
+      {INT_MIN, 1, 1, 0, Utc(1899, 12, 31, 23, 0, 0)},
   };
   for (auto const& c : cases)
   {

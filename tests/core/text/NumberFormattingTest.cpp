@@ -136,6 +136,10 @@ TEST_P(NumberFormatting, FloatingPointRoundingDecimalsAndSigns)
       {1e18, 0x100, "1 000 000 000 000 000 000"},
       {1e30, 0, "18446744073709551616"},
       {-1e30, 0x100, "-18 446 744 073 709 551 616"},
+      // Rounded to significant digits, the largest magnitudes left the double range and the
+      // fraction became NaN (found by fuzzing): they keep their digits.
+      {-1.797496067670749e308, 0x1019, "-18446744073709551616.000000000"},
+      {1.7976931348623157e308, 0x1012, "18446744073709551616.00"},
       {nan, 0, "?"},
       {inf, 0x200, "+?"},
       {-inf, 0, "-?"},
