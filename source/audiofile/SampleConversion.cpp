@@ -496,23 +496,35 @@ template<class C, int N> void MinMaxFixed(uint8_t const* bytes, int frames, floa
 {
   using TRaw = typename C::TRaw;
   constexpr bool isFloat = std::is_same<TRaw, float>::value;
-  TRaw low[N], high[N];
+  // Two frames per step, each with accumulators of its own: the comparisons do not wait on each other.
+  TRaw low[2][N], high[2][N];
   for (int c = 0; c < N; ++c)
   {
-    low[c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + c * C::kBytes);
-    high[c] = isFloat ? TRaw(-1000000.0f) : low[c];
+    low[0][c] = low[1][c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + c * C::kBytes);
+    high[0][c] = high[1][c] = isFloat ? TRaw(-1000000.0f) : low[0][c];
   }
-  for (int f = 0; f < frames; ++f)
+  int f = 0;
+  for (; f + 2 <= frames; f += 2)
+    for (int k = 0; k < 2; ++k)
+      for (int c = 0; c < N; ++c)
+      {
+        TRaw const v = C::Raw(bytes + (int64_t(f + k) * N + c) * C::kBytes);
+        low[k][c] = v < low[k][c] ? v : low[k][c];
+        high[k][c] = v > high[k][c] ? v : high[k][c];
+      }
+  for (; f < frames; ++f)
     for (int c = 0; c < N; ++c)
     {
       TRaw const v = C::Raw(bytes + (int64_t(f) * N + c) * C::kBytes);
-      low[c] = v < low[c] ? v : low[c];
-      high[c] = v > high[c] ? v : high[c];
+      low[0][c] = v < low[0][c] ? v : low[0][c];
+      high[0][c] = v > high[0][c] ? v : high[0][c];
     }
   for (int c = 0; c < N; ++c)
   {
-    lows[c] = C::Scale(low[c]);
-    highs[c] = C::Scale(high[c]);
+    TRaw const a = low[1][c] < low[0][c] ? low[1][c] : low[0][c];
+    TRaw const b = high[1][c] > high[0][c] ? high[1][c] : high[0][c];
+    lows[c] = C::Scale(a);
+    highs[c] = C::Scale(b);
   }
 }
 
