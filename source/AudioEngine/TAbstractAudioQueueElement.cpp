@@ -74,7 +74,7 @@ void TPlugin::CopyFrom(TPlugin const& other)
 {
   ref = other.ref;
   element = other.element;
-  bypass = other.bypass;
+  bypass.store(other.bypass.load());
   keepEditorOnClose = other.keepEditorOnClose;
   closing.store(other.closing.load());
   name = other.name;
@@ -599,8 +599,7 @@ int TAbstractAudioQueueElement::SetBypass(int value)
   int previous;
   {
     QMutexLocker lock(&m_mutex);
-    previous = handle.bypass;
-    handle.bypass = value;
+    previous = handle.bypass.exchange(value);
   }
   if (previous == 0 && isProcessing)
   {

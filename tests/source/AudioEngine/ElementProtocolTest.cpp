@@ -396,7 +396,7 @@ TEST(PluginHandleTest, CopiesCloneTheParameterBlock)
   ASSERT_NE(copy.params, nullptr);
   EXPECT_NE(copy.params, element.handle.params);
   EXPECT_EQ(static_cast<TTestOpcodes*>(copy.params->opcodes)->values[0], 0.125);
-  EXPECT_EQ(copy.bypass, 1);
+  EXPECT_EQ(copy.bypass.load(), 1);
   EXPECT_TRUE(copy.keepEditorOnClose);
   EXPECT_EQ(copy.label, QString("label"));
   EXPECT_EQ(copy.ref.GetKey(), element.handle.ref.GetKey());
