@@ -134,6 +134,27 @@ TEST(ElementBlockTest, ADelayedPeakTapShowsAnImpulseDelayFramesLater)
   }
 }
 
+// Blocks longer than the scratch buffers are measured in pieces, with the ring wrapping inside them.
+TEST(ElementBlockTest, ALongBlockIsMeasuredThroughTheDelayInPieces)
+{
+  TFixture f({}, 2, 2, 5000);
+  ASSERT_EQ(f.element.handle.Dispatch(17), 0);
+  ASSERT_EQ(f.element.handle.Dispatch(9, nullptr, 3000), 1);
+  f.block.inPtrs[0][100] = 0.75f;
+  f.block.inPtrs[0][4900] = -0.5f;
+  f.Run();
+  float peaks[2];
+  f.element.handle.Dispatch(15, peaks, 2);
+  EXPECT_EQ(peaks[0], 0.75f);
+  f.Silence();
+  f.Run();
+  f.element.handle.Dispatch(15, peaks, 2);
+  EXPECT_EQ(peaks[0], 0.5f);
+  f.Run();
+  f.element.handle.Dispatch(15, peaks, 2);
+  EXPECT_EQ(peaks[0], 0.0f);
+}
+
 TEST(ElementBlockTest, ABypassedElementWithOneInputAndTwoOutputsCopiesChannelZero)
 {
   TRecordingConfig config;
