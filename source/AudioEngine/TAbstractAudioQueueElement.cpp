@@ -403,10 +403,10 @@ int TAbstractAudioQueueElement::OverTapOff(TLevelTap& tap)
 
 void TAbstractAudioQueueElement::FeedTap(TLevelTap& tap, float* const* samples, int channels, int frames)
 {
-  if (!samples || frames <= 0 || (tap.peakState == 0 && tap.overState == 0))
+  if (!samples || frames <= 0)
     return;
   TTryLocker lock(m_mutex);
-  if (!lock.IsLocked())
+  if (!lock.IsLocked() || (tap.peakState == 0 && tap.overState == 0))
     return;
   int const metered = std::min(MeteredChannels(channels), static_cast<int>(tap.peaks.size()));
   if (tap.peakState != 0 && metered > 0)
