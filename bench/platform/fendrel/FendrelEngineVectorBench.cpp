@@ -13,9 +13,15 @@
 
 namespace
 {
+// The three arrays lie in one block, spaced so that no two of them share their low 12 address bits
+// (a store and a later load 4096 bytes apart stall as if they overlapped, which would measure the
+// layout instead of the loops).
 struct TData
 {
-  explicit TData(size_t n) : a(n), b(n), out(n)
+  static constexpr size_t kGap = 272;
+
+  explicit TData(size_t n)
+      : storage(3 * n + 2 * kGap), a(storage.data(), n), b(a.end() + kGap, n), out(b.end() + kGap, n)
   {
     std::mt19937 generator(42);
     std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
@@ -25,9 +31,23 @@ struct TData
       b[i] = distribution(generator);
     }
   }
-  std::vector<float> a;
-  std::vector<float> b;
-  std::vector<float> out;
+
+  struct TSpan
+  {
+    TSpan(float* p, size_t n) : first(p), count(n) {}
+    float* data() const { return first; }
+    size_t size() const { return count; }
+    float* begin() const { return first; }
+    float* end() const { return first + count; }
+    float& operator[](size_t i) const { return first[i]; }
+    float* first;
+    size_t count;
+  };
+
+  std::vector<float> storage;
+  TSpan a;
+  TSpan b;
+  TSpan out;
 };
 
 void Finish(benchmark::State& state, TData& d)
