@@ -68,3 +68,17 @@ void LeftRightToSide(float const* left, float const* right, float* destination, 
 // Code 3: left/right to mid/side; code 2: mid/side back to left/right (L = M + S, R = M - S); other
 // codes do nothing.
 void StereoMidSideTransformInPlace(float* const* rows, int count, int code);
+
+// --- Levels, gains and sums used by the audio engine -------------------------------------------
+
+// The largest absolute value of the n samples (0 for n <= 0). With index given, the position of
+// the first sample with that value is written there (-1 for n <= 0).
+float VectorFindMaxAbs(float const* data, int n, int* index = nullptr);
+// destination[k] = source[k] * factor.
+void VectorMulExt(float factor, float const* source, float* destination, int n);
+// destination[k] += source[k].
+void VectorAddToVector(float const* source, float* destination, int n);
+// destination[k] = a[k] + b[k].
+void VectorAddToVectorExt(float const* a, float const* b, float* destination, int n);
+// destination[k] -= source[k].
+void VectorSubFromVector(float const* source, float* destination, int n);
