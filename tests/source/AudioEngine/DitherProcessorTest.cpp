@@ -1,8 +1,16 @@
 // The dither arithmetic sample by sample: the generator, the grid, the three noises and the shaper.
 #include "source/AudioEngine/TDitherProcessor.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -148,4 +156,105 @@ TEST(DitherProcessor, ChannelsBeyondTheStateAreLeftAlone)
   p.Process(EDitherPlain, channels, 2, 1);
   EXPECT_EQ(a[0], static_cast<float>(9830 * kLsb16));
   EXPECT_EQ(b[0], 0.3f);
+}
+
+namespace
+{
+void Put32(std::string& s, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i)
+    s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void Put16(std::string& s, uint32_t v)
+{
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+// A 24-bit PCM WAV of the interleaved float frames (full scale 2^23), written by hand.
+bool Write24BitWav(QString const& path, std::vector<std::vector<float>> const& ch, int rate)
+{
+  auto const channels = static_cast<uint32_t>(ch.size());
+  auto const frames = static_cast<uint32_t>(ch[0].size());
+  uint32_t const data = frames * channels * 3;
+  std::string s = "RIFF";
+  Put32(s, 36 + data);
+  s += "WAVEfmt ";
+  Put32(s, 16);
+  Put16(s, 1);
+  Put16(s, channels);
+  Put32(s, static_cast<uint32_t>(rate));
+  Put32(s, static_cast<uint32_t>(rate) * channels * 3);
+  Put16(s, channels * 3);
+  Put16(s, 24);
+  s += "data";
+  Put32(s, data);
+  for (uint32_t k = 0; k < frames; ++k)
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+      double const v =
+          std::clamp(std::round(static_cast<double>(ch[c][k]) * 8388608.0), -8388608.0, 8388607.0);
+      auto const i = static_cast<uint32_t>(static_cast<int32_t>(v));
+      s.push_back(static_cast<char>(i & 0xFF));
+      s.push_back(static_cast<char>((i >> 8) & 0xFF));
+      s.push_back(static_cast<char>((i >> 16) & 0xFF));
+    }
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) &&
+         f.write(s.data(), static_cast<qint64>(s.size())) == static_cast<qint64>(s.size());
+}
+
+QString SoxStats(QString const& path)
+{
+  QProcess sox;
+  sox.start("sox", {path, "-n", "stats"});
+  EXPECT_TRUE(sox.waitForFinished(120000));
+  return QString::fromUtf8(sox.readAllStandardError());
+}
+} // namespace
+
+// sox, not our own reader, judges that every 16-bit routine leaves 16 significant bits in a 24-bit file
+// (near full scale, so that sox counts all 16).
+TEST(DitherProcessor, SoxSeesSixteenBitsInTheOutput)
+{
+  struct Case
+  {
+    EDitherRoutine routine;
+    int noise;
+    int shape;
+  } const cases[] = {{EDitherPlain, 0, 0},
+                     {EDitherTriangular, 1, 0},
+                     {EDitherHighPass, 2, 0},
+                     {EDitherTriangularShaped, 1, 3},
+                     {EDitherHighPassShaped, 2, 2}};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(static_cast<int>(c.routine));
+    int const rate = 48000;
+    std::vector<std::vector<float>> ch(2, std::vector<float>(48000));
+    for (int k = 0; k < 48000; ++k)
+    {
+      ch[0][k] = static_cast<float>(0.9 * std::sin(2 * M_PI * 997.0 * k / rate));
+      ch[1][k] = static_cast<float>(0.8 * std::sin(2 * M_PI * 311.0 * k / rate));
+    }
+    TDitherProcessor p;
+    ASSERT_TRUE(p.Allocate(2));
+    p.SetBits(16);
+    if (c.shape)
+      p.LoadShaping(DitherRateIndex(rate), c.noise, c.shape);
+    float* ptrs[] = {ch[0].data(), ch[1].data()};
+    for (int pos = 0; pos < 48000; pos += 2048)
+    {
+      float* block[] = {ptrs[0] + pos, ptrs[1] + pos};
+      p.Process(c.routine, block, 2, std::min(2048, 48000 - pos));
+    }
+    QString const path = dir.filePath("d.wav");
+    ASSERT_TRUE(Write24BitWav(path, ch, rate));
+    QString const stats = SoxStats(path);
+    EXPECT_TRUE(stats.contains(QRegularExpression("Bit-depth\\s+16/16\\s+16/16\\s+16/16")))
+        << stats.toStdString();
+  }
 }
