@@ -1,0 +1,238 @@
+// The dither, master volume, leveler and limiter against sox on the same ten-minute 48 kHz stereo file,
+// in 2048-frame blocks. Each benchmark times our pass over the whole file and sox's run on it (and sox
+// merely reading the file, so that its effect alone can be told), and reports nanoseconds per
+// frame-channel and the ratio sox / ours (above 1: we are faster).
+#include "source/AudioEngine/LevelerProcessing.h"
+#include "source/AudioEngine/MasterVolumeProcessing.h"
+#include "source/AudioEngine/TDitherProcessor.h"
+#include "source/AudioEngine/TLimiter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 48000;
+constexpr int kChannels = 2;
+constexpr int kFrames = kRate * 600;
+constexpr int kBlock = 2048;
+
+using TChannels = std::vector<std::vector<float>>;
+
+void Put32(std::FILE* f, uint32_t v)
+{
+  unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  std::fwrite(b, 1, 4, f);
+}
+
+void Put16(std::FILE* f, uint32_t v)
+{
+  unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+  std::fwrite(b, 1, 2, f);
+}
+
+// Music-like: two partials per channel and a slow swell, near full scale at its loudest.
+TChannels const& Signal()
+{
+  static TChannels const signal = []
+  {
+    TChannels s(kChannels, std::vector<float>(kFrames));
+    for (int c = 0; c < kChannels; ++c)
+      for (int k = 0; k < kFrames; ++k)
+      {
+        double const t = static_cast<double>(k) / kRate;
+        double const swell = 0.55 + 0.45 * std::sin(2 * M_PI * 0.05 * t + c);
+        s[c][k] = static_cast<float>(swell * (0.6 * std::sin(2 * M_PI * (220.0 + 110 * c) * t) +
+                                              0.35 * std::sin(2 * M_PI * 1733.0 * t)));
+      }
+    return s;
+  }();
+  return signal;
+}
+
+// The same samples as a 32-bit float WAV, written once per run.
+std::string const& SignalFile()
+{
+  static std::string const path = []
+  {
+    char const* tmp = std::getenv("TMPDIR");
+    std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnelo-mastering-bench.wav";
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f)
+      return std::string();
+    TChannels const& s = Signal();
+    uint32_t const data = static_cast<uint32_t>(kFrames) * kChannels * 4;
+    std::fwrite("RIFF", 1, 4, f);
+    Put32(f, 36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    Put32(f, 16);
+    Put16(f, 3);
+    Put16(f, kChannels);
+    Put32(f, kRate);
+    Put32(f, kRate * kChannels * 4);
+    Put16(f, kChannels * 4);
+    Put16(f, 32);
+    std::fwrite("data", 1, 4, f);
+    Put32(f, data);
+    std::vector<float> frames(static_cast<std::size_t>(kBlock) * kChannels);
+    for (int pos = 0; pos < kFrames; pos += kBlock)
+    {
+      int const n = std::min(kBlock, kFrames - pos);
+      for (int k = 0; k < n; ++k)
+        for (int c = 0; c < kChannels; ++c)
+          frames[static_cast<std::size_t>(k * kChannels + c)] = s[c][pos + k];
+      std::fwrite(frames.data(), sizeof(float), static_cast<std::size_t>(n) * kChannels, f);
+    }
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+double Seconds(std::function<void()> const& work)
+{
+  auto const start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double SoxSeconds(std::string const& arguments)
+{
+  std::string const command = "sox " + arguments + " > /dev/null 2>&1";
+  int status = 0;
+  double const s = Seconds([&] { status = std::system(command.c_str()); });
+  return status == 0 ? s : -1.0;
+}
+
+// Runs ours over the whole signal block by block (on a fresh copy, not timed) and sox with the
+// given arguments, and reports both.
+void Compare(benchmark::State& state, std::string const& soxArguments,
+             std::function<void(float* const*, int)> const& block, std::function<void()> const& reset)
+{
+  std::string const& file = SignalFile();
+  if (file.empty())
+  {
+    state.SkipWithError("cannot write the signal file");
+    return;
+  }
+  double const count = static_cast<double>(kFrames) * kChannels;
+  double ours = 0, sox = 0, soxRead = 0;
+  for (auto _ : state)
+  {
+    TChannels copy = Signal();
+    reset();
+    double const t = Seconds(
+        [&]
+        {
+          for (int pos = 0; pos < kFrames; pos += kBlock)
+          {
+            float* ptrs[kChannels] = {copy[0].data() + pos, copy[1].data() + pos};
+            block(ptrs, std::min(kBlock, kFrames - pos));
+          }
+        });
+    benchmark::DoNotOptimize(copy[0][12345]);
+    state.SetIterationTime(t);
+    ours = t;
+    sox = SoxSeconds("\"" + file + "\" " + soxArguments);
+    soxRead = SoxSeconds("\"" + file + "\" -n");
+  }
+  state.counters["ours_ns_per_fc"] = ours * 1e9 / count;
+  state.counters["sox_ns_per_fc"] = sox * 1e9 / count;
+  state.counters["sox_effect_ns_per_fc"] = (sox - soxRead) * 1e9 / count;
+  state.counters["ratio_sox_over_ours"] = sox / ours;
+  state.counters["ratio_sox_effect_over_ours"] = (sox - soxRead) / ours;
+  state.counters["x_realtime"] = 600.0 / ours;
+}
+
+void BM_DitherShaped(benchmark::State& state)
+{
+  TDitherProcessor p;
+  p.Allocate(kChannels);
+  Compare(
+      state, "-b 16 -n dither -s",
+      [&](float* const* ch, int n) { p.Process(EDitherTriangularShaped, ch, kChannels, n); },
+      [&]
+      {
+        p.SetBits(16);
+        p.LoadShaping(DitherRateIndex(kRate), 1, 3);
+        p.ClearErrors();
+      });
+}
+
+void BM_DitherUnshaped(benchmark::State& state)
+{
+  TDitherProcessor p;
+  p.Allocate(kChannels);
+  Compare(
+      state, "-b 16 -n dither",
+      [&](float* const* ch, int n) { p.Process(EDitherTriangular, ch, kChannels, n); },
+      [&] { p.SetBits(16); });
+}
+
+void BM_MasterVolume(benchmark::State& state)
+{
+  float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
+  Compare(
+      state, "-n gain -3",
+      [&](float* const* ch, int n)
+      {
+        for (int c = 0; c < kChannels; ++c)
+          MasterVolumeGain(ch[c], ch[c], n, gain, gain);
+      },
+      [] {});
+}
+
+void BM_MasterVolumeAndDither(benchmark::State& state)
+{
+  float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
+  TDitherProcessor p;
+  p.Allocate(kChannels);
+  Compare(
+      state, "-b 16 -n gain -3 dither -s",
+      [&](float* const* ch, int n)
+      {
+        for (int c = 0; c < kChannels; ++c)
+          MasterVolumeGain(ch[c], ch[c], n, gain, gain);
+        p.Process(EDitherTriangularShaped, ch, kChannels, n);
+      },
+      [&]
+      {
+        p.SetBits(16);
+        p.LoadShaping(DitherRateIndex(kRate), 1, 3);
+      });
+}
+
+void BM_Leveler(benchmark::State& state)
+{
+  float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
+  Compare(
+      state, "-n gain -3",
+      [&](float* const* ch, int n) { LevelerProcess(ch, 2, ch, 2, n, gain, gain, false); }, [] {});
+}
+
+void BM_Limiter(benchmark::State& state)
+{
+  TLimiter lim;
+  lim.inputGain = ToLimiterValue(0, 6.0f);
+  lim.ceiling = ToLimiterValue(1, -1.0f);
+  Compare(
+      state, "-n gain 6 compand 0,0.1 -6,-6,0,-1 0 -90 0.0417",
+      [&](float* const* ch, int n) { lim.Process(ch, ch, n, false); }, [&] { lim.Init(kRate, kChannels); });
+}
+} // namespace
+
+BENCHMARK(BM_DitherShaped)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DitherUnshaped)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MasterVolume)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Leveler)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MasterVolumeAndDither)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Limiter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
