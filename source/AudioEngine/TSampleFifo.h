@@ -1,0 +1,26 @@
+// A multi-channel float FIFO: channel count, capacity, two frame counters and the channel pointers
+// of the TFloatBufferArray that owns the samples. Used as a ring, the first counter is the fill and
+// the second the write position; the oldest frame sits at write position - fill (mod capacity).
+// A default record is an empty FIFO without storage. One thread at a time.
+#pragma once
+
+#include "source/AudioEngine/TFloatBufferArray.h"
+
+#include <cstdint>
+
+struct TSampleFifo
+{
+  int32_t channelCount = 0;
+  int32_t capacity = 0;
+  int32_t first = 0;
+  int32_t second = 0;
+  float** channels = nullptr;
+  TFloatBufferArray storage;
+  int32_t extraFrames = 0;
+};
+
+// Copies n frames of every channel from source[c] + offset into the ring at its write position, in
+// runs that end at the free space (or, with overwrite, at the end of storage whatever the fill, so
+// that the oldest frames are overwritten and all n are written); the write position wraps to 0, the
+// fill stops at the capacity. Returns the frames written.
+int RingBufferCopy(TSampleFifo& fifo, float const* const* source, int offset, int n, bool overwrite);

@@ -1,0 +1,60 @@
+// The editor object of one element, attached to it as its observer (a weak reference). The element
+// tells it, in this order of its operations, to read parameters, that processing started or stopped,
+// and that the format changed; all do nothing by default except the format change, which keeps the
+// values. Lives on the main thread; the element may call it from its queue's thread.
+#pragma once
+
+#include "source/PlugIns/TPluginRef.h"
+
+#include <QObject>
+
+class TPlugin;
+struct TRefOpcodes;
+
+class TPluginUi : public QObject
+{
+  Q_OBJECT
+
+public:
+  explicit TPluginUi(TPluginRef const& ref = TPluginRef(), int kind = 0, bool hostDrawn = false);
+  ~TPluginUi() override;
+
+  // The handle of the edited element; the engine sets it, a handle that goes away clears it.
+  void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
+  TPlugin* GetPlugin() const { return m_plugin; }
+  TPluginRef const& GetPluginRef() const { return m_ref; }
+  int GetKind() const { return m_kind; }
+  bool IsHostDrawn() const { return m_hostDrawn; }
+
+  // Reads the parameters into r (its target index already set).
+  virtual void OnParametersChanged(TRefOpcodes* r);
+  virtual void OnProcessingStarted();
+  virtual void OnProcessingStopped();
+  // Keeps the values; a new channel count refreshes the channel display on the main thread (at once
+  // there, posted from elsewhere).
+  virtual void OnFormatChange(int sampleRate, int channels, int channelLayout);
+  // The window updates its channel-processing action; nothing without a window.
+  virtual void RefreshChannelProcessing();
+
+  // Marks the editor as closing and deletes it: at once on its own thread, else through its event
+  // loop. The flags say whether parameters may be saved and the window deleted.
+  void DeleteUi(bool canSaveParams, bool canDeletePluginWindow);
+
+  bool IsClosing() const { return m_closing; }
+  int GetSampleRate() const { return m_sampleRate; }
+  int GetChannelCount() const { return m_channels; }
+  int GetChannelLayout() const { return m_channelLayout; }
+
+protected slots:
+  virtual void _OnChannelChange();
+
+private:
+  TPluginRef m_ref;
+  TPlugin* m_plugin = nullptr;
+  int m_kind;
+  bool m_hostDrawn;
+  bool m_closing = false;
+  int m_sampleRate = 44100;
+  int m_channels = 2;
+  int m_channelLayout = 16;
+};
