@@ -67,6 +67,7 @@ bool TDitherProcessor::Allocate(int channels)
     return false;
   }
   std::fill(std::begin(coefficients), std::end(coefficients), 0.0);
+  order = kDitherMaxOrder;
   channelCount = channels;
   return true;
 }

@@ -34,7 +34,8 @@ class TDitherProcessor
 public:
   TDitherProcessor();
 
-  // Per-channel state for this many channels (zeroed); false, with no state, when memory is short.
+  // Per-channel state for this many channels (zeroed, no filter, order 9); false, with no state, when
+  // memory is short.
   bool Allocate(int channels);
   void Free();
   bool HasState() const { return channelCount > 0; }

@@ -1,6 +1,7 @@
 #include "source/AudioEngine/TLimiter.h"
 
 #include "core/runtime/NumericUtilities.h"
+#include "platform/fendrel/FendrelVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,20 +16,6 @@ namespace
 float ReleaseConstant(int step)
 {
   return kLimiterReleaseConstants[std::clamp(step + 5, 0, 10)];
-}
-
-float MaxAbs(float const* data, int n)
-{
-  float m = 0.0f;
-  for (int k = 0; k < n; ++k)
-    m = std::max(m, std::fabs(data[k]));
-  return m;
-}
-
-void Scale(float* data, int n, float g)
-{
-  for (int k = 0; k < n; ++k)
-    data[k] *= g;
 }
 } // namespace
 
@@ -89,13 +76,17 @@ bool TLimiter::Init(int rate, int channels)
   }
   try
   {
-    lines.resize(static_cast<std::size_t>(channels));
-    for (auto& line : lines)
-      line.ring.assign(static_cast<std::size_t>(lookAhead), kLimiterEmptySlot);
+    lines.reserve(static_cast<std::size_t>(channels));
+    for (int c = 0; c < channels; ++c)
+    {
+      lines.push_back(std::make_unique<TLimiterChannel>(lookAhead));
+      if (!lines.back()->IsValid())
+        throw std::bad_alloc();
+    }
   }
   catch (std::bad_alloc const&)
   {
-    std::vector<TLimiterChannel>().swap(lines);
+    std::vector<std::unique_ptr<TLimiterChannel>>().swap(lines);
     return false;
   }
   return true;
@@ -103,12 +94,12 @@ bool TLimiter::Init(int rate, int channels)
 
 void TLimiter::CloseSegment(TLimiterChannel& line, int length)
 {
-  float* ring = line.ring.data();
+  float* ring = line.start;
   int const start = line.segmentStart;
   // The segment in ring order: up to the end of the ring, then from its start.
   int const first = std::min(length, lookAhead - start);
   int const second = length - first;
-  float const u = std::max(MaxAbs(ring + start, first), MaxAbs(ring, second));
+  float const u = std::max(VectorFindMaxAbs(ring + start, first), VectorFindMaxAbs(ring, second));
 
   float const g0 = inputGain;
   float const a = u * g0;
@@ -154,8 +145,8 @@ void TLimiter::CloseSegment(TLimiterChannel& line, int length)
   }
   if (g != 1.0f)
   {
-    Scale(ring + start, first, g);
-    Scale(ring, second, g);
+    VectorMulExt(g, ring + start, ring + start, first);
+    VectorMulExt(g, ring, ring, second);
   }
   line.lastGain = g;
 }
@@ -171,18 +162,18 @@ int TLimiter::Process(float const* const* in, float* const* out, int frames, boo
     for (int c = 0; c < count; ++c)
     {
       float const x0 = in[c][0];
-      lines[static_cast<std::size_t>(c)].previousSample = x0 == 0.0f ? 1.0f : -x0;
+      lines[static_cast<std::size_t>(c)]->previousSample = x0 == 0.0f ? 1.0f : -x0;
     }
   }
   int produced = 0;
   int const longest = lookAhead - 1;
   for (int c = 0; c < count; ++c)
   {
-    TLimiterChannel& line = lines[static_cast<std::size_t>(c)];
-    float* ring = line.ring.data();
+    TLimiterChannel& line = *lines[static_cast<std::size_t>(c)];
+    float* ring = line.start;
     float const* src = in[c];
     float* dst = out[c];
-    int wp = line.writePosition;
+    auto wp = static_cast<int>(line.write - ring);
     produced = 0;
     for (int i = 0; i < frames; ++i)
     {
@@ -211,7 +202,8 @@ int TLimiter::Process(float const* const* in, float* const* out, int frames, boo
       else if (pad)
         dst[produced++] = 0.0f;
     }
-    line.writePosition = wp;
+    line.write = ring + wp;
+    line.lastWritten = ring + (wp == 0 ? lookAhead - 1 : wp - 1);
   }
   return produced;
 }
@@ -220,7 +212,7 @@ int TLimiter::HeldSamples() const
 {
   if (lines.empty())
     return 0;
-  return static_cast<int>(std::min<int64_t>(lines.front().written, lookAhead));
+  return static_cast<int>(std::min<int64_t>(lines.front()->written, lookAhead));
 }
 
 bool TLimiter::Flush(bool flush, void* data, int value, int* flushedFrames, bool pad)
@@ -252,7 +244,7 @@ bool TLimiter::Flush(bool flush, void* data, int value, int* flushedFrames, bool
       result = false;
     }
   }
-  std::vector<TLimiterChannel>().swap(lines);
+  std::vector<std::unique_ptr<TLimiterChannel>>().swap(lines);
   return result;
 }
 

@@ -4,13 +4,16 @@
 // allocates. Only Flush allocates, for the tail it hands on.
 #pragma once
 
+#include "platform/fendrel/TSampleDelayLine.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The release constants selected by the softness steps -5 ... 5.
 extern float const kLimiterReleaseConstants[11];
 // What a ring slot holds until it is written: the largest finite float.
-constexpr float kLimiterEmptySlot = 3.4028235e38f;
+constexpr float kLimiterEmptySlot = TSampleDelayLine::kEmptySample;
 
 // The settings of a limiter. Inside the limiter the first three are linear factors and a release
 // constant; inside a parameter block they hold dB, dB and a softness step.
@@ -43,10 +46,10 @@ public:
 };
 
 // One channel's ring and segment state.
-struct TLimiterChannel
+struct TLimiterChannel : TSampleDelayLine
 {
-  std::vector<float> ring;
-  int writePosition = 0;
+  explicit TLimiterChannel(int length) : TSampleDelayLine(length) {}
+
   // Samples written since the start, so that a written slot is never mistaken for an empty one.
   int64_t written = 0;
   float previousSample = 0.0f;
@@ -82,10 +85,10 @@ public:
   int LookAhead() const { return lookAhead; }
   int Channels() const { return channelCount; }
   bool HasLines() const { return !lines.empty(); }
-  TLimiterChannel const& Line(int c) const { return lines[static_cast<std::size_t>(c)]; }
+  TLimiterChannel const& Line(int c) const { return *lines[static_cast<std::size_t>(c)]; }
 
 protected:
-  std::vector<TLimiterChannel> lines;
+  std::vector<std::unique_ptr<TLimiterChannel>> lines;
   int sampleRate = 0;
   int channelCount = 0;
   int lookAhead = 0;

@@ -312,7 +312,8 @@ TEST(Limiter, CountsAndLatency)
   TLimiter lim;
   EXPECT_TRUE(lim.Init(44100, 2));
   EXPECT_EQ(lim.LookAhead(), 5512);
-  EXPECT_EQ(lim.Line(0).ring[17], 3.4028235e38f);
+  EXPECT_EQ(lim.Line(0).start[17], 3.4028235e38f);
+  EXPECT_EQ(lim.Line(0).GetLength(), 5512);
   EXPECT_TRUE(lim.Init(48000, 2));
   EXPECT_EQ(lim.LookAhead(), 6000);
   EXPECT_FALSE(lim.Init(8, 1));
