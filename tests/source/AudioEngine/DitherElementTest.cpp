@@ -197,7 +197,9 @@ TEST(DitherElement, BitsOutsideTheRangeFromABlock)
     double const k = static_cast<double>(f.chain.output[0][0]) / step;
     // Plain 24 bits leaves the samples alone.
     if (c.applied != 24)
+    {
       EXPECT_EQ(k, static_cast<double>(static_cast<long long>(k)));
+    }
   }
 }
 
