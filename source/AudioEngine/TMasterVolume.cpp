@@ -367,8 +367,9 @@ void TMasterVolume::SetOpcodes(TRefOpcodes* r)
   if (b->ShouldApply(0))
   {
     Lock();
-    int const k = outputChannels;
-    EnsureGains(targetGains, std::max({2, k, 8, inputChannels}));
+    // One gain per input channel: a background queue's mix writes fewer channels than it reads.
+    int const k = std::max(outputChannels, inputChannels);
+    EnsureGains(targetGains, std::max({2, k, 8}));
     b->GetParameterData(0, targetGains.buffer, k);
     if (outputChannels == 1)
       Gains(targetGains)[1] = Gains(targetGains)[0];
