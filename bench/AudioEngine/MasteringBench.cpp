@@ -1,7 +1,8 @@
 // The dither, master volume, leveler and limiter against sox on the same ten-minute 48 kHz stereo file,
-// in 2048-frame blocks. Each benchmark times our pass over the whole file and sox's run on it (and sox
-// merely reading the file, so that its effect alone can be told), and reports nanoseconds per
-// frame-channel and the ratio sox / ours (above 1: we are faster).
+// in 2048-frame blocks. Each benchmark times our pass over the whole file and sox's run on it, writing
+// its output file, and sox's run without the effect (the same conversion and writing), so that the
+// effect's own cost can be told; it reports nanoseconds per frame-channel and the ratios sox / ours
+// (above 1: we are faster).
 #include "source/AudioEngine/LevelerProcessing.h"
 #include "source/AudioEngine/MasterVolumeProcessing.h"
 #include "source/AudioEngine/TDitherProcessor.h"
@@ -105,8 +106,22 @@ double Seconds(std::function<void()> const& work)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double SoxSeconds(std::string const& arguments)
+std::string const& OutputFile()
 {
+  static std::string const path = SignalFile().empty() ? std::string() : SignalFile() + ".out.wav";
+  return path;
+}
+
+// The arguments with IN and OUT replaced by the signal file and the output file.
+double SoxSeconds(std::string arguments)
+{
+  for (auto const& [key, value] :
+       {std::pair<std::string, std::string>{"IN", SignalFile()}, {"OUT", OutputFile()}})
+  {
+    std::size_t const at = arguments.find(key);
+    if (at != std::string::npos)
+      arguments.replace(at, key.size(), "\"" + value + "\"");
+  }
   std::string const command = "sox " + arguments + " > /dev/null 2>&1";
   int status = 0;
   double const s = Seconds([&] { status = std::system(command.c_str()); });
@@ -114,8 +129,8 @@ double SoxSeconds(std::string const& arguments)
 }
 
 // Runs ours over the whole signal block by block (on a fresh copy, not timed) and sox with the
-// given arguments, and reports both.
-void Compare(benchmark::State& state, std::string const& soxArguments,
+// given arguments and without the effect, and reports them; no sox arguments: ours only.
+void Compare(benchmark::State& state, std::string const& soxArguments, std::string const& soxBaseline,
              std::function<void(float* const*, int)> const& block, std::function<void()> const& reset)
 {
   std::string const& file = SignalFile();
@@ -125,7 +140,7 @@ void Compare(benchmark::State& state, std::string const& soxArguments,
     return;
   }
   double const count = static_cast<double>(kFrames) * kChannels;
-  double ours = 0, sox = 0, soxRead = 0;
+  double ours = 0, sox = 0, soxPlain = 0;
   for (auto _ : state)
   {
     TChannels copy = Signal();
@@ -142,15 +157,25 @@ void Compare(benchmark::State& state, std::string const& soxArguments,
     benchmark::DoNotOptimize(copy[0][12345]);
     state.SetIterationTime(t);
     ours = t;
-    sox = SoxSeconds("\"" + file + "\" " + soxArguments);
-    soxRead = SoxSeconds("\"" + file + "\" -n");
+    if (!soxArguments.empty())
+    {
+      sox = SoxSeconds(soxArguments);
+      soxPlain = SoxSeconds(soxBaseline);
+    }
   }
   state.counters["ours_ns_per_fc"] = ours * 1e9 / count;
-  state.counters["sox_ns_per_fc"] = sox * 1e9 / count;
-  state.counters["sox_effect_ns_per_fc"] = (sox - soxRead) * 1e9 / count;
-  state.counters["ratio_sox_over_ours"] = sox / ours;
-  state.counters["ratio_sox_effect_over_ours"] = (sox - soxRead) / ours;
   state.counters["x_realtime"] = 600.0 / ours;
+  if (soxArguments.empty())
+    return;
+  if (sox < 0 || soxPlain < 0)
+  {
+    state.SkipWithError("sox failed");
+    return;
+  }
+  state.counters["sox_ns_per_fc"] = sox * 1e9 / count;
+  state.counters["sox_effect_ns_per_fc"] = (sox - soxPlain) * 1e9 / count;
+  state.counters["ratio_sox_over_ours"] = sox / ours;
+  state.counters["ratio_sox_effect_over_ours"] = (sox - soxPlain) / ours;
 }
 
 void BM_DitherShaped(benchmark::State& state)
@@ -158,7 +183,7 @@ void BM_DitherShaped(benchmark::State& state)
   TDitherProcessor p;
   p.Allocate(kChannels);
   Compare(
-      state, "-b 16 -n dither -s",
+      state, "IN -b 16 OUT dither -s", "-D IN -b 16 OUT",
       [&](float* const* ch, int n) { p.Process(EDitherTriangularShaped, ch, kChannels, n); },
       [&]
       {
@@ -173,7 +198,7 @@ void BM_DitherUnshaped(benchmark::State& state)
   TDitherProcessor p;
   p.Allocate(kChannels);
   Compare(
-      state, "-b 16 -n dither",
+      state, "IN -b 16 OUT dither", "-D IN -b 16 OUT",
       [&](float* const* ch, int n) { p.Process(EDitherTriangular, ch, kChannels, n); },
       [&] { p.SetBits(16); });
 }
@@ -182,7 +207,7 @@ void BM_MasterVolume(benchmark::State& state)
 {
   float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
   Compare(
-      state, "-n gain -3",
+      state, "IN OUT gain -3", "IN OUT",
       [&](float* const* ch, int n)
       {
         for (int c = 0; c < kChannels; ++c)
@@ -197,7 +222,7 @@ void BM_MasterVolumeAndDither(benchmark::State& state)
   TDitherProcessor p;
   p.Allocate(kChannels);
   Compare(
-      state, "-b 16 -n gain -3 dither -s",
+      state, "IN -b 16 OUT gain -3 dither -s", "-D IN -b 16 OUT",
       [&](float* const* ch, int n)
       {
         for (int c = 0; c < kChannels; ++c)
@@ -215,7 +240,7 @@ void BM_Leveler(benchmark::State& state)
 {
   float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
   Compare(
-      state, "-n gain -3",
+      state, "IN OUT gain -3", "IN OUT",
       [&](float* const* ch, int n) { LevelerProcess(ch, 2, ch, 2, n, gain, gain, false); }, [] {});
 }
 
@@ -225,8 +250,8 @@ void BM_Limiter(benchmark::State& state)
   lim.inputGain = ToLimiterValue(0, 6.0f);
   lim.ceiling = ToLimiterValue(1, -1.0f);
   Compare(
-      state, "-n gain 6 compand 0,0.1 -6,-6,0,-1 0 -90 0.0417",
-      [&](float* const* ch, int n) { lim.Process(ch, ch, n, false); }, [&] { lim.Init(kRate, kChannels); });
+      state, "", "", [&](float* const* ch, int n) { lim.Process(ch, ch, n, false); },
+      [&] { lim.Init(kRate, kChannels); });
 }
 } // namespace
 

@@ -26,6 +26,19 @@ float const kDitherShapingCoefficients[2][2][4][kDitherMaxOrder] = {
 
 namespace
 {
+// The element's generator held in registers through a loop.
+struct TGenerator
+{
+  uint32_t state;
+  uint32_t const multiplier;
+  double const scale;
+  double Next()
+  {
+    state *= multiplier;
+    return static_cast<double>(state) * scale - 0.5;
+  }
+};
+
 enum ENoise
 {
   ENoiseNone = 0,
@@ -122,8 +135,11 @@ double TDitherProcessor::Quantise(double v) const
 {
   double t = v * lsbInverse;
   t = t > 0 ? t + 0.5 : t - 0.5;
-  // Saturate before truncating: a huge or undefined sample must not make the conversion undefined.
-  t = std::fmin(std::fmax(t, -2147483648.0), 2147483647.0);
+  // Saturate before truncating: a huge or undefined (NaN) sample must not make the conversion undefined.
+  if (!(t >= -2147483648.0))
+    t = -2147483648.0;
+  if (t > 2147483647.0)
+    t = 2147483647.0;
   return static_cast<double>(static_cast<int32_t>(t)) * lsb;
 }
 
@@ -131,6 +147,8 @@ template<int Noise> void TDitherProcessor::ProcessUnshaped(float* data, int chan
 {
   double const q = lsb;
   double p = previousUniform[static_cast<std::size_t>(channel)];
+  TGenerator g{randomState, multiplier, uniformScale};
+  auto Draw = [&g] { return g.Next(); };
   for (int k = 0; k < frames; ++k)
   {
     double x = static_cast<double>(data[k]);
@@ -148,6 +166,7 @@ template<int Noise> void TDitherProcessor::ProcessUnshaped(float* data, int chan
     }
     data[k] = static_cast<float>(Quantise(x));
   }
+  randomState = g.state;
   previousUniform[static_cast<std::size_t>(channel)] = p;
 }
 
@@ -155,19 +174,27 @@ template<int N, int Noise> void TDitherProcessor::ProcessShaped(float* data, int
 {
   double const q = lsb;
   auto const c = static_cast<std::size_t>(channel);
-  double* h = history.data() + c * kDitherMaxOrder;
+  double* stored = history.data() + c * kDitherMaxOrder;
   double e = quantError[c];
   double p = previousUniform[c];
+  // History and filter in locals, so that the unrolled loop keeps them in registers.
+  double h[N];
   double co[N];
   for (int k = 0; k < N; ++k)
+  {
+    h[k] = stored[k];
     co[k] = coefficients[k];
+  }
+  TGenerator g{randomState, multiplier, uniformScale};
+  auto Draw = [&g] { return g.Next(); };
   for (int i = 0; i < frames; ++i)
   {
     for (int k = N - 1; k >= 1; --k)
       h[k] = h[k - 1];
     h[0] = e;
+    // Oldest errors first: only the last term waits for the previous sample's error.
     double d = 0.0;
-    for (int k = 0; k < N; ++k)
+    for (int k = N - 1; k >= 0; --k)
       d += co[k] * h[k];
     double const v = static_cast<double>(data[i]) - d;
     double noise = 0.0;
@@ -188,6 +215,9 @@ template<int N, int Noise> void TDitherProcessor::ProcessShaped(float* data, int
     e = y - v;
     data[i] = static_cast<float>(y);
   }
+  for (int k = 0; k < N; ++k)
+    stored[k] = h[k];
+  randomState = g.state;
   quantError[c] = e;
   previousUniform[c] = p;
 }
