@@ -36,6 +36,8 @@ public:
   TVarneloLimiter(CBQueueDispatcher callback, void* userData, TRefOpcodes* block);
   ~TVarneloLimiter() override;
 
+  // The limiter's own Process stays callable beside the element's.
+  using TLimiter::Process;
   int Process(TElementBuffers* block, int unused) override;
   int ProcessFlushedSamples(TElementBuffers*) override { return 0; }
   void SetOpcodes(TRefOpcodes* r) override;

@@ -269,6 +269,8 @@ TEST(Limiter, LongHalfWavesLeaveScaled)
   TSettings const dc{44100, 6, 0, 0};
   TRun const flat = RunLimiter(TChannels{std::vector<float>(30000, 0.8f)}, dc);
   ExpectBelowCeiling(flat, dc);
+  // Scaled from the first sample on, not left at 0.8 until the tail.
+  EXPECT_GE(flat.produced[0].front(), 0.99999994f);
   EXPECT_GE(flat.flushed[0].back(), 0.99999994f);
 }
 
