@@ -87,15 +87,3 @@ void MasterVolumeDownmix(float const* const* channels, int channelCount, int lay
     right[k] = r;
   }
 }
-
-void MasterVolumeMid(float const* left, float const* right, float* destination, int frames)
-{
-  for (int k = 0; k < frames; ++k)
-    destination[k] = 0.5f * (left[k] + right[k]);
-}
-
-void MasterVolumeSide(float const* left, float const* right, float* destination, int frames)
-{
-  for (int k = 0; k < frames; ++k)
-    destination[k] = 0.5f * (left[k] - right[k]);
-}

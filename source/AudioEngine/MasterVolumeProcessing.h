@@ -19,7 +19,3 @@ void DownmixFactorPair(int channel, int role, int& leftIndex, int& rightIndex);
 // only when frames are processed in order, so callers pass separate outputs or accept that.
 void MasterVolumeDownmix(float const* const* channels, int channelCount, int layout, float const* factors,
                          float* left, float* right, int frames);
-
-// The mid (L + R) / 2 and the side (L - R) / 2 of a left/right pair.
-void MasterVolumeMid(float const* left, float const* right, float* destination, int frames);
-void MasterVolumeSide(float const* left, float const* right, float* destination, int frames);

@@ -74,7 +74,7 @@ void TPlugin::CopyFrom(TPlugin const& other)
 {
   ref = other.ref;
   element = other.element;
-  bypass = other.bypass;
+  bypass.store(other.bypass.load());
   keepEditorOnClose = other.keepEditorOnClose;
   closing.store(other.closing.load());
   name = other.name;
@@ -434,11 +434,15 @@ void TAbstractAudioQueueElement::FeedTap(TLevelTap& tap, float* const* samples, 
         for (int done = 0; done < frames;)
         {
           int const piece = std::min(frames - done, scratch.frameCapacity);
-          for (int k = 0; k < piece; ++k)
+          // In runs that end at the ring's end, so that both copies are plain block moves.
+          for (int k = 0; k < piece;)
           {
-            out[k] = ring[pos];
-            ring[pos] = in[done + k];
-            if (++pos == d)
+            int const run = std::min(piece - k, d - pos);
+            std::memcpy(out + k, ring + pos, static_cast<size_t>(run) * sizeof(float));
+            std::memcpy(ring + pos, in + done + k, static_cast<size_t>(run) * sizeof(float));
+            k += run;
+            pos += run;
+            if (pos == d)
               pos = 0;
           }
           peak = std::max(peak, VectorFindMaxAbs(out, piece));
@@ -599,8 +603,7 @@ int TAbstractAudioQueueElement::SetBypass(int value)
   int previous;
   {
     QMutexLocker lock(&m_mutex);
-    previous = handle.bypass;
-    handle.bypass = value;
+    previous = handle.bypass.exchange(value);
   }
   if (previous == 0 && isProcessing)
   {

@@ -299,7 +299,7 @@ void TMasterVolume::Mix(float* const* s, int inCount, float* const* out, int out
     {
     case TMasterVolumeOpcodes::EMixMono:
       VectorAddToVectorExt(s[0], s[1], out[0], n);
-      VectorMulExt(0.5f, out[0], out[0], n);
+      VectorMul(0.5f, out[0], n);
       break;
     case TMasterVolumeOpcodes::EMixLeft:
       CopyChannel(s[0], out[0], n);
@@ -308,10 +308,10 @@ void TMasterVolume::Mix(float* const* s, int inCount, float* const* out, int out
       CopyChannel(s[1], out[0], n);
       break;
     case TMasterVolumeOpcodes::EMixMid:
-      MasterVolumeMid(s[0], s[1], out[0], n);
+      LeftRightToMid(s[0], s[1], out[0], n);
       break;
     case TMasterVolumeOpcodes::EMixSide:
-      MasterVolumeSide(s[0], s[1], out[0], n);
+      LeftRightToSide(s[0], s[1], out[0], n);
       break;
     case TMasterVolumeOpcodes::EMixMonoInverted:
       CopyChannel(s[0], out[0], n);

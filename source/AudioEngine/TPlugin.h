@@ -40,8 +40,9 @@ public:
   TAbstractAudioQueueElement* element = nullptr;
   TRefOpcodes* params = nullptr;
   bool ownsParams = false;
-  // Hard bypass: 0 active.
-  int32_t bypass = 0;
+  // Hard bypass: 0 active. Written by holders and opcode 31, read by the block path on the queue's
+  // thread, hence atomic.
+  std::atomic<int32_t> bypass{0};
   bool keepEditorOnClose = false;
   std::atomic<int32_t> closing{0};
   TFileName name;

@@ -134,6 +134,27 @@ TEST(ElementBlockTest, ADelayedPeakTapShowsAnImpulseDelayFramesLater)
   }
 }
 
+// Blocks longer than the scratch buffers are measured in pieces, with the ring wrapping inside them.
+TEST(ElementBlockTest, ALongBlockIsMeasuredThroughTheDelayInPieces)
+{
+  TFixture f({}, 2, 2, 5000);
+  ASSERT_EQ(f.element.handle.Dispatch(17), 0);
+  ASSERT_EQ(f.element.handle.Dispatch(9, nullptr, 3000), 1);
+  f.block.inPtrs[0][100] = 0.75f;
+  f.block.inPtrs[0][4900] = -0.5f;
+  f.Run();
+  float peaks[2];
+  f.element.handle.Dispatch(15, peaks, 2);
+  EXPECT_EQ(peaks[0], 0.75f);
+  f.Silence();
+  f.Run();
+  f.element.handle.Dispatch(15, peaks, 2);
+  EXPECT_EQ(peaks[0], 0.5f);
+  f.Run();
+  f.element.handle.Dispatch(15, peaks, 2);
+  EXPECT_EQ(peaks[0], 0.0f);
+}
+
 TEST(ElementBlockTest, ABypassedElementWithOneInputAndTwoOutputsCopiesChannelZero)
 {
   TRecordingConfig config;
@@ -183,32 +204,63 @@ TEST(ElementBlockTest, FlushedBlocksSkipTheMuteAndAnswerMinusOneForErrors)
   EXPECT_EQ(f.element.log.back(), "Flushed 64");
 }
 
-// Steady state: a pass-through element with both taps and a delay processes blocks without a
-// single allocation on the queue's thread.
-TEST(ElementBlockTest, SteadyStateBlocksAllocateNothing)
+// A whole life through the opcode entry point: opened with {44100, 2, 0, 16}, started, fed blocks in
+// place with both taps and a delay on, bypassed, muted, asked for its delay and parameters, stopped
+// and closed. Once the first block has run, no block allocates on the queue's thread.
+TEST(ElementBlockTest, AWholeLifeAllocatesNothingPerBlock)
 {
   TRecordingConfig config;
   config.logProcess = false;
+  config.delay = 33;
   TFixture f(config, 2, 8, 2048);
   for (int tap : {17, 19, 23, 25})
     ASSERT_EQ(f.element.handle.Dispatch(tap), 0);
   ASSERT_EQ(f.element.handle.Dispatch(9, nullptr, 300), 1);
   for (int i = 0; i < 2048; ++i)
-    f.block.inPtrs[0][i] = f.block.inPtrs[1][i] = static_cast<float>(i % 100) / 50.0f - 1.0f;
-  f.Run();
+    f.block.inPtrs[0][i] = f.block.inPtrs[1][i] = static_cast<float>(i % 100) / 45.0f - 1.1f;
+  EXPECT_EQ(f.Run(), 2048);
 
-  long allocations;
+  long blockAllocations = 0;
+  auto runCounted = [&f, &blockAllocations](int blocks)
   {
     TAllocationCounter counter;
-    for (int b = 0; b < 16; ++b)
-      f.Run();
+    for (int b = 0; b < blocks; ++b)
+      EXPECT_EQ(f.Run(), 2048);
+    blockAllocations += counter.Count();
+  };
+  runCounted(16);
+  {
     // A level read between blocks, as the meters do, allocates nothing either.
+    TAllocationCounter counter;
     float peaks[8];
     int overs[8];
-    f.element.handle.Dispatch(21, peaks, 8);
-    f.element.handle.Dispatch(22, overs, 8);
-    allocations = counter.Count();
+    EXPECT_EQ(f.element.handle.Dispatch(21, peaks, 8), 1);
+    EXPECT_EQ(f.element.handle.Dispatch(22, overs, 8), 1);
+    EXPECT_GT(peaks[0], 1.0f);
+    EXPECT_GT(overs[0], 0);
+    blockAllocations += counter.Count();
   }
-  EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(f.element.processCalls, 17);
+  int const processed = f.element.processCalls;
+  ASSERT_EQ(f.element.handle.Dispatch(31, nullptr, 1), 0);
+  runCounted(4);
+  ASSERT_EQ(f.element.handle.Dispatch(31, nullptr, 0), 1);
+  int mute[4] = {0, 1, 0, 0};
+  ASSERT_EQ(f.element.handle.Dispatch(27, mute), 1);
+  runCounted(4);
+  EXPECT_EQ(f.element.processCalls, processed);
+  EXPECT_EQ(f.block.inPtrs[1][100], 0.0f);
+  mute[1] = 0;
+  ASSERT_EQ(f.element.handle.Dispatch(27, mute), 1);
+  runCounted(4);
+  EXPECT_EQ(f.element.processCalls, processed + 4);
+  EXPECT_EQ(blockAllocations, 0);
+
+  EXPECT_EQ(f.element.handle.Dispatch(8), 33);
+  TTestOpcodes parameters;
+  EXPECT_EQ(f.element.handle.Dispatch(13, parameters.GetRef(), -3), 1);
+  EXPECT_EQ(parameters.values[0], 0.5);
+  EXPECT_EQ(f.element.handle.Dispatch(7), 0);
+  EXPECT_EQ(f.element.IsProcessing(), 0);
+  EXPECT_EQ(f.element.handle.Dispatch(4), 0);
+  EXPECT_EQ(f.element.IsOpen(), 0);
 }

@@ -2,11 +2,13 @@
 #include "RecordingElement.h"
 #include "core/runtime/MessageCapture.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -396,7 +398,7 @@ TEST(PluginHandleTest, CopiesCloneTheParameterBlock)
   ASSERT_NE(copy.params, nullptr);
   EXPECT_NE(copy.params, element.handle.params);
   EXPECT_EQ(static_cast<TTestOpcodes*>(copy.params->opcodes)->values[0], 0.125);
-  EXPECT_EQ(copy.bypass, 1);
+  EXPECT_EQ(copy.bypass.load(), 1);
   EXPECT_TRUE(copy.keepEditorOnClose);
   EXPECT_EQ(copy.label, QString("label"));
   EXPECT_EQ(copy.ref.GetKey(), element.handle.ref.GetKey());
@@ -476,4 +478,22 @@ TEST(EditorObserverTest, AHandleThatGoesAwayClearsTheEditorsBackReference)
     EXPECT_EQ(ui.GetPlugin(), &element.handle);
   }
   EXPECT_EQ(ui.GetPlugin(), nullptr);
+}
+
+TEST(EditorObserverTest, AChannelChangeRefreshesTheDisplayOnTheMainThread)
+{
+  TLog uiLog;
+  TRecordingUi ui(&uiLog);
+  ui.OnFormatChange(48000, 2, 16);
+  EXPECT_EQ(ui.channelChangeThread, nullptr);
+  ui.OnFormatChange(48000, 1, 0);
+  EXPECT_EQ(ui.channelChangeThread, QThread::currentThread());
+
+  ui.channelChangeThread = nullptr;
+  std::thread([&ui] { ui.OnFormatChange(44100, 6, 0); }).join();
+  EXPECT_EQ(ui.GetChannelCount(), 6);
+  EXPECT_EQ(ui.GetSampleRate(), 44100);
+  EXPECT_EQ(ui.channelChangeThread, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui.channelChangeThread, QThread::currentThread());
 }

@@ -8,6 +8,8 @@
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/vst/TPluginUi.h"
 
+#include <QThread>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -238,6 +240,12 @@ public:
     TPluginUi::OnFormatChange(rate, channels, layout);
   }
   void RefreshChannelProcessing() override { m_log->push_back("ui channel processing"); }
+
+  // Which thread refreshed the channel display.
+  QThread* channelChangeThread = nullptr;
+
+protected:
+  void _OnChannelChange() override { channelChangeThread = QThread::currentThread(); }
 
 private:
   std::vector<std::string>* m_log;
