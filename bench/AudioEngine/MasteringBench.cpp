@@ -1,12 +1,13 @@
-// The dither, master volume, leveler and limiter against sox on the same ten-minute 48 kHz stereo file,
-// in 2048-frame blocks. Each benchmark times our pass over the whole file and sox's run on it, writing
-// its output file, and sox's run without the effect (the same conversion and writing), so that the
-// effect's own cost can be told; it reports nanoseconds per frame-channel and the ratios sox / ours
-// (above 1: we are faster).
-#include "source/AudioEngine/LevelerProcessing.h"
-#include "source/AudioEngine/MasterVolumeProcessing.h"
-#include "source/AudioEngine/TDitherProcessor.h"
-#include "source/AudioEngine/TLimiter.h"
+// The dither, master volume, leveler and limiter elements, driven as a queue drives them, against sox on the
+// same ten-minute 48 kHz stereo file, in 2048-frame blocks. Each benchmark times our pass over the whole file
+// and sox's run on it, writing its output file, and sox's run without the effect (the same conversion and
+// writing), so that the effect's own cost can be told; it reports nanoseconds per frame-channel and the
+// ratios sox / ours (above 1: we are faster).
+#include "source/AudioEngine/Dither.h"
+#include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TLevelerPlugin.h"
+#include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TVarneloLimiter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,80 +180,143 @@ void Compare(benchmark::State& state, std::string const& soxArguments, std::stri
   state.counters["ratio_sox_effect_over_ours"] = (sox - soxPlain) / ours;
 }
 
+// Elements from their factories, opened at 48 kHz stereo and started, run block by block through the
+// per-block wrapper as a queue runs them; each block is first copied into the queue's block record.
+class TElementRow
+{
+public:
+  TElementRow() : block(kRate, kBlock, 8, TElementBuffers::EInPlace) {}
+  ~TElementRow()
+  {
+    for (TPlugin* h : handles)
+    {
+      h->Dispatch(EOpStop);
+      h->Dispatch(EOpClose);
+      h->Dispatch(EOpDestroy);
+    }
+  }
+
+  TPlugin* Add(TPlugin* h)
+  {
+    handles.push_back(h);
+    return h;
+  }
+  // A fresh start for each pass: no gain ramp, empty limiter rings.
+  void Start()
+  {
+    for (TPlugin* h : handles)
+    {
+      h->Dispatch(EOpStop);
+      h->Dispatch(EOpStart);
+    }
+  }
+  void Run(float* const* ch, int n)
+  {
+    block.SetFrameCount(n);
+    for (int c = 0; c < kChannels; ++c)
+      std::memcpy(block.inPtrs[c], ch[c], sizeof(float) * static_cast<std::size_t>(n));
+    for (TPlugin* h : handles)
+      if (ProcessElementBlock(h, &block) <= 0)
+        break;
+  }
+
+  std::vector<TPlugin*> handles;
+  TElementBuffers block;
+};
+
+template<typename TBlock> void Apply(TPlugin* h, TBlock& b)
+{
+  h->SetOpcodes(b.GetRef(), -1);
+}
+
+TPlugin* Dither(TElementRow& row, int type, int shape)
+{
+  TPlugin* h = row.Add(CreateDitherElement(nullptr, nullptr, nullptr));
+  TElementFormat format{kRate, kChannels, 0, 16};
+  h->Dispatch(EOpOpen, &format);
+  DitherOpcodes b;
+  b.SetParameter(1, type);
+  b.SetParameter(2, shape);
+  b.SetParameter(3, 1);
+  Apply(h, b);
+  return h;
+}
+
+TPlugin* Volume(TElementRow& row, float gain)
+{
+  TPlugin* h = row.Add(CreateMasterVolumeElement(nullptr, nullptr, nullptr));
+  TElementFormat format{kRate, kChannels, 0, 16};
+  h->Dispatch(EOpOpen, &format);
+  TMasterVolumeOpcodes b;
+  float const gains[] = {gain, gain};
+  b.SetParameterData(0, gains, 2);
+  Apply(h, b);
+  return h;
+}
+
 void BM_DitherShaped(benchmark::State& state)
 {
-  TDitherProcessor p;
-  p.Allocate(kChannels);
+  TElementRow row;
+  Dither(row, 1, 3);
   Compare(
-      state, "IN -b 16 OUT dither -s", "-D IN -b 16 OUT",
-      [&](float* const* ch, int n) { p.Process(EDitherTriangularShaped, ch, kChannels, n); },
-      [&]
-      {
-        p.SetBits(16);
-        p.LoadShaping(DitherRateIndex(kRate), 1, 3);
-        p.ClearErrors();
-      });
+      state, "IN -b 16 OUT dither -s", "-D IN -b 16 OUT", [&](float* const* ch, int n) { row.Run(ch, n); },
+      [&] { row.Start(); });
 }
 
 void BM_DitherUnshaped(benchmark::State& state)
 {
-  TDitherProcessor p;
-  p.Allocate(kChannels);
+  TElementRow row;
+  Dither(row, 1, 0);
   Compare(
-      state, "IN -b 16 OUT dither", "-D IN -b 16 OUT",
-      [&](float* const* ch, int n) { p.Process(EDitherTriangular, ch, kChannels, n); },
-      [&] { p.SetBits(16); });
+      state, "IN -b 16 OUT dither", "-D IN -b 16 OUT", [&](float* const* ch, int n) { row.Run(ch, n); },
+      [&] { row.Start(); });
 }
 
 void BM_MasterVolume(benchmark::State& state)
 {
-  float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
+  TElementRow row;
+  Volume(row, static_cast<float>(std::pow(10.0, -3.0 / 20.0)));
   Compare(
-      state, "IN OUT gain -3", "IN OUT",
-      [&](float* const* ch, int n)
-      {
-        for (int c = 0; c < kChannels; ++c)
-          MasterVolumeGain(ch[c], ch[c], n, gain, gain);
-      },
-      [] {});
+      state, "IN OUT gain -3", "IN OUT", [&](float* const* ch, int n) { row.Run(ch, n); },
+      [&] { row.Start(); });
 }
 
 void BM_MasterVolumeAndDither(benchmark::State& state)
 {
-  float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
-  TDitherProcessor p;
-  p.Allocate(kChannels);
+  TElementRow row;
+  Volume(row, static_cast<float>(std::pow(10.0, -3.0 / 20.0)));
+  Dither(row, 1, 3);
   Compare(
       state, "IN -b 16 OUT gain -3 dither -s", "-D IN -b 16 OUT",
-      [&](float* const* ch, int n)
-      {
-        for (int c = 0; c < kChannels; ++c)
-          MasterVolumeGain(ch[c], ch[c], n, gain, gain);
-        p.Process(EDitherTriangularShaped, ch, kChannels, n);
-      },
-      [&]
-      {
-        p.SetBits(16);
-        p.LoadShaping(DitherRateIndex(kRate), 1, 3);
-      });
+      [&](float* const* ch, int n) { row.Run(ch, n); }, [&] { row.Start(); });
 }
 
 void BM_Leveler(benchmark::State& state)
 {
-  float const gain = static_cast<float>(std::pow(10.0, -3.0 / 20.0));
+  TElementRow row;
+  TPlugin* h = row.Add(CreateLevelerElement(nullptr, nullptr, nullptr));
+  TElementFormat format{kRate, kChannels, 0, 16};
+  h->Dispatch(EOpOpen, &format);
+  TLevelerOpcodes b;
+  b.SetParameter(0, -3.0);
+  Apply(h, b);
   Compare(
-      state, "IN OUT gain -3", "IN OUT",
-      [&](float* const* ch, int n) { LevelerProcess(ch, 2, ch, 2, n, gain, gain, false); }, [] {});
+      state, "IN OUT gain -3", "IN OUT", [&](float* const* ch, int n) { row.Run(ch, n); },
+      [&] { row.Start(); });
 }
 
 void BM_Limiter(benchmark::State& state)
 {
-  TLimiter lim;
-  lim.inputGain = ToLimiterValue(0, 6.0f);
-  lim.ceiling = ToLimiterValue(1, -1.0f);
+  TElementRow row;
+  TPlugin* h = row.Add(CreateLimiterElement(nullptr, nullptr, nullptr));
+  TElementFormat format{kRate, kChannels, 0, 16};
+  h->Dispatch(EOpOpen, &format);
+  TLimiterOpcodes b;
+  b.SetParameter(0, 6.0);
+  b.SetParameter(1, -1.0);
+  Apply(h, b);
   Compare(
-      state, "", "", [&](float* const* ch, int n) { lim.Process(ch, ch, n, false); },
-      [&] { lim.Init(kRate, kChannels); });
+      state, "", "", [&](float* const* ch, int n) { row.Run(ch, n); }, [&] { row.Start(); });
 }
 } // namespace
 
