@@ -167,7 +167,8 @@ TChannels Sine(double freq, double amp, int rate, int frames, int channels = 1)
   return out;
 }
 
-// Half-waves of random length and height, alternating in sign, from a fixed seed.
+// Half-waves of random length and height, alternating in sign, from a fixed seed; stretches of
+// 10000 loud ones alternate with quiet ones, so that releases run to their end.
 TChannels RandomSegments(int segments, int channels, uint32_t seed)
 {
   TChannels out(static_cast<std::size_t>(channels));
@@ -183,7 +184,8 @@ TChannels RandomSegments(int segments, int channels, uint32_t seed)
     for (int s = 0; s < segments; ++s)
     {
       int const len = 1 + static_cast<int>(next() % 12);
-      float const peak = static_cast<float>(next() % 30000) / 10000.0f;
+      float const loudness = (s / 10000) % 2 ? 0.03f : 1.0f;
+      float const peak = loudness * static_cast<float>(next() % 30000) / 10000.0f;
       for (int k = 0; k < len; ++k)
         out[c].push_back(sign * peak * static_cast<float>(std::sin(M_PI * (k + 0.5) / len)));
       sign = -sign;
@@ -233,6 +235,11 @@ TEST(Limiter, ReferenceSinesDcAndSquares)
     square[0].push_back((k / 300) % 2 ? -0.95f : 0.95f);
   cases.push_back({"square at +12 dB, -3 dB ceiling", square, {44100, 12, -3, 2}});
   cases.push_back({"short stream", Sine(1000, 1.2, 44100, 3000), {44100, 0, 0, 0}});
+  // A burst, then a quiet tone long enough for the release to end.
+  TChannels burst = Sine(5000, 0.2, 44100, 40000);
+  for (int k = 0; k < 4000; ++k)
+    burst[0][k] *= 4.5f;
+  cases.push_back({"burst and release", burst, {44100, 6, 0, -5}});
   for (auto const& c : cases)
     CompareWithReference(c);
 }
@@ -241,7 +248,7 @@ TEST(Limiter, ReferenceRandomSegments)
 {
   // 200000 half-waves in two channels of different seeds' worth of shapes.
   TChannels const signal = RandomSegments(100000, 2, 12345u);
-  CompareWithReference({"random segments", signal, {48000, 9, -1, 4}});
+  CompareWithReference({"random segments", signal, {48000, 9, -1, -5}});
 }
 
 TEST(Limiter, GainOnlyWhereNothingPeaks)
