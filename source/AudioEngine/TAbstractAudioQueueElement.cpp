@@ -6,11 +6,11 @@
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/vst/TPluginUi.h"
 
-#include <QMutexLocker>
 #include <QUuid>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -25,7 +25,7 @@ constexpr int kScratchFrames = 2048;
 class TTryLocker
 {
 public:
-  explicit TTryLocker(QRecursiveMutex& mutex) : m_mutex(mutex), m_locked(mutex.tryLock()) {}
+  explicit TTryLocker(std::recursive_mutex& mutex) : m_mutex(mutex), m_locked(mutex.try_lock()) {}
   ~TTryLocker()
   {
     if (m_locked)
@@ -36,7 +36,7 @@ public:
   bool IsLocked() const { return m_locked; }
 
 private:
-  QRecursiveMutex& m_mutex;
+  std::recursive_mutex& m_mutex;
   bool m_locked;
 };
 } // namespace
@@ -284,7 +284,7 @@ int TAbstractAudioQueueElement::MeteredChannels(int channels)
 
 void TAbstractAudioQueueElement::EmptyTaps()
 {
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   for (TLevelTap* tap : {&m_inputTap, &m_outputTap})
   {
     tap->peaks.clear();
@@ -296,7 +296,7 @@ void TAbstractAudioQueueElement::EmptyTaps()
 
 void TAbstractAudioQueueElement::SizeTaps()
 {
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   for (TLevelTap* tap : {&m_inputTap, &m_outputTap})
   {
     tap->peaks.assign(kMeteredChannels, 0.0f);
@@ -333,7 +333,7 @@ int TAbstractAudioQueueElement::ReadPeaks(TLevelTap& tap, int channels, float* o
 {
   if (!out || count <= 0)
     return 0;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   bool const empty = tap.peakState == 0 || tap.peaks.empty();
   int const metered = empty ? 0 : std::min(MeteredChannels(channels), static_cast<int>(tap.peaks.size()));
   // Exactly count entries: the measured channels, zeros for the rest.
@@ -347,7 +347,7 @@ int TAbstractAudioQueueElement::ReadOvers(TLevelTap& tap, int channels, int* out
 {
   if (!out || count <= 0)
     return 0;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   bool const empty = tap.overState == 0 || tap.overs.empty();
   int const metered = empty ? 0 : std::min(MeteredChannels(channels), static_cast<int>(tap.overs.size()));
   for (int i = 0; i < count; ++i)
@@ -358,7 +358,7 @@ int TAbstractAudioQueueElement::ReadOvers(TLevelTap& tap, int channels, int* out
 
 int TAbstractAudioQueueElement::PeakTapOn(TLevelTap& tap, int channels, int lock)
 {
-  QMutexLocker locker(&m_mutex);
+  std::lock_guard<std::recursive_mutex> locker(m_mutex);
   int const previous = tap.peakState;
   if (previous != 0)
     return previous;
@@ -370,7 +370,7 @@ int TAbstractAudioQueueElement::PeakTapOn(TLevelTap& tap, int channels, int lock
 
 int TAbstractAudioQueueElement::PeakTapOff(TLevelTap& tap)
 {
-  QMutexLocker locker(&m_mutex);
+  std::lock_guard<std::recursive_mutex> locker(m_mutex);
   int const previous = tap.peakState;
   if (previous >= 0)
   {
@@ -382,7 +382,7 @@ int TAbstractAudioQueueElement::PeakTapOff(TLevelTap& tap)
 
 int TAbstractAudioQueueElement::OverTapOn(TLevelTap& tap, int lock)
 {
-  QMutexLocker locker(&m_mutex);
+  std::lock_guard<std::recursive_mutex> locker(m_mutex);
   int const previous = tap.overState;
   std::fill(tap.overs.begin(), tap.overs.end(), 0);
   if (lock != 0)
@@ -394,7 +394,7 @@ int TAbstractAudioQueueElement::OverTapOn(TLevelTap& tap, int lock)
 
 int TAbstractAudioQueueElement::OverTapOff(TLevelTap& tap)
 {
-  QMutexLocker locker(&m_mutex);
+  std::lock_guard<std::recursive_mutex> locker(m_mutex);
   int const previous = tap.overState;
   if (previous >= 0)
     tap.overState = 0;
@@ -403,10 +403,10 @@ int TAbstractAudioQueueElement::OverTapOff(TLevelTap& tap)
 
 void TAbstractAudioQueueElement::FeedTap(TLevelTap& tap, float* const* samples, int channels, int frames)
 {
-  if (!samples || frames <= 0 || (tap.peakState == 0 && tap.overState == 0))
+  if (!samples || frames <= 0)
     return;
   TTryLocker lock(m_mutex);
-  if (!lock.IsLocked())
+  if (!lock.IsLocked() || (tap.peakState == 0 && tap.overState == 0))
     return;
   int const metered = std::min(MeteredChannels(channels), static_cast<int>(tap.peaks.size()));
   if (tap.peakState != 0 && metered > 0)
@@ -533,7 +533,7 @@ int TAbstractAudioQueueElement::Close()
   }
   lastError = OnRemoveElement();
   {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     EmptyTaps();
     m_inputTap.delay = 0;
     m_outputTap.delay = 0;
@@ -602,7 +602,7 @@ int TAbstractAudioQueueElement::SetBypass(int value)
 {
   int previous;
   {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     previous = handle.bypass.exchange(value);
   }
   if (previous == 0 && isProcessing)
@@ -632,7 +632,7 @@ int TAbstractAudioQueueElement::SetTapDelay(int frames)
   if (handle.bypass)
     return 1;
   {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (auto [tap, channels] :
          {std::make_pair(&m_inputTap, inputChannels), std::make_pair(&m_outputTap, outputChannels)})
     {
@@ -698,7 +698,7 @@ int TAbstractAudioQueueElement::Dispatcher(int opcode, void* ptr, int value, voi
         return lastError;
       NotifyStarted();
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     ZeroLevels(m_inputTap);
     ZeroLevels(m_outputTap);
     isProcessing = 1;
@@ -755,7 +755,7 @@ int TAbstractAudioQueueElement::Dispatcher(int opcode, void* ptr, int value, voi
     return OverTapOff(m_inputTap);
   case EOpReadOutputPeaks:
   {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (ReadPeaks(m_outputTap, outputChannels, static_cast<float*>(ptr), value) != 0 ||
         m_outputTap.peakState == 0 || m_outputTap.peaks.empty())
       return 1;
@@ -779,7 +779,7 @@ int TAbstractAudioQueueElement::Dispatcher(int opcode, void* ptr, int value, voi
   case EOpGetContext:
     if (ptr)
     {
-      QMutexLocker lock(&m_mutex);
+      std::lock_guard<std::recursive_mutex> lock(m_mutex);
       auto* out = static_cast<int32_t*>(ptr);
       for (int i = 0; i < 4; ++i)
         out[i] = context[i].load();
@@ -886,7 +886,7 @@ int ProcessElementBlock(TPlugin* handle, TElementBuffers* block)
   }
   else
   {
-    QMutexLocker lock(&handle->processMutex);
+    std::lock_guard<std::recursive_mutex> lock(handle->processMutex);
     result = e.Process(block, 0);
   }
   if (result > 0)

@@ -13,10 +13,10 @@
 #include "source/AudioEngine/TPlugin.h"
 
 #include <QPointer>
-#include <QRecursiveMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class QObject;
@@ -160,7 +160,7 @@ private:
   void NotifyStarted();
   void NotifyStopped();
 
-  QRecursiveMutex m_mutex;
+  std::recursive_mutex m_mutex;
   TLevelTap m_inputTap;
   TLevelTap m_outputTap;
   int m_hasNewLevels = 0;

@@ -9,11 +9,11 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QRecursiveMutex>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class TAbstractAudioQueueElement;
 
@@ -47,7 +47,7 @@ public:
   std::atomic<int32_t> closing{0};
   TFileName name;
   QString label;
-  QRecursiveMutex processMutex;
+  std::recursive_mutex processMutex;
   QPointer<QObject> observer;
 
 private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -263,4 +265,36 @@ TEST(ElementBlockTest, AWholeLifeAllocatesNothingPerBlock)
   EXPECT_EQ(f.element.IsProcessing(), 0);
   EXPECT_EQ(f.element.handle.Dispatch(4), 0);
   EXPECT_EQ(f.element.IsOpen(), 0);
+}
+
+// Meters read and taps switched on another thread while blocks run: the block path never waits
+// for them and never touches a ring that is being replaced.
+TEST(ElementBlockTest, TapsChangeSafelyWhileBlocksRun)
+{
+  TRecordingConfig config;
+  config.logProcess = false;
+  TFixture f(config, 2, 2, 256);
+  f.block.inPtrs[0][10] = 0.5f;
+  std::atomic<bool> done{false};
+  std::thread queue(
+      [&f, &done]
+      {
+        for (int b = 0; b < 3000; ++b)
+          EXPECT_EQ(f.Run(), 256);
+        done = true;
+      });
+  float peaks[2];
+  int overs[2];
+  for (int i = 0; !done; ++i)
+  {
+    f.element.handle.Dispatch(i % 2 ? 23 : 24);
+    f.element.handle.Dispatch(i % 3 ? 17 : 18);
+    f.element.handle.Dispatch(9, nullptr, (i * 37) % 700);
+    f.element.handle.Dispatch(21, peaks, 2);
+    f.element.handle.Dispatch(15, peaks, 2);
+    f.element.handle.Dispatch(i % 2 ? 25 : 26);
+    f.element.handle.Dispatch(22, overs, 2);
+  }
+  queue.join();
+  EXPECT_EQ(f.element.processCalls, 3000);
 }
