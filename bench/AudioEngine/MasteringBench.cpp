@@ -62,6 +62,18 @@ TChannels const& Signal()
   return signal;
 }
 
+// Removes the files when the run ends; they are large.
+struct TFileCleaner
+{
+  ~TFileCleaner()
+  {
+    for (auto const& p : paths)
+      std::remove(p.c_str());
+  }
+  std::vector<std::string> paths;
+};
+TFileCleaner g_cleaner;
+
 // The same samples as a 32-bit float WAV, written once per run.
 std::string const& SignalFile()
 {
@@ -96,6 +108,8 @@ std::string const& SignalFile()
       std::fwrite(frames.data(), sizeof(float), static_cast<std::size_t>(n) * kChannels, f);
     }
     std::fclose(f);
+    g_cleaner.paths.push_back(p);
+    g_cleaner.paths.push_back(p + ".out.wav");
     return p;
   }();
   return path;
