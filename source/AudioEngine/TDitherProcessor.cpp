@@ -192,9 +192,8 @@ template<int N, int Noise> void TDitherProcessor::ProcessShaped(float* data, int
     for (int k = N - 1; k >= 1; --k)
       h[k] = h[k - 1];
     h[0] = e;
-    // Oldest errors first: only the last term waits for the previous sample's error.
     double d = 0.0;
-    for (int k = N - 1; k >= 0; --k)
+    for (int k = 0; k < N; ++k)
       d += co[k] * h[k];
     double const v = static_cast<double>(data[i]) - d;
     double noise = 0.0;
