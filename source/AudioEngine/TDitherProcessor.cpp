@@ -134,7 +134,8 @@ double TDitherProcessor::Draw()
 double TDitherProcessor::Quantise(double v) const
 {
   double t = v * lsbInverse;
-  t = t > 0 ? t + 0.5 : t - 0.5;
+  // Half away from zero; the sign of dithered samples is random, so no branch on it.
+  t += std::copysign(0.5, t);
   // Saturate before truncating: a huge or undefined (NaN) sample must not make the conversion undefined.
   if (!(t >= -2147483648.0))
     t = -2147483648.0;
