@@ -106,6 +106,13 @@ TEST(DitherElement, BlockDefaultsRangesAndTexts)
     block.SetParameter(c.index, c.value);
     EXPECT_EQ(Text(block, c.index), c.text) << c.index << " " << c.value;
   }
+  // A clone carries the values and the reference.
+  block.SetParameter(1, 2);
+  TRefOpcodes* clone = block.Clone();
+  EXPECT_EQ(static_cast<DitherOpcodes*>(clone->opcodes)->values[1], 2);
+  EXPECT_EQ(clone->ref, DitherPluginRef());
+  EXPECT_EQ(clone->count, 4);
+  clone->opcodes->Release();
   // At most count bytes, the zero included.
   block.SetParameter(0, 16);
   EXPECT_EQ(Text(block, 0, 4), "16 ");

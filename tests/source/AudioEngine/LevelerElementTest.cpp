@@ -137,6 +137,10 @@ TEST(LevelerElement, Texts)
   block.SetParameter(1, -3.5);
   EXPECT_EQ(Text(block, 1), "-3.50");
   EXPECT_TRUE(block.IsMarked(1));
+  TRefOpcodes* clone = block.Clone();
+  EXPECT_EQ(static_cast<TLevelerOpcodes*>(clone->opcodes)->values[1], -3.5f);
+  EXPECT_EQ(clone->ref, LevelerPluginRef());
+  clone->opcodes->Release();
 }
 
 TEST(LevelerElement, FlushedSamplesAddToTheOutput)
