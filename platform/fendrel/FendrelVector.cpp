@@ -9,8 +9,8 @@ namespace
 // selects keep the loops free of branches.
 inline int32_t TruncateClamped(float scaled, float low, float high)
 {
-  scaled = scaled >= low ? scaled : low;
-  scaled = scaled <= high ? scaled : high;
+  scaled = scaled > low ? scaled : low;
+  scaled = scaled < high ? scaled : high;
   return static_cast<int32_t>(scaled);
 }
 } // namespace

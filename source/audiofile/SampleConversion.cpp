@@ -95,7 +95,9 @@ constexpr std::array<int16_t, 256> kUnsigned8Table =
 // Byte loads and stores in either order.
 template<bool Big> inline uint32_t Load16(uint8_t const* p)
 {
-  return Big ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return Big ? __builtin_bswap16(v) : v;
 }
 template<bool Big> inline uint32_t Load24(uint8_t const* p)
 {
@@ -116,14 +118,21 @@ template<bool Big> inline uint64_t Load64(uint8_t const* p)
 }
 template<bool Big> inline void Store16(uint8_t* p, uint32_t v)
 {
-  p[Big ? 1 : 0] = static_cast<uint8_t>(v);
-  p[Big ? 0 : 1] = static_cast<uint8_t>(v >> 8);
+  uint16_t const word = Big ? __builtin_bswap16(static_cast<uint16_t>(v)) : static_cast<uint16_t>(v);
+  std::memcpy(p, &word, 2);
 }
 template<bool Big> inline void Store24(uint8_t* p, uint32_t v)
 {
-  p[Big ? 2 : 0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[Big ? 0 : 2] = static_cast<uint8_t>(v >> 16);
+  if (Big)
+  {
+    p[0] = static_cast<uint8_t>(v >> 16);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v);
+    return;
+  }
+  uint16_t const low = static_cast<uint16_t>(v);
+  std::memcpy(p, &low, 2);
+  p[2] = static_cast<uint8_t>(v >> 16);
 }
 template<bool Big> inline void Store32(uint8_t* p, uint32_t v)
 {
@@ -145,8 +154,8 @@ inline int32_t SignExtend(uint32_t v, int bits)
 // Truncation toward zero within [low, high]; not-a-number gives low (as the Fendrel conversions).
 inline int32_t TruncateClamped(float scaled, float low, float high)
 {
-  scaled = scaled >= low ? scaled : low;
-  scaled = scaled <= high ? scaled : high;
+  scaled = scaled > low ? scaled : low;
+  scaled = scaled < high ? scaled : high;
   return static_cast<int32_t>(scaled);
 }
 
@@ -168,7 +177,7 @@ template<bool Big> struct TCodec<EKind::EInt16, Big>
 {
   static constexpr int kBytes = 2;
   using TRaw = int32_t;
-  static TRaw Raw(uint8_t const* p) { return SignExtend(Load16<Big>(p), 16); }
+  static TRaw Raw(uint8_t const* p) { return static_cast<int16_t>(Load16<Big>(p)); }
   static float Scale(TRaw v) { return static_cast<float>(v) * (1.0f / 32768.0f); }
   static void Store(uint8_t* p, float x) { Store16<Big>(p, static_cast<uint32_t>(ToInt16Value(x))); }
   static int16_t Int16(uint8_t const* p) { return static_cast<int16_t>(Raw(p)); }
@@ -234,9 +243,14 @@ template<bool Big> struct TCodec<EKind::EFloat32, Big>
   using TRaw = float;
   static TRaw Raw(uint8_t const* p)
   {
-    uint32_t const bits = Load32<Big>(p);
     float v;
-    std::memcpy(&v, &bits, 4);
+    if (Big)
+    {
+      uint32_t const bits = Load32<Big>(p);
+      std::memcpy(&v, &bits, 4);
+    }
+    else
+      std::memcpy(&v, p, 4);
     return v;
   }
   static float Scale(TRaw v) { return v; }
@@ -255,9 +269,14 @@ template<bool Big> struct TCodec<EKind::EFloat64, Big>
   using TRaw = float;
   static TRaw Raw(uint8_t const* p)
   {
-    uint64_t const bits = Load64<Big>(p);
     double v;
-    std::memcpy(&v, &bits, 8);
+    if (Big)
+    {
+      uint64_t const bits = Load64<Big>(p);
+      std::memcpy(&v, &bits, 8);
+    }
+    else
+      std::memcpy(&v, p, 8);
     return static_cast<float>(v);
   }
   static float Scale(TRaw v) { return v; }
@@ -403,6 +422,144 @@ void ZeroFill(float* destination, int frames)
 {
   std::memset(destination, 0, sizeof(float) * static_cast<size_t>(frames));
 }
+
+// The generic walks, one instantiation per codec. Stereo runs both channels in one pass.
+template<class C>
+void ToFloatWalk(uint8_t const* start, int channels, int first, int last, int frames, float* const* targets)
+{
+  int64_t const frameBytes = int64_t(C::kBytes) * channels;
+  if (first == 0 && last == 1 && channels == 2)
+  {
+    float* left = targets[0];
+    float* right = targets[1];
+    for (int f = 0; f < frames; ++f)
+    {
+      uint8_t const* p = start + int64_t(f) * (2 * C::kBytes);
+      left[f] = C::Scale(C::Raw(p));
+      right[f] = C::Scale(C::Raw(p + C::kBytes));
+    }
+    return;
+  }
+  for (int c = first; c <= last; ++c)
+  {
+    float* destination = targets[c - first];
+    uint8_t const* p = start + int64_t(c) * C::kBytes;
+    for (int f = 0; f < frames; ++f)
+      destination[f] = C::Scale(C::Raw(p + int64_t(f) * frameBytes));
+  }
+}
+
+template<class C> void FromFloatWalk(float const* const* sources, int stored, int frames, uint8_t* start)
+{
+  int64_t const frameBytes = int64_t(C::kBytes) * stored;
+  if (std::is_same<C, TCodec<EKind::EInt24, false>>::value && stored == 2)
+  {
+    // The values of a block first (a loop the compiler vectorises), then the six bytes of each frame
+    // in two stores; the values are the codec's own.
+    float const* left = sources[0];
+    float const* right = sources[1];
+    int32_t a[256], b[256];
+    for (int base = 0; base < frames; base += 256)
+    {
+      int const n = frames - base < 256 ? frames - base : 256;
+      for (int i = 0; i < n; ++i)
+        a[i] = ToInt24Value(left[base + i]);
+      for (int i = 0; i < n; ++i)
+        b[i] = ToInt24Value(right[base + i]);
+      uint8_t* p = start + int64_t(base) * 6;
+      for (int i = 0; i < n; ++i, p += 6)
+      {
+        uint32_t const head = (static_cast<uint32_t>(a[i]) & 0xFFFFFFu) | static_cast<uint32_t>(b[i]) << 24;
+        uint16_t const tail = static_cast<uint16_t>(static_cast<uint32_t>(b[i]) >> 8);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + 4, &tail, 2);
+      }
+    }
+    return;
+  }
+  if (stored == 2)
+  {
+    float const* left = sources[0];
+    float const* right = sources[1];
+    for (int f = 0; f < frames; ++f)
+    {
+      uint8_t* p = start + int64_t(f) * (2 * C::kBytes);
+      C::Store(p, left[f]);
+      C::Store(p + C::kBytes, right[f]);
+    }
+    return;
+  }
+  for (int c = 0; c < stored; ++c)
+  {
+    float const* source = sources[c];
+    uint8_t* p = start + int64_t(c) * C::kBytes;
+    for (int f = 0; f < frames; ++f)
+      C::Store(p + int64_t(f) * frameBytes, source[f]);
+  }
+}
+
+// Integer members start from the first sample (exact results); float members from +-1,000,000. One
+// and two channels walk with a stride the compiler knows, so that it can vectorise the scan.
+template<class C, int N> void MinMaxFixed(uint8_t const* bytes, int frames, float* lows, float* highs)
+{
+  using TRaw = typename C::TRaw;
+  constexpr bool isFloat = std::is_same<TRaw, float>::value;
+  // Two frames per step, each with accumulators of its own: the comparisons do not wait on each other.
+  TRaw low[2][N], high[2][N];
+  for (int c = 0; c < N; ++c)
+  {
+    low[0][c] = low[1][c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + c * C::kBytes);
+    high[0][c] = high[1][c] = isFloat ? TRaw(-1000000.0f) : low[0][c];
+  }
+  int f = 0;
+  for (; f + 2 <= frames; f += 2)
+    for (int k = 0; k < 2; ++k)
+      for (int c = 0; c < N; ++c)
+      {
+        TRaw const v = C::Raw(bytes + (int64_t(f + k) * N + c) * C::kBytes);
+        low[k][c] = v < low[k][c] ? v : low[k][c];
+        high[k][c] = v > high[k][c] ? v : high[k][c];
+      }
+  for (; f < frames; ++f)
+    for (int c = 0; c < N; ++c)
+    {
+      TRaw const v = C::Raw(bytes + (int64_t(f) * N + c) * C::kBytes);
+      low[0][c] = v < low[0][c] ? v : low[0][c];
+      high[0][c] = v > high[0][c] ? v : high[0][c];
+    }
+  for (int c = 0; c < N; ++c)
+  {
+    TRaw const a = low[1][c] < low[0][c] ? low[1][c] : low[0][c];
+    TRaw const b = high[1][c] > high[0][c] ? high[1][c] : high[0][c];
+    lows[c] = C::Scale(a);
+    highs[c] = C::Scale(b);
+  }
+}
+
+template<class C> void MinMaxWalk(uint8_t const* bytes, int channels, int frames, float* lows, float* highs)
+{
+  if (channels == 1)
+    return MinMaxFixed<C, 1>(bytes, frames, lows, highs);
+  if (channels == 2)
+    return MinMaxFixed<C, 2>(bytes, frames, lows, highs);
+  using TRaw = typename C::TRaw;
+  constexpr bool isFloat = std::is_same<TRaw, float>::value;
+  int64_t const frameBytes = int64_t(C::kBytes) * channels;
+  for (int c = 0; c < channels; ++c)
+  {
+    uint8_t const* p = bytes + int64_t(c) * C::kBytes;
+    TRaw low = isFloat ? TRaw(1000000.0f) : C::Raw(p);
+    TRaw high = isFloat ? TRaw(-1000000.0f) : low;
+    for (int f = 0; f < frames; ++f)
+    {
+      TRaw const v = C::Raw(p + int64_t(f) * frameBytes);
+      low = v < low ? v : low;
+      high = v > high ? v : high;
+    }
+    lows[c] = C::Scale(low);
+    highs[c] = C::Scale(high);
+  }
+}
 } // namespace
 
 void ConvertSamplesToFloat(void const* source, int64_t sourceFrame, int channels, int sourceChannel,
@@ -447,32 +604,18 @@ void ConvertSamplesToFloat(void const* source, int64_t sourceFrame, int channels
     Deinterleave(reinterpret_cast<float const*>(bytes) + sourceFrame * channels, channels, frames, buffers);
     return;
   }
+  float* targets[64];
+  int const concerned = lastChannel - firstChannel + 1;
+  if (concerned > 64)
+    return;
+  for (int c = 0; c < concerned; ++c)
+    targets[c] = target(firstChannel + c);
   Dispatch(kind,
            [&](auto codec)
            {
              using C = decltype(codec);
-             int64_t const frameBytes = int64_t(C::kBytes) * channels;
-             uint8_t const* start = bytes + sourceFrame * frameBytes;
-             if (sourceChannel < 0 && channels == 2)
-             {
-               // Both channels in one pass over the frames.
-               float* left = target(0);
-               float* right = target(1);
-               for (int f = 0; f < frames; ++f)
-               {
-                 uint8_t const* p = start + int64_t(f) * 2 * C::kBytes;
-                 left[f] = C::Scale(C::Raw(p));
-                 right[f] = C::Scale(C::Raw(p + C::kBytes));
-               }
-               return;
-             }
-             for (int c = firstChannel; c <= lastChannel; ++c)
-             {
-               float* destination = target(c);
-               uint8_t const* p = start + int64_t(c) * C::kBytes;
-               for (int f = 0; f < frames; ++f, p += frameBytes)
-                 destination[f] = C::Scale(C::Raw(p));
-             }
+             ToFloatWalk<C>(bytes + sourceFrame * int64_t(C::kBytes) * channels, channels, firstChannel,
+                            lastChannel, frames, targets);
            });
 }
 
@@ -504,31 +647,17 @@ void ConvertSamplesFromFloat(float const* const* buffers, int sourceChannel, int
     Interleave(buffers, stored, frames, reinterpret_cast<float*>(bytes) + destinationFrame * stored);
     return;
   }
+  float const* sources[64];
+  if (stored > 64)
+    return;
+  for (int c = 0; c < stored; ++c)
+    sources[c] = buffers[sourceChannel < 0 ? c : sourceChannel] + sourceIndex;
   Dispatch(kind,
            [&](auto codec)
            {
              using C = decltype(codec);
-             int64_t const frameBytes = int64_t(C::kBytes) * stored;
-             uint8_t* start = bytes + destinationFrame * frameBytes;
-             if (stored == 2)
-             {
-               float const* left = buffers[0] + sourceIndex;
-               float const* right = buffers[1] + sourceIndex;
-               for (int f = 0; f < frames; ++f)
-               {
-                 uint8_t* p = start + int64_t(f) * 2 * C::kBytes;
-                 C::Store(p, left[f]);
-                 C::Store(p + C::kBytes, right[f]);
-               }
-               return;
-             }
-             for (int c = 0; c < stored; ++c)
-             {
-               float const* source = buffers[sourceChannel < 0 ? c : sourceChannel] + sourceIndex;
-               uint8_t* p = start + int64_t(c) * C::kBytes;
-               for (int f = 0; f < frames; ++f, p += frameBytes)
-                 C::Store(p, source[f]);
-             }
+             FromFloatWalk<C>(sources, stored, frames,
+                              bytes + destinationFrame * int64_t(C::kBytes) * stored);
            });
 }
 
@@ -576,28 +705,13 @@ void FindSampleMinMax(void const* source, int channels, int frames, float* large
     }
     return;
   }
+  float lows[64], highs[64];
+  if (channels > 64)
+    return;
   auto const* bytes = static_cast<uint8_t const*>(source);
-  Dispatch(kind,
-           [&](auto codec)
-           {
-             using C = decltype(codec);
-             using TRaw = typename C::TRaw;
-             constexpr bool isFloat = std::is_same<TRaw, float>::value;
-             int64_t const frameBytes = int64_t(C::kBytes) * channels;
-             for (int c = 0; c < channels; ++c)
-             {
-               uint8_t const* p = bytes + int64_t(c) * C::kBytes;
-               TRaw low = isFloat ? TRaw(kStart) : C::Raw(p);
-               TRaw high = isFloat ? TRaw(-kStart) : low;
-               for (int f = 0; f < frames; ++f, p += frameBytes)
-               {
-                 TRaw const v = C::Raw(p);
-                 low = v < low ? v : low;
-                 high = v > high ? v : high;
-               }
-               keep(c, C::Scale(low), C::Scale(high));
-             }
-           });
+  Dispatch(kind, [&](auto codec) { MinMaxWalk<decltype(codec)>(bytes, channels, frames, lows, highs); });
+  for (int c = 0; c < channels; ++c)
+    keep(c, lows[c], highs[c]);
 }
 
 int16_t GetSampleAsInt16(void const* data, int64_t index, int stride, int32_t format)

@@ -3,7 +3,7 @@
 // single raw samples. Full scale is 1.0; float to integer truncates toward zero and clamps, not-a-
 // number gives the format's most negative value. A flag word that matches no format converts
 // nothing. No allocation, no locks, no errors: callable from the audio callback; callers size the
-// buffers.
+// buffers (at most 64 channels, as a channel mask holds).
 #pragma once
 
 #include <cstdint>
