@@ -1,19 +1,19 @@
 #include "source/audiofile/TAudioFile.h"
 
 #include "core/files/TFile.h"
-#include "core/runtime/TCriticalSection.h"
+#include "core/files/TMultiFileBuffer.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/TMemoryStream.h"
 #include "core/runtime/TThread.h"
-#include "source/app/CustomEventTypes.h"
-#include "source/app/ProcessEntry.h"
+#include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/transport/PlaybackFileClosing.h"
 #include "source/transport/TPlaybackEngine.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QList>
+#include <QFileInfo>
 
-// Set by the application object at the end of its de-initialisation (declared with it; the audio
-// file layer does not include the application object's header).
-extern bool g_appDeinitialized;
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -23,12 +23,7 @@ QList<TAudioFile*>& AudioFileList()
   return list;
 }
 
-void PostDeletionRequest()
-{
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application)
-    QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(EvAudioFileToDelete())));
-}
+std::atomic<bool> s_deletionPending{false};
 
 // The playback engine's mutex when there is an engine; the playback path reads audio file objects
 // under it.
@@ -51,22 +46,98 @@ public:
 private:
   TPlaybackEngine* m_engine;
 };
+
+[[noreturn]] void ThrowOpenFailure(TFileName const& name, bool withMessage)
+{
+  if (!withMessage)
+    throw TException();
+  QString const text =
+      AudioFileText("The file cannot be opened. The format is unknown or $APP_NAME$ could not "
+                    "find a suitable decoder on your system.\n(%1)")
+          .arg(name.qString());
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
+int32_t BytesPerFrame(TSamplePattern const& pattern)
+{
+  int32_t const sample = WaveBytesPerSample(pattern.m_formatFlags);
+  return pattern.m_interleaved ? sample * pattern.m_channelCount : sample;
+}
+
+bool IsHeaderlessExtension(QString const& extension)
+{
+  for (char const* known : {"raw", "pcm", "$$$", "bin"})
+    if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
 } // namespace
 
-TAudioFile::TAudioFile(TFile* file) : m_file(file)
+// ---- construction ----
+
+TAudioFile::TAudioFile(TSamplePattern const* pattern)
 {
-  TScopedCriticalSection const lock(GetListMutex());
-  AudioFileList().append(this);
+  if (pattern)
+    static_cast<TSamplePattern&>(*this) = *pattern;
+  Reset();
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TFileName const& name, bool withMessage)
+{
+  Reset();
+  Open(name, withMessage);
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern)
+{
+  static_cast<TSamplePattern&>(*this) = pattern;
+  Reset();
+  SetOwner(owner);
+  m_fileType = fileType;
+  m_kind = kind;
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TMemoryFile* memory, TSamplePattern const& pattern)
+{
+  static_cast<TSamplePattern&>(*this) = pattern;
+  Reset();
+  m_interleaved = true;
+  m_memory = memory;
+  int32_t const frame = BytesPerFrame(*this);
+  m_length = memory && frame > 0 ? memory->GetFileSize() / frame : 0;
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TFile* file, TSamplePattern const& pattern, int64_t dataOffset, frame_t length)
+{
+  static_cast<TSamplePattern&>(*this) = pattern;
+  Reset();
+  m_file = file;
+  m_dataOffset = dataOffset;
+  m_length = length;
+  AddToOpenList();
 }
 
 TAudioFile::~TAudioFile()
 {
-  if (!g_appDeinitialized && !g_appDestroyed)
+  delete m_memory;
+  m_memory = nullptr;
+  // While quitting the list and the files belong to nobody any more: memory only.
+  if (IsAudioFileLayerQuitting())
   {
-    TScopedCriticalSection const lock(GetListMutex());
-    AudioFileList().removeOne(this);
+    delete m_file;
+    return;
   }
+  if (m_file)
+    NotifyFileClosing(m_file);
+  RemoveFromOpenList();
+  if (m_file && m_temporary)
+    m_file->SetDeleteOnClose();
   delete m_file;
+  m_file = nullptr;
 }
 
 void TAudioFile::DeleteSelf()
@@ -74,21 +145,359 @@ void TAudioFile::DeleteSelf()
   delete this;
 }
 
-void TAudioFile::AddUser()
+void TAudioFile::Reset()
 {
-  m_userCount.fetch_add(1, std::memory_order_acq_rel);
+  m_fileSize = 0;
+  m_fileDate = QDateTime();
+  m_condemned.store(false, std::memory_order_release);
+  m_sampler.reset();
+  m_sampleCount = 0;
+  m_length = 0;
+  m_formatRecord.clear();
+  m_temporary = false;
+  m_decodedCopy = false;
+  m_dataOffset = 0;
+  m_factPosition = 0;
+  m_dataSizePosition = -1;
+  m_rf64 = false;
 }
 
-void TAudioFile::Release()
+// ---- opening ----
+
+int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless)
 {
-  int const left = m_userCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left <= 0 && IsMarkedForDeletion())
-    PostDeletionRequest();
+  try
+  {
+    QString const extension = QFileInfo(name.qString()).suffix();
+    TFile file(name, TFile::kReadOnly);
+    int64_t const size = file.GetSize();
+    if (size >= 28)
+    {
+      int const headSize = extension.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0 ? 65536 : 32768;
+      QByteArray head(headSize, '\0');
+      int got = -1;
+      file.ReadData(head.data(), int(std::min<int64_t>(size, headSize)), ENoException, &got);
+      if (got >= 12)
+      {
+        if (head.startsWith("RIFF"))
+          return head.mid(8, 4) == "AVI " ? 11 : 3;
+        if (head.startsWith("RF64"))
+          return 3;
+        if (head.startsWith("FORM") && (head.mid(8, 4) == "AIFF" || head.mid(8, 4) == "AIFC"))
+          return 4;
+      }
+      // The codec modules would be asked here; none is registered yet.
+    }
+    if (headerless)
+      return (headerless->m_formatFlags & 1) ? 1 : 2;
+    return IsHeaderlessExtension(extension) ? 1 : 0;
+  }
+  catch (...)
+  {
+    return 0;
+  }
 }
 
-void TAudioFile::MarkForDeletion()
+void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern const* headerless,
+                      bool strictSizes, bool* failed)
 {
-  m_markedForDeletion.store(true, std::memory_order_release);
+  if (failed)
+    *failed = false;
+  int const type = ClassifyAudioFile(name, headerless);
+  try
+  {
+    if (type == 1 || type == 2)
+    {
+      if (!headerless)
+        ThrowOpenFailure(name, withMessage);
+      static_cast<TSamplePattern&>(*this) = *headerless;
+      m_fileType = 0;
+      m_kind = 0;
+      m_dataOffset = 0;
+      int32_t const frame = BytesPerFrame(*this);
+      int64_t const size = TFile::GetSize(name, ECanThrow);
+      m_length = frame > 0 ? size / frame : 0;
+    }
+    else if (type == 4)
+    {
+      ReadAiffFile(*this, name);
+      m_fileType = 4;
+      m_kind = 4;
+    }
+    else if (type == 3)
+    {
+      ReadHeader(name, strictSizes);
+      if (m_formatFlags == 0x2180)
+        m_kind = 17;
+      else if (m_formatFlags == 0x2140)
+        m_kind = 15;
+    }
+    else
+      ThrowOpenFailure(name, withMessage);
+  }
+  catch (...)
+  {
+    if (failed)
+      *failed = true;
+    throw;
+  }
+}
+
+void TAudioFile::ReadHeader(TFileName const& name, bool strictSizes)
+{
+  TWaveReadOptions options;
+  options.strictSizes = strictSizes;
+  options.wantFormatRecord = true;
+  TWaveReadInfo info;
+  info.pattern = *this;
+  ReadWaveInfo(name, options, info);
+  static_cast<TSamplePattern&>(*this) = info.pattern;
+  m_interleaved = true;
+  m_fileType = info.fileType;
+  m_kind = info.kind;
+  m_rf64 = info.rf64;
+  m_dataOffset = info.dataOffset;
+  m_dataSizePosition = info.dataSizePosition;
+  m_length = info.length;
+  m_sampleCount = info.sampleCount;
+  m_formatRecord = info.formatRecord;
+  m_chunks.DeleteAll();
+  m_chunks.TakeAllFrom(info.chunks);
+  m_chunks.m_fileType = 3;
+  m_sampler = info.sampler;
+  m_metaDataBlock = info.metaDataBlock;
+}
+
+void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
+                  bool metaDataOnly, int64_t* id3Position)
+{
+  TWaveReadOptions options;
+  options.checkFormat = checkFormat;
+  options.strictSizes = strictSizes;
+  options.metaDataOnly = metaDataOnly;
+  options.wantFormatRecord = true;
+  options.wantId3Position = id3Position != nullptr;
+  TWaveReadInfo info;
+  info.pattern = file;
+  info.dataOffset = file.GetDataOffset();
+  info.length = file.GetLength();
+  ReadWaveInfo(name, options, info);
+  if (id3Position)
+    *id3Position = info.id3Position;
+  if (!metaDataOnly)
+  {
+    static_cast<TSamplePattern&>(file) = info.pattern;
+    file.SetFileTypeAndKind(info.fileType, info.kind);
+    file.SetDataOffset(info.dataOffset);
+    file.SetLength(info.length);
+  }
+  file.GetChunkList().DeleteAll();
+  file.GetChunkList().TakeAllFrom(info.chunks);
+  file.GetChunkList().m_fileType = 3;
+  file.SetSamplerSettings(info.sampler);
+  file.SetMetaDataBlock(info.metaDataBlock);
+}
+
+void ReadAiffFile(TAudioFile&, TFileName const& name)
+{
+  QString const text = UnrecognizedFormatText(name.qString());
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
+QByteArray IxmlChunkOf(int fileType, QByteArray const& metaDataBlock)
+{
+  if (fileType != 3 && fileType != 22)
+    return {};
+  return FindMetaDataChunk(metaDataBlock, "iXML");
+}
+
+void TAudioFile::OpenDiskFile(TFileName const& name, int flags, bool keepSize)
+{
+  delete m_file;
+  m_file = nullptr;
+  try
+  {
+    m_file = new TFile(name, flags ? flags : TFile::kReadOnly);
+    if (!keepSize)
+      RefreshSizeAndDate();
+  }
+  catch (...)
+  {
+    delete m_file;
+    m_file = nullptr;
+    throw;
+  }
+}
+
+void TAudioFile::Close(bool deleteFiles)
+{
+  if (m_file)
+  {
+    NotifyFileClosing(m_file);
+    if (deleteFiles || m_temporary)
+      m_file->SetDeleteOnClose();
+    delete m_file;
+    m_file = nullptr;
+  }
+}
+
+TFileName TAudioFile::GetFileName() const
+{
+  return m_file ? m_file->GetName() : TFileName();
+}
+
+TFileName const* TAudioFile::GetFileNamePointer() const
+{
+  return m_file ? &m_file->GetName() : nullptr;
+}
+
+int64_t TAudioFile::GetFileSize()
+{
+  if (m_fileSize == 0)
+    RefreshSizeAndDate();
+  return m_fileSize;
+}
+
+QDateTime TAudioFile::GetFileDate()
+{
+  if (m_fileSize == 0)
+    RefreshSizeAndDate();
+  return m_fileDate;
+}
+
+void TAudioFile::RefreshSizeAndDate()
+{
+  if (!m_file || !m_file->IsOpen())
+    return;
+  m_fileSize = m_file->GetSize();
+  int64_t const frame = BytesPerFrame(*this);
+  if (frame > 0 && m_dataOffset + m_length * frame > m_fileSize)
+    m_length = std::max<int64_t>(0, (m_fileSize - m_dataOffset) / frame);
+  QDateTime modified;
+  if (m_file->GetDateTime(nullptr, nullptr, &modified))
+    m_fileDate = modified;
+}
+
+frame_t TAudioFile::GetDecodedLength() const
+{
+  if (m_fileType == 3 && m_formatRecord.size() >= 12 && Riff::ReadU16(m_formatRecord.constData()) == 0x55)
+  {
+    uint32_t const average = Riff::ReadU32(m_formatRecord.constData() + 8);
+    return average ? frame_t(int64_t(m_sampleRate) * m_length / average) : m_length;
+  }
+  return m_length;
+}
+
+// ---- read windows ----
+
+void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool backward,
+                                 frame_t framesExpected)
+{
+  TScopedCriticalSection const lock(m_mutex);
+  if (!it.buffer || !it.segment)
+    return;
+  int const size = sampleSize ? sampleSize : WaveBytesPerSample(m_formatFlags);
+  int64_t const f = int64_t(size) * m_channelCount;
+  if (f <= 0)
+    return;
+  frame_t const first = it.firstFileFrame;
+  int64_t const start = first * f + m_dataOffset;
+  int64_t const bytes = std::max<int64_t>(0, m_length - first) * f;
+  if (m_memory)
+    TMemoryBufferedFile::Register(*it.buffer, it.bufferSlot, *m_memory, start, bytes, m_channelCount, size,
+                                  int(std::max<int64_t>(bytes, 1)), it.registrationFlag);
+  else if (m_file)
+  {
+    int64_t w = std::min<int64_t>(it.readOptions.windowSize, 0x80000);
+    if (framesExpected > 0 && (it.readOptions.flags & 1) && framesExpected * f < w)
+      w = (framesExpected * f + 4095) / 4096 * 4096;
+    TClassicBufferedFile::Register(*it.buffer, it.bufferSlot, *m_file, start, bytes, m_channelCount, size,
+                                   int(std::max<int64_t>(w, 4096)), it.registrationFlag);
+  }
+  else
+    return;
+
+  TAudioFileSegment const& segment = *it.segment;
+  frame_t const g = it.windowStart + segment.sourceStart + it.offset - segment.start;
+  auto const* address =
+      static_cast<char const*>(it.buffer->GetVirtualPointer(g * f + m_dataOffset, it.bufferSlot, !backward));
+  if (!address)
+    return;
+  TChannelBufferInfo const& window = it.buffer->GetChannelBufferInfo(it.bufferSlot);
+  frame_t const lastHeld =
+      std::min<frame_t>(segment.length - 1, g + (window.end - address) / f - segment.sourceStart - 1) +
+      segment.start;
+  frame_t const newEnd = std::min(lastHeld, it.windowEnd);
+  frame_t const firstHeld = g - (address - window.start) / f - segment.sourceStart;
+  frame_t const firstAsPosition = firstHeld < 0 ? segment.start : segment.start + firstHeld;
+  frame_t const newStart = std::max(firstAsPosition, it.windowStart);
+  frame_t const absolute = it.windowStart + it.offset;
+  it.windowStart = newStart;
+  it.windowEnd = newEnd;
+  it.windowSpan = newEnd - newStart;
+  it.offset = absolute - newStart;
+  char const* frame = address - (g - (newStart + segment.sourceStart - segment.start)) * f;
+  it.framePointer = frame;
+  // Any layout: the channel's sample sits channel x sample size into the frame.
+  it.samplePointer = frame + int64_t(segment.channel) * size;
+  it.formatFlags = m_formatFlags;
+  it.sourceChannels = m_channelCount;
+}
+
+// ---- sharing and lifetime ----
+
+bool TAudioFile::DetachFromOwner()
+{
+  SetOwner(nullptr);
+  if (GetUseCount() <= 0)
+  {
+    Condemn();
+    return false;
+  }
+  return true;
+}
+
+void TAudioFile::AddUse()
+{
+  m_useCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool TAudioFile::ReleaseUse(bool deleteWhenUnused)
+{
+  int const left = m_useCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left > 0)
+    return true;
+  if (deleteWhenUnused && !GetOwner())
+  {
+    Condemn();
+    return false;
+  }
+  return true;
+}
+
+void TAudioFile::Condemn()
+{
+  m_condemned.store(true, std::memory_order_release);
+  s_deletionPending.store(true, std::memory_order_release);
+  PostAudioFileDeletionRequest();
+}
+
+void TAudioFile::AddToOpenList()
+{
+  TScopedCriticalSection const lock(GetListMutex());
+  if (m_listed)
+    return;
+  AudioFileList().append(this);
+  m_listed = true;
+}
+
+void TAudioFile::RemoveFromOpenList()
+{
+  if (!m_listed || IsAudioFileLayerQuitting())
+    return;
+  TScopedCriticalSection const lock(GetListMutex());
+  AudioFileList().removeOne(this);
+  m_listed = false;
 }
 
 TCriticalSection& TAudioFile::GetListMutex()
@@ -103,26 +512,79 @@ bool TAudioFile::IsListed(TAudioFile const* file)
   return AudioFileList().contains(const_cast<TAudioFile*>(file));
 }
 
-void DeleteAudioFilesMarkedForDeletion()
+QList<TAudioFile*> TAudioFile::GetOpenList()
+{
+  TScopedCriticalSection const lock(GetListMutex());
+  return AudioFileList();
+}
+
+TAudioFile* FindOpenAudioFile(TFileName const& name)
+{
+  // Names are compared outside the lock; only objects still listed may be returned. Objects are
+  // deleted on the main thread only, which is where lookups run.
+  for (TAudioFile* file : TAudioFile::GetOpenList())
+  {
+    TFileName const* fileName = file->GetFileNamePointer();
+    if (fileName && fileName->IsEqual(name, 0) && TAudioFile::IsListed(file))
+      return file;
+  }
+  return nullptr;
+}
+
+void DeleteCondemnedAudioFiles()
 {
   if (!IsMainThread())
   {
-    PostDeletionRequest();
+    PostAudioFileDeletionRequest();
     return;
   }
+  if (!s_deletionPending.exchange(false, std::memory_order_acq_rel))
+    return;
   TScopedPlaybackLock const playbackLock;
-  // The list lock is recursive: each destructor takes it again to leave the list.
   TScopedCriticalSection const lock(TAudioFile::GetListMutex());
-  QList<TAudioFile*> const files = AudioFileList();
-  for (TAudioFile* file : files)
-    if (file->IsMarkedForDeletion() && file->GetUserCount() <= 0)
-      file->DeleteSelf();
+  for (TAudioFile* file : QList<TAudioFile*>(AudioFileList()))
+  {
+    if (!file->IsCondemned())
+      continue;
+    // Taken up again since it was condemned: the last release condemns it anew.
+    if (file->GetUseCount() > 0 || file->GetOwner())
+      continue;
+    file->DeleteSelf();
+  }
+}
+
+void DeleteAudioFilesMarkedForDeletion()
+{
+  DeleteCondemnedAudioFiles();
 }
 
 void ReleaseAudioFileObject(TAudioFile* file)
 {
-  if (!file)
-    return;
-  TScopedPlaybackLock const playbackLock;
-  file->DeleteSelf();
+  if (file)
+    file->DetachFromOwner();
+}
+
+// ---- segments ----
+
+TAudioFileSegment::TAudioFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length, int channel_)
+    : TAbstractAudioFileSegment(file, sourceStart, length), channel(channel_), m_file(file)
+{
+  if (m_file)
+    m_file->AddUse();
+}
+
+TAudioFileSegment::TAudioFileSegment(TAudioFileSegment const& other)
+    : TAbstractAudioFileSegment(other.source, other.sourceStart, other.length), channel(other.channel),
+      m_file(other.m_file)
+{
+  start = other.start;
+  end = other.end;
+  if (m_file)
+    m_file->AddUse();
+}
+
+TAudioFileSegment::~TAudioFileSegment()
+{
+  if (m_file)
+    m_file->ReleaseUse(true);
 }

@@ -12,6 +12,18 @@ struct TWavePref
   bool SaveWaveSettings = false;
   // ... in the application's memento folder rather than beside the file (default true).
   bool SaveWaveSettingsInd = false;
+
+  // Audio files and their headers.
+  // New Wave files align their first sample with a "PAD " chunk (default false).
+  bool PadAudioFiles = false;
+  // Files of 4 GiB or more are written as RF64 (default true).
+  bool riff64 = true;
+  // A tolerated malformed Wave header is shown to the user (default true).
+  bool WarnOnMalformedHeader = true;
+  // The post-write pass writes the marker chunks into Wave files (default true).
+  bool WriteRiffMarkers = true;
+  // Peak files are deleted when their audio files are closed (default false).
+  bool DeletePeakFiles = false;
 };
 
 extern TWavePref g_wavePref;

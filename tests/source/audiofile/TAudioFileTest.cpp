@@ -1,11 +1,20 @@
 #include "source/audiofile/TAudioFile.h"
 
+#include "WaveTestSupport.h"
+#include "core/files/TMultiFileBuffer.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/TMemoryStream.h"
 #include "source/app/CustomEventTypes.h"
+#include "source/audiofile/AudioFileHost.h"
+#include "support/FileBytes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -21,12 +30,24 @@ private:
   bool* m_deleted;
 };
 
-// Counts the deletion requests that reach the application object.
+// Counts the deletion requests that reach the application object from now on.
 class TDeletionRequests : public QObject
 {
 public:
-  TDeletionRequests() { QCoreApplication::instance()->installEventFilter(this); }
-  ~TDeletionRequests() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TDeletionRequests()
+  {
+    TAudioFileHost host;
+    host.deletionEventType = EvAudioFileToDelete();
+    InstallAudioFileHost(host);
+    // Requests of earlier tests are not ours.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), EvAudioFileToDelete());
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TDeletionRequests() override
+  {
+    QCoreApplication::instance()->removeEventFilter(this);
+    InstallAudioFileHost(TAudioFileHost());
+  }
 
   int Deliver()
   {
@@ -45,53 +66,210 @@ protected:
 private:
   int m_count = 0;
 };
+
+class TAudioFileTest : public testing::Test
+{
+protected:
+  QString Path(QString const& name) const { return m_dir.filePath(name); }
+  QTemporaryDir m_dir;
+};
 } // namespace
 
-TEST(TAudioFileTest, OnlyMarkedFilesThatNobodyUsesAreDeleted)
+TEST_F(TAudioFileTest, TheLastHolderOnlyCondemnsAndTheMainThreadDeletes)
 {
-  bool markedDeleted = false, usedDeleted = false, keptDeleted = false;
-  auto* marked = new TProbeFile(&markedDeleted);
-  auto* used = new TProbeFile(&usedDeleted);
-  auto* kept = new TProbeFile(&keptDeleted);
-  EXPECT_TRUE(TAudioFile::IsListed(marked));
-  marked->MarkForDeletion();
-  used->MarkForDeletion();
-  used->AddUser();
-
-  DeleteAudioFilesMarkedForDeletion();
-  EXPECT_TRUE(markedDeleted);
-  EXPECT_FALSE(usedDeleted);
-  EXPECT_FALSE(keptDeleted);
-  EXPECT_FALSE(TAudioFile::IsListed(marked));
-
-  // The last user leaving asks the main thread to finish the job.
   TDeletionRequests requests;
-  used->Release();
-  EXPECT_EQ(requests.Deliver(), 1);
-  DeleteAudioFilesMarkedForDeletion();
-  EXPECT_TRUE(usedDeleted);
+  bool ownedDeleted = false, usedDeleted = false;
+  auto* owned = new TProbeFile(&ownedDeleted);
+  auto* used = new TProbeFile(&usedDeleted);
+  EXPECT_TRUE(TAudioFile::IsListed(owned));
 
-  // A file that is not marked asks for nothing when its last user leaves.
-  kept->AddUser();
-  kept->Release();
+  // Detached without uses: condemned, deleted on the next pass, never at once.
+  owned->DetachFromOwner();
+  EXPECT_TRUE(owned->IsCondemned());
+  EXPECT_FALSE(ownedDeleted);
   EXPECT_EQ(requests.Deliver(), 1);
-  EXPECT_FALSE(keptDeleted);
-  kept->DeleteSelf();
-  EXPECT_TRUE(keptDeleted);
+  DeleteCondemnedAudioFiles();
+  EXPECT_TRUE(ownedDeleted);
+
+  // With an owner the last use keeps the object; detaching the owner condemns it.
+  auto* const owner = reinterpret_cast<TWave*>(used);
+  used->SetOwner(owner);
+  used->AddUse();
+  EXPECT_TRUE(used->ReleaseUse(true));
+  EXPECT_FALSE(used->IsCondemned());
+  used->AddUse();
+  EXPECT_TRUE(used->DetachFromOwner());
+  EXPECT_FALSE(used->IsCondemned());
+  EXPECT_FALSE(used->ReleaseUse(true));
+  EXPECT_EQ(requests.Deliver(), 2);
+  DeleteCondemnedAudioFiles();
+  EXPECT_TRUE(usedDeleted);
 }
 
-TEST(TAudioFileTest, DeletionAskedFromAnotherThreadIsHandedToTheMainThread)
+TEST_F(TAudioFileTest, ACondemnedObjectTakenUpAgainIsKept)
 {
+  TDeletionRequests requests;
   bool deleted = false;
   auto* file = new TProbeFile(&deleted);
   file->MarkForDeletion();
-  TDeletionRequests requests;
-
-  std::thread worker([] { DeleteAudioFilesMarkedForDeletion(); });
-  worker.join();
+  file->AddUser();
+  DeleteAudioFilesMarkedForDeletion();
   EXPECT_FALSE(deleted);
-  EXPECT_EQ(requests.Deliver(), 1);
-
+  file->Release();
   DeleteAudioFilesMarkedForDeletion();
   EXPECT_TRUE(deleted);
+}
+
+TEST_F(TAudioFileTest, ACondemnedObjectOutlivesAReaderThread)
+{
+  TDeletionRequests requests;
+  bool deleted = false;
+  auto* file = new TProbeFile(&deleted);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int stage = 0;
+  std::atomic<bool> sawLive{false};
+  std::thread reader(
+      [&]
+      {
+        file->AddUse();
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          stage = 1;
+          changed.notify_all();
+          changed.wait_for(lock, std::chrono::seconds(60), [&] { return stage == 2; });
+        }
+        // The document let go meanwhile; the object is still whole.
+        sawLive = TAudioFile::IsListed(file) && file->GetUseCount() == 1;
+        file->ReleaseUse(true);
+      });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(60), [&] { return stage == 1; });
+  }
+  ReleaseAudioFileObject(file);
+  DeleteCondemnedAudioFiles();
+  EXPECT_FALSE(deleted);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stage = 2;
+  }
+  changed.notify_all();
+  reader.join();
+  EXPECT_TRUE(sawLive);
+  EXPECT_FALSE(deleted);
+  // The reader's release asked the main thread; a pass from another thread is handed over too.
+  std::thread other([] { DeleteCondemnedAudioFiles(); });
+  other.join();
+  EXPECT_FALSE(deleted);
+  EXPECT_GE(requests.Deliver(), 2);
+  DeleteCondemnedAudioFiles();
+  EXPECT_TRUE(deleted);
+}
+
+TEST_F(TAudioFileTest, ClassificationLooksAtTheHeadAndTheExtension)
+{
+  struct TCase
+  {
+    char const* name;
+    QByteArray bytes;
+    int type;
+  };
+  QByteArray const filler(40, '\0');
+  TCase const cases[] = {
+      {"a.wav", QByteArray("RIFF\0\0\0\0WAVE", 12) + filler, 3},
+      {"a.avi", QByteArray("RIFF\0\0\0\0AVI ", 12) + filler, 11},
+      {"a.wav", QByteArray("RF64\0\0\0\0WAVE", 12) + filler, 3},
+      {"a.aif", QByteArray("FORM\0\0\0\0AIFC", 12) + filler, 4},
+      {"a.xyz", QByteArray("FORM\0\0\0\0XXXX", 12) + filler, 0},
+      {"short.raw", QByteArray(27, '\0'), 1},
+      {"short.RAW", QByteArray(27, '\0'), 1},
+      {"short.wav", QByteArray("RIFF\0\0\0\0WAVE", 12), 0},
+      {"long.bin", filler, 1},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString const path = Path(QLatin1String(c.name));
+    WriteAll(path, c.bytes);
+    EXPECT_EQ(ClassifyAudioFile(TFileName(path)), c.type);
+  }
+  TSamplePattern big = MakePattern(0x8106, 2);
+  EXPECT_EQ(ClassifyAudioFile(TFileName(Path(QStringLiteral("a.xyz"))), &big), 2);
+  EXPECT_EQ(ClassifyAudioFile(TFileName(Path(QStringLiteral("missing.wav")))), 0);
+}
+
+TEST_F(TAudioFileTest, OpeningSetsFormatKindAndLength)
+{
+  QString const raw = Path(QStringLiteral("take.raw"));
+  WriteAll(raw, QByteArray(1001, '\0'));
+  TSamplePattern const headerless = MakePattern(0x8105, 2);
+  TAudioFile file;
+  file.Open(TFileName(raw), true, &headerless);
+  EXPECT_EQ(file.GetLength(), 250);
+  EXPECT_EQ(file.GetFileType(), 0);
+  bool failed = false;
+  TAudioFile unknown;
+  EXPECT_THROW(unknown.Open(TFileName(Path(QStringLiteral("take.raw"))), true, nullptr, false, &failed),
+               TException);
+  EXPECT_TRUE(failed);
+
+  for (int32_t flags : {0x2180, 0x2140})
+  {
+    QString const path = Path(QStringLiteral("law%1.wav").arg(flags));
+    TWaveHeaderOptions options;
+    options.wantFact = true;
+    WriteTestWave(path, MakePattern(flags, 1), QByteArray(100, '\x55'), {}, options);
+    TAudioFile law(TFileName(path), true);
+    EXPECT_EQ(law.GetFileType(), 3);
+    EXPECT_EQ(law.GetKind(), flags == 0x2180 ? 17 : 15);
+    EXPECT_EQ(law.GetLength(), 100);
+    EXPECT_EQ(law.GetDataOffset(), 58);
+  }
+}
+
+TEST_F(TAudioFileTest, FindOpenAudioFileFindsTheObjectOnThatFile)
+{
+  QString const path = Path(QStringLiteral("shared.wav"));
+  WriteTestWave(path, MakePattern(0x8105, 2), QByteArray(400, '\0'));
+  TAudioFile file(TFileName(path), true);
+  EXPECT_EQ(FindOpenAudioFile(TFileName(path)), nullptr);
+  file.OpenDiskFile(TFileName(path), 0);
+  EXPECT_EQ(FindOpenAudioFile(TFileName(path)), &file);
+  EXPECT_EQ(file.GetLength(), 100);
+  file.Close();
+  EXPECT_EQ(FindOpenAudioFile(TFileName(path)), nullptr);
+}
+
+TEST_F(TAudioFileTest, ReadWindowPointsAtTheSegmentChannelInAnyLayout)
+{
+  for (int channels : {2, 6})
+  {
+    SCOPED_TRACE(channels);
+    QString const path = Path(QStringLiteral("window%1.wav").arg(channels));
+    QByteArray const samples = TestSamples(0x8105, channels, 1000);
+    WriteTestWave(path, MakePattern(0x8105, channels), samples);
+    TAudioFile file(TFileName(path), true);
+    file.OpenDiskFile(TFileName(path), 0);
+    TMultiFileBuffer buffer(TMultiFileBuffer::EReadMode, 1, 2, TFile::ENoCache, 0, 0);
+    int const channel = channels - 1;
+    TAudioFileSegment segment(&file, 0, 1000, channel);
+    TVirtualFileIterator it;
+    it.segment = &segment;
+    it.buffer = &buffer;
+    it.windowStart = 0;
+    it.windowEnd = 999;
+    it.offset = 10;
+    it.readOptions.flags = 1;
+    file.PrepareIterator(it, 0, false, 10);
+    ASSERT_TRUE(it.framePointer);
+    EXPECT_EQ(it.sourceChannels, channels);
+    EXPECT_EQ(it.formatFlags, 0x8105);
+    auto const* frame = static_cast<char const*>(it.framePointer) + it.offset * 2 * channels;
+    auto const* sample = static_cast<char const*>(it.samplePointer) + it.offset * 2 * channels;
+    EXPECT_EQ(QByteArray(frame, 2 * channels), samples.mid(10 * 2 * channels, 2 * channels));
+    EXPECT_EQ(QByteArray(sample, 2), samples.mid((10 * channels + channel) * 2, 2));
+    EXPECT_LE(it.windowEnd, 999);
+    EXPECT_EQ(it.windowStart + it.offset, 10);
+  }
 }

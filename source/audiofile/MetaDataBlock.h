@@ -1,0 +1,76 @@
+// The meta-data block: a file's descriptive meta-data (INFO, bext, iXML, axml, cart, ID3, MD5, the
+// processing options) held as one byte array of RIFF-style chunk entries, whatever the file's
+// format; the operations on it, the merge of two blocks, and the post-write pass that appends the
+// generated chunks to a finished Wave file. Blocks are values; nothing here locks.
+#pragma once
+
+#include "source/audiofile/RiffChunk.h"
+#include "source/audiofile/TSamplerSettings.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class TFileName;
+class TSamplePattern;
+
+// Whether the block can be searched: at least 8 bytes and a first entry with a printable id and a size
+// that fits.
+bool IsValidMetaDataBlock(QByteArray const& block);
+// The data of the first entry with the id (and list type: then the data after it); empty when none.
+// Entries that do not fit the block end the search.
+QByteArray FindMetaDataChunk(QByteArray const& block, char const* id, char const* listType = nullptr);
+// One complete entry.
+QByteArray MakeMetaDataChunk(QByteArray const& data, char const* id, char const* listType = nullptr);
+// Replaces the first matching entry (removes it for empty data) or appends a new one; "id3 " stands for
+// any of "id3 ", "ID3 ", "ID32" and is always written as "id3 ".
+void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
+                      char const* listType = nullptr);
+QByteArray GetId3Chunk(QByteArray const& block);
+QByteArray GetId3v1Chunk(QByteArray const& block);
+
+// The base block with the incoming block's fields merged in.
+QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming);
+// Hands every INFO text to the expansion (true when it changed the text); the block with the rebuilt
+// INFO list when any changed, else the block unchanged.
+using TInfoTextExpansion = std::function<bool(QByteArray& text)>;
+QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray const& block);
+
+class TMarkerSequence;
+
+// What the writer of a new Wave file hands to the post-write pass.
+struct TMetaDataWriteInfo
+{
+  TMetaDataChunkList* chunks = nullptr;
+  TSamplerSettingsRef sampler;
+  TMarkerSequence const* markers = nullptr;
+  float integratedLoudness = -1000;
+  float loudnessRange = -1000;
+  float replayGainLoudness = -1000;
+  float maxMomentaryLoudness = -1000;
+  float maxShortTermLoudness = -1000;
+  float maxTruePeak = -1000;
+  QByteArray md5;
+};
+void InitMetaDataWriteInfo(TMetaDataWriteInfo& info);
+bool HasLoudnessValues(TMetaDataWriteInfo const& info);
+
+// The meta-data processing options the post-write pass reads.
+struct TMetaDataOptionsLite
+{
+  bool loudness = false;   // "128"
+  bool replayGain = false; // "RPG"
+  bool md5 = false;        // "md5"
+  bool ixml = false;       // "ixm"
+  bool cartMarkers = true; // "cmk"
+  bool usid = false;       // "usi"
+  bool umid = false;       // "umi"
+};
+
+// The chunk map of the post-write pass, in key order, as the bytes appended after the samples.
+QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern const& pattern,
+                                TMetaDataOptionsLite const& options);
+// Appends the generated chunks to the finished Wave file and patches its RIFF (or RF64) size. Chunks
+// that would take a RIFF file past 4 GiB are not appended and the user is warned.
+void CompleteWaveMetaData(TFileName const& name, TMetaDataWriteInfo const& info,
+                          TSamplePattern const& pattern, TMetaDataOptionsLite const& options);
