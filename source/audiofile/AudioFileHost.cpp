@@ -24,7 +24,10 @@ TAudioFileHost const& GetAudioFileHost()
 
 bool IsAudioFileLayerQuitting()
 {
-  return Host().isQuitting && Host().isQuitting();
+  if (Host().isQuitting)
+    return Host().isQuitting();
+  // Without the application's flags: the Qt application object is going away.
+  return QCoreApplication::closingDown();
 }
 
 void PostAudioFileDeletionRequest()
