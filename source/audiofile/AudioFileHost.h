@@ -1,8 +1,9 @@
 // What the audio file layer needs of the application, as a small interface that the application
 // installs at start-up: whether the process is quitting, how a deletion request reaches the main
 // thread, the exclamation box for a tolerated malformed header. Until something is installed the
-// layer runs headless: quitting once the Qt application object goes away, deletion requests posted to the Qt application object with
-// the event type given here (none by default), warnings dropped. Install before other threads start.
+// layer runs headless: quitting once the Qt application object goes away, deletion requests posted to the Qt
+// application object with the event type given here (none by default), warnings dropped. Install before other
+// threads start.
 #pragma once
 
 #include <QString>

@@ -332,8 +332,7 @@ void WriteCode(uint8_t* at, QByteArray code)
 QByteArray GenerateUmid(TUmidSettings const& settings, QUuid const* materialNumber)
 {
   static uint8_t const label[12] = {0x06, 0x0A, 0x2B, 0x34, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x21};
-  QByteArray umid(settings.extended ? 64 : 32, '\0');
-  auto* u = reinterpret_cast<uint8_t*>(umid.data());
+  uint8_t u[64] = {};
   std::memcpy(u, label, 12);
   u[12] = settings.extended ? 0x33 : 0x13;
   u[13] = uint8_t(settings.instance);
@@ -368,7 +367,7 @@ QByteArray GenerateUmid(TUmidSettings const& settings, QUuid const* materialNumb
     WriteCode(u + 56, settings.organisationCode);
     WriteCode(u + 60, settings.userCode);
   }
-  return umid;
+  return QByteArray(reinterpret_cast<char const*>(u), settings.extended ? 64 : 32);
 }
 
 QByteArray GenerateUmid(QUuid const* materialNumber)

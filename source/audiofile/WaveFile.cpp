@@ -281,7 +281,9 @@ void TWalker::ReadSampler(Riff::Chunk const& chunk)
     loop.playMode = 1;
     loop.start = Riff::ReadU32(record + 8);
     loop.end = uint32_t(Riff::ReadU32(record + 12) + 1u);
-    loop.repeat = int32_t(Riff::ReadU32(record + 20)) - 1;
+    // A play count of 0 loops for ever (-1); huge counts are cut to what the field holds.
+    uint32_t const playCount = Riff::ReadU32(record + 20);
+    loop.repeat = playCount == 0 ? -1 : int32_t(std::min<uint32_t>(playCount - 1, 0x7FFFFFFF));
   }
   m_info.sampler = settings;
 }
@@ -610,8 +612,7 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
   bool const isMuLaw = flags == 0x2140;
   bool const extensible = pattern.m_channelCount > 2 && !plainFormatOnly;
   int const size = extensible ? 40 : (isFloat || isALaw || isMuLaw) ? 18 : 16;
-  QByteArray record(size, '\0');
-  auto* r = reinterpret_cast<uint8_t*>(record.data());
+  uint8_t r[40] = {};
   int32_t const bytesPerSample = WaveBytesPerSample(flags);
   int32_t const bits = WaveBitsFromFlags(flags);
   uint16_t const code = isFloat ? 3 : isMuLaw ? 7 : isALaw ? 6 : 1;
@@ -632,7 +633,7 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
     Riff::WriteU32(r + 24, code);
     std::memcpy(r + 28, kGuidTail, 12);
   }
-  return record;
+  return QByteArray(reinterpret_cast<char const*>(r), size);
 }
 
 void AppendChunk(QByteArray& header, uint32_t id, QByteArray const& data)

@@ -424,6 +424,17 @@ TEST_F(WaveFileTest, SamplerChunksReadAndWriteTheirFields)
     EXPECT_EQ(info.sampler->loops[0].end, 0);
     EXPECT_EQ(info.sampler->loops[0].repeat, 2);
   }
+  // Play counts of 0 and of 2^31 and more keep the repeat inside its range.
+  for (uint32_t count : {0u, 0x80000000u, 0xFFFFFFFFu})
+  {
+    QByteArray smpl(36 + 24, '\0');
+    Riff::WriteU32(smpl.data() + 28, 1);
+    Riff::WriteU32(smpl.data() + 36 + 20, count);
+    TWaveReadInfo const info =
+        Parse(RiffOf(Fmt16(1, 1, 16) + ChunkBytes(Riff::FourCC("smpl"), smpl) + DataChunk(4)));
+    ASSERT_TRUE(info.sampler);
+    EXPECT_EQ(info.sampler->loops[0].repeat, count == 0 ? -1 : 0x7FFFFFFF);
+  }
   // Chunks shorter than their fixed part say nothing.
   QByteArray const shortChunks = ChunkBytes(Riff::FourCC("smpl"), QByteArray(20, '\x7f')) +
                                  ChunkBytes(Riff::FourCC("inst"), QByteArray(3, '\x7f')) +
