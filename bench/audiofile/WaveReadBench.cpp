@@ -1,14 +1,15 @@
 // Opening a 2 GB 24-bit stereo Wave file and reading it whole into float samples: our audio file
-// object (header read, read windows of the multi-file buffer, 24-bit to float) against libsndfile's
+// object (header read, read windows of the multi-file buffer, the sample conversion into one float
+// buffer per channel) against libsndfile's
 // sf_readf_float on the same file in the same process. The file is made once (VARNELO_BENCH_DIR,
 // default /tmp; VARNELO_BENCH_MIB, default 2048) and is read from the page cache by both sides after
 // the first pass, so the figures compare the read paths, not the disk.
 #include "core/files/TFile.h"
 #include "core/files/TMultiFileBuffer.h"
+#include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 
@@ -68,29 +69,14 @@ QString const& BenchFile()
   return path;
 }
 
-// 24-bit little-endian samples to float: one 4-byte load per sample (the last one bytewise, so that
-// nothing past the window is read), the sign brought in by the shifts.
-void Convert24(unsigned char const* in, float* out, int64_t samples)
-{
-  constexpr float scale = 1.0f / 2147483648.0f;
-  int64_t i = 0;
-  for (; i + 1 < samples; ++i)
-  {
-    uint32_t word;
-    std::memcpy(&word, in + 3 * i, 4);
-    out[i] = float(int32_t(word << 8)) * scale;
-  }
-  for (; i < samples; ++i)
-  {
-    unsigned char const* at = in + 3 * i;
-    out[i] = float(int32_t(uint32_t(at[0]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 24)) * scale;
-  }
-}
-
+// Argument 0: read the windows only (the read path without the conversion); 1: convert too.
 void BM_OurWaveToFloat(benchmark::State& state)
 {
+  bool const convert = state.range(0) != 0;
   TFileName const name(BenchFile());
-  std::vector<float> out(1 << 20);
+  int const block = 1 << 16;
+  std::vector<float> left(block), right(block);
+  float* const buffers[2] = {left.data(), right.data()};
   double sum = 0;
   for (auto _ : state)
   {
@@ -111,12 +97,14 @@ void BM_OurWaveToFloat(benchmark::State& state)
       if (!it.framePointer)
         break;
       frame_t const frames = it.windowSpan + 1;
-      auto const* bytes = static_cast<unsigned char const*>(it.framePointer);
       for (frame_t done = 0; done < frames;)
       {
-        frame_t const step = std::min<frame_t>(frames - done, frame_t(out.size()) / channels);
-        Convert24(bytes + done * 3 * channels, out.data(), step * channels);
-        sum += double(out[0]);
+        int const step = int(std::min<frame_t>(frames - done, block));
+        if (convert)
+          ConvertSamplesToFloat(it.framePointer, done, channels, -1, step, buffers, 0, 0, file.m_formatFlags);
+        else
+          left[0] = float(static_cast<unsigned char const*>(it.framePointer)[done * 3 * channels]);
+        sum += double(left[0]);
         done += step;
       }
       position = it.windowEnd + 1;
@@ -157,15 +145,5 @@ void BM_LibsndfileReadfFloat(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_OurWaveToFloat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OurWaveToFloat)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibsndfileReadfFloat)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  BenchFile();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -306,11 +306,8 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   if (channels < 1 || channels > 64)
     Refuse(UnrecognizedFormatText(m_name));
   TSamplePattern& pattern = m_info.pattern;
-  pattern.m_channelCount = channels;
-  pattern.m_channelMask = channels >= 64 ? ~uint64_t(0) : (uint64_t(1) << channels) - 1;
-  if (pattern.m_channelClass == 0)
-    pattern.m_channelType = channels == 1 ? 0 : channels == 2 ? 1 : 10000;
-  pattern.m_sampleRate = int32_t(Riff::ReadU32(r + 4));
+  pattern.SetNumChannels(channels, -1, 0);
+  pattern.SetSampleRate(int32_t(Riff::ReadU32(r + 4)));
   int32_t const bits = Riff::ReadU16(r + 14);
   uint32_t const sub = tag == 0xFFFE ? GuidCode(r, record.size()) : 0;
 
@@ -351,7 +348,7 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   else
     flags = WaveFlagsFromBits(-bits);
   pattern.m_formatFlags = flags;
-  pattern.m_bitsPerSample = WaveBitsFromFlags(flags);
+  pattern.NormalizeBitFormat();
   m_info.kind = kind;
   if (m_options.wantFormatRecord)
     m_info.formatRecord = record;
@@ -547,36 +544,19 @@ QByteArray CopyWaveFormatEx(QByteArray const& formatRecord)
 
 int32_t WaveBitsFromFlags(int32_t flags)
 {
-  if (flags == -2)
-    return 8;
-  static int32_t const table[][2] = {{0x2000, 8},   {0x4000, 12},  {0x8000, 16}, {0x10000, 20},
-                                     {0x20000, 24}, {0x40000, 32}, {0x80000, 64}};
-  for (auto const& entry : table)
-    if (flags & entry[0])
-      return entry[1];
-  return 0;
+  return BitsFromFormatFlags(flags);
 }
 
 int32_t WaveBytesPerSample(int32_t flags)
 {
-  if (flags != -2 && (flags & 0x400))
+  if (flags != EFormatNoResolution && (flags & EFormatContainer4))
     return 4;
-  return (WaveBitsFromFlags(flags) + 7) / 8;
+  return (BitsFromFormatFlags(flags) + 7) / 8;
 }
 
 int32_t WaveFlagsFromBits(int32_t bits)
 {
-  if (bits < 0)
-    return bits == -64 ? 0x80111 : 0x40111;
-  if (bits <= 8)
-    return 0x2108;
-  if (bits <= 16)
-    return 0x8105;
-  if (bits <= 20)
-    return 0x10205;
-  if (bits <= 24)
-    return 0x20105;
-  return 0x40105;
+  return MakeBitFormatFlags(bits, EFormatLittleEndian);
 }
 
 namespace

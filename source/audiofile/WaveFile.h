@@ -134,7 +134,7 @@ QString WaveFileTooLargeText();
 // The complete "smpl" and "inst" chunks (header and pad included), "smpl" first.
 QList<QByteArray> BuildSamplerChunks(TSamplerSettings const& settings, int32_t sampleRate);
 
-// Bit format helpers of the Wave code (flags as in TSamplePattern).
+// The bit format helpers of the sample format value, by flag word.
 int32_t WaveBitsFromFlags(int32_t flags);
 int32_t WaveBytesPerSample(int32_t flags);
 // Flags for a signed bit count (negative: float), little-endian.
