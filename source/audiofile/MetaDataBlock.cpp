@@ -411,9 +411,8 @@ void UpdateIxml(QMap<QByteArray, QByteArray>& map, TBextRecord& record, QByteArr
 } // namespace
 
 QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern const& pattern,
-                                TMetaDataOptionsLite const& givenOptions)
+                                TMetaDataOptions const& options)
 {
-  TMetaDataOptionsLite options = givenOptions;
   QMap<QByteArray, QByteArray> map;
   if (info.chunks)
     for (Riff::Chunk const* chunk : *info.chunks)
@@ -434,8 +433,8 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     return bytes.mid(8, int(std::min<int64_t>(Riff::ReadU32(bytes.constData() + 4), bytes.size() - 8)));
   };
 
-  bool const loudness = HasLoudnessValues(info) && options.loudness;
-  if (loudness || options.usid || options.umid)
+  bool const loudness = HasLoudnessValues(info) && options.Get(TMetaDataOptions::ELoudness);
+  if (loudness || options.Get(TMetaDataOptions::EUsid) || options.Get(TMetaDataOptions::EUmid))
   {
     if (!map.contains("bext"))
     {
@@ -446,7 +445,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     QByteArray const old = chunkData("bext");
     TBextRecord record;
     ReadBextRecord(old, record);
-    if (options.umid)
+    if (options.Get(TMetaDataOptions::EUmid))
     {
       QByteArray umid = GenerateUmid();
       if (!umid.isEmpty())
@@ -455,7 +454,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
         std::memcpy(record.Umid(), umid.constData(), 64);
       }
     }
-    if (options.usid)
+    if (options.Get(TMetaDataOptions::EUsid))
     {
       CopyToFixedField(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), record.OriginationTime(),
                        8);
@@ -489,7 +488,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
     map.insert("bext", ChunkBytes(Id("bext"), MakeBextData(record, GetCodingHistory(old))));
   }
 
-  if (options.ixml && map.contains("bext"))
+  if (options.Get(TMetaDataOptions::EIxml) && map.contains("bext"))
   {
     QByteArray const bext = chunkData("bext");
     TBextRecord record;
@@ -512,7 +511,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
       image.SetLevelReference(0x8000);
     else if (bits == 24 || (pattern.m_formatFlags & 0x10))
       image.SetLevelReference(0x800000);
-    if (options.cartMarkers && info.markers)
+    if (options.Get(TMetaDataOptions::ECmk) && info.markers)
     {
       int timer = 0;
       for (auto const& marker : MarkerNamesAndPositions(*info.markers))
@@ -543,12 +542,12 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
 }
 
 void CompleteWaveMetaData(TFileName const& name, TMetaDataWriteInfo const& info,
-                          TSamplePattern const& pattern, TMetaDataOptionsLite const& options)
+                          TSamplePattern const& pattern, TMetaDataOptions const& options)
 {
   QByteArray const appended = BuildPostWriteChunks(info, pattern, options);
   QByteArray replayGain;
   int64_t id3Position = -1;
-  if (options.replayGain)
+  if (options.Get(TMetaDataOptions::EReplayGain))
   {
     TWaveReadOptions readOptions;
     readOptions.metaDataOnly = true;

@@ -4,6 +4,7 @@
 // generated chunks to a finished Wave file. Blocks are values; nothing here locks.
 #pragma once
 
+#include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TSamplerSettings.h"
 
@@ -55,22 +56,10 @@ struct TMetaDataWriteInfo
 void InitMetaDataWriteInfo(TMetaDataWriteInfo& info);
 bool HasLoudnessValues(TMetaDataWriteInfo const& info);
 
-// The meta-data processing options the post-write pass reads.
-struct TMetaDataOptionsLite
-{
-  bool loudness = false;   // "128"
-  bool replayGain = false; // "RPG"
-  bool md5 = false;        // "md5"
-  bool ixml = false;       // "ixm"
-  bool cartMarkers = true; // "cmk"
-  bool usid = false;       // "usi"
-  bool umid = false;       // "umi"
-};
-
 // The chunk map of the post-write pass, in key order, as the bytes appended after the samples.
 QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern const& pattern,
-                                TMetaDataOptionsLite const& options);
+                                TMetaDataOptions const& options);
 // Appends the generated chunks to the finished Wave file and patches its RIFF (or RF64) size. Chunks
 // that would take a RIFF file past 4 GiB are not appended and the user is warned.
 void CompleteWaveMetaData(TFileName const& name, TMetaDataWriteInfo const& info,
-                          TSamplePattern const& pattern, TMetaDataOptionsLite const& options);
+                          TSamplePattern const& pattern, TMetaDataOptions const& options);

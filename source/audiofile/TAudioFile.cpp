@@ -6,6 +6,7 @@
 #include "core/runtime/TMemoryStream.h"
 #include "core/runtime/TThread.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/transport/PlaybackFileClosing.h"
 #include "source/transport/TPlaybackEngine.h"
@@ -95,8 +96,7 @@ TAudioFile::TAudioFile(TWave* owner, int fileType, int kind, TSamplePattern cons
   static_cast<TSamplePattern&>(*this) = pattern;
   Reset();
   SetOwner(owner);
-  m_fileType = fileType;
-  m_kind = kind;
+  SetFileTypeAndKind(fileType, kind);
   AddToOpenList();
 }
 
@@ -164,8 +164,10 @@ void TAudioFile::Reset()
 
 // ---- opening ----
 
-int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless)
+int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless, TFioPlugin const** module)
 {
+  if (module)
+    *module = nullptr;
   try
   {
     QString const extension = QFileInfo(name.qString()).suffix();
@@ -177,25 +179,48 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless)
       QByteArray head(headSize, '\0');
       int got = -1;
       file.ReadData(head.data(), int(std::min<int64_t>(size, headSize)), ENoException, &got);
+      got = std::max(got, 0);
       if (got >= 12)
       {
         if (head.startsWith("RIFF"))
-          return head.mid(8, 4) == "AVI " ? 11 : 3;
+          return head.mid(8, 4) == "AVI " ? EFileTypeAvi : EFileTypeWave;
         if (head.startsWith("RF64"))
-          return 3;
+          return EFileTypeWave;
         if (head.startsWith("FORM") && (head.mid(8, 4) == "AIFF" || head.mid(8, 4) == "AIFC"))
-          return 4;
+          return EFileTypeAiff;
       }
-      // The codec modules would be asked here; none is registered yet.
+      QByteArray const extension8 = extension.toLatin1();
+      QByteArray const nameUtf8 = name.qString().toUtf8();
+      for (TFioPlugin const* candidate : GetFioPlugins())
+      {
+        if (!candidate->CanRead() || !candidate->Probe)
+          continue;
+        void* handle = candidate->ProbesByName() ? static_cast<void*>(const_cast<char*>(nameUtf8.constData()))
+                                                 : static_cast<void*>(&file);
+        if (candidate->Probe(handle, head.constData(), uint32_t(got), extension8.constData()))
+        {
+          if (module)
+            *module = candidate;
+          return candidate->formatId;
+        }
+      }
     }
     if (headerless)
-      return (headerless->m_formatFlags & 1) ? 1 : 2;
-    return IsHeaderlessExtension(extension) ? 1 : 0;
+      return (headerless->m_formatFlags & EFormatLittleEndian) ? EFileTypeRawLittle : EFileTypeRawBig;
+    return IsHeaderlessExtension(extension) ? EFileTypeRawLittle : EFileTypeNone;
   }
   catch (...)
   {
-    return 0;
+    return EFileTypeNone;
   }
+}
+
+void TAudioFile::SetFileTypeAndKind(int fileType, int kind, TFioPlugin const* module)
+{
+  QByteArray const block = m_type.properties.metaData;
+  m_type = module ? TAudioFileType(fileType, module) : TAudioFileType(fileType, kind);
+  m_type.kind = kind;
+  m_type.properties.metaData = block;
 }
 
 void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern const* headerless,
@@ -203,35 +228,35 @@ void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern co
 {
   if (failed)
     *failed = false;
-  int const type = ClassifyAudioFile(name, headerless);
+  TFioPlugin const* module = nullptr;
+  int const type = ClassifyAudioFile(name, headerless, &module);
   try
   {
-    if (type == 1 || type == 2)
+    if (type == EFileTypeRawLittle || type == EFileTypeRawBig)
     {
       if (!headerless)
         ThrowOpenFailure(name, withMessage);
       static_cast<TSamplePattern&>(*this) = *headerless;
-      m_fileType = 0;
-      m_kind = 0;
+      SetFileTypeAndKind(EFileTypeNone, EFileTypeNone);
       m_dataOffset = 0;
       int32_t const frame = BytesPerFrame(*this);
       int64_t const size = TFile::GetSize(name, ECanThrow);
       m_length = frame > 0 ? size / frame : 0;
+      m_type.SetPropertiesFromFile(*this, !(m_formatFlags & EFormatLittleEndian));
     }
-    else if (type == 4)
+    else if (type == EFileTypeAiff)
     {
       ReadAiffFile(*this, name);
-      m_fileType = 4;
-      m_kind = 4;
+      SetFileTypeAndKind(EFileTypeAiff, EFileTypeAiff);
+      m_type.SetPropertiesFromFile(*this, true);
     }
-    else if (type == 3)
+    else if (type == EFileTypeWave)
     {
       ReadHeader(name, strictSizes);
-      if (m_formatFlags == 0x2180)
-        m_kind = 17;
-      else if (m_formatFlags == 0x2140)
-        m_kind = 15;
+      m_type.SetPropertiesFromFile(*this, false);
     }
+    else if (module && type != EFileTypeAvi)
+      OpenWithModule(name, module, withMessage);
     else
       ThrowOpenFailure(name, withMessage);
   }
@@ -240,6 +265,41 @@ void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern co
     if (failed)
       *failed = true;
     throw;
+  }
+}
+
+void TAudioFile::OpenWithModule(TFileName const& name, TFioPlugin const* module, bool withMessage)
+{
+  SetFileTypeAndKind(module->formatId, module->formatId, module);
+  TFIO_SourceRange const range;
+  int32_t result = -1;
+  if (!module->GetProperties)
+    ThrowOpenFailure(name, withMessage);
+  if (module->OpensByName() && module->formatId != EFileTypeMpeg3)
+  {
+    QByteArray const utf8 = name.qString().toUtf8();
+    result = module->GetProperties(const_cast<char*>(utf8.constData()), &m_type.properties, &range);
+  }
+  else
+  {
+    TFile file(name, TFile::kReadOnly);
+    result = module->GetProperties(&file, &m_type.properties, &range);
+  }
+  if (result != 0)
+    ThrowOpenFailure(name, withMessage);
+  TFIO_FileProperties const& properties = m_type.properties;
+  bool const bigEndian = (properties.flags & TFIO_FileProperties::EBigEndian) != 0;
+  SetBitFormatFromBits(properties.resolution ? properties.resolution : 16,
+                       bigEndian ? EFormatBigEndian : EFormatLittleEndian);
+  SetNumChannels(std::max(properties.channels, 1), -1, 0);
+  SetSampleRate(properties.sampleRate);
+  m_length = properties.frameCount ? properties.frameCount : properties.dataLength;
+  m_dataOffset = properties.dataOffset;
+  if (module->SupportsDirectAccess(properties.resolution))
+  {
+    m_formatFlags = MakeFormatFlags(properties.resolution, bigEndian,
+                                    (properties.flags & TFIO_FileProperties::EUnsigned8Bit) != 0);
+    NormalizeBitFormat();
   }
 }
 
@@ -253,8 +313,12 @@ void TAudioFile::ReadHeader(TFileName const& name, bool strictSizes)
   ReadWaveInfo(name, options, info);
   static_cast<TSamplePattern&>(*this) = info.pattern;
   m_interleaved = true;
-  m_fileType = info.fileType;
-  m_kind = info.kind;
+  int kind = info.kind;
+  if (m_formatFlags == EFormatALaw8)
+    kind = EFileTypeALaw;
+  else if (m_formatFlags == EFormatMuLaw8)
+    kind = EFileTypeMuLaw;
+  SetFileTypeAndKind(info.fileType, kind);
   m_rf64 = info.rf64;
   m_dataOffset = info.dataOffset;
   m_dataSizePosition = info.dataSizePosition;
@@ -265,7 +329,7 @@ void TAudioFile::ReadHeader(TFileName const& name, bool strictSizes)
   m_chunks.TakeAllFrom(info.chunks);
   m_chunks.m_fileType = 3;
   m_sampler = info.sampler;
-  m_metaDataBlock = info.metaDataBlock;
+  SetMetaDataBlock(info.metaDataBlock);
 }
 
 void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
@@ -304,11 +368,64 @@ void ReadAiffFile(TAudioFile&, TFileName const& name)
   throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
 }
 
-QByteArray IxmlChunkOf(int fileType, QByteArray const& metaDataBlock)
+QByteArray IxmlChunkOf(TAudioFileType const& type)
 {
-  if (fileType != 3 && fileType != 22)
+  if (type.type != EFileTypeWave && type.type != EFileTypeIxmlPcm)
     return {};
-  return FindMetaDataChunk(metaDataBlock, "iXML");
+  return FindMetaDataChunk(type.properties.metaData, "iXML");
+}
+
+TFioPlugin const* FindMpegModule(QByteArray const& waveFormat)
+{
+  if (waveFormat.size() < 16 || IsSupportedWaveFormat(waveFormat))
+    return nullptr;
+  uint16_t const tag = Riff::ReadU16(waveFormat.constData());
+  QByteArray key;
+  if (tag == 0x55)
+    key = "mp3";
+  else if (tag == 0x50 && waveFormat.size() >= 20)
+  {
+    uint16_t const layer = Riff::ReadU16(waveFormat.constData() + 18);
+    key = layer == 1 || layer == 2 ? "mp2" : layer == 4 ? "mp3" : "";
+  }
+  if (key.isEmpty())
+    return nullptr;
+  for (TFioPlugin const* module : GetFioPlugins())
+    if (module->key == key)
+      return module;
+  return nullptr;
+}
+
+void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray const& waveFormat)
+{
+  TFioPlugin const* module = FindMpegModule(waveFormat);
+  if (!module)
+    return;
+  type.kind = module->formatId;
+  type.defaultExtension = module->key;
+  type.module = module;
+  type.properties.module = module;
+  type.properties.metaData.clear();
+  type.properties.extraData.clear();
+  if (!module->GetProperties)
+    return;
+  try
+  {
+    TFIO_SourceRange const range;
+    if (module->OpensByName())
+    {
+      QByteArray const utf8 = name.qString().toUtf8();
+      module->GetProperties(const_cast<char*>(utf8.constData()), &type.properties, &range);
+    }
+    else
+    {
+      TFile file(name, TFile::kReadOnly);
+      module->GetProperties(&file, &type.properties, &range);
+    }
+  }
+  catch (...)
+  {
+  }
 }
 
 void TAudioFile::OpenDiskFile(TFileName const& name, int flags, bool keepSize)
@@ -380,12 +497,13 @@ void TAudioFile::RefreshSizeAndDate()
 
 frame_t TAudioFile::GetDecodedLength() const
 {
-  if (m_fileType == 3 && m_formatRecord.size() >= 12 && Riff::ReadU16(m_formatRecord.constData()) == 0x55)
+  if (m_type.type == EFileTypeWave && m_formatRecord.size() >= 12 &&
+      Riff::ReadU16(m_formatRecord.constData()) == 0x55)
   {
     uint32_t const average = Riff::ReadU32(m_formatRecord.constData() + 8);
     return average ? frame_t(int64_t(m_sampleRate) * m_length / average) : m_length;
   }
-  return m_length;
+  return m_type.properties.decodedFrames ? m_type.properties.decodedFrames : m_length;
 }
 
 // ---- read windows ----

@@ -8,6 +8,7 @@
 
 #include "core/files/TFileName.h"
 #include "core/runtime/TCriticalSection.h"
+#include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TSamplerSettings.h"
 #include "source/audiofile/WaveFile.h"
@@ -78,16 +79,15 @@ public:
   TFile* GetFile() const { return m_file; }
   TMemoryFile* GetMemoryFile() const { return m_memory; }
 
-  int GetFileType() const { return m_fileType; }
-  int GetKind() const { return m_kind; }
-  void SetFileTypeAndKind(int fileType, int kind)
-  {
-    m_fileType = fileType;
-    m_kind = kind;
-  }
+  int GetFileType() const { return m_type.type; }
+  int GetKind() const { return m_type.kind; }
+  // A fresh type record of that type and kind (or module); the meta-data block is kept.
+  void SetFileTypeAndKind(int fileType, int kind, TFioPlugin const* module = nullptr);
+  TAudioFileType& GetTypeRecord() { return m_type; }
+  TAudioFileType const& GetTypeRecord() const { return m_type; }
   QByteArray const& GetWaveFormatRecord() const { return m_formatRecord; }
-  QByteArray const& GetMetaDataBlock() const { return m_metaDataBlock; }
-  void SetMetaDataBlock(QByteArray const& block) { m_metaDataBlock = block; }
+  QByteArray const& GetMetaDataBlock() const { return m_type.properties.metaData; }
+  void SetMetaDataBlock(QByteArray const& block) { m_type.properties.metaData = block; }
   TMetaDataChunkList& GetChunkList() { return m_chunks; }
   TSamplerSettingsRef GetSamplerSettings() const { return m_sampler; }
   void SetSamplerSettings(TSamplerSettingsRef settings) { m_sampler = std::move(settings); }
@@ -129,6 +129,7 @@ public:
 private:
   void Condemn();
   void ReadHeader(TFileName const& name, bool strictSizes);
+  void OpenWithModule(TFileName const& name, TFioPlugin const* module, bool withMessage);
 
   TCriticalSection m_mutex;
   QByteArray m_formatRecord;
@@ -148,16 +149,15 @@ private:
   int64_t m_sampleCount = 0;
   TMetaDataChunkList m_chunks;
   TSamplerSettingsRef m_sampler;
-  int m_fileType = 3;
-  int m_kind = 3;
-  QByteArray m_metaDataBlock;
+  TAudioFileType m_type{EFileTypeWave, EFileTypeWave};
   bool m_rf64 = false;
   std::atomic<bool> m_condemned{false};
 };
 
 // The file type found: 0 none, 1 or 2 headerless (little or big endian), 3 Wave (also RF64), 4 AIFF,
-// 11 AVI. Never throws.
-int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr);
+// 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
+int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,
+                      TFioPlugin const** module = nullptr);
 // The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
 TAudioFile* FindOpenAudioFile(TFileName const& name);
 // Reads the Wave header of the file into the object (see ReadWaveInfo).
@@ -165,8 +165,14 @@ void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, boo
                   bool metaDataOnly, int64_t* id3Position = nullptr);
 // The AIFF reader arrives with its own format; until then such files are not recognised.
 void ReadAiffFile(TAudioFile& file, TFileName const& name);
-// The "iXML" chunk of a Wave or broadcast-wave file's meta-data block.
-QByteArray IxmlChunkOf(int fileType, QByteArray const& metaDataBlock);
+// The "iXML" chunk of the meta-data block of a type record of type 3 or 22; else empty.
+QByteArray IxmlChunkOf(TAudioFileType const& type);
+// The module that decodes the MPEG audio a Wave format chunk announces (tag 0x55, or 0x50 by its
+// layer field), or null.
+TFioPlugin const* FindMpegModule(QByteArray const& waveFormat);
+// Points the type record at the module of the MPEG audio inside the Wave file and lets the module
+// fill the properties; nothing without such a module. Failures of the module are swallowed.
+void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray const& waveFormat);
 
 // On the main thread, under the playback engine's mutex and the list mutex, deletes every condemned
 // object that nobody took up again; elsewhere it posts the deletion request to the application.

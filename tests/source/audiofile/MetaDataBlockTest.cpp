@@ -301,9 +301,9 @@ TEST(MetaDataBlockTest, PostWriteChunksComeInKeyOrderWithGeneratedFields)
   write.md5 = QByteArray::fromHex("00112233445566778899aabbccddeeff");
   write.integratedLoudness = -23.456f;
   write.maxTruePeak = -150;
-  TMetaDataOptionsLite options;
-  options.loudness = true;
-  options.ixml = true;
+  TMetaDataOptions options;
+  options.Set(TMetaDataOptions::ELoudness, true);
+  options.Set(TMetaDataOptions::EIxml, true);
   QByteArray const appended = BuildPostWriteChunks(write, MakePattern(0x20105, 2), options);
 
   QList<QByteArray> ids;
@@ -351,8 +351,8 @@ TEST(MetaDataBlockTest, UsidKeepsTheGivenCodes)
   chunks.Append(new Riff::Chunk(Riff::FourCC("bext"), MakeBextData(record, {})));
   TMetaDataWriteInfo write;
   write.chunks = &chunks;
-  TMetaDataOptionsLite options;
-  options.usid = true;
+  TMetaDataOptions options;
+  options.Set(TMetaDataOptions::EUsid, true);
   TBextRecord out;
   ReadBextRecord(FindMetaDataChunk(BuildPostWriteChunks(write, MakePattern(0x8105, 2), options), "bext"),
                  out);
@@ -396,8 +396,8 @@ TEST(MetaDataBlockTest, MetaDataWeWriteReadsBackInLibsndfileAndHere)
   sampler->loops[0].end = 400;
   write.sampler = sampler;
   write.md5 = QByteArray::fromHex("0123456789abcdef0123456789abcdef");
-  TMetaDataOptionsLite options;
-  options.ixml = true;
+  TMetaDataOptions options;
+  options.Set(TMetaDataOptions::EIxml, true);
   CompleteWaveMetaData(TFileName(path), write, pattern, options);
 
   QByteArray const bytes = ReadAll(path);

@@ -6,6 +6,7 @@
 #include "core/runtime/TMemoryStream.h"
 #include "source/app/CustomEventTypes.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/FioPlugins.h"
 #include "support/FileBytes.h"
 
 #include <QCoreApplication>
@@ -272,4 +273,96 @@ TEST_F(TAudioFileTest, ReadWindowPointsAtTheSegmentChannelInAnyLayout)
     EXPECT_LE(it.windowEnd, 999);
     EXPECT_EQ(it.windowStart + it.offset, 10);
   }
+}
+
+namespace
+{
+int s_propertiesCalls = 0;
+
+int32_t ProbeMpeg(void*, void const* header, uint32_t size, char const*)
+{
+  return size >= 4 && std::memcmp(header, "TSTM", 4) == 0;
+}
+
+int32_t MpegProperties(void* handle, TFIO_FileProperties* properties, TFIO_SourceRange const* range)
+{
+  ++s_propertiesCalls;
+  if (!handle || !range || range->end != -1)
+    return -1;
+  properties->channels = 2;
+  properties->sampleRate = 32000;
+  properties->resolution = 16;
+  properties->frameCount = 1234;
+  properties->dataOffset = 16;
+  return 0;
+}
+
+int32_t InitMpegModule(int32_t index, FIO_THostInfo const*, TFioPluginDescriptor* descriptor)
+{
+  if (index != 0)
+    return 0;
+  descriptor->flags = TFioPluginDescriptor::ECanRead;
+  descriptor->formatId = EFileTypeMpeg3;
+  descriptor->key = QByteArrayLiteral("mp3");
+  descriptor->Probe = &ProbeMpeg;
+  descriptor->GetProperties = &MpegProperties;
+  return 1;
+}
+
+QByteArray FormatRecord(uint16_t tag, uint16_t layer)
+{
+  QByteArray record(20, '\0');
+  Riff::WriteU16(record.data(), tag);
+  Riff::WriteU16(record.data() + 2, 2);
+  Riff::WriteU16(record.data() + 14, 16);
+  Riff::WriteU16(record.data() + 16, 2);
+  Riff::WriteU16(record.data() + 18, layer);
+  return record;
+}
+} // namespace
+
+TEST_F(TAudioFileTest, CodecModulesClaimFilesAndTheMpegAudioInsideWave)
+{
+  ASSERT_TRUE(RegisterFioPlugin(&InitMpegModule));
+  QString const path = Path(QStringLiteral("coded.bin3"));
+  WriteAll(path, QByteArray("TSTM") + QByteArray(60, '\1'));
+  TFioPlugin const* module = nullptr;
+  EXPECT_EQ(ClassifyAudioFile(TFileName(path), nullptr, &module), EFileTypeMpeg3);
+  ASSERT_TRUE(module);
+  EXPECT_EQ(module->key, QByteArray("mp3"));
+
+  TAudioFile file(TFileName(path), true);
+  EXPECT_EQ(file.GetFileType(), EFileTypeMpeg3);
+  EXPECT_EQ(file.GetTypeRecord().module, module);
+  EXPECT_EQ(file.m_channelCount, 2);
+  EXPECT_EQ(file.m_sampleRate, 32000);
+  EXPECT_EQ(file.GetLength(), 1234);
+  EXPECT_EQ(file.GetDataOffset(), 16);
+
+  EXPECT_EQ(FindMpegModule(FormatRecord(0x55, 0)), module);
+  EXPECT_EQ(FindMpegModule(FormatRecord(0x50, 4)), module);
+  EXPECT_EQ(FindMpegModule(FormatRecord(0x50, 2)), nullptr); // no "mp2" module
+  EXPECT_EQ(FindMpegModule(FormatRecord(1, 0)), nullptr);
+  EXPECT_EQ(FindMpegModule(QByteArray()), nullptr);
+
+  TAudioFileType type(EFileTypeWave, EFileTypeWave);
+  type.properties.metaData = "block";
+  int const calls = s_propertiesCalls;
+  SetupMpegInWave(type, TFileName(path), FormatRecord(0x55, 0));
+  EXPECT_EQ(type.kind, EFileTypeMpeg3);
+  EXPECT_EQ(type.defaultExtension, QByteArray("mp3"));
+  EXPECT_TRUE(type.properties.metaData.isEmpty());
+  EXPECT_EQ(s_propertiesCalls, calls + 1);
+  EXPECT_EQ(type.properties.sampleRate, 32000);
+  DestroyFioPlugins();
+}
+
+TEST_F(TAudioFileTest, IxmlChunkOfWaveTypesOnly)
+{
+  TAudioFileType wave(EFileTypeWave, EFileTypeWave);
+  wave.properties.metaData = ChunkBytes(Riff::FourCC("iXML"), "<BWFXML/>");
+  EXPECT_EQ(IxmlChunkOf(wave), QByteArray("<BWFXML/>"));
+  TAudioFileType aiff(EFileTypeAiff, EFileTypeAiff);
+  aiff.properties.metaData = wave.properties.metaData;
+  EXPECT_EQ(IxmlChunkOf(aiff), QByteArray());
 }
