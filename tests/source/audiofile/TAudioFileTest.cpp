@@ -35,9 +35,9 @@ private:
 class TDeletionRequests : public QObject
 {
 public:
-  TDeletionRequests()
+  TDeletionRequests() : m_previous(GetAudioFileHost())
   {
-    TAudioFileHost host;
+    TAudioFileHost host = m_previous;
     host.deletionEventType = EvAudioFileToDelete();
     InstallAudioFileHost(host);
     // Requests of earlier tests are not ours.
@@ -47,7 +47,7 @@ public:
   ~TDeletionRequests() override
   {
     QCoreApplication::instance()->removeEventFilter(this);
-    InstallAudioFileHost(TAudioFileHost());
+    InstallAudioFileHost(m_previous);
   }
 
   int Deliver()
@@ -65,6 +65,7 @@ protected:
   }
 
 private:
+  TAudioFileHost const m_previous;
   int m_count = 0;
 };
 
