@@ -2,11 +2,15 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
 #include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
+#include "source/audiofile/MetaDataSummary.h"
 #include "support/FileBytes.h"
+
+#include <QFileInfo>
 
 #include <QMap>
 #include <QRegularExpression>
@@ -462,4 +466,96 @@ TEST(MetaDataBlockTest, ReplayGainPlaceholdersKeepTheTagLength)
   EXPECT_TRUE(tag.contains("0.501187  "));
   EXPECT_EQ(InfoChunkFieldName("IENG"), QStringLiteral("Engineer"));
   EXPECT_EQ(InfoChunkFieldName("XXXX"), QString());
+}
+
+TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
+{
+  TBextRecord record;
+  DefaultBextRecord(record);
+  record.SetVersion(1);
+  CopyToFixedField(QByteArray("Desc <1>"), record.Description(), 256);
+  record.SetTimeReference(48000 * 61);
+  QByteArray block = Entry("bext", MakeBextData(record, {})) + InfoBlock({{"IENG", "Someone"}}) +
+                     Entry("MD5 ", QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100"));
+  TCartChunk cart;
+  block += Entry("cart", MakeCartData(cart, {}));
+  QString text;
+  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(
+      text.contains(QLatin1String("<b>INFO</b><br><font color=\"blue\">Engineer</font>: Someone<br>")));
+  EXPECT_TRUE(text.contains(QLatin1String("Description</font>: Desc &lt;1&gt;<br>")));
+  EXPECT_TRUE(text.contains(QLatin1String("Time Reference</font>: 0:01:01.000<br>")));
+  EXPECT_FALSE(text.contains(QLatin1String("Loudness"))); // version 1
+  EXPECT_FALSE(text.contains(QLatin1String("UMID")));     // all zero
+  EXPECT_FALSE(text.contains(QLatin1String("CART")));     // an empty image
+  EXPECT_TRUE(text.contains(QLatin1String("<b>MD5</b><br>000102030405060708090a0b0c0d0e0f<br>")));
+  QString none;
+  EXPECT_FALSE(MetaDataSummaryText(QByteArray(), 48000, none, QStringLiteral("blue")));
+}
+
+namespace
+{
+QStringList s_warnings;
+void CatchWarning(TException const& exception, bool)
+{
+  s_warnings.append(QString::fromUtf16(exception.GetMessage()));
+}
+} // namespace
+
+// A RIFF file cannot grow past 4 GiB: the pass leaves the chunks out and says so; RF64 files take them.
+TEST(MetaDataBlockTest, PostWritePassNearFourGigabytes)
+{
+  QTemporaryDir dir;
+  QString const path = dir.filePath(QStringLiteral("near4g.wav"));
+  TMetaDataChunkList none;
+  TWaveHeaderOptions options;
+  options.riff64 = false;
+  TWaveHeaderLayout layout;
+  uint64_t const dataSize = 0xFFFFFFFFull - 44 - 16;
+  WriteWaveHeader(TFileName(path), none, MakePattern(0x2108, 1), int64_t(dataSize), options, layout);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    if (!file.resize(layout.endOfData))
+      GTEST_SKIP() << "this filesystem cannot hold a sparse file of 4 GiB";
+  }
+  int64_t const size = QFileInfo(path).size();
+  TMetaDataChunkList chunks;
+  chunks.Append(new Riff::Chunk(Riff::FourCC("iXML"), QByteArray(64, 'x')));
+  TMetaDataWriteInfo write;
+  write.chunks = &chunks;
+  s_warnings.clear();
+  SetWarnUserCallback(&CatchWarning);
+  CompleteWaveMetaData(TFileName(path), write, MakePattern(0x2108, 1), TMetaDataOptions());
+  SetWarnUserCallback(nullptr);
+  EXPECT_EQ(QFileInfo(path).size(), size);
+  EXPECT_EQ(s_warnings, QStringList{WaveFileTooLargeText()});
+  QFile::remove(path);
+
+  // The same chunks go after the samples of an RF64 file, whose ds64 size follows.
+  QString const big = dir.filePath(QStringLiteral("rf64.wav"));
+  TWaveHeaderOptions rf64;
+  rf64.lengthUnknown = true;
+  WriteWaveHeader(TFileName(big), none, MakePattern(0x8105, 2), 0, rf64, layout);
+  uint64_t const bigData = (uint64_t(1) << 32) + 400;
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(layout.dataOffset + int64_t(bigData)));
+  }
+  {
+    TFile file(TFileName(big), TFile::kReadWrite);
+    ASSERT_TRUE(FinishWaveHeader(file, layout, bigData, 0, {}, true));
+    file.Close();
+  }
+  CompleteWaveMetaData(TFileName(big), write, MakePattern(0x8105, 2), TMetaDataOptions());
+  QFile head(big);
+  ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+  QByteArray const bytes = head.read(28);
+  EXPECT_EQ(bytes.left(4), QByteArray("RF64"));
+  EXPECT_EQ(int64_t(Riff::ReadU64(bytes.constData() + 20)), QFileInfo(big).size() - 8);
+  TWaveReadInfo read;
+  ReadWaveInfo(TFileName(big), {}, read);
+  EXPECT_EQ(FindMetaDataChunk(read.metaDataBlock, "iXML"), QByteArray(64, 'x'));
+  QFile::remove(big);
 }
