@@ -8,13 +8,16 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/SampleConversion.h"
 #include "source/transport/PlaybackFileClosing.h"
 #include "source/transport/TPlaybackEngine.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -560,6 +563,81 @@ void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool 
   it.samplePointer = frame + int64_t(segment.channel) * size;
   it.formatFlags = m_formatFlags;
   it.sourceChannels = m_channelCount;
+}
+
+// ---- factories ----
+
+TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern)
+{
+  return new TAudioFile(owner, fileType, kind, pattern);
+}
+
+namespace
+{
+// Up to this many bytes of samples stay in memory.
+constexpr int64_t kMemoryFileLimit = 4000;
+
+TFile* NewTemporaryDiskFile(int64_t size)
+{
+  TFileName const folder(QDir::tempPath());
+  auto* file = new TFile(folder, TFile::kTempName | TFile::kDeleteOnClose | TFile::kReadWrite |
+                                     TFile::kCreate | TFile::kOwnMutex);
+  try
+  {
+    file->SetSize(size);
+  }
+  catch (...)
+  {
+    file->SetDeleteOnClose();
+    delete file;
+    throw;
+  }
+  return file;
+}
+} // namespace
+
+TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, int64_t size)
+{
+  TSamplePattern interleaved = pattern;
+  interleaved.m_interleaved = true;
+  int32_t const frame = BytesPerFrame(interleaved);
+  TAudioFile* file = nullptr;
+  if (size > kMemoryFileLimit)
+  {
+    TFile* disk = NewTemporaryDiskFile(size);
+    file = new TAudioFile(disk, interleaved, 0, frame > 0 ? size / frame : 0);
+  }
+  else
+    file = new TAudioFile(new TMemoryFile(int(size)), interleaved);
+  file->SetOwner(owner);
+  file->SetFileTypeAndKind(EFileTypeRawLittle, EFileTypeRawLittle);
+  file->SetTemporary(true);
+  return file;
+}
+
+TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern)
+{
+  if (pattern.m_formatFlags != EFormatFloat32 || block.channels != pattern.m_channelCount ||
+      block.channels < 1 || block.frames < 0 || !block.buffers)
+    return nullptr;
+  TAudioFile* file = NewTemporaryAudioFile(nullptr, pattern, int64_t(block.frames) * 4 * block.channels);
+  char* target = nullptr;
+  if (TMemoryFile* memory = file->GetMemoryFile())
+    target = memory->GetData();
+  std::vector<char> staging;
+  if (!target)
+  {
+    staging.resize(size_t(block.frames) * 4 * size_t(block.channels));
+    target = staging.data();
+  }
+  ConvertSamplesFromFloat(block.buffers, -1, 0, block.channels, block.frames, target, 0, EFormatFloat32);
+  if (!staging.empty())
+  {
+    TFile* disk = file->GetFile();
+    disk->Seek(0, TFile::ESeekBegin, ECanThrow);
+    disk->Write(staging.data(), unsigned(staging.size()));
+  }
+  return file;
 }
 
 // ---- sharing and lifetime ----

@@ -154,6 +154,23 @@ private:
   std::atomic<bool> m_condemned{false};
 };
 
+// Float samples, one buffer per channel.
+struct TFloatSampleBlock
+{
+  int32_t channels = 0;
+  int32_t frames = 0;
+  float const* const* buffers = nullptr;
+};
+
+// A new object of the owner with that type and kind, listed.
+TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern);
+// A temporary headerless object of size bytes (type and kind 1): in memory up to 4,000 bytes, else a
+// temporary file that is deleted when closed. Listed.
+TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, int64_t size);
+// A temporary object holding the samples as interleaved 32-bit float (the pattern's channels and
+// rate); null when the pattern is not 32-bit float or the block does not fit it. Listed.
+TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern);
+
 // The file type found: 0 none, 1 or 2 headerless (little or big endian), 3 Wave (also RF64), 4 AIFF,
 // 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
 int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,

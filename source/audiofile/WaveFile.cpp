@@ -516,18 +516,20 @@ bool IsSupportedWaveFormat(QByteArray const& formatRecord, int32_t* bitsOut)
   auto const* r = reinterpret_cast<uint8_t const*>(formatRecord.constData());
   uint16_t const tag = Riff::ReadU16(r);
   int32_t const bits = Riff::ReadU16(r + 14);
-  bool const pcmBits = bits == 8 || bits == 16 || bits == 20 || bits == 24;
+  // 32-bit integer and 64-bit float are written here, so they are read in place too.
+  bool const pcmBits = bits == 8 || bits == 16 || bits == 20 || bits == 24 || bits == 32;
+  bool const floatBits = bits == 32 || bits == 64;
   bool ok = false;
   if (tag == 1)
     ok = pcmBits;
   else if (tag == 3)
-    ok = bits == 32;
+    ok = floatBits;
   else if (tag == 6 || tag == 7)
     ok = bits == 8;
   else if (tag == 0xFFFE)
   {
     uint32_t const sub = GuidCode(r, formatRecord.size());
-    ok = (sub == 1 && pcmBits) || (sub == 3 && bits == 32) || sub == 6 || sub == 7;
+    ok = (sub == 1 && pcmBits) || (sub == 3 && floatBits) || sub == 6 || sub == 7;
   }
   if (ok && bitsOut)
     *bitsOut = bits;

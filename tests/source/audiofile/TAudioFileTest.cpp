@@ -11,12 +11,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -366,4 +368,53 @@ TEST_F(TAudioFileTest, IxmlChunkOfWaveTypesOnly)
   TAudioFileType aiff(EFileTypeAiff, EFileTypeAiff);
   aiff.properties.metaData = wave.properties.metaData;
   EXPECT_EQ(IxmlChunkOf(aiff), QByteArray());
+}
+
+TEST_F(TAudioFileTest, FloatSamplesBecomeATemporaryFileInMemoryOrOnDisk)
+{
+  for (int frames : {500, 501, 3000})
+  {
+    SCOPED_TRACE(frames);
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+      left[size_t(i)] = float(i) / float(frames);
+      right[size_t(i)] = -float(i) / float(frames);
+    }
+    float const* const buffers[2] = {left.data(), right.data()};
+    TFloatSampleBlock block;
+    block.channels = 2;
+    block.frames = frames;
+    block.buffers = buffers;
+    TAudioFile* file = CreateAudioFileFromSamples(block, MakePattern(0x40111, 2));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(TAudioFile::IsListed(file));
+    EXPECT_EQ(file->GetLength(), frames);
+    EXPECT_EQ(file->GetFileType(), 1);
+    QByteArray bytes;
+    if (TMemoryFile* memory = file->GetMemoryFile())
+    {
+      EXPECT_LE(frames * 8, 4000);
+      bytes = QByteArray(memory->GetData(), frames * 8);
+    }
+    else
+    {
+      ASSERT_TRUE(file->GetFile());
+      EXPECT_GT(frames * 8, 4000);
+      bytes = ReadAll(file->GetFile()->GetName().qString());
+    }
+    ASSERT_EQ(bytes.size(), frames * 8);
+    float values[2];
+    std::memcpy(values, bytes.constData() + 8 * (frames - 1), 8);
+    EXPECT_EQ(values[0], left.back());
+    EXPECT_EQ(values[1], right.back());
+    TFileName const name = file->GetFileName();
+    delete file;
+    if (!name.qString().isEmpty())
+    {
+      EXPECT_FALSE(QFileInfo::exists(name.qString()));
+    }
+  }
+  TFloatSampleBlock wrong;
+  EXPECT_EQ(CreateAudioFileFromSamples(wrong, MakePattern(0x8105, 2)), nullptr);
 }

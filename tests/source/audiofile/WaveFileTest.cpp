@@ -293,8 +293,9 @@ TEST_F(WaveFileTest, FormatRecordsReadAsTheirSampleFormats)
   TCase const cases[] = {
       {"16-byte pcm16", Fmt16(1, 2, 16), 0x8105, 3, true},
       {"extensible pcm24", extensible24, 0x20105, 3, true},
-      {"float64", Fmt16(3, 2, 64), 0x80111, 3, false},
-      {"int32", Fmt16(1, 2, 32), 0x40105, 3, false},
+      {"float64", Fmt16(3, 2, 64), 0x80111, 3, true},
+      {"int32", Fmt16(1, 2, 32), 0x40105, 3, true},
+      {"int12", Fmt16(1, 2, 12), 0x8105, 3, false},
       {"alaw", Fmt16(6, 1, 8), 0x2180, 17, true},
       {"adpcm", Fmt16(2, 1, 4), 0x8105, 18, false},
       {"unknown tag", Fmt16(0x99, 1, 12), 0x40111, 3, false},
@@ -348,7 +349,8 @@ TEST_F(WaveFileTest, DamagedFilesAreRefusedWithOneOfTheReaderTexts)
   }
   TWaveReadOptions check;
   check.checkFormat = true;
-  EXPECT_EQ(RefusalOf(RiffOf(Fmt16(1, 2, 32) + DataChunk(8)), check), WaveUnsupportedFormatText());
+  EXPECT_EQ(RefusalOf(RiffOf(Fmt16(1, 2, 12) + DataChunk(8)), check), WaveUnsupportedFormatText());
+  EXPECT_EQ(RefusalOf(RiffOf(Fmt16(1, 2, 32) + DataChunk(8)), check), QString());
 }
 
 TEST_F(WaveFileTest, WalkToleratesWhatFollowsTheDataAndTruncatedData)
