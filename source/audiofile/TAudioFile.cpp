@@ -9,6 +9,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/SampleConversion.h"
+#include "source/documents/PeakProgressNotice.h"
 #include "source/transport/PlaybackFileClosing.h"
 #include "source/transport/TPlaybackEngine.h"
 
@@ -747,6 +748,12 @@ void DeleteCondemnedAudioFiles()
       continue;
     file->DeleteSelf();
   }
+}
+
+void NotifyDocumentsOfPeakProgress(TAudioFile* file, bool updateViews, int value, double fraction)
+{
+  if (TPeakProgressHandler handler = GetPeakProgressHandler())
+    handler(file, updateViews, value, fraction);
 }
 
 void DeleteAudioFilesMarkedForDeletion()

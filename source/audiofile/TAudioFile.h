@@ -191,6 +191,10 @@ TFioPlugin const* FindMpegModule(QByteArray const& waveFormat);
 // fill the properties; nothing without such a module. Failures of the module are swallowed.
 void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray const& waveFormat);
 
+// Tells every open document that uses the file about peak-building progress (through the documents'
+// handler).
+void NotifyDocumentsOfPeakProgress(TAudioFile* file, bool updateViews, int value, double fraction);
+
 // On the main thread, under the playback engine's mutex and the list mutex, deletes every condemned
 // object that nobody took up again; elsewhere it posts the deletion request to the application.
 void DeleteCondemnedAudioFiles();
