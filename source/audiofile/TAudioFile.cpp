@@ -728,6 +728,33 @@ TAudioFile* FindOpenAudioFile(TFileName const& name)
   return nullptr;
 }
 
+TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bool forceNew,
+                               TSamplePattern const* headerless)
+{
+  DeleteCondemnedAudioFiles();
+  if (isNew)
+    *isNew = false;
+  if (!forceNew)
+    if (TAudioFile* shared = FindOpenAudioFile(name))
+      return shared;
+  auto* file = new TAudioFile();
+  try
+  {
+    file->Open(name, warn, headerless);
+    file->OpenDiskFile(name, TFile::kReadOnly);
+  }
+  catch (TException const& exception)
+  {
+    delete file;
+    if (warn && exception.HasMessage())
+      TExceptionThrower(true).SetAndThrow(exception);
+    return nullptr;
+  }
+  if (isNew)
+    *isNew = true;
+  return file;
+}
+
 void DeleteCondemnedAudioFiles()
 {
   if (!IsMainThread())

@@ -177,6 +177,11 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = 
                       TFioPlugin const** module = nullptr);
 // The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
 TAudioFile* FindOpenAudioFile(TFileName const& name);
+// The listed object on that file, or (with forceNew, or when there is none) a new object opened on it
+// for reading; null when it cannot be opened (the user is told when warn is set). Codec modules that
+// decode into a cached copy are not asked yet: files open as they are.
+TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bool forceNew = false,
+                               TSamplePattern const* headerless = nullptr);
 // Reads the Wave header of the file into the object (see ReadWaveInfo).
 void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
                   bool metaDataOnly, int64_t* id3Position = nullptr);

@@ -418,3 +418,24 @@ TEST_F(TAudioFileTest, FloatSamplesBecomeATemporaryFileInMemoryOrOnDisk)
   TFloatSampleBlock wrong;
   EXPECT_EQ(CreateAudioFileFromSamples(wrong, MakePattern(0x8105, 2)), nullptr);
 }
+
+TEST_F(TAudioFileTest, RequestsForOneFileShareOneObjectUnlessANewOneIsForced)
+{
+  QString const path = Path(QStringLiteral("shared2.wav"));
+  WriteTestWave(path, MakePattern(0x8105, 1), QByteArray(200, '\0'));
+  bool isNew = false;
+  TAudioFile* first = GetOrOpenAudioFile(TFileName(path), &isNew, false);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(GetOrOpenAudioFile(TFileName(path), &isNew, false), first);
+  EXPECT_FALSE(isNew);
+  TAudioFile* forced = GetOrOpenAudioFile(TFileName(path), &isNew, false, true);
+  EXPECT_NE(forced, first);
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(forced->GetLength(), 100);
+  WriteAll(Path(QStringLiteral("damaged.wav")),
+           QByteArray("RIFF\x10\0\0\0WAVEdata\4\0\0\0abcd", 24) + QByteArray(20, 'x'));
+  EXPECT_EQ(GetOrOpenAudioFile(TFileName(Path(QStringLiteral("damaged.wav"))), &isNew, false), nullptr);
+  delete forced;
+  delete first;
+}
