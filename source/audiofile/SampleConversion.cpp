@@ -177,7 +177,7 @@ template<bool Big> struct TCodec<EKind::EInt16, Big>
 {
   static constexpr int kBytes = 2;
   using TRaw = int32_t;
-  static TRaw Raw(uint8_t const* p) { return SignExtend(Load16<Big>(p), 16); }
+  static TRaw Raw(uint8_t const* p) { return static_cast<int16_t>(Load16<Big>(p)); }
   static float Scale(TRaw v) { return static_cast<float>(v) * (1.0f / 32768.0f); }
   static void Store(uint8_t* p, float x) { Store16<Big>(p, static_cast<uint32_t>(ToInt16Value(x))); }
   static int16_t Int16(uint8_t const* p) { return static_cast<int16_t>(Raw(p)); }
@@ -454,18 +454,26 @@ template<class C> void FromFloatWalk(float const* const* sources, int stored, in
   int64_t const frameBytes = int64_t(C::kBytes) * stored;
   if (std::is_same<C, TCodec<EKind::EInt24, false>>::value && stored == 2)
   {
-    // The six bytes of a frame in two stores; the values are the codec's own.
+    // The values of a block first (a loop the compiler vectorises), then the six bytes of each frame
+    // in two stores; the values are the codec's own.
     float const* left = sources[0];
     float const* right = sources[1];
-    for (int f = 0; f < frames; ++f)
+    int32_t a[256], b[256];
+    for (int base = 0; base < frames; base += 256)
     {
-      uint32_t const a = static_cast<uint32_t>(ToInt24Value(left[f])) & 0xFFFFFFu;
-      uint32_t const b = static_cast<uint32_t>(ToInt24Value(right[f])) & 0xFFFFFFu;
-      uint32_t const head = a | b << 24;
-      uint16_t const tail = static_cast<uint16_t>(b >> 8);
-      uint8_t* p = start + int64_t(f) * 6;
-      std::memcpy(p, &head, 4);
-      std::memcpy(p + 4, &tail, 2);
+      int const n = frames - base < 256 ? frames - base : 256;
+      for (int i = 0; i < n; ++i)
+        a[i] = ToInt24Value(left[base + i]);
+      for (int i = 0; i < n; ++i)
+        b[i] = ToInt24Value(right[base + i]);
+      uint8_t* p = start + int64_t(base) * 6;
+      for (int i = 0; i < n; ++i, p += 6)
+      {
+        uint32_t const head = (static_cast<uint32_t>(a[i]) & 0xFFFFFFu) | static_cast<uint32_t>(b[i]) << 24;
+        uint16_t const tail = static_cast<uint16_t>(static_cast<uint32_t>(b[i]) >> 8);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + 4, &tail, 2);
+      }
     }
     return;
   }
@@ -496,23 +504,35 @@ template<class C, int N> void MinMaxFixed(uint8_t const* bytes, int frames, floa
 {
   using TRaw = typename C::TRaw;
   constexpr bool isFloat = std::is_same<TRaw, float>::value;
-  TRaw low[N], high[N];
+  // Two frames per step, each with accumulators of its own: the comparisons do not wait on each other.
+  TRaw low[2][N], high[2][N];
   for (int c = 0; c < N; ++c)
   {
-    low[c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + c * C::kBytes);
-    high[c] = isFloat ? TRaw(-1000000.0f) : low[c];
+    low[0][c] = low[1][c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + c * C::kBytes);
+    high[0][c] = high[1][c] = isFloat ? TRaw(-1000000.0f) : low[0][c];
   }
-  for (int f = 0; f < frames; ++f)
+  int f = 0;
+  for (; f + 2 <= frames; f += 2)
+    for (int k = 0; k < 2; ++k)
+      for (int c = 0; c < N; ++c)
+      {
+        TRaw const v = C::Raw(bytes + (int64_t(f + k) * N + c) * C::kBytes);
+        low[k][c] = v < low[k][c] ? v : low[k][c];
+        high[k][c] = v > high[k][c] ? v : high[k][c];
+      }
+  for (; f < frames; ++f)
     for (int c = 0; c < N; ++c)
     {
       TRaw const v = C::Raw(bytes + (int64_t(f) * N + c) * C::kBytes);
-      low[c] = v < low[c] ? v : low[c];
-      high[c] = v > high[c] ? v : high[c];
+      low[0][c] = v < low[0][c] ? v : low[0][c];
+      high[0][c] = v > high[0][c] ? v : high[0][c];
     }
   for (int c = 0; c < N; ++c)
   {
-    lows[c] = C::Scale(low[c]);
-    highs[c] = C::Scale(high[c]);
+    TRaw const a = low[1][c] < low[0][c] ? low[1][c] : low[0][c];
+    TRaw const b = high[1][c] > high[0][c] ? high[1][c] : high[0][c];
+    lows[c] = C::Scale(a);
+    highs[c] = C::Scale(b);
   }
 }
 

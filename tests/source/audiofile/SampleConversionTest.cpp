@@ -307,6 +307,18 @@ TEST(SampleConversionTest, MinMaxScans)
   EXPECT_EQ(high[0], 300.0f / 32768);
   EXPECT_EQ(low[0], 50.0f / 32768);
 
+  // Three channels take the walk of any channel count; an even frame count the paired walk.
+  int16_t const three[] = {1, -2, 3, -4, 5, -6, 7, -8, 9, -10, 11, -12};
+  float high3[3], low3[3];
+  FindSampleMinMax(three, 3, 4, high3, low3, true, 0x8105);
+  EXPECT_EQ(high3[0], 7.0f / 32768);
+  EXPECT_EQ(low3[0], -10.0f / 32768);
+  EXPECT_EQ(high3[2], 9.0f / 32768);
+  EXPECT_EQ(low3[2], -12.0f / 32768);
+  FindSampleMinMax(three, 2, 6, high3, low3, true, 0x8105);
+  EXPECT_EQ(high3[0], 11.0f / 32768);
+  EXPECT_EQ(low3[1], -12.0f / 32768);
+
   // Float scans start at +-1,000,000.
   float const big[] = {2e6f, 3e6f, 2e6f, 3e6f};
   FindSampleMinMax(big, 1, 4, high, low, true, 0x40111);
