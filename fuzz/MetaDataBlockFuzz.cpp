@@ -1,6 +1,7 @@
 // Feeds outside bytes to the meta-data block readers: the block's searches and edits, the INFO list,
 // the broadcast extension, cart, iXML and ID3 readers, and the merge of the input with itself and
-// with a small well-formed block. Nothing may read past the input or fail.
+// with a small well-formed block, and the chunks prepared for a new Wave file from it. Nothing may read past
+// the input or fail.
 #include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
@@ -45,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   QByteArray edited = block;
   SetMetaDataChunk("abc", edited, "id3 ");
   SetMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
-  (void)ExpandInfoVariables([](QByteArray& text) { return !text.isEmpty() && (text[0] = 'x'); }, block);
+  TInfoTextExpansion const expansion = [](QByteArray& text) { return !text.isEmpty() && (text[0] = 'x'); };
+  (void)ExpandInfoVariables(expansion, block);
+  QByteArray configuration = block;
+  TMetaDataChunkList header, other;
+  PrepareWaveMetaDataChunks({3, 3, &configuration}, header, other, &expansion, true, block);
+  for (Riff::Chunk const* chunk : other)
+    (void)ChunkToBytes(chunk);
   return 0;
 }

@@ -273,6 +273,79 @@ QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray c
   return result;
 }
 
+void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunkList& headerChunks,
+                               TMetaDataChunkList& otherChunks, TInfoTextExpansion const* expansion,
+                               bool applyDefaultPreset, QByteArray const& sourceBlock)
+{
+  if (otherChunks.m_fileType != target.fileType || target.fileType != 3)
+  {
+    headerChunks.DeleteAll();
+    otherChunks.DeleteAll();
+  }
+  headerChunks.m_fileType = 3;
+  otherChunks.m_fileType = 3;
+  QByteArray dummy;
+  QByteArray& block = target.block ? *target.block : dummy;
+  // The default meta-data of a format comes with the meta-data editor; until then it is empty.
+  (void)applyDefaultPreset;
+
+  if (target.metaDataMode == 2 || target.metaDataMode == 3)
+  {
+    otherChunks.RemoveChunks(Id("cart"));
+    if (IsValidMetaDataBlock(block))
+    {
+      QByteArray ixml = FindMetaDataChunk(block, "iXML");
+      if (!ixml.isEmpty())
+      {
+        int const zero = ixml.indexOf('\0');
+        if (zero >= 0)
+          ixml.truncate(zero);
+        QString text = QString::fromUtf8(ixml);
+        for (char const* name : {"QUVProjectPath", "QUVAssetLength", "QUVAssetStartTime"})
+          RemoveIxmlAttribute(ixml, text, QLatin1String(name));
+        if (text.toUtf8() != ixml)
+          SetMetaDataChunk(text.toUtf8(), block, "iXML");
+      }
+    }
+    if (expansion)
+    {
+      if (!sourceBlock.isEmpty())
+      {
+        QByteArray const expanded = ExpandInfoVariables(*expansion, sourceBlock);
+        if (!expanded.isEmpty())
+          block = MergeMetaData(block, expanded);
+      }
+      bool const capable = target.fileType == 3 || target.fileType == 8 || target.fileType == 27;
+      if (capable && IsValidMetaDataBlock(block))
+      {
+        QByteArray const expanded = ExpandInfoVariables(*expansion, block);
+        ForEachEntry(expanded,
+                     [&](TEntry const& entry)
+                     {
+                       if (entry.size > 10485760)
+                         return false;
+                       headerChunks.RemoveChunks(entry.id);
+                       otherChunks.RemoveChunks(entry.id);
+                       auto* chunk =
+                           new Riff::Chunk(entry.id, expanded.mid(entry.Data(), int(entry.size)), 0);
+                       (IsId3Id(entry.id) ? headerChunks : otherChunks).Append(chunk);
+                       return true;
+                     });
+      }
+    }
+  }
+  else
+  {
+    headerChunks.DeleteAll();
+    otherChunks.DeleteAll();
+  }
+  uint32_t const adtl = Id("adtl");
+  TakeChunks(otherChunks, Id("LIST"), &adtl);
+  TakeChunks(otherChunks, Id("cue "));
+  TakeChunks(otherChunks, Id("r64m"));
+  RemoveSamplerChunks(otherChunks);
+}
+
 void InitMetaDataWriteInfo(TMetaDataWriteInfo& info)
 {
   info = TMetaDataWriteInfo();

@@ -37,6 +37,23 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming);
 using TInfoTextExpansion = std::function<bool(QByteArray& text)>;
 QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray const& block);
 
+// What the chunk preparation reads and updates of an output-format configuration.
+struct TWaveMetaDataTarget
+{
+  int fileType = 3;
+  int metaDataMode = 0;        // 0 none, 1 save nothing, 2 inherit from the source, 3 specific
+  QByteArray* block = nullptr; // the configuration's meta-data block
+};
+
+// Fills the chunks of a new Wave file from the configuration's block: the ID3 chunk goes to the header
+// chunks (written before the samples), every other chunk to the other chunks (appended after them by
+// the post-write pass). Modes other than 2 and 3 write nothing; marker, loop and "r64m" chunks are
+// always dropped, as the post-write pass writes them afresh. The expansion, when given, passes the INFO
+// texts through the text variables.
+void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunkList& headerChunks,
+                               TMetaDataChunkList& otherChunks, TInfoTextExpansion const* expansion,
+                               bool applyDefaultPreset, QByteArray const& sourceBlock);
+
 class TMarkerSequence;
 
 // What the writer of a new Wave file hands to the post-write pass.

@@ -559,3 +559,54 @@ TEST(MetaDataBlockTest, PostWritePassNearFourGigabytes)
   EXPECT_EQ(FindMetaDataChunk(read.metaDataBlock, "iXML"), QByteArray(64, 'x'));
   QFile::remove(big);
 }
+
+TEST(MetaDataBlockTest, PreparedChunksFollowTheMetaDataMode)
+{
+  auto ids = [](TMetaDataChunkList const& list)
+  {
+    QList<QByteArray> result;
+    for (Riff::Chunk const* chunk : list)
+      result.append(Riff::IdText(chunk->id));
+    return result;
+  };
+  QByteArray const ixml =
+      "<BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>QUVProjectPath</NAME><VALUE>/p</VALUE></ATTR>"
+      "\n</ATTR_LIST></TOLVARINE></BWFXML>";
+  QByteArray const base = InfoBlock({{"INAM", "Name"}}) + Entry("id3 ", "ID3tag") +
+                          Entry("cart", QByteArray(2048, '\0')) + Entry("iXML", ixml);
+  auto fill = [](TMetaDataChunkList& other)
+  {
+    other.m_fileType = 3;
+    for (char const* id : {"cart", "cue ", "smpl", "inst", "r64m", "abcd"})
+      other.Append(new Riff::Chunk(Riff::IdFromBytes(id), QByteArray("data")));
+    other.Append(new Riff::Chunk(Riff::FourCC("LIST"), QByteArray("adtlxxxx")));
+  };
+  TInfoTextExpansion const expansion = [](QByteArray& text)
+  {
+    if (text != "Name")
+      return false;
+    text = "Expanded";
+    return true;
+  };
+
+  QByteArray block = base;
+  TMetaDataChunkList header, other;
+  fill(other);
+  PrepareWaveMetaDataChunks({3, 3, &block}, header, other, &expansion, true, QByteArray());
+  EXPECT_EQ(ids(header), QList<QByteArray>{"id3 "});
+  EXPECT_EQ(ids(other), (QList<QByteArray>{"abcd", "LIST", "cart", "iXML"}));
+  EXPECT_FALSE(FindMetaDataChunk(block, "iXML").contains("QUVProjectPath"));
+  QMap<QByteArray, QByteArray> info;
+  ParseInfoList(QByteArray(reinterpret_cast<char const*>(other[1]->data), int(other[1]->size)).mid(4), info);
+  EXPECT_EQ(info.value("INAM"), QByteArray("Expanded"));
+
+  // Mode 1 writes nothing; a configuration of another file type drops what was gathered.
+  for (TWaveMetaDataTarget target : {TWaveMetaDataTarget{3, 1, &block}, TWaveMetaDataTarget{4, 3, &block}})
+  {
+    TMetaDataChunkList h, o;
+    fill(o);
+    PrepareWaveMetaDataChunks(target, h, o, &expansion, true, QByteArray());
+    EXPECT_TRUE(h.IsEmpty());
+    EXPECT_TRUE(o.IsEmpty()) << target.fileType;
+  }
+}
