@@ -7,6 +7,7 @@
 #include "core/runtime/TThread.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/documents/PeakProgressNotice.h"
@@ -164,6 +165,7 @@ void TAudioFile::Reset()
   m_factPosition = 0;
   m_dataSizePosition = -1;
   m_rf64 = false;
+  m_projectAsset = 255;
 }
 
 // ---- opening ----
@@ -460,6 +462,17 @@ void TAudioFile::Close(bool deleteFiles)
     delete m_file;
     m_file = nullptr;
   }
+}
+
+bool TAudioFile::IsProjectAsset()
+{
+  if (m_projectAsset == 255)
+  {
+    QByteArray const ixml = IxmlChunkOf(m_type);
+    m_projectAsset =
+        ixml.contains("<TOLVARINE>") && !GetIxmlProjectPath(ReadIxmlVendorValues(ixml)).isEmpty();
+  }
+  return m_projectAsset == 1;
 }
 
 TFileName TAudioFile::GetFileName() const

@@ -92,6 +92,8 @@ public:
   TSamplerSettingsRef GetSamplerSettings() const { return m_sampler; }
   void SetSamplerSettings(TSamplerSettingsRef settings) { m_sampler = std::move(settings); }
   bool IsRf64() const { return m_rf64; }
+  // A Wave file whose iXML names a project of the partner sequencer ("QUVProjectPath"); asked once.
+  bool IsProjectAsset();
 
   bool IsTemporary() const { return m_temporary; }
   void SetTemporary(bool temporary) { m_temporary = temporary; }
@@ -151,6 +153,7 @@ private:
   TSamplerSettingsRef m_sampler;
   TAudioFileType m_type{EFileTypeWave, EFileTypeWave};
   bool m_rf64 = false;
+  uint8_t m_projectAsset = 255; // 255: not yet known
   std::atomic<bool> m_condemned{false};
 };
 

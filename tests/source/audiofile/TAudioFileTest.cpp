@@ -275,6 +275,7 @@ TEST_F(TAudioFileTest, ReadWindowPointsAtTheSegmentChannelInAnyLayout)
     EXPECT_EQ(QByteArray(sample, 2), samples.mid((10 * channels + channel) * 2, 2));
     EXPECT_LE(it.windowEnd, 999);
     EXPECT_EQ(it.windowStart + it.offset, 10);
+    EXPECT_EQ(it.windowSpan, it.windowEnd - it.windowStart);
   }
 }
 
@@ -438,4 +439,16 @@ TEST_F(TAudioFileTest, RequestsForOneFileShareOneObjectUnlessANewOneIsForced)
   EXPECT_EQ(GetOrOpenAudioFile(TFileName(Path(QStringLiteral("damaged.wav"))), &isNew, false), nullptr);
   delete forced;
   delete first;
+}
+
+TEST_F(TAudioFileTest, ProjectAssetsAreWaveFilesNamingAProject)
+{
+  TAudioFile file;
+  file.SetMetaDataBlock(ChunkBytes(Riff::FourCC("iXML"),
+                                   "<BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>QUVProjectPath</NAME>"
+                                   "<VALUE>/p/x</VALUE></ATTR></ATTR_LIST></TOLVARINE></BWFXML>"));
+  EXPECT_TRUE(file.IsProjectAsset());
+  TAudioFile plain;
+  plain.SetMetaDataBlock(ChunkBytes(Riff::FourCC("iXML"), "<BWFXML></BWFXML>"));
+  EXPECT_FALSE(plain.IsProjectAsset());
 }
