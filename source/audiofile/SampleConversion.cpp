@@ -176,7 +176,7 @@ template<EKind K, bool Big> struct TCodec;
 template<bool Big> struct TCodec<EKind::EInt16, Big>
 {
   static constexpr int kBytes = 2;
-  using TRaw = int32_t;
+  using TRaw = int16_t;
   static TRaw Raw(uint8_t const* p) { return static_cast<int16_t>(Load16<Big>(p)); }
   static float Scale(TRaw v) { return static_cast<float>(v) * (1.0f / 32768.0f); }
   static void Store(uint8_t* p, float x) { Store16<Big>(p, static_cast<uint32_t>(ToInt16Value(x))); }
@@ -312,7 +312,7 @@ template<bool Big> struct TCodec<EKind::EInt32, Big>
 template<EKind K> struct TEightBit
 {
   static constexpr int kBytes = 1;
-  using TRaw = int32_t;
+  using TRaw = int16_t;
   static std::array<int16_t, 256> const& Table()
   {
     return K == EKind::EMuLaw     ? kMuLawTable
@@ -504,33 +504,39 @@ template<class C, int N> void MinMaxFixed(uint8_t const* bytes, int frames, floa
 {
   using TRaw = typename C::TRaw;
   constexpr bool isFloat = std::is_same<TRaw, float>::value;
-  // Two frames per step, each with accumulators of its own: the comparisons do not wait on each other.
-  TRaw low[2][N], high[2][N];
-  for (int c = 0; c < N; ++c)
+  // Eight running values, one per lane of consecutive samples (lane k holds channel k % N): each lane
+  // is compared in order, and the eight together fill vector registers.
+  constexpr int kLanes = 8;
+  static_assert(kLanes % N == 0, "lanes hold whole frames");
+  TRaw low[kLanes], high[kLanes];
+  for (int k = 0; k < kLanes; ++k)
   {
-    low[0][c] = low[1][c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + c * C::kBytes);
-    high[0][c] = high[1][c] = isFloat ? TRaw(-1000000.0f) : low[0][c];
+    low[k] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + (k % N) * C::kBytes);
+    high[k] = isFloat ? TRaw(-1000000.0f) : low[k];
   }
-  int f = 0;
-  for (; f + 2 <= frames; f += 2)
-    for (int k = 0; k < 2; ++k)
-      for (int c = 0; c < N; ++c)
-      {
-        TRaw const v = C::Raw(bytes + (int64_t(f + k) * N + c) * C::kBytes);
-        low[k][c] = v < low[k][c] ? v : low[k][c];
-        high[k][c] = v > high[k][c] ? v : high[k][c];
-      }
-  for (; f < frames; ++f)
-    for (int c = 0; c < N; ++c)
+  int64_t const samples = int64_t(frames) * N;
+  int64_t i = 0;
+  for (; i + kLanes <= samples; i += kLanes)
+    for (int k = 0; k < kLanes; ++k)
     {
-      TRaw const v = C::Raw(bytes + (int64_t(f) * N + c) * C::kBytes);
-      low[0][c] = v < low[0][c] ? v : low[0][c];
-      high[0][c] = v > high[0][c] ? v : high[0][c];
+      TRaw const v = C::Raw(bytes + (i + k) * C::kBytes);
+      low[k] = v < low[k] ? v : low[k];
+      high[k] = v > high[k] ? v : high[k];
     }
+  for (int k = 0; i < samples; ++i, ++k)
+  {
+    TRaw const v = C::Raw(bytes + i * C::kBytes);
+    low[k] = v < low[k] ? v : low[k];
+    high[k] = v > high[k] ? v : high[k];
+  }
   for (int c = 0; c < N; ++c)
   {
-    TRaw const a = low[1][c] < low[0][c] ? low[1][c] : low[0][c];
-    TRaw const b = high[1][c] > high[0][c] ? high[1][c] : high[0][c];
+    TRaw a = low[c], b = high[c];
+    for (int k = c + N; k < kLanes; k += N)
+    {
+      a = low[k] < a ? low[k] : a;
+      b = high[k] > b ? high[k] : b;
+    }
     lows[c] = C::Scale(a);
     highs[c] = C::Scale(b);
   }
