@@ -2,6 +2,7 @@
 
 #include "core/files/TFile.h"
 #include "core/files/TMultiFileBuffer.h"
+#include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
 #include "core/runtime/TThread.h"
@@ -699,6 +700,7 @@ void TAudioFile::AddToOpenList()
     return;
   AudioFileList().append(this);
   m_listed = true;
+  GetListPublisher().SendNotification(0);
 }
 
 void TAudioFile::RemoveFromOpenList()
@@ -708,6 +710,13 @@ void TAudioFile::RemoveFromOpenList()
   TScopedCriticalSection const lock(GetListMutex());
   AudioFileList().removeOne(this);
   m_listed = false;
+  GetListPublisher().SendNotification(0);
+}
+
+TEventPublisher& TAudioFile::GetListPublisher()
+{
+  static TEventPublisher publisher(QByteArrayLiteral("AudioFile"), 0, true);
+  return publisher;
 }
 
 TCriticalSection& TAudioFile::GetListMutex()

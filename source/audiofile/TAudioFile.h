@@ -22,6 +22,7 @@
 
 #include <atomic>
 
+class TEventPublisher;
 class TFile;
 class TMemoryFile;
 class TWave;
@@ -123,6 +124,9 @@ public:
   bool IsListed() const { return m_listed; }
   static TCriticalSection& GetListMutex();
   static bool IsListed(TAudioFile const* file);
+  // Sends one notification (event 0, all values zero) whenever an object enters or leaves the list,
+  // with the list's mutex held.
+  static TEventPublisher& GetListPublisher();
   // A copy of the list taken under its mutex.
   static QList<TAudioFile*> GetOpenList();
 

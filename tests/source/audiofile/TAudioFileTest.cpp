@@ -2,6 +2,7 @@
 
 #include "WaveTestSupport.h"
 #include "core/files/TMultiFileBuffer.h"
+#include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
 #include "source/app/CustomEventTypes.h"
@@ -451,4 +452,24 @@ TEST_F(TAudioFileTest, ProjectAssetsAreWaveFilesNamingAProject)
   TAudioFile plain;
   plain.SetMetaDataBlock(ChunkBytes(Riff::FourCC("iXML"), "<BWFXML></BWFXML>"));
   EXPECT_FALSE(plain.IsProjectAsset());
+}
+
+namespace
+{
+void CountNotice(int, long, double, void*, void* userData, TEventPublisher*, int)
+{
+  ++*static_cast<int*>(userData);
+}
+} // namespace
+
+TEST_F(TAudioFileTest, EnteringAndLeavingTheListIsAnnounced)
+{
+  int notices = 0;
+  TAudioFile::GetListPublisher().Subscribe(nullptr, 0, &CountNotice, &notices);
+  {
+    TAudioFile file;
+    EXPECT_EQ(notices, 1);
+  }
+  EXPECT_EQ(notices, 2);
+  TAudioFile::GetListPublisher().Unsubscribe(0, &CountNotice, &notices);
 }
