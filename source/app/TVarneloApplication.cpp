@@ -292,7 +292,6 @@ void TVarneloApplication::PreDtorDeinit()
 
   ReleaseActionInformer();
   g_appDeinitialized = true;
-  SetAudioFileHostGone(true);
 
   EndPlaybackCommandThread();
   CleanupVstDlls();
