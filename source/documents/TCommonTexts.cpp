@@ -1,8 +1,10 @@
-#include "source/app/TCommonTexts.h"
+#include "source/documents/TCommonTexts.h"
 
-#include "source/app/TranslationContexts.h"
+#include "source/documents/TranslationContexts.h"
 
 #include <QFile>
+
+#include <atomic>
 
 void FillCommonTexts(TCommonTexts& texts)
 {
@@ -56,4 +58,21 @@ void FillCommonTexts(TCommonTexts& texts)
   texts.qualityUtf8 = TString<char>(texts.quality.toUtf8().constData());
 
   texts.alreadyProcessed = QFile::tr("\"%1\" is already being processed.");
+}
+
+namespace
+{
+std::atomic<TCommonTexts const*> s_installed{nullptr};
+} // namespace
+
+TCommonTexts const& GetCommonTexts()
+{
+  static TCommonTexts const empty;
+  TCommonTexts const* const installed = s_installed.load(std::memory_order_acquire);
+  return installed ? *installed : empty;
+}
+
+void SetCommonTexts(TCommonTexts const* texts)
+{
+  s_installed.store(texts, std::memory_order_release);
 }
