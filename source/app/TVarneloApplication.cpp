@@ -115,6 +115,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   TAmbrelText::Init();
   FillCommonTexts(m_commonTexts);
   RegisterSampleFormatTexts(m_commonTexts);
+  SetCommonTexts(&m_commonTexts);
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);
@@ -156,6 +157,7 @@ TVarneloApplication::~TVarneloApplication()
   {
     TScopedLoggingInfo const scope(LogQuitting(), "~TVarneloApplication");
   }
+  SetCommonTexts(nullptr);
   // The actions have the application as their Qt parent, which deletes them.
   m_applicationActions.clear();
   // Normally gone with PreDtorDeinit; not when a start-up ended early.

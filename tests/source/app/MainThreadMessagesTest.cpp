@@ -1,4 +1,5 @@
-#include "source/app/MainThreadMessages.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/app/MainThreadMessageHandlers.h"
 #include "support/ProcessUntil.h"
 
 #include "core/files/TFile.h"

@@ -1,4 +1,4 @@
-#include "source/app/MainThreadMessages.h"
+#include "source/app/MainThreadMessageHandlers.h"
 
 #include "core/files/TFile.h"
 #include "core/runtime/PlatformServices.h"
@@ -9,15 +9,16 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDocManager.h"
-#include "source/app/TranslationContexts.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/TranslationContexts.h"
 #include "source/documents/WaveFactories.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TMontage.h"
+#include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/transport/Playback.h"
 #include "source/waveeditor/WaveDocumentInsertion.h"
@@ -36,10 +37,6 @@ uint64_t g_lastOpenReplayTime = 0;
 
 namespace
 {
-// How often a sender whose message the main thread has begun says in the log that it still waits.
-constexpr unsigned long kWaitSliceMs = 100;
-constexpr int kStillWaitingWarningSlices = 50;
-
 TDocManager* ApplicationDocManager()
 {
   return g_app ? &g_app->GetDocManager() : nullptr;
@@ -137,21 +134,16 @@ bool MoveWrittenFileOverFinalName(TFileName const& written, TFileName const& fin
   }
   return false;
 }
-} // namespace
 
 // ---- Opening a written file ----
 
-TMessOpenWaveFile::TMessOpenWaveFile(EAutoDelete autoDelete_) : TAbstractMainThreadVitalMessage(autoDelete_)
-{
-}
-
-void TMessOpenWaveFile::OnReception()
+void OpenWaveFile(TMessOpenWaveFile& message)
 {
   TOpenDepthGuard const depth;
   if (depth.Outer() != 0)
   {
     // Opening now would nest inside an opening that is still under way.
-    g_pendingOpenRequests.Append(new TFileName(fileName));
+    g_pendingOpenRequests.Append(new TFileName(message.fileName));
     return;
   }
   TDocManager* const manager = ApplicationDocManager();
@@ -161,75 +153,46 @@ void TMessOpenWaveFile::OnReception()
       [&]()
       {
         TDocument* const document =
-            OpenProperDocument(*manager, nullptr, fileName, TFilePlacement::DefaultValid(), nullptr, nullptr,
-                               nullptr, EVisibilityNormal);
+            OpenProperDocument(*manager, nullptr, message.fileName, TFilePlacement::DefaultValid(), nullptr,
+                               nullptr, nullptr, EVisibilityNormal);
         auto* const audio = qobject_cast<TAudioObject*>(document);
-        if (masterSectionOff && audio)
+        if (message.masterSectionOff && audio)
           audio->SetUseMasterSection(false);
       });
 }
 
-void ReplayDeferredOpenRequest()
-{
-  ReplayDeferredOpenRequest(&GetMacMilliseconds);
-}
-
-void ReplayDeferredOpenRequest(uint64_t (*clock)())
-{
-  if (g_pendingOpenRequests.IsEmpty())
-    return;
-  if (clock() <= g_lastOpenReplayTime + kOpenReplayIntervalMs)
-    return;
-  g_lastOpenReplayTime = clock();
-  TFileName* const record = g_pendingOpenRequests.Detach(g_pendingOpenRequests.GetHead());
-  auto* const message = new TMessOpenWaveFile(EAutoDeleteItems);
-  message->fileName = *record;
-  delete record;
-  g_mainThreadVitalMessageManager.PostOrExecute(message, kMainThreadMessagePriority);
-}
-
 // ---- Start and end of a render job ----
 
-TMessOnStartOfBackgroundQueue::TMessOnStartOfBackgroundQueue(EAutoDelete autoDelete_)
-    : TAbstractMainThreadVitalMessage(autoDelete_)
-{
-}
-
-void TMessOnStartOfBackgroundQueue::OnReception()
+void StartOfBackgroundQueue(TMessOnStartOfBackgroundQueue& message)
 {
   TDocManager* const manager = ApplicationDocManager();
-  if (!job || !manager)
+  if (!message.job || !manager)
     return;
   RunReportingFailure(
       [&]()
       {
-        TRenderingOpcodes const& description = job->GetJob();
+        TRenderingOpcodes const& description = message.job->GetJob();
         TDocument* const document = FindDocument(*manager, description.m_sourceId, false);
         if (!document)
           return;
         if (description.m_stopPlaybackAtStart)
           StopPlayback();
-        EnableDocumentEdit(*document, false, description.m_editingType, GetControllerThreadId(*job));
+        EnableDocumentEdit(*document, false, description.m_editingType, GetControllerThreadId(*message.job));
       });
 }
 
-TMessOnEndOfBackgroundQueue::TMessOnEndOfBackgroundQueue(EAutoDelete autoDelete_)
-    : TAbstractMainThreadVitalMessage(autoDelete_)
+void EndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
 {
-}
-
-void TMessOnEndOfBackgroundQueue::OnReception()
-{
-  if (!job)
+  if (!message.job)
     return;
-  TRenderingOpcodes& description = job->GetJob();
+  TRenderingOpcodes& description = message.job->GetJob();
   TDocManager* const manager = ApplicationDocManager();
   TDocument* const source = manager ? FindDocument(*manager, description.m_sourceId, false) : nullptr;
   if (source)
-    EnableDocumentEdit(*source, true, description.m_editingType, GetControllerThreadId(*job));
+    EnableDocumentEdit(*source, true, description.m_editingType, GetControllerThreadId(*message.job));
 
   // A failure here must not leave the working document locked or the job undeleted.
-  if (success)
+  if (message.success)
     RunReportingFailure(
         [&]()
         {
@@ -262,7 +225,8 @@ void TMessOnEndOfBackgroundQueue::OnReception()
         [&]()
         {
           receiver->OnRenderCompleted(description.m_completionArgument,
-                                      StringListFromFileNameList(writtenFiles), elementResults, success);
+                                      StringListFromFileNameList(message.writtenFiles),
+                                      message.elementResults, message.success);
         });
   auto* const copy = qobject_cast<TAudioObject*>(description.m_workingDocument.data());
   if (copy && copy->IsRenderCopy())
@@ -270,95 +234,59 @@ void TMessOnEndOfBackgroundQueue::OnReception()
     copy->DeleteSelf();
     description.m_workingDocument.clear();
   }
-  delete job;
-  job = nullptr;
+  delete message.job;
+  message.job = nullptr;
 }
 
 // ---- One finished output ----
 
-TMessTerminateWaveRendering::TMessTerminateWaveRendering(EAutoDelete autoDelete_)
-    : TAbstractMainThreadVitalMessage(autoDelete_)
-{
-}
+bool PlaceOutput(TMessTerminateWaveRendering& message);
+bool AdoptIntoSource(TMessTerminateWaveRendering& message);
+bool PlaceNewFile(TMessTerminateWaveRendering& message);
+bool OpenNewDocument(TMessTerminateWaveRendering& message);
+void CollectIntoMontage(TMessTerminateWaveRendering& message);
+bool FinishNewFile(TMessTerminateWaveRendering& message);
+bool ReplaceFile(TMessTerminateWaveRendering& message);
+void ReleaseOutputFile(TMessTerminateWaveRendering& message);
 
-TMessTerminateWaveRendering::~TMessTerminateWaveRendering()
-{
-  delete markers;
-  if (outputFile && outputFile->GetUserCount() == 0)
-    ReleaseAudioFileObject(outputFile);
-}
-
-bool TMessTerminateWaveRendering::SendAndWait(unsigned long timeoutMs)
-{
-  Q_ASSERT(autoDelete == ENoAutoDelete);
-  if (IsMainThread())
-  {
-    g_mainThreadVitalMessageManager.Execute(this);
-    return true;
-  }
-  TThreadEvent done(false);
-  completionEvent = &done;
-  g_mainThreadVitalMessageManager.PostOrExecute(this, kMainThreadMessagePriority);
-  if (!TMainThreadVitalMessageManager::WaitForExecution(done, timeoutMs))
-  {
-    if (g_mainThreadVitalMessageManager.Withdraw(this))
-    {
-      completionEvent = nullptr;
-      qCWarning(LogCustomEvent()) << "The main thread did not take up the written files"
-                                  << writtenFiles.ToQStringList() << "within" << timeoutMs
-                                  << "ms: they stay under their written names";
-      return false;
-    }
-    // The handler has begun and writes into this message: it must end before the message may go.
-    for (int slices = 1; !done.WaitForIt(kWaitSliceMs); ++slices)
-    {
-      if (slices % kStillWaitingWarningSlices == 0)
-        qCWarning(LogCustomEvent()) << "Still waiting for the main thread to place"
-                                    << writtenFiles.ToQStringList();
-    }
-  }
-  completionEvent = nullptr;
-  return true;
-}
-
-void TMessTerminateWaveRendering::OnReception()
+void TerminateWaveRendering(TMessTerminateWaveRendering& message)
 {
   bool placed = false;
-  RunReportingFailure([&]() { placed = PlaceOutput(); });
+  RunReportingFailure([&]() { placed = PlaceOutput(message); });
 
   RunReportingFailure(
       [&]()
       {
-        auto* const copy = source.data();
-        if (copy && copy->IsRenderCopy() && deleteRenderCopy)
+        auto* const copy = message.source.data();
+        if (copy && copy->IsRenderCopy() && message.deleteRenderCopy)
         {
           copy->DeleteSelf();
-          source.clear();
-          if (renderJob)
-            renderJob->GetJob().m_workingDocument.clear();
+          message.source.clear();
+          if (message.renderJob)
+            message.renderJob->GetJob().m_workingDocument.clear();
         }
       });
-  delete markers;
-  markers = nullptr;
-  result = placed ? 1 : 0;
+  delete message.markers;
+  message.markers = nullptr;
+  message.result = placed ? 1 : 0;
   if (g_app)
-    g_app->NotifySavedFiles(writtenFiles);
+    g_app->NotifySavedFiles(message.writtenFiles);
 }
 
-bool TMessTerminateWaveRendering::PlaceOutput()
+bool PlaceOutput(TMessTerminateWaveRendering& message)
 {
-  TAudioObject const* const alive = source.data();
-  if ((alive && !alive->IsRenderCopy()) || montageTarget.m_target)
-    return AdoptIntoSource();
-  return newFileResult ? PlaceNewFile() : ReplaceFile();
+  TAudioObject const* const alive = message.source.data();
+  if ((alive && !alive->IsRenderCopy()) || message.montageTarget.m_target)
+    return AdoptIntoSource(message);
+  return message.newFileResult ? PlaceNewFile(message) : ReplaceFile(message);
 }
 
-bool TMessTerminateWaveRendering::AdoptIntoSource()
+bool AdoptIntoSource(TMessTerminateWaveRendering& message)
 {
-  TRenderingOpcodes const* const description = renderJob ? &renderJob->GetJob() : nullptr;
-  QUuid origin = originator;
-  if (origin.isNull() && source)
-    origin = source->GetId();
+  TRenderingOpcodes const* const description = message.renderJob ? &message.renderJob->GetJob() : nullptr;
+  QUuid origin = message.originator;
+  if (origin.isNull() && message.source)
+    origin = message.source->GetId();
   if (origin.isNull() && description)
   {
     TDocManager const* const manager = ApplicationDocManager();
@@ -366,119 +294,124 @@ bool TMessTerminateWaveRendering::AdoptIntoSource()
       origin = description->m_sourceId;
   }
   // Both are consumed, whatever comes back.
-  resultDocument = AdoptRenderedAudio(
-      &writtenFileCode, placement, source.data(), origin, description ? &description->m_regions : nullptr,
-      rangeStart, rangeEnd, targetPosition, std::exchange(outputFile, nullptr),
-      std::exchange(markers, nullptr), newFileResult, selectResult, undoable, untitledCopy, masterSectionUse,
-      operationName, applyMode, montageTarget);
-  if (!resultDocument)
+  message.resultDocument =
+      AdoptRenderedAudio(&message.writtenFileCode, message.placement, message.source.data(), origin,
+                         description ? &description->m_regions : nullptr, message.rangeStart,
+                         message.rangeEnd, message.targetPosition, std::exchange(message.outputFile, nullptr),
+                         std::exchange(message.markers, nullptr), message.newFileResult, message.selectResult,
+                         message.undoable, message.untitledCopy, message.masterSectionUse,
+                         message.operationName, message.applyMode, message.montageTarget);
+  if (!message.resultDocument)
     return false;
   // A new document that nothing shows or uses would only linger unseen.
-  if (description && newFileResult && !HasAnyView(*resultDocument) &&
-      !IsDocumentReferencedAnywhere(*resultDocument, nullptr))
+  if (description && message.newFileResult && !HasAnyView(*message.resultDocument) &&
+      !IsDocumentReferencedAnywhere(*message.resultDocument, nullptr))
   {
-    resultDocument->DeleteSelf();
-    resultDocument = nullptr;
+    message.resultDocument->DeleteSelf();
+    message.resultDocument = nullptr;
   }
   return true;
 }
 
-bool TMessTerminateWaveRendering::PlaceNewFile()
+bool PlaceNewFile(TMessTerminateWaveRendering& message)
 {
-  if (!outputFile && !multiFormat)
+  if (!message.outputFile && !message.multiFormat)
     return false;
-  if (!renderJob)
-    return OpenNewDocument();
-  TRenderingOpcodes const& description = renderJob->GetJob();
+  if (!message.renderJob)
+    return OpenNewDocument(message);
+  TRenderingOpcodes const& description = message.renderJob->GetJob();
   if (description.m_doNotOpen)
   {
-    ReleaseOutputFile();
+    ReleaseOutputFile(message);
     return true;
   }
   if (description.m_resultToMontage && description.m_regions.isEmpty())
   {
-    CollectIntoMontage();
-    return FinishNewFile();
+    CollectIntoMontage(message);
+    return FinishNewFile(message);
   }
   if (description.m_placement.IsValidForView())
-    return OpenNewDocument();
-  return FinishNewFile();
+    return OpenNewDocument(message);
+  return FinishNewFile(message);
 }
 
-bool TMessTerminateWaveRendering::OpenNewDocument()
+bool OpenNewDocument(TMessTerminateWaveRendering& message)
 {
-  TWave* const document = InsertNewWaveDocument(outputFile, 0, untitledCopy, std::exchange(markers, nullptr),
-                                                samplePattern, originator, placement);
+  TWave* const document = InsertNewWaveDocument(message.outputFile, 0, message.untitledCopy,
+                                                std::exchange(message.markers, nullptr),
+                                                message.samplePattern, message.originator, message.placement);
   if (document)
   {
     // The document has the file now.
-    outputFile = nullptr;
-    if (masterSectionUse == 0)
+    message.outputFile = nullptr;
+    if (message.masterSectionUse == 0)
       document->SetUseMasterSection(false);
   }
   else
-    ReleaseOutputFile();
+    ReleaseOutputFile(message);
   RaiseTopWindow(GetMainWorkspace(), true);
   return document != nullptr;
 }
 
-void TMessTerminateWaveRendering::CollectIntoMontage()
+void CollectIntoMontage(TMessTerminateWaveRendering& message)
 {
-  if (!multiFormat)
+  if (!message.multiFormat)
     return;
-  if (writtenFiles.GetCount() == 1 && outputFile)
+  if (message.writtenFiles.GetCount() == 1 && message.outputFile)
   {
-    TFileName const name = outputFile->GetFile() ? outputFile->GetFile()->GetName() : *writtenFiles.GetHead();
-    TWave* const document = CreateNewWave(outputFile, name, std::exchange(markers, nullptr), true, nullptr,
-                                          untitledCopy, &samplePattern);
+    TFileName const name = message.outputFile->GetFile() ? message.outputFile->GetFile()->GetName()
+                                                         : *message.writtenFiles.GetHead();
+    TWave* const document = CreateNewWave(message.outputFile, name, std::exchange(message.markers, nullptr),
+                                          true, nullptr, message.untitledCopy, &message.samplePattern);
     if (!document)
       return;
     TFrameRangeList whole;
     whole.append(TFrameRange{0, document->GetLength() - 1});
     TMontage* const montage = CreateMontageFromFiles(nullptr, document, &whole, nullptr,
-                                                     TChannelSet::ETypeStereo, placement, QString());
+                                                     TChannelSet::ETypeStereo, message.placement, QString());
     if (!montage)
       document->DeleteSelf();
-    else if (masterSectionUse == 0)
+    else if (message.masterSectionUse == 0)
       montage->SetUseMasterSection(false);
     return;
   }
-  auto* const montageSource = qobject_cast<TMontage*>(source.data());
+  auto* const montageSource = qobject_cast<TMontage*>(message.source.data());
   int const channelType = montageSource ? montageSource->GetType() : TChannelSet::ETypeStereo;
-  TMontage* const montage = CreateMontageFromFiles(&writtenFiles, nullptr, nullptr, &samplePattern,
-                                                   channelType, placement, QString());
-  if (montage && masterSectionUse == 0)
+  TMontage* const montage =
+      CreateMontageFromFiles(&message.writtenFiles, nullptr, nullptr, &message.samplePattern, channelType,
+                             message.placement, QString());
+  if (montage && message.masterSectionUse == 0)
     montage->SetUseMasterSection(false);
 }
 
-bool TMessTerminateWaveRendering::FinishNewFile()
+bool FinishNewFile(TMessTerminateWaveRendering& message)
 {
-  delete markers;
-  markers = nullptr;
-  if (!outputFile)
+  delete message.markers;
+  message.markers = nullptr;
+  if (!message.outputFile)
     return true;
-  TFile const* const file = outputFile->GetFile();
-  if (addToRecent && file && file->IsOpen())
+  TFile const* const file = message.outputFile->GetFile();
+  if (message.addToRecent && file && file->IsOpen())
   {
     if (TDocManager* const manager = ApplicationDocManager())
       AddRecentFile(*manager, file->GetName(), QByteArrayLiteral("Wave"), QDateTime(),
                     QDateTime::currentDateTime(), 2);
   }
-  if (outputFile->GetUserCount() == 0)
-    ReleaseOutputFile();
+  if (message.outputFile->GetUserCount() == 0)
+    ReleaseOutputFile(message);
   else
-    outputFile = nullptr; // it stays with the documents that use it
+    message.outputFile = nullptr; // it stays with the documents that use it
   return true;
 }
 
-bool TMessTerminateWaveRendering::ReplaceFile()
+bool ReplaceFile(TMessTerminateWaveRendering& message)
 {
-  if (!renderJob)
+  if (!message.renderJob)
   {
-    ReleaseOutputFile();
+    ReleaseOutputFile(message);
     return true;
   }
-  TRenderingOpcodes& description = renderJob->GetJob();
+  TRenderingOpcodes& description = message.renderJob->GetJob();
   if (!description.m_keepWorkingDocument && description.m_workingDocument)
   {
     TDocument* const working = description.m_workingDocument.data();
@@ -486,7 +419,7 @@ bool TMessTerminateWaveRendering::ReplaceFile()
     {
       TFileName const current = CurrentFileName(*wave);
       if (!current.IsEqual(description.m_writtenName, 1) && !current.IsEqual(description.m_finalName, 1) &&
-          !description.m_noCompanionTransfer && !markersWritten)
+          !description.m_noCompanionTransfer && !message.markersWritten)
         TWave::SaveMarkerFile(&wave->GetMarkers(), description.m_writtenName, true, true, nullptr);
     }
     if (description.m_workingDocumentLocked)
@@ -499,16 +432,49 @@ bool TMessTerminateWaveRendering::ReplaceFile()
     description.m_workingDocument.clear();
     DeleteAudioFilesMarkedForDeletion();
   }
-  ReleaseOutputFile();
+  ReleaseOutputFile(message);
   if (description.m_keepWorkingDocument || description.m_finalName.IsEqual(description.m_writtenName, 1))
     return true;
   return MoveWrittenFileOverFinalName(description.m_writtenName, description.m_finalName,
                                       description.m_noCompanionTransfer);
 }
 
-void TMessTerminateWaveRendering::ReleaseOutputFile()
+void ReleaseOutputFile(TMessTerminateWaveRendering& message)
 {
   // Under the playback engine's mutex: the playback path may still look at the object.
-  ReleaseAudioFileObject(outputFile);
-  outputFile = nullptr;
+  ReleaseAudioFileObject(message.outputFile);
+  message.outputFile = nullptr;
+}
+
+TMainThreadMessageHandlers MakeHandlers()
+{
+  TMainThreadMessageHandlers handlers;
+  handlers.openWaveFile = &OpenWaveFile;
+  handlers.startOfBackgroundQueue = &StartOfBackgroundQueue;
+  handlers.endOfBackgroundQueue = &EndOfBackgroundQueue;
+  handlers.terminateWaveRendering = &TerminateWaveRendering;
+  return handlers;
+}
+
+// Installed wherever the application layer is linked, before any message can be received.
+[[maybe_unused]] bool const s_handlersInstalled = (SetMainThreadMessageHandlers(MakeHandlers()), true);
+} // namespace
+
+void ReplayDeferredOpenRequest()
+{
+  ReplayDeferredOpenRequest(&GetMacMilliseconds);
+}
+
+void ReplayDeferredOpenRequest(uint64_t (*clock)())
+{
+  if (g_pendingOpenRequests.IsEmpty())
+    return;
+  if (clock() <= g_lastOpenReplayTime + kOpenReplayIntervalMs)
+    return;
+  g_lastOpenReplayTime = clock();
+  TFileName* const record = g_pendingOpenRequests.Detach(g_pendingOpenRequests.GetHead());
+  auto* const message = new TMessOpenWaveFile(EAutoDeleteItems);
+  message->fileName = *record;
+  delete record;
+  g_mainThreadVitalMessageManager.PostOrExecute(message, kMainThreadMessagePriority);
 }

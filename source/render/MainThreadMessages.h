@@ -1,7 +1,8 @@
 // The application's main-thread messages: what file-output tasks and background audio queues hand to
 // the main thread (opening a written file, placing one finished output, barring a document from
-// editing while a render job runs and finishing the job), and the queue of deferred open requests.
-// Messages are built on any thread; their handlers, the queue and its replay run on the main thread.
+// editing while a render job runs and finishing the job). Messages are built on any thread and
+// received on the main thread, where the handlers that the application layer installed
+// (SetMainThreadMessageHandlers; source/app/MainThreadMessageHandlers.cpp) do their work.
 #pragma once
 
 #include "core/files/TFileNameList.h" // before Qt's headers
@@ -34,7 +35,7 @@ constexpr unsigned long kTerminateWaveRenderingTimeoutMs = 600000;
 constexpr uint64_t kOpenReplayIntervalMs = 1000;
 
 // Opens a file that was just written. A request that arrives while another opening is under way (a
-// dialog of that opening runs the event loop) is deferred to g_pendingOpenRequests.
+// dialog of that opening runs the event loop) is deferred (source/app/MainThreadMessageHandlers.h).
 class TMessOpenWaveFile : public TAbstractMainThreadVitalMessage
 {
 public:
@@ -46,18 +47,6 @@ public:
   // Switch the Master Section use of the opened audio document off.
   bool masterSectionOff = false;
 };
-
-// Deferred open requests, oldest first; the nesting depth of TMessOpenWaveFile handlers; when the
-// last request was replayed (GetMacMilliseconds). Main thread only.
-extern TFileNameList g_pendingOpenRequests;
-extern int g_openWaveFileDepth;
-extern uint64_t g_lastOpenReplayTime;
-
-// From the regular tasks: replays the oldest deferred request, once more than kOpenReplayIntervalMs
-// have passed since the last replay; the replayed request leaves the Master Section use as it is.
-void ReplayDeferredOpenRequest();
-// The same on another clock (milliseconds).
-void ReplayDeferredOpenRequest(uint64_t (*clock)());
 
 // Posted by the writer element of a render job's queue when it first processes: bars the source
 // document from editing until the end message. The job is not owned.
@@ -149,14 +138,16 @@ public:
   TFileNameList writtenFiles;
   // The job writes several formats at once.
   bool multiFormat = false;
-
-private:
-  bool PlaceOutput();
-  bool AdoptIntoSource();
-  bool PlaceNewFile();
-  bool OpenNewDocument();
-  void CollectIntoMontage();
-  bool FinishNewFile();
-  bool ReplaceFile();
-  void ReleaseOutputFile();
 };
+
+// What the main thread does with each message, installed by the application layer; a message whose
+// handler is missing does nothing when it is received.
+struct TMainThreadMessageHandlers
+{
+  void (*openWaveFile)(TMessOpenWaveFile& message) = nullptr;
+  void (*startOfBackgroundQueue)(TMessOnStartOfBackgroundQueue& message) = nullptr;
+  void (*endOfBackgroundQueue)(TMessOnEndOfBackgroundQueue& message) = nullptr;
+  // Sets the message's result (1 when the output was placed, else 0).
+  void (*terminateWaveRendering)(TMessTerminateWaveRendering& message) = nullptr;
+};
+void SetMainThreadMessageHandlers(TMainThreadMessageHandlers const& handlers);

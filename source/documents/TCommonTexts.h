@@ -1,6 +1,7 @@
-// TCommonTexts: translated texts that many parts of the program show, held by the application object.
-// Filled once on the main thread after the translators are installed; read-only afterwards, so any
-// thread may read it then. Texts may hold "%1" for a name; tokens are already replaced.
+// TCommonTexts: translated texts that many parts of the program show, held by the application object,
+// which fills them once on the main thread after the translators are installed and offers them to
+// every layer (SetCommonTexts); read-only afterwards, so any thread may read them then. Texts may hold "%1"
+// for a name; tokens are already replaced.
 #pragma once
 
 #include "core/text/TString.h"
@@ -51,3 +52,9 @@ struct TCommonTexts
 void FillCommonTexts(TCommonTexts& texts);
 // Hands the channel and resolution words to the sample-format texts of the documents.
 void RegisterSampleFormatTexts(TCommonTexts const& texts);
+
+
+// The application's texts; empty texts while none are installed (before the application object is
+// made and after it is gone).
+TCommonTexts const& GetCommonTexts();
+void SetCommonTexts(TCommonTexts const* texts);

@@ -1,9 +1,11 @@
-#include "source/app/TCommonTexts.h"
+#include "source/documents/TCommonTexts.h"
 
-#include "source/app/TranslationContexts.h"
 #include "source/documents/SampleFormatTexts.h"
+#include "source/documents/TranslationContexts.h"
 
 #include <QFile>
+
+#include <atomic>
 
 void FillCommonTexts(TCommonTexts& texts)
 {
@@ -73,4 +75,21 @@ void RegisterSampleFormatTexts(TCommonTexts const& texts)
   words.float32 = texts.float32;
   words.float64 = texts.float64;
   SetSampleFormatTexts(words);
+}
+
+namespace
+{
+std::atomic<TCommonTexts const*> s_installed{nullptr};
+} // namespace
+
+TCommonTexts const& GetCommonTexts()
+{
+  static TCommonTexts const empty;
+  TCommonTexts const* const installed = s_installed.load(std::memory_order_acquire);
+  return installed ? *installed : empty;
+}
+
+void SetCommonTexts(TCommonTexts const* texts)
+{
+  s_installed.store(texts, std::memory_order_release);
 }
