@@ -161,7 +161,8 @@ void ReadNullConfig(std::string const& text, TNullConfig& config, std::vector<st
     line = Trimmed(line);
     if (line.empty())
       continue;
-    size_t const equal = line.find('=');
+    // Faults read "at N kind [value]"; every other setting "key = value".
+    size_t const equal = line.compare(0, 3, "at ") == 0 ? 2 : line.find('=');
     std::string const key = equal == std::string::npos ? std::string() : Trimmed(line.substr(0, equal));
     std::string const value = equal == std::string::npos ? std::string() : Trimmed(line.substr(equal + 1));
     if (key.empty() || value.empty() || !ApplySetting(key, value, config))

@@ -1,5 +1,6 @@
 // The settings of the null device, read from "null.conf" beside kestro.so or from the file named by
-// KESTRO_NULL_CONFIG. One setting a line, "key = value"; "#" starts a comment. A bad line is left out
+// KESTRO_NULL_CONFIG. One setting a line, "key = value" or a fault "at N kind [value]"; "#" starts a
+// comment. A bad line is left out
 // with a warning and its setting keeps the default. Pure text handling, no I/O.
 #pragma once
 
