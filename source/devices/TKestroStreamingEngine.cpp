@@ -587,6 +587,11 @@ void TKestroStreamingEngine::ResetMissedBlocks()
   m_missedBlocks = 0;
 }
 
+void TKestroStreamingEngine::WaitRelayIdle()
+{
+  m_relay->Drain();
+}
+
 int32_t TKestroStreamingEngine::GetMissedBlocks()
 {
   QMutexLocker const lock(&m_engineMutex);

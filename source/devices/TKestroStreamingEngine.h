@@ -86,6 +86,9 @@ public:
   // A good preparation clears a failure of the callback.
   void ClearFailure() { m_failed.store(false); }
 
+  // Returns once the relay has handed on what the callback gave it so far.
+  void WaitRelayIdle();
+
   // For tests and diagnostics; under the engine mutex.
   int32_t GetMissedBlocks();
   int32_t GetBufferCount() const { return m_bufferCount; }

@@ -57,14 +57,16 @@ void TRecordRelay::SetTarget(QObject* target)
 
 void TRecordRelay::Drain()
 {
-  uint32_t const wanted = m_head.load(std::memory_order_acquire);
+  uint32_t const ticket = m_drainRequests.fetch_add(1) + 1;
   Wake();
-  while (static_cast<int32_t>(m_handedOn.load(std::memory_order_acquire) - wanted) < 0)
+  while (static_cast<int32_t>(m_drainsServed.load(std::memory_order_acquire) - ticket) < 0)
     QThread::msleep(1);
 }
 
 void TRecordRelay::HandOn()
 {
+  // Every drain asked for before this pass is served by it.
+  uint32_t const drains = m_drainRequests.load(std::memory_order_acquire);
   uint32_t const head = m_head.load(std::memory_order_acquire);
   uint32_t tail = m_tail.load(std::memory_order_relaxed);
   for (; tail != head; ++tail)
@@ -86,7 +88,7 @@ void TRecordRelay::HandOn()
   for (uint32_t n = m_blockSizeProblems.exchange(0); n > 0; --n)
     qCInfo(LogAudioStreaming(), ">>>> BLOCK SIZE PROBLEM PLAY !!! need %d but %d", m_blockSizeNeed.load(),
            m_blockSizeGot.load());
-  m_handedOn.store(head, std::memory_order_release);
+  m_drainsServed.store(drains, std::memory_order_release);
 }
 
 void TRecordRelay::Loop()

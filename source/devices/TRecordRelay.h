@@ -41,7 +41,7 @@ public:
 
   // Any other thread: buffers are posted only to this target from now on (null: to none).
   void SetTarget(QObject* target);
-  // Returns once everything pushed before the call has been handed on.
+  // Returns once everything pushed or logged before the call has been handed on.
   void Drain();
 
 private:
@@ -62,7 +62,8 @@ private:
   std::atomic<uint32_t> m_blockSizeProblems{0};
   std::atomic<int32_t> m_blockSizeNeed{0};
   std::atomic<int32_t> m_blockSizeGot{0};
-  std::atomic<uint32_t> m_handedOn{0};
+  std::atomic<uint32_t> m_drainRequests{0};
+  std::atomic<uint32_t> m_drainsServed{0};
   QMutex m_targetMutex;
   QObject* m_target = nullptr;
   sem_t m_wake;
