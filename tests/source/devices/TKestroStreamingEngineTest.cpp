@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -23,11 +24,14 @@ public:
   bool canStart = true;
   int blockFrames = 512;
   int starts = 0;
+  std::function<void()> onStart;
 
 public slots:
   void _IsStarted(bool* result) { *result = started; }
   void _StartEngine(bool* ok)
   {
+    if (onStart)
+      onStart();
     ++starts;
     started = canStart;
     *ok = canStart;
@@ -252,6 +256,27 @@ TEST_F(StreamingEngineTest, ABusyPreparationOrAStoppedDeviceGivesASilentBlock)
     std::thread end([this] { engine->GetStreamingMutex().unlock(); });
     end.join();
   }
+  // A thread holding the engine mutex longer than the callback tries it gives a silent block too.
+  {
+    std::atomic<bool> locked{false}, release{false};
+    std::thread holder(
+        [&]
+        {
+          engine->GetEngineMutex().lock();
+          locked = true;
+          while (!release)
+            std::this_thread::yield();
+          engine->GetEngineMutex().unlock();
+        });
+    while (!locked)
+      std::this_thread::yield();
+    io.Next(0, 0.5f);
+    engine->StreamIoBuffers(io.block);
+    release = true;
+    holder.join();
+    EXPECT_EQ(0.0f, io.out[0][0]);
+    EXPECT_EQ(1, buffers.status[0]);
+  }
   device.engine.startedWord.store(0);
   io.Next(0, 0.5f);
   engine->StreamIoBuffers(io.block);
@@ -279,6 +304,26 @@ TEST_F(StreamingEngineTest, QueueingWithoutAFreeBufferTakesNothing)
   io.Next(0);
   engine->StreamIoBuffers(io.block);
   EXPECT_TRUE(engine->WaitForFreeAudioPlaybackBuffer());
+}
+
+TEST_F(StreamingEngineTest, StartingWaitsForTheDeviceEngineWithoutHoldingTheEngineMutex)
+{
+  // A device block arriving while the device engine starts must find the engine mutex free.
+  bool freeDuringStart = false;
+  device.fake.onStart = [&]
+  {
+    std::thread block(
+        [&]
+        {
+          freeDuringStart = engine->GetEngineMutex().tryLock();
+          if (freeDuringStart)
+            engine->GetEngineMutex().unlock();
+        });
+    block.join();
+  };
+  ASSERT_EQ(0, engine->StartStreaming(true, true));
+  EXPECT_EQ(1, device.fake.starts);
+  EXPECT_TRUE(freeDuringStart);
 }
 
 TEST_F(StreamingEngineTest, TheDeviceThatCannotStartFailsTheStart)
