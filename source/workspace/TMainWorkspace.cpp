@@ -2,6 +2,7 @@
 
 #include "source/app/AppLogging.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/devices/KestroEngine.h"
 #include "source/transport/Playback.h"
 
 #include <QAction>
@@ -73,6 +74,9 @@ void TMainWorkspace::DoAfterRestoreLayout()
 {
   if (g_varneloApplication)
     g_varneloApplication->StartRegularTimer();
+  // The device engine's thread loads the device library (nothing in a background process); the
+  // device itself is opened at first use until the connection settings say otherwise.
+  StartKestroEngineThread();
 }
 
 QWidget* TMainWorkspace::GetControlWindow() const
