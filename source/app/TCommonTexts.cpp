@@ -1,6 +1,7 @@
 #include "source/app/TCommonTexts.h"
 
 #include "source/app/TranslationContexts.h"
+#include "source/documents/SampleFormatTexts.h"
 
 #include <QFile>
 
@@ -56,4 +57,20 @@ void FillCommonTexts(TCommonTexts& texts)
   texts.qualityUtf8 = TString<char>(texts.quality.toUtf8().constData());
 
   texts.alreadyProcessed = QFile::tr("\"%1\" is already being processed.");
+}
+
+void RegisterSampleFormatTexts(TCommonTexts const& texts)
+{
+  TSampleFormatTexts words;
+  words.mono = texts.mono;
+  words.stereo = texts.stereo;
+  words.dualMono = texts.dualMono;
+  words.bits8 = texts.bits8;
+  words.bits16 = texts.bits16;
+  words.bits20 = texts.bits20;
+  words.bits24 = texts.bits24;
+  words.bits32 = texts.bits32;
+  words.float32 = texts.float32;
+  words.float64 = texts.float64;
+  SetSampleFormatTexts(words);
 }

@@ -49,3 +49,5 @@ struct TCommonTexts
 };
 
 void FillCommonTexts(TCommonTexts& texts);
+// Hands the channel and resolution words to the sample-format texts of the documents.
+void RegisterSampleFormatTexts(TCommonTexts const& texts);

@@ -113,6 +113,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallTranslators();
   TAmbrelText::Init();
   FillCommonTexts(m_commonTexts);
+  RegisterSampleFormatTexts(m_commonTexts);
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);

@@ -1,14 +1,96 @@
-// The codec-module registry: codec-module libraries and the built-in codec modules, and the list of
-// file extensions the program can open. Main thread. No codec module exists yet: the registry stays
-// empty and only the program's own formats are openable.
+// The codec-module registry: the modules loaded from the libraries in "System/Fio" below the
+// program's folder and the built-in ones, in registration order (the order of probing and lookups),
+// and the list of file extensions the program can open. Written on the main thread during start-up
+// only, read without a lock afterwards from any thread.
 #pragma once
 
-#include <QByteArrayList>
+#include "core/files/TFileName.h"
+#include "source/audiofile/FioInterface.h"
 
-// Loads the codec-module libraries and registers them with the built-in codec modules; none yet.
+#include <QByteArrayList>
+#include <QString>
+#include <QVector>
+
+// One registered module: its descriptor and the two file-dialog filters built from it. Its texts are
+// the host's own copies, so they outlive the module's library.
+struct TFioPlugin : TFioPluginDescriptor
+{
+  QString openFilter;
+  QString saveFilter;
+
+  // The flag bits; with a properties record whose resolution is set, a module's GetCapabilities
+  // answers instead of the static flags (bit 3 whenever there is a record).
+  uint32_t GetFlags(TFIO_FileProperties const* properties, uint32_t bit) const;
+  bool CanRead(TFIO_FileProperties const* properties = nullptr) const
+  {
+    return GetFlags(properties, ECanRead);
+  }
+  bool CanWrite(TFIO_FileProperties const* properties = nullptr) const
+  {
+    return GetFlags(properties, ECanWrite);
+  }
+  bool OpensByName(TFIO_FileProperties const* properties = nullptr) const
+  {
+    return GetFlags(properties, EOpensByName);
+  }
+  bool EncoderOpensByName(TFIO_FileProperties const* properties = nullptr) const
+  {
+    return GetFlags(properties, EEncoderOpensByName);
+  }
+  bool ProbesByName(TFIO_FileProperties const* properties = nullptr) const
+  {
+    return GetFlags(properties, EProbesByName);
+  }
+  bool HasResolutionList(TFIO_FileProperties const* properties = nullptr) const
+  {
+    return GetFlags(properties, ELossless);
+  }
+  // Whether the host reads and writes samples of that resolution in place.
+  bool SupportsDirectAccess(int32_t resolution) const;
+  // Whether the resolution mask offers the resolution (32-bit float through bit 5 or 6).
+  bool SupportsResolution(int32_t resolution) const;
+};
+
+// Runs init with index 0, 1, 2, ... until it returns 0 and appends every module it fills to the
+// registry (and to out, when given, in order). The first module, or null when there is none.
+TFioPlugin* RegisterFioPlugin(FIO_InitPluginFunction init, QVector<TFioPlugin*>* out = nullptr);
+// Loads the module libraries of the program's folder and registers them; once, at start-up.
 void LoadFioPlugins();
-// Builds the list of openable file extensions (lower case, without the dot).
-void BuildOpenableExtensions();
-QByteArrayList const& GetOpenableExtensions();
-// Unloads the codec-module libraries; nothing is loaded yet.
+// The same below another program folder (its "System/Fio"); for tests.
+void LoadFioPluginsFrom(TFileName const& programFolder);
+// The folder the libraries come from for a program folder.
+TFileName GetFioPluginFolder(TFileName const& programFolder);
+// Unloads the libraries; their modules stay listed but lose their callbacks.
 void EndFioPlugins();
+// Every registered module, in registration order.
+QVector<TFioPlugin*> const& GetFioPlugins();
+// The first module with that format id, or null.
+TFioPlugin* FindFioPlugin(int32_t formatId);
+// Destroys every record (the settings' save step at the end of the run).
+void DestroyFioPlugins();
+
+// The properties handed to a module's OpenOutput for an encoding: channels by channel mode (asked
+// of the module where it can tell), rate, resolution, access flags and the blocks of the format.
+TFIO_FileProperties PrepareFioEncoding(TFioPlugin const* module, int32_t kind, int32_t channelMode,
+                                       int32_t sourceChannels, int32_t sampleRate, int32_t resolution,
+                                       QByteArray const& encoderSettings, QByteArray const& metaData,
+                                       QByteArray const& extraData);
+
+// The known audio extensions: the program's own formats, then every module's open and save
+// extensions. Built once after the modules are registered.
+void BuildOpenableExtensions();
+// "wav|aif|aiff|...", in an 8-bit and a UTF-16 form.
+QByteArray const& GetKnownAudioExtensions();
+QString const& GetKnownAudioExtensionsUtf16();
+// Whether the extension (without the dot) is one of them, without regard to case.
+bool IsKnownAudioExtension(QString const& extension);
+// The same list, one extension per item.
+QByteArrayList const& GetOpenableExtensions();
+
+// Host file handles handed to modules (ReadFile, WriteFile, GetFileSize and GetFileName accept only
+// these). Null when the file cannot be opened.
+void* OpenFioInputHandle(QString const& fileName);
+void* OpenFioOutputHandle(QString const& fileName);
+void CloseFioHandle(void* handle);
+// The host table given to modules.
+FIO_THostInfo MakeFioHostInfo();

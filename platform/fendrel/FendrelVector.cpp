@@ -1,0 +1,220 @@
+#include "platform/fendrel/FendrelVector.h"
+
+#include <limits>
+
+namespace
+{
+// Truncation toward zero within [low, high]; not-a-number fails the first test and gives low. The
+// selects keep the loops free of branches.
+inline int32_t TruncateClamped(float scaled, float low, float high)
+{
+  scaled = scaled > low ? scaled : low;
+  scaled = scaled < high ? scaled : high;
+  return static_cast<int32_t>(scaled);
+}
+} // namespace
+
+void VectorInt16ToFloat(int16_t const* source, float* destination, int count)
+{
+  float const scale = 1.0f / 32768.0f;
+  for (int i = 0; i < count; ++i)
+    destination[i] = static_cast<float>(source[i]) * scale;
+}
+
+void VectorInt24ToFloat(void const* source, float* destination, int count)
+{
+  auto const* bytes = static_cast<uint8_t const*>(source);
+  float const scale = 1.0f / 8388608.0f;
+  for (int i = 0; i < count; ++i)
+  {
+    uint8_t const* b = bytes + 3 * i;
+    // The sample into the top of a 32-bit word, then back down with its sign.
+    int32_t const v =
+        static_cast<int32_t>(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8;
+    destination[i] = static_cast<float>(v) * scale;
+  }
+}
+
+void VectorFloatToInt16(float const* source, int16_t* destination, int count)
+{
+  for (int i = 0; i < count; ++i)
+    destination[i] = static_cast<int16_t>(TruncateClamped(source[i] * 32768.0f, -32768.0f, 32767.0f));
+}
+
+void VectorFloatToInt24(float const* source, void* destination, int count)
+{
+  auto* bytes = static_cast<uint8_t*>(destination);
+  for (int i = 0; i < count; ++i)
+  {
+    uint32_t const v =
+        static_cast<uint32_t>(TruncateClamped(source[i] * 8388608.0f, -8388608.0f, 8388607.0f));
+    uint8_t* b = bytes + 3 * i;
+    b[0] = static_cast<uint8_t>(v);
+    b[1] = static_cast<uint8_t>(v >> 8);
+    b[2] = static_cast<uint8_t>(v >> 16);
+  }
+}
+
+void Deinterleave(float const* source, int channels, int frames, float* const* destinations)
+{
+  if (channels == 2)
+  {
+    float* left = destinations[0];
+    float* right = destinations[1];
+    for (int f = 0; f < frames; ++f)
+    {
+      left[f] = source[2 * f];
+      right[f] = source[2 * f + 1];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    float* destination = destinations[c];
+    float const* s = source + c;
+    for (int f = 0; f < frames; ++f)
+      destination[f] = s[static_cast<long>(f) * channels];
+  }
+}
+
+void Interleave(float const* const* sources, int channels, int frames, float* destination)
+{
+  if (channels == 2)
+  {
+    float const* left = sources[0];
+    float const* right = sources[1];
+    for (int f = 0; f < frames; ++f)
+    {
+      destination[2 * f] = left[f];
+      destination[2 * f + 1] = right[f];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+  {
+    float const* source = sources[c];
+    float* d = destination + c;
+    for (int f = 0; f < frames; ++f)
+      d[static_cast<long>(f) * channels] = source[f];
+  }
+}
+
+void VectorFindMinMax(float const* data, int count, float* smallest, float* largest)
+{
+  if (count < 1)
+    return;
+  float low = std::numeric_limits<float>::infinity();
+  float high = -low;
+  for (int i = 0; i < count; ++i)
+  {
+    float const v = data[i];
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  *smallest = low;
+  *largest = high;
+}
+
+void VectorFindMinMax(double const* data, int count, double* smallest, double* largest)
+{
+  if (count < 1)
+    return;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (int i = 0; i < count; ++i)
+  {
+    double const v = data[i];
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  *smallest = low;
+  *largest = high;
+}
+
+void VectorFindMinMax(int16_t const* data, int count, int16_t* smallest, int16_t* largest)
+{
+  if (count < 1)
+    return;
+  int16_t low = data[0];
+  int16_t high = data[0];
+  for (int i = 1; i < count; ++i)
+  {
+    int16_t const v = data[i];
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  *smallest = low;
+  *largest = high;
+}
+
+void VectorMul(float factor, float* data, int count)
+{
+  for (int i = 0; i < count; ++i)
+    data[i] *= factor;
+}
+
+int ActualMidSizeTransform(EMidSideTransform mode, EInOut direction)
+{
+  bool const out = direction == EDirectionOut;
+  switch (mode)
+  {
+  case EMidSideFull:
+    return out ? EMidSideDecode : EMidSideEncode;
+  case EMidSideDecode:
+  case EMidSideEncode:
+    return mode;
+  case EMidSideMidOnly:
+  case EMidSideSideOnly:
+    return out ? EMidSideOff : mode;
+  default:
+    return EMidSideOff;
+  }
+}
+
+void LeftRightToMid(float* const* rows, int count)
+{
+  LeftRightToMid(rows[0], rows[1], rows[0], count);
+}
+
+void LeftRightToMid(float const* left, float const* right, float* destination, int count)
+{
+  for (int i = 0; i < count; ++i)
+    destination[i] = (left[i] + right[i]) * 0.5f;
+}
+
+void LeftRightToSide(float* const* rows, int count)
+{
+  LeftRightToSide(rows[0], rows[1], rows[0], count);
+}
+
+void LeftRightToSide(float const* left, float const* right, float* destination, int count)
+{
+  for (int i = 0; i < count; ++i)
+    destination[i] = (left[i] - right[i]) * 0.5f;
+}
+
+void StereoMidSideTransformInPlace(float* const* rows, int count, int code)
+{
+  float* a = rows[0];
+  float* b = rows[1];
+  if (code == EMidSideEncode)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      float const left = a[i];
+      float const right = b[i];
+      a[i] = (left + right) * 0.5f;
+      b[i] = (left - right) * 0.5f;
+    }
+  }
+  else if (code == EMidSideDecode)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      float const mid = a[i];
+      float const side = b[i];
+      a[i] = mid + side;
+      b[i] = mid - side;
+    }
+  }
+}
