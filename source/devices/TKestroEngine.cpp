@@ -8,6 +8,7 @@
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/app/AppLogging.h"
+#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostObjects.h"
 #include "source/devices/KestroHostState.h"
@@ -400,7 +401,7 @@ bool TKestroEngine::_SetAudioStreamingConfig(TAudioStreamingConfig const*)
   TKestroStreamingEngine* streaming = GetStreamingEngine(&OnStreamingNotify);
   if (g_proxyProcessor)
     g_proxyProcessor->SetBufferStreamer(streaming);
-  // The connection-applied flag of the sample formats is raised here once it exists.
+  g_audioConnectionApplied.store(true);
   g_streamingConfigApplied.exchange(1);
   return true;
 }

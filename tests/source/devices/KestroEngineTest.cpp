@@ -2,6 +2,7 @@
 #include "support/ProcessUntil.h"
 
 #include "platform/kestro/KestroInterfaces.h"
+#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TKestroEngine.h"
@@ -145,6 +146,7 @@ protected:
     StopKestroEngineThread();
     EXPECT_EQ(nullptr, g_kestroEngine);
     g_streamingConfigApplied = 0;
+    g_audioConnectionApplied = false;
     g_audioDeviceConfigured = false;
     g_devicesEnumerated = false;
     if (m_ownsProcessor)
@@ -280,8 +282,10 @@ TEST_F(KestroEngineTest, ASignalComesBackBitExactFromTheFirstAudibleBlock)
   int constexpr kFrames = 512;
   int constexpr kBlocks = 80;
   Start("pacing = pump\nrate = 48000\nblock = 512\ncapture = " + File("played.raw") + "\n");
+  EXPECT_FALSE(g_audioConnectionApplied);
   OpenNullDevice();
   EXPECT_EQ(1, g_streamingConfigApplied.load());
+  EXPECT_TRUE(g_audioConnectionApplied) << "applied with the library loaded";
   Prepare(16, 48000);
   ASSERT_EQ(0, StartStreaming(false, true));
   EXPECT_EQ(8192, GetStreamingLatencyFrames(-1));
