@@ -65,7 +65,7 @@ void TKestroStreamingEngine::GiveBack(TKestroQueuedBuffer* buffer)
 {
   m_freeBuffers.Append(buffer);
   WriteStatus(buffer->statusWord);
-  m_freeBufferEvent.Set_cached(true);
+  m_freeBufferEvent.Set(true);
 }
 
 void TKestroStreamingEngine::StreamIoBuffers(TKestroIoBlock& block)
@@ -565,7 +565,7 @@ void TKestroStreamingEngine::SetPlaybackBufferCount(int32_t count)
       m_freeBuffers.Append(new TKestroQueuedBuffer);
   }
   m_readyBuffers.DeleteAll();
-  m_freeBufferEvent.SetTrue();
+  m_freeBufferEvent.Set(true);
 }
 
 void TKestroStreamingEngine::UpdateRecordChannels()
@@ -613,6 +613,9 @@ void DestroyStreamingEngine()
 {
   TKestroStreamingEngine* engine = g_streamingEngine;
   g_streamingEngine = nullptr;
+  // The processor must not hand a later block to a deleted engine.
+  if (g_proxyProcessor && g_proxyProcessor->GetBufferStreamer() == engine)
+    g_proxyProcessor->SetBufferStreamer(nullptr);
   delete engine;
 }
 

@@ -8,9 +8,9 @@
 
 #include "core/runtime/TFlexList.h"
 #include "core/runtime/TObject.h"
-#include "core/runtime/TThreadEvent.h"
 #include "source/devices/QEventWAVEHDR.h"
 #include "source/devices/TProxyProcessor.h"
+#include "source/devices/TRealtimeFlag.h"
 
 #include <QMutex>
 #include <QObject>
@@ -136,7 +136,7 @@ private:
   wavehdr_tag* m_recordNodes = nullptr;
   TFlexList<TKestroQueuedBuffer> m_freeBuffers{EAutoDeleteItems};
   TFlexList<TKestroQueuedBuffer> m_readyBuffers{EAutoDeleteItems};
-  TThreadEvent m_freeBufferEvent{false};
+  TRealtimeFlag m_freeBufferEvent{false};
   TStreamingNotify m_notify = nullptr;
   TRecordRelay* m_relay = nullptr;
 };

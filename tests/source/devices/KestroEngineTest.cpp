@@ -145,6 +145,11 @@ protected:
   {
     StopKestroEngineThread();
     EXPECT_EQ(nullptr, g_kestroEngine);
+    EXPECT_EQ(nullptr, g_streamingEngine);
+    if (g_proxyProcessor)
+    {
+      EXPECT_EQ(nullptr, g_proxyProcessor->GetBufferStreamer());
+    }
     g_streamingConfigApplied = 0;
     g_audioConnectionApplied = false;
     g_audioDeviceConfigured = false;
@@ -246,6 +251,11 @@ TEST_F(KestroEngineTest, TheLibraryIsLoadedAndDrivenOnTheCommandThread)
         GetKestroEngine()->_InitBasis(&ok);
         EXPECT_TRUE(ok) << "already loaded";
       });
+  // The operations with pointer arguments reach their slots from another thread too.
+  ApplyAudioStreamingConfig(nullptr);
+  EXPECT_EQ(1, g_streamingConfigApplied.load());
+  EXPECT_NE(nullptr, g_proxyProcessor->GetBufferStreamer());
+  GetKestroDevices(nullptr, nullptr);
   OpenNullDevice();
   EXPECT_TRUE(engine.HasReadyDevice());
   EXPECT_TRUE(engine.StartEngine());
@@ -269,6 +279,7 @@ TEST_F(KestroEngineTest, TheLibraryIsLoadedAndDrivenOnTheCommandThread)
       });
 
   engine.Kill();
+  EXPECT_FALSE(engine.HasReadyDevice()) << "the devices went with the library";
   EXPECT_EQ(512, engine.GetProcessBlockSize()) << "no manager any more";
   EXPECT_EQ(44100, engine.GetSampleRate2());
   EXPECT_FALSE(engine.HasReadyDevice());
