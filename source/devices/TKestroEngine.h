@@ -26,9 +26,13 @@ struct TKestroLoadedDevice
   int64_t loadTime = 0;
 };
 
+// A cast by name to "IMessageReceiver" gives the receiver part.
+Q_DECLARE_INTERFACE(Tolvarine::IMessageReceiver, "IMessageReceiver")
+
 class TKestroEngine final : public TAbstractKestroEngine, public Tolvarine::IMessageReceiver
 {
   Q_OBJECT
+  Q_INTERFACES(Tolvarine::IMessageReceiver)
 
 public:
   TKestroEngine();

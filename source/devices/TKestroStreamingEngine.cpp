@@ -170,7 +170,7 @@ void TKestroStreamingEngine::RecordMonitorPlay(TKestroIoBlock& block, int32_t fa
 {
   int32_t const frames = block.blockSize;
   m_devicePosition = block.samplePosition;
-  if (m_holdPlayback && m_readyBuffers.GetCount() == m_bufferCount)
+  if (m_holdPlayback && m_readyBuffers.GetCount() == m_bufferCount.load(std::memory_order_relaxed))
   {
     m_holdPlayback = false;
     m_missedBlocks = 0;
@@ -452,7 +452,8 @@ int32_t TKestroStreamingEngine::GetStreamingState()
 
 int32_t TKestroStreamingEngine::GetStreamingLatencyFrames(int32_t buffers) const
 {
-  return m_blockFrames * (buffers > 0 ? buffers : m_bufferCount);
+  return m_blockFrames.load(std::memory_order_relaxed) *
+         (buffers > 0 ? buffers : m_bufferCount.load(std::memory_order_relaxed));
 }
 
 int64_t TKestroStreamingEngine::GetStreamingPosition(bool reset)
@@ -466,7 +467,7 @@ int64_t TKestroStreamingEngine::GetStreamingPosition(bool reset)
     m_playedBlocks = 0;
     return 0;
   }
-  return std::max<int64_t>(0, m_devicePosition - m_startPosition - m_blockFrames);
+  return std::max<int64_t>(0, m_devicePosition - m_startPosition - m_blockFrames.load());
 }
 
 void TKestroStreamingEngine::WaitStreamingCallbackIdle()
@@ -557,11 +558,11 @@ void TKestroStreamingEngine::SetOutputPortMaps(std::vector<std::vector<int32_t>>
 void TKestroStreamingEngine::SetPlaybackBufferCount(int32_t count)
 {
   QMutexLocker const lock(&m_engineMutex);
-  m_bufferCount = std::max(0, count);
-  if (m_freeBuffers.GetCount() != m_bufferCount)
+  m_bufferCount.store(std::max(0, count));
+  if (m_freeBuffers.GetCount() != m_bufferCount.load())
   {
     m_freeBuffers.DeleteAll();
-    while (m_freeBuffers.GetCount() < m_bufferCount)
+    while (m_freeBuffers.GetCount() < m_bufferCount.load())
       m_freeBuffers.Append(new TKestroQueuedBuffer);
   }
   m_readyBuffers.DeleteAll();

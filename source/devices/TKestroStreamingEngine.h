@@ -80,7 +80,7 @@ public:
   // recordChannels = the non-negative entries of the input port map.
   void UpdateRecordChannels();
   void SetSampleRate(int32_t rate) { m_sampleRate.store(rate, std::memory_order_relaxed); }
-  void SetBlockFrames(int32_t frames) { m_blockFrames = frames; }
+  void SetBlockFrames(int32_t frames) { m_blockFrames.store(frames, std::memory_order_relaxed); }
   void SetHoldPlayback(bool hold);
   void ResetMissedBlocks();
   // A good preparation clears a failure of the callback.
@@ -91,7 +91,7 @@ public:
 
   // For tests and diagnostics; under the engine mutex.
   int32_t GetMissedBlocks();
-  int32_t GetBufferCount() const { return m_bufferCount; }
+  int32_t GetBufferCount() const { return m_bufferCount.load(std::memory_order_relaxed); }
   int32_t GetRecordChannels() const { return m_recordChannels; }
   int32_t GetFadeWord() const { return m_fadeWord.load(); }
   bool HasFailed() const { return m_failed.load(); }
@@ -107,7 +107,8 @@ private:
   static void ZeroOutputs(TKestroIoBlock& block, bool openOnly);
 
   QMutex m_engineMutex{QMutex::Recursive};
-  int32_t m_blockFrames = 0;
+  // Read without the engine mutex (latency).
+  std::atomic<int32_t> m_blockFrames{0};
   std::vector<int32_t> m_inputPortMap;
   std::vector<std::vector<int32_t>> m_outputPortMaps;
   std::vector<std::vector<int32_t>> m_monitorPortLists;
@@ -118,7 +119,7 @@ private:
   int32_t m_recordChannels = 0;
   std::atomic<int32_t> m_sampleRate{0};
   int32_t m_missedBlocks = 0;
-  int32_t m_bufferCount = 0;
+  std::atomic<int32_t> m_bufferCount{0};
   int64_t m_devicePosition = 0;
   int64_t m_startPosition = 0;
   QObject* m_recordTarget = nullptr;

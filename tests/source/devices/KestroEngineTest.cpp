@@ -232,6 +232,8 @@ TEST_F(KestroEngineTest, TheLibraryIsLoadedAndDrivenOnTheCommandThread)
 {
   Start("pacing = pump\nrate = 48000\nblock = 256\nrefuse = 96000\n");
   TAbstractKestroEngine& engine = *g_kestroEngine;
+  EXPECT_EQ(static_cast<Tolvarine::IMessageReceiver*>(GetKestroEngine()),
+            GetKestroEngine()->qt_metacast("IMessageReceiver"));
   EXPECT_EQ(256, engine.GetProcessBlockSize());
   EXPECT_EQ(48000, engine.GetSampleRate2());
   EXPECT_FALSE(engine.IsStarted());
