@@ -6,9 +6,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using namespace kestrotest;
 
@@ -226,4 +229,34 @@ TEST_F(NullDeviceTest, ClockPacedBlocksArriveAtTheRateOfTheDevice)
   std::lock_guard<std::mutex> const lock(processor->mutex);
   for (size_t b = 0; b < processor->positions.size(); ++b)
     EXPECT_EQ(int64(b) * 480, processor->positions[b]);
+}
+
+TEST_F(NullDeviceTest, AnOverlongBlockTakesItsTimeAndAPacedDeviceReportsTheDropout)
+{
+  Start("pacing = pump\nat 1 overlong 40\n");
+  Kestro::IDevice* device = Load("null:duplex");
+  ASSERT_NE(nullptr, device);
+  ASSERT_EQ(kResultOk, manager->start());
+  auto const started = std::chrono::steady_clock::now();
+  EXPECT_EQ(3, manager->Pump(3));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(40));
+  host.Idle();
+  EXPECT_TRUE(host.messages.empty()) << "a pumped device has no deadline to miss";
+  manager->stop(1);
+  manager->terminate();
+  manager->release();
+  manager = nullptr;
+
+  // Paced at 10 ms a block, a block 50 ms late is a dropout.
+  Start("pacing = clock\nrate = 48000\nblock = 480\nat 2 overlong 50\n");
+  ASSERT_NE(nullptr, Load("null:duplex"));
+  ASSERT_EQ(kResultOk, manager->start());
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::find(host.messages.begin(), host.messages.end(), "dropoutDetected") == host.messages.end())
+  {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    host.Idle();
+  }
+  manager->stop(1);
 }
