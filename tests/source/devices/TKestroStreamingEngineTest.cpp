@@ -4,6 +4,7 @@
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/transport/Playback.h"
+#include "source/transport/StreamingServices.h"
 
 #include <QEvent>
 #include <gtest/gtest.h>
@@ -118,6 +119,8 @@ protected:
 TEST_F(StreamingEngineTest, NoBufferYetGivesSilenceWithoutAdvancing)
 {
   ASSERT_EQ(0, engine->StartStreaming(false, true));
+  // The next device block clears a reported playback problem.
+  g_playbackProblemTime = 12345;
   EXPECT_EQ(1, device.fake.starts);
   for (int b = 0; b < 3; ++b)
   {
@@ -128,6 +131,7 @@ TEST_F(StreamingEngineTest, NoBufferYetGivesSilenceWithoutAdvancing)
   }
   EXPECT_EQ(0, engine->GetMissedBlocks());
   EXPECT_EQ(0, engine->GetStreamingPosition(false));
+  EXPECT_EQ(0u, g_playbackProblemTime.load());
 }
 
 TEST_F(StreamingEngineTest, PlayedBuffersReachTheirPortsAndAreGivenBack)
