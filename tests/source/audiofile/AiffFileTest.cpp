@@ -566,6 +566,14 @@ TEST(AiffFileTest, FinishingRewritesTheHeaderInPlace)
   EXPECT_EQ(Hex(bytes.mid(22, 4)), QStringLiteral("000000fa")); // 250 frames
   EXPECT_EQ(bytes.mid(54), samples);
 
+  // The audio file object opens it through its own classification.
+  TAudioFile opened(TFileName(path), true);
+  EXPECT_EQ(opened.GetFileType(), EFileTypeAiff);
+  EXPECT_EQ(opened.GetKind(), EFileTypeAiff);
+  EXPECT_EQ(opened.GetLength(), 250);
+  EXPECT_EQ(opened.GetDataOffset(), 54);
+  EXPECT_EQ(opened.m_formatFlags, EFormatInt16BE);
+
   // Odd sample data get their pad byte.
   QString const odd = dir.filePath(QStringLiteral("odd.aif"));
   WriteOurs(odd, MakePattern(EFormatInt24BE, 1), QByteArray::fromHex("010203"));
