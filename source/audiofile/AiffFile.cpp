@@ -104,7 +104,8 @@ public:
   void Run();
 
 private:
-  void ReadComm(uint8_t const* data, int64_t size);
+  // size: the declared size; usable: the bytes of it that the file holds.
+  void ReadComm(uint8_t const* data, int64_t size, int64_t usable);
   void ReadInst(uint8_t const* data, int64_t size);
   void ApplyMarkers();
 
@@ -177,7 +178,7 @@ void TAiffWalker::Run()
     int64_t const usable = std::min<int64_t>(size, got);
     if (id == kComm)
     {
-      ReadComm(data, usable);
+      ReadComm(data, size, usable);
       haveComm = true;
     }
     else if (id == kInst)
@@ -189,9 +190,9 @@ void TAiffWalker::Run()
   m_info.instrument = m_instrument.constCast<TSamplerSettings const>();
 }
 
-void TAiffWalker::ReadComm(uint8_t const* data, int64_t size)
+void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
 {
-  if (size < 18)
+  if (size < 18 || usable < std::min<int64_t>(size, 22))
     Refuse(DamagedDataText());
   int16_t const channels = int16_t(Be16(data));
   int32_t const frames = int32_t(Be32(data + 2));

@@ -329,6 +329,16 @@ TEST(AiffFileTest, RefusesDamagedFilesWithTheirTexts)
   }
 }
 
+// A COMM chunk that the end of the file cuts before its compression type is not read as plain PCM.
+TEST(AiffFileTest, RefusesACommChunkCutByTheEndOfTheFile)
+{
+  QByteArray const file = Form(Ssnd(kSamples) + Comm(2, 2, 16, Rate(44100), "sowt"));
+  TAiffReadInfo info;
+  EXPECT_EQ(Refusal(file.left(file.size() - 6), info), DamagedDataText());
+  EXPECT_EQ(Refusal(file, info), QString());
+  EXPECT_EQ(info.pattern.m_formatFlags, EFormatInt16);
+}
+
 TEST(AiffFileTest, ReadsLoopsFromTheFirstMarkChunk)
 {
   QByteArray const comm = Comm(2, 2, 16);
