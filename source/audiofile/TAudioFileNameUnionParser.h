@@ -58,7 +58,8 @@ public:
 // marker (and, for an advanced rule, its whole match) cut from the title before the extension.
 bool MatchFileNameSide(TFileNameUnionRule const& rule, QString const& name, QString const& lowerStem,
                        QString const& lowerMarker, QString& key);
-// The pairs of one rule; their files leave the list.
+// The pairs of one rule; their files leave the list. A pair's mode text is its title: the name without
+// the marker (Drums_L.wav and Drums_R.wav give "Drums.wav").
 QList<TFileNameUnion> JoinPairsWithRule(TFileNameUnionRule const& rule, TFileNameList& names);
 // Every recognition rule in turn on the list (joined files leave it), then the singles if wanted.
 QList<TFileNameUnion> ParseFileNameUnions(TAudioFileNameUnionParser const& parser, TFileNameList& names,
