@@ -347,12 +347,6 @@ void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, boo
   file.SetMetaDataBlock(info.metaDataBlock);
 }
 
-void ReadAiffFile(TAudioFile&, TFileName const& name)
-{
-  QString const text = UnrecognizedFormatText(name.qString());
-  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
-}
-
 QByteArray IxmlChunkOf(TAudioFileType const& type)
 {
   if (type.type != EFileTypeWave && type.type != EFileTypeIxmlPcm)

@@ -26,6 +26,12 @@ void FillCommonTexts(TCommonTexts& texts)
                            "open a file that is not "
                            "perfectly formatted.");
 
+  texts.wrongAiffFormat =
+      QFile::tr("There seems to be something wrong with the format of this AIFF file. It can "
+                "not be opened. Most probably, the application that created this file is "
+                "responsible. For security reasons, $APP_NAME$ will not open a file that is "
+                "not perfectly formatted.");
+
   texts.track = Audio::tr("Track", "Track (CD Context)");
   texts.marker = Audio::tr("Marker");
   texts.playbackFailed = Audio::tr(

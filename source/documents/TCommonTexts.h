@@ -14,6 +14,7 @@ struct TCommonTexts
   QString wrongRiffFormat;
   QString damagedData;
   QString noData;
+  QString wrongAiffFormat;
 
   QString track; // a CD track
   QString marker;
