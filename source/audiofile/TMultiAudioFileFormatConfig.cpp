@@ -345,7 +345,7 @@ bool TMultiAudioFileFormatModel::setData(QModelIndex const& index, QVariant cons
     entry.suffix = CleanFileNameSuffix(value.toString());
   else if (role == Qt::EditRole && column == 1)
   {
-    TFileName path(value.toString());
+    TFileName path(CleanRelativeSubfolder(value.toString()));
     path.ImposeGoodFormat();
     entry.subfolder = CleanRelativeSubfolder(path.qString());
   }
