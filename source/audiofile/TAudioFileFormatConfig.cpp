@@ -617,6 +617,17 @@ int32_t EncodedChannelCount(TAudioFileFormatConfig const& config, int32_t source
   return MakeEncodingProperties(config, sourceChannels).channels;
 }
 
+void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkList& headerChunks,
+                               TMetaDataChunkList& otherChunks, std::function<bool(QByteArray&)> const* expansion,
+                               bool applyDefaultPreset, QByteArray const& sourceBlock)
+{
+  QByteArray block = config.GetMetaData();
+  PrepareWaveMetaDataChunks(TWaveMetaDataTarget{config.m_fileType, config.m_metaDataMode, &block}, headerChunks,
+                            otherChunks, expansion, applyDefaultPreset, sourceBlock);
+  if (block != config.GetMetaData())
+    config.SetMetaData(block);
+}
+
 // Recently used formats.
 
 QList<TAudioFileFormatConfig*>& GetRecentAudioFileFormats()

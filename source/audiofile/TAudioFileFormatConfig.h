@@ -14,7 +14,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TAudioObject;
+class TMetaDataChunkList;
 class TPseudoConfig;
 
 // Channel modes (the "cha" field).
@@ -169,6 +172,12 @@ int64_t BytesForFrames(TAudioFileFormatConfig const& config, int64_t frames, int
                        int64_t* remainder = nullptr);
 TFIO_FileProperties MakeEncodingProperties(TAudioFileFormatConfig const& config, int32_t sourceChannels);
 int32_t EncodedChannelCount(TAudioFileFormatConfig const& config, int32_t sourceChannels);
+
+// The chunks of a new Wave file from the configuration's meta-data block (see MetaDataBlock.h); the
+// block goes back into the configuration when the preparation changed it.
+void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkList& headerChunks,
+                               TMetaDataChunkList& otherChunks, std::function<bool(QByteArray&)> const* expansion,
+                               bool applyDefaultPreset, QByteArray const& sourceBlock);
 
 // The recently used formats, most recent first.
 QList<TAudioFileFormatConfig*>& GetRecentAudioFileFormats();

@@ -407,3 +407,19 @@ TEST_F(TAudioFileFormatConfigTest, RecentlyUsedFormats)
   EXPECT_FALSE(LoadRecentAudioFileFormats(TFileName(foreign.fileName())));
   EXPECT_TRUE(GetRecentAudioFileFormats().isEmpty());
 }
+
+TEST_F(TAudioFileFormatConfigTest, WaveChunksComeFromTheConfiguration)
+{
+  TAudioFileFormatConfig config;
+  config.m_metaDataMode = 3;
+  config.SetMetaData(MakeMetaDataChunk("abc", "abcd"));
+  std::function<bool(QByteArray&)> const expansion = [](QByteArray&) { return false; };
+  TMetaDataChunkList header, other;
+  PrepareWaveMetaDataChunks(config, header, other, &expansion, false, QByteArray());
+  EXPECT_TRUE(header.IsEmpty());
+  EXPECT_EQ(other.GetCount(), 1);
+  config.m_metaDataMode = 1;
+  TMetaDataChunkList none, nothing;
+  PrepareWaveMetaDataChunks(config, none, nothing, &expansion, false, QByteArray());
+  EXPECT_TRUE(nothing.IsEmpty());
+}
