@@ -1,5 +1,6 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/TWave.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,4 +243,21 @@ TEST_F(AudioFileFormatChoicesTest, ResolvingAgainstABareSource)
   TAudioFileFormatConfig::MatchSamplePattern(none, nullptr, 2, 44100, 0);
   EXPECT_EQ(none.m_resolution, 16);
   EXPECT_EQ(none.m_channelMode, 6);
+}
+
+TEST_F(AudioFileFormatChoicesTest, ResolvingAgainstADocumentKeepsItsChannels)
+{
+  for (int32_t channels : {1, 2, 6, 10})
+  {
+    TWave document(nullptr);
+    static_cast<TSamplePattern&>(document) = TSamplePattern(EFormatInt24, channels, true, 96000);
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = EFileTypeMatchSource;
+    TAudioFileFormatConfig::ResolveMatchSource(config, &document, true);
+    EXPECT_EQ(config.m_fileType, 3);
+    EXPECT_EQ(config.m_channelMode, channels == 1 ? 3 : channels == 2 ? 6 : 9) << channels;
+    EXPECT_EQ(config.GetSamplePattern(channels).m_channelCount, channels == 1 ? 1 : channels);
+    EXPECT_EQ(config.m_sampleRate, 96000);
+    EXPECT_EQ(config.m_resolution, 24);
+  }
 }
