@@ -137,6 +137,17 @@ TEST_F(AudioFileFormatChoicesTest, SwitchingTypesBringsBackTheirBlocks)
   Fill(config, 3, 3, nullptr, false, lists);
   EXPECT_EQ(config.GetMetaData(), "wave meta-data");
   EXPECT_EQ(config.m_resolution, 24);
+
+  // Within Wave, MP3 and back: the PCM settings and resolution return, the meta-data block stays.
+  config.SetEncoderSettings("pcm");
+  Fill(config, 3, 8, nullptr, false, lists);
+  EXPECT_EQ(config.m_formatKind, 8);
+  EXPECT_TRUE(config.GetEncoderSettings().isEmpty());
+  EXPECT_EQ(config.m_resolution, 0);
+  Fill(config, 3, 3, nullptr, false, lists);
+  EXPECT_EQ(config.GetEncoderSettings(), "pcm");
+  EXPECT_EQ(config.m_resolution, 24);
+  EXPECT_EQ(config.GetMetaData(), "wave meta-data");
 }
 
 TEST_F(AudioFileFormatChoicesTest, ModuleResolutionsAndChannels)
