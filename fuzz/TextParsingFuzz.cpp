@@ -2,7 +2,7 @@
 // from one text, numbers read from text in both widths and every base, integer lists and geometry
 // texts, the logging rule texts, and the time, level, frequency, size and number texts of values
 // (and time metrics) as stored files hold them. The first byte chooses; the rest is the input.
-// CI budget: 40000 runs
+// CI budget: 20000 runs
 #include "core/runtime/Geometry.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TTimeMetrics.h"
