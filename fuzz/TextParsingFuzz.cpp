@@ -115,8 +115,11 @@ QTemporaryDir* g_folder = nullptr;
 
 void LoggingRules(std::string const& text)
 {
-  // The same text as the settings file the early logging settings are read from.
-  QString const path = g_folder->filePath("settings.ini");
+  // The same text as the settings file the early logging settings are read from. A new name each
+  // time: Qt keeps parsed settings files by name and takes an unchanged time and size for the same
+  // content, which would make a run's result depend on the clock.
+  static int count = 0;
+  QString const path = g_folder->filePath(QString("settings-%1.ini").arg(++count));
   {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -128,6 +131,7 @@ void LoggingRules(std::string const& text)
     LoadCoreEarlyLoggingSettings(settings, nullptr);
     UpdateCoreLoggingRules(true);
   }
+  QFile::remove(path);
   QByteArray const rules(text.data(), static_cast<int>(text.size()));
   UpdateLoggingRulesFromText(rules);
   QHash<QByteArray, QByteArray> base;
