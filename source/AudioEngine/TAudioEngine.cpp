@@ -120,7 +120,7 @@ int TAudioEngine::QueueCount()
 
 bool TAudioEngine::FindRegistered(TPluginRef const& ref, TPluginInfo* out)
 {
-  TLock lock(criticalSection);
+  std::lock_guard<std::mutex> lock(registryMutex);
   return registry.Find(ref.GetKey(), out);
 }
 
@@ -154,7 +154,7 @@ TRefOpcodes* TAudioEngine::CreateOpcodes(TPluginRef const& ref, TVstShell*, bool
   if (failed)
     *failed = false;
   TPluginInfo info;
-  bool const found = registry.Find(ref.GetKey(), &info);
+  bool const found = FindRegistered(ref, &info);
   int const kind = ref.GetKind();
   bool const hasFactory = found && !info.ref.IsEmpty() && info.createOpcodes;
   if (IsVstKind(kind) || (found && !info.modulePath.isEmpty()))
@@ -196,7 +196,7 @@ void TAudioEngine::RegisterBuiltInPlugins(TPluginRef const& ref, QString const& 
                                           FnCreateEditor editor, FnCreateOpcodes opcodes,
                                           QString const& group)
 {
-  TLock lock(criticalSection);
+  std::lock_guard<std::mutex> lock(registryMutex);
   registry.RegisterBuiltIn(ref, vendor, category, std::move(element), std::move(editor), std::move(opcodes),
                            group);
 }
@@ -204,7 +204,7 @@ void TAudioEngine::RegisterBuiltInPlugins(TPluginRef const& ref, QString const& 
 void TAudioEngine::RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
                                      QString const& category, QString const& group, int value, bool flag)
 {
-  TLock lock(criticalSection);
+  std::lock_guard<std::mutex> lock(registryMutex);
   registry.RegisterVst(ref, modulePath, vendor, category, group, value, flag);
 }
 

@@ -14,6 +14,7 @@
 #include <QEvent>
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 class TMasterSection;
@@ -84,6 +85,9 @@ private:
   TCriticalSection criticalSection;
   TThreadEvent startedEvent{false};
   std::map<int, TAudioQueue*> queues;
+  // The registry has its own short lock: queue threads create elements while the launcher holds
+  // the queue map's section.
+  std::mutex registryMutex;
   TPluginRegistry registry;
   std::atomic<bool> started{false};
   std::atomic<bool> threadStarted{false};

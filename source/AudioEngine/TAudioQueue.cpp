@@ -834,6 +834,10 @@ TPlugin* TAudioQueue::RearrangeQueue(TPlugin* position, TPluginRef const& ref, T
   bool readerJustReplaced = false;
   try
   {
+    // A position that left the chain (a deletion or the queue's end came first) inserts nothing: the
+    // new element would belong to no one.
+    if (position && !Contains(position))
+      throw TAudioEngineError(EErrNotInQueue, ref.GetName());
     if (existing)
     {
       InsertBefore(position, existing, location);
@@ -989,8 +993,9 @@ int TAudioQueue::DeletePlugIn(TPlugin* element, bool keep)
   std::unique_lock<std::recursive_mutex> lock(mutex);
   try
   {
+    // A handle that is not in the list may be gone already: its name is not read.
     if (!Contains(element))
-      throw TAudioEngineError(EErrNotInQueue, element->ref.GetName());
+      throw TAudioEngineError(EErrNotInQueue, QString());
     bool replacedReader = false;
     if ((element->ref.GetKind() & 0x20) && readerReplaced)
     {
