@@ -353,7 +353,13 @@ bool TAudioEngine::ReleaseMasterSection()
   if (!section || !started.load())
     return false;
   int const id = playbackQueueId.load();
-  section->KillPlaybackQueue();
+  {
+    // Under the lock the queue cannot be deleted: the engine takes it out of the map first. After an
+    // earlier release gave up it may be gone already.
+    TLock lock(criticalSection);
+    if (queues.find(id) != queues.end())
+      section->KillPlaybackQueue();
+  }
   uint64_t const begin = GetMacMilliseconds();
   bool gone = false;
   while (true)

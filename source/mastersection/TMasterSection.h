@@ -28,6 +28,7 @@ public:
   void KillPlaybackQueue();
   // After the queue ended (and was deleted by the engine).
   void ForgetPlaybackQueue() { m_queue = nullptr; }
+  // Valid while the queue is in the engine's map.
   TAudioQueue* GetPlaybackQueue() const { return m_queue; }
 
   static intptr_t QueueListener(TQueueListener* record, int code, TPlugin* element, int unused, int value,

@@ -48,6 +48,65 @@ TEST_F(TAudioQueueTest, BackgroundQueueRunsItsPassAndIsDeletedByTheEngineAfterIt
   EXPECT_EQ(1, CountReports("Created"));
 }
 
+namespace
+{
+// Every sample is its own position.
+class TPositionDocument : public TSampleReadSource
+{
+public:
+  std::recursive_mutex& GetReadMutex() override { return mutex; }
+  uint64_t GetChannelMask() const override { return 3; }
+  TSampleReadAgent* CreateReadAgent(uint64_t, int count, TSampleReadOptions const&) override
+  {
+    return new TSampleReadAgent(count);
+  }
+  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
+                       bool, TSampleReadOptions const&, bool, int, bool) override
+  {
+    for (int c = 0; c < agent->GetChannelCount(); ++c)
+    {
+      for (int i = 0; i < frames; ++i)
+        buffers[c][offset + i] = float(position + i);
+    }
+    return frames;
+  }
+  std::recursive_mutex mutex;
+};
+} // namespace
+
+TEST_F(TAudioQueueTest, BackgroundQueueReadsADocumentThroughTheCollectorWithItsLoop)
+{
+  TPositionDocument document;
+  TSampleCollector collector(false, &document, 262417, 3, {});
+  {
+    std::lock_guard<std::recursive_mutex> lock(collector.GetRangeList().GetMutex());
+    collector.GetRangeList().Append(0, 3000);
+    collector.GetRangeList().Append(10000, 12500);
+    ASSERT_TRUE(collector.GetRangeList().InsertLoop(1000, 3000, 2));
+    collector.GetRangeList().Seek(0, true, true);
+  }
+  TTestConfig reader;
+  reader.collector = &collector;
+  TTestConfig recording;
+  recording.recordSamples = true;
+  Register("TestReader", 2, reader);
+  TTestRecord& sink = Register("TestSink", 2, recording);
+  TThreadUniqueId id;
+  g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, Entries({{"TestReader", 2}, {"TestSink", 2}}),
+                                       EQueueOffline, EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+  ASSERT_NE(0, int(id));
+  g_audioEngine->SendQueueCommand(id, 1, nullptr, 0, false);
+  ASSERT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+  std::vector<float> expected;
+  for (auto range : {std::make_pair(0, 3000), {1000, 3000}, {1000, 3000}, {10000, 12500}})
+  {
+    for (int i = range.first; i < range.second; ++i)
+      expected.push_back(float(i));
+  }
+  std::lock_guard<std::mutex> lock(sink.mutex);
+  EXPECT_EQ(expected, sink.samples);
+}
+
 TEST_F(TAudioQueueTest, AudioInputKindTakesThePlaceOfTheReaderWhichIsDestroyedUnopened)
 {
   TTestRecord& reader = Register("TestReader", 2);

@@ -10,6 +10,7 @@
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TSampleCollector.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/CustomEventTypes.h"
 
@@ -48,6 +49,10 @@ struct TTestConfig
   bool countAllocations = false;
   // Records nothing per block (no allocation on the queue thread).
   bool quiet = false;
+  // Reader: reads the block through the collector (0 frames at the end of its play list).
+  TSampleCollector* collector = nullptr;
+  // Sink: keeps every sample of channel 0.
+  bool recordSamples = false;
 };
 
 // What the elements of one kind saw, for the test to read.
@@ -65,6 +70,7 @@ struct TTestRecord
   std::vector<int> blockFrames;
   std::vector<int> passes;
   std::vector<float> firstSamples;
+  std::vector<float> samples;
 };
 
 class TTestElement : public TAbstractAudioQueueElement
@@ -157,7 +163,14 @@ private:
       return 0;
     }
     int frames = block->frames;
-    if (config.framesPerPass >= 0)
+    if (config.collector)
+    {
+      frames =
+          config.collector->ReadSamples(block->inPtrs, 0, frames, nullptr, false, false, 0, false, nullptr);
+      if (frames <= 0)
+        return config.endResult;
+    }
+    else if (config.framesPerPass >= 0)
     {
       long long const left = config.framesPerPass - position;
       if (left <= 0)
@@ -178,6 +191,8 @@ private:
       record->passes.push_back(int(CallQueue(EQueueCurrentPass)));
       if (frames > 0)
         record->firstSamples.push_back(block->inPtrs[0][0]);
+      if (config.recordSamples)
+        record->samples.insert(record->samples.end(), block->inPtrs[0], block->inPtrs[0] + frames);
     }
     return frames;
   }

@@ -18,8 +18,8 @@ public:
   {
     return new TSampleReadAgent(count);
   }
-  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames, bool,
-                       TSampleReadOptions const&, bool, int, bool) override
+  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
+                       bool, TSampleReadOptions const&, bool, int, bool) override
   {
     if (throwOnRead)
       throw std::runtime_error("read failure");
