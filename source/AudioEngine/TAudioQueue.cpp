@@ -464,15 +464,12 @@ int TAudioQueue::MainLoop()
 
   while (!killed)
   {
-    int currentStatus;
+    // Both words are atomic: every command changes them under the mutex, the loop only reads them.
+    int const currentStatus = status.load();
+    if (command.load() == ECommandKill)
     {
-      std::lock_guard<std::recursive_mutex> lock(mutex);
-      currentStatus = status.load();
-      if (command.load() == ECommandKill)
-      {
-        killed = 1;
-        break;
-      }
+      killed = 1;
+      break;
     }
     switch (currentStatus)
     {
@@ -608,7 +605,9 @@ void TAudioQueue::BlockCycle()
       ReportAudioEngineError(&id, name, -t, 0, 0);
     }
   }
-  resumeEvent.WaitForIt(ULONG_MAX);
+  // The usual case, no command pending, costs no lock.
+  if (!resumeEvent.IsSet())
+    resumeEvent.WaitForIt(ULONG_MAX);
 }
 
 void TAudioQueue::EndOfPass()
