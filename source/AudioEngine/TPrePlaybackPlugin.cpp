@@ -12,7 +12,9 @@ std::atomic<TPlaybackInputTaps*> g_playbackInput{nullptr};
 
 namespace
 {
-void LoadSmartBypass(TTaggedInputStream& stream)
+} // namespace
+
+void LoadSmartBypassSettings(TTaggedInputStream& stream)
 {
   TSmartBypassSettings& s = SmartBypassSettings();
   s.timeRes = stream.GetValue(2, "TimeRes", 0);
@@ -21,7 +23,7 @@ void LoadSmartBypass(TTaggedInputStream& stream)
   s.lastBypassMode = stream.GetValue(1, "LastBypassMode", 0);
 }
 
-void SaveSmartBypass(TTaggedOutputStream& stream)
+void SaveSmartBypassSettings(TTaggedOutputStream& stream)
 {
   TSmartBypassSettings const& s = SmartBypassSettings();
   stream.SetValue(s.timeRes, "TimeRes", 0);
@@ -30,7 +32,9 @@ void SaveSmartBypass(TTaggedOutputStream& stream)
   stream.SetValue(s.lastBypassMode, "LastBypassMode", 0);
 }
 
-TAutoSetting s_smartBypassSetting("SmartBypassPlugin", &LoadSmartBypass, &SaveSmartBypass);
+namespace
+{
+TAutoSetting s_smartBypassSetting("SmartBypassPlugin", &LoadSmartBypassSettings, &SaveSmartBypassSettings);
 } // namespace
 
 TSmartBypassSettings& SmartBypassSettings()

@@ -28,8 +28,15 @@ struct TSmartBypassSettings
   int lastBypassMode = 1;
 };
 
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
 // The process-wide copy, loaded at start and saved at quit.
 TSmartBypassSettings& SmartBypassSettings();
+// The setting group's load and save: "TimeRes", "corr", "Gain", "LastBypassMode" (index 0); absent
+// tags give the defaults.
+void LoadSmartBypassSettings(TTaggedInputStream& stream);
+void SaveSmartBypassSettings(TTaggedOutputStream& stream);
 
 class TPrePlaybackPlugin : public TAbstractAudioQueueElement
 {

@@ -1,5 +1,7 @@
 // The post-reader and pre-playback elements: blocks pass unchanged; the pre-playback element lends
 // the playback reader its ring while the queue runs.
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
@@ -100,4 +102,39 @@ TEST(PassThroughElements, SmartBypassDefaultsAndFaderRange)
   GetFaderRange(&context, &low, &high);
   EXPECT_EQ(-48.0, low);
   EXPECT_EQ(6.0, high);
+}
+
+TEST(PassThroughElements, SmartBypassGroupWithoutTagsGivesTheDefaultsAndSavingWritesThem)
+{
+  TSmartBypassSettings const kept = SmartBypassSettings();
+  QByteArray empty;
+  {
+    TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
+    out.SetValue(5, "Other", 0);
+    empty = out.GetAsByteArray();
+  }
+  SmartBypassSettings().timeRes = 9;
+  SmartBypassSettings().gain = 0.25f;
+  {
+    TTaggedInputStream in(ETaggedMode, empty, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    LoadSmartBypassSettings(in);
+  }
+  EXPECT_EQ(2, SmartBypassSettings().timeRes);
+  EXPECT_EQ(1.0f, SmartBypassSettings().gain);
+  // An element takes the values over and writes them back when it goes.
+  SmartBypassSettings().gain = 0.5f;
+  TPlugin* element = CreatePrePlaybackElement(nullptr, nullptr, nullptr);
+  SmartBypassSettings().gain = 3.0f;
+  element->Dispatch(EOpDestroy);
+  EXPECT_EQ(0.5f, SmartBypassSettings().gain);
+  SmartBypassSettings().gain = 1.0f;
+  TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
+  SaveSmartBypassSettings(out);
+  QByteArray const saved = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, saved, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  EXPECT_EQ(2, in.GetValue(-1, "TimeRes", 0));
+  EXPECT_EQ(1, in.GetValue(-1, "corr", 0));
+  EXPECT_EQ(1.0f, in.GetValue(-1.0f, "Gain", 0));
+  EXPECT_EQ(1, in.GetValue(-1, "LastBypassMode", 0));
+  SmartBypassSettings() = kept;
 }
