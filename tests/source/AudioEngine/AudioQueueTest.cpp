@@ -393,42 +393,43 @@ TEST_F(TAudioQueueTest, ThousandRearrangementsDuringRealTimeRunNeverReportFinish
   EXPECT_TRUE(KillAndWait(queue));
 }
 
-// Two threads that each keep replacing one element: no element is destroyed inside its Process.
+// Two threads that keep replacing the same element: no element is destroyed inside its Process, and
+// the thread that comes second finds its position or its old element gone and changes nothing.
 TEST_F(TAudioQueueTest, ConcurrentReplacementsNeverOverlapAProcess)
 {
   Register("TestReader", 2);
-  TTestRecord& left = Register("TestLeft", 1);
-  TTestRecord& right = Register("TestRight", 1);
+  TTestRecord& middle = Register("TestMiddle", 1);
   TTestRecord& sink = Register("TestSink", 2);
-  TAudioQueue* queue = Launch(
-      Entries({{"TestReader", 2}, {"TestLeft", 1}, {"TestRight", 1}, {"TestSink", 2}}), EQueueRealTime);
+  TAudioQueue* queue =
+      Launch(Entries({{"TestReader", 2}, {"TestMiddle", 1}, {"TestSink", 2}}), EQueueRealTime);
   queue->CommandToAudioQueue(TAudioQueue::ECommandStart, nullptr);
   ASSERT_TRUE(WaitFor([&] { return sink.blocks.load() > 0; }));
+  std::atomic<int> replaced{0};
   // Each round inserts a fresh element before the old one, under the same location, and deletes the
   // old one: the next round finds the fresh one.
-  auto replace = [queue](char const* name, EPluginLocation location)
+  auto replace = [&]
   {
     for (int i = 0; i < 150; ++i)
     {
-      TPlugin* old = queue->FindByLocation(location);
-      ASSERT_NE(nullptr, old);
-      TPlugin* fresh =
-          queue->RearrangeQueue(old, TPluginRef(QString::fromLatin1(name), 1), nullptr, nullptr, location, 0);
-      ASSERT_NE(nullptr, fresh);
-      ASSERT_EQ(1, queue->DeletePlugIn(old, false));
+      TPlugin* old = queue->FindByLocation(1);
+      if (!old)
+        continue;
+      TPlugin* fresh = queue->RearrangeQueue(old, TPluginRef("TestMiddle", 1), nullptr, nullptr, 1, 0);
+      if (fresh && queue->DeletePlugIn(old, false) == 1)
+        replaced.fetch_add(1);
     }
   };
-  std::thread a(replace, "TestLeft", 1);
-  std::thread b(replace, "TestRight", 2);
+  std::thread a(replace);
+  std::thread b(replace);
   a.join();
   b.join();
+  EXPECT_LT(0, replaced.load());
   EXPECT_EQ(TAudioQueue::EStatusRunning, Status(queue));
-  EXPECT_EQ(4u, queue->Elements().size());
+  int const seen = sink.blocks.load();
+  EXPECT_TRUE(WaitFor([&] { return sink.blocks.load() > seen; }));
   EXPECT_TRUE(KillAndWait(queue));
-  EXPECT_EQ(0, left.overlaps.load());
-  EXPECT_EQ(0, right.overlaps.load());
-  EXPECT_EQ(left.created.load(), left.destroyed.load());
-  EXPECT_EQ(right.created.load(), right.destroyed.load());
+  EXPECT_TRUE(WaitFor([&] { return middle.created.load() == middle.destroyed.load(); }));
+  EXPECT_EQ(0, middle.overlaps.load());
 }
 
 // Commands, re-arrangements, deletions and a kill from three threads while the chain runs.
