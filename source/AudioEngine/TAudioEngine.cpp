@@ -19,7 +19,8 @@ TAudioEngine* g_audioEngine = nullptr;
 
 namespace
 {
-constexpr char kSourceName[] = "source/AudioEngine/ae_Global";
+// Named in the trace line of a VST element whose construction throws (with the line 133).
+[[maybe_unused]] constexpr char kSourceName[] = "source/AudioEngine/ae_Global";
 constexpr unsigned kKillWaitMs = 3000;
 
 void SleepMs(int ms)
@@ -133,7 +134,6 @@ TPlugin* TAudioEngine::CreatePlugIn(TPluginRef const& ref, TVstShell*, CBQueueDi
   if (hasPath || IsVstKind(ref.GetKind()))
   {
     // Plug-in hosting is not built: a VST reference makes no element.
-    (void)kSourceName;
     return nullptr;
   }
   if (!found || info.ref.IsEmpty() || !info.createElement)
