@@ -7,6 +7,7 @@
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/PlugIns/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/render/TBackgroundQueueOpcodes.h"
 
 #include <future>
 
