@@ -158,7 +158,10 @@ int32 TKestroEngine::onMessage(IMessage2* message)
   else if (message->isMessage("deviceWasRemoved"))
   {
     qCInfo(Log()) << "Message -> kMsgDeviceWasRemoved";
-    // The device is gone: its records are dropped without calling into it.
+    // The device is gone: it is not asked to unload. Our reference is given back all the same (the
+    // library keeps its own until it is unloaded), so the record does not leak the device object.
+    for (TKestroLoadedDevice const& loaded : m_loadedDevices)
+      loaded.device->release();
     m_loadedDevices.clear();
     g_rebuildDeviceList.store(true);
     StopAnyIoStreaming();
