@@ -52,5 +52,3 @@ extern std::atomic<int>& g_audioConnectionChanged;
 extern std::atomic<bool> g_deviceResetRequested;
 // At quit: StopKestroEngineThread.
 void DeleteKestroEngine();
-// When the application became inactive and the connection settings ask for it, releases the device.
-void ReleaseAudioDeviceWhenInactive(bool active);

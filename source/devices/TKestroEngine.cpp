@@ -953,11 +953,6 @@ void DeleteKestroEngine()
   StopKestroEngineThread();
 }
 
-void ReleaseAudioDeviceWhenInactive(bool)
-{
-  // The connection settings' release mode decides this once they exist; until then the device stays.
-}
-
 // TKestroIdleGuard
 
 TKestroIdleGuard::TKestroIdleGuard(bool enable) : m_engine(enable ? g_kestroEngine : nullptr)
