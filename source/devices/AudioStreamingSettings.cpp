@@ -6,6 +6,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TaggedValuePersistence.h"
 #include "core/runtime/TVector.h"
+#include "platform/ambrel/PresetLastUsed.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroDevice.h"
@@ -122,6 +123,7 @@ void RestoreAudioStreamingSettings(TTaggedInputStream& stream)
   delete g_audioStreamingConfig;
   g_audioStreamingConfig = new TAudioStreamingConfig;
   g_audioStreamingConfig->sampleRateAction = g_startupSampleRateAction;
+  LoadLastUsedPreset(*g_audioStreamingConfig, false);
   g_playThroughMasterSection = stream.GetValue(true, "MSPlay");
   delete g_kestroDevices;
   g_kestroDevices = new TVector<TKestroDevice>(20, 20);
@@ -130,6 +132,8 @@ void RestoreAudioStreamingSettings(TTaggedInputStream& stream)
 
 void SaveAudioStreamingSettings(TTaggedOutputStream& stream)
 {
+  if (g_audioStreamingConfig && g_audioStreamingConfig->modified)
+    SaveAsLastUsedPreset(*g_audioStreamingConfig);
   delete g_audioStreamingConfig;
   g_audioStreamingConfig = nullptr;
   stream.SetValue(g_playThroughMasterSection, "MSPlay");

@@ -117,12 +117,30 @@ void WriteBytes(TTaggedOutputStream& stream, QByteArray const& value, char const
   WriteState_QByteArray(value, stream, 0, tag, 0);
 }
 
+// XML keeps an empty text as a node without data: a stored empty text, not an absent one.
+bool StoredEmptyInXml(TTaggedInputStream& stream, char const* tag)
+{
+  return stream.m_xmlSourced && stream.ExistKey(tag, 0, 0);
+}
+
 // An absent value keeps the bytes.
 void ReadBytes(TTaggedInputStream& stream, QByteArray& value, char const* tag)
 {
   int node = 0;
   if (stream.MoveToDataStart(tag, 0, &node))
     RestoreState_QByteArray(value, stream, 0, tag, 0);
+  else if (StoredEmptyInXml(stream, tag))
+    value.clear();
+}
+
+// An absent value keeps the text.
+void ReadText(TTaggedInputStream& stream, QString& value, char const* tag)
+{
+  int node = 0;
+  if (stream.MoveToDataStart(tag, 0, &node))
+    value = stream.GetValue(value, tag);
+  else if (StoredEmptyInXml(stream, tag))
+    value.clear();
 }
 
 void ReadNames(TTaggedInputStream& stream, QStringList& names, char const* tag, char const* oldTag, int size)
@@ -135,7 +153,8 @@ void ReadNames(TTaggedInputStream& stream, QStringList& names, char const* tag, 
 // TAudioStreamingConfig
 
 TAudioStreamingConfig::TAudioStreamingConfig()
-    : speakerSetNames{QString()}, speakerSetGains{1.0f},
+    : TAbstractPreset("AudioStreaming", "Presets/VST Audio Connections", false, nullptr),
+      speakerSetNames{QString()}, speakerSetGains{1.0f},
       outputChannelNames(DefaultChannelNames()), outputPorts{{0, 1}},
       inputChannelNames(DefaultChannelNames()), inputPorts{0, 1}, monitorPorts{{0, 1}},
       externalOutputPorts{-1, -1}, externalInputPorts{-1, -1}
@@ -161,8 +180,12 @@ bool TAudioStreamingConfig::HasSameConnections(TAudioStreamingConfig const& o) c
          positionCorrection == o.positionCorrection;
 }
 
-int TAudioStreamingConfig::Compare(TAudioStreamingConfig const& o) const
+int TAudioStreamingConfig::Compare(TAbstractPreset const& other) const
 {
+  auto const* config = dynamic_cast<TAudioStreamingConfig const*>(&other);
+  if (!config)
+    return 1;
+  TAudioStreamingConfig const& o = *config;
   return HasSameConnections(o) && shortFades == o.shortFades && releaseMode == o.releaseMode &&
                  sampleRateAction == o.sampleRateAction
              ? 0
@@ -188,6 +211,7 @@ bool TAudioStreamingConfig::ResetToDefaults()
 void TAudioStreamingConfig::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
 {
   TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  WriteBaseState(stream);
   stream.SetValue(shortFades, "fad");
   stream.SetValue(static_cast<int>(releaseMode), "Rdp");
   WriteBytes(stream, outputDeviceId, "oid");
@@ -226,11 +250,12 @@ bool TAudioStreamingConfig::RestoreState(TTaggedInputStream& stream, long, char 
   TTaggedInputStream::TScopedGroup const group(stream, tag, index);
   if (!group.Exists())
     return false;
+  RestoreBaseState(stream);
   shortFades = stream.GetValue(shortFades, "fad");
   releaseMode = stream.GetValue(static_cast<int>(releaseMode), "Rdp");
   sampleRateAction = g_startupSampleRateAction;
   ReadBytes(stream, outputDeviceId, "oid");
-  outputDeviceName = stream.GetValue(outputDeviceName, "odn");
+  ReadText(stream, outputDeviceName, "odn");
   ReadNames(stream, outputChannelNames, "Onm", "onm", 2);
   ReadNames(stream, speakerSetNames, "Scn", "scn", 1);
   speakerSetGains = ReadVector<float>(stream, "Scg", 0);
@@ -240,14 +265,14 @@ bool TAudioStreamingConfig::RestoreState(TTaggedInputStream& stream, long, char 
   mmeOutputPort = stream.GetValue(static_cast<int>(mmeOutputPort), "mop");
   preferredSampleRate = stream.GetValue(static_cast<int>(preferredSampleRate), "psr");
   ReadBytes(stream, inputDeviceId, "iid");
-  inputDeviceName = stream.GetValue(inputDeviceName, "idn");
+  ReadText(stream, inputDeviceName, "idn");
   ReadNames(stream, inputChannelNames, "Inm", "inm", 2);
   RestoreChannelPorts(stream, "iai", inputPorts, 0);
   Resize(monitorPorts, 1, TPortVector());
   RestoreChannelPorts(stream, "Mnc", monitorPorts[0], 0);
   mmeInputPort = stream.GetValue(static_cast<int>(mmeInputPort), "mip");
   ReadBytes(stream, externalDeviceId, "eid");
-  externalDeviceName = stream.GetValue(externalDeviceName, "edn");
+  ReadText(stream, externalDeviceName, "edn");
   RestoreChannelPorts(stream, "aox", externalOutputPorts, 0);
   RestoreChannelPorts(stream, "iax", externalInputPorts, 0);
   mmeOutputBufferSize = stream.GetValue(static_cast<int>(mmeOutputBufferSize), "sob");

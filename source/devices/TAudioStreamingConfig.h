@@ -5,6 +5,8 @@
 // A port is a 0-based device port index; -1 means none. Main thread, except where noted.
 #pragma once
 
+#include "platform/ambrel/TAbstractPreset.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,26 +25,27 @@ using TPortVector = std::vector<int32_t>;
 // Ports above this are not device ports: a stored value beyond it is read as "no port".
 constexpr int32_t kHighestDevicePort = 255;
 
-class TAudioStreamingConfig
+// Preset kind "AudioStreaming" in "Presets/VST Audio Connections".
+class TAudioStreamingConfig : public TAbstractPreset
 {
 public:
   TAudioStreamingConfig();
-  virtual ~TAudioStreamingConfig();
+  ~TAudioStreamingConfig() override;
   TAudioStreamingConfig(TAudioStreamingConfig const&) = default;
   TAudioStreamingConfig& operator=(TAudioStreamingConfig const&) = default;
 
   // Every stored field except "fad" and "Rdp" equal.
   bool HasSameConnections(TAudioStreamingConfig const& other) const;
   // 0 when the connections, "fad", "Rdp" and the sample-rate action are equal, else 1.
-  virtual int Compare(TAudioStreamingConfig const& other) const;
-  virtual TAudioStreamingConfig* Clone() const;
-  virtual TAudioStreamingConfig* CreateDefault() const;
-  virtual bool ResetToDefaults();
+  int Compare(TAbstractPreset const& other) const override;
+  TAudioStreamingConfig* Clone() const override;
+  TAudioStreamingConfig* CreateDefault() const override;
+  bool ResetToDefaults() override;
 
-  virtual void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const;
+  void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
   // False, unchanged, when the group (tag, index) is absent. Absent values keep what was there, except
   // the gains, which fall back to 1.0; the lists come back with their fixed sizes and ports checked.
-  virtual bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index);
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
   QStringList speakerSetNames;
   std::vector<float> speakerSetGains;
