@@ -2,7 +2,10 @@
 
 #include "source/documents/AppLogCategories.h"
 
+#include <QFile>
+
 #include <chrono>
+#include <cstring>
 #include <future>
 
 namespace
@@ -175,4 +178,72 @@ TEST_F(DevicePreparationTest, TheDeviceIsReleasedWhileInactiveOnlyInReleaseModeO
   OptionallyReleaseAudioDevice(false);
   g_isApplicationShuttingDown = nullptr;
   EXPECT_FALSE(suspended()) << "shutting down";
+}
+
+TEST_F(DevicePreparationTest, AStartWithoutSettingsPlaysASignalBitExactThroughThePreparedConnection)
+{
+  int constexpr kFrames = 512;
+  int constexpr kBlocks = 80;
+  QString const capture = FilePath("played.raw");
+  Start("pacing = pump\nblock = 512\ncapture = " + capture.toStdString() + "\n");
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  TPreparation p;
+  p.inputs = g_inputPortMap;
+  p.monitors = g_monitorPorts;
+  p.outputs = g_outputPortMaps;
+  p.rate = 48000;
+  p.buffers = 16;
+  ASSERT_EQ(0, Prepare(p).result);
+  EXPECT_EQ(48000, g_streamingEngine->GetStreamingSampleRate());
+  ASSERT_EQ(0, StartStreaming(false, true));
+  auto signal = [](int64_t frame, int c)
+  { return static_cast<float>((frame * (c + 3)) % 4096) / 4096.0f - 0.5f; };
+  std::vector<std::vector<float>> blocks(kBlocks, std::vector<float>(2 * kFrames));
+  std::vector<int32_t> status(kBlocks, 0);
+  for (int b = 0; b < kBlocks; ++b)
+    for (int c = 0; c < 2; ++c)
+      for (int k = 0; k < kFrames; ++k)
+        blocks[size_t(b)][size_t(c * kFrames + k)] = signal(int64_t(b) * kFrames + k, c);
+  int queued = 0;
+  auto queue = [&]
+  {
+    while (queued < kBlocks && GetStreamingState() < 16)
+    {
+      ASSERT_TRUE(WaitForFreeAudioPlaybackBuffer());
+      status[size_t(queued)] = 1;
+      QueuePlaybackBuffer(blocks[size_t(queued)].data(), &status[size_t(queued)], 2, kFrames);
+      ++queued;
+    }
+  };
+  queue();
+  for (int b = 0; b < kBlocks; ++b)
+  {
+    ASSERT_EQ(1, Pump(1));
+    queue();
+  }
+  StopStreaming(false, true);
+  g_kestroEngine->StopEngine();
+
+  QFile file(capture);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray const bytes = file.readAll();
+  std::vector<float> played(size_t(bytes.size()) / sizeof(float));
+  std::memcpy(played.data(), bytes.constData(), played.size() * sizeof(float));
+  // The first audible block starts a buffer; from there every frame is the signal, buffer after buffer.
+  size_t first = 0;
+  while (first < played.size() && played[first] == 0.0f)
+    ++first;
+  ASSERT_LT(first, played.size());
+  ASSERT_EQ(0u, (first / 2) % kFrames);
+  int64_t start = -1;
+  for (int b = 0; b < kBlocks && start < 0; ++b)
+    if (signal(int64_t(b) * kFrames, 0) == played[first] &&
+        signal(int64_t(b) * kFrames, 1) == played[first + 1])
+      start = int64_t(b) * kFrames;
+  ASSERT_GE(start, 0);
+  size_t const frames = std::min((played.size() - first) / 2, size_t(kBlocks) * kFrames - size_t(start));
+  EXPECT_GT(frames, size_t(20 * kFrames));
+  for (size_t k = 0; k < frames; ++k)
+    for (int c = 0; c < 2; ++c)
+      ASSERT_EQ(signal(start + int64_t(k), c), played[first + 2 * k + size_t(c)]) << "frame " << k;
 }
