@@ -618,12 +618,13 @@ int32_t EncodedChannelCount(TAudioFileFormatConfig const& config, int32_t source
 }
 
 void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkList& headerChunks,
-                               TMetaDataChunkList& otherChunks, std::function<bool(QByteArray&)> const* expansion,
-                               bool applyDefaultPreset, QByteArray const& sourceBlock)
+                               TMetaDataChunkList& otherChunks,
+                               std::function<bool(QByteArray&)> const* expansion, bool applyDefaultPreset,
+                               QByteArray const& sourceBlock)
 {
   QByteArray block = config.GetMetaData();
-  PrepareWaveMetaDataChunks(TWaveMetaDataTarget{config.m_fileType, config.m_metaDataMode, &block}, headerChunks,
-                            otherChunks, expansion, applyDefaultPreset, sourceBlock);
+  PrepareWaveMetaDataChunks(TWaveMetaDataTarget{config.m_fileType, config.m_metaDataMode, &block},
+                            headerChunks, otherChunks, expansion, applyDefaultPreset, sourceBlock);
   if (block != config.GetMetaData())
     config.SetMetaData(block);
 }

@@ -176,8 +176,9 @@ int32_t EncodedChannelCount(TAudioFileFormatConfig const& config, int32_t source
 // The chunks of a new Wave file from the configuration's meta-data block (see MetaDataBlock.h); the
 // block goes back into the configuration when the preparation changed it.
 void PrepareWaveMetaDataChunks(TAudioFileFormatConfig& config, TMetaDataChunkList& headerChunks,
-                               TMetaDataChunkList& otherChunks, std::function<bool(QByteArray&)> const* expansion,
-                               bool applyDefaultPreset, QByteArray const& sourceBlock);
+                               TMetaDataChunkList& otherChunks,
+                               std::function<bool(QByteArray&)> const* expansion, bool applyDefaultPreset,
+                               QByteArray const& sourceBlock);
 
 // The recently used formats, most recent first.
 QList<TAudioFileFormatConfig*>& GetRecentAudioFileFormats();

@@ -28,6 +28,11 @@ void SplitName(QString const& name, QString& folder, QString& base, QString& ext
 }
 } // namespace
 
+TMultiAudioFileFormatRef::TMultiAudioFileFormatRef(TAudioFileFormatSet& set)
+    : config(&set.single), multi(set.multi), useMulti(set.useMulti), multiOffered(true)
+{
+}
+
 TAudioFileFormatSet::TAudioFileFormatSet(TAudioFileFormatConfig const& format) : single(format) {}
 
 TAudioFileFormatSet::TAudioFileFormatSet(TMultiAudioFileFormatConfig const& list)

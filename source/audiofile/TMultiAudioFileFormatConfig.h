@@ -95,10 +95,14 @@ public:
   static QString ColumnHelp(int column);
 };
 
+class TAudioFileFormatSet;
+
 class TMultiAudioFileFormatRef
 {
 public:
   TMultiAudioFileFormatRef(TAudioFileFormatConfig* config, bool multiOffered);
+  // The set's single format (not copied: the dialog edits it), its list and mode; the list offered.
+  explicit TMultiAudioFileFormatRef(TAudioFileFormatSet& set);
   TMultiAudioFileFormatRef(TMultiAudioFileFormatRef const& other) = default;
 
   TAudioFileFormatConfig* config = nullptr;

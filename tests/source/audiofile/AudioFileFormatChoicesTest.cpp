@@ -1,5 +1,6 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/TWave.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,17 @@ TEST_F(AudioFileFormatChoicesTest, SwitchingTypesBringsBackTheirBlocks)
   Fill(config, 3, 3, nullptr, false, lists);
   EXPECT_EQ(config.GetMetaData(), "wave meta-data");
   EXPECT_EQ(config.m_resolution, 24);
+
+  // Within Wave, MP3 and back: the PCM settings and resolution return, the meta-data block stays.
+  config.SetEncoderSettings("pcm");
+  Fill(config, 3, 8, nullptr, false, lists);
+  EXPECT_EQ(config.m_formatKind, 8);
+  EXPECT_TRUE(config.GetEncoderSettings().isEmpty());
+  EXPECT_EQ(config.m_resolution, 0);
+  Fill(config, 3, 3, nullptr, false, lists);
+  EXPECT_EQ(config.GetEncoderSettings(), "pcm");
+  EXPECT_EQ(config.m_resolution, 24);
+  EXPECT_EQ(config.GetMetaData(), "wave meta-data");
 }
 
 TEST_F(AudioFileFormatChoicesTest, ModuleResolutionsAndChannels)
@@ -242,4 +254,21 @@ TEST_F(AudioFileFormatChoicesTest, ResolvingAgainstABareSource)
   TAudioFileFormatConfig::MatchSamplePattern(none, nullptr, 2, 44100, 0);
   EXPECT_EQ(none.m_resolution, 16);
   EXPECT_EQ(none.m_channelMode, 6);
+}
+
+TEST_F(AudioFileFormatChoicesTest, ResolvingAgainstADocumentKeepsItsChannels)
+{
+  for (int32_t channels : {1, 2, 6, 10})
+  {
+    TWave document(nullptr);
+    static_cast<TSamplePattern&>(document) = TSamplePattern(EFormatInt24, channels, true, 96000);
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = EFileTypeMatchSource;
+    TAudioFileFormatConfig::ResolveMatchSource(config, &document, true);
+    EXPECT_EQ(config.m_fileType, 3);
+    EXPECT_EQ(config.m_channelMode, channels == 1 ? 3 : channels == 2 ? 6 : 9) << channels;
+    EXPECT_EQ(config.GetSamplePattern(channels).m_channelCount, channels == 1 ? 1 : channels);
+    EXPECT_EQ(config.m_sampleRate, 96000);
+    EXPECT_EQ(config.m_resolution, 24);
+  }
 }

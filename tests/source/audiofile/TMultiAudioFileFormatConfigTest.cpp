@@ -157,6 +157,15 @@ TEST_F(MultiFormatTest, OutputNamesExtensionsAndConflicts)
   EXPECT_TRUE(single.CheckForSameNames(false));
   EXPECT_EQ(single.GetOutputFileName(QStringLiteral("/out/take.mp3"), 0), QStringLiteral("/out/take.wav"));
 
+  // Through the dialog's reference and back.
+  TMultiAudioFileFormatRef ref(set);
+  EXPECT_EQ(ref.config, &set.single);
+  EXPECT_TRUE(ref.useMulti && ref.multiOffered);
+  TAudioFileFormatSet fromRef;
+  fromRef = ref;
+  EXPECT_TRUE(fromRef.useMulti);
+  EXPECT_EQ(fromRef.multi.Compare(set.multi), 0);
+
   // The set's stored form.
   set.single.m_channelMode = 10;
   TTaggedOutputStream out(ETaggedMode, "Test", EAutoDeleteItems);
