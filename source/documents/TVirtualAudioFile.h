@@ -29,6 +29,11 @@ public:
                              TAbstractAudioFileSegment const& b) const = 0;
   // The channel of the source file that the segment reads.
   virtual int GetChannel(TAbstractAudioFileSegment const& segment) const = 0;
+  // A segment reading frames of one channel of an audio file; it counts a use of the file.
+  virtual TAbstractAudioFileSegment* CreateFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length,
+                                                       int channel) = 0;
+  // What the segments of an audio file name as their source.
+  virtual IPhysicalAudioFile const* SourceOf(TAudioFile const* file) const = 0;
 
 protected:
   ~IAudioFileSegmentFactory() = default;

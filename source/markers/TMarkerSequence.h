@@ -3,6 +3,8 @@
 // one thread at a time.
 #pragma once
 
+#include <cstdint>
+
 // Marker types, in the order their numbers are stored.
 enum EMarkerType : int
 {
@@ -26,6 +28,19 @@ enum EMarkerType : int
   EMarkerTypeCount = 17
 };
 
+// One marker: its position (frames) and type.
+class TMarker
+{
+public:
+  TMarker(int64_t position, int type) : m_position(position), m_type(type) {}
+  int64_t GetPosition() const { return m_position; }
+  int GetType() const { return m_type; }
+
+private:
+  int64_t m_position;
+  int m_type;
+};
+
 class TMarkerSequence
 {
 public:
@@ -36,4 +51,17 @@ public:
 
   int GetCount() const { return 0; }
   bool IsEmpty() const { return true; }
+  void Clear() {}
+
+  // The marker at, the first after and the last before the position among the types of the mask
+  // (and, with shownOnly, the types the list shows); the index (or -1) goes to index when given.
+  TMarker* FindAt(int64_t position, int* index, bool shownOnly, uint32_t typeMask) const;
+  TMarker* FindNext(int64_t position, int* index, bool shownOnly, uint32_t typeMask) const;
+  TMarker* FindPrevious(int64_t position, int* index, bool shownOnly, uint32_t typeMask) const;
+  // Changed since it was last loaded or saved.
+  bool HasChangedSinceSaved() const { return m_changedSinceSaved; }
+  void SetChangedSinceSaved(bool changed) { m_changedSinceSaved = changed; }
+
+private:
+  bool m_changedSinceSaved = false;
 };

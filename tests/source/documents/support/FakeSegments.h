@@ -5,7 +5,12 @@
 #include "core/files/TFileName.h"
 #include "source/documents/TVirtualAudioFile.h"
 
+#include "source/audiofile/TAudioFile.h"
+
 #include <QString>
+
+#include <map>
+#include <memory>
 
 class TFakeSource : public IPhysicalAudioFile
 {
@@ -77,4 +82,26 @@ public:
   {
     return static_cast<TFakeSegment const&>(segment).channel;
   }
+  // Audio files read through a fake source of their length, made on first use.
+  TAbstractAudioFileSegment* CreateFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length,
+                                               int channel) override
+  {
+    return new TFakeSegment(SourceFor(file), sourceStart, length, channel);
+  }
+  IPhysicalAudioFile const* SourceOf(TAudioFile const* file) const override
+  {
+    auto const found = m_sources.find(file);
+    return found == m_sources.end() ? nullptr : found->second.get();
+  }
+  TFakeSource* SourceFor(TAudioFile const* file)
+  {
+    std::unique_ptr<TFakeSource>& source = m_sources[file];
+    if (!source)
+      source =
+          std::make_unique<TFakeSource>(file->GetNumFrames(), QString("file%1.wav").arg(m_sources.size()));
+    return source.get();
+  }
+
+private:
+  std::map<TAudioFile const*, std::unique_ptr<TFakeSource>> m_sources;
 };
