@@ -487,7 +487,7 @@ bool TMessTerminateWaveRendering::ReplaceFile()
       TFileName const current = CurrentFileName(*wave);
       if (!current.IsEqual(description.m_writtenName, 1) && !current.IsEqual(description.m_finalName, 1) &&
           !description.m_noCompanionTransfer && !markersWritten)
-        TWave::SaveMarkerFile(&wave->GetMarkers(), description.m_writtenName, true, true, nullptr);
+        TWave::SaveMarkerFile(&wave->GetWaveMarkers(), description.m_writtenName, true, true, nullptr);
     }
     if (description.m_workingDocumentLocked)
     {

@@ -111,7 +111,7 @@ bool SaveMarkerFileFor(TMarkerSequence* markers, QString const& audioFileName, b
   {
     if (!markers)
       return true;
-    write = markers->IsChangedSinceSaved();
+    write = markers->HasChangedSinceSaved();
   }
   if (write)
   {

@@ -294,7 +294,7 @@ public:
   // The markers of a file were taken in / the marker file lacks changes of the list.
   bool IsLoaded() const { return m_loaded; }
   void SetLoaded(bool loaded) { m_loaded = loaded; }
-  bool IsChangedSinceSaved() const { return m_changedSinceSaved; }
+  bool HasChangedSinceSaved() const { return m_changedSinceSaved; }
   void SetChangedSinceSaved(bool changed) { m_changedSinceSaved = changed; }
 
   uint32_t GetVisibleTypes() const { return m_visibleTypes; }

@@ -105,7 +105,7 @@ TEST(MarkerFile, WritingRulesAndRemoval)
   list.SetChangedSinceSaved(true);
   EXPECT_TRUE(SaveMarkerFileFor(&list, audio, false, false, nullptr));
   EXPECT_TRUE(QFile::exists(mrk));
-  EXPECT_FALSE(list.IsChangedSinceSaved());
+  EXPECT_FALSE(list.HasChangedSinceSaved());
 
   g_writeMrkMarkers = false;
   list.DeleteAll();

@@ -1,0 +1,16 @@
+// The markers of an audio file document beside and inside its file: the loops of the sampler record
+// as loop markers and back. The marker file itself is TWave::LoadMarkerFile / TWave::SaveMarkerFile.
+// Main thread.
+#pragma once
+
+#include "source/audiofile/TSamplerSettings.h"
+#include "source/documents/FrameTypes.h"
+
+class TWave;
+
+// Loop markers from the record (moved by -offset) when the document has none; sets or clears the
+// document's loop-marker flag in every case.
+void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t offset);
+// A sampler record of the first two loops (inside the range when given), positions scaled; null
+// without loops.
+TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale);
