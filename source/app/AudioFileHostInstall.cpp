@@ -3,10 +3,10 @@
 // when the program is loaded, before any thread but the main one runs.
 #include "core/runtime/TThread.h"
 #include "platform/ambrel/MessageBoxes.h"
-#include "source/documents/CustomEventTypes.h"
 #include "source/app/ProcessEntry.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/documents/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

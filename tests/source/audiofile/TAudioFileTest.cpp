@@ -5,9 +5,9 @@
 #include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
-#include "source/documents/CustomEventTypes.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/documents/CustomEventTypes.h"
 #include "support/FileBytes.h"
 
 #include <QCoreApplication>
