@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <vector>
 
-TWaveDocumentOptions g_waveDocumentOptions;
-
 namespace
 {
 int const kHintDataChanged = 0;
