@@ -163,6 +163,8 @@ public:
   frame_t GetLengthWithMargin() const override;
   // The length of channel 0.
   frame_t GetLength() const override;
+  // The nearest zero crossing (ZeroCrossing.cpp).
+  frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const override;
 
   // ---- TUndoable: undo of edits comes with the edits ----
   TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
