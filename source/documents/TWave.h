@@ -168,6 +168,9 @@ public:
 
   // ---- TUndoable: undo of edits comes with the edits ----
   TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
+  // Reports a finished edit (WaveUndo.cpp).
+  void MementoAdded(TUndoMemento* memento, bool keepRedo) override;
+  void StateRestored(bool redo) override;
 
 signals:
   void SignalUpdatedMusicKey();
