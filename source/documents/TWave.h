@@ -130,6 +130,8 @@ public:
 
   TWaveMarkerSequence& GetWaveMarkers() { return m_markers; }
   TWaveMarkerSequence const& GetWaveMarkers() const { return m_markers; }
+  // The markers as the marker file holds them.
+  TWaveMarkerSequence& GetSavedWaveMarkers() { return m_savedMarkers; }
 
   // Writes (or removes) the marker file (extension "mrk") beside the named audio file, or fills the
   // config; false after a failed write was shown.

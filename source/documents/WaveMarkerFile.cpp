@@ -1,7 +1,9 @@
 #include "source/documents/WaveMarkerFile.h"
 
+#include "core/files/TConfig.h"
 #include "core/files/TFileName.h"
 #include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/markers/MarkerChunks.h"
@@ -99,4 +101,41 @@ TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const*
     loop.name = startMarker->GetName();
   }
   return record;
+}
+
+bool SaveMarkersAfterSaving(TWave& document, TFileName const& fileName, bool writeAlways,
+                            bool onlyExistingWhenEmpty, bool clearUndo, double scale)
+{
+  TWaveMarkerSequence& markers = document.GetWaveMarkers();
+  // A ratio that is no positive number would move every marker to nonsense: the positions stay.
+  if (scale != 1 && std::isfinite(scale) && scale > 0 && !markers.IsEmpty())
+  {
+    markers.StretchPositions(0, markers.GetLastPosition(), 0, scale);
+    markers.UpdateRegions();
+  }
+  bool const saved = TWave::SaveMarkerFile(&markers, fileName, writeAlways, onlyExistingWhenEmpty, nullptr);
+  document.GetSavedWaveMarkers() = markers;
+  if (clearUndo)
+    document.ClearUndoRedoMementos(false, nullptr);
+  return saved;
+}
+
+Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale)
+{
+  TWaveMarkerSequence const& markers = document.GetWaveMarkers();
+  if (markers.IsEmpty())
+    return nullptr;
+  TWaveMarkerSequence copy(markers);
+  if (scale != 1 && std::isfinite(scale) && scale > 0)
+    copy.ScalePositions(scale);
+  TConfig config("Markers", TConfig::ERepeatGroups);
+  if (!TWave::SaveMarkerFile(&copy, TFileName(), true, true, &config) ||
+      config.GetRoot().GetNumChildren() == 0)
+    return nullptr;
+  int length = 0;
+  char* text = config.GetAsBlock(&length);
+  QByteArray data(text, length);
+  free(text);
+  data.append('\0');
+  return new Riff::Chunk(Riff::FourCC("pgmk"), data);
 }

@@ -6,7 +6,12 @@
 #include "source/audiofile/TSamplerSettings.h"
 #include "source/documents/FrameTypes.h"
 
+class TFileName;
 class TWave;
+namespace Riff
+{
+class Chunk;
+}
 
 // Loop markers from the record (moved by -offset) when the document has none; sets or clears the
 // document's loop-marker flag in every case.
@@ -14,3 +19,10 @@ void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t
 // A sampler record of the first two loops (inside the range when given), positions scaled; null
 // without loops.
 TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale);
+
+// After the audio was saved: positions scaled (when scale is not 1), the marker file written, the saved
+// copy updated and, with clearUndo, the undo history dropped. The result of the write.
+bool SaveMarkersAfterSaving(TWave& document, TFileName const& fileName, bool writeAlways,
+                            bool onlyExistingWhenEmpty, bool clearUndo, double scale);
+// A new "pgmk" chunk holding the marker file's text (positions scaled), or null without markers.
+Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale);

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <memory>
+
 namespace
 {
 QByteArray WaveWith(QList<QByteArray> const& chunks, int frames)
@@ -107,4 +110,33 @@ TEST_F(WaveMarkerFileTest, LoopsOfTheSamplerRecord)
   EXPECT_EQ(back->loops[1].start, 1000);
   EXPECT_EQ(back->loops[1].end, 17000000);
   EXPECT_EQ(back->loops[1].repeat, 1);
+}
+
+TEST_F(WaveMarkerFileTest, SavingScalesAndTheMarkerChunkCarriesTheText)
+{
+  QTemporaryDir dir;
+  QString const path = dir.filePath("rate.wav");
+  TWave& wave = NewWave(100000);
+  wave.GetWaveMarkers().Insert(new TMarker(3, "a", QString(), EMarkerGeneric, 0, 0));
+  wave.GetWaveMarkers().Insert(new TMarker(3, "b", QString(), EMarkerLoopEnd, 0, 0));
+  wave.GetWaveMarkers().Insert(new TMarker(1000, "c", QString(), EMarkerGeneric, 0, 0));
+
+  std::unique_ptr<Riff::Chunk> chunk(BuildMarkerChunk(wave, 2.0));
+  ASSERT_TRUE(chunk);
+  EXPECT_EQ(chunk->id, Riff::FourCC("pgmk"));
+  QByteArray const data = chunk->DataBytes();
+  EXPECT_TRUE(data.startsWith("Markers\r\n{"));
+  EXPECT_TRUE(data.contains("Pos=2000"));
+  EXPECT_EQ(data.at(data.size() - 1), '\0');
+
+  ASSERT_TRUE(SaveMarkersAfterSaving(wave, TFileName(path), true, false, true, 0.5));
+  TWaveMarkerSequence const& markers = wave.GetWaveMarkers();
+  ASSERT_EQ(markers.GetCount(), 3);
+  EXPECT_EQ(markers.At(0)->GetPosition(), 2);
+  EXPECT_EQ(markers.At(1)->GetPosition(), 2);
+  EXPECT_EQ(markers.At(2)->GetPosition(), 500);
+  EXPECT_TRUE(wave.GetSavedWaveMarkers().IsEqualTo(markers));
+  EXPECT_TRUE(QFile::exists(dir.filePath("rate.mrk")));
+  EXPECT_TRUE(SaveMarkersAfterSaving(wave, TFileName(path), true, false, false, std::nan("")));
+  EXPECT_EQ(markers.At(2)->GetPosition(), 500);
 }
