@@ -2,32 +2,22 @@
 
 #include "platform/ambrel/TDocument.h"
 
-#include <QCoreApplication>
-#include <QVariant>
-
-namespace
-{
-char const kUserFileNameProperty[] = "ambrelUserFileName";
-} // namespace
-
 void SetUserFileName(TDocument& document, TFileName const& name)
 {
-  document.setProperty(kUserFileNameProperty, name.IsEmpty() ? QVariant() : QVariant(name.qString()));
+  document.UpdateFileNameList(name, 0);
 }
 
 TFileName GetUserFileName(TDocument const& document)
 {
-  return TFileName(document.property(kUserFileNameProperty).toString());
+  return document.GetFileName(0);
 }
 
 bool HasUserFileName(TDocument const& document)
 {
-  return !document.property(kUserFileNameProperty).toString().isEmpty();
+  return document.HasUserFileName();
 }
 
 QString GetDocumentTitle(TDocument const& document)
 {
-  if (!HasUserFileName(document))
-    return QCoreApplication::translate("TDocument", "Untitled");
-  return GetUserFileName(document).GetTitleQ();
+  return document.GetTitle();
 }

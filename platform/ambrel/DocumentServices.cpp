@@ -22,12 +22,7 @@ qlonglong EditBarKey(int editingType, int threadId)
 
 TDocument* FindDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned)
 {
-  if (id.isNull())
-    return nullptr;
-  for (TDocument* document : manager.GetDocuments())
-    if (document->GetId() == id && (alsoCondemned || !manager.IsCondemned(document)))
-      return document;
-  return nullptr;
+  return manager.FindDocument(id, alsoCondemned);
 }
 
 bool IsValidDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned)
@@ -58,7 +53,7 @@ void EnableDocumentEdit(TDocument& document, bool enable, int editingType, int t
 
 bool IsDocumentEditEnabled(TDocument const& document)
 {
-  return document.property(kEditBarsProperty).toList().isEmpty();
+  return !document.IsEditLocked();
 }
 
 void LockDocument(TDocument& document)

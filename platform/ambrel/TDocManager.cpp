@@ -2,6 +2,8 @@
 
 #include "platform/ambrel/TDocument.h"
 
+#include <QUuid>
+
 namespace
 {
 TDocManager* s_applicationDocManager = nullptr;
@@ -29,6 +31,34 @@ TDocManager::~TDocManager()
 bool TDocManager::IsListed(TDocument const* document) const
 {
   return m_documents.contains(const_cast<TDocument*>(document));
+}
+
+TDocument* TDocManager::FindDocument(TDocFactory const* factory, TFileName const& name) const
+{
+  for (TDocument* document : m_documents)
+    if ((!factory || document->GetFactory() == factory) && !IsCondemned(document) &&
+        document->IsAttachedTo(name))
+      return document;
+  return nullptr;
+}
+
+TDocument* TDocManager::FindDocument(QUuid const& id, bool alsoCondemned) const
+{
+  if (id.isNull())
+    return nullptr;
+  for (TDocument* document : m_documents)
+    if (document->GetId() == id && (alsoCondemned || !IsCondemned(document)))
+      return document;
+  return nullptr;
+}
+
+void TDocManager::_DeleteDoc(QByteArray const& id)
+{
+  if (TDocument* document = FindDocument(QUuid::fromRfc4122(id), false))
+  {
+    Condemn(*document);
+    DeleteCondemned();
+  }
 }
 
 void TDocManager::Condemn(TDocument& document)

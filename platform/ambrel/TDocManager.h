@@ -7,7 +7,10 @@
 #include <QList>
 #include <QObject>
 
+class QUuid;
+class TDocFactory;
 class TDocument;
+class TFileName;
 
 class TDocManager : public QObject
 {
@@ -20,6 +23,11 @@ public:
 
   QList<TDocument*> const& GetDocuments() const { return m_documents; }
   bool IsListed(TDocument const* document) const;
+  // The open (not condemned) document of that kind that holds the named file, or null; any kind
+  // for a null factory.
+  TDocument* FindDocument(TDocFactory const* factory, TFileName const& name) const;
+  // The listed document of that identity, or null; a condemned one only with alsoCondemned.
+  TDocument* FindDocument(QUuid const& id, bool alsoCondemned) const;
 
   // Marks a listed document for deletion by the next DeleteCondemned; once.
   void Condemn(TDocument& document);
@@ -30,6 +38,10 @@ public:
 
   // 8-bit kind names ("Wave"), in the order they were appended.
   QList<QByteArray>& GetKindNames() { return m_kindNames; }
+
+public slots:
+  // Condemns the document of that identity (16 bytes, QUuid::toRfc4122) and deletes the condemned.
+  void _DeleteDoc(QByteArray const& id);
 
 signals:
   void SignalDestroyedDocument(TDocument& document);

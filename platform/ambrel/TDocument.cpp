@@ -2,8 +2,17 @@
 
 #include "platform/ambrel/TDocManager.h"
 
-TDocument::TDocument(TDocManager* manager) : m_id(QUuid::createUuid())
+#include <QCoreApplication>
+#include <QVariant>
+
+TDocument::TDocument(TDocManager* manager) : TDocument(nullptr, nullptr, QString(), manager) {}
+
+TDocument::TDocument(TDocFactory const* factory, TFileName const* name, QString const& title,
+                     TDocManager* manager)
+    : m_factory(factory), m_id(QUuid::createUuid()), m_title(title)
 {
+  if (name && !name->IsEmpty())
+    m_fileNames.append(*name);
   m_manager = manager ? manager : GetApplicationDocManager();
   if (m_manager)
     m_manager->Add(this);
@@ -13,6 +22,70 @@ TDocument::~TDocument()
 {
   if (m_manager)
     m_manager->Remove(this);
+}
+
+TFileName TDocument::GetFileName(int index) const
+{
+  return index >= 0 && index < m_fileNames.size() ? m_fileNames.at(index) : TFileName();
+}
+
+bool TDocument::UpdateFileNameList(TFileName const& name, int index)
+{
+  if (index < 0)
+    index = 0;
+  while (m_fileNames.size() <= index)
+    m_fileNames.append(TFileName());
+  m_fileNames[index] = name;
+  while (!m_fileNames.isEmpty() && m_fileNames.last().IsEmpty())
+    m_fileNames.removeLast();
+  return true;
+}
+
+bool TDocument::HasUserFileName() const
+{
+  return !GetFileName(0).IsEmpty();
+}
+
+bool TDocument::IsAttachedTo(TFileName const& name) const
+{
+  if (name.IsEmpty())
+    return false;
+  for (TFileName const& own : m_fileNames)
+    if (!own.IsEmpty() && own.IsEqual(name, 1))
+      return true;
+  return false;
+}
+
+QString TDocument::GetTitle() const
+{
+  if (!m_title.isEmpty())
+    return m_title;
+  if (!HasUserFileName())
+    return QCoreApplication::translate("TDocument", "Untitled");
+  return GetFileName(0).GetTitleQ();
+}
+
+void TDocument::_SetChangedStatus(bool changed)
+{
+  if (changed == m_changed)
+    return;
+  m_changed = changed;
+  emit SignalChangedStatus(changed);
+}
+
+int TDocument::CanCloseDocument(QObject*, int, bool)
+{
+  return 1;
+}
+
+bool TDocument::IsEditLocked() const
+{
+  return !property("ambrelEditBars").toList().isEmpty();
+}
+
+void TDocument::NotifyViews(int hint, qint64 first, qint64 second, QObject* skipView)
+{
+  emit SignalViewHint(hint, first, second, skipView);
 }
 
 void TDocument::DeleteSelf()

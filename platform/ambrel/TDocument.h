@@ -1,10 +1,17 @@
-// TDocument: the framework's document base: an identity (QUuid) and membership of the document
-// manager from construction to destruction. Main thread only.
+// TDocument: the framework's document base: an identity (QUuid), the factory of its kind, its file
+// names (the first is the user's file name, empty while the document is untitled), a title, the
+// changed flag, and membership of the document manager from construction to destruction. Views
+// follow the document through its hints (NotifyViews). Main thread only.
 #pragma once
 
+#include "core/files/TFileName.h"
+
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <QUuid>
 
+class TDocFactory;
 class TDocManager;
 
 class TDocument : public QObject
@@ -14,17 +21,60 @@ class TDocument : public QObject
 public:
   // Joins the manager (the application's, GetApplicationDocManager, when none is given).
   explicit TDocument(TDocManager* manager = nullptr);
+  // The factory (may be null) only pointed to; the name (may be null) becomes the first file name.
+  TDocument(TDocFactory const* factory, TFileName const* name, QString const& title,
+            TDocManager* manager = nullptr);
   // The manager announces the destruction while the document's id can still be read.
   ~TDocument() override;
 
   QUuid const& GetId() const { return m_id; }
   TDocManager* GetDocManager() const { return m_manager; }
+  TDocFactory const* GetFactory() const { return m_factory; }
+
+  // File name by index; empty beyond the list.
+  TFileName GetFileName(int index = 0) const;
+  int GetFileNameCount() const { return m_fileNames.size(); }
+  // Index 0 is the user's file name; an empty name makes the document untitled again.
+  virtual bool UpdateFileNameList(TFileName const& name, int index);
+  void ClearFileNameList() { m_fileNames.clear(); }
+  bool HasUserFileName() const;
+  // The document holds the file of that name (compared as file names).
+  virtual bool IsAttachedTo(TFileName const& name) const;
+
+  // The title given at construction, else the user's file name's title, else "Untitled".
+  QString GetTitle() const;
+  void SetTitle(QString const& title) { m_title = title; }
+
+  bool IsChanged() const { return m_changed; }
+  void _SetChangedStatus(bool changed);
+
+  // A document opened only for a short use closes itself afterwards.
+  void SetHasLimitedLife(bool limited) { m_limitedLife = limited; }
+  bool HasLimitedLife() const { return m_limitedLife; }
+
+  // 1: the document may close (the framework asks before it closes one).
+  virtual int CanCloseDocument(QObject* parent, int mode, bool flag);
+  // Background work bars editing (DocumentServices' edit bars).
+  bool IsEditLocked() const;
+
+  // Every view receives the hint (SignalViewHint) except the one to skip.
+  void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);
 
   virtual void DeleteSelf();
+
+signals:
+  void SignalViewHint(int hint, qint64 first, qint64 second, QObject* skipView);
+  void SignalDataChanged();
+  void SignalChangedStatus(bool changed);
 
 private:
   friend class TDocManager;
 
   TDocManager* m_manager = nullptr;
+  TDocFactory const* m_factory = nullptr;
   QUuid m_id;
+  QList<TFileName> m_fileNames;
+  QString m_title;
+  bool m_changed = false;
+  bool m_limitedLife = false;
 };

@@ -422,7 +422,7 @@ bool ReplaceFile(TMessTerminateWaveRendering& message)
       TFileName const current = CurrentFileName(*wave);
       if (!current.IsEqual(description.m_writtenName, 1) && !current.IsEqual(description.m_finalName, 1) &&
           !description.m_noCompanionTransfer && !message.markersWritten)
-        TWave::SaveMarkerFile(&wave->GetMarkers(), description.m_writtenName, true, true, nullptr);
+        TWave::SaveMarkerFile(&wave->GetWaveMarkers(), description.m_writtenName, true, true, nullptr);
     }
     if (description.m_workingDocumentLocked)
     {

@@ -1,53 +1,204 @@
 #include "source/documents/TAudioObject.h"
 
+#include "core/files/MessageCallbacks.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/ViewList.h"
+#include "source/documents/AudioEditorPane.h"
+#include "source/documents/TTimeRulerFormat.h"
+#include "source/markers/TMarkerSequence.h"
+#include "source/montage/SampleRangeStreams.h"
 #include "source/transport/Playback.h"
+#include "source/transport/PlaybackRequests.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TransportPlaySettings.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QMetaObject>
+
+#include <algorithm>
+
+QPointer<TAudioObject> g_followedDocument;
 
 namespace
 {
-int const kHintPlayingShown = 1003;
-int const kHintPlayingNotShown = 1004;
-int const kHintPlaybackPosition = 1005;
-int const kHintNoPlaybackPosition = 1006;
+int const kHintRedrawOnce = 1003;
+int const kHintRedrawTwice = 1004;
+int const kHintPlaybackRange = 1005;
+int const kHintNoPlaybackRange = 1006;
 
 TAudioObject::TMainWidgetCast s_mainWidgetCast = nullptr;
+
+// The live documents, built before any document and never destroyed, so that documents destroyed at
+// exit still find it.
+struct TLiveList
+{
+  TCriticalSection mutex;
+  QList<TAudioObject const*> documents;
+};
+
+TLiveList& LiveList()
+{
+  static TLiveList* list = new TLiveList;
+  return *list;
+}
+
+QString DocumentText(char const* source)
+{
+  return QCoreApplication::translate("TAudioObject", source);
+}
+
+void SetCursorMotion(TAudioObject* document, int direction)
+{
+  // The motion is the application's: its regular tasks move the cursor while the button is held.
+  if (QCoreApplication* application = QCoreApplication::instance())
+    QMetaObject::invokeMethod(application, "SetRemoteCursorMotion", Qt::DirectConnection,
+                              Q_ARG(TAudioObject*, document), Q_ARG(int, direction));
+}
 } // namespace
 
-TAudioObject::TAudioObject(TDocManager* manager) : TDocument(manager) {}
-
-TAudioObject::~TAudioObject() = default;
-
-bool TAudioObject::SetUseMasterSection(bool use)
+TAudioObject::TAudioObject(TSamplePattern const& pattern, TDocFactory const* factory, TFileName const* name,
+                           QString const& title, TDocManager* manager)
+    : TDocument(factory, name, title, manager), TSamplePattern(pattern), TEventSubscriber("TAudioObject"),
+      m_publisher("AudioObject")
 {
-  if (use == m_useMasterSection)
-    return false;
-  m_useMasterSection = use;
-  emit SignalUseMasterSection();
-  // The route through the Master Section is fixed when playback starts.
-  if (g_playbackEngine && g_playbackEngine->IsPlaying(this))
-    CallSlotAsync(QCoreApplication::instance(), "_StopThenPlayAgain");
+  TLiveList& list = LiveList();
+  TScopedCriticalSection const lock(list.mutex);
+  list.documents.append(this);
+}
+
+TAudioObject::TAudioObject(TDocManager* manager)
+    : TAudioObject(TSamplePattern(), nullptr, nullptr, QString(), manager)
+{
+}
+
+TAudioObject::~TAudioObject()
+{
+  TLiveList& list = LiveList();
+  TScopedCriticalSection const lock(list.mutex);
+  list.documents.removeOne(this);
+}
+
+bool IsExistingAudioObject(TAudioObject const* document)
+{
+  TLiveList& list = LiveList();
+  TScopedCriticalSection const lock(list.mutex);
+  return document && list.documents.contains(document);
+}
+
+// ---- framework hooks ----
+
+bool TAudioObject::TogglePlayback()
+{
+  bool const wasPlaying = IsBeingPlayed();
+  StopPlayback();
+  if (!wasPlaying)
+    PlayDocument(0);
   return true;
 }
 
-frame_t TAudioObject::GetCurrentPosition() const
+void TAudioObject::StopPlaying()
 {
-  if (g_playbackEngine && g_playbackEngine->IsPlaying(this))
-  {
-    frame_t const position = GetPlaybackPosition();
-    if (position >= 0)
-      return position;
-  }
-  return m_cursorPosition;
+  StopPlayback();
+}
+
+bool TAudioObject::IsBeingPlayed() const
+{
+  return g_playbackEngine && g_playbackEngine->IsPlaying(this);
+}
+
+// ---- neutral answers of the operations the subclasses give ----
+
+bool TAudioObject::IsChannelSelected(bool) const
+{
+  return false;
+}
+
+bool TAudioObject::IsSelectionOnBothChannels() const
+{
+  return false;
 }
 
 bool TAudioObject::HasView() const
 {
-  return !GetViewObjectsOf(this).isEmpty();
+  return HasFirstView(this);
+}
+
+bool TAudioObject::GetTimeRulerFormat(TTimeRulerFormat&) const
+{
+  return false;
+}
+
+QString TAudioObject::FormatPosition(frame_t) const
+{
+  return QString();
+}
+
+frame_t TAudioObject::SnapPosition(frame_t position, uint64_t, bool) const
+{
+  return position;
+}
+
+void TAudioObject::ApplySamplePattern(TSamplePattern const& pattern)
+{
+  if (pattern.m_sampleRate != m_sampleRate)
+  {
+    SetSampleRate(pattern.m_sampleRate);
+    emit SignalUpdatedSampleRate();
+  }
+  if (pattern.GetSignedBitCount() != GetSignedBitCount())
+  {
+    m_formatFlags = pattern.m_formatFlags;
+    m_bitsPerSample = pattern.m_bitsPerSample;
+    emit SignalUpdatedBitFormat();
+  }
+  if (pattern.m_channelCount != m_channelCount)
+  {
+    SetNumChannels(pattern.m_channelCount, -1, 0);
+    emit SignalUpdatedChannels();
+  }
+}
+
+// ---- remote commands ----
+
+void TAudioObject::OnRemoteCommand(QByteArray const& command, int mode, double value)
+{
+  if (command != "MoveCursor")
+    return;
+  if (IAudioEditorPane* view = GetFirstEditorPane(this))
+    view->MoveCursorRemotely(value > 0 ? 1 : value < 0 ? 2 : 0, mode, value < 0 ? -value : value);
+}
+
+void TAudioObject::OnRemoteTrigger(QByteArray const& command, double value)
+{
+  if (command == "GotoPrevAnchor" || command == "GotoNextAnchor")
+  {
+    // The transport bar moves the play cursor; there is none yet.
+    return;
+  }
+  if (command == "CursorForwards")
+    SetCursorMotion(this, value != 0 ? 1 : 0);
+  else if (command == "CursorBackwards")
+    SetCursorMotion(this, value != 0 ? 2 : 0);
+}
+
+double TAudioObject::GetRemoteValue(QByteArray const&) const
+{
+  return -1;
+}
+
+// ---- views ----
+
+void TAudioObject::RepaintViews(bool) {}
+
+void TAudioObject::ShowPlaybackPosition(frame_t, frame_t) {}
+
+void TAudioObject::NotifyViews(int hint, frame_t value, frame_t secondValue, QObject* skipView)
+{
+  TDocument::NotifyViews(hint, value, secondValue, skipView);
+  emit SignalViewNotification(hint, value, secondValue);
 }
 
 TAudioObjectWidget* TAudioObject::GetMainWidget() const
@@ -61,35 +212,304 @@ void TAudioObject::SetMainWidgetCast(TMainWidgetCast cast)
   s_mainWidgetCast = cast;
 }
 
-void TAudioObject::NotifyViews(int hint, frame_t value, frame_t secondValue)
+// ---- processing counter ----
+
+bool TAudioObject::CanStartProcessing(bool warn)
 {
-  emit SignalViewNotification(hint, value, secondValue);
+  if (m_processingCount.load() == 0)
+    return true;
+  if (warn)
+    MessOk(DocumentText("This file is already being processed."), QString());
+  return false;
 }
 
-void TAudioObject::NotifyPlayingState(bool shown)
+bool TAudioObject::TryLockProcessing()
 {
-  NotifyViews(shown ? kHintPlayingShown : kHintPlayingNotShown);
+  int expected = 0;
+  return m_processingCount.compare_exchange_strong(expected, 1);
 }
 
-void TAudioObject::NotifyPlaybackPosition(frame_t position, frame_t secondValue)
+int TAudioObject::UnlockProcessing()
 {
-  if (position < 0)
-    NotifyViews(kHintNoPlaybackPosition, position, secondValue);
-  else
-    NotifyViews(kHintPlaybackPosition, position, secondValue);
+  return m_processingCount.exchange(0);
 }
 
-void TAudioObject::OnRemoteParameter(QByteArray const& name, double value)
+void TAudioObject::EndProcessing()
 {
-  int direction = -1;
-  if (name == "CursorForwards")
-    direction = value != 0 ? 1 : 0;
-  else if (name == "CursorBackwards")
-    direction = value != 0 ? 2 : 0;
-  if (direction < 0)
+  int value = m_processingCount.load();
+  while (value > 0 && !m_processingCount.compare_exchange_weak(value, value - 1))
+  {
+  }
+}
+
+TProcessingGuard::TProcessingGuard(TAudioObject* document) : m_document(document)
+{
+  if (m_document)
+    m_document->BeginProcessing();
+}
+
+TProcessingGuard::~TProcessingGuard()
+{
+  if (!m_document)
     return;
-  // The motion is the application's: its regular tasks move the cursor while the button is held.
-  if (QCoreApplication* application = QCoreApplication::instance())
-    QMetaObject::invokeMethod(application, "SetRemoteCursorMotion", Qt::DirectConnection,
-                              Q_ARG(TAudioObject*, this), Q_ARG(int, direction));
+  m_document->SetProcessingCount(m_document->GetProcessingCount() - 1);
+  if (m_document->GetProcessingCount() < 0)
+    m_document->SetProcessingCount(0);
+}
+
+void TAudioObject::ShowAlreadyBeingEdited() const
+{
+  MessOk(
+      DocumentText("This operation is not possible because \"%1\" is already being edited.").arg(GetTitle()),
+      QString());
+}
+
+// ---- selection hooks that only audio files answer ----
+
+void TAudioObject::ClearSelection(bool, BUserAction) {}
+
+void TAudioObject::ExtendSelectionFrom(frame_t) {}
+
+void TAudioObject::ExtendSelectionTo(frame_t) {}
+
+void TAudioObject::OnNotification(int, long, double, void*, TEventPublisher*, int) {}
+
+void TAudioObject::CloseIfPreviewOnly(bool) {}
+
+int TAudioObject::PlayDocument(int)
+{
+  return 0;
+}
+
+int TAudioObject::PlayRegion(TPlayRegion*)
+{
+  return 0;
+}
+
+bool TAudioObject::MovePlayingPosition(frame_t)
+{
+  return false;
+}
+
+void TAudioObject::RevealPosition(frame_t, int) {}
+
+void TAudioObject::SetCursor(frame_t, BUserAction) {}
+
+// ---- cursor and selection ----
+
+frame_t TAudioObject::GetSelectionLength() const
+{
+  return m_selectionStart < 0 ? 0 : m_selectionEnd - m_selectionStart + 1;
+}
+
+bool TAudioObject::IsWholeDocumentSelected() const
+{
+  return m_selectionStart == 0 && GetLength() == m_selectionEnd + 1;
+}
+
+double TAudioObject::GetLengthInSeconds() const
+{
+  return m_sampleRate > 0 ? double(GetLength()) / m_sampleRate : 0.0;
+}
+
+frame_t TAudioObject::GetCurrentPosition(bool* playing, bool respectUserCursor) const
+{
+  if (IsBeingPlayed() && (!respectUserCursor || !IsCursorMovedByUser()))
+  {
+    frame_t const position = GetPlaybackPosition();
+    if (position >= 0)
+    {
+      if (playing)
+        *playing = true;
+      return position;
+    }
+  }
+  if (playing)
+    *playing = false;
+  return m_editCursor;
+}
+
+frame_t TAudioObject::GetShownPosition() const
+{
+  if (m_displayPosition >= 0)
+    return m_displayPosition;
+  if (IsBeingPlayed() && !IsCursorMovedByUser())
+  {
+    frame_t const position = GetPlaybackPosition();
+    if (position >= 0)
+      return position;
+  }
+  return m_editCursor;
+}
+
+void TAudioObject::SetCursorMovedByUser(bool moved)
+{
+  m_flags = moved ? uint8_t(m_flags | kCursorMovedByUser) : uint8_t(m_flags & ~kCursorMovedByUser);
+}
+
+void TAudioObject::SaveCursorAndSelection(TTaggedOutputStream& stream, char const* section, int index) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, section, index);
+  WriteSampleRange(stream, TSampleRange(m_selectionStart, m_selectionEnd), "sr");
+  stream.SetValue(static_cast<long long>(m_editCursor), "ca");
+}
+
+void TAudioObject::LoadCursorAndSelection(TTaggedInputStream& stream, char const* section, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, section, index);
+  if (!group.Exists())
+    return;
+  if (stream.ExistKey("sr", 0, 0))
+  {
+    TSampleRange const range = ReadSampleRange(stream, TSampleRange(m_selectionStart, m_selectionEnd), "sr");
+    m_selectionStart = range.first;
+    m_selectionEnd = range.second;
+  }
+  m_editCursor = stream.GetValue(0LL, "ca");
+}
+
+// ---- after playback ----
+
+void TAudioObject::DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool,
+                                      bool goToStopUnlessNearEnd, bool backToStart)
+{
+  if (cancelled || GetTransportPlayMode() != 0)
+    return;
+  if (backToStart || IsCursorReturnToStart(this))
+  {
+    m_cursorAfterStop = start;
+    m_lastPlayStart = start;
+  }
+  else if (goToStopUnlessNearEnd)
+  {
+    m_cursorAfterStop = stop + m_sampleRate / 4 < GetLength() - 1 ? stop : start;
+    m_lastPlayStart = start;
+  }
+  else if (stop >= 0)
+  {
+    m_cursorAfterStop = IsCursorMovedByUser() ? m_editCursor : stop;
+    m_lastPlayStart = start;
+  }
+  else if (m_lastPlayStart >= 0 && m_cursorAfterStop > m_lastPlayStart)
+    m_cursorAfterStop = m_lastPlayStart;
+  else
+  {
+    frame_t m = 0;
+    if (TMarkerSequence* markers = GetMarkers())
+      if (TMarker* marker = markers->FindPrevious(m_cursorAfterStop, nullptr, false, 0x400))
+        m = marker->GetPosition();
+    if (HasSelection() && m_cursorAfterStop > m_selectionStart)
+      m_cursorAfterStop = std::max(m, m_selectionStart);
+    else
+      m_cursorAfterStop = m;
+  }
+}
+
+// ---- navigation ----
+
+TMarker* TAudioObject::GotoPreviousMarker(uint32_t typeMask)
+{
+  bool playing = false;
+  frame_t from = GetCurrentPosition(&playing);
+  if (IsBeingPlayed())
+    from -= m_sampleRate;
+  TMarkerSequence* markers = GetMarkers();
+  TMarker* marker =
+      markers ? markers->FindPrevious(std::max<frame_t>(from, 0), nullptr, false, typeMask) : nullptr;
+  if (!marker)
+    return nullptr;
+  frame_t const position = marker->GetPosition();
+  if (IsBeingPlayed())
+    MovePlayingPosition(position);
+  else
+  {
+    SetCursor(position, BUserIntent);
+    RevealPosition(position, 0);
+  }
+  return marker;
+}
+
+TMarker* TAudioObject::GotoNextMarker(uint32_t typeMask)
+{
+  TMarkerSequence* markers = GetMarkers();
+  TMarker* marker = markers ? markers->FindNext(GetCurrentPosition(), nullptr, false, typeMask) : nullptr;
+  if (!marker)
+    return nullptr;
+  frame_t const position = marker->GetPosition();
+  if (IsPlaybackActive() && IsBeingPlayed())
+    MovePlayingPosition(position);
+  else
+  {
+    SetCursor(position, BUserIntent);
+    RevealPosition(position, 0);
+  }
+  return marker;
+}
+
+std::pair<frame_t, frame_t> TAudioObject::GetPlayRangeAroundCursor(TAudioObject const& document, int options)
+{
+  std::pair<frame_t, frame_t> range(0, -1);
+  frame_t const length = document.GetLength();
+  if (document.HasSelection())
+    range = document.GetSelection();
+  // Region markers are not kept yet: without a selection there is no range around the cursor.
+  if (range.first == 0 && range.second == length - 1)
+    range = {0, -1};
+  bool const none = range.second < range.first;
+  if (none && (options & (2 | 4)))
+    range = {document.m_editCursor, document.m_editCursor};
+  else if (none || (range.first == 0 && range.second == length - 1))
+    return {0, -1};
+  ApplyPreAndPostRoll(document, range, options);
+  return range;
+}
+
+void TAudioObject::ApplyPreAndPostRoll(TAudioObject const& document, std::pair<frame_t, frame_t>& range,
+                                       int options)
+{
+  if (options & 2)
+    range.first = std::max<frame_t>(range.first - GetPreRollFrames(document.m_sampleRate), 0);
+  if (options & 4)
+    range.second =
+        std::min(range.second + GetPostRollFrames(document.m_sampleRate), document.GetLength() - 1);
+}
+
+void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const
+{
+  out = given ? *given : m_playRegion;
+  TTransportPlaySettings const* settings = GetTransportPlaySettings();
+  if (!settings || !GetFirstEditorPane(this))
+    return;
+  out.mode = 1;
+  if ((out.skipMode != 0) != settings->loop)
+    out.skipMode = HasSelection() ? 1 : settings->loop ? 2 : 0;
+  if (out.IsRangeMode() != settings->range)
+    out.subMode = out.IsRangeMode() ? 1 : HasSelection() ? 6 : 5;
+  if (settings->loopCount >= 2)
+    out.loopCount = settings->loopCount - 1;
+}
+
+bool TAudioObject::UpdatePlayingRegion()
+{
+  // The playback controller cannot change a running region yet.
+  return false;
+}
+
+// ---- Master Section ----
+
+bool TAudioObject::SetUseMasterSection(bool use)
+{
+  if (use == m_useMasterSection)
+    return false;
+  _ToggleUseMasterSection();
+  return true;
+}
+
+void TAudioObject::_ToggleUseMasterSection()
+{
+  m_useMasterSection = !m_useMasterSection;
+  emit SignalUseMasterSection();
+  // The route through the Master Section is fixed when playback starts.
+  if (IsBeingPlayed())
+    CallSlotAsync(QCoreApplication::instance(), "_StopThenPlayAgain");
 }

@@ -1,71 +1,276 @@
 // TAudioObject: the document base shared by audio file documents and montages, on the framework's
-// TDocument: its sample format, edit cursor, the Master Section use flag, the flag of a temporary copy
-// made for a render job, and the notifications it sends its views. Main thread only.
+// TDocument: its sample format, edit cursor and selection, the Master Section switch, the processing
+// counter, the document mutex (a recursive lock that readers on other threads hold for one block at a
+// time) and the operations through which playback, views, editing and remote commands talk to any
+// audio document. Every live document is in one process-wide list. Main thread only, except the
+// document mutex, the processing counter and IsExistingAudioObject.
 #pragma once
 
+#include "core/files/TFileName.h"
+#include "core/runtime/TCriticalSection.h"
+#include "core/runtime/TEventPublisher.h"
+#include "core/runtime/TEventSubscriber.h"
 #include "platform/ambrel/TDocument.h"
 #include "source/documents/FrameTypes.h"
 #include "source/documents/TSamplePattern.h"
+#include "source/transport/TPlayRegion.h"
 
 #include <QByteArray>
+#include <QPointer>
 
+#include <atomic>
+#include <utility>
+
+class TAbstractMedia;
 class TAudioObjectWidget;
+class TDocFactory;
+class TMarker;
+class TMarkerSequence;
+class TTaggedInputStream;
+class TTaggedOutputStream;
+struct TTimeRulerFormat;
 
-class TAudioObject : public TDocument, public TSamplePattern
+// Whether a change came from the user (true) or from the program (false).
+enum BUserAction : bool
+{
+  BProgramAction = false,
+  BUserIntent = true
+};
+
+class TAudioObject : public TDocument,
+                     public TSamplePattern,
+                     public TMultithreadedObjectIndirect,
+                     public TEventSubscriber
 {
   Q_OBJECT
 
 public:
+  // The document of the pattern, made by the factory (may be null), named (may be null) and titled.
+  TAudioObject(TSamplePattern const& pattern, TDocFactory const* factory, TFileName const* name,
+               QString const& title, TDocManager* manager = nullptr);
   explicit TAudioObject(TDocManager* manager = nullptr);
   ~TAudioObject() override;
 
+  // ---- framework document hooks ----
+  // Stops playback; when the document was not playing, plays it from the cursor. True.
+  virtual bool TogglePlayback();
+  virtual void StopPlaying();
+  virtual bool IsBeingPlayed() const;
+  virtual bool IsPlayable() const { return true; }
+  virtual bool IsBeingProcessed() const { return m_processingCount.load() != 0; }
+  virtual bool SaveToFile() { return true; }
+
+  // ---- audio document operations ----
+  // For an audio file: the edit channels hold the first (false) or second (true) channel and a
+  // selection exists.
+  virtual bool IsChannelSelected(bool secondChannel) const;
+  virtual bool IsSelectionOnBothChannels() const;
+  virtual bool HasView() const;
+  // The pattern's rate, signed bit count and channel count, each announced when it changed.
+  virtual void ApplySamplePattern(TSamplePattern const& pattern);
+  virtual bool GetTimeRulerFormat(TTimeRulerFormat& format) const;
+  // 0 audio file, 1 montage.
+  virtual int IsMontageDocument() const { return 0; }
+  virtual frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const;
+  // "MoveCursor": the first view moves the cursor (direction by the value's sign, the value's size).
+  virtual void OnRemoteCommand(QByteArray const& command, int mode, double value);
+  // "GotoPrevAnchor", "GotoNextAnchor", "CursorForwards", "CursorBackwards".
+  virtual void OnRemoteTrigger(QByteArray const& command, double value);
+  virtual double GetRemoteValue(QByteArray const& command) const;
+  virtual uint64_t GetChannelMask() const { return m_channelMask; }
+  // Redraw hints of the views: 1004 with twice, else 1003 (audio files).
+  virtual void RepaintViews(bool twice);
+  // The playback range mark of the views: 1005 with the positions, 1006 when start is negative.
+  virtual void ShowPlaybackPosition(frame_t start, frame_t end);
+  // True when no process runs; otherwise false, with warn after "This file is already being
+  // processed.".
+  virtual bool CanStartProcessing(bool warn);
+  // 0 becomes 1: true; any other value stays: false.
+  virtual bool TryLockProcessing();
+  // Stores 0; the previous value.
+  virtual int UnlockProcessing();
+  virtual void ClearSelection(bool repaint, BUserAction userAction);
+  virtual void ExtendSelectionFrom(frame_t position);
+  virtual void ExtendSelectionTo(frame_t position);
+  virtual void OnAudioChanged() {}
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+  virtual void CloseIfPreviewOnly(bool keep);
+  // 0: nothing played.
+  virtual int PlayDocument(int options);
+  virtual int PlayRegion(TPlayRegion* region);
+  // Where the cursor goes when playback of the document stops (cursorAfterStop, lastPlayStart).
+  virtual void DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool scrollToPending,
+                                  bool goToStopUnlessNearEnd, bool backToStart);
+  virtual bool MovePlayingPosition(frame_t position);
+  virtual void RevealPosition(frame_t position, int side);
+  virtual TMarkerSequence* GetMarkers() { return nullptr; }
+  virtual TMarkerSequence* GetRegionMarkers() { return nullptr; }
+  virtual TMarkerSequence* GetAuxiliaryMarkers() { return nullptr; }
+  virtual TFileName GetSourceFileName() const { return GetFileName(0); }
+  virtual TFileName GetMediaFileName() const { return GetSourceFileName(); }
+  virtual void SetCursor(frame_t position, BUserAction userIntent);
+  virtual TAbstractMedia* GetMedia() { return nullptr; }
+  virtual QString FormatPosition(frame_t position) const;
+  virtual frame_t GetLengthWithMargin() const { return GetLength(); }
+  virtual frame_t GetLength() const { return 0; }
+  virtual frame_t GetScrollLength() const { return GetLength(); }
+  virtual frame_t GetContentEnd() const { return GetLength(); }
+  virtual void CreateMarkersFromSelection(int markerType) { (void)markerType; }
+  virtual void CreateMarkerAtCursor(int markerType) { (void)markerType; }
+  // The given region (else the document's), overridden by the transport's play settings when the
+  // document's first view is an editor view and the transport has settings.
+  virtual void GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const;
+
+  // ---- processing counter (atomic) ----
+  void BeginProcessing() { m_processingCount.fetch_add(1); }
+  // Never below 0.
+  void EndProcessing();
+  void SetProcessingCount(int count) { m_processingCount.store(count); }
+  int GetProcessingCount() const { return m_processingCount.load(); }
+
+  // ---- cursor and selection ----
+  std::pair<frame_t, frame_t> GetSelection() const { return {m_selectionStart, m_selectionEnd}; }
+  frame_t GetSelectionStart() const { return m_selectionStart; }
+  frame_t GetSelectionEnd() const { return m_selectionEnd; }
+  bool HasSelection() const { return m_selectionEnd >= m_selectionStart; }
+  frame_t GetSelectionLength() const;
+  bool IsCursorAtSelectionStart() const { return HasSelection() && m_editCursor == m_selectionStart; }
+  bool IsCursorAtSelectionEnd() const { return HasSelection() && m_editCursor == m_selectionEnd + 1; }
+  bool IsCursorAtSelectionEdge() const { return IsCursorAtSelectionStart() || IsCursorAtSelectionEnd(); }
+  bool IsWholeDocumentSelected() const;
+  double GetLengthInSeconds() const;
+  // The edit cursor (frames).
+  frame_t GetCursorPosition() const { return m_editCursor; }
+  void SetCursorPosition(frame_t position) { m_editCursor = position; }
+  // The playback position while the document plays (unless the user moved the cursor and
+  // respectUserCursor is set), else the edit cursor.
+  virtual frame_t GetCurrentPosition(bool* playing = nullptr, bool respectUserCursor = false) const;
+  frame_t GetShownPosition() const;
+  void SetDisplayPosition(frame_t position) { m_displayPosition = position; }
+  bool IsCursorMovedByUser() const { return (m_flags & kCursorMovedByUser) != 0; }
+  void SetCursorMovedByUser(bool moved);
+  frame_t GetCursorAfterStop() const { return m_cursorAfterStop; }
+  frame_t GetLastPlayStart() const { return m_lastPlayStart; }
+  frame_t GetPlayStartCursor() const { return m_playStartCursor; }
+  void SetPlayStartCursor(frame_t position) { m_playStartCursor = position; }
+  std::pair<frame_t, frame_t> GetPreviousSelection() const
+  {
+    return {m_previousSelectionStart, m_previousSelectionEnd};
+  }
+  int GetPreviewOnly() const { return m_previewOnly; }
+  void SetPreviewOnly(int previewOnly) { m_previewOnly = previewOnly; }
+  // Where the main workspace resumes playback (-1: none).
+  frame_t GetResumePosition() const { return m_resumePosition; }
+  void SetResumePosition(frame_t position) { m_resumePosition = position; }
+  void ClearResumePosition() { m_resumePosition = -1; }
+  // Where playback starts again after a restart (-1: none).
+  frame_t GetRestartPosition() const { return m_resumePosition; }
+  void SetRestartPosition(frame_t position) { m_resumePosition = position; }
+  void SetPlayRegion(TPlayRegion const& region) { m_playRegion = region; }
+  TPlayRegion const& GetDefaultPlayRegion() const { return m_playRegion; }
+  // Under the section: "sr" the selection as one pair, "ca" the cursor. A missing section changes
+  // nothing; a missing "ca" gives 0.
+  void SaveCursorAndSelection(TTaggedOutputStream& stream, char const* section, int index) const;
+  void LoadCursorAndSelection(TTaggedInputStream& stream, char const* section, int index);
+
+  // ---- navigation ----
+  TMarker* GotoPreviousMarker(uint32_t typeMask);
+  TMarker* GotoNextMarker(uint32_t typeMask);
+  // The play range around the cursor; (0, -1) for none. Option bits 2 pre-roll, 4 post-roll.
+  static std::pair<frame_t, frame_t> GetPlayRangeAroundCursor(TAudioObject const& document, int options);
+  static void ApplyPreAndPostRoll(TAudioObject const& document, std::pair<frame_t, frame_t>& range,
+                                  int options);
+  bool UpdatePlayingRegion();
+  // "This operation is not possible because "%1" is already being edited."
+  void ShowAlreadyBeingEdited() const;
+
+  // ---- Master Section ----
   bool GetUseMasterSection() const { return m_useMasterSection; }
-  // When the value changes: stores it, emits SignalUseMasterSection and, while the document is being
-  // played, asks the application to stop and play again ("_StopThenPlayAgain", asynchronously), so
-  // that playback takes the new route. True when it changed.
+  // When the value changes: stores it, emits SignalUseMasterSection and, while the document plays,
+  // asks the application to stop and play again ("_StopThenPlayAgain"). True when it changed.
   bool SetUseMasterSection(bool use);
 
   // A temporary copy of a document that a render job works on; deleted when the job ends.
   bool IsRenderCopy() const { return m_isRenderCopy; }
   void SetRenderCopy(bool renderCopy) { m_isRenderCopy = renderCopy; }
 
-  // The edit cursor (frames).
-  frame_t GetCursorPosition() const { return m_cursorPosition; }
-  void SetCursorPosition(frame_t position) { m_cursorPosition = position; }
-  // The playback position while the document is being played, else the edit cursor (frames).
-  virtual frame_t GetCurrentPosition() const;
-  // Where playback starts again after a restart (-1: none).
-  frame_t GetRestartPosition() const { return m_restartPosition; }
-  void SetRestartPosition(frame_t position) { m_restartPosition = position; }
+  TEventPublisher& GetPublisher() { return m_publisher; }
 
-  // The framework knows the document's views (its view list); the first one is the main view.
-  bool HasView() const;
-  // The first view as a TAudioObjectWidget, or null. The view layer installs how a view is recognised
-  // (SetMainWidgetCast); without it there is none.
+  // The first view as a TAudioObjectWidget, or null; the view layer installs the cast.
   TAudioObjectWidget* GetMainWidget() const;
   using TMainWidgetCast = TAudioObjectWidget* (*)(QObject* view);
   static void SetMainWidgetCast(TMainWidgetCast cast);
-  // Sends the views the notification (SignalViewNotification, which views follow).
-  void NotifyViews(int hint, frame_t value = 0, frame_t secondValue = 0);
-  // 1003 (playback shown) or 1004 (not shown).
-  void NotifyPlayingState(bool shown);
-  // 1005 with the position and the second value, or 1006 when the position is negative.
-  void NotifyPlaybackPosition(frame_t position, frame_t secondValue);
 
-  // A remote-control parameter of the document's context changed. "CursorForwards" and
-  // "CursorBackwards" start (value not 0) or stop (value 0) the application's continuous cursor motion;
-  // other names are not handled yet.
-  virtual void OnRemoteParameter(QByteArray const& name, double value);
+  // The framework's hint to every view (TDocument::NotifyViews), also as SignalViewNotification.
+  void NotifyViews(int hint, frame_t value = 0, frame_t secondValue = 0, QObject* skipView = nullptr);
+  // The hints of RepaintViews: 1003 shown, 1004 not shown.
+  void NotifyPlayingState(bool shown) { RepaintViews(!shown); }
+  void NotifyPlaybackPosition(frame_t position, frame_t secondValue)
+  {
+    ShowPlaybackPosition(position, secondValue);
+  }
+  // The remote parameters of the document's context, as remote triggers.
+  void OnRemoteParameter(QByteArray const& name, double value) { OnRemoteTrigger(name, value); }
 
 signals:
   void SignalUseMasterSection();
-  // hint: 1003 playing state shown, 1004 not shown, 1005 playback position (value) with a second
-  // value, 1006 no playback position.
+  void SignalNewSize();
+  void SignalUpdatedSelectedRange(TAudioObject const* document, BUserAction userAction);
+  void SignalNewCursorPosition(TAudioObject const* document, BUserAction userIntent);
+  void SignalPossibleStyleSwitch();
+  void SignalUpdatedSampleRate();
+  void SignalUpdatedBitFormat();
+  void SignalUpdatedChannels();
+  void SignalUpdatedPlaybackPattern();
+  void SignalMarkerUpdate();
+  void SignalStoredMasterSectionPreset(bool stored);
+  // Every view hint, as NotifyViews sent it.
   void SignalViewNotification(int hint, frame_t value, frame_t secondValue);
 
-private:
-  frame_t m_cursorPosition = 0;
-  frame_t m_restartPosition = -1;
+public slots:
+  void _ToggleUseMasterSection();
+
+protected:
+  static constexpr uint8_t kCursorMovedByUser = 0x02;
+
+  frame_t m_editCursor = 0;
+  frame_t m_playStartCursor = 0;
+  frame_t m_displayPosition = -1;
+  frame_t m_selectionStart = -1;
+  frame_t m_selectionEnd = -2;
   bool m_useMasterSection = true;
+  TEventPublisher m_publisher;
+  frame_t m_lastPlayStart = -1;
+  uint8_t m_flags = 0;
+  int m_previewOnly = 0;
+  std::atomic<int> m_processingCount{0};
+  frame_t m_previousSelectionStart = -1;
+  frame_t m_previousSelectionEnd = -2;
+  frame_t m_resumePosition = -1;
+  frame_t m_cursorAfterStop = 0;
+  TPlayRegion m_playRegion;
+
+private:
   bool m_isRenderCopy = false;
+};
+
+// Under the list's mutex: the document is alive; any thread.
+bool IsExistingAudioObject(TAudioObject const* document);
+
+// The audio file document whose views the application follows during playback (kept by the
+// application); null when there is none.
+extern QPointer<TAudioObject> g_followedDocument;
+
+// Holds the processing counter up for the scope; puts 0 back when the counter went below 0.
+class TProcessingGuard
+{
+public:
+  explicit TProcessingGuard(TAudioObject* document);
+  ~TProcessingGuard();
+  TProcessingGuard(TProcessingGuard const&) = delete;
+  TProcessingGuard& operator=(TProcessingGuard const&) = delete;
+
+private:
+  TAudioObject* m_document;
 };

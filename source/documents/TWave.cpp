@@ -1,28 +1,928 @@
 #include "source/documents/TWave.h"
 
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/AudioClipboard.h"
+#include "source/documents/AudioEditorPane.h"
+#include "source/documents/TTimeRulerFormat.h"
+#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/WaveUndo.h"
+#include "source/montage/MontageDeletion.h"
+#include "source/transport/Playback.h"
+#include "source/transport/PlaybackRequests.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TransportPlaySettings.h"
 
-TWave::TWave(TAudioFile* file, TDocManager* manager) : TAudioObject(manager), m_audioFile(file)
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <vector>
+
+namespace
 {
-  if (m_audioFile)
+int const kHintDataChanged = 0;
+int const kHintRangeLeft = 1000;
+int const kHintRangeRight = 1001;
+int const kHintRangeAll = 1002;
+int const kHintRedrawOnce = 1003;
+int const kHintRedrawTwice = 1004;
+int const kHintPlaybackRange = 1005;
+int const kHintNoPlaybackRange = 1006;
+int const kHintCursorMoved = 1007;
+
+// Holds a document's mutex for the scope.
+class TDocumentLock
+{
+public:
+  explicit TDocumentLock(TAudioObject const& document) : m_document(document) { m_document.Lock(); }
+  ~TDocumentLock() { m_document.Unlock(); }
+  TDocumentLock(TDocumentLock const&) = delete;
+  TDocumentLock& operator=(TDocumentLock const&) = delete;
+
+private:
+  TAudioObject const& m_document;
+};
+
+TSamplePattern PatternOf(TAudioFile const* file)
+{
+  return file ? static_cast<TSamplePattern const&>(*file) : TSamplePattern();
+}
+
+[[noreturn]] void ThrowTooManyChannels()
+{
+  QString const text = QCoreApplication::translate(
+      "QFile", "An audio file document holds one or two channels; this format has more.");
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
+QString FileText(char const* source)
+{
+  return QCoreApplication::translate("QFile", source);
+}
+} // namespace
+
+// ---- construction ----
+
+TWave::TWave(TAudioFile* file, TFileName const& name, bool, TWaveMementoRef const& memento,
+             TDocManager* manager)
+    : TAudioObject(PatternOf(file), nullptr, &name, QString(), manager), TUndoable(2147483647),
+      TAbstractMedia(this)
+{
+  try
   {
-    static_cast<TSamplePattern&>(*this) = *m_audioFile;
-    m_audioFile->AddUser();
+    Init(memento);
+    if (file)
+    {
+      AttachFile(file, 0);
+      m_fileCount = 1;
+      RebuildChannels(true, -1);
+    }
+  }
+  catch (...)
+  {
+    Release();
+    throw;
+  }
+}
+
+TWave::TWave(TAudioFile* file, TDocManager* manager)
+    : TWave(file, TFileName(), true, TWaveMementoRef(), manager)
+{
+}
+
+TWave::TWave(TSamplePattern const& pattern, bool dualMono, QString const& title, TDocManager* manager)
+    : TAudioObject(pattern, nullptr, nullptr, title, manager), TUndoable(2147483647), TAbstractMedia(this)
+{
+  try
+  {
+    // Two channels at most: the two-channel copies of the editing paths would drop the others.
+    if (pattern.m_channelCount > 2)
+      ThrowTooManyChannels();
+    Init(TWaveMementoRef());
+    int const count = pattern.m_channelCount == 2 && dualMono ? 2 : 1;
+    for (int i = 0; i < count; ++i)
+    {
+      auto* file = new TAudioFile();
+      static_cast<TSamplePattern&>(*file) = pattern;
+      if (count == 2)
+        file->SetNumChannels(1, -1, 0);
+      AttachFile(file, i);
+    }
+    m_fileCount = count;
+  }
+  catch (...)
+  {
+    Release();
+    throw;
   }
 }
 
 TWave::~TWave()
 {
-  if (m_audioFile)
-    m_audioFile->Release();
+  Release();
+}
+
+void TWave::AttachFile(TAudioFile* file, int index)
+{
+  m_files[index] = file;
+  file->AddUser();
+}
+
+void TWave::Init(TWaveMementoRef const& memento)
+{
+  m_viewSnapshots.clear();
+  m_docMemento = memento;
+  if (memento)
+  {
+    m_selectionStart = memento->selectionStart;
+    m_selectionEnd = memento->selectionEnd;
+    m_editChannels = uint64_t(memento->editChannels);
+    m_editCursor = memento->cursor;
+    m_viewSnapshots = memento->snapshots;
+  }
+  else
+  {
+    m_editCursor = 0;
+    m_selectionStart = -1;
+    m_selectionEnd = -2;
+    m_editChannels = 3;
+  }
+  int const count = std::max(2, int(m_channelCount));
+  while (m_channels.size() < count)
+    m_channels.append(TVirtualWave(GetSegmentFactory()));
+  while (m_savedChannels.size() < count)
+    m_savedChannels.append(TVirtualWave(GetSegmentFactory()));
+  m_files[0] = m_files[1] = nullptr;
+  m_fileCount = 0;
+  m_isAudioClipboard = false;
+  m_peakProgress = 0;
+  m_flags &= uint8_t(~(kRecordedForMontage | kHasLoopMarkers | kDeleteAfterSaving));
+  SetMaxNumOfUndoMementos(2147483647);
+}
+
+void TWave::Release()
+{
+  if (g_audioClipboard == this)
+    g_audioClipboard = nullptr;
+  if (g_followedDocument == this)
+    g_followedDocument = nullptr;
+  if (IsBeingPlayed())
+    StopPlayback();
+  m_viewSnapshots.clear();
+  m_docMemento.reset();
+  {
+    TDocumentLock const lock(*this);
+    m_channels.clear();
+    m_savedChannels.clear();
+  }
+  ClearUndoRedoMementos(true, nullptr);
+  if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0])
+  {
+    // A recording made for a montage that is being discarded goes with it, markers too.
+    m_files[0]->MarkForDeletion();
+    TFileName markerFile = GetFileName(0);
+    QString path = markerFile.qString();
+    int const dot = path.lastIndexOf('.');
+    if (dot > path.lastIndexOf('/'))
+      path.truncate(dot);
+    QFile::remove(path + QStringLiteral(".mrk"));
+  }
+  for (TAudioFile*& file : m_files)
+  {
+    if (file)
+      file->Release();
+    file = nullptr;
+  }
+  m_fileCount = 0;
+  m_markers = TWaveMarkerSequence();
+  m_savedMarkers = TWaveMarkerSequence();
+}
+
+// ---- the audio ----
+
+void TWave::RebuildChannels(bool copyToSaved, int channel)
+{
+  TDocumentLock const lock(*this);
+  ClearUndoRedoMementos(true, nullptr);
+  IAudioFileSegmentFactory* const factory = GetSegmentFactory();
+  int const count = std::max(2, int(m_channelCount));
+  while (m_channels.size() < count)
+    m_channels.append(TVirtualWave(factory));
+  while (m_savedChannels.size() < count)
+    m_savedChannels.append(TVirtualWave(factory));
+  auto rebuild = [&](int i, TAudioFile* file, int fileChannel)
+  {
+    m_channels[i].Clear();
+    m_savedChannels[i].Clear();
+    if (file && file->GetNumFrames() > 0 && factory)
+      m_channels[i].InsertSegment(factory->CreateFileSegment(file, 0, file->GetNumFrames(), fileChannel), 0);
+  };
+  if (channel < 1)
+    rebuild(0, m_files[0], 0);
+  if (channel < 0 || channel == 1)
+  {
+    TAudioFile* const file = m_channelCount > 1 ? (m_fileCount == 2 ? m_files[1] : m_files[0]) : nullptr;
+    rebuild(1, file, file && file->m_channelCount > 1 ? 1 : 0);
+  }
+  for (int i = 2; i < m_channels.size(); ++i)
+    if (channel < 0 || channel == i)
+      rebuild(i, m_files[0],
+              m_files[0] && m_files[0]->m_channelCount > 0 ? i % m_files[0]->m_channelCount : 0);
+  if (copyToSaved)
+  {
+    EqualizeChannelLengths(true, true);
+    for (int i = 0; i < m_channels.size(); ++i)
+      if (channel < 0 || channel == i)
+        m_savedChannels[i] = m_channels[i];
+  }
+  frame_t const length = GetLength();
+  if (m_editCursor > length)
+    m_editCursor = 0;
+  if (m_selectionEnd >= length && HasSelection())
+  {
+    m_selectionStart = -1;
+    m_selectionEnd = -2;
+    m_editCursor = 0;
+  }
+  m_editChannels &= m_channelMask;
+  if ((m_editChannels & 2) && m_channelCount == 1)
+    m_editChannels = 1;
+}
+
+void TWave::EqualizeChannelLengths(bool rethrow, bool trimSilentTails)
+{
+  TDocumentLock const lock(*this);
+  try
+  {
+    int const count = std::min<int>(m_channelCount, m_channels.size());
+    if (count < 2)
+      return;
+    for (int pass = 0; pass < (count >= 3 ? 2 : 1); ++pass)
+      for (int i = 1; i < count; ++i)
+        m_channels[0].EqualizeLengths(m_channels[i], trimSilentTails);
+  }
+  catch (...)
+  {
+    if (rethrow)
+      throw;
+  }
+}
+
+void TWave::ReplaceRangeWithDocument(frame_t start, frame_t end, uint64_t channels, TWave& source,
+                                     frame_t sourceLength)
+{
+  TDocumentLock const lock(*this);
+  TDocumentLock const sourceLock(source);
+  if (sourceLength > 0 && sourceLength < source.GetLength())
+  {
+    for (TVirtualWave& channel : source.m_channels)
+      channel.RemoveRange(sourceLength, channel.GetLength() - 1);
+    source.EqualizeChannelLengths(true, true);
+  }
+  if (channels & 1)
+  {
+    m_channels[0].RemoveRange(start, end);
+    m_channels[0].InsertCopyOf(&source.m_channels[0], start);
+  }
+  if ((channels & 2) && m_channels.size() > 1)
+  {
+    m_channels[1].RemoveRange(start, end);
+    bool const second = (channels & 1) && source.m_channelMask == 3;
+    m_channels[1].InsertCopyOf(&source.m_channels[second ? 1 : 0], start);
+  }
+  source.m_channels[0].Clear();
+  source.m_channels[1].Clear();
+}
+
+bool TWave::UsesAudioFile(TAudioFile const* file) const
+{
+  TDocumentLock const lock(*this);
+  IAudioFileSegmentFactory* const factory = GetSegmentFactory();
+  IPhysicalAudioFile const* source = factory ? factory->SourceOf(file) : nullptr;
+  for (TVirtualWave const& channel : m_channels)
+    if (channel.ContainsFile(source))
+      return true;
+  return false;
+}
+
+TFileName TWave::GetLongestSourceFileName() const
+{
+  TDocumentLock const lock(*this);
+  TFileName name;
+  frame_t longest = 0;
+  for (TVirtualWave const& channel : m_channels)
+  {
+    TFileName candidate;
+    frame_t const length = channel.GetLongestSourceFile(&candidate);
+    if (length > longest)
+    {
+      longest = length;
+      name = candidate;
+    }
+  }
+  return name;
+}
+
+uint64_t TWave::ChannelWithAudio(int side) const
+{
+  if (m_channelCount < 2)
+    return 1;
+  auto silent = [this](int i)
+  {
+    TVirtualWave const& c = m_channels[i];
+    return c.GetCount() == 0 || (c.GetCount() == 1 && !c.GetHead()->source);
+  };
+  int const own = side ? 1 : 0;
+  int const other = 1 - own;
+  return silent(own) && !silent(other) ? uint64_t(1) << other : uint64_t(1) << own;
 }
 
 frame_t TWave::GetLength() const
 {
-  return m_audioFile ? m_audioFile->GetNumFrames() : 0;
+  return m_channels.isEmpty() ? 0 : m_channels[0].GetLength();
 }
 
-bool TWave::SaveMarkerFile(TWaveMarkerSequence const*, TFileName const&, bool, bool, TConfig*)
+frame_t TWave::GetLengthWithMargin() const
 {
+  frame_t const length = GetLength();
+  frame_t const rate = std::max<frame_t>(m_sampleRate, 1);
+  frame_t const margin = std::max<frame_t>(length * 2 / 5, 60 * rate);
+  return std::max<frame_t>(length + margin, 10 * rate);
+}
+
+void TWave::NotifyAudioChanged(bool sizeChanged)
+{
+  emit SignalDataChanged();
+  FlushPlayback(this);
+  if (sizeChanged)
+    emit SignalNewSize();
+}
+
+// ---- edit channels, selection and cursor ----
+
+uint64_t TWave::GetEditChannels()
+{
+  if (!HasSelection())
+    return m_channelMask;
+  m_editChannels &= m_channelMask;
+  return m_editChannels;
+}
+
+uint64_t TWave::ClampEditChannels()
+{
+  m_editChannels &= m_channelMask;
+  return m_editChannels;
+}
+
+int TWave::RangeHint() const
+{
+  return m_editChannels == 1 ? kHintRangeLeft : m_editChannels == 2 ? kHintRangeRight : kHintRangeAll;
+}
+
+void TWave::SelectRange(frame_t start, frame_t end, uint64_t channels, bool repaint, bool userAction)
+{
+  frame_t const length = GetLength();
+  if (length == 0)
+    return;
+  BUserAction const action = userAction ? BUserIntent : BProgramAction;
+  if (end < start)
+  {
+    ClearSelection(repaint, action);
+    return;
+  }
+  start = std::max<frame_t>(start, 0);
+  end = std::min(end, length - 1);
+  uint64_t const oldChannels = ClampEditChannels();
+  frame_t const oldStart = m_selectionStart;
+  frame_t const oldEnd = m_selectionEnd;
+  bool const hadSelection = HasSelection();
+  if (channels == oldChannels && hadSelection && oldStart == start && oldEnd == end)
+    return;
+  m_selectionStart = start;
+  m_selectionEnd = end;
+  m_editChannels = channels;
+  bool const channelsChanged = channels != oldChannels;
+
+  // The stretches that changed: where the starts and the ends differ when the ranges overlap, else
+  // both ranges whole.
+  std::vector<std::pair<frame_t, frame_t>> stretches;
+  if (hadSelection && oldStart <= end && start <= oldEnd)
+  {
+    if (oldStart != start)
+      stretches.emplace_back(std::min(oldStart, start), std::max(oldStart, start));
+    if (oldEnd != end)
+      stretches.emplace_back(std::min(oldEnd, end), std::max(oldEnd, end));
+  }
+  else
+  {
+    if (hadSelection)
+      stretches.emplace_back(oldStart, oldEnd);
+    stretches.emplace_back(start, end);
+  }
+  if (start != oldStart || end != oldEnd)
+    OnDocumentEdited(g_playbackEngine, this, 0, 1, 0);
+  if (repaint)
+  {
+    for (auto const& stretch : stretches)
+      NotifyViews(RangeHint(), std::max<frame_t>(stretch.first - 1, 0),
+                  std::min(stretch.second + 1, length - 1));
+    if (channelsChanged)
+      NotifyViews(kHintRangeAll, start, end + 1);
+  }
+  emit SignalUpdatedSelectedRange(this, action);
+  if (channelsChanged)
+    emit SignalNewCursorPosition(this, action);
+}
+
+void TWave::SelectAll(uint64_t channels, frame_t position, bool repaint)
+{
+  frame_t const length = GetLength();
+  frame_t start = 0;
+  frame_t end = length - 1;
+  if (position >= 0 && !m_markers.IsEmpty())
+  {
+    if (TMarker* before = m_markers.FindPrevious(position + 1, nullptr, true, 0xffffffffu))
+      start = std::min<frame_t>(before->GetPosition(), length - 1);
+    if (TMarker* after = m_markers.FindNext(position, nullptr, true, 0xffffffffu))
+      end = start < after->GetPosition() ? std::min<frame_t>(after->GetPosition() - 1, length - 1) : start;
+  }
+  if (start >= end)
+    return;
+  SelectRange(start, end, channels, repaint, true);
+}
+
+bool TWave::SetCursorPosition(uint64_t channels, frame_t position, bool repaintAll, bool, bool userIntent)
+{
+  position = std::clamp<frame_t>(position, 0, std::max<frame_t>(GetLengthWithMargin() - 1, 0));
+  if (userIntent)
+    SetCursorMovedByUser(true);
+  uint64_t const old = ClampEditChannels();
+  if (channels == old && position == m_editCursor)
+    return false;
+  if (repaintAll)
+  {
+    NotifyViews(kHintRedrawOnce);
+    m_editChannels = channels;
+    m_editCursor = position;
+    m_cursorAfterStop = position;
+  }
+  else
+  {
+    m_editChannels = channels;
+    m_editCursor = position;
+    m_cursorAfterStop = position;
+    NotifyViews(kHintCursorMoved, position);
+    OnAudioChanged();
+  }
+  if (channels != old)
+  {
+    NotifyViews(kHintRedrawOnce);
+    NotifyViews(kHintRangeAll, std::max<frame_t>(m_selectionStart - 1, 0),
+                std::min(m_selectionEnd + 1, GetLength() - 1));
+  }
+  emit SignalNewCursorPosition(this, userIntent ? BUserIntent : BProgramAction);
+  return true;
+}
+
+void TWave::SetCursor(frame_t position, BUserAction userIntent)
+{
+  position = std::clamp<frame_t>(position, 0, std::max<frame_t>(GetLengthWithMargin() - 1, 0));
+  if (position == m_editCursor)
+    return;
+  m_editCursor = position;
+  m_cursorAfterStop = position;
+  if (userIntent)
+    SetCursorMovedByUser(true);
+  NotifyViews(kHintCursorMoved, position);
+  OnAudioChanged();
+  emit SignalNewCursorPosition(this, userIntent);
+}
+
+void TWave::SetSelectionRaw(frame_t start, frame_t end)
+{
+  m_selectionStart = start;
+  m_selectionEnd = end;
+}
+
+std::pair<frame_t, frame_t> GetProcessRange(TAudioObject const& document, bool* whole)
+{
+  if (whole)
+    *whole = false;
+  if (document.HasSelection())
+    return document.GetSelection();
+  if (g_waveDocumentOptions.processAllIfNoSelection)
+  {
+    if (whole)
+      *whole = true;
+    return {0, document.GetLength() - 1};
+  }
+  return {1, 0};
+}
+
+// ---- after playback ----
+
+void TWave::DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool scrollToPending,
+                               bool goToStopUnlessNearEnd, bool backToStart)
+{
+  if (GetTransportPlayMode() != 0)
+    return;
+  TAudioObject::DoAfterStopCommand(start, stop, cancelled, scrollToPending, goToStopUnlessNearEnd,
+                                   backToStart);
+  if (IsEditLocked())
+  {
+    ProcessApplicationEvents(
+        "virtual void TWave::DoAfterStopCommand(frame_t, frame_t, bool, bool, bool, bool)", 1,
+        QEventLoop::ExcludeUserInputEvents);
+    return;
+  }
+  if (cancelled)
+    return;
+  NotifyViews(kHintNoPlaybackRange);
+  SetCursorPosition(ClampEditChannels(), m_cursorAfterStop, false, false, false);
+  IAudioEditorPane* view = GetActiveEditorPane(this);
+  if (!view || !view->IsViewVisible())
+    return;
+  frame_t const pending = view->TakePendingScrollFrame();
+  if (scrollToPending && pending >= 0)
+    view->ScrollToFrame(pending, true);
+  else if (!(scrollToPending && g_waveDocumentOptions.scrollOnPlay == 0))
+    view->EnsureFrameVisible(GetCurrentPosition(), -1);
+}
+
+// ---- closing and names ----
+
+bool TWave::CheckBusyBeforeClosing(bool warn)
+{
+  if (GetProcessingCount() == 0)
+    return false;
+  if (warn)
+    MessOk(FileText("%1 is being processed. It cannot be closed now.").arg(GetTitle()), QString());
+  return true;
+}
+
+int TWave::CanCloseDocument(QObject* parent, int mode, bool flag)
+{
+  if (CheckBusyBeforeClosing(true))
+    return 2;
+  return TAudioObject::CanCloseDocument(parent, mode, flag);
+}
+
+void TWave::OnUserOpeningAlreadyOpenedDocument()
+{
+  SetPreviewOnly(0);
+  SetHasLimitedLife(false);
+}
+
+void TWave::CloseIfPreviewOnly(bool keep)
+{
+  if (keep || !GetPreviewOnly())
+    return;
+  if (TDocManager* manager = GetDocManager())
+    QMetaObject::invokeMethod(manager, "_DeleteDoc", Qt::QueuedConnection,
+                              Q_ARG(QByteArray, GetId().toRfc4122()));
+}
+
+bool TWave::IsAttachedTo(TFileName const& name) const
+{
+  if (TAudioObject::IsAttachedTo(name))
+    return true;
+  // Open disk files only arrive with the audio file layer's names; the document's own names decide.
   return false;
+}
+
+bool TWave::UpdateFileNameList(TFileName const& name, int index)
+{
+  if (m_fileCount == 2)
+  {
+    // A pair of mono files is named after both files; the list is the document's own.
+    ClearFileNameList();
+    return true;
+  }
+  if (index > 0)
+    return false;
+  return TAudioObject::UpdateFileNameList(name, index);
+}
+
+QString TWave::GetHintAboutChangedState() const
+{
+  if (m_channels.size() < 2 || m_savedChannels.size() < 2)
+    return QString();
+  if (m_channels[0].IsEqual(m_savedChannels[0]) && m_channels[1].IsEqual(m_savedChannels[1]) &&
+      m_markers.HasChangedSinceSaved())
+    return QCoreApplication::translate("QObject", "Only Markers");
+  return QString();
+}
+
+TUndoMemento* TWave::RestoreMemento(TUndoMemento* memento, bool redo)
+{
+  return RestoreWaveUndoMemento(*this, memento, redo);
+}
+
+void TWave::MementoAdded(TUndoMemento* memento, bool keepRedo)
+{
+  // A redo puts its counter-memento back without a report of its own.
+  if (keepRedo || !memento)
+    return;
+  int ms = 0;
+  QString const elapsed = ElapsedTimeText(memento->GetTime(), &ms);
+  emit SignalOperationDone(PerformedText(memento->GetName(), elapsed), 4000, ms / 1000);
+}
+
+void TWave::StateRestored(bool)
+{
+  NotifyAudioChanged(false);
+}
+
+// ---- memento ----
+
+TWaveMementoRef TWave::GrabMemento()
+{
+  TWaveMementoRef memento(new TWaveMemento(*this));
+  if (IAudioEditorPane* view = GetFirstEditorPane(this))
+    memento->AssignSubWindowMemento(view->GetViewMemento());
+  m_docMemento = memento;
+  return memento;
+}
+
+bool TWave::ApplyMemento(TWaveMementoRef const& memento)
+{
+  m_docMemento = memento;
+  if (!memento)
+    return false;
+  m_selectionStart = memento->selectionStart;
+  m_selectionEnd = memento->selectionEnd;
+  m_editChannels = uint64_t(memento->editChannels);
+  m_editCursor = memento->cursor;
+  m_viewSnapshots = memento->snapshots;
+  return true;
+}
+
+// ---- selection and cursor hooks ----
+
+bool TWave::IsChannelSelected(bool secondChannel) const
+{
+  uint64_t const channels = m_editChannels & m_channelMask;
+  return HasSelection() && (channels & (secondChannel ? 2 : 1));
+}
+
+bool TWave::IsSelectionOnBothChannels() const
+{
+  return HasSelection() && (m_editChannels & m_channelMask & 3) == 3;
+}
+
+bool TWave::HasView() const
+{
+  return HasFirstView(this);
+}
+
+bool TWave::GetTimeRulerFormat(TTimeRulerFormat& format) const
+{
+  IAudioEditorPane* view = GetFirstEditorPane(this);
+  if (!view)
+    return false;
+  format = view->GetTimeRulerFormat();
+  return true;
+}
+
+QString TWave::FormatPosition(frame_t position) const
+{
+  IAudioEditorPane* view = GetFirstEditorPane(this);
+  return view ? view->FormatPosition(position) : QString();
+}
+
+void TWave::RepaintViews(bool twice)
+{
+  NotifyViews(twice ? kHintRedrawTwice : kHintRedrawOnce);
+}
+
+void TWave::ShowPlaybackPosition(frame_t start, frame_t end)
+{
+  if (start >= 0)
+    NotifyViews(kHintPlaybackRange, start, end);
+  else
+    NotifyViews(kHintNoPlaybackRange, start, end);
+}
+
+void TWave::ClearSelection(bool repaint, BUserAction userAction)
+{
+  if (!HasSelection())
+    return;
+  frame_t const start = m_selectionStart;
+  frame_t const end = m_selectionEnd;
+  m_previousSelectionStart = start;
+  m_previousSelectionEnd = end;
+  m_selectionStart = 0;
+  m_selectionEnd = -1;
+  ClampEditChannels();
+  if (repaint)
+    NotifyViews(RangeHint(), start, end);
+  emit SignalUpdatedSelectedRange(this, userAction);
+  OnDocumentEdited(g_playbackEngine, this, 0, 1, 0);
+}
+
+void TWave::ExtendSelectionFrom(frame_t position)
+{
+  frame_t end = m_selectionEnd;
+  if (!HasSelection() || end < position)
+    end = GetLength() - 1;
+  SelectRange(position, end, ClampEditChannels(), true, true);
+}
+
+void TWave::ExtendSelectionTo(frame_t position)
+{
+  frame_t const start = HasSelection() && m_selectionStart <= position ? m_selectionStart : 0;
+  SelectRange(start, position, ClampEditChannels(), true, true);
+}
+
+bool TWave::MovePlayingPosition(frame_t position)
+{
+  return MovePlaybackTo(position);
+}
+
+IAudioEditorPane* TWave::MainPane(IAudioEditorPane* pane) const
+{
+  return pane ? pane : GetFirstEditorPane(this);
+}
+
+void TWave::RevealPosition(frame_t position, int side)
+{
+  if (IAudioEditorPane* view = GetFirstEditorPane(this))
+    view->EnsureFrameVisible(position, side < 0 ? 0 : side == 0 ? -1 : 1);
+}
+
+// ---- pane commands ----
+
+void TWave::SetCursorAndCenter(IAudioEditorPane* pane, frame_t position)
+{
+  if (SetCursorPosition(ClampEditChannels(), position, false, false, false))
+  {
+    if (IAudioEditorPane* view = MainPane(pane))
+      view->EnsureFrameVisible(m_editCursor, -1);
+    NotifyViews(kHintRedrawTwice);
+  }
+}
+
+void TWave::SelectFromCursorTillStart(IAudioEditorPane* pane)
+{
+  if (GetLength() == 0 || m_editCursor <= 0)
+    return;
+  SelectRange(0, m_editCursor - 1, ClampEditChannels(), true, true);
+  if (IAudioEditorPane* view = MainPane(pane))
+    view->EnsureFrameVisible(m_editCursor, -1);
+}
+
+void TWave::SelectFromCursorTillEnd(IAudioEditorPane* pane)
+{
+  frame_t const length = GetLength();
+  if (length == 0 || m_editCursor >= length)
+    return;
+  SelectRange(m_editCursor, length - 1, ClampEditChannels(), true, true);
+  if (IAudioEditorPane* view = MainPane(pane))
+    view->EnsureFrameVisible(m_editCursor, -1);
+}
+
+void TWave::MoveCursorLeftByPixels(IAudioEditorPane* pane, int pixels, bool page)
+{
+  IAudioEditorPane* view = MainPane(pane);
+  frame_t const step = view ? view->PixelsToFrames(pixels) : pixels;
+  if (!SetCursorPosition(ClampEditChannels(), m_editCursor - step, false, false, false))
+    return;
+  if (view)
+  {
+    if (page)
+      view->ScrollToFrame(m_editCursor, true);
+    else
+      view->EnsureFrameVisible(m_editCursor, 0);
+  }
+  NotifyViews(kHintRedrawTwice);
+}
+
+void TWave::MoveCursorRightByPixels(IAudioEditorPane* pane, int pixels, bool page)
+{
+  IAudioEditorPane* view = MainPane(pane);
+  frame_t const step = view ? view->PixelsToFrames(pixels) : pixels;
+  if (!SetCursorPosition(ClampEditChannels(), std::min(m_editCursor + step, GetLength()), false, false,
+                         false))
+    return;
+  if (view)
+  {
+    if (page)
+      view->ScrollToFrame(m_editCursor, true);
+    else
+      view->EnsureFrameVisible(m_editCursor, 1);
+  }
+  NotifyViews(kHintRedrawTwice);
+}
+
+void TWave::MoveCursorToStart(IAudioEditorPane* pane)
+{
+  if (GetCurrentPosition() == 0)
+    return;
+  SetCursorAndCenter(pane, 0);
+}
+
+void TWave::MoveCursorToEnd(IAudioEditorPane* pane)
+{
+  frame_t const length = GetLength();
+  if (length == 0 || m_editCursor == length)
+    return;
+  SetCursorAndCenter(pane, length);
+}
+
+void TWave::MoveCursorToSelectionStart(IAudioEditorPane* pane)
+{
+  if (m_selectionStart < 0 || m_selectionStart == m_editCursor)
+    return;
+  if (IsBeingPlayed())
+    MovePlaybackTo(m_selectionStart);
+  else
+    SetCursorAndCenter(pane, m_selectionStart);
+}
+
+void TWave::MoveCursorToSelectionEnd(IAudioEditorPane* pane)
+{
+  frame_t const target = m_selectionEnd + 1;
+  if (m_selectionEnd < 0 || m_editCursor == target)
+    return;
+  if (IsBeingPlayed())
+    MovePlaybackTo(target);
+  else
+    SetCursorAndCenter(pane, target);
+}
+
+void TWave::ToggleCursorChannel()
+{
+  if (m_channelCount != 2)
+    return;
+  uint64_t const channels = ClampEditChannels();
+  m_editChannels = channels == 1 ? 2 : channels == 2 ? 3 : 1;
+  emit SignalNewCursorPosition(this, BUserIntent);
+  if (!IsBeingPlayed())
+  {
+    NotifyViews(kHintRedrawOnce);
+    NotifyViews(kHintRedrawTwice);
+  }
+  if (HasSelection())
+  {
+    frame_t const start = m_selectionStart;
+    frame_t const end = m_selectionEnd;
+    // Stored first, so that the selection is taken again with the new channels.
+    SelectRange(start, end, m_editChannels, true, false);
+    NotifyViews(kHintRangeAll, start, end);
+  }
+}
+
+void TWave::NotifyDataChanged()
+{
+  emit SignalDataChanged();
+  emit SignalPossibleStyleSwitch();
+  NotifyViews(kHintDataChanged, 0, 0);
+}
+
+void TWave::NotifyStyleChanged(bool flag)
+{
+  emit SignalPossibleStyleSwitch();
+  NotifyViews(kHintDataChanged, 0, flag ? 1 : 0);
+}
+
+// ---- predicates ----
+
+bool TWave::HasSelectionOnChannels(uint64_t mask)
+{
+  return (ClampEditChannels() & mask) && HasSelection();
+}
+
+bool TWave::HasSingleChannelSelection()
+{
+  return HasSelection() && ClampEditChannels() != 0 && !IsSelectionOnBothChannels();
+}
+
+bool TWave::HasProcessRange(bool) const
+{
+  if (HasSelection())
+    return true;
+  return g_waveDocumentOptions.processAllIfNoSelection && GetLength() > 0;
+}
+
+bool TWave::HasMonoProcessRange()
+{
+  uint64_t const channels = ClampEditChannels();
+  if (HasSelection() && channels != 0 && (channels & 3) != 3)
+    return true;
+  if (IsSelectionOnBothChannels() || !g_waveDocumentOptions.processAllIfNoSelection || m_channelCount != 1)
+    return false;
+  return GetLength() > 0;
+}
+
+bool TWave::HasStereoProcessRange()
+{
+  if (m_channelMask != 3)
+    return false;
+  return IsSelectionOnBothChannels() ||
+         (!HasSelection() && g_waveDocumentOptions.processAllIfNoSelection && GetLength() > 0);
 }

@@ -1,39 +1,209 @@
-// TWave: the audio file document: one audio file shown and edited, with its markers. Main thread only.
-// The document counts itself as a user of its audio file for its whole life. Views, editing and
-// marker files are not here yet.
+// TWave: the audio file document: one audio file (or a pair of mono files) shown and edited. Each
+// channel is a virtual audio file (TVirtualWave), a list of segments into audio files, so edits never
+// copy audio; readers on other threads hold the document mutex and see whole segment lists. Next to
+// the audio: selection, edit cursor and edit channels, markers, the document memento with the view
+// snapshots, and the media interface through which playback reads it. The document counts itself as
+// a user of its audio files for its whole life. Main thread only, except the readers under the mutex.
 #pragma once
 
+#include "core/runtime/TUndoable.h"
 #include "source/documents/FrameTypes.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/TVirtualAudioFile.h"
+#include "source/documents/TWaveControlSnapshot.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/TWaveMemento.h"
+#include "source/transport/TAbstractMedia.h"
 
+#include <QVector>
+
+#include <utility>
+
+class IAudioEditorPane;
 class TAudioFile;
 class TConfig;
 class TFileName;
+class TMarker;
 
-class TWave : public TAudioObject
+class TWave : public TAudioObject, public TUndoable, public TAbstractMedia
 {
   Q_OBJECT
 
 public:
-  // The document uses the file (may be null) from now on and takes its sample format.
+  // Flags.
+  static constexpr uint8_t kRecordedForMontage = 0x01;
+  static constexpr uint8_t kHasLoopMarkers = 0x02;
+  static constexpr uint8_t kDeleteAfterSaving = 0x04;
+
+  // From an open audio file (may be null): the file's pattern; an empty name stands for the file's
+  // own; every channel reads the file.
+  TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
+        TDocManager* manager = nullptr);
   explicit TWave(TAudioFile* file, TDocManager* manager = nullptr);
+  // Empty, of a pattern of 1 or 2 channels (throws TException for more); with dualMono a stereo
+  // pattern gets two mono files.
+  TWave(TSamplePattern const& pattern, bool dualMono, QString const& title, TDocManager* manager = nullptr);
   ~TWave() override;
 
-  TAudioFile* GetAudioFile() const { return m_audioFile; }
+  // ---- the audio ----
+  TAudioFile* GetAudioFile(int index = 0) const { return index >= 0 && index < 2 ? m_files[index] : nullptr; }
+  int GetFileCount() const { return m_fileCount; }
+  QVector<TVirtualWave>& GetChannels() { return m_channels; }
+  QVector<TVirtualWave> const& GetChannels() const { return m_channels; }
+  QVector<TVirtualWave> const& GetSavedChannels() const { return m_savedChannels; }
+  // Rebuilds the channels (-1 all) from the document's files, under the document mutex; the undo
+  // history does not survive. With copyToSaved the saved copy follows.
+  void RebuildChannels(bool copyToSaved, int channel = -1);
+  // Every channel as long as the longest, under the document mutex; an exception only with rethrow.
+  void EqualizeChannelLengths(bool rethrow, bool trimSilentTails);
+  // Replaces start..end of channels 0 and 1 (mask bits 0, 1) by the source's audio; the source's
+  // channels are emptied. Takes this document's mutex, then the source's.
+  void ReplaceRangeWithDocument(frame_t start, frame_t end, uint64_t channels, TWave& source,
+                                frame_t sourceLength);
+  bool UsesAudioFile(TAudioFile const* file) const;
+  TFileName GetLongestSourceFileName() const;
+  // The channel mask of the side (0 left, 1 right) that has audio: 1 for a mono document.
+  uint64_t ChannelWithAudio(int side) const;
+  // Emits the framework's data signal, flushes playback and, with sizeChanged, emits SignalNewSize.
+  void NotifyAudioChanged(bool sizeChanged);
 
-  // Number of sample frames.
-  virtual frame_t GetLength() const;
+  // ---- edit channels, selection and cursor ----
+  // The channel mask; while a selection exists, the mask AND the edit channels (stored back).
+  uint64_t GetEditChannels();
+  // Edit channels cut to the channel mask; returned.
+  uint64_t ClampEditChannels();
+  uint64_t GetRawEditChannels() const { return m_editChannels; }
+  void SelectRange(frame_t start, frame_t end, uint64_t channels, bool repaint, bool userAction);
+  void SelectAll(uint64_t channels, frame_t position, bool repaint);
+  using TAudioObject::SetCursorPosition;
+  bool SetCursorPosition(uint64_t channels, frame_t position, bool repaintAll, bool reserved,
+                         bool userIntent);
+  // Stores the selection without telling anyone.
+  void SetSelectionRaw(frame_t start, frame_t end);
 
-  TWaveMarkerSequence& GetMarkers() { return m_markers; }
-  TWaveMarkerSequence const& GetMarkers() const { return m_markers; }
+  // ---- cursor and scroll commands of the editor pane (the pane is the view's main pane) ----
+  void SelectFromCursorTillStart(IAudioEditorPane* pane);
+  void SelectFromCursorTillEnd(IAudioEditorPane* pane);
+  void MoveCursorLeftByPixels(IAudioEditorPane* pane, int pixels, bool page);
+  void MoveCursorRightByPixels(IAudioEditorPane* pane, int pixels, bool page);
+  void MoveCursorToStart(IAudioEditorPane* pane);
+  void MoveCursorToEnd(IAudioEditorPane* pane);
+  void MoveCursorToSelectionStart(IAudioEditorPane* pane);
+  void MoveCursorToSelectionEnd(IAudioEditorPane* pane);
+  // Stereo only: left → right → both → left.
+  void ToggleCursorChannel();
+  void NotifyDataChanged();
+  void NotifyStyleChanged(bool flag);
 
-  // Writes the marker file (extension "mrk") beside the named audio file. Marker files are not
-  // written yet: the result is false and nothing is touched.
-  static bool SaveMarkerFile(TWaveMarkerSequence const* markers, TFileName const& audioFileName,
-                             bool writeAlways, bool onlyExistingWhenEmpty, TConfig* config);
+  // ---- predicates for editing commands ----
+  bool HasSelectionOnChannels(uint64_t mask);
+  bool HasSingleChannelSelection();
+  bool HasProcessRange(bool flag) const;
+  bool HasMonoProcessRange();
+  bool HasStereoProcessRange();
+
+  // ---- memento ----
+  // A memento of the document (with the first view's memento), also kept as the document's.
+  TWaveMementoRef GrabMemento();
+  // Takes the memento's selection, edit channels, cursor and snapshots as they are; false for null.
+  bool ApplyMemento(TWaveMementoRef const& memento);
+  TWaveMementoRef GetDocMemento() const { return m_docMemento; }
+  QVector<TWaveControlSnapshot> const& GetViewSnapshots() const { return m_viewSnapshots; }
+
+  // ---- closing ----
+  // True while a process runs; with warn after "%1 is being processed. It cannot be closed now.".
+  bool CheckBusyBeforeClosing(bool warn);
+  // 2 while busy, else the framework's answer.
+  int CanCloseDocument(QObject* parent, int mode, bool flag) override;
+  void OnUserOpeningAlreadyOpenedDocument();
+  bool IsAttachedTo(TFileName const& name) const override;
+  bool UpdateFileNameList(TFileName const& name, int index) override;
+  // "Only Markers" when only the markers changed since the audio was saved; else empty.
+  QString GetHintAboutChangedState() const;
+  bool IsFileLess() const { return !HasUserFileName(); }
+  bool IsAudioClipboard() const { return m_isAudioClipboard; }
+  void SetIsAudioClipboard(bool clipboard) { m_isAudioClipboard = clipboard; }
+  uint8_t GetFlags() const { return m_flags; }
+  void SetFlags(uint8_t flags) { m_flags = flags; }
+  void ClearRecordedForMontage() { m_flags &= uint8_t(~kRecordedForMontage); }
+  float GetPeakProgress() const { return m_peakProgress; }
+
+  TWaveMarkerSequence& GetWaveMarkers() { return m_markers; }
+  TWaveMarkerSequence const& GetWaveMarkers() const { return m_markers; }
+  // The markers as the marker file holds them.
+  TWaveMarkerSequence& GetSavedWaveMarkers() { return m_savedMarkers; }
+
+  // Writes (or removes) the marker file (extension "mrk") beside the named audio file, or fills the
+  // config; false after a failed write was shown.
+  static bool SaveMarkerFile(TWaveMarkerSequence* markers, TFileName const& audioFileName, bool writeAlways,
+                             bool onlyExistingWhenEmpty, TConfig* config);
+  // Takes the markers of the marker file beside the first file (or of the config), of the file's
+  // marker chunks and of its loops; nothing without a user file name.
+  void LoadMarkerFile(TConfig* config = nullptr);
+
+  // ---- TAudioObject ----
+  bool IsChannelSelected(bool secondChannel) const override;
+  bool IsSelectionOnBothChannels() const override;
+  bool HasView() const override;
+  bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
+  void RepaintViews(bool twice) override;
+  void ShowPlaybackPosition(frame_t start, frame_t end) override;
+  void ClearSelection(bool repaint, BUserAction userAction) override;
+  void ExtendSelectionFrom(frame_t position) override;
+  void ExtendSelectionTo(frame_t position) override;
+  void CloseIfPreviewOnly(bool keep) override;
+  void DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool scrollToPending,
+                          bool goToStopUnlessNearEnd, bool backToStart) override;
+  bool MovePlayingPosition(frame_t position) override;
+  void RevealPosition(frame_t position, int side) override;
+  TMarkerSequence* GetMarkers() override { return &m_markers; }
+  TMarkerSequence* GetRegionMarkers() override { return &m_markers; }
+  void SetCursor(frame_t position, BUserAction userIntent) override;
+  TAbstractMedia* GetMedia() override { return this; }
+  QString FormatPosition(frame_t position) const override;
+  // The length plus room to scroll: max(40 %, 60 s), at least 10 s in all.
+  frame_t GetLengthWithMargin() const override;
+  // The length of channel 0.
+  frame_t GetLength() const override;
+  // The nearest zero crossing (ZeroCrossing.cpp).
+  frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const override;
+
+  // ---- TUndoable: undo of edits comes with the edits ----
+  TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
+  // Reports a finished edit (WaveUndo.cpp).
+  void MementoAdded(TUndoMemento* memento, bool keepRedo) override;
+  void StateRestored(bool redo) override;
+
+signals:
+  void SignalUpdatedMusicKey();
+  void SignalMarkerSelection();
+  void SignalMarkerRenameRequest(TMarker* marker);
+  void SignalMarkerCommentRequest(TMarker* marker);
+  void SignalOperationDone(QString const& text, int recommendedReadTimeAsMs, int nElapsedSeconds);
 
 private:
-  TAudioFile* m_audioFile = nullptr;
+  void Init(TWaveMementoRef const& memento);
+  void Release();
+  void AttachFile(TAudioFile* file, int index);
+  // The range hint of the edit channels: 1000 left only, 1001 right only, else 1002.
+  int RangeHint() const;
+  void SetCursorAndCenter(IAudioEditorPane* pane, frame_t position);
+  IAudioEditorPane* MainPane(IAudioEditorPane* pane) const;
+
+  TWaveMementoRef m_docMemento;
+  uint8_t m_flags = 0;
+  uint64_t m_editChannels = 3;
   TWaveMarkerSequence m_markers;
+  TWaveMarkerSequence m_savedMarkers;
+  int m_fileCount = 0;
+  TAudioFile* m_files[2] = {nullptr, nullptr};
+  QVector<TWaveControlSnapshot> m_viewSnapshots;
+  float m_peakProgress = 0;
+  bool m_isAudioClipboard = false;
+  QVector<TVirtualWave> m_channels;
+  QVector<TVirtualWave> m_savedChannels;
 };
+
+// The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
+// whole document (whole true); otherwise the empty range 1..0.
+std::pair<frame_t, frame_t> GetProcessRange(TAudioObject const& document, bool* whole);

@@ -3,11 +3,14 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/documents/WaveDocumentOptions.h"
 
 TWavePref g_wavePref;
 
 void LoadWavePreferences(TTaggedInputStream& stream)
 {
+  g_waveDocumentOptions.scrollOnPlay = stream.GetValue(1, "ScrollOnPlay");
+  g_waveDocumentOptions.processAllIfNoSelection = stream.GetValue(true, "ProcessAllIfNoSelection");
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
   g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
   g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
@@ -21,6 +24,8 @@ void LoadWavePreferences(TTaggedInputStream& stream)
 
 void SaveWavePreferences(TTaggedOutputStream& stream)
 {
+  stream.SetValue(g_waveDocumentOptions.scrollOnPlay, "ScrollOnPlay");
+  stream.SetValue(g_waveDocumentOptions.processAllIfNoSelection, "ProcessAllIfNoSelection");
   stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
   stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");

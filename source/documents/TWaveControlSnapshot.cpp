@@ -1,0 +1,29 @@
+#include "source/documents/TWaveControlSnapshot.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
+void TWaveControlSnapshot::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(static_cast<long long>(cursor), "cur");
+  stream.SetValue(static_cast<long long>(selectionStart), "lft");
+  stream.SetValue(static_cast<long long>(selectionEnd), "rig");
+  stream.SetValue(static_cast<long long>(channelMask), "chn");
+  stream.SetValue(framesPerPixel, "zom");
+  stream.SetValue(static_cast<long long>(scrollFrame), "scr");
+}
+
+bool TWaveControlSnapshot::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  cursor = stream.GetValue(static_cast<long long>(cursor), "cur");
+  selectionStart = stream.GetValue(static_cast<long long>(selectionStart), "lft");
+  selectionEnd = stream.GetValue(static_cast<long long>(selectionEnd), "rig");
+  channelMask = uint64_t(stream.GetValue(static_cast<long long>(channelMask), "chn"));
+  framesPerPixel = stream.GetValue(framesPerPixel, "zom");
+  scrollFrame = stream.GetValue(static_cast<long long>(scrollFrame), "scr");
+  return true;
+}

@@ -1,0 +1,3 @@
+#include "source/montage/MontageDeletion.h"
+
+int g_montageDeletionCount = 0;

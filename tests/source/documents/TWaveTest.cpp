@@ -1,0 +1,439 @@
+#include "source/documents/TWave.h"
+
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/support/WaveFixture.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+QStringList s_messages;
+void RecordMessage(QString const& text, QString const&)
+{
+  s_messages << text;
+}
+
+struct TScopedMessages
+{
+  TScopedMessages()
+  {
+    s_messages.clear();
+    SetMessCallbacks(&RecordMessage, nullptr, nullptr);
+  }
+  ~TScopedMessages() { SetMessCallbacks(nullptr, nullptr, nullptr); }
+};
+
+using WaveTest = WaveFixture;
+} // namespace
+
+TEST_F(WaveTest, ChannelsReadTheFileAndAMonoDocumentKeepsTwoEntries)
+{
+  TWave& stereo = NewWave(1000);
+  ASSERT_EQ(stereo.GetChannels().size(), 2);
+  EXPECT_EQ(stereo.GetLength(), 1000);
+  EXPECT_EQ(factory.GetChannel(*stereo.GetChannels()[1].GetHead()), 1);
+  EXPECT_TRUE(stereo.GetChannels()[0].IsEqual(stereo.GetSavedChannels()[0]));
+  EXPECT_TRUE(stereo.UsesAudioFile(files.back()));
+  EXPECT_EQ(stereo.GetMaxNumOfUndoMementos(), 2147483647);
+  EXPECT_EQ(stereo.GetRawEditChannels(), 3u);
+
+  TWave& mono = NewWave(500, 1);
+  ASSERT_EQ(mono.GetChannels().size(), 2);
+  EXPECT_EQ(mono.GetChannels()[1].GetCount(), 0);
+  EXPECT_EQ(mono.GetLength(), 500);
+  EXPECT_EQ(mono.ChannelWithAudio(1), 1u);
+  // Edit channels 3 on a mono document become 1.
+  EXPECT_EQ(mono.GetRawEditChannels(), 1u);
+  EXPECT_EQ(files.back()->GetUserCount(), 1);
+}
+
+TEST_F(WaveTest, EmptyDocumentsRefuseMoreThanTwoChannels)
+{
+  TWave dual(TSamplePattern(EFormatInt16, 2, true, 48000), true, "Untitled 1");
+  EXPECT_EQ(dual.GetFileCount(), 2);
+  EXPECT_EQ(dual.GetAudioFile(1)->m_channelCount, 1);
+  EXPECT_EQ(dual.GetLength(), 0);
+  EXPECT_EQ(dual.GetTitle(), QString("Untitled 1"));
+  TAudioFile* first = dual.GetAudioFile(0);
+  TAudioFile* second = dual.GetAudioFile(1);
+  files.push_back(first);
+  files.push_back(second);
+
+  EXPECT_THROW(TWave(TSamplePattern(EFormatInt16, 6, true, 48000), false, "Surround"), TException);
+}
+
+TEST_F(WaveTest, SelectRangeRules)
+{
+  TWave& wave = NewWave(1000);
+  QSignalSpy ranges(&wave, &TAudioObject::SignalUpdatedSelectedRange);
+  QSignalSpy cursors(&wave, &TAudioObject::SignalNewCursorPosition);
+
+  struct TCase
+  {
+    frame_t start, end;
+    uint64_t channels;
+    frame_t wantStart, wantEnd;
+    int rangeSignals, cursorSignals;
+  } const cases[] = {
+      {100, 199, 3, 100, 199, 1, 0}, {100, 199, 3, 100, 199, 0, 0}, // the same again: nothing
+      {-50, 20, 3, 0, 20, 1, 0},     {900, 5000, 3, 900, 999, 1, 0},
+      {900, 999, 1, 900, 999, 1, 1}, // channels changed
+      {50, 10, 1, 0, -1, 1, 0},      // end before start deselects
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+    ranges.clear();
+    cursors.clear();
+    wave.SelectRange(c.start, c.end, c.channels, true, true);
+    EXPECT_EQ(wave.GetSelectionStart(), c.wantStart);
+    EXPECT_EQ(wave.GetSelectionEnd(), c.wantEnd);
+    EXPECT_EQ(ranges.count(), c.rangeSignals);
+    EXPECT_EQ(cursors.count(), c.cursorSignals);
+  }
+  EXPECT_EQ(wave.GetPreviousSelection(), std::make_pair(frame_t(900), frame_t(999)));
+
+  TWave empty(nullptr);
+  empty.SelectRange(0, 10, 3, true, true);
+  EXPECT_FALSE(empty.HasSelection());
+  EXPECT_EQ(empty.GetSelectionEnd(), -2);
+}
+
+TEST_F(WaveTest, RangeHintsFollowTheEditChannels)
+{
+  TWave& wave = NewWave(1000);
+  TFakeView view(wave);
+  wave.SelectRange(100, 199, 3, true, true);
+  EXPECT_EQ(view.hints, QStringList({"1002 99 200"}));
+  view.hints.clear();
+  wave.SelectRange(100, 299, 3, true, true);
+  EXPECT_EQ(view.hints, QStringList({"1002 198 300"}));
+  view.hints.clear();
+  wave.SelectRange(100, 299, 2, true, true);
+  EXPECT_EQ(view.hints, QStringList({"1002 100 300"}));
+  view.hints.clear();
+  wave.ClearSelection(true, BUserIntent);
+  EXPECT_EQ(view.hints, QStringList({"1001 100 299"}));
+  EXPECT_EQ(wave.GetSelectionStart(), 0);
+  EXPECT_EQ(wave.GetSelectionEnd(), -1);
+}
+
+TEST_F(WaveTest, CursorStaysWithinTheMargin)
+{
+  TWave& wave = NewWave(441000); // 10 s: the margin makes 70 s
+  EXPECT_EQ(wave.GetLengthWithMargin(), 70 * 44100);
+  QSignalSpy cursors(&wave, &TAudioObject::SignalNewCursorPosition);
+  wave.SetCursor(-5, BUserIntent);
+  EXPECT_EQ(wave.GetCursorPosition(), 0);
+  EXPECT_EQ(cursors.count(), 0);
+  wave.SetCursor(100 * 44100, BUserIntent);
+  EXPECT_EQ(wave.GetCursorPosition(), 70 * 44100 - 1);
+  EXPECT_EQ(wave.GetCursorAfterStop(), 70 * 44100 - 1);
+  EXPECT_TRUE(wave.IsCursorMovedByUser());
+  EXPECT_EQ(cursors.count(), 1);
+
+  TWave& longer = NewWave(44100 * 1000);
+  EXPECT_EQ(longer.GetLengthWithMargin(), 44100 * 1400);
+}
+
+TEST_F(WaveTest, SetCursorPositionHints)
+{
+  TWave& wave = NewWave(1000);
+  TFakeView view(wave);
+  wave.SelectRange(10, 19, 3, false, false);
+  EXPECT_FALSE(wave.SetCursorPosition(3, 0, false, false, false));
+  EXPECT_TRUE(wave.SetCursorPosition(3, 500, false, false, false));
+  EXPECT_EQ(view.hints, QStringList({"1007 500 0"}));
+  view.hints.clear();
+  EXPECT_TRUE(wave.SetCursorPosition(1, 500, true, false, true));
+  EXPECT_EQ(view.hints, QStringList({"1003 0 0", "1003 0 0", "1002 9 20"}));
+  EXPECT_TRUE(wave.IsCursorMovedByUser());
+}
+
+TEST_F(WaveTest, ProcessRange)
+{
+  TWave& wave = NewWave(1000);
+  bool whole = false;
+  EXPECT_EQ(GetProcessRange(wave, &whole), std::make_pair(frame_t(0), frame_t(999)));
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(wave.HasProcessRange(false));
+  EXPECT_TRUE(wave.HasStereoProcessRange());
+  g_waveDocumentOptions.processAllIfNoSelection = false;
+  EXPECT_EQ(GetProcessRange(wave, &whole), std::make_pair(frame_t(1), frame_t(0)));
+  EXPECT_FALSE(whole);
+  EXPECT_FALSE(wave.HasProcessRange(false));
+  g_waveDocumentOptions.processAllIfNoSelection = true;
+  wave.SelectRange(5, 9, 2, false, false);
+  EXPECT_EQ(GetProcessRange(wave, &whole), std::make_pair(frame_t(5), frame_t(9)));
+  EXPECT_TRUE(wave.HasMonoProcessRange());
+  EXPECT_TRUE(wave.HasSingleChannelSelection());
+  EXPECT_FALSE(wave.HasStereoProcessRange());
+  EXPECT_TRUE(wave.IsChannelSelected(true));
+  EXPECT_FALSE(wave.IsChannelSelected(false));
+  EXPECT_FALSE(NewWave(0).HasProcessRange(false));
+}
+
+TEST_F(WaveTest, CursorCommands)
+{
+  TWave& wave = NewWave(1000);
+  TFakeView view(wave);
+  wave.MoveCursorToEnd(nullptr);
+  EXPECT_EQ(wave.GetCursorPosition(), 1000);
+  EXPECT_EQ(view.calls, QStringList({"visible 1000 -1"}));
+  EXPECT_EQ(view.hints.last(), QString("1004 0 0"));
+  view.hints.clear();
+  wave.MoveCursorToEnd(nullptr);
+  EXPECT_TRUE(view.hints.isEmpty());
+
+  wave.MoveCursorToStart(nullptr);
+  EXPECT_EQ(wave.GetCursorPosition(), 0);
+
+  wave.SelectRange(100, 199, 3, false, false);
+  wave.MoveCursorToSelectionEnd(nullptr);
+  EXPECT_EQ(wave.GetCursorPosition(), 200);
+  wave.MoveCursorToSelectionStart(nullptr);
+  EXPECT_EQ(wave.GetCursorPosition(), 100);
+
+  view.calls.clear();
+  wave.MoveCursorRightByPixels(nullptr, 5, false);
+  EXPECT_EQ(wave.GetCursorPosition(), 150);
+  wave.MoveCursorLeftByPixels(nullptr, 100, true);
+  EXPECT_EQ(wave.GetCursorPosition(), 0);
+  EXPECT_EQ(view.calls, QStringList({"visible 150 1", "scroll 0 1"}));
+  wave.MoveCursorRightByPixels(nullptr, 1000, false);
+  EXPECT_EQ(wave.GetCursorPosition(), 1000);
+
+  wave.SetCursorPosition(3, 300, false, false, false);
+  wave.ClearSelection(false, BProgramAction);
+  wave.SelectFromCursorTillStart(nullptr);
+  EXPECT_EQ(wave.GetSelection(), std::make_pair(frame_t(0), frame_t(299)));
+  wave.SelectFromCursorTillEnd(nullptr);
+  EXPECT_EQ(wave.GetSelection(), std::make_pair(frame_t(300), frame_t(999)));
+
+  // Extending.
+  wave.SelectRange(100, 199, 3, false, false);
+  wave.ExtendSelectionFrom(300);
+  EXPECT_EQ(wave.GetSelection(), std::make_pair(frame_t(300), frame_t(999)));
+  wave.SelectRange(100, 500, 3, false, false);
+  wave.ExtendSelectionFrom(300);
+  EXPECT_EQ(wave.GetSelection(), std::make_pair(frame_t(300), frame_t(500)));
+  wave.SelectRange(100, 199, 3, false, false);
+  wave.ExtendSelectionTo(50);
+  EXPECT_EQ(wave.GetSelection(), std::make_pair(frame_t(0), frame_t(50)));
+}
+
+TEST_F(WaveTest, ExtendingKeepsSelectionEndsAboveTwoGigaFrames)
+{
+  frame_t const big = frame_t(1) << 32;
+  TWave& wave = NewWave(big + 1000);
+  wave.SelectRange(100, big + 500, 3, false, false);
+  wave.ExtendSelectionFrom(big);
+  EXPECT_EQ(wave.GetSelection(), std::make_pair(big, big + 500));
+}
+
+TEST_F(WaveTest, ToggleCursorChannel)
+{
+  TWave& wave = NewWave(1000);
+  TFakeView view(wave);
+  uint64_t seen[4] = {};
+  for (uint64_t& channels : seen)
+  {
+    wave.ToggleCursorChannel();
+    channels = wave.GetRawEditChannels();
+  }
+  EXPECT_EQ(seen[0], 1u); // from both
+  EXPECT_EQ(seen[1], 2u);
+  EXPECT_EQ(seen[2], 3u);
+  EXPECT_EQ(seen[3], 1u);
+  EXPECT_EQ(view.hints.mid(0, 2), QStringList({"1003 0 0", "1004 0 0"}));
+
+  wave.SelectRange(10, 19, 1, false, false);
+  view.hints.clear();
+  wave.ToggleCursorChannel();
+  EXPECT_EQ(wave.GetRawEditChannels(), 2u);
+  EXPECT_EQ(view.hints.last(), QString("1002 10 19"));
+
+  TWave& mono = NewWave(1000, 1);
+  mono.ToggleCursorChannel();
+  EXPECT_EQ(mono.GetRawEditChannels(), 1u);
+}
+
+TEST_F(WaveTest, PlaybackHints)
+{
+  TWave& wave = NewWave(1000);
+  TFakeView view(wave);
+  QSignalSpy notifications(&wave, &TAudioObject::SignalViewNotification);
+  wave.RepaintViews(true);
+  wave.RepaintViews(false);
+  wave.NotifyPlayingState(true);
+  wave.ShowPlaybackPosition(5, 9);
+  wave.NotifyPlaybackPosition(-1, 0);
+  EXPECT_EQ(view.hints, QStringList({"1004 0 0", "1003 0 0", "1003 0 0", "1005 5 9", "1006 -1 0"}));
+  EXPECT_EQ(notifications.count(), 5);
+  wave.NotifyStyleChanged(true);
+  EXPECT_EQ(view.hints.last(), QString("0 0 1"));
+  EXPECT_EQ(wave.FormatPosition(12), QString("@12"));
+  TTimeRulerFormat format;
+  EXPECT_TRUE(wave.GetTimeRulerFormat(format));
+  EXPECT_EQ(format.timeFormat, 7);
+}
+
+TEST_F(WaveTest, AfterStop)
+{
+  TWave& wave = NewWave(44100 * 10);
+  TFakeView view(wave);
+  SetActiveViewQuery(nullptr);
+
+  struct TCase
+  {
+    char const* name;
+    frame_t start, stop;
+    bool cancelled, goToStop, backToStart;
+    frame_t cursor;
+  } const cases[] = {
+      {"stop far from the end", 100, 2000, false, true, false, 2000},
+      {"stop near the end goes back", 100, 44100 * 10 - 10, false, true, false, 100},
+      {"back to start", 300, 2000, false, false, true, 300},
+      {"plain stop", 100, 5000, false, false, false, 5000},
+      {"cancelled keeps the cursor", 100, 7000, true, false, false, 5000},
+      {"no stop position returns to the last start", 0, -1, false, false, false, 100},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    wave.DoAfterStopCommand(c.start, c.stop, c.cancelled, true, c.goToStop, c.backToStart);
+    EXPECT_EQ(wave.GetCursorPosition(), c.cursor);
+  }
+  EXPECT_TRUE(view.hints.contains("1006 0 0"));
+}
+
+TEST_F(WaveTest, AfterStopScrollsTheActiveView)
+{
+  TWave& wave = NewWave(44100);
+  TFakeView view(wave);
+  static QObject* s_active = nullptr;
+  s_active = &view;
+  SetActiveViewQuery([]() { return s_active; });
+  view.pendingScroll = 777;
+  wave.DoAfterStopCommand(0, 1000, false, true, false, false);
+  EXPECT_EQ(view.calls, QStringList({"scroll 777 1"}));
+  EXPECT_EQ(view.pendingScroll, -1);
+  view.calls.clear();
+  g_waveDocumentOptions.scrollOnPlay = 0;
+  wave.DoAfterStopCommand(0, 2000, false, true, false, false);
+  EXPECT_TRUE(view.calls.isEmpty());
+  wave.DoAfterStopCommand(0, 3000, false, false, false, false);
+  EXPECT_EQ(view.calls, QStringList({"visible 3000 -1"}));
+  g_waveDocumentOptions.scrollOnPlay = 1;
+  SetActiveViewQuery(nullptr);
+}
+
+TEST_F(WaveTest, BusyDocumentsRefuseToClose)
+{
+  TScopedMessages const messages;
+  TWave& wave = NewWave(100);
+  EXPECT_FALSE(wave.CheckBusyBeforeClosing(true));
+  EXPECT_EQ(wave.CanCloseDocument(nullptr, 0, false), 1);
+  wave.BeginProcessing();
+  EXPECT_EQ(wave.CanCloseDocument(nullptr, 0, false), 2);
+  ASSERT_EQ(s_messages.size(), 1);
+  EXPECT_TRUE(s_messages[0].endsWith("is being processed. It cannot be closed now."));
+  EXPECT_FALSE(wave.CanStartProcessing(true));
+  EXPECT_EQ(s_messages.last(), QString("This file is already being processed."));
+  wave.EndProcessing();
+}
+
+TEST_F(WaveTest, PreviewDocumentsAskTheManagerToDeleteThem)
+{
+  TDocManager manager;
+  auto* wave = new TWave(NewFile(100), &manager);
+  QPointer<TWave> alive(wave);
+  wave->SetPreviewOnly(1);
+  wave->CloseIfPreviewOnly(true);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(alive);
+  wave->OnUserOpeningAlreadyOpenedDocument();
+  wave->CloseIfPreviewOnly(false);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(alive);
+  wave->SetPreviewOnly(1);
+  wave->CloseIfPreviewOnly(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(WaveTest, OnlyMarkersHint)
+{
+  TWave& wave = NewWave(1000);
+  EXPECT_EQ(wave.GetHintAboutChangedState(), QString());
+  wave.GetWaveMarkers().SetChangedSinceSaved(true);
+  EXPECT_EQ(wave.GetHintAboutChangedState(), QString("Only Markers"));
+  wave.GetChannels()[1].RemoveRange(0, 9);
+  EXPECT_EQ(wave.GetHintAboutChangedState(), QString());
+}
+
+TEST_F(WaveTest, RemoteCommands)
+{
+  TWave& wave = NewWave(1000);
+  TFakeView view(wave);
+  wave.OnRemoteCommand("MoveCursor", 4, -2.5);
+  wave.OnRemoteCommand("Other", 4, 1);
+  EXPECT_EQ(view.calls, QStringList({"remote 2 4 2.5"}));
+  EXPECT_EQ(wave.GetRemoteValue("MoveCursor"), -1);
+}
+
+TEST_F(WaveTest, ReaderThreadSeesWholeSegmentListsWhileEditsRun)
+{
+  TWave& wave = NewWave(100000);
+  std::atomic<bool> stop{false};
+  std::atomic<int> faults{0};
+  std::atomic<int> reads{0};
+  std::thread reader(
+      [&]
+      {
+        while (!stop.load())
+        {
+          wave.Lock();
+          // A whole list: contiguous, and as long as the other channel.
+          frame_t position = 0;
+          for (TAbstractAudioFileSegment const* s = wave.GetChannels()[0].GetHead(); s; s = s->next)
+          {
+            if (s->start != position)
+              ++faults;
+            position += s->length;
+          }
+          if (position != wave.GetChannels()[1].GetLength())
+            ++faults;
+          wave.Unlock();
+          ++reads;
+        }
+      });
+  for (int i = 0; i < 500; ++i)
+  {
+    wave.Lock();
+    for (TVirtualWave& channel : wave.GetChannels())
+    {
+      TVirtualAudioFile* cut = channel.CutRange(i * 7 % 90000, i * 7 % 90000 + 99);
+      channel.InsertFile(cut, (i * 13) % 90000);
+    }
+    wave.Unlock();
+    if (i % 50 == 0)
+    {
+      // Let the reader in at least once per fifty edits.
+      int const before = reads.load();
+      while (reads.load() == before)
+        std::this_thread::yield();
+    }
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_GT(reads.load(), 0);
+}
