@@ -1,5 +1,6 @@
 #include "core/files/TConfig.h"
 
+#include "core/files/CStringRoutines.h"
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -123,17 +125,6 @@ template<class T> T IntegralOf(TString<char> const* text, T defaultValue)
     return static_cast<T>(std::strtoul(text->c_str(), nullptr, 10));
   else
     return static_cast<T>(std::strtol(text->c_str(), nullptr, 10));
-}
-
-int HexDigit(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;
 }
 
 QString QStringFromBytes(TString<char> const& text)
@@ -1158,7 +1149,8 @@ int TConfig::GetBinary(void* buffer, void const* defaultBytes, int length, char 
     *storedSize = text.GetLength() / 2;
   size_t n = 0;
   for (char const* p = text.c_str(); n < room && p[0] && p[1]; p += 2)
-    out[n++] = static_cast<unsigned char>(HexDigit(p[0]) << 4 | HexDigit(p[1]));
+    out[n++] =
+        static_cast<unsigned char>(std::max(HexDigitValue(p[0]), 0) << 4 | std::max(HexDigitValue(p[1]), 0));
   return static_cast<int>(n);
 }
 

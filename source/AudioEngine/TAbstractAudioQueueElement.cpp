@@ -861,7 +861,7 @@ void CopyBypassedChannels(int inputs, int outputs, int blockChannels, float* con
 }
 } // namespace
 
-int ProcessElementBlock(TPlugin* handle, TElementBuffers* block)
+int TAbstractAudioQueueElement::RunBlock(TPlugin* handle, TElementBuffers* block, bool flushed)
 {
   if (!handle || !handle->element || !block || !block->inPtrs)
     return 0;
@@ -876,6 +876,12 @@ int ProcessElementBlock(TPlugin* handle, TElementBuffers* block)
   {
     CopyBypassedChannels(e.inputChannels, e.outputChannels, blockChannels, in, out, frames);
     result = frames;
+  }
+  else if (flushed)
+  {
+    result = e.ProcessFlushedSamples(block);
+    if (result < 0)
+      result = -1;
   }
   else if (e.context[1].load(std::memory_order_relaxed) != 0)
   {
@@ -895,30 +901,12 @@ int ProcessElementBlock(TPlugin* handle, TElementBuffers* block)
   return result;
 }
 
+int ProcessElementBlock(TPlugin* handle, TElementBuffers* block)
+{
+  return TAbstractAudioQueueElement::RunBlock(handle, block, false);
+}
+
 int ProcessFlushedBlock(TPlugin* handle, TElementBuffers* block)
 {
-  if (!handle || !handle->element || !block || !block->inPtrs)
-    return 0;
-  TAbstractAudioQueueElement& e = *handle->element;
-  int const frames = block->frames;
-  int const blockChannels = block->inChannels;
-  float* const* in = block->inPtrs;
-  float* const* out = block->outPtrs ? block->outPtrs : block->inPtrs;
-  e.FeedTap(e.m_inputTap, in, std::min(e.inputChannels, blockChannels), frames);
-  int result;
-  if (handle->bypass)
-  {
-    CopyBypassedChannels(e.inputChannels, e.outputChannels, blockChannels, in, out, frames);
-    result = frames;
-  }
-  else
-  {
-    result = e.ProcessFlushedSamples(block);
-    if (result < 0)
-      result = -1;
-  }
-  if (result > 0)
-    e.FeedTap(e.m_outputTap, out, std::min(e.outputChannels, blockChannels),
-              std::min(result, block->frameCapacity));
-  return result;
+  return TAbstractAudioQueueElement::RunBlock(handle, block, true);
 }

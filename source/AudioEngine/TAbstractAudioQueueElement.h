@@ -156,6 +156,8 @@ private:
   int OverTapOn(TLevelTap& tap, int lock);
   int OverTapOff(TLevelTap& tap);
   void FeedTap(TLevelTap& tap, float* const* samples, int channels, int frames);
+  // The body of ProcessElementBlock and ProcessFlushedBlock: they differ only in the processing step.
+  static int RunBlock(TPlugin* handle, TElementBuffers* block, bool flushed);
 
   void NotifyStarted();
   void NotifyStopped();

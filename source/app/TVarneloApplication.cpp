@@ -17,7 +17,6 @@
 #include "source/app/SettingsLocations.h"
 #include "source/app/TVarneloTranslator.h"
 #include "source/audiofile/AudioFileHost.h"
-#include "source/audiofile/AudioFileTexts.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/codecs/CodecLibraries.h"
@@ -117,9 +116,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallTranslators();
   TAmbrelText::Init();
   FillCommonTexts(m_commonTexts);
-  RegisterSampleFormatTexts(m_commonTexts);
   SetCommonTexts(&m_commonTexts);
-  InstallAudioFileTexts({m_commonTexts.damagedData, m_commonTexts.noData, m_commonTexts.wrongAiffFormat});
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);

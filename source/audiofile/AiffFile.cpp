@@ -65,28 +65,6 @@ void PutPascalString(QByteArray& out, QByteArray text)
     out.append('\0');
 }
 
-class TFileByteSource : public IWaveByteSource
-{
-public:
-  explicit TFileByteSource(TFile& file) : m_file(file), m_size(file.GetSize()) {}
-  int64_t ReadAt(int64_t pos, void* dst, int64_t n) override
-  {
-    if (pos < 0 || pos >= m_size || n <= 0)
-      return 0;
-    n = std::min(n, m_size - pos);
-    if (m_file.Seek(pos, TFile::ESeekBegin, ENoException) != pos)
-      return 0;
-    int got = -1;
-    m_file.ReadData(dst, int(std::min<int64_t>(n, std::numeric_limits<int>::max())), ENoException, &got);
-    return std::max(got, 0);
-  }
-  int64_t GetSize() const override { return m_size; }
-
-private:
-  TFile& m_file;
-  int64_t m_size;
-};
-
 int32_t LoopMode(int16_t playMode)
 {
   if (playMode == 0)
@@ -455,7 +433,7 @@ void ReadAiffFile(TAudioFile& file, TFileName const& name)
     TAiffReadInfo info;
     {
       TFile disk(name, TFile::kReadOnly);
-      TFileByteSource source(disk);
+      TFileWaveSource source(disk);
       ParseAiffChunks(source, info, name.qString());
     }
     static_cast<TSamplePattern&>(file) = info.pattern;

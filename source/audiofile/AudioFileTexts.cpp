@@ -1,17 +1,12 @@
 #include "source/audiofile/AudioFileTexts.h"
 
 #include "source/audiofile/AudioFileHost.h"
+#include "source/documents/TCommonTexts.h"
 
 #include <QCoreApplication>
 
 namespace
 {
-TAudioFileTexts& Installed()
-{
-  static TAudioFileTexts texts;
-  return texts;
-}
-
 QString Resolve(QString const& installed, char const* fallback)
 {
   if (installed.isEmpty())
@@ -25,14 +20,9 @@ QString Resolve(QString const& installed, char const* fallback)
 }
 } // namespace
 
-void InstallAudioFileTexts(TAudioFileTexts const& texts)
-{
-  Installed() = texts;
-}
-
 QString DamagedDataText()
 {
-  return Resolve(Installed().damagedData,
+  return Resolve(GetCommonTexts().damagedData,
                  "This Audio File seems to contain corrupted or damaged data. It can not be opened. Most "
                  "probably, the application that created this file is responsible. For security reasons, "
                  "$APP_NAME$ will not open a file that is not perfectly formatted.");
@@ -40,7 +30,7 @@ QString DamagedDataText()
 
 QString NoDataText()
 {
-  return Resolve(Installed().noData,
+  return Resolve(GetCommonTexts().noData,
                  "This Audio File seems to be corrupted. No data could be found in the file. Most probably, "
                  "the application that created this file is responsible. For security reasons, $APP_NAME$ "
                  "will not open a file that is not perfectly formatted.");
@@ -48,7 +38,7 @@ QString NoDataText()
 
 QString WrongAiffFormatText()
 {
-  return Resolve(Installed().wrongAiffFormat,
+  return Resolve(GetCommonTexts().wrongAiffFormat,
                  "There seems to be something wrong with the format of this AIFF file. It can not be opened. "
                  "Most probably, the application that created this file is responsible. For security "
                  "reasons, $APP_NAME$ will not open a file that is not perfectly formatted.");

@@ -144,33 +144,20 @@ bool IsCompressedStreamKind(int32_t kind)
   return kind == 7 || kind == 8 || kind == 16;
 }
 
+// The kinds without a module are the sample pattern's file types.
 bool IsDirectKind(int32_t kind)
 {
-  switch (kind)
-  {
-  case 1:
-  case 2:
-  case 3:
-  case 4:
-  case 5:
-  case 12:
-  case 15:
-  case 17:
-  case 22:
-    return true;
-  default:
-    return false;
-  }
+  return IsPlainSampleFileType(kind);
 }
 
 bool IsBigEndianKind(int32_t kind)
 {
-  return kind == 2 || kind == 4 || kind == 5 || kind == 12;
+  return IsBigEndianFileType(kind);
 }
 
 bool IsUnsigned8BitKind(int32_t kind, int32_t resolution)
 {
-  return kind == EFileTypeWave && resolution == 8;
+  return IsUnsigned8BitWave(kind, resolution);
 }
 
 QStringList SplitExtensionList(QString const& list)

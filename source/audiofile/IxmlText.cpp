@@ -1,9 +1,11 @@
 #include "source/audiofile/IxmlText.h"
 
+#include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 
 #include <QRegExp>
+#include <QRegularExpression>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -81,6 +83,41 @@ bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source)
 QByteArray GetId3Isrc(QByteArray const& id3)
 {
   return ReadId3TextFrame(id3, "TSRC");
+}
+
+void RemoveIxmlAttribute(QByteArray const& bytes, QString& text, QString const& name)
+{
+  if (!bytes.contains(("<NAME>" + name + "</NAME>").toUtf8()))
+    return;
+  QRegularExpression const attribute(
+      QStringLiteral("<ATTR>[\\r\\n \\t]*.?<NAME>%1</NAME>.*?</ATTR>[\\r\\n\\s]*")
+          .arg(QRegularExpression::escape(name)),
+      QRegularExpression::DotMatchesEverythingOption);
+  text.remove(attribute);
+}
+
+QByteArray GetIsrcFromMetaData(QByteArray const& block)
+{
+  QByteArray const axml = FindMetaDataChunk(block, "axml");
+  int const identifier = axml.indexOf("<dc:identifier>");
+  if (identifier >= 0)
+  {
+    int const isrc = axml.indexOf("ISRC:", identifier);
+    if (isrc > 0 && isrc + 5 + 12 <= axml.size())
+    {
+      QByteArray const code = axml.mid(isrc + 5, 12);
+      if (!code.contains('@'))
+        return code;
+    }
+  }
+  QByteArray const id3 = GetId3Chunk(block);
+  if (!id3.isEmpty())
+  {
+    QByteArray const code = GetId3Isrc(id3);
+    if (code.size() == 12)
+      return code;
+  }
+  return {};
 }
 
 void AddIxmlElement(QStringList& lines, QByteArray const& name, QString const& value, QString& ixml)
@@ -191,7 +228,7 @@ TIxmlAttributeList ReadIxmlPrivateAttributes(QByteArray const& data, TIxmlAttrib
 
 QString GetZidProjectPath(TIxmlAttributeList const& list)
 {
-  return FirstValue(list, QStringLiteral("ZIDProjectPath"));
+  return FirstValue(list, QLatin1String(zidProjectPath));
 }
 
 double GetIxmlAttributeNumber(TIxmlAttributeList const& list, QString const& name)
@@ -208,10 +245,10 @@ double GetIxmlAttributeNumber(TIxmlAttributeList const& list, QString const& nam
 
 double GetZidAssetLength(TIxmlAttributeList const& list)
 {
-  return GetIxmlAttributeNumber(list, QStringLiteral("ZIDAssetLength"));
+  return GetIxmlAttributeNumber(list, QLatin1String(zidAssetLength));
 }
 
 double GetZidAssetStartTime(TIxmlAttributeList const& list)
 {
-  return GetIxmlAttributeNumber(list, QStringLiteral("ZIDAssetStartTime"));
+  return GetIxmlAttributeNumber(list, QLatin1String(zidAssetStartTime));
 }

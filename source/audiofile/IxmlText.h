@@ -4,8 +4,6 @@
 // Pure functions; every call builds its own reader and expressions, so any thread may call them.
 #pragma once
 
-#include "source/audiofile/IxmlHelpers.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -31,12 +29,24 @@ bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source);
 // The ISRC frame ("TSRC") of an ID3v2 tag; empty when absent.
 QByteArray GetId3Isrc(QByteArray const& id3);
 
+// Removes every "<ATTR>" element whose "<NAME>" is the attribute, with the white space after it;
+// nothing when the bytes do not hold "<NAME>" + name + "</NAME>".
+void RemoveIxmlAttribute(QByteArray const& bytes, QString& text, QString const& name);
+
+// The ISRC of a block: from "axml" (dc:identifier "ISRC:" + 12 bytes) or the ID3 "TSRC" frame.
+QByteArray GetIsrcFromMetaData(QByteArray const& block);
+
 // Appends "\t<name>value</name>" when the value is not empty ("&", "<" and ">" escaped, so the text
 // stays well-formed); then removes every element of that name from the text (names compared without
 // regard to case, each match up to the nearest closing tag).
 void AddIxmlElement(QStringList& lines, QByteArray const& name, QString const& value, QString& ixml);
 
 using TIxmlAttributeList = QList<QPair<QString, QString>>;
+
+// The attributes of the private block that the program reads and rewrites.
+inline constexpr char zidProjectPath[] = "ZIDProjectPath";
+inline constexpr char zidAssetLength[] = "ZIDAssetLength";
+inline constexpr char zidAssetStartTime[] = "ZIDAssetStartTime";
 
 namespace Tolvarine
 {

@@ -301,7 +301,7 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
         if (zero >= 0)
           ixml.truncate(zero);
         QString text = QString::fromUtf8(ixml);
-        for (char const* name : {"QUVProjectPath", "QUVAssetLength", "QUVAssetStartTime"})
+        for (char const* name : {zidProjectPath, zidAssetLength, zidAssetStartTime})
           RemoveIxmlAttribute(ixml, text, QLatin1String(name));
         if (text.toUtf8() != ixml)
           SetMetaDataChunk(text.toUtf8(), block, "iXML");
@@ -453,10 +453,10 @@ void UpdateIxml(QMap<QByteArray, QByteArray>& map, TBextRecord& record, QByteArr
   bool const hasUmid = !IsAllZero(record.Umid(), 64);
   QByteArray const umid = HexText(QByteArray(reinterpret_cast<char const*>(record.Umid()), 64));
   if (hasUmid && !text.contains(QLatin1String("<FILE_UID>")))
-    AddIxmlElement(lines, QStringLiteral("FILE_UID"), umid, text);
+    AddIxmlElement(lines, "FILE_UID", QString::fromUtf8(umid), text);
   lines.append(QStringLiteral("<BEXT>"));
   auto field = [&](char const* name, QByteArray const& value)
-  { AddIxmlElement(lines, QLatin1String(name), value, text); };
+  { AddIxmlElement(lines, name, QString::fromUtf8(value), text); };
   field("BWF_DESCRIPTION", FixedFieldToText(record.Description(), 256).toUtf8());
   field("BWF_ORIGINATOR", FixedFieldToText(record.Originator(), 32).toUtf8());
   field("BWF_ORIGINATOR_REFERENCE", FixedFieldToText(record.OriginatorReference(), 32).toUtf8());

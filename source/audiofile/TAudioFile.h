@@ -93,7 +93,7 @@ public:
   TSamplerSettingsRef GetSamplerSettings() const { return m_sampler; }
   void SetSamplerSettings(TSamplerSettingsRef settings) { m_sampler = std::move(settings); }
   bool IsRf64() const { return m_rf64; }
-  // A Wave file whose iXML names a project of the partner sequencer ("QUVProjectPath"); asked once.
+  // A Wave file whose iXML names a project of the partner sequencer ("ZIDProjectPath"); asked once.
   bool IsProjectAsset();
 
   bool IsTemporary() const { return m_temporary; }

@@ -473,37 +473,25 @@ void ParseWaveChunks(IWaveByteSource& source, TWaveReadOptions const& options, T
   }
 }
 
-namespace
-{
-class TFileWaveSource : public IWaveByteSource
-{
-public:
-  explicit TFileWaveSource(TFileName const& name) : m_file(name, TFile::kReadOnly), m_size(m_file.GetSize())
-  {
-    m_file.SetCacheUnitSize(16384);
-  }
-  int64_t ReadAt(int64_t pos, void* dst, int64_t n) override
-  {
-    if (pos < 0 || pos >= m_size || n <= 0)
-      return 0;
-    n = std::min(n, m_size - pos);
-    if (m_file.Seek(pos, TFile::ESeekBegin, ECanThrow) != pos)
-      return 0;
-    int got = -1;
-    m_file.ReadData(dst, int(n), ENoException, &got);
-    return std::max(got, 0);
-  }
-  int64_t GetSize() const override { return m_size; }
+TFileWaveSource::TFileWaveSource(TFile& file) : m_file(file), m_size(file.GetSize()) {}
 
-private:
-  TFile m_file;
-  int64_t m_size;
-};
-} // namespace
+int64_t TFileWaveSource::ReadAt(int64_t pos, void* dst, int64_t n)
+{
+  if (pos < 0 || pos >= m_size || n <= 0)
+    return 0;
+  n = std::min(n, m_size - pos);
+  if (m_file.Seek(pos, TFile::ESeekBegin, ENoException) != pos)
+    return 0;
+  int got = -1;
+  m_file.ReadData(dst, int(std::min<int64_t>(n, std::numeric_limits<int>::max())), ENoException, &got);
+  return std::max(got, 0);
+}
 
 void ReadWaveInfo(TFileName const& name, TWaveReadOptions const& options, TWaveReadInfo& info)
 {
-  TFileWaveSource source(name);
+  TFile file(name, TFile::kReadOnly);
+  file.SetCacheUnitSize(16384);
+  TFileWaveSource source(file);
   ParseWaveChunks(source, options, info, name.qString());
 }
 

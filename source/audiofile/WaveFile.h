@@ -41,6 +41,19 @@ private:
   int64_t m_size;
 };
 
+// The bytes of an open file; the file stays the caller's. A failed seek or read counts as the end.
+class TFileWaveSource : public IWaveByteSource
+{
+public:
+  explicit TFileWaveSource(TFile& file);
+  int64_t ReadAt(int64_t pos, void* dst, int64_t n) override;
+  int64_t GetSize() const override { return m_size; }
+
+private:
+  TFile& m_file;
+  int64_t m_size;
+};
+
 struct TWaveReadOptions
 {
   bool checkFormat = false; // refuse what IsSupportedWaveFormat rejects

@@ -1,6 +1,6 @@
-// The shared channel and resolution words of the sample-format texts ("Mono", "16 bit", ...). The
-// application registers its translated copies once at start-up, before other threads read them;
-// until then the English source texts serve (headless use and tests).
+// The shared channel and resolution words of the sample-format texts ("Mono", "16 bit", ...): the
+// installed common texts, or the English source texts where none are installed or a text is empty
+// (headless use and tests).
 #pragma once
 
 #include <QString>
@@ -19,6 +19,4 @@ struct TSampleFormatTexts
   QString float64 = QStringLiteral("64 bit Float");
 };
 
-TSampleFormatTexts const& GetSampleFormatTexts();
-// Main thread, at start-up.
-void SetSampleFormatTexts(TSampleFormatTexts const& texts);
+TSampleFormatTexts GetSampleFormatTexts();

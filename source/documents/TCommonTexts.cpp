@@ -1,11 +1,8 @@
 #include "source/documents/TCommonTexts.h"
 
-#include "source/documents/SampleFormatTexts.h"
 #include "source/documents/TranslationContexts.h"
 
 #include <QFile>
-
-#include <atomic>
 
 void FillCommonTexts(TCommonTexts& texts)
 {
@@ -65,37 +62,4 @@ void FillCommonTexts(TCommonTexts& texts)
   texts.qualityUtf8 = TString<char>(texts.quality.toUtf8().constData());
 
   texts.alreadyProcessed = QFile::tr("\"%1\" is already being processed.");
-}
-
-void RegisterSampleFormatTexts(TCommonTexts const& texts)
-{
-  TSampleFormatTexts words;
-  words.mono = texts.mono;
-  words.stereo = texts.stereo;
-  words.dualMono = texts.dualMono;
-  words.bits8 = texts.bits8;
-  words.bits16 = texts.bits16;
-  words.bits20 = texts.bits20;
-  words.bits24 = texts.bits24;
-  words.bits32 = texts.bits32;
-  words.float32 = texts.float32;
-  words.float64 = texts.float64;
-  SetSampleFormatTexts(words);
-}
-
-namespace
-{
-std::atomic<TCommonTexts const*> s_installed{nullptr};
-} // namespace
-
-TCommonTexts const& GetCommonTexts()
-{
-  static TCommonTexts const empty;
-  TCommonTexts const* const installed = s_installed.load(std::memory_order_acquire);
-  return installed ? *installed : empty;
-}
-
-void SetCommonTexts(TCommonTexts const* texts)
-{
-  s_installed.store(texts, std::memory_order_release);
 }

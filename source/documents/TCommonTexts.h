@@ -51,8 +51,6 @@ struct TCommonTexts
 };
 
 void FillCommonTexts(TCommonTexts& texts);
-// Hands the channel and resolution words to the sample-format texts of the documents.
-void RegisterSampleFormatTexts(TCommonTexts const& texts);
 
 // The application's texts; empty texts while none are installed (before the application object is
 // made and after it is gone).

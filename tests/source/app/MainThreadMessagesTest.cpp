@@ -1,5 +1,6 @@
 #include "source/render/MainThreadMessages.h"
 #include "source/app/MainThreadMessageHandlers.h"
+#include "support/FileBytes.h"
 #include "support/ProcessUntil.h"
 
 #include "core/files/TFile.h"
@@ -82,18 +83,6 @@ protected:
   void TearDown() override { g_pendingOpenRequests.DeleteAll(); }
 
   QString Path(QString const& name) const { return m_folder.filePath(name); }
-
-  static void WriteFile(QString const& path, QByteArray const& content)
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
-  static QByteArray ReadFile(QString const& path)
-  {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
 
   QTemporaryDir m_folder;
 };
@@ -505,8 +494,8 @@ TEST_F(TerminateWaveRenderingTest, RenderCopyAsSourceIsDeletedWhenAsked)
 TEST_F(TerminateWaveRenderingTest, ReplacementWithTheSameNameMovesNothing)
 {
   QString const name = Path("take.wav");
-  WriteFile(name, "new");
-  WriteFile(name + ".gpk", "peaks");
+  WriteAll(name, "new");
+  WriteAll(name + ".gpk", "peaks");
   TRenderingOpcodes& job = MakeJob();
   job.m_writtenName = TFileName(name);
   job.m_finalName = TFileName(name);
@@ -515,8 +504,8 @@ TEST_F(TerminateWaveRenderingTest, ReplacementWithTheSameNameMovesNothing)
   message.renderJob = m_job;
   SendFromWorker(message);
   EXPECT_EQ(message.result, 1);
-  EXPECT_EQ(ReadFile(name), "new");
-  EXPECT_EQ(ReadFile(name + ".gpk"), "peaks");
+  EXPECT_EQ(ReadAllOrMissing(name), "new");
+  EXPECT_EQ(ReadAllOrMissing(name + ".gpk"), "peaks");
   EXPECT_TRUE(s_warnings.isEmpty());
 }
 
@@ -524,13 +513,13 @@ TEST_F(TerminateWaveRenderingTest, ReplacementMovesTheFileWithItsCompanionsOverT
 {
   QString const written = Path("take.tmp");
   QString const final = Path("take.wav");
-  WriteFile(written, "new");
-  WriteFile(written + ".mrk", "new markers");
-  WriteFile(written + ".gpk", "new peaks");
-  WriteFile(final, "old");
-  WriteFile(final + ".mrk", "old markers");
-  WriteFile(final + ".gpk", "old peaks");
-  WriteFile(final + ".mpk", "old second peaks");
+  WriteAll(written, "new");
+  WriteAll(written + ".mrk", "new markers");
+  WriteAll(written + ".gpk", "new peaks");
+  WriteAll(final, "old");
+  WriteAll(final + ".mrk", "old markers");
+  WriteAll(final + ".gpk", "old peaks");
+  WriteAll(final + ".mpk", "old second peaks");
   TRenderingOpcodes& job = MakeJob();
   job.m_writtenName = TFileName(written);
   job.m_finalName = TFileName(final);
@@ -545,9 +534,9 @@ TEST_F(TerminateWaveRenderingTest, ReplacementMovesTheFileWithItsCompanionsOverT
   SendFromWorker(message);
 
   EXPECT_EQ(message.result, 1);
-  EXPECT_EQ(ReadFile(final), "new");
-  EXPECT_EQ(ReadFile(final + ".mrk"), "new markers");
-  EXPECT_EQ(ReadFile(final + ".gpk"), "new peaks");
+  EXPECT_EQ(ReadAllOrMissing(final), "new");
+  EXPECT_EQ(ReadAllOrMissing(final + ".mrk"), "new markers");
+  EXPECT_EQ(ReadAllOrMissing(final + ".gpk"), "new peaks");
   EXPECT_FALSE(QFile::exists(final + ".mpk"));
   EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 3);
   EXPECT_TRUE(s_warnings.isEmpty());
@@ -563,11 +552,11 @@ TEST_F(TerminateWaveRenderingTest, FailingRenameKeepsTheOldFileAndWarnsOnce)
   // The written file has gone missing: the rename fails, and the user's file must survive it.
   QString const written = Path("take.tmp");
   QString const final = Path("take.wav");
-  WriteFile(written + ".gpk", "new peaks");
-  WriteFile(written + ".mpk", "new second peaks");
-  WriteFile(final, "old");
-  WriteFile(final + ".gpk", "old peaks");
-  WriteFile(final + ".mpk", "old second peaks");
+  WriteAll(written + ".gpk", "new peaks");
+  WriteAll(written + ".mpk", "new second peaks");
+  WriteAll(final, "old");
+  WriteAll(final + ".gpk", "old peaks");
+  WriteAll(final + ".mpk", "old second peaks");
   TRenderingOpcodes& job = MakeJob();
   job.m_writtenName = TFileName(written);
   job.m_finalName = TFileName(final);
@@ -581,7 +570,7 @@ TEST_F(TerminateWaveRenderingTest, FailingRenameKeepsTheOldFileAndWarnsOnce)
 
   EXPECT_TRUE(ran);
   EXPECT_EQ(message.result, 0);
-  EXPECT_EQ(ReadFile(final), "old");
+  EXPECT_EQ(ReadAllOrMissing(final), "old");
   EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList({"take.wav"}));
   EXPECT_EQ(s_warnings, QStringList({kRenameWarning}));
   EXPECT_EQ(notifications, QList<QStringList>{QStringList{written}});
@@ -591,9 +580,9 @@ TEST_F(TerminateWaveRenderingTest, FailureAfterTheRenameLeavesTheNewFileAndDrops
 {
   QString const written = Path("take.tmp");
   QString const final = Path("take.wav");
-  WriteFile(written, "new");
-  WriteFile(written + ".gpk", "new peaks");
-  WriteFile(final, "old");
+  WriteAll(written, "new");
+  WriteAll(written + ".gpk", "new peaks");
+  WriteAll(final, "old");
   // A folder where the peak file should go: moving the peaks fails.
   ASSERT_TRUE(QDir().mkpath(final + ".gpk/inside"));
   TRenderingOpcodes& job = MakeJob();
@@ -604,7 +593,7 @@ TEST_F(TerminateWaveRenderingTest, FailureAfterTheRenameLeavesTheNewFileAndDrops
   SendFromWorker(message);
 
   EXPECT_EQ(message.result, 0);
-  EXPECT_EQ(ReadFile(final), "new");
+  EXPECT_EQ(ReadAllOrMissing(final), "new");
   EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList({"take.wav"}));
   EXPECT_EQ(s_warnings, QStringList({kRenameWarning}));
 }

@@ -13,9 +13,9 @@
 #include "source/app/ApplicationConstants.h"
 #include "source/documents/TWave.h"
 #include "source/preferences/TWavePref.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -57,16 +57,10 @@ protected:
   {
     QString const path = Path(relative);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    WriteAll(path, content);
   }
 
-  QByteArray Read(QString const& relative) const
-  {
-    QFile file(Path(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  QByteArray Read(QString const& relative) const { return ReadAllOrMissing(Path(relative)); }
 
   QTemporaryDir m_folder;
   TScopedEnvironment m_home{"HOME", m_folder.filePath("home")};

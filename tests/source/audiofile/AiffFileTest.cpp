@@ -4,6 +4,7 @@
 #include "source/audiofile/AiffFile.h"
 #include "source/audiofile/AudioFileTexts.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/TCommonTexts.h"
 #include "support/FileBytes.h"
 
 #include <QFileInfo>
@@ -666,4 +667,16 @@ TEST(AiffFileTest, RefusalsAndLimits)
   frames = 0;
   QByteArray const header = BuildAiffHeader(MakePattern(EFormatInt16BE, 2), aiff, frames, nullptr);
   EXPECT_EQ(header.mid(38, 12), QByteArray("NAME\0\0\0\3abc\0", 12));
+}
+
+TEST(AiffFileTest, RefusalTextsFollowTheInstalledCommonTexts)
+{
+  QString const english = NoDataText();
+  TCommonTexts texts;
+  texts.damagedData = QStringLiteral("Kaputt");
+  SetCommonTexts(&texts);
+  EXPECT_EQ(DamagedDataText(), QStringLiteral("Kaputt"));
+  EXPECT_EQ(NoDataText(), english); // empty: the English text
+  SetCommonTexts(nullptr);
+  EXPECT_NE(DamagedDataText(), QStringLiteral("Kaputt"));
 }

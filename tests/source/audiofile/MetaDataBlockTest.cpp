@@ -248,8 +248,8 @@ TEST(MetaDataBlockTest, TextMergeAndBlockMerge)
 TEST(MetaDataBlockTest, IxmlHelpers)
 {
   QByteArray const ixml =
-      "<?xml version=\"1.0\"?><BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>QUVProjectPath</NAME>"
-      "<VALUE>/p/x.prj</VALUE></ATTR><ATTR><NAME>QUVAssetLength</NAME><VALUE> 12.5 </VALUE>"
+      "<?xml version=\"1.0\"?><BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>ZIDProjectPath</NAME>"
+      "<VALUE>/p/x.prj</VALUE></ATTR><ATTR><NAME>ZIDAssetLength</NAME><VALUE> 12.5 </VALUE>"
       "</ATTR></ATTR_LIST></TOLVARINE></BWFXML>";
   TIxmlPairs const pairs = ReadIxmlVendorValues(ixml);
   ASSERT_EQ(pairs.size(), 2);
@@ -261,13 +261,13 @@ TEST(MetaDataBlockTest, IxmlHelpers)
   EXPECT_TRUE(ReadIxmlVendorValues("<TOLVARINE><ATTR_LIST><ATTR>").isEmpty());
 
   QString text = QString::fromUtf8(ixml);
-  RemoveIxmlAttribute(ixml, text, QStringLiteral("QUVProjectPath"));
-  EXPECT_FALSE(text.contains(QLatin1String("QUVProjectPath")));
-  EXPECT_TRUE(text.contains(QLatin1String("QUVAssetLength")));
+  RemoveIxmlAttribute(ixml, text, QStringLiteral("ZIDProjectPath"));
+  EXPECT_FALSE(text.contains(QLatin1String("ZIDProjectPath")));
+  EXPECT_TRUE(text.contains(QLatin1String("ZIDAssetLength")));
 
   QStringList lines;
   QString doc = QStringLiteral("<BWFXML><note>a</note><NOTE>b</NOTE><keep/></BWFXML>");
-  AddIxmlElement(lines, QStringLiteral("NOTE"), "c", doc);
+  AddIxmlElement(lines, "NOTE", QStringLiteral("c"), doc);
   EXPECT_EQ(lines, QStringList{QStringLiteral("\t<NOTE>c</NOTE>")});
   EXPECT_EQ(doc, QStringLiteral("<BWFXML><keep/></BWFXML>"));
 }
@@ -570,7 +570,7 @@ TEST(MetaDataBlockTest, PreparedChunksFollowTheMetaDataMode)
     return result;
   };
   QByteArray const ixml =
-      "<BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>QUVProjectPath</NAME><VALUE>/p</VALUE></ATTR>"
+      "<BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>ZIDProjectPath</NAME><VALUE>/p</VALUE></ATTR>"
       "\n</ATTR_LIST></TOLVARINE></BWFXML>";
   QByteArray const base = InfoBlock({{"INAM", "Name"}}) + Entry("id3 ", "ID3tag") +
                           Entry("cart", QByteArray(2048, '\0')) + Entry("iXML", ixml);
@@ -595,7 +595,7 @@ TEST(MetaDataBlockTest, PreparedChunksFollowTheMetaDataMode)
   PrepareWaveMetaDataChunks({3, 3, &block}, header, other, &expansion, true, QByteArray());
   EXPECT_EQ(ids(header), QList<QByteArray>{"id3 "});
   EXPECT_EQ(ids(other), (QList<QByteArray>{"abcd", "LIST", "cart", "iXML"}));
-  EXPECT_FALSE(FindMetaDataChunk(block, "iXML").contains("QUVProjectPath"));
+  EXPECT_FALSE(FindMetaDataChunk(block, "iXML").contains("ZIDProjectPath"));
   QMap<QByteArray, QByteArray> info;
   ParseInfoList(QByteArray(reinterpret_cast<char const*>(other[1]->data), int(other[1]->size)).mid(4), info);
   EXPECT_EQ(info.value("INAM"), QByteArray("Expanded"));

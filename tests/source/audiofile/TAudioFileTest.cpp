@@ -446,7 +446,7 @@ TEST_F(TAudioFileTest, ProjectAssetsAreWaveFilesNamingAProject)
 {
   TAudioFile file;
   file.SetMetaDataBlock(ChunkBytes(Riff::FourCC("iXML"),
-                                   "<BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>QUVProjectPath</NAME>"
+                                   "<BWFXML><TOLVARINE><ATTR_LIST><ATTR><NAME>ZIDProjectPath</NAME>"
                                    "<VALUE>/p/x</VALUE></ATTR></ATTR_LIST></TOLVARINE></BWFXML>"));
   EXPECT_TRUE(file.IsProjectAsset());
   TAudioFile plain;

@@ -4,6 +4,8 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/codecs/TSpecialAudioFileConfig.h"
 #include "source/devices/AudioConnectionState.h"
+#include "source/documents/SampleFormatTexts.h"
+#include "source/documents/TCommonTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -474,4 +476,15 @@ TEST(TSamplePatternTest, TaggedFormInXml)
   TSamplePattern loaded;
   ASSERT_TRUE(loaded.Load(in, "spt", 0));
   EXPECT_EQ(loaded, saved);
+}
+
+TEST(TSamplePatternTest, FormatWordsFollowTheInstalledCommonTexts)
+{
+  TCommonTexts texts;
+  texts.mono = QStringLiteral("Einkanal");
+  SetCommonTexts(&texts);
+  EXPECT_EQ(GetSampleFormatTexts().mono, QStringLiteral("Einkanal"));
+  EXPECT_EQ(GetBitDepthText(16), QStringLiteral("16 bit")); // empty: the English word
+  SetCommonTexts(nullptr);
+  EXPECT_EQ(GetSampleFormatTexts().mono, QStringLiteral("Mono"));
 }
