@@ -359,12 +359,10 @@ void TAudioObject::LoadCursorAndSelection(TTaggedInputStream& stream, char const
   TTaggedInputStream::TScopedGroup group(stream, section, index);
   if (!group.Exists())
     return;
-  if (stream.ExistKey("sr", 0, 0))
-  {
-    TSampleRange const range = ReadSampleRange(stream, TSampleRange(m_selectionStart, m_selectionEnd), "sr");
-    m_selectionStart = range.first;
-    m_selectionEnd = range.second;
-  }
+  // An absent "sr" keeps the selection (the default is the current one).
+  TSampleRange const range = ReadSampleRange(stream, TSampleRange(m_selectionStart, m_selectionEnd), "sr");
+  m_selectionStart = range.first;
+  m_selectionEnd = range.second;
   m_editCursor = stream.GetValue(0LL, "ca");
 }
 
