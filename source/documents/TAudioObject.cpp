@@ -24,11 +24,6 @@ QPointer<TAudioObject> g_followedDocument;
 
 namespace
 {
-int const kHintRedrawOnce = 1003;
-int const kHintRedrawTwice = 1004;
-int const kHintPlaybackRange = 1005;
-int const kHintNoPlaybackRange = 1006;
-
 TAudioObject::TMainWidgetCast s_mainWidgetCast = nullptr;
 
 // The live documents, built before any document and never destroyed, so that documents destroyed at

@@ -255,6 +255,27 @@ void TWave::RebuildChannels(bool copyToSaved, int channel)
     m_editChannels = 1;
 }
 
+void TWave::ReattachFile(TAudioFile* file)
+{
+  {
+    TDocumentLock const lock(*this);
+    file->AddUser();
+    for (TAudioFile*& held : m_files)
+    {
+      if (held)
+        held->Release();
+      held = nullptr;
+    }
+    m_files[0] = file;
+    m_fileCount = 1;
+    ApplySamplePattern(*file);
+    static_cast<TSamplePattern&>(*this) = *file;
+    RebuildChannels(true, -1);
+  }
+  _SetChangedStatus(false);
+  NotifyAudioChanged(true);
+}
+
 void TWave::EqualizeChannelLengths(bool rethrow, bool trimSilentTails)
 {
   TDocumentLock const lock(*this);

@@ -64,6 +64,9 @@ public:
   TFileName GetLongestSourceFileName() const;
   // The channel mask of the side (0 left, 1 right) that has audio: 1 for a mono document.
   uint64_t ChannelWithAudio(int side) const;
+  // The file replaces the document's files and the channels read it; the undo history goes (it reads
+  // the old content) and the document is unchanged against the disk.
+  void ReattachFile(TAudioFile* file);
   // Emits the framework's data signal, flushes playback and, with sizeChanged, emits SignalNewSize.
   void NotifyAudioChanged(bool sizeChanged);
 
