@@ -90,7 +90,9 @@ void CutAndInsert(benchmark::State& state, frame_t frames)
   file->SetNumFrames(frames);
   {
     TWave document(file);
-    frame_t const piece = 4410;
+    // Places and pieces in thousandths of the file, so that both segment lists take the same shape.
+    frame_t const unit = frames / 1000;
+    frame_t const piece = unit * 10;
     for (auto _ : state)
     {
       // Every pass starts from the whole file.
@@ -99,9 +101,8 @@ void CutAndInsert(benchmark::State& state, frame_t frames)
       state.ResumeTiming();
       for (int i = 0; i < 1000; ++i)
       {
-        // The same relative places in both files, so that both lists take the same shape.
-        frame_t const from = (frames - piece) / 1000 * ((i * 7919) % 1000);
-        frame_t const to = (frames - 2 * piece) / 1000 * ((i * 104729) % 1000);
+        frame_t const from = unit * ((i * 7919) % 990);
+        frame_t const to = unit * ((i * 104729) % 980);
         document.Lock();
         for (int c = 0; c < 2; ++c)
         {
