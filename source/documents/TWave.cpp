@@ -17,9 +17,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 TWaveDocumentOptions g_waveDocumentOptions;
@@ -94,6 +96,68 @@ TWave::TWave(TAudioFile* file, TFileName const& name, bool, TWaveMementoRef cons
 TWave::TWave(TAudioFile* file, TDocManager* manager)
     : TWave(file, TFileName(), true, TWaveMementoRef(), manager)
 {
+}
+
+TWave::TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end, int flags,
+             uint64_t channelMask, TDocManager* manager)
+    : TAudioObject(source, nullptr, name, QString(), manager), TUndoable(2147483647), TAbstractMedia(this)
+{
+  try
+  {
+    if (monoToStereo)
+      SetNumChannels(2, -1, 0);
+    else if (channelMask != 0)
+      SetMask(channelMask == 2 ? 1 : channelMask, -1, 0);
+    else if ((flags & 4) && source.GetEditChannels() != 3)
+      SetNumChannels(1, -1, 0);
+    if (m_channelCount > 2)
+      ThrowTooManyChannels();
+    Init(TWaveMementoRef());
+    _SetChangedStatus(true);
+
+    uint64_t sourceChannels = (flags & 1)   ? source.m_channelMask
+                              : (flags & 4) ? source.GetEditChannels()
+                                            : channelMask;
+    if (sourceChannels == 0)
+      sourceChannels = source.m_channelMask;
+    if (!(flags & 8))
+    {
+      if (flags & 16)
+        std::tie(start, end) = GetProcessRange(source, nullptr);
+      else
+      {
+        start = 0;
+        end = source.GetLength() - 1;
+      }
+    }
+
+    auto* file = new TAudioFile();
+    static_cast<TSamplePattern&>(*file) = *this;
+    AttachFile(file, 0);
+    m_fileCount = 1;
+
+    TDocumentLock const lock(*this);
+    TDocumentLock const sourceLock(source);
+    if (sourceChannels != 3 && monoToStereo)
+    {
+      TVirtualWave const& from = source.m_channels[(sourceChannels & 1) ? 0 : 1];
+      m_channels[0].InsertFile(from.CopyRange(start, end), 0);
+      m_channels[1].InsertFile(from.CopyRange(start, end), 0);
+    }
+    else
+    {
+      int next = 0;
+      for (int c = 0; c < 2; ++c)
+        if ((sourceChannels & (uint64_t(1) << c)) && next < m_channels.size())
+          m_channels[next++].InsertFile(source.m_channels[c].CopyRange(start, end), 0);
+    }
+    EqualizeChannelLengths(true, true);
+  }
+  catch (...)
+  {
+    Release();
+    throw;
+  }
 }
 
 TWave::TWave(TSamplePattern const& pattern, bool dualMono, QString const& title, TDocManager* manager)
@@ -475,6 +539,13 @@ void TWave::SelectAll(uint64_t channels, frame_t position, bool repaint)
   }
   if (start >= end)
     return;
+  bool const shift = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                     (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+  if (shift && HasSelection())
+  {
+    start = std::min(start, m_selectionStart);
+    end = std::max(end, m_selectionEnd);
+  }
   SelectRange(start, end, channels, repaint, true);
 }
 

@@ -437,3 +437,35 @@ TEST_F(WaveTest, ReaderThreadSeesWholeSegmentListsWhileEditsRun)
   EXPECT_EQ(faults.load(), 0);
   EXPECT_GT(reads.load(), 0);
 }
+
+TEST_F(WaveTest, DocumentsFromARangeOfAnother)
+{
+  TWave& source = NewWave(1000);
+  source.SelectRange(100, 199, 2, false, false);
+
+  // The right channel of the selection into both channels.
+  TWave stereo(nullptr, source, true, 0, 0, 4 | 16, 0);
+  EXPECT_TRUE(stereo.IsChanged());
+  EXPECT_EQ(stereo.m_channelCount, 2);
+  EXPECT_EQ(stereo.GetLength(), 100);
+  for (int c = 0; c < 2; ++c)
+  {
+    TAbstractAudioFileSegment const* s = stereo.GetChannels()[c].GetHead();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(factory.GetChannel(*s), 1);
+    EXPECT_EQ(s->sourceStart, 100);
+  }
+  files.push_back(stereo.GetAudioFile(0));
+
+  // The edit channel alone makes a mono document.
+  TWave mono(nullptr, source, false, 0, 0, 4 | 16, 0);
+  EXPECT_EQ(mono.m_channelCount, 1);
+  EXPECT_EQ(factory.GetChannel(*mono.GetChannels()[0].GetHead()), 1);
+  files.push_back(mono.GetAudioFile(0));
+
+  // All channels of a given range.
+  TWave all(nullptr, source, false, 10, 19, 1 | 8, 0);
+  EXPECT_EQ(all.GetLength(), 10);
+  EXPECT_EQ(all.GetChannels()[1].GetHead()->sourceStart, 10);
+  files.push_back(all.GetAudioFile(0));
+}
