@@ -469,3 +469,41 @@ TEST_F(WaveTest, DocumentsFromARangeOfAnother)
   EXPECT_EQ(all.GetChannels()[1].GetHead()->sourceStart, 10);
   files.push_back(all.GetAudioFile(0));
 }
+
+TEST_F(WaveTest, ReplaceARangeWithAnotherDocument)
+{
+  TWave& target = NewWave(1000);
+  TWave& source = NewWave(300);
+  target.ReplaceRangeWithDocument(100, 199, 3, source, 50);
+  EXPECT_EQ(target.GetLength(), 950);
+  EXPECT_EQ(target.GetChannels()[0].GetCount(), 3);
+  EXPECT_EQ(factory.GetChannel(*target.GetChannels()[1].GetHead()->next), 1);
+  EXPECT_EQ(target.GetChannels()[1].GetHead()->next->length, 50);
+  EXPECT_EQ(source.GetLength(), 0);
+  EXPECT_TRUE(target.UsesAudioFile(files[1]));
+  EXPECT_EQ(target.GetLongestSourceFileName().qString(), QString("file1.wav"));
+}
+
+TEST_F(WaveTest, AudioChangesReachTheMediaInterface)
+{
+  TWave& wave = NewWave(100);
+  int events = 0;
+  struct TCounter : TEventSubscriber
+  {
+    explicit TCounter(int& count) : TEventSubscriber("test"), m_count(count) {}
+    void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
+    {
+      m_count += event == 0;
+    }
+    int& m_count;
+  } counter(events);
+  auto* const subscription = wave.GetMediaPublisher().SubscribeAll(counter);
+  QSignalSpy sizes(&wave, &TAudioObject::SignalNewSize);
+  QSignalSpy data(&wave, &TDocument::SignalDataChanged);
+  wave.NotifyAudioChanged(true);
+  wave.NotifyAudioChanged(false);
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(sizes.count(), 1);
+  EXPECT_EQ(data.count(), 2);
+  wave.GetMediaPublisher().Unsubscribe(subscription);
+}
