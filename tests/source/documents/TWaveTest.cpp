@@ -5,9 +5,12 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
+#include "source/montage/MontageDeletion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -506,4 +509,32 @@ TEST_F(WaveTest, AudioChangesReachTheMediaInterface)
   EXPECT_EQ(sizes.count(), 1);
   EXPECT_EQ(data.count(), 2);
   wave.GetMediaPublisher().Unsubscribe(subscription);
+}
+
+TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const markerPath = folder.filePath("take.mrk");
+  QFile marker(markerPath);
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  TFileName const name(folder.filePath("take.wav"));
+  TAudioFile* const file = NewFile(100);
+  {
+    TWave kept(file, name, true, TWaveMementoRef());
+    kept.SetFlags(TWave::kRecordedForMontage);
+  }
+  // Without a montage being deleted the recording stays.
+  EXPECT_TRUE(QFile::exists(markerPath));
+  EXPECT_FALSE(file->IsMarkedForDeletion());
+  g_montageDeletionCount = 1;
+  {
+    TWave discarded(file, name, true, TWaveMementoRef());
+    discarded.SetFlags(TWave::kRecordedForMontage);
+  }
+  g_montageDeletionCount = 0;
+  EXPECT_FALSE(QFile::exists(markerPath));
+  EXPECT_TRUE(file->IsMarkedForDeletion());
+  EXPECT_EQ(file->GetUserCount(), 0);
 }
