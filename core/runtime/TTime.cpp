@@ -39,8 +39,8 @@ tm CalendarFields(int year, int month, int day, int hour, int minute, int second
 {
   tm fields{};
   fields.tm_mday = std::min(std::max(day, 1), 31);
-  fields.tm_mon = std::min(std::max(month - 1, 0), 11);
-  // Compared before subtracting: a year read from a damaged text may be near INT_MIN.
+  // Compared before subtracting: a year or month read from a damaged text may be near INT_MIN.
+  fields.tm_mon = month > 1 ? std::min(month - 1, 11) : 0;
   fields.tm_year = year > 1900 ? year - 1900 : 0;
   fields.tm_hour = hour;
   fields.tm_min = minute;

@@ -3,30 +3,11 @@
 // Categories may be used from any thread; rules and switches change on the main thread only.
 #pragma once
 
+#include "source/documents/AppLogCategories.h"
+
 #include <QByteArray>
 
-class QLoggingCategory;
 class QSettings;
-
-// Each created on first call, with warnings and above enabled until rules say otherwise; registered
-// with the core library at load, in this order.
-QLoggingCategory const& LogAudioStreaming();
-QLoggingCategory const& LogVst();
-QLoggingCategory const& LogPluginScanning();
-QLoggingCategory const& LogPluginUi();
-QLoggingCategory const& LogMidi();
-QLoggingCategory const& LogAudioFileFormat();
-QLoggingCategory const& LogExchange();
-QLoggingCategory const& LogAsioSharing();
-QLoggingCategory const& LogAudioQueue();
-QLoggingCategory const& LogRecording();
-
-// Detailed traces of the audio device and streaming, VST hosting, the plug-in scan and MIDI. Written on
-// the main thread, read anywhere.
-extern bool g_diagAudioStreaming;
-extern bool g_diagVst;
-extern bool g_diagPluginScanning;
-extern bool g_diagMidi;
 
 // The program's built-in rules (without the user's) and Qt's message pattern.
 void ApplyLoggingRules(bool alwaysShowWarnings);

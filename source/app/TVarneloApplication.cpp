@@ -17,6 +17,7 @@
 #include "source/app/SettingsLocations.h"
 #include "source/app/TVarneloTranslator.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileTexts.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/codecs/CodecLibraries.h"
@@ -115,6 +116,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   TAmbrelText::Init();
   FillCommonTexts(m_commonTexts);
   RegisterSampleFormatTexts(m_commonTexts);
+  SetCommonTexts(&m_commonTexts);
+  InstallAudioFileTexts({m_commonTexts.damagedData, m_commonTexts.noData, m_commonTexts.wrongAiffFormat});
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);
@@ -156,6 +159,7 @@ TVarneloApplication::~TVarneloApplication()
   {
     TScopedLoggingInfo const scope(LogQuitting(), "~TVarneloApplication");
   }
+  SetCommonTexts(nullptr);
   // The actions have the application as their Qt parent, which deletes them.
   m_applicationActions.clear();
   // Normally gone with PreDtorDeinit; not when a start-up ended early.
@@ -292,7 +296,6 @@ void TVarneloApplication::PreDtorDeinit()
 
   ReleaseActionInformer();
   g_appDeinitialized = true;
-  SetAudioFileHostGone(true);
 
   EndPlaybackCommandThread();
   CleanupVstDlls();

@@ -7,8 +7,8 @@
 #include "platform/ambrel/TMenuReference.h"
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/app/TApplicationPixmaps.h"
-#include "source/app/TCommonTexts.h"
 #include "source/app/TSequencerExchange.h"
+#include "source/documents/TCommonTexts.h"
 #include "source/vst/Vst2Dispatch.h"
 
 #include <QByteArray>

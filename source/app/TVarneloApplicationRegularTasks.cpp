@@ -13,7 +13,7 @@
 #include "source/app/AlarmAfterTask.h"
 #include "source/app/AppLogging.h"
 #include "source/app/ApplicationRemoteParameters.h"
-#include "source/app/MainThreadMessages.h"
+#include "source/app/MainThreadMessageHandlers.h"
 #include "source/app/TMontageAutoSaveSchedule.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/TAbstractKestroEngine.h"

@@ -135,7 +135,6 @@ int main(int argc, char** argv)
     app.reset();
     id.reset();
     g_appDestroyed = true;
-    SetAudioFileHostGone(true);
   }
 
   SetCoreExternalData(previousExternData);

@@ -1,18 +1,48 @@
 #include "source/audiofile/AudioFileHost.h"
 
-#include <atomic>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace
 {
-std::atomic<bool> s_hostGone{false};
+TAudioFileHost& Host()
+{
+  static TAudioFileHost host;
+  return host;
+}
 } // namespace
 
-void SetAudioFileHostGone(bool gone)
+void InstallAudioFileHost(TAudioFileHost const& host)
 {
-  s_hostGone.store(gone, std::memory_order_release);
+  Host() = host;
 }
 
-bool IsAudioFileHostGone()
+TAudioFileHost const& GetAudioFileHost()
 {
-  return s_hostGone.load(std::memory_order_acquire);
+  return Host();
+}
+
+bool IsAudioFileLayerQuitting()
+{
+  if (Host().isQuitting)
+    return Host().isQuitting();
+  // Without the application's flags: the Qt application object is going away.
+  return QCoreApplication::closingDown();
+}
+
+void PostAudioFileDeletionRequest()
+{
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application && Host().deletionEventType > 0)
+    QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(Host().deletionEventType)));
+}
+
+QString AudioFileText(char const* source)
+{
+  QString text = QCoreApplication::translate("QFile", source);
+  QString name = QCoreApplication::applicationName();
+  if (name.isEmpty())
+    name = QStringLiteral("varnelo");
+  text.replace(QLatin1String("$APP_NAME$"), name);
+  return text;
 }

@@ -1,15 +1,26 @@
 #include "source/audiofile/TAudioFile.h"
 
 #include "core/files/TFile.h"
-#include "core/runtime/TCriticalSection.h"
+#include "core/files/TMultiFileBuffer.h"
+#include "core/runtime/TEventPublisher.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/TMemoryStream.h"
 #include "core/runtime/TThread.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/IxmlHelpers.h"
+#include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/PlaybackLock.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/audiofile/SampleConversion.h"
+#include "source/documents/PeakProgressNotice.h"
+#include "source/transport/PlaybackFileClosing.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QList>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -19,28 +30,98 @@ QList<TAudioFile*>& AudioFileList()
   return list;
 }
 
-void PostDeletionRequest()
+std::atomic<bool> s_deletionPending{false};
+
+[[noreturn]] void ThrowOpenFailure(TFileName const& name, bool withMessage)
 {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application)
-    QCoreApplication::postEvent(application, new QEvent(static_cast<QEvent::Type>(EvAudioFileToDelete())));
+  if (!withMessage)
+    throw TException();
+  QString const text =
+      AudioFileText("The file cannot be opened. The format is unknown or $APP_NAME$ could not "
+                    "find a suitable decoder on your system.\n(%1)")
+          .arg(name.qString());
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
+int32_t BytesPerFrame(TSamplePattern const& pattern)
+{
+  int32_t const sample = WaveBytesPerSample(pattern.m_formatFlags);
+  return pattern.m_interleaved ? sample * pattern.m_channelCount : sample;
+}
+
+bool IsHeaderlessExtension(QString const& extension)
+{
+  for (char const* known : {"raw", "pcm", "$$$", "bin"})
+    if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
 }
 } // namespace
 
-TAudioFile::TAudioFile(TFile* file) : m_file(file)
+// ---- construction ----
+
+TAudioFile::TAudioFile(TSamplePattern const* pattern)
 {
-  TScopedCriticalSection const lock(GetListMutex());
-  AudioFileList().append(this);
+  if (pattern)
+    static_cast<TSamplePattern&>(*this) = *pattern;
+  Reset();
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TFileName const& name, bool withMessage)
+{
+  Reset();
+  Open(name, withMessage);
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern)
+{
+  static_cast<TSamplePattern&>(*this) = pattern;
+  Reset();
+  SetOwner(owner);
+  SetFileTypeAndKind(fileType, kind);
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TMemoryFile* memory, TSamplePattern const& pattern)
+{
+  static_cast<TSamplePattern&>(*this) = pattern;
+  Reset();
+  m_interleaved = true;
+  m_memory = memory;
+  int32_t const frame = BytesPerFrame(*this);
+  m_length = memory && frame > 0 ? memory->GetFileSize() / frame : 0;
+  AddToOpenList();
+}
+
+TAudioFile::TAudioFile(TFile* file, TSamplePattern const& pattern, int64_t dataOffset, frame_t length)
+{
+  static_cast<TSamplePattern&>(*this) = pattern;
+  Reset();
+  m_file = file;
+  m_dataOffset = dataOffset;
+  m_length = length;
+  AddToOpenList();
 }
 
 TAudioFile::~TAudioFile()
 {
-  if (!IsAudioFileHostGone())
+  delete m_memory;
+  m_memory = nullptr;
+  // While quitting the list and the files belong to nobody any more: memory only.
+  if (IsAudioFileLayerQuitting())
   {
-    TScopedCriticalSection const lock(GetListMutex());
-    AudioFileList().removeOne(this);
+    delete m_file;
+    return;
   }
+  if (m_file)
+    NotifyFileClosing(m_file);
+  RemoveFromOpenList();
+  if (m_file && m_temporary)
+    m_file->SetDeleteOnClose();
   delete m_file;
+  m_file = nullptr;
 }
 
 void TAudioFile::DeleteSelf()
@@ -48,21 +129,566 @@ void TAudioFile::DeleteSelf()
   delete this;
 }
 
-void TAudioFile::AddUser()
+void TAudioFile::Reset()
 {
-  m_userCount.fetch_add(1, std::memory_order_acq_rel);
+  m_fileSize = 0;
+  m_fileDate = QDateTime();
+  m_condemned.store(false, std::memory_order_release);
+  m_sampler.reset();
+  m_sampleCount = 0;
+  m_length = 0;
+  m_formatRecord.clear();
+  m_temporary = false;
+  m_decodedCopy = false;
+  m_dataOffset = 0;
+  m_factPosition = 0;
+  m_dataSizePosition = -1;
+  m_rf64 = false;
+  m_projectAsset = 255;
 }
 
-void TAudioFile::Release()
+// ---- opening ----
+
+int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless, TFioPlugin const** module)
 {
-  int const left = m_userCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left <= 0 && IsMarkedForDeletion())
-    PostDeletionRequest();
+  if (module)
+    *module = nullptr;
+  try
+  {
+    QString const extension = QFileInfo(name.qString()).suffix();
+    TFile file(name, TFile::kReadOnly);
+    int64_t const size = file.GetSize();
+    if (size >= 28)
+    {
+      int const headSize = extension.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0 ? 65536 : 32768;
+      QByteArray head(headSize, '\0');
+      int got = -1;
+      file.ReadData(head.data(), int(std::min<int64_t>(size, headSize)), ENoException, &got);
+      got = std::max(got, 0);
+      if (got >= 12)
+      {
+        if (head.startsWith("RIFF"))
+          return head.mid(8, 4) == "AVI " ? EFileTypeAvi : EFileTypeWave;
+        if (head.startsWith("RF64"))
+          return EFileTypeWave;
+        if (head.startsWith("FORM") && (head.mid(8, 4) == "AIFF" || head.mid(8, 4) == "AIFC"))
+          return EFileTypeAiff;
+      }
+      QByteArray const extension8 = extension.toLatin1();
+      QByteArray const nameUtf8 = name.qString().toUtf8();
+      for (TFioPlugin const* candidate : GetFioPlugins())
+      {
+        if (!candidate->CanRead() || !candidate->Probe)
+          continue;
+        void* handle = candidate->ProbesByName() ? static_cast<void*>(const_cast<char*>(nameUtf8.constData()))
+                                                 : static_cast<void*>(&file);
+        if (candidate->Probe(handle, head.constData(), uint32_t(got), extension8.constData()))
+        {
+          if (module)
+            *module = candidate;
+          return candidate->formatId;
+        }
+      }
+    }
+    if (headerless)
+      return (headerless->m_formatFlags & EFormatLittleEndian) ? EFileTypeRawLittle : EFileTypeRawBig;
+    return IsHeaderlessExtension(extension) ? EFileTypeRawLittle : EFileTypeNone;
+  }
+  catch (...)
+  {
+    return EFileTypeNone;
+  }
 }
 
-void TAudioFile::MarkForDeletion()
+void TAudioFile::SetFileTypeAndKind(int fileType, int kind, TFioPlugin const* module)
 {
-  m_markedForDeletion.store(true, std::memory_order_release);
+  QByteArray const block = m_type.properties.metaData;
+  m_type = module ? TAudioFileType(fileType, module) : TAudioFileType(fileType, kind);
+  m_type.kind = kind;
+  m_type.properties.metaData = block;
+}
+
+void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern const* headerless,
+                      bool strictSizes, bool* failed)
+{
+  if (failed)
+    *failed = false;
+  TFioPlugin const* module = nullptr;
+  int const type = ClassifyAudioFile(name, headerless, &module);
+  try
+  {
+    if (type == EFileTypeRawLittle || type == EFileTypeRawBig)
+    {
+      if (!headerless)
+        ThrowOpenFailure(name, withMessage);
+      static_cast<TSamplePattern&>(*this) = *headerless;
+      SetFileTypeAndKind(EFileTypeNone, EFileTypeNone);
+      m_dataOffset = 0;
+      int32_t const frame = BytesPerFrame(*this);
+      int64_t const size = TFile::GetSize(name, ECanThrow);
+      m_length = frame > 0 ? size / frame : 0;
+      m_type.SetPropertiesFromFile(*this, !(m_formatFlags & EFormatLittleEndian));
+    }
+    else if (type == EFileTypeAiff)
+    {
+      ReadAiffFile(*this, name);
+      SetFileTypeAndKind(EFileTypeAiff, EFileTypeAiff);
+      m_type.SetPropertiesFromFile(*this, true);
+    }
+    else if (type == EFileTypeWave)
+    {
+      ReadHeader(name, strictSizes);
+      m_type.SetPropertiesFromFile(*this, false);
+    }
+    else if (module && type != EFileTypeAvi)
+      OpenWithModule(name, module, withMessage);
+    else
+      ThrowOpenFailure(name, withMessage);
+  }
+  catch (...)
+  {
+    if (failed)
+      *failed = true;
+    throw;
+  }
+}
+
+void TAudioFile::OpenWithModule(TFileName const& name, TFioPlugin const* module, bool withMessage)
+{
+  SetFileTypeAndKind(module->formatId, module->formatId, module);
+  TFIO_SourceRange const range;
+  int32_t result = -1;
+  if (!module->GetProperties)
+    ThrowOpenFailure(name, withMessage);
+  if (module->OpensByName() && module->formatId != EFileTypeMpeg3)
+  {
+    QByteArray const utf8 = name.qString().toUtf8();
+    result = module->GetProperties(const_cast<char*>(utf8.constData()), &m_type.properties, &range);
+  }
+  else
+  {
+    TFile file(name, TFile::kReadOnly);
+    result = module->GetProperties(&file, &m_type.properties, &range);
+  }
+  if (result != 0)
+    ThrowOpenFailure(name, withMessage);
+  TFIO_FileProperties const& properties = m_type.properties;
+  bool const bigEndian = (properties.flags & TFIO_FileProperties::EBigEndian) != 0;
+  SetBitFormatFromBits(properties.resolution ? properties.resolution : 16,
+                       bigEndian ? EFormatBigEndian : EFormatLittleEndian);
+  SetNumChannels(std::max(properties.channels, 1), -1, 0);
+  SetSampleRate(properties.sampleRate);
+  m_length = properties.frameCount ? properties.frameCount : properties.dataLength;
+  m_dataOffset = properties.dataOffset;
+  if (module->SupportsDirectAccess(properties.resolution))
+  {
+    m_formatFlags = MakeFormatFlags(properties.resolution, bigEndian,
+                                    (properties.flags & TFIO_FileProperties::EUnsigned8Bit) != 0);
+    NormalizeBitFormat();
+  }
+}
+
+void TAudioFile::ReadHeader(TFileName const& name, bool strictSizes)
+{
+  TWaveReadOptions options;
+  options.strictSizes = strictSizes;
+  options.wantFormatRecord = true;
+  TWaveReadInfo info;
+  info.pattern = *this;
+  ReadWaveInfo(name, options, info);
+  static_cast<TSamplePattern&>(*this) = info.pattern;
+  m_interleaved = true;
+  int kind = info.kind;
+  if (m_formatFlags == EFormatALaw8)
+    kind = EFileTypeALaw;
+  else if (m_formatFlags == EFormatMuLaw8)
+    kind = EFileTypeMuLaw;
+  SetFileTypeAndKind(info.fileType, kind);
+  m_rf64 = info.rf64;
+  m_dataOffset = info.dataOffset;
+  m_dataSizePosition = info.dataSizePosition;
+  m_length = info.length;
+  m_sampleCount = info.sampleCount;
+  m_formatRecord = info.formatRecord;
+  m_chunks.DeleteAll();
+  m_chunks.TakeAllFrom(info.chunks);
+  m_chunks.m_fileType = 3;
+  m_sampler = info.sampler;
+  SetMetaDataBlock(info.metaDataBlock);
+}
+
+void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
+                  bool metaDataOnly, int64_t* id3Position)
+{
+  TWaveReadOptions options;
+  options.checkFormat = checkFormat;
+  options.strictSizes = strictSizes;
+  options.metaDataOnly = metaDataOnly;
+  options.wantFormatRecord = true;
+  options.wantId3Position = id3Position != nullptr;
+  TWaveReadInfo info;
+  info.pattern = file;
+  info.dataOffset = file.GetDataOffset();
+  info.length = file.GetLength();
+  ReadWaveInfo(name, options, info);
+  if (id3Position)
+    *id3Position = info.id3Position;
+  if (!metaDataOnly)
+  {
+    static_cast<TSamplePattern&>(file) = info.pattern;
+    file.SetFileTypeAndKind(info.fileType, info.kind);
+    file.SetDataOffset(info.dataOffset);
+    file.SetLength(info.length);
+  }
+  file.GetChunkList().DeleteAll();
+  file.GetChunkList().TakeAllFrom(info.chunks);
+  file.GetChunkList().m_fileType = 3;
+  file.SetSamplerSettings(info.sampler);
+  file.SetMetaDataBlock(info.metaDataBlock);
+}
+
+QByteArray IxmlChunkOf(TAudioFileType const& type)
+{
+  if (type.type != EFileTypeWave && type.type != EFileTypeIxmlPcm)
+    return {};
+  return FindMetaDataChunk(type.properties.metaData, "iXML");
+}
+
+TFioPlugin const* FindMpegModule(QByteArray const& waveFormat)
+{
+  if (waveFormat.size() < 16 || IsSupportedWaveFormat(waveFormat))
+    return nullptr;
+  uint16_t const tag = Riff::ReadU16(waveFormat.constData());
+  QByteArray key;
+  if (tag == 0x55)
+    key = "mp3";
+  else if (tag == 0x50 && waveFormat.size() >= 20)
+  {
+    uint16_t const layer = Riff::ReadU16(waveFormat.constData() + 18);
+    key = layer == 1 || layer == 2 ? "mp2" : layer == 4 ? "mp3" : "";
+  }
+  if (key.isEmpty())
+    return nullptr;
+  for (TFioPlugin const* module : GetFioPlugins())
+    if (module->key == key)
+      return module;
+  return nullptr;
+}
+
+void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray const& waveFormat)
+{
+  TFioPlugin const* module = FindMpegModule(waveFormat);
+  if (!module)
+    return;
+  type.kind = module->formatId;
+  type.defaultExtension = module->key;
+  type.module = module;
+  type.properties.module = module;
+  type.properties.metaData.clear();
+  type.properties.extraData.clear();
+  if (!module->GetProperties)
+    return;
+  try
+  {
+    TFIO_SourceRange const range;
+    if (module->OpensByName())
+    {
+      QByteArray const utf8 = name.qString().toUtf8();
+      module->GetProperties(const_cast<char*>(utf8.constData()), &type.properties, &range);
+    }
+    else
+    {
+      TFile file(name, TFile::kReadOnly);
+      module->GetProperties(&file, &type.properties, &range);
+    }
+  }
+  catch (...)
+  {
+  }
+}
+
+void TAudioFile::OpenDiskFile(TFileName const& name, int flags, bool keepSize)
+{
+  delete m_file;
+  m_file = nullptr;
+  try
+  {
+    m_file = new TFile(name, flags ? flags : TFile::kReadOnly);
+    if (!keepSize)
+      RefreshSizeAndDate();
+  }
+  catch (...)
+  {
+    delete m_file;
+    m_file = nullptr;
+    throw;
+  }
+}
+
+void TAudioFile::Close(bool deleteFiles)
+{
+  if (m_file)
+  {
+    NotifyFileClosing(m_file);
+    if (deleteFiles || m_temporary)
+      m_file->SetDeleteOnClose();
+    delete m_file;
+    m_file = nullptr;
+  }
+}
+
+bool TAudioFile::IsProjectAsset()
+{
+  if (m_projectAsset == 255)
+  {
+    QByteArray const ixml = IxmlChunkOf(m_type);
+    m_projectAsset =
+        ixml.contains("<TOLVARINE>") && !GetIxmlProjectPath(ReadIxmlVendorValues(ixml)).isEmpty();
+  }
+  return m_projectAsset == 1;
+}
+
+TFileName TAudioFile::GetFileName() const
+{
+  return m_file ? m_file->GetName() : TFileName();
+}
+
+TFileName const* TAudioFile::GetFileNamePointer() const
+{
+  return m_file ? &m_file->GetName() : nullptr;
+}
+
+int64_t TAudioFile::GetFileSize()
+{
+  if (m_fileSize == 0)
+    RefreshSizeAndDate();
+  return m_fileSize;
+}
+
+QDateTime TAudioFile::GetFileDate()
+{
+  if (m_fileSize == 0)
+    RefreshSizeAndDate();
+  return m_fileDate;
+}
+
+void TAudioFile::RefreshSizeAndDate()
+{
+  if (!m_file || !m_file->IsOpen())
+    return;
+  m_fileSize = m_file->GetSize();
+  int64_t const frame = BytesPerFrame(*this);
+  if (frame > 0 && m_dataOffset + m_length * frame > m_fileSize)
+    m_length = std::max<int64_t>(0, (m_fileSize - m_dataOffset) / frame);
+  QDateTime modified;
+  if (m_file->GetDateTime(nullptr, nullptr, &modified))
+    m_fileDate = modified;
+}
+
+frame_t TAudioFile::GetDecodedLength() const
+{
+  if (m_type.type == EFileTypeWave && m_formatRecord.size() >= 12 &&
+      Riff::ReadU16(m_formatRecord.constData()) == 0x55)
+  {
+    uint32_t const average = Riff::ReadU32(m_formatRecord.constData() + 8);
+    return average ? frame_t(int64_t(m_sampleRate) * m_length / average) : m_length;
+  }
+  return m_type.properties.decodedFrames ? m_type.properties.decodedFrames : m_length;
+}
+
+// ---- read windows ----
+
+void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool backward,
+                                 frame_t framesExpected)
+{
+  TScopedCriticalSection const lock(m_mutex);
+  if (!it.buffer || !it.segment)
+    return;
+  int const size = sampleSize ? sampleSize : WaveBytesPerSample(m_formatFlags);
+  int64_t const f = int64_t(size) * m_channelCount;
+  if (f <= 0)
+    return;
+  frame_t const first = it.firstFileFrame;
+  int64_t const start = first * f + m_dataOffset;
+  int64_t const bytes = std::max<int64_t>(0, m_length - first) * f;
+  if (m_memory)
+    TMemoryBufferedFile::Register(*it.buffer, it.bufferSlot, *m_memory, start, bytes, m_channelCount, size,
+                                  int(std::max<int64_t>(bytes, 1)), it.registrationFlag);
+  else if (m_file)
+  {
+    int64_t w = std::min<int64_t>(it.readOptions.windowSize, 0x80000);
+    if (framesExpected > 0 && (it.readOptions.flags & 1) && framesExpected * f < w)
+      w = (framesExpected * f + 4095) / 4096 * 4096;
+    TClassicBufferedFile::Register(*it.buffer, it.bufferSlot, *m_file, start, bytes, m_channelCount, size,
+                                   int(std::max<int64_t>(w, 4096)), it.registrationFlag);
+  }
+  else
+    return;
+
+  TAudioFileSegment const& segment = *it.segment;
+  frame_t const g = it.windowStart + segment.sourceStart + it.offset - segment.start;
+  auto const* address =
+      static_cast<char const*>(it.buffer->GetVirtualPointer(g * f + m_dataOffset, it.bufferSlot, !backward));
+  if (!address)
+    return;
+  TChannelBufferInfo const& window = it.buffer->GetChannelBufferInfo(it.bufferSlot);
+  frame_t const lastHeld =
+      std::min<frame_t>(segment.length - 1, g + (window.end - address) / f - segment.sourceStart - 1) +
+      segment.start;
+  frame_t const newEnd = std::min(lastHeld, it.windowEnd);
+  frame_t const firstHeld = g - (address - window.start) / f - segment.sourceStart;
+  frame_t const firstAsPosition = firstHeld < 0 ? segment.start : segment.start + firstHeld;
+  frame_t const newStart = std::max(firstAsPosition, it.windowStart);
+  frame_t const absolute = it.windowStart + it.offset;
+  it.windowStart = newStart;
+  it.windowEnd = newEnd;
+  it.windowSpan = newEnd - newStart;
+  it.offset = absolute - newStart;
+  char const* frame = address - (g - (newStart + segment.sourceStart - segment.start)) * f;
+  it.framePointer = frame;
+  // Any layout: the channel's sample sits channel x sample size into the frame.
+  it.samplePointer = frame + int64_t(segment.channel) * size;
+  it.formatFlags = m_formatFlags;
+  it.sourceChannels = m_channelCount;
+}
+
+// ---- factories ----
+
+TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern)
+{
+  return new TAudioFile(owner, fileType, kind, pattern);
+}
+
+namespace
+{
+// Up to this many bytes of samples stay in memory.
+constexpr int64_t kMemoryFileLimit = 4000;
+
+TFile* NewTemporaryDiskFile(int64_t size)
+{
+  TFileName const folder(QDir::tempPath());
+  auto* file = new TFile(folder, TFile::kTempName | TFile::kDeleteOnClose | TFile::kReadWrite |
+                                     TFile::kCreate | TFile::kOwnMutex);
+  try
+  {
+    file->SetSize(size);
+  }
+  catch (...)
+  {
+    file->SetDeleteOnClose();
+    delete file;
+    throw;
+  }
+  return file;
+}
+} // namespace
+
+TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, int64_t size)
+{
+  TSamplePattern interleaved = pattern;
+  interleaved.m_interleaved = true;
+  int32_t const frame = BytesPerFrame(interleaved);
+  TAudioFile* file = nullptr;
+  if (size > kMemoryFileLimit)
+  {
+    TFile* disk = NewTemporaryDiskFile(size);
+    file = new TAudioFile(disk, interleaved, 0, frame > 0 ? size / frame : 0);
+  }
+  else
+    file = new TAudioFile(new TMemoryFile(int(size)), interleaved);
+  file->SetOwner(owner);
+  file->SetFileTypeAndKind(EFileTypeRawLittle, EFileTypeRawLittle);
+  file->SetTemporary(true);
+  return file;
+}
+
+TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern)
+{
+  if (pattern.m_formatFlags != EFormatFloat32 || block.channels != pattern.m_channelCount ||
+      block.channels < 1 || block.frames < 0 || !block.buffers)
+    return nullptr;
+  TAudioFile* file = NewTemporaryAudioFile(nullptr, pattern, int64_t(block.frames) * 4 * block.channels);
+  char* target = nullptr;
+  if (TMemoryFile* memory = file->GetMemoryFile())
+    target = memory->GetData();
+  std::vector<char> staging;
+  if (!target)
+  {
+    staging.resize(size_t(block.frames) * 4 * size_t(block.channels));
+    target = staging.data();
+  }
+  ConvertSamplesFromFloat(block.buffers, -1, 0, block.channels, block.frames, target, 0, EFormatFloat32);
+  if (!staging.empty())
+  {
+    TFile* disk = file->GetFile();
+    disk->Seek(0, TFile::ESeekBegin, ECanThrow);
+    disk->Write(staging.data(), unsigned(staging.size()));
+  }
+  return file;
+}
+
+// ---- sharing and lifetime ----
+
+bool TAudioFile::DetachFromOwner()
+{
+  SetOwner(nullptr);
+  if (GetUseCount() <= 0)
+  {
+    Condemn();
+    return false;
+  }
+  return true;
+}
+
+void TAudioFile::AddUse()
+{
+  m_useCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool TAudioFile::ReleaseUse(bool deleteWhenUnused)
+{
+  int const left = m_useCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left > 0)
+    return true;
+  if (deleteWhenUnused && !GetOwner())
+  {
+    Condemn();
+    return false;
+  }
+  return true;
+}
+
+void TAudioFile::Condemn()
+{
+  m_condemned.store(true, std::memory_order_release);
+  s_deletionPending.store(true, std::memory_order_release);
+  PostAudioFileDeletionRequest();
+}
+
+void TAudioFile::AddToOpenList()
+{
+  TScopedCriticalSection const lock(GetListMutex());
+  if (m_listed)
+    return;
+  AudioFileList().append(this);
+  m_listed = true;
+  GetListPublisher().SendNotification(0);
+}
+
+void TAudioFile::RemoveFromOpenList()
+{
+  if (!m_listed || IsAudioFileLayerQuitting())
+    return;
+  TScopedCriticalSection const lock(GetListMutex());
+  AudioFileList().removeOne(this);
+  m_listed = false;
+  GetListPublisher().SendNotification(0);
+}
+
+TEventPublisher& TAudioFile::GetListPublisher()
+{
+  static TEventPublisher publisher(QByteArrayLiteral("AudioFile"), 0, true);
+  return publisher;
 }
 
 TCriticalSection& TAudioFile::GetListMutex()
@@ -77,26 +703,112 @@ bool TAudioFile::IsListed(TAudioFile const* file)
   return AudioFileList().contains(const_cast<TAudioFile*>(file));
 }
 
-void DeleteAudioFilesMarkedForDeletion()
+QList<TAudioFile*> TAudioFile::GetOpenList()
+{
+  TScopedCriticalSection const lock(GetListMutex());
+  return AudioFileList();
+}
+
+TAudioFile* FindOpenAudioFile(TFileName const& name)
+{
+  // Names are compared outside the lock; only objects still listed may be returned. Objects are
+  // deleted on the main thread only, which is where lookups run.
+  for (TAudioFile* file : TAudioFile::GetOpenList())
+  {
+    TFileName const* fileName = file->GetFileNamePointer();
+    if (fileName && fileName->IsEqual(name, 0) && TAudioFile::IsListed(file))
+      return file;
+  }
+  return nullptr;
+}
+
+TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bool forceNew,
+                               TSamplePattern const* headerless)
+{
+  DeleteCondemnedAudioFiles();
+  if (isNew)
+    *isNew = false;
+  if (!forceNew)
+    if (TAudioFile* shared = FindOpenAudioFile(name))
+      return shared;
+  auto* file = new TAudioFile();
+  try
+  {
+    file->Open(name, warn, headerless);
+    file->OpenDiskFile(name, TFile::kReadOnly);
+  }
+  catch (TException const& exception)
+  {
+    delete file;
+    if (warn && exception.HasMessage())
+      TExceptionThrower(true).SetAndThrow(exception);
+    return nullptr;
+  }
+  if (isNew)
+    *isNew = true;
+  return file;
+}
+
+void DeleteCondemnedAudioFiles()
 {
   if (!IsMainThread())
   {
-    PostDeletionRequest();
+    PostAudioFileDeletionRequest();
     return;
   }
+  if (!s_deletionPending.exchange(false, std::memory_order_acq_rel))
+    return;
   TScopedPlaybackLock const playbackLock;
-  // The list lock is recursive: each destructor takes it again to leave the list.
   TScopedCriticalSection const lock(TAudioFile::GetListMutex());
-  QList<TAudioFile*> const files = AudioFileList();
-  for (TAudioFile* file : files)
-    if (file->IsMarkedForDeletion() && file->GetUserCount() <= 0)
-      file->DeleteSelf();
+  for (TAudioFile* file : QList<TAudioFile*>(AudioFileList()))
+  {
+    if (!file->IsCondemned())
+      continue;
+    // Taken up again since it was condemned: the last release condemns it anew.
+    if (file->GetUseCount() > 0 || file->GetOwner())
+      continue;
+    file->DeleteSelf();
+  }
+}
+
+void NotifyDocumentsOfPeakProgress(TAudioFile* file, bool updateViews, int value, double fraction)
+{
+  if (TPeakProgressHandler handler = GetPeakProgressHandler())
+    handler(file, updateViews, value, fraction);
+}
+
+void DeleteAudioFilesMarkedForDeletion()
+{
+  DeleteCondemnedAudioFiles();
 }
 
 void ReleaseAudioFileObject(TAudioFile* file)
 {
-  if (!file)
-    return;
-  TScopedPlaybackLock const playbackLock;
-  file->DeleteSelf();
+  if (file)
+    file->DetachFromOwner();
+}
+
+// ---- segments ----
+
+TAudioFileSegment::TAudioFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length, int channel_)
+    : TAbstractAudioFileSegment(file, sourceStart, length), channel(channel_), m_file(file)
+{
+  if (m_file)
+    m_file->AddUse();
+}
+
+TAudioFileSegment::TAudioFileSegment(TAudioFileSegment const& other)
+    : TAbstractAudioFileSegment(other.source, other.sourceStart, other.length), channel(other.channel),
+      m_file(other.m_file)
+{
+  start = other.start;
+  end = other.end;
+  if (m_file)
+    m_file->AddUse();
+}
+
+TAudioFileSegment::~TAudioFileSegment()
+{
+  if (m_file)
+    m_file->ReleaseUse(true);
 }

@@ -1,61 +1,215 @@
-// TAudioFile: one audio file on disk, as the documents share it: its sample format, its open file and
-// the count of documents that use it. Every object sits in one process-wide list until it is deleted;
-// objects marked for deletion are deleted on the main thread once no document uses them. Opening,
-// reading and writing files are not here yet: an object holds what its creator gives it.
+// TAudioFile: one audio file on disk (or, for short temporary audio, in memory) as the rest of the
+// system sees it: its sample format, where its frames start and how many there are, its meta-data
+// chunks and sampler settings, its open file, and its type and kind. Documents own it, segments and
+// other holders count their uses; the last one only condemns it, and the main thread deletes it
+// later, so a reader on another thread always finishes with a live object. Every object sits in one
+// process-wide list of open audio files, guarded by its own recursive mutex.
 #pragma once
 
+#include "core/files/TFileName.h"
+#include "core/runtime/TCriticalSection.h"
+#include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/RiffChunk.h"
+#include "source/audiofile/TSamplerSettings.h"
+#include "source/audiofile/WaveFile.h"
 #include "source/documents/FrameTypes.h"
 #include "source/documents/TSamplePattern.h"
+#include "source/documents/TVirtualFileIterator.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
 
 #include <atomic>
 
-class TCriticalSection;
+class TEventPublisher;
 class TFile;
+class TMemoryFile;
+class TWave;
 
-class TAudioFile : public TSamplePattern
+class TAudioFile : public TSamplePattern, public IPhysicalAudioFile
 {
 public:
-  // The file (may be null) becomes the object's; it is deleted with it.
-  explicit TAudioFile(TFile* file = nullptr);
+  // No file; the pattern is copied when given.
+  explicit TAudioFile(TSamplePattern const* pattern = nullptr);
+  // Opens the file by name (classification and header); throws TException.
+  TAudioFile(TFileName const& name, bool withMessage);
+  TAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern);
+  // Takes the memory file over; interleaved, data offset 0, length from its size.
+  TAudioFile(TMemoryFile* memory, TSamplePattern const& pattern);
+  // Takes an open disk file over (deleted with the object); for headerless data of a known layout.
+  TAudioFile(TFile* file, TSamplePattern const& pattern, int64_t dataOffset, frame_t length);
   TAudioFile(TAudioFile const&) = delete;
   TAudioFile& operator=(TAudioFile const&) = delete;
-  // Leaves the list, unless the application is already de-initialised or destroyed (the list then
-  // belongs to nobody any more).
+  // Leaves the list and closes the files, unless the process is quitting (then memory only).
   virtual ~TAudioFile();
 
   virtual void DeleteSelf();
 
+  // Recognises the file and reads its header into the object; does not open the disk file.
+  void Open(TFileName const& name, bool withMessage, TSamplePattern const* headerless = nullptr,
+            bool strictSizes = false, bool* failed = nullptr);
+  // Opens the disk file for reading (or with the flags given) and refreshes size and date.
+  void OpenDiskFile(TFileName const& name, int flags, bool keepSize = false);
+  void Close(bool deleteFiles = false);
+  void Reset();
+
+  // IPhysicalAudioFile
+  void PrepareIterator(TVirtualFileIterator& iterator, int sampleSize, bool backward,
+                       frame_t framesExpected) override;
+  frame_t GetLength() const override { return m_length; }
+  TFileName GetFileName() const override;
+  TFileName const* GetFileNamePointer() const;
+
+  void SetLength(frame_t frames) { m_length = frames; }
+  int64_t GetDataOffset() const { return m_dataOffset; }
+  void SetDataOffset(int64_t offset) { m_dataOffset = offset; }
+  int64_t GetDataSizePosition() const { return m_dataSizePosition; }
+  int64_t GetSampleCount() const { return m_sampleCount; }
+  void SetSampleCount(int64_t count)
+  {
+    m_sampleCount = count;
+    m_length = count;
+  }
+  int64_t GetFileSize();
+  QDateTime GetFileDate();
+  void RefreshSizeAndDate();
+  frame_t GetDecodedLength() const;
+  bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
+  bool OwnsFileObject(TFile const* file) const { return file && file == m_file; }
   TFile* GetFile() const { return m_file; }
+  TMemoryFile* GetMemoryFile() const { return m_memory; }
 
-  frame_t GetNumFrames() const { return m_numFrames; }
-  void SetNumFrames(frame_t frames) { m_numFrames = frames; }
+  int GetFileType() const { return m_type.type; }
+  int GetKind() const { return m_type.kind; }
+  // A fresh type record of that type and kind (or module); the meta-data block is kept.
+  void SetFileTypeAndKind(int fileType, int kind, TFioPlugin const* module = nullptr);
+  TAudioFileType& GetTypeRecord() { return m_type; }
+  TAudioFileType const& GetTypeRecord() const { return m_type; }
+  QByteArray const& GetWaveFormatRecord() const { return m_formatRecord; }
+  QByteArray const& GetMetaDataBlock() const { return m_type.properties.metaData; }
+  void SetMetaDataBlock(QByteArray const& block) { m_type.properties.metaData = block; }
+  TMetaDataChunkList& GetChunkList() { return m_chunks; }
+  TSamplerSettingsRef GetSamplerSettings() const { return m_sampler; }
+  void SetSamplerSettings(TSamplerSettingsRef settings) { m_sampler = std::move(settings); }
+  bool IsRf64() const { return m_rf64; }
+  // A Wave file whose iXML names a project of the partner sequencer ("QUVProjectPath"); asked once.
+  bool IsProjectAsset();
 
-  // Documents count themselves in and out; any thread.
-  int GetUserCount() const { return m_userCount.load(std::memory_order_acquire); }
-  void AddUser();
-  // When the last user of an object marked for deletion leaves, the main thread is asked to delete it.
-  void Release();
+  bool IsTemporary() const { return m_temporary; }
+  void SetTemporary(bool temporary) { m_temporary = temporary; }
 
-  bool IsMarkedForDeletion() const { return m_markedForDeletion.load(std::memory_order_acquire); }
-  void MarkForDeletion();
+  // Sharing and lifetime; any thread.
+  void SetOwner(TWave* owner) { m_owner.store(owner, std::memory_order_release); }
+  TWave* GetOwner() const { return m_owner.load(std::memory_order_acquire); }
+  // Clears the owner; condemns the object (false) when nothing uses it.
+  bool DetachFromOwner();
+  void AddUse();
+  // At 0 uses with deleteWhenUnused and no owner the object is condemned (false).
+  bool ReleaseUse(bool deleteWhenUnused);
+  int GetUseCount() const { return m_useCount.load(std::memory_order_acquire); }
+  bool IsCondemned() const { return m_condemned.load(std::memory_order_acquire); }
 
-  // Guards the list of audio file objects.
+  // The names the documents used so far.
+  void AddUser() { AddUse(); }
+  void Release() { ReleaseUse(true); }
+  int GetUserCount() const { return GetUseCount(); }
+  void MarkForDeletion() { DetachFromOwner(); }
+  bool IsMarkedForDeletion() const { return IsCondemned(); }
+  frame_t GetNumFrames() const { return GetLength(); }
+  void SetNumFrames(frame_t frames) { SetLength(frames); }
+
+  void AddToOpenList();
+  void RemoveFromOpenList();
+  bool IsListed() const { return m_listed; }
   static TCriticalSection& GetListMutex();
-  // Whether the object is (still) in the list; for tests and diagnostics.
   static bool IsListed(TAudioFile const* file);
+  // Sends one notification (event 0, all values zero) whenever an object enters or leaves the list,
+  // with the list's mutex held.
+  static TEventPublisher& GetListPublisher();
+  // A copy of the list taken under its mutex.
+  static QList<TAudioFile*> GetOpenList();
+
+  TCriticalSection& GetMutex() { return m_mutex; }
 
 private:
+  void Condemn();
+  void ReadHeader(TFileName const& name, bool strictSizes);
+  void OpenWithModule(TFileName const& name, TFioPlugin const* module, bool withMessage);
+
+  TCriticalSection m_mutex;
+  QByteArray m_formatRecord;
+  std::atomic<TWave*> m_owner{nullptr};
+  bool m_listed = false;
+  std::atomic<int> m_useCount{0};
+  bool m_temporary = false;
+  bool m_decodedCopy = false;
   TFile* m_file = nullptr;
-  frame_t m_numFrames = 0;
-  std::atomic<int> m_userCount{0};
-  std::atomic<bool> m_markedForDeletion{false};
+  TMemoryFile* m_memory = nullptr;
+  int64_t m_fileSize = 0;
+  QDateTime m_fileDate;
+  int64_t m_dataSizePosition = -1;
+  int64_t m_factPosition = 0;
+  int64_t m_dataOffset = 0;
+  frame_t m_length = 0;
+  int64_t m_sampleCount = 0;
+  TMetaDataChunkList m_chunks;
+  TSamplerSettingsRef m_sampler;
+  TAudioFileType m_type{EFileTypeWave, EFileTypeWave};
+  bool m_rf64 = false;
+  uint8_t m_projectAsset = 255; // 255: not yet known
+  std::atomic<bool> m_condemned{false};
 };
 
-// On the main thread, under the playback engine's mutex and the list mutex, deletes every audio file
-// object that is marked for deletion and that no document uses; elsewhere it posts EvAudioFileToDelete
-// to the application object, whose handler calls it again.
-void DeleteAudioFilesMarkedForDeletion();
+// Float samples, one buffer per channel.
+struct TFloatSampleBlock
+{
+  int32_t channels = 0;
+  int32_t frames = 0;
+  float const* const* buffers = nullptr;
+};
 
-// Deletes an audio file object under the playback engine's mutex, so that the playback path never
-// sees it half-deleted. Null does nothing.
+// A new object of the owner with that type and kind, listed.
+TAudioFile* NewAudioFile(TWave* owner, int fileType, int kind, TSamplePattern const& pattern);
+// A temporary headerless object of size bytes (type and kind 1): in memory up to 4,000 bytes, else a
+// temporary file that is deleted when closed. Listed.
+TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, int64_t size);
+// A temporary object holding the samples as interleaved 32-bit float (the pattern's channels and
+// rate); null when the pattern is not 32-bit float or the block does not fit it. Listed.
+TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern);
+
+// The file type found: 0 none, 1 or 2 headerless (little or big endian), 3 Wave (also RF64), 4 AIFF,
+// 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
+int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,
+                      TFioPlugin const** module = nullptr);
+// The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
+TAudioFile* FindOpenAudioFile(TFileName const& name);
+// The listed object on that file, or (with forceNew, or when there is none) a new object opened on it
+// for reading; null when it cannot be opened (the user is told when warn is set). Codec modules that
+// decode into a cached copy are not asked yet: files open as they are.
+TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bool forceNew = false,
+                               TSamplePattern const* headerless = nullptr);
+// Reads the Wave header of the file into the object (see ReadWaveInfo).
+void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
+                  bool metaDataOnly, int64_t* id3Position = nullptr);
+// The AIFF reader arrives with its own format; until then such files are not recognised.
+void ReadAiffFile(TAudioFile& file, TFileName const& name);
+// The "iXML" chunk of the meta-data block of a type record of type 3 or 22; else empty.
+QByteArray IxmlChunkOf(TAudioFileType const& type);
+// The module that decodes the MPEG audio a Wave format chunk announces (tag 0x55, or 0x50 by its
+// layer field), or null.
+TFioPlugin const* FindMpegModule(QByteArray const& waveFormat);
+// Points the type record at the module of the MPEG audio inside the Wave file and lets the module
+// fill the properties; nothing without such a module. Failures of the module are swallowed.
+void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray const& waveFormat);
+
+// Tells every open document that uses the file about peak-building progress (through the documents'
+// handler).
+void NotifyDocumentsOfPeakProgress(TAudioFile* file, bool updateViews, int value, double fraction);
+
+// On the main thread, under the playback engine's mutex and the list mutex, deletes every condemned
+// object that nobody took up again; elsewhere it posts the deletion request to the application.
+void DeleteCondemnedAudioFiles();
+void DeleteAudioFilesMarkedForDeletion();
+// Gives the object up: it is condemned when nothing uses it (deletion follows on the main thread).
 void ReleaseAudioFileObject(TAudioFile* file);

@@ -1,21 +1,69 @@
-// TAudioFileNameUnionParser: groups lists of audio file names into single files and the left/right
-// pairs of split mono files. No pair rule exists yet, so no pair is ever found; each name stays a
-// single file. Values, any thread.
+// TAudioFileNameUnionParser: recognises the two mono halves of a stereo recording in a list of file
+// names (Drums_L.wav and Drums_R.wav) and joins each pair into one file-name union, left first. Its
+// rules are the user setting "FileNameUnion": rule 0 names the halves the program writes itself, rules
+// 1, 2, ... recognise pairs, in order. Parsing only reads the rules; the preferences edit a copy and
+// assign it back on the main thread.
 #pragma once
 
 #include "core/files/TFileNameUnion.h"
 
 #include <QList>
+#include <QString>
 
 class TFileNameList;
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
+struct TFileNameUnionRule
+{
+  QString left;          // the left marker
+  QString right;         // the right marker
+  bool advanced = false; // false: the markers end the name; true: the pattern's first capture is the marker
+  QString pattern;       // the core's expression syntax ("/" escapes, "{}" captures)
+
+  // Both markers set and different without regard to case; an advanced rule's pattern compiles.
+  bool IsUsable() const;
+};
 
 class TAudioFileNameUnionParser
 {
 public:
-  // The names, unchanged, as unions: with keepSingles each name that is not part of a pair becomes a
-  // single-file union, in list order; without it only the pairs are returned.
+  // The default rules: 0 {"-L", "-R"}, 1 {"L", "R", advanced, "[/./-/_]{.}$"}.
+  TAudioFileNameUnionParser();
+  TAudioFileNameUnionParser(TAudioFileNameUnionParser const&) = default;
+  TAudioFileNameUnionParser& operator=(TAudioFileNameUnionParser const&) = default;
+  virtual ~TAudioFileNameUnionParser() = default;
+
+  // The pairs found in a copy of the names (the list stays as it is); with keepSingles every name
+  // outside a pair follows as a single-file union, in list order.
   QList<TFileNameUnion> Parse(TFileNameList const& names, bool keepSingles) const;
+  // The one union the names make; an empty union when they make none or several.
+  virtual TFileNameUnion ParseSingleUnion(TFileNameList const& names, bool keepSingles) const;
+
+  // Whether a recognition rule takes the name for that side (0 left, 1 right); key gets the name
+  // without its marker.
+  bool IsSplitMonoFileName(QString const& name, int side, QString* key = nullptr) const;
+  // The marker the program appends to the halves it writes: rule 0's, "-L"/"-R" without rules.
+  QString GetSplitMonoSuffix(int side) const;
+
+  // Under the current group: "Parser" with one "uni" per rule ("L", "R", "adv", "pat").
+  void WriteSettings(TTaggedOutputStream& stream) const;
+  // Without a "Parser" section the rules stay.
+  void RestoreSettings(TTaggedInputStream& stream);
+
+  QList<TFileNameUnionRule> rules;
 };
 
-// The one parser of the process.
+// Whether the name carries the lower-cased marker under the rule; key becomes the name with the
+// marker (and, for an advanced rule, its whole match) cut from the title before the extension.
+bool MatchFileNameSide(TFileNameUnionRule const& rule, QString const& name, QString const& lowerStem,
+                       QString const& lowerMarker, QString& key);
+// The pairs of one rule; their files leave the list. A pair's mode text is its title: the name without
+// the marker (Drums_L.wav and Drums_R.wav give "Drums.wav").
+QList<TFileNameUnion> JoinPairsWithRule(TFileNameUnionRule const& rule, TFileNameList& names);
+// Every recognition rule in turn on the list (joined files leave it), then the singles if wanted.
+QList<TFileNameUnion> ParseFileNameUnions(TAudioFileNameUnionParser const& parser, TFileNameList& names,
+                                          bool keepSingles);
+
+// The one parser of the process; its rules are stored under "FileNameUnion".
 TAudioFileNameUnionParser& GetAudioFileNameUnionParser();

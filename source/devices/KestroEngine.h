@@ -1,16 +1,49 @@
-// The audio device engine on the "Kestro" device library. It is not created yet: there is no engine,
-// no device is ever opened, and the flags below stay false.
+// The free functions and process-wide words of the audio device engine: starting and stopping its
+// thread "Kestro Commands", making sure an audio device is ready, and the flags other parts read.
+// The engine itself is TKestroEngine; other threads reach it through TAbstractKestroEngine.
 #pragma once
+
+#include <QByteArray>
 
 #include <atomic>
 
-// At quit: kills the device engine, unloads the device library and deletes the streaming engine.
-void DeleteKestroEngine();
-// When the application became inactive and the device mode asks for it, releases the audio device.
-void ReleaseAudioDeviceWhenInactive(bool active);
-// Makes sure an audio device is open; false when there is no device engine (always, for now).
-bool EnsureAudioDevice();
+struct TAudioStreamingConfig;
+struct TKestroDevice;
+template<typename T> class TVector;
 
-// Set by the device engine; read and cleared by the application's regular tasks.
-extern std::atomic<bool> g_audioConnectionChanged;
+// Main thread, after the main window restored its layout; nothing in a background process. Starts the
+// thread, waits for its engine and loads the device library.
+void StartKestroEngineThread();
+// Main thread, at quit: unloads the library, deletes the streaming engine and ends the thread.
+void StopKestroEngineThread();
+// Main thread, after an EnsureAudioDevice that just initialised the device: lets pending events
+// (not user input) run for about g_kestroInitLatency ms.
+void MainThreadBreathingAfterKestroInit();
+
+// False without engine (at once in a background process).
+bool EnsureAudioDevice(bool* initJustDone = nullptr);
+bool HasReadyAudioDevice();
+void ApplyAudioStreamingConfig(TAudioStreamingConfig const* config);
+void GetKestroDevices(TVector<TKestroDevice>* devices, QByteArray* defaultId);
+bool IsAudioDeviceEnsured();
+
+// Set to 1 whenever a device configuration was applied; the application's regular tasks clear it and
+// tell the program (SignalAudioStreamingConfig).
+extern std::atomic<int> g_streamingConfigApplied;
+// Set by every successful application of a configuration; read by playback and recording.
+extern std::atomic<bool> g_audioDeviceConfigured;
+extern std::atomic<bool> g_audioDeviceEnsured;
+extern std::atomic<bool> g_devicesEnumerated;
+// Milliseconds the main thread may breathe after the library was initialised (setting
+// "KestroInitLatency").
+extern int g_kestroInitLatency;
+
+// The names the application's regular tasks and quit still use for the above.
+extern std::atomic<int>& g_audioConnectionChanged;
+// Set when the device asks for a reset; the application's regular tasks stop streaming and ensure the
+// device again.
 extern std::atomic<bool> g_deviceResetRequested;
+// At quit: StopKestroEngineThread.
+void DeleteKestroEngine();
+// When the application became inactive and the connection settings ask for it, releases the device.
+void ReleaseAudioDeviceWhenInactive(bool active);

@@ -14,6 +14,11 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
   g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
   g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
+  g_wavePref.PadAudioFiles = stream.GetValue(false, "PadAudioFiles");
+  g_wavePref.riff64 = stream.GetValue(true, "Riff-64");
+  g_wavePref.WarnOnMalformedHeader = stream.GetValue(true, "WarnOnMalformedHeader");
+  g_wavePref.WriteRiffMarkers = stream.GetValue(true, "WriteRiffMarkers");
+  g_wavePref.DeletePeakFiles = stream.GetValue(false, "DeletePeakFiles");
 }
 
 void SaveWavePreferences(TTaggedOutputStream& stream)
@@ -23,6 +28,11 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
   stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");
+  stream.SetValue(g_wavePref.PadAudioFiles, "PadAudioFiles");
+  stream.SetValue(g_wavePref.riff64, "Riff-64");
+  stream.SetValue(g_wavePref.WarnOnMalformedHeader, "WarnOnMalformedHeader");
+  stream.SetValue(g_wavePref.WriteRiffMarkers, "WriteRiffMarkers");
+  stream.SetValue(g_wavePref.DeletePeakFiles, "DeletePeakFiles");
 }
 
 namespace

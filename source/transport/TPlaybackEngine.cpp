@@ -85,10 +85,10 @@ bool TPlaybackEngine::TrySetPlaybackPosition(frame_t position, frame_t secondVal
   if ((sequence & 1) != 0 ||
       !m_positionSequence.compare_exchange_strong(sequence, sequence + 1, std::memory_order_relaxed))
     return false;
-  // The odd value is visible before either new value.
-  std::atomic_thread_fence(std::memory_order_release);
-  m_position.store(position, std::memory_order_relaxed);
-  m_secondValue.store(secondValue, std::memory_order_relaxed);
+  // Release stores: a reader that sees either new value also sees the odd sequence (no standalone
+  // fence, which ThreadSanitizer cannot follow).
+  m_position.store(position, std::memory_order_release);
+  m_secondValue.store(secondValue, std::memory_order_release);
   m_positionSequence.store(sequence + 2, std::memory_order_release);
   return true;
 }
@@ -110,10 +110,9 @@ frame_t TPlaybackEngine::GetPlaybackPosition(frame_t* secondValue) const
       std::this_thread::yield();
       continue;
     }
-    frame_t const position = m_position.load(std::memory_order_relaxed);
-    frame_t const second = m_secondValue.load(std::memory_order_relaxed);
-    // The values are read before the sequence is read again.
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Acquire loads: the sequence is read again after the values, and sees any publish they saw.
+    frame_t const position = m_position.load(std::memory_order_acquire);
+    frame_t const second = m_secondValue.load(std::memory_order_acquire);
     if (m_positionSequence.load(std::memory_order_relaxed) == before)
     {
       if (secondValue)

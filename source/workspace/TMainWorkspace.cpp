@@ -2,12 +2,15 @@
 
 #include "source/app/AppLogging.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/devices/KestroEngine.h"
+#include "source/devices/KestroHostState.h"
 #include "source/transport/Playback.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QWindow>
 
 namespace
 {
@@ -27,6 +30,20 @@ TWorkspaceActionSeed const kWorkspaceActions[] = {
     {"ActAddToDataCd", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Data CD")},
     {"ActAudioStreamingSettings", QT_TRANSLATE_NOOP("TMainWorkspace", "Audio Connections...")},
 };
+
+// The device library's wait cursor, shown and removed on the main thread.
+void ShowKestroWaitCursor(bool on)
+{
+  static bool shown = false;
+  if (on == shown)
+    return;
+  shown = on;
+  if (on)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QGuiApplication::restoreOverrideCursor();
+  GetKestroHostWindowState().overrideCursor = QGuiApplication::overrideCursor() != nullptr;
+}
 } // namespace
 
 TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
@@ -48,6 +65,7 @@ TMainWorkspace::~TMainWorkspace()
 {
   if (s_mainWorkspace == this)
     s_mainWorkspace = nullptr;
+  GetKestroHostWindowState().mainWindow = 0;
 }
 
 void TMainWorkspace::RegisterWorkspaceActions()
@@ -73,6 +91,21 @@ void TMainWorkspace::DoAfterRestoreLayout()
 {
   if (g_varneloApplication)
     g_varneloApplication->StartRegularTimer();
+  // What the device library may ask of the windows is kept here, on the main thread, so that its
+  // own threads never touch a widget.
+  SetKestroWaitCursorHandler(&ShowKestroWaitCursor);
+  connect(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), &QGuiApplication::focusWindowChanged,
+          this,
+          [this](QWindow* window)
+          {
+            TKestroHostWindowState& state = GetKestroHostWindowState();
+            state.mainWindow = static_cast<quintptr>(effectiveWinId());
+            state.hasActiveWindow = window != nullptr;
+            state.activeWindowModal = window && window->modality() != Qt::NonModal;
+          });
+  // The device engine's thread loads the device library (nothing in a background process); the
+  // device itself is opened at first use until the connection settings say otherwise.
+  StartKestroEngineThread();
 }
 
 QWidget* TMainWorkspace::GetControlWindow() const

@@ -26,6 +26,11 @@ class QEvent;
 
 #include <sanitizer/tsan_interface.h>
 
+// In the runtime, not in its header: the calling thread's memory accesses are not recorded between
+// the two.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+
 // The receiver's side of a posted event, before it reads the event.
 inline void TsanAcquireEvent(QEvent* event)
 {
@@ -148,7 +153,12 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
   static auto const real = TsanQtSync::Next<void (*)(QObject*, QEvent*, int)>(
       "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
   __tsan_release(event);
+  // Qt grows its posted-event list here under its own lock, which the main thread's drain takes
+  // inside Qt where no interposition reaches: the list's memory is Qt's, so its accesses on this
+  // side are not recorded.
+  __tsan_ignore_thread_begin();
   real(receiver, event, priority);
+  __tsan_ignore_thread_end();
 }
 
 #endif

@@ -160,6 +160,8 @@ TEST(TTime, CalendarFieldsAreClampedAndNormalised)
       {1800, 1, 1, 0, Utc(1899, 12, 31, 23, 0, 0)},   // the year is kept from 1900
       // A year parsed from a damaged search pattern (found by fuzzing): subtracting 1900 overflowed.
       {INT_MIN, 1, 1, 0, Utc(1899, 12, 31, 23, 0, 0)},
+      // And the month: subtracting 1 overflowed.
+      {2020, INT_MIN, 1, 0, Utc(2019, 12, 31, 23, 0, 0)},
   };
   for (auto const& c : cases)
   {

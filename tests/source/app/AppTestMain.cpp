@@ -48,6 +48,5 @@ int main(int argc, char** argv)
   DeleteGlobalObjects(root, file);
   app.reset();
   g_appDestroyed = true;
-  SetAudioFileHostGone(true);
   return result;
 }

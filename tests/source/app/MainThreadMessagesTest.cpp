@@ -1,4 +1,5 @@
-#include "source/app/MainThreadMessages.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/app/MainThreadMessageHandlers.h"
 #include "support/ProcessUntil.h"
 
 #include "core/files/TFile.h"
@@ -452,6 +453,8 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
        true, 0},
       {"replacement without a job", [](TMessTerminateWaveRendering&, auto&) {}, true, 1},
   };
+  // Named in the test's own folder: a shared name could meet another run's file.
+  QString const writtenName = m_folder.filePath(QStringLiteral("rendered.wav"));
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -462,7 +465,7 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
       TMessTerminateWaveRendering message(ENoAutoDelete);
       message.outputFile = output;
       message.markers = new TWaveMarkerSequence;
-      message.writtenFiles.Append(new TFileName(QStringLiteral("/tmp/rendered.wav")));
+      message.writtenFiles.Append(new TFileName(writtenName));
       c.setUp(message, *this);
       source = message.source;
       notifications = SendFromWorker(message);
@@ -475,7 +478,7 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
     {
       EXPECT_FALSE(TAudioFile::IsListed(output));
     }
-    EXPECT_EQ(notifications, QList<QStringList>{QStringList{"/tmp/rendered.wav"}});
+    EXPECT_EQ(notifications, QList<QStringList>{QStringList{writtenName}});
     delete source.data();
     delete m_job;
   }

@@ -22,7 +22,9 @@ TEST(TVarneloApplicationTest, StartedApplicationIsWiredUp)
   EXPECT_NE(nullptr, app.GetActionInformer());
   EXPECT_EQ(1, app.GetNumTempFolders());
   EXPECT_TRUE(app.GetDisplayNotifier().IsSubscribed(&app, 5));
-  EXPECT_FALSE(app.GetCommonTexts().mono.isEmpty());
+  // Every layer reads the texts the application filled.
+  EXPECT_EQ(&GetCommonTexts(), &app.GetCommonTexts());
+  EXPECT_FALSE(GetCommonTexts().mono.isEmpty());
   // The version the program names is the one it was built as.
   EXPECT_EQ(QStringLiteral(VARNELO_PROJECT_VERSION), app.GetVersionText());
   EXPECT_EQ(app.GetVersionText().toLocal8Bit(), app.GetVersionText8());

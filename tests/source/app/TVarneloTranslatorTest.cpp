@@ -1,5 +1,5 @@
 #include "source/app/TVarneloTranslator.h"
-#include "source/app/TCommonTexts.h"
+#include "source/documents/TCommonTexts.h"
 
 #include "platform/ambrel/TAmbrelText.h"
 

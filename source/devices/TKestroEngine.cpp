@@ -1,0 +1,691 @@
+#include "source/devices/TKestroEngine.h"
+
+#include "core/files/FileNameDisplay.h"
+#include "core/files/TFileName.h"
+#include "core/runtime/LogCategories.h"
+#include "core/runtime/PlatformServices.h"
+#include "core/runtime/ProcessMode.h"
+#include "core/runtime/TVector.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "source/devices/AudioConnectionState.h"
+#include "source/devices/KestroEngine.h"
+#include "source/devices/KestroHostObjects.h"
+#include "source/devices/KestroHostState.h"
+#include "source/devices/KestroStreaming.h"
+#include "source/devices/TKestroDevice.h"
+#include "source/devices/TKestroStreamingEngine.h"
+#include "source/devices/TProxyProcessor.h"
+#include "source/documents/AppLogCategories.h"
+#include "source/transport/StreamingServices.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QThread>
+
+#include <cstring>
+
+using namespace Tolvarine;
+
+Q_DECLARE_OPAQUE_POINTER(TAudioStreamingConfig const*)
+Q_DECLARE_METATYPE(TAudioStreamingConfig const*)
+Q_DECLARE_METATYPE(TVector<TKestroDevice>*)
+
+std::atomic<int> g_streamingConfigApplied{0};
+std::atomic<int>& g_audioConnectionChanged = g_streamingConfigApplied;
+std::atomic<bool> g_audioDeviceConfigured{false};
+std::atomic<bool> g_audioDeviceEnsured{false};
+std::atomic<bool> g_devicesEnumerated{false};
+std::atomic<bool> g_deviceResetRequested{false};
+int g_kestroInitLatency = 200;
+TVarneloKestroThread* g_kestroCommandsThread = nullptr;
+
+namespace
+{
+constexpr char kDeviceManagerName[] = "Device Manager";
+
+QLoggingCategory const& Log()
+{
+  return LogAudioStreaming();
+}
+} // namespace
+
+TKestroEngine* GetKestroEngine()
+{
+  return dynamic_cast<TKestroEngine*>(g_kestroEngine);
+}
+
+// TKestroEngine
+
+TKestroEngine::TKestroEngine()
+{
+  target = this;
+}
+
+TKestroEngine::~TKestroEngine()
+{
+  // The records go without unloading; the library is gone or goes with the process.
+  m_loadedDevices.clear();
+}
+
+tresult TKestroEngine::queryInterface(TUID const iid, void** object)
+{
+  if (FUnknown::iid.Equals(iid) || IMessageReceiver::iid.Equals(iid))
+  {
+    *object = static_cast<IMessageReceiver*>(this);
+    return kResultOk;
+  }
+  *object = nullptr;
+  return kNoInterface;
+}
+
+int32 TKestroEngine::onMessage(IMessage2* message)
+{
+  // Until the device messages are handled, they are only logged.
+  if (!message)
+    return 1;
+  qCInfo(Log()) << "MESS from Kestro:" << message->getMessageID();
+  int64 index = 0;
+  if (g_diagAudioStreaming && message->getInt("deviceIndex", &index) == kResultOk)
+    qCInfo(Log(), "for device index: %d (%s)", static_cast<int>(index),
+           index >= 0 && index < m_loadedDevices.size()
+               ? m_loadedDevices[static_cast<int>(index)].name.toUtf8().constData()
+               : "");
+  return 1;
+}
+
+void TKestroEngine::_InitBasis(bool* ok)
+{
+  if (m_loaded)
+  {
+    *ok = true;
+    return;
+  }
+  TFileName const folder =
+      TFileName::CreateApplicationRelative(SystemLibraryRelPath("kestro.bundle").c_str());
+  QByteArray const folder8 = folder.qString().toLocal8Bit();
+  QByteArray const file8 = folder8 + "/kestro.so";
+  if (!m_bundle)
+  {
+    m_bundle = dlopen(file8.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_bundle)
+      qCWarning(Log()) << "The device library cannot be loaded:" << dlerror();
+    else
+    {
+      auto entry = reinterpret_cast<KestroBundleEntryProc>(dlsym(m_bundle, "bundleEntry"));
+      if (!entry || !entry(folder8.constData()))
+      {
+        dlclose(m_bundle);
+        m_bundle = nullptr;
+      }
+      else
+      {
+        m_bundleExit = reinterpret_cast<KestroBundleExitProc>(dlsym(m_bundle, "bundleExit"));
+        m_nullPump = reinterpret_cast<KestroNullPumpProc>(dlsym(m_bundle, "KestroNullPump"));
+      }
+    }
+  }
+  auto getFactory =
+      m_bundle ? reinterpret_cast<KestroGetPluginFactoryProc>(dlsym(m_bundle, "GetPluginFactory")) : nullptr;
+  if (!getFactory)
+  {
+    *ok = false;
+    return;
+  }
+  if (!m_factory)
+  {
+    FUnknown* first = getFactory();
+    m_factory = QueryInterface<IPluginFactory3>(first);
+    if (first)
+      first->release();
+    if (!m_factory)
+    {
+      *ok = false;
+      return;
+    }
+  }
+  if (idleTimerId == 0)
+    idleTimerId = startTimer(100, Qt::CoarseTimer);
+  m_factory->setHostContext(&GetHostApplicationW());
+  GetComponentFactory().SetFactory(m_factory);
+
+  PFactoryInfo factoryInfo{};
+  m_factory->getFactoryInfo(&factoryInfo);
+  for (int32 i = 0; i < m_factory->countClasses() && !m_deviceManager.load(); ++i)
+  {
+    PClassInfo classInfo{};
+    if (m_factory->getClassInfo(i, &classInfo) != kResultOk ||
+        std::strncmp(classInfo.name, kDeviceManagerName, sizeof(classInfo.name)) != 0)
+      continue;
+    void* object = nullptr;
+    tresult const status =
+        m_factory->createInstance(classInfo.cid, Kestro::IDeviceManager::iid.data, &object);
+    auto* manager = static_cast<Kestro::IDeviceManager*>(object);
+    if (status != kResultOk || !manager)
+    {
+      qCWarning(Log()) << "Fail to create IDeviceManager";
+      continue;
+    }
+    manager->setMessageReceiver(this);
+    manager->setOption(32);
+    manager->initialize(&GetHostClasses());
+    manager->setProcessor(g_proxyProcessor);
+    idleBlocked.store(0);
+    m_deviceManager.store(manager);
+    m_loaded = true;
+  }
+  *ok = m_loaded;
+}
+
+void TKestroEngine::_Kill()
+{
+  if (m_loaded)
+    UnloadLibrary();
+  if (idleTimerId != 0)
+  {
+    killTimer(idleTimerId);
+    idleTimerId = 0;
+  }
+}
+
+void TKestroEngine::UnloadLibrary()
+{
+  RemoveAllDevices();
+  if (Kestro::IDeviceManager* manager = m_deviceManager.load())
+  {
+    qCInfo(Log()) << "m_deviceManager->terminate...";
+    manager->terminate();
+    idleBlocked.store(1);
+    qCInfo(Log()) << "m_deviceManager->terminate done";
+    m_deviceManager.store(nullptr);
+    manager->release();
+  }
+  GetMessenger().DropMessages();
+  if (g_diagAudioStreaming && GetPlatform2().CountIdleHandlers() > 0)
+    qCWarning(Log(), "Idle handler leak! (%d)", GetPlatform2().CountIdleHandlers());
+  GetComponentFactory().SetFactory(nullptr);
+  if (m_factory)
+    m_factory->release();
+  m_factory = nullptr;
+  if (m_bundleExit)
+  {
+    qCInfo(Log()) << "m_deviceManager->bundleExit...";
+    m_bundleExit();
+    qCInfo(Log()) << "m_deviceManager->bundleExit done";
+  }
+  m_bundleExit = nullptr;
+  m_nullPump = nullptr;
+  if (m_bundle)
+  {
+    qCInfo(Log()) << "CFBundleUnloadExecutable kestro...";
+    if (dlclose(m_bundle) != 0)
+      qCWarning(Log()) << "Unexpected error in _Kill!" << dlerror();
+    qCInfo(Log()) << "CFBundleUnloadExecutable kestro done";
+    m_bundle = nullptr;
+  }
+  m_loaded = false;
+}
+
+void TKestroEngine::_StartEngine(bool* ok)
+{
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  *ok = false;
+  if (!manager)
+    return;
+  if (g_proxyProcessor)
+    g_proxyProcessor->ClearPortMap();
+  if (manager->isStarted())
+  {
+    *ok = true;
+    return;
+  }
+  NotifyStreamingStart();
+  tresult const result = manager->start();
+  qCInfo(Log(), "m_deviceManager->start() %d", result == kResultOk);
+  if (manager->isStarted())
+    qCInfo(Log()) << "Kestro is now STARTED";
+  if (result != kResultOk)
+    return;
+  startedWord.exchange(1);
+  *ok = true;
+}
+
+bool TKestroEngine::StopEngineEx(bool removeDevices)
+{
+  TScopedLoggingInfo const log(Log(), "StopEngineEx");
+  if (removeDevices)
+    qCInfo(Log()) << "Remove Devices";
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (manager && manager->isStarted())
+  {
+    startedWord.exchange(0);
+    tresult const result = manager->stop(1);
+    qCInfo(Log(), "m_deviceManager->stop() -> %d", result == kResultOk);
+  }
+  startedWord.exchange(0);
+  if (removeDevices)
+    RemoveAllDevices();
+  return true;
+}
+
+void TKestroEngine::_StopEngine(bool* ok)
+{
+  *ok = StopEngineEx(false);
+}
+
+void TKestroEngine::_ResetAudioDevice(bool* ok)
+{
+  qCInfo(Log()) << "Resetting device";
+  StopEngineEx(true);
+  QThread::msleep(100);
+  *ok = _SetAudioStreamingConfig(nullptr);
+}
+
+void TKestroEngine::_RestartAudioDevice(bool* ok)
+{
+  qCInfo(Log()) << "Restarting device";
+  if (Kestro::IDeviceManager* manager = m_deviceManager.load())
+    for (TKestroLoadedDevice const& loaded : m_loadedDevices)
+      manager->restartDevice(loaded.device);
+  *ok = true;
+}
+
+void TKestroEngine::_IsStarted(bool* started)
+{
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  *started = manager && manager->isStarted();
+}
+
+void TKestroEngine::_HasReadyDevice(bool* ready)
+{
+  *ready = !m_loadedDevices.isEmpty();
+}
+
+void TKestroEngine::_CanSampleRate(int rate, bool* can)
+{
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  *can = manager && manager->isSampleRateSupported(rate);
+  if (manager)
+    qCInfo(Log(), "m_deviceManager->isSampleRateSupported %d -> %d", rate, *can);
+}
+
+void TKestroEngine::_SetSampleRate2(int rate, bool* ok)
+{
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  *ok = false;
+  if (!manager)
+    return;
+  qCInfo(Log(), "will call m_deviceManager->setSampleRate %d", rate);
+  *ok = manager->setSampleRate(rate) == kResultOk;
+  qCInfo(Log(), "result -> %d", *ok);
+}
+
+void TKestroEngine::_GetSampleRate2(int* rate)
+{
+  if (Kestro::IDeviceManager* manager = m_deviceManager.load())
+  {
+    *rate = static_cast<int>(manager->getSampleRate());
+    qCInfo(Log(), "m_deviceManager->getSampleRate %d", *rate);
+  }
+}
+
+void TKestroEngine::_GetProcessBlockSize(int* frames)
+{
+  if (Kestro::IDeviceManager* manager = m_deviceManager.load())
+  {
+    *frames = manager->getBlockSize();
+    qCInfo(Log(), "m_deviceManager->getBlockSize %d", *frames);
+    if (*frames == 0)
+      *frames = 512;
+  }
+}
+
+void TKestroEngine::_OpenControlPanel(int loadedDevice)
+{
+  RunOpenControlPanel(loadedDevice);
+}
+
+void TKestroEngine::RunOpenControlPanel(int loadedDevice)
+{
+  if (loadedDevice < 0 || loadedDevice >= m_loadedDevices.size())
+  {
+    qCWarning(Log()) << "OpenControlPanel with invalid device.";
+    return;
+  }
+  try
+  {
+    m_loadedDevices[loadedDevice].device->openControlPanel();
+    qCInfo(Log()) << "m_device->openControlPanel";
+  }
+  catch (...)
+  {
+    qCWarning(Log()) << "Crash in openControlPanel";
+  }
+}
+
+void TKestroEngine::_CanTimeCode(int device, bool* ok)
+{
+  *ok = false;
+  if (device >= 0 && device < m_loadedDevices.size())
+  {
+    *ok = m_loadedDevices[device].device->getTimeCodeProvider() != nullptr;
+    qCInfo(Log(), "m_device->getTimeCodeProvider %d", *ok);
+  }
+}
+
+void TKestroEngine::_EnableTimeCodeRead(int device, bool state, bool* ok)
+{
+  *ok = false;
+  if (device >= 0 && device < m_loadedDevices.size())
+  {
+    if (Kestro::ITimeCodeProvider* provider = m_loadedDevices[device].device->getTimeCodeProvider())
+      *ok = provider->setTimeCodeInterpreter(state && g_proxyProcessor
+                                                 ? &g_proxyProcessor->GetTimeCodeInterpreter()
+                                                 : nullptr) == kResultOk;
+    else
+      qCInfo(Log()) << "NO timeCodeProvider";
+  }
+  qCInfo(Log(), "TKestroEngine::EnableTimeCodeRead %d %d -> %d", device, state, *ok);
+}
+
+bool TKestroEngine::_SetAudioStreamingConfig(TAudioStreamingConfig const*)
+{
+  // The connection settings choose the device and its ports; until they exist, applying installs the
+  // streaming engine for whatever device is loaded.
+  TScopedLoggingInfo const log(Log(), "_SetAudioStreamingConfig");
+  if (!m_loaded)
+    return false;
+  g_audioDeviceConfigured.store(true);
+  TKestroStreamingEngine* streaming = GetStreamingEngine(&OnStreamingNotify);
+  if (g_proxyProcessor)
+    g_proxyProcessor->SetBufferStreamer(streaming);
+  g_audioConnectionApplied.store(true);
+  g_streamingConfigApplied.exchange(1);
+  return true;
+}
+
+void TKestroEngine::_ReleaseAudioDevice()
+{
+  if (g_audioDeviceEnsured.load())
+    StopEngineEx(true);
+}
+
+void TKestroEngine::_GetKestroDevices(TVector<TKestroDevice>*, QByteArray*)
+{
+  // The device list is filled here once the connection settings keep it.
+  TScopedLoggingInfo const log(Log(), "_GetKestroDevices");
+  bool ok = false;
+  _InitBasis(&ok);
+}
+
+void TKestroEngine::_EnsureAudioDevice(bool* ok, bool* initJustDone)
+{
+  *initJustDone = false;
+  *ok = true;
+  bool const first = !g_audioDeviceEnsured.exchange(true);
+  StartPlaybackThreads();
+  bool apply = false;
+  if (!g_devicesEnumerated.exchange(true))
+  {
+    bool loaded = false;
+    _InitBasis(&loaded);
+    _GetKestroDevices(nullptr, nullptr);
+    apply = true;
+  }
+  // A later call applies only while no device is loaded (the settings' validity is checked by them).
+  else if (first || m_loadedDevices.isEmpty())
+    apply = true;
+  if (apply)
+  {
+    *ok = _SetAudioStreamingConfig(nullptr);
+    *initJustDone = true;
+  }
+  if (m_suspended)
+    _Suspend(false);
+}
+
+bool TKestroEngine::_Suspend(bool state)
+{
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (!manager)
+  {
+    qCWarning(Log()) << "_Suspend: no deviceManager";
+    return false;
+  }
+  if (manager->suspend(state) != kResultOk)
+  {
+    qCWarning(Log(), "m_deviceManager->suspend -> FAILED (arg: %d)", state);
+    return false;
+  }
+  m_suspended = state;
+  qCInfo(Log(), "device suspended: %d", state);
+  return true;
+}
+
+void TKestroEngine::_KestroIdleChance()
+{
+  if (!m_loaded || !engineMutex->tryLock())
+    return;
+  if (idleBlocked.load() == 0)
+  {
+    GetPlatform2().CallIdleHandlers();
+    GetMessenger().DeliverMessages();
+  }
+  engineMutex->unlock();
+}
+
+Kestro::IDevice* TKestroEngine::LoadDevice(QByteArray const& identifier, QString const& name, bool* wasLoaded)
+{
+  if (wasLoaded)
+    *wasLoaded = false;
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (!manager || identifier.contains("DirectX") || identifier.contains("null:generic"))
+    return nullptr;
+  for (TKestroLoadedDevice const& loaded : m_loadedDevices)
+    if (loaded.identifier == identifier)
+    {
+      if (wasLoaded)
+        *wasLoaded = true;
+      qCInfo(Log(), "Loading device: %s ...was already loaded.", name.toUtf8().constData());
+      return loaded.device;
+    }
+  qCInfo(Log(), "Will load device: %s / %s", name.toUtf8().constData(), identifier.constData());
+  TKestroWaitCursor const waitCursor;
+  TStringResult result;
+  Kestro::IDevice* device = manager->loadDevice(identifier.constData(), &result);
+  if (!device)
+  {
+    qCInfo(Log(), "Loading device FAILED: %s", name.toUtf8().constData());
+    return nullptr;
+  }
+  device->addRef();
+  qCInfo(Log(), "Loaded device: %s / %s", name.toUtf8().constData(), identifier.constData());
+  m_loadedDevices.append(
+      TKestroLoadedDevice{name, identifier, device, static_cast<int64_t>(GetMacMilliseconds())});
+  qCInfo(Log()) << "Added device:" << name;
+  qCInfo(Log()) << "Num Loaded Devices:" << m_loadedDevices.size();
+  return device;
+}
+
+bool TKestroEngine::UnloadDevice(Kestro::IDevice* device)
+{
+  if (!device)
+    return false;
+  QString name = QStringLiteral("??? not found!");
+  int64_t loadTime = 0;
+  for (int i = 0; i < m_loadedDevices.size(); ++i)
+    if (m_loadedDevices[i].device == device)
+    {
+      name = m_loadedDevices[i].name;
+      loadTime = m_loadedDevices[i].loadTime;
+      m_loadedDevices.removeAt(i);
+      break;
+    }
+  qCInfo(Log(), "Will unload device: %s", name.toUtf8().constData());
+  qCInfo(Log()) << "Num Loaded Devices:" << m_loadedDevices.size();
+  if (loadTime != 0)
+  {
+    int64_t const hold = name.contains(QLatin1String("Sonic Core"), Qt::CaseInsensitive) ? 500 : 100;
+    int64_t const elapsed = static_cast<int64_t>(GetMacMilliseconds()) - loadTime;
+    if (elapsed > 0)
+      qCInfo(Log(), "Device was loaded during %d ms", static_cast<int>(elapsed));
+    if (elapsed < hold)
+    {
+      qCInfo(Log(), "Waiting %d ms", static_cast<int>(hold - elapsed));
+      QThread::msleep(static_cast<unsigned long>(hold - elapsed));
+    }
+  }
+  tresult code = kResultOk;
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (!m_suspended && manager)
+    code = manager->unloadDevice(device);
+  device->release();
+  if (code != kResultOk)
+    qCWarning(Log(), "Unloaded device FAILED: %s (err code: %d)", name.toUtf8().constData(), code);
+  else
+    qCInfo(Log(), "Unloaded device: %s", name.toUtf8().constData());
+  return code == kResultOk;
+}
+
+bool TKestroEngine::RemoveAllDevices()
+{
+  qCInfo(Log()) << "RemoveAllDevices";
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (manager && manager->isStarted())
+  {
+    startedWord.exchange(0);
+    tresult const result = manager->stop(1);
+    qCInfo(Log(), "m_deviceManager->stop() -> %d", result == kResultOk);
+  }
+  while (!m_loadedDevices.isEmpty())
+    UnloadDevice(m_loadedDevices.first().device);
+  return true;
+}
+
+// The thread
+
+TVarneloKestroThread::TVarneloKestroThread() : TThread("Kestro Commands") {}
+
+TVarneloKestroThread::~TVarneloKestroThread()
+{
+  quit();
+  wait();
+}
+
+int TVarneloKestroThread::MainLoop()
+{
+  {
+    TKestroEngine engine;
+    engine.moveToThread(this);
+    if (g_proxyProcessor)
+      g_proxyProcessor->SetEngine(&engine);
+    g_kestroEngine = &engine;
+    exec();
+    g_kestroEngine = nullptr;
+    if (g_proxyProcessor)
+      g_proxyProcessor->SetEngine(nullptr);
+  }
+  return 0;
+}
+
+void StartKestroEngineThread()
+{
+  if (IsBackgroundProcess() || g_kestroCommandsThread)
+    return;
+  qRegisterMetaType<TVector<TKestroDevice>*>("TVector<TKestroDevice>*");
+  qRegisterMetaType<TAudioStreamingConfig const*>("TAudioStreamingConfig const*");
+  qRegisterMetaType<QByteArray*>("QByteArray*");
+  qRegisterMetaType<int*>("int*");
+  qRegisterMetaType<bool*>("bool*");
+  auto* thread = new TVarneloKestroThread;
+  thread->moveToThread(thread);
+  g_kestroCommandsThread = thread;
+  thread->SetupAndRun(QThread::NormalPriority, 0);
+  while (!g_kestroEngine && thread->isRunning())
+    QThread::msleep(1);
+  if (g_kestroEngine)
+    g_kestroEngine->Load();
+}
+
+void StopKestroEngineThread()
+{
+  if (g_kestroEngine)
+    g_kestroEngine->Kill();
+  DestroyStreamingEngine();
+  delete g_kestroCommandsThread;
+  g_kestroCommandsThread = nullptr;
+  g_audioDeviceEnsured.store(false);
+}
+
+void MainThreadBreathingAfterKestroInit()
+{
+  TScopedLoggingInfo const log(Log(), "Main Thread Breathing After Kestro Init");
+  int const turns = g_kestroInitLatency >= 10 ? g_kestroInitLatency / 10 : 0;
+  for (int i = 0; i < turns; ++i)
+  {
+    ProcessApplicationEvents("void MainThreadBreathingAfterKestroInit()", 1,
+                             QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(10);
+  }
+}
+
+bool EnsureAudioDevice(bool* initJustDone)
+{
+  if (initJustDone)
+    *initJustDone = false;
+  if (IsBackgroundProcess() || !g_kestroEngine)
+    return false;
+  return g_kestroEngine->EnsureAudioDevice(initJustDone);
+}
+
+bool HasReadyAudioDevice()
+{
+  return g_kestroEngine && g_kestroEngine->HasReadyDevice();
+}
+
+void ApplyAudioStreamingConfig(TAudioStreamingConfig const* config)
+{
+  if (g_kestroEngine)
+    g_kestroEngine->SetAudioStreamingConfig(config);
+}
+
+void GetKestroDevices(TVector<TKestroDevice>* devices, QByteArray* defaultId)
+{
+  if (g_kestroEngine)
+    g_kestroEngine->GetKestroDevices(devices, defaultId);
+}
+
+bool IsAudioDeviceEnsured()
+{
+  return g_audioDeviceEnsured.load();
+}
+
+void DeleteKestroEngine()
+{
+  StopKestroEngineThread();
+}
+
+void ReleaseAudioDeviceWhenInactive(bool)
+{
+  // The connection settings' release mode decides this once they exist; until then the device stays.
+}
+
+// TKestroIdleGuard
+
+TKestroIdleGuard::TKestroIdleGuard(bool enable) : m_engine(enable ? g_kestroEngine : nullptr)
+{
+  if (!m_engine)
+    return;
+  m_engine->engineMutex->lock();
+  m_previous = m_engine->idleBlocked.exchange(1);
+}
+
+TKestroIdleGuard::~TKestroIdleGuard()
+{
+  if (!m_engine)
+    return;
+  m_engine->idleBlocked.exchange(m_previous);
+  m_engine->engineMutex->unlock();
+}

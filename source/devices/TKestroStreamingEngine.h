@@ -1,0 +1,143 @@
+// TKestroStreamingEngine: the one object between the device callback and playback and recording. In
+// each device block it plays the oldest queued playback buffer through the speaker set's port map,
+// records the inputs, interleaved, into a record buffer that a relay thread hands to the recorder, and
+// monitors inputs on output ports. The callback never allocates, logs or waits: it tries the streaming
+// mutex (a device preparation holds it) and, for a few microseconds, the engine mutex, and writes a
+// silent block when either is busy. Other threads hold the engine mutex only for field updates.
+#pragma once
+
+#include "core/runtime/TFlexList.h"
+#include "core/runtime/TObject.h"
+#include "source/devices/QEventWAVEHDR.h"
+#include "source/devices/TProxyProcessor.h"
+#include "source/devices/TRealtimeFlag.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class TRecordRelay;
+
+// One playback buffer slot: the producer's samples (planar, channel c at samples + c * frames) and its
+// status word, to which the engine writes 0 whenever the buffer leaves the ready list.
+class TKestroQueuedBuffer : public TListElement
+{
+public:
+  ~TKestroQueuedBuffer() override = default;
+
+  float* samples = nullptr;
+  int32_t* statusWord = nullptr;
+  int32_t channels = 0;
+  int32_t frames = 0;
+};
+
+using TStreamingNotify = int64_t (*)(int32_t code, int64_t value);
+
+class TKestroStreamingEngine final : public IKestroBufferStreamer
+{
+public:
+  TKestroStreamingEngine();
+  ~TKestroStreamingEngine();
+  TKestroStreamingEngine(TKestroStreamingEngine const&) = delete;
+  TKestroStreamingEngine& operator=(TKestroStreamingEngine const&) = delete;
+
+  // Device callback thread.
+  void StreamIoBuffers(TKestroIoBlock& block) override;
+
+  int StartStreaming(bool startRecord, bool startPlayback);
+  void StopStreaming(bool stopRecord, bool stopPlayback);
+  void FlushStreaming(bool resetOrigin);
+  // Takes nothing when no buffer is free: the status word stays set and the producer waits again.
+  void QueuePlaybackBuffer(float* samples, int32_t* statusWord, int32_t channels, int32_t frames);
+  bool WaitForFreeAudioPlaybackBuffer();
+  int32_t GetStreamingState();
+  int32_t GetStreamingLatencyFrames(int32_t buffers) const;
+  int64_t GetStreamingPosition(bool reset);
+  int32_t GetStreamingSampleRate() const { return m_sampleRate.load(std::memory_order_relaxed); }
+  void WaitStreamingCallbackIdle();
+  void PushRecordBuffer(wavehdr_tag* header);
+  void SetRecordTarget(QObject* target, bool monitorOn, bool monitorMix);
+  void SetRecordFlags(bool monitorOn, bool monitorMix);
+  int32_t GetStreamingSpeakerSet(float* gain);
+  void SetStreamingSpeakerGain(int32_t set, float gain);
+  void NotifyStreamingStart() { m_startLogged.store(false, std::memory_order_relaxed); }
+  void SetNotify(TStreamingNotify notify) { m_notify = notify; }
+
+  // What a device preparation takes over, under both mutexes (streaming first).
+  QMutex& GetStreamingMutex() { return m_streamingMutex; }
+  QMutex& GetEngineMutex() { return m_engineMutex; }
+  void SetPortMaps(std::vector<int32_t> const& inputPortMap,
+                   std::vector<std::vector<int32_t>> const& monitorPortLists,
+                   std::vector<std::vector<int32_t>> const& outputPortMaps);
+  void SetInputPortMap(std::vector<int32_t> const& inputPortMap,
+                       std::vector<std::vector<int32_t>> const& monitorPortLists);
+  void SetOutputPortMaps(std::vector<std::vector<int32_t>> const& outputPortMaps);
+  // Afterwards the engine owns exactly count free buffers and none ready.
+  void SetPlaybackBufferCount(int32_t count);
+  // recordChannels = the non-negative entries of the input port map.
+  void UpdateRecordChannels();
+  void SetSampleRate(int32_t rate) { m_sampleRate.store(rate, std::memory_order_relaxed); }
+  void SetBlockFrames(int32_t frames) { m_blockFrames.store(frames, std::memory_order_relaxed); }
+  void SetHoldPlayback(bool hold);
+  void ResetMissedBlocks();
+  // A good preparation clears a failure of the callback.
+  void ClearFailure() { m_failed.store(false); }
+
+  // Returns once the relay has handed on what the callback gave it so far.
+  void WaitRelayIdle();
+
+  // For tests and diagnostics; under the engine mutex.
+  int32_t GetMissedBlocks();
+  int32_t GetBufferCount() const { return m_bufferCount.load(std::memory_order_relaxed); }
+  int32_t GetRecordChannels() const { return m_recordChannels; }
+  int32_t GetFadeWord() const { return m_fadeWord.load(); }
+  bool HasFailed() const { return m_failed.load(); }
+  bool IsPlaybackOn() const { return m_playbackOn; }
+  bool IsRecordOn() const { return m_recordOn; }
+
+private:
+  friend class TRecordRelay;
+
+  // 12: record, monitor and play. Both mutexes held.
+  void RecordMonitorPlay(TKestroIoBlock& block, int32_t fade);
+  void GiveBack(TKestroQueuedBuffer* buffer);
+  static void ZeroOutputs(TKestroIoBlock& block, bool openOnly);
+
+  QMutex m_engineMutex{QMutex::Recursive};
+  // Read without the engine mutex (latency).
+  std::atomic<int32_t> m_blockFrames{0};
+  std::vector<int32_t> m_inputPortMap;
+  std::vector<std::vector<int32_t>> m_outputPortMaps;
+  std::vector<std::vector<int32_t>> m_monitorPortLists;
+  std::vector<int32_t> m_activeOutputPortMap;
+  std::vector<int32_t> m_activeMonitorPorts;
+  int32_t m_speakerSet = 0;
+  float m_speakerGain = 1.0f;
+  int32_t m_recordChannels = 0;
+  std::atomic<int32_t> m_sampleRate{0};
+  int32_t m_missedBlocks = 0;
+  std::atomic<int32_t> m_bufferCount{0};
+  int64_t m_devicePosition = 0;
+  int64_t m_startPosition = 0;
+  QObject* m_recordTarget = nullptr;
+  bool m_playbackOn = false;
+  bool m_recordOn = false;
+  bool m_holdPlayback = false;
+  bool m_monitorOn = false;
+  bool m_monitorMix = true;
+  std::atomic<bool> m_failed{false};
+  std::atomic<bool> m_startLogged{false};
+  std::atomic<int32_t> m_fadeWord{0};
+  QMutex m_streamingMutex{QMutex::Recursive};
+  int32_t m_silentBlocks = 2;
+  int64_t m_playedBlocks = 0;
+  wavehdr_tag* m_recordNodes = nullptr;
+  TFlexList<TKestroQueuedBuffer> m_freeBuffers{EAutoDeleteItems};
+  TFlexList<TKestroQueuedBuffer> m_readyBuffers{EAutoDeleteItems};
+  TRealtimeFlag m_freeBufferEvent{false};
+  TStreamingNotify m_notify = nullptr;
+  TRecordRelay* m_relay = nullptr;
+};
