@@ -51,6 +51,12 @@ private:
   TAudioObject const& m_document;
 };
 
+// An empty name stands for the file's own.
+TFileName NameFor(TAudioFile const* file, TFileName const& name)
+{
+  return name.IsEmpty() && file ? file->GetFileName() : name;
+}
+
 TSamplePattern PatternOf(TAudioFile const* file)
 {
   return file ? static_cast<TSamplePattern const&>(*file) : TSamplePattern();
@@ -71,17 +77,22 @@ QString FileText(char const* source)
 
 // ---- construction ----
 
-TWave::TWave(TAudioFile* file, TFileName const& name, bool, TWaveMementoRef const& memento,
+TWave::TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
              TDocManager* manager)
-    : TAudioObject(PatternOf(file), nullptr, &name, QString(), manager), TUndoable(2147483647),
+    : TAudioObject(PatternOf(file), nullptr, nullptr, QString(), manager), TUndoable(2147483647),
       TAbstractMedia(this)
 {
   try
   {
+    TFileName const ownName = NameFor(file, name);
+    if (!ownName.IsEmpty())
+      TAudioObject::UpdateFileNameList(ownName, 0);
     Init(memento);
     if (file)
     {
       AttachFile(file, 0);
+      if (takeFile)
+        file->SetOwner(this);
       m_fileCount = 1;
       RebuildChannels(true, -1);
     }
@@ -260,7 +271,12 @@ void TWave::Release()
   for (TAudioFile*& file : m_files)
   {
     if (file)
+    {
+      // A file this document owns is given up; the last use then condemns it.
+      if (file->GetOwner() == this)
+        file->SetOwner(nullptr);
       file->Release();
+    }
     file = nullptr;
   }
   m_fileCount = 0;
@@ -684,7 +700,9 @@ bool TWave::IsAttachedTo(TFileName const& name) const
 {
   if (TAudioObject::IsAttachedTo(name))
     return true;
-  // Open disk files only arrive with the audio file layer's names; the document's own names decide.
+  for (int i = 0; i < m_fileCount && i < 2; ++i)
+    if (m_files[i] && m_files[i]->GetFile() && m_files[i]->GetFileName().IsEqual(name, 1))
+      return true;
   return false;
 }
 

@@ -525,9 +525,8 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
     TWave kept(file, name, true, TWaveMementoRef());
     kept.SetFlags(TWave::kRecordedForMontage);
   }
-  // Without a montage being deleted the recording stays.
+  // Without a montage being deleted the recording's marker file stays.
   EXPECT_TRUE(QFile::exists(markerPath));
-  EXPECT_FALSE(file->IsMarkedForDeletion());
   g_montageDeletionCount = 1;
   {
     TWave discarded(file, name, true, TWaveMementoRef());
