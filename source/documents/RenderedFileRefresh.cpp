@@ -3,6 +3,7 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,16 @@
 
 namespace
 {
+// A new object on the file, read from disk again (the open one holds the old content).
+TAudioFile* OpenAgain(TFileName const& name)
+{
+  bool isNew = false;
+  return GetOrOpenAudioFile(name, &isNew, true, true);
+}
+
 TAudioFileOpener& InstalledOpener()
 {
-  static TAudioFileOpener opener;
+  static TAudioFileOpener opener = &OpenAgain;
   return opener;
 }
 } // namespace

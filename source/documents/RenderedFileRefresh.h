@@ -11,7 +11,7 @@ class TFileName;
 // Opens the named file as a new audio file object, or throws TException.
 using TAudioFileOpener = std::function<TAudioFile*(TFileName const& name)>;
 
-// The opener of the audio file layer; until it is installed nothing is read again.
+// Replaces the opener; by default a new audio file object is opened on the file.
 void SetRenderedFileOpener(TAudioFileOpener opener);
 
 // The document of the file (asked of the application's document manager) reads it again with the

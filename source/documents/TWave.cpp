@@ -24,8 +24,6 @@
 #include <tuple>
 #include <vector>
 
-TWaveDocumentOptions g_waveDocumentOptions;
-
 namespace
 {
 int const kHintDataChanged = 0;
@@ -343,10 +341,15 @@ void TWave::ReattachFile(TAudioFile* file)
     for (TAudioFile*& held : m_files)
     {
       if (held)
+      {
+        if (held->GetOwner() == this)
+          held->SetOwner(nullptr);
         held->Release();
+      }
       held = nullptr;
     }
     m_files[0] = file;
+    file->SetOwner(this);
     m_fileCount = 1;
     ApplySamplePattern(*file);
     static_cast<TSamplePattern&>(*this) = *file;

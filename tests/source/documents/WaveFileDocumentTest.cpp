@@ -1,7 +1,9 @@
 // An audio file document over a real Wave file, with the process-wide segments.
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/RenderedFileRefresh.h"
 #include "source/documents/TWave.h"
 
 #include <QFile>
@@ -98,4 +100,27 @@ TEST(WaveFileDocumentTest, OpenEditRememberAndClose)
   EXPECT_TRUE(file->IsCondemned());
   DeleteAudioFilesMarkedForDeletion();
   EXPECT_FALSE(TAudioFile::IsListed(file));
+}
+
+TEST(WaveFileDocumentTest, ARenderedFileIsReadAgainFromDisk)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TFileName const name(folder.filePath("mix.wav"));
+  WriteWave(name.qString(), 1000);
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  bool isNew = false;
+  TAudioFile* const first = GetOrOpenAudioFile(name, &isNew, false);
+  ASSERT_NE(first, nullptr);
+  auto document = std::make_unique<TWave>(first, TFileName(), true, TWaveMementoRef());
+  WriteWave(name.qString(), 3000);
+  RefreshDocumentsOfRenderedFile(name);
+  EXPECT_EQ(document->GetLength(), 3000);
+  EXPECT_NE(document->GetAudioFile(0), first);
+  EXPECT_TRUE(first->IsCondemned());
+  document.reset();
+  SetApplicationDocManager(nullptr);
+  DeleteAudioFilesMarkedForDeletion();
+  EXPECT_FALSE(TAudioFile::IsListed(first));
 }

@@ -1,0 +1,3 @@
+#include "source/documents/WaveDocumentOptions.h"
+
+TWaveDocumentOptions g_waveDocumentOptions;
