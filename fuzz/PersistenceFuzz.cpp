@@ -19,6 +19,7 @@
 #include "core/runtime/TTimeMetrics.h"
 #include "core/runtime/TVector.h"
 #include "core/text/TString.h"
+#include "core/text/TStringEx.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -114,6 +115,13 @@ void RestoreAll(TTaggedInputStream& in)
   narrow.RestoreState(in, 0, "ts", 0);
   TString<char16_t> wide;
   wide.RestoreState(in, 0, "tw", 0);
+  RestoreState<TString<char>>(narrow, in, 0, "ts", 0);
+  RestoreState<TString<char16_t>>(wide, in, 0, "tw", 0);
+  TStringEx<char> narrowEx;
+  RestoreState<TStringEx<char>>(narrowEx, in, 0, "tx", 0);
+  TStringEx<char16_t> wideEx;
+  wideEx.RestoreState(in, 0, "twx", 0);
+  RestoreState<TSerializedData>(serialized, in, 0, "ser", 0);
   TSize gsize;
   RestoreState(gsize, in, 0, "gs", 0);
   TTime time;
@@ -164,6 +172,8 @@ void WriteAll(TTaggedOutputStream& out)
   CollectionPersistence::Write(out, 0, "col", 0, members);
   TString<char>("text").WriteState(out, 0, "ts", 0);
   TString<char16_t>(u"wide").WriteState(out, 0, "tw", 0);
+  TStringEx<char>("ex").WriteState(out, 0, "tx", 0);
+  TStringEx<char16_t>(u"wide ex").WriteState(out, 0, "twx", 0);
   WriteState(TSize(640, 480), out, 0, "gs", 0);
   TTime time;
   time.m_time = 1700000000;

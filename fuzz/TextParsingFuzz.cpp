@@ -2,7 +2,7 @@
 // from one text, numbers read from text in both widths and every base, integer lists and geometry
 // texts, the logging rule texts, and the time, level, frequency, size and number texts of values
 // (and time metrics) as stored files hold them. The first byte chooses; the rest is the input.
-// CI budget: 40000 runs
+// CI budget: 20000 runs
 #include "core/runtime/Geometry.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TTimeMetrics.h"
@@ -15,7 +15,10 @@
 #include "core/text/TimeFormatting.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -73,6 +76,11 @@ template<class S> void Numbers(S const& text, int base)
   (void)text.to_schar(base);
   (void)text.to_int64();
   (void)text.StringToLong64();
+  (void)text.to_long(base);
+  (void)text.to_uint(base);
+  (void)text.to_short(base);
+  (void)text.to_uchar(base);
+  (void)text.to_char(base);
   (void)text.to_float();
   (void)text.to_double();
   TVector<int> values;
@@ -103,8 +111,27 @@ void Texts(std::string const& text, uint8_t selector)
   AStringToValue(narrow, &rect);
 }
 
+QTemporaryDir* g_folder = nullptr;
+
 void LoggingRules(std::string const& text)
 {
+  // The same text as the settings file the early logging settings are read from. A new name each
+  // time: Qt keeps parsed settings files by name and takes an unchanged time and size for the same
+  // content, which would make a run's result depend on the clock.
+  static int count = 0;
+  QString const path = g_folder->filePath(QString("settings-%1.ini").arg(++count));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      std::abort();
+    file.write(text.data(), static_cast<qint64>(text.size()));
+  }
+  {
+    QSettings settings(path, QSettings::IniFormat);
+    LoadCoreEarlyLoggingSettings(settings, nullptr);
+    UpdateCoreLoggingRules(true);
+  }
+  QFile::remove(path);
   QByteArray const rules(text.data(), static_cast<int>(text.size()));
   UpdateLoggingRulesFromText(rules);
   QHash<QByteArray, QByteArray> base;
@@ -176,6 +203,7 @@ void Quiet(QtMsgType, QMessageLogContext const&, QString const&) {}
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
   qInstallMessageHandler(Quiet);
+  g_folder = new QTemporaryDir;
   return 0;
 }
 

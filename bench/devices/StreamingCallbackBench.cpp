@@ -1,5 +1,6 @@
 // The device callback as it runs in the program: the null device paced by the clock at 64 frames and
-// 48 kHz, playing a queued signal and recording its input pattern through the relay to a recorder,
+// 48 kHz, configured and prepared from the connection settings, playing a queued signal, monitoring
+// and recording its input pattern through the relay to a recorder,
 // for VARNELO_BENCH_SECONDS (default 60) seconds. Reports the callback time's p50, p99 and max (the goal
 // for p99 is 133 µs, a tenth of the block period of 1333 µs), the callback's CPU time per second of
 // audio, the process's CPU time per second of audio, and the dropouts (late blocks, missed playback
@@ -9,6 +10,7 @@
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/QEventWAVEHDR.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
@@ -180,24 +182,21 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
     }
     auto const blocksWanted = static_cast<size_t>(seconds * kRate / kFrames) + 1000;
     TTimingProcessor timing(blocksWanted);
+    // The connection as the settings give it: the null device's two channels each way, monitored on
+    // the played ports, prepared for playback as the playback output stream does.
+    delete g_audioStreamingConfig;
+    g_audioStreamingConfig = new TAudioStreamingConfig;
+    g_audioStreamingConfig->outputDeviceId = "null:duplex";
     QMetaObject::invokeMethod(
-        engine,
-        [engine, &timing]
-        {
-          Tolvarine::Kestro::IDevice* device =
-              engine->LoadDevice("null:duplex", QStringLiteral("Null Device"), nullptr);
-          for (int direction : {Tolvarine::Kestro::kInput, Tolvarine::Kestro::kOutput})
-            for (int k = 0; device && k < device->countPorts(direction); ++k)
-              device->getPort(direction, k)->setActive(true);
-          engine->_SetAudioStreamingConfig(nullptr);
-          engine->GetDeviceManager()->setProcessor(&timing);
-        },
+        engine, [engine, &timing] { engine->GetDeviceManager()->setProcessor(&timing); },
         Qt::BlockingQueuedConnection);
-    g_streamingEngine->SetPortMaps({0, 1}, {{0, 1}}, {{0, 1}});
-    g_streamingEngine->SetPlaybackBufferCount(kBuffers);
-    g_streamingEngine->UpdateRecordChannels();
-    g_streamingEngine->SetSampleRate(kRate);
-    g_streamingEngine->SetStreamingSpeakerGain(-1, -1.0f);
+    ApplyAudioStreamingConfig(g_audioStreamingConfig);
+    if (PrepareStreaming(1, g_inputPortMap, g_monitorPorts, g_outputPortMaps, kRate, kBuffers, nullptr,
+                         nullptr, false) != 0)
+    {
+      state.SkipWithError("the device could not be prepared");
+      return;
+    }
 
     TRecorder recorder;
     recorder.memory.assign(16, std::vector<float>(2 * kFrames));
@@ -209,7 +208,7 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
       PushRecordBuffer(&recorder.buffers[i]);
     }
     StartStreaming(true, true);
-    SetRecordTarget(&recorder, false, true);
+    SetRecordTarget(&recorder, true, true);
 
     // The playback output stream: fills free buffers as the callback gives them back.
     std::atomic<bool> stop{false};
@@ -269,4 +268,49 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
   }
 }
 BENCHMARK(BM_NullDevicePlayingAndRecording)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A preparation that restarts the clock-paced device for other playback ports, until its first
+// block: the goal is 10 block periods (13.3 ms at 64 frames and 48 kHz).
+void BM_PreparationWithRestart(benchmark::State& state)
+{
+  static int argc = 1;
+  static char name[] = "streaming_bench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance())
+    new QCoreApplication(argc, argv);
+  QTemporaryDir folder;
+  std::string const config = folder.filePath(QStringLiteral("null.conf")).toStdString();
+  std::ofstream(config) << "pacing = clock\nrate = 48000\nblock = 64\n";
+  setenv("KESTRO_NULL_CONFIG", config.c_str(), 1);
+  if (!g_proxyProcessor)
+    g_proxyProcessor = new TProxyProcessor;
+  StartKestroEngineThread();
+  delete g_audioStreamingConfig;
+  g_audioStreamingConfig = new TAudioStreamingConfig;
+  g_audioStreamingConfig->outputDeviceId = "null:duplex";
+  ApplyAudioStreamingConfig(g_audioStreamingConfig);
+  std::vector<std::vector<int32_t>> const maps[2] = {{{0, 1}}, {{1, 0}}};
+  PrepareStreaming(1, g_inputPortMap, g_monitorPorts, maps[0], kRate, kBuffers, nullptr, nullptr, false);
+  std::vector<int64_t> durations;
+  int turn = 0;
+  for (auto _ : state)
+  {
+    int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
+    int32_t const result = PrepareStreaming(1, g_inputPortMap, g_monitorPorts, maps[++turn % 2], kRate,
+                                            kBuffers, nullptr, nullptr, false);
+    durations.push_back(Nanoseconds(CLOCK_MONOTONIC) - start);
+    if (result != 0)
+      state.SkipWithError("the preparation failed");
+  }
+  double const period = 1e6 * kFrames / kRate;
+  state.counters["p50_ms"] = Percentile(durations, 0.50) / 1000.0;
+  state.counters["max_ms"] = Percentile(durations, 1.0) / 1000.0;
+  state.counters["p50_block_periods"] = Percentile(durations, 0.50) / period;
+  state.counters["max_block_periods"] = Percentile(durations, 1.0) / period;
+  StopKestroEngineThread();
+  delete g_audioStreamingConfig;
+  g_audioStreamingConfig = nullptr;
+  unsetenv("KESTRO_NULL_CONFIG");
+}
+BENCHMARK(BM_PreparationWithRestart)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -125,13 +125,15 @@ bool ApplySetting(std::string const& key, std::string const& value, TNullConfig&
   {
     std::vector<std::string> const names = Words(value);
     good = std::all_of(names.begin(), names.end(),
-                       [](std::string const& name)
-                       { return name == "fail" || name == "noports" || name == "silent"; });
+                       [](std::string const& name) {
+                         return name == "fail" || name == "noports" || name == "silent" || name == "generic";
+                       });
     for (std::string const& name : good ? names : std::vector<std::string>())
     {
       config.failDevice |= name == "fail";
       config.noPortsDevice |= name == "noports";
       config.silentDevice |= name == "silent";
+      config.genericDevice |= name == "generic";
     }
   }
   else if (key == "at")

@@ -44,10 +44,12 @@ struct TNullConfig
   std::string captureFile;
   // Rates the device refuses (all others from 8000 to 384000 Hz are taken).
   std::vector<int> refusedRates;
-  // Further test devices: "null:fail" (cannot be loaded), "null:noports", "null:silent" (no blocks).
+  // Further test devices: "null:fail" (cannot be loaded), "null:noports", "null:silent" (no blocks),
+  // "null:generic" (a generic low-latency driver, which hosts refuse to load).
   bool failDevice = false;
   bool noPortsDevice = false;
   bool silentDevice = false;
+  bool genericDevice = false;
   // Sorted by block.
   std::vector<TNullFault> faults;
 };

@@ -227,6 +227,8 @@ void TKestroDeviceManager::Register()
     m_registered.push_back({"null:noports", u"Null Device (no ports)"});
   if (m_nullConfig.silentDevice)
     m_registered.push_back({"null:silent", u"Null Device (silent)"});
+  if (m_nullConfig.genericDevice)
+    m_registered.push_back({"null:generic", u"Null Generic Low Latency Driver"});
   for (TAlsaHint const& hint : AlsaHints())
     m_registered.push_back({"alsa:" + hint.name, Utf16(hint.description)});
 }
@@ -271,6 +273,8 @@ Tolvarine::Kestro::IDevice* TKestroDeviceManager::loadDevice(char const* id, Tol
     device = std::make_unique<TNullDevice>(*this, wanted, found->name, TNullDevice::kNoPorts);
   else if (wanted == "null:silent")
     device = std::make_unique<TNullDevice>(*this, wanted, found->name, TNullDevice::kSilent);
+  else if (wanted == "null:generic")
+    device = std::make_unique<TNullDevice>(*this, wanted, found->name, TNullDevice::kDuplex);
   else if (wanted.compare(0, 5, "alsa:") == 0)
   {
     std::string const pcm = wanted.substr(5);

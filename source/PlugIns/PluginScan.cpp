@@ -1,6 +1,37 @@
 #include "source/PlugIns/PluginScan.h"
 
+#include "source/AudioEngine/Dither.h"
+#include "source/AudioEngine/TAudioEngine.h"
+#include "source/AudioEngine/TLevelerPlugin.h"
+#include "source/AudioEngine/TPostReaderPlugin.h"
+#include "source/AudioEngine/TPrePlaybackPlugin.h"
+#include "source/AudioEngine/TVarneloLimiter.h"
+
+#include <QCoreApplication>
+
 void InitPlugIns()
 {
-  // No plug-in folder is scanned yet.
+  if (!g_audioEngine)
+    return;
+  g_audioEngine->Start();
+  // No plug-in folder is scanned yet: only the built-ins that exist are registered.
+  QString const vendor = QStringLiteral("Tolvarine");
+  QString const mastering = QCoreApplication::translate("Plugins", "Mastering");
+  QString const builtIn = QCoreApplication::translate("Plugins", "Master Section built-in");
+  g_audioEngine->RegisterBuiltInPlugins(
+      DitherPluginRef(), vendor, mastering, &CreateDitherElement,
+      [](TRefOpcodes* block, TPluginRef const&) { return CreateDitherEditor(block); }, &CreateDitherOpcodes,
+      builtIn);
+  g_audioEngine->RegisterBuiltInPlugins(PostReaderPluginRef(), vendor, QString(), &CreatePostReaderElement,
+                                        nullptr, nullptr, QString());
+  g_audioEngine->RegisterBuiltInPlugins(PrePlaybackPluginRef(), vendor, QString(), &CreatePrePlaybackElement,
+                                        nullptr, nullptr, QString());
+  g_audioEngine->RegisterBuiltInPlugins(
+      LevelerPluginRef(), vendor, mastering, &CreateLevelerElement,
+      [](TRefOpcodes* block, TPluginRef const&) { return CreateLevelerEditor(block); }, &CreateLevelerOpcodes,
+      QString());
+  g_audioEngine->RegisterBuiltInPlugins(
+      LimiterPluginRef(), vendor, mastering, &CreateLimiterElement,
+      [](TRefOpcodes* block, TPluginRef const&) { return CreateLimiterEditor(block); }, &CreateLimiterOpcodes,
+      QString());
 }

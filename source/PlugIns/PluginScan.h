@@ -1,4 +1,5 @@
-// The start-up plug-in scan. Main thread. Plug-in discovery is not here yet: the scan finds nothing.
+// The start-up plug-in scan. Main thread. Starts the audio engine and registers the built-in
+// elements; plug-in discovery is not here yet: the scan finds nothing.
 #pragma once
 
 void InitPlugIns();

@@ -198,8 +198,10 @@ void EndOfBackgroundQueue(TMessOnEndOfBackgroundQueue& message)
         {
           if (description.m_resultToMontage && !description.m_montageFiles.IsEmpty())
           {
-            TSamplePattern const pattern = description.m_format.m_main.GetSamplePattern(2);
             auto* const montage = qobject_cast<TMontage*>(source);
+            // The rendered files have the channels of the source through the format's mode.
+            TSamplePattern const pattern =
+                description.m_format.single.GetSamplePattern(montage ? montage->m_channelCount : 2);
             int const channelType = montage ? montage->GetType() : TChannelSet::ETypeStereo;
             CreateMontageFromFiles(&description.m_montageFiles, nullptr, nullptr, &pattern, channelType,
                                    TFilePlacement::DefaultValid(), QString());

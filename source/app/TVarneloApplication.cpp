@@ -23,6 +23,8 @@
 #include "source/codecs/CodecLibraries.h"
 #include "source/codecs/UploadHandOver.h"
 #include "source/devices/KestroEngine.h"
+#include "source/devices/KestroStreaming.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/CustomEventTypes.h"
 #include "source/documents/FileInfoCache.h"
@@ -142,6 +144,13 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   g_startupSwitches.noExchange = settings.value(QStringLiteral("NoExchange"), false).toBool();
   g_startupSwitches.kestroInitLatency = settings.value(QStringLiteral("KestroInitLatency"), 200).toInt();
   g_startupSwitches.sampleRateAction = settings.value(QStringLiteral("SampleRateAction"), 0).toInt();
+  // The connection settings take the action over at every restore.
+  g_startupSampleRateAction = g_startupSwitches.sampleRateAction;
+  g_isApplicationShuttingDown = []
+  {
+    auto* application = dynamic_cast<TVarneloApplication*>(QCoreApplication::instance());
+    return application && application->IsQuitting();
+  };
   g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
 
   LoadAppDiagnosticFlags(settings);
@@ -356,7 +365,7 @@ void TVarneloApplication::OnActivationChanged(bool active)
 {
   TGuiApplication::OnActivationChanged(active);
   if (!active)
-    ReleaseAudioDeviceWhenInactive(active);
+    OptionallyReleaseAudioDevice(false);
 }
 
 void TVarneloApplication::QuitApplication()

@@ -1,6 +1,9 @@
 #include "source/audiofile/AudioFileTypes.h"
 
 #include "core/files/TFileNameFilterSet.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/documents/TSamplePattern.h"
 
@@ -371,6 +374,58 @@ char const* TMetaDataOptions::Key(int option)
 bool TMetaDataOptions::operator==(TMetaDataOptions const& other) const
 {
   return std::memcmp(m_on, other.m_on, sizeof m_on) == 0;
+}
+
+bool TMetaDataOptions::IsDefault() const
+{
+  return *this == TMetaDataOptions();
+}
+
+void TMetaDataOptions::Merge(TMetaDataOptions const& other)
+{
+  for (int i = 0; i < ECount; ++i)
+    m_on[i] = m_on[i] || other.m_on[i];
+}
+
+QByteArray TMetaDataOptions::ToByteArray() const
+{
+  try
+  {
+    TTaggedOutputStream stream(ETaggedMode, "MetaDataProcess", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup group(stream, "sta");
+      for (int i = 0; i < ECount; ++i)
+        stream.SetValue(m_on[i], Key(i));
+    }
+    return stream.GetAsByteArray();
+  }
+  catch (TException const&)
+  {
+    return QByteArray();
+  }
+}
+
+bool TMetaDataOptions::FromByteArray(QByteArray const& bytes)
+{
+  if (bytes.isEmpty())
+    return false;
+  try
+  {
+    TTaggedInputStream stream(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    if (!stream.HasData() || !stream.m_tagged ||
+        std::strcmp(stream.m_rootName.c_str() ? stream.m_rootName.c_str() : "", "MetaDataProcess") != 0)
+      return false;
+    TTaggedInputStream::TScopedGroup group(stream, "sta");
+    if (!group.Exists())
+      return false;
+    for (int i = 0; i < ECount; ++i)
+      m_on[i] = stream.GetValue(m_on[i], Key(i));
+    return true;
+  }
+  catch (TException const&)
+  {
+    return false;
+  }
 }
 
 TAudioFileType::TAudioFileType(int32_t type_, int32_t kind_) : type(type_), kind(kind_)

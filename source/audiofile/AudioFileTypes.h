@@ -111,11 +111,21 @@ struct TMetaDataOptions
       m_on[option] = on;
   }
   bool operator==(TMetaDataOptions const& other) const;
+  // Only "cmk" on.
+  bool IsDefault() const;
+  // Sets every option the other has on; never clears one.
+  void Merge(TMetaDataOptions const& other);
+  // The byte form: a binary tagged stream "MetaDataProcess" with the section "sta"; empty when it
+  // cannot be written.
+  QByteArray ToByteArray() const;
+  // False for bytes that are not that form (the options then keep what was read of them).
+  bool FromByteArray(QByteArray const& bytes);
 
   bool m_on[ECount] = {false, false, false, false, true, false, false};
 };
 
-// The values of an output format configuration that a type record takes.
+// The values of an output format configuration that a type record takes
+// (TAudioFileFormatConfig::ToValues).
 struct TAudioFileFormatValues
 {
   int32_t fileType = 0;

@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 
+class QObject;
+
 #include <atomic>
 
-struct TAudioStreamingConfig;
+class TAudioStreamingConfig;
 struct TKestroDevice;
 template<typename T> class TVector;
 
@@ -34,6 +36,11 @@ extern std::atomic<int> g_streamingConfigApplied;
 extern std::atomic<bool> g_audioDeviceConfigured;
 extern std::atomic<bool> g_audioDeviceEnsured;
 extern std::atomic<bool> g_devicesEnumerated;
+// When set, the next enumeration starts from an empty device list.
+extern std::atomic<bool> g_rebuildDeviceList;
+// The object whose slot "_StopAnyIoStreaming" stops all streaming when the device asks; null: the
+// application object.
+extern QObject* g_ioStreamingStopTarget;
 // Milliseconds the main thread may breathe after the library was initialised (setting
 // "KestroInitLatency").
 extern int g_kestroInitLatency;
@@ -45,5 +52,3 @@ extern std::atomic<int>& g_audioConnectionChanged;
 extern std::atomic<bool> g_deviceResetRequested;
 // At quit: StopKestroEngineThread.
 void DeleteKestroEngine();
-// When the application became inactive and the connection settings ask for it, releases the device.
-void ReleaseAudioDeviceWhenInactive(bool active);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class TKestroStreamingEngine;
 struct TKestroIoBlock;
@@ -36,6 +37,16 @@ int64_t OnStreamingNotify(int32_t code, int64_t value);
 void OpenDeviceControlPanel(int loadedDevice);
 void ReleaseStreamingDevice();
 void SilenceBlockOutputs(TKestroIoBlock& block);
+// PrepareRecordPlayback with rate changes allowed; 2 without engine.
+int32_t PrepareStreaming(int32_t mode, std::vector<int32_t> const& inputPortMap,
+                         std::vector<std::vector<int32_t>> const& monitorPortLists,
+                         std::vector<std::vector<int32_t>> const& outputPortMaps, int32_t sampleRate,
+                         int32_t bufferCount, int32_t* blockBytes, int32_t* sampleType, bool hold);
+// Main thread, when the application is activated or deactivated: with release mode 1 ("Rdp") the
+// device is suspended while the application is inactive, unless a recording runs.
+void OptionallyReleaseAudioDevice(bool active);
+// The framework application's shutting-down flag, given by the application; null: never.
+extern bool (*g_isApplicationShuttingDown)();
 
 extern TKestroStreamingEngine* g_streamingEngine;
 // Device preparations in progress, and when the latest began (GetMsCount32).

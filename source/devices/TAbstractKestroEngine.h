@@ -11,7 +11,7 @@
 
 class QMutex;
 class QTimerEvent;
-struct TAudioStreamingConfig;
+class TAudioStreamingConfig;
 struct TKestroDevice;
 template<typename T> class TVector;
 

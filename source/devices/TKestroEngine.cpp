@@ -5,6 +5,7 @@
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/PlatformServices.h"
 #include "core/runtime/ProcessMode.h"
+#include "core/runtime/TTimer.h"
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/devices/AudioConnectionState.h"
@@ -12,6 +13,7 @@
 #include "source/devices/KestroHostObjects.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroDevice.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
@@ -25,6 +27,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Tolvarine;
@@ -38,6 +41,8 @@ std::atomic<int>& g_audioConnectionChanged = g_streamingConfigApplied;
 std::atomic<bool> g_audioDeviceConfigured{false};
 std::atomic<bool> g_audioDeviceEnsured{false};
 std::atomic<bool> g_devicesEnumerated{false};
+std::atomic<bool> g_rebuildDeviceList{false};
+QObject* g_ioStreamingStopTarget = nullptr;
 std::atomic<bool> g_deviceResetRequested{false};
 int g_kestroInitLatency = 200;
 TVarneloKestroThread* g_kestroCommandsThread = nullptr;
@@ -81,18 +86,102 @@ tresult TKestroEngine::queryInterface(TUID const iid, void** object)
   return kNoInterface;
 }
 
+namespace
+{
+// A device preparation runs, or began within the last 7 s: a reset or an arrival then belongs to it.
+bool PreparationRecentlyActive()
+{
+  uint32_t const start = g_lastPreparationStart.load();
+  return g_streamingPreparations.load() != 0 || (start != 0 && GetMsCount32() - start <= 7000);
+}
+
+void StopAnyIoStreaming()
+{
+  CallSlotAsync(g_ioStreamingStopTarget ? g_ioStreamingStopTarget : QCoreApplication::instance(),
+                "_StopAnyIoStreaming", 0);
+}
+} // namespace
+
 int32 TKestroEngine::onMessage(IMessage2* message)
 {
-  // Until the device messages are handled, they are only logged.
   if (!message)
     return 1;
-  qCInfo(Log()) << "MESS from Kestro:" << message->getMessageID();
+  char const* const id = message->getMessageID();
+  qCInfo(Log()) << "MESS from Kestro:" << (id ? id : "");
   int64 index = 0;
   if (g_diagAudioStreaming && message->getInt("deviceIndex", &index) == kResultOk)
     qCInfo(Log(), "for device index: %d (%s)", static_cast<int>(index),
            index >= 0 && index < m_loadedDevices.size()
                ? m_loadedDevices[static_cast<int>(index)].name.toUtf8().constData()
                : "");
+  auto clearPortMap = []
+  {
+    if (g_proxyProcessor)
+      g_proxyProcessor->ClearPortMap();
+  };
+  if (message->isMessage("kestroStopped"))
+  {
+    qCWarning(Log()) << "Message -> kMsgEmergencyStop";
+    StopAnyIoStreaming();
+  }
+  else if (message->isMessage("resyncRequested"))
+    qCInfo(Log()) << "Message -> kMsgResyncRequest";
+  else if (message->isMessage("sampleRateChanged"))
+  {
+    qCInfo(Log()) << "Message -> kMsgSampleRateChanged";
+    clearPortMap();
+  }
+  else if (message->isMessage("sampleRateChangeRejected"))
+    qCInfo(Log()) << "Message -> kMsgSampleRateRejected";
+  else if (message->isMessage("blockSizeChanged"))
+  {
+    Kestro::IDeviceManager* manager = m_deviceManager.load();
+    qCInfo(Log()) << "Message -> New ASIO block size" << (manager ? manager->getBlockSize() : 0);
+    clearPortMap();
+  }
+  else if (message->isMessage("latencyChanged"))
+    qCInfo(Log()) << "Message -> kMsgLatencyChanged";
+  else if (message->isMessage("dropoutDetected"))
+    qCInfo(Log()) << "Message -> kMsgDropout";
+  else if (message->isMessage("overloadDetected"))
+    qCInfo(Log()) << "Message -> kMsgOverload";
+  else if (message->isMessage("deviceWasReset"))
+  {
+    qCInfo(Log()) << "Message -> kMsgDeviceWasReset";
+    clearPortMap();
+    if (!PreparationRecentlyActive())
+    {
+      qCInfo(Log()) << "call_StopAnyIoStreaming afterkMsgDeviceWasReset";
+      StopAnyIoStreaming();
+    }
+  }
+  else if (message->isMessage("deviceWasRemoved"))
+  {
+    qCInfo(Log()) << "Message -> kMsgDeviceWasRemoved";
+    // The device is gone: it is not asked to unload. Our reference is given back all the same (the
+    // library keeps its own until it is unloaded), so the record does not leak the device object.
+    for (TKestroLoadedDevice const& loaded : m_loadedDevices)
+      loaded.device->release();
+    m_loadedDevices.clear();
+    g_rebuildDeviceList.store(true);
+    StopAnyIoStreaming();
+    qCInfo(Log()) << "Num Loaded Devices:" << m_loadedDevices.size();
+  }
+  else if (message->isMessage("deviceRestartFailed"))
+    qCInfo(Log()) << "Message -> kMsgDeviceRestartFailed";
+  else if (message->isMessage("registeredDeviceArrived"))
+  {
+    qCInfo(Log()) << "Message -> kMsgRegisteredDeviceArrived";
+    if (!PreparationRecentlyActive())
+      g_rebuildDeviceList.store(true);
+  }
+  else if (message->isMessage("registeredDeviceRemoved"))
+  {
+    qCInfo(Log()) << "Message -> kMsgRegisteredDeviceRemoved";
+    g_rebuildDeviceList.store(true);
+  }
+  else if (message->isMessage("mmcssProAudioActivated"))
+    qCInfo(Log()) << "Message -> kMsgMmcssProAudioActivated";
   return 1;
 }
 
@@ -390,20 +479,124 @@ void TKestroEngine::_EnableTimeCodeRead(int device, bool state, bool* ok)
   qCInfo(Log(), "TKestroEngine::EnableTimeCodeRead %d %d -> %d", device, state, *ok);
 }
 
-bool TKestroEngine::_SetAudioStreamingConfig(TAudioStreamingConfig const*)
+bool TKestroEngine::_SetAudioStreamingConfig(TAudioStreamingConfig const* config)
 {
-  // The connection settings choose the device and its ports; until they exist, applying installs the
-  // streaming engine for whatever device is loaded.
   TScopedLoggingInfo const log(Log(), "_SetAudioStreamingConfig");
   if (!m_loaded)
     return false;
+  if (!config)
+    config = g_audioStreamingConfig;
   g_audioDeviceConfigured.store(true);
   TKestroStreamingEngine* streaming = GetStreamingEngine(&OnStreamingNotify);
   if (g_proxyProcessor)
     g_proxyProcessor->SetBufferStreamer(streaming);
+  // Without connection settings the loaded device streams as it is.
+  if (config)
+  {
+    Kestro::IDevice* device = nullptr;
+    bool activate = true;
+    for (TKestroLoadedDevice const& loaded : m_loadedDevices)
+      if (loaded.identifier == config->outputDeviceId)
+        device = loaded.device;
+    if (device)
+    {
+      activate = UpdateStreamingPortMaps(*config, 1);
+      if (activate)
+        UpdateStreamingPortMaps(*config, 2);
+    }
+    else
+    {
+      UpdateStreamingPortMaps(*config, 2);
+      device = EnsureConfiguredDevice(config->outputDeviceId, config->outputDeviceName, true);
+      if (!device)
+      {
+        g_rebuildDeviceList.store(true);
+        return false;
+      }
+    }
+    if (activate)
+      ActivatePorts(device, *config);
+  }
   g_audioConnectionApplied.store(true);
   g_streamingConfigApplied.exchange(1);
   return true;
+}
+
+void TKestroEngine::ActivatePorts(Kestro::IDevice* device, TAudioStreamingConfig const& config)
+{
+  auto contains = [](TPortVector const& ports, int32 k)
+  { return std::find(ports.begin(), ports.end(), k) != ports.end(); };
+  for (int32 k = 0; k < device->countPorts(Kestro::kInput); ++k)
+    if (Kestro::IPort* port = device->getPort(Kestro::kInput, k))
+    {
+      bool const wanted = contains(config.inputPorts, k) || contains(config.externalInputPorts, k);
+      if ((port->isActive() != 0) != wanted)
+        port->setActive(wanted);
+    }
+  for (int32 k = 0; k < device->countPorts(Kestro::kOutput); ++k)
+    if (Kestro::IPort* port = device->getPort(Kestro::kOutput, k))
+    {
+      bool wanted = contains(config.externalOutputPorts, k);
+      for (TPortVector const& ports : config.outputPorts)
+        wanted = wanted || contains(ports, k);
+      for (TPortVector const& ports : config.monitorPorts)
+        wanted = wanted || contains(ports, k);
+      if ((port->isActive() != 0) != wanted)
+        port->setActive(wanted);
+    }
+  if (Kestro::ITimeCodeProvider* provider = device->getTimeCodeProvider())
+    if (g_proxyProcessor)
+      provider->setTimeCodeInterpreter(&g_proxyProcessor->GetTimeCodeInterpreter());
+  if (Kestro::IDeviceManager* manager = m_deviceManager.load())
+  {
+    tresult const result = manager->performPortActivations();
+    qCInfo(Log(), "m_deviceManager->performPortActivations() -> %d", result == kResultOk);
+  }
+}
+
+Kestro::IDevice* TKestroEngine::EnsureConfiguredDevice(QByteArray const& identifier, QString const& name,
+                                                       bool replace)
+{
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (!manager)
+    return nullptr;
+  QByteArray previousId;
+  QString previousName;
+  auto stopManager = [this, manager]
+  {
+    if (!manager->isStarted())
+      return;
+    startedWord.exchange(0);
+    tresult const result = manager->stop(1);
+    qCInfo(Log(), "m_deviceManager->stop() -> %d", result == kResultOk);
+  };
+  if (replace && !m_loadedDevices.isEmpty())
+  {
+    TKestroLoadedDevice const current = m_loadedDevices.first();
+    previousId = current.identifier;
+    previousName = current.name;
+    if (current.identifier == identifier)
+      return current.device;
+    stopManager();
+    if (!UnloadDevice(current.device))
+      return nullptr;
+  }
+  stopManager();
+  if (identifier.isEmpty())
+    return nullptr;
+  Kestro::IDevice* device = nullptr;
+  {
+    TKestroWaitCursor const waitCursor;
+    device = LoadDevice(identifier, name, nullptr);
+  }
+  if (device && (device->countPorts(Kestro::kInput) > 0 || device->countPorts(Kestro::kOutput) > 0))
+    return device;
+  if (device)
+    UnloadDevice(device);
+  if (previousId.isEmpty())
+    return nullptr;
+  TKestroWaitCursor const waitCursor;
+  return LoadDevice(previousId, previousName, nullptr);
 }
 
 void TKestroEngine::_ReleaseAudioDevice()
@@ -412,12 +605,100 @@ void TKestroEngine::_ReleaseAudioDevice()
     StopEngineEx(true);
 }
 
-void TKestroEngine::_GetKestroDevices(TVector<TKestroDevice>*, QByteArray*)
+void TKestroEngine::_GetKestroDevices(TVector<TKestroDevice>* list, QByteArray* defaultId)
 {
-  // The device list is filled here once the connection settings keep it.
   TScopedLoggingInfo const log(Log(), "_GetKestroDevices");
   bool ok = false;
   _InitBasis(&ok);
+  Kestro::IDeviceManager* manager = m_deviceManager.load();
+  if (!ok || !manager)
+  {
+    g_rebuildDeviceList.store(false);
+    return;
+  }
+  TVector<TKestroDevice> scratch;
+  TVector<TKestroDevice>& devices = list ? *list : scratch;
+  TVector<TKestroDevice> const before(devices);
+  if (g_rebuildDeviceList.load())
+  {
+    devices.Clear();
+    _ReleaseAudioDevice();
+    g_rebuildDeviceList.store(false);
+  }
+  for (TKestroDevice& device : devices)
+    device.state = 0;
+  int32 const count = manager->countRegisteredDevices();
+  qCInfo(Log(), "m_deviceManager->countRegisteredDevices -> %d", count);
+  for (int32 i = 0; i < count; ++i)
+  {
+    TKestroDevice entry;
+    if (char16_t const* name = manager->getDeviceName(i))
+      entry.name = QString::fromUtf16(name);
+    entry.identifier = QByteArray(manager->getDeviceId(i));
+    if (entry.identifier.contains("DirectX"))
+      continue;
+    qCInfo(Log(), "m_deviceManager->getDeviceName / id -> %s / %s", entry.name.toUtf8().constData(),
+           entry.identifier.constData());
+    auto listed =
+        std::find_if(devices.begin(), devices.end(),
+                     [&entry](TKestroDevice const& device) { return device.identifier == entry.identifier; });
+    if (listed != devices.end())
+    {
+      listed->state = 1;
+      if (defaultId)
+        *defaultId = entry.identifier;
+      qCInfo(Log()) << "Already registered:" << entry.name;
+      continue;
+    }
+    bool wasLoaded = false;
+    Kestro::IDevice* device = LoadDevice(entry.identifier, entry.name, &wasLoaded);
+    if (!device)
+    {
+      qCInfo(Log()) << "Device not loaded:" << entry.name;
+      continue;
+    }
+    for (int direction : {Kestro::kInput, Kestro::kOutput})
+      for (int32 k = 0; k < device->countPorts(direction); ++k)
+      {
+        Kestro::IPort* port = device->getPort(direction, k);
+        char16_t const* portName = port ? port->getName() : nullptr;
+        (direction == Kestro::kInput ? entry.inputPortNames : entry.outputPortNames)
+            << (portName ? QString::fromUtf16(portName) : QString());
+      }
+    bool const hasPorts = !entry.inputPortNames.isEmpty() || !entry.outputPortNames.isEmpty();
+    if (!hasPorts)
+      qCInfo(Log()) << "Device not connected:" << entry.name;
+    if (!hasPorts || !wasLoaded)
+      UnloadDevice(device);
+    if (!hasPorts)
+      continue;
+    entry.state = 2;
+    devices.Append(entry);
+    qCInfo(Log()) << "Adding device:" << entry.name;
+    if (defaultId)
+      *defaultId = entry.identifier;
+  }
+  bool changed = false;
+  for (int i = devices.GetCount() - 1; i >= 0; --i)
+  {
+    if (devices[i].state != 1)
+      changed = true;
+    if (devices[i].state == 0)
+    {
+      qCInfo(Log()) << "Removed from config:" << devices[i].name;
+      devices.CutSlots(i, 1);
+    }
+  }
+  bool differs = changed || devices.GetCount() != before.GetCount();
+  for (int i = 0; !differs && i < devices.GetCount(); ++i)
+    differs = devices[i] != before[i];
+  if (differs && list)
+  {
+    if (list == g_kestroDevices)
+      UpdateKestroDeviceCache();
+    else
+      SaveKestroDeviceCache(*list, GetKestroDeviceCacheFile(), kKestroDeviceCacheRoot);
+  }
 }
 
 void TKestroEngine::_EnsureAudioDevice(bool* ok, bool* initJustDone)
@@ -431,15 +712,20 @@ void TKestroEngine::_EnsureAudioDevice(bool* ok, bool* initJustDone)
   {
     bool loaded = false;
     _InitBasis(&loaded);
-    _GetKestroDevices(nullptr, nullptr);
+    if (!g_kestroDevices)
+      g_kestroDevices = new TVector<TKestroDevice>(20, 20);
+    QByteArray defaultId;
+    _GetKestroDevices(g_kestroDevices, &defaultId);
+    if (g_audioStreamingConfig)
+      ReplaceMissingDevices(*g_audioStreamingConfig, *g_kestroDevices, defaultId);
     apply = true;
   }
-  // A later call applies only while no device is loaded (the settings' validity is checked by them).
-  else if (first || m_loadedDevices.isEmpty())
+  else if (first || ((!g_audioStreamingConfig || IsStreamingConfigValid(*g_audioStreamingConfig)) &&
+                     m_loadedDevices.isEmpty()))
     apply = true;
   if (apply)
   {
-    *ok = _SetAudioStreamingConfig(nullptr);
+    *ok = _SetAudioStreamingConfig(g_audioStreamingConfig);
     *initJustDone = true;
   }
   if (m_suspended)
@@ -665,11 +951,6 @@ bool IsAudioDeviceEnsured()
 void DeleteKestroEngine()
 {
   StopKestroEngineThread();
-}
-
-void ReleaseAudioDeviceWhenInactive(bool)
-{
-  // The connection settings' release mode decides this once they exist; until then the device stays.
 }
 
 // TKestroIdleGuard

@@ -54,6 +54,10 @@ public:
   Tolvarine::Kestro::IDevice* LoadDevice(QByteArray const& identifier, QString const& name, bool* wasLoaded);
   bool UnloadDevice(Tolvarine::Kestro::IDevice* device);
   bool RemoveAllDevices();
+  // The device to use for a configuration: the wanted one when it loads with ports, else the previous
+  // device (loaded again), else null.
+  Tolvarine::Kestro::IDevice* EnsureConfiguredDevice(QByteArray const& identifier, QString const& name,
+                                                     bool replace);
   bool StopEngineEx(bool removeDevices);
 
   // The test hook of the library's null device (pump mode), or null.
@@ -87,6 +91,8 @@ protected:
 
 private:
   void UnloadLibrary();
+  // Activates exactly the ports the configuration uses; setActive only where the state changes.
+  void ActivatePorts(Tolvarine::Kestro::IDevice* device, TAudioStreamingConfig const& config);
 
   std::atomic<Tolvarine::Kestro::IDeviceManager*> m_deviceManager{nullptr};
   QList<TKestroLoadedDevice> m_loadedDevices;

@@ -16,6 +16,7 @@
 #include <chrono>
 
 TKestroStreamingEngine* g_streamingEngine = nullptr;
+bool (*g_isApplicationShuttingDown)() = nullptr;
 std::atomic<int32_t> g_streamingPreparations{0};
 std::atomic<uint32_t> g_lastPreparationStart{0};
 

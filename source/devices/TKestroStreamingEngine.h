@@ -86,6 +86,17 @@ public:
   // A good preparation clears a failure of the callback.
   void ClearFailure() { m_failed.store(false); }
 
+  // Prepares the device for playback (mode 1) or recording (mode 2): takes over the maps and the
+  // buffer count, sets the rate, restarts the device when the ports or the rate change and waits up to
+  // 7 s for its first block. 0 ready; 1 the rate cannot be set; 2 no ready device, no playback ports
+  // or no start; 3 playback would restart the device under a running recording (nothing changed).
+  // Caller's thread; holds both mutexes throughout, so the callback plays silence meanwhile.
+  int32_t PrepareRecordPlayback(int32_t mode, std::vector<int32_t> const& inputPortMap,
+                                std::vector<std::vector<int32_t>> const& monitorPortLists,
+                                std::vector<std::vector<int32_t>> const& outputPortMaps, int32_t sampleRate,
+                                int32_t bufferCount, int32_t* blockBytes, int32_t* sampleType, bool hold,
+                                bool allowSampleRateChange);
+
   // Returns once the relay has handed on what the callback gave it so far.
   void WaitRelayIdle();
 
@@ -96,6 +107,9 @@ public:
   int32_t GetFadeWord() const { return m_fadeWord.load(); }
   bool HasFailed() const { return m_failed.load(); }
   bool IsPlaybackOn() const { return m_playbackOn; }
+  bool IsHoldingPlayback() const { return m_holdPlayback; }
+  std::vector<int32_t> GetInputPortMap();
+  std::vector<std::vector<int32_t>> GetOutputPortMaps();
   bool IsRecordOn() const { return m_recordOn; }
 
 private:
@@ -103,6 +117,11 @@ private:
 
   // 12: record, monitor and play. Both mutexes held.
   void RecordMonitorPlay(TKestroIoBlock& block, int32_t fade);
+  int32_t Prepare(int32_t mode, std::vector<int32_t> const& inputPortMap,
+                  std::vector<std::vector<int32_t>> const& monitorPortLists,
+                  std::vector<std::vector<int32_t>> const& outputPortMaps, int32_t sampleRate,
+                  int32_t bufferCount, int32_t* blockBytes, int32_t* sampleType, bool hold,
+                  bool allowSampleRateChange);
   void GiveBack(TKestroQueuedBuffer* buffer);
   static void ZeroOutputs(TKestroIoBlock& block, bool openOnly);
 

@@ -474,13 +474,16 @@ void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) con
   TTransportPlaySettings const* settings = GetTransportPlaySettings();
   if (!settings || !GetFirstEditorPane(this))
     return;
-  out.positionKind = 1;
-  if ((out.loopSetting != 0) != settings->loop)
-    out.loopSetting = HasSelection() ? 1 : settings->loop ? 2 : 0;
-  if (out.IsRangeMode() != settings->range)
-    out.playMode = out.IsRangeMode() ? 1 : HasSelection() ? 6 : 5;
+  // The play-mode words: the position kind, the play mode (5 to 9 the range modes), the loop setting.
+  TPlayMode& mode = out.mode;
+  mode.mode = 1;
+  if ((mode.third != 0) != settings->loop)
+    mode.third = HasSelection() ? 1 : settings->loop ? 2 : 0;
+  bool const rangeMode = mode.second >= 5 && mode.second <= 9;
+  if (rangeMode != settings->range)
+    mode.second = rangeMode ? 1 : HasSelection() ? 6 : 5;
   if (settings->loopCount >= 2)
-    out.loopCount = settings->loopCount - 1;
+    mode.loopCount = settings->loopCount - 1;
 }
 
 bool TAudioObject::UpdatePlayingRegion()

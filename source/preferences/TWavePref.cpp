@@ -19,6 +19,7 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_wavePref.WarnOnMalformedHeader = stream.GetValue(true, "WarnOnMalformedHeader");
   g_wavePref.WriteRiffMarkers = stream.GetValue(true, "WriteRiffMarkers");
   g_wavePref.DeletePeakFiles = stream.GetValue(false, "DeletePeakFiles");
+  g_wavePref.DefSampleRate = stream.GetValue(8000, "DefSampleRate");
 }
 
 void SaveWavePreferences(TTaggedOutputStream& stream)
@@ -33,6 +34,7 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_wavePref.WarnOnMalformedHeader, "WarnOnMalformedHeader");
   stream.SetValue(g_wavePref.WriteRiffMarkers, "WriteRiffMarkers");
   stream.SetValue(g_wavePref.DeletePeakFiles, "DeletePeakFiles");
+  stream.SetValue(g_wavePref.DefSampleRate, "DefSampleRate");
 }
 
 namespace

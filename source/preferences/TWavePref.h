@@ -26,6 +26,8 @@ struct TWavePref
   bool WriteRiffMarkers = true;
   // Peak files are deleted when their audio files are closed (default false).
   bool DeletePeakFiles = false;
+  // The extra sample rate offered for the telephony formats (default 8000).
+  int DefSampleRate = 8000;
 };
 
 extern TWavePref g_wavePref;

@@ -4,6 +4,12 @@ TAudioQueueController::TAudioQueueController() = default;
 
 TAudioQueueController::~TAudioQueueController() = default;
 
+void TAudioQueueController::ConnectToThread(TThread* thread)
+{
+  TAbstractThreadController::ConnectToThread(thread);
+  SetThreadId(GetConnectedThreadId());
+}
+
 TBackgroundQueueOpcodes::TBackgroundQueueOpcodes(QSharedPointer<TRenderingOpcodes> job,
                                                  QSharedPointer<TAudioQueueController> controller)
     : m_controller(std::move(controller)),

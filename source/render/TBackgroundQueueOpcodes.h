@@ -3,18 +3,23 @@
 // the user interface. Render queues are not built yet.
 #pragma once
 
+#include "platform/ambrel/TAbstractThreadController.h"
+#include "source/AudioEngine/TRefOpcodes.h"
 #include "source/render/TRenderingOpcodes.h"
 
 #include <QObject>
 #include <QSharedPointer>
 
-class TAudioQueueController : public QObject
+class TAudioQueueController : public QObject, public TAbstractThreadController
 {
   Q_OBJECT
 
 public:
   TAudioQueueController();
   ~TAudioQueueController() override;
+
+  // The engine connects the job's queue when it creates it.
+  void ConnectToThread(TThread* thread) override;
 
   // Unique id of the queue thread the controller follows; 0 before the queue runs.
   int GetThreadId() const { return m_threadId; }
@@ -38,8 +43,11 @@ public:
   QSharedPointer<TRenderingOpcodes> const& GetJobPointer() const { return m_job; }
   // May be null.
   TAudioQueueController* GetController() const { return m_controller.data(); }
+  // The record through which the job travels to the elements of its queue as their parameter block.
+  TRefOpcodes* GetRef() { return &m_ref; }
 
 private:
+  TRefOpcodes m_ref;
   QSharedPointer<TAudioQueueController> m_controller;
   QSharedPointer<TRenderingOpcodes> m_job;
 };

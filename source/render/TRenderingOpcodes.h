@@ -5,7 +5,7 @@
 
 #include "core/files/TFileNameList.h" // before Qt's headers
 #include "platform/ambrel/TFilePlacement.h"
-#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/documents/FrameTypes.h"
 
 #include <QMap>

@@ -1,23 +1,35 @@
-// TPlayRegion: what to play: the position kind, the play mode (5 to 9 are the range modes), the loop
-// setting (0 no loop) and count (0x7fffffff endless), a pointer and the frames to play (end
-// exclusive). A value, copied as a whole.
+// What to play: the play-mode words (mode, a second and a third word, a loop count), start and end
+// (end exclusive) and further positions that stay -1 until set.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include <cstdint>
+
+struct TPlayMode
+{
+  int32_t mode = 1;
+  int32_t second = 1;
+  int32_t third = 0;
+  // 0x7FFFFFFF loops without end.
+  int32_t loopCount = 0x7FFFFFFF;
+};
 
 struct TPlayRegion
 {
-  static constexpr int kEndlessLoops = 0x7fffffff;
+  // Sets the mode, start, end and one further value and clears the rest.
+  void Set(TPlayMode const& m, int64_t s, int64_t e, int64_t value)
+  {
+    mode = m;
+    start = s;
+    end = e;
+    extra1 = value;
+    extra2 = -1;
+    extra3 = -1;
+  }
 
-  bool IsRangeMode() const { return playMode >= 5 && playMode <= 9; }
-
-  int positionKind = 1;
-  int playMode = 1;
-  int loopSetting = 0;
-  int loopCount = kEndlessLoops;
-  void* pointer = nullptr;
-  frame_t start = 0;
-  frame_t end = 0;
-  frame_t extraStart = -1;
-  frame_t extraEnd = -1;
+  TPlayMode mode;
+  int64_t start = -1;
+  int64_t end = -1;
+  int64_t extra1 = -1;
+  int64_t extra2 = -1;
+  int64_t extra3 = -1;
 };

@@ -8,4 +8,7 @@ void DeleteRecordDialog() {}
 
 void StopAndCloseRecordDialog() {}
 
-void RaiseRecordDialog() {}
+bool RaiseRecordDialog()
+{
+  return false;
+}

@@ -11,5 +11,5 @@ void CloseRecordDialog();
 void DeleteRecordDialog();
 // When the record window exists, stops a running recording, finishes its file and closes the window.
 void StopAndCloseRecordDialog();
-// Raises the record window when it exists and is visible.
-void RaiseRecordDialog();
+// Raises the record window when it exists and is visible; false when there is none.
+bool RaiseRecordDialog();

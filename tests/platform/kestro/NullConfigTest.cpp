@@ -16,7 +16,7 @@ TEST(NullConfigTest, GoodLinesSetTheirValues)
                  "capture = /tmp/out.raw\n"
                  "refuse = 88200\n"
                  "refuse = 96000\n"
-                 "devices = fail noports silent\n"
+                 "devices = fail noports silent generic\n"
                  "at 30 deviceWasReset\n"
                  "at 10 blockSizeChanged 256\n"
                  "at 20 overlong 15\n",
@@ -31,7 +31,7 @@ TEST(NullConfigTest, GoodLinesSetTheirValues)
   EXPECT_EQ("/tmp/in.raw", config.inputFile);
   EXPECT_EQ("/tmp/out.raw", config.captureFile);
   EXPECT_EQ((std::vector<int>{88200, 96000}), config.refusedRates);
-  EXPECT_TRUE(config.failDevice && config.noPortsDevice && config.silentDevice);
+  EXPECT_TRUE(config.failDevice && config.noPortsDevice && config.silentDevice && config.genericDevice);
   // Sorted by block.
   ASSERT_EQ(3u, config.faults.size());
   EXPECT_EQ(10, config.faults[0].block);

@@ -1,0 +1,104 @@
+// Feeds outside bytes to the preset readers of the output formats: a stored output format, an
+// encoding or attribute preset, a multi-format list and a format set (each under the tags the program
+// stores them with, in the tagged and the XML form), the meta-data options' byte form and the
+// template file reader. Nothing may crash or read past the input, and what is read must be safe to
+// use: subfolders stay relative, suffixes and extensions hold no separator.
+// CI budget: 6000 runs
+#include "core/files/TTaggedInputStream.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/audiofile/TPseudoConfig.h"
+#include "source/audiofile/TWaveTemplate.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+void Check(bool condition)
+{
+  if (!condition)
+    std::abort();
+}
+
+void CheckSafe(TMultiAudioFileFormatConfig const& list)
+{
+  for (int i = 0; i < list.GetEntryCount(); ++i)
+  {
+    TMultiAudioFileFormatEntry const* entry = list.GetEntry(i);
+    Check(!entry->subfolder.startsWith(QLatin1Char('/')));
+    for (QString const& element : entry->subfolder.split(QLatin1Char('/')))
+      Check(element != QLatin1String(".."));
+    Check(!entry->suffix.contains(QLatin1Char('/')));
+  }
+}
+
+void ReadAll(TTaggedInputStream& stream)
+{
+  TAudioFileFormatConfig config;
+  TPseudoConfig encoding(&config, TPseudoConfig::EEncoderSettings);
+  TPseudoConfig attributes(&config, TPseudoConfig::EMetaData);
+  config.AttachEncoderView(&encoding);
+  config.AttachMetaDataView(&attributes);
+  for (char const* tag : {"pre", "fmt", "itm", "sc", "af"})
+  {
+    config.RestoreState(stream, 3, tag, 0);
+    Check(!config.GetExtension().contains('/'));
+    (void)DescribeAudioFileFormat(config, true, true);
+    (void)config.GetSamplePattern(6);
+    encoding.RestoreState(stream, 1, tag, 0);
+    attributes.RestoreState(stream, 1, tag, 0);
+  }
+  config.AttachEncoderView(nullptr);
+  config.AttachMetaDataView(nullptr);
+
+  TMultiAudioFileFormatConfig list;
+  for (char const* tag : {"pre", "mc", "mfl"})
+  {
+    list.RestoreState(stream, 0, tag, 0);
+    CheckSafe(list);
+  }
+  TAudioFileFormatSet set;
+  set.RestoreState(stream, 0, "set", 0);
+  CheckSafe(set.multi);
+  QString const name = set.GetOutputFileName(QStringLiteral("/out/take.wav"), 0);
+  Check(name.startsWith(QStringLiteral("/out/")));
+
+  TWaveTemplate templ;
+  templ.ReadContent(stream, "sta");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+  QByteArray const bytes(reinterpret_cast<char const*>(data), int(size));
+  {
+    TTaggedInputStream stream(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    ReadAll(stream);
+  }
+  {
+    TTaggedInputStream stream(EXmlMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    ReadAll(stream);
+  }
+  TMetaDataOptions options;
+  (void)options.FromByteArray(bytes);
+
+  static QTemporaryDir folder;
+  QString const path = folder.filePath(QStringLiteral("input.aft"));
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  {
+    file.write(bytes);
+    file.close();
+    TWaveTemplate templ;
+    (void)ReadWaveTemplateFile(templ, TFileName(path), "WaveTemplate", ETaggedMode);
+    // Reading never changes the file.
+    QFile check(path);
+    Check(check.open(QIODevice::ReadOnly) && check.readAll() == bytes);
+  }
+  return 0;
+}

@@ -1,0 +1,90 @@
+// TAbstractPreset: base of every object the user keeps as a preset file ("Presets/<folder>/<name>"
+// below the settings root, or "%factory%" presets delivered with the program). It holds the preset's
+// kind, folder and title and the file it was loaded from; the derived class stores its own fields.
+// A plain value, copied freely; main thread for loading and saving, any thread for the rest.
+#pragma once
+
+#include "core/files/TFileName.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QObject;
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
+class TAbstractPreset
+{
+public:
+  // kind names the presets' class ("AudioFileFormat"); folder is relative to the settings root;
+  // rootName is the root of a preset file (the kind when null).
+  TAbstractPreset(char const* kind, char const* folder, bool embeddedPresets, char const* rootName);
+  TAbstractPreset(TAbstractPreset const&) = default;
+  TAbstractPreset& operator=(TAbstractPreset const&) = default;
+  virtual ~TAbstractPreset();
+
+  // 0 when the contents are equal.
+  virtual int Compare(TAbstractPreset const& other) const = 0;
+  virtual TAbstractPreset* Clone() const = 0;
+  virtual TAbstractPreset* CreateDefault() const = 0;
+  virtual bool ResetToDefaults() { return false; }
+  // The text shown for the contents; the title here.
+  virtual QString ContentsToTitle() const;
+  // Lets the owner put its controls into the preset before it is saved.
+  virtual bool PrepareForSave(QObject* owner);
+  virtual bool IsStandalone() const { return true; }
+  virtual bool IsEmpty() const { return false; }
+  virtual void ClearContents() {}
+  // The preset's fields inside the group (tag, index); the base writes its own under "bas".
+  virtual void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const;
+  // False, nothing changed, when the group is missing.
+  virtual bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index);
+
+  // The base's own group "bas" (title) inside the current group.
+  void WriteBaseState(TTaggedOutputStream& stream) const;
+  void RestoreBaseState(TTaggedInputStream& stream);
+
+  QByteArray const& GetKind() const { return m_kind; }
+  QString const& GetFolder() const { return m_folder; }
+  // Factory presets come embedded in the program rather than as files.
+  bool HasEmbeddedPresets() const { return m_embeddedPresets; }
+  // The folder of the user's presets of this kind.
+  TFileName GetRootFolder() const;
+  // The folder of the factory presets of this kind.
+  TFileName GetFactoryFolder() const;
+  // A preset name as lists store it ("Sub/Name.dat" below the root folder, "%factory%/Name.dat"
+  // below the factory folder) made absolute.
+  TFileName AbsoluteFileNameFromRelative(QString const& relative) const;
+
+  // The title it was given or loaded with; empty when it has none.
+  QString FindBestTitle() const;
+  // That title, else the contents' title; with an asterisk when marked changed.
+  QString GetTitle(bool withAsterisk = false) const;
+  void SetTitle(QString const& title) { m_title = title; }
+  // The file the preset was loaded from or saved to; empty when none.
+  TFileName const& GetFileName() const { return m_fileName; }
+  void SetChanged(bool changed) { m_changed = changed; }
+  bool IsChanged() const { return m_changed; }
+
+  // Reads the preset file into this preset (RestoreState with the context). False, with the preset
+  // unchanged, when the file is missing, damaged or of another kind; warn logs the failure.
+  bool Load(TFileName const& file, bool takeTitle, long context, bool warn);
+  // Writes the preset file (binary tagged stream) replacing any older one; false on failure.
+  bool Save(TFileName const& file);
+  // Gives the preset another name and place: the title and the folder; the file is forgotten.
+  void ResetFully(char const* kind, QString const& title, QString const& folder);
+  // Forgets the file the preset was loaded from, so a change does not belong to that file.
+  void ReleaseOriginalPreset();
+
+  // The group name of a preset file's contents.
+  static char const* const kFileSection;
+
+private:
+  QByteArray m_kind;
+  QString m_folder;
+  QByteArray m_rootName;
+  bool m_embeddedPresets = false;
+  QString m_title;
+  TFileName m_fileName;
+  bool m_changed = false;
+};

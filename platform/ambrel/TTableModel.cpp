@@ -1,0 +1,32 @@
+#include "platform/ambrel/TTableModel.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<QColor (*)(int)> s_textColorProvider{nullptr};
+} // namespace
+
+TTableModel::TTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TTableModel::~TTableModel() = default;
+
+void TTableModel::NotifyAllDataChanged()
+{
+  int const rows = rowCount();
+  int const columns = columnCount();
+  if (rows > 0 && columns > 0)
+    emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+}
+
+QColor TTableModel::ThemeTextColor(int index)
+{
+  if (QColor(*provider)(int) = s_textColorProvider.load())
+    return provider(index);
+  return index == 3 ? QColor(128, 128, 128) : QColor(Qt::black);
+}
+
+void TTableModel::SetThemeTextColorProvider(QColor (*provider)(int))
+{
+  s_textColorProvider.store(provider);
+}

@@ -1,0 +1,27 @@
+// TTableModel: base of the framework's editable tables: a QAbstractTableModel with the framework's
+// row-removal role (a view's delete key sets any cell of the row with it) and the whole-table change
+// notice. Main thread, like every item model.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+class TTableModel : public QAbstractTableModel
+{
+  Q_OBJECT
+
+public:
+  // setData with this role and any value removes the row.
+  static constexpr int kRemoveRowRole = 274;
+
+  explicit TTableModel(QObject* parent = nullptr);
+  ~TTableModel() override;
+
+  // dataChanged for every cell.
+  void NotifyAllDataChanged();
+
+  // The theme's text colour of the index (the framework's colour table; 3 marks factory items).
+  // Until the user interface installs its theme, a fixed grey serves.
+  static QColor ThemeTextColor(int index);
+  static void SetThemeTextColorProvider(QColor (*provider)(int index));
+};

@@ -1,0 +1,466 @@
+#include "source/AudioEngine/TAudioEngine.h"
+
+#include "core/files/TAutoSetting.h"
+#include "core/runtime/PlatformServices.h"
+#include "core/runtime/TException.h"
+#include "core/runtime/Trace.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "source/AudioEngine/TMasterVolume.h"
+#include "source/PlugIns/PluginErrors.h"
+#include "source/documents/CustomEventTypes.h"
+#include "source/mastersection/TMasterSection.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
+TAudioEngine* g_audioEngine = nullptr;
+
+namespace
+{
+// Named in the trace line of a VST element whose construction throws (with the line 133).
+[[maybe_unused]] constexpr char kSourceName[] = "source/AudioEngine/ae_Global";
+constexpr unsigned kKillWaitMs = 3000;
+
+void SleepMs(int ms)
+{
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool IsVstKind(int kind)
+{
+  return (kind | 2) == 7;
+}
+
+void* LoadEngine(void*)
+{
+  if (!g_audioEngine)
+    g_audioEngine = new TAudioEngine();
+  return g_audioEngine;
+}
+
+void SaveEngine(void*)
+{
+  TAudioEngine* engine = g_audioEngine;
+  g_audioEngine = nullptr;
+  delete engine;
+}
+
+TAutoSetting s_engineSetting("AAudioEngineGlobal", &LoadEngine, &SaveEngine, nullptr);
+
+QString const& MasterVolumeMessage()
+{
+  static QString const text = QCoreApplication::translate(
+      "AudioEngine",
+      "This plug-in is used to control the Master Section faders. The fader gain cannot be edited in "
+      "the Batch Processor. Instead, the gain values saved in the preset are used.");
+  return text;
+}
+} // namespace
+
+TAudioEngine::TAudioEngine() : TThread("TAudioEngine")
+{
+  setObjectName(QStringLiteral("TAudioEngine"));
+}
+
+TAudioEngine::~TAudioEngine()
+{
+  if (isRunning())
+  {
+    quit();
+    WaitForEnd(ULONG_MAX);
+  }
+}
+
+void TAudioEngine::Start()
+{
+  if (started.load())
+    return;
+  if (!threadStarted.exchange(true))
+  {
+    moveToThread(this);
+    SetupAndRun(QThread::NormalPriority);
+  }
+  startedEvent.WaitForIt(ULONG_MAX);
+  started.store(true);
+  RegisterBuiltInPlugins(
+      MasterVolumePluginRef(), QStringLiteral("Tolvarine"), QString(),
+      [](CBQueueDispatcher callback, void* userData, TRefOpcodes* block)
+      { return CreateMasterVolumeElement(callback, userData, block); },
+      [](TRefOpcodes*, TPluginRef const&) -> TPluginUi*
+      {
+        TExceptionThrower(true).SetAndThrow(MasterVolumeMessage());
+        return nullptr;
+      },
+      [] { return CreateMasterVolumeOpcodes(); },
+      QCoreApplication::translate("AudioEngine", "Master Section built-in"));
+}
+
+int TAudioEngine::MainLoop()
+{
+  startedEvent.SetTrue();
+  exec();
+  return 1;
+}
+
+void TAudioEngine::Quit()
+{
+  TLock lock(criticalSection);
+  quit();
+  started.store(false);
+}
+
+int TAudioEngine::QueueCount()
+{
+  TLock lock(criticalSection);
+  return int(queues.size());
+}
+
+// --- Elements --------------------------------------------------------------------------------------
+
+bool TAudioEngine::FindRegistered(TPluginRef const& ref, TPluginInfo* out)
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  return registry.Find(ref.GetKey(), out);
+}
+
+TPlugin* TAudioEngine::CreatePlugIn(TPluginRef const& ref, TVstShell*, CBQueueDispatcher callback,
+                                    void* userData, TRefOpcodes const* params, int, int, EPluginUiContext)
+{
+  TPluginInfo info;
+  bool const found = FindRegistered(ref, &info);
+  bool const hasPath = found && !info.modulePath.isEmpty();
+  if (hasPath || IsVstKind(ref.GetKind()))
+  {
+    // Plug-in hosting is not built: a VST reference makes no element.
+    return nullptr;
+  }
+  if (!found || info.ref.IsEmpty() || !info.createElement)
+    return nullptr;
+  try
+  {
+    return info.createElement(callback, userData, const_cast<TRefOpcodes*>(params));
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+TRefOpcodes* TAudioEngine::CreateOpcodes(TPluginRef const& ref, TVstShell*, bool* failed, EPluginUiContext)
+{
+  TLock lock(criticalSection);
+  if (failed)
+    *failed = false;
+  TPluginInfo info;
+  bool const found = FindRegistered(ref, &info);
+  int const kind = ref.GetKind();
+  bool const hasFactory = found && !info.ref.IsEmpty() && info.createOpcodes;
+  if (IsVstKind(kind) || (found && !info.modulePath.isEmpty()))
+  {
+    // No VST parameter block can be built until plug-in hosting exists.
+    if (failed)
+      *failed = true;
+    return nullptr;
+  }
+  if (!hasFactory)
+  {
+    if (kind != 1 && kind != 6 && kind != 9 && kind != 10 && failed)
+      *failed = true;
+    return nullptr;
+  }
+  try
+  {
+    return info.createOpcodes();
+  }
+  catch (...)
+  {
+    if (failed)
+      *failed = true;
+    return nullptr;
+  }
+}
+
+void TAudioEngine::ReleaseOpcodes(TRefOpcodes* r)
+{
+  if (!r)
+    return;
+  TLock lock(criticalSection);
+  if (r->opcodes)
+    r->opcodes->Release();
+}
+
+void TAudioEngine::RegisterBuiltInPlugins(TPluginRef const& ref, QString const& vendor,
+                                          QString const& category, FnCreateElement element,
+                                          FnCreateEditor editor, FnCreateOpcodes opcodes,
+                                          QString const& group)
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  registry.RegisterBuiltIn(ref, vendor, category, std::move(element), std::move(editor), std::move(opcodes),
+                           group);
+}
+
+void TAudioEngine::RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
+                                     QString const& category, QString const& group, int value, bool flag)
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  registry.RegisterVst(ref, modulePath, vendor, category, group, value, flag);
+}
+
+// --- Queues ----------------------------------------------------------------------------------------
+
+void TAudioEngine::RegisterQueue(TAudioQueue* queue)
+{
+  if (!queue)
+    return;
+  TLock lock(criticalSection);
+  queues[int(queue->GetUniqueId())] = queue;
+}
+
+TAudioQueue* TAudioEngine::FindQueue(TThreadUniqueId const& id)
+{
+  TLock lock(criticalSection);
+  auto it = queues.find(int(id));
+  return it == queues.end() ? nullptr : it->second;
+}
+
+bool TAudioEngine::IsQueueAlive(TThreadUniqueId const& id)
+{
+  return FindQueue(id) != nullptr;
+}
+
+bool TAudioEngine::HasQueueFailed(TThreadUniqueId const& id)
+{
+  if (!started.load())
+    return false;
+  TLock lock(criticalSection);
+  auto it = queues.find(int(id));
+  return it == queues.end() || it->second->GetLastError() != 0;
+}
+
+int TAudioEngine::SendQueueCommand(TThreadUniqueId const& id, int commandCode, TAudioQueueContext* context,
+                                   int value, bool noWait)
+{
+  int result = 0;
+  bool wait = false;
+  {
+    TLock lock(criticalSection);
+    auto it = queues.find(int(id));
+    if (!started.load() || it == queues.end())
+      return 0;
+    TAudioQueue* queue = it->second;
+    result = 1;
+    bool const isPlayback = int(id) == playbackQueueId.load();
+    switch (commandCode)
+    {
+    case 3:
+      queue->CommandToAudioQueue(TAudioQueue::ECommandReplaceOutput, context, value);
+      break;
+    case 2:
+      if (isPlayback)
+        return 0;
+      queue->CommandToAudioQueue(TAudioQueue::ECommandKill, nullptr);
+      wait = !noWait;
+      break;
+    case 1:
+      if (isPlayback)
+        queue->CommandToAudioQueue(TAudioQueue::ECommandStart, context, value);
+      else
+        result = queue->CommandToAudioQueue(TAudioQueue::ECommandStart, context, value);
+      break;
+    default:
+      break;
+    }
+  }
+  if (wait)
+    WaitAudioQueueAlmostKilled(id);
+  return result;
+}
+
+void TAudioEngine::WaitAudioQueueAlmostKilled(TThreadUniqueId const& id)
+{
+  uint64_t const begin = GetMacMilliseconds();
+  while (IsQueueAlive(id))
+  {
+    if (GetMacMilliseconds() - begin > kKillWaitMs)
+      break;
+    if (IsMainThread())
+      ProcessApplicationEvents("void TAudioEngine::WaitAudioQueueAlmostKilled(const TThreadUniqueId &)", 1,
+                               QEventLoop::ExcludeUserInputEvents);
+    else
+      SleepMs(1);
+  }
+}
+
+TThreadUniqueId TAudioEngine::CreateBackgroundQueue(TThreadUniqueId* out, TAbstractThreadController* holder,
+                                                    int launchFlag, std::vector<TQueueEntry> const& entries,
+                                                    int queueKind, EAbstractThreadPriority priority,
+                                                    int blockSize, TSeriesContext const* series,
+                                                    int seriesIndex)
+{
+  TLock lock(criticalSection);
+  TThreadUniqueId id;
+  if (out)
+    *out = id;
+  if (!started.load())
+    return id;
+  TQueueDescription description;
+  description.entries = entries;
+  description.kind = queueKind;
+  description.blockSize = blockSize;
+  description.owner = this;
+  auto* queue = new TAudioQueue(launchFlag, "Background Audio Queue", description, series, seriesIndex);
+  if (holder)
+    holder->ConnectToThread(queue);
+  bool const ok = queue->LaunchAudioQueue(static_cast<QThread::Priority>(LogicalToSystemPriority(priority)));
+  if (ok && queue->IsLaunched())
+  {
+    id = queue->GetUniqueId();
+  }
+  else
+  {
+    queues.erase(int(queue->GetUniqueId()));
+    delete queue;
+  }
+  if (out)
+    *out = id;
+  return id;
+}
+
+TThreadUniqueId TAudioEngine::InitMasterSection(TThreadUniqueId* out, TMasterSection* section,
+                                                std::vector<TQueueEntry> const& entries, int blockSize, int a,
+                                                int b)
+{
+  TQueueDescription description;
+  description.entries = entries;
+  description.kind = EQueueRealTime;
+  description.blockSize = blockSize;
+  description.owner = this;
+  masterSection.store(section);
+  TThreadUniqueId id;
+  if (section)
+    id = section->InitAudio(description, a, b);
+  playbackQueueId.store(int(id));
+  if (out)
+    *out = id;
+  return id;
+}
+
+bool TAudioEngine::ReleaseMasterSection()
+{
+  TMasterSection* section = masterSection.load();
+  if (!section || !started.load())
+    return false;
+  int const id = playbackQueueId.load();
+  {
+    // Under the lock the queue cannot be deleted: the engine takes it out of the map first. After an
+    // earlier release gave up it may be gone already.
+    TLock lock(criticalSection);
+    if (queues.find(id) != queues.end())
+      section->KillPlaybackQueue();
+  }
+  uint64_t const begin = GetMacMilliseconds();
+  bool gone = false;
+  while (true)
+  {
+    {
+      TLock lock(criticalSection);
+      gone = queues.empty() || queues.find(id) == queues.end();
+    }
+    if (gone || GetMacMilliseconds() - begin > kKillWaitMs)
+      break;
+    SleepMs(10);
+  }
+  if (!gone)
+  {
+    // The queue still uses the Master Section's elements: leave both alive rather than hang the quit.
+    Trace(EMsgError,
+          "Warning: TAudioEngine::ReleaseMasterSection: the playback queue did not end within 3000 ms");
+    return false;
+  }
+  masterSection.store(nullptr);
+  playbackQueueId.store(0);
+  section->ForgetPlaybackQueue();
+  if (g_masterSection == section)
+    g_masterSection = nullptr;
+  delete section;
+  return true;
+}
+
+void TAudioEngine::KillAllQueues()
+{
+  if (!started.load())
+    return;
+  if (masterSection.load())
+    ReleaseMasterSection();
+  std::vector<int> ids;
+  {
+    TLock lock(criticalSection);
+    for (auto const& entry : queues)
+      ids.push_back(entry.first);
+  }
+  for (int id : ids)
+  {
+    SleepMs(10);
+    if (id == 0)
+      continue;
+    TAudioQueue* queue = nullptr;
+    {
+      TLock lock(criticalSection);
+      auto it = queues.find(id);
+      if (it != queues.end())
+      {
+        queue = it->second;
+        queues.erase(it);
+        queue->CommandToAudioQueue(TAudioQueue::ECommandKill, nullptr);
+      }
+    }
+  }
+  Quit();
+}
+
+void TAudioEngine::customEvent(QEvent* event)
+{
+  int const type = int(event->type());
+  if (type == EvKillAudioQueue())
+  {
+    int const id = int(static_cast<TArgEvent*>(event)->value1);
+    OnAudioQueueStatus(&id, 4, QStringLiteral("Killed"));
+    TAudioQueue* queue = nullptr;
+    {
+      TLock lock(criticalSection);
+      auto it = queues.find(id);
+      if (it != queues.end())
+      {
+        queue = it->second;
+        queues.erase(it);
+      }
+      if (queue && queue->IsLaunchWaiting())
+      {
+        queue->CancelLaunch();
+        queue = nullptr;
+      }
+    }
+    delete queue;
+    event->accept();
+    return;
+  }
+  if (type == EvStopAudioQueue())
+  {
+    TAudioQueue* queue = FindQueue(int(static_cast<TArgEvent*>(event)->value1));
+    if (queue)
+      queue->CommandToAudioQueue(TAudioQueue::ECommandStop, nullptr);
+    event->accept();
+    return;
+  }
+  if (type == EvRearrangeAudioQueue2())
+  {
+    TAudioQueue* queue = FindQueue(int(static_cast<TArgEvent*>(event)->value1));
+    if (queue)
+      queue->RearrangeQueue(nullptr, TPluginRef(), nullptr, nullptr, -1, 0);
+    event->accept();
+    return;
+  }
+  QObject::customEvent(event);
+}

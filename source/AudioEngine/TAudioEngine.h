@@ -1,0 +1,109 @@
+// TAudioEngine: the one process-wide owner of the audio queues and maker of the elements. Its thread
+// ("TAudioEngine") runs an event loop on which the queues' posted events arrive; queues are deleted
+// there when they report their end. The queue map is guarded by a recursive section that is always
+// entered by polling its try-lock with 1 ms sleeps.
+#pragma once
+
+#include "core/runtime/TCriticalSection.h"
+#include "core/runtime/TThread.h"
+#include "core/runtime/TThreadEvent.h"
+#include "platform/ambrel/TAbstractThreadController.h"
+#include "source/AudioEngine/TAudioQueue.h"
+#include "source/PlugIns/TPluginRegistry.h"
+
+#include <QEvent>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+class TMasterSection;
+
+// Which caller an editor or element is made for (1 the Master Section).
+using EPluginUiContext = int;
+
+class TAudioEngine : public TThread
+{
+public:
+  TAudioEngine();
+  ~TAudioEngine() override;
+
+  // Starts the thread once and registers "Master Section Volume".
+  void Start();
+  void Quit();
+  int MainLoop() override;
+  bool IsStarted() const { return started.load(); }
+
+  TPlugin* CreatePlugIn(TPluginRef const& ref, TVstShell* shell, CBQueueDispatcher callback, void* userData,
+                        TRefOpcodes const* params, int channelProcessing, int blockSize,
+                        EPluginUiContext context);
+  TRefOpcodes* CreateOpcodes(TPluginRef const& ref, TVstShell* shell, bool* failed, EPluginUiContext context);
+  void ReleaseOpcodes(TRefOpcodes* r);
+
+  void RegisterBuiltInPlugins(TPluginRef const& ref, QString const& vendor, QString const& category,
+                              FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
+                              QString const& group);
+  void RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
+                         QString const& category, QString const& group, int value, bool flag);
+  bool FindRegistered(TPluginRef const& ref, TPluginInfo* out);
+
+  void RegisterQueue(TAudioQueue* queue);
+  TAudioQueue* FindQueue(TThreadUniqueId const& id);
+  bool IsQueueAlive(TThreadUniqueId const& id);
+  bool HasQueueFailed(TThreadUniqueId const& id);
+  // 1 start, 2 kill, 3 replace the output file; 0 when nothing was done.
+  int SendQueueCommand(TThreadUniqueId const& id, int command, TAudioQueueContext* context, int value,
+                       bool noWait);
+  // Until the queue has left the map, at most 3000 ms.
+  void WaitAudioQueueAlmostKilled(TThreadUniqueId const& id);
+  TThreadUniqueId CreateBackgroundQueue(TThreadUniqueId* out, TAbstractThreadController* holder,
+                                        int launchFlag, std::vector<TQueueEntry> const& entries,
+                                        int queueKind, EAbstractThreadPriority priority, int blockSize,
+                                        TSeriesContext const* series, int seriesIndex);
+  TThreadUniqueId InitMasterSection(TThreadUniqueId* out, TMasterSection* section,
+                                    std::vector<TQueueEntry> const& entries, int blockSize, int a, int b);
+  // Kills the playback queue and waits at most 3000 ms for it to leave the map; a queue that did
+  // not leave keeps its Master Section (false).
+  bool ReleaseMasterSection();
+  void KillAllQueues();
+
+  int GetPlaybackQueueId() const { return playbackQueueId.load(); }
+  int QueueCount();
+
+protected:
+  void customEvent(QEvent* event) override;
+
+private:
+  struct TLock
+  {
+    explicit TLock(TCriticalSection& s) : section(s, 1) {}
+    TScopedRelaxedCriticalSection section;
+  };
+
+  std::atomic<TMasterSection*> masterSection{nullptr};
+  std::atomic<int> playbackQueueId{0};
+  TCriticalSection criticalSection;
+  TThreadEvent startedEvent{false};
+  std::map<int, TAudioQueue*> queues;
+  // The registry has its own short lock: queue threads create elements while the launcher holds
+  // the queue map's section.
+  std::mutex registryMutex;
+  TPluginRegistry registry;
+  std::atomic<bool> started{false};
+  std::atomic<bool> threadStarted{false};
+};
+
+// The engine, from the loading of the global objects to their saving.
+extern TAudioEngine* g_audioEngine;
+
+// The event a queue posts to its owner: the queue id and 0.
+class TArgEvent : public QEvent
+{
+public:
+  TArgEvent(int type, int64_t first, int64_t second = 0)
+      : QEvent(static_cast<QEvent::Type>(type)), value1(first), value2(second)
+  {
+  }
+  int64_t value1;
+  int64_t value2;
+};

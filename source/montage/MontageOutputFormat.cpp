@@ -1,0 +1,6 @@
+#include "source/montage/MontageOutputFormat.h"
+
+TAudioFileFormatConfig const* GetMontageOutputFormat(TMontage const&)
+{
+  return nullptr;
+}

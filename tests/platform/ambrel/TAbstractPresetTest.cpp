@@ -1,0 +1,113 @@
+#include "platform/ambrel/TAbstractPreset.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TTableModel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A preset of one number.
+class TNumberPreset : public TAbstractPreset
+{
+public:
+  TNumberPreset() : TAbstractPreset("Number", "Presets/Number", false, nullptr) {}
+  int Compare(TAbstractPreset const& other) const override
+  {
+    auto const* preset = dynamic_cast<TNumberPreset const*>(&other);
+    return preset && preset->value == value ? 0 : 1;
+  }
+  TAbstractPreset* Clone() const override { return new TNumberPreset(*this); }
+  TAbstractPreset* CreateDefault() const override { return new TNumberPreset(); }
+  void WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const override
+  {
+    TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+    WriteBaseState(stream);
+    stream.SetValue(value, "val");
+  }
+  bool RestoreState(TTaggedInputStream& stream, long, char const* tag, int index) override
+  {
+    TTaggedInputStream::TScopedGroup group(stream, tag, index);
+    if (!group.Exists())
+      return false;
+    RestoreBaseState(stream);
+    value = stream.GetValue(value, "val");
+    return true;
+  }
+  QString ContentsToTitle() const override { return QString::number(value); }
+
+  int value = 0;
+};
+
+class TAbstractPresetTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_home.isValid());
+    m_savedHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+  }
+  void TearDown() override { qputenv("XDG_CONFIG_HOME", m_savedHome); }
+
+  QTemporaryDir m_home;
+  QByteArray m_savedHome;
+};
+} // namespace
+
+TEST_F(TAbstractPresetTest, SavesLoadsAndNamesPresets)
+{
+  TNumberPreset preset;
+  preset.value = 42;
+  EXPECT_EQ(preset.GetTitle(), QStringLiteral("42"));
+  TFileName const file = preset.AbsoluteFileNameFromRelative(QStringLiteral("Sub/Answer.dat"));
+  EXPECT_EQ(file.qString(), m_home.path() + QStringLiteral("/varnelo/Presets/Number/Sub/Answer.dat"));
+  EXPECT_TRUE(preset.AbsoluteFileNameFromRelative(QStringLiteral("%factory%/F.dat"))
+                  .qString()
+                  .endsWith(QStringLiteral("Presets/Number/F.dat")));
+  ASSERT_TRUE(preset.Save(file));
+
+  TNumberPreset loaded;
+  ASSERT_TRUE(loaded.Load(file, true, 1, false));
+  EXPECT_EQ(loaded.value, 42);
+  EXPECT_EQ(loaded.FindBestTitle(), QStringLiteral("Answer"));
+  EXPECT_EQ(loaded.GetFileName().qString(), file.qString());
+  loaded.ReleaseOriginalPreset();
+  EXPECT_TRUE(loaded.GetFileName().IsEmpty());
+  loaded.ResetFully("Number", QStringLiteral("enc_wav"), QStringLiteral("Presets/Other"));
+  EXPECT_EQ(loaded.GetTitle(), QStringLiteral("enc_wav"));
+  EXPECT_EQ(loaded.GetFolder(), QStringLiteral("Presets/Other"));
+
+  // A file of another kind or no tagged stream at all leaves the preset as it was.
+  TFileName const foreign(m_home.filePath(QStringLiteral("foreign.dat")));
+  {
+    TTaggedOutputStream out(ETaggedMode, "Other", EAutoDeleteItems);
+    preset.WriteState(out, 0, TAbstractPreset::kFileSection, 0);
+    ASSERT_TRUE(out.SaveAs(foreign, false, false, false));
+  }
+  TNumberPreset kept;
+  kept.value = 7;
+  EXPECT_FALSE(kept.Load(foreign, true, 1, false));
+  QFile junk(m_home.filePath(QStringLiteral("junk.dat")));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("junk");
+  junk.close();
+  EXPECT_FALSE(kept.Load(TFileName(junk.fileName()), true, 1, false));
+  EXPECT_FALSE(kept.Load(TFileName(m_home.filePath(QStringLiteral("none.dat"))), true, 1, false));
+  EXPECT_EQ(kept.value, 7);
+  EXPECT_TRUE(kept.FindBestTitle().isEmpty());
+}
+
+TEST(TTableModelTest, RemoveRowRoleAndFactoryColour)
+{
+  EXPECT_EQ(TTableModel::kRemoveRowRole, 274);
+  EXPECT_TRUE(TTableModel::ThemeTextColor(3).isValid());
+  TTableModel::SetThemeTextColorProvider([](int) { return QColor(1, 2, 3); });
+  EXPECT_EQ(TTableModel::ThemeTextColor(3), QColor(1, 2, 3));
+  TTableModel::SetThemeTextColorProvider(nullptr);
+}

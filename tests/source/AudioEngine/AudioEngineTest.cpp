@@ -1,0 +1,180 @@
+// The audio engine: its thread, the registry, element and parameter-block creation, queue commands,
+// the Master Section's playback queue and the kill at quit.
+#include "QueueTestElements.h"
+
+#include "source/AudioEngine/Dither.h"
+#include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TOpcodes.h"
+#include "source/PlugIns/PluginScan.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/render/TBackgroundQueueOpcodes.h"
+
+#include <future>
+
+using TAudioEngineTest = TQueueFixture;
+
+TEST_F(TAudioEngineTest, StartRegistersMasterSectionVolumeOnceAndCreatesItThroughCreatePlugIn)
+{
+  QThread* const thread = g_audioEngine->thread();
+  g_audioEngine->Start();
+  EXPECT_EQ(thread, g_audioEngine->thread());
+  EXPECT_TRUE(g_audioEngine->IsStarted());
+  TPluginInfo info;
+  ASSERT_TRUE(g_audioEngine->FindRegistered(MasterVolumePluginRef(), &info));
+  EXPECT_EQ(QStringLiteral("Tolvarine"), info.vendor);
+  EXPECT_EQ(QStringLiteral("Master Section built-in"), info.group);
+  EXPECT_EQ(QStringLiteral("Master Section built-in"), info.category);
+
+  TPlugin* element =
+      g_audioEngine->CreatePlugIn(MasterVolumePluginRef(), nullptr, nullptr, nullptr, nullptr, 0, 2048, 1);
+  ASSERT_NE(nullptr, element);
+  EXPECT_EQ(MasterVolumePluginRef(), element->ref);
+  element->Dispatch(EOpDestroy);
+
+  bool failed = true;
+  TRefOpcodes* block = g_audioEngine->CreateOpcodes(MasterVolumePluginRef(), nullptr, &failed, 1);
+  ASSERT_NE(nullptr, block);
+  EXPECT_FALSE(failed);
+  g_audioEngine->ReleaseOpcodes(block);
+}
+
+TEST_F(TAudioEngineTest, UnregisteredAndVstReferencesMakeNothing)
+{
+  for (TPluginRef const& ref :
+       {TPluginRef("Nil Output", 2), TPluginRef("EQ-1", 1),
+        TPluginRef::Create("Remove plug-in slot", 5, "{C27B8C22-A943-4DE0-BEFF-F3FFB2BA68F1}"),
+        TPluginRef::Create("Some VST", 7, "abcd")})
+  {
+    SCOPED_TRACE(ref.GetName().toStdString());
+    EXPECT_EQ(nullptr, g_audioEngine->CreatePlugIn(ref, nullptr, nullptr, nullptr, nullptr, 0, 2048, 1));
+  }
+  struct TCase
+  {
+    TPluginRef ref;
+    bool failed;
+  };
+  TCase const cases[] = {
+      {TPluginRef("File Reader", 2), true},
+      {TPluginRef("EQ-1", 1), false},
+      {TPluginRef::Create("Some VST", 7, "abcd"), true},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.ref.GetName().toStdString());
+    bool failed = !c.failed;
+    EXPECT_EQ(nullptr, g_audioEngine->CreateOpcodes(c.ref, nullptr, &failed, 1));
+    EXPECT_EQ(c.failed, failed);
+  }
+}
+
+TEST_F(TAudioEngineTest, RegistryTextsFollowTheKind)
+{
+  TPluginRegistry registry;
+  registry.RegisterBuiltIn(TPluginRef("A", 10), QString(), QString(), nullptr, nullptr, nullptr, QString());
+  registry.RegisterBuiltIn(TPluginRef("B", 1), QString(), QStringLiteral("Fx|Delay"), nullptr, nullptr,
+                           nullptr, QString());
+  registry.RegisterBuiltIn(TPluginRef("C", 1), QString(), QStringLiteral("FxReverb"), nullptr, nullptr,
+                           nullptr, QString());
+  TPluginInfo info;
+  ASSERT_TRUE(registry.Find(TPluginRef("A", 10).GetKey(), &info));
+  EXPECT_EQ(QStringLiteral("Other vendor"), info.vendor);
+  EXPECT_EQ(QStringLiteral("Offline Meta-Pass"), info.category);
+  ASSERT_TRUE(registry.Find(TPluginRef("B", 1).GetKey(), &info));
+  EXPECT_EQ(QStringLiteral("Delay"), info.category);
+  ASSERT_TRUE(registry.Find(TPluginRef("C", 1).GetKey(), &info));
+  EXPECT_EQ(QStringLiteral("Other category"), info.category);
+  EXPECT_FALSE(registry.Find(QByteArray(), &info));
+}
+
+TEST_F(TAudioEngineTest, InitPlugInsRegistersTheBuiltInsThatExist)
+{
+  InitPlugIns();
+  for (TPluginRef const& ref :
+       {DitherPluginRef(), TPluginRef("PostReaderPlugin", 64), TPluginRef("PrePlaybackPlugin", 64),
+        TPluginRef("Leveler", 1), TPluginRef("Ravu Ruzuzo", 1)})
+  {
+    SCOPED_TRACE(ref.GetName().toStdString());
+    TPluginInfo info;
+    ASSERT_TRUE(g_audioEngine->FindRegistered(ref, &info));
+    EXPECT_EQ(QStringLiteral("Tolvarine"), info.vendor);
+    TPlugin* element = g_audioEngine->CreatePlugIn(ref, nullptr, nullptr, nullptr, nullptr, 0, 2048, 1);
+    ASSERT_NE(nullptr, element);
+    element->Dispatch(EOpDestroy);
+  }
+}
+
+TEST_F(TAudioEngineTest, SendQueueCommandAnswers)
+{
+  Register("TestReader", 2);
+  Register("TestSink", 2);
+  TThreadUniqueId id;
+  g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, Entries({{"TestReader", 2}, {"TestSink", 2}}),
+                                       EQueueOffline, EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+  ASSERT_NE(0, int(id));
+  EXPECT_FALSE(g_audioEngine->HasQueueFailed(id));
+  EXPECT_EQ(0, g_audioEngine->SendQueueCommand(TThreadUniqueId(-5), 1, nullptr, 0, false));
+  EXPECT_EQ(1, g_audioEngine->SendQueueCommand(id, 4, nullptr, 0, false));
+  EXPECT_EQ(TAudioQueue::EStatusRunning, g_audioEngine->SendQueueCommand(id, 1, nullptr, 0, false));
+  // A kill that waits returns once the engine has taken the queue out of its map.
+  EXPECT_EQ(1, g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, false));
+  EXPECT_FALSE(g_audioEngine->IsQueueAlive(id));
+  EXPECT_TRUE(g_audioEngine->HasQueueFailed(id));
+  EXPECT_EQ(0, g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, false));
+}
+
+TEST_F(TAudioEngineTest, PlaybackQueueIsNeverKilledThroughSendQueueCommandAndReleaseWaitsAtMost3000Ms)
+{
+  Register("TestReader", 2);
+  TTestRecord& sink = Register("TestSink", 2);
+  g_audioEngine->RegisterBuiltInPlugins(DitherPluginRef(), QString(), QString(), &CreateDitherElement,
+                                        nullptr, &CreateDitherOpcodes, QString());
+  std::vector<TQueueEntry> entries{{TPluginRef("TestReader", 2), 0}, {TPluginRef("TestSink", 2), 6}};
+  auto* section = new TMasterSection();
+  TThreadUniqueId id;
+  g_audioEngine->InitMasterSection(&id, section, entries, 2048, 0, 0);
+  ASSERT_NE(0, int(id));
+  EXPECT_EQ(int(id), g_audioEngine->GetPlaybackQueueId());
+  TAudioQueue* queue = section->GetPlaybackQueue();
+  ASSERT_NE(nullptr, queue);
+  std::vector<QString> names;
+  for (TPlugin* p : queue->Elements())
+    names.push_back(p->ref.GetName());
+  EXPECT_EQ(
+      (std::vector<QString>{"TestReader", "Master Section Volume", "Dither & NoiseShaping", "TestSink"}),
+      names);
+
+  EXPECT_EQ(1, g_audioEngine->SendQueueCommand(id, 1, nullptr, 0, false));
+  ASSERT_TRUE(WaitFor([&] { return sink.blocks.load() > 2; }));
+  EXPECT_TRUE(g_playbackQueueRunning.load());
+  EXPECT_EQ(0, g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, false));
+  EXPECT_TRUE(g_audioEngine->IsQueueAlive(id));
+
+  // The engine thread is busy: the playback queue cannot leave the map in time. The release gives up
+  // after 3000 ms and keeps the Master Section, whose elements the queue may still use.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  QMetaObject::invokeMethod(
+      g_audioEngine, [released] { released.wait_for(std::chrono::seconds(20)); }, Qt::QueuedConnection);
+  auto const before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(g_audioEngine->ReleaseMasterSection());
+  auto const waited = std::chrono::steady_clock::now() - before;
+  EXPECT_GE(waited, std::chrono::milliseconds(3000));
+  EXPECT_LT(waited, std::chrono::milliseconds(15000));
+  EXPECT_EQ(int(id), g_audioEngine->GetPlaybackQueueId());
+  release.set_value();
+  ASSERT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+  EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
+  EXPECT_EQ(0, g_audioEngine->GetPlaybackQueueId());
+}
+
+TEST_F(TAudioEngineTest, KillAllQueuesWithoutQueuesOnlyQuitsTheEngineThread)
+{
+  TAudioEngine engine;
+  engine.Start();
+  engine.Start();
+  EXPECT_TRUE(engine.IsStarted());
+  engine.KillAllQueues();
+  EXPECT_FALSE(engine.IsStarted());
+  EXPECT_TRUE(engine.WaitForEnd(10000));
+  EXPECT_EQ(0, engine.SendQueueCommand(TThreadUniqueId(1), 1, nullptr, 0, true));
+}
