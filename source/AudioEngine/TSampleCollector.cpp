@@ -347,13 +347,13 @@ int64_t TSampleCollector::SetRange(int64_t start, int64_t end, bool loopA, bool 
     m_ranges.Seek(start, true, true);
     return end - start;
   }
-  TPlayMode mode;
-  mode.mode = 0;
-  mode.second = loopA ? 7 : 0;
-  mode.third = loopB ? 2 : 0;
-  mode.loopCount = 0x7FFFFFFF;
+  TPlayRegion modes;
+  modes.mode = 0;
+  modes.subMode = loopA ? 7 : 0;
+  modes.skipMode = loopB ? 2 : 0;
+  modes.loopCount = TPlayRegion::kEndlessLoops;
   TPlayRegion region;
-  region.Set(mode, start, end, -1);
+  region.Set(modes, -1, start, end);
   BuildRanges(this, region);
   m_ranges.ResetCounters();
   int64_t length = 0;

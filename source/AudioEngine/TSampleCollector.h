@@ -5,6 +5,8 @@
 // recursive mutex inside each TSampleRangeList::Take (document first, then list).
 #pragma once
 
+#include "source/documents/TVirtualFileIterator.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,14 +14,6 @@
 
 class TSampleCollector;
 struct TPlayRegion;
-
-struct TSampleReadOptions
-{
-  int32_t flags = 0;
-  int64_t bufferSize = 0;
-  int32_t value1 = 0;
-  int32_t value2 = 0;
-};
 
 // A document's read agent; deleted through its virtual destructor.
 class TSampleReadAgent

@@ -1,13 +1,98 @@
 #include "source/documents/AudioClipboard.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "source/documents/TWave.h"
+#include "source/montage/MontageClipboard.h"
+
+#include <QCoreApplication>
 
 TWave* g_audioClipboard = nullptr;
+
+namespace
+{
+void ShowInfo(QString const& text, int)
+{
+  MessOk(text, QString());
+}
+} // namespace
+
+void (*g_showAutoCloseInfo)(QString const& text, int milliseconds) = ShowInfo;
+
+bool SystemClipboardHasAudio()
+{
+  return false;
+}
+
+bool HasAudioToPaste(bool checkSystemClipboard)
+{
+  if (g_audioClipboard && g_audioClipboard->GetLength() != 0)
+    return true;
+  return checkSystemClipboard && SystemClipboardHasAudio();
+}
 
 void FreeAudioClipboard()
 {
   TWave* clipboard = g_audioClipboard;
+  if (!clipboard)
+    return;
   g_audioClipboard = nullptr;
-  if (clipboard)
-    clipboard->DeleteSelf();
+  g_montageClipboardTrackIndex = -1;
+  clipboard->DeleteSelf();
+}
+
+bool CheckPaste(TWave const& destination, TWave const& source, bool checkRate, bool checkSize)
+{
+  if (checkRate && !CheckPasteSampleRate(destination, source))
+    return false;
+  if (checkSize)
+    return CheckPasteSize(destination, source);
+  return true;
+}
+
+bool CheckPasteSampleRate(TWave const& destination, TWave const& source)
+{
+  if (destination.m_sampleRate == source.m_sampleRate)
+    return true;
+  QString const question = QCoreApplication::translate(
+      "QFile",
+      "The audio data you are about to paste has a different sample rate than the destination file. "
+      "If you continue, the section will play back at the wrong pitch.\nDo you want to paste anyway?");
+  return MessYesNoCancel(question, QString()) == kMessYes;
+}
+
+int64_t PasteBytes(TWave const& destination, TWave const& source)
+{
+  int64_t const destinationBytes =
+      int64_t(destination.GetLength()) * destination.m_channelCount * destination.GetBytesPerSample();
+  int64_t sourceBytes;
+  if (source.IsAudioClipboard() || !source.HasSelection())
+    sourceBytes = int64_t(source.GetLength()) * source.m_channelCount * source.GetBytesPerSample();
+  else
+    sourceBytes = int64_t(source.GetSelectionEnd() - source.GetSelectionStart() + 1) *
+                  destination.m_channelCount * source.GetBytesPerSample();
+  return destinationBytes + sourceBytes;
+}
+
+bool CheckPasteSize(TWave const& destination, TWave const& source)
+{
+  if (PasteBytes(destination, source) < kPasteSizeLimit)
+    return true;
+  MessOk(QCoreApplication::translate("QFile",
+                                     "Sorry, you are not allowed to increase the Wave size beyond the 2 "
+                                     "GB limit. You should consider working with smaller Audio Files."),
+         QString());
+  return false;
+}
+
+void CheckNotMidSide()
+{
+  g_showAutoCloseInfo(QCoreApplication::translate("QFile", "This tool can't be used in Mid/Side edit mode"),
+                      2000);
+}
+
+void CheckNotMidSideOrSingleChannel()
+{
+  g_showAutoCloseInfo(QCoreApplication::translate(
+                          "QFile", "This tool can't be used in Mid/Side edit mode, on a single channel"),
+                      2000);
 }

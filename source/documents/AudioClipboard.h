@@ -1,9 +1,37 @@
-// The audio clipboard: a document that holds the last copied audio range, or none. Main thread only.
+// The audio clipboard: a document that holds the last copied audio range, or none, and the checks every
+// paste runs before it changes a document (equal sample rates, the 2 GB limit). Main thread only.
 #pragma once
+
+#include <QString>
+
+#include <cstdint>
 
 class TWave;
 
 extern TWave* g_audioClipboard;
 
-// Deletes the clipboard document when there is one and sets the clipboard to none.
+// A paste that would make a document reach this many bytes of audio is refused.
+constexpr int64_t kPasteSizeLimit = 2000000000;
+
+// Whether the system clipboard holds an audio range or file URLs; none are taken from it yet.
+bool SystemClipboardHasAudio();
+// The clipboard document holds audio; else, with checkSystemClipboard, what the system clipboard says.
+bool HasAudioToPaste(bool checkSystemClipboard);
+// Deletes the clipboard document when there is one, sets the clipboard to none and forgets the
+// montage clipboard's track.
 void FreeAudioClipboard();
+
+bool CheckPaste(TWave const& destination, TWave const& source, bool checkRate, bool checkSize);
+// Different rates ask the user; "no" gives false.
+bool CheckPasteSampleRate(TWave const& destination, TWave const& source);
+// Refuses (with the stop message) when destination and source bytes reach kPasteSizeLimit.
+bool CheckPasteSize(TWave const& destination, TWave const& source);
+// The sum that CheckPasteSize compares with the limit.
+int64_t PasteBytes(TWave const& destination, TWave const& source);
+
+// The refusals of tools in Mid/Side edit mode (shown for 2000 ms).
+void CheckNotMidSide();
+void CheckNotMidSideOrSingleChannel();
+// Shows a self-closing information message; the application sets its own, the default shows an OK
+// message.
+extern void (*g_showAutoCloseInfo)(QString const& text, int milliseconds);

@@ -474,16 +474,13 @@ void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) con
   TTransportPlaySettings const* settings = GetTransportPlaySettings();
   if (!settings || !GetFirstEditorPane(this))
     return;
-  // The play-mode words: the position kind, the play mode (5 to 9 the range modes), the loop setting.
-  TPlayMode& mode = out.mode;
-  mode.mode = 1;
-  if ((mode.third != 0) != settings->loop)
-    mode.third = HasSelection() ? 1 : settings->loop ? 2 : 0;
-  bool const rangeMode = mode.second >= 5 && mode.second <= 9;
-  if (rangeMode != settings->range)
-    mode.second = rangeMode ? 1 : HasSelection() ? 6 : 5;
+  out.mode = 1;
+  if ((out.skipMode != 0) != settings->loop)
+    out.skipMode = HasSelection() ? 1 : settings->loop ? 2 : 0;
+  if (out.IsRangeMode() != settings->range)
+    out.subMode = out.IsRangeMode() ? 1 : HasSelection() ? 6 : 5;
   if (settings->loopCount >= 2)
-    mode.loopCount = settings->loopCount - 1;
+    out.loopCount = settings->loopCount - 1;
 }
 
 bool TAudioObject::UpdatePlayingRegion()

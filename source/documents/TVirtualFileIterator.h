@@ -66,6 +66,11 @@ struct TSampleReadOptions
   int64_t flags = 0;            // bit 0: size the window to the frames expected
   int64_t windowSize = 0x80000; // bytes
   int64_t extra = 0;
+  int cacheMode = 2;               // TFile::ECacheMode of the buffer's reads
+  int ownerKey = int(0xC0000000u); // read-ahead key; 0xC0000000: the reading thread
+
+  // Stores the four values; a window size of 0 or less becomes the default of the flags.
+  void Set(int flags, int64_t windowSize, int ownerKey, int cacheMode);
 };
 
 struct TVirtualFileIterator

@@ -9,6 +9,7 @@
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/WaveUndo.h"
 #include "source/montage/MontageDeletion.h"
 #include "source/transport/Playback.h"
 #include "source/transport/PlaybackRequests.h"
@@ -732,14 +733,24 @@ QString TWave::GetHintAboutChangedState() const
   return QString();
 }
 
-bool TWave::SaveMarkerFile(TWaveMarkerSequence const*, TFileName const&, bool, bool, TConfig*)
+TUndoMemento* TWave::RestoreMemento(TUndoMemento* memento, bool redo)
 {
-  return false;
+  return RestoreWaveUndoMemento(*this, memento, redo);
 }
 
-TUndoMemento* TWave::RestoreMemento(TUndoMemento*, bool)
+void TWave::MementoAdded(TUndoMemento* memento, bool keepRedo)
 {
-  return nullptr;
+  // A redo puts its counter-memento back without a report of its own.
+  if (keepRedo || !memento)
+    return;
+  int ms = 0;
+  QString const elapsed = ElapsedTimeText(memento->GetTime(), &ms);
+  emit SignalOperationDone(PerformedText(memento->GetName(), elapsed), 4000, ms / 1000);
+}
+
+void TWave::StateRestored(bool)
+{
+  NotifyAudioChanged(false);
 }
 
 // ---- memento ----

@@ -139,11 +139,16 @@ public:
 
   TWaveMarkerSequence& GetWaveMarkers() { return m_markers; }
   TWaveMarkerSequence const& GetWaveMarkers() const { return m_markers; }
+  // The markers as the marker file holds them.
+  TWaveMarkerSequence& GetSavedWaveMarkers() { return m_savedMarkers; }
 
-  // Writes the marker file (extension "mrk") beside the named audio file. Marker files are not
-  // written yet: the result is false and nothing is touched.
-  static bool SaveMarkerFile(TWaveMarkerSequence const* markers, TFileName const& audioFileName,
-                             bool writeAlways, bool onlyExistingWhenEmpty, TConfig* config);
+  // Writes (or removes) the marker file (extension "mrk") beside the named audio file, or fills the
+  // config; false after a failed write was shown.
+  static bool SaveMarkerFile(TWaveMarkerSequence* markers, TFileName const& audioFileName, bool writeAlways,
+                             bool onlyExistingWhenEmpty, TConfig* config);
+  // Takes the markers of the marker file beside the first file (or of the config), of the file's
+  // marker chunks and of its loops; nothing without a user file name.
+  void LoadMarkerFile(TConfig* config = nullptr);
 
   // ---- TAudioObject ----
   bool IsChannelSelected(bool secondChannel) const override;
@@ -169,9 +174,14 @@ public:
   frame_t GetLengthWithMargin() const override;
   // The length of channel 0.
   frame_t GetLength() const override;
+  // The nearest zero crossing (ZeroCrossing.cpp).
+  frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const override;
 
   // ---- TUndoable: undo of edits comes with the edits ----
   TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
+  // Reports a finished edit (WaveUndo.cpp).
+  void MementoAdded(TUndoMemento* memento, bool keepRedo) override;
+  void StateRestored(bool redo) override;
 
 signals:
   void SignalUpdatedMusicKey();

@@ -9,6 +9,11 @@ class TWaveMarkerSequence : public TMarkerSequence
 public:
   TWaveMarkerSequence() = default;
   TWaveMarkerSequence(TWaveMarkerSequence const&) = default;
+  explicit TWaveMarkerSequence(TMarkerSequence const& other);
   TWaveMarkerSequence& operator=(TWaveMarkerSequence const&) = default;
+  TWaveMarkerSequence& operator=(TMarkerSequence const& other);
   ~TWaveMarkerSequence() override;
+
+  // Sample-rate change: every position becomes trunc(p × factor).
+  void ScalePositions(double factor);
 };

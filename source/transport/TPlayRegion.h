@@ -1,35 +1,40 @@
-// What to play: the play-mode words (mode, a second and a third word, a loop count), start and end
-// (end exclusive) and further positions that stay -1 until set.
+// TPlayRegion: what to play, a plain record copied by value: how the range is chosen (mode), the
+// sub-mode (5 to 9 loop: the whole document, the selection, a marker range, the explicit range), the
+// skip mode, the loop count (repetitions after the first pass; 0x7FFFFFFF endless), a value of the
+// calling view, an explicit range (frames, end exclusive), four positions kept for the sample
+// collector, the marker index and whether the region is the transport bar's playback range.
 #pragma once
 
 #include <cstdint>
 
-struct TPlayMode
-{
-  int32_t mode = 1;
-  int32_t second = 1;
-  int32_t third = 0;
-  // 0x7FFFFFFF loops without end.
-  int32_t loopCount = 0x7FFFFFFF;
-};
-
 struct TPlayRegion
 {
-  // Sets the mode, start, end and one further value and clears the rest.
-  void Set(TPlayMode const& m, int64_t s, int64_t e, int64_t value)
+  static constexpr int32_t kEndlessLoops = 0x7FFFFFFF;
+
+  bool IsRangeMode() const { return subMode >= 5 && subMode <= 9; }
+
+  // Keeps the first four fields of `from`, takes the view value and the range, clears the rest.
+  void Set(TPlayRegion const& from, int64_t view, int64_t first, int64_t last)
   {
-    mode = m;
-    start = s;
-    end = e;
-    extra1 = value;
-    extra2 = -1;
-    extra3 = -1;
+    TPlayRegion result;
+    result.mode = from.mode;
+    result.subMode = from.subMode;
+    result.skipMode = from.skipMode;
+    result.loopCount = from.loopCount;
+    result.viewValue = view;
+    result.start = first;
+    result.end = last;
+    *this = result;
   }
 
-  TPlayMode mode;
-  int64_t start = -1;
-  int64_t end = -1;
-  int64_t extra1 = -1;
-  int64_t extra2 = -1;
-  int64_t extra3 = -1;
+  int32_t mode = 1;
+  int32_t subMode = 1;
+  int32_t skipMode = 0;
+  int32_t loopCount = kEndlessLoops;
+  int64_t viewValue = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+  int64_t positions[4] = {0, 0, 0, 0};
+  int32_t markerIndex = -1;
+  int32_t fromTransportRange = 0;
 };

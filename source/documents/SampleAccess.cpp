@@ -1,0 +1,173 @@
+#include "source/documents/SampleAccess.h"
+
+#include "core/runtime/TThread.h"
+#include "platform/fendrel/FendrelVector.h"
+#include "source/audiofile/SampleConversion.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+
+#include <algorithm>
+#include <cstring>
+
+void TSampleReadOptions::Set(int flags_, int64_t windowSize_, int ownerKey_, int cacheMode_)
+{
+  flags = flags_;
+  windowSize = windowSize_;
+  ownerKey = ownerKey_;
+  cacheMode = cacheMode_;
+  if (windowSize > 0)
+    return;
+  if ((flags & 0x2) || flags == 9)
+  {
+    windowSize = 65536;
+    return;
+  }
+  int64_t size = 65536;
+  if ((flags & 0x1) && (flags & 0x4) && (flags & 0xB0))
+    size = (flags & 0x10) || (flags & 0x20) ? 32768 : 65536;
+  if (windowSize_ < 0 && size > -windowSize_)
+    size = (-windowSize_ + 32767) / 32768 * 32768;
+  windowSize = size;
+}
+
+namespace
+{
+int KeepTime(TSampleReadOptions const& options)
+{
+  if (options.flags & 0x2)
+    return kReadAheadKeepMs;
+  return IsMainThread() ? kMainThreadKeepMs : kOtherThreadKeepMs;
+}
+
+int BufferCount(TWave const& document, TSampleReadOptions const& options, int bufferCount)
+{
+  if (bufferCount != 0)
+    return bufferCount;
+  return document.m_channelCount * ((options.flags & 0x2) ? 3 : 1);
+}
+} // namespace
+
+TAudioFileReadBuffer::TAudioFileReadBuffer(TWave const& document, TSampleReadOptions const& options,
+                                           int bufferCount, bool)
+    : TMultiFileBuffer(EReadMode, document.m_channelCount, BufferCount(document, options, bufferCount),
+                       TFile::ECacheMode(options.cacheMode), (unsigned long)(long)options.ownerKey,
+                       KeepTime(options))
+{
+}
+
+TAudioFileReadBuffer::~TAudioFileReadBuffer() = default;
+
+void TReadAgent::StopUsingFile(TWave*, TAudioFile*) {}
+
+TWaveSampleReadAgent::~TWaveSampleReadAgent()
+{
+  if (!owns)
+    return;
+  for (TWaveInputCachedIterator* iterator : iterators)
+    delete iterator;
+  delete buffer;
+}
+
+void TWaveSampleReadAgent::StopUsingFile(TWave*, TAudioFile* file)
+{
+  if (buffer && file && file->GetFile())
+    buffer->StopUsingFile(*file->GetFile());
+}
+
+TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& channels,
+                                      TSampleReadOptions const& options)
+{
+  auto* agent = new TWaveSampleReadAgent;
+  agent->channels = channels;
+  agent->options = options;
+  agent->owns = 1;
+  int const count = std::min(document.GetChannels().size(), 64);
+  for (int j = 0; j < count; ++j)
+    if (channels.HasChannel(j))
+      agent->iterators.push_back(new TWaveInputCachedIterator(options));
+  agent->buffer = new TAudioFileReadBuffer(document, options, 0, true);
+  return agent;
+}
+
+int64_t ReadIteratorFrames(TWaveInputCachedIterator& it, float* const* rows, int64_t column, int64_t count,
+                           bool invert)
+{
+  int64_t total = 0;
+  auto const* file = static_cast<TVirtualAudioFile const*>(it.file);
+  while (count > 0 && it.valid && file)
+  {
+    int64_t const left = it.windowSpan - it.offset + 1;
+    if (left <= 0)
+      break;
+    int const r = int(std::min<int64_t>({count, left, 1 << 20}));
+    float* row = rows[it.bufferIndex] + column;
+    if (it.framePointer && it.segment)
+      ConvertSamplesToFloat(it.framePointer, it.offset, it.sourceChannels, it.segment->channel, r, rows,
+                            column, it.bufferIndex, it.formatFlags);
+    else
+      std::memset(row, 0, size_t(r) * sizeof(float));
+    if (invert)
+      VectorMul(-1.0f, row, r);
+    total += r;
+    count -= r;
+    column += r;
+    frame_t const next = it.windowStart + it.offset + r;
+    if (next > it.rangeEnd || !SeekIterator(it, *file, next))
+      break;
+  }
+  return total;
+}
+
+int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float* const* rows, int64_t column,
+                       frame_t start, int64_t count, bool expectFrames, TSampleReadOptions const& options,
+                       int midSideMode, bool invert)
+{
+  if (!(options.flags & 0x8) && agent.buffer)
+    agent.buffer->SetGeneration(agent.buffer->GetGeneration() + 1);
+  QVector<TVirtualWave> const& channels = document.GetChannels();
+  size_t row = 0;
+  for (int j = 0; j < channels.size() && j < 64; ++j)
+  {
+    if (!agent.channels.HasChannel(j))
+      continue;
+    // One iterator per selected channel: a mask beyond the agent's iterators reads nothing more.
+    if (row >= agent.iterators.size())
+      break;
+    TWaveInputCachedIterator& it = *agent.iterators[row];
+    frame_t const length = channels[j].GetLength();
+    int64_t const k = std::max<int64_t>(0, std::min<int64_t>(count, length - start));
+    int64_t got = 0;
+    if (k > 0)
+    {
+      it.buffer = agent.buffer;
+      it.bufferSlot = j;
+      it.sampleSize = 0;
+      it.firstFileFrame = 0;
+      it.bufferIndex = int(row);
+      it.readOptions = agent.options;
+      if (SetIteratorRange(it, channels[j], start, start + k - 1, expectFrames))
+        got = ReadIteratorFrames(it, rows, column, k, invert);
+    }
+    // Whatever could not be read (past the end or refused by the file) reads as silence.
+    if (got < count)
+      std::memset(rows[row] + column + got, 0, size_t(count - got) * sizeof(float));
+    ++row;
+  }
+  if (midSideMode != 0 && row == 2 && count > 0)
+  {
+    float* const pair[2] = {rows[0] + column, rows[1] + column};
+    int const n = int(count);
+    int const code = ActualMidSizeTransform(EMidSideTransform(midSideMode), EDirectionIn);
+    if (code == 5 || code == 4)
+    {
+      if (code == 5)
+        LeftRightToSide(pair, n);
+      else
+        LeftRightToMid(pair, n);
+      std::memcpy(pair[1], pair[0], size_t(n) * sizeof(float));
+    }
+    else if (code == 2 || code == 3)
+      StereoMidSideTransformInPlace(pair, n, code);
+  }
+  return count;
+}

@@ -1,0 +1,75 @@
+// Reading the samples of an audio file document: the read buffer over the document's channels, the
+// iterators that walk one channel each and the read agents that deliver blocks of float rows (one row
+// per selected channel, in channel order). Callers hold the document mutex around a block; a buffer,
+// an agent and an iterator belong to one reader at a time.
+#pragma once
+
+#include "core/files/TMultiFileBuffer.h"
+#include "core/runtime/TObject.h"
+#include "source/documents/FrameTypes.h"
+#include "source/documents/TChannelSet.h"
+#include "source/documents/TVirtualFileIterator.h"
+
+#include <vector>
+
+class TAudioFile;
+class TWave;
+
+// Keep time of read-ahead blocks: read-ahead readers, readers made on the main thread, others.
+constexpr int kReadAheadKeepMs = 2000;
+constexpr int kMainThreadKeepMs = 2000;
+constexpr int kOtherThreadKeepMs = 2000;
+
+// One slot per channel of the document. bufferCount 0: the channel count (three times that for
+// read-ahead readers, flags bit 1).
+class TAudioFileReadBuffer : public TMultiFileBuffer, public TListElement
+{
+public:
+  TAudioFileReadBuffer(TWave const& document, TSampleReadOptions const& options, int bufferCount,
+                       bool readImmediately);
+  ~TAudioFileReadBuffer() override;
+};
+
+// An iterator that fills row bufferIndex of the caller's float rows.
+struct TWaveInputCachedIterator : TVirtualFileIterator
+{
+  explicit TWaveInputCachedIterator(TSampleReadOptions const& options) { readOptions = options; }
+  int bufferIndex = 0;
+};
+
+class TReadAgent
+{
+public:
+  virtual ~TReadAgent() = default;
+  virtual void StopUsingFile(TWave* document, TAudioFile* file);
+
+  TChannelSet channels;
+  TSampleReadOptions options;
+};
+
+// The read agent of an audio file document: one iterator per selected channel.
+class TWaveSampleReadAgent : public TReadAgent
+{
+public:
+  TWaveSampleReadAgent() = default;
+  TWaveSampleReadAgent(TWaveSampleReadAgent const&) = delete;
+  TWaveSampleReadAgent& operator=(TWaveSampleReadAgent const&) = delete;
+  ~TWaveSampleReadAgent() override;
+  void StopUsingFile(TWave* document, TAudioFile* file) override;
+
+  std::vector<TWaveInputCachedIterator*> iterators;
+  TMultiFileBuffer* buffer = nullptr;
+  int owns = 0;
+};
+
+// A new agent for the channels (cut to the document's channels); the caller owns it.
+TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& channels,
+                                      TSampleReadOptions const& options);
+// Reads count frames from start of every selected channel into the rows from column; frames past a
+// channel's end are zeros. A mid/side mode (1 to 5) is applied when two rows were read. Returns count.
+int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float* const* rows, int64_t column,
+                       frame_t start, int64_t count, bool expectFrames, TSampleReadOptions const& options,
+                       int midSideMode, bool invert);
+// count frames from the iterator's position into row bufferIndex from column; the frames read.
+int64_t ReadIteratorFrames(TWaveInputCachedIterator& iterator, float* const* rows, int64_t column,
+                           int64_t count, bool invert);

@@ -1,0 +1,141 @@
+#include "source/documents/WaveMarkerFile.h"
+
+#include "core/files/TConfig.h"
+#include "core/files/TFileName.h"
+#include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/RiffChunk.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/markers/MarkerChunks.h"
+#include "source/markers/MarkerFile.h"
+
+#include <cmath>
+
+bool TWave::SaveMarkerFile(TWaveMarkerSequence* markers, TFileName const& audioFileName, bool writeAlways,
+                           bool onlyExistingWhenEmpty, TConfig* config)
+{
+  return SaveMarkerFileFor(markers, audioFileName.qString(), writeAlways, onlyExistingWhenEmpty, config);
+}
+
+void TWave::LoadMarkerFile(TConfig* config)
+{
+  if (!HasUserFileName())
+    return;
+  bool took = LoadMarkerFileFor(GetFileName(0).qString(), m_markers, config);
+  if (TAudioFile* file = GetAudioFile(0))
+  {
+    if (file->GetFileType() == EFileTypeWave)
+      took |= ReadMarkersFromChunks(file->GetChunkList(), m_markers);
+  }
+  if (took)
+  {
+    m_markers.Normalize(this, true);
+    m_savedMarkers = m_markers;
+    m_markers.SetLoaded(true);
+    m_markers.SetChangedSinceSaved(false);
+  }
+  if (TAudioFile* file = GetAudioFile(0))
+    LoadLoopMarkers(*this, file->GetSamplerSettings(), 0);
+}
+
+namespace
+{
+constexpr uint32_t kLoopTypes = (1u << EMarkerLoopStart) | (1u << EMarkerLoopEnd);
+}
+
+void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t offset)
+{
+  if (!record)
+    return;
+  TWaveMarkerSequence& markers = document.GetWaveMarkers();
+  if (!markers.HasTypes(kLoopTypes))
+  {
+    bool added = false;
+    for (TSamplerLoop const& loop : record->loops)
+    {
+      frame_t const start = loop.start - offset;
+      frame_t const end = loop.end - offset;
+      if (loop.start < 0 || !(0 <= start && start < end))
+        continue;
+      markers.Insert(new TMarker(start, loop.name, QString(), EMarkerLoopStart, 0, 0));
+      markers.Insert(
+          new TMarker(end, loop.name, QString(), EMarkerLoopEnd, 0, loop.repeat < 0 ? -1 : loop.repeat + 1));
+      added = true;
+    }
+    if (added)
+    {
+      markers.UpdateRegions();
+      markers.SetLoaded(true);
+      markers.SetChangedSinceSaved(true);
+    }
+  }
+  uint8_t flags = document.GetFlags() & uint8_t(~TWave::kHasLoopMarkers);
+  if (markers.HasTypes(kLoopTypes))
+    flags |= TWave::kHasLoopMarkers;
+  document.SetFlags(flags);
+}
+
+TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale)
+{
+  TWaveMarkerSequence const& markers = document.GetWaveMarkers();
+  auto const& loops = markers.GetCachedRegions(TMarkerSequence::ELoops);
+  if (loops.isEmpty())
+    return {};
+  auto record = QSharedPointer<TSamplerSettings>::create();
+  frame_t const base = range ? range->first : 0;
+  for (int k = 0; k < 2 && k < loops.size(); ++k)
+  {
+    frame_t const s = loops[k].start;
+    frame_t const e = loops[k].end;
+    TMarker const* startMarker = markers.FindAt(s, 1u << EMarkerLoopStart);
+    TMarker const* endMarker = markers.FindAt(e + 1, 1u << EMarkerLoopEnd);
+    if (!startMarker || !endMarker || !startMarker->IsStored() || !endMarker->IsStored())
+      continue;
+    if (range && (s < range->first || s > range->last || e < range->first || e > range->last))
+      continue;
+    TSamplerLoop& loop = record->loops[k];
+    loop.start = int64_t(std::trunc(double(s - base) * double(scale)));
+    loop.end = int64_t(std::trunc(double(e - base) * double(scale))) + 1;
+    loop.playMode = 1;
+    loop.repeat = endMarker->GetExtra();
+    loop.name = startMarker->GetName();
+  }
+  return record;
+}
+
+bool SaveMarkersAfterSaving(TWave& document, TFileName const& fileName, bool writeAlways,
+                            bool onlyExistingWhenEmpty, bool clearUndo, double scale)
+{
+  TWaveMarkerSequence& markers = document.GetWaveMarkers();
+  // A ratio that is no positive number would move every marker to nonsense: the positions stay.
+  if (scale != 1 && std::isfinite(scale) && scale > 0 && !markers.IsEmpty())
+  {
+    markers.StretchPositions(0, markers.GetLastPosition(), 0, scale);
+    markers.UpdateRegions();
+  }
+  bool const saved = TWave::SaveMarkerFile(&markers, fileName, writeAlways, onlyExistingWhenEmpty, nullptr);
+  document.GetSavedWaveMarkers() = markers;
+  if (clearUndo)
+    document.ClearUndoRedoMementos(false, nullptr);
+  return saved;
+}
+
+Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale)
+{
+  TWaveMarkerSequence const& markers = document.GetWaveMarkers();
+  if (markers.IsEmpty())
+    return nullptr;
+  TWaveMarkerSequence copy(markers);
+  if (scale != 1 && std::isfinite(scale) && scale > 0)
+    copy.ScalePositions(scale);
+  TConfig config("Markers", TConfig::ERepeatGroups);
+  if (!TWave::SaveMarkerFile(&copy, TFileName(), true, true, &config) ||
+      config.GetRoot().GetNumChildren() == 0)
+    return nullptr;
+  int length = 0;
+  char* text = config.GetAsBlock(&length);
+  QByteArray data(text, length);
+  free(text);
+  data.append('\0');
+  return new Riff::Chunk(Riff::FourCC("pgmk"), data);
+}

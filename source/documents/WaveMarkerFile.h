@@ -1,0 +1,28 @@
+// The markers of an audio file document beside and inside its file: the loops of the sampler record
+// as loop markers and back. The marker file itself is TWave::LoadMarkerFile / TWave::SaveMarkerFile.
+// Main thread.
+#pragma once
+
+#include "source/audiofile/TSamplerSettings.h"
+#include "source/documents/FrameTypes.h"
+
+class TFileName;
+class TWave;
+namespace Riff
+{
+class Chunk;
+}
+
+// Loop markers from the record (moved by -offset) when the document has none; sets or clears the
+// document's loop-marker flag in every case.
+void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t offset);
+// A sampler record of the first two loops (inside the range when given), positions scaled; null
+// without loops.
+TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale);
+
+// After the audio was saved: positions scaled (when scale is not 1), the marker file written, the saved
+// copy updated and, with clearUndo, the undo history dropped. The result of the write.
+bool SaveMarkersAfterSaving(TWave& document, TFileName const& fileName, bool writeAlways,
+                            bool onlyExistingWhenEmpty, bool clearUndo, double scale);
+// A new "pgmk" chunk holding the marker file's text (positions scaled), or null without markers.
+Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale);

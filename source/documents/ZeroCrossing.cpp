@@ -1,0 +1,141 @@
+#include "source/documents/ZeroCrossing.h"
+
+#include "source/audiofile/SampleConversion.h"
+#include "source/documents/SampleAccess.h"
+#include "source/documents/TWave.h"
+
+#include <algorithm>
+#include <memory>
+
+bool g_snapToZeroCrossing = true;
+int g_snapScanRangeMs = 50;
+
+namespace
+{
+bool IsCrossing(int mode, int p, int s)
+{
+  switch (mode)
+  {
+  case 1:
+    return p <= 0 && s >= 0 && s >= p;
+  case 2:
+    return s == 0 || (s > 0 && p <= 0) || (s <= 0 && p > 0);
+  default:
+    return p >= 0 && s <= 0 && s <= p;
+  }
+}
+
+int16_t SampleAt(TVirtualFileIterator const& it)
+{
+  if (!it.samplePointer)
+    return 0;
+  if (it.formatFlags == 0x8105)
+  {
+    auto const* at = static_cast<uint8_t const*>(it.samplePointer) + it.offset * 2 * it.sourceChannels;
+    return int16_t(uint16_t(at[0] | at[1] << 8));
+  }
+  return GetSampleAsInt16(it.samplePointer, it.offset, it.sourceChannels, it.formatFlags);
+}
+} // namespace
+
+frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, frame_t c, frame_t d, frame_t e)
+{
+  uint64_t const k = channels & document.m_channelMask;
+  if (c == d)
+    return c;
+  bool const forward = c < d;
+  frame_t const length = document.GetLength();
+  frame_t from;
+  frame_t to;
+  if (forward)
+  {
+    from = std::max<frame_t>(c + e - 1, 0);
+    to = d;
+  }
+  else
+  {
+    from = std::min<frame_t>(length - 1, c + e + 1);
+    to = d;
+    mode = mode == 0 ? 1 : mode == 1 ? 0 : mode;
+  }
+  TSampleReadOptions options;
+  options.Set(0x25, 0, 4, 1);
+  TAudioFileReadBuffer buffer(document, options, 0, true);
+  QVector<TVirtualWave> const& waves = document.GetChannels();
+  TVirtualFileIterator its[2];
+  bool on[2] = {false, false};
+  for (int ch = 0; ch < 2 && ch < waves.size(); ++ch)
+  {
+    TVirtualFileIterator& it = its[ch];
+    it.buffer = &buffer;
+    it.bufferSlot = ch;
+    it.readOptions = options;
+    frame_t const lo = std::min(from, to);
+    frame_t const hi = std::max(from, to);
+    on[ch] = SetIteratorRange(it, waves[ch], lo, hi, false);
+    if (on[ch] && !forward)
+      on[ch] = SeekIterator(it, waves[ch], hi);
+  }
+  int64_t window = int64_t(document.m_sampleRate) * g_snapScanRangeMs / 1000;
+  window = std::max<int64_t>(window, 1);
+  int previous[2] = {0, 0};
+  frame_t lastRead = c;
+  for (int64_t n = 0; n < window; ++n)
+  {
+    for (int ch = 0; ch < 2; ++ch)
+    {
+      if (!(k & (uint64_t(1) << ch)))
+        continue;
+      if (ch >= waves.size() || !on[ch])
+        return c;
+      TVirtualFileIterator& it = its[ch];
+      int const sample = SampleAt(it);
+      frame_t const position = it.windowStart + it.offset;
+      frame_t const next = forward ? position + 1 : position - 1;
+      if (next < it.rangeStart || next > it.rangeEnd)
+        on[ch] = false;
+      else
+        on[ch] = SeekIterator(it, waves[ch], next);
+      if (n >= 1 && IsCrossing(mode, previous[ch], sample))
+        return mode == 2 ? position : lastRead;
+      previous[ch] = sample;
+      lastRead = position;
+    }
+  }
+  return c;
+}
+
+frame_t SnapWavePosition(TWave const& document, frame_t position, uint64_t channels, bool isStart)
+{
+  if (isStart)
+    return FindZeroCrossing(document, kSnapStartMode, channels, position, 0, 0);
+  return FindZeroCrossing(document, kSnapEndMode, channels, position, document.GetLength() - 1, 0);
+}
+
+void SnapSelectionToZeroCrossings(TWave& document, bool snapStart, bool snapEnd, void*, int offset)
+{
+  if (!document.HasSelection() || !g_snapToZeroCrossing)
+    return;
+  frame_t const length = document.GetLength();
+  uint64_t const channels = document.GetEditChannels();
+  frame_t s = -1;
+  frame_t t = -1;
+  if (snapStart)
+    s = FindZeroCrossing(document, kSnapStartMode, channels, document.GetSelectionStart(),
+                         offset > 0 ? length - 1 : 0, offset);
+  if (snapEnd)
+    t = FindZeroCrossing(document, kSnapEndMode, channels, document.GetSelectionEnd(),
+                         offset >= 0 ? length - 1 : 0, offset);
+  if (s < 0 && t < 0)
+    return;
+  if (s < 0)
+    s = document.GetSelectionStart();
+  if (t < 0)
+    t = document.GetSelectionEnd();
+  document.SelectRange(s, t, channels, true, true);
+}
+
+frame_t TWave::SnapPosition(frame_t position, uint64_t channels, bool isStart) const
+{
+  return SnapWavePosition(*this, position, channels, isStart);
+}

@@ -1,0 +1,170 @@
+// Reading a document's samples through read agents, judged against libsndfile's reading of the same
+// file; the option defaults and the buffers of a reader.
+#include "source/documents/SampleAccess.h"
+#include "source/audiofile/RiffChunk.h"
+#include "source/documents/TWave.h"
+#include "source/documents/support/FileSegments.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kFrames = 5000;
+
+QByteArray StereoWave()
+{
+  QByteArray fmt;
+  Riff::AppendU16(fmt, 1);
+  Riff::AppendU16(fmt, 2);
+  Riff::AppendU32(fmt, 44100);
+  Riff::AppendU32(fmt, 44100 * 4);
+  Riff::AppendU16(fmt, 4);
+  Riff::AppendU16(fmt, 16);
+  QByteArray data;
+  for (int i = 0; i < kFrames; ++i)
+  {
+    Riff::AppendU16(data, uint16_t(int16_t((i * 37) % 30000 - 15000)));
+    Riff::AppendU16(data, uint16_t(int16_t(12000 - (i * 11) % 24000)));
+  }
+  QByteArray body = "WAVE" + ChunkBytes(Riff::FourCC("fmt "), fmt) + ChunkBytes(Riff::FourCC("data"), data);
+  QByteArray file = "RIFF";
+  Riff::AppendU32(file, uint32_t(body.size()));
+  return file + body;
+}
+
+class SampleAccessTest : public ::testing::Test
+{
+protected:
+  SampleAccessTest()
+  {
+    SetSegmentFactory(&factory);
+    path = dir.filePath("s.wav");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(StereoWave());
+    out.close();
+    file = new TAudioFile();
+    file->Open(TFileName(path), false);
+    file->OpenDiskFile(TFileName(path), 0);
+    wave = std::make_unique<TWave>(file, TFileName(path), true, TWaveMementoRef());
+  }
+  ~SampleAccessTest() override
+  {
+    wave.reset();
+    if (file->GetUserCount() == 0)
+      file->DeleteSelf();
+    SetSegmentFactory(previousFactory);
+  }
+
+  std::vector<float> Reference(int channel)
+  {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+    std::vector<float> all(size_t(info.frames) * 2);
+    sf_readf_float(sf, all.data(), info.frames);
+    sf_close(sf);
+    std::vector<float> one;
+    for (sf_count_t i = 0; i < info.frames; ++i)
+      one.push_back(all[size_t(i) * 2 + size_t(channel)]);
+    return one;
+  }
+
+  // The process-wide factory comes back afterwards.
+  IAudioFileSegmentFactory* previousFactory = GetSegmentFactory();
+  TFileSegmentFactory factory;
+  QTemporaryDir dir;
+  QString path;
+  TAudioFile* file = nullptr;
+  std::unique_ptr<TWave> wave;
+};
+} // namespace
+
+TEST(SampleReadOptions, DefaultWindowSizes)
+{
+  struct TCase
+  {
+    int flags;
+    int64_t windowSize;
+    int64_t expected;
+  } const cases[] = {{5, -10000, 32768},  {5, -40000, 65536}, {5, -100000, 65536}, {2, -10000, 65536},
+                     {2, -100000, 65536}, {0x35, 0, 32768},   {0x85, 0, 65536},    {9, 0, 65536},
+                     {5, 0, 65536},       {5, 4096, 4096}};
+  for (TCase const& c : cases)
+  {
+    TSampleReadOptions options;
+    options.Set(c.flags, c.windowSize, int(0xC0000000u), 2);
+    EXPECT_EQ(options.windowSize, c.expected) << c.flags << " " << c.windowSize;
+  }
+}
+
+TEST_F(SampleAccessTest, BuffersOfAReader)
+{
+  TSampleReadOptions options;
+  options.Set(5, 0, int(0xC0000000u), 2);
+  EXPECT_EQ(TAudioFileReadBuffer(*wave, options, 0, true).GetBufferCount(), 4);
+  options.Set(7, 0, int(0xC0000000u), 2);
+  EXPECT_EQ(TAudioFileReadBuffer(*wave, options, 0, true).GetBufferCount(), 6);
+}
+
+TEST_F(SampleAccessTest, FloatBlocksEqualLibsndfile)
+{
+  ASSERT_EQ(wave->GetLength(), kFrames);
+  std::vector<float> const left = Reference(0);
+  std::vector<float> const right = Reference(1);
+  TSampleReadOptions options;
+  options.Set(5, 0, int(0xC0000000u), 2);
+  std::unique_ptr<TWaveSampleReadAgent> agent(CreateReadAgent(*wave, TChannelSet(2, 3, 0, 0), options));
+  std::vector<float> a(1200, 7.0f);
+  std::vector<float> b(1200, 7.0f);
+  float* rows[2] = {a.data(), b.data()};
+  for (frame_t start : {frame_t(0), frame_t(1000), frame_t(4000)})
+  {
+    ASSERT_EQ(ReadFloatBlock(*wave, *agent, rows, 100, start, 1000, false, options, 0, false), 1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+      frame_t const f = start + i;
+      float const l = f < kFrames ? left[size_t(f)] : 0.0f;
+      float const r = f < kFrames ? right[size_t(f)] : 0.0f;
+      ASSERT_EQ(a[size_t(100 + i)], l) << f;
+      ASSERT_EQ(b[size_t(100 + i)], r) << f;
+    }
+    EXPECT_EQ(a[99], 7.0f);
+  }
+  // Behind the end: zeros, and still the frames asked for.
+  ASSERT_EQ(ReadFloatBlock(*wave, *agent, rows, 0, kFrames + 10, 50, false, options, 0, false), 50);
+  EXPECT_EQ(a[0], 0.0f);
+  EXPECT_EQ(b[49], 0.0f);
+}
+
+TEST_F(SampleAccessTest, ChannelMaskAndMidSide)
+{
+  std::vector<float> const left = Reference(0);
+  std::vector<float> const right = Reference(1);
+  TSampleReadOptions options;
+  options.Set(5, 0, int(0xC0000000u), 2);
+  std::unique_ptr<TWaveSampleReadAgent> second(CreateReadAgent(*wave, TChannelSet(1, 2, 0, 0), options));
+  std::vector<float> a(100);
+  float* one[1] = {a.data()};
+  ReadFloatBlock(*wave, *second, one, 0, 10, 100, false, options, 0, false);
+  EXPECT_EQ(a[0], right[10]);
+
+  // Mid/side needs two rows: with one row read the mode leaves it alone.
+  ReadFloatBlock(*wave, *second, one, 0, 10, 100, false, options, 5, false);
+  EXPECT_EQ(a[0], right[10]);
+
+  std::unique_ptr<TWaveSampleReadAgent> both(CreateReadAgent(*wave, TChannelSet(2, 3, 0, 0), options));
+  std::vector<float> b(100);
+  float* two[2] = {a.data(), b.data()};
+  ReadFloatBlock(*wave, *both, two, 0, 10, 100, false, options, 5, false);
+  EXPECT_FLOAT_EQ(a[3], (left[13] - right[13]) / 2);
+  EXPECT_EQ(a[3], b[3]);
+  ReadFloatBlock(*wave, *both, two, 0, 10, 100, false, options, 0, true);
+  EXPECT_EQ(a[3], -left[13]);
+}
