@@ -5,6 +5,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedStream.h"
 #include "core/runtime/TException.h"
+#include "source/documents/TWaveMemento.h"
 
 #include <QByteArray>
 #include <QString>
@@ -105,6 +106,10 @@ void Read(EStreamMode mode, unsigned char const* data, size_t size, EChecksum ch
       return;
     }
     Walk(in, 0);
+    // The document memento of an audio file reads its group, whatever it holds: defaults for what
+    // is missing or damaged, and never more snapshots than the stream has.
+    TWaveMemento memento;
+    (void)memento.RestoreState(in, 0, "wav", 0);
   }
   catch (TException const& e)
   {

@@ -21,14 +21,10 @@
 #include <algorithm>
 
 QPointer<TAudioObject> g_followedDocument;
+QPointer<TAudioObject> g_metaDataDocument;
 
 namespace
 {
-int const kHintRedrawOnce = 1003;
-int const kHintRedrawTwice = 1004;
-int const kHintPlaybackRange = 1005;
-int const kHintNoPlaybackRange = 1006;
-
 TAudioObject::TMainWidgetCast s_mainWidgetCast = nullptr;
 
 // The live documents, built before any document and never destroyed, so that documents destroyed at
@@ -359,12 +355,10 @@ void TAudioObject::LoadCursorAndSelection(TTaggedInputStream& stream, char const
   TTaggedInputStream::TScopedGroup group(stream, section, index);
   if (!group.Exists())
     return;
-  if (stream.ExistKey("sr", 0, 0))
-  {
-    TSampleRange const range = ReadSampleRange(stream, TSampleRange(m_selectionStart, m_selectionEnd), "sr");
-    m_selectionStart = range.first;
-    m_selectionEnd = range.second;
-  }
+  // An absent "sr" keeps the selection (the default is the current one).
+  TSampleRange const range = ReadSampleRange(stream, TSampleRange(m_selectionStart, m_selectionEnd), "sr");
+  m_selectionStart = range.first;
+  m_selectionEnd = range.second;
   m_editCursor = stream.GetValue(0LL, "ca");
 }
 
@@ -512,4 +506,52 @@ void TAudioObject::_ToggleUseMasterSection()
   // The route through the Master Section is fixed when playback starts.
   if (IsBeingPlayed())
     CallSlotAsync(QCoreApplication::instance(), "_StopThenPlayAgain");
+}
+
+// ---- process-wide values ----
+
+TScopedMetaDataDocument::TScopedMetaDataDocument(TAudioObject* document) : m_previous(g_metaDataDocument)
+{
+  g_metaDataDocument = document;
+}
+
+TScopedMetaDataDocument::~TScopedMetaDataDocument()
+{
+  g_metaDataDocument = m_previous;
+}
+
+namespace
+{
+struct TMemorized
+{
+  frame_t position = 0;
+  int positionRate = 44100;
+  frame_t rangeStart = 0;
+  frame_t rangeEnd = -1;
+  int rangeRate = 0;
+} s_memorized;
+
+frame_t ConvertRate(frame_t frames, int rate, int from)
+{
+  return from > 0 ? frames * rate / from : frames;
+}
+} // namespace
+
+std::pair<frame_t, frame_t> GetMemorizedPosition(int rate)
+{
+  frame_t const scaled = s_memorized.position * rate;
+  int const from = s_memorized.positionRate;
+  return from > 0 ? std::make_pair(scaled / from, scaled % from)
+                  : std::make_pair(s_memorized.position, frame_t(0));
+}
+
+bool HasMemorizedRange()
+{
+  return s_memorized.rangeStart <= s_memorized.rangeEnd;
+}
+
+std::pair<frame_t, frame_t> GetMemorizedRange(int rate)
+{
+  return {ConvertRate(s_memorized.rangeStart, rate, s_memorized.rangeRate),
+          ConvertRate(s_memorized.rangeEnd, rate, s_memorized.rangeRate)};
 }

@@ -262,6 +262,27 @@ bool IsExistingAudioObject(TAudioObject const* document);
 // application); null when there is none.
 extern QPointer<TAudioObject> g_followedDocument;
 
+// The document whose meta-data is being edited (the encoder dialogs' text variables read it), set for
+// a scope; the previous one comes back at its end.
+extern QPointer<TAudioObject> g_metaDataDocument;
+class TScopedMetaDataDocument
+{
+public:
+  explicit TScopedMetaDataDocument(TAudioObject* document);
+  ~TScopedMetaDataDocument();
+  TScopedMetaDataDocument(TScopedMetaDataDocument const&) = delete;
+  TScopedMetaDataDocument& operator=(TScopedMetaDataDocument const&) = delete;
+
+private:
+  QPointer<TAudioObject> m_previous;
+};
+
+// The memorized position (0 at 44100 Hz) and range (0..-1 at rate 0) that the time entries offer,
+// converted to the rate; the range only when it exists.
+std::pair<frame_t, frame_t> GetMemorizedPosition(int rate);
+bool HasMemorizedRange();
+std::pair<frame_t, frame_t> GetMemorizedRange(int rate);
+
 // Holds the processing counter up for the scope; puts 0 back when the counter went below 0.
 class TProcessingGuard
 {

@@ -239,15 +239,40 @@ void TVirtualAudioFile::InsertFile(TVirtualAudioFile* other, frame_t position)
   frame_t const length = GetLength();
   if (position > length)
     AppendSilence(position - length);
-  frame_t start = position;
+  if (!other->m_head)
+  {
+    delete other;
+    return;
+  }
+  // The same result as inserting the segments one by one, with one walk instead of one per segment:
+  // split at the position once, splice the whole list in, number and join once.
+  TAbstractAudioFileSegment* before = m_head;
+  while (before && before->end < position)
+    before = before->next;
+  if (before && before->start != position)
+  {
+    frame_t const firstLength = position - before->start;
+    TAbstractAudioFileSegment* rest = m_factory->CloneSegment(*before);
+    rest->sourceStart = SourceStartAfter(*before, firstLength);
+    rest->length = before->length - firstLength;
+    before->length = firstLength;
+    if (before->next)
+      InsertBefore(rest, before->next);
+    else
+      Append(rest);
+    before = rest;
+  }
   while (TAbstractAudioFileSegment* s = other->m_head)
   {
     other->Unlink(s);
-    frame_t const at = start;
-    start += s->length;
-    InsertSegment(s, at);
+    if (before)
+      InsertBefore(s, before);
+    else
+      Append(s);
   }
   delete other;
+  Renumber();
+  MergeAdjacent();
 }
 
 void TVirtualAudioFile::InsertCopyOf(TVirtualAudioFile const* other, frame_t position)

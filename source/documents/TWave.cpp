@@ -18,9 +18,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -48,6 +50,12 @@ private:
   TAudioObject const& m_document;
 };
 
+// An empty name stands for the file's own.
+TFileName NameFor(TAudioFile const* file, TFileName const& name)
+{
+  return name.IsEmpty() && file ? file->GetFileName() : name;
+}
+
 TSamplePattern PatternOf(TAudioFile const* file)
 {
   return file ? static_cast<TSamplePattern const&>(*file) : TSamplePattern();
@@ -68,17 +76,22 @@ QString FileText(char const* source)
 
 // ---- construction ----
 
-TWave::TWave(TAudioFile* file, TFileName const& name, bool, TWaveMementoRef const& memento,
+TWave::TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
              TDocManager* manager)
-    : TAudioObject(PatternOf(file), nullptr, &name, QString(), manager), TUndoable(2147483647),
+    : TAudioObject(PatternOf(file), nullptr, nullptr, QString(), manager), TUndoable(2147483647),
       TAbstractMedia(this)
 {
   try
   {
+    TFileName const ownName = NameFor(file, name);
+    if (!ownName.IsEmpty())
+      TAudioObject::UpdateFileNameList(ownName, 0);
     Init(memento);
     if (file)
     {
       AttachFile(file, 0);
+      if (takeFile)
+        file->SetOwner(this);
       m_fileCount = 1;
       RebuildChannels(true, -1);
     }
@@ -93,6 +106,68 @@ TWave::TWave(TAudioFile* file, TFileName const& name, bool, TWaveMementoRef cons
 TWave::TWave(TAudioFile* file, TDocManager* manager)
     : TWave(file, TFileName(), true, TWaveMementoRef(), manager)
 {
+}
+
+TWave::TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end, int flags,
+             uint64_t channelMask, TDocManager* manager)
+    : TAudioObject(source, nullptr, name, QString(), manager), TUndoable(2147483647), TAbstractMedia(this)
+{
+  try
+  {
+    if (monoToStereo)
+      SetNumChannels(2, -1, 0);
+    else if (channelMask != 0)
+      SetMask(channelMask == 2 ? 1 : channelMask, -1, 0);
+    else if ((flags & 4) && source.GetEditChannels() != 3)
+      SetNumChannels(1, -1, 0);
+    if (m_channelCount > 2)
+      ThrowTooManyChannels();
+    Init(TWaveMementoRef());
+    _SetChangedStatus(true);
+
+    uint64_t sourceChannels = (flags & 1)   ? source.m_channelMask
+                              : (flags & 4) ? source.GetEditChannels()
+                                            : channelMask;
+    if (sourceChannels == 0)
+      sourceChannels = source.m_channelMask;
+    if (!(flags & 8))
+    {
+      if (flags & 16)
+        std::tie(start, end) = GetProcessRange(source, nullptr);
+      else
+      {
+        start = 0;
+        end = source.GetLength() - 1;
+      }
+    }
+
+    auto* file = new TAudioFile();
+    static_cast<TSamplePattern&>(*file) = *this;
+    AttachFile(file, 0);
+    m_fileCount = 1;
+
+    TDocumentLock const lock(*this);
+    TDocumentLock const sourceLock(source);
+    if (sourceChannels != 3 && monoToStereo)
+    {
+      TVirtualWave const& from = source.m_channels[(sourceChannels & 1) ? 0 : 1];
+      m_channels[0].InsertFile(from.CopyRange(start, end), 0);
+      m_channels[1].InsertFile(from.CopyRange(start, end), 0);
+    }
+    else
+    {
+      int next = 0;
+      for (int c = 0; c < 2; ++c)
+        if ((sourceChannels & (uint64_t(1) << c)) && next < m_channels.size())
+          m_channels[next++].InsertFile(source.m_channels[c].CopyRange(start, end), 0);
+    }
+    EqualizeChannelLengths(true, true);
+  }
+  catch (...)
+  {
+    Release();
+    throw;
+  }
 }
 
 TWave::TWave(TSamplePattern const& pattern, bool dualMono, QString const& title, TDocManager* manager)
@@ -195,7 +270,12 @@ void TWave::Release()
   for (TAudioFile*& file : m_files)
   {
     if (file)
+    {
+      // A file this document owns is given up; the last use then condemns it.
+      if (file->GetOwner() == this)
+        file->SetOwner(nullptr);
       file->Release();
+    }
     file = nullptr;
   }
   m_fileCount = 0;
@@ -252,6 +332,32 @@ void TWave::RebuildChannels(bool copyToSaved, int channel)
   m_editChannels &= m_channelMask;
   if ((m_editChannels & 2) && m_channelCount == 1)
     m_editChannels = 1;
+}
+
+void TWave::ReattachFile(TAudioFile* file)
+{
+  {
+    TDocumentLock const lock(*this);
+    file->AddUser();
+    for (TAudioFile*& held : m_files)
+    {
+      if (held)
+      {
+        if (held->GetOwner() == this)
+          held->SetOwner(nullptr);
+        held->Release();
+      }
+      held = nullptr;
+    }
+    m_files[0] = file;
+    file->SetOwner(this);
+    m_fileCount = 1;
+    ApplySamplePattern(*file);
+    static_cast<TSamplePattern&>(*this) = *file;
+    RebuildChannels(true, -1);
+  }
+  _SetChangedStatus(false);
+  NotifyAudioChanged(true);
 }
 
 void TWave::EqualizeChannelLengths(bool rethrow, bool trimSilentTails)
@@ -453,6 +559,13 @@ void TWave::SelectAll(uint64_t channels, frame_t position, bool repaint)
   }
   if (start >= end)
     return;
+  bool const shift = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                     (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+  if (shift && HasSelection())
+  {
+    start = std::min(start, m_selectionStart);
+    end = std::max(end, m_selectionEnd);
+  }
   SelectRange(start, end, channels, repaint, true);
 }
 
@@ -591,7 +704,9 @@ bool TWave::IsAttachedTo(TFileName const& name) const
 {
   if (TAudioObject::IsAttachedTo(name))
     return true;
-  // Open disk files only arrive with the audio file layer's names; the document's own names decide.
+  for (int i = 0; i < m_fileCount && i < 2; ++i)
+    if (m_files[i] && m_files[i]->GetFile() && m_files[i]->GetFileName().IsEqual(name, 1))
+      return true;
   return false;
 }
 

@@ -40,6 +40,12 @@ public:
   TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
         TDocManager* manager = nullptr);
   explicit TWave(TAudioFile* file, TDocManager* manager = nullptr);
+  // A range of another document as a new, changed document of 1 or 2 channels (throws TException for
+  // more). Flags: 1 all source channels, 4 the source's edit channels, 8 start and end as given, 16
+  // the source's selection (else the process range); without 8 and 16 the whole source. A channel
+  // mask (not 0) chooses the channels; monoToStereo puts one source channel into both.
+  TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end, int flags,
+        uint64_t channelMask, TDocManager* manager = nullptr);
   // Empty, of a pattern of 1 or 2 channels (throws TException for more); with dualMono a stereo
   // pattern gets two mono files.
   TWave(TSamplePattern const& pattern, bool dualMono, QString const& title, TDocManager* manager = nullptr);
@@ -64,6 +70,9 @@ public:
   TFileName GetLongestSourceFileName() const;
   // The channel mask of the side (0 left, 1 right) that has audio: 1 for a mono document.
   uint64_t ChannelWithAudio(int side) const;
+  // The file replaces the document's files and the channels read it; the undo history goes (it reads
+  // the old content) and the document is unchanged against the disk.
+  void ReattachFile(TAudioFile* file);
   // Emits the framework's data signal, flushes playback and, with sizeChanged, emits SignalNewSize.
   void NotifyAudioChanged(bool sizeChanged);
 

@@ -24,7 +24,8 @@ void WriteSampleRange(TTaggedOutputStream& stream, TSampleRange const& range, ch
 TSampleRange ReadSampleRange(TTaggedInputStream& stream, TSampleRange const& defaultRange, char const* tag,
                              int index)
 {
-  if (stream.m_mode == EXmlMode)
+  // A stream read from XML holds every value as text.
+  if (stream.m_xmlSourced)
   {
     QByteArray const text = stream.GetValueBS(QByteArray(), tag, index);
     QList<QByteArray> const parts = text.split(',');

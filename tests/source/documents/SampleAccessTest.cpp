@@ -60,7 +60,7 @@ protected:
     wave.reset();
     if (file->GetUserCount() == 0)
       file->DeleteSelf();
-    SetSegmentFactory(nullptr);
+    SetSegmentFactory(previousFactory);
   }
 
   std::vector<float> Reference(int channel)
@@ -76,6 +76,8 @@ protected:
     return one;
   }
 
+  // The process-wide factory comes back afterwards.
+  IAudioFileSegmentFactory* previousFactory = GetSegmentFactory();
   TFileSegmentFactory factory;
   QTemporaryDir dir;
   QString path;

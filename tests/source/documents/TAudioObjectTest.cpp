@@ -1,5 +1,8 @@
 #include "source/documents/TAudioObject.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -18,4 +21,171 @@ TEST(TAudioObjectTest, MasterSectionUseSignalsOnlyAChange)
 
   EXPECT_FALSE(document.SetUseMasterSection(false));
   EXPECT_EQ(spy.count(), 1);
+}
+
+namespace
+{
+// A document of a fixed length, as the audio file documents answer it.
+class TLengthDocument : public TAudioObject
+{
+public:
+  explicit TLengthDocument(frame_t length)
+      : TAudioObject(TSamplePattern(EFormatInt16, 2, true, 44100), nullptr, nullptr, QString()),
+        m_length(length)
+  {
+  }
+  frame_t GetLength() const override { return m_length; }
+  void Select(frame_t start, frame_t end)
+  {
+    m_selectionStart = start;
+    m_selectionEnd = end;
+  }
+  void SetCursorAfterStop(frame_t position) { m_cursorAfterStop = position; }
+
+private:
+  frame_t m_length;
+};
+} // namespace
+
+TEST(TAudioObjectTest, SignalsInTheirOrder)
+{
+  QMetaObject const& meta = TAudioObject::staticMetaObject;
+  EXPECT_STREQ(meta.className(), "TAudioObject");
+  char const* const expected[] = {"SignalUseMasterSection()",
+                                  "SignalNewSize()",
+                                  "SignalUpdatedSelectedRange(const TAudioObject*,BUserAction)",
+                                  "SignalNewCursorPosition(const TAudioObject*,BUserAction)",
+                                  "SignalPossibleStyleSwitch()",
+                                  "SignalUpdatedSampleRate()",
+                                  "SignalUpdatedBitFormat()",
+                                  "SignalUpdatedChannels()",
+                                  "SignalUpdatedPlaybackPattern()",
+                                  "SignalMarkerUpdate()",
+                                  "SignalStoredMasterSectionPreset(bool)"};
+  int const first = meta.methodOffset();
+  for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(QByteArray(meta.method(first + i).methodSignature()), QByteArray(expected[i])) << i;
+  EXPECT_GE(meta.indexOfSlot("_ToggleUseMasterSection()"), 0);
+}
+
+TEST(TAudioObjectTest, ProcessingCounter)
+{
+  TAudioObject document;
+  document.SetProcessingCount(2);
+  EXPECT_FALSE(document.TryLockProcessing());
+  EXPECT_EQ(document.GetProcessingCount(), 2);
+  EXPECT_EQ(document.UnlockProcessing(), 2);
+  EXPECT_EQ(document.GetProcessingCount(), 0);
+  document.EndProcessing();
+  EXPECT_EQ(document.GetProcessingCount(), 0);
+  EXPECT_TRUE(document.TryLockProcessing());
+  EXPECT_TRUE(document.IsBeingProcessed());
+  EXPECT_FALSE(document.CanStartProcessing(false));
+  document.SetProcessingCount(-1);
+  {
+    TProcessingGuard const guard(&document);
+    EXPECT_EQ(document.GetProcessingCount(), 0);
+  }
+  EXPECT_EQ(document.GetProcessingCount(), 0);
+}
+
+TEST(TAudioObjectTest, NewDocumentsAndTheLiveList)
+{
+  auto* document = new TLengthDocument(100);
+  EXPECT_TRUE(IsExistingAudioObject(document));
+  EXPECT_FALSE(document->HasSelection());
+  EXPECT_EQ(document->GetSelectionStart(), -1);
+  EXPECT_EQ(document->GetSelectionEnd(), -2);
+  EXPECT_EQ(document->GetSelectionLength(), 0);
+  EXPECT_FALSE(document->IsCursorAtSelectionStart());
+  EXPECT_FALSE(document->IsCursorAtSelectionEnd());
+  EXPECT_EQ(document->GetRemoteValue("MoveCursor"), -1);
+  document->Select(0, 99);
+  EXPECT_TRUE(document->IsWholeDocumentSelected());
+  EXPECT_EQ(document->GetSelectionLength(), 100);
+  delete document;
+  EXPECT_FALSE(IsExistingAudioObject(document));
+}
+
+TEST(TAudioObjectTest, CursorAfterStop)
+{
+  struct TCase
+  {
+    char const* name;
+    frame_t start, stop;
+    bool cancelled, goToStop, backToStart;
+    frame_t lastPlayStartBefore, cursorBefore;
+    frame_t cursor, lastPlayStart;
+  } const cases[] = {
+      {"cancelled", 5, 50, true, false, false, -1, 7, 7, -1},
+      {"back to start", 5, 50, false, false, true, -1, 7, 5, 5},
+      {"stop well before the end", 5, 100000 - 11025 - 2, false, true, false, -1, 7, 100000 - 11025 - 2, 5},
+      {"stop within a quarter second of the end", 5, 100000 - 11025 - 1, false, true, false, -1, 7, 5, 5},
+      {"plain stop", 5, 50, false, false, false, -1, 7, 50, 5},
+      {"no stop: back to the last start", 5, -1, false, false, false, 20, 70, 20, 20},
+      {"no stop and no later cursor: the start of the file", 5, -1, false, false, false, 20, 10, 0, 20},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TLengthDocument document(100000);
+    if (c.lastPlayStartBefore >= 0)
+      document.DoAfterStopCommand(c.lastPlayStartBefore, 1, false, false, false, true);
+    document.SetCursorAfterStop(c.cursorBefore);
+    document.DoAfterStopCommand(c.start, c.stop, c.cancelled, false, c.goToStop, c.backToStart);
+    EXPECT_EQ(document.GetCursorAfterStop(), c.cursor);
+    EXPECT_EQ(document.GetLastPlayStart(), c.lastPlayStart);
+  }
+}
+
+TEST(TAudioObjectTest, PlayRangeAroundTheCursor)
+{
+  TLengthDocument document(44100 * 20);
+  document.SetCursorPosition(44100 * 10);
+  document.Select(0, 44100 * 20 - 1);
+  EXPECT_EQ(TAudioObject::GetPlayRangeAroundCursor(document, 0), std::make_pair(frame_t(0), frame_t(-1)));
+  auto const rolled = TAudioObject::GetPlayRangeAroundCursor(document, 2 | 4);
+  EXPECT_EQ(rolled, std::make_pair(frame_t(44100 * 7), frame_t(44100 * 13)));
+  document.Select(100, 199);
+  EXPECT_EQ(TAudioObject::GetPlayRangeAroundCursor(document, 0), std::make_pair(frame_t(100), frame_t(199)));
+}
+
+TEST(TAudioObjectTest, CursorAndSelectionInTaggedStreams)
+{
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(int(mode));
+    TLengthDocument saved(1000);
+    saved.Select(10, frame_t(1) << 33);
+    saved.SetCursorPosition(77);
+    TTaggedOutputStream out(mode, "T", EAutoDeleteItems);
+    saved.SaveCursorAndSelection(out, "doc", 1);
+    QByteArray const bytes = out.GetAsByteArray();
+    TTaggedInputStream in(mode, bytes, mode == EXmlMode ? ENoChecksum : EVerifyChecksum, ENoAutoDelete,
+                          ECanThrow);
+    TLengthDocument loaded(1000);
+    loaded.LoadCursorAndSelection(in, "doc", 1);
+    EXPECT_EQ(loaded.GetSelection(), std::make_pair(frame_t(10), frame_t(1) << 33));
+    EXPECT_EQ(loaded.GetCursorPosition(), 77);
+    // A missing section changes nothing.
+    TLengthDocument untouched(1000);
+    untouched.SetCursorPosition(5);
+    untouched.LoadCursorAndSelection(in, "absent", 0);
+    EXPECT_EQ(untouched.GetCursorPosition(), 5);
+  }
+}
+
+TEST(TAudioObjectTest, ApplySamplePatternAnnouncesEachChange)
+{
+  TAudioObject document;
+  QSignalSpy rate(&document, &TAudioObject::SignalUpdatedSampleRate);
+  QSignalSpy bits(&document, &TAudioObject::SignalUpdatedBitFormat);
+  QSignalSpy channels(&document, &TAudioObject::SignalUpdatedChannels);
+  document.ApplySamplePattern(TSamplePattern(EFormatInt16, 2, true, 48000));
+  EXPECT_EQ(rate.count(), 1);
+  EXPECT_EQ(bits.count(), 1);
+  EXPECT_EQ(channels.count(), 1);
+  document.ApplySamplePattern(TSamplePattern(EFormatInt16, 2, false, 48000));
+  EXPECT_EQ(rate.count() + bits.count() + channels.count(), 3);
+  EXPECT_EQ(document.GetChannelMask(), 3u);
 }

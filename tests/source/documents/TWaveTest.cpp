@@ -5,9 +5,12 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
+#include "source/montage/MontageDeletion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -436,4 +439,101 @@ TEST_F(WaveTest, ReaderThreadSeesWholeSegmentListsWhileEditsRun)
   reader.join();
   EXPECT_EQ(faults.load(), 0);
   EXPECT_GT(reads.load(), 0);
+}
+
+TEST_F(WaveTest, DocumentsFromARangeOfAnother)
+{
+  TWave& source = NewWave(1000);
+  source.SelectRange(100, 199, 2, false, false);
+
+  // The right channel of the selection into both channels.
+  TWave stereo(nullptr, source, true, 0, 0, 4 | 16, 0);
+  EXPECT_TRUE(stereo.IsChanged());
+  EXPECT_EQ(stereo.m_channelCount, 2);
+  EXPECT_EQ(stereo.GetLength(), 100);
+  for (int c = 0; c < 2; ++c)
+  {
+    TAbstractAudioFileSegment const* s = stereo.GetChannels()[c].GetHead();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(factory.GetChannel(*s), 1);
+    EXPECT_EQ(s->sourceStart, 100);
+  }
+  files.push_back(stereo.GetAudioFile(0));
+
+  // The edit channel alone makes a mono document.
+  TWave mono(nullptr, source, false, 0, 0, 4 | 16, 0);
+  EXPECT_EQ(mono.m_channelCount, 1);
+  EXPECT_EQ(factory.GetChannel(*mono.GetChannels()[0].GetHead()), 1);
+  files.push_back(mono.GetAudioFile(0));
+
+  // All channels of a given range.
+  TWave all(nullptr, source, false, 10, 19, 1 | 8, 0);
+  EXPECT_EQ(all.GetLength(), 10);
+  EXPECT_EQ(all.GetChannels()[1].GetHead()->sourceStart, 10);
+  files.push_back(all.GetAudioFile(0));
+}
+
+TEST_F(WaveTest, ReplaceARangeWithAnotherDocument)
+{
+  TWave& target = NewWave(1000);
+  TWave& source = NewWave(300);
+  target.ReplaceRangeWithDocument(100, 199, 3, source, 50);
+  EXPECT_EQ(target.GetLength(), 950);
+  EXPECT_EQ(target.GetChannels()[0].GetCount(), 3);
+  EXPECT_EQ(factory.GetChannel(*target.GetChannels()[1].GetHead()->next), 1);
+  EXPECT_EQ(target.GetChannels()[1].GetHead()->next->length, 50);
+  EXPECT_EQ(source.GetLength(), 0);
+  EXPECT_TRUE(target.UsesAudioFile(files[1]));
+  EXPECT_EQ(target.GetLongestSourceFileName().qString(), QString("file1.wav"));
+}
+
+TEST_F(WaveTest, AudioChangesReachTheMediaInterface)
+{
+  TWave& wave = NewWave(100);
+  int events = 0;
+  struct TCounter : TEventSubscriber
+  {
+    explicit TCounter(int& count) : TEventSubscriber("test"), m_count(count) {}
+    void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
+    {
+      m_count += event == 0;
+    }
+    int& m_count;
+  } counter(events);
+  auto* const subscription = wave.GetMediaPublisher().SubscribeAll(counter);
+  QSignalSpy sizes(&wave, &TAudioObject::SignalNewSize);
+  QSignalSpy data(&wave, &TDocument::SignalDataChanged);
+  wave.NotifyAudioChanged(true);
+  wave.NotifyAudioChanged(false);
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(sizes.count(), 1);
+  EXPECT_EQ(data.count(), 2);
+  wave.GetMediaPublisher().Unsubscribe(subscription);
+}
+
+TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const markerPath = folder.filePath("take.mrk");
+  QFile marker(markerPath);
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  TFileName const name(folder.filePath("take.wav"));
+  TAudioFile* const file = NewFile(100);
+  {
+    TWave kept(file, name, true, TWaveMementoRef());
+    kept.SetFlags(TWave::kRecordedForMontage);
+  }
+  // Without a montage being deleted the recording's marker file stays.
+  EXPECT_TRUE(QFile::exists(markerPath));
+  g_montageDeletionCount = 1;
+  {
+    TWave discarded(file, name, true, TWaveMementoRef());
+    discarded.SetFlags(TWave::kRecordedForMontage);
+  }
+  g_montageDeletionCount = 0;
+  EXPECT_FALSE(QFile::exists(markerPath));
+  EXPECT_TRUE(file->IsMarkedForDeletion());
+  EXPECT_EQ(file->GetUserCount(), 0);
 }

@@ -62,7 +62,7 @@ protected:
     wave.reset();
     if (file->GetUserCount() == 0)
       file->DeleteSelf();
-    SetSegmentFactory(nullptr);
+    SetSegmentFactory(previousFactory);
   }
 
   void Cut(frame_t from, frame_t to)
@@ -73,6 +73,8 @@ protected:
     wave->GetWaveMarkers().UpdateRegions();
   }
 
+  // The process-wide factory comes back afterwards.
+  IAudioFileSegmentFactory* previousFactory = GetSegmentFactory();
   TFileSegmentFactory factory;
   QTemporaryDir dir;
   QString path;

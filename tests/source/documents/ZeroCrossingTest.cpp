@@ -42,7 +42,7 @@ protected:
     for (TAudioFile* file : files)
       if (file->GetUserCount() == 0)
         file->DeleteSelf();
-    SetSegmentFactory(nullptr);
+    SetSegmentFactory(previousFactory);
     g_snapScanRangeMs = 50;
   }
 
@@ -61,6 +61,8 @@ protected:
     return *waves.back();
   }
 
+  // The process-wide factory comes back afterwards.
+  IAudioFileSegmentFactory* previousFactory = GetSegmentFactory();
   TFileSegmentFactory factory;
   QTemporaryDir dir;
   std::vector<TAudioFile*> files;

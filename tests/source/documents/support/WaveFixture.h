@@ -68,14 +68,15 @@ public:
 class WaveFixture : public ::testing::Test
 {
 protected:
-  WaveFixture() { SetSegmentFactory(&factory); }
+  WaveFixture() : previousFactory(GetSegmentFactory()) { SetSegmentFactory(&factory); }
   ~WaveFixture() override
   {
     documents.clear();
+    // Unused audio file objects are condemned and deleted on the main thread, as the application does.
     for (TAudioFile* file : files)
-      if (file->GetUserCount() == 0)
-        file->DeleteSelf();
-    SetSegmentFactory(nullptr);
+      ReleaseAudioFileObject(file);
+    DeleteAudioFilesMarkedForDeletion();
+    SetSegmentFactory(previousFactory);
   }
 
   // An audio file object of the pattern (stereo 16 bit 44100 Hz unless given) and length.
@@ -94,6 +95,7 @@ protected:
     return *documents.back();
   }
 
+  IAudioFileSegmentFactory* previousFactory;
   TFakeSegmentFactory factory;
   std::vector<TAudioFile*> files;
   std::vector<std::unique_ptr<TWave>> documents;
