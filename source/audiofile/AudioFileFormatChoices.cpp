@@ -1,14 +1,14 @@
 // The format dialogs' choice lists and the adaptation of a stored output format to a source.
 #include "core/text/LevelFormatting.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/SampleRateMenu.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SampleFormatTexts.h"
 #include "source/documents/TWave.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TMontage.h"
-#include "source/preferences/SampleRateMenu.h"
-#include "source/preferences/TWavePref.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -298,7 +298,8 @@ void TAudioFileFormatConfig::FillFormatChoices(TAudioFileFormatConfig& config, i
     QList<int64_t> ids;
     for (int const w : GetSampleRateMenuRates())
     {
-      if (telephony && w != 6000 && w != 8000 && w != -8117 && w != -6053 && w != g_wavePref.DefSampleRate)
+      if (telephony && w != 6000 && w != 8000 && w != -8117 && w != -6053 &&
+          w != g_audioFileOptions.DefSampleRate)
         continue;
       int32_t r = w;
       if (canAdjust)

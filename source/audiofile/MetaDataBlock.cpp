@@ -2,13 +2,13 @@
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/documents/TSamplePattern.h"
 #include "source/markers/MarkerChunks.h"
-#include "source/preferences/TWavePref.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -571,7 +571,7 @@ QByteArray BuildPostWriteChunks(TMetaDataWriteInfo const& info, TSamplePattern c
 
   if (info.sampler)
     AddUnderName(map, "SampleLoop", BuildSamplerChunks(*info.sampler, pattern.m_sampleRate));
-  if (info.markers && g_wavePref.WriteRiffMarkers)
+  if (info.markers && g_audioFileOptions.WriteRiffMarkers)
     AddUnderName(map, "Markers", BuildMarkerChunks(*info.markers, pattern.m_sampleRate));
 
   if (map.contains("cart"))

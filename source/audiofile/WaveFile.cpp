@@ -3,7 +3,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileHost.h"
-#include "source/preferences/TWavePref.h"
+#include "source/audiofile/AudioFileOptions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,7 +71,7 @@ private:
   {
     ++m_info.malformedHeaderWarnings;
     TAudioFileHost const& host = GetAudioFileHost();
-    if (g_wavePref.WarnOnMalformedHeader && host.exclamation)
+    if (g_audioFileOptions.WarnOnMalformedHeader && host.exclamation)
       host.exclamation(WaveMalformedHeaderText(), "RiffError");
   }
   bool FormatKnown() const { return m_info.pattern.m_channelCount != 0; }
@@ -679,7 +679,7 @@ QByteArray BuildHeaderBytes(TMetaDataChunkList const& chunks, TSamplePattern con
     AppendChunk(header, chunk->id, data);
   }
 
-  int64_t unit = g_wavePref.PadAudioFiles && options.paddingAllowed ? 4096 : 0;
+  int64_t unit = g_audioFileOptions.PadAudioFiles && options.paddingAllowed ? 4096 : 0;
   if (bytesPerSample == 1)
     unit = 0;
   if (unit)

@@ -3,6 +3,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/documents/WaveDocumentOptions.h"
 
 TWavePref g_wavePref;
@@ -14,12 +15,12 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
   g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
   g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
-  g_wavePref.PadAudioFiles = stream.GetValue(false, "PadAudioFiles");
-  g_wavePref.riff64 = stream.GetValue(true, "Riff-64");
-  g_wavePref.WarnOnMalformedHeader = stream.GetValue(true, "WarnOnMalformedHeader");
-  g_wavePref.WriteRiffMarkers = stream.GetValue(true, "WriteRiffMarkers");
-  g_wavePref.DeletePeakFiles = stream.GetValue(false, "DeletePeakFiles");
-  g_wavePref.DefSampleRate = stream.GetValue(8000, "DefSampleRate");
+  g_audioFileOptions.PadAudioFiles = stream.GetValue(false, "PadAudioFiles");
+  g_audioFileOptions.riff64 = stream.GetValue(true, "Riff-64");
+  g_audioFileOptions.WarnOnMalformedHeader = stream.GetValue(true, "WarnOnMalformedHeader");
+  g_audioFileOptions.WriteRiffMarkers = stream.GetValue(true, "WriteRiffMarkers");
+  g_audioFileOptions.DeletePeakFiles = stream.GetValue(false, "DeletePeakFiles");
+  g_audioFileOptions.DefSampleRate = stream.GetValue(8000, "DefSampleRate");
 }
 
 void SaveWavePreferences(TTaggedOutputStream& stream)
@@ -29,12 +30,12 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
   stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");
-  stream.SetValue(g_wavePref.PadAudioFiles, "PadAudioFiles");
-  stream.SetValue(g_wavePref.riff64, "Riff-64");
-  stream.SetValue(g_wavePref.WarnOnMalformedHeader, "WarnOnMalformedHeader");
-  stream.SetValue(g_wavePref.WriteRiffMarkers, "WriteRiffMarkers");
-  stream.SetValue(g_wavePref.DeletePeakFiles, "DeletePeakFiles");
-  stream.SetValue(g_wavePref.DefSampleRate, "DefSampleRate");
+  stream.SetValue(g_audioFileOptions.PadAudioFiles, "PadAudioFiles");
+  stream.SetValue(g_audioFileOptions.riff64, "Riff-64");
+  stream.SetValue(g_audioFileOptions.WarnOnMalformedHeader, "WarnOnMalformedHeader");
+  stream.SetValue(g_audioFileOptions.WriteRiffMarkers, "WriteRiffMarkers");
+  stream.SetValue(g_audioFileOptions.DeletePeakFiles, "DeletePeakFiles");
+  stream.SetValue(g_audioFileOptions.DefSampleRate, "DefSampleRate");
 }
 
 namespace

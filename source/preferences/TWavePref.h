@@ -15,19 +15,7 @@ struct TWavePref
   // first start reads.
   bool SaveWaveSettingsInd = true;
 
-  // Audio files and their headers.
-  // New Wave files align their first sample with a "PAD " chunk (default false).
-  bool PadAudioFiles = false;
-  // Files of 4 GiB or more are written as RF64 (default true).
-  bool riff64 = true;
-  // A tolerated malformed Wave header is shown to the user (default true).
-  bool WarnOnMalformedHeader = true;
-  // The post-write pass writes the marker chunks into Wave files (default true).
-  bool WriteRiffMarkers = true;
-  // Peak files are deleted when their audio files are closed (default false).
-  bool DeletePeakFiles = false;
-  // The extra sample rate offered for the telephony formats (default 8000).
-  int DefSampleRate = 8000;
+  // The values the audio file layer reads are in g_audioFileOptions (AudioFileOptions.h).
 };
 
 extern TWavePref g_wavePref;

@@ -1,8 +1,8 @@
 #include "WaveTestSupport.h"
 
 #include "core/runtime/TException.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/preferences/TWavePref.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
@@ -162,7 +162,7 @@ TEST_F(WaveFileTest, HeaderLayoutsPlaceTheFirstSampleWhereOtherToolsExpectIt)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(testing::Message() << std::hex << c.flags << std::dec << " x" << c.channels);
-    g_wavePref.PadAudioFiles = c.pad;
+    g_audioFileOptions.PadAudioFiles = c.pad;
     TMetaDataChunkList none;
     TWaveHeaderOptions options;
     options.wantFact = c.fact;
@@ -172,7 +172,7 @@ TEST_F(WaveFileTest, HeaderLayoutsPlaceTheFirstSampleWhereOtherToolsExpectIt)
     EXPECT_EQ(layout.dataOffset, c.dataOffset);
     EXPECT_EQ(header.size(), c.dataOffset);
   }
-  g_wavePref.PadAudioFiles = false;
+  g_audioFileOptions.PadAudioFiles = false;
 }
 
 TEST_F(WaveFileTest, MultichannelHeaderCarriesValidBitsAndTheChannelMask)

@@ -1,4 +1,4 @@
-#include "source/preferences/SampleRateMenu.h"
+#include "source/audiofile/SampleRateMenu.h"
 
 QList<int> GetSampleRateMenuRates()
 {

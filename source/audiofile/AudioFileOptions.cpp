@@ -1,0 +1,3 @@
+#include "source/audiofile/AudioFileOptions.h"
+
+TAudioFileOptions g_audioFileOptions;

@@ -1,0 +1,22 @@
+// The audio-file preferences that the audio file layer reads, filled by the preferences' reader of the
+// group "WavePref" ("PadAudioFiles", "Riff-64", "WarnOnMalformedHeader", "WriteRiffMarkers",
+// "DeletePeakFiles", "DefSampleRate"). Written on the main thread only, read anywhere.
+#pragma once
+
+struct TAudioFileOptions
+{
+  // New Wave files align their first sample with a "PAD " chunk.
+  bool PadAudioFiles = false;
+  // Files of 4 GiB or more are written as RF64.
+  bool riff64 = true;
+  // A tolerated malformed Wave header is shown to the user.
+  bool WarnOnMalformedHeader = true;
+  // The post-write pass writes the marker chunks into Wave files.
+  bool WriteRiffMarkers = true;
+  // Peak files are deleted when their audio files are closed.
+  bool DeletePeakFiles = false;
+  // The sample rate offered beside the telephony rates of µ-law and A-law.
+  int DefSampleRate = 8000;
+};
+
+extern TAudioFileOptions g_audioFileOptions;
