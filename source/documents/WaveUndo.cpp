@@ -138,6 +138,18 @@ bool TWaveUndoMemento::IsSameState(TUndoMemento const& other) const
   return true;
 }
 
+bool TWaveUndoMemento::ContainsFile(TAudioFile const* file) const
+{
+  IAudioFileSegmentFactory* const factory = GetSegmentFactory();
+  IPhysicalAudioFile const* const source = factory && file ? factory->SourceOf(file) : nullptr;
+  if (!source || !m_channels)
+    return false;
+  for (TVirtualWave const& channel : *m_channels)
+    if (channel.ContainsFile(source))
+      return true;
+  return false;
+}
+
 // ---- transactions ----
 
 TWaveUndoTransaction::TWaveUndoTransaction(TWave& document, int flags, QString const& name, int id,

@@ -42,6 +42,9 @@ public:
   bool IsSameState(TUndoMemento const& other) const override;
   bool IsComparable() const override { return true; }
 
+  // Segments of the memento's audio read the file.
+  bool ContainsFile(TAudioFile const* file) const;
+
   int GetFlags() const { return m_flags; }
   frame_t GetLength() const { return m_length; }
   int32_t GetSampleRate() const { return m_format.m_sampleRate; }
