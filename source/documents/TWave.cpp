@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -65,11 +66,15 @@ TSamplePattern PatternOf(TAudioFile const* file)
   return file ? static_cast<TSamplePattern const&>(*file) : TSamplePattern();
 }
 
+[[noreturn]] void ThrowFileText(char const* source)
+{
+  QString const text = QCoreApplication::translate("QFile", source);
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
 [[noreturn]] void ThrowTooManyChannels()
 {
-  QString const text = QCoreApplication::translate(
-      "QFile", "An audio file document holds one or two channels; this format has more.");
-  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+  ThrowFileText("An audio file document holds one or two channels; this format has more.");
 }
 
 QString FileText(char const* source)
@@ -124,6 +129,9 @@ TWave::TWave(TFileName const& fileName, TFileName const& name, int, uint64_t fra
       ThrowTooManyChannels();
     Init(TWaveMementoRef());
     // Blank audio is zero bytes: the pattern is signed (also at 8 bits, as the file is headerless).
+    int64_t const frameBytes = int64_t(std::max(1, m_channelCount)) * std::max(1, GetBytesPerSample());
+    if (frames > uint64_t(std::numeric_limits<int64_t>::max() / frameBytes))
+      ThrowFileText("The new audio file would be too large.");
     int64_t const size = int64_t(frames) * m_channelCount * GetBytesPerSample();
     TAudioFile* const file = NewTemporaryAudioFile(this, *this, size);
     (void)fileName;
@@ -132,7 +140,7 @@ TWave::TWave(TFileName const& fileName, TFileName const& name, int, uint64_t fra
     if (TMemoryFile* memory = file->GetMemoryFile())
     {
       if (size > 0 && !memory->GetData())
-        throw TException(u"Out of memory.");
+        ThrowFileText("There is not enough memory for the new audio file.");
       if (size > 0)
         std::memset(memory->GetData(), 0, size_t(size));
     }

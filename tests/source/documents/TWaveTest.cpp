@@ -126,6 +126,8 @@ TEST_F(WaveTest, BlankFileDocuments)
     }
   }
   EXPECT_THROW(TWave(TFileName(QString("/new/six.wav")), TFileName(), -1, 10, 6, 48000, 16), TException);
+  EXPECT_THROW(TWave(TFileName(QString("/new/huge.wav")), TFileName(), -1, uint64_t(1) << 62, 2, 48000, 16),
+               TException);
 }
 
 TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
