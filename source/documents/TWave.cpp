@@ -117,8 +117,8 @@ TWave::TWave(TAudioFile* file, TDocManager* manager)
 {
 }
 
-TWave::TWave(TFileName const& fileName, TFileName const& name, int, uint64_t frames, int channels,
-             int sampleRate, int bits, TDocManager* manager)
+TWave::TWave(TFileName const&, TFileName const& name, int, uint64_t frames, int channels, int sampleRate,
+             int bits, TDocManager* manager)
     : TAudioObject(TSamplePattern(MakeBitFormatFlags(bits, 1), channels, true, sampleRate), nullptr, &name,
                    QString(), manager),
       TUndoable(2147483647), TAbstractMedia(this)
@@ -134,7 +134,6 @@ TWave::TWave(TFileName const& fileName, TFileName const& name, int, uint64_t fra
       ThrowFileText("The new audio file would be too large.");
     int64_t const size = int64_t(frames) * m_channelCount * GetBytesPerSample();
     TAudioFile* const file = NewTemporaryAudioFile(this, *this, size);
-    (void)fileName;
     AttachFile(file, 0);
     m_fileCount = 1;
     if (TMemoryFile* memory = file->GetMemoryFile())

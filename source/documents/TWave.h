@@ -47,9 +47,10 @@ public:
   TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
         TDocManager* manager = nullptr);
   explicit TWave(TAudioFile* file, TDocManager* manager = nullptr);
-  // With a new blank audio file of frames frames, owned by the document and named after fileName
-  // (in memory up to 4000 bytes, else a temporary file); 1 or 2 channels (throws TException for more).
-  // The file code is the audio file layer's (callers pass -1).
+  // With a new blank audio file of frames frames, owned by the document (in memory up to 4000 bytes,
+  // else a temporary file in the common temporary folder); 1 or 2 channels (throws TException for
+  // more, and for a size that cannot be addressed). The file name the blank file is made for and the
+  // file code of the audio file layer (callers pass -1) do not change where it goes.
   TWave(TFileName const& fileName, TFileName const& name, int fileCode, uint64_t frames, int channels,
         int sampleRate, int bits, TDocManager* manager = nullptr);
   // A range of another document as a new, changed document of 1 or 2 channels (throws TException for
