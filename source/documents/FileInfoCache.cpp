@@ -306,12 +306,12 @@ bool ReadFileInfoList(QList<TFileInfoRecord>& list, TFileName const& fileName, c
 }
 
 bool ReadFileInfoListFromBytes(QList<TFileInfoRecord>& list, QByteArray const& bytes, char const* rootName,
-                               int streamMode)
+                               int streamMode, bool verifyChecksum)
 {
   try
   {
-    TTaggedInputStream stream(static_cast<EStreamMode>(streamMode), bytes, EVerifyChecksum, ENoAutoDelete,
-                              ENoException);
+    TTaggedInputStream stream(static_cast<EStreamMode>(streamMode), bytes,
+                              verifyChecksum ? EVerifyChecksum : ENoChecksum, ENoAutoDelete, ENoException);
     return ReadList(list, stream, rootName);
   }
   catch (...)

@@ -91,9 +91,9 @@ bool WriteFileInfoList(QList<TFileInfoRecord> const& list, TFileName const& file
 // stops at the first missing record, whatever count the file claims.
 bool ReadFileInfoList(QList<TFileInfoRecord>& list, TFileName const& fileName, char const* rootName,
                       int streamMode);
-// The same over bytes already in memory.
+// The same over bytes already in memory; the stream's checksum is checked unless told otherwise.
 bool ReadFileInfoListFromBytes(QList<TFileInfoRecord>& list, QByteArray const& bytes, char const* rootName,
-                               int streamMode);
+                               int streamMode, bool verifyChecksum = true);
 
 // The probe behind the lookup: an open audio file document of the name answers (and stops being a
 // preview), else the file is opened as a temporary audio file. Every output may be null. False, with
