@@ -375,6 +375,30 @@ bool GetAudioFileProperties(TFileName const& name, TSamplePattern* pattern, fram
   }
 }
 
+QVector<TMarkerRegion> GetMarkerRegionsOfFile(QFileInfo const& file)
+{
+  if (!file.isFile())
+    return {};
+  TFileName const name(file.absoluteFilePath());
+  TDocManager* const manager = GetApplicationDocManager();
+  TWave* document = manager ? qobject_cast<TWave*>(manager->FindDocument(nullptr, name)) : nullptr;
+  std::unique_ptr<TWave> hidden;
+  if (!document)
+  {
+    bool isNew = false;
+    TAudioFile* const audio = GetOrOpenAudioFile(name, &isNew, false);
+    if (!audio)
+      return {};
+    hidden = std::make_unique<TWave>(audio, name, true, TWaveMementoRef());
+    hidden->LoadMarkerFile();
+    document = hidden.get();
+  }
+  TWaveMarkerSequence const& markers = document->GetWaveMarkers();
+  if (markers.IsEmpty())
+    return {};
+  return markers.GetRegions(~uint32_t(0), int64_t(document->m_channelMask));
+}
+
 void SetMontageSamplePatternReader(TMontagePatternReader reader)
 {
   MontageReader() = std::move(reader);

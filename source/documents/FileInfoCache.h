@@ -14,11 +14,13 @@
 #include <QSharedData>
 #include <QSharedDataPointer>
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 #include <functional>
 
 class QFileInfo;
+class TMarkerRegion;
 class TAudioFileType;
 class TSamplePattern;
 class TWave;
@@ -101,6 +103,11 @@ bool ReadFileInfoListFromBytes(QList<TFileInfoRecord>& list, QByteArray const& b
 bool GetAudioFileProperties(TFileName const& name, TSamplePattern* pattern, frame_t* frames,
                             TAudioFileType* type, QByteArray* waveFormat, TWave** document, bool strictSizes,
                             bool withMessage, bool* failed);
+
+// The marker regions of every kind of an audio file, for the browser's region list: of its open
+// document, else of a hidden document opened for the call and deleted again. Empty when the file
+// is not a regular file or does not open.
+QVector<TMarkerRegion> GetMarkerRegionsOfFile(QFileInfo const& file);
 
 // Reads an audio montage file's sample pattern; installed by the montage files. Without one every
 // montage file counts as unrecognised.

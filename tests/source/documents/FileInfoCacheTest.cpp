@@ -3,8 +3,12 @@
 #include "source/documents/FileInfoCache.h"
 
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TSamplePattern.h"
+#include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -324,5 +328,61 @@ TEST_F(FileInfoCacheTest, MontagesGetTheirPatternWithFloatDepthOrAreUnrecognised
   EXPECT_EQ(record->sampleRate, 48000);
   EXPECT_EQ(record->bitDepth, -32);
   EXPECT_TRUE(g_fileInfoFolders[m_audio.path()].contains(QStringLiteral("b.MON")));
+}
+} // namespace
+
+namespace
+{
+TEST_F(FileInfoCacheTest, AnOpenDocumentAnswersForItsFileAndGivesItsRegions)
+{
+  WriteSound(Audio("take.wav"), SF_FORMAT_PCM_16, 2, 44100, 5000);
+  TFileName const name(Audio("take.wav"));
+  // The marker file beside the audio holds one region.
+  {
+    TWaveMarkerSequence markers;
+    markers.Insert(new TMarker(1000, QStringLiteral("Verse"), QString(), EMarkerRegionStart, 0, 0));
+    markers.Insert(new TMarker(2000, QStringLiteral("Verse end"), QString(), EMarkerRegionEnd, 0, 0));
+    ASSERT_TRUE(TWave::SaveMarkerFile(&markers, name, true, false, nullptr));
+  }
+  QVector<TMarkerRegion> const fromFile = GetMarkerRegionsOfFile(QFileInfo(Audio("take.wav")));
+  ASSERT_EQ(fromFile.size(), 1);
+  EXPECT_EQ(fromFile[0].name, QStringLiteral("Verse"));
+  EXPECT_EQ(fromFile[0].start, 1000);
+  EXPECT_TRUE(GetMarkerRegionsOfFile(QFileInfo(m_audio.path())).isEmpty());
+  // The hidden document let go of its audio file.
+  DeleteCondemnedAudioFiles();
+  EXPECT_TRUE(FindOpenAudioFile(name) == nullptr);
+
+  // Open as a preview document: the document answers and is kept from then on.
+  TDocManager manager;
+  TDocManager* const previous = GetApplicationDocManager();
+  SetApplicationDocManager(&manager);
+  bool isNew = false;
+  TAudioFile* const file = GetOrOpenAudioFile(name, &isNew, false);
+  ASSERT_NE(file, nullptr);
+  {
+    TWave document(file, name, true, TWaveMementoRef(), &manager);
+    document.SetPreviewOnly(1);
+    document.SetHasLimitedLife(true);
+    document.GetWaveMarkers().Insert(
+        new TMarker(10, QStringLiteral("Open"), QString(), EMarkerRegionStart, 0, 0));
+    document.GetWaveMarkers().Insert(
+        new TMarker(20, QStringLiteral("Open end"), QString(), EMarkerRegionEnd, 0, 0));
+    TWave* found = nullptr;
+    TSamplePattern pattern;
+    frame_t frames = 0;
+    EXPECT_TRUE(
+        GetAudioFileProperties(name, &pattern, &frames, nullptr, nullptr, &found, false, false, nullptr));
+    EXPECT_EQ(found, &document);
+    EXPECT_EQ(frames, 5000);
+    EXPECT_EQ(pattern.m_channelCount, 2);
+    EXPECT_EQ(document.GetPreviewOnly(), 0);
+    EXPECT_FALSE(document.HasLimitedLife());
+    QVector<TMarkerRegion> const fromDocument = GetMarkerRegionsOfFile(QFileInfo(Audio("take.wav")));
+    ASSERT_EQ(fromDocument.size(), 1);
+    EXPECT_EQ(fromDocument[0].name, QStringLiteral("Open"));
+  }
+  SetApplicationDocManager(previous);
+  DeleteAudioFilesMarkedForDeletion();
 }
 } // namespace
