@@ -24,14 +24,6 @@ public:
   TSequencerProjectInfo info;
 };
 
-QString ValueOf(TIxmlAttributeList const& pairs, QString const& name)
-{
-  for (auto const& pair : pairs)
-    if (pair.first == name)
-      return pair.second;
-  return QString();
-}
-
 TSequencerProjectInfo Read(TWave& document)
 {
   TSequencerProjectInfo info;
@@ -43,9 +35,10 @@ TSequencerProjectInfo Read(TWave& document)
   QString path;
   if (!pairs.isEmpty())
   {
-    path = ValueOf(pairs, QStringLiteral("QUVProjectPath"));
-    info.length = GetIxmlAttributeNumber(pairs, QStringLiteral("QUVAssetLength"));
-    info.cursor = GetIxmlAttributeNumber(pairs, QStringLiteral("QUVAssetStartTime"));
+    // The same attribute names as every other reader of the private block.
+    path = GetZidProjectPath(pairs);
+    info.length = GetZidAssetLength(pairs);
+    info.cursor = GetZidAssetStartTime(pairs);
   }
   info.projectPath = QSharedPointer<TFileName>::create(path);
   qCInfo(LogExchange).noquote() << "Sequencer Project for" << document.GetFileName(0).qString() << "is"

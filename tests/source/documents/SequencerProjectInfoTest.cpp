@@ -31,13 +31,13 @@ TEST_F(SequencerProjectInfoTest, ReadsTheProjectOnceFromTheVendorSection)
     double length;
   } const cases[] = {
       {"a project asset", EFileTypeWave,
-       Ixml(Attr("QUVProjectPath", "/projects/song.seq") + Attr("QUVAssetStartTime", "1.5e3") +
-            Attr("QUVAssetLength", "44100")),
+       Ixml(Attr("ZIDProjectPath", "/projects/song.seq") + Attr("ZIDAssetStartTime", "1.5e3") +
+            Attr("ZIDAssetLength", "44100")),
        QStringLiteral("/projects/song.seq"), 1500, 44100},
-      {"numbers without a path", EFileTypeIxmlPcm, Ixml(Attr("QUVAssetLength", "12")), QString(), 0, 12},
+      {"numbers without a path", EFileTypeIxmlPcm, Ixml(Attr("ZIDAssetLength", "12")), QString(), 0, 12},
       {"no vendor section", EFileTypeWave, "<BWFXML><PROJECT>x</PROJECT></BWFXML>", QString(), 0, 0},
       {"no iXML", EFileTypeWave, QByteArray(), QString(), 0, 0},
-      {"an AIFF file", EFileTypeAiff, Ixml(Attr("QUVProjectPath", "/projects/song.seq")), QString(), 0, 0},
+      {"an AIFF file", EFileTypeAiff, Ixml(Attr("ZIDProjectPath", "/projects/song.seq")), QString(), 0, 0},
   };
   for (Case const& c : cases)
   {
@@ -57,7 +57,7 @@ TEST_F(SequencerProjectInfoTest, ReadsTheProjectOnceFromTheVendorSection)
     EXPECT_EQ(HasSequencerProject(document), !c.path.isEmpty());
 
     // Read once: a changed chunk is not looked at again, and the path is shared.
-    file->SetMetaDataBlock(ChunkBytes(Riff::FourCC("iXML"), Ixml(Attr("QUVProjectPath", "/other"))));
+    file->SetMetaDataBlock(ChunkBytes(Riff::FourCC("iXML"), Ixml(Attr("ZIDProjectPath", "/other"))));
     TSequencerProjectInfo const again = GetSequencerProjectInfo(document);
     EXPECT_EQ(again.projectPath, first.projectPath);
     EXPECT_EQ(again.length, c.length);
