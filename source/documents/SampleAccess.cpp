@@ -2,12 +2,14 @@
 
 #include "core/runtime/TThread.h"
 #include "platform/fendrel/FendrelVector.h"
+#include "source/AudioEngine/TSampleCollector.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 void TSampleReadOptions::Set(int flags_, int64_t windowSize_, int ownerKey_, int cacheMode_)
 {
@@ -144,7 +146,6 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
       it.sampleSize = 0;
       it.firstFileFrame = 0;
       it.bufferIndex = int(row);
-      it.readOptions = agent.options;
       if (SetIteratorRange(it, channels[j], start, start + k - 1, expectFrames))
         got = ReadIteratorFrames(it, rows, column, k, invert);
     }
@@ -170,4 +171,159 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
       StereoMidSideTransformInPlace(pair, n, code);
   }
   return count;
+}
+
+// ---- keyed readers ----
+
+TCachedReaders::~TCachedReaders() = default;
+
+std::vector<std::unique_ptr<TWaveInputCachedIterator>>& TCachedReaders::Get(int key, int channelCount,
+                                                                            TSampleReadOptions const& options)
+{
+  for (TEntry& entry : m_entries)
+    if (entry.key == key)
+      return entry.iterators;
+  TEntry entry{key, {}};
+  for (int i = 0; i < channelCount; ++i)
+    entry.iterators.push_back(std::make_unique<TWaveInputCachedIterator>(options));
+  m_entries.push_back(std::move(entry));
+  return m_entries.back().iterators;
+}
+
+std::vector<std::unique_ptr<TWaveInputCachedIterator>> const* TCachedReaders::Find(int key) const
+{
+  for (TEntry const& entry : m_entries)
+    if (entry.key == key)
+      return &entry.iterators;
+  return nullptr;
+}
+
+void TCachedReaders::Release(int key)
+{
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+    if (it->key == key)
+    {
+      m_entries.erase(it);
+      return;
+    }
+}
+
+namespace
+{
+class TDocumentLock
+{
+public:
+  explicit TDocumentLock(TWave const& document) : m_document(document) { m_document.Lock(); }
+  ~TDocumentLock() { m_document.Unlock(); }
+  TDocumentLock(TDocumentLock const&) = delete;
+  TDocumentLock& operator=(TDocumentLock const&) = delete;
+
+private:
+  TWave const& m_document;
+};
+} // namespace
+
+std::vector<std::unique_ptr<TWaveInputCachedIterator>>& GetCachedIterators(TWave& document, int readerKey,
+                                                                           TSampleReadOptions const& options)
+{
+  TDocumentLock const lock(document);
+  return document.GetCachedReaders().Get(readerKey, document.GetChannels().size(), options);
+}
+
+void ReleaseCachedReaders(TWave& document, int readerKey)
+{
+  TDocumentLock const lock(document);
+  document.GetCachedReaders().Release(readerKey);
+}
+
+int64_t ReadSamples(TWave& document, TMultiFileBuffer* buffer, int readerKey, frame_t start, int64_t count,
+                    uint64_t channelMask, float* const* rows, int64_t column,
+                    TSampleReadOptions const& options, int midSideMode, bool invert)
+{
+  TDocumentLock const lock(document);
+  auto& cached = GetCachedIterators(document, readerKey, options);
+  // An agent that owns nothing: the key's iterator of every selected channel, the caller's buffer.
+  TWaveSampleReadAgent agent;
+  agent.channels = TChannelSet(-1, channelMask, 0, 0);
+  agent.options = options;
+  agent.buffer = buffer;
+  for (size_t j = 0; j < cached.size() && j < 64; ++j)
+    if (agent.channels.HasChannel(int(j)))
+      agent.iterators.push_back(cached[j].get());
+  return ReadFloatBlock(document, agent, rows, column, start, count, false, options, midSideMode, invert);
+}
+
+// ---- reading through a collector ----
+
+namespace
+{
+// The document's read agent as the collector holds it.
+class TCollectorAgent : public TSampleReadAgent
+{
+public:
+  TCollectorAgent(int channels, TWaveSampleReadAgent* agent) : TSampleReadAgent(channels), m_agent(agent) {}
+  void StopUsingFile(TSampleReadSource*, void* file, TSampleCollector*) override
+  {
+    m_agent->StopUsingFile(nullptr, static_cast<TAudioFile*>(file));
+  }
+  TWaveSampleReadAgent& GetAgent() { return *m_agent; }
+
+private:
+  std::unique_ptr<TWaveSampleReadAgent> m_agent;
+};
+
+// The document as the collector reads it: each block under the document mutex.
+class TWaveCollectorSource : public TSampleReadSource
+{
+public:
+  explicit TWaveCollectorSource(TWave& document) : m_document(document) {}
+  std::recursive_mutex& GetReadMutex() override { return m_mutex; }
+  uint64_t GetChannelMask() const override
+  {
+    int const count = std::min(m_document.GetChannels().size(), 64);
+    return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+  }
+  TSampleReadAgent* CreateReadAgent(uint64_t channelMask, int channelCount,
+                                    TSampleReadOptions const& options) override
+  {
+    TChannelSet const channels(channelCount, channelMask, 0, 0);
+    return new TCollectorAgent(channelCount, ::CreateReadAgent(m_document, channels, options));
+  }
+  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
+                       bool expectFrames, TSampleReadOptions const& options, bool, int midSideMode,
+                       bool invert) override
+  {
+    if (!agent)
+      return 0;
+    TDocumentLock const lock(m_document);
+    return int(ReadFloatBlock(m_document, static_cast<TCollectorAgent*>(agent)->GetAgent(), buffers, offset,
+                              position, frames, expectFrames, options, midSideMode, invert));
+  }
+
+private:
+  TWave& m_document;
+  std::recursive_mutex m_mutex;
+};
+} // namespace
+
+int64_t ReadThroughCollector(TWave& document, float* const* rows, frame_t start, int64_t count,
+                             uint64_t channelMask, TSampleReadOptions const& options, int midSideMode)
+{
+  if (count <= 0)
+    return 0;
+  if (count > std::numeric_limits<int>::max())
+    return -1;
+  try
+  {
+    TWaveCollectorSource source(document);
+    // 32-bit float samples.
+    TSampleCollector collector(false, &source, 0x40111, channelMask, options);
+    collector.SetRange(start, start + count, false, false, 0);
+    return collector.ReadSamples(const_cast<float**>(rows), 0, int(count), nullptr, false, false, midSideMode,
+                                 false, nullptr);
+  }
+  catch (...)
+  {
+    return -1;
+  }
 }

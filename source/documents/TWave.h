@@ -8,6 +8,7 @@
 
 #include "core/runtime/TUndoable.h"
 #include "source/documents/FrameTypes.h"
+#include "source/documents/SampleAccess.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TVirtualAudioFile.h"
 #include "source/documents/TWaveControlSnapshot.h"
@@ -211,6 +212,13 @@ private:
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
+
+  // ---- keyed readers (SampleAccess.cpp) ----
+public:
+  TCachedReaders& GetCachedReaders() { return m_cachedReaders; }
+
+private:
+  TCachedReaders m_cachedReaders;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
