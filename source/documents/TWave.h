@@ -213,6 +213,12 @@ private:
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
 
+  // ---- undo of audio edits (WaveUndo.cpp) ----
+public:
+  // The audio files of an undo step become the document's (each counted as used by it).
+  void PutBackFiles(TAudioFile* first, TAudioFile* second);
+  void SetRawEditChannels(uint64_t channels) { m_editChannels = channels; }
+
   // ---- keyed readers (SampleAccess.cpp) ----
 public:
   TCachedReaders& GetCachedReaders() { return m_cachedReaders; }
