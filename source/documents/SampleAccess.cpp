@@ -120,6 +120,61 @@ int64_t ReadIteratorFrames(TWaveInputCachedIterator& it, float* const* rows, int
   return total;
 }
 
+namespace
+{
+// Both iterators stand on the same window of one interleaved stereo file, the first on its channel 0
+// and the second on its channel 1: one pass converts both.
+bool ReadTheSameFrames(TWaveInputCachedIterator const& a, TWaveInputCachedIterator const& b)
+{
+  return a.valid && b.valid && a.framePointer && a.framePointer == b.framePointer && a.segment && b.segment &&
+         a.segment->channel == 0 && b.segment->channel == 1 && a.sourceChannels == 2 &&
+         b.sourceChannels == 2 && a.formatFlags == b.formatFlags && a.offset == b.offset &&
+         a.windowSpan == b.windowSpan && a.bufferIndex + 1 == b.bufferIndex;
+}
+
+// count frames of two channels read side by side while their windows are the same; each goes on by
+// itself from where they part.
+int64_t ReadPairFrames(TWaveInputCachedIterator& a, TWaveInputCachedIterator& b, float* const* rows,
+                       int64_t column, int64_t count, bool invert, int64_t* gotB)
+{
+  auto const* fileA = static_cast<TVirtualAudioFile const*>(a.file);
+  auto const* fileB = static_cast<TVirtualAudioFile const*>(b.file);
+  int64_t total = 0;
+  bool ended = false;
+  while (count > 0 && fileA && fileB && ReadTheSameFrames(a, b))
+  {
+    int64_t const left = a.windowSpan - a.offset + 1;
+    if (left <= 0)
+      break;
+    int const r = int(std::min<int64_t>({count, left, 1 << 20}));
+    ConvertSamplesToFloat(a.framePointer, a.offset, 2, -1, r, rows + a.bufferIndex, column, 0, a.formatFlags);
+    if (invert)
+    {
+      VectorMul(-1.0f, rows[a.bufferIndex] + column, r);
+      VectorMul(-1.0f, rows[b.bufferIndex] + column, r);
+    }
+    total += r;
+    count -= r;
+    column += r;
+    frame_t const next = a.windowStart + a.offset + r;
+    if (next > a.rangeEnd || !SeekIterator(a, *fileA, next) || !SeekIterator(b, *fileB, next))
+    {
+      ended = true;
+      break;
+    }
+  }
+  int64_t restB = 0;
+  int64_t restA = 0;
+  if (!ended && count > 0)
+  {
+    restA = ReadIteratorFrames(a, rows, column, count, invert);
+    restB = ReadIteratorFrames(b, rows, column, count, invert);
+  }
+  *gotB = total + restB;
+  return total + restA;
+}
+} // namespace
+
 int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float* const* rows, int64_t column,
                        frame_t start, int64_t count, bool expectFrames, TSampleReadOptions const& options,
                        int midSideMode, bool invert)
@@ -127,18 +182,21 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
   if (!(options.flags & 0x8) && agent.buffer)
     agent.buffer->SetGeneration(agent.buffer->GetGeneration() + 1);
   QVector<TVirtualWave> const& channels = document.GetChannels();
+  // One iterator per selected channel: a mask beyond the agent's iterators reads nothing more.
+  struct TRowRead
+  {
+    TWaveInputCachedIterator* iterator;
+    int64_t frames; // to read; 0 when the row is silence
+  };
+  TRowRead reads[64];
   size_t row = 0;
-  for (int j = 0; j < channels.size() && j < 64; ++j)
+  for (int j = 0; j < channels.size() && j < 64 && row < agent.iterators.size(); ++j)
   {
     if (!agent.channels.HasChannel(j))
       continue;
-    // One iterator per selected channel: a mask beyond the agent's iterators reads nothing more.
-    if (row >= agent.iterators.size())
-      break;
     TWaveInputCachedIterator& it = *agent.iterators[row];
     frame_t const length = channels[j].GetLength();
-    int64_t const k = std::max<int64_t>(0, std::min<int64_t>(count, length - start));
-    int64_t got = 0;
+    int64_t k = std::max<int64_t>(0, std::min<int64_t>(count, length - start));
     if (k > 0)
     {
       it.buffer = agent.buffer;
@@ -146,13 +204,35 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
       it.sampleSize = 0;
       it.firstFileFrame = 0;
       it.bufferIndex = int(row);
-      if (SetIteratorRange(it, channels[j], start, start + k - 1, expectFrames))
-        got = ReadIteratorFrames(it, rows, column, k, invert);
+      if (!SetIteratorRange(it, channels[j], start, start + k - 1, expectFrames))
+        k = 0;
     }
-    // Whatever could not be read (past the end or refused by the file) reads as silence.
-    if (got < count)
-      std::memset(rows[row] + column + got, 0, size_t(count - got) * sizeof(float));
+    reads[row] = {&it, k};
     ++row;
+  }
+  for (size_t i = 0; i < row; ++i)
+  {
+    int64_t got = 0;
+    if (reads[i].frames > 0)
+    {
+      if (i + 1 < row && reads[i + 1].frames == reads[i].frames &&
+          ReadTheSameFrames(*reads[i].iterator, *reads[i + 1].iterator))
+      {
+        int64_t gotNext = 0;
+        got = ReadPairFrames(*reads[i].iterator, *reads[i + 1].iterator, rows, column, reads[i].frames,
+                             invert, &gotNext);
+        // Whatever could not be read (past the end or refused by the file) reads as silence.
+        if (gotNext < count)
+          std::memset(rows[i + 1] + column + gotNext, 0, size_t(count - gotNext) * sizeof(float));
+        if (got < count)
+          std::memset(rows[i] + column + got, 0, size_t(count - got) * sizeof(float));
+        ++i;
+        continue;
+      }
+      got = ReadIteratorFrames(*reads[i].iterator, rows, column, reads[i].frames, invert);
+    }
+    if (got < count)
+      std::memset(rows[i] + column + got, 0, size_t(count - got) * sizeof(float));
   }
   if (midSideMode != 0 && row == 2 && count > 0)
   {

@@ -141,6 +141,15 @@ TEST_F(SampleAccessTest, FloatBlocksEqualLibsndfile)
   ASSERT_EQ(ReadFloatBlock(*wave, *agent, rows, 0, kFrames + 10, 50, false, options, 0, false), 50);
   EXPECT_EQ(a[0], 0.0f);
   EXPECT_EQ(b[49], 0.0f);
+
+  // The channels part where only the right one was cut: each reads its own segments from there on.
+  wave->GetChannels()[1].RemoveRange(300, 399);
+  ASSERT_EQ(ReadFloatBlock(*wave, *agent, rows, 0, 0, 1000, false, options, 0, true), 1000);
+  for (int i = 0; i < 1000; ++i)
+  {
+    ASSERT_EQ(a[size_t(i)], -left[size_t(i)]) << i;
+    ASSERT_EQ(b[size_t(i)], -right[size_t(i < 300 ? i : i + 100)]) << i;
+  }
 }
 
 TEST_F(SampleAccessTest, ChannelMaskAndMidSide)
