@@ -11,6 +11,7 @@
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/TSamplerSettings.h"
 #include "source/documents/FrameTypes.h"
+#include "source/documents/SampleAccess.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TVirtualAudioFile.h"
 #include "source/documents/TWaveControlSnapshot.h"
@@ -274,6 +275,19 @@ private:
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
+
+  // ---- undo of audio edits (WaveUndo.cpp) ----
+public:
+  // The audio files of an undo step become the document's (each counted as used by it).
+  void PutBackFiles(TAudioFile* first, TAudioFile* second);
+  void SetRawEditChannels(uint64_t channels) { m_editChannels = channels; }
+
+  // ---- keyed readers (SampleAccess.cpp) ----
+public:
+  TCachedReaders& GetCachedReaders() { return m_cachedReaders; }
+
+private:
+  TCachedReaders m_cachedReaders;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
