@@ -1,0 +1,228 @@
+#include "source/transport/ui/TTransportBar.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TMenu.h"
+#include "source/transport/TPlayRegion.h"
+#include "source/transport/ui/TransportSettings.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TBuiltBar
+{
+  TBuiltBar() { bar.BuildUi(nullptr); }
+  TTransportBar bar;
+};
+
+QStringList VisibleTexts(QMenu* menu)
+{
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    if (action->isVisible() && !action->isSeparator() && !action->text().isEmpty())
+      texts << action->text();
+  return texts;
+}
+} // namespace
+
+TEST(TTransportBarTest, MenusHoldTheAnchorKindsAndLoopModes)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  struct TEntry
+  {
+    int value;
+    char const* text;
+  };
+  TEntry const anchors[] = {
+      {0, "No Anchor (Free Move)"}, {12, "Time Selection Borders"}, {16, "All Markers"}, {32, "Region Start"},
+      {64, "Region End"},           {96, "Region Start/End"},       {128, "Clip Start"}, {256, "Clip End"},
+      {384, "Clip Start/End"}};
+  for (TEntry const& entry : anchors)
+  {
+    QAction* action = bar.GetAnchorAction(entry.value);
+    ASSERT_NE(action, nullptr) << entry.value;
+    EXPECT_EQ(action->text(), QString::fromLatin1(entry.text));
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_FALSE(action->whatsThis().isEmpty());
+  }
+  // The playback markers kind has no menu entry.
+  EXPECT_EQ(bar.GetAnchorAction(512), nullptr);
+  EXPECT_EQ(bar.GetAnchorMenu()->title(), QStringLiteral("Navigation Anchors"));
+  EXPECT_EQ(bar.GetCycleAction()->text(), QStringLiteral("Cycle"));
+
+  TEntry const loops[] = {{0, "Play Continuously"},
+                          {2, "Play Twice"},
+                          {3, "Play 3 Times"},
+                          {4, "Play 4 Times"},
+                          {5, "Play 5 Times"}};
+  for (TEntry const& entry : loops)
+  {
+    QAction* action = bar.GetLoopModeAction(entry.value);
+    ASSERT_NE(action, nullptr) << entry.value;
+    EXPECT_EQ(action->text(), QString::fromLatin1(entry.text));
+  }
+  EXPECT_EQ(bar.GetLoopModeAction(1), nullptr);
+  EXPECT_EQ(bar.GetLoopMenu()->title(), QStringLiteral("Loop Mode"));
+  EXPECT_TRUE(bar.GetLoopModeAction(0)->isChecked());
+  EXPECT_EQ(bar.property("_zod_StopLayoutPropagation").toBool(), true);
+}
+
+TEST(TTransportBarTest, LoopModeChecksExactlyOneActionAndMarksTheIcon)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  for (int count : TTransportBar::kLoopModes)
+  {
+    bar.SetLoopMode(count);
+    EXPECT_EQ(bar.GetCurrentConfig().loopCount, count);
+    for (int other : TTransportBar::kLoopModes)
+      EXPECT_EQ(bar.GetLoopModeAction(other)->isChecked(), other == count) << count << " " << other;
+    EXPECT_EQ(bar.GetUi().m_loop->property("_loopCount").toInt(), count);
+  }
+  // Choosing from the menu goes through the action's slot.
+  bar.GetLoopModeAction(3)->trigger();
+  EXPECT_EQ(bar.GetCurrentConfig().loopCount, 3);
+}
+
+TEST(TTransportBarTest, AnchorMenuFollowsTheKindAndTheActiveMontage)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bool montage = false;
+  bar.SetActiveMontageQuery([&] { return montage; });
+
+  bar.GetAnchorAction(0)->trigger();
+  emit bar.GetAnchorMenu()->aboutToShow();
+  EXPECT_FALSE(bar.GetCycleAction()->isEnabled());
+  EXPECT_EQ(VisibleTexts(bar.GetAnchorMenu()),
+            QStringList({"No Anchor (Free Move)", "Time Selection Borders", "All Markers", "Region Start",
+                         "Region End", "Region Start/End", "Cycle"}));
+
+  bar.GetAnchorAction(96)->trigger();
+  EXPECT_EQ(bar.GetCurrentConfig().navigationAnchors, 96);
+  EXPECT_TRUE(bar.GetAnchorAction(96)->isChecked());
+  montage = true;
+  emit bar.GetAnchorMenu()->aboutToShow();
+  EXPECT_TRUE(bar.GetCycleAction()->isEnabled());
+  EXPECT_FALSE(bar.GetAnchorAction(12)->isVisible());
+  EXPECT_TRUE(bar.GetAnchorAction(384)->isVisible());
+
+  // Back to an audio file: the clip anchors go the next time the menu opens, whatever kind is stored.
+  bar.SetDocumentType(2);
+  bar.GetAnchorAction(128)->trigger();
+  bar.SetDocumentType(1);
+  montage = false;
+  emit bar.GetAnchorMenu()->aboutToShow();
+  EXPECT_FALSE(bar.GetAnchorAction(128)->isVisible());
+  EXPECT_FALSE(bar.GetAnchorAction(128)->isEnabled());
+
+  bar.GetCycleAction()->setChecked(true);
+  bar.GetCycleAction()->trigger();
+  EXPECT_FALSE(bar.GetCurrentConfig().wrapAnchors);
+  bar.GetCycleAction()->trigger();
+  EXPECT_TRUE(bar.GetCurrentConfig().wrapAnchors);
+}
+
+TEST(TTransportBarTest, DocumentTypeChoosesConfigurationAndControls)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  Ui_TransportBar& ui = bar.GetUi();
+  struct TCase
+  {
+    int type;
+    bool buttons;
+    bool clipAnchors;
+  };
+  for (TCase const& c : {TCase{1, true, false}, TCase{2, true, true}, TCase{4, false, false},
+                         TCase{16, false, false}, TCase{0, false, false}})
+  {
+    bar.SetDocumentType(c.type);
+    EXPECT_EQ(ui.m_gotoStart->isEnabled(), c.buttons) << c.type;
+    EXPECT_EQ(ui.m_record->isEnabled(), c.buttons) << c.type;
+    EXPECT_EQ(ui.m_loop->isEnabled(), c.buttons) << c.type;
+    EXPECT_EQ(ui.m_time->isVisibleTo(&bar), c.buttons) << c.type;
+    EXPECT_EQ(bar.GetAnchorAction(256)->isEnabled(), c.clipAnchors) << c.type;
+  }
+  // Each type keeps its own configuration.
+  bar.SetDocumentType(0);
+  bar.SetLoopMode(4);
+  bar.SetDocumentType(1);
+  bar.SetLoopMode(2);
+  bar.SetDocumentType(0);
+  EXPECT_EQ(bar.GetCurrentConfig().loopCount, 4);
+  EXPECT_TRUE(bar.GetLoopModeAction(4)->isChecked());
+}
+
+TEST(TTransportBarTest, PlayRangeKindAndRegion)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetPlayRangeKind(TTransportBar::ERangeMarkedRegion, false);
+  EXPECT_EQ(bar.GetCurrentConfig().rangeKind, 0);
+  bar.SetPlayRangeKind(TTransportBar::ERangeTimeSelection, true);
+  EXPECT_EQ(bar.GetCurrentConfig().rangeKind, 2);
+
+  TPlayRegion region;
+  EXPECT_FALSE(bar.GetPlaybackRegion(1, nullptr, region));
+  EXPECT_FALSE(bar.GetPlaybackRegion(2, nullptr, region));
+  EXPECT_EQ(region.mode, 1);
+}
+
+TEST(TTransportBarTest, LoopButtonAndPlayRangeIcon)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.GetUi().m_loop->click();
+  EXPECT_TRUE(bar.GetCurrentConfig().loop);
+  bar.GetUi().m_loop->click();
+  EXPECT_FALSE(bar.GetCurrentConfig().loop);
+
+  QToolButton* range = bar.GetUi().m_playRange;
+  range->setProperty("_zod_StopIcon", true);
+  bar.ResetPlayRangeIcon();
+  EXPECT_FALSE(range->property("_zod_StopIcon").isValid());
+
+  bar.SetBackgroundMode(1);
+  EXPECT_TRUE(bar.autoFillBackground());
+  EXPECT_EQ(bar.palette().color(QPalette::Inactive, QPalette::Window), bar.palette().color(QPalette::Dark));
+  EXPECT_EQ(bar._ToolTipRequest(nullptr, nullptr), QString());
+}
+
+TEST(TTransportSettingsTest, RollTimesAndDamagedValues)
+{
+  TTransportSettings const saved = g_transportSettings;
+  g_transportSettings = TTransportSettings();
+  EXPECT_EQ(PreRollMilliseconds(Qt::NoModifier), 3000);
+  EXPECT_EQ(PreRollMilliseconds(Qt::AltModifier), 1000);
+  EXPECT_EQ(PreRollMilliseconds(Qt::ShiftModifier), 10000);
+  EXPECT_EQ(PostRollMilliseconds(), 3000);
+  double seconds = 0;
+  EXPECT_EQ(RollTimeToFrames(PreRollMilliseconds(Qt::NoModifier), 48000, &seconds), 144000);
+  EXPECT_DOUBLE_EQ(seconds, 3.0);
+
+  // Written and read back; a negative or absurd time reads as the default.
+  g_transportSettings.averagePreRollMs = 2500;
+  g_transportSettings.showPlaybackAnchor = false;
+  QByteArray bytes;
+  {
+    TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
+    WriteTransportSettings(out);
+    out.SetValue(-5, "Long-PreRoll");
+    out.SetValue(999999999, "Short-PostRoll");
+    bytes = out.GetAsByteArray();
+  }
+  g_transportSettings = TTransportSettings();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  ReadTransportSettings(in);
+  EXPECT_EQ(g_transportSettings.averagePreRollMs, 2500);
+  EXPECT_FALSE(g_transportSettings.showPlaybackAnchor);
+  EXPECT_EQ(g_transportSettings.longPreRollMs, 10000);
+  EXPECT_EQ(g_transportSettings.shortPostRollMs, 1000);
+  g_transportSettings = saved;
+}
