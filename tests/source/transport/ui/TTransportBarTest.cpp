@@ -4,10 +4,14 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TMenu.h"
 #include "source/transport/TPlayRegion.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/transport/ui/TransportSettings.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +229,51 @@ TEST(TTransportSettingsTest, RollTimesAndDamagedValues)
   EXPECT_EQ(g_transportSettings.longPreRollMs, 10000);
   EXPECT_EQ(g_transportSettings.shortPostRollMs, 1000);
   g_transportSettings = saved;
+}
+
+TEST(TAudioEditingTrackerTest, ClaimsOnlyTheWorkspaceBarAndGivesUpOnlyItsOwnClaim)
+{
+  TMainWorkspace workspace;
+  auto* bar = new TTransportBar(&workspace);
+  bar->BuildUi(&workspace);
+  {
+    TAudioEditingTracker other(bar, 1, 2, 3);
+    EXPECT_EQ(bar->GetCurrentClaim(), nullptr);
+  }
+  auto first = std::make_unique<TAudioEditingTracker>(&workspace, 1, 2, 3);
+  EXPECT_EQ(bar->GetCurrentClaim(), first.get());
+  TAudioEditingTracker second(&workspace, 4, 5, 6);
+  EXPECT_EQ(bar->GetCurrentClaim(), &second);
+  // The first is no longer the claim: going away leaves the bar's claim alone, and so does its Stop.
+  bar->SetPlayState(3);
+  first->Stop();
+  EXPECT_EQ(bar->GetPlayState(), 3);
+  first.reset();
+  EXPECT_EQ(bar->GetCurrentClaim(), &second);
+  second.Stop();
+  EXPECT_EQ(bar->GetPlayState(), 0);
+  EXPECT_EQ(bar->GetCurrentClaim(), nullptr);
+}
+
+TEST(TPlaybackHintsTest, CopyTakesThePartsOfTheMask)
+{
+  TPlaybackHints source;
+  source.rangeStart = 10;
+  source.rangeEnd = 20;
+  source.anchorPosition = 15;
+  source.finalWord = 9;
+  struct TCase
+  {
+    int mask;
+    int64_t start;
+    int64_t anchor;
+  };
+  for (TCase const& c : {TCase{0, 0, -1}, TCase{1, 10, -1}, TCase{2, 0, 15}, TCase{3, 10, 15}})
+  {
+    TPlaybackHints hints;
+    hints.Copy(source, c.mask);
+    EXPECT_EQ(hints.rangeStart, c.start) << c.mask;
+    EXPECT_EQ(hints.anchorPosition, c.anchor) << c.mask;
+    EXPECT_EQ(hints.finalWord, 9) << c.mask;
+  }
 }
