@@ -51,9 +51,10 @@ bool CallPlay(QWidget* view, QString const& hint, EPlayRangeOptions options, QSt
 TPlayActionServices DefaultServices()
 {
   TPlayActionServices services;
-  services.currentPlaybackNumber = [] { return int32_t(0); };
+  services.currentPlaybackNumber = []
+  { return g_playbackEngine ? g_playbackEngine->GetPlaybackNumber() : 0; };
   services.isPlayingDocument = [](TAudioObject const* document)
-  { return g_playbackEngine && g_playbackEngine->IsPlaying(document); };
+  { return g_playbackEngine && g_playbackEngine->IsPlayingDocument(document); };
   services.isPlaybackActive = [] { return IsPlaybackActive(); };
   services.findDocument = [](QUuid const& id) -> TDocument*
   {

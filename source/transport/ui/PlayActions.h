@@ -4,8 +4,8 @@
 // marker and the text of the play position. Main thread only.
 #pragma once
 
-#include "platform/ambrel/KeyboardServices.h"
 #include "source/documents/FrameTypes.h"
+#include "source/transport/TPlaybackRequest.h"
 
 #include <QMap>
 #include <QString>
@@ -35,7 +35,7 @@ QString const& GetLastPlayResult();
 // Playback number -> the unique id of the document started for it.
 using TResumeMap = QMap<int32_t, QUuid>;
 
-// What the play actions ask of playback and the documents. Defaults: playback number 0, the engine's
+// What the play actions ask of playback and the documents. Defaults: the engine's playback number and
 // playing document, the document manager's documents, and the document's own play operation.
 struct TPlayActionServices
 {

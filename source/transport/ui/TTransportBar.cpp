@@ -10,7 +10,6 @@
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/TTransportLayout.h"
-#include "source/transport/ui/TransportSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
@@ -218,7 +217,7 @@ void TTransportBar::BuildLoopMenu()
 
 void TTransportBar::PrepareAnchorMenu()
 {
-  m_cycleAction->setEnabled(m_current->navigationAnchors != 0);
+  m_cycleAction->setEnabled(m_current->anchorKind != 0);
   bool const montage = m_hasActiveMontage && m_hasActiveMontage();
   for (int i = 0; i < 9; ++i)
   {
@@ -255,12 +254,12 @@ void TTransportBar::Refresh()
   SetLoopMode(m_current->loopCount);
   m_ui.m_loop->setChecked(m_current->loop);
   m_cycleAction->setChecked(m_current->wrapAnchors);
-  bool const looped = m_current->wrapAnchors && m_current->navigationAnchors != 0;
+  bool const looped = m_current->wrapAnchors && m_current->anchorKind != 0;
   m_ui.m_forward->setIcon(
       looped ? TransportIcon("next_looped 16", style()->standardIcon(QStyle::SP_MediaSkipForward))
              : style()->standardIcon(QStyle::SP_MediaSeekForward));
   for (QAction* action : m_anchorActions)
-    action->setChecked(action->data().toInt() == m_current->navigationAnchors);
+    action->setChecked(action->data().toInt() == m_current->anchorKind);
   m_refreshing = false;
 }
 
@@ -276,9 +275,9 @@ void TTransportBar::SetDocumentType(int type)
 {
   m_documentType = type;
   if (type == 2)
-    m_current = m_montageConfig = GetMontageTransportConfig() ? GetMontageTransportConfig() : &m_ownConfig;
+    m_current = &GetTransportSettings().montageConfig;
   else if (type == 1)
-    m_current = m_waveConfig = GetWaveTransportConfig() ? GetWaveTransportConfig() : &m_ownConfig;
+    m_current = &GetTransportSettings().waveConfig;
   else
     m_current = &m_otherConfig;
   if (m_built)
@@ -413,7 +412,7 @@ bool TTransportBar::GetPlaybackRegion(int kind, TAudioObject* document, TPlayReg
 
 void TTransportBar::SetAnchorKind(int kind)
 {
-  m_current->navigationAnchors = kind;
+  m_current->anchorKind = kind;
   Refresh();
 }
 
@@ -572,7 +571,7 @@ void TTransportBar::_ClickedClipRange(bool checked)
 
 void TTransportBar::_ShowTransportExtension(bool show)
 {
-  g_transportSettings.showTransportExtension = show;
+  GetTransportSettings().showTransportExtension = show;
 }
 
 void TTransportBar::_OnNewFocusedDocument(TDocument* document, TDocument*)
@@ -584,7 +583,7 @@ void TTransportBar::_OnNewFocusedDocument(TDocument* document, TDocument*)
 void TTransportBar::_UpdateTime()
 {
   if (m_built)
-    m_ui.m_time->setText(FormatPlaybackPosition(m_current->timeUnit, nullptr, nullptr));
+    m_ui.m_time->setText(FormatPlaybackPosition(-1, nullptr, nullptr));
 }
 
 void TTransportBar::_PlayStopEvent(bool playing)

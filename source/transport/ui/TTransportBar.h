@@ -7,7 +7,7 @@
 
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/FrameTypes.h"
-#include "source/transport/ui/TTransportConfig.h"
+#include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/Ui_TransportBar.h"
 
 #include <QFrame>
@@ -134,9 +134,8 @@ private:
 
   TTransportConfig* m_current = nullptr;
   TTransportConfig m_ownConfig;
+  // The configuration of documents that are neither audio files nor montages.
   TTransportConfig m_otherConfig;
-  TTransportConfig* m_waveConfig = nullptr;
-  TTransportConfig* m_montageConfig = nullptr;
   QAction* m_cycleAction = nullptr;
   QAction* m_loopActions[5] = {};
   QAction* m_anchorActions[9] = {};

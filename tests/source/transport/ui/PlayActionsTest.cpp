@@ -61,7 +61,7 @@ TEST(PlayActionsTest, PlaysTheNearestViewOfferingTheTwoArgumentSlot)
   QApplication::setActiveWindow(nullptr);
   if (QWidget* focus = QApplication::focusWidget())
     focus->clearFocus();
-  EXPECT_FALSE(InvokePlayOnFocusedView(QString(), EPlayRangeDefault));
+  EXPECT_FALSE(InvokePlayOnFocusedView(QString(), EPlayRangeNone));
   EXPECT_EQ(GetLastPlayResult(), QStringLiteral("kept"));
 
   QWidget window;
@@ -82,7 +82,7 @@ TEST(PlayActionsTest, PlaysTheNearestViewOfferingTheTwoArgumentSlot)
 
   // A view that plays nothing answers an empty key: false, and the result is that empty key.
   view->answer.clear();
-  EXPECT_FALSE(InvokePlayOnFocusedView(QString(), EPlayRangeDefault));
+  EXPECT_FALSE(InvokePlayOnFocusedView(QString(), EPlayRangeNone));
   EXPECT_TRUE(GetLastPlayResult().isEmpty());
 }
 
@@ -98,9 +98,9 @@ TEST(PlayActionsTest, WalkStopsAtTheFirstDockWidget)
   dock->setFloating(false);
   window.addDockWidget(Qt::LeftDockWidgetArea, dock);
   FocusInWindow(window, *inside);
-  EXPECT_FALSE(InvokePlayOnFocusedView(QString(), EPlayRangeDefault));
+  EXPECT_FALSE(InvokePlayOnFocusedView(QString(), EPlayRangeNone));
   EXPECT_TRUE(view->calls.isEmpty());
-  EXPECT_TRUE(InvokePlayOnFocusedViewText(EPlayRangeDefault).isEmpty());
+  EXPECT_TRUE(InvokePlayOnFocusedViewText(EPlayRangeNone).isEmpty());
 }
 
 class PlayActionsResumeTest : public testing::Test

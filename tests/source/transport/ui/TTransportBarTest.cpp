@@ -3,9 +3,10 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/transport/PlaybackRequests.h"
 #include "source/transport/TPlayRegion.h"
+#include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
-#include "source/transport/ui/TransportSettings.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
@@ -17,9 +18,12 @@
 
 namespace
 {
+// The bar edits the process-wide configurations of audio files and montages: each test gets them back.
 struct TBuiltBar
 {
   TBuiltBar() { bar.BuildUi(nullptr); }
+  ~TBuiltBar() { GetTransportSettings() = saved; }
+  TTransportSettings const saved = GetTransportSettings();
   TTransportBar bar;
 };
 
@@ -108,7 +112,7 @@ TEST(TTransportBarTest, AnchorMenuFollowsTheKindAndTheActiveMontage)
                          "Region End", "Region Start/End", "Cycle"}));
 
   bar.GetAnchorAction(96)->trigger();
-  EXPECT_EQ(bar.GetCurrentConfig().navigationAnchors, 96);
+  EXPECT_EQ(bar.GetCurrentConfig().anchorKind, 96);
   EXPECT_TRUE(bar.GetAnchorAction(96)->isChecked());
   montage = true;
   emit bar.GetAnchorMenu()->aboutToShow();
@@ -198,37 +202,17 @@ TEST(TTransportBarTest, LoopButtonAndPlayRangeIcon)
   EXPECT_EQ(bar._ToolTipRequest(nullptr, nullptr), QString());
 }
 
-TEST(TTransportSettingsTest, RollTimesAndDamagedValues)
+TEST(TTransportSettingsTest, PreRollComesFromTheTransportSettings)
 {
-  TTransportSettings const saved = g_transportSettings;
-  g_transportSettings = TTransportSettings();
-  EXPECT_EQ(PreRollMilliseconds(Qt::NoModifier), 3000);
-  EXPECT_EQ(PreRollMilliseconds(Qt::AltModifier), 1000);
-  EXPECT_EQ(PreRollMilliseconds(Qt::ShiftModifier), 10000);
-  EXPECT_EQ(PostRollMilliseconds(), 3000);
+  TTransportSettings const saved = GetTransportSettings();
+  GetTransportSettings() = TTransportSettings();
   double seconds = 0;
-  EXPECT_EQ(RollTimeToFrames(PreRollMilliseconds(Qt::NoModifier), 48000, &seconds), 144000);
+  EXPECT_EQ(GetPreRollFrames(48000, &seconds), 144000);
   EXPECT_DOUBLE_EQ(seconds, 3.0);
-
-  // Written and read back; a negative or absurd time reads as the default.
-  g_transportSettings.averagePreRollMs = 2500;
-  g_transportSettings.showPlaybackAnchor = false;
-  QByteArray bytes;
-  {
-    TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
-    WriteTransportSettings(out);
-    out.SetValue(-5, "Long-PreRoll");
-    out.SetValue(999999999, "Short-PostRoll");
-    bytes = out.GetAsByteArray();
-  }
-  g_transportSettings = TTransportSettings();
-  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-  ReadTransportSettings(in);
-  EXPECT_EQ(g_transportSettings.averagePreRollMs, 2500);
-  EXPECT_FALSE(g_transportSettings.showPlaybackAnchor);
-  EXPECT_EQ(g_transportSettings.longPreRollMs, 10000);
-  EXPECT_EQ(g_transportSettings.shortPostRollMs, 1000);
-  g_transportSettings = saved;
+  EXPECT_EQ(GetPostRollFrames(44100), 132300);
+  GetTransportSettings().averagePreRoll = 500;
+  EXPECT_EQ(GetPreRollFrames(48000), 24000);
+  GetTransportSettings() = saved;
 }
 
 TEST(TAudioEditingTrackerTest, ClaimsOnlyTheWorkspaceBarAndGivesUpOnlyItsOwnClaim)
