@@ -5,6 +5,7 @@
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
 #include "source/transport/Playback.h"
+#include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
 
 void TMainWorkspace::InitApplicationWindow()
 {
+  AttachWorkspaceTransport(*this);
   // No stored layouts yet: the default layout stands as restored.
   DoAfterRestoreLayout();
   // The user needs the window to work in and to quit from.
@@ -115,18 +117,17 @@ QWidget* TMainWorkspace::GetControlWindow() const
 
 void TMainWorkspace::_ActGlobalPlay(int options)
 {
-  qCInfo(LogAudioStreaming()).noquote()
-      << "Global play asked for (options" << options << "), playback is not available yet";
+  WorkspaceGlobalPlay(*this, options);
 }
 
 void TMainWorkspace::_ActGlobalPlayStart()
 {
-  qCInfo(LogAudioStreaming()).noquote() << "Global play start asked for, playback is not available yet";
+  WorkspaceGlobalPlay(*this, 0);
 }
 
 void TMainWorkspace::_ActGlobalPlayStop()
 {
-  StopPlayback();
+  WorkspaceGlobalStop(*this);
 }
 
 TMainWorkspace* GetMainWorkspace()

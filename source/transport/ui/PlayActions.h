@@ -6,10 +6,9 @@
 
 #include "source/documents/FrameTypes.h"
 #include "source/transport/TPlaybackRequest.h"
+#include "source/transport/ui/TResumeMap.h"
 
-#include <QMap>
 #include <QString>
-#include <QUuid>
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +30,6 @@ bool InvokePlayOnFocusedView(QString const& hint, EPlayRangeOptions options);
 QString InvokePlayOnFocusedViewText(EPlayRangeOptions options);
 void SetLastPlayResult(QString const& text);
 QString const& GetLastPlayResult();
-
-// Playback number -> the unique id of the document started for it.
-using TResumeMap = QMap<int32_t, QUuid>;
 
 // What the play actions ask of playback and the documents. Defaults: the engine's playback number and
 // playing document, the document manager's documents, and the document's own play operation.

@@ -3,6 +3,8 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/transport/PlaybackRequests.h"
 #include "source/transport/TPlayRegion.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -261,3 +263,81 @@ TEST(TPlaybackHintsTest, CopyTakesThePartsOfTheMask)
     EXPECT_EQ(hints.finalWord, 9) << c.mask;
   }
 }
+
+// A main window that records the commands the bar forwards.
+class TCommandWindow : public QWidget
+{
+  Q_OBJECT
+
+public:
+  QStringList calls;
+
+public slots:
+  void _ActGlobalPlayStart() { calls << "play"; }
+  void _ActGlobalPlayStop() { calls << "stop"; }
+  void _GotoStart() { calls << "start"; }
+  void _StartRewind() { calls << "rewind"; }
+  void _AfterRewindOrForward() { calls << "after"; }
+};
+
+TEST(TTransportBarCommandsTest, ButtonsReachTheMainWindow)
+{
+  TCommandWindow window;
+  TTransportBar bar;
+  bar.BuildUi(&window);
+  bar.SetDocumentType(1);
+  Ui_TransportBar& ui = bar.GetUi();
+  ui.m_play->click();
+  ui.m_stop->click();
+  ui.m_gotoStart->click();
+  ui.m_rewind->click();
+  // Commands the window does not offer are dropped.
+  ui.m_gotoEnd->click();
+  ui.m_record->click();
+  EXPECT_EQ(window.calls, QStringList({"play", "stop", "start", "rewind", "after"}));
+}
+
+TEST(TTransportBarRegionTest, SelectionAndMarkedRegionBecomeExplicitRegions)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  TWave document(nullptr);
+  document.SetSelectionRaw(100, 199);
+  TPlayRegion region;
+  EXPECT_FALSE(bar.GetPlaybackRegion(1, &document, region)); // no range kind
+
+  bar.SetPlayRangeKind(TTransportBar::ERangeTimeSelection, true);
+  ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
+  EXPECT_EQ(region.start, 100);
+  EXPECT_EQ(region.end, 200);
+  EXPECT_EQ(region.fromTransportRange, 1);
+  EXPECT_EQ(region.subMode, 0);
+
+  // Looping: sub-mode 8 and the repetitions after the first pass.
+  struct TCase
+  {
+    int count;
+    int32_t loops;
+  };
+  bar.GetUi().m_loop->click();
+  for (TCase const& c : {TCase{0, TPlayRegion::kEndlessLoops}, TCase{2, 1}, TCase{5, 4}})
+  {
+    bar.SetLoopMode(c.count);
+    ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
+    EXPECT_EQ(region.subMode, 8);
+    EXPECT_EQ(region.loopCount, c.loops) << c.count;
+  }
+  bar.GetUi().m_loop->click();
+
+  bar.SetPlayRangeKind(TTransportBar::ERangeMarkedRegion, true);
+  InsertSorted(*document.GetMarkers(), new TMarker(1000, QString(), QString(), 11, 0, 0));
+  InsertSorted(*document.GetMarkers(), new TMarker(3000, QString(), QString(), 12, 0, 0));
+  document.GetMarkers()->UpdateRegions();
+  EXPECT_FALSE(bar.GetPlaybackRegion(1, &document, region)); // nothing clicked
+  bar.SetClickedMarker(&document, 12, 3000);
+  ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
+  EXPECT_EQ(region.start, 1000);
+  EXPECT_EQ(region.end, 3001);
+}
+
+#include "TTransportBarTest.moc"
