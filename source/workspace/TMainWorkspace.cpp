@@ -4,6 +4,7 @@
 #include "source/app/TVarneloApplication.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
+#include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/transport/Playback.h"
 #include "source/workspace/WorkspaceTransport.h"
 
@@ -74,9 +75,14 @@ void TMainWorkspace::RegisterWorkspaceActions()
   for (TWorkspaceActionSeed const& seed : kWorkspaceActions)
   {
     auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", seed.text), this);
-    // Pasting, the batch processor, data CDs and the connection dialog are not here yet.
+    // Pasting, the batch processor and data CDs are not here yet.
     action->setEnabled(false);
     m_actionRegistry.Register(seed.name, action);
+  }
+  if (QAction* connections = m_actionRegistry.GetAction("ActAudioStreamingSettings"))
+  {
+    connections->setEnabled(true);
+    connect(connections, &QAction::triggered, this, [this] { OpenAudioSettingsDialog(this); });
   }
 }
 

@@ -146,6 +146,28 @@ void OnTrackedPlaybackStop(TResumeMap& map, int32_t playbackNumber, frame_t last
     document->SetResumePosition(lastPosition);
 }
 
+void PlayTrackedFromCursor(TResumeMap& map, TAudioObject* document)
+{
+  if (!document)
+    return;
+  if (!Services().isPlaybackActive())
+    map.clear();
+  PlayTracked(map, document, document->GetCursorPosition());
+}
+
+bool CanResumeTracked(TResumeMap const& map, TAudioObject const* document)
+{
+  return document && document->GetResumePosition() >= 0 && !IsTrackedPlayback(map, document);
+}
+
+bool ResumeTracked(TResumeMap& map, TAudioObject* document)
+{
+  if (!CanResumeTracked(map, document))
+    return false;
+  PlayTracked(map, document, document->GetResumePosition());
+  return true;
+}
+
 void PlayHiddenPass(TAudioObject* document)
 {
   if (!document || Services().isPlaybackActive())

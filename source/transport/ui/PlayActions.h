@@ -54,6 +54,13 @@ void PlayTracked(TResumeMap& map, TAudioObject* document, frame_t position);
 // After the playback of that number stopped: forgets it and the three before it, and stores the last
 // position as the resume position of its document when that is still open.
 void OnTrackedPlaybackStop(TResumeMap& map, int32_t playbackNumber, frame_t lastPosition);
+// The workspace's play from the cursor: when nothing plays the map starts afresh; then the document
+// plays tracked from its edit cursor.
+void PlayTrackedFromCursor(TResumeMap& map, TAudioObject* document);
+// Resume is offered when the document has a resume position and its own tracked playback is not the
+// one running; ResumeTracked plays it tracked from there, false when it is not offered.
+bool CanResumeTracked(TResumeMap const& map, TAudioObject const* document);
+bool ResumeTracked(TResumeMap& map, TAudioObject* document);
 // When nothing plays: a silent pass through an audio file or a montage.
 void PlayHiddenPass(TAudioObject* document);
 void RefreshStopAction(TMainWorkspace* workspace);

@@ -3,7 +3,9 @@
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/SampleRateCombo.h"
 #include "source/devices/KestroEngine.h"
+#include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TKestroDevice.h"
+#include "source/transport/StreamingServices.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -215,4 +217,13 @@ TEST(SampleRateComboTest, FillsAndSelectsAddingMissingRatesInOrder)
   EXPECT_EQ(GetSampleRateOfCombo(&combo, 1), 12345);
   combo.setCurrentIndex(-1);
   EXPECT_EQ(GetSampleRateOfCombo(&combo, 44100), 44100);
+}
+
+TEST(CanEditAudioConnectionsTest, RefusesWhileTheRecorderRunsAndWithoutEngine)
+{
+  g_recorderRunning = true;
+  EXPECT_FALSE(CanEditAudioConnections());
+  g_recorderRunning = false;
+  ASSERT_EQ(g_kestroEngine, nullptr);
+  EXPECT_FALSE(CanEditAudioConnections());
 }

@@ -169,6 +169,34 @@ TEST_F(PlayActionsResumeTest, TrackedPlaybackStoresTheResumePositionOnlyForItsOw
   EXPECT_EQ(played[1].type, 12);
 }
 
+TEST_F(PlayActionsResumeTest, ResumeContinuesWhereTheTrackedPlaybackStopped)
+{
+  TResumeMap map;
+  map.insert(3, QUuid::createUuidV5(QUuid(), QStringLiteral("stale")));
+  document.SetCursorPosition(400);
+  document.SetResumePosition(-1);
+  PlayTrackedFromCursor(map, &document);
+  EXPECT_EQ(map.keys(), QList<int32_t>({8}));
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].position, 400);
+  EXPECT_FALSE(CanResumeTracked(map, &document));
+  EXPECT_FALSE(ResumeTracked(map, &document));
+
+  number = 8;
+  playing = &document;
+  OnTrackedPlaybackStop(map, 8, 900);
+  playing = nullptr;
+  ASSERT_TRUE(CanResumeTracked(map, &document));
+  EXPECT_TRUE(ResumeTracked(map, &document));
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[1].position, 900);
+  EXPECT_EQ(map.value(9), document.GetId());
+  // While its own tracked playback runs, Resume is not offered.
+  number = 9;
+  playing = &document;
+  EXPECT_FALSE(CanResumeTracked(map, &document));
+}
+
 TEST(PlayActionsMarkersTest, RangeKindNeedsAPartner)
 {
   TWave document(nullptr);
