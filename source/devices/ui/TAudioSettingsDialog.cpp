@@ -149,7 +149,8 @@ TAudioSettingsDialog::TAudioSettingsDialog(QWidget* parent, TAudioStreamingConfi
               Qt::Sheet | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_config(config)
 {
-  m_speakerSet = std::max(0, GetStreamingSpeakerSet(nullptr));
+  // The engine's set indexes the preset's per-set vectors: a bounded index, whatever it answers.
+  m_speakerSet = std::clamp(GetStreamingSpeakerSet(nullptr), 0, 15);
   setupUi(this);
   SetLabelsWhatsThis(this, false);
   setWindowIcon(QApplication::windowIcon());

@@ -190,8 +190,13 @@ void TTransportBar::BuildAnchorMenu()
   m_cycleAction->setWhatsThis(Tr(kCycleWhatsThis));
   connect(m_cycleAction, SIGNAL(triggered()), this, SLOT(_WrapAnchorsSelected()));
   connect(m_anchorMenu, &QMenu::aboutToShow, this, &TTransportBar::PrepareAnchorMenu);
-  m_ui.m_forward->setMenu(m_anchorMenu);
-  m_ui.m_forward->setPopupMode(QToolButton::DelayedPopup);
+  // Held down, the navigation buttons move; the anchor choice is their context menu.
+  for (QToolButton* button : {m_ui.m_rewind, m_ui.m_forward})
+  {
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(button, &QWidget::customContextMenuRequested, this,
+            [this, button](QPoint const& at) { m_anchorMenu->popup(button->mapToGlobal(at)); });
+  }
 }
 
 void TTransportBar::BuildLoopMenu()
@@ -586,9 +591,10 @@ void TTransportBar::_UpdateTime()
     m_ui.m_time->setText(FormatPlaybackPosition(-1, nullptr, nullptr));
 }
 
-void TTransportBar::_PlayStopEvent(bool playing)
+void TTransportBar::_PlayStopEvent(bool)
 {
-  if (!playing)
+  // The signal's flag tells a hidden pass from a user playback; whether anything still plays is asked.
+  if (!IsPlaybackActive())
   {
     m_playState = 0;
     ResetPlayRangeIcon();

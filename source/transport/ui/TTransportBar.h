@@ -115,7 +115,7 @@ public slots:
   void _ShowTransportExtension(bool show);
   void _OnNewFocusedDocument(TDocument* document, TDocument* previous);
   void _UpdateTime();
-  void _PlayStopEvent(bool playing);
+  void _PlayStopEvent(bool hiddenPass);
   QString _ToolTipRequest(QWidget* widget, QHelpEvent* event);
 
 protected:
