@@ -583,6 +583,7 @@ void TTransportBar::_OnNewFocusedDocument(TDocument* document, TDocument*)
 {
   auto* audio = dynamic_cast<TAudioObject*>(document);
   SetDocumentType(!audio ? 0 : audio->IsMontageDocument() ? 2 : 1);
+  _UpdateTime();
 }
 
 void TTransportBar::_UpdateTime()
@@ -598,6 +599,7 @@ void TTransportBar::_PlayStopEvent(bool)
   {
     m_playState = 0;
     ResetPlayRangeIcon();
+    _UpdateTime();
   }
 }
 

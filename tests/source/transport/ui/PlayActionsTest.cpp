@@ -216,9 +216,15 @@ TEST(PlayActionsMarkersTest, RangeKindNeedsAPartner)
 TEST(PlayActionsTextTest, PositionTextByDisplayKind)
 {
   // One second and a half at 48000 Hz.
-  EXPECT_EQ(FormatPositionText(nullptr, 3, 72000, 48000), QStringLiteral("72000"));
-  EXPECT_NE(FormatPositionText(nullptr, 1, 72000, 48000), FormatPositionText(nullptr, 3, 72000, 48000));
-  EXPECT_FALSE(FormatPositionText(nullptr, 2, 72000, 48000).isEmpty());
+  struct TCase
+  {
+    int kind;
+    char const* text;
+  };
+  for (TCase const& c : {TCase{1, "00 h 00 mn 01 s 500 ms"}, TCase{2, "00:00:01.500"}, TCase{3, "72000"}})
+    EXPECT_EQ(FormatPositionText(nullptr, c.kind, 72000, 48000), QString::fromLatin1(c.text)) << c.kind;
+  // The rate matters: the same frames at 96000 Hz are three quarters of a second.
+  EXPECT_EQ(FormatPositionText(nullptr, 2, 72000, 96000), QStringLiteral("00:00:00.750"));
 }
 
 #include "PlayActionsTest.moc"
