@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,17 @@ TEST(CanEditAudioConnectionsTest, RefusesWhileTheRecorderRunsAndWithoutEngine)
   g_recorderRunning = false;
   ASSERT_EQ(g_kestroEngine, nullptr);
   EXPECT_FALSE(CanEditAudioConnections());
+}
+
+TEST_F(TAudioSettingsDialogTest, EmbeddedInAnAdapterWithoutButtons)
+{
+  std::unique_ptr<TDialogAdapter> adapter(CreateAudioSettingsDialogAdapter(nullptr));
+  auto* dialog = qobject_cast<TAudioSettingsDialog*>(adapter->GetDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsEmbedded());
+  EXPECT_TRUE(dialog->m_buttonBox->isHidden());
+  dialog->m_kestroOutLabel[1]->setText(QStringLiteral("Main R"));
+  adapter->Commit();
+  EXPECT_EQ(m_current.outputChannelNames.value(1), QStringLiteral("Main R"));
+  EXPECT_EQ(m_saved, 1);
 }
