@@ -7,7 +7,44 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/TMainWorkspace.h"
 
+#include <QAction>
 #include <QToolBar>
+
+namespace
+{
+struct TRangeAction
+{
+  char const* name;
+  char const* text;
+  int kind;
+  char const* slot;
+};
+
+TRangeAction const kRangeActions[] = {
+    {"ActTranspRangeSel", QT_TRANSLATE_NOOP("TMainWorkspace", "Time Selection"),
+     TTransportBar::ERangeTimeSelection, SLOT(_ClickedTimeRangeClicked(bool))},
+    {"ActTranspRangeMarkers", QT_TRANSLATE_NOOP("TMainWorkspace", "Marked Region"),
+     TTransportBar::ERangeMarkedRegion, SLOT(_ClickedMarkedRegion(bool))},
+    {"ActTranspRangeClip", QT_TRANSLATE_NOOP("TMainWorkspace", "Clip"), TTransportBar::ERangeClip,
+     SLOT(_ClickedClipRange(bool))},
+};
+
+// The choice of the playback range: checkable actions that follow the bar's current configuration,
+// also offered by the play-range button.
+void RegisterPlayRangeActions(TMainWorkspace& workspace, TTransportBar& bar)
+{
+  for (TRangeAction const& entry : kRangeActions)
+  {
+    auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", entry.text), &bar);
+    action->setCheckable(true);
+    QObject::connect(action, SIGNAL(triggered(bool)), &bar, entry.slot);
+    int const kind = entry.kind;
+    workspace.GetActionRegistry().Register(entry.name, action,
+                                           [&bar, kind](QAction& a)
+                                           { a.setChecked(bar.GetCurrentConfig().rangeKind == kind); });
+  }
+}
+} // namespace
 
 void AttachWorkspaceTransport(TMainWorkspace& workspace)
 {
@@ -18,6 +55,7 @@ void AttachWorkspaceTransport(TMainWorkspace& workspace)
     toolBar->setObjectName("TransportToolBar");
     auto* bar = new TTransportBar(toolBar);
     toolBar->addWidget(bar);
+    RegisterPlayRangeActions(workspace, *bar);
     bar->BuildUi(&workspace);
   }
   if (g_playbackEngine)

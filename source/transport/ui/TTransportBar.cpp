@@ -151,6 +151,18 @@ void TTransportBar::BuildUi(QWidget* mainWindow)
   connect(m_ui.m_stop, SIGNAL(clicked()), this, SLOT(_Stop()));
   connect(m_ui.m_loop, SIGNAL(clicked(bool)), this, SLOT(_LoopModeSelected(bool)));
   m_ui.m_playRange->setIcon(TransportIcon("play_range 16", m_ui.m_playRange->icon()));
+  if (auto* workspace = qobject_cast<TMainWorkspace*>(mainWindow))
+  {
+    auto* rangeMenu = new TMenu(Tr("Playback Range"), this);
+    for (char const* name : {"ActTranspRangeSel", "ActTranspRangeMarkers", "ActTranspRangeClip"})
+      if (QAction* action = workspace->GetActionRegistry().GetAction(name))
+        rangeMenu->addAction(action);
+    if (!rangeMenu->isEmpty())
+    {
+      m_ui.m_playRange->setMenu(rangeMenu);
+      m_ui.m_playRange->setPopupMode(QToolButton::InstantPopup);
+    }
+  }
   BuildAnchorMenu();
   BuildLoopMenu();
   new TTransportLayout(this, m_ui);

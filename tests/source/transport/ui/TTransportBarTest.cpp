@@ -10,6 +10,7 @@
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -338,6 +339,32 @@ TEST(TTransportBarRegionTest, SelectionAndMarkedRegionBecomeExplicitRegions)
   ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
   EXPECT_EQ(region.start, 1000);
   EXPECT_EQ(region.end, 3001);
+}
+
+TEST(TTransportBarWorkspaceTest, RangeActionsFollowAndSetTheRangeKind)
+{
+  TTransportSettings const saved = GetTransportSettings();
+  TMainWorkspace workspace;
+  AttachWorkspaceTransport(workspace);
+  TTransportBar* bar = FindTransportBar(&workspace);
+  ASSERT_NE(bar, nullptr);
+  TActionRegistry& registry = workspace.GetActionRegistry();
+  QAction* selection = registry.GetAction("ActTranspRangeSel");
+  QAction* markers = registry.GetAction("ActTranspRangeMarkers");
+  ASSERT_TRUE(selection && markers && registry.GetAction("ActTranspRangeClip"));
+  markers->trigger();
+  EXPECT_EQ(bar->GetCurrentConfig().rangeKind, TTransportBar::ERangeMarkedRegion);
+  EXPECT_TRUE(markers->isChecked());
+  EXPECT_FALSE(selection->isChecked());
+  selection->trigger();
+  EXPECT_EQ(bar->GetCurrentConfig().rangeKind, TTransportBar::ERangeTimeSelection);
+  EXPECT_FALSE(markers->isChecked());
+  selection->trigger();
+  EXPECT_EQ(bar->GetCurrentConfig().rangeKind, 0);
+  EXPECT_FALSE(selection->isChecked());
+  ASSERT_NE(bar->GetUi().m_playRange->menu(), nullptr);
+  EXPECT_EQ(bar->GetUi().m_playRange->menu()->actions().size(), 3);
+  GetTransportSettings() = saved;
 }
 
 #include "TTransportBarTest.moc"
