@@ -517,8 +517,11 @@ void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) con
 
 bool TAudioObject::UpdatePlayingRegion()
 {
-  // The playback controller cannot change a running region yet.
-  return false;
+  if (!IsBeingPlayed())
+    return false;
+  TPlayRegion region;
+  GetPlayRegion(region, nullptr);
+  return RestartPlayback(region);
 }
 
 // ---- Master Section ----
