@@ -8,10 +8,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QUuid>
 
 class TDocFactory;
+class TFileFormat;
+struct TSaveMode;
 class TDocManager;
 
 class TDocument : public QObject
@@ -61,6 +64,20 @@ public:
   void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);
 
   virtual void DeleteSelf();
+
+  // The save hook: writes the document in the format under the name (both may be changed by the
+  // save). False when nothing was saved; the user was told why.
+  virtual bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                          QString const& writingOptions);
+  // Lets the user choose a name and a format (the installed selector; without one nothing is
+  // chosen), then saves through SaveToFile. flag: the save runs in the foreground.
+  bool UserSelectsNameAndSave(QObject* parent, bool flag, TSaveMode& mode, TFileFormat const* preset,
+                              QString const& writingOptions);
+  // The save dialog of the widget side: fills name and format; false when the user cancelled.
+  using TNameSelector = bool (*)(TDocument& document, QObject* parent, TSaveMode& mode,
+                                 TFileFormat const* preset, TFileName& name,
+                                 QSharedPointer<TFileFormat>& format);
+  static void SetNameSelector(TNameSelector selector);
 
 signals:
   void SignalViewHint(int hint, qint64 first, qint64 second, QObject* skipView);

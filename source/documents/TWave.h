@@ -15,12 +15,16 @@
 #include "source/documents/TWaveMemento.h"
 #include "source/transport/TAbstractMedia.h"
 
+#include <QSharedPointer>
 #include <QVector>
 
 #include <utility>
 
 class IAudioEditorPane;
 class TAudioFile;
+class TAudioFileFormatConfig;
+class TFileFormat;
+struct TSaveMode;
 class TConfig;
 class TFileName;
 class TMarker;
@@ -211,6 +215,26 @@ private:
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
+
+  // ---- saving (WaveSaving.cpp) ----
+public:
+  // The framework's save hook: writes the document in the format (a TAudioFileFormatConfig) under the
+  // name; see SaveAudioDocument.
+  bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                  QString const& writingOptions) override;
+  // The format and name of the last encoded copy (save mode 7); null and empty before.
+  QSharedPointer<TAudioFileFormatConfig> GetSaveAsFormat() const { return m_saveAsFormat; }
+  TFileName const& GetSaveAsName() const { return m_saveAsName; }
+  void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name);
+  // The file written for the document's file index replaces it (the document owns it from now on);
+  // the channels of that file are rebuilt and count as saved. Under the document mutex.
+  void TakeSavedFile(int index, TAudioFile* file);
+  // Gives up the second file of a pair of mono files (under the caller's playback lock).
+  void DropSecondFile();
+
+private:
+  QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;
+  TFileName m_saveAsName;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
