@@ -54,6 +54,9 @@ public:
   // A document opened only for a short use closes itself afterwards.
   void SetHasLimitedLife(bool limited) { m_limitedLife = limited; }
   bool HasLimitedLife() const { return m_limitedLife; }
+  // Whether the document's file joins the recent files.
+  void AddToMenuHistory(bool add) { m_menuHistory = add; }
+  bool IsInMenuHistory() const { return m_menuHistory; }
 
   // 1: the document may close (the framework asks before it closes one).
   virtual int CanCloseDocument(QObject* parent, int mode, bool flag);
@@ -94,4 +97,5 @@ private:
   QString m_title;
   bool m_changed = false;
   bool m_limitedLife = false;
+  bool m_menuHistory = true;
 };

@@ -231,6 +231,8 @@ public:
   void TakeSavedFile(int index, TAudioFile* file);
   // Gives up the second file of a pair of mono files (under the caller's playback lock).
   void DropSecondFile();
+  // Forgets the saved copy of the channels: the document counts as changed against the disk.
+  void ForgetSavedAudio();
 
 private:
   QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;

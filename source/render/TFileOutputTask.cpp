@@ -22,6 +22,8 @@ namespace
 constexpr int64_t kWriteBufferBytes = 64 * 1024;
 constexpr int kMixFrames = 2048;
 constexpr unsigned kDiskSpaceCode = 112;
+// Read-only, own mutex, shared read-ahead: how documents read their files.
+constexpr int kReadFlags = 0xA022;
 
 QString WriteErrorText()
 {
@@ -303,6 +305,7 @@ bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
       try
       {
         file->Open(m_reusedName, false);
+        file->OpenDiskFile(m_reusedName, kReadFlags);
       }
       catch (TException const&)
       {
@@ -348,12 +351,14 @@ bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
       {
         auto file = std::make_unique<TAudioFile>();
         file->Open(m_outputName, false);
+        file->OpenDiskFile(m_outputName, kReadFlags);
         produced->append(file.release());
       }
       else
       {
         // No header to read back (or none the readers know): the layout is the one just written.
         m_file->SetLength(m_framesWritten);
+        m_file->OpenDiskFile(m_outputName, kReadFlags);
         produced->append(m_file);
         m_file = nullptr;
       }

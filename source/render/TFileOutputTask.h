@@ -41,7 +41,7 @@ public:
   // one message per task.
   bool Write(float const* const* channels, int frames);
   // Finishes the file (success) or abandons it; true when the file is complete. The produced object
-  // (not open on disk; the caller owns it) is appended when given.
+  // (open for reading; the caller owns it) is appended when given.
   bool End(bool success, QList<TAudioFile*>* produced);
 
   // The file written, or the reused cached file.
