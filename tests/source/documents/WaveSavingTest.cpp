@@ -11,6 +11,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
+#include "source/documents/WaveRangeStreams.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
@@ -294,4 +296,55 @@ TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
   ASSERT_EQ(read.size(), samples.size() / 2);
   for (size_t i = 0; i < read.size(); ++i)
     ASSERT_EQ(read[i], samples[i * 2 + 1]) << i;
+}
+
+TEST_F(WaveSavingTest, APairOfMonoFilesSavedIntoOneFileBecomesOneInterleavedFile)
+{
+  std::vector<int16_t> const samples = ReadDocument(*document);
+  TSamplePattern const pair(EFormatInt16, 2, false, 44100);
+  std::unique_ptr<TWave> dualMono(NewWave(pair, "pair"));
+  ASSERT_EQ(dualMono->GetFileCount(), 2);
+  CopyChannelsInto(*dualMono, 0, 3, *document, 0);
+  ASSERT_EQ(dualMono->GetLength(), 20000);
+
+  TFileName target(folder.filePath("joined.wav"));
+  TAudioFileFormatConfig format = WaveFormat();
+  format.m_channelMode = EChannelStereo;
+  TSaveMode mode(2);
+  ASSERT_TRUE(dualMono->SaveToFile(nullptr, &format, target, mode, QString()))
+      << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(dualMono->GetFileCount(), 1);
+  EXPECT_TRUE(dualMono->m_interleaved);
+  EXPECT_EQ(dualMono->GetAudioFile(0)->GetFileName().qString(), target.qString());
+  EXPECT_EQ(SoxSamples(target.qString()), samples);
+  EXPECT_EQ(ReadDocument(*dualMono), samples);
+}
+
+TEST_F(WaveSavingTest, AScanDeliversTheRangeBlockByBlockAndEndsOnce)
+{
+  struct TScan
+  {
+    std::vector<float> left;
+    int ends = 0;
+  } scan;
+  auto callback = [](void* context, TScanBlock const& block, int phase) -> int
+  {
+    auto& s = *static_cast<TScan*>(context);
+    if (phase == 2)
+      ++s.ends;
+    else
+      s.left.insert(s.left.end(), block.buffers[0], block.buffers[0] + block.frames);
+    return s.left.size() > 6000 ? kScanStop : kScanContinue;
+  };
+  ASSERT_TRUE(ScanWaveRange(*document, nullptr, 3, 100, 4099, 0, callback, &scan, false, "Scan", nullptr,
+                            nullptr, 0));
+  EXPECT_EQ(scan.ends, 1);
+  ASSERT_EQ(scan.left.size(), 4000u);
+  for (int i = 0; i < 4000; ++i)
+    ASSERT_EQ(int16_t(std::lround(scan.left[size_t(i)] * 32768.0f)), SampleAt(100 + i, 0)) << i;
+  // The callback can stop the scan.
+  scan = TScan();
+  EXPECT_FALSE(
+      ScanWaveRange(*document, nullptr, 1, 0, 19999, 0, callback, &scan, false, "Scan", nullptr, nullptr, 0));
+  EXPECT_EQ(scan.ends, 0);
 }

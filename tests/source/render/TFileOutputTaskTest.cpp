@@ -222,3 +222,18 @@ TEST(FileOutputTaskTest, ACachedCopyCarriesTheCacheNameOnlyWhenCompleteAndIsReus
   TFileOutputTask again(config, &entry, &namer, input, -1, nullptr, nullptr, nullptr, {});
   EXPECT_TRUE(again.HasAllFileNames());
 }
+
+TEST(FileOutputTaskTest, PlainPcmWithMetaDataHasNoFactChunkAndItsSamplesAtByte44)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("meta.wav"));
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  ASSERT_NE(config.m_metaDataMode, 0);
+  ASSERT_EQ(WriteThroughTask(config, name, 2, 3000), QStringList() << name.qString());
+  QByteArray const bytes = ReadAll(name.qString());
+  EXPECT_EQ(bytes.mid(36, 4), "data");
+  EXPECT_FALSE(bytes.left(44).contains("fact"));
+  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  EXPECT_TRUE(info.out.contains("Frames      : 3000")) << info.out.constData();
+}
