@@ -1,11 +1,14 @@
 #include "source/documents/WaveSaving.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TScopedProgressBar.h"
+#include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/PeakFiles.h"
@@ -565,6 +568,87 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
   message->success = saved;
   g_mainThreadVitalMessageManager.PostOrExecute(message, INT_MAX);
   return saved;
+}
+
+// ---- destination names ----
+
+bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QString const* openStopText,
+                          int namingKind)
+{
+  auto tr = [](char const* text) { return QCoreApplication::translate("QFile", text); };
+  QString detail;
+  switch (namingKind)
+  {
+  case 3:
+    detail = tr("The destination file names are the start marker names of each region.");
+    break;
+  case 4:
+    detail = tr("The destination file names are the group names.");
+    break;
+  case 5:
+    detail = tr("The destination file names are the clip names.");
+    break;
+  case 9:
+    detail = tr("The destination file names are the CD track names.");
+    break;
+  default:
+    break;
+  }
+  auto stop = [&](QString const& text)
+  {
+    MessOk(detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail, QString());
+    return false;
+  };
+  QStringList collected;
+  for (int i = 0; i < names.size(); ++i)
+  {
+    TFileName const name(names[i]);
+    for (int j = 0; j < i; ++j)
+      if (TFileName(names[j]).IsEqual(name, 0))
+      {
+        if (check.mode == 1)
+          return false;
+        return stop(
+            tr("The following destination file name is used twice in the process, the operation cannot "
+               "continue. Correct the file names and try again.%1")
+                .arg(QStringLiteral("\n\n") + name.FormatForMessage()));
+      }
+    TDocManager* const manager = GetApplicationDocManager();
+    if (manager && manager->FindDocument(nullptr, name))
+    {
+      if (check.mode == 1)
+        return false;
+      QString const text = openStopText
+                               ? *openStopText
+                               : AudioFileText("The following file is already opened in $APP_NAME$. You "
+                                               "cannot save under that name, or you need to close the "
+                                               "file in $APP_NAME$ (or the project referring to it). Then "
+                                               "try again.%1");
+      return stop(text.arg(QStringLiteral("\n\n") + name.FormatForMessage()));
+    }
+    if (TFile::Exist(name))
+      collected << names[i];
+  }
+  if (check.mode == 1 || collected.isEmpty())
+    return true;
+  if (check.mode == 2)
+  {
+    check.existing << collected;
+    return true;
+  }
+  QString text = collected.size() == 1
+                     ? tr("The following file already exists. It will be overwritten.\nAre you sure?\n\n")
+                     : tr("The following files already exist. They will be overwritten.\nAre you sure?\n\n");
+  for (int i = 0; i < collected.size(); ++i)
+  {
+    if (i == 16 || text.size() > 2000)
+    {
+      text += QStringLiteral("...\n");
+      break;
+    }
+    text += QLatin1Char('"') + collected[i] + QStringLiteral("\"\n");
+  }
+  return MessOkCancel(text, QString());
 }
 
 // ---- one channel ----

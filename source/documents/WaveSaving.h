@@ -34,6 +34,19 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
 bool SaveLeftChannelAs(TWave& document, QObject* parent);
 bool SaveRightChannelAs(TWave& document, QObject* parent);
 
+// How CheckOutputFileNames treats destinations that exist: 0 asks the user, 1 fails silently and never
+// asks, 2 collects their names instead of asking.
+struct TOutputNameCheck
+{
+  int32_t mode = 0;
+  QStringList existing;
+};
+// True when writing the names may go on: no name twice, none open as a document (the stop text for
+// that, or the default one), existing files overwritten only after the user's OK (mode 0). The naming
+// kind (3 region names, 4 group names, 5 clip names, 9 CD track names) adds a detail to the stops.
+bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QString const* openStopText,
+                          int namingKind);
+
 // True when the save writes the document's own file (not a copy, not one channel, not several files).
 bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format);
 

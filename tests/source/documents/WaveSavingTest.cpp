@@ -4,6 +4,7 @@
 #include "source/documents/WaveSaving.h"
 
 #include "../audiofile/WaveTestSupport.h"
+#include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/PeakFiles.h"
@@ -347,4 +348,78 @@ TEST_F(WaveSavingTest, AScanDeliversTheRangeBlockByBlockAndEndsOnce)
   EXPECT_FALSE(
       ScanWaveRange(*document, nullptr, 1, 0, 19999, 0, callback, &scan, false, "Scan", nullptr, nullptr, 0));
   EXPECT_EQ(scan.ends, 0);
+}
+
+namespace
+{
+QStringList s_messages;
+bool s_answer = true;
+} // namespace
+
+TEST_F(WaveSavingTest, DestinationNamesAreCheckedBeforeAnythingIsWritten)
+{
+  SetMessCallbacks([](QString const& text, QString const&) { s_messages << text; },
+                   [](QString const& text, QString const&)
+                   {
+                     s_messages << text;
+                     return s_answer;
+                   },
+                   nullptr);
+  QStringList existing;
+  for (int i = 0; i < 17; ++i)
+  {
+    existing << folder.filePath(QStringLiteral("out%1.wav").arg(i));
+    WriteAll(existing.last(), "x");
+  }
+  QString const fresh = folder.filePath("fresh.wav");
+  struct TCase
+  {
+    int mode;
+    QStringList names;
+    bool answer;
+    bool result;
+    QString messageStart; // empty: no message
+  };
+  TCase const cases[] = {
+      {0,
+       {fresh, existing[0], fresh},
+       true,
+       false,
+       "The following destination file name is used twice in the process"},
+      {1, {fresh, fresh}, true, false, QString()},
+      {0, {fresh}, true, true, QString()},
+      {0, {existing[0]}, false, false, "The following file already exists. It will be overwritten."},
+      {0, existing, true, true, "The following files already exist. They will be overwritten."},
+      {1, existing, true, true, QString()},
+  };
+  for (TCase const& c : cases)
+  {
+    s_messages.clear();
+    s_answer = c.answer;
+    TOutputNameCheck check;
+    check.mode = c.mode;
+    EXPECT_EQ(CheckOutputFileNames(check, c.names, nullptr, 0), c.result) << c.mode;
+    if (c.messageStart.isEmpty())
+      EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
+    else
+    {
+      ASSERT_EQ(s_messages.size(), 1);
+      EXPECT_TRUE(s_messages[0].startsWith(c.messageStart)) << s_messages[0].toStdString();
+    }
+  }
+  // Seventeen existing files: sixteen names, then the ellipsis.
+  s_messages.clear();
+  TOutputNameCheck ask;
+  ASSERT_TRUE(CheckOutputFileNames(ask, existing, nullptr, 0));
+  EXPECT_TRUE(s_messages[0].contains(existing[15]));
+  EXPECT_FALSE(s_messages[0].contains(existing[16]));
+  EXPECT_TRUE(s_messages[0].endsWith("...\n"));
+  // Mode 2 collects the existing names instead of asking.
+  s_messages.clear();
+  TOutputNameCheck collect;
+  collect.mode = 2;
+  EXPECT_TRUE(CheckOutputFileNames(collect, QStringList() << fresh << existing[3], nullptr, 0));
+  EXPECT_EQ(collect.existing, QStringList() << existing[3]);
+  EXPECT_TRUE(s_messages.isEmpty());
+  SetMessCallbacks(nullptr, nullptr, nullptr);
 }
