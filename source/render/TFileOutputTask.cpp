@@ -140,6 +140,15 @@ void TSubTask::Open()
   {
     m_outputName = m_task.m_outputName;
     m_finalName = m_task.m_finalName.IsEmpty() ? m_outputName : m_task.m_finalName;
+    if (subTasks == 2)
+    {
+      // One name for both files would leave only the last one written: each side gets its suffix.
+      QStringList outputs, finals;
+      GetChannelModeFileNames(m_outputName.qString(), outputs, EChannelDualMono);
+      GetChannelModeFileNames(m_finalName.qString(), finals, EChannelDualMono);
+      m_outputName = TFileName(outputs.value(m_index, outputs.last()));
+      m_finalName = TFileName(finals.value(m_index, finals.last()));
+    }
   }
   else
   {
@@ -398,7 +407,7 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
   int const count = config.m_channelMode == EChannelDualMono && input.m_channelCount == 2 ? 2 : 1;
   for (int i = 0; i < count; ++i)
   {
-    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this, 0));
+    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this, i));
     if (outputNames)
       outputNames->append(m_subTasks.back()->GetResultName().qString());
   }

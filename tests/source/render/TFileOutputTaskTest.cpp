@@ -54,7 +54,7 @@ QStringList WriteThroughTask(TAudioFileFormatConfig const& config, TFileName con
   QList<TAudioFile*> produced;
   if (!task.Close(true, &produced, &names))
     return {};
-  EXPECT_EQ(produced.size(), 1);
+  EXPECT_EQ(produced.size(), names.size());
   for (TAudioFile* file : produced)
     EXPECT_EQ(file->GetLength(), frames);
   qDeleteAll(produced);
@@ -236,4 +236,25 @@ TEST(FileOutputTaskTest, PlainPcmWithMetaDataHasNoFactChunkAndItsSamplesAtByte44
   EXPECT_FALSE(bytes.left(44).contains("fact"));
   TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
   EXPECT_TRUE(info.out.contains("Frames      : 3000")) << info.out.constData();
+}
+
+TEST(FileOutputTaskTest, DualMonoWritesTheLeftAndTheRightChannelIntoTwoFilesOfTheirOwn)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("pair.wav"));
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_channelMode = EChannelDualMono;
+  config.m_metaDataMode = 0;
+  QStringList const names = WriteThroughTask(config, name, 2, 3000);
+  ASSERT_EQ(names.size(), 2);
+  EXPECT_NE(names[0], names[1]);
+  auto const rows = TestSignal(2, 3000);
+  for (int side = 0; side < 2; ++side)
+  {
+    std::vector<float> const read = SoxFloats(QStringList() << names[side]);
+    ASSERT_EQ(read.size(), 3000u) << side;
+    for (int i = 0; i < 3000; ++i)
+      ASSERT_NEAR(read[size_t(i)], rows[size_t(side)][size_t(i)], 1e-6) << side << " " << i;
+  }
 }
