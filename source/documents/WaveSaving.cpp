@@ -552,8 +552,7 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
   {
     if (SavesDocumentFile(document, mode, f))
     {
-      document.GetAudioFile(0)->GetTypeRecord().type = f.m_fileType;
-      document.GetAudioFile(0)->GetTypeRecord().kind = f.m_formatKind;
+      document.GetAudioFile(0)->GetTypeRecord().AssignFromConfig(f.ToValues(), f.m_metaDataMode <= 1);
       if (!SameName(document.GetFileName(0), name))
         document.UpdateFileNameList(name, 0);
       document._SetChangedStatus(false);
