@@ -218,6 +218,7 @@ private:
 
   // ---- saving (WaveSaving.cpp) ----
 public:
+  using TAudioObject::SaveToFile;
   // The framework's save hook: writes the document in the format (a TAudioFileFormatConfig) under the
   // name; see SaveAudioDocument.
   bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
