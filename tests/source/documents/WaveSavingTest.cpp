@@ -7,6 +7,7 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -422,4 +423,48 @@ TEST_F(WaveSavingTest, DestinationNamesAreCheckedBeforeAnythingIsWritten)
   EXPECT_EQ(collect.existing, QStringList() << existing[3]);
   EXPECT_TRUE(s_messages.isEmpty());
   SetMessCallbacks(nullptr, nullptr, nullptr);
+}
+
+TEST_F(WaveSavingTest, ACancelledSaveLeavesTheFileAndNoPartialCopy)
+{
+  struct TCancellingDisplay : TScopedProgressBar::TDisplay
+  {
+    void Show(QObject*, QString const& text, int64_t, int) override { shown = text; }
+    bool Advance(int64_t position) override { return position < 8192; }
+    void Hide() override {}
+    QString shown;
+  } display;
+  QByteArray const original = ReadAll(name.qString());
+  Edit();
+  TScopedProgressBar::InstallDisplay(&display);
+  EXPECT_FALSE(SaveInPlace());
+  TScopedProgressBar::InstallDisplay(nullptr);
+  EXPECT_EQ(display.shown, WritingFileText().arg("take.wav (" + QDir(folder.path()).absolutePath() + ")"));
+  EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+  EXPECT_TRUE(document->IsChanged());
+
+  // A caller's progress callback that says stop does the same.
+  TAudioFileFormatConfig format = WaveFormat();
+  QSharedPointer<TAudioFileFormatConfig> const shared(new TAudioFileFormatConfig(format));
+  TFileName target = name;
+  TSaveMode mode(1);
+  auto stop = [](void*, int, int, double fraction) { return fraction < 0.5; };
+  EXPECT_FALSE(SaveAudioDocument(*document, nullptr, shared, target, mode, stop, nullptr, false));
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+}
+
+TEST_F(WaveSavingTest, AWriteProtectedPeakFileOfTheDestinationRefusesTheSave)
+{
+  QString const peak = GetPeakFileName(-1, name).qString();
+  WriteAll(peak, "peaks");
+  QFile::setPermissions(peak, QFile::ReadOwner);
+  QByteArray const original = ReadAll(name.qString());
+  Edit();
+  EXPECT_FALSE(SaveInPlace());
+  EXPECT_EQ(s_warnings, QStringList() << WriteProtectedText().arg(name.qString()));
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  QFile::setPermissions(peak, QFile::ReadOwner | QFile::WriteOwner);
 }
