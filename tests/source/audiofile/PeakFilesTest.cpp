@@ -2,12 +2,15 @@
 
 #include "WaveTestSupport.h"
 #include "core/files/TFileName.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "core/runtime/float16.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -57,7 +60,11 @@ QByteArray Sine16(int channels, int64_t frames, std::vector<int64_t> const& spik
 class PeakFilesTest : public ::testing::Test
 {
 protected:
-  void TearDown() override { EndPeakFileSystem(); }
+  void TearDown() override
+  {
+    EndPeakFileSystem();
+    DeleteCondemnedAudioFiles();
+  }
 
   QString Path(QString const& name) const { return m_dir.filePath(name); }
 
@@ -420,4 +427,72 @@ TEST_F(PeakFilesTest, RestampingKeepsASoundFileValidAndLeavesADamagedOneAlone)
   }
   RestampPeakFile(peak, TFileName(path), QDateTime::currentDateTime());
   EXPECT_EQ(PeakBytes(path), damaged);
+}
+
+namespace
+{
+// Runs the main thread's messages until the condition holds (at most a minute).
+template<class F> bool RunMessagesUntil(F condition)
+{
+  for (int i = 0; i < 6000 && !condition(); ++i)
+  {
+    g_mainThreadVitalMessageManager.ExecuteAll();
+    QThread::msleep(10);
+  }
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  return condition();
+}
+} // namespace
+
+TEST_F(PeakFilesTest, WorkerThreadBuildsForARequesterAndReportsTheEnd)
+{
+  QString const path = Path(QStringLiteral("worker.wav"));
+  WriteTestWave(path, MakePattern(0x8105, 2), Sine16(2, 300000));
+  auto file = Open(path);
+  TWave requester(MakePattern(0x8105, 2), false, QStringLiteral("Requester"));
+  for (int kind : {-1, 2})
+  {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, kind, 1, nullptr, &requester, false, false, nullptr), 0);
+    // A second view, and a forced rebuild, find the job under way.
+    EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, kind, 1, nullptr, &requester, false, false, nullptr), 0);
+    EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, kind, 1, nullptr, &requester, false, true, nullptr), 0);
+    ASSERT_TRUE(RunMessagesUntil([&] { return file->GetPeakData(kind).IsAvailable(); }));
+    EXPECT_EQ(requester.GetProcessingCount(), 0);
+    EXPECT_EQ(CopyRunningBuildPeaks(file.get(), nullptr, 0, 0, nullptr, nullptr), -1);
+    EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, kind, 1, nullptr, &requester, false, false, nullptr), 1);
+  }
+  // The Mid/Side set holds mid and side: for this file the side is never zero, unlike a mono mix.
+  TPeakData const& ms = file->GetPeakData(2);
+  QByteArray const samples = Sine16(2, 256);
+  auto const* s = reinterpret_cast<int16_t const*>(samples.constData());
+  float high = -1, low = 1;
+  for (int i = 0; i < 256; ++i)
+  {
+    float const side = (s[2 * i] - s[2 * i + 1]) / 2.0f / 32768.0f;
+    high = std::max(high, side);
+    low = std::min(low, side);
+  }
+  EXPECT_NEAR(Half(ms.levels[0].entries[2]), high, 1e-3);
+  EXPECT_NEAR(Half(ms.levels[0].entries[3]), low, 1e-3);
+  EXPECT_TRUE(QFile::exists(GetPeakFileName(2, TFileName(path)).qString()));
+}
+
+TEST_F(PeakFilesTest, FailedWorkerBuildLeavesNoPeakFileAndWaitsForAForcedCall)
+{
+  QString const path = Path(QStringLiteral("gone.wav"));
+  WriteTestWave(path, MakePattern(0x8105, 1), Sine16(1, 50000));
+  auto file = Open(path);
+  TWave requester(MakePattern(0x8105, 1), false, QStringLiteral("Requester"));
+  // The samples cannot be read any more once the name is gone.
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 1, nullptr, &requester, false, false, nullptr), 0);
+  ASSERT_TRUE(RunMessagesUntil([&] { return file->GetPeakData(-1).state.load() == EPeakIdle; }));
+  EXPECT_FALSE(file->ArePeaksEnabled());
+  EXPECT_FALSE(file->GetPeakData(-1).IsAvailable());
+  EXPECT_FALSE(QFile::exists(GetPeakFileName(-1, TFileName(path)).qString()));
+  EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 1, nullptr, &requester, false, false, nullptr), -1);
+  EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 1, nullptr, &requester, false, true, nullptr), 0);
+  EXPECT_TRUE(file->ArePeaksEnabled());
+  ASSERT_TRUE(RunMessagesUntil([&] { return file->GetPeakData(-1).state.load() == EPeakIdle; }));
 }
