@@ -993,6 +993,8 @@ void EndPeakFileSystem()
   // Jobs that never ran: their records go back to idle, the files keep no extra use.
   for (TPeakBuildJob* job : JobQueue())
   {
+    if (TWave* const requester = job->requester.data())
+      requester->EndProcessing();
     EndJob(*job);
     delete job;
   }
@@ -1045,8 +1047,11 @@ void TAudioFile::SetPeaksEnabled(bool enabled)
 
 void TAudioFile::ReleasePeaks(bool deleteFiles)
 {
+  // A record being built belongs to its job until the job ends; a peak file it finishes for an old
+  // state of the audio file fails the time check and is rebuilt.
   for (TPeakData& record : m_peaks->records)
-    ReleaseRecord(record, deleteFiles);
+    if (record.state.load(std::memory_order_acquire) == EPeakIdle)
+      ReleaseRecord(record, deleteFiles);
 }
 
 int TAudioFile::LoadOrBuildPeaks(QWidget*, int kind, int mode, TFileName const* explicitName,

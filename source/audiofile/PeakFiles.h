@@ -62,7 +62,8 @@ struct TPeakData
   int channels = 0;
   std::atomic<int> state{EPeakIdle};
 
-  bool IsAvailable() const { return data && state.load(std::memory_order_acquire) == EPeakIdle; }
+  // The state first: while a build runs, data belongs to the builder's thread.
+  bool IsAvailable() const { return state.load(std::memory_order_acquire) == EPeakIdle && data; }
   // Drops the level table, the maxima and the memory block (not the file or the mapping).
   void Clear();
 };
