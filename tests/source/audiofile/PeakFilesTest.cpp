@@ -496,3 +496,74 @@ TEST_F(PeakFilesTest, FailedWorkerBuildLeavesNoPeakFileAndWaitsForAForcedCall)
   EXPECT_TRUE(file->ArePeaksEnabled());
   ASSERT_TRUE(RunMessagesUntil([&] { return file->GetPeakData(-1).state.load() == EPeakIdle; }));
 }
+
+TEST(PeakFileBuilderTest, ARunningBuildHandsOutItsNewestEntriesUntilItFinishes)
+{
+  // Every entry is the same, whatever level the build speed picks.
+  TPeakFileBuilder builder(nullptr);
+  builder.SetFormat(2);
+  builder.SetInMemory(300000);
+  std::vector<int16_t> samples(2 * 300000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = int16_t(i % 2 ? -(int(i) % 1000) : int(i) % 1000);
+  builder.AddSamples(samples.data(), 0, 300000, false);
+  uint16_t copied[4 * 64];
+  uint32_t perEntry = 0;
+  int channels = 0;
+  int const n = CopyRunningBuildPeaks(nullptr, copied, sizeof copied, 64, &perEntry, &channels);
+  ASSERT_GT(n, 0);
+  EXPECT_LE(n, 64);
+  EXPECT_EQ(channels, 2);
+  bool known = false;
+  for (int k = 0; k < 9; ++k)
+    known = known || perEntry == PeakFramesPerEntry(k);
+  EXPECT_TRUE(known);
+  for (int e = 0; e < n; ++e)
+  {
+    EXPECT_NEAR(Half(copied[4 * e]), 998 / 32768.0f, 1e-5);
+    EXPECT_NEAR(Half(copied[4 * e + 3]), -999 / 32768.0f, 1e-5);
+  }
+  EXPECT_EQ(CopyRunningBuildPeaks(nullptr, copied, 3, 64, &perEntry, &channels), 0);
+  ASSERT_TRUE(builder.Finish(QDateTime::currentDateTime(), 300000));
+  EXPECT_EQ(CopyRunningBuildPeaks(nullptr, copied, sizeof copied, 64, &perEntry, &channels), -1);
+}
+
+TEST_F(PeakFilesTest, ForcedRebuildReplacesAValidPeakFile)
+{
+  QString const path = Path(QStringLiteral("force.wav"));
+  WriteTestWave(path, MakePattern(0x8105, 1), Sine16(1, 20000));
+  auto file = Open(path);
+  ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  QByteArray const before = PeakBytes(path);
+  QString const peak = GetPeakFileName(-1, TFileName(path)).qString();
+  QDateTime const old = QDateTime::currentDateTime().addDays(-3);
+  {
+    QFile f(peak);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  EXPECT_EQ(QFileInfo(peak).lastModified().toTime_t(), old.toTime_t());
+  EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, true, nullptr), 1);
+  EXPECT_NE(QFileInfo(peak).lastModified().toTime_t(), old.toTime_t());
+  EXPECT_EQ(PeakBytes(path), before);
+  EXPECT_TRUE(file->GetPeakData(-1).IsAvailable());
+}
+
+TEST_F(PeakFilesTest, ATemporaryAudioFileGetsATemporaryPeakFileElsewhere)
+{
+  QString const path = Path(QStringLiteral("temporary.wav"));
+  WriteTestWave(path, MakePattern(0x8105, 1), Sine16(1, 20000));
+  auto file = Open(path);
+  file->Close();
+  file->OpenDiskFile(TFileName(path), TFile::kReadOnly | TFile::kDeleteOnClose);
+  ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  EXPECT_FALSE(QFile::exists(GetPeakFileName(-1, TFileName(path)).qString()));
+  TPeakData const& record = file->GetPeakData(-1);
+  ASSERT_NE(record.file, nullptr);
+  QString const temporary = record.file->GetName().qString();
+  EXPECT_TRUE(QFile::exists(temporary));
+  EXPECT_NE(QFileInfo(temporary).absolutePath(), QFileInfo(path).absolutePath());
+  file->ReleasePeaks(false);
+  EXPECT_FALSE(QFile::exists(temporary));
+}
