@@ -750,19 +750,16 @@ int BuildPeaksInMemory(TAudioFile& file, TPeakData& record, int kind)
 // Opens the peak file at the name when its trailer fits the audio file and maps it into the record.
 bool OpenValidPeakFile(TAudioFile& file, TPeakData& record, TFileName const& name, bool temporary)
 {
-  auto peakFile = std::make_unique<TFile>(name, TFile::kReadOnly | (temporary ? TFile::kDeleteOnClose : 0));
+  auto peakFile = std::make_unique<TFile>(name, TFile::kReadOnly);
   int64_t const size = peakFile->GetSize();
   uint8_t trailer[kPeakTrailerSize];
+  // Anything that does not fit stays where it is: a rebuild replaces it.
   if (size < kPeakTrailerSize || !peakFile->ReadEndSecure(trailer, kPeakTrailerSize, ENoException))
     return false;
   if (!IsPeakTrailerSound(trailer, size) ||
       !PeakTrailerMatches(trailer, file.m_channelCount, file.GetLength(),
                           TFile::GetModifDateTime(file.GetFileName())))
-  {
-    // The file stays where it is; a rebuild replaces it.
-    peakFile->UnsetDeleteOnClose();
     return false;
-  }
   std::unique_ptr<TMemoryMappedFile> mapping;
   try
   {
@@ -770,17 +767,14 @@ bool OpenValidPeakFile(TAudioFile& file, TPeakData& record, TFileName const& nam
   }
   catch (TException const&)
   {
-    peakFile->UnsetDeleteOnClose();
     return false;
   }
   auto const* start = static_cast<uint8_t const*>(mapping->GetStart());
   if (!start || mapping->GetSize() != size ||
       !LoadPeakLevels(trailer, record, start, size - kPeakTrailerSize))
-  {
-    mapping.reset();
-    peakFile->UnsetDeleteOnClose();
     return false;
-  }
+  if (temporary)
+    peakFile->SetDeleteOnClose();
   record.data = start;
   record.mapping = mapping.release();
   record.file = peakFile.release();
