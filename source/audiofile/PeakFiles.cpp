@@ -31,6 +31,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace
 {
@@ -426,6 +430,30 @@ void TPeakFileBuilder::AddInterleaved(void const* data, int frames, int32_t form
   }
 }
 
+void TPeakFileBuilder::AddBlockExtremes(float const* largest, float const* smallest, int frames)
+{
+  QMutexLocker const lock(&m_mutex);
+  int64_t const blockEnd = (m_framesAdded / 256 + 1) * 256;
+  if (frames <= 0 || m_finished || m_framesAdded + frames > blockEnd)
+    return;
+  for (int c = 0; c < m_channels; ++c)
+  {
+    m_largest[size_t(c)] = std::max(m_largest[size_t(c)], largest[c]);
+    m_smallest[size_t(c)] = std::min(m_smallest[size_t(c)], smallest[c]);
+  }
+  m_framesAdded += frames;
+  if (m_framesAdded == blockEnd)
+    CompleteBlock();
+}
+
+void TPeakFileBuilder::AddBlocksExtremes(float const* largest, float const* smallest, int64_t blocks,
+                                         int lastFrames)
+{
+  QMutexLocker const lock(&m_mutex);
+  for (int64_t b = 0; b < blocks; ++b)
+    AddBlockExtremes(largest + b * m_channels, smallest + b * m_channels, b + 1 < blocks ? 256 : lastFrames);
+}
+
 void TPeakFileBuilder::PropagateFinal(int level, uint16_t const* entry)
 {
   if (level >= kPeakLevelSlots || m_levels[level].framesPerEntry == 0)
@@ -620,67 +648,221 @@ void ReleaseRecord(TPeakData& record, bool deleteFile)
 
 using TPeakProgress = bool (*)(double fraction, void* user);
 
+// The extremes of each block of 256 frames (the last may be partial) of raw interleaved frames, per
+// channel, in float full scale. The common integer formats are scanned as integers.
+template<int C> void ScanInt16(uint8_t const* bytes, int frames, float* high, float* low)
+{
+  auto const* s = reinterpret_cast<int16_t const*>(bytes);
+  int16_t hi[C], lo[C];
+  for (int c = 0; c < C; ++c)
+    hi[c] = lo[c] = s[c];
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < C; ++c)
+    {
+      int16_t const v = s[f * C + c];
+      hi[c] = v > hi[c] ? v : hi[c];
+      lo[c] = v < lo[c] ? v : lo[c];
+    }
+  for (int c = 0; c < C; ++c)
+  {
+    high[c] = hi[c] * (1.0f / 32768.0f);
+    low[c] = lo[c] * (1.0f / 32768.0f);
+  }
+}
+
+template<int C> void ScanInt24(uint8_t const* bytes, int frames, float* high, float* low)
+{
+  // The sample in the upper three bytes of an int32: order kept, no sign extension needed.
+  auto word = [bytes](int i)
+  {
+    return int32_t(uint32_t(bytes[3 * i]) << 8 | uint32_t(bytes[3 * i + 1]) << 16 |
+                   uint32_t(bytes[3 * i + 2]) << 24);
+  };
+  int32_t hi[C], lo[C];
+  for (int c = 0; c < C; ++c)
+    hi[c] = lo[c] = word(c);
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < C; ++c)
+    {
+      int32_t const v = word(f * C + c);
+      hi[c] = v > hi[c] ? v : hi[c];
+      lo[c] = v < lo[c] ? v : lo[c];
+    }
+  for (int c = 0; c < C; ++c)
+  {
+    high[c] = float(hi[c] >> 8) * (1.0f / 8388608.0f);
+    low[c] = float(lo[c] >> 8) * (1.0f / 8388608.0f);
+  }
+}
+
+// What one scanning thread needs: the source, the layout and its own buffers.
+struct TBlockScanner
+{
+  char const* memory = nullptr; // the samples, when the file is held in memory
+  int descriptor = -1;          // else read from this open file
+  int64_t dataOffset = 0;
+  int64_t frames = 0; // of the whole file
+  int channels = 0;
+  int32_t format = 0;
+  int frameBytes = 0;
+  bool midSide = false;
+
+  // Blocks [first, first + count) into high/low (channels values per block); false on a read error.
+  bool Scan(int64_t first, int64_t count, float* high, float* low, std::vector<char>& buffer,
+            std::vector<float>& rows) const
+  {
+    int64_t const start = first * 256;
+    int64_t const n = std::min(count * 256, frames - start);
+    if (n <= 0)
+      return true;
+    size_t const bytes = size_t(n) * size_t(frameBytes);
+    char const* data = nullptr;
+    if (memory)
+      data = memory + start * frameBytes;
+    else
+    {
+      buffer.resize(bytes);
+      size_t got = 0;
+      while (got < bytes)
+      {
+        ssize_t const r = ::pread(descriptor, buffer.data() + got, bytes - got,
+                                  off_t(dataOffset + start * frameBytes + int64_t(got)));
+        if (r < 0 && errno == EINTR)
+          continue;
+        if (r < 0)
+          return false;
+        // Frames the disk no longer holds read as silence, as every reader of the file sees them.
+        if (r == 0)
+        {
+          std::memset(buffer.data() + got, 0, bytes - got);
+          break;
+        }
+        got += size_t(r);
+      }
+      data = buffer.data();
+    }
+    for (int64_t b = 0; b * 256 < n; ++b)
+    {
+      int const m = int(std::min<int64_t>(256, n - b * 256));
+      auto const* block = reinterpret_cast<uint8_t const*>(data) + b * 256 * frameBytes;
+      float* hi = high + b * channels;
+      float* lo = low + b * channels;
+      if (midSide)
+      {
+        rows.resize(512);
+        float* pair[2] = {rows.data(), rows.data() + 256};
+        ConvertSamplesToFloat(block, 0, 2, -1, m, pair, 0, 0, format);
+        StereoMidSideTransformInPlace(pair, m, EMidSideEncode);
+        for (int c = 0; c < 2; ++c)
+        {
+          lo[c] = FLT_MAX;
+          hi[c] = -FLT_MAX;
+          VectorFindMinMax(pair[c], m, &lo[c], &hi[c]);
+        }
+      }
+      else if (format == EFormatInt16 && channels == 2)
+        ScanInt16<2>(block, m, hi, lo);
+      else if (format == EFormatInt16 && channels == 1)
+        ScanInt16<1>(block, m, hi, lo);
+      else if (format == EFormatInt24 && channels == 2)
+        ScanInt24<2>(block, m, hi, lo);
+      else if (format == EFormatInt24 && channels == 1)
+        ScanInt24<1>(block, m, hi, lo);
+      else
+      {
+        for (int c = 0; c < channels; ++c)
+        {
+          hi[c] = -FLT_MAX;
+          lo[c] = FLT_MAX;
+        }
+        FindSampleMinMax(block, channels, m, hi, lo, false, format);
+      }
+    }
+    return true;
+  }
+};
+
 // Reads every frame of the file (never through the object's own file handle, which readers on other
 // threads share) and feeds the builder, the mid and side signals for kind 2 of a stereo file; then
-// finishes it. False on a read or write failure (reported) or a cancel.
+// finishes it. Blocks are independent, so a few threads scan a window of them at a time and the
+// builder takes their extremes in order. False on a read or write failure (reported) or a cancel.
 bool FeedBuilderFromFile(TAudioFile& file, TPeakFileBuilder& builder, int kind, TPeakProgress progress,
                          void* user)
 {
-  int const channels = file.m_channelCount;
-  int32_t const format = file.m_formatFlags;
-  int const frameBytes = WaveBytesPerSample(format) * channels;
-  int64_t frames = file.GetLength();
-  if (frameBytes <= 0 || channels < 1 || channels > 64)
+  TBlockScanner scanner;
+  scanner.channels = file.m_channelCount;
+  scanner.format = file.m_formatFlags;
+  scanner.frameBytes = WaveBytesPerSample(scanner.format) * scanner.channels;
+  scanner.frames = file.GetLength();
+  scanner.dataOffset = file.GetDataOffset();
+  scanner.midSide = kind == 2 && scanner.channels == 2;
+  if (scanner.frameBytes <= 0 || scanner.channels < 1 || scanner.channels > 64)
     return false;
   QDateTime const time = file.GetMemoryFile() ? QDateTime() : TFile::GetModifDateTime(file.GetFileName());
-  bool const midSide = kind == 2 && channels == 2;
   try
   {
     std::unique_ptr<TFile> input;
-    char const* memory = nullptr;
     if (TMemoryFile* const block = file.GetMemoryFile())
     {
-      int64_t const held = std::max<int64_t>(0, block->GetFileSize() - file.GetDataOffset());
-      frames = std::min(frames, held / frameBytes);
-      memory = block->GetData() + file.GetDataOffset();
+      int64_t const held = std::max<int64_t>(0, block->GetFileSize() - scanner.dataOffset);
+      scanner.frames = std::min(scanner.frames, held / scanner.frameBytes);
+      scanner.memory = block->GetData() + scanner.dataOffset;
     }
     else
     {
       input = std::make_unique<TFile>(file.GetFileName(), TFile::kReadOnly | TFile::kNoHook);
-      input->Seek(file.GetDataOffset(), TFile::ESeekBegin, ECanThrow);
+      scanner.descriptor = input->GetHandle();
     }
-    int const blockFrames = kReadBlockFrames * 16;
-    std::vector<char> buffer(memory ? 0 : size_t(blockFrames) * size_t(frameBytes));
-    std::vector<float> rowStore(midSide ? size_t(2 * blockFrames) : 0);
-    float* rows[2] = {rowStore.data(), rowStore.data() + (midSide ? blockFrames : 0)};
-    for (int64_t position = 0; position < frames;)
+    int64_t const blocks = (scanner.frames + 255) / 256;
+    // Chunks of 64 blocks (16,384 frames) per read; the threads scan one window while the builder
+    // takes the extremes of the window before.
+    int64_t const chunkBlocks = 64;
+    int const threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u));
+    int64_t const windowBlocks = chunkBlocks * threads * 32;
+    std::vector<float> results[2][2];
+    for (auto& pair : results)
+      for (auto& values : pair)
+        values.resize(size_t(windowBlocks * scanner.channels));
+    std::atomic<bool> failed{false};
+    auto feed = [&](int64_t first, std::vector<float> const* window)
     {
-      if (progress && !progress(double(position) / double(frames), user))
+      int64_t const count = std::min(windowBlocks, blocks - first);
+      int64_t const last = scanner.frames - (first + count - 1) * 256;
+      builder.AddBlocksExtremes(window[0].data(), window[1].data(), count, int(std::min<int64_t>(256, last)));
+    };
+    int64_t pending = -1;
+    for (int64_t first = 0, round = 0; first < blocks; first += windowBlocks, ++round)
+    {
+      if (progress && !progress(double(first) / double(blocks), user))
         return false;
-      int const n = int(std::min<int64_t>(blockFrames, frames - position));
-      char const* bytes = nullptr;
-      if (memory)
-        bytes = memory + position * frameBytes;
-      else
-      {
-        int got = 0;
-        input->ReadData(buffer.data(), n * frameBytes, ECanThrow, &got);
-        // Frames the disk no longer holds read as silence, as every reader of the file sees them.
-        if (got < n * frameBytes)
-          std::memset(buffer.data() + std::max(got, 0), 0, size_t(n * frameBytes - std::max(got, 0)));
-        bytes = buffer.data();
-      }
-      if (midSide)
-      {
-        ConvertSamplesToFloat(bytes, 0, channels, -1, n, rows, 0, 0, format);
-        StereoMidSideTransformInPlace(rows, n, EMidSideEncode);
-        builder.AddSamples(rows, 0, n, true);
-      }
-      else
-        builder.AddInterleaved(bytes, n, format);
-      position += n;
+      int64_t const count = std::min(windowBlocks, blocks - first);
+      std::vector<float>* window = results[round % 2];
+      std::vector<std::thread> pool;
+      for (int t = 0; t < threads; ++t)
+        pool.emplace_back(
+            [&, t, first, count, window]
+            {
+              std::vector<char> buffer;
+              std::vector<float> rows;
+              for (int64_t c = int64_t(t) * chunkBlocks; c < count && !failed.load();
+                   c += chunkBlocks * threads)
+                if (!scanner.Scan(first + c, std::min(chunkBlocks, count - c),
+                                  window[0].data() + c * scanner.channels,
+                                  window[1].data() + c * scanner.channels, buffer, rows))
+                  failed.store(true);
+            });
+      if (pending >= 0)
+        feed(pending, results[(round + 1) % 2]);
+      for (std::thread& thread : pool)
+        thread.join();
+      if (failed.load())
+        throw TException(reinterpret_cast<char16_t const*>(
+            AudioFileText("The file cannot be read.\n(%1)").arg(file.GetFileName().qString()).utf16()));
+      pending = first;
     }
-    builder.Finish(time, frames);
+    if (pending >= 0)
+      feed(pending, results[((blocks - 1) / windowBlocks) % 2]);
+    builder.Finish(time, scanner.frames);
     return true;
   }
   catch (TException const& error)

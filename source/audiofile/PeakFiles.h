@@ -118,6 +118,11 @@ public:
   void AddSamples(void const* data, int64_t offset, int frames, bool floatChannels);
   // Interleaved frames in any stored sample format (the format flag word of the audio file).
   void AddInterleaved(void const* data, int frames, int32_t format);
+  // The extremes of frames that were scanned elsewhere (one value per channel, float full scale);
+  // the frames must not reach beyond the current block of 256.
+  void AddBlockExtremes(float const* largest, float const* smallest, int frames);
+  // Whole blocks of 256 frames in turn, the last of them lastFrames long.
+  void AddBlocksExtremes(float const* largest, float const* smallest, int64_t blocks, int lastFrames);
   // Completes the peak data of an audio file of that length and time; false when there is nowhere to
   // write or the length is too short for a peak file (then nothing more was written).
   bool Finish(QDateTime const& time, int64_t frames);
