@@ -99,7 +99,7 @@ TEST_F(PeakFilesTest, PeakFileHasTheSizeAndTrailerOfItsLength)
     int64_t frames;
     int size;
     int levels;
-  } const cases[] = {{1, 12800, 516, 2}, {2, 48000, 2016, 3}, {2, 2 * 131072 + 1, 0, 4}};
+  } const cases[] = {{1, 12800, 516, 2}, {2, 48000, 2016, 3}, {2, 2 * 131072 + 1, 0, 4}, {6, 20000, 0, 3}};
   for (Case const& c : cases)
   {
     SCOPED_TRACE(c.frames);
@@ -148,41 +148,55 @@ TEST_F(PeakFilesTest, PeakFileHasTheSizeAndTrailerOfItsLength)
 
 TEST_F(PeakFilesTest, LevelHalvesAreTheExtremesSoxFindsInTheSameBlocks)
 {
-  QString const path = Path(QStringLiteral("sox.wav"));
   int64_t const frames = 40000;
-  WriteTestWave(path, MakePattern(0x8105, 2), Sine16(2, frames, {5000, 39999}));
-  auto file = Open(path);
-  ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
-  TPeakData const& record = file->GetPeakData(-1);
-  struct Block
+  QByteArray const sine = Sine16(2, frames, {5000, 39999});
+  // 24-bit: the same sine with low bytes of its own.
+  QByteArray sine24(int(frames * 6), '\0');
+  for (int64_t i = 0; i < frames * 2; ++i)
   {
-    int level;
-    int64_t entry;
-  } const blocks[] = {{0, 0}, {0, 19}, {0, 156}, {1, 2}, {1, 19}, {2, 0}, {2, 2}};
-  for (Block const& b : blocks)
+    int32_t const v =
+        int32_t(reinterpret_cast<int16_t const*>(sine.constData())[i]) * 256 + int32_t(i * 37 % 256);
+    for (int b = 0; b < 3; ++b)
+      sine24[int(i * 3 + b)] = char(v >> (8 * b));
+  }
+  for (int32_t const format : {0x8105, 0x20105})
   {
-    TPeakLevel const& level = record.levels[b.level];
-    int64_t const first = b.entry * level.framesPerEntry;
-    int64_t const count = std::min<int64_t>(level.framesPerEntry, frames - first);
-    for (int channel = 0; channel < 2; ++channel)
+    SCOPED_TRACE(format);
+    QString const path = Path(QStringLiteral("sox%1.wav").arg(format));
+    WriteTestWave(path, MakePattern(format, 2), format == 0x8105 ? sine : sine24);
+    auto file = Open(path);
+    ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+    TPeakData const& record = file->GetPeakData(-1);
+    struct Block
     {
-      SCOPED_TRACE(testing::Message()
-                   << "level " << b.level << " entry " << b.entry << " channel " << channel);
-      TToolResult const sox =
-          RunTool(QStringLiteral("sox"),
-                  {path, QStringLiteral("-n"), QStringLiteral("remix"), QString::number(channel + 1),
-                   QStringLiteral("trim"), QStringLiteral("%1s").arg(first), QStringLiteral("%1s").arg(count),
-                   QStringLiteral("stat")});
-      ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
-      auto value = [&](char const* label)
+      int level;
+      int64_t entry;
+    } const blocks[] = {{0, 0}, {0, 19}, {0, 156}, {1, 2}, {1, 19}, {2, 0}, {2, 2}};
+    for (Block const& b : blocks)
+    {
+      TPeakLevel const& level = record.levels[b.level];
+      int64_t const first = b.entry * level.framesPerEntry;
+      int64_t const count = std::min<int64_t>(level.framesPerEntry, frames - first);
+      for (int channel = 0; channel < 2; ++channel)
       {
-        int const at = sox.err.indexOf(label);
-        return at < 0 ? NAN : sox.err.mid(at + int(std::strlen(label))).trimmed().split('\n')[0].toDouble();
-      };
-      uint16_t const* entry = level.entries + b.entry * 4 + channel * 2;
-      // Half precision keeps 11 significant bits.
-      EXPECT_NEAR(Half(entry[0]), value("Maximum amplitude:"), 1e-3);
-      EXPECT_NEAR(Half(entry[1]), value("Minimum amplitude:"), 1e-3);
+        SCOPED_TRACE(testing::Message()
+                     << "level " << b.level << " entry " << b.entry << " channel " << channel);
+        TToolResult const sox =
+            RunTool(QStringLiteral("sox"),
+                    {path, QStringLiteral("-n"), QStringLiteral("remix"), QString::number(channel + 1),
+                     QStringLiteral("trim"), QStringLiteral("%1s").arg(first),
+                     QStringLiteral("%1s").arg(count), QStringLiteral("stat")});
+        ASSERT_EQ(sox.exitCode, 0) << sox.err.constData();
+        auto value = [&](char const* label)
+        {
+          int const at = sox.err.indexOf(label);
+          return at < 0 ? NAN : sox.err.mid(at + int(std::strlen(label))).trimmed().split('\n')[0].toDouble();
+        };
+        uint16_t const* entry = level.entries + b.entry * 4 + channel * 2;
+        // Half precision keeps 11 significant bits.
+        EXPECT_NEAR(Half(entry[0]), value("Maximum amplitude:"), 1e-3);
+        EXPECT_NEAR(Half(entry[1]), value("Minimum amplitude:"), 1e-3);
+      }
     }
   }
 }
