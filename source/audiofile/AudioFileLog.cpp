@@ -159,6 +159,9 @@ void LogAudioFile(TFileName const& name, bool save)
 
 void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern)
 {
+  // Outside a running session (tools, tests, quitting) nothing may recover it later.
+  if (!s_active.load())
+    return;
   QMutexLocker const lock(&LogMutex());
   if (TAudioFileLogEntry* entry = Find(name, 0))
     entry->pattern = pattern;
@@ -269,7 +272,11 @@ void RecoverLostRecordings()
         // A file that cannot be opened was reported by the opener; it stays on disk.
         if (TAudioFile* const file = s_hooks.openRecovered(name, recording.pattern, offset, frames))
           if (!s_hooks.adoptRecovered || !s_hooks.adoptRecovered(file, recording.pattern))
+          {
+            // Opened but no document took it: offer it again at the next start.
             ReleaseAudioFileObject(file);
+            remove = false;
+          }
       }
       else
         remove = false;

@@ -63,7 +63,8 @@ TFileName GetAudioFileLogName();
 // files along. A file already logged only gets its delete-when-closed flag.
 void LogAudioFile(TFileName const& name, bool save);
 // Logs a recording while it is being written, saved at once: after a crash it is offered for
-// recovery, read with the pattern. A clean close unlogs it.
+// recovery, read with the pattern. A clean close unlogs it. Nothing outside a running session (before
+// LoadAudioFileLog, after EndAudioFileLog).
 void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern);
 // Removes the first entry of the name; nothing when it is not logged.
 void UnlogAudioFile(TFileName const& name, bool save);

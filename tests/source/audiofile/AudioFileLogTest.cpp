@@ -20,6 +20,7 @@ struct TRecoverySpy
   int64_t offset = -1;
   int64_t frames = -1;
   int adopted = 0;
+  bool refuseDocument = false;
 } s_spy;
 
 class AudioFileLogTest : public ::testing::Test
@@ -50,6 +51,8 @@ protected:
     hooks.adoptRecovered = [](TAudioFile* file, TSamplePattern const&)
     {
       ++s_spy.adopted;
+      if (s_spy.refuseDocument)
+        return false;
       delete file;
       return true;
     };
@@ -193,16 +196,21 @@ TEST_F(AudioFileLogTest, ACrashedRecordingIsOfferedAtTheNextStart)
     bool fileStays;
     bool entryStays;
     int adopted;
+    bool refuseDocument = false;
   } const cases[] = {
       {ERecoveryOk, true, false, 1},
       {ERecoveryCancel, true, true, 0},
       {ERecoveryDiscard, false, false, 0},
+      // Opened, but no document could be made of it: offered again next time.
+      {ERecoveryOk, true, true, 1, true},
   };
   for (Case const& c : cases)
   {
-    SCOPED_TRACE(int(c.answer));
+    SCOPED_TRACE(int(c.answer) + 10 * c.refuseDocument);
     s_spy = TRecoverySpy();
-    QString const path = WriteCrashedRecording(QStringLiteral("rec%1.wav").arg(int(c.answer)), 1000);
+    s_spy.refuseDocument = c.refuseDocument;
+    QString const path = WriteCrashedRecording(
+        QStringLiteral("rec%1%2.wav").arg(int(c.answer)).arg(int(c.refuseDocument)), 1000);
     TSamplePattern const pattern = MakePattern(0x20105, 2, 48000);
     // The session that recorded it logged it and then ended without a word.
     LoadAudioFileLog();
