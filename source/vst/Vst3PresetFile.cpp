@@ -107,7 +107,9 @@ QByteArray BuildVst3PresetBytes(QByteArray const& classId, QByteArray const& com
   int64_t const contOffset = out.size();
   out.append(controller);
   int64_t const listOffset = out.size();
-  qToLittleEndian(listOffset, out.data() + 40);
+  char offset[8];
+  qToLittleEndian(listOffset, offset);
+  out.replace(40, 8, offset, 8);
   out.append("List", 4);
   Put32(out, 2);
   out.append("Comp", 4);
