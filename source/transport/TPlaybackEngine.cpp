@@ -16,6 +16,8 @@
 #include <QLoggingCategory>
 
 #include <climits>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 TPlaybackEngine* g_playbackEngine = nullptr;
@@ -51,6 +53,21 @@ uint64_t FirstTwoChannels(uint64_t mask)
     mask &= ~lowest;
   }
   return result;
+}
+// The loop feeds the device: ask for real-time scheduling; without the right to it, say so once.
+void AskForRealTimeScheduling()
+{
+  static std::atomic<bool> s_refusalLogged{false};
+  sched_param parameters{};
+  parameters.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+  if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters) == 0)
+    return;
+  parameters.sched_priority = sched_get_priority_min(SCHED_RR);
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) == 0)
+    return;
+  if (!s_refusalLogged.exchange(true))
+    qCInfo(LogAudioStreaming())
+        << "Real-time scheduling refused for the playback loop; it runs at normal priority";
 }
 } // namespace
 
@@ -580,6 +597,7 @@ void TPlaybackEngine::EndLoopThread()
 
 int TPlaybackEngine::MainLoop()
 {
+  AskForRealTimeScheduling();
   for (;;)
   {
     m_wake.WaitForIt(ULONG_MAX);

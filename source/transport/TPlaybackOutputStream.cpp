@@ -6,6 +6,7 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/devices/TKestroStreamingEngine.h"
 #include "source/documents/AppLogCategories.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/transport/Playback.h"
@@ -223,6 +224,9 @@ bool TPlaybackOutputStream::Open(TSamplePattern const& pattern, int bufferCount,
   }
   g_restartPlayback.store(false);
   g_stopAllStreaming.store(false);
+  // A record is free exactly when the streaming engine has a free buffer: the counts must agree.
+  if (g_streamingEngine && g_streamingEngine->GetBufferCount() > 0)
+    m_bufferCount = g_streamingEngine->GetBufferCount();
   m_deviceFormat = format;
   m_bufferSize = bufferSize;
   m_planeSize = planeSize;

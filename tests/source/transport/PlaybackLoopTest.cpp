@@ -1,0 +1,293 @@
+#include "../devices/DeviceEngineFixture.h"
+
+#include "source/transport/Playback.h"
+#include "source/transport/TPlaybackEngine.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+// A known signal, never zero, different per channel.
+float Source(int64_t frame, int channel)
+{
+  return 0.125f + 0.0625f * float(channel) + float(frame % 65536) / 65536.0f;
+}
+
+// A file preview's reader over the known signal.
+class TSignalReader : public TPlaybackSourceReader
+{
+public:
+  TSignalReader(int64_t frames, int channels) : m_frames(frames), m_channels(channels) {}
+  int Read(float* const* buffers, int frames) override
+  {
+    int const n = int(std::min<int64_t>(frames, m_frames - m_position));
+    for (int c = 0; c < std::min(2, m_channels); ++c)
+      for (int k = 0; k < n; ++k)
+        buffers[c][k] = Source(m_position + k, c);
+    m_position += n;
+    return n;
+  }
+  TSamplePattern GetSamplePattern() const override
+  {
+    return TSamplePattern(EFormatFloat32, m_channels, true, 44100);
+  }
+
+private:
+  int64_t m_frames;
+  int m_channels;
+  int64_t m_position = 0;
+};
+
+class PlaybackLoopTest : public DeviceEngineFixture
+{
+protected:
+  void Open()
+  {
+    Start("pacing = pump\nblock = 512\ncapture = " + FilePath("played.raw").toStdString() + "\n");
+    g_audioStreamingConfig->shortFades = false;
+    g_audioStreamingConfig->bufferNumber = 4;
+    m_engine = new TPlaybackEngine;
+    TPlaybackEngine::SetProcessEngine(m_engine);
+    CreatePlaybackCommandThread();
+    ASSERT_TRUE(EnsureAudioDevice(nullptr));
+    StartPlaybackThreads();
+    ASSERT_TRUE(m_engine->isRunning());
+  }
+  // A first playback brings the device up; the capture is compared from what follows it.
+  void WarmUp()
+  {
+    m_engine->SetFileSource(new TSignalReader(0, 2));
+    ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
+    PlayOut();
+    for (int i = 0; i < 64; ++i)
+      Pump(1);
+    m_captureStart = QFile(FilePath("played.raw")).size();
+  }
+  void TearDown() override
+  {
+    EndPlaybackCommandThread();
+    delete m_engine;
+    DeviceEngineFixture::TearDown();
+  }
+  // Pumps the device until the engine is back to idle.
+  void PlayOut()
+  {
+    for (int i = 0; i < 20000; ++i)
+    {
+      if (m_engine->GetInputFinishedEvent().IsSet() && m_engine->GetOutputFinishedEvent().IsSet() &&
+          !m_engine->IsPlaybackActive() && i > 10)
+        return;
+      Pump(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    FAIL() << "playback did not end";
+  }
+  // The captured frames of one channel (the device has two outputs).
+  std::vector<float> Captured(int channel)
+  {
+    QFile file(FilePath("played.raw"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(m_captureStart);
+    QByteArray const bytes = file.readAll();
+    std::vector<float> all(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
+    std::vector<float> one;
+    for (size_t k = size_t(channel); k < all.size(); k += 2)
+      one.push_back(all[k]);
+    return one;
+  }
+  static TPlaybackRequest FileRequest(int channels, uint32_t muted, bool fadeIn)
+  {
+    TPlaybackRequest request;
+    request.playKind = EPlayKindFile;
+    request.samplePattern = TSamplePattern(EFormatFloat32, channels, true, 44100);
+    request.mutedLeadIn = muted;
+    request.fadeIn = fadeIn;
+    return request;
+  }
+
+  TPlaybackEngine* m_engine = nullptr;
+  qint64 m_captureStart = 0;
+};
+
+// Where the played signal starts in a capture: the first frame that is not silence, less the frames
+// known to be silent before it.
+size_t StartOf(std::vector<float> const& captured, size_t silentFrames)
+{
+  size_t first = 0;
+  while (first < captured.size() && captured[first] == 0.0f)
+    ++first;
+  return first >= silentFrames ? first - silentFrames : 0;
+}
+} // namespace
+
+struct TLoopCase
+{
+  char const* name;
+  int channels;
+  uint32_t muted;
+  bool fadeIn;
+};
+
+class PlaybackLoopCases : public PlaybackLoopTest, public testing::WithParamInterface<TLoopCase>
+{
+};
+
+TEST_P(PlaybackLoopCases, TheDevicePlaysTheLeadInTheRampAndThenTheSourceExactly)
+{
+  TLoopCase const c = GetParam();
+  int64_t constexpr kFrames = 44100;
+  Open();
+  WarmUp();
+  m_engine->SetFileSource(new TSignalReader(kFrames, c.channels));
+  ASSERT_TRUE(StartPlayback(FileRequest(c.channels, c.muted, c.fadeIn)));
+  PlayOut();
+  EXPECT_TRUE(m_engine->IsEndReached());
+  EXPECT_EQ(2, m_engine->GetPlaybackNumber()) << "one stream for the warm-up, one for this";
+
+  int const ramp = c.fadeIn ? 441 : 0;
+  for (int channel = 0; channel < 2; ++channel)
+  {
+    int const source = c.channels == 1 ? 0 : channel;
+    std::vector<float> const played = Captured(channel);
+    // Silent: the muted lead-in, then the first ramp frame (gain 0).
+    size_t const start = StartOf(played, c.muted + (ramp > 0 ? 1 : 0));
+    ASSERT_GE(played.size(), start + size_t(kFrames));
+    for (uint32_t k = 0; k < c.muted; ++k)
+      ASSERT_EQ(0.0f, played[start + k]) << "lead-in frame " << k;
+    float gain = 0;
+    for (int k = 0; k < ramp; ++k)
+    {
+      ASSERT_EQ(Source(c.muted + k, source) * gain, played[start + c.muted + size_t(k)])
+          << "ramp frame " << k;
+      gain += 1.0f / 441.0f;
+    }
+    for (int64_t k = c.muted + ramp; k < kFrames; ++k)
+      ASSERT_EQ(Source(k, source), played[start + size_t(k)]) << "frame " << k << " of channel " << channel;
+    // The rest of the last buffer is silence.
+    for (size_t k = start + size_t(kFrames); k < played.size(); ++k)
+      ASSERT_EQ(0.0f, played[k]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, PlaybackLoopCases,
+                         testing::Values(TLoopCase{"StereoWithFadeAndLeadIn", 2, 1000, true},
+                                         TLoopCase{"StereoPlain", 2, 0, false},
+                                         TLoopCase{"MonoOnBothChannels", 1, 300, true},
+                                         TLoopCase{"SixChannelsFirstTwo", 6, 0, true}),
+                         [](testing::TestParamInfo<TLoopCase> const& info) { return info.param.name; });
+
+TEST_F(PlaybackLoopTest, APendingOffsetInsertsThatMuchSilence)
+{
+  int64_t constexpr kFrames = 30000;
+  int constexpr kInserted = 777;
+  Open();
+  WarmUp();
+  m_engine->SetFileSource(new TSignalReader(kFrames, 2));
+  ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
+  // Once the stream is open, the offset is the nudge's.
+  for (int i = 0; i < 2000 && !m_engine->IsPlaybackActive(); ++i)
+  {
+    Pump(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ASSERT_TRUE(m_engine->IsPlaybackActive());
+  g_playbackOffsetPending.store(kInserted);
+  PlayOut();
+  EXPECT_EQ(0, g_playbackOffsetPending.load());
+  EXPECT_EQ(kInserted, g_playbackOffsetApplied.load());
+  std::vector<float> const played = Captured(0);
+  size_t const start = StartOf(played, 0);
+  size_t at = 0;
+  while (at < size_t(kFrames) && played[start + at] == Source(int64_t(at), 0))
+    ++at;
+  ASSERT_LT(at, size_t(kFrames)) << "no silence was inserted";
+  for (int k = 0; k < kInserted; ++k)
+    ASSERT_EQ(0.0f, played[start + at + size_t(k)]);
+  for (size_t k = at; k < size_t(kFrames); ++k)
+    ASSERT_EQ(Source(int64_t(k), 0), played[start + kInserted + k]) << "frame " << k;
+}
+
+TEST_F(PlaybackLoopTest, StopFromTheMainThreadAndAWorkerEndsPlaybackAndPositionsStayNonBlocking)
+{
+  Open();
+  for (bool worker : {false, true})
+  {
+    m_engine->SetFileSource(new TSignalReader(10 * 44100, 2));
+    ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
+    for (int i = 0; i < 4000 && !m_engine->IsPlaybackActive(); ++i)
+    {
+      Pump(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_TRUE(IsPlaybackActive());
+    EXPECT_EQ(0, m_engine->GetPlaybackPosition()) << "a file preview has no document position";
+    {
+      // A position query while another thread holds the engine mutex answers at once.
+      std::atomic<bool> held{false};
+      std::atomic<bool> release{false};
+      std::thread holder(
+          [&]
+          {
+            TScopedCriticalSection const lock(m_engine->GetMutex());
+            held = true;
+            while (!release)
+              std::this_thread::yield();
+          });
+      while (!held)
+        std::this_thread::yield();
+      auto const before = std::chrono::steady_clock::now();
+      GetPlaybackPosition();
+      EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+      release = true;
+      holder.join();
+    }
+    bool stopped = false;
+    std::thread stopper;
+    if (worker)
+      stopper = std::thread([&] { stopped = StopPlayback(); });
+    else
+      stopped = StopPlayback();
+    if (stopper.joinable())
+      stopper.join();
+    EXPECT_TRUE(stopped);
+    PlayOut();
+    EXPECT_FALSE(IsPlaybackActive());
+    EXPECT_FALSE(m_engine->IsEndReached());
+  }
+}
+
+TEST_F(PlaybackLoopTest, PrepareOnlyOpensAndClosesWithoutPlaying)
+{
+  Open();
+  int changes = 0;
+  QObject::connect(
+      m_engine, &TPlaybackEngine::SignalPlayStopChange, m_engine, [&](bool) { ++changes; },
+      Qt::DirectConnection);
+  m_engine->SetFileSource(new TSignalReader(44100, 2));
+  TPlaybackRequest request = FileRequest(2, 0, false);
+  request.prepareOnly = true;
+  ASSERT_TRUE(StartPlayback(request));
+  PlayOut();
+  EXPECT_EQ(2, changes);
+  for (float sample : Captured(0))
+    ASSERT_EQ(0.0f, sample);
+}
+
+TEST_F(PlaybackLoopTest, AfterTheFinalStopAStartIsTakenAndNothingPlays)
+{
+  Open();
+  TMainCommandThread* thread = GetPlaybackCommandThread();
+  ASSERT_TRUE(thread->Send(EPlaybackCommandFinalStop, nullptr, 7000));
+  m_engine->SetFileSource(new TSignalReader(44100, 2));
+  EXPECT_TRUE(StartPlayback(FileRequest(2, 0, false)));
+  for (int i = 0; i < 50; ++i)
+    Pump(1);
+  EXPECT_FALSE(IsPlaybackActive());
+  EXPECT_EQ(0, m_engine->GetPlaybackNumber());
+}
