@@ -219,10 +219,12 @@ void TPlaybackEngine::SetPlayRegion(TPlayRegion const* region)
   ClearPositionMap();
   m_region = *region;
   m_regionFromTransport = region->fromTransportRange != 0;
+  // The builder takes the document's read mutex before the list's, as every read does.
+  TSampleCollector::BuildRanges(m_collector.get(), m_region);
   TSampleRangeList& ranges = m_collector->GetRangeList();
   std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
-  TSampleCollector::BuildRanges(m_collector.get(), m_region);
-  ranges.Seek(cursor, false, false);
+  if (cursor >= m_region.start && cursor < m_region.end)
+    ranges.Seek(cursor, false, false);
   ranges.ResetCounters();
 }
 
@@ -240,10 +242,13 @@ void TPlaybackEngine::RepositionAfterEdit(TPlayRegion const* region)
     return;
   if (region)
     m_region = *region;
-  TSampleRangeList& ranges = m_collector->GetRangeList();
-  std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
   TSampleCollector::BuildRanges(m_collector.get(), m_region);
-  ranges.Seek(cursor, false, false);
+  {
+    TSampleRangeList& ranges = m_collector->GetRangeList();
+    std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
+    if (cursor >= m_region.start && cursor < m_region.end)
+      ranges.Seek(cursor, false, false);
+  }
   m_rangeIndex = -1;
   m_lastDevicePosition = 0;
 }

@@ -452,6 +452,8 @@ bool TPlaybackOutputStream::Drain(int64_t deviceFrames)
 {
   bool stopped = false;
   int64_t queued = 0;
+  // The silence that completes the last buffer is no part of the source: the end is its last frame.
+  int64_t padding = 0;
   {
     QMutexLocker const lock(&m_writeMutex);
     m_firstFill = false;
@@ -474,6 +476,7 @@ bool TPlaybackOutputStream::Drain(int64_t deviceFrames)
       else
       {
         TBufferRecord& record = m_records[size_t(m_currentBuffer)];
+        padding = m_bufferFrames - m_filledFrames;
         for (int c = 0; c < m_channels; ++c)
           std::memset(record.data + int64_t(c) * m_bufferFrames + m_filledFrames, 0,
                       sizeof(float) * size_t(m_bufferFrames - m_filledFrames));
@@ -484,7 +487,7 @@ bool TPlaybackOutputStream::Drain(int64_t deviceFrames)
       {
         QMutexLocker const bufferLock(&m_bufferMutex);
         m_draining = true;
-        queued = m_queuedFrames;
+        queued = m_queuedFrames - padding;
       }
       while (GetStreamingState() != 0)
         if (IsStopRequested() || m_engine.GetStopAskedEvent().WaitForIt(20))

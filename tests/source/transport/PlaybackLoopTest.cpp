@@ -1,5 +1,6 @@
 #include "../devices/DeviceEngineFixture.h"
 
+#include "source/documents/TAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 
@@ -41,6 +42,76 @@ private:
   int64_t m_frames;
   int m_channels;
   int64_t m_position = 0;
+};
+
+// A document's samples in memory, the known signal in every channel.
+class TMemorySource : public TSampleReadSource
+{
+public:
+  TMemorySource(uint64_t mask, int64_t frames) : m_mask(mask), m_frames(frames) {}
+  std::recursive_mutex& GetReadMutex() override { return m_mutex; }
+  uint64_t GetChannelMask() const override { return m_mask; }
+  TSampleReadAgent* CreateReadAgent(uint64_t, int channelCount, TSampleReadOptions const&) override
+  {
+    return new TSampleReadAgent(channelCount);
+  }
+  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
+                       bool, TSampleReadOptions const&, bool, int, bool) override
+  {
+    for (int c = 0; c < agent->GetChannelCount(); ++c)
+      for (int k = 0; k < frames; ++k)
+        buffers[c][offset + k] = position + k < m_frames ? Source(position + k, c) : 0.0f;
+    return frames;
+  }
+
+private:
+  std::recursive_mutex m_mutex;
+  uint64_t m_mask;
+  int64_t m_frames;
+};
+
+// Builds a collector over the memory source for the explicit range of the region, else from the start
+// position to the end.
+class TMemoryAgent : public TPlaybackAgent
+{
+public:
+  explicit TMemoryAgent(TMemorySource* source) : TPlaybackAgent(0), m_source(source) {}
+  TObject* CreateClone(void*) const override { return new TMemoryAgent(m_source); }
+  TSampleCollector* CreateCollector(TAudioObject*, uint64_t mask, uint32_t, TPlayRegion const& region,
+                                    frame_t, frame_t start, int64_t*, bool, void*, int32_t) override
+  {
+    auto* collector = new TSampleCollector(false, m_source, EFormatFloat32, mask, TSampleReadOptions());
+    if (region.end > region.start)
+      collector->SetRange(region.start, region.end, false, false, 0);
+    else
+      collector->SetRange(start, 44100, false, false, 0);
+    return collector;
+  }
+
+private:
+  TMemorySource* m_source;
+};
+
+// A document that records what the end of its playback told it.
+class TPlayedDocument : public TAudioObject
+{
+public:
+  explicit TPlayedDocument(int channels)
+      : TAudioObject(TSamplePattern(EFormatFloat32, channels, true, 44100), nullptr, nullptr, QString())
+  {
+  }
+  void DoAfterStopCommand(frame_t start, frame_t stop, bool restart, bool, bool endReached, bool) override
+  {
+    stops.push_back({start, stop, restart, endReached});
+  }
+  struct TStop
+  {
+    frame_t returnPosition;
+    frame_t lastPosition;
+    bool restart;
+    bool endReached;
+  };
+  std::vector<TStop> stops;
 };
 
 class PlaybackLoopTest : public DeviceEngineFixture
@@ -109,6 +180,25 @@ protected:
     request.mutedLeadIn = muted;
     request.fadeIn = fadeIn;
     return request;
+  }
+
+  static TPlaybackRequest DocumentRequest(TPlayedDocument& document, TMemorySource& source, frame_t start)
+  {
+    TPlaybackRequest request(new TMemoryAgent(&source));
+    request.document = &document;
+    request.samplePattern = document;
+    request.startPosition = start;
+    return request;
+  }
+  // Pumps until the condition holds.
+  template<typename F> bool PumpUntil(F condition)
+  {
+    for (int i = 0; i < 20000 && !condition(); ++i)
+    {
+      Pump(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return condition();
   }
 
   TPlaybackEngine* m_engine = nullptr;
@@ -190,13 +280,8 @@ TEST_F(PlaybackLoopTest, APendingOffsetInsertsThatMuchSilence)
   WarmUp();
   m_engine->SetFileSource(new TSignalReader(kFrames, 2));
   ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
-  // Once the stream is open, the offset is the nudge's.
-  for (int i = 0; i < 2000 && !m_engine->IsPlaybackActive(); ++i)
-  {
-    Pump(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  ASSERT_TRUE(m_engine->IsPlaybackActive());
+  // Once the device plays, the offset is the nudge's: the silence goes in where the stream is.
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->GetOutputStream().GetPlayedFrames() > 0; }));
   g_playbackOffsetPending.store(kInserted);
   PlayOut();
   EXPECT_EQ(0, g_playbackOffsetPending.load());
@@ -290,4 +375,82 @@ TEST_F(PlaybackLoopTest, AfterTheFinalStopAStartIsTakenAndNothingPlays)
     Pump(1);
   EXPECT_FALSE(IsPlaybackActive());
   EXPECT_EQ(0, m_engine->GetPlaybackNumber());
+}
+
+TEST_F(PlaybackLoopTest, ADocumentPlaysToItsEndAndTheDocumentHearsWhereItEnded)
+{
+  Open();
+  WarmUp();
+  TMemorySource source(0x3, 44100);
+  TPlayedDocument document(2);
+  ASSERT_TRUE(StartPlayback(DocumentRequest(document, source, 30000)));
+  ASSERT_TRUE(PumpUntil([&] { return document.IsBeingPlayed(); }));
+  PlayOut();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  ASSERT_EQ(1u, document.stops.size());
+  EXPECT_EQ(30000, document.stops[0].returnPosition);
+  EXPECT_EQ(44100, document.stops[0].lastPosition) << "the end is the last frame played, not the padding";
+  EXPECT_TRUE(document.stops[0].endReached);
+  EXPECT_FALSE(document.IsBeingPlayed());
+  std::vector<float> const played = Captured(1);
+  size_t const start = StartOf(played, 0);
+  for (int64_t k = 30000; k < 44100; ++k)
+    ASSERT_EQ(Source(k, 1), played[start + size_t(k - 30000)]) << "frame " << k;
+}
+
+TEST_F(PlaybackLoopTest, MoveRegionAndReplanChangeWhatPlaysFromAnyThread)
+{
+  Open();
+  WarmUp();
+  TMemorySource source(0x3, 44100);
+  TPlayedDocument document(2);
+  for (bool worker : {false, true})
+  {
+    document.stops.clear();
+    auto onThread = [worker](auto body)
+    {
+      if (!worker)
+        return body();
+      bool result = false;
+      std::thread thread([&] { result = body(); });
+      thread.join();
+      return result;
+    };
+    ASSERT_TRUE(StartPlayback(DocumentRequest(document, source, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() > 100; }));
+    frame_t const before = GetPlaybackPosition();
+    EXPECT_GE(before, 0);
+    EXPECT_LT(before, 44100);
+    EXPECT_TRUE(onThread([] { return MovePlaybackTo(20000); }));
+    ASSERT_TRUE(PumpUntil([&] { return GetPlaybackPosition() >= 20000; }));
+    // The region ends the pass early.
+    TPlayRegion region;
+    region.start = 25000;
+    region.end = 26000;
+    EXPECT_TRUE(onThread([&] { return SetPlaybackRegion(&region); }));
+    m_engine->OnDocumentEdited(&document, 0, false, true);
+    PlayOut();
+    g_mainThreadVitalMessageManager.ExecuteAll();
+    ASSERT_EQ(1u, document.stops.size());
+    EXPECT_TRUE(document.stops[0].endReached);
+    EXPECT_EQ(26000, document.stops[0].lastPosition);
+  }
+}
+
+TEST_F(PlaybackLoopTest, ARestartWhileTheDocumentPlaysKeepsTheCursor)
+{
+  Open();
+  WarmUp();
+  TMemorySource source(0x3, 44100);
+  TPlayedDocument document(2);
+  ASSERT_TRUE(StartPlayback(DocumentRequest(document, source, 0)));
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive(); }));
+  ASSERT_TRUE(StartPlayback(DocumentRequest(document, source, 10000)));
+  PlayOut();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  ASSERT_EQ(2u, document.stops.size());
+  EXPECT_TRUE(document.stops[0].restart);
+  EXPECT_FALSE(document.stops[0].endReached);
+  EXPECT_FALSE(document.stops[1].restart);
+  EXPECT_TRUE(document.stops[1].endReached);
 }
