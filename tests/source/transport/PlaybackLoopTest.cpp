@@ -1,11 +1,15 @@
 #include "../devices/DeviceEngineFixture.h"
 
+#include "source/audiofile/PlayAudioFile.h"
 #include "source/documents/TAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
 #include <cstring>
@@ -454,3 +458,107 @@ TEST_F(PlaybackLoopTest, ARestartWhileTheDocumentPlaysKeepsTheCursor)
   EXPECT_FALSE(document.stops[1].restart);
   EXPECT_TRUE(document.stops[1].endReached);
 }
+
+namespace
+{
+// Writes frames of the known signal as a 16-bit Wave file; false when libsndfile cannot.
+bool WriteWave(QString const& path, int channels, int64_t frames)
+{
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+  if (!file)
+    return false;
+  std::vector<short> samples(size_t(frames) * size_t(channels));
+  for (int64_t k = 0; k < frames; ++k)
+    for (int c = 0; c < channels; ++c)
+      samples[size_t(k) * size_t(channels) + size_t(c)] = short(((k * (c + 1) * 37) % 60000) - 30000);
+  sf_writef_short(file, samples.data(), frames);
+  return sf_close(file) == 0;
+}
+
+// The file's frames as libsndfile reads them in float.
+std::vector<float> ReadWave(QString const& path, int* channels)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+  std::vector<float> samples;
+  if (!file)
+    return samples;
+  samples.resize(size_t(info.frames) * size_t(info.channels));
+  sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  *channels = info.channels;
+  return samples;
+}
+
+bool WriteFloatWave(QString const& path, std::vector<float> const& interleaved, int channels)
+{
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+  if (!file)
+    return false;
+  sf_writef_float(file, interleaved.data(), sf_count_t(interleaved.size() / size_t(channels)));
+  return sf_close(file) == 0;
+}
+} // namespace
+
+class PlaybackWaveTest : public PlaybackLoopTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(PlaybackWaveTest, AWaveFilePlaysExactlyAsLibsndfileAndSoxReadIt)
+{
+  int const channels = GetParam();
+  {
+    Open();
+    WarmUp();
+    int64_t constexpr kFrames = 30000;
+    QString const wave = FilePath("source.wav");
+    ASSERT_TRUE(WriteWave(wave, channels, kFrames));
+    // The stream opens while the device is pumped: start from a worker, as the file browser does.
+    bool started = false;
+    std::thread starter([&] { started = PlayAudioFile(TFileName(wave)); });
+    ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive(); }));
+    starter.join();
+    EXPECT_TRUE(started);
+    PlayOut();
+    int read = 0;
+    std::vector<float> const reference = ReadWave(wave, &read);
+    ASSERT_EQ(channels, read);
+    std::vector<float> const left = Captured(0);
+    std::vector<float> const right = Captured(1);
+    size_t const start = StartOf(left, 0);
+    // The generated signal's first sample is -30000: not silent.
+    ASSERT_GE(left.size(), start + size_t(kFrames));
+    std::vector<float> trimmed;
+    for (int64_t k = 0; k < kFrames; ++k)
+    {
+      float const l = reference[size_t(k) * size_t(channels)];
+      float const r = reference[size_t(k) * size_t(channels) + size_t(channels - 1)];
+      ASSERT_EQ(l, left[start + size_t(k)]) << "frame " << k;
+      ASSERT_EQ(r, right[start + size_t(k)]) << "frame " << k;
+      trimmed.push_back(left[start + size_t(k)]);
+      if (channels == 2)
+        trimmed.push_back(right[start + size_t(k)]);
+    }
+    // sox judges too: the captured file minus the source is silence.
+    QString const captured = FilePath("captured.wav");
+    ASSERT_TRUE(WriteFloatWave(captured, trimmed, channels));
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::MergedChannels);
+    sox.start(QStringLiteral("sox"), {QStringLiteral("-m"), wave, QStringLiteral("-v"), QStringLiteral("-1"),
+                                      captured, QStringLiteral("-n"), QStringLiteral("stats")});
+    ASSERT_TRUE(sox.waitForFinished(60000));
+    QString const stats = QString::fromUtf8(sox.readAll());
+    EXPECT_TRUE(stats.contains(QRegularExpression(QStringLiteral("Pk lev dB\\s+-inf"))))
+        << stats.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, PlaybackWaveTest, testing::Values(2, 1));
