@@ -562,3 +562,44 @@ TEST_P(PlaybackWaveTest, AWaveFilePlaysExactlyAsLibsndfileAndSoxReadIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PlaybackWaveTest, testing::Values(2, 1));
+
+namespace
+{
+QStringList s_warnings;
+} // namespace
+
+TEST_F(PlaybackLoopTest, ARateTheDeviceRefusesIsReportedOnTheMainThreadAndNothingPlays)
+{
+  Open();
+  SetPlaybackWarningHandler([](QString const& text) { s_warnings << text; });
+  s_warnings.clear();
+  // Below 100 Hz there is no fade-in to work out: the open fails on the rate alone.
+  for (int rate : {50, 7000})
+  {
+    m_engine->SetFileSource(new TSignalReader(44100, 2));
+    TPlaybackRequest request = FileRequest(2, 0, true);
+    request.samplePattern.SetSampleRate(rate);
+    ASSERT_TRUE(StartPlayback(request));
+    PlayOut();
+    EXPECT_FALSE(IsPlaybackActive());
+    EXPECT_EQ(0, m_engine->GetPlaybackNumber());
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return !s_warnings.isEmpty();
+        }));
+    EXPECT_EQ(GetDeviceStreamingErrorText(1, rate), s_warnings.takeFirst());
+  }
+  // A silent request says nothing.
+  m_engine->SetFileSource(new TSignalReader(44100, 2));
+  TPlaybackRequest request = FileRequest(2, 0, false);
+  request.samplePattern.SetSampleRate(50);
+  request.silent = true;
+  ASSERT_TRUE(StartPlayback(request));
+  PlayOut();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(s_warnings.isEmpty());
+  SetPlaybackWarningHandler(nullptr);
+}
