@@ -396,6 +396,7 @@ TEST_F(PlaybackLoopTest, ADocumentPlaysToItsEndAndTheDocumentHearsWhereItEnded)
   EXPECT_EQ(44100, document.stops[0].lastPosition) << "the end is the last frame played, not the padding";
   EXPECT_TRUE(document.stops[0].endReached);
   EXPECT_FALSE(document.IsBeingPlayed());
+  EXPECT_EQ(44100, m_engine->GetPlaybackPosition()) << "the end stays where the source ran out";
   std::vector<float> const played = Captured(1);
   size_t const start = StartOf(played, 0);
   for (int64_t k = 30000; k < 44100; ++k)
@@ -447,9 +448,11 @@ TEST_F(PlaybackLoopTest, ARestartWhileTheDocumentPlaysKeepsTheCursor)
   WarmUp();
   TMemorySource source(0x3, 44100);
   TPlayedDocument document(2);
+  EXPECT_FALSE(document.UpdatePlayingRegion()) << "nothing plays";
   ASSERT_TRUE(StartPlayback(DocumentRequest(document, source, 0)));
   ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive(); }));
-  ASSERT_TRUE(StartPlayback(DocumentRequest(document, source, 10000)));
+  // The document's region changed while it plays: the same playback starts again with it.
+  EXPECT_TRUE(document.UpdatePlayingRegion());
   PlayOut();
   g_mainThreadVitalMessageManager.ExecuteAll();
   ASSERT_EQ(2u, document.stops.size());
