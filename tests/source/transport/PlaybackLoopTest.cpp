@@ -606,3 +606,23 @@ TEST_F(PlaybackLoopTest, ARateTheDeviceRefusesIsReportedOnTheMainThreadAndNothin
   EXPECT_TRUE(s_warnings.isEmpty());
   SetPlaybackWarningHandler(nullptr);
 }
+
+TEST_F(PlaybackLoopTest, ACdTrackPlaysFromItsReaderAndHasNoDocumentPosition)
+{
+  Open();
+  WarmUp();
+  TSignalReader track(20000, 2);
+  m_engine->SetCdSource(&track);
+  TPlaybackRequest request = FileRequest(2, 0, false);
+  request.playKind = EPlayKindCdTrack;
+  ASSERT_TRUE(StartPlayback(request));
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive(); }));
+  EXPECT_EQ(0, GetPlaybackPosition());
+  PlayOut();
+  EXPECT_TRUE(m_engine->IsEndReached());
+  std::vector<float> const played = Captured(0);
+  size_t const start = StartOf(played, 0);
+  for (int64_t k = 0; k < 20000; ++k)
+    ASSERT_EQ(Source(k, 0), played[start + size_t(k)]) << "frame " << k;
+  m_engine->SetCdSource(nullptr);
+}
