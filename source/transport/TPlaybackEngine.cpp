@@ -364,6 +364,8 @@ bool TPlaybackEngine::PrepareInput(TSamplePattern const* pattern)
     m_streamingBitDepth = GetStreamingBitDepth(pattern->m_bitsPerSample);
   }
   m_inputFinished.SetFalse();
+  // Taken: cleared only now, so that a start is always either pending or under way.
+  m_wake.SetFalse();
   m_stopAsked.SetFalse();
   m_inputReady.store(true);
   m_collector.reset();
@@ -608,7 +610,6 @@ int TPlaybackEngine::MainLoop()
     m_wake.WaitForIt(ULONG_MAX);
     if (GetStopRequest() != 0)
       break;
-    m_wake.SetFalse();
     RunLoopOnce();
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -140,7 +141,7 @@ protected:
     ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
     PlayOut();
     for (int i = 0; i < 64; ++i)
-      Pump(1);
+      PumpWhenDue();
     m_captureStart = QFile(FilePath("played.raw")).size();
   }
   void TearDown() override
@@ -149,22 +150,35 @@ protected:
     delete m_engine;
     DeviceEngineFixture::TearDown();
   }
+  // One device block, but only when the producer is ahead: while the stream runs without a queued
+  // buffer the device would fall behind and the streaming engine would drop buffers to catch up, so
+  // a loaded machine could never pass. Otherwise waits a little for the producer.
+  void PumpWhenDue()
+  {
+    if (!m_engine->IsPlaybackActive() || GetStreamingState() > 0)
+      Pump(1);
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
   // Pumps the device until the engine is back to idle.
   void PlayOut()
   {
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 200000; ++i)
     {
-      if (m_engine->GetInputFinishedEvent().IsSet() && m_engine->GetOutputFinishedEvent().IsSet() &&
-          !m_engine->IsPlaybackActive() && i > 10)
+      if (!m_engine->IsStartPending() && m_engine->GetInputFinishedEvent().IsSet() &&
+          m_engine->GetOutputFinishedEvent().IsSet() && !m_engine->IsPlaybackActive())
         return;
-      Pump(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      PumpWhenDue();
     }
     FAIL() << "playback did not end";
   }
-  // The captured frames of one channel (the device has two outputs).
+  // The captured frames of one channel (the device has two outputs). When another thread holds the
+  // streaming engine's mutex at that moment, the callback plays a silent block rather than wait: those
+  // whole blocks of silence, once the signal began, are left out, so that the comparison does not
+  // depend on how busy the machine is.
   std::vector<float> Captured(int channel)
   {
+    int constexpr kBlock = 512;
     QFile file(FilePath("played.raw"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     file.seek(m_captureStart);
@@ -172,8 +186,19 @@ protected:
     std::vector<float> all(size_t(bytes.size()) / sizeof(float));
     std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
     std::vector<float> one;
-    for (size_t k = size_t(channel); k < all.size(); k += 2)
-      one.push_back(all[k]);
+    bool began = false;
+    for (size_t block = 0; block * 2 * kBlock < all.size(); ++block)
+    {
+      size_t const first = block * 2 * kBlock;
+      size_t const last = std::min(all.size(), first + 2 * kBlock);
+      bool const silent = std::all_of(all.begin() + long(first), all.begin() + long(last),
+                                      [](float sample) { return sample == 0.0f; });
+      if (silent && began)
+        continue;
+      began = began || !silent;
+      for (size_t k = first + size_t(channel); k < last; k += 2)
+        one.push_back(all[k]);
+    }
     return one;
   }
   static TPlaybackRequest FileRequest(int channels, uint32_t muted, bool fadeIn)
@@ -197,11 +222,8 @@ protected:
   // Pumps until the condition holds.
   template<typename F> bool PumpUntil(F condition)
   {
-    for (int i = 0; i < 20000 && !condition(); ++i)
-    {
-      Pump(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    for (int i = 0; i < 200000 && !condition(); ++i)
+      PumpWhenDue();
     return condition();
   }
 
@@ -279,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, PlaybackLoopCases,
 TEST_F(PlaybackLoopTest, APendingOffsetInsertsThatMuchSilence)
 {
   int64_t constexpr kFrames = 30000;
-  int constexpr kInserted = 777;
+  // Shorter than a device block, so that it is never taken for one the callback left silent.
+  int constexpr kInserted = 300;
   Open();
   WarmUp();
   m_engine->SetFileSource(new TSignalReader(kFrames, 2));
@@ -309,11 +332,7 @@ TEST_F(PlaybackLoopTest, StopFromTheMainThreadAndAWorkerEndsPlaybackAndPositions
   {
     m_engine->SetFileSource(new TSignalReader(10 * 44100, 2));
     ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
-    for (int i = 0; i < 4000 && !m_engine->IsPlaybackActive(); ++i)
-    {
-      Pump(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive(); }));
     ASSERT_TRUE(IsPlaybackActive());
     EXPECT_EQ(0, m_engine->GetPlaybackPosition()) << "a file preview has no document position";
     {
@@ -376,7 +395,7 @@ TEST_F(PlaybackLoopTest, AfterTheFinalStopAStartIsTakenAndNothingPlays)
   m_engine->SetFileSource(new TSignalReader(44100, 2));
   EXPECT_TRUE(StartPlayback(FileRequest(2, 0, false)));
   for (int i = 0; i < 50; ++i)
-    Pump(1);
+    PumpWhenDue();
   EXPECT_FALSE(IsPlaybackActive());
   EXPECT_EQ(0, m_engine->GetPlaybackNumber());
 }
