@@ -258,8 +258,13 @@ void TPlaybackEngine::OnDocumentEdited(TAudioObject* document, int editFlags, bo
 {
   if (m_playKind.load() > 1 || !document || document != m_documentRaw.load() || !document->IsBeingPlayed())
     return;
-  int const skipMode = m_region.skipMode;
-  int const subMode = m_region.subMode;
+  int skipMode = 0;
+  int subMode = 0;
+  {
+    TScopedCriticalSection const lock(m_mutex);
+    skipMode = m_region.skipMode;
+    subMode = m_region.subMode;
+  }
   bool run = false;
   if (selectionChanged && (skipMode != 0 || subMode == 3 || subMode == 6))
     run = true;

@@ -49,23 +49,40 @@ private:
   int64_t m_position = 0;
 };
 
-// A document's samples in memory, the known signal in every channel.
+struct TMaskAgent : TSampleReadAgent
+{
+  TMaskAgent(uint64_t mask_, int channels) : TSampleReadAgent(channels), mask(mask_) {}
+  uint64_t mask;
+};
+
+// A document's samples in memory, the known signal of each channel.
 class TMemorySource : public TSampleReadSource
 {
 public:
   TMemorySource(uint64_t mask, int64_t frames) : m_mask(mask), m_frames(frames) {}
   std::recursive_mutex& GetReadMutex() override { return m_mutex; }
   uint64_t GetChannelMask() const override { return m_mask; }
-  TSampleReadAgent* CreateReadAgent(uint64_t, int channelCount, TSampleReadOptions const&) override
+  TSampleReadAgent* CreateReadAgent(uint64_t mask, int channelCount, TSampleReadOptions const&) override
   {
-    return new TSampleReadAgent(channelCount);
+    return new TMaskAgent(mask, channelCount);
   }
+  // Buffer i gets the signal of the document channel of the mask's i-th bit.
   int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
                        bool, TSampleReadOptions const&, bool, int, bool) override
   {
+    uint64_t mask = static_cast<TMaskAgent*>(agent)->mask;
+    int channel = 0;
     for (int c = 0; c < agent->GetChannelCount(); ++c)
+    {
+      while (mask != 0 && (mask & 1) == 0)
+      {
+        mask >>= 1;
+        ++channel;
+      }
       for (int k = 0; k < frames; ++k)
-        buffers[c][offset + k] = position + k < m_frames ? Source(position + k, c) : 0.0f;
+        buffers[c][offset + k] = position + k < m_frames ? Source(position + k, channel) : 0.0f;
+      mask &= ~uint64_t(1);
+    }
     return frames;
   }
 
@@ -420,6 +437,28 @@ TEST_F(PlaybackLoopTest, ADocumentPlaysToItsEndAndTheDocumentHearsWhereItEnded)
   size_t const start = StartOf(played, 0);
   for (int64_t k = 30000; k < 44100; ++k)
     ASSERT_EQ(Source(k, 1), played[start + size_t(k - 30000)]) << "frame " << k;
+}
+
+TEST_F(PlaybackLoopTest, ASixChannelDocumentPlaysTheFirstTwoChannelsOfItsMask)
+{
+  Open();
+  WarmUp();
+  TMemorySource source(0x3F, 20000);
+  TPlayedDocument document(6);
+  TPlaybackRequest request = DocumentRequest(document, source, 0);
+  request.channelMask = 0x3C;
+  ASSERT_TRUE(StartPlayback(request));
+  PlayOut();
+  // Channels 2 and 3, the lowest two of the mask's four, reach the device.
+  for (int channel = 0; channel < 2; ++channel)
+  {
+    std::vector<float> const played = Captured(channel);
+    size_t const start = StartOf(played, 0);
+    ASSERT_GE(played.size(), start + 20000);
+    for (int64_t k = 0; k < 20000; ++k)
+      ASSERT_EQ(Source(k, channel + 2), played[start + size_t(k)])
+          << "frame " << k << " of channel " << channel;
+  }
 }
 
 TEST_F(PlaybackLoopTest, MoveRegionAndReplanChangeWhatPlaysFromAnyThread)
