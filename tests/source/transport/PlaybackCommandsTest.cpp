@@ -1,3 +1,5 @@
+#include "source/documents/TAudioObject.h"
+#include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/StreamingServices.h"
 #include "source/transport/TPlaybackEngine.h"
@@ -63,4 +65,54 @@ TEST(PlaybackCommandsTest, AMoveThatRunsAfterItsSenderGaveUpWorksOnItsOwnCopyAnd
   SetPlaybackWarningHandler(nullptr);
   EndPlaybackCommandThread();
   TPlaybackEngine::SetProcessEngine(nullptr);
+}
+
+namespace
+{
+class TStoppedDocument : public TAudioObject
+{
+public:
+  TStoppedDocument() : TAudioObject(TSamplePattern(EFormatInt16, 2, true, 44100), nullptr, nullptr, QString())
+  {
+  }
+  void DoAfterStopCommand(frame_t start, frame_t stop, bool restart, bool always, bool end,
+                          bool back) override
+  {
+    calls
+        << QStringLiteral("%1 %2 %3%4%5%6").arg(start).arg(stop).arg(restart).arg(always).arg(end).arg(back);
+  }
+  QStringList calls;
+};
+
+TStoppedDocument* s_active = nullptr;
+} // namespace
+
+TEST(PlaybackCommandsTest, ASecondStopPressWhileNothingPlaysReachesTheActiveDocumentOnce)
+{
+  TPlaybackEngine engine;
+  TPlaybackEngine::SetProcessEngine(&engine);
+  TStoppedDocument active;
+  TStoppedDocument other;
+  s_active = &active;
+  SetActiveAudioObjectQuery([]() -> TAudioObject* { return s_active; });
+  GlobalPlayStop(&active);
+  GlobalPlayStop(&other);
+  EXPECT_EQ(QStringList{QStringLiteral("0 -1 0000")}, active.calls);
+  EXPECT_TRUE(other.calls.isEmpty());
+  // Documents outside a view follow no transport settings.
+  EXPECT_FALSE(GetTransportLoop(&active));
+  EXPECT_FALSE(ShouldReturnToStartAfterStop(&active));
+  SetActiveAudioObjectQuery(nullptr);
+  s_active = nullptr;
+  TPlaybackEngine::SetProcessEngine(nullptr);
+}
+
+TEST(PlaybackCommandsTest, PlaybackKeysJoinTheirPartsWithADash)
+{
+  EXPECT_EQ(QStringLiteral("/a/b.wav-7"), GetPlaybackKey(QStringLiteral("/a/b.wav"), 7));
+  TStoppedDocument document;
+  QString const key = GetPlaybackKey(&document, 10, 20, 3);
+  EXPECT_TRUE(key.endsWith(QStringLiteral("-10-20-3"))) << key.toStdString();
+  EXPECT_NE(key, GetPlaybackKey(&document, 10, 21, 3));
+  EXPECT_TRUE(GetPlaybackKey(&document, int64_t(5), int64_t(6)).endsWith(QStringLiteral("-5-6")));
 }

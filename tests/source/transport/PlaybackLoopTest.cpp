@@ -372,6 +372,13 @@ TEST_F(PlaybackLoopTest, StopFromTheMainThreadAndAWorkerEndsPlaybackAndPositions
       release = true;
       holder.join();
     }
+    if (worker)
+    {
+      // The stop without waiting answers whether playback ran, through its own copy.
+      bool was = false;
+      EXPECT_TRUE(StopPlaybackNoWait(&was));
+      EXPECT_TRUE(was);
+    }
     bool stopped = false;
     std::thread stopper;
     if (worker)
