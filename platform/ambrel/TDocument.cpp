@@ -18,6 +18,16 @@ TDocument::TDocument(TDocFactory const* factory, TFileName const* name, QString 
     m_manager->Add(this);
 }
 
+TDocument::TDocument(TDocument const& other, bool copyFileNames)
+    : QObject(), m_manager(other.m_manager), m_factory(other.m_factory), m_id(QUuid::createUuid()),
+      m_title(other.m_title)
+{
+  if (copyFileNames)
+    m_fileNames = other.m_fileNames;
+  if (m_manager)
+    m_manager->Add(this);
+}
+
 TDocument::~TDocument()
 {
   if (m_manager)
@@ -91,4 +101,31 @@ void TDocument::NotifyViews(int hint, qint64 first, qint64 second, QObject* skip
 void TDocument::DeleteSelf()
 {
   delete this;
+}
+
+namespace
+{
+TDocument::TNameSelector s_nameSelector = nullptr;
+}
+
+bool TDocument::SaveToFile(QObject*, TFileFormat*, TFileName&, TSaveMode&, QString const&)
+{
+  return false;
+}
+
+void TDocument::SetNameSelector(TNameSelector selector)
+{
+  s_nameSelector = selector;
+}
+
+bool TDocument::UserSelectsNameAndSave(QObject* parent, bool, TSaveMode& mode, TFileFormat const* preset,
+                                       QString const& writingOptions)
+{
+  if (!s_nameSelector)
+    return false;
+  TFileName name;
+  QSharedPointer<TFileFormat> format;
+  if (!s_nameSelector(*this, parent, mode, preset, name, format) || !format)
+    return false;
+  return SaveToFile(parent, format.data(), name, mode, writingOptions);
 }

@@ -6,8 +6,12 @@
 // a user of its audio files for its whole life. Main thread only, except the readers under the mutex.
 #pragma once
 
+#include "core/files/TFileName.h"
 #include "core/runtime/TUndoable.h"
+#include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/TSamplerSettings.h"
 #include "source/documents/FrameTypes.h"
+#include "source/documents/SampleAccess.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TVirtualAudioFile.h"
 #include "source/documents/TWaveControlSnapshot.h"
@@ -15,14 +19,22 @@
 #include "source/documents/TWaveMemento.h"
 #include "source/transport/TAbstractMedia.h"
 
+#include <QByteArray>
+#include <QDateTime>
+
+#include <QSharedPointer>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 class IAudioEditorPane;
 class TAudioFile;
+class TAudioFileFormatConfig;
+
+class TFileFormat;
+struct TSaveMode;
 class TConfig;
-class TFileName;
 class TMarker;
 
 class TWave : public TAudioObject, public TUndoable, public TAbstractMedia
@@ -40,6 +52,12 @@ public:
   TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
         TDocManager* manager = nullptr);
   explicit TWave(TAudioFile* file, TDocManager* manager = nullptr);
+  // With a new blank audio file of frames frames, owned by the document (in memory up to 4000 bytes,
+  // else a temporary file in the common temporary folder); 1 or 2 channels (throws TException for
+  // more, and for a size that cannot be addressed). The file name the blank file is made for and the
+  // file code of the audio file layer (callers pass -1) do not change where it goes.
+  TWave(TFileName const& fileName, TFileName const& name, int fileCode, uint64_t frames, int channels,
+        int sampleRate, int bits, TDocManager* manager = nullptr);
   // A range of another document as a new, changed document of 1 or 2 channels (throws TException for
   // more). Flags: 1 all source channels, 4 the source's edit channels, 8 start and end as given, 16
   // the source's selection (else the process range); without 8 and 16 the whole source. A channel
@@ -137,6 +155,47 @@ public:
   void ClearRecordedForMontage() { m_flags &= uint8_t(~kRecordedForMontage); }
   float GetPeakProgress() const { return m_peakProgress; }
 
+  // ---- the file's records and what saving chose ----
+  // The Wave format record of the attached file (empty while detached).
+  QByteArray const& GetFormatChunk() const { return m_formatChunk; }
+  // The type record of the document's file; type and kind 3 (Wave) until a file is attached.
+  TAudioFileType const& GetFileType() const { return m_fileType; }
+  TAudioFileType& GetFileType() { return m_fileType; }
+  // The output format (and its name) chosen for the next save; null when none was chosen.
+  QSharedPointer<TAudioFileFormatConfig> GetSaveAsFormat() const { return m_saveAsFormat; }
+  TFileName const& GetSaveAsName() const { return m_saveAsName; }
+  void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name);
+  // The ISRC code read from the meta-data on first request (null before); dropped when the meta-data
+  // is edited.
+  QByteArray const* GetIsrcCache() const { return m_isrcCache.get(); }
+  void SetIsrcCache(QByteArray const& isrc) { m_isrcCache = std::make_unique<QByteArray>(isrc); }
+  void DropIsrcCache() { m_isrcCache.reset(); }
+  // The sampler record (two loops and the instrument values); null when absent.
+  TSamplerSettingsRef GetSamplerData() const { return m_samplerData; }
+  void SetSamplerData(TSamplerSettingsRef const& data) { m_samplerData = data; }
+  // The partner sequencer's project named in the file's iXML, with its cursor and length; null until
+  // it was looked for and found.
+  QSharedPointer<TFileName> GetSequencerProject() const { return m_sequencerProject; }
+  double GetSequencerCursor() const { return m_sequencerCursor; }
+  double GetSequencerLength() const { return m_sequencerLength; }
+  void SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length);
+  // Bytes of the first file, refreshed from the disk file on first request; 0 without a file.
+  int64_t GetFileSize() const override;
+  // The modification time of the first file; invalid without a file.
+  QDateTime GetFileDateTime() const;
+  // Each given out value: the first and second file names, and both in compact form relative to the
+  // base name.
+  void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
+                    QString* compactName) const override;
+  // The "bext" time reference of a Wave document: -1 for other types and without the chunk, 0 for a
+  // chunk too short to hold it.
+  int64_t GetTimeReference() const override;
+  // Writes it into the "bext" chunk of a Wave document; true (and the document changed) when the
+  // meta-data changed.
+  bool SetTimeReference(int64_t value) override;
+  // Undo and redo steps that read the file are dropped (under the document mutex); the count dropped.
+  int DropUndoStepsReadingFile(TAudioFile const* file);
+
   TWaveMarkerSequence& GetWaveMarkers() { return m_markers; }
   TWaveMarkerSequence const& GetWaveMarkers() const { return m_markers; }
   // The markers as the marker file holds them.
@@ -204,24 +263,58 @@ private:
   uint64_t m_editChannels = 3;
   TWaveMarkerSequence m_markers;
   TWaveMarkerSequence m_savedMarkers;
+  QByteArray m_formatChunk;
+  TAudioFileType m_fileType{EFileTypeWave, EFileTypeWave};
+  QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;
+  TFileName m_saveAsName;
+  std::unique_ptr<QByteArray> m_isrcCache;
   int m_fileCount = 0;
   TAudioFile* m_files[2] = {nullptr, nullptr};
   QVector<TWaveControlSnapshot> m_viewSnapshots;
+  TSamplerSettingsRef m_samplerData;
   float m_peakProgress = 0;
+  QSharedPointer<TFileName> m_sequencerProject;
+  double m_sequencerCursor = 0;
+  double m_sequencerLength = 0;
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
 
+  // ---- undo of audio edits (WaveUndo.cpp) ----
+public:
+  // The audio files of an undo step become the document's (each counted as used by it).
+  void PutBackFiles(TAudioFile* first, TAudioFile* second);
+  void SetRawEditChannels(uint64_t channels) { m_editChannels = channels; }
+
+  // ---- keyed readers (SampleAccess.cpp) ----
+public:
+  TCachedReaders& GetCachedReaders() { return m_cachedReaders; }
+
+private:
+  TCachedReaders m_cachedReaders;
+
+  // ---- saving (WaveSaving.cpp) ----
+public:
+  using TAudioObject::SaveToFile;
+  // The framework's save hook: writes the document in the format (a TAudioFileFormatConfig) under the
+  // name; see SaveAudioDocument.
+  bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                  QString const& writingOptions) override;
+  // The file written for the document's file index replaces it (the document owns it from now on);
+  // the channels of that file are rebuilt and count as saved. Under the document mutex.
+  void TakeSavedFile(int index, TAudioFile* file);
+  // Gives up the second file of a pair of mono files (under the caller's playback lock).
+  void DropSecondFile();
+  // Forgets the saved copy of the channels: the document counts as changed against the disk.
+  void ForgetSavedAudio();
+
   // ---- media interface (TAbstractMedia; WaveMedia.cpp) ----
 public:
-  void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* reference,
-                    QString* compact) const override;
   QString GetMediaTitle(int flags) const override;
   bool IsUntitled() const override;
   bool IsModified() const override;
   TAudioObject* GetDocument() const override;
   frame_t GetMediaLength(int sampleRate) const override;
-  int64_t GetFileSize() const override;
   QDateTime GetFileDate() const override;
   void SetSelection(int64_t start, int64_t end) override;
   bool GetSamplePattern(TSamplePattern& pattern) const override;

@@ -2,21 +2,6 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 
-void TWave::GetFileNames(TFileName* name, TFileName* secondName, TFileName const* reference,
-                         QString* compact) const
-{
-  TFileName const first = GetFileName(0);
-  TFileName const second = GetFileNameCount() > 1 ? GetFileName(1) : TFileName();
-  if (name)
-    *name = first;
-  if (secondName)
-    *secondName = second;
-  if (compact)
-    *compact =
-        TFileName(TFileName::GetCompactFileName(&first, second.IsEmpty() ? nullptr : &second, reference))
-            .qString();
-}
-
 QString TWave::GetMediaTitle(int) const
 {
   return GetTitle();
@@ -43,14 +28,9 @@ frame_t TWave::GetMediaLength(int) const
   return GetLength();
 }
 
-int64_t TWave::GetFileSize() const
-{
-  return m_files[0] ? m_files[0]->GetFileSize() : 0;
-}
-
 QDateTime TWave::GetFileDate() const
 {
-  return m_files[0] ? m_files[0]->GetFileDate() : QDateTime();
+  return GetFileDateTime();
 }
 
 void TWave::SetSelection(int64_t start, int64_t end)
