@@ -165,6 +165,8 @@ protected:
   {
     EndPlaybackCommandThread();
     delete m_engine;
+    // Stop messages still queued for documents that are gone now: they find none and are freed.
+    g_mainThreadVitalMessageManager.ExecuteAll();
     DeviceEngineFixture::TearDown();
   }
   // One device block, but only when the producer is ahead: while the stream runs without a queued
