@@ -180,19 +180,19 @@ public:
   double GetSequencerLength() const { return m_sequencerLength; }
   void SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length);
   // Bytes of the first file, refreshed from the disk file on first request; 0 without a file.
-  int64_t GetFileSize() const;
+  int64_t GetFileSize() const override;
   // The modification time of the first file; invalid without a file.
   QDateTime GetFileDateTime() const;
   // Each given out value: the first and second file names, and both in compact form relative to the
   // base name.
   void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
-                    QString* compactName) const;
+                    QString* compactName) const override;
   // The "bext" time reference of a Wave document: -1 for other types and without the chunk, 0 for a
   // chunk too short to hold it.
-  int64_t GetTimeReference() const;
+  int64_t GetTimeReference() const override;
   // Writes it into the "bext" chunk of a Wave document; true (and the document changed) when the
   // meta-data changed.
-  bool SetTimeReference(int64_t value);
+  bool SetTimeReference(int64_t value) override;
   // Undo and redo steps that read the file are dropped (under the document mutex); the count dropped.
   int DropUndoStepsReadingFile(TAudioFile const* file);
 
@@ -307,6 +307,18 @@ public:
   void DropSecondFile();
   // Forgets the saved copy of the channels: the document counts as changed against the disk.
   void ForgetSavedAudio();
+
+  // ---- media interface (TAbstractMedia; WaveMedia.cpp) ----
+public:
+  QString GetMediaTitle(int flags) const override;
+  bool IsUntitled() const override;
+  bool IsModified() const override;
+  TAudioObject* GetDocument() const override;
+  frame_t GetMediaLength(int sampleRate) const override;
+  QDateTime GetFileDate() const override;
+  void SetSelection(int64_t start, int64_t end) override;
+  bool GetSamplePattern(TSamplePattern& pattern) const override;
+  TMarkerSequence* GetMediaMarkers() override;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
