@@ -1,5 +1,6 @@
 // The audio-file preferences that the audio file documents read, filled by the preferences' reader of
-// the group "WavePref" ("ScrollOnPlay", "ProcessAllIfNoSelection"). Written on the main thread only.
+// the group "WavePref" ("ScrollOnPlay", "ProcessAllIfNoSelection",
+// "BackgroundFileSaving"). Written on the main thread only.
 #pragma once
 
 struct TWaveDocumentOptions
@@ -8,6 +9,8 @@ struct TWaveDocumentOptions
   int scrollOnPlay = 1;
   // Without a selection, processing takes the whole file.
   bool processAllIfNoSelection = true;
+  // Saves run in the background.
+  bool backgroundFileSaving = false;
 };
 
 extern TWaveDocumentOptions g_waveDocumentOptions;
