@@ -284,10 +284,6 @@ public:
   // name; see SaveAudioDocument.
   bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
                   QString const& writingOptions) override;
-  // The format and name of the last encoded copy (save mode 7); null and empty before.
-  QSharedPointer<TAudioFileFormatConfig> GetSaveAsFormat() const { return m_saveAsFormat; }
-  TFileName const& GetSaveAsName() const { return m_saveAsName; }
-  void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name);
   // The file written for the document's file index replaces it (the document owns it from now on);
   // the channels of that file are rebuilt and count as saved. Under the document mutex.
   void TakeSavedFile(int index, TAudioFile* file);
@@ -295,10 +291,6 @@ public:
   void DropSecondFile();
   // Forgets the saved copy of the channels: the document counts as changed against the disk.
   void ForgetSavedAudio();
-
-private:
-  QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;
-  TFileName m_saveAsName;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

@@ -217,12 +217,6 @@ void TMessAfterFileSaving::SetHandler(THandler handler)
 
 // ---- the document's side ----
 
-void TWave::SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name)
-{
-  m_saveAsFormat = format;
-  m_saveAsName = name;
-}
-
 void TWave::TakeSavedFile(int index, TAudioFile* file)
 {
   Lock();
