@@ -350,6 +350,8 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
   bool const named = fileName && !fileName->IsEmpty();
   auto* task = new TFileOutputTask(m_format, nullptr, nullptr, pattern, -1, named ? fileName : nullptr,
                                    nullptr, nullptr, TSamplerSettingsRef());
+  task->SetKeepWrittenOnFailure(true);
+  task->SetReportErrors(false);
   TFileName const written = GetTaskFileName(task);
   // In the log from its creation: a crash leaves it to be recovered at the next start.
   if (!written.IsEmpty())
@@ -824,6 +826,14 @@ void TRecorder::ReportWriteFailure()
 {
   // The file keeps every block written before the failure; the window is told and stops.
   m_failed = true;
+  QString text;
+  {
+    QMutexLocker const lock(&m_mutex);
+    if (m_fileTask)
+      text = m_fileTask->GetFailureText();
+  }
+  if (!text.isEmpty())
+    PostToTarget(new TRecorderMessageEvent(text));
   PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
   if (!m_notifyTarget.load())
     if (TFileOutputTask* task = StopInternal())

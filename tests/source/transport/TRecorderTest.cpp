@@ -483,3 +483,53 @@ TEST_F(RecorderTest, ARecordingCutShortByACrashIsOfferedAtTheNextStart)
   InstallAudioFileLogHooks(TAudioFileLogHooks());
   EndAudioFileLog();
 }
+
+TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
+{
+  QString const mountPoint = Path(QStringLiteral("small"));
+  ASSERT_TRUE(QDir().mkpath(mountPoint));
+  QProcess mount;
+  mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                        QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint});
+  if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << mount.readAllStandardError().toStdString();
+  struct TUnmount
+  {
+    QString point;
+    ~TUnmount() { QProcess::execute(QStringLiteral("umount"), {point}); }
+  } const unmount{mountPoint};
+
+  TWindowSpy spy;
+  TFileName const name(mountPoint + QStringLiteral("/full.wav"));
+  TFileOutputTask* task = nullptr;
+  {
+    TRecorder recorder(m_device);
+    recorder.SetNotifyTarget(&spy);
+    recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                            true);
+    ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+    // 256 KB hold about 1.4 s of 16-bit stereo: 3 s cannot fit.
+    for (int i = 0; i < 3 * 48000 / kBlockFrames && !recorder.HasFailed(); ++i)
+    {
+      ASSERT_TRUE(m_device.Produce(kBlockFrames));
+      ASSERT_TRUE(ProcessUntil(
+          [&] { return recorder.HasFailed() || recorder.GetFramesTaken() == m_device.Delivered(); }));
+    }
+    EXPECT_TRUE(recorder.HasFailed());
+    ASSERT_TRUE(ProcessUntil([&] { return spy.errors == 1 && !spy.messages.empty(); }));
+    task = recorder.Stop();
+    ASSERT_NE(task, nullptr) << "the failed file is handed over, not deleted";
+  }
+  EXPECT_TRUE(TRecorder::FinishTask(task));
+  QString const file = name.qString();
+  int64_t const frames = Soxi("-s", file).toLongLong();
+  EXPECT_GT(frames, 48000);
+  EXPECT_LT(frames, 2 * 48000);
+  std::vector<int32_t> const words = Samples(file);
+  ASSERT_EQ(int64_t(words.size()), frames * 2);
+  int mismatches = 0;
+  for (int64_t k = 0; k < frames; ++k)
+    for (int c = 0; c < 2; ++c)
+      mismatches += words[size_t(k * 2 + c)] != ExpectedWord(k, c, 48000);
+  EXPECT_EQ(mismatches, 0);
+}
