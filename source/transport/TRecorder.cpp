@@ -307,27 +307,21 @@ int64_t TRecorder::Pause(bool pause, int32_t keepMs)
   return answered ? answered->pauseResult : 0;
 }
 
-namespace
-{
-// The hold the window holds; released by ReleaseThread.
-std::shared_ptr<TRecorderReply> s_hold;
-} // namespace
-
 bool TRecorder::HoldThread()
 {
   QMutexLocker const one(&m_requestMutex);
   auto reply = std::make_shared<TRecorderReply>();
   if (!Post(new TRequestEvent(ERequestHold, reply), reply))
     return false;
-  s_hold = reply;
+  m_hold = reply;
   return true;
 }
 
 void TRecorder::ReleaseThread()
 {
-  if (s_hold)
-    s_hold->release.SetTrue();
-  s_hold.reset();
+  if (m_hold)
+    m_hold->release.SetTrue();
+  m_hold.reset();
 }
 
 TFileOutputTask* TRecorder::ExchangeFileOutputTask(TFileOutputTask* task)

@@ -188,8 +188,9 @@ private:
   IRecordDevice& m_device;
   TRecorderThread* m_thread = nullptr;
   TThreadEvent m_loopEntered;
-  mutable QMutex m_mutex; // the file task pointer during writes and the level-hint ring
-  QMutex m_requestMutex;  // one window request at a time
+  mutable QMutex m_mutex;                 // the file task pointer during writes and the level-hint ring
+  QMutex m_requestMutex;                  // one window request at a time
+  std::shared_ptr<TRecorderReply> m_hold; // the hold the window holds, until ReleaseThread
   std::atomic<QObject*> m_notifyTarget{nullptr};
   std::atomic<int32_t> m_pauseMemoryMs{2000};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};

@@ -533,3 +533,28 @@ TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
       mismatches += words[size_t(k * 2 + c)] != ExpectedWord(k, c, 48000);
   EXPECT_EQ(mismatches, 0);
 }
+
+TEST_F(RecorderTest, AHeldRecorderTakesANewTaskAndCatchesUpAfterTheRelease)
+{
+  TFileName const first(Path(QStringLiteral("held1.wav")));
+  TFileName const second(Path(QStringLiteral("held2.wav")));
+  TRecorder recorder(m_device);
+  recorder.StartRecording(false, 0, &first, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                          true);
+  ASSERT_TRUE(m_device.Produce(4 * kBlockFrames));
+  ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() == 4 * kBlockFrames; }));
+  TFileOutputTask* next = recorder.CreateFileOutputTask(&second);
+  ASSERT_TRUE(recorder.HoldThread());
+  ASSERT_TRUE(m_device.Produce(2 * kBlockFrames)); // queued while held
+  EXPECT_EQ(recorder.GetFramesSinceStart(), 4 * kBlockFrames);
+  TFileOutputTask* previous = recorder.ExchangeFileOutputTask(next);
+  recorder.ReleaseThread();
+  ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() == 6 * kBlockFrames; }));
+  EXPECT_EQ(GetRecordedFileName().qString(), second.qString());
+  EXPECT_TRUE(TRecorder::FinishTask(previous));
+  EXPECT_EQ(GetRecordedFileName().qString(), second.qString()) << "the old part no longer owns the name";
+  EXPECT_TRUE(TRecorder::FinishTask(recorder.Stop()));
+  EXPECT_TRUE(GetRecordedFileName().IsEmpty());
+  EXPECT_EQ(Soxi("-s", first.qString()), QString::number(4 * kBlockFrames));
+  EXPECT_EQ(Soxi("-s", second.qString()), QString::number(2 * kBlockFrames));
+}
