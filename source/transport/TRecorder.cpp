@@ -853,17 +853,21 @@ bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countA
     double peak = m_smoothing.empty() ? 0.0 : m_smoothing[0];
     double const a = m_smoothA;
     double const b = 1.0 - a;
-    for (size_t c = 0; c < count && c < m_smoothing.size(); ++c)
-    {
-      double y = m_smoothing[c];
-      float const* s = channels[c];
-      for (int i = 0; i < frames; ++i)
+    size_t const smoothed = std::min(count, m_smoothing.size());
+    // The channels' smoothers side by side, so their chains run in parallel.
+    double y[64];
+    for (size_t c = 0; c < smoothed && c < 64; ++c)
+      y[c] = m_smoothing[c];
+    size_t const lanes = std::min<size_t>(smoothed, 64);
+    for (int i = 0; i < frames; ++i)
+      for (size_t c = 0; c < lanes; ++c)
       {
-        y = a * y + b * double(s[i]) * double(s[i]);
-        peak = std::max(peak, y);
+        double const s = double(channels[c][i]);
+        y[c] = a * y[c] + b * s * s;
+        peak = std::max(peak, y[c]);
       }
-      m_smoothing[c] = y;
-    }
+    for (size_t c = 0; c < lanes; ++c)
+      m_smoothing[c] = y[c];
     TRecordLevelHint const hint{float(std::sqrt(float(peak))), int32_t(int64_t(frames) * 1000 / rate)};
     bool post = false;
     {
