@@ -346,10 +346,8 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
                                    nullptr, nullptr, TSamplerSettingsRef());
   task->SetKeepWrittenOnFailure(true);
   task->SetReportErrors(false);
-  TFileName const written = GetTaskFileName(task);
-  // In the log from its creation: a crash leaves it to be recovered at the next start.
-  if (!written.IsEmpty())
-    LogRecordingFile(written, pattern);
+  // The task itself keeps its file in the audio-file log, with the file's own format, while it
+  // writes: a crash leaves it to be recovered at the next start.
   return task;
 }
 

@@ -184,11 +184,14 @@ protected:
     ASSERT_TRUE(m_dir.isValid());
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    // A running session: files being written wait in the audio-file log.
+    LoadAudioFileLog();
   }
   void TearDown() override
   {
     for (TAudioFileLogEntry const& entry : GetAudioFileLogEntries())
       UnlogAudioFile(entry.fileName, false);
+    EndAudioFileLog();
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
   }
   QString Path(QString const& name) const { return m_dir.filePath(name); }
