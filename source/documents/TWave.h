@@ -288,6 +288,21 @@ public:
 
 private:
   TCachedReaders m_cachedReaders;
+
+  // ---- media interface (TAbstractMedia; WaveMedia.cpp) ----
+public:
+  void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* reference,
+                    QString* compact) const override;
+  QString GetMediaTitle(int flags) const override;
+  bool IsUntitled() const override;
+  bool IsModified() const override;
+  TAudioObject* GetDocument() const override;
+  frame_t GetMediaLength(int sampleRate) const override;
+  int64_t GetFileSize() const override;
+  QDateTime GetFileDate() const override;
+  void SetSelection(int64_t start, int64_t end) override;
+  bool GetSamplePattern(TSamplePattern& pattern) const override;
+  TMarkerSequence* GetMediaMarkers() override;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

@@ -1,0 +1,66 @@
+#include "source/transport/Playback.h"
+#include "source/transport/StreamingServices.h"
+#include "source/transport/TPlaybackEngine.h"
+
+#include "support/ProcessUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+TEST(PlaybackCommandsTest, EveryCommandAndUnknownIdsAnswerOne)
+{
+  TPlaybackEngine engine;
+  TPlaybackEngine::SetProcessEngine(&engine);
+  TMainCommandThread thread;
+  struct TCase
+  {
+    int message;
+    long id;
+  };
+  TCase const cases[] = {{273, 1033}, {273, 1034}, {273, 1035}, {273, 1036}, {273, 1037},
+                         {273, 1031}, {273, 1039}, {274, 1032}, {0, 0}};
+  for (TCase const& c : cases)
+    EXPECT_EQ(1, thread.OnCommand(c.message, c.id, 0)) << c.message << " " << c.id;
+  EXPECT_FALSE(engine.IsPlaybackActive());
+  TPlaybackEngine::SetProcessEngine(nullptr);
+}
+
+namespace
+{
+QString s_warning;
+} // namespace
+
+TEST(PlaybackCommandsTest, AMoveThatRunsAfterItsSenderGaveUpWorksOnItsOwnCopyAndTheUserIsWarned)
+{
+  TPlaybackEngine engine;
+  TPlaybackEngine::SetProcessEngine(&engine);
+  CreatePlaybackCommandThread();
+  StartPlaybackThreads();
+  SetPlaybackWarningHandler([](QString const& text) { s_warning = text; });
+  std::atomic<bool> release{false};
+  std::atomic<bool> held{false};
+  // The command waits for the engine mutex past its sender's 7000 ms.
+  std::thread holder(
+      [&]
+      {
+        TScopedCriticalSection const lock(engine.GetMutex());
+        held = true;
+        while (!release)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      });
+  while (!held)
+    std::this_thread::yield();
+  EXPECT_FALSE(MovePlaybackTo(1234));
+  release = true;
+  holder.join();
+  // The delayed command ran on its copy; the mailbox takes the next one.
+  EXPECT_TRUE(GetPlaybackCommandThread()->Send(EPlaybackCommandNothing, nullptr, 7000));
+  ASSERT_TRUE(ProcessUntil([] { return !s_warning.isEmpty(); }));
+  EXPECT_EQ(QStringLiteral("The playback engine did not respond in time."), s_warning);
+  SetPlaybackWarningHandler(nullptr);
+  EndPlaybackCommandThread();
+  TPlaybackEngine::SetProcessEngine(nullptr);
+}
