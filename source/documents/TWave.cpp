@@ -538,28 +538,9 @@ void TWave::SetSequencerProject(QSharedPointer<TFileName> const& project, double
   m_sequencerLength = length;
 }
 
-int64_t TWave::GetFileSize() const
-{
-  return m_files[0] ? m_files[0]->GetFileSize() : 0;
-}
-
 QDateTime TWave::GetFileDateTime() const
 {
   return m_files[0] ? m_files[0]->GetFileDate() : QDateTime();
-}
-
-void TWave::GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
-                         QString* compactName) const
-{
-  TFileName const first = GetFileName(0);
-  TFileName const second = GetFileName(1);
-  if (name)
-    *name = first;
-  if (secondName)
-    *secondName = second;
-  if (compactName)
-    *compactName =
-        TFileName::GetCompactFileName(&first, second.IsEmpty() ? nullptr : &second, base).qString();
 }
 
 int64_t TWave::GetTimeReference() const

@@ -175,14 +175,8 @@ public:
   double GetSequencerCursor() const { return m_sequencerCursor; }
   double GetSequencerLength() const { return m_sequencerLength; }
   void SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length);
-  // Bytes of the first file, refreshed from the disk file on first request; 0 without a file.
-  int64_t GetFileSize() const;
   // The modification time of the first file; invalid without a file.
   QDateTime GetFileDateTime() const;
-  // Each given out value: the first and second file names, and both in compact form relative to the
-  // base name.
-  void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
-                    QString* compactName) const;
   // The "bext" time reference of a Wave document: -1 for other types and without the chunk, 0 for a
   // chunk too short to hold it.
   int64_t GetTimeReference() const;
