@@ -6,6 +6,8 @@
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/devices/TPlaybackInputPlugin.h"
+#include "source/devices/TPlaybackOutputPlugin.h"
 #include "source/mastersection/TResamplerPlugin.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,10 @@ void InitPlugIns()
       DitherPluginRef(), vendor, mastering, &CreateDitherElement,
       [](TRefOpcodes* block, TPluginRef const&) { return CreateDitherEditor(block); }, &CreateDitherOpcodes,
       builtIn);
+  g_audioEngine->RegisterBuiltInPlugins(PlaybackInputPluginRef(), vendor, QString(),
+                                        &CreatePlaybackInputPlugin, nullptr, nullptr, QString());
+  g_audioEngine->RegisterBuiltInPlugins(PlaybackOutputPluginRef(), vendor, QString(),
+                                        &CreatePlaybackOutputPlugin, nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(PostReaderPluginRef(), vendor, QString(), &CreatePostReaderElement,
                                         nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(PrePlaybackPluginRef(), vendor, QString(), &CreatePrePlaybackElement,
