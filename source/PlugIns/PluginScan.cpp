@@ -8,9 +8,13 @@
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/devices/TPlaybackInputPlugin.h"
 #include "source/devices/TPlaybackOutputPlugin.h"
+#include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 
 #include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
 
 void InitPlugIns()
 {
@@ -45,4 +49,14 @@ void InitPlugIns()
       ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
       [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
       QString());
+}
+
+void ExitPlugIns()
+{
+  if (g_masterSection)
+    g_masterSection->Reset();
+  for (int step = 0; step < 99 && g_playbackQueueRunning.load(); ++step)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (g_audioEngine)
+    g_audioEngine->KillAllQueues();
 }

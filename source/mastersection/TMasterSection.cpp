@@ -3,8 +3,13 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TPostReaderPlugin.h"
+#include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/PlugIns/PluginScan.h"
+#include "source/devices/TPlaybackInputPlugin.h"
+#include "source/devices/TPlaybackOutputPlugin.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "source/transport/TPlaybackEngine.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -700,9 +705,25 @@ int OnAudioQueueStatus(int const* queueId, int code, QString const&)
 
 TMasterSection::~TMasterSection()
 {
+  TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
   if (g_masterSection == this)
     g_masterSection = nullptr;
 }
+
+bool TMasterSection::StartPlaybackQueue(TAudioQueueContext* context)
+{
+  if (!m_queue)
+    return false;
+  return m_queue->CommandToAudioQueue(TAudioQueue::ECommandStart, context) == TAudioQueue::EStatusRunning;
+}
+
+namespace
+{
+bool StartQueuePlayback()
+{
+  return g_masterSection && g_masterSection->StartPlaybackQueue(nullptr);
+}
+} // namespace
 
 void TMasterSection::Reset()
 {
@@ -728,16 +749,31 @@ void CreateMasterSection()
     return;
   g_masterSection = new TMasterSection();
   InitPlugIns();
+  if (!g_audioEngine)
+    return;
+  std::vector<TQueueEntry> const entries = {{PlaybackInputPluginRef(), 0},
+                                            {PostReaderPluginRef(), 0},
+                                            {PrePlaybackPluginRef(), 6},
+                                            {PlaybackOutputPluginRef(), 6}};
+  g_audioEngine->InitMasterSection(nullptr, g_masterSection, entries, TMasterSection::kBlockSize, 0, 0);
+  if (g_masterSection->GetPlaybackQueue())
+    TPlaybackEngine::SetQueuePlaybackStarter(&StartQueuePlayback);
 }
 
 void ReleaseMasterSection()
 {
-  TMasterSection* section = g_masterSection;
-  if (!section)
+  if (!g_masterSection)
     return;
-  section->Reset();
-  g_masterSection = nullptr;
-  delete section;
+  TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
+  ExitPlugIns();
+  // Without a playback queue the engine never took the section; with one that did not end, both
+  // stay alive rather than hang the quit.
+  TMasterSection* section = g_masterSection;
+  if (section && !section->GetPlaybackQueue())
+  {
+    g_masterSection = nullptr;
+    delete section;
+  }
 }
 
 bool IsMasterSectionBypassed()

@@ -44,6 +44,8 @@ public:
   // level and the resampler (switched off) and installs the queue listener; the queue's id, 0 when
   // it could not be built.
   TThreadUniqueId InitAudio(TQueueDescription const& description, int a, int b);
+  // Command 1 with the start context; true when the queue runs.
+  bool StartPlaybackQueue(TAudioQueueContext* context);
   // Command 3 to the playback queue; nothing without one.
   void KillPlaybackQueue();
   // After the queue ended (and was deleted by the engine).

@@ -87,13 +87,15 @@ public:
   }
 
   // Reader "File Real-time Reader" (the sample values count up), sink "Playback Output".
-  void Build(long long frames = -1)
+  void Build(long long frames = -1, bool countAllocations = false)
   {
     TTestConfig reader;
     reader.framesPerPass = frames;
     reader.endResult = -1;
+    reader.quiet = countAllocations;
     TTestConfig writer;
-    writer.recordSamples = true;
+    writer.recordSamples = !countAllocations;
+    writer.countAllocations = countAllocations;
     Register("File Real-time Reader", kTestKind, reader);
     sink = &Register("Playback Output", kTestKind, writer);
     section.reset(new TMasterSection());
@@ -333,5 +335,15 @@ TEST_F(TMasterSectionTest, DefaultChainIsBitExactAndADelayElementShiftsExactly)
     section->ForgetPlaybackQueue();
     section.reset();
   }
+}
+TEST_F(TMasterSectionTest, SteadyStateOfTheChainAllocatesNothing)
+{
+  Build(1 << 24, true);
+  ASSERT_NE(nullptr, InsertDelay(0, "Delay", 64));
+  section->SetGain(-1, 0.5f);
+  section->GetPlaybackQueue()->CommandToAudioQueue(TAudioQueue::ECommandStart, nullptr);
+  TTestRecord* out = sink;
+  ASSERT_TRUE(WaitFor([out] { return out->allocations.load() >= 0; }));
+  EXPECT_EQ(0, out->allocations.load());
 }
 } // namespace
