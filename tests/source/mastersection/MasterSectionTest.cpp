@@ -5,7 +5,10 @@
 #include "source/PlugIns/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 
+#include <QThread>
+
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -74,16 +77,18 @@ public:
 
   void TearDown() override
   {
+    Release();
+    TQueueFixture::TearDown();
+  }
+
+  // The engine kills the playback queue and deletes the Master Section once the queue is gone.
+  void Release()
+  {
     if (section)
     {
-      if (TAudioQueue* queue = section->GetPlaybackQueue())
-      {
-        EXPECT_TRUE(KillAndWait(queue));
-      }
-      section->ForgetPlaybackQueue();
-      section.reset();
+      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
     }
-    TQueueFixture::TearDown();
+    section.release();
   }
 
   // Reader "File Real-time Reader" (the sample values count up), sink "Playback Output".
@@ -99,15 +104,12 @@ public:
     Register("File Real-time Reader", kTestKind, reader);
     sink = &Register("Playback Output", kTestKind, writer);
     section.reset(new TMasterSection());
-    TQueueDescription description;
-    description.entries = {{TPluginRef("File Real-time Reader", kTestKind), 0},
-                           {TPluginRef("PostReaderPlugin", 64), 0},
-                           {TPluginRef("PrePlaybackPlugin", 64), 6},
-                           {TPluginRef("Playback Output", kTestKind), 6}};
-    description.kind = EQueueRealTime;
-    description.blockSize = TMasterSection::kBlockSize;
-    description.owner = g_audioEngine;
-    ASSERT_NE(0, int(section->InitAudio(description, 0, 0)));
+    std::vector<TQueueEntry> const entries = {{TPluginRef("File Real-time Reader", kTestKind), 0},
+                                              {TPluginRef("PostReaderPlugin", 64), 0},
+                                              {TPluginRef("PrePlaybackPlugin", 64), 6},
+                                              {TPluginRef("Playback Output", kTestKind), 6}};
+    ASSERT_NE(0, int(g_audioEngine->InitMasterSection(nullptr, section.get(), entries,
+                                                      TMasterSection::kBlockSize, 0, 0)));
   }
 
   std::vector<QString> Chain() const
@@ -331,11 +333,58 @@ TEST_F(TMasterSectionTest, DefaultChainIsBitExactAndADelayElementShiftsExactly)
     EXPECT_EQ(std::vector<float>(expected.begin() + from, expected.end()),
               std::vector<float>(got.begin() + from, got.end()))
         << c.delay << " " << c.gain;
-    EXPECT_TRUE(KillAndWait(queue));
-    section->ForgetPlaybackQueue();
-    section.reset();
+    Release();
   }
 }
+TEST_F(TMasterSectionTest, QueueThreadNewsReachesThePanelOnceOnTheMainThread)
+{
+  TMasterSection s;
+  std::vector<QThread*> emittedOn;
+  QObject::connect(&s, &TMasterSection::SignalDataChange,
+                   [&emittedOn](int) { emittedOn.push_back(QThread::currentThread()); });
+  TQueueListener record;
+  record.function = &TMasterSection::QueueListener;
+  record.context = &s;
+  std::thread worker(
+      [&record]
+      {
+        for (int code : {1, 2, 2, 3})
+          TMasterSection::QueueListener(&record, code, nullptr, 0, 0, nullptr);
+      });
+  worker.join();
+  EXPECT_TRUE(emittedOn.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::vector<QThread*>{QThread::currentThread()}, emittedOn);
+}
+
+TEST_F(TMasterSectionTest, StatusFinishedKillsARenderQueueAndOnlyClearsThePlaybackFlag)
+{
+  Build();
+  int const playback = int(section->GetPlaybackQueue()->GetUniqueId());
+  ASSERT_EQ(playback, g_audioEngine->GetPlaybackQueueId());
+  struct
+  {
+    int code;
+    bool running;
+  } const cases[] = {{2, true}, {3, false}, {5, false}, {2, true}, {3, false}};
+  for (auto const& c : cases)
+  {
+    OnAudioQueueStatus(&playback, c.code, QString());
+    EXPECT_EQ(c.running, g_playbackQueueRunning.load()) << c.code;
+    EXPECT_TRUE(g_audioEngine->IsQueueAlive(playback));
+  }
+  Register("RenderReader", 2);
+  Register("RenderSink", 2);
+  TThreadUniqueId render;
+  g_audioEngine->CreateBackgroundQueue(&render, nullptr, 0, Entries({{"RenderReader", 2}, {"RenderSink", 2}}),
+                                       EQueueOffline, EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+  int const id = int(render);
+  ASSERT_NE(0, id);
+  OnAudioQueueStatus(&id, 3, QString());
+  EXPECT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+  EXPECT_FALSE(g_playbackQueueRunning.load());
+}
+
 TEST_F(TMasterSectionTest, SteadyStateOfTheChainAllocatesNothing)
 {
   Build(1 << 24, true);
