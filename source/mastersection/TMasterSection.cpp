@@ -392,6 +392,7 @@ TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& r
       SetContextWord(element, 0, 1);
     SetContextWord(element, 3, channelProcessing);
   }
+  m_monitorRefresh = true;
   NotifyDataChange(-1);
   return element;
 }
@@ -408,6 +409,7 @@ int TMasterSection::RemoveSlotPlugin(slotIndex_t index)
     m_slots[index] = nullptr;
     m_locked[index] = false;
     m_soloSlot = -1;
+    m_monitorRefresh = true;
     if (!ShuttingDown())
       NotifyDataChange(-1);
     return 1;
@@ -486,6 +488,150 @@ bool TMasterSection::SetSlotBypass(slotIndex_t index, bool bypass)
 bool TMasterSection::IsSlotBypassed(slotIndex_t index) const
 {
   return ContextWord(GetSlotPlugin(index), 0) != 0;
+}
+
+void TMasterSection::SetSolo(slotIndex_t index, bool on)
+{
+  if (index < 0 || index >= kEffectSlots)
+    return;
+  if (on)
+  {
+    if (m_soloSlot < 0)
+    {
+      for (int i = 0; i < kEffectSlots; ++i)
+      {
+        m_savedSoloBypass[i] = ContextWord(m_slots[i], 0) != 0;
+        m_savedSoloMode[i] = m_slots[i] ? ContextWord(m_slots[i], 2) : 0;
+      }
+    }
+    for (int i = 0; i < kEffectSlots; ++i)
+    {
+      if (m_slots[i] && m_slots[i]->bypass.load() == 0)
+        SetContextWord(m_slots[i], 0, i != index ? 1 : 0);
+    }
+    m_soloSlot = index;
+  }
+  else if (m_soloSlot >= 0)
+  {
+    for (int i = 0; i < kEffectSlots; ++i)
+    {
+      if (!m_slots[i] || m_slots[i]->bypass.load() != 0)
+        continue;
+      SetContextWord(m_slots[i], 0, m_savedSoloBypass[i] ? 1 : 0);
+      if (m_savedSoloMode[i] != -1)
+        SetContextWord(m_slots[i], 2, m_savedSoloMode[i]);
+    }
+    m_soloSlot = -1;
+  }
+  ValidateSolo();
+  NotifyDataChange(-1);
+}
+
+void TMasterSection::ValidateSolo()
+{
+  if (m_soloSlot < 0)
+    return;
+  if (!m_slots[m_soloSlot] || ContextWord(m_slots[m_soloSlot], 0) != 0)
+  {
+    m_soloSlot = -1;
+    return;
+  }
+  int unbypassed = 0;
+  for (int i = 0; i < kEffectSlots; ++i)
+    unbypassed += (m_slots[i] && ContextWord(m_slots[i], 0) == 0) ? 1 : 0;
+  if (unbypassed > 1)
+    m_soloSlot = -1;
+}
+
+void TMasterSection::BypassAllEffects(bool on)
+{
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i])
+      continue;
+    if (on)
+    {
+      m_savedSoloBypass[i] = ContextWord(m_slots[i], 0) != 0;
+      SetContextWord(m_slots[i], 0, 1);
+    }
+    else
+    {
+      SetContextWord(m_slots[i], 0, (m_soloSlot >= 0 && m_soloSlot != i) ? 1 : 0);
+    }
+  }
+  if (on)
+    m_soloSlot = -1;
+  ValidateSolo();
+  NotifyDataChange(-1);
+}
+
+bool TMasterSection::AreAllEffectsBypassed() const
+{
+  bool any = false;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i])
+      continue;
+    any = true;
+    if (ContextWord(m_slots[i], 0) == 0)
+      return false;
+  }
+  return any;
+}
+
+int TMasterSection::EffectBypassSummary() const
+{
+  int active = 0;
+  int bypassed = 0;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i] || m_slots[i]->bypass.load() != 0)
+      continue;
+    ++active;
+    bypassed += ContextWord(m_slots[i], 0) != 0 ? 1 : 0;
+  }
+  if (active == 0)
+    return 0;
+  return bypassed == active ? 4 : 1;
+}
+
+void TMasterSection::SetMonitorSlot(slotIndex_t index, bool on)
+{
+  if (TPlugin* current = GetMonitoredPlugin())
+  {
+    current->Dispatch(EOpOutputPeakTapOff);
+    current->Dispatch(EOpOutputOverTapOff);
+  }
+  m_monitoredSlot = on && index >= 0 && index < kSlotCount ? index : -1;
+  m_monitorRefresh = true;
+  GetMonitoredPlugin();
+  NotifyDataChange(-1);
+}
+
+TPlugin* TMasterSection::GetMonitoredPlugin()
+{
+  TPlugin* element = nullptr;
+  bool fellBack = false;
+  if (m_monitoredSlot >= 0)
+  {
+    element = m_slots[m_monitoredSlot];
+    if (!element && m_monitoredSlot == 4 && m_dither && m_dither->bypass.load() == 0)
+      element = m_dither;
+    if (!element)
+    {
+      m_monitoredSlot = -1;
+      fellBack = true;
+    }
+  }
+  if (!element)
+    element = m_masterLevel;
+  if ((fellBack || m_monitorRefresh) && element)
+  {
+    m_monitorRefresh = false;
+    element->Dispatch(EOpOutputPeakTapOn);
+    element->Dispatch(EOpOutputOverTapOn);
+  }
+  return element;
 }
 
 void TMasterSection::SetSlotLocked(slotIndex_t index, bool locked)

@@ -98,6 +98,19 @@ public:
   // The previous bypass word.
   bool SetSlotBypass(slotIndex_t index, bool bypass);
   bool IsSlotBypassed(slotIndex_t index) const;
+  // Effect slots only: the others are bypassed while a solo runs; their words are restored after.
+  void SetSolo(slotIndex_t index, bool on);
+  bool IsSoloSlot(slotIndex_t index) const { return index >= 0 && index == m_soloSlot; }
+  int GetSoloSlot() const { return m_soloSlot; }
+  // A solo ends when its slot is bypassed or more than one effect is not bypassed.
+  void ValidateSolo();
+  void BypassAllEffects(bool on);
+  bool AreAllEffectsBypassed() const;
+  // Which element's output taps feed the level meter; the master level when none.
+  void SetMonitorSlot(slotIndex_t index, bool on);
+  TPlugin* GetMonitoredPlugin();
+  // 0 none active, 4 all active ones bypassed, 1 otherwise.
+  int EffectBypassSummary() const;
   void SetSlotLocked(slotIndex_t index, bool locked);
   bool IsSlotLocked(slotIndex_t index) const;
   bool MoveSlot(slotIndex_t from, slotIndex_t to, bool quiet);
@@ -148,6 +161,9 @@ private:
   TPlugin* m_dither = nullptr;
   TPlugin* m_masterLevel = nullptr;
   int m_soloSlot = -1;
+  bool m_savedSoloBypass[kEffectSlots] = {};
+  int32_t m_savedSoloMode[kEffectSlots] = {};
+  bool m_monitorRefresh = false;
   int m_monitoredSlot = -1;
   EResampling m_resampling = EResamplingOff;
   int m_resamplingRate = 44100;

@@ -285,6 +285,45 @@ TEST_F(TMasterSectionTest, ShiftMoveAndReset)
   EXPECT_EQ(QStringLiteral("B"), Chain()[2]);
 }
 
+TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
+{
+  Build();
+  for (int i = 0; i < 4; ++i)
+    ASSERT_NE(nullptr, InsertDelay(i, QStringLiteral("Solo %1").arg(i)));
+  section->SetSlotBypass(3, true);
+  auto bypassed = [this]
+  {
+    std::vector<bool> v;
+    for (int i = 0; i < 4; ++i)
+      v.push_back(section->IsSlotBypassed(i));
+    return v;
+  };
+  section->SetSolo(1, true);
+  EXPECT_TRUE(section->IsSoloSlot(1));
+  EXPECT_EQ((std::vector<bool>{true, false, true, true}), bypassed());
+  section->SetSolo(1, false);
+  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_EQ((std::vector<bool>{false, false, false, true}), bypassed());
+  EXPECT_EQ(1, section->EffectBypassSummary());
+
+  section->SetSolo(1, true);
+  section->SetSlotBypass(2, false);
+  section->ValidateSolo();
+  EXPECT_EQ(-1, section->GetSoloSlot());
+
+  section->BypassAllEffects(true);
+  EXPECT_TRUE(section->AreAllEffectsBypassed());
+  EXPECT_EQ(4, section->EffectBypassSummary());
+  section->BypassAllEffects(false);
+  EXPECT_EQ((std::vector<bool>{false, false, false, false}), bypassed());
+
+  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+  section->SetMonitorSlot(2, true);
+  EXPECT_EQ(section->GetSlotHandle(2), section->GetMonitoredPlugin());
+  section->RemoveSlotPlugin(2);
+  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+}
+
 TEST_F(TMasterSectionTest, WriterReplacingPluginCannotBeSwitchedOff)
 {
   Build();
