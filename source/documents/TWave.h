@@ -179,10 +179,10 @@ public:
   QDateTime GetFileDateTime() const;
   // The "bext" time reference of a Wave document: -1 for other types and without the chunk, 0 for a
   // chunk too short to hold it.
-  int64_t GetTimeReference() const;
+  int64_t GetTimeReference() const override;
   // Writes it into the "bext" chunk of a Wave document; true (and the document changed) when the
   // meta-data changed.
-  bool SetTimeReference(int64_t value);
+  bool SetTimeReference(int64_t value) override;
   // Undo and redo steps that read the file are dropped (under the document mutex); the count dropped.
   int DropUndoStepsReadingFile(TAudioFile const* file);
 
