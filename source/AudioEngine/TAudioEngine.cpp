@@ -132,6 +132,12 @@ bool TAudioEngine::FindRegistered(TPluginRef const& ref, TPluginInfo* out)
   return registry.Find(ref.GetKey(), out);
 }
 
+bool TAudioEngine::FindRegistered(QByteArray const& key, TPluginInfo* out)
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  return registry.Find(key, out);
+}
+
 TPlugin* TAudioEngine::CreatePlugIn(TPluginRef const& ref, TVstShell*, CBQueueDispatcher callback,
                                     void* userData, TRefOpcodes const* params, int, int, EPluginUiContext)
 {

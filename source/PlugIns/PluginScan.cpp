@@ -6,9 +6,15 @@
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/devices/TPlaybackInputPlugin.h"
+#include "source/devices/TPlaybackOutputPlugin.h"
+#include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 
 #include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
 
 void InitPlugIns()
 {
@@ -23,6 +29,10 @@ void InitPlugIns()
       DitherPluginRef(), vendor, mastering, &CreateDitherElement,
       [](TRefOpcodes* block, TPluginRef const&) { return CreateDitherEditor(block); }, &CreateDitherOpcodes,
       builtIn);
+  g_audioEngine->RegisterBuiltInPlugins(PlaybackInputPluginRef(), vendor, QString(),
+                                        &CreatePlaybackInputPlugin, nullptr, nullptr, QString());
+  g_audioEngine->RegisterBuiltInPlugins(PlaybackOutputPluginRef(), vendor, QString(),
+                                        &CreatePlaybackOutputPlugin, nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(PostReaderPluginRef(), vendor, QString(), &CreatePostReaderElement,
                                         nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(PrePlaybackPluginRef(), vendor, QString(), &CreatePrePlaybackElement,
@@ -39,4 +49,14 @@ void InitPlugIns()
       ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
       [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
       QString());
+}
+
+void ExitPlugIns()
+{
+  if (g_masterSection)
+    g_masterSection->Reset();
+  for (int step = 0; step < 99 && g_playbackQueueRunning.load(); ++step)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (g_audioEngine)
+    g_audioEngine->KillAllQueues();
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 void InitPlugIns();
+// At quit: resets the Master Section, waits while its playback queue runs (99 steps of 20 ms at
+// most) and has the audio engine kill every queue.
+void ExitPlugIns();

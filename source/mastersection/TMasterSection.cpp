@@ -3,21 +3,58 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TPostReaderPlugin.h"
+#include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/PlugIns/PluginScan.h"
+#include "source/devices/TPlaybackInputPlugin.h"
+#include "source/devices/TPlaybackOutputPlugin.h"
+#include "source/mastersection/TResamplerPlugin.h"
+#include "source/transport/TPlaybackEngine.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
 
 TMasterSection* g_masterSection = nullptr;
 std::atomic<bool> g_playbackQueueRunning{false};
+
+namespace
+{
+bool ShuttingDown()
+{
+  return QCoreApplication::closingDown();
+}
+
+// Replaces the queue's writer: only slot 0 takes it, and it cannot be switched off.
+constexpr int kWriterReplacingKind = 0x20;
+constexpr int kErrWriterSlot = 2025;
+constexpr int kErrWriterOff = 2027;
+} // namespace
 
 TMasterSection::TMasterSection()
 {
   m_listener.function = &TMasterSection::QueueListener;
   m_listener.context = this;
+  std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
+  UpdateChannelPairs();
+}
+
+TPlugin* TMasterSection::InsertFixed(TPlugin* position, TPluginRef const& ref, EPluginLocation location)
+{
+  TPlugin* element = m_queue->RearrangeQueue(position, ref, nullptr, nullptr, location, 0);
+  if (!element || element == reinterpret_cast<TPlugin*>(intptr_t(1)))
+    return nullptr;
+  element->keepEditorOnClose = true;
+  element->Dispatch(EOpSetObserver, this);
+  return element;
 }
 
 TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, int, int)
 {
+  m_monitoredSlot = -1;
+  m_launched = false;
   auto* queue = new TAudioQueue(0, "Playback Audio Queue", description);
   if (!queue->LaunchAudioQueue(QThread::HighestPriority))
   {
@@ -25,24 +62,35 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
     return TThreadUniqueId();
   }
   m_queue = queue;
-  auto insert = [this, queue](TPlugin* position, TPluginRef const& ref, EPluginLocation location)
-  {
-    TPlugin* element = queue->RearrangeQueue(position, ref, nullptr, nullptr, location, 0);
-    if (!element || element == reinterpret_cast<TPlugin*>(intptr_t(1)))
-      return static_cast<TPlugin*>(nullptr);
-    element->keepEditorOnClose = true;
-    element->Dispatch(EOpSetObserver, this);
-    return element;
-  };
-  TPlugin* dither = insert(queue->FindByLocation(6), DitherPluginRef(), 5);
-  TPlugin* levelPosition = queue->FindByLocation(4);
-  TPlugin* level = insert(levelPosition ? levelPosition : dither, MasterVolumePluginRef(), 3);
-  if (level)
-  {
-    level->Dispatch(EOpOutputPeakTapOn);
-    level->Dispatch(EOpOutputOverTapOn);
-  }
+  std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
   queue->SetListener(&m_listener);
+
+  m_dither = InsertFixed(queue->FindByLocation(6), DitherPluginRef(), 5);
+  m_channelCount = 2;
+  m_layout = 16;
+  UpdateChannelPairs();
+  if (m_dither)
+  {
+    // The built-in dither stays inactive until it is asked for.
+    DitherOpcodes block;
+    block.SetParameter(3, 0.0);
+    m_dither->SetOpcodes(block.GetRef(), -1);
+  }
+  TPlugin* levelPosition = m_dither ? m_dither : queue->FindByLocation(6);
+  m_masterLevel = InsertFixed(levelPosition, MasterVolumePluginRef(), 3);
+  if (m_masterLevel)
+  {
+    m_masterLevel->Dispatch(EOpOutputPeakTapOn);
+    m_masterLevel->Dispatch(EOpOutputOverTapOn);
+    ApplyGains();
+  }
+  // Through the registry by name: without an entry the resampling slot just stays empty.
+  TPlugin* resamplerPosition = m_masterLevel ? m_masterLevel : levelPosition;
+  m_resampler = InsertFixed(resamplerPosition, ResamplerPluginRef(), 2);
+  if (m_resampler)
+    m_resampler->Dispatch(EOpSetBypass, nullptr, 1);
+  m_resampling = EResamplingOff;
+  m_launched = queue->IsLaunched() != 0;
   return queue->GetUniqueId();
 }
 
@@ -56,11 +104,730 @@ intptr_t TMasterSection::QueueListener(TQueueListener* record, int code, TPlugin
 {
   if (!record || (code != 1 && code != 2))
     return 0;
-  if (QCoreApplication::closingDown())
+  if (ShuttingDown())
     return 0;
-  auto* section = static_cast<TMasterSection*>(record->context);
-  Q_EMIT section->SignalDataChange(-1);
+  static_cast<TMasterSection*>(record->context)->NotifyDataChange(-1);
   return 0;
+}
+
+void TMasterSection::NotifyDataChange(int slot)
+{
+  if (QThread::currentThread() == thread())
+  {
+    Q_EMIT SignalDataChange(slot);
+    return;
+  }
+  // Queue threads never reach the panel: one posted emission carries every request made meanwhile.
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_dataChangePending)
+      return;
+    m_dataChangePending = true;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        {
+          std::lock_guard<std::recursive_mutex> lock(m_mutex);
+          m_dataChangePending = false;
+        }
+        if (!ShuttingDown())
+          Q_EMIT SignalDataChange(-1);
+      },
+      Qt::QueuedConnection);
+}
+
+void TMasterSection::ApplyGains()
+{
+  if (!m_masterLevel)
+    return;
+  TMasterVolumeOpcodes block;
+  block.SetParameterData(0, m_gains, std::clamp(m_channelCount, 1, kMaxChannels));
+  m_masterLevel->SetOpcodes(block.GetRef(), 0);
+}
+
+void TMasterSection::SetGain(int channel, float gain)
+{
+  if (channel >= kMaxChannels)
+    return;
+  if (channel < 0)
+    std::fill(std::begin(m_gains), std::end(m_gains), gain);
+  else
+    m_gains[channel] = gain;
+  ApplyGains();
+  Q_EMIT SignalLevelChange();
+}
+
+void TMasterSection::SetLinkedGain(int channel, bool linked, float gain)
+{
+  if (channel < 0 || channel >= kMaxChannels)
+    return;
+  float const old = m_gains[channel];
+  m_gains[channel] = gain;
+  if (linked)
+  {
+    auto follow = [&](int c)
+    {
+      if (c < 0 || c >= kMaxChannels || c == channel)
+        return;
+      // From a gain of 0 no ratio exists: the follower takes the new gain instead of inf or NaN.
+      if (m_gains[c] == old || old == 0.0f)
+        m_gains[c] = gain;
+      else
+        m_gains[c] *= gain / old;
+    };
+    if (m_channelCount == 8)
+    {
+      for (int c = 0; c < kMaxChannels; ++c)
+        follow(c);
+    }
+    else if (m_channelCount == 1)
+      follow(1 - channel);
+    else if (m_channelPartners[channel] != 255)
+      follow(m_channelPartners[channel]);
+  }
+  ApplyGains();
+  Q_EMIT SignalLevelChange();
+}
+
+void TMasterSection::SetAllGains(float gain)
+{
+  SetGain(-1, gain);
+}
+
+void TMasterSection::TrimGains(double dB)
+{
+  double const factor = std::pow(10.0, dB / 20.0);
+  double const low = std::pow(10.0, -96.0 / 20.0);
+  double const high = std::pow(10.0, 10.0 / 20.0);
+  for (float& g : m_gains)
+  {
+    double v = std::clamp(double(g) * factor, low, high);
+    if (std::fabs(v - 1.0) <= 1e-6)
+      v = 1.0;
+    g = float(v);
+  }
+  ApplyGains();
+  Q_EMIT SignalLevelChange();
+}
+
+void TMasterSection::ResetGains()
+{
+  SetGain(-1, 1.0f);
+}
+
+float TMasterSection::GetMaxGain() const
+{
+  float best = 0.0f;
+  for (int c = 0; c < std::clamp(m_channelCount, 0, kMaxChannels); ++c)
+    best = std::max(best, m_gains[c]);
+  return best;
+}
+
+void TMasterSection::SetChannelLayout(int channels, int32_t layout)
+{
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  // Above eight channels the gains and the map hold the first eight.
+  m_channelCount = std::clamp(channels, 0, kMaxChannels);
+  m_layout = layout;
+  UpdateChannelPairs();
+}
+
+void TMasterSection::UpdateChannelPairs()
+{
+  std::fill(std::begin(m_channelTypes), std::end(m_channelTypes), uint8_t(255));
+  std::fill(std::begin(m_channelPartners), std::end(m_channelPartners), uint8_t(255));
+  int const n = std::clamp(m_channelCount, 0, kMaxChannels);
+  for (int i = 0; i < n; ++i)
+    m_channelTypes[i] = uint8_t((uint32_t(m_layout) >> (4 * i)) & 0xF);
+  auto firstOfType = [&](int type)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      if (m_channelTypes[i] == type)
+        return uint8_t(i);
+    }
+    return uint8_t(255);
+  };
+  for (int i = 0; i < n; ++i)
+  {
+    switch (m_channelTypes[i])
+    {
+    case 0:
+      m_channelPartners[i] = firstOfType(1);
+      break;
+    case 1:
+      m_channelPartners[i] = firstOfType(0);
+      break;
+    case 5:
+      m_channelPartners[i] = firstOfType(6);
+      break;
+    case 6:
+      m_channelPartners[i] = firstOfType(5);
+      break;
+    case 7:
+    {
+      int const neighbour = (i % 2 == 0) ? i + 1 : i - 1;
+      m_channelPartners[i] = neighbour < n ? uint8_t(neighbour) : uint8_t(255);
+      break;
+    }
+    default:
+      break;
+    }
+  }
+}
+
+TPlugin* TMasterSection::GetSlotPlugin(slotIndex_t index) const
+{
+  if (index >= 0 && index < kEffectSlots)
+    return m_slots[index];
+  return index == 4 ? m_resampler : nullptr;
+}
+
+TPlugin* TMasterSection::GetSlotHandle(slotIndex_t index) const
+{
+  return index >= 0 && index < kSlotCount ? m_slots[index] : nullptr;
+}
+
+int TMasterSection::SlotOfPlugin(TPlugin const* element) const
+{
+  if (!element)
+    return -1;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (m_slots[i] == element)
+      return i;
+  }
+  if (element == m_slots[4] || element == m_dither || element == m_resampler)
+    return 4;
+  return -1;
+}
+
+int32_t TMasterSection::ContextWord(TPlugin* element, int word)
+{
+  if (!element)
+    return 0;
+  int32_t context[4] = {0, 0, 0, 0};
+  element->Dispatch(EOpGetContext, context);
+  return context[word];
+}
+
+void TMasterSection::SetContextWord(TPlugin* element, int word, int32_t value)
+{
+  if (!element)
+    return;
+  int32_t context[4] = {0, 0, 0, 0};
+  element->Dispatch(EOpGetContext, context);
+  context[word] = value;
+  element->Dispatch(EOpSetContext, context);
+}
+
+void TMasterSection::ReportError(int code, TPluginRef const& ref)
+{
+  int const id = m_queue ? int(m_queue->GetUniqueId()) : 0;
+  TAudioQueue::ReportAudioEngineError(&id, ref.GetName(), code, 0, 0);
+}
+
+TPlugin* TMasterSection::SlotInsertPosition(slotIndex_t index) const
+{
+  if (!m_queue)
+    return nullptr;
+  for (int lower = index - 1; lower >= 0; --lower)
+  {
+    if (m_slots[lower])
+      return m_queue->NextElement(m_slots[lower]);
+  }
+  // No lower slot: right behind the post-reader element, or in front of the fixed elements.
+  std::vector<TPlugin*> const chain = m_queue->Elements();
+  if (chain.size() >= 2 && chain[1]->ref.GetName() == QLatin1String("PostReaderPlugin"))
+    return chain.size() > 2 ? chain[2] : nullptr;
+  for (EPluginLocation location : {2, 3, 5, 6})
+  {
+    if (TPlugin* p = m_queue->FindByLocation(location))
+      return p;
+  }
+  return nullptr;
+}
+
+TPlugin* TMasterSection::InsertPluginByKey(slotIndex_t index, QByteArray const& key)
+{
+  TPluginInfo info;
+  if (!g_audioEngine || !g_audioEngine->FindRegistered(key, &info))
+    return nullptr;
+  if (index != 0 && (info.ref.GetKind() & kWriterReplacingKind))
+  {
+    ReportError(kErrWriterSlot, info.ref);
+    return nullptr;
+  }
+  if (index == 4 && m_dither)
+  {
+    DitherOpcodes block;
+    block.SetParameter(3, 0.0);
+    m_dither->SetOpcodes(block.GetRef(), -1);
+  }
+  TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0);
+  if (element && m_soloSlot >= 0)
+    SetContextWord(element, 0, 1);
+  return element;
+}
+
+TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& ref, bool switchedOn,
+                                          bool bypassed, bool locked, int channelProcessing)
+{
+  if (index < 0 || index >= kSlotCount || !m_queue)
+    return nullptr;
+  RemoveSlotPlugin(index);
+  TPlugin* position = SlotInsertPosition(index);
+  TPlugin* element = m_queue->RearrangeQueue(position, ref, nullptr, nullptr, 1, channelProcessing);
+  if (element == reinterpret_cast<TPlugin*>(intptr_t(1)))
+    element = nullptr;
+  m_slots[index] = element;
+  if (element)
+  {
+    if (!switchedOn)
+      SetSlotActive(index, false);
+    m_locked[index] = locked;
+    if (bypassed)
+      SetContextWord(element, 0, 1);
+    SetContextWord(element, 3, channelProcessing);
+  }
+  m_monitorRefresh = true;
+  NotifyDataChange(-1);
+  return element;
+}
+
+int TMasterSection::RemoveSlotPlugin(slotIndex_t index)
+{
+  if (index < 0 || index >= kSlotCount)
+    return -1;
+  TPlugin* element = m_slots[index];
+  if (element)
+  {
+    if (m_queue)
+      m_queue->DeletePlugIn(element, false);
+    m_slots[index] = nullptr;
+    m_locked[index] = false;
+    m_soloSlot = -1;
+    m_monitorRefresh = true;
+    if (!ShuttingDown())
+      NotifyDataChange(-1);
+    return 1;
+  }
+  if (index == 4 && m_resampling != EResamplingDevice)
+    SetResampling(EResamplingOff, 44100);
+  return 0;
+}
+
+bool TMasterSection::IsSlotActive(slotIndex_t index) const
+{
+  TPlugin* element = GetSlotPlugin(index);
+  return element && element->bypass.load() == 0;
+}
+
+bool TMasterSection::SetSlotActive(slotIndex_t index, bool on)
+{
+  TPlugin* element = GetSlotPlugin(index);
+  if (!element)
+    return false;
+  if (on)
+  {
+    element->Dispatch(EOpSetBypass, nullptr, 0);
+    int const error = element->Dispatch(EOpGetLastError);
+    if (error != 0)
+    {
+      bool const running = g_playbackQueueRunning.load();
+      if (!running && m_queue)
+        m_queue->RearrangeQueue(nullptr, TPluginRef(), nullptr, nullptr, -1, 0);
+      int const again = running ? error : element->Dispatch(EOpGetLastError);
+      if (again != 0)
+      {
+        ReportError(again, element->ref);
+        element->Dispatch(EOpSetBypass, nullptr, 1);
+      }
+    }
+  }
+  else
+  {
+    if (element->ref.GetKind() & kWriterReplacingKind)
+    {
+      ReportError(kErrWriterOff, element->ref);
+    }
+    else
+    {
+      std::lock_guard<std::recursive_mutex> lock(element->processMutex);
+      element->Dispatch(EOpSetBypass, nullptr, 1);
+      m_soloSlot = -1;
+      m_monitoredSlot = -1;
+    }
+  }
+  if (element == m_resampler)
+  {
+    bool const isOn = IsSlotActive(index);
+    if (!isOn && m_resampling != EResamplingOff)
+      SetResampling(EResamplingOff, 44100);
+    else if (isOn && m_resampling == EResamplingOff)
+      SetResampling(m_resamplingRate != 0 ? EResamplingChosen : EResamplingDevice, m_resamplingRate);
+  }
+  if (!ShuttingDown())
+    NotifyDataChange(-1);
+  return IsSlotActive(index);
+}
+
+bool TMasterSection::SetSlotBypass(slotIndex_t index, bool bypass)
+{
+  TPlugin* element = GetSlotPlugin(index);
+  if (!element)
+    return false;
+  bool const previous = ContextWord(element, 0) != 0;
+  SetContextWord(element, 0, bypass ? 1 : 0);
+  NotifyDataChange(-1);
+  return previous;
+}
+
+bool TMasterSection::IsSlotBypassed(slotIndex_t index) const
+{
+  return ContextWord(GetSlotPlugin(index), 0) != 0;
+}
+
+void TMasterSection::SetSolo(slotIndex_t index, bool on)
+{
+  if (index < 0 || index >= kEffectSlots)
+    return;
+  if (on)
+  {
+    if (m_soloSlot < 0)
+    {
+      for (int i = 0; i < kEffectSlots; ++i)
+      {
+        m_savedSoloBypass[i] = ContextWord(m_slots[i], 0) != 0;
+        m_savedSoloMode[i] = m_slots[i] ? ContextWord(m_slots[i], 2) : 0;
+      }
+    }
+    for (int i = 0; i < kEffectSlots; ++i)
+    {
+      if (m_slots[i] && m_slots[i]->bypass.load() == 0)
+        SetContextWord(m_slots[i], 0, i != index ? 1 : 0);
+    }
+    m_soloSlot = index;
+  }
+  else if (m_soloSlot >= 0)
+  {
+    for (int i = 0; i < kEffectSlots; ++i)
+    {
+      if (!m_slots[i] || m_slots[i]->bypass.load() != 0)
+        continue;
+      SetContextWord(m_slots[i], 0, m_savedSoloBypass[i] ? 1 : 0);
+      if (m_savedSoloMode[i] != -1)
+        SetContextWord(m_slots[i], 2, m_savedSoloMode[i]);
+    }
+    m_soloSlot = -1;
+  }
+  ValidateSolo();
+  NotifyDataChange(-1);
+}
+
+void TMasterSection::ValidateSolo()
+{
+  if (m_soloSlot < 0)
+    return;
+  if (!m_slots[m_soloSlot] || ContextWord(m_slots[m_soloSlot], 0) != 0)
+  {
+    m_soloSlot = -1;
+    return;
+  }
+  int unbypassed = 0;
+  for (int i = 0; i < kEffectSlots; ++i)
+    unbypassed += (m_slots[i] && ContextWord(m_slots[i], 0) == 0) ? 1 : 0;
+  if (unbypassed > 1)
+    m_soloSlot = -1;
+}
+
+void TMasterSection::BypassAllEffects(bool on)
+{
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i])
+      continue;
+    if (on)
+    {
+      m_savedSoloBypass[i] = ContextWord(m_slots[i], 0) != 0;
+      SetContextWord(m_slots[i], 0, 1);
+    }
+    else
+    {
+      SetContextWord(m_slots[i], 0, (m_soloSlot >= 0 && m_soloSlot != i) ? 1 : 0);
+    }
+  }
+  if (on)
+    m_soloSlot = -1;
+  ValidateSolo();
+  NotifyDataChange(-1);
+}
+
+bool TMasterSection::AreAllEffectsBypassed() const
+{
+  bool any = false;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i])
+      continue;
+    any = true;
+    if (ContextWord(m_slots[i], 0) == 0)
+      return false;
+  }
+  return any;
+}
+
+int TMasterSection::EffectBypassSummary() const
+{
+  int active = 0;
+  int bypassed = 0;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i] || m_slots[i]->bypass.load() != 0)
+      continue;
+    ++active;
+    bypassed += ContextWord(m_slots[i], 0) != 0 ? 1 : 0;
+  }
+  if (active == 0)
+    return 0;
+  return bypassed == active ? 4 : 1;
+}
+
+void TMasterSection::SetMonitorSlot(slotIndex_t index, bool on)
+{
+  if (TPlugin* current = GetMonitoredPlugin())
+  {
+    current->Dispatch(EOpOutputPeakTapOff);
+    current->Dispatch(EOpOutputOverTapOff);
+  }
+  m_monitoredSlot = on && index >= 0 && index < kSlotCount ? index : -1;
+  m_monitorRefresh = true;
+  GetMonitoredPlugin();
+  NotifyDataChange(-1);
+}
+
+TPlugin* TMasterSection::GetMonitoredPlugin()
+{
+  TPlugin* element = nullptr;
+  bool fellBack = false;
+  if (m_monitoredSlot >= 0)
+  {
+    element = m_slots[m_monitoredSlot];
+    if (!element && m_monitoredSlot == 4 && m_dither && m_dither->bypass.load() == 0)
+      element = m_dither;
+    if (!element)
+    {
+      m_monitoredSlot = -1;
+      fellBack = true;
+    }
+  }
+  if (!element)
+    element = m_masterLevel;
+  if ((fellBack || m_monitorRefresh) && element)
+  {
+    m_monitorRefresh = false;
+    element->Dispatch(EOpOutputPeakTapOn);
+    element->Dispatch(EOpOutputOverTapOn);
+  }
+  return element;
+}
+
+void TMasterSection::SetSlotLocked(slotIndex_t index, bool locked)
+{
+  if (index < 0 || index >= kSlotCount)
+    return;
+  m_locked[index] = locked;
+  NotifyDataChange(-1);
+}
+
+bool TMasterSection::IsSlotLocked(slotIndex_t index) const
+{
+  return index >= 0 && index < kSlotCount && m_locked[index];
+}
+
+bool TMasterSection::MoveSlot(slotIndex_t from, slotIndex_t to, bool quiet)
+{
+  if (SlotKind(from) != SlotKind(to) || SlotKind(from) == 0)
+    return false;
+  if (!quiet)
+    Q_EMIT SignalBeginReorderSlots();
+  if (from == to)
+  {
+    if (!quiet)
+      Q_EMIT SignalEndReorderSlots(false, to);
+    return false;
+  }
+  TPlugin* const soloElement = m_soloSlot >= 0 ? m_slots[m_soloSlot] : nullptr;
+  TPlugin* const monitored =
+      m_monitoredSlot >= 0 && m_monitoredSlot < kSlotCount ? m_slots[m_monitoredSlot] : nullptr;
+  TPlugin* element = m_slots[from];
+  bool reinsert = false;
+  if (element)
+  {
+    if ((element->ref.GetKind() & kWriterReplacingKind) ||
+        (m_slots[to] && (m_slots[to]->ref.GetKind() & kWriterReplacingKind)))
+    {
+      if (!quiet)
+        Q_EMIT SignalEndReorderSlots(false, -1);
+      return false;
+    }
+    int const step = to > from ? 1 : -1;
+    for (int i = from + step; i != to + step; i += step)
+      reinsert = reinsert || m_slots[i] != nullptr;
+    if (reinsert && (!m_queue || !m_queue->DeletePlugIn(element, true)))
+    {
+      // The queue kept the element where it is: nothing moved.
+      if (!quiet)
+        Q_EMIT SignalEndReorderSlots(false, from);
+      return false;
+    }
+  }
+  // The entries from 'from' to 'to' rotate: the moved one lands at 'to'.
+  bool const lockedFrom = m_locked[from];
+  if (m_slots[to])
+  {
+    int const step = to > from ? 1 : -1;
+    for (int i = from; i != to; i += step)
+    {
+      m_slots[i] = m_slots[i + step];
+      m_locked[i] = m_locked[i + step];
+    }
+  }
+  else
+  {
+    m_slots[from] = nullptr;
+    m_locked[from] = false;
+  }
+  m_slots[to] = element;
+  m_locked[to] = lockedFrom;
+  if (element && reinsert)
+  {
+    TPlugin* position = nullptr;
+    for (int i = to + 1; i < kSlotCount && !position; ++i)
+      position = m_slots[i];
+    if (!position)
+      position = m_resampler ? m_resampler : m_queue->FindByLocation(3);
+    TPlugin* handle = m_queue->RearrangeQueue(position, TPluginRef(), element, nullptr, 1, 0);
+    m_slots[to] = handle == reinterpret_cast<TPlugin*>(intptr_t(1)) ? element : handle;
+  }
+  m_soloSlot = soloElement ? SlotOfPlugin(soloElement) : -1;
+  m_monitoredSlot = monitored ? SlotOfPlugin(monitored) : -1;
+  if (!quiet)
+  {
+    NotifyDataChange(-1);
+    Q_EMIT SignalEndReorderSlots(true, to);
+  }
+  return true;
+}
+
+bool TMasterSection::ShiftPlugins(slotIndex_t index, bool down)
+{
+  if (index < 0 || index >= kEffectSlots)
+    return false;
+  Q_EMIT SignalBeginReorderSlots();
+  bool moved = false;
+  int const step = down ? -1 : 1;
+  int slot = down ? kEffectSlots - 1 : 0;
+  // From the far end towards index: an empty slot takes its neighbour's element and the walk goes
+  // on from the slot that was emptied.
+  while (down ? slot > index : slot < index)
+  {
+    int const neighbour = slot + step;
+    if (!m_slots[slot] && m_slots[neighbour])
+    {
+      m_slots[slot] = m_slots[neighbour];
+      m_locked[slot] = m_locked[neighbour];
+      m_slots[neighbour] = nullptr;
+      m_locked[neighbour] = false;
+      moved = true;
+    }
+    slot = neighbour;
+  }
+  if (!moved)
+  {
+    Q_EMIT SignalEndReorderSlots(false, index);
+    return false;
+  }
+  NotifyDataChange(-1);
+  Q_EMIT SignalEndReorderSlots(true, std::clamp(down ? index + 1 : index - 1, 0, kEffectSlots - 1));
+  return true;
+}
+
+bool TMasterSection::CanShiftDown(slotIndex_t index) const
+{
+  if (index < 0 || index >= kEffectSlots)
+    return false;
+  for (int i = index; i < kEffectSlots; ++i)
+  {
+    if (!m_slots[i])
+      continue;
+    for (int j = i + 1; j < kEffectSlots; ++j)
+    {
+      if (!m_slots[j])
+        return true;
+    }
+  }
+  return false;
+}
+
+bool TMasterSection::CanShiftUp(slotIndex_t index) const
+{
+  if (index < 0 || index >= kEffectSlots)
+    return false;
+  for (int i = index; i >= 0; --i)
+  {
+    if (!m_slots[i])
+      continue;
+    for (int j = i - 1; j >= 0; --j)
+    {
+      if (!m_slots[j])
+        return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+int TMasterSection::LastUsedEffectSlot() const
+{
+  for (int i = kEffectSlots - 1; i >= 0; --i)
+  {
+    if (m_slots[i])
+      return i + 1;
+  }
+  return 0;
+}
+
+void TMasterSection::SetResampling(EResampling mode, int rate)
+{
+  if (mode == m_resampling)
+    return;
+  int const target = mode == EResamplingDevice ? 0 : rate;
+  int const reported = mode == EResamplingOff ? -1 : target;
+  if (m_resampler)
+  {
+    if (mode != EResamplingOff)
+    {
+      TResamplerOpcodes block;
+      block.SetParameter(0, target);
+      m_resampler->SetOpcodes(block.GetRef(), 0);
+      m_resamplingRate = target;
+    }
+    bool const isOn = m_resampler->bypass.load() == 0;
+    if (isOn != (mode != EResamplingOff))
+    {
+      m_resampling = mode;
+      SetSlotActive(4, mode != EResamplingOff);
+    }
+  }
+  m_resampling = mode;
+  if (!ShuttingDown())
+  {
+    Q_EMIT SignalSampleRateSettingChange(mode, reported);
+    NotifyDataChange(-1);
+  }
 }
 
 int OnAudioQueueStatus(int const* queueId, int code, QString const&)
@@ -84,13 +851,42 @@ int OnAudioQueueStatus(int const* queueId, int code, QString const&)
 
 TMasterSection::~TMasterSection()
 {
+  TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
   if (g_masterSection == this)
     g_masterSection = nullptr;
 }
 
+bool TMasterSection::StartPlaybackQueue(TAudioQueueContext* context)
+{
+  if (!m_queue)
+    return false;
+  return m_queue->CommandToAudioQueue(TAudioQueue::ECommandStart, context) == TAudioQueue::EStatusRunning;
+}
+
+namespace
+{
+bool StartQueuePlayback()
+{
+  return g_masterSection && g_masterSection->StartPlaybackQueue(nullptr);
+}
+} // namespace
+
 void TMasterSection::Reset()
 {
-  // No slot, queue or panel exists yet.
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (!m_locked[i])
+      RemoveSlotPlugin(i);
+  }
+  if (!m_locked[4])
+    RemoveSlotPlugin(4);
+  std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
+  ApplyGains();
+  Q_EMIT SignalLevelChange();
+  m_monitoredSlot = -1;
+  m_soloSlot = -1;
+  if (!ShuttingDown())
+    NotifyDataChange(-1);
 }
 
 void CreateMasterSection()
@@ -99,16 +895,31 @@ void CreateMasterSection()
     return;
   g_masterSection = new TMasterSection();
   InitPlugIns();
+  if (!g_audioEngine)
+    return;
+  std::vector<TQueueEntry> const entries = {{PlaybackInputPluginRef(), 0},
+                                            {PostReaderPluginRef(), 0},
+                                            {PrePlaybackPluginRef(), 6},
+                                            {PlaybackOutputPluginRef(), 6}};
+  g_audioEngine->InitMasterSection(nullptr, g_masterSection, entries, TMasterSection::kBlockSize, 0, 0);
+  if (g_masterSection->GetPlaybackQueue())
+    TPlaybackEngine::SetQueuePlaybackStarter(&StartQueuePlayback);
 }
 
 void ReleaseMasterSection()
 {
-  TMasterSection* section = g_masterSection;
-  if (!section)
+  if (!g_masterSection)
     return;
-  section->Reset();
-  g_masterSection = nullptr;
-  delete section;
+  TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
+  ExitPlugIns();
+  // Without a playback queue the engine never took the section; with one that did not end, both
+  // stay alive rather than hang the quit.
+  TMasterSection* section = g_masterSection;
+  if (section && !section->GetPlaybackQueue())
+  {
+    g_masterSection = nullptr;
+    delete section;
+  }
 }
 
 bool IsMasterSectionBypassed()

@@ -1,6 +1,7 @@
 // TMasterSection: the one Master Section of the process, the global effect chain that everything
-// played passes through. Main thread only. Its playback queue, slots and panel are not here yet: the
-// object exists from CreateMasterSection to ReleaseMasterSection and processes nothing.
+// played passes through: the playback queue with its fixed resampler, master level and dither, four
+// effect slots and a fifth position before the resampler, the gains and the channel map. Main thread
+// only, except the queue listener and the status sink, which hand their news to the main thread.
 #pragma once
 
 #include "core/runtime/TThread.h"
@@ -8,22 +9,43 @@
 
 #include <QObject>
 
+#include <QByteArray>
+
 #include <atomic>
+#include <mutex>
+
+using slotIndex_t = int;
+
+// 0 off, 1 the audio device's rate, 2 a chosen rate.
+enum EResampling : int
+{
+  EResamplingOff = 0,
+  EResamplingDevice = 1,
+  EResamplingChosen = 2
+};
 
 class TMasterSection : public QObject
 {
   Q_OBJECT
 
 public:
+  static constexpr int kSlotCount = 5;
+  static constexpr int kEffectSlots = 4;
+  static constexpr int kMaxChannels = 8;
+  static constexpr int kBlockSize = 2048;
+
   TMasterSection();
   ~TMasterSection() override;
 
   // Back to the state after construction.
   void Reset();
 
-  // Creates and launches the "Playback Audio Queue" at priority 5, inserts the dither and the master
-  // level element and installs the queue listener; the queue's id, 0 when it could not be built.
+  // Creates and launches the "Playback Audio Queue" at priority 5, inserts the dither, the master
+  // level and the resampler (switched off) and installs the queue listener; the queue's id, 0 when
+  // it could not be built.
   TThreadUniqueId InitAudio(TQueueDescription const& description, int a, int b);
+  // Command 1 with the start context; true when the queue runs.
+  bool StartPlaybackQueue(TAudioQueueContext* context);
   // Command 3 to the playback queue; nothing without one.
   void KillPlaybackQueue();
   // After the queue ended (and was deleted by the engine).
@@ -34,12 +56,117 @@ public:
   static intptr_t QueueListener(TQueueListener* record, int code, TPlugin* element, int unused, int value,
                                 void* ptr);
 
+  // Levels: every change sends the whole gain array to the master level.
+  void SetGain(int channel, float gain);
+  void SetLinkedGain(int channel, bool linked, float gain);
+  void SetAllGains(float gain);
+  void TrimGains(double dB);
+  void ResetGains();
+  float GetGain(int channel) const
+  {
+    return channel >= 0 && channel < kMaxChannels ? m_gains[channel] : 0.0f;
+  }
+  float GetMaxGain() const;
+
+  // The channel map from the layout word (4 bits per channel, channel 0 lowest).
+  void SetChannelLayout(int channels, int32_t layout);
+  int GetChannelCount() const { return m_channelCount; }
+  uint8_t GetChannelType(int channel) const { return m_channelTypes[channel]; }
+  uint8_t GetChannelPartner(int channel) const { return m_channelPartners[channel]; }
+
+  TPlugin* GetResampler() const { return m_resampler; }
+  TPlugin* GetDither() const { return m_dither; }
+  TPlugin* GetMasterLevel() const { return m_masterLevel; }
+
+  // Slots 0-3 the effects, 4 the resampler; null for an invalid index.
+  TPlugin* GetSlotPlugin(slotIndex_t index) const;
+  // The raw slot entry (the fifth position for 4).
+  TPlugin* GetSlotHandle(slotIndex_t index) const;
+  // 0-3 an effect slot, 4 the fifth position, the dither or the resampler, else -1.
+  int SlotOfPlugin(TPlugin const* element) const;
+  static int SlotKind(slotIndex_t index) { return index >= 0 && index < 4 ? 1 : (index == 4 ? 2 : 0); }
+
+  // The registry's entry of the key; null when unknown, refused (2025) or not created.
+  TPlugin* InsertPluginByKey(slotIndex_t index, QByteArray const& key);
+  TPlugin* InsertSlotPlugin(slotIndex_t index, TPluginRef const& ref, bool switchedOn, bool bypassed,
+                            bool locked, int channelProcessing);
+  // 1 removed, 0 nothing to remove, -1 invalid index.
+  int RemoveSlotPlugin(slotIndex_t index);
+  // True when the element is switched on afterwards.
+  bool SetSlotActive(slotIndex_t index, bool on);
+  bool IsSlotActive(slotIndex_t index) const;
+  // The previous bypass word.
+  bool SetSlotBypass(slotIndex_t index, bool bypass);
+  bool IsSlotBypassed(slotIndex_t index) const;
+  // Effect slots only: the others are bypassed while a solo runs; their words are restored after.
+  void SetSolo(slotIndex_t index, bool on);
+  bool IsSoloSlot(slotIndex_t index) const { return index >= 0 && index == m_soloSlot; }
+  int GetSoloSlot() const { return m_soloSlot; }
+  // A solo ends when its slot is bypassed or more than one effect is not bypassed.
+  void ValidateSolo();
+  void BypassAllEffects(bool on);
+  bool AreAllEffectsBypassed() const;
+  // Which element's output taps feed the level meter; the master level when none.
+  void SetMonitorSlot(slotIndex_t index, bool on);
+  TPlugin* GetMonitoredPlugin();
+  // 0 none active, 4 all active ones bypassed, 1 otherwise.
+  int EffectBypassSummary() const;
+  void SetSlotLocked(slotIndex_t index, bool locked);
+  bool IsSlotLocked(slotIndex_t index) const;
+  bool MoveSlot(slotIndex_t from, slotIndex_t to, bool quiet);
+  bool ShiftPlugins(slotIndex_t index, bool down);
+  bool CanShiftDown(slotIndex_t index) const;
+  bool CanShiftUp(slotIndex_t index) const;
+  int LastUsedEffectSlot() const;
+  // Always false: no de-buzzing plug-in is known here.
+  bool HasHumFilterInAutoMode() const { return false; }
+
+  // Writes the target rate and switches the resampler between off and on.
+  void SetResampling(EResampling mode, int rate);
+  EResampling GetResampling() const { return m_resampling; }
+
 Q_SIGNALS:
-  void SignalDataChange(int what);
+  void SignalDataChange(int iSlot = -1);
+  void SignalLevelChange();
+  void SignalBeginReorderSlots();
+  void SignalEndReorderSlots(bool changed, int iHotSlot);
+  void SignalSampleRateSettingChange(EResampling mode, int sampleRate);
 
 private:
+  // Emits SignalDataChange on the object's thread; from another thread the request is stored under
+  // the mutex and one emission is posted.
+  void NotifyDataChange(int slot);
+  void ApplyGains();
+  void UpdateChannelPairs();
+  void ReportError(int code, TPluginRef const& ref);
+  TPlugin* InsertFixed(TPlugin* position, TPluginRef const& ref, EPluginLocation location);
+  // The element before which a slot element at index goes.
+  TPlugin* SlotInsertPosition(slotIndex_t index) const;
+  static int32_t ContextWord(TPlugin* element, int word);
+  static void SetContextWord(TPlugin* element, int word, int32_t value);
+
   TAudioQueue* m_queue = nullptr;
   TQueueListener m_listener;
+  std::recursive_mutex m_mutex;
+  bool m_dataChangePending = false;
+  bool m_launched = false;
+  int m_channelCount = 2;
+  int32_t m_layout = 16;
+  uint8_t m_channelTypes[kMaxChannels];
+  uint8_t m_channelPartners[kMaxChannels];
+  float m_gains[kMaxChannels];
+  TPlugin* m_slots[kSlotCount] = {};
+  bool m_locked[kSlotCount] = {};
+  TPlugin* m_resampler = nullptr;
+  TPlugin* m_dither = nullptr;
+  TPlugin* m_masterLevel = nullptr;
+  int m_soloSlot = -1;
+  bool m_savedSoloBypass[kEffectSlots] = {};
+  int32_t m_savedSoloMode[kEffectSlots] = {};
+  bool m_monitorRefresh = false;
+  int m_monitoredSlot = -1;
+  EResampling m_resampling = EResamplingOff;
+  int m_resamplingRate = 44100;
 };
 
 // The status sink of every audio queue: code 3 (finished) kills a queue other than the playback

@@ -25,6 +25,7 @@ std::atomic<uint64_t> g_playbackProblemTimeStamp{0};
 
 namespace
 {
+std::atomic<TPlaybackEngine::FnStartQueuePlayback> s_queueStarter{nullptr};
 TPlaybackEngine* s_loadedEngine = nullptr;
 // Created when the settings are loaded, so that it exists before anything that plays.
 TGlobalObject<TPlaybackEngine> s_playbackSetting("Playback", &s_loadedEngine);
@@ -128,33 +129,78 @@ void TPlaybackEngine::Start(TPlaybackRequest const& request)
   Stop();
   WaitForFinishOrForce(3000);
 
-  TScopedCriticalSection const lock(m_mutex);
-  if (m_finalStop.load())
+  FnStartQueuePlayback const starter = s_queueStarter.load();
+  {
+    TScopedCriticalSection const lock(m_mutex);
+    if (m_finalStop.load())
+      return;
+    m_agent.reset(request.agent ? request.agent->Clone() : nullptr);
+    m_document = request.document;
+    m_documentRaw.store(request.document);
+    m_inputPattern = request.samplePattern;
+    m_bufferCount = BufferCountSetting();
+    m_channelMask = request.channelMask;
+    m_channelMode = request.channelMode;
+    m_sampleFormatCode = request.sampleFormatCode;
+    m_streamingBitDepth = request.streamingBitDepth;
+    m_region = request.region;
+    m_markerIndex = request.region.markerIndex;
+    m_regionFromTransport = request.region.fromTransportRange != 0;
+    m_playKind.store(request.playKind);
+    m_collectorContext = request.collectorContext;
+    m_mutedLeadIn = request.mutedLeadIn;
+    m_fadeIn = request.fadeIn;
+    m_stopRequested.store(0);
+    m_outputFileName.reset(request.outputFileName ? new TFileName(*request.outputFileName) : nullptr);
+    m_outputFileFormat.reset(request.outputFileFormat ? new TAudioFileFormatConfig(*request.outputFileFormat)
+                                                      : nullptr);
+    // With "MSPlay" on, a request that asks for the Master Section plays through its queue.
+    m_masterSectionPath =
+        starter && g_playThroughMasterSection &&
+        (request.useMasterSection || (request.document && request.document->GetUseMasterSection()));
+    m_hiddenPass = false;
+    if (!m_masterSectionPath)
+    {
+      m_wake.SetTrue();
+      return;
+    }
+  }
+  // The queue's reader prepares the input on the queue thread under the engine mutex: the start is
+  // sent without it.
+  if (starter())
     return;
-  m_agent.reset(request.agent ? request.agent->Clone() : nullptr);
-  m_document = request.document;
-  m_documentRaw.store(request.document);
-  m_inputPattern = request.samplePattern;
-  m_bufferCount = BufferCountSetting();
-  m_channelMask = request.channelMask;
-  m_channelMode = request.channelMode;
-  m_sampleFormatCode = request.sampleFormatCode;
-  m_streamingBitDepth = request.streamingBitDepth;
-  m_region = request.region;
-  m_markerIndex = request.region.markerIndex;
-  m_regionFromTransport = request.region.fromTransportRange != 0;
-  m_playKind.store(request.playKind);
-  m_collectorContext = request.collectorContext;
-  m_mutedLeadIn = request.mutedLeadIn;
-  m_fadeIn = request.fadeIn;
-  m_stopRequested.store(0);
-  m_outputFileName.reset(request.outputFileName ? new TFileName(*request.outputFileName) : nullptr);
-  m_outputFileFormat.reset(request.outputFileFormat ? new TAudioFileFormatConfig(*request.outputFileFormat)
-                                                    : nullptr);
-  // The Master Section's playback queue does not exist yet: every request plays on the own loop.
+  TScopedCriticalSection const lock(m_mutex);
   m_masterSectionPath = false;
-  m_hiddenPass = false;
   m_wake.SetTrue();
+}
+
+void TPlaybackEngine::SetQueuePlaybackStarter(FnStartQueuePlayback starter)
+{
+  s_queueStarter.store(starter);
+}
+
+int TPlaybackEngine::ReadSourceBlock(float* const* channels, int frames)
+{
+  if (m_collector)
+    return m_collector->ReadSamples(const_cast<float**>(channels), 0, frames, &m_positionMap, false, false,
+                                    m_collector->defaultReadMode, false, nullptr);
+  std::lock_guard<std::recursive_mutex> const lock(m_sourceMutex);
+  if (m_fileSource)
+    return m_fileSource->Read(channels, frames);
+  if (m_cdSource)
+    return m_cdSource->Read(channels, frames);
+  return kNoPlaybackSource;
+}
+
+TSamplePattern TPlaybackEngine::GetSourcePattern()
+{
+  TScopedCriticalSection const lock(m_mutex);
+  return m_inputPattern;
+}
+
+int64_t TPlaybackEngine::GetSourceStamp()
+{
+  return m_collector ? m_collector->GetRangeList().GetCurrentPosition() : 0;
 }
 
 void TPlaybackEngine::WaitForFinishOrForce(unsigned long ms)

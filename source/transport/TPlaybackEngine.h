@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,19 @@ public:
   // Master Section path: one processed block.
   bool WriteOutputBlock(float* const* channels, int frames, TTimer* timer);
   int32_t GetOutputLatency() const;
+  // Master Section path: reads the collector, else the file source, else the CD source into the
+  // channels; 0 at the end, negative on error, kNoPlaybackSource without any source.
+  static constexpr int kNoPlaybackSource = INT32_MIN;
+  int ReadSourceBlock(float* const* channels, int frames);
+  // The format of what the source delivers (set by PrepareInput).
+  TSamplePattern GetSourcePattern();
+  // The collector's position after the last read; 0 without a collector.
+  int64_t GetSourceStamp();
+  // Starts the Master Section's playback queue for the prepared request; false when it cannot, and
+  // the own loop plays instead.
+  using FnStartQueuePlayback = bool (*)();
+  static void SetQueuePlaybackStarter(FnStartQueuePlayback starter);
+  bool IsQueuePlayback() const { return m_masterSectionPath; }
   // The output stream's drain: the source ran out at that device frame count.
   void OnNaturalEnd(int64_t deviceFrames);
 

@@ -7,6 +7,7 @@
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/PlugIns/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TResamplerPlugin.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 
 #include <future>
@@ -128,6 +129,8 @@ TEST_F(TAudioEngineTest, PlaybackQueueIsNeverKilledThroughSendQueueCommandAndRel
   TTestRecord& sink = Register("TestSink", 2);
   g_audioEngine->RegisterBuiltInPlugins(DitherPluginRef(), QString(), QString(), &CreateDitherElement,
                                         nullptr, &CreateDitherOpcodes, QString());
+  g_audioEngine->RegisterBuiltInPlugins(ResamplerPluginRef(), QString(), QString(), &CreateResamplerPlugin,
+                                        nullptr, &CreateResamplerOpcodes, QString());
   std::vector<TQueueEntry> entries{{TPluginRef("TestReader", 2), 0}, {TPluginRef("TestSink", 2), 6}};
   auto* section = new TMasterSection();
   TThreadUniqueId id;
@@ -139,9 +142,9 @@ TEST_F(TAudioEngineTest, PlaybackQueueIsNeverKilledThroughSendQueueCommandAndRel
   std::vector<QString> names;
   for (TPlugin* p : queue->Elements())
     names.push_back(p->ref.GetName());
-  EXPECT_EQ(
-      (std::vector<QString>{"TestReader", "Master Section Volume", "Dither & NoiseShaping", "TestSink"}),
-      names);
+  EXPECT_EQ((std::vector<QString>{"TestReader", "Resampler", "Master Section Volume", "Dither & NoiseShaping",
+                                  "TestSink"}),
+            names);
 
   EXPECT_EQ(1, g_audioEngine->SendQueueCommand(id, 1, nullptr, 0, false));
   ASSERT_TRUE(WaitFor([&] { return sink.blocks.load() > 2; }));

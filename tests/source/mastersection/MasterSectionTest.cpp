@@ -1,0 +1,437 @@
+// The Master Section on its playback queue: the chain after creation, gains, the channel map, the
+// slot operations and what reaches the writer, with test elements at both ends of the queue.
+#include "tests/source/AudioEngine/QueueTestElements.h"
+
+#include "source/PlugIns/PluginScan.h"
+#include "source/mastersection/TMasterSection.h"
+
+#include <QThread>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr int kTestKind = 64;
+
+// Delays every channel by a fixed number of frames through a ring sized at insertion.
+class TDelayElement : public TAbstractAudioQueueElement
+{
+public:
+  TDelayElement(CBQueueDispatcher callback, void* userData, TPluginRef const& ref, int frames)
+      : TAbstractAudioQueueElement(callback, userData, 0), delay(frames)
+  {
+    SetPluginRef(ref);
+  }
+  int Process(TElementBuffers* block, int) override
+  {
+    for (int c = 0; c < inputChannels && c < 2; ++c)
+    {
+      float* samples = block->inPtrs[c];
+      for (int i = 0; i < block->frames; ++i)
+      {
+        float const in = samples[i];
+        samples[i] = ring[c][position[c]];
+        ring[c][position[c]] = in;
+        position[c] = (position[c] + 1) % delay;
+      }
+    }
+    return block->frames;
+  }
+  int ProcessFlushedSamples(TElementBuffers*) override { return 0; }
+  void SetOpcodes(TRefOpcodes*) override {}
+  void GetOpcodes(TRefOpcodes*) override {}
+  int OnInsertElement(int& sampleRate, int& channels, int& reserved, int&) override
+  {
+    outputSampleRate = sampleRate;
+    inputChannels = outputChannels = channels;
+    reserved = 0;
+    for (auto& r : ring)
+      r.assign(size_t(delay), 0.0f);
+    return 0;
+  }
+  int OnRemoveElement() override { return 0; }
+  int OnStartProcessing(TAudioQueueContext*, int) override { return 0; }
+  int OnStopProcessing(FnCollectFlushedSamples, void*) override { return 0; }
+  int OnFormatChange(int channels, int* out, int*, int*, int*) override
+  {
+    *out = channels;
+    return 0;
+  }
+  int GetDelay() override { return delay; }
+
+private:
+  int delay;
+  std::vector<float> ring[2];
+  int position[2] = {0, 0};
+};
+
+class TMasterSectionTest : public TQueueFixture
+{
+public:
+  void SetUp() override
+  {
+    TQueueFixture::SetUp();
+    InitPlugIns();
+  }
+
+  void TearDown() override
+  {
+    Release();
+    TQueueFixture::TearDown();
+  }
+
+  // The engine kills the playback queue and deletes the Master Section once the queue is gone.
+  void Release()
+  {
+    if (section)
+    {
+      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
+    }
+    section.release();
+  }
+
+  // Reader "File Real-time Reader" (the sample values count up), sink "Playback Output".
+  void Build(long long frames = -1, bool countAllocations = false)
+  {
+    TTestConfig reader;
+    reader.framesPerPass = frames;
+    reader.endResult = -1;
+    reader.quiet = countAllocations;
+    TTestConfig writer;
+    writer.recordSamples = !countAllocations;
+    writer.countAllocations = countAllocations;
+    Register("File Real-time Reader", kTestKind, reader);
+    sink = &Register("Playback Output", kTestKind, writer);
+    section.reset(new TMasterSection());
+    std::vector<TQueueEntry> const entries = {{TPluginRef("File Real-time Reader", kTestKind), 0},
+                                              {TPluginRef("PostReaderPlugin", 64), 0},
+                                              {TPluginRef("PrePlaybackPlugin", 64), 6},
+                                              {TPluginRef("Playback Output", kTestKind), 6}};
+    ASSERT_NE(0, int(g_audioEngine->InitMasterSection(nullptr, section.get(), entries,
+                                                      TMasterSection::kBlockSize, 0, 0)));
+  }
+
+  std::vector<QString> Chain() const
+  {
+    std::vector<QString> names;
+    for (TPlugin* p : section->GetPlaybackQueue()->Elements())
+      names.push_back(p->ref.GetName());
+    return names;
+  }
+
+  // Registers a delay-by-N element and inserts it into the slot.
+  TPlugin* InsertDelay(int slot, QString const& name, int delay = 1)
+  {
+    TPluginRef const ref(name, kTestKind);
+    g_audioEngine->RegisterBuiltInPlugins(
+        ref, QStringLiteral("Tolvarine"), QString(),
+        [ref, delay](CBQueueDispatcher callback, void* userData, TRefOpcodes*)
+        { return &(new TDelayElement(callback, userData, ref, delay))->handle; },
+        nullptr, nullptr, QString());
+    return section->InsertPluginByKey(slot, TPluginRef(name, kTestKind).GetKey());
+  }
+
+  std::unique_ptr<TMasterSection> section;
+  TTestRecord* sink = nullptr;
+};
+
+TEST_F(TMasterSectionTest, ChainAfterCreationHasTheFixedElementsInTheirPlaces)
+{
+  Build();
+  EXPECT_EQ(Chain(), (std::vector<QString>{"File Real-time Reader", "PostReaderPlugin", "Resampler",
+                                           "Master Section Volume", "Dither & NoiseShaping",
+                                           "PrePlaybackPlugin", "Playback Output"}));
+  ASSERT_NE(nullptr, section->GetResampler());
+  EXPECT_EQ(1, section->GetResampler()->bypass.load());
+  EXPECT_EQ(EResamplingOff, section->GetResampling());
+  EXPECT_EQ(section->GetResampler(), section->GetPlaybackQueue()->FindByLocation(2));
+  EXPECT_EQ(section->GetMasterLevel(), section->GetPlaybackQueue()->FindByLocation(3));
+  EXPECT_EQ(section->GetDither(), section->GetPlaybackQueue()->FindByLocation(5));
+  EXPECT_EQ(-1, section->SlotOfPlugin(nullptr));
+  EXPECT_EQ(4, section->SlotOfPlugin(section->GetDither()));
+  EXPECT_EQ(4, section->SlotOfPlugin(section->GetResampler()));
+  EXPECT_EQ(-1, section->SlotOfPlugin(section->GetMasterLevel()));
+}
+
+TEST_F(TMasterSectionTest, TrimClampsAndSnapsToUnity)
+{
+  TMasterSection s;
+  struct
+  {
+    float start;
+    double dB;
+    double expected;
+  } const cases[] = {
+      {1.0f, 20.0, std::pow(10.0, 0.5)},
+      {1.0f, -120.0, std::pow(10.0, -96.0 / 20.0)},
+      {1.0f, 0.0, 1.0},
+      {0.5f, 20.0 * std::log10(2.0), 1.0},
+      {1.0000004f, 0.0, 1.0},
+  };
+  for (auto const& c : cases)
+  {
+    s.SetAllGains(c.start);
+    s.TrimGains(c.dB);
+    for (int ch = 0; ch < TMasterSection::kMaxChannels; ++ch)
+      EXPECT_FLOAT_EQ(float(c.expected), s.GetGain(ch)) << c.start << " " << c.dB;
+    if (c.expected == 1.0)
+    {
+      EXPECT_EQ(1.0f, s.GetGain(0));
+    }
+  }
+}
+
+TEST_F(TMasterSectionTest, LinkedGainsFollowThePartnerAndNeverDivideByZero)
+{
+  TMasterSection s;
+  s.SetChannelLayout(2, 16);
+  s.SetGain(0, 0.5f);
+  s.SetGain(1, 0.25f);
+  s.SetLinkedGain(0, true, 1.0f);
+  EXPECT_FLOAT_EQ(0.5f, s.GetGain(1));
+  s.SetGain(-1, 0.0f);
+  s.SetGain(1, 0.3f);
+  s.SetLinkedGain(0, true, 0.8f);
+  EXPECT_FLOAT_EQ(0.8f, s.GetGain(1));
+  EXPECT_TRUE(std::isfinite(s.GetGain(1)));
+  s.SetLinkedGain(0, false, 0.1f);
+  EXPECT_FLOAT_EQ(0.8f, s.GetGain(1));
+}
+
+TEST_F(TMasterSectionTest, ChannelMapPairsByType)
+{
+  struct
+  {
+    int channels;
+    int32_t layout;
+    std::vector<int> partners;
+  } const cases[] = {
+      {2, 16, {1, 0}},
+      // left, right, centre, LFE, left surround, right surround
+      {6, 0x653210, {1, 0, 255, 255, 5, 4}},
+      {3, 0x777, {1, 0, 255}},
+      {1, 0, {255}},
+      // More than eight channels keep the first eight.
+      {12, 0x10101010, {1, 0, 1, 0, 1, 0, 1, 0}},
+  };
+  TMasterSection s;
+  for (auto const& c : cases)
+  {
+    s.SetChannelLayout(c.channels, c.layout);
+    std::vector<int> partners;
+    for (int i = 0; i < s.GetChannelCount(); ++i)
+      partners.push_back(s.GetChannelPartner(i));
+    EXPECT_EQ(c.partners, partners) << c.layout;
+  }
+}
+
+TEST_F(TMasterSectionTest, SlotsInsertInSlotOrderBehindThePostReader)
+{
+  Build();
+  TPlugin* b = InsertDelay(2, "Delay B");
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(QStringLiteral("Delay B"), Chain()[2]);
+  TPlugin* a = InsertDelay(1, "Delay A");
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(QStringLiteral("Delay A"), Chain()[2]);
+  EXPECT_EQ(QStringLiteral("Delay B"), Chain()[3]);
+  EXPECT_EQ(QStringLiteral("Resampler"), Chain()[4]);
+  EXPECT_EQ(1, section->SlotOfPlugin(a));
+  EXPECT_EQ(2, section->SlotOfPlugin(b));
+  EXPECT_EQ(nullptr, section->InsertPluginByKey(0, "unknown"));
+
+  // A writer-replacing plug-in goes into slot 0 only.
+  Register("Writer", 0x20 | kTestKind);
+  EXPECT_EQ(nullptr, section->InsertPluginByKey(3, TPluginRef("Writer", 0x20 | kTestKind).GetKey()));
+  EXPECT_TRUE(HasError(2025));
+  EXPECT_EQ(nullptr, section->GetSlotHandle(3));
+}
+
+TEST_F(TMasterSectionTest, ShiftMoveAndReset)
+{
+  Build();
+  TPlugin* a = InsertDelay(0, "A");
+  TPlugin* b = InsertDelay(2, "B");
+  auto SlotArray = [this]
+  {
+    std::vector<TPlugin*> v;
+    for (int i = 0; i < 4; ++i)
+      v.push_back(section->GetSlotHandle(i));
+    return v;
+  };
+  EXPECT_TRUE(section->CanShiftDown(0));
+  EXPECT_TRUE(section->ShiftPlugins(0, true));
+  EXPECT_EQ(SlotArray(), (std::vector<TPlugin*>{nullptr, a, nullptr, b}));
+  EXPECT_FALSE(section->CanShiftDown(3));
+  EXPECT_TRUE(section->CanShiftUp(3));
+  EXPECT_TRUE(section->ShiftPlugins(3, false));
+  EXPECT_EQ(SlotArray(), (std::vector<TPlugin*>{a, nullptr, b, nullptr}));
+
+  EXPECT_FALSE(section->MoveSlot(1, 4, false));
+  EXPECT_FALSE(section->MoveSlot(0, 0, false));
+  // Over an occupied slot: the queue order changes too.
+  EXPECT_TRUE(section->MoveSlot(0, 3, false));
+  EXPECT_EQ(SlotArray(), (std::vector<TPlugin*>{nullptr, nullptr, b, section->GetSlotHandle(3)}));
+  std::vector<QString> const chain = Chain();
+  EXPECT_EQ(QStringLiteral("B"), chain[2]);
+  EXPECT_EQ(QStringLiteral("A"), chain[3]);
+  EXPECT_EQ(QStringLiteral("Resampler"), chain[4]);
+
+  section->SetSlotLocked(2, true);
+  section->Reset();
+  EXPECT_EQ(b, section->GetSlotHandle(2));
+  EXPECT_EQ(nullptr, section->GetSlotHandle(3));
+  EXPECT_EQ(QStringLiteral("B"), Chain()[2]);
+}
+
+TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
+{
+  Build();
+  for (int i = 0; i < 4; ++i)
+    ASSERT_NE(nullptr, InsertDelay(i, QStringLiteral("Solo %1").arg(i)));
+  section->SetSlotBypass(3, true);
+  auto bypassed = [this]
+  {
+    std::vector<bool> v;
+    for (int i = 0; i < 4; ++i)
+      v.push_back(section->IsSlotBypassed(i));
+    return v;
+  };
+  section->SetSolo(1, true);
+  EXPECT_TRUE(section->IsSoloSlot(1));
+  EXPECT_EQ((std::vector<bool>{true, false, true, true}), bypassed());
+  section->SetSolo(1, false);
+  EXPECT_EQ(-1, section->GetSoloSlot());
+  EXPECT_EQ((std::vector<bool>{false, false, false, true}), bypassed());
+  EXPECT_EQ(1, section->EffectBypassSummary());
+
+  section->SetSolo(1, true);
+  section->SetSlotBypass(2, false);
+  section->ValidateSolo();
+  EXPECT_EQ(-1, section->GetSoloSlot());
+
+  section->BypassAllEffects(true);
+  EXPECT_TRUE(section->AreAllEffectsBypassed());
+  EXPECT_EQ(4, section->EffectBypassSummary());
+  section->BypassAllEffects(false);
+  EXPECT_EQ((std::vector<bool>{false, false, false, false}), bypassed());
+
+  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+  section->SetMonitorSlot(2, true);
+  EXPECT_EQ(section->GetSlotHandle(2), section->GetMonitoredPlugin());
+  section->RemoveSlotPlugin(2);
+  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+}
+
+TEST_F(TMasterSectionTest, WriterReplacingPluginCannotBeSwitchedOff)
+{
+  Build();
+  Register("Writer", 0x20 | kTestKind);
+  ASSERT_NE(nullptr, section->InsertPluginByKey(0, TPluginRef("Writer", 0x20 | kTestKind).GetKey()));
+  EXPECT_TRUE(section->SetSlotActive(0, false));
+  EXPECT_TRUE(HasError(2027));
+  EXPECT_TRUE(section->IsSlotActive(0));
+}
+
+TEST_F(TMasterSectionTest, DefaultChainIsBitExactAndADelayElementShiftsExactly)
+{
+  struct
+  {
+    int delay;
+    float gain;
+  } const cases[] = {{0, 1.0f}, {100, 1.0f}, {0, 0.5f}};
+  for (auto const& c : cases)
+  {
+    // Longer than what is compared, so that the queue still runs when it is killed.
+    Build(1 << 24);
+    if (c.delay > 0)
+    {
+      ASSERT_NE(nullptr, InsertDelay(0, "Delay", c.delay));
+    }
+    section->SetGain(-1, c.gain);
+    TAudioQueue* queue = section->GetPlaybackQueue();
+    queue->CommandToAudioQueue(TAudioQueue::ECommandStart, nullptr);
+    TTestRecord* out = sink;
+    ASSERT_TRUE(WaitFor(
+        [out]
+        {
+          std::lock_guard<std::mutex> lock(out->mutex);
+          return out->samples.size() >= 20000;
+        }));
+    std::vector<float> got;
+    {
+      std::lock_guard<std::mutex> lock(out->mutex);
+      got.assign(out->samples.begin(), out->samples.begin() + 20000);
+    }
+    std::vector<float> expected(20000);
+    for (int i = 0; i < 20000; ++i)
+      expected[i] = i < c.delay ? 0.0f : float(i - c.delay) * c.gain;
+    // A new gain may ramp in over the first block.
+    int const from = c.gain == 1.0f ? 0 : TMasterSection::kBlockSize;
+    EXPECT_EQ(std::vector<float>(expected.begin() + from, expected.end()),
+              std::vector<float>(got.begin() + from, got.end()))
+        << c.delay << " " << c.gain;
+    Release();
+  }
+}
+TEST_F(TMasterSectionTest, QueueThreadNewsReachesThePanelOnceOnTheMainThread)
+{
+  TMasterSection s;
+  std::vector<QThread*> emittedOn;
+  QObject::connect(&s, &TMasterSection::SignalDataChange,
+                   [&emittedOn](int) { emittedOn.push_back(QThread::currentThread()); });
+  TQueueListener record;
+  record.function = &TMasterSection::QueueListener;
+  record.context = &s;
+  std::thread worker(
+      [&record]
+      {
+        for (int code : {1, 2, 2, 3})
+          TMasterSection::QueueListener(&record, code, nullptr, 0, 0, nullptr);
+      });
+  worker.join();
+  EXPECT_TRUE(emittedOn.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::vector<QThread*>{QThread::currentThread()}, emittedOn);
+}
+
+TEST_F(TMasterSectionTest, StatusFinishedKillsARenderQueueAndOnlyClearsThePlaybackFlag)
+{
+  Build();
+  int const playback = int(section->GetPlaybackQueue()->GetUniqueId());
+  ASSERT_EQ(playback, g_audioEngine->GetPlaybackQueueId());
+  struct
+  {
+    int code;
+    bool running;
+  } const cases[] = {{2, true}, {3, false}, {5, false}, {2, true}, {3, false}};
+  for (auto const& c : cases)
+  {
+    OnAudioQueueStatus(&playback, c.code, QString());
+    EXPECT_EQ(c.running, g_playbackQueueRunning.load()) << c.code;
+    EXPECT_TRUE(g_audioEngine->IsQueueAlive(playback));
+  }
+  Register("RenderReader", 2);
+  Register("RenderSink", 2);
+  TThreadUniqueId render;
+  g_audioEngine->CreateBackgroundQueue(&render, nullptr, 0, Entries({{"RenderReader", 2}, {"RenderSink", 2}}),
+                                       EQueueOffline, EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+  int const id = int(render);
+  ASSERT_NE(0, id);
+  OnAudioQueueStatus(&id, 3, QString());
+  EXPECT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+  EXPECT_FALSE(g_playbackQueueRunning.load());
+}
+
+TEST_F(TMasterSectionTest, SteadyStateOfTheChainAllocatesNothing)
+{
+  Build(1 << 24, true);
+  ASSERT_NE(nullptr, InsertDelay(0, "Delay", 64));
+  section->SetGain(-1, 0.5f);
+  section->GetPlaybackQueue()->CommandToAudioQueue(TAudioQueue::ECommandStart, nullptr);
+  TTestRecord* out = sink;
+  ASSERT_TRUE(WaitFor([out] { return out->allocations.load() >= 0; }));
+  EXPECT_EQ(0, out->allocations.load());
+}
+} // namespace
