@@ -223,6 +223,8 @@ TEST_F(AudioFileLogTest, ACrashedRecordingIsOfferedAtTheNextStart)
     EXPECT_TRUE(LogExists());
     s_spy.answer = c.answer;
     RecoverLostRecordings();
+    // A file no document took was released to the main thread's regular clean-up.
+    DeleteCondemnedAudioFiles();
     EXPECT_EQ(s_spy.asked, 1);
     EXPECT_EQ(QFile::exists(path), c.fileStays);
     EXPECT_EQ(GetAudioFileLogEntries().size(), c.entryStays ? 1 : 0);
