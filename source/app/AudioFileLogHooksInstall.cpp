@@ -35,6 +35,8 @@ ERecoveryAnswer AskRecovery(TFileName const& name)
   }
 }
 
+// Opened here rather than by the document opener: a recording keeps its samples after the header it
+// was begun with, and that opener reads a headerless file from its first byte.
 TAudioFile* OpenRecovered(TFileName const& name, TSamplePattern const& pattern, int64_t dataOffset,
                           int64_t frames)
 {

@@ -1205,6 +1205,11 @@ void TAudioFile::TPeakSetDeleter::operator()(TAudioFilePeaks* peaks) const
   delete peaks;
 }
 
+bool TAudioFile::OwnsFileObject(TFile const* file) const
+{
+  return file && (file == m_file || file == m_peaks->records[0].file || file == m_peaks->records[1].file);
+}
+
 TPeakData& TAudioFile::GetPeakData(int kind)
 {
   return m_peaks->Record(kind);

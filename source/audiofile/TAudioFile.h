@@ -80,7 +80,8 @@ public:
   void RefreshSizeAndDate();
   frame_t GetDecodedLength() const;
   bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
-  bool OwnsFileObject(TFile const* file) const { return file && file == m_file; }
+  // The disk file or one of the two peak files (PeakFiles.cpp).
+  bool OwnsFileObject(TFile const* file) const;
   TFile* GetFile() const { return m_file; }
   TMemoryFile* GetMemoryFile() const { return m_memory; }
 

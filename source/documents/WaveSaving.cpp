@@ -120,6 +120,26 @@ struct TMovedAside
   QList<TMove> peakMoves;
 };
 
+int PeakKindOf(TFileName const& peakName)
+{
+  return peakName.qString().endsWith(QStringLiteral(".mpk")) ? 2 : -1;
+}
+
+// Maps the object's peak files again from the names they carry after the moves (to: the names moved
+// to; else the names moved from). The old mapping would still read, but its file keeps the old name,
+// and whatever the object later deletes by that name would take the new file's peaks.
+void ReloadPeaks(TAudioFile& file, QList<TMove> const& peakMoves, bool to)
+{
+  if (peakMoves.isEmpty())
+    return;
+  file.ReleasePeaks(false);
+  for (TMove const& move : peakMoves)
+  {
+    TFileName const& name = to ? move.to : move.from;
+    file.LoadOrBuildPeaks(nullptr, PeakKindOf(name), 0, &name, nullptr, false, false, nullptr);
+  }
+}
+
 void MoveAside(TMovedAside& moved, QList<TMove>& renames)
 {
   TScopedCriticalSection const lock(moved.file->GetMutex());
@@ -144,6 +164,8 @@ void MoveAside(TMovedAside& moved, QList<TMove>& renames)
     moved.file->OpenDiskFile(moved.name, TFile::kReadOnly, true);
     throw;
   }
+  // The document keeps drawing from the aside names while its file is replaced.
+  ReloadPeaks(*moved.file, moved.peakMoves, true);
 }
 
 void MoveBack(TMovedAside& moved)
@@ -151,6 +173,7 @@ void MoveBack(TMovedAside& moved)
   TScopedCriticalSection const lock(moved.file->GetMutex());
   moved.file->Close(false);
   TFile::Rename(moved.aside, moved.name, false, ENoException);
+  QList<TMove> const peakMoves = moved.peakMoves;
   UndoMoves(moved.peakMoves);
   try
   {
@@ -158,7 +181,9 @@ void MoveBack(TMovedAside& moved)
   }
   catch (TException const&)
   {
+    return;
   }
+  ReloadPeaks(*moved.file, peakMoves, false);
 }
 
 bool IsEncodingModule(TFioPlugin const* module, int32_t resolution)
@@ -375,7 +400,8 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
   QList<TMovedAside> movedAside;
   QList<TMove> renames;
   TFileName backup;
-  TFileName peakBackup;
+  QList<TFileName> peakBackups;
+  TFileName const targetPeak = GetPeakFileName(-1, target);
   try
   {
     QList<int> replaced;
@@ -400,15 +426,18 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
       backup = NameBeside(destination);
       Rename(destination, backup, renames);
     }
-    TFileName const destinationPeak = GetPeakFileName(-1, destination);
-    if (TFile::Exist(destinationPeak))
-    {
-      // The peaks of the old content must not describe the new one.
-      peakBackup = NameBeside(destinationPeak);
-      Rename(destinationPeak, peakBackup, renames);
-    }
+    for (TFileName const& peak : PeakNamesOf(destination))
+      if (TFile::Exist(peak))
+      {
+        // The peaks of the old content must not describe the new one.
+        peakBackups.append(NameBeside(peak));
+        Rename(peak, peakBackups.last(), renames);
+      }
     RunStep(EReplaceRenameIntoPlace);
     Rename(target, destination, renames);
+    // The peak file written with the new file; without one the views build it when they need it.
+    if (TFile::Exist(targetPeak))
+      Rename(targetPeak, GetPeakFileName(-1, destination), renames);
     SyncFolderToDisk(destination.GetPath());
     RunStep(EReplaceTakeFile);
     TAudioFile* const fresh = produced.takeFirst();
@@ -457,6 +486,7 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
       if (!isAside)
         TFile::Rename(move.to, move.from, false, ENoException);
     }
+    TFile::Delete(targetPeak, ENoException, TFile::EDeleteReadOnlyToo);
     for (int i = movedAside.size() - 1; i >= 0; --i)
       MoveBack(movedAside[i]);
     Warn(exception);
@@ -468,7 +498,7 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
       TFile::Delete(move.to, ENoException, TFile::EDeleteReadOnlyToo);
   if (!backup.IsEmpty())
     TFile::Delete(backup, ENoException, TFile::EDeleteReadOnlyToo);
-  if (!peakBackup.IsEmpty())
+  for (TFileName const& peakBackup : peakBackups)
     TFile::Delete(peakBackup, ENoException, TFile::EDeleteReadOnlyToo);
   return true;
 }

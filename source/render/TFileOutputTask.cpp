@@ -6,6 +6,7 @@
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
@@ -188,12 +189,75 @@ void TSubTask::Open()
     m_mix.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kMixFrames)));
   if (config.m_options.Get(TMetaDataOptions::EMd5))
     m_md5 = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+  StartPeakFile();
+}
+
+void TSubTask::StartPeakFile()
+{
+  if (m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff)
+    return;
+  int64_t const expected = m_task.m_expectedLength;
+  if (expected >= 0 && expected < kPeakFileMinFrames)
+    return;
+  m_peakName = GetPeakFileName(-1, m_outputName);
+  // A peak file left under that name may still be mapped by a reader: unlinked, it keeps its pages.
+  TFile::Delete(m_peakName, ENoException, TFile::EDeleteReadOnlyToo);
+  auto disk = std::make_unique<TFile>();
+  if (!disk->Open(m_peakName, TFile::kReadWrite | TFile::kCreate | TFile::kQuiet))
+  {
+    // Peaks are a convenience: without a peak file the file is still written, and drawn after a scan.
+    m_peakName = TFileName();
+    return;
+  }
+  m_peakDisk = disk.release();
+  m_peaks = std::make_unique<TPeakFileBuilder>(m_file);
+  m_peaks->SetFormat(m_output.m_channelCount);
+  m_peaks->SetFile(m_peakDisk);
+}
+
+void TSubTask::DropPeakFile()
+{
+  m_peaks.reset();
+  delete m_peakDisk;
+  m_peakDisk = nullptr;
+  if (!m_peakName.IsEmpty())
+    TFile::Delete(m_peakName, ENoException, TFile::EDeleteReadOnlyToo);
+  m_peakName = TFileName();
+}
+
+void TSubTask::FinishPeakFile()
+{
+  if (!m_peaks)
+    return;
+  try
+  {
+    // The time the audio file keeps from now on: its header and meta-data are complete.
+    QDateTime const time = TFile::GetModifDateTime(m_outputName);
+    bool const written = time.isValid() && m_peaks->Finish(time, m_framesWritten);
+    m_peaks.reset();
+    if (!written)
+    {
+      DropPeakFile();
+      return;
+    }
+    m_peakDisk->FlushBuffers();
+    delete m_peakDisk;
+    m_peakDisk = nullptr;
+    if (!SyncFileToDisk(m_peakName))
+      DropPeakFile();
+  }
+  catch (TException const&)
+  {
+    DropPeakFile();
+  }
 }
 
 TSubTask::~TSubTask()
 {
   if (!m_keep)
     Abandon();
+  m_peaks.reset();
+  delete m_peakDisk;
   delete m_disk;
   delete m_file;
   // Finished or abandoned, nothing is left to recover.
@@ -203,6 +267,7 @@ TSubTask::~TSubTask()
 
 void TSubTask::Abandon()
 {
+  DropPeakFile();
   if (m_disk)
   {
     m_disk->SetDeleteOnClose();
@@ -296,6 +361,18 @@ bool TSubTask::Write(float const* const* channels, int frames)
         ConvertSamplesFromFloat(rows, -1, stored, outputs, count, at, 0, m_output.m_formatFlags);
         if (m_md5)
           m_md5->addData(at, count * frameBytes);
+        if (m_peaks)
+        {
+          try
+          {
+            m_peaks->AddInterleaved(at, count, m_output.m_formatFlags);
+          }
+          catch (TException const&)
+          {
+            // A peak file that cannot be written is rebuilt when needed; the audio goes on.
+            DropPeakFile();
+          }
+        }
         m_buffered += int64_t(count) * frameBytes;
         stored += count;
       }
@@ -374,10 +451,19 @@ bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
     }
     if (!SyncFileToDisk(m_outputName))
       TExceptionThrower(false).SetAndThrow(WriteErrorText());
+    FinishPeakFile();
     if (m_task.m_toCache)
     {
       TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
       m_outputName = m_finalName;
+      if (!m_peakName.IsEmpty())
+      {
+        TFileName const peakName = GetPeakFileName(-1, m_finalName);
+        if (TFile::Rename(m_peakName, peakName, true, ENoException))
+          m_peakName = peakName;
+        else
+          DropPeakFile();
+      }
       SyncFolderToDisk(m_finalName.GetPath());
     }
     if (produced)

@@ -2,7 +2,10 @@
 // format; one TSubTask per output file (two for "Dual Mono"). A sub-task creates its file with its
 // header at construction, converts and stores each block, and at a successful end patches the header,
 // adds the post-write meta-data chunks, flushes the file to disk and hands back an audio file object
-// for it; a sub-task that did not end successfully deletes its partial file. Decoded copies go into the
+// for it; a sub-task that did not end successfully deletes its partial file. A Wave or AIFF file gets its
+// peak file from the samples as they are stored, so nobody reads the file again to draw it; the peak
+// file carries the peak-file name of the name written and follows the file when it is renamed, and it
+// goes with the file when the file goes. Decoded copies go into the
 // cache under a temporary name and take the cache name only when complete, so a cut-short copy is never
 // reused. One producer thread at a time; no locks of its own.
 #pragma once
@@ -23,6 +26,7 @@
 
 class TAudioFile;
 class TFile;
+class TPeakFileBuilder;
 class TFileOutputTask;
 class TMarkerSequence;
 class TMetaDataChunkList;
@@ -54,6 +58,9 @@ private:
   void Open();
   bool Flush();
   void Abandon();
+  void StartPeakFile();
+  void DropPeakFile();
+  void FinishPeakFile();
 
   TFileOutputTask& m_task;
   int m_index;
@@ -77,6 +84,10 @@ private:
   bool m_keep = false;
   // The name entered in the audio-file log while the file is written.
   TFileName m_loggedName;
+  // The peak file built while the samples are written (none for other formats, or once it failed).
+  std::unique_ptr<TPeakFileBuilder> m_peaks;
+  TFile* m_peakDisk = nullptr;
+  TFileName m_peakName;
 };
 
 class TFileOutputTask

@@ -1,6 +1,7 @@
 #include "source/audiofile/PeakFiles.h"
 
 #include "WaveTestSupport.h"
+#include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "core/runtime/float16.h"
@@ -224,6 +225,12 @@ TEST_F(PeakFilesTest, ValidPeakFileIsMappedNotRebuiltAndDamagedOnesAreRebuilt)
     EXPECT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
     EXPECT_NE(file->GetPeakData(-1).mapping, nullptr);
     EXPECT_EQ(QFileInfo(peak).lastModified().toTime_t(), old.toTime_t());
+    // The peak file is one of the object's own files, a file of the same name opened elsewhere is not.
+    EXPECT_TRUE(file->OwnsFileObject(file->GetFile()));
+    EXPECT_TRUE(file->OwnsFileObject(file->GetPeakData(-1).file));
+    TFile other(TFileName(peak), TFile::kReadOnly);
+    EXPECT_FALSE(file->OwnsFileObject(&other));
+    EXPECT_FALSE(file->OwnsFileObject(nullptr));
   }
 
   auto put32 = [](QByteArray& b, int at, uint32_t v) { std::memcpy(b.data() + b.size() - 280 + at, &v, 4); };

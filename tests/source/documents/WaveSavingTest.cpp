@@ -5,6 +5,7 @@
 
 #include "../audiofile/WaveTestSupport.h"
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TScopedProgressBar.h"
@@ -18,6 +19,7 @@
 #include "support/FileBytes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -145,10 +147,30 @@ protected:
 
 TEST_F(WaveSavingTest, OpenEditSaveInPlaceAndReopen)
 {
+  TAudioFile* const before = document->GetAudioFile(0);
+  QString const peak = GetPeakFileName(-1, name).qString();
+  ASSERT_EQ(before->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  ASSERT_TRUE(QFile::exists(peak));
   Edit();
   std::vector<int16_t> const edited = ReadDocument(*document);
-  TAudioFile* const before = document->GetAudioFile(0);
+  // While the file is replaced the old object draws from its peak file moved aside with it.
+  static TAudioFile* s_before;
+  static QString s_peak;
+  static bool s_drawsAside;
+  s_before = before;
+  s_peak = peak;
+  s_drawsAside = false;
+  SetReplaceStepHook(
+      [](int step)
+      {
+        if (step != EReplaceRenameIntoPlace)
+          return;
+        TPeakData const& record = s_before->GetPeakData(-1);
+        s_drawsAside = record.IsAvailable() && record.file && record.file->GetName().qString() != s_peak &&
+                       QFile::exists(record.file->GetName().qString());
+      });
   ASSERT_TRUE(SaveInPlace()) << s_warnings.join('\n').toStdString();
+  EXPECT_TRUE(s_drawsAside);
   EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
   EXPECT_FALSE(document->IsChanged());
   EXPECT_NE(document->GetAudioFile(0), before);
@@ -161,15 +183,33 @@ TEST_F(WaveSavingTest, OpenEditSaveInPlaceAndReopen)
   EXPECT_EQ(SoxSamples(name.qString()), edited);
   TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
   EXPECT_TRUE(info.out.contains("Frames      : 20000")) << info.out.constData();
-  // Only the saved file is left in the folder once the old object is gone.
+  // Only the saved file and its peak file are left in the folder once the old object is gone.
   DeleteCondemnedAudioFiles();
-  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav"
+                                                                      << "take.wav.gpk");
 
+  // The peak file written with the file is valid and used as it is, by the document and on reopening.
+  QByteArray const peakBytes = ReadAll(peak);
+  QDateTime const peakTime = QFileInfo(peak).lastModified();
+  EXPECT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr),
+      1);
+  EXPECT_TRUE(document->GetAudioFile(0)->GetPeakData(-1).IsAvailable());
   bool isNew = false;
   TAudioFile* const reopened = GetOrOpenAudioFile(name, &isNew, false, true);
   ASSERT_NE(reopened, nullptr);
   TWave again(reopened, TFileName(), true, TWaveMementoRef());
   EXPECT_EQ(ReadDocument(again), edited);
+  EXPECT_EQ(reopened->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  EXPECT_TRUE(reopened->GetPeakData(-1).IsAvailable());
+  EXPECT_EQ(ReadAll(peak), peakBytes);
+  EXPECT_EQ(QFileInfo(peak).lastModified(), peakTime);
+  // The peaks describe the edit: the silenced frames 1000..2999 give level-0 entries of zero.
+  TPeakLevel const& level0 = reopened->GetPeakData(-1).levels[0];
+  ASSERT_GT(level0.count, 11);
+  for (int entry = 4; entry < 11; ++entry)
+    for (int half = 0; half < 4; ++half)
+      EXPECT_EQ(level0.entries[entry * 4 + half] & 0x7FFF, 0) << entry << " " << half;
 }
 
 TEST_F(WaveSavingTest, AReaderKeepsReadingTheSameAudioWhileTheFileIsReplaced)
@@ -226,7 +266,9 @@ class WaveSavingFailureTest : public WaveSavingTest, public ::testing::WithParam
 TEST_P(WaveSavingFailureTest, AFailedReplacementLeavesTheOriginalAndItsPeakFileAsTheyWere)
 {
   QString const peak = GetPeakFileName(-1, name).qString();
-  WriteAll(peak, QByteArray("peak data of the original"));
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr),
+      1);
   QByteArray const original = ReadAll(name.qString());
   QByteArray const originalPeak = ReadAll(peak);
   Edit();
@@ -250,12 +292,20 @@ TEST_P(WaveSavingFailureTest, AFailedReplacementLeavesTheOriginalAndItsPeakFileA
   EXPECT_TRUE(document->IsChanged());
   EXPECT_EQ(ReadDocument(*document), edited);
   EXPECT_EQ(document->GetAudioFile(0)->GetFileName().qString(), name.qString());
+  // It draws from its own peak file again, under its own name.
+  TPeakData const& record = document->GetAudioFile(0)->GetPeakData(-1);
+  EXPECT_TRUE(record.IsAvailable());
+  ASSERT_NE(record.file, nullptr);
+  EXPECT_EQ(record.file->GetName().qString(), peak);
 
-  // The next save works.
+  // The next save works, and its peak file replaces the old one.
   SetReplaceStepHook(nullptr);
   ASSERT_TRUE(SaveInPlace());
   EXPECT_EQ(SoxSamples(name.qString()), edited);
-  EXPECT_FALSE(QFile::exists(peak));
+  EXPECT_EQ(ReadAll(peak).right(8), QByteArray("WAVEPEAK"));
+  EXPECT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr),
+      1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, WaveSavingFailureTest,

@@ -6,6 +6,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileLog.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "support/FileBytes.h"
 
@@ -295,4 +296,80 @@ TEST(FileOutputTaskTest, DualMonoWritesTheLeftAndTheRightChannelIntoTwoFilesOfTh
     for (int i = 0; i < 3000; ++i)
       ASSERT_NEAR(read[size_t(i)], rows[size_t(side)][size_t(i)], 1e-6) << side << " " << i;
   }
+}
+
+namespace
+{
+QByteArray ReadIfExists(QString const& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// The peak file made while writing is the one a scan of the finished file makes, byte for byte, and a
+// reader takes it as it is; too short a file gets none, and a file that is not kept takes it along.
+TEST(FileOutputTaskTest, AWaveOrAiffFileGetsThePeakFileAScanOfItWouldMake)
+{
+  struct Case
+  {
+    char const* name;
+    int32_t fileType;
+    int32_t resolution;
+    int channels;
+    int frames;
+    bool peakFile;
+  } const cases[] = {
+      {"pcm16.wav", EFileTypeWave, 16, 2, 40000, true},  {"pcm24.wav", EFileTypeWave, 24, 1, 100000, true},
+      {"float.wav", EFileTypeWave, -32, 2, 13000, true}, {"pcm16.aif", EFileTypeAiff, 16, 2, 40000, true},
+      {"short.wav", EFileTypeWave, 16, 2, 12799, false}, {"pcm16.au", EFileTypeAu, 16, 2, 40000, false},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    TFileName const name(folder.filePath(c.name));
+    QString const peak = GetPeakFileName(-1, name).qString();
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = c.fileType;
+    config.m_resolution = c.resolution;
+    config.m_metaDataMode = 0;
+    ASSERT_EQ(WriteThroughTask(config, name, c.channels, c.frames), QStringList() << name.qString());
+    ASSERT_EQ(QFile::exists(peak), c.peakFile);
+    if (!c.peakFile)
+      continue;
+    QByteArray const written = ReadIfExists(peak);
+    {
+      TAudioFile file(name, true);
+      file.OpenDiskFile(name, 0);
+      ASSERT_EQ(file.LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+      EXPECT_TRUE(file.GetPeakData(-1).IsAvailable());
+    }
+    EXPECT_EQ(ReadIfExists(peak), written);
+    ASSERT_TRUE(QFile::remove(peak));
+    {
+      TAudioFile file(name, true);
+      file.OpenDiskFile(name, 0);
+      ASSERT_EQ(file.LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+    }
+    EXPECT_EQ(ReadIfExists(peak), written);
+  }
+
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("dropped.wav"));
+  TAudioFileFormatConfig config;
+  TSamplePattern const input(EFormatFloat32, 1, false, 44100);
+  auto rows = TestSignal(1, 20000);
+  float const* pointers[1] = {rows[0].data()};
+  for (bool const close : {false, true})
+  {
+    TFileOutputTask task(config, nullptr, nullptr, input, 20000, &name, nullptr, nullptr, {});
+    ASSERT_TRUE(task.WriteSamples(pointers, 20000));
+    if (close)
+    {
+      EXPECT_FALSE(task.Close(false));
+    }
+  }
+  EXPECT_FALSE(QFile::exists(name.qString()));
+  EXPECT_FALSE(QFile::exists(GetPeakFileName(-1, name).qString()));
 }
