@@ -62,6 +62,10 @@ public:
 
   virtual void DeleteSelf();
 
+  // The document this one was made on behalf of (null: none); its title decorates this one's.
+  void SetOriginator(QUuid const& originator) { m_originator = originator; }
+  QUuid const& GetOriginator() const { return m_originator; }
+
 signals:
   void SignalViewHint(int hint, qint64 first, qint64 second, QObject* skipView);
   void SignalDataChanged();
@@ -77,4 +81,5 @@ private:
   QString m_title;
   bool m_changed = false;
   bool m_limitedLife = false;
+  QUuid m_originator;
 };

@@ -211,6 +211,84 @@ private:
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
+
+  // ---- names, titles, saving, renaming, reverting and play requests (WaveDocumentServices.cpp,
+  // WavePlayRequests.cpp) ----
+public:
+  using TAudioObject::GetTitle;
+  // Option bits: 1 with extension, 2 decorations (" [Decoded]", " (#originator)"), 4 the modified star.
+  QString GetTitle(int options) const;
+  QString GetMediaTitle(int options) const { return GetTitle(options); }
+  // Changed, or undo steps exist or were dropped.
+  bool IsModified() const;
+  bool IsMediaModified() const { return IsModified(); }
+  bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
+  // Works on a decoded copy: a format record was kept, or the codec module cannot read the
+  // document's resolution in place.
+  bool IsDecoded() const;
+  // channels and savedChannels agree on both sides.
+  bool IsAudioUnchanged() const;
+  bool IsDualFile() const { return m_fileCount == 2; }
+  QString GetSaveQueryMessage(int) const;
+  QString GetInfo(int) const;
+  QString GetFormatText() const;
+  // 0 saved, 2 failed, else what the full save or the name selection answers.
+  int SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
+                                     int exitContext);
+  bool CanRename(int warn) const;
+  bool CanRenameNow();
+  static bool CanRenameAs(TFileName const& newName, TFileName* conflicting);
+  // Renames the file of the index with its marker and peak files; every rename done is undone, in
+  // reverse, when a later one fails, and the document keeps its old name.
+  bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo, int index);
+  bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName);
+  // The list gets each entry's peak files and marker file after it.
+  bool IsDeletable(bool flag, QList<TFileName>* list);
+  // Appends the existing marker file of every backup file.
+  void AddBackupMarkerFiles(QList<TFileName>& list) const;
+  // Without noQuestion a modified document asks first.
+  void RevertToSaved(bool noQuestion);
+  void ReattachFiles(TAudioFile* file, TAudioFile* secondFile);
+  void DiscardChanges();
+  void ResetAfterFormatChange();
+  // channel: 0 none, 1 left, 2 right; the extension follows the format's.
+  bool CanSaveWithNameInMode(TFileName& name, QString const& formatExtension, QString const& moduleExtensions,
+                             int channel);
+  QString GetFileTitleForSaving(int saveMode, QList<QString> const& offeredExtensions,
+                                QString const& formatText, int channel) const;
+  QString GetFileSelectorCaptionForSaveAs(int channel) const;
+  bool IsNewFileName(TFileName const& name) const;
+  static bool AcceptsFileName(TFileName const& name);
+  bool IsSaveOfDocument(int saveMode, int channelMode) const;
+  void ChangeSamplePattern(TSamplePattern const& pattern);
+  bool AudioUsesFile(TAudioFile const* file) const;
+  bool SavedAudioUsesFile(TAudioFile const* file) const;
+  TFileName GetMediaFileName() const override;
+  // The first file is open and a cached decoded copy of the document's file.
+  bool HasCachedDecodedFile() const;
+  QByteArray const& GetFormatChunk() const { return m_formatChunk; }
+  void SetFormatChunk(QByteArray const& chunk) { m_formatChunk = chunk; }
+
+  // allowMasterSection, mode (0..12), start (-1 none), length, calling widget, extra pointer, region.
+  bool PlayDocument(bool allowMasterSection, int mode, frame_t start, frame_t length, QObject* caller,
+                    void* extra, TPlayRegion const* region);
+  // Mode alone, from the start of the play region or the cursor.
+  int PlayDocument(int mode) override;
+  int PlayRegion(TPlayRegion* region) override;
+  // Range (or the whole file), cursor (-1 none), select, zoom (<0 or with no cursor: the range fills
+  // the pane with a tenth of margin).
+  void ShowRange(TFrameRange const* range, frame_t cursor, bool select, double zoom);
+  // 16 ready, 4 failed.
+  int PreparePeaks();
+  void UpdatePlayRangeWhilePlaying(TFrameRange const& range);
+  bool IsIdle() const { return !IsBeingProcessed(); }
+  bool CanProcess(int warn) const;
+  bool GetSamplePattern(TSamplePattern& out) const;
+  TAudioObject* GetDocument() { return this; }
+  QUuid GetUniqueId() const { return GetId(); }
+
+private:
+  QByteArray m_formatChunk;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
