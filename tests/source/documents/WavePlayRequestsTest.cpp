@@ -1,0 +1,246 @@
+// The play requests an audio file document hands to playback (recorded through the hand-over hook),
+// showing a range in the main pane, and playing a file without an editor.
+#include "source/documents/WavePlayRequests.h"
+#include "core/files/TFile.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/documents/WaveDocumentServices.h"
+#include "source/documents/support/WaveFiles.h"
+#include "source/documents/support/WaveFixture.h"
+#include "support/FileBytes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<TDocumentPlayRequest> s_requests;
+std::vector<bool> s_endOfPass;
+int s_loopCount = 0;
+bool s_looping = false;
+
+bool Record(TDocumentPlayRequest const& request)
+{
+  s_requests.push_back(request);
+  return true;
+}
+
+class TRangeView : public TFakeView, public IWaveRangeDisplay
+{
+public:
+  using TFakeView::TFakeView;
+  void ShowFrameRange(frame_t first, frame_t last, int percent) override
+  {
+    calls << QStringLiteral("range %1 %2 %3").arg(first).arg(last).arg(percent);
+  }
+  void SetZoomFactor(double zoom) override { calls << QStringLiteral("zoom %1").arg(zoom); }
+  void ScrollToFrame(frame_t frame, bool forced) override { TFakeView::ScrollToFrame(frame, forced); }
+};
+
+class RecordedPlayback
+{
+public:
+  RecordedPlayback()
+  {
+    s_requests.clear();
+    s_endOfPass.clear();
+    s_looping = false;
+    s_loopCount = 0;
+    g_documentPlaybackHooks.startPlayback = Record;
+    g_documentPlaybackHooks.setInputEndOfPass = [](bool end) { s_endOfPass.push_back(end); };
+    g_documentPlaybackHooks.transportLoop = [](TAudioObject const*, int* count)
+    {
+      *count = s_loopCount;
+      return s_looping;
+    };
+  }
+  ~RecordedPlayback() { g_documentPlaybackHooks = TDocumentPlaybackHooks(); }
+};
+
+class WavePlayRequestsTest : public WaveFixture
+{
+protected:
+  RecordedPlayback playback;
+};
+} // namespace
+
+TEST_F(WavePlayRequestsTest, ModesFillTheRequest)
+{
+  TWave& document = NewWave(44100);
+  TRangeView view(document);
+  frame_t const nearEnd = 44100 - 1 - 44100 / 4;
+
+  struct Case
+  {
+    char const* name;
+    int mode;
+    frame_t start;
+    frame_t length;
+    frame_t cursor;
+    bool selection;
+    bool looping;
+    int loops;
+    int64_t regionStart;
+    int64_t regionEnd; // -1: not checked
+    int positionKind;
+    int playMode;
+    int loopCount; // 0: left as it was
+    frame_t restore;
+  };
+  Case const cases[] = {
+      {"range", 6, 1000, 500, 0, false, false, 0, 1000, 1500, 0, 0, 0, 1000},
+      {"explicit loop range", 9, 2000, 10, 0, false, false, 0, 2000, 2010, 0, 8, 0, 2000},
+      {"near the end", 1, -1, 0, nearEnd, false, false, 0, 0, -1, 0, 1, 0, nearEnd},
+      {"before the last quarter second", 1, -1, 0, nearEnd - 1, false, false, 0, nearEnd - 1, -1, 0, 1, 0,
+       nearEnd - 1},
+      {"transport loops a selection", 1, -1, 0, 100, true, true, 3, 100, -1, 0, 6, 2, 100},
+      {"transport loops endlessly", 1, -1, 0, 100, false, true, 0, 100, -1, 0, 5, TPlayRegion::kEndlessLoops,
+       100},
+      {"play ignores the transport loop", 2, -1, 0, 100, false, true, 3, 100, -1, 0, 1, 0, 100},
+      {"from a position", 4, 500, 0, 0, false, false, 0, 500, -1, 0, 1, 0, 500},
+      {"selection loop", 8, -1, 0, 50, true, false, 0, 10, -1, 0, 6, 0, 50},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    s_requests.clear();
+    s_looping = c.looping;
+    s_loopCount = c.loops;
+    document.SetPlayRegion(TPlayRegion());
+    document.ClearSelection(false, BProgramAction);
+    if (c.selection)
+      document.SelectRange(10, 19999, 3, false, false);
+    document.SetCursorPosition(c.cursor);
+    ASSERT_TRUE(document.PlayDocument(true, c.mode, c.start, c.length, nullptr, nullptr, nullptr));
+    ASSERT_EQ(s_requests.size(), 1u);
+    TDocumentPlayRequest const& request = s_requests[0];
+    EXPECT_EQ(request.document.data(), &document);
+    EXPECT_EQ(request.streamFormat, 0x40111);
+    EXPECT_EQ(request.channelMask, 3u);
+    EXPECT_EQ(request.region.start, c.regionStart);
+    if (c.regionEnd >= 0)
+    {
+      EXPECT_EQ(request.region.end, c.regionEnd);
+    }
+    EXPECT_EQ(request.region.mode, c.positionKind);
+    EXPECT_EQ(request.region.subMode, c.playMode);
+    EXPECT_EQ(request.region.loopCount, c.loopCount == 0 ? TPlayRegion::kEndlessLoops : c.loopCount);
+    EXPECT_EQ(document.GetPlayStartCursor(), c.restore);
+    EXPECT_EQ(document.GetDefaultPlayRegion().subMode, c.playMode);
+  }
+}
+
+TEST_F(WavePlayRequestsTest, PatternOnlyOnePassAndNothingToPlay)
+{
+  TWave& document = NewWave(1000);
+  TRangeView view(document);
+  ASSERT_TRUE(document.PlayDocument(true, 3, -1, 0, nullptr, nullptr, nullptr));
+  ASSERT_EQ(s_requests.size(), 1u);
+  EXPECT_EQ(s_requests[0].sourceKind, 3);
+  EXPECT_TRUE(s_requests[0].patternOnly);
+  EXPECT_EQ(s_requests[0].document.data(), nullptr);
+  EXPECT_FALSE(s_requests[0].useMasterSection);
+  EXPECT_EQ(s_requests[0].sourcePattern.m_sampleRate, 44100);
+
+  s_requests.clear();
+  s_endOfPass.clear();
+  document.SetUseMasterSection(false);
+  ASSERT_TRUE(document.PlayDocument(false, 12, -1, 0, nullptr, nullptr, nullptr));
+  ASSERT_EQ(s_requests.size(), 1u);
+  EXPECT_TRUE(s_requests[0].useMasterSection);
+  EXPECT_TRUE(s_requests[0].onePassFirst && s_requests[0].onePassSecond);
+  EXPECT_EQ(s_endOfPass, std::vector<bool>({false, true}));
+
+  // An empty document plays nothing and answers true.
+  s_requests.clear();
+  TWave& empty = NewWave(0);
+  EXPECT_TRUE(empty.PlayDocument(true, 1, -1, 0, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(s_requests.empty());
+
+  // Without a view the cursor goes to the start first.
+  TWave& hidden = NewWave(1000);
+  hidden.SetCursorPosition(700);
+  ASSERT_TRUE(hidden.PlayDocument(true, 1, -1, 0, nullptr, nullptr, nullptr));
+  EXPECT_EQ(hidden.GetCursorPosition(), 0);
+  EXPECT_EQ(s_requests.back().region.start, 0);
+}
+
+TEST_F(WavePlayRequestsTest, ShowRangeWidensByATenth)
+{
+  TWave& document = NewWave(1000);
+  TRangeView view(document);
+  TFrameRange const range{100, 199};
+  document.ShowRange(&range, -1, false, 0);
+  EXPECT_EQ(document.GetSelectionStart(), 100);
+  EXPECT_EQ(document.GetSelectionEnd(), 199);
+  EXPECT_EQ(document.GetRawEditChannels(), 3u);
+  EXPECT_EQ(document.GetCursorPosition(), 100);
+  EXPECT_TRUE(view.calls.contains(QStringLiteral("range 90 209 100"))) << view.calls.join("; ").toStdString();
+
+  view.calls.clear();
+  document.ShowRange(nullptr, 500, false, 2);
+  EXPECT_EQ(document.GetCursorPosition(), 500);
+  EXPECT_EQ(view.calls, QStringList({"zoom 2", "scroll 500 1"}));
+
+  // Without a view nothing happens.
+  TWave& hidden = NewWave(1000);
+  hidden.ShowRange(&range, -1, true, 0);
+  EXPECT_FALSE(hidden.HasSelection());
+}
+
+TEST(PlayAudioFileTest, PreviewsThroughAHiddenDocument)
+{
+  RecordedPlayback playback;
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  QTemporaryDir folder;
+  QString const path = folder.filePath("take.wav");
+  WriteSilentWave(path, 44100);
+  WriteSilentWave(folder.filePath("empty.wav"), 0);
+  WriteAll(folder.filePath("notes.txt"), "not audio");
+
+  frame_t duration = -1;
+  EXPECT_FALSE(PlayAudioFile(TFileName(folder.filePath("missing.wav")), 1, nullptr, 0, &duration));
+  EXPECT_EQ(duration, 0);
+  EXPECT_FALSE(PlayAudioFile(TFileName(folder.filePath("notes.txt")), 1, nullptr, 0, &duration));
+  EXPECT_TRUE(s_requests.empty());
+
+  // An empty file plays nothing and leaves no document.
+  EXPECT_TRUE(PlayAudioFile(TFileName(folder.filePath("empty.wav")), 1, nullptr, 0, &duration));
+  EXPECT_TRUE(s_requests.empty());
+  EXPECT_TRUE(manager.GetDocuments().isEmpty());
+
+  struct
+  {
+    bool withRange;
+    TFrameRange range;
+    int options;
+    int subMode;
+    int64_t start;
+    frame_t duration;
+  } const cases[] = {
+      {false, {}, 0, 1, 0, 1000},
+      {true, {4410, 8819}, 1, 0, 4410, 100},
+      {true, {22050, 30000}, 0, 1, 22050, 500},
+      {true, {300, 200}, 1, 1, 0, 0},
+  };
+  for (auto const& c : cases)
+  {
+    s_requests.clear();
+    EXPECT_TRUE(PlayAudioFile(TFileName(path), 1, c.withRange ? &c.range : nullptr, c.options, &duration));
+    ASSERT_EQ(s_requests.size(), 1u);
+    EXPECT_EQ(s_requests[0].region.subMode, c.subMode);
+    EXPECT_EQ(s_requests[0].region.start, c.start);
+    EXPECT_FALSE(s_requests[0].useMasterSection);
+    EXPECT_EQ(duration, c.duration);
+  }
+  ASSERT_EQ(manager.GetDocuments().size(), 1);
+  auto* const preview = qobject_cast<TWave*>(manager.GetDocuments().first());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetPreviewOnly(), 1);
+  EXPECT_TRUE(preview->HasLimitedLife());
+  delete preview;
+  SetApplicationDocManager(nullptr);
+  DeleteCondemnedAudioFiles();
+}
