@@ -77,6 +77,8 @@ public:
   virtual void ShowFrameRange(frame_t first, frame_t last, int percent) = 0;
   virtual void SetZoomFactor(double zoom) = 0;
   virtual void ScrollToFrame(frame_t frame, bool forced) = 0;
+  // Shows first .. last in the pane's way of the mode (10: a range just inserted).
+  virtual void ShowRange(frame_t first, frame_t last, int mode) = 0;
 
 protected:
   ~IWaveRangeDisplay() = default;

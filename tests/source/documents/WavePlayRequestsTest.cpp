@@ -4,6 +4,7 @@
 #include "core/files/TFile.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/WaveDocumentServices.h"
+#include "source/documents/support/RangeView.h"
 #include "source/documents/support/WaveFiles.h"
 #include "source/documents/support/WaveFixture.h"
 #include "support/FileBytes.h"
@@ -25,18 +26,6 @@ bool Record(TDocumentPlayRequest const& request)
   s_requests.push_back(request);
   return true;
 }
-
-class TRangeView : public TFakeView, public IWaveRangeDisplay
-{
-public:
-  using TFakeView::TFakeView;
-  void ShowFrameRange(frame_t first, frame_t last, int percent) override
-  {
-    calls << QStringLiteral("range %1 %2 %3").arg(first).arg(last).arg(percent);
-  }
-  void SetZoomFactor(double zoom) override { calls << QStringLiteral("zoom %1").arg(zoom); }
-  void ScrollToFrame(frame_t frame, bool forced) override { TFakeView::ScrollToFrame(frame, forced); }
-};
 
 class RecordedPlayback
 {
