@@ -266,6 +266,24 @@ public:
   TFileName GetMediaFileName() const override;
   // The first file is open and a cached decoded copy of the document's file.
   bool HasCachedDecodedFile() const;
+  // Every file saving would write must be writable (the user asked once at most); the format's
+  // channel mode may make two files.
+  bool CanSaveWithName(TFileName const& name, class TAudioFileFormatConfig const* format,
+                       struct TOverwritePolicy policy, bool checkInUse);
+  // After a save: the saved file's meta-data block becomes the document's; saving under a new name
+  // (modes 2 and 3) tells the media subscribers (event 1: previous and new name).
+  void UpdateAfterSuccesfulSaving(int saveMode, class TAudioFileFormatConfig const* format,
+                                  TFileName const& newName, TFileName const& previousName,
+                                  TFileName const& sourceName);
+  // The extensions of the document's type for the direction (1 open, 2 save); false without a file name.
+  bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;
+  bool IsSameKindAs(TDocument const& other) const;
+  bool IsOfKind(QByteArray const& kindName) const;
+  // The media interface's users: documents (montages) that play this one.
+  void AddUser(TDocument* user);
+  void RemoveUser(TDocument* user);
+  // Deletes the document when nobody uses it; true when it went.
+  bool ReleaseIfUnused();
   QByteArray const& GetFormatChunk() const { return m_formatChunk; }
   void SetFormatChunk(QByteArray const& chunk) { m_formatChunk = chunk; }
 
@@ -289,6 +307,7 @@ public:
 
 private:
   QByteArray m_formatChunk;
+  QList<QPointer<TDocument>> m_mediaUsers;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

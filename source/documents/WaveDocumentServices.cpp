@@ -2,7 +2,9 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
+#include "core/files/TFileNameList.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/AudioFileTypes.h"
@@ -10,6 +12,7 @@
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
 #include "source/markers/MarkerFile.h"
 #include "source/transport/Playback.h"
@@ -718,4 +721,92 @@ void TWave::AddBackupMarkerFiles(QList<TFileName>& list) const
     if (!marker.IsEmpty())
       list.append(marker);
   }
+}
+
+// ---- save checks and after saving ----
+
+bool TWave::CanSaveWithName(TFileName const& name, TAudioFileFormatConfig const* format,
+                            TOverwritePolicy policy, bool checkInUse)
+{
+  QStringList names;
+  GetChannelModeFileNames(name.qString(), names, format && m_channelCount <= 2 ? format->m_channelMode : 0);
+  for (int i = 0; i < names.size(); ++i)
+  {
+    TFileName const candidate(names[i]);
+    if (!TFile::CanWrite(candidate, checkInUse, policy, "bak", candidate.IsEqual(name, 0)))
+      return false;
+    // The user is asked about the first file only.
+    if (policy.query == 2 || policy.query == 3)
+      policy = TOverwritePolicy{EOverwriteQuery(1), EOverwritePriority(2)};
+  }
+  return true;
+}
+
+void TWave::UpdateAfterSuccesfulSaving(int saveMode, TAudioFileFormatConfig const* format,
+                                       TFileName const& newName, TFileName const& previousName,
+                                       TFileName const& sourceName)
+{
+  if (format && IsSaveOfDocument(saveMode, format->m_channelMode) && format->m_fileType != 1 &&
+      format->m_fileType != 2 && m_files[0])
+  {
+    TFileNameList const names(newName);
+    if (!names.IsEmpty())
+    {
+      try
+      {
+        TAudioFile saved(*names.GetHead(), false);
+        m_files[0]->SetMetaDataBlock(saved.GetMetaDataBlock());
+      }
+      catch (TException const&)
+      {
+        // The block stays as it was.
+      }
+    }
+  }
+  if (saveMode == 2 || saveMode == 3)
+  {
+    QList<TFileName> names{sourceName.IsEmpty() ? previousName : sourceName, newName};
+    GetMediaPublisher().SendNotification(1, 0, 0, &names);
+  }
+}
+
+bool TWave::GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const
+{
+  if (!HasUserFileName() || !m_files[0])
+    return false;
+  m_files[0]->GetTypeRecord().GetPossibleExtensions(list, direction);
+  return !list.isEmpty();
+}
+
+bool TWave::IsSameKindAs(TDocument const& other) const
+{
+  return GetFactory() && other.GetFactory() &&
+         GetFactory()->GetKindName() == other.GetFactory()->GetKindName();
+}
+
+bool TWave::IsOfKind(QByteArray const& kindName) const
+{
+  return GetFactory() && GetFactory()->GetKindName() == kindName;
+}
+
+// ---- media users ----
+
+void TWave::AddUser(TDocument* user)
+{
+  if (user && !m_mediaUsers.contains(user))
+    m_mediaUsers.append(user);
+}
+
+void TWave::RemoveUser(TDocument* user)
+{
+  m_mediaUsers.removeAll(user);
+}
+
+bool TWave::ReleaseIfUnused()
+{
+  m_mediaUsers.removeAll(nullptr);
+  if (!m_mediaUsers.isEmpty())
+    return false;
+  DeleteSelf();
+  return true;
 }

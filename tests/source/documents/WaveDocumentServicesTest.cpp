@@ -8,7 +8,9 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/support/WaveFiles.h"
 #include "support/FileBytes.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -373,4 +376,86 @@ TEST_F(WaveDocumentServicesTest, FailedBatchOpenDeletesOnlyWhatItOpened)
             2);
   ASSERT_EQ(documents.size(), 2);
   EXPECT_EQ(documents[0], open.data());
+}
+
+TEST_F(WaveDocumentServicesTest, SaveCheckAsksOnceForEveryFileWritten)
+{
+  WriteSilentWave(Path("s.wav"), 10);
+  std::unique_ptr<TWave> document(OpenWaveDocument(Path("s.wav")));
+  ASSERT_TRUE(document);
+  static int asked = 0;
+  static EOverwriteAction answer = EOverwriteActionOverwrite;
+  TFile::SetMessageOnOverwriteCallback([](TFileName const&, EOverwriteQuery, EOverwritePriority)
+                                       { return ++asked, answer; });
+  TAudioFileFormatConfig dual;
+  dual.m_channelMode = EChannelDualMono;
+  QStringList dualNames;
+  GetChannelModeFileNames(Path("t.wav"), dualNames, EChannelDualMono);
+  ASSERT_EQ(dualNames.size(), 2);
+  for (QString const& name : dualNames)
+    WriteAll(name, "older");
+
+  struct
+  {
+    char const* name;
+    TAudioFileFormatConfig const* format;
+    EOverwriteAction answer;
+    int asked;
+    bool result;
+  } const cases[] = {
+      {"free.wav", nullptr, EOverwriteActionCancel, 0, true},
+      {"s.wav", nullptr, EOverwriteActionCancel, 1, false},
+      {"s.wav", nullptr, EOverwriteActionOverwrite, 1, true},
+      {"t.wav", &dual, EOverwriteActionOverwrite, 1, true},
+      {"t.wav", &dual, EOverwriteActionCancel, 1, false},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    asked = 0;
+    answer = c.answer;
+    EXPECT_EQ(document->CanSaveWithName(TFileName(Path(c.name)), c.format,
+                                        TOverwritePolicy{EOverwriteQuery(2), EOverwritePriorityNormal},
+                                        false),
+              c.result);
+    EXPECT_EQ(asked, c.asked);
+  }
+  TFile::SetMessageOnOverwriteCallback(nullptr);
+}
+
+TEST_F(WaveDocumentServicesTest, RenamedDocumentRevertsAndPlays)
+{
+  std::unique_ptr<TWave> document = OpenWithCompanions();
+  ASSERT_TRUE(document);
+  TFileName newName(Path("b.wav"));
+  ASSERT_TRUE(document->DoRenameAs(newName, nullptr, nullptr, 0));
+
+  document->Lock();
+  for (TVirtualWave& channel : document->GetChannels())
+    channel.RemoveRange(0, 99);
+  document->Unlock();
+  document->_SetChangedStatus(true);
+  document->RevertToSaved(true);
+  EXPECT_EQ(document->GetLength(), 1000);
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(document->GetAudioFile()->GetFileName().qString(), Path("b.wav"));
+
+  static std::vector<TDocumentPlayRequest> requests;
+  requests.clear();
+  g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const& request)
+  {
+    requests.push_back(request);
+    return true;
+  };
+  // The preview finds the open document of the renamed file and plays it.
+  frame_t duration = 0;
+  TFrameRange const range{100, 599};
+  EXPECT_TRUE(PlayAudioFile(TFileName(Path("b.wav")), 1, &range, 1, &duration));
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].document.data(), document.get());
+  EXPECT_EQ(requests[0].region.start, 100);
+  EXPECT_EQ(requests[0].region.end, 600);
+  EXPECT_EQ(duration, 500 * 1000 / 44100);
+  EXPECT_EQ(document->GetPreviewOnly(), 0);
+  g_documentPlaybackHooks = TDocumentPlaybackHooks();
 }
