@@ -227,6 +227,9 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
 
     if (inPlace)
     {
+      // Without opening the result nothing reads the written file.
+      if (!openResult)
+        ReleaseUnused(file);
       bool sizeChanged = false;
       if (memento)
       {

@@ -4,7 +4,7 @@
 #include "core/files/TFile.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/WaveDocumentServices.h"
-#include "source/documents/support/RangeView.h"
+#include "source/documents/support/FakeRangePane.h"
 #include "source/documents/support/WaveFiles.h"
 #include "source/documents/support/WaveFixture.h"
 #include "support/FileBytes.h"

@@ -6,7 +6,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/TClipPlacement.h"
-#include "source/documents/support/RangeView.h"
+#include "source/documents/support/FakeRangePane.h"
 #include "source/documents/support/WaveFiles.h"
 
 #include <QFileInfo>
