@@ -284,6 +284,11 @@ public:
   void RemoveUser(TDocument* user);
   // Deletes the document when nobody uses it; true when it went.
   bool ReleaseIfUnused();
+  // Tab colour 1 for a document working on a cached decoded copy that is no partner-sequencer asset;
+  // otherwise the colour given.
+  int GetTabColor(int colour) const;
+  // The 12-character ISRC of the file's meta-data block, read once; empty when it holds none.
+  QString GetIsrc() const;
   QByteArray const& GetFormatChunk() const { return m_formatChunk; }
   void SetFormatChunk(QByteArray const& chunk) { m_formatChunk = chunk; }
 
@@ -308,6 +313,8 @@ public:
 private:
   QByteArray m_formatChunk;
   QList<QPointer<TDocument>> m_mediaUsers;
+  mutable QString m_isrcCache;
+  mutable bool m_isrcRead = false;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

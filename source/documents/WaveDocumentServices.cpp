@@ -9,6 +9,7 @@
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/IxmlText.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFile.h"
@@ -809,4 +810,19 @@ bool TWave::ReleaseIfUnused()
     return false;
   DeleteSelf();
   return true;
+}
+
+int TWave::GetTabColor(int colour) const
+{
+  return HasCachedDecodedFile() && !m_files[0]->IsProjectAsset() ? 1 : colour;
+}
+
+QString TWave::GetIsrc() const
+{
+  if (!m_isrcRead && m_files[0])
+  {
+    m_isrcCache = QString::fromLatin1(GetIsrcFromMetaData(m_files[0]->GetMetaDataBlock()));
+    m_isrcRead = true;
+  }
+  return m_isrcCache;
 }

@@ -302,6 +302,16 @@ TEST_F(WaveDocumentServicesTest, InformationTextAndSaveTitles)
   EXPECT_TRUE(plain.endsWith(QStringLiteral("\n") + sample)) << plain.toStdString();
   EXPECT_FALSE(plain.contains(QStringLiteral("Original file: ")));
 
+  EXPECT_EQ(document->GetTabColor(5), 5);
+  EXPECT_FALSE(document->IsDecoded());
+
+  // A document over a cached decoded copy says so in its title, tab and text.
+  document->SetFormatChunk(QByteArray(16, '\1'));
+  EXPECT_EQ(document->GetTabColor(5), 1);
+  EXPECT_EQ(document->GetTitle(2), QStringLiteral("info [Decoded]"));
+  EXPECT_TRUE(document->GetInfo(0).endsWith(QStringLiteral("\n\nCached file: \"") + Path("info.wav") + '"'));
+  document->SetFormatChunk(QByteArray());
+
   file->GetTypeRecord().properties.bitRate = 128000;
   QString const coded = document->GetInfo(0);
   EXPECT_TRUE(coded.contains(QStringLiteral("\n\nOriginal file: "))) << coded.toStdString();
@@ -458,4 +468,18 @@ TEST_F(WaveDocumentServicesTest, RenamedDocumentRevertsAndPlays)
   EXPECT_EQ(duration, 500 * 1000 / 44100);
   EXPECT_EQ(document->GetPreviewOnly(), 0);
   g_documentPlaybackHooks = TDocumentPlaybackHooks();
+}
+
+TEST_F(WaveDocumentServicesTest, RenameOfADecodedDocumentLeavesThePeakFile)
+{
+  std::unique_ptr<TWave> document = OpenWithCompanions();
+  ASSERT_TRUE(document);
+  document->SetFormatChunk(QByteArray(16, '\1'));
+  TFile const* const open = document->GetAudioFile()->GetFile();
+  TFileName newName(Path("b.wav"));
+  QList<TFileName> from;
+  ASSERT_TRUE(document->DoRenameAs(newName, &from, nullptr, 0));
+  EXPECT_EQ(Names(from), QStringList({"a.wav", "a.mrk"}));
+  EXPECT_TRUE(QFileInfo::exists(Path("a.wav.gpk")));
+  EXPECT_EQ(document->GetAudioFile()->GetFile(), open);
 }
