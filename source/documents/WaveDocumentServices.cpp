@@ -562,6 +562,7 @@ void TWave::ReattachFiles(TAudioFile* file, TAudioFile* secondFile)
     bool const clipboard = m_isAudioClipboard;
     Init(TWaveMementoRef());
     m_isAudioClipboard = clipboard;
+    ApplySamplePattern(*file);
     static_cast<TSamplePattern&>(*this) = *file;
     if (secondFile)
       SetNumChannels(2, -1, 0);

@@ -238,6 +238,9 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
           destination->SetUseMasterSection(false);
       }
       destination->AddToUndoList(std::exchange(memento, nullptr), false);
+      // Also without an undo step the document no longer matches its file.
+      if (destinationChanged)
+        destination->_SetChangedStatus(true);
       if (selectResult)
       {
         if (destination->HasSelection() && !hasRanges)

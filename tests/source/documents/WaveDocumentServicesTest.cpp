@@ -9,6 +9,7 @@
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/PasteAudio.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/support/WaveFiles.h"
@@ -482,4 +483,55 @@ TEST_F(WaveDocumentServicesTest, RenameOfADecodedDocumentLeavesThePeakFile)
   EXPECT_EQ(Names(from), QStringList({"a.wav", "a.mrk"}));
   EXPECT_TRUE(QFileInfo::exists(Path("a.wav.gpk")));
   EXPECT_EQ(document->GetAudioFile()->GetFile(), open);
+}
+
+TEST_F(WaveDocumentServicesTest, SaveNameFollowsTheFormatAndRefusesTheOwnName)
+{
+  WriteSilentWave(Path("own.wav"), 10);
+  std::unique_ptr<TWave> document(OpenWaveDocument(Path("own.wav")));
+  ASSERT_TRUE(document);
+  struct
+  {
+    char const* name;
+    char const* extension;
+    char const* moduleExtensions;
+    int channel;
+    bool result;
+    char const* adjusted;
+  } const cases[] = {
+      {"x.mp3", "wav", "", 0, true, "x.wav"},        {"x.mp2", "mp3", "mp3|mp2;mpa", 0, true, "x.mp2"},
+      {"x.ogg", "mp3", "mp3|mp2", 0, true, "x.mp3"}, {"x", "wav", "", 0, true, "x.wav"},
+      {"x.wav", "", "", 1, true, "x.wav"},           {"own.aif", "wav", "", 1, false, "own.wav"},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    s_messages.clear();
+    TFileName name(Path(c.name));
+    EXPECT_EQ(document->CanSaveWithNameInMode(name, QString::fromUtf8(c.extension),
+                                              QString::fromUtf8(c.moduleExtensions), c.channel),
+              c.result);
+    EXPECT_EQ(name.qString(), Path(c.adjusted));
+    EXPECT_EQ(s_messages.size(), c.result ? 0 : 1);
+  }
+  EXPECT_TRUE(document->NotifyFileRenamed(TFileName(Path("own.wav")), TFileName(Path("new.wav"))));
+  EXPECT_FALSE(document->NotifyFileRenamed(TFileName(Path("other.wav")), TFileName(Path("new.wav"))));
+}
+
+TEST_F(WaveDocumentServicesTest, DiscardingChangesUndoesEveryEdit)
+{
+  WriteSilentWave(Path("d.wav"), 1000);
+  WriteSilentWave(Path("clip.wav"), 100);
+  std::unique_ptr<TWave> document(OpenWaveDocument(Path("d.wav")));
+  std::unique_ptr<TWave> clip(OpenWaveDocument(Path("clip.wav")));
+  ASSERT_TRUE(document && clip);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(
+        PasteAudio(*document, 10, -1, 0, *clip, 0, 99, 3, true, false, true, true, QStringLiteral("Paste")));
+  EXPECT_EQ(document->GetLength(), 1300);
+  EXPECT_EQ(document->GetUndoList().GetCount(), 3);
+  document->DiscardChanges();
+  EXPECT_EQ(document->GetLength(), 1000);
+  EXPECT_TRUE(document->GetUndoList().IsEmpty());
+  EXPECT_TRUE(document->GetRedoList().IsEmpty());
 }
