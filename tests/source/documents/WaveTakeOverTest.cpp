@@ -77,6 +77,36 @@ TEST_F(WaveTakeOverTest, InPlaceReplacesTheRangeAsOneUndoStep)
   EXPECT_EQ(document.GetLength(), 1000);
 }
 
+TEST_F(WaveTakeOverTest, MarkersFollowALengthChangeByTheMarkerMode)
+{
+  struct
+  {
+    int markerMode;
+    frame_t written;
+    frame_t inside;
+    frame_t after;
+  } const cases[] = {
+      {0, 200, 200, 600}, {2, 200, 200, 600}, {9, 200, 150, 500}, {0, 100, 150, 500}, {0, 50, 125, 450},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.markerMode);
+    TWave& document = NewWave(1000);
+    document.GetWaveMarkers().Insert(new TMarker(150, QStringLiteral("in"), QString(), EMarkerGeneric, 0, 0));
+    document.GetWaveMarkers().Insert(
+        new TMarker(500, QStringLiteral("after"), QString(), EMarkerGeneric, 0, 0));
+    ASSERT_EQ(TakeOverRenderedFile(QTime(10, 0), TFilePlacement(), 0, &document, nullptr, nullptr, 100, 199,
+                                   3, NewFile(c.written), nullptr, false, false, true, true, 2,
+                                   QStringLiteral("Gain"), c.markerMode, nullptr, TClipPlacement()),
+              &document);
+    EXPECT_EQ(document.GetLength(), 900 + c.written);
+    ASSERT_EQ(document.GetWaveMarkers().GetCount(), 2);
+    EXPECT_EQ(document.GetWaveMarkers().At(0)->GetPosition(), c.inside);
+    EXPECT_EQ(document.GetWaveMarkers().At(1)->GetPosition(), c.after);
+    EXPECT_TRUE(document.IsModified());
+  }
+}
+
 TEST_F(WaveTakeOverTest, FailureAfterTheDestinationChangedKeepsTheUndoStep)
 {
   TWave& document = NewWave(1000);
