@@ -6,6 +6,7 @@
 
 #include "source/documents/FrameTypes.h"
 #include "source/documents/TSamplePattern.h"
+#include "source/documents/TWavePlaybackAgent.h"
 #include "source/transport/TPlayRegion.h"
 
 #include <QPointer>
@@ -20,6 +21,8 @@ class TWave;
 
 struct TDocumentPlayRequest
 {
+  // Builds the sample source of the document on the playback side.
+  TWavePlaybackAgent agent;
   // Cleared for a play of the sample pattern alone (source kind 3).
   QPointer<TAudioObject> document;
   uint64_t channelMask = 0;

@@ -3,6 +3,7 @@
 #include "source/documents/WavePlayRequests.h"
 #include "core/files/TFile.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/documents/TWavePlaybackAgent.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/support/FakeRangePane.h"
 #include "source/documents/support/WaveFiles.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -231,5 +233,62 @@ TEST(PlayAudioFileTest, PreviewsThroughAHiddenDocument)
   EXPECT_TRUE(preview->HasLimitedLife());
   delete preview;
   SetApplicationDocManager(nullptr);
+  DeleteCondemnedAudioFiles();
+}
+
+TEST(WavePlaybackAgentTest, TheRequestsAgentReadsThePlayedRange)
+{
+  RecordedPlayback playback;
+  QTemporaryDir folder;
+  QString const path = folder.filePath("ramp.wav");
+  // Left frame i holds i, right -i.
+  {
+    uint32_t const frames = 1000;
+    QByteArray bytes("RIFF");
+    auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<char const*>(&v), 4); };
+    auto put16 = [&](int v) { bytes.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    put32(36 + frames * 4);
+    bytes.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(44100);
+    put32(44100 * 4);
+    put16(4);
+    put16(16);
+    bytes.append("data");
+    put32(frames * 4);
+    for (int i = 0; i < int(frames); ++i)
+    {
+      put16(i);
+      put16(-i);
+    }
+    WriteAll(path, bytes);
+  }
+  std::unique_ptr<TWave> document(OpenWaveDocument(path));
+  ASSERT_TRUE(document);
+  ASSERT_TRUE(document->PlayDocument(true, 6, 100, 50, nullptr, nullptr, nullptr));
+  ASSERT_EQ(s_requests.size(), 1u);
+  TDocumentPlayRequest const request = s_requests[0];
+  s_requests.clear();
+
+  std::unique_ptr<TWavePlaybackAgent> const agent(request.agent.Clone());
+  int64_t position = -1;
+  std::unique_ptr<TSampleCollector> collector =
+      agent->CreateCollector(document.get(), request.channelMask, 0, request.region, 0, false, &position);
+  ASSERT_TRUE(collector);
+  EXPECT_EQ(position, 100);
+  std::vector<float> left(64, 9.f);
+  std::vector<float> right(64, 9.f);
+  float* buffers[2] = {left.data(), right.data()};
+  EXPECT_EQ(collector->ReadSamples(buffers, 0, 64, nullptr, false, false, 0, false, nullptr), 50);
+  for (int i : {0, 49})
+  {
+    EXPECT_FLOAT_EQ(left[size_t(i)], float(100 + i) / 32768.f) << i;
+    EXPECT_FLOAT_EQ(right[size_t(i)], -float(100 + i) / 32768.f) << i;
+  }
+  EXPECT_EQ(left[50], 0.f);
+  collector.reset();
+  document.reset();
   DeleteCondemnedAudioFiles();
 }
