@@ -1,6 +1,7 @@
 // The play requests an audio file document hands to playback (recorded through the hand-over hook),
 // showing a range in the main pane, and playing a file without an editor.
 #include "source/documents/WavePlayRequests.h"
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/TWavePlaybackAgent.h"
@@ -289,6 +290,42 @@ TEST(WavePlaybackAgentTest, TheRequestsAgentReadsThePlayedRange)
   }
   EXPECT_EQ(left[50], 0.f);
   collector.reset();
+  document.reset();
+  DeleteCondemnedAudioFiles();
+}
+
+TEST(WavePeaksTest, PreparedPeaksAndBusyDocuments)
+{
+  RecordedPlayback playback;
+  QTemporaryDir folder;
+  WriteSilentWave(folder.filePath("p.wav"), 100);
+  std::unique_ptr<TWave> document(OpenWaveDocument(folder.filePath("p.wav")));
+  ASSERT_TRUE(document);
+  static int answer = 0;
+  g_documentPlaybackHooks.loadOrBuildPeaks = [](TAudioFile*, TWave&) { return answer; };
+  for (int value : {0, -1, 1, 2})
+  {
+    answer = value;
+    EXPECT_EQ(document->PreparePeaks(), value < 1 ? 4 : 16) << value;
+  }
+  {
+    TWave fileLess(TSamplePattern(), false, QStringLiteral("new"));
+    answer = 0;
+    EXPECT_EQ(fileLess.PreparePeaks(), 16);
+  }
+
+  static QStringList messages;
+  messages.clear();
+  SetMessCallbacks([](QString const& text, QString const&) { messages << text; }, nullptr, nullptr);
+  EXPECT_TRUE(document->CanProcess(1));
+  document->BeginProcessing();
+  EXPECT_FALSE(document->IsIdle());
+  EXPECT_FALSE(document->CanProcess(0));
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_FALSE(document->CanProcess(1));
+  EXPECT_EQ(messages.size(), 1);
+  document->EndProcessing();
+  SetMessCallbacks(nullptr, nullptr, nullptr);
   document.reset();
   DeleteCondemnedAudioFiles();
 }
