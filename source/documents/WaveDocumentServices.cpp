@@ -643,44 +643,53 @@ bool TWave::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<
     return false;
   int const openFlags = file->GetFile() ? file->GetFile()->GetFlags() : 0;
   bool const wasOpen = file->GetFile() != nullptr;
-  TScopedPlaybackLock const playbackLock;
-  if (!decoded)
-    file->Close();
-  QList<TCompanionRename> done;
-  try
+  QList<TException> failures;
   {
-    RenameCompanionFile(oldName, newName, renamedFrom, renamedTo, false, done);
-    RenameCompanionFile(TFileName(MarkerFileNameFor(oldName.qString())),
-                        TFileName(MarkerFileNameFor(newName.qString())), renamedFrom, renamedTo, true, done);
+    // Playback reads no file while it is closed, renamed and reopened.
+    TScopedPlaybackLock const playbackLock;
     if (!decoded)
+      file->Close();
+    QList<TCompanionRename> done;
+    try
     {
-      int const kind = index == 1 ? 2 : -1;
-      RenameCompanionFile(GetPeakFileName(kind, oldName), GetPeakFileName(kind, newName), renamedFrom,
-                          renamedTo, true, done);
-      if (wasOpen)
-        file->OpenDiskFile(newName, openFlags);
+      RenameCompanionFile(oldName, newName, renamedFrom, renamedTo, false, done);
+      RenameCompanionFile(TFileName(MarkerFileNameFor(oldName.qString())),
+                          TFileName(MarkerFileNameFor(newName.qString())), renamedFrom, renamedTo, true,
+                          done);
+      if (!decoded)
+      {
+        int const kind = index == 1 ? 2 : -1;
+        RenameCompanionFile(GetPeakFileName(kind, oldName), GetPeakFileName(kind, newName), renamedFrom,
+                            renamedTo, true, done);
+        if (wasOpen)
+          file->OpenDiskFile(newName, openFlags);
+      }
+      FinishCompanionRenames(done, true, renamedFrom, renamedTo);
+    }
+    catch (TException const& exception)
+    {
+      failures.append(exception);
+      // Every file back under its old name before the document opens it again.
+      FinishCompanionRenames(done, false, renamedFrom, renamedTo);
+      newName = oldName;
+      if (!decoded && wasOpen)
+      {
+        try
+        {
+          file->OpenDiskFile(oldName, openFlags);
+        }
+        catch (TException const& reopen)
+        {
+          failures.append(reopen);
+        }
+      }
     }
   }
-  catch (TException const& exception)
-  {
-    // Every file back under its old name before the document opens it again.
-    FinishCompanionRenames(done, false, renamedFrom, renamedTo);
-    newName = oldName;
-    TExceptionThrower(true).SetAndThrow(exception);
-    if (!decoded && wasOpen)
-    {
-      try
-      {
-        file->OpenDiskFile(oldName, openFlags);
-      }
-      catch (TException const& reopen)
-      {
-        TExceptionThrower(true).SetAndThrow(reopen);
-      }
-    }
+  // Shown once playback may read again.
+  for (TException const& failure : failures)
+    TExceptionThrower(true).SetAndThrow(failure);
+  if (!failures.isEmpty())
     return false;
-  }
-  FinishCompanionRenames(done, true, renamedFrom, renamedTo);
   if (!IsDualFile())
     TDocument::UpdateFileNameList(newName, index);
   return true;

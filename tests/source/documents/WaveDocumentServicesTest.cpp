@@ -131,7 +131,13 @@ TEST_F(WaveDocumentServicesTest, FailedRenameAtAnyStepPutsEveryFileBack)
     TFileName newName(Path("b.wav"));
     QList<TFileName> from;
     QList<TFileName> to;
+    static QStringList warnings;
+    warnings.clear();
+    SetWarnUserCallback([](TException const& e, bool)
+                        { warnings << QString::fromUtf16(reinterpret_cast<ushort const*>(e.GetMessage())); });
     EXPECT_FALSE(document->DoRenameAs(newName, &from, &to, 0));
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(warnings, QStringList({"injected rename failure"}));
     EXPECT_EQ(newName.qString(), Path("a.wav"));
     EXPECT_TRUE(from.isEmpty());
     EXPECT_TRUE(to.isEmpty());
@@ -203,6 +209,17 @@ TEST_F(WaveDocumentServicesTest, RenameRefusalsAndDeletionList)
   }
   running.clear();
   EXPECT_TRUE(document->CanRenameNow());
+
+  // A pair of mono files is renamed one file at a time.
+  TWave pair(TSamplePattern(EFormatInt16, 2, true, 44100), true, QStringLiteral("pair"));
+  ASSERT_TRUE(pair.IsDualFile());
+  s_messages.clear();
+  EXPECT_FALSE(pair.CanRename(0));
+  EXPECT_TRUE(s_messages.isEmpty());
+  EXPECT_FALSE(pair.CanRename(1));
+  EXPECT_EQ(s_messages,
+            QStringList({"To rename these 2 files, you need to open each one in a separate window."}));
+  EXPECT_TRUE(document->CanRename(1));
 }
 
 TEST_F(WaveDocumentServicesTest, RevertAsksOnlyWithoutTheFlag)
