@@ -9,6 +9,7 @@
 #include "source/documents/support/FakeRangePane.h"
 #include "source/documents/support/WaveFiles.h"
 #include "source/documents/support/WaveFixture.h"
+#include "source/transport/TPlaybackEngine.h"
 #include "support/FileBytes.h"
 
 #include <QTemporaryDir>
@@ -327,5 +328,49 @@ TEST(WavePeaksTest, PreparedPeaksAndBusyDocuments)
   document->EndProcessing();
   SetMessCallbacks(nullptr, nullptr, nullptr);
   document.reset();
+  DeleteCondemnedAudioFiles();
+}
+
+TEST(WavePlayingTest, RunningPlaybackOfTheFile)
+{
+  RecordedPlayback playback;
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  QTemporaryDir folder;
+  QString const path = folder.filePath("run.wav");
+  WriteSilentWave(path, 44100);
+  std::unique_ptr<TWave> document(OpenWaveDocument(path));
+  ASSERT_TRUE(document);
+  TPlaybackEngine engine;
+  TPlaybackEngine::SetProcessEngine(&engine);
+  engine.SetPlayingState(document.get(), true);
+
+  // Mode 0 leaves the running playback of the file alone.
+  EXPECT_TRUE(PlayAudioFile(TFileName(path), 0, nullptr, 0, nullptr));
+  EXPECT_TRUE(s_requests.empty());
+  EXPECT_TRUE(document->IsBeingPlayed());
+
+  static std::vector<int64_t> repositioned;
+  repositioned.clear();
+  g_documentPlaybackHooks.transportPlaybackRegion = [](TAudioObject const*, TPlayRegion& region)
+  {
+    region.start = 10;
+    return true;
+  };
+  g_documentPlaybackHooks.repositionAfterEdit = [](TPlayRegion const* region)
+  { repositioned.push_back(region ? region->start : -1); };
+  document->UpdatePlayRangeWhilePlaying(TFrameRange{0, 99});
+  EXPECT_EQ(repositioned, std::vector<int64_t>({10}));
+
+  // Mode 1 stops it and starts again.
+  EXPECT_TRUE(PlayAudioFile(TFileName(path), 1, nullptr, 0, nullptr));
+  EXPECT_EQ(s_requests.size(), 1u);
+  EXPECT_FALSE(document->IsBeingPlayed());
+  document->UpdatePlayRangeWhilePlaying(TFrameRange{0, 99});
+  EXPECT_EQ(repositioned.size(), 1u);
+
+  TPlaybackEngine::SetProcessEngine(nullptr);
+  document.reset();
+  SetApplicationDocManager(nullptr);
   DeleteCondemnedAudioFiles();
 }
