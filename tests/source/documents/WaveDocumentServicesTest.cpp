@@ -7,6 +7,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/PasteAudio.h"
@@ -57,6 +58,8 @@ protected:
   {
     SetApplicationDocManager(&m_manager);
     SetMessCallbacks(Record, nullptr, Answer);
+    // The program's own formats; no codec module is registered here.
+    BuildOpenableExtensions();
     s_messages.clear();
     s_questions = 0;
     s_renames = 0;
@@ -185,6 +188,18 @@ TEST_F(WaveDocumentServicesTest, RenameRefusalsAndDeletionList)
   QList<TFileName> list{TFileName(Path("x.wav"))};
   EXPECT_TRUE(document->IsDeletable(true, &list));
   EXPECT_EQ(Names(list), QStringList({"x.wav", "x.wav.gpk", "x.wav.mpk", "x.mrk"}));
+
+  for (auto const& [name, accepted] :
+       {std::pair<char const*, bool>{"a.WAV", true}, {"a.aif", true}, {"a.txt", false}, {"a", false}})
+    EXPECT_EQ(TWave::AcceptsFileName(TFileName(Path(name))), accepted) << name;
+
+  // Backups bring their existing marker files along.
+  WriteAll(Path("old.mrk"), "markers");
+  WriteAll(Path("old.bak"), "backup");
+  WriteAll(Path("old.wav"), "backup");
+  QList<TFileName> backups{TFileName(Path("old.wav")), TFileName(Path("x.wav")), TFileName(Path("old.bak"))};
+  document->AddBackupMarkerFiles(backups);
+  EXPECT_EQ(Names(backups), QStringList({"old.wav", "x.wav", "old.bak", "old.mrk"}));
 
   struct
   {
