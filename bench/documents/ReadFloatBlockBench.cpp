@@ -91,7 +91,8 @@ QString const& BenchFile()
   return path;
 }
 
-// range(0): the window size in bytes (0: the readers' default, 64 KiB).
+// range(0): the window size in bytes (0: the readers' default, 64 KiB); range(1): the read flags (5
+// plain, 7 with read-ahead).
 void AgentReadFloatBlock(benchmark::State& state)
 {
   TFileSegmentFactory factory;
@@ -103,7 +104,7 @@ void AgentReadFloatBlock(benchmark::State& state)
   {
     TWave wave(file, TFileName(path), true, TWaveMementoRef());
     TSampleReadOptions options;
-    options.Set(5, state.range(0), int(0xC0000000u), 2);
+    options.Set(int(state.range(1)), state.range(0), int(0xC0000000u), 2);
     std::unique_ptr<TWaveSampleReadAgent> agent(CreateReadAgent(wave, TChannelSet(2, 3, 0, 0), options));
     std::vector<float> left(kBlock);
     std::vector<float> right(kBlock);
@@ -143,4 +144,10 @@ void MappedConvertSamplesToFloat(benchmark::State& state)
 } // namespace
 
 BENCHMARK(MappedConvertSamplesToFloat)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(AgentReadFloatBlock)->Arg(0)->Arg(0x80000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AgentReadFloatBlock)
+    ->Args({0, 5})
+    ->Args({0x80000, 5})
+    ->Args({0, 7})
+    ->Args({0x80000, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -89,6 +89,14 @@ bool TCommandThread::WaitStarted()
 bool TCommandThread::SendMessageTimeOut(int message, long first, long second, unsigned int timeoutMs,
                                         unsigned long* result)
 {
+  return SendMessageTimeOut(message, first, second, timeoutMs, result, nullptr);
+}
+
+bool TCommandThread::SendMessageTimeOut(int message, long first, long second, unsigned int timeoutMs,
+                                        unsigned long* result, bool* delivered)
+{
+  if (delivered)
+    *delivered = false;
   uint64_t const deadline = GetMacMilliseconds() + timeoutMs;
   auto timeLeft = [deadline]() -> uint64_t
   {
@@ -125,6 +133,8 @@ bool TCommandThread::SendMessageTimeOut(int message, long first, long second, un
   m_commandDone.SetFalse();
   m_commandPending.SetTrue();
   m_mailboxLock.unlock();
+  if (delivered)
+    *delivered = true;
 
   bool const executed =
       SpinUntilSet(m_commandDone, std::min<uint64_t>(kSenderSpinNs, timeoutMs * 1000000ull)) ||

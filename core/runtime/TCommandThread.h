@@ -31,6 +31,10 @@ public:
   // the answer before it sleeps, which keeps short commands quick.
   bool SendMessageTimeOut(int message, long first, long second, unsigned int timeoutMs,
                           unsigned long* result);
+  // The same; delivered (when given) tells whether the command reached the mailbox, so that it runs
+  // even when the answer is false. A sender that hands over something to free needs to know.
+  bool SendMessageTimeOut(int message, long first, long second, unsigned int timeoutMs, unsigned long* result,
+                          bool* delivered);
 
   // Returns once the loop runs (true); false when the thread is not running and never began.
   bool WaitStarted() override;

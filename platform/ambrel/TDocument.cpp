@@ -18,6 +18,16 @@ TDocument::TDocument(TDocFactory const* factory, TFileName const* name, QString 
     m_manager->Add(this);
 }
 
+TDocument::TDocument(TDocument const& other, bool copyFileNames)
+    : QObject(), m_manager(other.m_manager), m_factory(other.m_factory), m_id(QUuid::createUuid()),
+      m_title(other.m_title)
+{
+  if (copyFileNames)
+    m_fileNames = other.m_fileNames;
+  if (m_manager)
+    m_manager->Add(this);
+}
+
 TDocument::~TDocument()
 {
   if (m_manager)

@@ -24,6 +24,9 @@ public:
   // The factory (may be null) only pointed to; the name (may be null) becomes the first file name.
   TDocument(TDocFactory const* factory, TFileName const* name, QString const& title,
             TDocManager* manager = nullptr);
+  // A copy of another document: the same factory, manager and title under a new id, unchanged; with
+  // copyFileNames also its file names (else untitled).
+  TDocument(TDocument const& other, bool copyFileNames);
   // The manager announces the destruction while the document's id can still be read.
   ~TDocument() override;
 

@@ -6,6 +6,7 @@
 #include "core/runtime/TTaskPool.h"
 #include "core/runtime/float16.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAmbrelText.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TAssistant.h"
@@ -221,6 +222,13 @@ void TVarneloApplication::PostCtorInit()
     // The remote devices of the context "Global" show the transport state.
     connect(g_playbackEngine, SIGNAL(SignalPlayStopChange(bool)), this, SLOT(_PlayStopChange(bool)),
             Qt::QueuedConnection);
+    // Playback's reports reach the user from the main thread.
+    SetPlaybackWarningHandler([](QString const& text) { ExclamMessage(text); });
+    g_postAudioConnectionConfigWarning = []
+    {
+      if (g_varneloApplication)
+        g_varneloApplication->PostAudioConnectionConfigWarning();
+    };
   }
   if (HasGui())
     InstallWelcomeSound();

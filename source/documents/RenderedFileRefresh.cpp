@@ -36,26 +36,6 @@ bool ReloadRenderedSequencerFile(TFileName const& name, TAudioFileOpener const& 
   TWave* const document = manager ? qobject_cast<TWave*>(manager->FindDocument(nullptr, name)) : nullptr;
   if (!document || !opener)
     return false;
-  TAudioFile* const old = document->GetAudioFile(0);
-
-  // Reading again replaces the document's own unsaved edits; other documents keep theirs, but those
-  // that read the file now see its new content.
-  QStringList touched;
-  if (document->IsChanged())
-    touched << document->GetTitle();
-  for (TDocument* other : manager->GetDocuments())
-  {
-    auto* const wave = qobject_cast<TWave*>(other);
-    if (wave && wave != document && wave->IsChanged() && old && wave->UsesAudioFile(old))
-      touched << wave->GetTitle();
-  }
-  if (!touched.isEmpty())
-    MessOk(QCoreApplication::translate("QFile",
-                                       "\"%1\" was rendered again. Unsaved changes in these documents read "
-                                       "it and now hear its new content: %2")
-               .arg(name.GetTitleQ(), touched.join(QStringLiteral(", "))),
-           QString());
-
   TAudioFile* file = nullptr;
   try
   {
@@ -67,7 +47,30 @@ bool ReloadRenderedSequencerFile(TFileName const& name, TAudioFileOpener const& 
   }
   if (!file)
     return false;
+  TAudioFile* const old = document->GetAudioFile(0);
+
+  // Reading again replaces the document's own unsaved edits. Other documents keep theirs, but what
+  // reads the file now hears its new content, and undo steps that read it could no longer bring back
+  // what they held: those steps go.
+  QStringList touched;
+  if (document->IsChanged())
+    touched << document->GetTitle();
+  for (TDocument* other : manager->GetDocuments())
+  {
+    auto* const wave = qobject_cast<TWave*>(other);
+    if (!wave || wave == document || !old)
+      continue;
+    int const dropped = wave->DropUndoStepsReadingFile(old);
+    if (dropped > 0 || (wave->IsChanged() && wave->UsesAudioFile(old)))
+      touched << wave->GetTitle();
+  }
   document->ReattachFile(file);
+  if (!touched.isEmpty())
+    MessOk(QCoreApplication::translate("QFile", "\"%1\" was rendered again. These documents read it and now "
+                                                "hear its new content; their undo steps that read it were "
+                                                "dropped: %2")
+               .arg(name.GetTitleQ(), touched.join(QStringLiteral(", "))),
+           QString());
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Showing the new content of a file that the partner sequencer rendered again while documents have it
 // open. The audio file document of that file reads it from disk again; other documents keep their
-// edits, and the user is warned when unsaved edits of theirs read the file. Main thread only.
+// edits but lose the undo steps that read the file, and the user is warned when unsaved edits or undo
+// steps of theirs read it. Main thread only.
 #pragma once
 
 #include <functional>
@@ -15,8 +16,9 @@ using TAudioFileOpener = std::function<TAudioFile*(TFileName const& name)>;
 void SetRenderedFileOpener(TAudioFileOpener opener);
 
 // The document of the file (asked of the application's document manager) reads it again with the
-// opener; true when it did. Unsaved edits that the new content replaces, in that document or in any
-// other that reads the file, are named in one warning first.
+// opener; true when it did (a failed open changes nothing). Other documents drop the undo and redo
+// steps that read the file; the documents whose unsaved edits or undo steps read it are named in one
+// warning.
 bool ReloadRenderedSequencerFile(TFileName const& name, TAudioFileOpener const& opener);
 
 // ReloadRenderedSequencerFile with the installed opener.

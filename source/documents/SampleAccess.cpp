@@ -2,12 +2,14 @@
 
 #include "core/runtime/TThread.h"
 #include "platform/fendrel/FendrelVector.h"
+#include "source/AudioEngine/TSampleCollector.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 void TSampleReadOptions::Set(int flags_, int64_t windowSize_, int ownerKey_, int cacheMode_)
 {
@@ -118,6 +120,61 @@ int64_t ReadIteratorFrames(TWaveInputCachedIterator& it, float* const* rows, int
   return total;
 }
 
+namespace
+{
+// Both iterators stand on the same window of one interleaved stereo file, the first on its channel 0
+// and the second on its channel 1: one pass converts both.
+bool ReadTheSameFrames(TWaveInputCachedIterator const& a, TWaveInputCachedIterator const& b)
+{
+  return a.valid && b.valid && a.framePointer && a.framePointer == b.framePointer && a.segment && b.segment &&
+         a.segment->channel == 0 && b.segment->channel == 1 && a.sourceChannels == 2 &&
+         b.sourceChannels == 2 && a.formatFlags == b.formatFlags && a.offset == b.offset &&
+         a.windowSpan == b.windowSpan && a.bufferIndex + 1 == b.bufferIndex;
+}
+
+// count frames of two channels read side by side while their windows are the same; each goes on by
+// itself from where they part.
+int64_t ReadPairFrames(TWaveInputCachedIterator& a, TWaveInputCachedIterator& b, float* const* rows,
+                       int64_t column, int64_t count, bool invert, int64_t* gotB)
+{
+  auto const* fileA = static_cast<TVirtualAudioFile const*>(a.file);
+  auto const* fileB = static_cast<TVirtualAudioFile const*>(b.file);
+  int64_t total = 0;
+  bool ended = false;
+  while (count > 0 && fileA && fileB && ReadTheSameFrames(a, b))
+  {
+    int64_t const left = a.windowSpan - a.offset + 1;
+    if (left <= 0)
+      break;
+    int const r = int(std::min<int64_t>({count, left, 1 << 20}));
+    ConvertSamplesToFloat(a.framePointer, a.offset, 2, -1, r, rows + a.bufferIndex, column, 0, a.formatFlags);
+    if (invert)
+    {
+      VectorMul(-1.0f, rows[a.bufferIndex] + column, r);
+      VectorMul(-1.0f, rows[b.bufferIndex] + column, r);
+    }
+    total += r;
+    count -= r;
+    column += r;
+    frame_t const next = a.windowStart + a.offset + r;
+    if (next > a.rangeEnd || !SeekIterator(a, *fileA, next) || !SeekIterator(b, *fileB, next))
+    {
+      ended = true;
+      break;
+    }
+  }
+  int64_t restB = 0;
+  int64_t restA = 0;
+  if (!ended && count > 0)
+  {
+    restA = ReadIteratorFrames(a, rows, column, count, invert);
+    restB = ReadIteratorFrames(b, rows, column, count, invert);
+  }
+  *gotB = total + restB;
+  return total + restA;
+}
+} // namespace
+
 int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float* const* rows, int64_t column,
                        frame_t start, int64_t count, bool expectFrames, TSampleReadOptions const& options,
                        int midSideMode, bool invert)
@@ -125,18 +182,21 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
   if (!(options.flags & 0x8) && agent.buffer)
     agent.buffer->SetGeneration(agent.buffer->GetGeneration() + 1);
   QVector<TVirtualWave> const& channels = document.GetChannels();
+  // One iterator per selected channel: a mask beyond the agent's iterators reads nothing more.
+  struct TRowRead
+  {
+    TWaveInputCachedIterator* iterator;
+    int64_t frames; // to read; 0 when the row is silence
+  };
+  TRowRead reads[64];
   size_t row = 0;
-  for (int j = 0; j < channels.size() && j < 64; ++j)
+  for (int j = 0; j < channels.size() && j < 64 && row < agent.iterators.size(); ++j)
   {
     if (!agent.channels.HasChannel(j))
       continue;
-    // One iterator per selected channel: a mask beyond the agent's iterators reads nothing more.
-    if (row >= agent.iterators.size())
-      break;
     TWaveInputCachedIterator& it = *agent.iterators[row];
     frame_t const length = channels[j].GetLength();
-    int64_t const k = std::max<int64_t>(0, std::min<int64_t>(count, length - start));
-    int64_t got = 0;
+    int64_t k = std::max<int64_t>(0, std::min<int64_t>(count, length - start));
     if (k > 0)
     {
       it.buffer = agent.buffer;
@@ -144,14 +204,35 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
       it.sampleSize = 0;
       it.firstFileFrame = 0;
       it.bufferIndex = int(row);
-      it.readOptions = agent.options;
-      if (SetIteratorRange(it, channels[j], start, start + k - 1, expectFrames))
-        got = ReadIteratorFrames(it, rows, column, k, invert);
+      if (!SetIteratorRange(it, channels[j], start, start + k - 1, expectFrames))
+        k = 0;
     }
-    // Whatever could not be read (past the end or refused by the file) reads as silence.
-    if (got < count)
-      std::memset(rows[row] + column + got, 0, size_t(count - got) * sizeof(float));
+    reads[row] = {&it, k};
     ++row;
+  }
+  for (size_t i = 0; i < row; ++i)
+  {
+    int64_t got = 0;
+    if (reads[i].frames > 0)
+    {
+      if (i + 1 < row && reads[i + 1].frames == reads[i].frames &&
+          ReadTheSameFrames(*reads[i].iterator, *reads[i + 1].iterator))
+      {
+        int64_t gotNext = 0;
+        got = ReadPairFrames(*reads[i].iterator, *reads[i + 1].iterator, rows, column, reads[i].frames,
+                             invert, &gotNext);
+        // Whatever could not be read (past the end or refused by the file) reads as silence.
+        if (gotNext < count)
+          std::memset(rows[i + 1] + column + gotNext, 0, size_t(count - gotNext) * sizeof(float));
+        if (got < count)
+          std::memset(rows[i] + column + got, 0, size_t(count - got) * sizeof(float));
+        ++i;
+        continue;
+      }
+      got = ReadIteratorFrames(*reads[i].iterator, rows, column, reads[i].frames, invert);
+    }
+    if (got < count)
+      std::memset(rows[i] + column + got, 0, size_t(count - got) * sizeof(float));
   }
   if (midSideMode != 0 && row == 2 && count > 0)
   {
@@ -170,4 +251,159 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
       StereoMidSideTransformInPlace(pair, n, code);
   }
   return count;
+}
+
+// ---- keyed readers ----
+
+TCachedReaders::~TCachedReaders() = default;
+
+std::vector<std::unique_ptr<TWaveInputCachedIterator>>& TCachedReaders::Get(int key, int channelCount,
+                                                                            TSampleReadOptions const& options)
+{
+  for (TEntry& entry : m_entries)
+    if (entry.key == key)
+      return entry.iterators;
+  TEntry entry{key, {}};
+  for (int i = 0; i < channelCount; ++i)
+    entry.iterators.push_back(std::make_unique<TWaveInputCachedIterator>(options));
+  m_entries.push_back(std::move(entry));
+  return m_entries.back().iterators;
+}
+
+std::vector<std::unique_ptr<TWaveInputCachedIterator>> const* TCachedReaders::Find(int key) const
+{
+  for (TEntry const& entry : m_entries)
+    if (entry.key == key)
+      return &entry.iterators;
+  return nullptr;
+}
+
+void TCachedReaders::Release(int key)
+{
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+    if (it->key == key)
+    {
+      m_entries.erase(it);
+      return;
+    }
+}
+
+namespace
+{
+class TDocumentLock
+{
+public:
+  explicit TDocumentLock(TWave const& document) : m_document(document) { m_document.Lock(); }
+  ~TDocumentLock() { m_document.Unlock(); }
+  TDocumentLock(TDocumentLock const&) = delete;
+  TDocumentLock& operator=(TDocumentLock const&) = delete;
+
+private:
+  TWave const& m_document;
+};
+} // namespace
+
+std::vector<std::unique_ptr<TWaveInputCachedIterator>>& GetCachedIterators(TWave& document, int readerKey,
+                                                                           TSampleReadOptions const& options)
+{
+  TDocumentLock const lock(document);
+  return document.GetCachedReaders().Get(readerKey, document.GetChannels().size(), options);
+}
+
+void ReleaseCachedReaders(TWave& document, int readerKey)
+{
+  TDocumentLock const lock(document);
+  document.GetCachedReaders().Release(readerKey);
+}
+
+int64_t ReadSamples(TWave& document, TMultiFileBuffer* buffer, int readerKey, frame_t start, int64_t count,
+                    uint64_t channelMask, float* const* rows, int64_t column,
+                    TSampleReadOptions const& options, int midSideMode, bool invert)
+{
+  TDocumentLock const lock(document);
+  auto& cached = GetCachedIterators(document, readerKey, options);
+  // An agent that owns nothing: the key's iterator of every selected channel, the caller's buffer.
+  TWaveSampleReadAgent agent;
+  agent.channels = TChannelSet(-1, channelMask, 0, 0);
+  agent.options = options;
+  agent.buffer = buffer;
+  for (size_t j = 0; j < cached.size() && j < 64; ++j)
+    if (agent.channels.HasChannel(int(j)))
+      agent.iterators.push_back(cached[j].get());
+  return ReadFloatBlock(document, agent, rows, column, start, count, false, options, midSideMode, invert);
+}
+
+// ---- reading through a collector ----
+
+namespace
+{
+// The document's read agent as the collector holds it.
+class TCollectorAgent : public TSampleReadAgent
+{
+public:
+  TCollectorAgent(int channels, TWaveSampleReadAgent* agent) : TSampleReadAgent(channels), m_agent(agent) {}
+  void StopUsingFile(TSampleReadSource*, void* file, TSampleCollector*) override
+  {
+    m_agent->StopUsingFile(nullptr, static_cast<TAudioFile*>(file));
+  }
+  TWaveSampleReadAgent& GetAgent() { return *m_agent; }
+
+private:
+  std::unique_ptr<TWaveSampleReadAgent> m_agent;
+};
+
+// The document as the collector reads it: each block under the document mutex.
+class TWaveCollectorSource : public TSampleReadSource
+{
+public:
+  explicit TWaveCollectorSource(TWave& document) : m_document(document) {}
+  std::recursive_mutex& GetReadMutex() override { return m_mutex; }
+  uint64_t GetChannelMask() const override
+  {
+    int const count = std::min(m_document.GetChannels().size(), 64);
+    return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+  }
+  TSampleReadAgent* CreateReadAgent(uint64_t channelMask, int channelCount,
+                                    TSampleReadOptions const& options) override
+  {
+    TChannelSet const channels(channelCount, channelMask, 0, 0);
+    return new TCollectorAgent(channelCount, ::CreateReadAgent(m_document, channels, options));
+  }
+  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
+                       bool expectFrames, TSampleReadOptions const& options, bool, int midSideMode,
+                       bool invert) override
+  {
+    if (!agent)
+      return 0;
+    TDocumentLock const lock(m_document);
+    return int(ReadFloatBlock(m_document, static_cast<TCollectorAgent*>(agent)->GetAgent(), buffers, offset,
+                              position, frames, expectFrames, options, midSideMode, invert));
+  }
+
+private:
+  TWave& m_document;
+  std::recursive_mutex m_mutex;
+};
+} // namespace
+
+int64_t ReadThroughCollector(TWave& document, float* const* rows, frame_t start, int64_t count,
+                             uint64_t channelMask, TSampleReadOptions const& options, int midSideMode)
+{
+  if (count <= 0)
+    return 0;
+  if (count > std::numeric_limits<int>::max())
+    return -1;
+  try
+  {
+    TWaveCollectorSource source(document);
+    // 32-bit float samples.
+    TSampleCollector collector(false, &source, 0x40111, channelMask, options);
+    collector.SetRange(start, start + count, false, false, 0);
+    return collector.ReadSamples(const_cast<float**>(rows), 0, int(count), nullptr, false, false, midSideMode,
+                                 false, nullptr);
+  }
+  catch (...)
+  {
+    return -1;
+  }
 }

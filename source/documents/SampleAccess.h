@@ -10,6 +10,7 @@
 #include "source/documents/TChannelSet.h"
 #include "source/documents/TVirtualFileIterator.h"
 
+#include <memory>
 #include <vector>
 
 class TAudioFile;
@@ -62,6 +63,35 @@ public:
   int owns = 0;
 };
 
+// The reusable iterators of keyed readers: one array per reader key, one iterator per channel of the
+// document, with the options of the key's first request. The document owns it; callers hold the
+// document mutex.
+class TCachedReaders
+{
+public:
+  TCachedReaders() = default;
+  TCachedReaders(TCachedReaders const&) = delete;
+  TCachedReaders& operator=(TCachedReaders const&) = delete;
+  ~TCachedReaders();
+
+  // The key's array, made when the key is new.
+  std::vector<std::unique_ptr<TWaveInputCachedIterator>>& Get(int key, int channelCount,
+                                                              TSampleReadOptions const& options);
+  // Null for a key without an array.
+  std::vector<std::unique_ptr<TWaveInputCachedIterator>> const* Find(int key) const;
+  // Frees the key's array; a key without one does nothing.
+  void Release(int key);
+  int GetKeyCount() const { return int(m_entries.size()); }
+
+private:
+  struct TEntry
+  {
+    int key;
+    std::vector<std::unique_ptr<TWaveInputCachedIterator>> iterators;
+  };
+  std::vector<TEntry> m_entries;
+};
+
 // A new agent for the channels (cut to the document's channels); the caller owns it.
 TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& channels,
                                       TSampleReadOptions const& options);
@@ -73,3 +103,19 @@ int64_t ReadFloatBlock(TWave const& document, TWaveSampleReadAgent& agent, float
 // count frames from the iterator's position into row bufferIndex from column; the frames read.
 int64_t ReadIteratorFrames(TWaveInputCachedIterator& iterator, float* const* rows, int64_t column,
                            int64_t count, bool invert);
+
+// Keyed reading for callers that hold only the media interface: the key's cached iterators read
+// through the caller's buffer (one slot per channel of the document). Takes the document mutex;
+// returns count.
+int64_t ReadSamples(TWave& document, TMultiFileBuffer* buffer, int readerKey, frame_t start, int64_t count,
+                    uint64_t channelMask, float* const* rows, int64_t column,
+                    TSampleReadOptions const& options, int midSideMode, bool invert);
+// The key's iterators (made with the options when the key is new). Takes the document mutex.
+std::vector<std::unique_ptr<TWaveInputCachedIterator>>& GetCachedIterators(TWave& document, int readerKey,
+                                                                           TSampleReadOptions const& options);
+// Frees the key's iterators. Takes the document mutex.
+void ReleaseCachedReaders(TWave& document, int readerKey);
+// count frames from start of the masked channels into the rows from column 0 through a sample
+// collector of its own (32-bit float); the frames read, -1 when the reading failed.
+int64_t ReadThroughCollector(TWave& document, float* const* rows, frame_t start, int64_t count,
+                             uint64_t channelMask, TSampleReadOptions const& options, int midSideMode);

@@ -46,6 +46,24 @@ QString DocumentText(char const* source)
   return QCoreApplication::translate("TAudioObject", source);
 }
 
+// The region markers of a document; asking for them changes nothing.
+TMarkerSequence const* RegionMarkersOf(TAudioObject const& document)
+{
+  return const_cast<TAudioObject&>(document).GetRegionMarkers();
+}
+
+// The marker range around the position; (0, -1) without one. A range that ends before the position
+// (past the last region's end marker) is not around it.
+std::pair<frame_t, frame_t> RegionAround(TMarkerSequence const& markers, frame_t position, frame_t length)
+{
+  if (markers.IsEmpty())
+    return {0, -1};
+  TFrameRange const range = markers.GetRangeAt(position, length - 1);
+  if (position < range.first || position > range.last)
+    return {0, -1};
+  return {range.first, range.last};
+}
+
 void SetCursorMotion(TAudioObject* document, int direction)
 {
   // The motion is the application's: its regular tasks move the cursor while the button is held.
@@ -68,6 +86,15 @@ TAudioObject::TAudioObject(TSamplePattern const& pattern, TDocFactory const* fac
 TAudioObject::TAudioObject(TDocManager* manager)
     : TAudioObject(TSamplePattern(), nullptr, nullptr, QString(), manager)
 {
+}
+
+TAudioObject::TAudioObject(TAudioObject const& other, bool copyFileNames)
+    : TDocument(other, copyFileNames), TSamplePattern(other), TMultithreadedObjectIndirect(),
+      TEventSubscriber("TAudioObject"), m_publisher("AudioObject")
+{
+  TLiveList& list = LiveList();
+  TScopedCriticalSection const lock(list.mutex);
+  list.documents.append(this);
 }
 
 TAudioObject::~TAudioObject()
@@ -446,7 +473,8 @@ std::pair<frame_t, frame_t> TAudioObject::GetPlayRangeAroundCursor(TAudioObject 
   frame_t const length = document.GetLength();
   if (document.HasSelection())
     range = document.GetSelection();
-  // Region markers are not kept yet: without a selection there is no range around the cursor.
+  else if (TMarkerSequence const* markers = RegionMarkersOf(document))
+    range = RegionAround(*markers, document.m_editCursor, length);
   if (range.first == 0 && range.second == length - 1)
     range = {0, -1};
   bool const none = range.second < range.first;
@@ -478,15 +506,22 @@ void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) con
   if ((out.skipMode != 0) != settings->loop)
     out.skipMode = HasSelection() ? 1 : settings->loop ? 2 : 0;
   if (out.IsRangeMode() != settings->range)
-    out.subMode = out.IsRangeMode() ? 1 : HasSelection() ? 6 : 5;
+  {
+    TMarkerSequence const* markers = RegionMarkersOf(*this);
+    bool const regions = markers && !markers->GetCachedRegions(TMarkerSequence::ERegions).isEmpty();
+    out.subMode = out.IsRangeMode() ? 1 : HasSelection() ? 6 : regions ? 7 : 5;
+  }
   if (settings->loopCount >= 2)
     out.loopCount = settings->loopCount - 1;
 }
 
 bool TAudioObject::UpdatePlayingRegion()
 {
-  // The playback controller cannot change a running region yet.
-  return false;
+  if (!IsBeingPlayed())
+    return false;
+  TPlayRegion region;
+  GetPlayRegion(region, nullptr);
+  return RestartPlayback(region);
 }
 
 // ---- Master Section ----

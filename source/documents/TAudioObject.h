@@ -49,6 +49,9 @@ public:
   TAudioObject(TSamplePattern const& pattern, TDocFactory const* factory, TFileName const* name,
                QString const& title, TDocManager* manager = nullptr);
   explicit TAudioObject(TDocManager* manager = nullptr);
+  // The framework document copied (with its file names when copyFileNames is set) and the sample
+  // pattern; cursor, selection and every other field start as in a new document.
+  TAudioObject(TAudioObject const& other, bool copyFileNames);
   ~TAudioObject() override;
 
   // ---- framework document hooks ----
@@ -177,7 +180,8 @@ public:
   // ---- navigation ----
   TMarker* GotoPreviousMarker(uint32_t typeMask);
   TMarker* GotoNextMarker(uint32_t typeMask);
-  // The play range around the cursor; (0, -1) for none. Option bits 2 pre-roll, 4 post-roll.
+  // The selection, else the marker range around the cursor; (0, -1) for none (the whole document
+  // counts as none). Option bits 2 pre-roll, 4 post-roll.
   static std::pair<frame_t, frame_t> GetPlayRangeAroundCursor(TAudioObject const& document, int options);
   static void ApplyPreAndPostRoll(TAudioObject const& document, std::pair<frame_t, frame_t>& range,
                                   int options);

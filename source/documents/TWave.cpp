@@ -2,9 +2,12 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "core/runtime/TMemoryStream.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TTimeRulerFormat.h"
@@ -22,6 +25,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -61,11 +66,15 @@ TSamplePattern PatternOf(TAudioFile const* file)
   return file ? static_cast<TSamplePattern const&>(*file) : TSamplePattern();
 }
 
+[[noreturn]] void ThrowFileText(char const* source)
+{
+  QString const text = QCoreApplication::translate("QFile", source);
+  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
 [[noreturn]] void ThrowTooManyChannels()
 {
-  QString const text = QCoreApplication::translate(
-      "QFile", "An audio file document holds one or two channels; this format has more.");
-  throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+  ThrowFileText("An audio file document holds one or two channels; this format has more.");
 }
 
 QString FileText(char const* source)
@@ -106,6 +115,41 @@ TWave::TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMement
 TWave::TWave(TAudioFile* file, TDocManager* manager)
     : TWave(file, TFileName(), true, TWaveMementoRef(), manager)
 {
+}
+
+TWave::TWave(TFileName const&, TFileName const& name, int, uint64_t frames, int channels, int sampleRate,
+             int bits, TDocManager* manager)
+    : TAudioObject(TSamplePattern(MakeBitFormatFlags(bits, 1), channels, true, sampleRate), nullptr, &name,
+                   QString(), manager),
+      TUndoable(2147483647), TAbstractMedia(this)
+{
+  try
+  {
+    if (m_channelCount > 2)
+      ThrowTooManyChannels();
+    Init(TWaveMementoRef());
+    // Blank audio is zero bytes: the pattern is signed (also at 8 bits, as the file is headerless).
+    int64_t const frameBytes = int64_t(std::max(1, m_channelCount)) * std::max(1, GetBytesPerSample());
+    if (frames > uint64_t(std::numeric_limits<int64_t>::max() / frameBytes))
+      ThrowFileText("The new audio file would be too large.");
+    int64_t const size = int64_t(frames) * m_channelCount * GetBytesPerSample();
+    TAudioFile* const file = NewTemporaryAudioFile(this, *this, size);
+    AttachFile(file, 0);
+    m_fileCount = 1;
+    if (TMemoryFile* memory = file->GetMemoryFile())
+    {
+      if (size > 0 && !memory->GetData())
+        ThrowFileText("There is not enough memory for the new audio file.");
+      if (size > 0)
+        std::memset(memory->GetData(), 0, size_t(size));
+    }
+    RebuildChannels(false, -1);
+  }
+  catch (...)
+  {
+    Release();
+    throw;
+  }
 }
 
 TWave::TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end, int flags,
@@ -206,6 +250,11 @@ void TWave::AttachFile(TAudioFile* file, int index)
 {
   m_files[index] = file;
   file->AddUser();
+  if (index == 0)
+  {
+    m_formatChunk = file->GetWaveFormatRecord();
+    m_fileType = file->GetTypeRecord();
+  }
 }
 
 void TWave::Init(TWaveMementoRef const& memento)
@@ -232,6 +281,7 @@ void TWave::Init(TWaveMementoRef const& memento)
     m_channels.append(TVirtualWave(GetSegmentFactory()));
   while (m_savedChannels.size() < count)
     m_savedChannels.append(TVirtualWave(GetSegmentFactory()));
+  m_samplerData.reset();
   m_files[0] = m_files[1] = nullptr;
   m_fileCount = 0;
   m_isAudioClipboard = false;
@@ -250,6 +300,7 @@ void TWave::Release()
     StopPlayback();
   m_viewSnapshots.clear();
   m_docMemento.reset();
+  m_samplerData.reset();
   {
     TDocumentLock const lock(*this);
     m_channels.clear();
@@ -279,6 +330,7 @@ void TWave::Release()
     file = nullptr;
   }
   m_fileCount = 0;
+  m_formatChunk.clear();
   m_markers = TWaveMarkerSequence();
   m_savedMarkers = TWaveMarkerSequence();
 }
@@ -352,6 +404,8 @@ void TWave::ReattachFile(TAudioFile* file)
     m_files[0] = file;
     file->SetOwner(this);
     m_fileCount = 1;
+    m_formatChunk = file->GetWaveFormatRecord();
+    m_fileType = file->GetTypeRecord();
     ApplySamplePattern(*file);
     static_cast<TSamplePattern&>(*this) = *file;
     RebuildChannels(true, -1);
@@ -467,6 +521,85 @@ void TWave::NotifyAudioChanged(bool sizeChanged)
   FlushPlayback(this);
   if (sizeChanged)
     emit SignalNewSize();
+}
+
+// ---- the file's records and what saving chose ----
+
+void TWave::SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name)
+{
+  m_saveAsFormat = format;
+  m_saveAsName = name;
+}
+
+void TWave::SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length)
+{
+  m_sequencerProject = project;
+  m_sequencerCursor = cursor;
+  m_sequencerLength = length;
+}
+
+int64_t TWave::GetFileSize() const
+{
+  return m_files[0] ? m_files[0]->GetFileSize() : 0;
+}
+
+QDateTime TWave::GetFileDateTime() const
+{
+  return m_files[0] ? m_files[0]->GetFileDate() : QDateTime();
+}
+
+void TWave::GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
+                         QString* compactName) const
+{
+  TFileName const first = GetFileName(0);
+  TFileName const second = GetFileName(1);
+  if (name)
+    *name = first;
+  if (secondName)
+    *secondName = second;
+  if (compactName)
+    *compactName =
+        TFileName::GetCompactFileName(&first, second.IsEmpty() ? nullptr : &second, base).qString();
+}
+
+int64_t TWave::GetTimeReference() const
+{
+  if (m_fileType.type != EFileTypeWave)
+    return -1;
+  return GetBextTimeReference(m_fileType.properties.metaData);
+}
+
+bool TWave::SetTimeReference(int64_t value)
+{
+  if (m_fileType.type != EFileTypeWave)
+    return false;
+  if (!SetBextTimeReference(m_fileType.properties.metaData, value))
+    return false;
+  _SetChangedStatus(true);
+  return true;
+}
+
+int TWave::DropUndoStepsReadingFile(TAudioFile const* file)
+{
+  TDocumentLock const lock(*this);
+  int dropped = 0;
+  for (TFlexList<TUndoMemento>* list : {&m_undoList, &m_redoList})
+  {
+    TUndoMemento* memento = list->GetHead();
+    while (memento)
+    {
+      TUndoMemento* const next = TFlexList<TUndoMemento>::GetNext(memento);
+      auto const* wave = dynamic_cast<TWaveUndoMemento const*>(memento);
+      if (wave && wave->ContainsFile(file))
+      {
+        list->Delete(memento);
+        ++dropped;
+      }
+      memento = next;
+    }
+  }
+  // Each step holds a whole state, so the steps that stay remain sound.
+  return dropped;
 }
 
 // ---- edit channels, selection and cursor ----

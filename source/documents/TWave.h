@@ -6,8 +6,12 @@
 // a user of its audio files for its whole life. Main thread only, except the readers under the mutex.
 #pragma once
 
+#include "core/files/TFileName.h"
 #include "core/runtime/TUndoable.h"
+#include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/TSamplerSettings.h"
 #include "source/documents/FrameTypes.h"
+#include "source/documents/SampleAccess.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TVirtualAudioFile.h"
 #include "source/documents/TWaveControlSnapshot.h"
@@ -15,14 +19,18 @@
 #include "source/documents/TWaveMemento.h"
 #include "source/transport/TAbstractMedia.h"
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QSharedPointer>
 #include <QVector>
 
+#include <memory>
 #include <utility>
 
 class IAudioEditorPane;
 class TAudioFile;
+class TAudioFileFormatConfig;
 class TConfig;
-class TFileName;
 class TMarker;
 
 class TWave : public TAudioObject, public TUndoable, public TAbstractMedia
@@ -40,6 +48,12 @@ public:
   TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
         TDocManager* manager = nullptr);
   explicit TWave(TAudioFile* file, TDocManager* manager = nullptr);
+  // With a new blank audio file of frames frames, owned by the document (in memory up to 4000 bytes,
+  // else a temporary file in the common temporary folder); 1 or 2 channels (throws TException for
+  // more, and for a size that cannot be addressed). The file name the blank file is made for and the
+  // file code of the audio file layer (callers pass -1) do not change where it goes.
+  TWave(TFileName const& fileName, TFileName const& name, int fileCode, uint64_t frames, int channels,
+        int sampleRate, int bits, TDocManager* manager = nullptr);
   // A range of another document as a new, changed document of 1 or 2 channels (throws TException for
   // more). Flags: 1 all source channels, 4 the source's edit channels, 8 start and end as given, 16
   // the source's selection (else the process range); without 8 and 16 the whole source. A channel
@@ -137,6 +151,47 @@ public:
   void ClearRecordedForMontage() { m_flags &= uint8_t(~kRecordedForMontage); }
   float GetPeakProgress() const { return m_peakProgress; }
 
+  // ---- the file's records and what saving chose ----
+  // The Wave format record of the attached file (empty while detached).
+  QByteArray const& GetFormatChunk() const { return m_formatChunk; }
+  // The type record of the document's file; type and kind 3 (Wave) until a file is attached.
+  TAudioFileType const& GetFileType() const { return m_fileType; }
+  TAudioFileType& GetFileType() { return m_fileType; }
+  // The output format (and its name) chosen for the next save; null when none was chosen.
+  QSharedPointer<TAudioFileFormatConfig> GetSaveAsFormat() const { return m_saveAsFormat; }
+  TFileName const& GetSaveAsName() const { return m_saveAsName; }
+  void SetSaveAs(QSharedPointer<TAudioFileFormatConfig> const& format, TFileName const& name);
+  // The ISRC code read from the meta-data on first request (null before); dropped when the meta-data
+  // is edited.
+  QByteArray const* GetIsrcCache() const { return m_isrcCache.get(); }
+  void SetIsrcCache(QByteArray const& isrc) { m_isrcCache = std::make_unique<QByteArray>(isrc); }
+  void DropIsrcCache() { m_isrcCache.reset(); }
+  // The sampler record (two loops and the instrument values); null when absent.
+  TSamplerSettingsRef GetSamplerData() const { return m_samplerData; }
+  void SetSamplerData(TSamplerSettingsRef const& data) { m_samplerData = data; }
+  // The partner sequencer's project named in the file's iXML, with its cursor and length; null until
+  // it was looked for and found.
+  QSharedPointer<TFileName> GetSequencerProject() const { return m_sequencerProject; }
+  double GetSequencerCursor() const { return m_sequencerCursor; }
+  double GetSequencerLength() const { return m_sequencerLength; }
+  void SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length);
+  // Bytes of the first file, refreshed from the disk file on first request; 0 without a file.
+  int64_t GetFileSize() const;
+  // The modification time of the first file; invalid without a file.
+  QDateTime GetFileDateTime() const;
+  // Each given out value: the first and second file names, and both in compact form relative to the
+  // base name.
+  void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
+                    QString* compactName) const;
+  // The "bext" time reference of a Wave document: -1 for other types and without the chunk, 0 for a
+  // chunk too short to hold it.
+  int64_t GetTimeReference() const;
+  // Writes it into the "bext" chunk of a Wave document; true (and the document changed) when the
+  // meta-data changed.
+  bool SetTimeReference(int64_t value);
+  // Undo and redo steps that read the file are dropped (under the document mutex); the count dropped.
+  int DropUndoStepsReadingFile(TAudioFile const* file);
+
   TWaveMarkerSequence& GetWaveMarkers() { return m_markers; }
   TWaveMarkerSequence const& GetWaveMarkers() const { return m_markers; }
   // The markers as the marker file holds them.
@@ -204,13 +259,35 @@ private:
   uint64_t m_editChannels = 3;
   TWaveMarkerSequence m_markers;
   TWaveMarkerSequence m_savedMarkers;
+  QByteArray m_formatChunk;
+  TAudioFileType m_fileType{EFileTypeWave, EFileTypeWave};
+  QSharedPointer<TAudioFileFormatConfig> m_saveAsFormat;
+  TFileName m_saveAsName;
+  std::unique_ptr<QByteArray> m_isrcCache;
   int m_fileCount = 0;
   TAudioFile* m_files[2] = {nullptr, nullptr};
   QVector<TWaveControlSnapshot> m_viewSnapshots;
+  TSamplerSettingsRef m_samplerData;
   float m_peakProgress = 0;
+  QSharedPointer<TFileName> m_sequencerProject;
+  double m_sequencerCursor = 0;
+  double m_sequencerLength = 0;
   bool m_isAudioClipboard = false;
   QVector<TVirtualWave> m_channels;
   QVector<TVirtualWave> m_savedChannels;
+
+  // ---- undo of audio edits (WaveUndo.cpp) ----
+public:
+  // The audio files of an undo step become the document's (each counted as used by it).
+  void PutBackFiles(TAudioFile* first, TAudioFile* second);
+  void SetRawEditChannels(uint64_t channels) { m_editChannels = channels; }
+
+  // ---- keyed readers (SampleAccess.cpp) ----
+public:
+  TCachedReaders& GetCachedReaders() { return m_cachedReaders; }
+
+private:
+  TCachedReaders m_cachedReaders;
 
   // ---- names, titles, saving, renaming, reverting and play requests (WaveDocumentServices.cpp,
   // WavePlayRequests.cpp) ----
@@ -288,9 +365,11 @@ public:
   // otherwise the colour given.
   int GetTabColor(int colour) const;
   // The 12-character ISRC of the file's meta-data block, read once; empty when it holds none.
-  QString GetIsrc() const;
-  QByteArray const& GetFormatChunk() const { return m_formatChunk; }
-  void SetFormatChunk(QByteArray const& chunk) { m_formatChunk = chunk; }
+  QString GetIsrc();
+  // The format record of a file that was decoded into a cached copy when it was opened; empty for
+  // files read in place.
+  QByteArray const& GetDecodedFormatRecord() const { return m_decodedFormat; }
+  void SetDecodedFormatRecord(QByteArray const& record) { m_decodedFormat = record; }
 
   // allowMasterSection, mode (0..12), start (-1 none), length, calling widget, extra pointer, region.
   bool PlayDocument(bool allowMasterSection, int mode, frame_t start, frame_t length, QObject* caller,
@@ -311,10 +390,8 @@ public:
   QUuid GetUniqueId() const { return GetId(); }
 
 private:
-  QByteArray m_formatChunk;
+  QByteArray m_decodedFormat;
   QList<QPointer<TDocument>> m_mediaUsers;
-  mutable QString m_isrcCache;
-  mutable bool m_isrcRead = false;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

@@ -6,9 +6,11 @@
 #include "source/documents/FrameTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 class TTaggedInputStream;
 class TTaggedOutputStream;
+class TWave;
 
 struct TWaveControlSnapshot
 {
@@ -29,3 +31,10 @@ struct TWaveControlSnapshot
   double framesPerPixel = 0.0;
   frame_t scrollFrame = 0;
 };
+
+// The snapshot of the document's active view when that is an audio file editor view with a main pane;
+// else null.
+std::unique_ptr<TWaveControlSnapshot> TakeControlSnapshot(TWave const& document);
+// With such an active view: the document's selection, channels and cursor and the pane's zoom and
+// scroll position from the snapshot, then a repaint; otherwise nothing.
+void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot, TWave& document);

@@ -1,6 +1,8 @@
 #include "source/documents/TWaveMarkerSequence.h"
 
 #include "source/documents/TWave.h"
+#include "source/transport/PlaybackRequests.h"
+#include "source/transport/TPlaybackEngine.h"
 
 #include <cmath>
 
@@ -13,11 +15,27 @@ frame_t WaveLength(TAudioObject const* document)
   return -1;
 }
 
-// Marker lists tidy themselves against the length of the audio file document that owns them.
-struct TInstallLength
+bool CanProcess(TAudioObject* document)
 {
-  TInstallLength() { g_markerDocumentLength = WaveLength; }
-} const s_installLength;
+  return document->CanStartProcessing(true);
+}
+
+void TellPlaybackOfMarkers(TAudioObject* document, uint32_t typeMask)
+{
+  OnDocumentEdited(g_playbackEngine, document, int(typeMask), 0, 0);
+}
+
+// Marker lists tidy themselves against the length of the audio file document that owns them, wait
+// for its processes and tell its playback of their edits.
+struct TInstallDocumentHooks
+{
+  TInstallDocumentHooks()
+  {
+    g_markerDocumentLength = WaveLength;
+    g_markerDocumentCanProcess = CanProcess;
+    g_markerTypesEdited = TellPlaybackOfMarkers;
+  }
+} const s_installDocumentHooks;
 } // namespace
 
 TWaveMarkerSequence::TWaveMarkerSequence(TMarkerSequence const& other) : TMarkerSequence(other) {}

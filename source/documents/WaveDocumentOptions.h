@@ -1,5 +1,8 @@
-// The audio-file preferences that the audio file documents read, filled by the preferences' reader of
-// the group "WavePref" ("ScrollOnPlay", "ProcessAllIfNoSelection"). Written on the main thread only.
+// The audio-file preferences that the audio file documents and their markers read, filled by the
+// preferences' reader of the group "WavePref" ("ScrollOnPlay", "ProcessAllIfNoSelection",
+// "SaveErrorMarkers", "WriteMrkMarkers", "SnapToZeroCrossing", "SnapScanRange"), and the global
+// preference "UndoRedoWithSnapshot2", filled by the reader of the general preferences. Written on the
+// main thread only.
 #pragma once
 
 struct TWaveDocumentOptions
@@ -8,6 +11,16 @@ struct TWaveDocumentOptions
   int scrollOnPlay = 1;
   // Without a selection, processing takes the whole file.
   bool processAllIfNoSelection = true;
+  // Error and correction markers (types 13 to 16) are stored with the others.
+  bool saveErrorMarkers = false;
+  // Marker files (extension "mrk") are written beside the audio files.
+  bool writeMrkMarkers = true;
+  // Selections snap to zero crossings ...
+  bool snapToZeroCrossing = true;
+  // ... searched this many milliseconds back and forth.
+  int snapScanRangeMs = 50;
+  // Undo and redo of audio edits also put back the view of the step.
+  bool undoRedoWithSnapshot = false;
 };
 
 extern TWaveDocumentOptions g_waveDocumentOptions;

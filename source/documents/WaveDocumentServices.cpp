@@ -221,10 +221,9 @@ bool TWave::IsModified() const
 
 bool TWave::IsDecoded() const
 {
-  if (!m_formatChunk.isEmpty())
+  if (!m_decodedFormat.isEmpty())
     return true;
-  TAudioFile const* const file = m_files[0];
-  TFioPlugin const* const module = file ? file->GetTypeRecord().module : nullptr;
+  TFioPlugin const* const module = m_fileType.module;
   return module && !module->SupportsDirectAccess(m_bitsPerSample);
 }
 
@@ -271,8 +270,7 @@ bool TWave::SavedAudioUsesFile(TAudioFile const* file) const
 
 bool TWave::HasCachedDecodedFile() const
 {
-  // The format record is kept only for a file that was decoded into a cached copy.
-  return m_files[0] && m_files[0]->GetFile() && !m_formatChunk.isEmpty();
+  return m_files[0] && m_files[0]->GetFile() && !m_decodedFormat.isEmpty();
 }
 
 TFileName TWave::GetMediaFileName() const
@@ -344,8 +342,7 @@ QString TWave::GetSaveQueryMessage(int) const
 
 QString TWave::GetFormatText() const
 {
-  TAudioFile const* const file = m_files[0];
-  TAudioFileType const type = file ? file->GetTypeRecord() : TAudioFileType(3, 3);
+  TAudioFileType const& type = m_fileType;
   // The module's description, else the name of the type.
   QString text = AudioFileTypeName(type.type, type.module);
   if (type.properties.bitRate != 0 && !text.contains(QStringLiteral("kbps"), Qt::CaseInsensitive))
@@ -357,7 +354,7 @@ QString TWave::GetFormatText() const
 QString TWave::GetInfo(int) const
 {
   TAudioFile const* const file = m_files[0];
-  bool const hasBitRate = file && file->GetTypeRecord().properties.bitRate != 0;
+  bool const hasBitRate = m_fileType.properties.bitRate != 0;
   // The framework's part: where the document lives.
   QString text = HasUserFileName() ? GetFileName(0).qString() : TDocument::GetTitle();
   text += QStringLiteral("\n\n");
@@ -472,15 +469,14 @@ int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, 
                ? g_waveDocumentHooks.userSelectsNameAndSave(*this, parent, select, 2)
                : 2;
   };
-  TAudioFile* const file = m_files[0];
-  TFioPlugin const* const module = file ? file->GetTypeRecord().module : nullptr;
+  TFioPlugin const* const module = m_fileType.module;
   if (IsDecoded() && module && !module->CanWrite())
     return selectAndSave();
   if (IsDualFile() && IsDecoded())
     return selectAndSave();
-  if (file && file->GetTypeRecord().kind == 0)
+  if (m_fileType.kind == 0)
     return selectAndSave();
-  bool const riffMarkers = g_audioFileOptions.WriteRiffMarkers && file && file->GetFileType() == 3;
+  bool const riffMarkers = g_audioFileOptions.WriteRiffMarkers && m_fileType.type == EFileTypeWave;
   if (force || (m_flags & kHasLoopMarkers) || !IsAudioUnchanged() || !m_markers.IsModified() ||
       HasLoopMarkers(m_markers) || riffMarkers || !HasUserFileName())
   {
@@ -574,6 +570,8 @@ void TWave::ReattachFiles(TAudioFile* file, TAudioFile* secondFile)
       secondFile->SetOwner(this);
     }
     m_fileCount = secondFile ? 2 : 1;
+    if (secondFile)
+      m_fileType.properties.channels = 2;
     RebuildChannels(true, -1);
     m_markers = TWaveMarkerSequence();
     LoadMarkerFile();
@@ -758,7 +756,7 @@ void TWave::UpdateAfterSuccesfulSaving(int saveMode, TAudioFileFormatConfig cons
                                        TFileName const& sourceName)
 {
   if (format && IsSaveOfDocument(saveMode, format->m_channelMode) && format->m_fileType != 1 &&
-      format->m_fileType != 2 && m_files[0])
+      format->m_fileType != 2)
   {
     TFileNameList const names(newName);
     if (!names.IsEmpty())
@@ -766,7 +764,8 @@ void TWave::UpdateAfterSuccesfulSaving(int saveMode, TAudioFileFormatConfig cons
       try
       {
         TAudioFile saved(*names.GetHead(), false);
-        m_files[0]->SetMetaDataBlock(saved.GetMetaDataBlock());
+        m_fileType.properties.metaData = saved.GetMetaDataBlock();
+        DropIsrcCache();
       }
       catch (TException const&)
       {
@@ -783,9 +782,9 @@ void TWave::UpdateAfterSuccesfulSaving(int saveMode, TAudioFileFormatConfig cons
 
 bool TWave::GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const
 {
-  if (!HasUserFileName() || !m_files[0])
+  if (!HasUserFileName())
     return false;
-  m_files[0]->GetTypeRecord().GetPossibleExtensions(list, direction);
+  m_fileType.GetPossibleExtensions(list, direction);
   return !list.isEmpty();
 }
 
@@ -827,12 +826,9 @@ int TWave::GetTabColor(int colour) const
   return HasCachedDecodedFile() && !m_files[0]->IsProjectAsset() ? 1 : colour;
 }
 
-QString TWave::GetIsrc() const
+QString TWave::GetIsrc()
 {
-  if (!m_isrcRead && m_files[0])
-  {
-    m_isrcCache = QString::fromLatin1(GetIsrcFromMetaData(m_files[0]->GetMetaDataBlock()));
-    m_isrcRead = true;
-  }
-  return m_isrcCache;
+  if (!GetIsrcCache())
+    SetIsrcCache(GetIsrcFromMetaData(m_fileType.properties.metaData));
+  return QString::fromLatin1(*GetIsrcCache());
 }

@@ -139,3 +139,102 @@ Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale)
   data.append('\0');
   return new Riff::Chunk(Riff::FourCC("pgmk"), data);
 }
+
+void LoadMarkersFromChunk(TWave& document)
+{
+  TAudioFile* file = document.GetAudioFile(0);
+  if (!file || file->GetMetaDataBlock().isEmpty())
+    return;
+  try
+  {
+    ReadWaveFile(*file, document.GetFileName(0), false, true, true);
+  }
+  catch (...)
+  {
+    // A file whose chunks cannot be read again keeps the markers it has.
+    return;
+  }
+  TMetaDataChunkList& chunks = file->GetChunkList();
+  Riff::Chunk const* chunk = chunks.Find(Riff::FourCC("pgmk"));
+  if (!chunk)
+    return;
+  QByteArray const text = chunk->DataBytes();
+  chunks.RemoveChunks(Riff::FourCC("pgmk"));
+  TConfig config("Markers", TConfig::ERepeatGroups);
+  // The text ends at its zero byte; a chunk that lacks one ends at its size.
+  config.BuildFromTextBlock(text.constData(), text.size());
+  document.LoadMarkerFile(&config);
+}
+
+namespace
+{
+constexpr uint32_t kCdStartOrSplice = (1u << EMarkerCdTrackStart) | (1u << EMarkerCdTrackSplice);
+constexpr uint32_t kCdEndOrSplice = (1u << EMarkerCdTrackEnd) | (1u << EMarkerCdTrackSplice);
+} // namespace
+
+int CreateCdTrack(TMarkerSequence& markers, TWave* document, frame_t& start, frame_t& end,
+                  QString const& startName, QString const& endName, bool showMessage, bool select)
+{
+  if (!markers.CheckCdTrackRange(TFrameRange{start, end}, true, showMessage))
+    return -1;
+  bool changed = false;
+  TMarker* startMarker = markers.FindAt(start, kCdStartOrSplice);
+  if (!startMarker)
+  {
+    if (TMarker* closing = markers.FindAt(start, 1u << EMarkerCdTrackEnd))
+    {
+      closing->SetType(EMarkerCdTrackSplice);
+      closing->AddFlags(EMarkerCdAligned);
+      markers.Reposition(closing);
+      startMarker = closing;
+    }
+    else
+    {
+      TMarker const* before = markers.FindPrevious(start, nullptr, false, kCdBoundaryTypes);
+      int const type =
+          before && before->GetType() == EMarkerCdTrackSplice ? EMarkerCdTrackSplice : EMarkerCdTrackStart;
+      startMarker = new TMarker(start, startName, QString(), type, 0, 0);
+      markers.Insert(startMarker);
+    }
+    changed = true;
+  }
+  frame_t const after = end + 1;
+  if (!markers.FindAt(after, kCdEndOrSplice))
+  {
+    if (TMarker* opening = markers.FindAt(after, 1u << EMarkerCdTrackStart))
+    {
+      opening->SetType(EMarkerCdTrackSplice);
+      opening->AddFlags(EMarkerCdAligned);
+      markers.Reposition(opening);
+    }
+    else
+    {
+      TMarker const* next = markers.FindNext(after, nullptr, false, kCdBoundaryTypes);
+      int const type =
+          next && next->GetType() == EMarkerCdTrackSplice ? EMarkerCdTrackSplice : EMarkerCdTrackEnd;
+      markers.Insert(
+          new TMarker(after, endName, QString(), type, startMarker->GetFlags() | EMarkerCdAligned, 0));
+    }
+    changed = true;
+  }
+  if (changed)
+  {
+    markers.Normalize(document, true);
+    markers.SetLoaded(true);
+    markers.SetChangedSinceSaved(true);
+    markers.ShowTypeFamily(EMarkerCdTrackStart, false);
+  }
+  int index = -1;
+  TMarker const* found = markers.FindAt(start, 1u << EMarkerCdTrackStart, &index);
+  if (!found)
+    found = markers.FindAt(start, 1u << EMarkerCdTrackSplice, &index);
+  if (found)
+  {
+    start = found->GetPosition();
+    if (TMarker const* closing = markers.FindNext(start, nullptr, false, kCdEndOrSplice))
+      end = closing->GetPosition() - 1;
+  }
+  if (select && document)
+    document->SelectRange(start, end, document->m_channelMask, true, true);
+  return index;
+}

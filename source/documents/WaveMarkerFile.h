@@ -6,7 +6,10 @@
 #include "source/audiofile/TSamplerSettings.h"
 #include "source/documents/FrameTypes.h"
 
+#include <QString>
+
 class TFileName;
+class TMarkerSequence;
 class TWave;
 namespace Riff
 {
@@ -26,3 +29,14 @@ bool SaveMarkersAfterSaving(TWave& document, TFileName const& fileName, bool wri
                             bool onlyExistingWhenEmpty, bool clearUndo, double scale);
 // A new "pgmk" chunk holding the marker file's text (positions scaled), or null without markers.
 Riff::Chunk* BuildMarkerChunk(TWave const& document, double scale);
+
+// For files of type 13, in place of the marker file: the markers of the file's "pgmk" chunk (the marker
+// file's text), read again from the file and taken out of the first audio file's chunks. Nothing
+// without meta-data or without such a chunk; a file that cannot be read gives no markers.
+void LoadMarkersFromChunk(TWave& document);
+// Makes start..end a CD track: a start (or splice) marker at start, an end (or splice) marker at end + 1,
+// the list tidied. -1 when the range cannot become a track (with showMessage the refusal is shown);
+// otherwise the index of the track's start marker, start..end becoming the track. With select and a
+// document the track is selected.
+int CreateCdTrack(TMarkerSequence& markers, TWave* document, frame_t& start, frame_t& end,
+                  QString const& startName, QString const& endName, bool showMessage, bool select);

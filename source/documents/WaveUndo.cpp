@@ -1,8 +1,11 @@
 #include "source/documents/WaveUndo.h"
 
 #include "core/text/StringUtilities.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/WaveDocumentOptions.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +55,7 @@ TWaveUndoMemento::TWaveUndoMemento(TWave& document, int flags, QString const& na
 
 TWaveUndoMemento::~TWaveUndoMemento() = default;
 
-void TWaveUndoMemento::Capture(TWave& document, int flags, bool)
+void TWaveUndoMemento::Capture(TWave& document, int flags, bool withViewSnapshot)
 {
   TLock const lock(document);
   if (flags & kUndoAudio)
@@ -85,24 +88,62 @@ void TWaveUndoMemento::Capture(TWave& document, int flags, bool)
       m_markers.reset();
     }
   }
+  m_viewSnapshot = withViewSnapshot ? TakeControlSnapshot(document) : nullptr;
   m_flags = flags;
 }
 
-void TWaveUndoMemento::Apply(TWave& document, bool) const
+void TWaveUndoMemento::Apply(TWave& document, bool undoing) const
 {
-  TLock const lock(document);
-  if ((m_flags & kUndoAudio) && m_channels)
   {
-    document.GetChannels() = *m_channels;
-    static_cast<TSamplePattern&>(document) = m_format;
-    document.SetSelectionRaw(m_selectionStart, m_selectionEnd);
-    document.SetCursorPosition(m_cursor);
+    TLock const lock(document);
+    if ((m_flags & kUndoAudio) && m_channels)
+    {
+      document.GetChannels() = *m_channels;
+      static_cast<TSamplePattern&>(document) = m_format;
+      document.PutBackFiles(m_file, m_secondFile);
+      document.SetRawEditChannels(m_editChannelMask);
+      document.SetSelectionRaw(m_selectionStart, m_selectionEnd);
+      document.SetCursorPosition(m_cursor);
+    }
+    if ((m_flags & kUndoMarkers) && m_markers)
+    {
+      document.GetWaveMarkers() = *m_markers;
+      document.GetWaveMarkers().SetChangedSinceSaved(true);
+    }
   }
-  if ((m_flags & kUndoMarkers) && m_markers)
+  if (g_waveDocumentOptions.undoRedoWithSnapshot)
   {
-    document.GetWaveMarkers() = *m_markers;
-    document.GetWaveMarkers().SetChangedSinceSaved(true);
+    TWaveControlSnapshot const* snapshot = undoing ? m_viewSnapshot.get() : m_redoViewSnapshot.get();
+    if (snapshot)
+      ApplyControlSnapshot(*snapshot, document);
   }
+  if (m_masterSectionUse != EMasterSectionNotRecorded)
+    document.SetUseMasterSection(m_masterSectionUse == EMasterSectionOn);
+}
+
+void TWave::PutBackFiles(TAudioFile* first, TAudioFile* second)
+{
+  TAudioFile* const wanted[2] = {first, second};
+  if (wanted[0] != m_files[0] || wanted[1] != m_files[1])
+  {
+    // The step's segments keep its files alive; the document counts them as its own again.
+    for (TAudioFile* file : wanted)
+      if (file)
+        file->AddUser();
+    for (TAudioFile*& held : m_files)
+    {
+      if (held)
+      {
+        if (held->GetOwner() == this)
+          held->SetOwner(nullptr);
+        held->Release();
+      }
+      held = nullptr;
+    }
+    m_files[0] = first;
+    m_files[1] = second;
+  }
+  m_fileCount = (first ? 1 : 0) + (second ? 1 : 0);
 }
 
 int TWaveUndoMemento::GetMemorySize() const
@@ -138,6 +179,18 @@ bool TWaveUndoMemento::IsSameState(TUndoMemento const& other) const
   return true;
 }
 
+bool TWaveUndoMemento::ContainsFile(TAudioFile const* file) const
+{
+  IAudioFileSegmentFactory* const factory = GetSegmentFactory();
+  IPhysicalAudioFile const* const source = factory && file ? factory->SourceOf(file) : nullptr;
+  if (!source || !m_channels)
+    return false;
+  for (TVirtualWave const& channel : *m_channels)
+    if (channel.ContainsFile(source))
+      return true;
+  return false;
+}
+
 // ---- transactions ----
 
 TWaveUndoTransaction::TWaveUndoTransaction(TWave& document, int flags, QString const& name, int id,
@@ -160,8 +213,9 @@ TWaveUndoTransaction::TWaveUndoTransaction(TWave& document, int flags, QString c
 
 TWaveUndoTransaction::~TWaveUndoTransaction()
 {
+  // A fresh memento has no redo snapshot: the view stays as the failed edit left it.
   if (m_before)
-    m_before->Apply(m_document, true);
+    m_before->Apply(m_document, false);
 }
 
 bool TWaveUndoTransaction::Commit()
@@ -215,6 +269,17 @@ TUndoMemento* RestoreWaveUndoMemento(TWave& document, TUndoMemento* memento, boo
   frame_t const length = document.GetLength();
   auto* counter = new TWaveUndoMemento(document, given->GetFlags(), given->GetName(), QTime::currentTime(),
                                        given->GetActionCode(), given->IsCollapsible(), false);
+  if (given->GetMasterSectionUse() != TWaveUndoMemento::EMasterSectionNotRecorded)
+    counter->SetMasterSectionUse(document.GetUseMasterSection() ? TWaveUndoMemento::EMasterSectionOn
+                                                                : TWaveUndoMemento::EMasterSectionOff);
+  if (g_waveDocumentOptions.undoRedoWithSnapshot)
+  {
+    // A later redo shows the view in which the edit was made.
+    if (redo)
+      counter->SetViewSnapshot(TakeControlSnapshot(document));
+    else if (TWaveControlSnapshot const* snapshot = given->GetViewSnapshot())
+      counter->SetRedoViewSnapshot(std::make_unique<TWaveControlSnapshot>(*snapshot));
+  }
   auto const selection = document.GetSelection();
   if (given->GetFlags() & kUndoAudio)
   {
@@ -222,7 +287,12 @@ TUndoMemento* RestoreWaveUndoMemento(TWave& document, TUndoMemento* memento, boo
     given->Apply(document, !redo);
     document.NotifyViews(0, 0, 1, nullptr);
     if (document.m_sampleRate != rate)
+    {
       emit document.SignalUpdatedSampleRate();
+      // Playback runs at the rate it started with: it starts again with the document's play range.
+      if (document.IsBeingPlayed())
+        CallSlotAsync(QCoreApplication::instance(), "_StopThenPlayAgain");
+    }
   }
   else
   {

@@ -8,6 +8,7 @@
 #include "source/documents/FrameTypes.h"
 #include "source/documents/TSamplePattern.h"
 #include "source/documents/TVirtualAudioFile.h"
+#include "source/documents/TWaveControlSnapshot.h"
 
 #include <QString>
 #include <QTime>
@@ -26,11 +27,21 @@ constexpr int kUndoMarkers = 2;
 class TWaveUndoMemento : public TUndoMemento
 {
 public:
+  // The Master Section use to put back with the memento.
+  enum EMasterSectionUse : int
+  {
+    EMasterSectionNotRecorded = 0,
+    EMasterSectionOn = 1,
+    EMasterSectionOff = 2
+  };
+
   TWaveUndoMemento(TWave& document, int flags, QString const& name, QTime const& time, int id, bool mergeable,
                    bool withViewSnapshot);
   ~TWaveUndoMemento() override;
 
   void Capture(TWave& document, int flags, bool withViewSnapshot);
+  // With the preference "UndoRedoWithSnapshot2" on, an undo shows the view snapshot, a redo the redo
+  // snapshot.
   void Apply(TWave& document, bool undoing) const;
 
   // 200 bytes, 104 per segment and 64 per marker taken.
@@ -42,9 +53,27 @@ public:
   bool IsSameState(TUndoMemento const& other) const override;
   bool IsComparable() const override { return true; }
 
+  // Segments of the memento's audio read the file.
+  bool ContainsFile(TAudioFile const* file) const;
+
   int GetFlags() const { return m_flags; }
   frame_t GetLength() const { return m_length; }
   int32_t GetSampleRate() const { return m_format.m_sampleRate; }
+  TAudioFile* GetFile() const { return m_file; }
+  TAudioFile* GetSecondFile() const { return m_secondFile; }
+  uint64_t GetEditChannelMask() const { return m_editChannelMask; }
+  TWaveControlSnapshot const* GetViewSnapshot() const { return m_viewSnapshot.get(); }
+  TWaveControlSnapshot const* GetRedoViewSnapshot() const { return m_redoViewSnapshot.get(); }
+  void SetViewSnapshot(std::unique_ptr<TWaveControlSnapshot> snapshot)
+  {
+    m_viewSnapshot = std::move(snapshot);
+  }
+  void SetRedoViewSnapshot(std::unique_ptr<TWaveControlSnapshot> snapshot)
+  {
+    m_redoViewSnapshot = std::move(snapshot);
+  }
+  EMasterSectionUse GetMasterSectionUse() const { return m_masterSectionUse; }
+  void SetMasterSectionUse(EMasterSectionUse use) { m_masterSectionUse = use; }
 
 private:
   std::unique_ptr<QVector<TVirtualWave>> m_channels;
@@ -56,8 +85,11 @@ private:
   frame_t m_selectionStart = 0;
   frame_t m_selectionEnd = -1;
   frame_t m_length = 0;
+  std::unique_ptr<TWaveControlSnapshot> m_viewSnapshot;
+  std::unique_ptr<TWaveControlSnapshot> m_redoViewSnapshot;
   std::unique_ptr<TWaveMarkerSequence> m_markers;
   int m_flags = 0;
+  EMasterSectionUse m_masterSectionUse = EMasterSectionNotRecorded;
 };
 
 // Construct before touching the document, Commit after the edit; without a commit the destructor puts

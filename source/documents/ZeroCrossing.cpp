@@ -3,12 +3,10 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentOptions.h"
 
 #include <algorithm>
 #include <memory>
-
-bool g_snapToZeroCrossing = true;
-int g_snapScanRangeMs = 50;
 
 namespace
 {
@@ -76,7 +74,7 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
     if (on[ch] && !forward)
       on[ch] = SeekIterator(it, waves[ch], hi);
   }
-  int64_t window = int64_t(document.m_sampleRate) * g_snapScanRangeMs / 1000;
+  int64_t window = int64_t(document.m_sampleRate) * g_waveDocumentOptions.snapScanRangeMs / 1000;
   window = std::max<int64_t>(window, 1);
   int previous[2] = {0, 0};
   frame_t lastRead = c;
@@ -114,7 +112,7 @@ frame_t SnapWavePosition(TWave const& document, frame_t position, uint64_t chann
 
 void SnapSelectionToZeroCrossings(TWave& document, bool snapStart, bool snapEnd, void*, int offset)
 {
-  if (!document.HasSelection() || !g_snapToZeroCrossing)
+  if (!document.HasSelection() || !g_waveDocumentOptions.snapToZeroCrossing)
     return;
   frame_t const length = document.GetLength();
   uint64_t const channels = document.GetEditChannels();

@@ -8,11 +8,6 @@
 
 class TWave;
 
-// The audio-file preferences "SnapToZeroCrossing" (default on) and "SnapScanRange" (milliseconds,
-// default 50).
-extern bool g_snapToZeroCrossing;
-extern int g_snapScanRangeMs;
-
 // Search modes: 0 falling, 1 rising, 2 any sign change; the start and the end of a range use rising.
 constexpr int kSnapStartMode = 1;
 constexpr int kSnapEndMode = 1;

@@ -4,13 +4,12 @@
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/TException.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QDebug>
 
 #include <memory>
-
-bool g_writeMrkMarkers = true;
 
 namespace
 {
@@ -99,7 +98,7 @@ int ReadMarkersFromConfig(TConfig& config, TMarkerSequence& markers)
 bool SaveMarkerFileFor(TMarkerSequence* markers, QString const& audioFileName, bool writeAlways,
                        bool onlyExistingWhenEmpty, TConfig* config)
 {
-  if (!g_writeMrkMarkers)
+  if (!g_waveDocumentOptions.writeMrkMarkers)
     return true;
   QString const name = MarkerFileNameFor(audioFileName);
   bool write;

@@ -9,8 +9,6 @@ class TConfig;
 class TFileName;
 class TMarkerSequence;
 
-// Audio-file preference "WriteMrkMarkers": marker files are written (default on).
-extern bool g_writeMrkMarkers;
 // Shows a failed write to the user; the default only logs. The application sets its own.
 extern void (*g_warnMarkerFileError)(QString const& message);
 

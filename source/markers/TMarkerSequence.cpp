@@ -4,6 +4,7 @@
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/TException.h"
+#include "source/documents/WaveDocumentOptions.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-
-bool g_saveErrorMarkers = false;
 
 namespace
 {
@@ -97,6 +96,8 @@ void LogCdTrackMessage(QString const& message)
 
 void (*g_showCdTrackRangeMessage)(QString const& message) = LogCdTrackMessage;
 frame_t (*g_markerDocumentLength)(TAudioObject const* document) = NoDocumentLength;
+bool (*g_markerDocumentCanProcess)(TAudioObject* document) = [](TAudioObject*) { return true; };
+void (*g_markerTypesEdited)(TAudioObject* document, uint32_t typeMask) = [](TAudioObject*, uint32_t) {};
 
 QString GetMarkerTypeName(int type)
 {
@@ -208,7 +209,7 @@ bool TMarker::IsStored() const
   if (m_type == EMarkerTemporary || (m_flags & EMarkerNotStored))
     return false;
   if (m_type >= EMarkerErrorStart && m_type <= EMarkerCorrectionEnd)
-    return g_saveErrorMarkers;
+    return g_waveDocumentOptions.saveErrorMarkers;
   return true;
 }
 
@@ -406,10 +407,11 @@ int TMarkerSequence::Insert(TMarker* marker)
   return index;
 }
 
-void TMarkerSequence::TellPlayback(TAudioObject*, int)
+void TMarkerSequence::TellPlayback(TAudioObject* document, int type)
 {
-  // A running playback of the document learns of marker edits through the document's own
-  // notifications; the list keeps no link to the engine.
+  // A running playback of the document re-reads the loops and skips of the changed type.
+  if (document)
+    g_markerTypesEdited(document, MarkerTypeBit(type));
 }
 
 int TMarkerSequence::AddMarker(TAudioObject* document, TMarker* marker)
@@ -1053,6 +1055,9 @@ bool TMarkerSequence::ShowTypeFamily(int type, bool force)
 
 bool TMarkerSequence::MoveMarker(TAudioObject* document, TMarker* marker, frame_t position)
 {
+  // A process running on the document reads its markers: they stay where they are meanwhile.
+  if (document && !g_markerDocumentCanProcess(document))
+    return false;
   if (marker->IsLocked())
     TExceptionThrower(false).SetAndThrow(
         QCoreApplication::translate("Audio", "To move this marker, you must first unlock it."));

@@ -78,9 +78,6 @@ inline bool IsCdTrackType(int type)
   return (MarkerTypeBit(type) & kCdTrackTypes) != 0;
 }
 
-// Whether error and correction markers are stored (the audio-file preference "SaveErrorMarkers").
-extern bool g_saveErrorMarkers;
-
 class TMarker
 {
 public:
@@ -134,7 +131,7 @@ public:
   QString GetDisplayName() const { return GetClipReferencePrefix() + m_name; }
 
   // False for Temporary markers and for flag 0x100; error and correction markers follow
-  // g_saveErrorMarkers.
+  // the preference "SaveErrorMarkers".
   bool IsStored() const;
 
   void WriteState(TTaggedOutputStream& stream, char const* tag, int index) const;
@@ -359,6 +356,12 @@ extern void (*g_showCdTrackRangeMessage)(QString const& message);
 
 // The length of a document that owns a list (-1 when it is not known); the audio documents set it.
 extern frame_t (*g_markerDocumentLength)(TAudioObject const* document);
+// Whether the owning document may change now (no process runs on it; the refusal is shown); true by
+// default. The audio documents set it.
+extern bool (*g_markerDocumentCanProcess)(TAudioObject* document);
+// Tells a running playback of the owning document that markers of these types changed; nothing by
+// default. The audio documents set it.
+extern void (*g_markerTypesEdited)(TAudioObject* document, uint32_t typeMask);
 
 // Forwarders under the names the audio documents use.
 inline int InsertSorted(TMarkerSequence& markers, TMarker* marker)

@@ -12,6 +12,10 @@ void LoadWavePreferences(TTaggedInputStream& stream)
 {
   g_waveDocumentOptions.scrollOnPlay = stream.GetValue(1, "ScrollOnPlay");
   g_waveDocumentOptions.processAllIfNoSelection = stream.GetValue(true, "ProcessAllIfNoSelection");
+  g_waveDocumentOptions.saveErrorMarkers = stream.GetValue(false, "SaveErrorMarkers");
+  g_waveDocumentOptions.writeMrkMarkers = stream.GetValue(true, "WriteMrkMarkers");
+  g_waveDocumentOptions.snapToZeroCrossing = stream.GetValue(true, "SnapToZeroCrossing");
+  g_waveDocumentOptions.snapScanRangeMs = stream.GetValue(50, "SnapScanRange");
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
   g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
   g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
@@ -27,6 +31,10 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
 {
   stream.SetValue(g_waveDocumentOptions.scrollOnPlay, "ScrollOnPlay");
   stream.SetValue(g_waveDocumentOptions.processAllIfNoSelection, "ProcessAllIfNoSelection");
+  stream.SetValue(g_waveDocumentOptions.saveErrorMarkers, "SaveErrorMarkers");
+  stream.SetValue(g_waveDocumentOptions.writeMrkMarkers, "WriteMrkMarkers");
+  stream.SetValue(g_waveDocumentOptions.snapToZeroCrossing, "SnapToZeroCrossing");
+  stream.SetValue(g_waveDocumentOptions.snapScanRangeMs, "SnapScanRange");
   stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
   stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");

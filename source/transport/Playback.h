@@ -1,35 +1,109 @@
-// Starting and stopping playback through the "Playback Commands" thread, called from the main thread.
-// Playback does not exist yet and the thread is never started: nothing starts playing, so stopping
-// only ends a playing state that the playback engine holds.
+// The process-wide control of the one playback: start, stop and move it from any thread, ask where it
+// is without blocking, and the "Playback Commands" thread that carries the main thread's requests to
+// the engine. On the main thread every call hands a command to that thread and waits at most 7000 ms;
+// on any other thread it works on the engine directly.
 #pragma once
 
+#include "core/runtime/TCommandThread.h"
 #include "source/documents/FrameTypes.h"
+#include "source/transport/TPlaybackOutputStream.h"
+#include "source/transport/TPlaybackRequest.h"
 
 #include <QString>
 
 #include <atomic>
 
+class QWidget;
 class TAudioObject;
+class TPlaybackEngine;
 
-// Stops playback, waiting at most 7000 ms for the command thread.
-void StopPlayback();
-// True while playback runs.
+// Message and command ids of the "Playback Commands" thread.
+constexpr int kPlaybackCommandMessage = 273;
+enum EPlaybackCommand : int
+{
+  EPlaybackCommandStart = 1032,
+  EPlaybackCommandStop = 1033,
+  EPlaybackCommandMove = 1034,
+  EPlaybackCommandStopNoWait = 1035,
+  EPlaybackCommandSetRegion = 1036,
+  EPlaybackCommandNothing = 1037,
+  EPlaybackCommandFinalStop = 1038
+};
+
+// "Playback Commands": runs the command table on the one engine. Each command's argument is a
+// reference-counted copy (TPlaybackCommandArgument) shared by the sender and the thread, freed by
+// whichever lets go last, so a command delivered after its sender gave up still works on live data.
+class TMainCommandThread : public TCommandThread
+{
+public:
+  TMainCommandThread();
+  ~TMainCommandThread() override;
+  int OnCommand(int message, long id, long argument) override;
+  // Sends a command with a shared argument (may be null); true when it ran within timeoutMs.
+  bool Send(int id, class TPlaybackCommandArgument* argument, unsigned int timeoutMs);
+};
+
+// Throws TException when a render task uses a device input or the audio device is not usable.
+bool StartPlayback(TPlaybackRequest const& request);
+// False on the main thread when the command thread does not run or did not answer in time.
+bool StopPlayback();
+// Stop, then wait for both finish events at most 3000 ms; then forces the output, then the input.
+void StopPlaybackAndWait();
+bool MovePlaybackTo(frame_t frame);
+// Stops without waiting; wasPlaying receives whether the output was open.
+bool StopPlaybackNoWait(bool* wasPlaying = nullptr);
+// Sends a new play region to the running playback (null: move to the current position).
+bool SetPlaybackRegion(TPlayRegion const* region);
+void GlobalStartPlayback(TAudioObject* document, QWidget* view, EPlayRangeOptions options);
+void GlobalPlayStop(TAudioObject* document);
+// Replays the current document with a new region; canStart decides (for context) whether it starts
+// again or only stops.
+bool RestartPlayback(TPlayRegion const& region, bool (*canStart)(void*) = nullptr, void* context = nullptr);
+// True while the output stream is open. Never blocks.
 bool IsPlaybackActive();
-// Ends the "Playback Commands" thread at quit.
+// Polls IsPlaybackActive every stepMs until it is true or timeoutMs passed; the last answer.
+bool WaitUntilPlaying(int timeoutMs, int stepMs);
+// For a document in an audio document view: the transport's loop switch and its loop count (0 =
+// endless); false for other documents.
+bool GetTransportLoop(TAudioObject const* document, int* loopCount = nullptr);
+// For a document in an audio document view: "mbl" when the last region came from the transport's
+// range, else "mcb"; false for other documents.
+bool ShouldReturnToStartAfterStop(TAudioObject const* document);
+void StopPlaybackIfRateDiffers(int sampleRate);
+void NotifyProblemMaybeDoReset(TPlaybackEngine* engine);
+// The position the device plays, -1 when nothing plays; never blocks. rangeEnd (when given) receives
+// the end of the collector's current range (-1 past the last).
+frame_t GetPlaybackPosition(frame_t* rangeEnd = nullptr);
+
+// Keys that identify what a view plays, joined by "-".
+QString GetPlaybackKey(TAudioObject const* document, frame_t start, frame_t end, int flags);
+QString GetPlaybackKey(TAudioObject const* document, int64_t first, int64_t second);
+QString GetPlaybackKey(QString const& fileName, int64_t number);
+
+// Start-up and quit of the two threads: the workspace's hook creates the command thread; the first
+// EnsureAudioDevice starts both; the application's de-initialisation ends them.
+void CreatePlaybackCommandThread();
 void EndPlaybackCommandThread();
+TMainCommandThread* GetPlaybackCommandThread();
 
-// The current playback position of the played document, -1 when nothing plays; never blocks. The
-// second value (preset to -1) comes with it.
-frame_t GetPlaybackPosition(frame_t* secondValue = nullptr);
+// The application's side of what playback reports: showing a warning (posted to the main thread,
+// never awaited), the stored warning after a failed move, and the audio-connection warning slot.
+// Null: not shown.
+using TPlaybackWarningHandler = void (*)(QString const& text);
+void SetPlaybackWarningHandler(TPlaybackWarningHandler handler);
+// Main thread: the handler shows the text.
+void ShowPlaybackWarning(QString const& text);
+// Any thread: posts the text to the main thread.
+void PostPlaybackWarning(QString const& text);
+// "The playback engine did not respond in time."
+QString GetPlaybackNoResponseText();
+// Whether a render task uses an audio-device input; null: never.
+extern bool (*g_existPlaybackAntagonistTask)();
+// Called once, asynchronously, when a start found the audio connections invalid; null: nothing.
+extern void (*g_postAudioConnectionConfigWarning)();
 
-// The playback error text of a code, translated; code 2: the audio connections are not valid.
-QString GetPlaybackErrorText(int code);
-
-// Whether the transport loops for a document shown in a view. There is no transport bar yet: false.
-bool GetTransportLoop(TAudioObject const* document);
-
-// Set by the playback output when the device's block size no longer fits the playback buffers: stop
-// all streaming (block-size type 1), or restart playback (types 0 and 2). Read and cleared by the
-// application's regular tasks.
-extern std::atomic<bool> g_stopAllStreaming;
-extern std::atomic<bool> g_restartPlayback;
+// Old name of GetDeviceStreamingErrorText.
+inline QString GetPlaybackErrorText(int code)
+{
+  return GetDeviceStreamingErrorText(code, 0);
+}

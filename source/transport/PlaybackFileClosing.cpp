@@ -1,19 +1,9 @@
 #include "source/transport/PlaybackFileClosing.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<TFileClosingHook> s_hook{nullptr};
-} // namespace
-
-void SetFileClosingHook(TFileClosingHook hook)
-{
-  s_hook.store(hook, std::memory_order_release);
-}
+#include "source/transport/TPlaybackEngine.h"
 
 void NotifyFileClosing(TFile const* file)
 {
-  if (TFileClosingHook hook = s_hook.load(std::memory_order_acquire))
-    hook(file);
+  if (TPlaybackEngine* engine = g_playbackEngine)
+    engine->NotifyCollector(file);
 }

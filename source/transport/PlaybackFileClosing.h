@@ -1,11 +1,7 @@
-// The playback engine's source hears about audio files that close, so that it stops reading them.
-// The playback source installs its hook when it starts; until then nothing listens. Any thread.
+// The playback source hears about audio files that close, so that it stops reading them. Any thread.
 #pragma once
 
 class TFile;
 
-using TFileClosingHook = void (*)(TFile const* file);
-
-void SetFileClosingHook(TFileClosingHook hook);
-// Tells the current playback source (if any) that the file object closes.
+// The name the audio file layer uses for TPlaybackEngine::NotifyCollector on the process engine.
 void NotifyFileClosing(TFile const* file);

@@ -1,18 +1,16 @@
 // What the audio device engine needs of playback and recording: starting their threads, the problems
-// the device callback raises for the application's regular tasks, the playback-problem stamp and the
-// recorder's flags. Flags and stamp are atomics, read and written from any thread (the device
-// callback included).
+// the device callback raises, the playback-problem stamp and the recorder's flags. Flags and stamp are
+// atomics, read and written from any thread (the device callback included).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-// Starts the "Playback Commands" thread and the playback loop thread once per process and waits until
-// they run; later calls do nothing. Playback has no threads of its own yet, so there is nothing to start.
+// Starts the "Playback Commands" thread and the engine's loop thread once per process and waits until
+// they run; later calls do nothing.
 void StartPlaybackThreads();
 
-// 0 and 2: the played buffers no longer fit the device block (g_restartPlayback); 1: a record buffer is
-// too small for the block (g_stopAllStreaming); other kinds nothing. Never blocks.
+// The name the device callback uses for ReportBufferSizeMismatch. Never blocks.
 void RaiseStreamingProblem(int kind);
 
 // The playback-problem stamp (GetMacMilliseconds, 0 when none is pending).

@@ -1,9 +1,15 @@
-// What the audio documents ask of the transport: its play mode (0 normal, others its range-play
-// modes) and, when the transport bar exists, its play settings. There is no transport bar yet: the
-// mode is 0 and there are no settings.
+// What the audio documents and playback ask of the transport: its play mode and play settings, the
+// transport configuration of each document type ("A_Wave", "A_Montage": anchor kind "nan", wrap
+// "wra", play-range kind "ran", loop "loo", loop count "nlo", return to start "mcb"/"mbl") and the
+// global setting "Transport" (pre- and post-roll lengths, display switches). Main thread, except
+// that reading a value from another thread sees a whole int or bool.
 #pragma once
 
+#include <cstdint>
+
 class TAudioObject;
+class TTaggedInputStream;
+class TTaggedOutputStream;
 
 struct TTransportPlaySettings
 {
@@ -11,7 +17,6 @@ struct TTransportPlaySettings
   bool range = false;
   // 0: endless.
   int loopCount = 0;
-  // The cursor goes back to where playback started, after normal and after other playback.
   bool returnToStartNormal = false;
   bool returnToStartOther = false;
 };
@@ -19,3 +24,42 @@ struct TTransportPlaySettings
 // Null without a transport bar.
 TTransportPlaySettings const* GetTransportPlaySettings();
 int GetTransportPlayMode();
+
+struct TTransportConfig
+{
+  int32_t anchorKind = 0;        // "nan": 0, 12, 16, 32, 64, 96, 128, 256, 384 (512 has no menu entry)
+  bool wrapAnchors = false;      // "wra"
+  int32_t rangeKind = 0;         // "ran": 0, 2, 4, 8
+  bool loop = false;             // "loo"
+  int32_t loopCount = 0;         // "nlo": 0 (endless), 2 .. 5
+  bool returnAfterPlay = false;  // "mcb"
+  bool returnAfterRange = false; // "mbl"
+
+  bool operator==(TTransportConfig const& other) const;
+  void WriteState(TTaggedOutputStream& stream, char const* tag) const;
+  // Values outside their lists read as the defaults; a missing group leaves the record unchanged.
+  bool RestoreState(TTaggedInputStream& stream, char const* tag);
+};
+
+struct TTransportSettings
+{
+  int32_t shortPreRoll = 1000;
+  int32_t averagePreRoll = 3000;
+  int32_t longPreRoll = 10000;
+  int32_t shortPostRoll = 1000;
+  int32_t averagePostRoll = 3000;
+  int32_t longPostRoll = 10000;
+  bool showPlaybackRange = true;
+  bool showPlaybackAnchor = true;
+  bool showPlaybackRollTimes = true;
+  bool showTransportExtension = false;
+  TTransportConfig waveConfig;
+  TTransportConfig montageConfig;
+};
+
+TTransportSettings& GetTransportSettings();
+// The configuration of the document's type: montage or audio file.
+TTransportConfig* GetTransportConfigFor(TAudioObject const* document);
+// The "Transport" group's reader and writer (damaged or out-of-range values read as defaults).
+void RestoreTransportSettings(TTaggedInputStream& stream, TTransportSettings& settings);
+void SaveTransportSettings(TTaggedOutputStream& stream, TTransportSettings const& settings);

@@ -5,6 +5,7 @@
 
 #include "source/documents/AudioEditorPane.h"
 #include "source/montage/views/TAudioObjectWidget.h"
+#include "source/transport/TPlaybackRequest.h"
 
 class TWave;
 
@@ -29,6 +30,11 @@ public:
 
   frame_t GetScrollFrame() const { return m_scrollFrame; }
   void SetPendingScrollFrame(frame_t frame) { m_pendingScrollFrame = frame; }
+
+public slots:
+  // Plays the document with the range options and answers the key of what plays; with the play
+  // actions' query hint it only answers that key. Empty when there is nothing to play.
+  QString _Play(QString hint, EPlayRangeOptions options);
 
 private:
   frame_t m_scrollFrame = 0;

@@ -4,7 +4,9 @@
 #include "source/app/TVarneloApplication.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
+#include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/transport/Playback.h"
+#include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -73,14 +75,20 @@ void TMainWorkspace::RegisterWorkspaceActions()
   for (TWorkspaceActionSeed const& seed : kWorkspaceActions)
   {
     auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", seed.text), this);
-    // Pasting, the batch processor, data CDs and the connection dialog are not here yet.
+    // Pasting, the batch processor and data CDs are not here yet.
     action->setEnabled(false);
     m_actionRegistry.Register(seed.name, action);
+  }
+  if (QAction* connections = m_actionRegistry.GetAction("ActAudioStreamingSettings"))
+  {
+    connections->setEnabled(true);
+    connect(connections, &QAction::triggered, this, [this] { OpenAudioSettingsDialog(this); });
   }
 }
 
 void TMainWorkspace::InitApplicationWindow()
 {
+  AttachWorkspaceTransport(*this);
   // No stored layouts yet: the default layout stands as restored.
   DoAfterRestoreLayout();
   // The user needs the window to work in and to quit from.
@@ -115,18 +123,17 @@ QWidget* TMainWorkspace::GetControlWindow() const
 
 void TMainWorkspace::_ActGlobalPlay(int options)
 {
-  qCInfo(LogAudioStreaming()).noquote()
-      << "Global play asked for (options" << options << "), playback is not available yet";
+  WorkspaceGlobalPlay(*this, options);
 }
 
 void TMainWorkspace::_ActGlobalPlayStart()
 {
-  qCInfo(LogAudioStreaming()).noquote() << "Global play start asked for, playback is not available yet";
+  WorkspaceGlobalPlay(*this, 0);
 }
 
 void TMainWorkspace::_ActGlobalPlayStop()
 {
-  StopPlayback();
+  WorkspaceGlobalStop(*this);
 }
 
 TMainWorkspace* GetMainWorkspace()

@@ -7,6 +7,7 @@
 
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TMenuReference.h"
+#include "source/transport/ui/TResumeMap.h"
 #include "source/workspace/TActionRegistry.h"
 
 class TMainWorkspace : public TAppMainWindow
@@ -26,14 +27,16 @@ public:
 
   TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
   TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
+  // Which playback belongs to which document, for Resume.
+  TResumeMap& GetResumeMap() { return m_resumeMap; }
 
   // The floating control window, compared with the active window by the remote control. Control
   // windows are not here yet: null.
   virtual QWidget* GetControlWindow() const;
 
 public slots:
-  // Global transport, asked for by the keyboard and the restart of playback. Starting playback is not
-  // here yet: a start request is logged and nothing plays. options: play-range options.
+  // Global transport, asked for by the keyboard, the transport bar and the restart of playback: the
+  // focused view plays, else the active audio document. options: play-range options.
   virtual void _ActGlobalPlay(int options);
   virtual void _ActGlobalPlayStart();
   virtual void _ActGlobalPlayStop();
@@ -43,6 +46,7 @@ private:
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;
+  TResumeMap m_resumeMap;
 };
 
 // The main window, or null.

@@ -343,10 +343,10 @@ TEST_F(RegularTasksTest, AudioConnectionWarningsAskedTogetherGiveOne)
   app.PostAudioConnectionConfigWarning();
   app.PostAudioConnectionConfigWarning();
   QCoreApplication::sendPostedEvents(&app);
-  EXPECT_EQ(1, CountLogLines("The audio connections are not valid."));
+  EXPECT_EQ(1, CountLogLines("The VST audio connections are not valid."));
   app.PostAudioConnectionConfigWarning();
   QCoreApplication::sendPostedEvents(&app);
-  EXPECT_EQ(2, CountLogLines("The audio connections are not valid."));
+  EXPECT_EQ(2, CountLogLines("The VST audio connections are not valid."));
 }
 
 TEST_F(RegularTasksTest, PlayingDocumentShowsPlaybackAndItsPosition)

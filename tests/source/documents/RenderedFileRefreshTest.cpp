@@ -3,6 +3,7 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/documents/WaveUndo.h"
 #include "source/documents/support/WaveFixture.h"
 
 namespace
@@ -57,6 +58,62 @@ TEST_F(RenderedFileRefreshTest, TheDocumentOfTheFileReadsItAgainAndOthersKeepThe
   ASSERT_EQ(s_warnings.size(), 1);
   EXPECT_TRUE(s_warnings[0].contains("Edit"));
   EXPECT_EQ(rendered->GetUserCount(), 0);
+}
+
+TEST_F(RenderedFileRefreshTest, OtherDocumentsDropOnlyTheUndoStepsThatReadTheFile)
+{
+  TFileName const name(QString("/renders/mix.wav"));
+  TAudioFile* const rendered = NewFile(100);
+  documents.push_back(std::make_unique<TWave>(rendered, name, true, TWaveMementoRef()));
+  TWave& document = *documents.back();
+
+  auto edit = [](TWave& wave, char const* step, auto change)
+  {
+    TWaveUndoTransaction transaction(wave, kUndoAudio, step);
+    for (int c = 0; c < 2; ++c)
+      change(wave.GetChannels()[c], c);
+    ASSERT_TRUE(transaction.Commit());
+  };
+  // Paste a part of the rendered file, cut some of its own audio, take the pasted part out again,
+  // then undo that: the steps before the cut and before the take-out hold the rendered part.
+  TWave& other = NewWave(50);
+  other.SetTitle("Edit");
+  edit(other, "Paste",
+       [&](TVirtualWave& channel, int c)
+       { channel.InsertFile(document.GetChannels()[c].CopyRange(0, 9), 0); });
+  edit(other, "Cut", [](TVirtualWave& channel, int) { channel.RemoveRange(20, 24); });
+  edit(other, "Take out", [](TVirtualWave& channel, int) { channel.RemoveRange(0, 9); });
+  ASSERT_TRUE(other.UndoCurrentState());
+  other._SetChangedStatus(true);
+  ASSERT_EQ(other.GetUndoList().GetCount(), 2);
+  ASSERT_EQ(other.GetRedoList().GetCount(), 1);
+  frame_t const otherLength = other.GetLength();
+
+  // A document whose steps never read the file keeps them all and is not named.
+  TWave& unrelated = NewWave(50);
+  unrelated.SetTitle("Unrelated");
+  edit(unrelated, "Cut", [](TVirtualWave& channel, int) { channel.RemoveRange(0, 9); });
+  unrelated._SetChangedStatus(true);
+
+  TAudioFile* const again = NewFile(200);
+  EXPECT_TRUE(ReloadRenderedSequencerFile(name, [&](TFileName const&) { return again; }));
+  EXPECT_EQ(document.GetLength(), 200);
+
+  // Only the step before the paste is left to undo; the redo step never read the file.
+  EXPECT_EQ(other.GetLength(), otherLength);
+  ASSERT_EQ(other.GetUndoList().GetCount(), 1);
+  EXPECT_EQ(other.GetUndoList().GetHead()->GetName(), QString("Paste"));
+  EXPECT_EQ(other.GetRedoList().GetCount(), 1);
+  EXPECT_TRUE(other.IsChanged());
+  EXPECT_EQ(unrelated.GetUndoList().GetCount(), 1);
+  ASSERT_EQ(s_warnings.size(), 1);
+  EXPECT_TRUE(s_warnings[0].contains("Edit"));
+  EXPECT_FALSE(s_warnings[0].contains("Unrelated"));
+
+  // Undoing still reaches the state before the paste.
+  ASSERT_TRUE(other.UndoCurrentState());
+  EXPECT_EQ(other.GetLength(), 50);
+  EXPECT_FALSE(other.UsesAudioFile(rendered));
 }
 
 TEST_F(RenderedFileRefreshTest, AFailedOpenLeavesTheDocumentAsItWas)

@@ -141,6 +141,15 @@ TEST_F(SampleAccessTest, FloatBlocksEqualLibsndfile)
   ASSERT_EQ(ReadFloatBlock(*wave, *agent, rows, 0, kFrames + 10, 50, false, options, 0, false), 50);
   EXPECT_EQ(a[0], 0.0f);
   EXPECT_EQ(b[49], 0.0f);
+
+  // The channels part where only the right one was cut: each reads its own segments from there on.
+  wave->GetChannels()[1].RemoveRange(300, 399);
+  ASSERT_EQ(ReadFloatBlock(*wave, *agent, rows, 0, 0, 1000, false, options, 0, true), 1000);
+  for (int i = 0; i < 1000; ++i)
+  {
+    ASSERT_EQ(a[size_t(i)], -left[size_t(i)]) << i;
+    ASSERT_EQ(b[size_t(i)], -right[size_t(i < 300 ? i : i + 100)]) << i;
+  }
 }
 
 TEST_F(SampleAccessTest, ChannelMaskAndMidSide)
@@ -167,4 +176,63 @@ TEST_F(SampleAccessTest, ChannelMaskAndMidSide)
   EXPECT_EQ(a[3], b[3]);
   ReadFloatBlock(*wave, *both, two, 0, 10, 100, false, options, 0, true);
   EXPECT_EQ(a[3], -left[13]);
+}
+
+TEST_F(SampleAccessTest, KeyedReadingKeepsIteratorsPerKey)
+{
+  std::vector<float> const left = Reference(0);
+  std::vector<float> const right = Reference(1);
+  TSampleReadOptions first;
+  first.Set(5, 4096, int(0xC0000000u), 2);
+  TSampleReadOptions other;
+  other.Set(5, 8192, int(0xC0000000u), 2);
+  TAudioFileReadBuffer buffer(*wave, first, 0, true);
+  std::vector<float> a(300, 7.0f);
+  std::vector<float> b(300, 7.0f);
+  float* rows[2] = {a.data(), b.data()};
+
+  EXPECT_EQ(wave->GetCachedReaders().Find(7), nullptr);
+  ASSERT_EQ(ReadSamples(*wave, &buffer, 7, 4800, 300, 3, rows, 0, first, 0, false), 300);
+  for (int i = 0; i < 300; ++i)
+  {
+    frame_t const f = 4800 + i;
+    ASSERT_EQ(a[size_t(i)], f < kFrames ? left[size_t(f)] : 0.0f) << f;
+    ASSERT_EQ(b[size_t(i)], f < kFrames ? right[size_t(f)] : 0.0f) << f;
+  }
+  // Channel 1 alone fills row 0; the key's first options stay with its iterators.
+  ASSERT_EQ(ReadSamples(*wave, &buffer, 7, 20, 100, 2, rows, 0, other, 0, false), 100);
+  EXPECT_EQ(a[0], right[20]);
+  auto const* cached = wave->GetCachedReaders().Find(7);
+  ASSERT_NE(cached, nullptr);
+  ASSERT_EQ(cached->size(), 2u);
+  EXPECT_EQ((*cached)[0]->readOptions.windowSize, 4096);
+  EXPECT_EQ(&GetCachedIterators(*wave, 7, other), cached);
+
+  ReleaseCachedReaders(*wave, 99);
+  EXPECT_EQ(wave->GetCachedReaders().GetKeyCount(), 1);
+  ReleaseCachedReaders(*wave, 7);
+  EXPECT_EQ(wave->GetCachedReaders().Find(7), nullptr);
+}
+
+TEST_F(SampleAccessTest, ReadingThroughACollector)
+{
+  std::vector<float> const left = Reference(0);
+  std::vector<float> const right = Reference(1);
+  TSampleReadOptions options;
+  options.Set(5, 0, int(0xC0000000u), 2);
+  std::vector<float> a(500, 7.0f);
+  std::vector<float> b(500, 7.0f);
+  float* rows[2] = {a.data(), b.data()};
+  ASSERT_EQ(ReadThroughCollector(*wave, rows, 4700, 500, 3, options, 0), 500);
+  for (int i = 0; i < 500; ++i)
+  {
+    frame_t const f = 4700 + i;
+    ASSERT_EQ(a[size_t(i)], f < kFrames ? left[size_t(f)] : 0.0f) << f;
+    ASSERT_EQ(b[size_t(i)], f < kFrames ? right[size_t(f)] : 0.0f) << f;
+  }
+  ASSERT_EQ(ReadThroughCollector(*wave, rows, 100, 50, 3, options, 4), 50);
+  EXPECT_FLOAT_EQ(a[5], (left[105] + right[105]) / 2);
+  EXPECT_EQ(a[5], b[5]);
+  ASSERT_EQ(ReadThroughCollector(*wave, rows, 100, 50, 2, options, 0), 50);
+  EXPECT_EQ(a[5], right[105]);
 }

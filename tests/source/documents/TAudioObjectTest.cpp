@@ -2,6 +2,8 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/markers/TMarkerSequence.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -35,12 +37,15 @@ public:
   {
   }
   frame_t GetLength() const override { return m_length; }
+  TMarkerSequence* GetRegionMarkers() override { return regionMarkers; }
   void Select(frame_t start, frame_t end)
   {
     m_selectionStart = start;
     m_selectionEnd = end;
   }
   void SetCursorAfterStop(frame_t position) { m_cursorAfterStop = position; }
+
+  TMarkerSequence* regionMarkers = nullptr;
 
 private:
   frame_t m_length;
@@ -148,6 +153,83 @@ TEST(TAudioObjectTest, PlayRangeAroundTheCursor)
   EXPECT_EQ(rolled, std::make_pair(frame_t(44100 * 7), frame_t(44100 * 13)));
   document.Select(100, 199);
   EXPECT_EQ(TAudioObject::GetPlayRangeAroundCursor(document, 0), std::make_pair(frame_t(100), frame_t(199)));
+}
+
+TEST(TAudioObjectTest, PlayRangeBetweenTheMarkersAroundTheCursor)
+{
+  // Markers: Generic at 1000 and 3000; Region Start at 5000 and Region End at 6000.
+  TMarkerSequence markers;
+  markers.Insert(new TMarker(1000, "a", QString(), EMarkerGeneric, 0, 0));
+  markers.Insert(new TMarker(3000, "b", QString(), EMarkerGeneric, 0, 0));
+  markers.Insert(new TMarker(5000, "r", QString(), EMarkerRegionStart, 0, 0));
+  markers.Insert(new TMarker(6000, "r", QString(), EMarkerRegionEnd, 0, 0));
+  TMarkerSequence generic;
+  generic.Insert(new TMarker(1000, "a", QString(), EMarkerGeneric, 0, 0));
+  generic.Insert(new TMarker(3000, "b", QString(), EMarkerGeneric, 0, 0));
+  TMarkerSequence hidden(markers);
+  hidden.SetVisibleTypes(0);
+  TMarkerSequence none;
+
+  struct TCase
+  {
+    char const* name;
+    TMarkerSequence* markers;
+    frame_t cursor, selectionStart, selectionEnd;
+    int options;
+    frame_t start, end;
+  } const cases[] = {
+      {"between two markers", &markers, 2000, -1, -2, 0, 1000, 2999},
+      {"on a marker: a Generic one closes at the next Generic", &markers, 3000, -1, -2, 0, 3000, 9999},
+      {"before the first marker", &markers, 500, -1, -2, 0, 0, 999},
+      {"inside a region", &markers, 5500, -1, -2, 0, 5000, 5999},
+      {"after the last marker", &generic, 7000, -1, -2, 0, 3000, 9999},
+      {"after the end of the last region", &markers, 7000, -1, -2, 0, 0, -1},
+      {"the selection comes first", &markers, 2000, 10, 19, 0, 10, 19},
+      {"no markers", &none, 2000, -1, -2, 0, 0, -1},
+      {"no marker list", nullptr, 2000, -1, -2, 0, 0, -1},
+      {"only hidden markers: the whole file is no range", &hidden, 2000, -1, -2, 0, 0, -1},
+      {"no range, with post-roll", &none, 2000, -1, -2, 4, 2000, 9999},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TLengthDocument document(10000);
+    document.regionMarkers = c.markers;
+    document.SetCursorPosition(c.cursor);
+    document.Select(c.selectionStart, c.selectionEnd);
+    EXPECT_EQ(TAudioObject::GetPlayRangeAroundCursor(document, c.options), std::make_pair(c.start, c.end));
+  }
+}
+
+TEST(TAudioObjectTest, CopiesTakeTheDocumentAndThePatternButNoState)
+{
+  TDocManager manager;
+  TFileName const name(QString("/audio/take.wav"));
+  TSamplePattern const pattern(EFormatInt24, 1, true, 96000);
+  TAudioObject original(pattern, nullptr, &name, "Take", &manager);
+  original.SetCursorPosition(500);
+  original.SetUseMasterSection(false);
+  original.BeginProcessing();
+
+  for (bool withNames : {false, true})
+  {
+    SCOPED_TRACE(withNames);
+    TAudioObject copy(original, withNames);
+    EXPECT_TRUE(static_cast<TSamplePattern const&>(copy) == pattern);
+    EXPECT_EQ(copy.GetTitle(), QString("Take"));
+    EXPECT_EQ(copy.GetDocManager(), &manager);
+    EXPECT_TRUE(manager.GetDocuments().contains(&copy));
+    EXPECT_NE(copy.GetId(), original.GetId());
+    EXPECT_EQ(copy.HasUserFileName(), withNames);
+    EXPECT_EQ(copy.GetFileName(0).qString(), withNames ? name.qString() : QString());
+    EXPECT_TRUE(IsExistingAudioObject(&copy));
+    // The state is a new document's.
+    EXPECT_EQ(copy.GetCursorPosition(), 0);
+    EXPECT_FALSE(copy.HasSelection());
+    EXPECT_TRUE(copy.GetUseMasterSection());
+    EXPECT_EQ(copy.GetProcessingCount(), 0);
+    EXPECT_FALSE(copy.IsChanged());
+  }
 }
 
 TEST(TAudioObjectTest, CursorAndSelectionInTaggedStreams)

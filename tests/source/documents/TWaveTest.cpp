@@ -1,8 +1,12 @@
 #include "source/documents/TWave.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "core/runtime/TMemoryStream.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/MetaDataChunkFields.h"
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
 #include "source/montage/MontageDeletion.h"
@@ -70,6 +74,107 @@ TEST_F(WaveTest, EmptyDocumentsRefuseMoreThanTwoChannels)
   files.push_back(second);
 
   EXPECT_THROW(TWave(TSamplePattern(EFormatInt16, 6, true, 48000), false, "Surround"), TException);
+}
+
+TEST_F(WaveTest, BlankFileDocuments)
+{
+  struct TCase
+  {
+    uint64_t frames;
+    int channels, rate, bits;
+    int32_t formatFlags;
+    bool inMemory;
+  } const cases[] = {
+      {1000, 2, 44100, 16, EFormatInt16, true}, // 4000 bytes: the most memory holds
+      {1001, 2, 44100, 16, EFormatInt16, false},  {10, 1, 48000, 24, EFormatInt24, true},
+      {100, 2, 96000, -32, EFormatFloat32, true}, {0, 2, 44100, 16, EFormatInt16, true},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.frames);
+    TWave wave(TFileName(QString("/new/blank.wav")), TFileName(QString("/new/Blank 1.wav")), -1, c.frames,
+               c.channels, c.rate, c.bits);
+    EXPECT_EQ(wave.m_formatFlags, c.formatFlags);
+    EXPECT_EQ(wave.m_channelCount, c.channels);
+    EXPECT_EQ(wave.m_sampleRate, c.rate);
+    EXPECT_EQ(wave.GetLength(), frame_t(c.frames));
+    EXPECT_EQ(wave.GetTitle(), QString("Blank 1.wav"));
+    EXPECT_FALSE(wave.IsChanged());
+    EXPECT_EQ(wave.GetUndoList().GetCount(), 0);
+    ASSERT_EQ(wave.GetFileCount(), 1);
+    TAudioFile* const file = wave.GetAudioFile(0);
+    EXPECT_EQ(file->GetOwner(), &wave);
+    EXPECT_EQ(file->GetNumFrames(), frame_t(c.frames));
+    EXPECT_EQ(wave.GetFileType().type, file->GetFileType());
+    // The saved copy is not taken: a new file has nothing saved.
+    EXPECT_EQ(wave.GetSavedChannels()[0].GetCount(), 0);
+    if (c.channels == 1)
+    {
+      EXPECT_EQ(wave.GetChannels()[1].GetCount(), 0);
+    }
+    int64_t const bytes = int64_t(c.frames) * c.channels * wave.GetBytesPerSample();
+    if (c.inMemory)
+    {
+      TMemoryFile* const memory = file->GetMemoryFile();
+      ASSERT_NE(memory, nullptr);
+      EXPECT_EQ(QByteArray(memory->GetData(), int(bytes)), QByteArray(int(bytes), '\0'));
+    }
+    else
+    {
+      ASSERT_NE(file->GetFile(), nullptr);
+      EXPECT_EQ(file->GetFile()->GetSize(), bytes);
+    }
+  }
+  EXPECT_THROW(TWave(TFileName(QString("/new/six.wav")), TFileName(), -1, 10, 6, 48000, 16), TException);
+  EXPECT_THROW(TWave(TFileName(QString("/new/huge.wav")), TFileName(), -1, uint64_t(1) << 62, 2, 48000, 16),
+               TException);
+}
+
+TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
+{
+  QByteArray full;
+  TBextRecord record;
+  DefaultBextRecord(record);
+  record.SetTimeReference(uint64_t(1) << 33);
+  SetMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
+  QByteArray shortChunk;
+  SetMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
+  QByteArray other;
+  SetMetaDataChunk(QByteArray("text"), other, "IKEY", "INFO");
+
+  struct TCase
+  {
+    char const* name;
+    int type;
+    QByteArray block;
+    int64_t reference;
+    bool settable;
+  } const cases[] = {
+      {"Wave with bext", EFileTypeWave, full, int64_t(1) << 33, true},
+      {"Wave with a short bext", EFileTypeWave, shortChunk, 0, true},
+      {"Wave without bext", EFileTypeWave, other, -1, true},
+      {"Wave without meta-data", EFileTypeWave, QByteArray(), -1, true},
+      {"AIFF", EFileTypeAiff, full, -1, false},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TAudioFile* const file = NewFile(100);
+    file->SetFileTypeAndKind(c.type, c.type);
+    file->SetMetaDataBlock(c.block);
+    TWave wave(file, TFileName(), true, TWaveMementoRef());
+    EXPECT_EQ(wave.GetFileType().type, c.type);
+    EXPECT_EQ(wave.GetTimeReference(), c.reference);
+    EXPECT_EQ(wave.SetTimeReference(4800), c.settable);
+    EXPECT_EQ(wave.IsChanged(), c.settable);
+    EXPECT_EQ(wave.GetTimeReference(), c.settable ? 4800 : c.reference);
+    // The same value again changes nothing.
+    wave._SetChangedStatus(false);
+    EXPECT_FALSE(wave.SetTimeReference(4800));
+    EXPECT_FALSE(wave.IsChanged());
+    // The file keeps its own record; saving writes the document's.
+    EXPECT_EQ(file->GetMetaDataBlock(), c.block);
+  }
 }
 
 TEST_F(WaveTest, SelectRangeRules)

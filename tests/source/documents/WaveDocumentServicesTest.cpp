@@ -339,13 +339,13 @@ TEST_F(WaveDocumentServicesTest, InformationTextAndSaveTitles)
   EXPECT_FALSE(document->IsDecoded());
 
   // A document over a cached decoded copy says so in its title, tab and text.
-  document->SetFormatChunk(QByteArray(16, '\1'));
+  document->SetDecodedFormatRecord(QByteArray(16, '\1'));
   EXPECT_EQ(document->GetTabColor(5), 1);
   EXPECT_EQ(document->GetTitle(2), QStringLiteral("info [Decoded]"));
   EXPECT_TRUE(document->GetInfo(0).endsWith(QStringLiteral("\n\nCached file: \"") + Path("info.wav") + '"'));
-  document->SetFormatChunk(QByteArray());
+  document->SetDecodedFormatRecord(QByteArray());
 
-  file->GetTypeRecord().properties.bitRate = 128000;
+  document->GetFileType().properties.bitRate = 128000;
   QString const coded = document->GetInfo(0);
   EXPECT_TRUE(coded.contains(QStringLiteral("\n\nOriginal file: "))) << coded.toStdString();
   EXPECT_TRUE(coded.contains(QStringLiteral(", 128 kbps\nDecoded file: ") + sample)) << coded.toStdString();
@@ -507,7 +507,7 @@ TEST_F(WaveDocumentServicesTest, RenameOfADecodedDocumentLeavesThePeakFile)
 {
   std::unique_ptr<TWave> document = OpenWithCompanions();
   ASSERT_TRUE(document);
-  document->SetFormatChunk(QByteArray(16, '\1'));
+  document->SetDecodedFormatRecord(QByteArray(16, '\1'));
   TFile const* const open = document->GetAudioFile()->GetFile();
   TFileName newName(Path("b.wav"));
   QList<TFileName> from;

@@ -2,14 +2,17 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/RenderedFileRefresh.h"
 #include "source/documents/TWave.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -59,6 +62,23 @@ TEST(WaveFileDocumentTest, OpenEditRememberAndClose)
   EXPECT_EQ(document->GetLength(), 44100);
   EXPECT_EQ(document->m_channelCount, 2);
   EXPECT_TRUE(document->UsesAudioFile(file));
+
+  // The file's records, size, date and names.
+  EXPECT_EQ(document->GetFormatChunk(), file->GetWaveFormatRecord());
+  ASSERT_GE(document->GetFormatChunk().size(), 16);
+  EXPECT_EQ(Riff::ReadU16(document->GetFormatChunk().constData() + 2), 2);
+  EXPECT_EQ(document->GetFileType().type, EFileTypeWave);
+  EXPECT_EQ(document->GetFileSize(), 44 + 44100 * 4);
+  ASSERT_TRUE(document->GetFileDateTime().isValid());
+  EXPECT_LE(std::abs(document->GetFileDateTime().secsTo(QFileInfo(name.qString()).lastModified())), 1);
+  TFileName first;
+  TFileName second(QString("/x"));
+  QString compact;
+  document->GetFileNames(&first, &second, nullptr, &compact);
+  EXPECT_EQ(first.qString(), name.qString());
+  EXPECT_TRUE(second.IsEmpty());
+  EXPECT_TRUE(compact.startsWith(name.qString())) << compact.toStdString();
+  EXPECT_FALSE(document->IsFileLess());
 
   // Selection and cursor.
   document->SelectRange(1000, 1999, 2, true, true);

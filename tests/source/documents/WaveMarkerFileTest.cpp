@@ -140,3 +140,118 @@ TEST_F(WaveMarkerFileTest, SavingScalesAndTheMarkerChunkCarriesTheText)
   EXPECT_TRUE(SaveMarkersAfterSaving(wave, TFileName(path), true, false, false, std::nan("")));
   EXPECT_EQ(markers.At(2)->GetPosition(), 500);
 }
+
+TEST_F(WaveMarkerFileTest, FilesOfTypeThirteenTakeTheirMarkersFromTheirChunk)
+{
+  QTemporaryDir dir;
+  TWave& source = NewWave(100000);
+  source.GetWaveMarkers().Insert(new TMarker(1000, "Intro", "a=b", EMarkerGeneric, 0, 0));
+  source.GetWaveMarkers().Insert(new TMarker(44100, QString(), QString(), EMarkerRegionStart, 0, 0));
+  std::unique_ptr<Riff::Chunk> chunk(BuildMarkerChunk(source, 1.0));
+  ASSERT_TRUE(chunk);
+  QByteArray const pgmk = ChunkBytes(Riff::FourCC("pgmk"), chunk->DataBytes());
+
+  struct TCase
+  {
+    char const* name;
+    QByteArray bytes;
+    bool markerFile;
+    int expected;
+  } const cases[] = {
+      {"chunk.wav", WaveWith({pgmk}, 50000), true, 2},
+      // Without the chunk nothing is taken, not even the marker file.
+      {"plain.wav", WaveWith({}, 50000), true, 0},
+      // A file whose chunks cannot be read again gives nothing and keeps what it holds.
+      {"cut.wav", WaveWith({pgmk}, 50000).left(60), false, 0},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString const path = dir.filePath(c.name);
+    {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(WaveWith({pgmk}, 50000));
+    }
+    TWave& wave = Open(path);
+    {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.bytes);
+    }
+    if (c.markerFile)
+    {
+      TMarkerSequence beside;
+      beside.Insert(new TMarker(5, "beside", QString(), EMarkerGeneric, 0, 0));
+      ASSERT_TRUE(SaveMarkerFileFor(&beside, path, true, false, nullptr));
+    }
+    TAudioFile* file = wave.GetAudioFile(0);
+    file->SetFileTypeAndKind(EFileTypeLossless, 0);
+    file->SetMetaDataBlock(QByteArray("meta"));
+    LoadMarkersFromChunk(wave);
+    TWaveMarkerSequence const& markers = wave.GetWaveMarkers();
+    ASSERT_EQ(markers.GetCount(), c.expected);
+    if (c.expected == 0)
+      continue;
+    EXPECT_TRUE(markers.IsEqualTo(source.GetWaveMarkers()));
+    EXPECT_EQ(markers.At(0)->GetComment(), "a=b");
+    EXPECT_FALSE(markers.HasChangedSinceSaved());
+    EXPECT_EQ(file->GetChunkList().Find(Riff::FourCC("pgmk")), nullptr) << "the chunk is taken out";
+  }
+}
+
+TEST_F(WaveMarkerFileTest, CdTracks)
+{
+  TWave& wave = NewWave(100000);
+  TWaveMarkerSequence& markers = wave.GetWaveMarkers();
+  markers.SetVisibleTypes(0x1);
+  // Whole CD frames (588 audio frames) from the start: the aligned end stays where it is put.
+  frame_t start = 1176;
+  frame_t end = 7055;
+  int index = CreateCdTrack(markers, &wave, start, end, "Track", "End", false, true);
+  ASSERT_EQ(markers.GetCount(), 2);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(markers.At(0)->GetType(), EMarkerCdTrackStart);
+  EXPECT_EQ(markers.At(0)->GetName(), "Track");
+  EXPECT_EQ(markers.At(1)->GetType(), EMarkerCdTrackEnd);
+  EXPECT_EQ(markers.At(1)->GetPosition(), 7056);
+  EXPECT_TRUE(markers.At(1)->HasFlag(EMarkerCdAligned));
+  EXPECT_TRUE(markers.IsVisibleType(EMarkerCdTrackEnd));
+  EXPECT_TRUE(markers.HasChangedSinceSaved());
+  EXPECT_EQ(wave.GetSelectionStart(), 1176);
+  EXPECT_EQ(wave.GetSelectionEnd(), 7055);
+
+  // A track right after it: the end becomes a splice and the new track starts there.
+  start = 7056;
+  end = 12935;
+  index = CreateCdTrack(markers, &wave, start, end, "Next", "Last", false, false);
+  ASSERT_EQ(markers.GetCount(), 3);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(markers.At(1)->GetType(), EMarkerCdTrackSplice);
+  EXPECT_EQ(markers.At(2)->GetType(), EMarkerCdTrackEnd);
+  EXPECT_EQ(markers.At(2)->GetPosition(), 12936);
+
+  // An existing track is found again; a range across a track boundary is refused.
+  start = 1176;
+  end = 7055;
+  EXPECT_EQ(CreateCdTrack(markers, &wave, start, end, "x", "y", false, false), 0);
+  EXPECT_EQ(markers.GetCount(), 3);
+  start = 5000;
+  end = 10000;
+  EXPECT_EQ(CreateCdTrack(markers, &wave, start, end, "x", "y", false, false), -1);
+  EXPECT_EQ(markers.GetCount(), 3);
+}
+
+TEST_F(WaveMarkerFileTest, MarkersStayWhileTheDocumentIsProcessed)
+{
+  TWave& wave = NewWave(100000);
+  TWaveMarkerSequence& markers = wave.GetWaveMarkers();
+  auto* marker = new TMarker(100, "m", QString(), EMarkerGeneric, 0, 0);
+  markers.Insert(marker);
+  wave.BeginProcessing();
+  EXPECT_FALSE(markers.MoveMarker(&wave, marker, 500));
+  EXPECT_EQ(marker->GetPosition(), 100);
+  wave.EndProcessing();
+  EXPECT_TRUE(markers.MoveMarker(&wave, marker, 500));
+  EXPECT_EQ(markers.At(0)->GetPosition(), 500);
+}

@@ -5,7 +5,9 @@
 #include "core/text/StringUtilities.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
+#include "source/documents/support/WaveFixture.h"
 #include "source/markers/MarkerChunks.h"
 #include "source/markers/MarkerFile.h"
 
@@ -191,4 +193,104 @@ TEST_F(WaveUndoTest, UndoOfARateChange)
   auto const* memento = dynamic_cast<TWaveUndoMemento const*>(wave->GetRedoList().GetHead());
   ASSERT_NE(memento, nullptr);
   EXPECT_EQ(memento->GetMemorySize(), 200 + 104 * 2);
+}
+
+TEST_F(WaveUndoTest, FilesEditChannelsAndMasterSectionUseComeBack)
+{
+  auto* other = new TAudioFile();
+  other->Open(TFileName(path), false);
+  wave->SelectRange(0, 99, 1, false, true);
+  {
+    TWaveUndoTransaction transaction(*wave, kUndoAudio, "Take Over");
+    wave->PutBackFiles(other, nullptr);
+    wave->SelectRange(0, 99, 2, false, true);
+    EXPECT_TRUE(transaction.Commit());
+  }
+  EXPECT_EQ(wave->GetAudioFile(0), other);
+  EXPECT_EQ(other->GetUserCount(), 1);
+  auto* step = dynamic_cast<TWaveUndoMemento*>(wave->GetUndoList().GetHead());
+  ASSERT_NE(step, nullptr);
+  step->SetMasterSectionUse(TWaveUndoMemento::EMasterSectionOff);
+
+  ASSERT_TRUE(wave->UndoCurrentState());
+  EXPECT_EQ(wave->GetAudioFile(0), file);
+  EXPECT_EQ(wave->GetFileCount(), 1);
+  EXPECT_EQ(other->GetUserCount(), 0);
+  EXPECT_EQ(wave->GetRawEditChannels(), 1u);
+  EXPECT_FALSE(wave->GetUseMasterSection());
+  auto const* counter = dynamic_cast<TWaveUndoMemento const*>(wave->GetRedoList().GetHead());
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->GetMasterSectionUse(), TWaveUndoMemento::EMasterSectionOn);
+
+  ASSERT_TRUE(wave->RedoLastUndoneState());
+  EXPECT_EQ(wave->GetAudioFile(0), other);
+  EXPECT_EQ(wave->GetRawEditChannels(), 2u);
+  EXPECT_TRUE(wave->GetUseMasterSection());
+  wave.reset();
+  if (other->GetUserCount() == 0)
+    other->DeleteSelf();
+}
+
+namespace
+{
+// An editor view whose main pane keeps a snapshot and records the ones applied.
+class TSnapshotView : public TFakeView
+{
+public:
+  using TFakeView::TFakeView;
+  bool GetControlSnapshot(TWaveControlSnapshot& snapshot) const override
+  {
+    snapshot = state;
+    return true;
+  }
+  void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) override
+  {
+    state = snapshot;
+    ++applied;
+  }
+  TWaveControlSnapshot state;
+  int applied = 0;
+};
+
+QObject* s_activeView = nullptr;
+
+using WaveUndoViewTest = WaveFixture;
+} // namespace
+
+TEST_F(WaveUndoViewTest, ViewSnapshotsFollowThePreference)
+{
+  TWave& wave = NewWave(10000);
+  TSnapshotView view(wave);
+  s_activeView = &view;
+  SetActiveViewQuery([]() { return s_activeView; });
+  for (bool on : {false, true})
+  {
+    SCOPED_TRACE(on);
+    g_waveDocumentOptions.undoRedoWithSnapshot = on;
+    view.applied = 0;
+    view.state.scrollFrame = 500;
+    view.state.framesPerPixel = 4;
+    {
+      TWaveUndoTransaction transaction(wave, kUndoAudio, "Cut");
+      for (TVirtualWave& channel : wave.GetChannels())
+        channel.RemoveRange(0, 99);
+      ASSERT_TRUE(transaction.Commit());
+    }
+    auto const* step = dynamic_cast<TWaveUndoMemento const*>(wave.GetUndoList().GetHead());
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(step->GetViewSnapshot(), nullptr);
+    EXPECT_EQ(step->GetViewSnapshot()->scrollFrame, 500);
+
+    view.state.scrollFrame = 9000;
+    ASSERT_TRUE(wave.UndoCurrentState());
+    EXPECT_EQ(view.applied, on ? 1 : 0);
+    EXPECT_EQ(view.state.scrollFrame, on ? 500 : 9000);
+    view.state.scrollFrame = 7000;
+    ASSERT_TRUE(wave.RedoLastUndoneState());
+    // A redo shows the view in which the edit was made.
+    EXPECT_EQ(view.applied, on ? 2 : 0);
+    EXPECT_EQ(view.state.scrollFrame, on ? 500 : 7000);
+  }
+  g_waveDocumentOptions.undoRedoWithSnapshot = false;
+  SetActiveViewQuery(nullptr);
 }

@@ -2,6 +2,7 @@
 #include "source/documents/ZeroCrossing.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ protected:
       if (file->GetUserCount() == 0)
         file->DeleteSelf();
     SetSegmentFactory(previousFactory);
-    g_snapScanRangeMs = 50;
+    g_waveDocumentOptions.snapScanRangeMs = 50;
   }
 
   TWave& Wave(std::vector<int16_t> const& samples)
@@ -94,7 +95,7 @@ TEST_F(ZeroCrossingTest, Modes)
   for (TCase const& c : cases)
     EXPECT_EQ(FindZeroCrossing(wave, c.mode, 1, c.c, c.d, 0), c.expected) << c.mode << " " << c.c;
   EXPECT_EQ(FindZeroCrossing(wave, 1, 2, 1, 19, 0), 1) << "a channel the document lacks reads nothing";
-  g_snapScanRangeMs = 0;
+  g_waveDocumentOptions.snapScanRangeMs = 0;
   EXPECT_EQ(FindZeroCrossing(wave, 1, 1, 1, 19, 0), 1) << "a one-frame window compares nothing";
 }
 
@@ -113,10 +114,10 @@ TEST_F(ZeroCrossingTest, SnappingTheSelection)
   wave.SelectRange(8, 1, 1, false, false);
   EXPECT_FALSE(wave.HasSelection());
   wave.SelectRange(1, 8, 1, false, false);
-  g_snapToZeroCrossing = false;
+  g_waveDocumentOptions.snapToZeroCrossing = false;
   SnapSelectionToZeroCrossings(wave, true, true, nullptr, 0);
   EXPECT_EQ(wave.GetSelectionStart(), 1);
-  g_snapToZeroCrossing = true;
+  g_waveDocumentOptions.snapToZeroCrossing = true;
   SnapSelectionToZeroCrossings(wave, false, true, nullptr, 0);
   EXPECT_EQ(wave.GetSelectionStart(), 1);
   EXPECT_EQ(wave.GetSelectionEnd(), 8) << "no rising crossing after the end in the window";

@@ -3,6 +3,7 @@
 #include "source/markers/MarkerChunks.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/RiffChunk.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QFile>
@@ -157,12 +158,12 @@ TEST(MarkerChunks, WhatGetsNoCuePoint)
 
 TEST(MarkerChunks, ErrorEndIsWrittenTwiceAndReadOnce)
 {
-  g_saveErrorMarkers = true;
+  g_waveDocumentOptions.saveErrorMarkers = true;
   TMarkerSequence list;
   Add(list, 100, "e", EMarkerErrorStart);
   Add(list, 200, "f", EMarkerErrorEnd);
   QList<QByteArray> const chunks = WriteCueMarkerChunks(list);
-  g_saveErrorMarkers = false;
+  g_waveDocumentOptions.saveErrorMarkers = false;
   ASSERT_EQ(chunks.size(), 2);
   EXPECT_EQ(Riff::ReadU32(chunks[0].constData() + 8), 2u);
   TMetaDataChunkList read;

@@ -4,6 +4,7 @@
 #include "core/files/TConfig.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QFile>
@@ -107,11 +108,11 @@ TEST(MarkerFile, WritingRulesAndRemoval)
   EXPECT_TRUE(QFile::exists(mrk));
   EXPECT_FALSE(list.HasChangedSinceSaved());
 
-  g_writeMrkMarkers = false;
+  g_waveDocumentOptions.writeMrkMarkers = false;
   list.DeleteAll();
   EXPECT_TRUE(SaveMarkerFileFor(&list, audio, true, true, nullptr));
   EXPECT_TRUE(QFile::exists(mrk));
-  g_writeMrkMarkers = true;
+  g_waveDocumentOptions.writeMrkMarkers = true;
 
   EXPECT_TRUE(SaveMarkerFileFor(&list, audio, true, true, nullptr));
   EXPECT_FALSE(QFile::exists(mrk));

@@ -1,0 +1,132 @@
+#include "platform/ambrel/TDialog.h"
+
+#include "platform/ambrel/TAbstractPreset.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flags)
+{
+  return embedded ? Qt::WindowFlags(Qt::Widget) : flags | Qt::Dialog;
+}
+
+void SetLabelsWhatsThis(QWidget* root, bool overwrite)
+{
+  if (!root)
+    return;
+  for (QLabel* label : root->findChildren<QLabel*>())
+    if (QWidget* buddy = label->buddy(); buddy && (overwrite || label->whatsThis().isEmpty()))
+      label->setWhatsThis(buddy->whatsThis());
+}
+
+// TDialogBase
+
+void TDialogBase::CommitData()
+{
+  SaveData();
+  CommitConfig();
+}
+
+void TDialogBase::WatchPresetChange(QWidget* control)
+{
+  auto const changed = [this] { OnPresetChange(); };
+  if (auto* combo = qobject_cast<QComboBox*>(control))
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), combo, changed);
+  else if (auto* edit = qobject_cast<QLineEdit*>(control))
+    QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
+  else if (auto* spin = qobject_cast<QSpinBox*>(control))
+    QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, changed);
+  else if (auto* group = qobject_cast<QGroupBox*>(control))
+    QObject::connect(group, &QGroupBox::toggled, group, changed);
+  else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    QObject::connect(button, &QAbstractButton::toggled, button, changed);
+}
+
+void TDialogBase::OnPresetChange()
+{
+  if (IsUpdating())
+    return;
+  SaveData();
+  ++m_presetChanges;
+  if (m_editedPreset)
+    m_editedPreset->SetChanged(true);
+}
+
+// TDialog
+
+TDialog::TDialog(QWidget* parent, BEmbeddedDialog embedded, Qt::WindowFlags flags)
+    : QDialog(parent, DialogWindowFlags(embedded, flags)), m_embedded(embedded)
+{
+}
+
+TDialog::~TDialog() = default;
+
+void TDialog::UpdateTitle()
+{
+  if (m_baseTitle.isEmpty())
+    m_baseTitle = windowTitle();
+  TAbstractPreset* preset = GetEditedPreset();
+  QString const presetTitle = preset ? preset->FindBestTitle() : QString();
+  setWindowTitle(presetTitle.isEmpty() ? m_baseTitle
+                                       : QStringLiteral("%1 - %2").arg(m_baseTitle, presetTitle));
+}
+
+void TDialog::SetCommonButtonIcons(QDialogButtonBox* box)
+{
+  if (!box)
+    return;
+  QStyle* style = box->style();
+  if (QAbstractButton* ok = box->button(QDialogButtonBox::Ok))
+    ok->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
+  if (QAbstractButton* cancel = box->button(QDialogButtonBox::Cancel))
+    cancel->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
+  if (QAbstractButton* help = box->button(QDialogButtonBox::Help))
+    help->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+}
+
+void TDialog::AdjustHeightLater()
+{
+  QTimer::singleShot(0, this,
+                     [this]
+                     {
+                       if (layout())
+                         resize(width(), std::max(height(), layout()->sizeHint().height()));
+                     });
+}
+
+void TDialog::accept()
+{
+  CommitData();
+  QDialog::accept();
+}
+
+// TDialogAdapter
+
+TDialogAdapter::TDialogAdapter(QWidget* parent, TDialog* dialog) : QWidget(parent), m_dialog(dialog)
+{
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (dialog)
+  {
+    dialog->setParent(this, Qt::Widget);
+    layout->addWidget(dialog);
+  }
+}
+
+TDialogAdapter::~TDialogAdapter() = default;
+
+void TDialogAdapter::Commit()
+{
+  if (m_dialog)
+    m_dialog->CommitData();
+}

@@ -1,0 +1,111 @@
+// The framework's dialog bases: TDialogBase keeps the edited preset, an update counter (no preset
+// change is recorded while the controls are being filled) and the preset-change watch that stores the
+// controls into the preset whenever the user changes one; TDialog is a QDialog on it that may be
+// embedded in another page; TDialogAdapter hosts such an embedded dialog and commits it. Main thread.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QAbstractButton;
+class QDialogButtonBox;
+class TAbstractPreset;
+class TPresetBox;
+
+// A dialog shown inside another page (no buttons of its own) or as a window of its own.
+enum BEmbeddedDialog : bool
+{
+  EStandaloneDialog = false,
+  EEmbeddedDialog = true
+};
+
+// The window flags of a dialog: a widget when embedded, else the flags given.
+Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flags);
+// Every label with a buddy and no What's This of its own takes its buddy's.
+void SetLabelsWhatsThis(QWidget* root, bool overwrite);
+
+class TDialogBase
+{
+public:
+  TDialogBase() = default;
+  TDialogBase(TDialogBase const&) = delete;
+  TDialogBase& operator=(TDialogBase const&) = delete;
+  virtual ~TDialogBase() = default;
+
+  // Fills the controls from the edited preset.
+  virtual void UpdateControls() = 0;
+  // Stores the controls into the edited preset.
+  virtual void SaveData() {}
+  // End of editing: what the dialog does with its preset once the user confirmed.
+  virtual void CommitConfig() {}
+  // Takes the controls as they stand, then commits.
+  void CommitData();
+
+  // A change of the control (edit, selection, check) stores the controls into the preset and marks it
+  // changed, unless the controls are being filled.
+  void WatchPresetChange(QWidget* control);
+  bool IsUpdating() const { return m_updateCount > 0; }
+  void SetEditedPreset(TAbstractPreset* preset) { m_editedPreset = preset; }
+  TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
+  // The number of changes the watch recorded.
+  int GetPresetChangeCount() const { return m_presetChanges; }
+
+  class TScopedUpdate
+  {
+  public:
+    explicit TScopedUpdate(TDialogBase& dialog) : m_dialog(dialog) { ++m_dialog.m_updateCount; }
+    TScopedUpdate(TScopedUpdate const&) = delete;
+    TScopedUpdate& operator=(TScopedUpdate const&) = delete;
+    ~TScopedUpdate() { --m_dialog.m_updateCount; }
+
+  private:
+    TDialogBase& m_dialog;
+  };
+
+private:
+  void OnPresetChange();
+
+  TAbstractPreset* m_editedPreset = nullptr;
+  int m_updateCount = 0;
+  int m_presetChanges = 0;
+};
+
+class TDialog : public QDialog, public TDialogBase
+{
+  Q_OBJECT
+
+public:
+  TDialog(QWidget* parent, BEmbeddedDialog embedded, Qt::WindowFlags flags);
+  ~TDialog() override;
+
+  bool IsEmbedded() const { return m_embedded; }
+  // The title of the dialog with the edited preset's title.
+  void UpdateTitle();
+  // Icons of OK, Cancel and Help.
+  static void SetCommonButtonIcons(QDialogButtonBox* box);
+  // Fits the height to the contents once the events pending now have run.
+  void AdjustHeightLater();
+
+public slots:
+  void accept() override;
+
+private:
+  bool m_embedded = false;
+  QString m_baseTitle;
+};
+
+// Hosts an embedded dialog as a page; Commit ends its editing as OK would.
+class TDialogAdapter : public QWidget
+{
+  Q_OBJECT
+
+public:
+  TDialogAdapter(QWidget* parent, TDialog* dialog);
+  ~TDialogAdapter() override;
+
+  TDialog* GetDialog() const { return m_dialog; }
+  void Commit();
+
+private:
+  QPointer<TDialog> m_dialog;
+};

@@ -1,0 +1,3 @@
+#include "source/meters/TAudioMeterManager.h"
+
+TAudioMeterManager* g_audioMeterManager = nullptr;
