@@ -1,8 +1,10 @@
 #include "source/documents/TWavePlaybackAgent.h"
 
+#include "source/AudioEngine/TSampleCollector.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
-#include "source/transport/TPlayRegion.h"
+
+#include <memory>
 
 namespace
 {
@@ -62,28 +64,45 @@ private:
   QPointer<TWave> m_document;
   std::recursive_mutex m_mutex;
 };
+
+// Made before the collector that reads through it, gone after it.
+struct TWaveReadSourceHolder
+{
+  explicit TWaveReadSourceHolder(TWave* document) : source(document) {}
+  TWaveReadSource source;
+};
+
+class TWaveSampleCollector : private TWaveReadSourceHolder, public TSampleCollector
+{
+public:
+  TWaveSampleCollector(TWave* document, uint64_t channelMask, TSampleReadOptions const& options)
+      : TWaveReadSourceHolder(document), TSampleCollector(true, &source, 0x40111, channelMask, options)
+  {
+  }
+};
 } // namespace
 
-std::unique_ptr<TSampleCollector> TWavePlaybackAgent::CreateCollector(TWave* document, uint64_t channelMask,
-                                                                      int midSideMode,
-                                                                      TPlayRegion const& region, int, bool,
-                                                                      int64_t* position)
+TObject* TWavePlaybackAgent::CreateClone(void*) const
 {
-  if (!document)
+  return new TWavePlaybackAgent(*this);
+}
+
+TSampleCollector* TWavePlaybackAgent::CreateCollector(TAudioObject* document, uint64_t channelMask,
+                                                      uint32_t channelMode, TPlayRegion const& region,
+                                                      frame_t, frame_t, int64_t* rangeIndex, bool, void*,
+                                                      int32_t)
+{
+  auto* const wave = qobject_cast<TWave*>(document);
+  if (!wave)
     return nullptr;
-  if (!m_source || m_sourceDocument != document)
-  {
-    m_source = std::make_shared<TWaveReadSource>(document);
-    m_sourceDocument = document;
-  }
   TSampleReadOptions options;
   options.Set(6, 0, int(0xC0000000u), 2);
-  auto collector = std::make_unique<TSampleCollector>(true, m_source.get(), 0x40111,
-                                                      midSideMode != 0 ? uint64_t(3) : channelMask, options);
-  if (midSideMode != 0)
-    collector->defaultReadMode = midSideMode;
-  TSampleCollector::BuildRanges(collector.get(), region);
-  if (position)
-    *position = collector->GetRangeList().GetCurrentPosition();
+  auto* const collector =
+      new TWaveSampleCollector(wave, channelMode != 0 ? uint64_t(3) : channelMask, options);
+  if (channelMode != 0)
+    collector->defaultReadMode = int(channelMode);
+  TSampleCollector::BuildRanges(collector, region);
+  if (rangeIndex)
+    *rangeIndex = collector->GetRangeList().GetCurrentIndex();
   return collector;
 }

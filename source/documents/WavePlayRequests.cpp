@@ -1,11 +1,15 @@
 #include "source/documents/WavePlayRequests.h"
 
+#include "core/runtime/TException.h"
 #include "platform/ambrel/ViewList.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TWave.h"
+#include "source/documents/TWavePlaybackAgent.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/transport/Playback.h"
 #include "source/transport/PlaybackRequests.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackRequest.h"
 
 #include <QObject>
 
@@ -20,7 +24,37 @@ bool TransportLoop(TAudioObject const* document, int* loopCount)
   *loopCount = 0;
   if (g_documentPlaybackHooks.transportLoop)
     return g_documentPlaybackHooks.transportLoop(document, loopCount);
-  return GetTransportLoop(document);
+  return GetTransportLoop(document, loopCount);
+}
+
+bool StartThroughEngine(TDocumentPlayRequest const& from)
+{
+  TPlaybackRequest request(new TWavePlaybackAgent);
+  request.document = from.document.data();
+  request.channelMask = from.channelMask;
+  request.sampleFormatCode = uint32_t(from.streamFormat);
+  request.streamingBitDepth = from.streamingBitDepth;
+  request.useMasterSection = from.useMasterSection;
+  request.region = from.region;
+  request.callingView = from.caller;
+  request.collectorContext = from.extra;
+  request.startPosition = from.requestedStart;
+  request.returnPosition = from.returnPosition;
+  request.hiddenPass = from.onePassFirst;
+  if (from.sourceKind == 3)
+  {
+    request.playKind = EPlayKindFormatOnly;
+    request.samplePattern = from.sourcePattern;
+  }
+  try
+  {
+    return StartPlayback(request);
+  }
+  catch (TException const& exception)
+  {
+    TExceptionThrower(true).SetAndThrow(exception);
+    return false;
+  }
 }
 
 void SetInputEndOfPass(bool end)
@@ -163,10 +197,13 @@ bool TWave::PlayDocument(bool allowMasterSection, int mode, frame_t start, frame
   }
 
   request.requestedStart = startFrame;
+  request.returnPosition = m_playStartCursor;
   request.onePassSecond = mode == 12;
   SetPlayRegion(r);
   if (g_documentPlaybackHooks.startPlayback)
     g_documentPlaybackHooks.startPlayback(request);
+  else
+    StartThroughEngine(request);
   SetCursorMovedByUser(false);
   return true;
 }
@@ -232,6 +269,8 @@ void TWave::UpdatePlayRangeWhilePlaying(TFrameRange const& range)
                    g_documentPlaybackHooks.transportPlaybackRegion(this, region);
   if (g_documentPlaybackHooks.repositionAfterEdit)
     g_documentPlaybackHooks.repositionAfterEdit(has ? &region : nullptr);
+  else if (g_playbackEngine)
+    g_playbackEngine->RepositionAfterEdit(has ? &region : nullptr);
   frame_t const position = GetPlaybackPosition();
   if (position >= 0 && (position < range.first || position > range.last))
     MovePlaybackTo(range.first);

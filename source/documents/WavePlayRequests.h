@@ -6,7 +6,6 @@
 
 #include "source/documents/FrameTypes.h"
 #include "source/documents/TSamplePattern.h"
-#include "source/documents/TWavePlaybackAgent.h"
 #include "source/transport/TPlayRegion.h"
 
 #include <QPointer>
@@ -21,8 +20,6 @@ class TWave;
 
 struct TDocumentPlayRequest
 {
-  // Builds the sample source of the document on the playback side.
-  TWavePlaybackAgent agent;
   // Cleared for a play of the sample pattern alone (source kind 3).
   QPointer<TAudioObject> document;
   uint64_t channelMask = 0;
@@ -37,6 +34,8 @@ struct TDocumentPlayRequest
   int sourceKind = 0;
   TSamplePattern sourcePattern;
   frame_t requestedStart = 0;
+  // Where the cursor returns after playback.
+  frame_t returnPosition = 0;
   bool patternOnly = false;   // mode 3
   bool modeEleven = false;    // mode 11
   bool onePassFirst = false;  // mode 12
@@ -45,17 +44,18 @@ struct TDocumentPlayRequest
 
 struct TDocumentPlaybackHooks
 {
-  // Hands the request to playback, which copies it. Default: nothing plays, false.
+  // Hands the request to playback, which copies it. Default: a playback request with the document's
+  // playback agent to StartPlayback; a refusal is shown to the user.
   bool (*startPlayback)(TDocumentPlayRequest const& request) = nullptr;
   // Whether the transport loops for the document, and its loop count (0 endless). Default: the
-  // transport's GetTransportLoop, count 0.
+  // transport's GetTransportLoop.
   bool (*transportLoop)(TAudioObject const* document, int* loopCount) = nullptr;
   // The one-pass end mark of the playback input. Default: nothing.
   void (*setInputEndOfPass)(bool end) = nullptr;
   // The transport's current play range with its loop count; false when it has none. Default: none.
   bool (*transportPlaybackRegion)(TAudioObject const* document, TPlayRegion& region) = nullptr;
   // Re-synchronises the engine with the region (null: none) after the play range changed. Default:
-  // nothing.
+  // the playback engine's RepositionAfterEdit.
   void (*repositionAfterEdit)(TPlayRegion const* region) = nullptr;
   // Loads or builds the peaks of a file of the document; below 1 failed. Default: 1.
   int (*loadOrBuildPeaks)(TAudioFile* file, TWave& document) = nullptr;

@@ -4,6 +4,7 @@
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/AudioEngine/TSampleCollector.h"
 #include "source/documents/TWavePlaybackAgent.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/support/FakeRangePane.h"
@@ -274,12 +275,15 @@ TEST(WavePlaybackAgentTest, TheRequestsAgentReadsThePlayedRange)
   TDocumentPlayRequest const request = s_requests[0];
   s_requests.clear();
 
-  std::unique_ptr<TWavePlaybackAgent> const agent(request.agent.Clone());
-  int64_t position = -1;
-  std::unique_ptr<TSampleCollector> collector =
-      agent->CreateCollector(document.get(), request.channelMask, 0, request.region, 0, false, &position);
+  TWavePlaybackAgent const original;
+  std::unique_ptr<TPlaybackAgent> const agent(original.Clone());
+  int64_t rangeIndex = -1;
+  std::unique_ptr<TSampleCollector> collector(
+      agent->CreateCollector(document.get(), request.channelMask, 0, request.region, request.returnPosition,
+                             request.requestedStart, &rangeIndex, false, nullptr, -1));
   ASSERT_TRUE(collector);
-  EXPECT_EQ(position, 100);
+  EXPECT_EQ(rangeIndex, 0);
+  EXPECT_EQ(collector->GetRangeList().GetCurrentPosition(), 100);
   std::vector<float> left(64, 9.f);
   std::vector<float> right(64, 9.f);
   float* buffers[2] = {left.data(), right.data()};
