@@ -363,7 +363,7 @@ public:
   bool ReleaseIfUnused();
   // Tab colour 1 for a document working on a cached decoded copy that is no partner-sequencer asset;
   // otherwise the colour given.
-  int GetTabColor(int colour) const;
+  int GetTabColor(int colour);
   // The 12-character ISRC of the file's meta-data block, read once; empty when it holds none.
   QString GetIsrc();
   // The format record of a file that was decoded into a cached copy when it was opened; empty for

@@ -14,6 +14,7 @@
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/SequencerProjectInfo.h"
 #include "source/documents/TWave.h"
 #include "source/markers/MarkerFile.h"
 #include "source/transport/Playback.h"
@@ -821,9 +822,9 @@ bool TWave::ReleaseIfUnused()
   return true;
 }
 
-int TWave::GetTabColor(int colour) const
+int TWave::GetTabColor(int colour)
 {
-  return HasCachedDecodedFile() && !m_files[0]->IsProjectAsset() ? 1 : colour;
+  return HasCachedDecodedFile() && !HasSequencerProject(*this) ? 1 : colour;
 }
 
 QString TWave::GetIsrc()
