@@ -132,6 +132,13 @@ public:
 
   TCriticalSection& GetMutex() { return m_mutex; }
 
+  // A decoded or shadow copy in the cache stands for the file the user opened.
+  bool IsDecodedCopy() const { return m_decodedCopy; }
+  void SetDecodedCopy(bool copy) { m_decodedCopy = copy; }
+  // The shadow copy was made by this open (not reused).
+  bool IsFreshShadowCopy() const { return m_freshShadowCopy; }
+  void SetFreshShadowCopy(bool fresh) { m_freshShadowCopy = fresh; }
+
 private:
   void Condemn();
   void ReadHeader(TFileName const& name, bool strictSizes);
@@ -144,6 +151,7 @@ private:
   std::atomic<int> m_useCount{0};
   bool m_temporary = false;
   bool m_decodedCopy = false;
+  bool m_freshShadowCopy = false;
   TFile* m_file = nullptr;
   TMemoryFile* m_memory = nullptr;
   int64_t m_fileSize = 0;

@@ -6,6 +6,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/FioPlugins.h"
@@ -222,7 +223,7 @@ bool TWave::IsModified() const
 
 bool TWave::IsDecoded() const
 {
-  if (!m_decodedFormat.isEmpty())
+  if (!m_decodedFormat.isEmpty() || (m_files[0] && m_files[0]->IsDecodedCopy()))
     return true;
   TFioPlugin const* const module = m_fileType.module;
   return module && !module->SupportsDirectAccess(m_bitsPerSample);
@@ -271,7 +272,7 @@ bool TWave::SavedAudioUsesFile(TAudioFile const* file) const
 
 bool TWave::HasCachedDecodedFile() const
 {
-  return m_files[0] && m_files[0]->GetFile() && !m_decodedFormat.isEmpty();
+  return m_files[0] && m_files[0]->GetFile() && (m_files[0]->IsDecodedCopy() || !m_decodedFormat.isEmpty());
 }
 
 TFileName TWave::GetMediaFileName() const
@@ -466,9 +467,10 @@ int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, 
 {
   auto selectAndSave = [&]
   {
-    return g_waveDocumentHooks.userSelectsNameAndSave
-               ? g_waveDocumentHooks.userSelectsNameAndSave(*this, parent, select, 2)
-               : 2;
+    if (g_waveDocumentHooks.userSelectsNameAndSave)
+      return g_waveDocumentHooks.userSelectsNameAndSave(*this, parent, select, 2);
+    TSaveMode mode(2);
+    return UserSelectsNameAndSave(parent, select, mode, nullptr, QString()) ? 0 : 2;
   };
   TFioPlugin const* const module = m_fileType.module;
   if (IsDecoded() && module && !module->CanWrite())
@@ -483,7 +485,14 @@ int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, 
   {
     if (g_waveDocumentHooks.saveUnderCurrentName)
       return g_waveDocumentHooks.saveUnderCurrentName(*this, parent, text, force, select, exitContext);
-    return SaveToFile() ? 0 : 2;
+    if (!HasUserFileName())
+      return selectAndSave();
+    // The format chosen for the next save, else the document's own.
+    QSharedPointer<TAudioFileFormatConfig> const chosen = GetSaveAsFormat();
+    TAudioFileFormatConfig format = chosen ? *chosen : TAudioFileFormatConfig(m_fileType);
+    TFileName name = GetFileName(0);
+    TSaveMode mode(1);
+    return SaveToFile(parent, &format, name, mode, QString()) ? 0 : 2;
   }
   // Only the markers changed: the marker file alone, the audio file stays untouched.
   bool const written = SaveMarkerFile(&m_markers, GetFileName(0), true, false, nullptr);

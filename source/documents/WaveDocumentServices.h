@@ -20,10 +20,12 @@ struct TWaveDocumentHooks
   void (*renameFile)(TFileName const& from, TFileName const& to) = nullptr;
   // The names of the running background processes. Default: none.
   QStringList (*backgroundProcesses)() = nullptr;
-  // The full save under the current name. Default: the document's SaveToFile, 0 saved or 2 failed.
+  // The full save under the current name. Default: the document's save hook in the format chosen for
+  // the next save, else the document's own; 0 saved or 2 failed.
   int (*saveUnderCurrentName)(TWave& document, QObject* parent, QString const& text, bool force, bool select,
                               int exitContext) = nullptr;
-  // The user selects a name and the document is saved in the mode. Default: 2, nothing saved.
+  // The user selects a name and the document is saved in the mode. Default: the framework's
+  // UserSelectsNameAndSave; 0 saved, 2 not.
   int (*userSelectsNameAndSave)(TWave& document, QObject* parent, bool select, int saveMode) = nullptr;
   // Opens the named file as a document (any kind); wasOpen tells whether it was open before. Default:
   // the open audio file document of the file, else a new one over the opened file (null on failure,

@@ -4,6 +4,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/ViewList.h"
+#include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/PasteAudio.h"
 #include "source/documents/TClipPlacement.h"
@@ -36,10 +37,7 @@ void StretchMarkers(TWave& document, TMarkerSequence& markers, frame_t from, fra
 // The written file is kept; the user learns why no document shows it.
 void RefuseTooManyChannels(TAudioFile const& file)
 {
-  MessOk(file.GetFileName().qString() + '\n' +
-             QCoreApplication::translate(
-                 "QFile", "An audio file document holds one or two channels; this format has more."),
-         QString());
+  MessOk(TooManyChannelsText(file.GetFileName().qString(), file.m_channelCount), QString());
 }
 
 void ReleaseUnused(TAudioFile* file)

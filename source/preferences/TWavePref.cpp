@@ -16,6 +16,7 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_waveDocumentOptions.writeMrkMarkers = stream.GetValue(true, "WriteMrkMarkers");
   g_waveDocumentOptions.snapToZeroCrossing = stream.GetValue(true, "SnapToZeroCrossing");
   g_waveDocumentOptions.snapScanRangeMs = stream.GetValue(50, "SnapScanRange");
+  g_waveDocumentOptions.backgroundFileSaving = stream.GetValue(false, "BackgroundFileSaving");
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
   g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
   g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
@@ -35,6 +36,7 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_waveDocumentOptions.writeMrkMarkers, "WriteMrkMarkers");
   stream.SetValue(g_waveDocumentOptions.snapToZeroCrossing, "SnapToZeroCrossing");
   stream.SetValue(g_waveDocumentOptions.snapScanRangeMs, "SnapScanRange");
+  stream.SetValue(g_waveDocumentOptions.backgroundFileSaving, "BackgroundFileSaving");
   stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
   stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");

@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "source/audiofile/AudioFileDecoding.h"
 #include "source/documents/TClipPlacement.h"
 #include "source/documents/support/FakeRangePane.h"
 #include "source/documents/support/WaveFiles.h"
@@ -190,7 +191,7 @@ TEST(WaveTakeOverFileTest, MoreThanTwoChannelsKeepsTheFileAndTellsTheUser)
             nullptr);
   EXPECT_TRUE(manager.GetDocuments().isEmpty());
   ASSERT_EQ(s_messages.size(), 1);
-  EXPECT_TRUE(s_messages[0].startsWith(path + '\n'));
+  EXPECT_EQ(s_messages[0], TooManyChannelsText(path, 6));
   DeleteCondemnedAudioFiles();
   EXPECT_TRUE(QFileInfo::exists(path));
   SetMessCallbacks(nullptr, nullptr, nullptr);

@@ -14,6 +14,7 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   g_waveDocumentOptions.writeMrkMarkers = false;
   g_waveDocumentOptions.snapToZeroCrossing = false;
   g_waveDocumentOptions.snapScanRangeMs = 7;
+  g_waveDocumentOptions.backgroundFileSaving = true;
   {
     TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
     out.SetValue(5, "Other", 0);
@@ -25,11 +26,13 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   EXPECT_TRUE(g_waveDocumentOptions.writeMrkMarkers);
   EXPECT_TRUE(g_waveDocumentOptions.snapToZeroCrossing);
   EXPECT_EQ(g_waveDocumentOptions.snapScanRangeMs, 50);
+  EXPECT_FALSE(g_waveDocumentOptions.backgroundFileSaving);
 
   g_waveDocumentOptions.saveErrorMarkers = true;
   g_waveDocumentOptions.writeMrkMarkers = false;
   g_waveDocumentOptions.snapToZeroCrossing = false;
   g_waveDocumentOptions.snapScanRangeMs = 120;
+  g_waveDocumentOptions.backgroundFileSaving = true;
   TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
   SaveWavePreferences(out);
   QByteArray const saved = out.GetAsByteArray();
@@ -38,6 +41,7 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   EXPECT_FALSE(keys.GetValue(true, "WriteMrkMarkers", 0));
   EXPECT_FALSE(keys.GetValue(true, "SnapToZeroCrossing", 0));
   EXPECT_EQ(keys.GetValue(0, "SnapScanRange", 0), 120);
+  EXPECT_TRUE(keys.GetValue(false, "BackgroundFileSaving", 0));
   g_waveDocumentOptions = TWaveDocumentOptions();
   TTaggedInputStream in(ETaggedMode, saved, EVerifyChecksum, ENoAutoDelete, ECanThrow);
   LoadWavePreferences(in);
@@ -45,5 +49,6 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   EXPECT_FALSE(g_waveDocumentOptions.writeMrkMarkers);
   EXPECT_FALSE(g_waveDocumentOptions.snapToZeroCrossing);
   EXPECT_EQ(g_waveDocumentOptions.snapScanRangeMs, 120);
+  EXPECT_TRUE(g_waveDocumentOptions.backgroundFileSaving);
   g_waveDocumentOptions = kept;
 }
