@@ -53,14 +53,12 @@ QByteArray KeyEventToDebugText(QKeyEvent const& event)
 
 int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers)
 {
-  int options = EPlayRangeDefault;
+  int options = 0;
   if (modifiers & Qt::ShiftModifier)
-    options |= EPlayRangeShift;
+    options |= 1;
   if (modifiers & Qt::ControlModifier)
-    options |= EPlayRangeControl;
+    options |= 2;
   if (modifiers & Qt::AltModifier)
-    options |= EPlayRangeAlt;
-  if (modifiers & Qt::MetaModifier)
-    options |= EPlayRangeMeta;
+    options |= 4;
   return options;
 }

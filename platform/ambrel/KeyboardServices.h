@@ -16,13 +16,7 @@ QWidget* ActiveDialogWithDefaultButton();
 // "Key pressed: Ctrl+Enter (keypad)"-style text of the key and its modifiers.
 QByteArray KeyEventToDebugText(QKeyEvent const& event);
 
-// Play-range options of the global play command, chosen with the modifier keys held.
-enum EPlayRangeOptions : int
-{
-  EPlayRangeDefault = 0,
-  EPlayRangeShift = 0x1,
-  EPlayRangeControl = 0x2,
-  EPlayRangeAlt = 0x4,
-  EPlayRangeMeta = 0x8
-};
+// The play-range options (the playback's bit set: 1 the selection or marker region, 2 a pre-roll, 4 a
+// post-roll) that the modifier keys held select for the global play command: Shift 1, Control 2,
+// Alt 4; Meta adds nothing.
 int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers);

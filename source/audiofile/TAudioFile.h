@@ -21,10 +21,14 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 
+class QWidget;
+class TAudioFilePeaks;
 class TEventPublisher;
 class TFile;
 class TMemoryFile;
+struct TPeakData;
 class TWave;
 
 class TAudioFile : public TSamplePattern, public IPhysicalAudioFile
@@ -167,6 +171,27 @@ private:
   bool m_rf64 = false;
   uint8_t m_projectAsset = 255; // 255: not yet known
   std::atomic<bool> m_condemned{false};
+
+  // ---- peak data (PeakFiles.cpp) ----
+public:
+  // 1: peak data of the kind is available (or none is needed below 256 frames); 0: a build was
+  // queued on the worker thread (mode 1 with a requester); -1: none available. See PeakFiles.h.
+  int LoadOrBuildPeaks(QWidget* parent, int kind, int mode, TFileName const* explicitName, TWave* requester,
+                       bool temporary, bool force, TFileName const* previousName);
+  TPeakData& GetPeakData(int kind);
+  bool ArePeaksEnabled() const;
+  void SetPeaksEnabled(bool enabled);
+  // Closes the peak files and frees the peak data of both kinds; with deleteFiles the files go too.
+  void ReleasePeaks(bool deleteFiles);
+
+private:
+  struct TPeakSetDeleter
+  {
+    void operator()(TAudioFilePeaks* peaks) const;
+  };
+  static TAudioFilePeaks* NewPeakSet(TAudioFile* owner);
+  // Declared last: destroyed first, while the rest of the object still stands.
+  std::unique_ptr<TAudioFilePeaks, TPeakSetDeleter> m_peaks{NewPeakSet(this)};
 };
 
 // Float samples, one buffer per channel.

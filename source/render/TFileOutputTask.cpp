@@ -1,5 +1,7 @@
 #include "source/render/TFileOutputTask.h"
 
+#include "source/audiofile/AudioFileLog.h"
+
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
@@ -170,6 +172,13 @@ void TSubTask::Open()
   m_file = CreateAudioFile(m_outputName, resolved, m_output, m_index == 0 ? m_task.m_chunks : nullptr,
                            QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
   m_output = *m_file;
+  // A crash while writing leaves the file to be offered at the next start; cached copies are made
+  // again from their source instead.
+  if (!m_task.m_toCache)
+  {
+    LogRecordingFile(m_outputName, m_output);
+    m_loggedName = m_outputName;
+  }
   if (m_task.m_sampler)
     m_header.sampler = m_task.m_sampler;
   m_disk = new TFile(m_outputName, TFile::kReadWrite | TFile::kOwnMutex);
@@ -187,6 +196,9 @@ TSubTask::~TSubTask()
     Abandon();
   delete m_disk;
   delete m_file;
+  // Finished or abandoned, nothing is left to recover.
+  if (!m_loggedName.IsEmpty())
+    UnlogAudioFile(m_loggedName, true);
 }
 
 void TSubTask::Abandon()

@@ -74,6 +74,8 @@ private:
   bool m_failed = false;
   bool m_ended = false;
   bool m_keep = false;
+  // The name entered in the audio-file log while the file is written.
+  TFileName m_loggedName;
 };
 
 class TFileOutputTask

@@ -106,14 +106,11 @@ TEST_F(KeyboardTest, KeypadEnterStartsPlaybackUnlessATextFieldNeedsIt)
   };
   TCase const cases[] = {
       {"line edit", [] { return new QLineEdit; }, Qt::NoModifier, {"start"}},
-      {"line edit with Shift",
-       [] { return new QLineEdit; },
-       Qt::ShiftModifier,
-       {QStringLiteral("play %1").arg(EPlayRangeShift)}},
+      {"line edit with Shift", [] { return new QLineEdit; }, Qt::ShiftModifier, {QStringLiteral("play 1")}},
       {"line edit with Control",
        [] { return new QLineEdit; },
        Qt::ControlModifier,
-       {QStringLiteral("play %1").arg(EPlayRangeControl)}},
+       {QStringLiteral("play 2")}},
       {"push button", [] { return new QPushButton("Go"); }, Qt::NoModifier, {"start"}},
       {"spin box", [] { return new QSpinBox; }, Qt::NoModifier, {}},
       {"text edit", [] { return new QTextEdit; }, Qt::NoModifier, {}},
@@ -272,8 +269,7 @@ TEST_F(KeyboardTest, SpacePlaysUnlessItIsTyped)
     SCOPED_TRACE(c.what);
     QWidget* const widget = Add(c.widget());
     QTest::keyClick(widget, Qt::Key_Space);
-    EXPECT_EQ(c.plays ? QStringList({QStringLiteral("play %1").arg(EPlayRangeDefault)}) : QStringList(),
-              Requests());
+    EXPECT_EQ(c.plays ? QStringList({QStringLiteral("play 0")}) : QStringList(), Requests());
     delete widget;
   }
 
@@ -289,7 +285,7 @@ TEST_F(KeyboardTest, SpaceOnAButtonPlaysInsteadOfPressingIt)
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
   QTest::keyClick(button, Qt::Key_Space);
-  EXPECT_EQ(QStringList({QStringLiteral("play %1").arg(EPlayRangeDefault)}), Requests());
+  EXPECT_EQ(QStringList({QStringLiteral("play 0")}), Requests());
   EXPECT_EQ(0, clicks);
 }
 

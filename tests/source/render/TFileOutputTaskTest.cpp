@@ -5,6 +5,7 @@
 #include "../audiofile/WaveTestSupport.h"
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/TAudioFile.h"
 #include "support/FileBytes.h"
 
@@ -185,6 +186,43 @@ TEST(FileOutputTaskTest, AnAbandonedOrFailedTaskLeavesNoFile)
     EXPECT_EQ(names, QStringList() << "kept");
   }
   EXPECT_FALSE(QFile::exists(name.qString()));
+}
+
+// While it is written, the file waits in the audio-file log to be offered after a crash; finished or
+// abandoned, its entry goes.
+TEST(FileOutputTaskTest, TheFileBeingWrittenIsLoggedForRecoveryUntilTheTaskEnds)
+{
+  QTemporaryDir folder;
+  QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+  LoadAudioFileLog();
+  TAudioFileFormatConfig config;
+  TSamplePattern const input(EFormatFloat32, 2, false, 48000);
+  auto rows = TestSignal(2, 100);
+  float const* pointers[2] = {rows[0].data(), rows[1].data()};
+  for (bool const finish : {true, false})
+  {
+    SCOPED_TRACE(finish);
+    TFileName const name(folder.filePath(finish ? "kept.wav" : "dropped.wav"));
+    {
+      TFileOutputTask task(config, nullptr, nullptr, input, 100, &name, nullptr, nullptr, {});
+      ASSERT_TRUE(task.WriteSamples(pointers, 100));
+      QList<TAudioFileLogEntry> const entries = GetAudioFileLogEntries();
+      ASSERT_EQ(entries.size(), 1);
+      EXPECT_EQ(entries[0].state, 0);
+      EXPECT_EQ(entries[0].fileName.qString(), name.qString());
+      EXPECT_EQ(entries[0].pattern.m_channelCount, 2);
+      EXPECT_EQ(entries[0].pattern.m_sampleRate, 48000);
+      if (finish)
+      {
+        EXPECT_TRUE(task.Close(true, nullptr, nullptr));
+      }
+    }
+    EXPECT_TRUE(GetAudioFileLogEntries().isEmpty());
+    EXPECT_EQ(QFile::exists(name.qString()), finish);
+  }
+  EndAudioFileLog();
+  qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(FileOutputTaskTest, ACachedCopyCarriesTheCacheNameOnlyWhenCompleteAndIsReusedWhileFresh)
