@@ -355,6 +355,8 @@ public:
   QString GetFileSelectorCaptionForSaveAs(int channel) const;
   bool IsNewFileName(TFileName const& name) const;
   static bool AcceptsFileName(TFileName const& name);
+  // False while "BackgroundFileSaving" is on: saving then runs in the background.
+  static bool SavesInForeground();
   bool IsSaveOfDocument(int saveMode, int channelMode) const;
   void ChangeSamplePattern(TSamplePattern const& pattern);
   bool AudioUsesFile(TAudioFile const* file) const;

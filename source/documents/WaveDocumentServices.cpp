@@ -17,6 +17,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SequencerProjectInfo.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/markers/MarkerFile.h"
 #include "source/transport/Playback.h"
 
@@ -246,6 +247,11 @@ bool TWave::AcceptsFileName(TFileName const& name)
 {
   QString const extension = ExtensionOf(name.qString());
   return !extension.isEmpty() && IsKnownAudioExtension(extension);
+}
+
+bool TWave::SavesInForeground()
+{
+  return !g_waveDocumentOptions.backgroundFileSaving;
 }
 
 bool TWave::IsSaveOfDocument(int saveMode, int channelMode) const

@@ -12,6 +12,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/PasteAudio.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/support/WaveFiles.h"
 #include "support/FileBytes.h"
@@ -192,6 +193,14 @@ TEST_F(WaveDocumentServicesTest, RenameRefusalsAndDeletionList)
   for (auto const& [name, accepted] :
        {std::pair<char const*, bool>{"a.WAV", true}, {"a.aif", true}, {"a.txt", false}, {"a", false}})
     EXPECT_EQ(TWave::AcceptsFileName(TFileName(Path(name))), accepted) << name;
+
+  bool const background = g_waveDocumentOptions.backgroundFileSaving;
+  for (bool on : {false, true})
+  {
+    g_waveDocumentOptions.backgroundFileSaving = on;
+    EXPECT_EQ(TWave::SavesInForeground(), !on);
+  }
+  g_waveDocumentOptions.backgroundFileSaving = background;
 
   // Backups bring their existing marker files along.
   WriteAll(Path("old.mrk"), "markers");
