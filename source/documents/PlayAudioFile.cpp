@@ -94,6 +94,7 @@ bool PlayAudioFile(TFileName const& name, int mode, TFrameRange const* range, in
   {
     document->SetPreviewOnly(1);
     document->SetHasLimitedLife(true);
+    document->AddToMenuHistory(false);
     if (document->GetLength() == 0)
     {
       document->DeleteSelf();

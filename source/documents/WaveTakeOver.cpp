@@ -96,6 +96,7 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
     if (openResult)
     {
       temporary = new TWave(file, TFileName(), true, TWaveMementoRef());
+      temporary->AddToMenuHistory(false);
       written = temporary->GetLength();
       if (written != sourceLength)
         effectiveMode = markerMode == 9 ? 9 : newDocument ? markerMode : 0;

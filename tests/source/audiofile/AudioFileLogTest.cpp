@@ -223,6 +223,8 @@ TEST_F(AudioFileLogTest, ACrashedRecordingIsOfferedAtTheNextStart)
     EXPECT_TRUE(LogExists());
     s_spy.answer = c.answer;
     RecoverLostRecordings();
+    // A recording no document took is given up; the main thread deletes it.
+    DeleteCondemnedAudioFiles();
     EXPECT_EQ(s_spy.asked, 1);
     EXPECT_EQ(QFile::exists(path), c.fileStays);
     EXPECT_EQ(GetAudioFileLogEntries().size(), c.entryStays ? 1 : 0);

@@ -234,6 +234,7 @@ TEST(PlayAudioFileTest, PreviewsThroughAHiddenDocument)
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->GetPreviewOnly(), 1);
   EXPECT_TRUE(preview->HasLimitedLife());
+  EXPECT_FALSE(preview->IsInMenuHistory());
   delete preview;
   SetApplicationDocManager(nullptr);
   DeleteCondemnedAudioFiles();
