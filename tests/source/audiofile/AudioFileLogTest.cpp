@@ -223,7 +223,7 @@ TEST_F(AudioFileLogTest, ACrashedRecordingIsOfferedAtTheNextStart)
     EXPECT_TRUE(LogExists());
     s_spy.answer = c.answer;
     RecoverLostRecordings();
-    // A recording no document took is given up; the main thread deletes it.
+    // A file no document took was released to the main thread's regular clean-up.
     DeleteCondemnedAudioFiles();
     EXPECT_EQ(s_spy.asked, 1);
     EXPECT_EQ(QFile::exists(path), c.fileStays);
