@@ -143,6 +143,8 @@ enum EAudioEngineCode : int
   EResEndOfPass = -1,
   EResFinish = -2,
   EResNotSupported = -1011,
+  // A block produced more frames than its buffers hold and could not be enlarged.
+  EResBlockTooSmall = -1013,
   EResNotReady = -1014,
   EResReservedA = -1015,
   EResReservedB = -1016

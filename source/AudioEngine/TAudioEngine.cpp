@@ -119,6 +119,13 @@ int TAudioEngine::QueueCount()
 
 // --- Elements --------------------------------------------------------------------------------------
 
+TPluginRef TAudioEngine::RefOfKey(QByteArray const& key)
+{
+  TPluginInfo info;
+  std::lock_guard<std::mutex> lock(registryMutex);
+  return registry.Find(key, &info) ? info.ref : TPluginRef();
+}
+
 bool TAudioEngine::FindRegistered(TPluginRef const& ref, TPluginInfo* out)
 {
   std::lock_guard<std::mutex> lock(registryMutex);

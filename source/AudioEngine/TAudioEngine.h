@@ -46,6 +46,8 @@ public:
   void RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
                          QString const& category, QString const& group, int value, bool flag);
   bool FindRegistered(TPluginRef const& ref, TPluginInfo* out);
+  // The registered reference of a key, or the empty reference.
+  TPluginRef RefOfKey(QByteArray const& key);
 
   void RegisterQueue(TAudioQueue* queue);
   TAudioQueue* FindQueue(TThreadUniqueId const& id);

@@ -8,7 +8,9 @@ TOpcodes::TOpcodes(int count) : parameterCount(count < 0 ? 0 : count), m_setMark
 }
 
 TOpcodes::TOpcodes(TOpcodes const& source)
-    : parameterCount(source.parameterCount), targetIndex(ETargetAll), m_setMarks(source.m_setMarks)
+    : parameterCount(source.parameterCount), targetIndex(ETargetAll), chunkMode(source.chunkMode),
+      chunk(source.chunk), bankCode(source.bankCode), editorState(source.editorState),
+      m_setMarks(source.m_setMarks)
 {
   refOpcodes.ref = source.refOpcodes.ref;
   refOpcodes.opcodes = this;

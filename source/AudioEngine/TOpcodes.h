@@ -77,6 +77,14 @@ public:
   int32_t parameterCount;
   int32_t targetIndex = ETargetAll;
 
+  // The plug-in's opaque state, for blocks that carry it (presets read and write it): in chunk mode
+  // the plug-in keeps its whole state as the chunk (for VST3 the component's state) with its bank
+  // code; the editor bytes are the editor's own state (for VST3 the controller's).
+  bool chunkMode = false;
+  QByteArray chunk;
+  int32_t bankCode = 0;
+  QByteArray editorState;
+
 protected:
   // For i in 0 .. source count - 1: SetParameter (i, source GetParameter (i)).
   void CopyParameters(TRefOpcodes const* source);

@@ -37,3 +37,35 @@ int RingBufferCopy(TSampleFifo& fifo, float const* const* source, int offset, in
   }
   return written;
 }
+
+bool TSampleFifo::Resize(int newCapacity, int mode)
+{
+  if (newCapacity < 0 || mode < 0 || mode > 2)
+    return false;
+  if (mode != 0 && capacity > 0 && first > 0 && channels)
+  {
+    // Unread frames in order, oldest first, into a linear copy.
+    int const keep = std::min(first, newCapacity);
+    int const skip = mode == 1 ? first - keep : 0;
+    int const oldest = ((second - first) % capacity + capacity) % capacity;
+    TFloatBufferArray linear;
+    linear.Resize(channelCount, newCapacity + extraFrames, true);
+    for (int c = 0; c < channelCount; ++c)
+      for (int k = 0; k < keep; ++k)
+        linear.GetChannels()[c][k] = channels[c][(oldest + skip + k) % capacity];
+    storage = std::move(linear);
+    first = keep;
+    second = keep == newCapacity ? 0 : keep;
+  }
+  else
+  {
+    storage.Resize(channelCount, newCapacity + extraFrames, false);
+    first = std::min(first, newCapacity);
+    second = std::min(second, newCapacity);
+    if (mode != 0)
+      first = second = 0;
+  }
+  capacity = newCapacity;
+  channels = storage.GetChannels();
+  return true;
+}

@@ -17,6 +17,12 @@ struct TSampleFifo
   float** channels = nullptr;
   TFloatBufferArray storage;
   int32_t extraFrames = 0;
+
+  // Changes the capacity keeping the contents: mode 0 the frames from the start of storage (both
+  // counters clamped to the new capacity), 1 the unread part of the ring moved to the start (the
+  // newest frames when it shrinks), 2 the same read out in order (the oldest frames when it shrinks).
+  // Allocates; false, changing nothing, for a negative capacity or an unknown mode.
+  bool Resize(int newCapacity, int mode);
 };
 
 // Copies n frames of every channel from source[c] + offset into the ring at its write position, in

@@ -6,6 +6,7 @@
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/mastersection/TResamplerPlugin.h"
 
 #include <QCoreApplication>
 
@@ -33,5 +34,9 @@ void InitPlugIns()
   g_audioEngine->RegisterBuiltInPlugins(
       LimiterPluginRef(), vendor, mastering, &CreateLimiterElement,
       [](TRefOpcodes* block, TPluginRef const&) { return CreateLimiterEditor(block); }, &CreateLimiterOpcodes,
+      QString());
+  g_audioEngine->RegisterBuiltInPlugins(
+      ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
+      [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
       QString());
 }

@@ -1,6 +1,6 @@
 // The audio-file preferences that the audio file layer reads, filled by the preferences' reader of the
 // group "WavePref" ("PadAudioFiles", "Riff-64", "WarnOnMalformedHeader", "WriteRiffMarkers",
-// "DeletePeakFiles", "DefSampleRate"). Written on the main thread only, read anywhere.
+// "DeletePeakFiles", "DefSampleRate", "SampleRateQuality"). Written on the main thread only, read anywhere.
 #pragma once
 
 struct TAudioFileOptions
@@ -17,6 +17,8 @@ struct TAudioFileOptions
   bool DeletePeakFiles = false;
   // The sample rate offered beside the telephony rates of µ-law and A-law.
   int DefSampleRate = 8000;
+  // The quality of sample-rate conversions (an EResamplerQuality); 0 until the preferences are read.
+  int SampleRateQuality = 0;
 };
 
 extern TAudioFileOptions g_audioFileOptions;

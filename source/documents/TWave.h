@@ -180,19 +180,19 @@ public:
   double GetSequencerLength() const { return m_sequencerLength; }
   void SetSequencerProject(QSharedPointer<TFileName> const& project, double cursor, double length);
   // Bytes of the first file, refreshed from the disk file on first request; 0 without a file.
-  int64_t GetFileSize() const;
+  int64_t GetFileSize() const override;
   // The modification time of the first file; invalid without a file.
   QDateTime GetFileDateTime() const;
   // Each given out value: the first and second file names, and both in compact form relative to the
   // base name.
   void GetFileNames(TFileName* name, TFileName* secondName, TFileName const* base,
-                    QString* compactName) const;
+                    QString* compactName) const override;
   // The "bext" time reference of a Wave document: -1 for other types and without the chunk, 0 for a
   // chunk too short to hold it.
-  int64_t GetTimeReference() const;
+  int64_t GetTimeReference() const override;
   // Writes it into the "bext" chunk of a Wave document; true (and the document changed) when the
   // meta-data changed.
-  bool SetTimeReference(int64_t value);
+  bool SetTimeReference(int64_t value) override;
   // Undo and redo steps that read the file are dropped (under the document mutex); the count dropped.
   int DropUndoStepsReadingFile(TAudioFile const* file);
 
@@ -308,15 +308,24 @@ public:
   // Forgets the saved copy of the channels: the document counts as changed against the disk.
   void ForgetSavedAudio();
 
+  // ---- media interface (TAbstractMedia; WaveMedia.cpp) ----
+public:
+  QString GetMediaTitle(int flags) const override;
+  bool IsUntitled() const override;
+  bool IsModified() const override;
+  TAudioObject* GetDocument() const override;
+  frame_t GetMediaLength(int sampleRate) const override;
+  QDateTime GetFileDate() const override;
+  void SetSelection(int64_t start, int64_t end) override;
+  bool GetSamplePattern(TSamplePattern& pattern) const override;
+  TMarkerSequence* GetMediaMarkers() override;
+
   // ---- names, titles, saving, renaming, reverting and play requests (WaveDocumentServices.cpp,
   // WavePlayRequests.cpp) ----
 public:
   using TAudioObject::GetTitle;
   // Option bits: 1 with extension, 2 decorations (" [Decoded]", " (#originator)"), 4 the modified star.
   QString GetTitle(int options) const;
-  QString GetMediaTitle(int options) const { return GetTitle(options); }
-  // Changed, or undo steps exist or were dropped.
-  bool IsModified() const;
   bool IsMediaModified() const { return IsModified(); }
   bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
   // Works on a decoded copy: a format record was kept, or the codec module cannot read the
@@ -378,8 +387,8 @@ public:
   bool IsSameKindAs(TDocument const& other) const;
   bool IsOfKind(QByteArray const& kindName) const;
   // The media interface's users: documents (montages) that play this one.
-  void AddUser(TDocument* user);
-  void RemoveUser(TDocument* user);
+  void AddUser(TDocument* user) override;
+  void RemoveUser(TDocument* user) override;
   // Deletes the document when nobody uses it; true when it went.
   bool ReleaseIfUnused();
   // Tab colour 1 for a document working on a cached decoded copy that is no partner-sequencer asset;
@@ -406,8 +415,6 @@ public:
   void UpdatePlayRangeWhilePlaying(TFrameRange const& range);
   bool IsIdle() const { return !IsBeingProcessed(); }
   bool CanProcess(int warn) const;
-  bool GetSamplePattern(TSamplePattern& out) const;
-  TAudioObject* GetDocument() { return this; }
   QUuid GetUniqueId() const { return GetId(); }
 
 private:

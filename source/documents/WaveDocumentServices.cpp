@@ -217,11 +217,6 @@ int OpenWaveDocuments(QList<TFileName> const& names, QList<TWave*>& documents, b
 
 // ---- state ----
 
-bool TWave::IsModified() const
-{
-  return IsChanged() || IsHistoryTruncated() || !GetUndoList().IsEmpty();
-}
-
 bool TWave::IsDecoded() const
 {
   if (!m_decodedFormat.isEmpty() || (m_files[0] && m_files[0]->IsDecodedCopy()))

@@ -284,9 +284,3 @@ bool TWave::CanProcess(int warn) const
     ShowAlreadyBeingEdited();
   return false;
 }
-
-bool TWave::GetSamplePattern(TSamplePattern& out) const
-{
-  out = *this;
-  return true;
-}

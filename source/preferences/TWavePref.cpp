@@ -26,6 +26,8 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_audioFileOptions.WriteRiffMarkers = stream.GetValue(true, "WriteRiffMarkers");
   g_audioFileOptions.DeletePeakFiles = stream.GetValue(false, "DeletePeakFiles");
   g_audioFileOptions.DefSampleRate = stream.GetValue(8000, "DefSampleRate");
+  g_audioFileOptions.SampleRateQuality =
+      stream.GetValue(g_audioFileOptions.SampleRateQuality, "SampleRateQuality");
 }
 
 void SaveWavePreferences(TTaggedOutputStream& stream)
@@ -46,6 +48,7 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_audioFileOptions.WriteRiffMarkers, "WriteRiffMarkers");
   stream.SetValue(g_audioFileOptions.DeletePeakFiles, "DeletePeakFiles");
   stream.SetValue(g_audioFileOptions.DefSampleRate, "DefSampleRate");
+  stream.SetValue(g_audioFileOptions.SampleRateQuality, "SampleRateQuality");
 }
 
 namespace

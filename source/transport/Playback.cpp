@@ -51,7 +51,6 @@ namespace
 {
 TMainCommandThread* s_commandThread = nullptr;
 std::atomic<bool> s_commandThreadStarted{false};
-std::atomic<bool> s_loopThreadStarted{false};
 std::atomic<TPlaybackWarningHandler> s_warningHandler{nullptr};
 
 constexpr unsigned int kCommandTimeoutMs = 7000;
@@ -172,7 +171,7 @@ void StartPlaybackThreads()
   if (s_commandThread && !s_commandThreadStarted.exchange(true))
     s_commandThread->StartThread();
   TPlaybackEngine* engine = g_playbackEngine;
-  if (engine && !s_loopThreadStarted.exchange(true))
+  if (engine && !engine->isRunning() && !engine->IsFinalStop())
   {
     engine->SetupAndRun(QThread::TimeCriticalPriority, 0);
     engine->WaitStarted();

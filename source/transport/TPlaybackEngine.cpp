@@ -16,6 +16,8 @@
 #include <QLoggingCategory>
 
 #include <climits>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 TPlaybackEngine* g_playbackEngine = nullptr;
@@ -51,6 +53,21 @@ uint64_t FirstTwoChannels(uint64_t mask)
     mask &= ~lowest;
   }
   return result;
+}
+// The loop feeds the device: ask for real-time scheduling; without the right to it, say so once.
+void AskForRealTimeScheduling()
+{
+  static std::atomic<bool> s_refusalLogged{false};
+  sched_param parameters{};
+  parameters.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+  if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters) == 0)
+    return;
+  parameters.sched_priority = sched_get_priority_min(SCHED_RR);
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) == 0)
+    return;
+  if (!s_refusalLogged.exchange(true))
+    qCInfo(LogAudioStreaming())
+        << "Real-time scheduling refused for the playback loop; it runs at normal priority";
 }
 } // namespace
 
@@ -202,10 +219,12 @@ void TPlaybackEngine::SetPlayRegion(TPlayRegion const* region)
   ClearPositionMap();
   m_region = *region;
   m_regionFromTransport = region->fromTransportRange != 0;
+  // The builder takes the document's read mutex before the list's, as every read does.
+  TSampleCollector::BuildRanges(m_collector.get(), m_region);
   TSampleRangeList& ranges = m_collector->GetRangeList();
   std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
-  TSampleCollector::BuildRanges(m_collector.get(), m_region);
-  ranges.Seek(cursor, false, false);
+  if (cursor >= m_region.start && cursor < m_region.end)
+    ranges.Seek(cursor, false, false);
   ranges.ResetCounters();
 }
 
@@ -223,10 +242,13 @@ void TPlaybackEngine::RepositionAfterEdit(TPlayRegion const* region)
     return;
   if (region)
     m_region = *region;
-  TSampleRangeList& ranges = m_collector->GetRangeList();
-  std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
   TSampleCollector::BuildRanges(m_collector.get(), m_region);
-  ranges.Seek(cursor, false, false);
+  {
+    TSampleRangeList& ranges = m_collector->GetRangeList();
+    std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
+    if (cursor >= m_region.start && cursor < m_region.end)
+      ranges.Seek(cursor, false, false);
+  }
   m_rangeIndex = -1;
   m_lastDevicePosition = 0;
 }
@@ -236,8 +258,13 @@ void TPlaybackEngine::OnDocumentEdited(TAudioObject* document, int editFlags, bo
 {
   if (m_playKind.load() > 1 || !document || document != m_documentRaw.load() || !document->IsBeingPlayed())
     return;
-  int const skipMode = m_region.skipMode;
-  int const subMode = m_region.subMode;
+  int skipMode = 0;
+  int subMode = 0;
+  {
+    TScopedCriticalSection const lock(m_mutex);
+    skipMode = m_region.skipMode;
+    subMode = m_region.subMode;
+  }
   bool run = false;
   if (selectionChanged && (skipMode != 0 || subMode == 3 || subMode == 6))
     run = true;
@@ -342,6 +369,8 @@ bool TPlaybackEngine::PrepareInput(TSamplePattern const* pattern)
     m_streamingBitDepth = GetStreamingBitDepth(pattern->m_bitsPerSample);
   }
   m_inputFinished.SetFalse();
+  // Taken: cleared only now, so that a start is always either pending or under way.
+  m_wake.SetFalse();
   m_stopAsked.SetFalse();
   m_inputReady.store(true);
   m_collector.reset();
@@ -580,12 +609,12 @@ void TPlaybackEngine::EndLoopThread()
 
 int TPlaybackEngine::MainLoop()
 {
+  AskForRealTimeScheduling();
   for (;;)
   {
     m_wake.WaitForIt(ULONG_MAX);
     if (GetStopRequest() != 0)
       break;
-    m_wake.SetFalse();
     RunLoopOnce();
   }
   return 0;

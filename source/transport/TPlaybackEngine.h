@@ -106,6 +106,8 @@ public:
   int32_t GetPlaybackNumber() const { return m_playbackNumber.load(); }
   bool IsEndReached() const { return m_endReached.load(); }
   bool IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire) != 0; }
+  // A start waits for the own loop to take it.
+  bool IsStartPending() const { return m_wake.IsSet(); }
   TThreadEvent& GetStopAskedEvent() { return m_stopAsked; }
   TThreadEvent& GetInputFinishedEvent() { return m_inputFinished; }
   TThreadEvent& GetOutputFinishedEvent() { return m_outputFinished; }

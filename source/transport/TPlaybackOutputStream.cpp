@@ -6,6 +6,7 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/devices/TKestroStreamingEngine.h"
 #include "source/documents/AppLogCategories.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/transport/Playback.h"
@@ -223,6 +224,9 @@ bool TPlaybackOutputStream::Open(TSamplePattern const& pattern, int bufferCount,
   }
   g_restartPlayback.store(false);
   g_stopAllStreaming.store(false);
+  // A record is free exactly when the streaming engine has a free buffer: the counts must agree.
+  if (g_streamingEngine && g_streamingEngine->GetBufferCount() > 0)
+    m_bufferCount = g_streamingEngine->GetBufferCount();
   m_deviceFormat = format;
   m_bufferSize = bufferSize;
   m_planeSize = planeSize;
@@ -448,6 +452,8 @@ bool TPlaybackOutputStream::Drain(int64_t deviceFrames)
 {
   bool stopped = false;
   int64_t queued = 0;
+  // The silence that completes the last buffer is no part of the source: the end is its last frame.
+  int64_t padding = 0;
   {
     QMutexLocker const lock(&m_writeMutex);
     m_firstFill = false;
@@ -470,6 +476,7 @@ bool TPlaybackOutputStream::Drain(int64_t deviceFrames)
       else
       {
         TBufferRecord& record = m_records[size_t(m_currentBuffer)];
+        padding = m_bufferFrames - m_filledFrames;
         for (int c = 0; c < m_channels; ++c)
           std::memset(record.data + int64_t(c) * m_bufferFrames + m_filledFrames, 0,
                       sizeof(float) * size_t(m_bufferFrames - m_filledFrames));
@@ -480,7 +487,7 @@ bool TPlaybackOutputStream::Drain(int64_t deviceFrames)
       {
         QMutexLocker const bufferLock(&m_bufferMutex);
         m_draining = true;
-        queued = m_queuedFrames;
+        queued = m_queuedFrames - padding;
       }
       while (GetStreamingState() != 0)
         if (IsStopRequested() || m_engine.GetStopAskedEvent().WaitForIt(20))

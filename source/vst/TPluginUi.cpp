@@ -1,6 +1,8 @@
 #include "source/vst/TPluginUi.h"
 
 #include "core/runtime/TThread.h"
+#include "source/AudioEngine/AudioQueueTypes.h"
+#include "source/AudioEngine/TPlugin.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -10,7 +12,26 @@ TPluginUi::TPluginUi(TPluginRef const& ref, int kind, bool hostDrawn)
 {
 }
 
-TPluginUi::~TPluginUi() = default;
+namespace
+{
+TPluginUi::FnReattachObserver s_reattach = nullptr;
+} // namespace
+
+void TPluginUi::SetObserverReattachment(FnReattachObserver reattach)
+{
+  s_reattach = reattach;
+}
+
+TPluginUi::~TPluginUi()
+{
+  if (!m_plugin || m_plugin->observer.data() != this)
+    return;
+  QString const& name = m_plugin->ref.GetName();
+  bool const fixed = name == QLatin1String("Dither & NoiseShaping") || name == QLatin1String("Resampler");
+  m_plugin->Dispatch(EOpSetObserver, nullptr);
+  if (fixed && s_reattach)
+    s_reattach(m_plugin);
+}
 
 void TPluginUi::OnParametersChanged(TRefOpcodes* /*r*/) {}
 
@@ -20,6 +41,7 @@ void TPluginUi::OnProcessingStopped() {}
 
 void TPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
 {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
   bool const channelsChanged = channels != m_channels;
   m_sampleRate = sampleRate;
   m_channels = channels;

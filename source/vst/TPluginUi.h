@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <mutex>
+
 class TPlugin;
 struct TRefOpcodes;
 
@@ -17,7 +19,13 @@ class TPluginUi : public QObject
 
 public:
   explicit TPluginUi(TPluginRef const& ref = TPluginRef(), int kind = 0, bool hostDrawn = false);
+  // An editor of the dither or the resampler gives the observer place back through the
+  // re-attachment (the Master Section's); any other element is left without observer.
   ~TPluginUi() override;
+
+  // Installed by the owner of the fixed elements; null detaches them like any other element.
+  using FnReattachObserver = void (*)(TPlugin* element);
+  static void SetObserverReattachment(FnReattachObserver reattach);
 
   // The handle of the edited element; the engine sets it, a handle that goes away clears it.
   void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
@@ -44,6 +52,8 @@ public:
   int GetSampleRate() const { return m_sampleRate; }
   int GetChannelCount() const { return m_channels; }
   int GetChannelLayout() const { return m_channelLayout; }
+  // Guards what the element's threads hand to the editor.
+  std::recursive_mutex& GetMutex() { return m_mutex; }
 
 protected slots:
   virtual void _OnChannelChange();
@@ -57,4 +67,5 @@ private:
   int m_sampleRate = 44100;
   int m_channels = 2;
   int m_channelLayout = 16;
+  std::recursive_mutex m_mutex;
 };

@@ -1,0 +1,258 @@
+// Playback through the engine's own loop to the null device.
+// BM_FileAtFullSpeed: a 10-minute 48 kHz stereo 16-bit Wave file played as fast as the device is
+// pumped, against "sox in.wav -t f32 /dev/null" (decoding the same file to float) in the same run; the
+// goal is at least 0.1 of sox's speed. BM_RealRate: VARNELO_BENCH_SECONDS (default 60) seconds of a
+// file preview at 64-frame blocks on the clock-paced device: the callback time's p50/p99/max (goal:
+// p99 under a tenth of the 1333 µs period), missed playback blocks and the loop's CPU per audio second.
+#include "platform/kestro/KestroInterfaces.h"
+#include "source/audiofile/PlayAudioFile.h"
+#include "source/devices/KestroEngine.h"
+#include "source/devices/KestroStreaming.h"
+#include "source/devices/TAudioStreamingConfig.h"
+#include "source/devices/TKestroEngine.h"
+#include "source/devices/TKestroStreamingEngine.h"
+#include "source/devices/TProxyProcessor.h"
+#include "source/transport/Playback.h"
+#include "source/transport/StreamingServices.h"
+#include "source/transport/TPlaybackEngine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 48000;
+
+int64_t Nanoseconds(clockid_t clock)
+{
+  timespec time{};
+  clock_gettime(clock, &time);
+  return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void EnsureApplication()
+{
+  static int argc = 1;
+  static char name[] = "transport_bench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance())
+    new QCoreApplication(argc, argv);
+}
+
+bool WriteWave(QString const& path, int64_t frames)
+{
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+  if (!file)
+    return false;
+  std::vector<short> block(2 * 4096);
+  for (int64_t done = 0; done < frames; done += 4096)
+  {
+    int64_t const n = std::min<int64_t>(4096, frames - done);
+    for (int64_t k = 0; k < n; ++k)
+    {
+      block[size_t(2 * k)] = short(((done + k) * 37) % 60000 - 30000);
+      block[size_t(2 * k + 1)] = short(((done + k) * 53) % 60000 - 30000);
+    }
+    sf_writef_short(file, block.data(), n);
+  }
+  return sf_close(file) == 0;
+}
+
+// The device library, its engine and the playback engine with its two threads.
+class TSetUp
+{
+public:
+  TSetUp(QTemporaryDir const& folder, char const* nullConfig)
+  {
+    std::string const config = folder.filePath(QStringLiteral("null.conf")).toStdString();
+    std::ofstream(config) << nullConfig;
+    setenv("KESTRO_NULL_CONFIG", config.c_str(), 1);
+    if (!g_proxyProcessor)
+      g_proxyProcessor = new TProxyProcessor;
+    StartKestroEngineThread();
+    delete g_audioStreamingConfig;
+    g_audioStreamingConfig = new TAudioStreamingConfig;
+    g_audioStreamingConfig->outputDeviceId = "null:duplex";
+    g_audioStreamingConfig->shortFades = false;
+    g_audioStreamingConfig->bufferNumber = 8;
+    ApplyAudioStreamingConfig(g_audioStreamingConfig);
+    engine = new TPlaybackEngine;
+    TPlaybackEngine::SetProcessEngine(engine);
+    CreatePlaybackCommandThread();
+    ok = EnsureAudioDevice(nullptr);
+    StartPlaybackThreads();
+  }
+  ~TSetUp()
+  {
+    EndPlaybackCommandThread();
+    delete engine;
+    StopKestroEngineThread();
+    unsetenv("KESTRO_NULL_CONFIG");
+  }
+  bool Finished() const
+  {
+    return engine->GetInputFinishedEvent().IsSet() && engine->GetOutputFinishedEvent().IsSet() &&
+           !engine->IsPlaybackActive();
+  }
+
+  TPlaybackEngine* engine = nullptr;
+  bool ok = false;
+};
+
+void BM_FileAtFullSpeed(benchmark::State& state)
+{
+  EnsureApplication();
+  QTemporaryDir folder;
+  QString const wave = folder.filePath(QStringLiteral("in.wav"));
+  int64_t const frames = int64_t(kRate) * 600;
+  if (!WriteWave(wave, frames))
+  {
+    state.SkipWithError("the test file could not be written");
+    return;
+  }
+  double ours = 0;
+  double sox = 0;
+  for (auto _ : state)
+  {
+    TSetUp setUp(folder, "pacing = pump\nrate = 48000\nblock = 512\n");
+    if (!setUp.ok)
+    {
+      state.SkipWithError("no device");
+      return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<bool> started{false};
+    std::thread starter([&] { started = PlayAudioFile(TFileName(wave)); });
+    auto pump = GetKestroEngine()->GetNullPump();
+    while (!setUp.engine->IsPlaybackActive() && timer.elapsed() < 10000)
+      pump(1);
+    starter.join();
+    int64_t blocks = 0;
+    while (!setUp.Finished())
+      blocks += pump(16);
+    ours = double(timer.nsecsElapsed()) / 1e9;
+    state.counters["device_blocks"] = double(blocks);
+
+    QElapsedTimer soxTimer;
+    soxTimer.start();
+    QProcess process;
+    process.start(QStringLiteral("sox"),
+                  {wave, QStringLiteral("-t"), QStringLiteral("f32"), QStringLiteral("/dev/null")});
+    process.waitForFinished(600000);
+    sox = double(soxTimer.nsecsElapsed()) / 1e9;
+  }
+  state.counters["ours_s"] = ours;
+  state.counters["sox_s"] = sox;
+  state.counters["x_real_time"] = 600.0 / ours;
+  state.counters["speed_vs_sox"] = sox / ours;
+}
+BENCHMARK(BM_FileAtFullSpeed)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Times every block the library hands to the proxy processor.
+class TTimingProcessor final : public Tolvarine::Kestro::IProcessor
+{
+public:
+  explicit TTimingProcessor(size_t capacity) : durations(capacity, 0) {}
+  Tolvarine::tresult queryInterface(Tolvarine::TUID const, void** object) override
+  {
+    *object = nullptr;
+    return Tolvarine::kNoInterface;
+  }
+  Tolvarine::uint32 addRef() override { return 1; }
+  Tolvarine::uint32 release() override { return 1; }
+  Tolvarine::tresult process(Tolvarine::int64 time, Tolvarine::int64 position,
+                             Tolvarine::Kestro::IDeviceList* devices) override
+  {
+    int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
+    Tolvarine::tresult const result = g_proxyProcessor->process(time, position, devices);
+    int64_t const block = blocks.fetch_add(1);
+    if (block < static_cast<int64_t>(durations.size()))
+      durations[static_cast<size_t>(block)] = Nanoseconds(CLOCK_MONOTONIC) - start;
+    return result;
+  }
+  std::vector<int64_t> durations;
+  std::atomic<int64_t> blocks{0};
+};
+
+double Percentile(std::vector<int64_t> values, double p)
+{
+  if (values.empty())
+    return 0.0;
+  std::sort(values.begin(), values.end());
+  size_t const index =
+      std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+  return static_cast<double>(values[index]) / 1000.0;
+}
+
+void BM_RealRate(benchmark::State& state)
+{
+  EnsureApplication();
+  char const* text = std::getenv("VARNELO_BENCH_SECONDS");
+  double const seconds = text && *text ? std::atof(text) : 60.0;
+  QTemporaryDir folder;
+  QString const wave = folder.filePath(QStringLiteral("in.wav"));
+  if (!WriteWave(wave, int64_t((seconds + 5) * kRate)))
+  {
+    state.SkipWithError("the test file could not be written");
+    return;
+  }
+  for (auto _ : state)
+  {
+    TSetUp setUp(folder, "pacing = clock\nrate = 48000\nblock = 64\n");
+    if (!setUp.ok)
+    {
+      state.SkipWithError("no device");
+      return;
+    }
+    TKestroEngine* kestro = GetKestroEngine();
+    TTimingProcessor timing(size_t(seconds * kRate / 64) + 4000);
+    QMetaObject::invokeMethod(
+        kestro, [kestro, &timing] { kestro->GetDeviceManager()->setProcessor(&timing); },
+        Qt::BlockingQueuedConnection);
+    if (!PlayAudioFile(TFileName(wave)))
+    {
+      state.SkipWithError("playback did not start");
+      return;
+    }
+    int64_t const firstBlock = timing.blocks.load();
+    int64_t const cpuBefore = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000)));
+    int64_t const cpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
+    int32_t const missed = g_streamingEngine ? g_streamingEngine->GetMissedBlocks() : -1;
+    StopPlayback();
+    QMetaObject::invokeMethod(
+        kestro, [kestro] { kestro->GetDeviceManager()->setProcessor(g_proxyProcessor); },
+        Qt::BlockingQueuedConnection);
+    int64_t const blocks = std::min<int64_t>(timing.blocks.load(), int64_t(timing.durations.size()));
+    std::vector<int64_t> played(timing.durations.begin() + std::min(firstBlock, blocks),
+                                timing.durations.begin() + blocks);
+    double const period = 1e6 * 64 / kRate;
+    state.counters["blocks"] = double(played.size());
+    state.counters["p50_us"] = Percentile(played, 0.50);
+    state.counters["p99_us"] = Percentile(played, 0.99);
+    state.counters["max_us"] = Percentile(played, 1.0);
+    state.counters["p99_of_period"] = Percentile(played, 0.99) / period;
+    state.counters["missed_play_blocks"] = missed;
+    state.counters["process_cpu_ms_per_audio_s"] = double(cpu) / 1e6 / seconds;
+  }
+}
+BENCHMARK(BM_RealRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+} // namespace
