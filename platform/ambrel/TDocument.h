@@ -84,6 +84,9 @@ public:
                                  TFileFormat const* preset, TFileName& name,
                                  QSharedPointer<TFileFormat>& format);
   static void SetNameSelector(TNameSelector selector);
+  // The document this one was made on behalf of (null: none); its title decorates this one's.
+  void SetOriginator(QUuid const& originator) { m_originator = originator; }
+  QUuid const& GetOriginator() const { return m_originator; }
 
 signals:
   void SignalViewHint(int hint, qint64 first, qint64 second, QObject* skipView);
@@ -101,4 +104,5 @@ private:
   bool m_changed = false;
   bool m_limitedLife = false;
   bool m_menuHistory = true;
+  QUuid m_originator;
 };

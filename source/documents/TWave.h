@@ -319,6 +319,107 @@ public:
   void SetSelection(int64_t start, int64_t end) override;
   bool GetSamplePattern(TSamplePattern& pattern) const override;
   TMarkerSequence* GetMediaMarkers() override;
+
+  // ---- names, titles, saving, renaming, reverting and play requests (WaveDocumentServices.cpp,
+  // WavePlayRequests.cpp) ----
+public:
+  using TAudioObject::GetTitle;
+  // Option bits: 1 with extension, 2 decorations (" [Decoded]", " (#originator)"), 4 the modified star.
+  QString GetTitle(int options) const;
+  bool IsMediaModified() const { return IsModified(); }
+  bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
+  // Works on a decoded copy: a format record was kept, or the codec module cannot read the
+  // document's resolution in place.
+  bool IsDecoded() const;
+  // channels and savedChannels agree on both sides.
+  bool IsAudioUnchanged() const;
+  bool IsDualFile() const { return m_fileCount == 2; }
+  QString GetSaveQueryMessage(int) const;
+  QString GetInfo(int) const;
+  QString GetFormatText() const;
+  // 0 saved, 2 failed, else what the full save or the name selection answers.
+  int SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
+                                     int exitContext);
+  bool CanRename(int warn) const;
+  bool CanRenameNow();
+  static bool CanRenameAs(TFileName const& newName, TFileName* conflicting);
+  // Renames the file of the index with its marker and peak files; every rename done is undone, in
+  // reverse, when a later one fails, and the document keeps its old name.
+  bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo, int index);
+  bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName);
+  // The list gets each entry's peak files and marker file after it.
+  bool IsDeletable(bool flag, QList<TFileName>* list);
+  // Appends the existing marker file of every backup file.
+  void AddBackupMarkerFiles(QList<TFileName>& list) const;
+  // Without noQuestion a modified document asks first.
+  void RevertToSaved(bool noQuestion);
+  void ReattachFiles(TAudioFile* file, TAudioFile* secondFile);
+  void DiscardChanges();
+  void ResetAfterFormatChange();
+  // channel: 0 none, 1 left, 2 right; the extension follows the format's.
+  bool CanSaveWithNameInMode(TFileName& name, QString const& formatExtension, QString const& moduleExtensions,
+                             int channel);
+  QString GetFileTitleForSaving(int saveMode, QList<QString> const& offeredExtensions,
+                                QString const& formatText, int channel) const;
+  QString GetFileSelectorCaptionForSaveAs(int channel) const;
+  bool IsNewFileName(TFileName const& name) const;
+  static bool AcceptsFileName(TFileName const& name);
+  // False while "BackgroundFileSaving" is on: saving then runs in the background.
+  static bool SavesInForeground();
+  bool IsSaveOfDocument(int saveMode, int channelMode) const;
+  void ChangeSamplePattern(TSamplePattern const& pattern);
+  bool AudioUsesFile(TAudioFile const* file) const;
+  bool SavedAudioUsesFile(TAudioFile const* file) const;
+  TFileName GetMediaFileName() const override;
+  // The first file is open and a cached decoded copy of the document's file.
+  bool HasCachedDecodedFile() const;
+  // Every file saving would write must be writable (the user asked once at most); the format's
+  // channel mode may make two files.
+  bool CanSaveWithName(TFileName const& name, class TAudioFileFormatConfig const* format,
+                       struct TOverwritePolicy policy, bool checkInUse);
+  // After a save: the saved file's meta-data block becomes the document's; saving under a new name
+  // (modes 2 and 3) tells the media subscribers (event 1: previous and new name).
+  void UpdateAfterSuccesfulSaving(int saveMode, class TAudioFileFormatConfig const* format,
+                                  TFileName const& newName, TFileName const& previousName,
+                                  TFileName const& sourceName);
+  // The extensions of the document's type for the direction (1 open, 2 save); false without a file name.
+  bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;
+  bool IsSameKindAs(TDocument const& other) const;
+  bool IsOfKind(QByteArray const& kindName) const;
+  // The media interface's users: documents (montages) that play this one.
+  void AddUser(TDocument* user) override;
+  void RemoveUser(TDocument* user) override;
+  // Deletes the document when nobody uses it; true when it went.
+  bool ReleaseIfUnused();
+  // Tab colour 1 for a document working on a cached decoded copy that is no partner-sequencer asset;
+  // otherwise the colour given.
+  int GetTabColor(int colour);
+  // The 12-character ISRC of the file's meta-data block, read once; empty when it holds none.
+  QString GetIsrc();
+  // The format record of a file that was decoded into a cached copy when it was opened; empty for
+  // files read in place.
+  QByteArray const& GetDecodedFormatRecord() const { return m_decodedFormat; }
+  void SetDecodedFormatRecord(QByteArray const& record) { m_decodedFormat = record; }
+
+  // allowMasterSection, mode (0..12), start (-1 none), length, calling widget, extra pointer, region.
+  bool PlayDocument(bool allowMasterSection, int mode, frame_t start, frame_t length, QObject* caller,
+                    void* extra, TPlayRegion const* region);
+  // Mode alone, from the start of the play region or the cursor.
+  int PlayDocument(int mode) override;
+  int PlayRegion(TPlayRegion* region) override;
+  // Range (or the whole file), cursor (-1 none), select, zoom (<0 or with no cursor: the range fills
+  // the pane with a tenth of margin).
+  void ShowRange(TFrameRange const* range, frame_t cursor, bool select, double zoom);
+  // 16 ready, 4 failed.
+  int PreparePeaks();
+  void UpdatePlayRangeWhilePlaying(TFrameRange const& range);
+  bool IsIdle() const { return !IsBeingProcessed(); }
+  bool CanProcess(int warn) const;
+  QUuid GetUniqueId() const { return GetId(); }
+
+private:
+  QByteArray m_decodedFormat;
+  QList<QPointer<TDocument>> m_mediaUsers;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

@@ -14,11 +14,14 @@
 #include "source/codecs/TSpecialAudioFileConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/WaveTakeOver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QTime>
+#include <QUuid>
 
 #include <memory>
 
@@ -433,13 +436,16 @@ void CopyChannelsInto(TWave& target, frame_t position, uint64_t channels, TWave&
   target.Unlock();
 }
 
-TWave* AdoptRenderedAudio(int*, TFilePlacement const&, TAudioObject*, QUuid const&, TFrameRangeList const*,
-                          frame_t, frame_t, frame_t, TAudioFile* file, TWaveMarkerSequence* markers, bool,
-                          bool, bool, bool, int, QString const&, int, TClipPlacement const&)
+TWave* AdoptRenderedAudio(int* writtenFileCode, TFilePlacement const& placement, TAudioObject* source,
+                          QUuid const& originator, TFrameRangeList const* regions, frame_t start, frame_t end,
+                          frame_t target, TAudioFile* file, TWaveMarkerSequence* markers, bool newFile,
+                          bool selectResult, bool undoable, bool untitledCopy, int masterSectionUse,
+                          QString const& operationName, int applyMode, TClipPlacement const& montageTarget)
 {
-  delete markers;
-  // Consumed: a file that no document uses goes at once.
-  if (file && file->GetUserCount() == 0)
-    ReleaseAudioFileObject(file);
-  return nullptr;
+  // The target value carries the processed channels; 0 (none given) stands for all of them.
+  return TakeOverRenderedFile(QTime::currentTime(), placement, writtenFileCode ? *writtenFileCode : 0, source,
+                              originator.isNull() ? nullptr : &originator, regions, start, end,
+                              target > 0 ? uint64_t(target) : ~uint64_t(0), file, markers, newFile,
+                              selectResult, undoable, untitledCopy, masterSectionUse, operationName,
+                              applyMode, nullptr, montageTarget);
 }

@@ -2,9 +2,9 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 
-QString TWave::GetMediaTitle(int) const
+QString TWave::GetMediaTitle(int flags) const
 {
-  return GetTitle();
+  return GetTitle(flags);
 }
 
 bool TWave::IsUntitled() const
@@ -14,7 +14,8 @@ bool TWave::IsUntitled() const
 
 bool TWave::IsModified() const
 {
-  return IsChanged();
+  // Undo steps, kept or dropped, are changes the file does not hold.
+  return IsChanged() || IsHistoryTruncated() || !GetUndoList().IsEmpty();
 }
 
 TAudioObject* TWave::GetDocument() const

@@ -401,9 +401,11 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
     std::function<void(TMessTerminateWaveRendering&, TerminateWaveRenderingTest&)> setUp;
     bool hasOutput;
     int expectedResult;
+    // The source received the output and is the result.
+    bool sourceIsResult = false;
   } const cases[] = {
       {"into a living source", [](TMessTerminateWaveRendering& m, auto&) { m.source = new TWave(nullptr); },
-       true, 0},
+       true, 1, true},
       {"new file without output", [](TMessTerminateWaveRendering& m, auto&) { m.newFileResult = true; },
        false, 0},
       {"new file without a job, opening fails",
@@ -461,7 +463,7 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
       EXPECT_EQ(message.result, c.expectedResult);
       EXPECT_EQ(message.outputFile, nullptr);
       EXPECT_EQ(message.markers, nullptr);
-      EXPECT_EQ(message.resultDocument, nullptr);
+      EXPECT_EQ(message.resultDocument, c.sourceIsResult ? message.source.data() : nullptr);
     }
     if (output)
     {

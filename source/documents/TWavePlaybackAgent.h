@@ -1,0 +1,24 @@
+// TWavePlaybackAgent: how playback reads an audio file document: it makes the sample collector over
+// the document's channels (both channels for a mid/side mode) in 32-bit float, its play list built from
+// the play region. The collector owns the source through which it reads the document; its reads run
+// on the playback thread under the document's mutex, one block at a time.
+#pragma once
+
+#include "source/transport/TPlaybackRequest.h"
+
+class TWavePlaybackAgent : public TPlaybackAgent
+{
+public:
+  TWavePlaybackAgent() : TPlaybackAgent(EPlayKindAudioFile) {}
+
+  TObject* CreateClone(void* context) const override;
+  // A mid/side channel mode (not 0) reads both channels and becomes the collector's own read mode.
+  // The collector's range index after the play list was built goes to rangeIndex. Null for a
+  // document that is no audio file document. The caller owns the collector.
+  TSampleCollector* CreateCollector(TAudioObject* document, uint64_t channelMask, uint32_t channelMode,
+                                    TPlayRegion const& region, frame_t returnPosition, frame_t startPosition,
+                                    int64_t* rangeIndex, bool alreadyPlaying, void* collectorContext,
+                                    int32_t markerIndex) override;
+
+  int m_value = 0;
+};

@@ -1,0 +1,286 @@
+#include "source/documents/WavePlayRequests.h"
+
+#include "core/runtime/TException.h"
+#include "platform/ambrel/ViewList.h"
+#include "source/documents/AudioEditorPane.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWavePlaybackAgent.h"
+#include "source/documents/WaveDocumentServices.h"
+#include "source/transport/Playback.h"
+#include "source/transport/PlaybackRequests.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackRequest.h"
+
+#include <QObject>
+
+#include <algorithm>
+
+TDocumentPlaybackHooks g_documentPlaybackHooks;
+
+namespace
+{
+bool TransportLoop(TAudioObject const* document, int* loopCount)
+{
+  *loopCount = 0;
+  if (g_documentPlaybackHooks.transportLoop)
+    return g_documentPlaybackHooks.transportLoop(document, loopCount);
+  return GetTransportLoop(document, loopCount);
+}
+
+bool StartThroughEngine(TDocumentPlayRequest const& from)
+{
+  TPlaybackRequest request(new TWavePlaybackAgent);
+  request.document = from.document.data();
+  request.channelMask = from.channelMask;
+  request.sampleFormatCode = uint32_t(from.streamFormat);
+  request.streamingBitDepth = from.streamingBitDepth;
+  request.useMasterSection = from.useMasterSection;
+  request.region = from.region;
+  request.callingView = from.caller;
+  request.collectorContext = from.extra;
+  request.startPosition = from.requestedStart;
+  request.returnPosition = from.returnPosition;
+  request.hiddenPass = from.onePassFirst;
+  if (from.sourceKind == 3)
+  {
+    request.playKind = EPlayKindFormatOnly;
+    request.samplePattern = from.sourcePattern;
+  }
+  try
+  {
+    return StartPlayback(request);
+  }
+  catch (TException const& exception)
+  {
+    TExceptionThrower(true).SetAndThrow(exception);
+    return false;
+  }
+}
+
+void SetInputEndOfPass(bool end)
+{
+  if (g_documentPlaybackHooks.setInputEndOfPass)
+    g_documentPlaybackHooks.setInputEndOfPass(end);
+}
+
+IWaveRangeDisplay* RangeDisplayOf(TDocument const* document)
+{
+  QList<QObject*> const views = GetViewObjectsOf(document);
+  return views.isEmpty() ? nullptr : dynamic_cast<IWaveRangeDisplay*>(views.first());
+}
+} // namespace
+
+int TWave::PlayDocument(int mode)
+{
+  return PlayDocument(true, mode, -1, 0, nullptr, nullptr, nullptr) ? 1 : 0;
+}
+
+int TWave::PlayRegion(TPlayRegion* region)
+{
+  return PlayDocument(true, 0, -1, 0, nullptr, nullptr, region) ? 1 : 0;
+}
+
+bool TWave::PlayDocument(bool allowMasterSection, int mode, frame_t start, frame_t length, QObject* caller,
+                         void* extra, TPlayRegion const* region)
+{
+  SetInputEndOfPass(false);
+  if (!HasView())
+    SetCursor(0, BProgramAction);
+  // Where the cursor returns afterwards: taken once per playback.
+  if (!IsBeingPlayed())
+    m_playStartCursor = m_editCursor;
+  frame_t const startFrame = std::max<frame_t>(start >= 0 ? start : m_playStartCursor, 0);
+  frame_t const documentLength = GetLength();
+  if (mode != 12 && documentLength == 0)
+    return true;
+  if (IsEditLocked())
+    return false;
+
+  TDocumentPlayRequest request;
+  request.document = this;
+  request.onePassFirst = mode == 12;
+  request.channelMask = m_channelMask;
+  request.streamFormat = 0x40111;
+  request.streamingBitDepth = GetStreamingBitDepth(m_bitsPerSample);
+  request.useMasterSection = (m_useMasterSection && allowMasterSection) || mode == 12;
+  request.sourceKind = 0;
+  request.caller = caller;
+  request.extra = extra;
+  if (mode == 12)
+    SetInputEndOfPass(true);
+
+  TPlayRegion& r = request.region;
+  if (region)
+    r = *region;
+  else
+    TAudioObject::GetPlayRegion(r, nullptr);
+
+  switch (mode)
+  {
+  case 1:
+  case 2:
+  {
+    // Near the end playback starts from the beginning again.
+    frame_t const nearEnd = documentLength - 1 - m_sampleRate / 4;
+    r.start = m_editCursor >= nearEnd ? 0 : m_editCursor;
+    r.mode = 0;
+    int loops = 0;
+    if (mode == 2)
+      r.subMode = 1;
+    else if (TransportLoop(this, &loops))
+    {
+      r.subMode = HasSelection() ? 6 : 5;
+      if (loops >= 2)
+        r.loopCount = loops - 1;
+    }
+    else
+      r.subMode = 1;
+    break;
+  }
+  case 3:
+    request.sourceKind = 3;
+    request.sourcePattern = *this;
+    request.useMasterSection = false;
+    request.document = nullptr;
+    request.patternOnly = true;
+    break;
+  case 4:
+    if (startFrame < documentLength)
+    {
+      m_playStartCursor = startFrame;
+      r.start = startFrame;
+      r.mode = 0;
+      r.subMode = 1;
+    }
+    break;
+  case 5:
+    if (HasSelection())
+    {
+      m_playStartCursor = m_selectionStart;
+      r.mode = 3;
+      r.subMode = 3;
+    }
+    break;
+  case 6:
+  case 9:
+    m_playStartCursor = startFrame;
+    r.start = startFrame;
+    r.end = startFrame + length;
+    r.mode = 0;
+    r.subMode = mode == 6 ? 0 : 8;
+    break;
+  case 8:
+    r.start = HasSelection() ? m_selectionStart : m_editCursor;
+    r.mode = 0;
+    r.subMode = HasSelection() ? 6 : 5;
+    break;
+  case 11:
+    request.modeEleven = true;
+    break;
+  default:
+    if (start >= 0)
+    {
+      r.mode = 0;
+      r.start = start;
+    }
+    else if (r.mode == 1)
+    {
+      if (IsBeingPlayed() && !IsCursorMovedByUser())
+      {
+        r.mode = 0;
+        r.start = m_lastPlayStart;
+      }
+      else
+        m_lastPlayStart = m_editCursor;
+    }
+    break;
+  }
+
+  request.requestedStart = startFrame;
+  request.returnPosition = m_playStartCursor;
+  request.onePassSecond = mode == 12;
+  SetPlayRegion(r);
+  if (g_documentPlaybackHooks.startPlayback)
+    g_documentPlaybackHooks.startPlayback(request);
+  else
+    StartThroughEngine(request);
+  SetCursorMovedByUser(false);
+  return true;
+}
+
+void TWave::ShowRange(TFrameRange const* range, frame_t cursor, bool select, double zoom)
+{
+  frame_t const length = GetLength();
+  frame_t start = 0;
+  frame_t end = length - 1;
+  if (range)
+  {
+    start = range->first;
+    end = std::min(range->last, length - 1);
+  }
+  if (!HasView() && g_waveDocumentHooks.showDocument)
+    g_waveDocumentHooks.showDocument(*this);
+  if (!HasView())
+    return;
+  IWaveRangeDisplay* const pane = RangeDisplayOf(this);
+  if (start <= end)
+  {
+    SetCursor(start, BUserIntent);
+    if (start != 0 || end != length - 1 || select)
+      SelectRange(start, end, 3, true, true);
+    if ((cursor < 0 || zoom < 0) && pane)
+    {
+      frame_t const margin = (end + 1 - start) / 10;
+      pane->ShowFrameRange(std::max<frame_t>(start - margin, 0), end + margin, 100);
+    }
+  }
+  if (cursor >= 0)
+  {
+    SetCursor(cursor, BUserIntent);
+    if (zoom > 0 && pane)
+    {
+      pane->SetZoomFactor(zoom);
+      pane->ScrollToFrame(cursor, true);
+    }
+  }
+}
+
+int TWave::PreparePeaks()
+{
+  if (!m_files[0] || !HasUserFileName())
+    return 16;
+  for (int i = 0; i < m_fileCount && i < 2; ++i)
+  {
+    int const answer = g_documentPlaybackHooks.loadOrBuildPeaks
+                           ? g_documentPlaybackHooks.loadOrBuildPeaks(m_files[i], *this)
+                           : 1;
+    if (answer < 1)
+      return 4;
+  }
+  return 16;
+}
+
+void TWave::UpdatePlayRangeWhilePlaying(TFrameRange const& range)
+{
+  if (!IsBeingPlayed())
+    return;
+  TPlayRegion region;
+  bool const has = g_documentPlaybackHooks.transportPlaybackRegion &&
+                   g_documentPlaybackHooks.transportPlaybackRegion(this, region);
+  if (g_documentPlaybackHooks.repositionAfterEdit)
+    g_documentPlaybackHooks.repositionAfterEdit(has ? &region : nullptr);
+  else if (g_playbackEngine)
+    g_playbackEngine->RepositionAfterEdit(has ? &region : nullptr);
+  frame_t const position = GetPlaybackPosition();
+  if (position >= 0 && (position < range.first || position > range.last))
+    MovePlaybackTo(range.first);
+}
+
+bool TWave::CanProcess(int warn) const
+{
+  if (IsIdle())
+    return true;
+  if (warn == 1)
+    ShowAlreadyBeingEdited();
+  return false;
+}
