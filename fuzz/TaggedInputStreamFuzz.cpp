@@ -5,6 +5,8 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedStream.h"
 #include "core/runtime/TException.h"
+#include "core/runtime/TFlexList.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/documents/TWaveMemento.h"
 
 #include <QByteArray>
@@ -110,6 +112,10 @@ void Read(EStreamMode mode, unsigned char const* data, size_t size, EChecksum ch
     // is missing or damaged, and never more snapshots than the stream has.
     TWaveMemento memento;
     (void)memento.RestoreState(in, 0, "wav", 0);
+    // The audio-file log reads its entries the same way: never more than the stream holds.
+    TFlexList<TAudioFileLogEntry> log(
+        EAutoDeleteItems, [](long, int, char const*) -> TObject* { return new TAudioFileLogEntry; });
+    (void)log.RestoreState(in, 0, "sta", 0);
   }
   catch (TException const& e)
   {

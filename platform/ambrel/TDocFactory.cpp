@@ -1,5 +1,9 @@
 #include "platform/ambrel/TDocFactory.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TDocMemento.h"
+
 TDocFactory::TDocFactory(QByteArray const& kindName, QString const& documentType,
                          QString const& idOrExtension)
     : m_kindName(kindName), m_documentType(documentType), m_idOrExtension(idOrExtension)
@@ -7,3 +11,40 @@ TDocFactory::TDocFactory(QByteArray const& kindName, QString const& documentType
 }
 
 TDocFactory::~TDocFactory() = default;
+
+TDocument* TDocFactory::CreateFromFile(QObject*, TFileName const&, QSharedPointer<TDocMemento> const&, bool,
+                                       int, bool, TOpenArguments const*, bool*, bool)
+{
+  return nullptr;
+}
+
+QSharedPointer<TDocMemento> TDocFactory::CreateDefaultDocMemento() const
+{
+  return QSharedPointer<TDocMemento>(new TDocMemento(m_idOrExtension.toUtf8()));
+}
+
+void TDocFactory::AddFolder(QString const& folder)
+{
+  if (!folder.isEmpty() && !m_folders.contains(folder))
+    m_folders.append(folder);
+}
+
+void TDocFactory::WriteState(TTaggedOutputStream& stream, char const* key) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, key, 0);
+  stream.SetValue(m_openFolder, "opn");
+  stream.SetValue(m_saveFolder, "sav");
+  stream.SetValue(int(m_folders.size()), "cnt");
+  for (int i = 0; i < m_folders.size(); ++i)
+    stream.SetValue(m_folders[i], "fol", i);
+}
+
+void TDocFactory::RestoreState(TTaggedInputStream& stream, char const* key)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, key, 0);
+  m_openFolder = stream.GetValue(m_openFolder, "opn");
+  m_saveFolder = stream.GetValue(m_saveFolder, "sav");
+  int const count = stream.GetValue(0, "cnt");
+  for (int i = 0; i < count && i < 1000; ++i)
+    AddFolder(stream.GetValue(QString(), "fol", i));
+}

@@ -3,8 +3,19 @@
 // factory to create its documents; documents point to the factory that made them. Main thread only.
 #pragma once
 
+#include "core/files/TFileName.h"
+
 #include <QByteArray>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+
+class QObject;
+class TDocMemento;
+class TDocument;
+class TTaggedInputStream;
+class TTaggedOutputStream;
+struct TOpenArguments;
 
 class TDocFactory
 {
@@ -18,8 +29,30 @@ public:
   QString const& GetDocumentType() const { return m_documentType; }
   QString const& GetIdOrExtension() const { return m_idOrExtension; }
 
+  // The document of a file, or null (the user was told why when asked to be).
+  virtual TDocument* CreateFromFile(QObject* parent, TFileName const& name,
+                                    QSharedPointer<TDocMemento> const& memento, bool warnOnError,
+                                    int templateMode, bool canOpenDuplicate, TOpenArguments const* arguments,
+                                    bool* outFlag, bool canConvert);
+  virtual QSharedPointer<TDocMemento> CreateDefaultDocMemento() const;
+
+  // The state kept between runs, in a group of the key: the folders of the file dialogs.
+  virtual void WriteState(TTaggedOutputStream& stream, char const* key) const;
+  virtual void RestoreState(TTaggedInputStream& stream, char const* key);
+
+  // The file dialogs' folders: the known ones (each once), where opening and saving start.
+  QStringList const& GetFolders() const { return m_folders; }
+  void AddFolder(QString const& folder);
+  QString const& GetOpenFolder() const { return m_openFolder; }
+  void SetOpenFolder(QString const& folder) { m_openFolder = folder; }
+  QString const& GetSaveFolder() const { return m_saveFolder; }
+  void SetSaveFolder(QString const& folder) { m_saveFolder = folder; }
+
 private:
   QByteArray m_kindName;
   QString m_documentType;
   QString m_idOrExtension;
+  QStringList m_folders;
+  QString m_openFolder;
+  QString m_saveFolder;
 };

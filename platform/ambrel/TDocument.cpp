@@ -102,3 +102,30 @@ void TDocument::DeleteSelf()
 {
   delete this;
 }
+
+namespace
+{
+TDocument::TNameSelector s_nameSelector = nullptr;
+}
+
+bool TDocument::SaveToFile(QObject*, TFileFormat*, TFileName&, TSaveMode&, QString const&)
+{
+  return false;
+}
+
+void TDocument::SetNameSelector(TNameSelector selector)
+{
+  s_nameSelector = selector;
+}
+
+bool TDocument::UserSelectsNameAndSave(QObject* parent, bool, TSaveMode& mode, TFileFormat const* preset,
+                                       QString const& writingOptions)
+{
+  if (!s_nameSelector)
+    return false;
+  TFileName name;
+  QSharedPointer<TFileFormat> format;
+  if (!s_nameSelector(*this, parent, mode, preset, name, format) || !format)
+    return false;
+  return SaveToFile(parent, format.data(), name, mode, writingOptions);
+}

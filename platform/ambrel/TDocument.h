@@ -8,10 +8,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QUuid>
 
 class TDocFactory;
+class TFileFormat;
+struct TSaveMode;
 class TDocManager;
 
 class TDocument : public QObject
@@ -54,6 +57,9 @@ public:
   // A document opened only for a short use closes itself afterwards.
   void SetHasLimitedLife(bool limited) { m_limitedLife = limited; }
   bool HasLimitedLife() const { return m_limitedLife; }
+  // Whether the document's file joins the recent files.
+  void AddToMenuHistory(bool add) { m_menuHistory = add; }
+  bool IsInMenuHistory() const { return m_menuHistory; }
 
   // 1: the document may close (the framework asks before it closes one).
   virtual int CanCloseDocument(QObject* parent, int mode, bool flag);
@@ -64,6 +70,20 @@ public:
   void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);
 
   virtual void DeleteSelf();
+
+  // The save hook: writes the document in the format under the name (both may be changed by the
+  // save). False when nothing was saved; the user was told why.
+  virtual bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                          QString const& writingOptions);
+  // Lets the user choose a name and a format (the installed selector; without one nothing is
+  // chosen), then saves through SaveToFile. flag: the save runs in the foreground.
+  bool UserSelectsNameAndSave(QObject* parent, bool flag, TSaveMode& mode, TFileFormat const* preset,
+                              QString const& writingOptions);
+  // The save dialog of the widget side: fills name and format; false when the user cancelled.
+  using TNameSelector = bool (*)(TDocument& document, QObject* parent, TSaveMode& mode,
+                                 TFileFormat const* preset, TFileName& name,
+                                 QSharedPointer<TFileFormat>& format);
+  static void SetNameSelector(TNameSelector selector);
 
 signals:
   void SignalViewHint(int hint, qint64 first, qint64 second, QObject* skipView);
@@ -80,4 +100,5 @@ private:
   QString m_title;
   bool m_changed = false;
   bool m_limitedLife = false;
+  bool m_menuHistory = true;
 };

@@ -240,7 +240,7 @@ void TVarneloApplication::_PostAudioConnectionConfigWarning()
 
 bool TVarneloApplication::CanQuitCurrentActivities(bool mayAskUser)
 {
-  if (g_recordingRuns.load() && !g_recordingFinishing.load())
+  if (g_recorderRunning.load() && !g_recorderMonitoringOnly.load())
   {
     if (mayAskUser)
     {

@@ -94,7 +94,7 @@ double TVarneloApplication::GetRemoteParameterValue(TRemoteParameter const& para
     return AsValue(document && GetTransportLoop(document));
   }
   if (name == "RecordButton")
-    return AsValue(g_recordingRuns.load() && !g_recordingFinishing.load());
+    return AsValue(g_recorderRunning.load() && !g_recorderMonitoringOnly.load());
   if (name == "SwitchToWaveWorkspace")
     return AsValue(HasLiveActiveView(g_waveSignaler.GetActiveView()));
   if (name == "SwitchToMontageWorkspace")

@@ -100,6 +100,8 @@ int main(int argc, char** argv)
         // Once the event loop has shown the window, never holding up the start.
         QTimer::singleShot(0, workspace,
                            [workspace] { NoticeSettingsReset(KeptAsideSharedSettingsFile(), workspace); });
+        // Recordings a crashed session left are offered once the window stands.
+        QTimer::singleShot(0, workspace, [] { RecoverLostRecordings(); });
         QObject::connect(app.get(), SIGNAL(lastWindowClosed()), app.get(), SLOT(_LastWindowClosed()));
       }
       else

@@ -1,6 +1,84 @@
-// The audio-file log ("Cache/AudioFileLog.dat"): recovery information about files being recorded or
-// written. Not kept yet: the log file is never read, written or deleted here.
+// The audio-file log ("Cache/AudioFileLog.dat" below the settings root): the files that exist only as
+// working files, to be deleted after a crash (state 1), and the recordings being written, offered for
+// recovery at the next start when the program ended without closing them (state 0). The list lives
+// under one recursive mutex; the file-operation hook keeps it in step with files closed or deleted
+// on any thread. Start-up, recovery and quit run on the main thread.
 #pragma once
 
-// Start-up step of the log. Installs nothing yet, and leaves any existing log file untouched.
+#include "core/files/TFile.h"
+#include "core/files/TFileName.h"
+#include "core/runtime/TObject.h"
+#include "source/documents/TSamplePattern.h"
+
+#include <QList>
+
+class TAudioFile;
+
+class TAudioFileLogEntry : public TListElement
+{
+public:
+  TAudioFileLogEntry() = default;
+  TAudioFileLogEntry(int state, TFileName const& name, TSamplePattern const& pattern, bool deleteWhenClosed);
+
+  // Under the group (tag, index): "con", "fn", "sp", "dcl".
+  void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
+
+  int state = -1; // 1: to be cleaned up; 0: a recording that may be recovered
+  TFileName fileName;
+  TSamplePattern pattern = g_defaultPcmPattern;
+  bool deleteWhenClosed = false;
+};
+
+// The answer to "A lost recorded file has been found. Do you want to recover it?".
+enum ERecoveryAnswer : int
+{
+  ERecoveryOk = 0,     // open it as a new document
+  ERecoveryCancel = 1, // not now: the file and its entry wait for the next start
+  ERecoveryDiscard = 2 // delete the file
+};
+
+// What the log needs of the layers above it, installed by the application at start-up. Without a
+// question nothing is recovered and nothing is lost.
+struct TAudioFileLogHooks
+{
+  // Main thread; may run an event loop.
+  ERecoveryAnswer (*askRecovery)(TFileName const& name) = nullptr;
+  // Opens the recording as headerless audio of the pattern: frames from the data offset (reports
+  // its own failures). Null when it cannot be opened.
+  TAudioFile* (*openRecovered)(TFileName const& name, TSamplePattern const& pattern, int64_t dataOffset,
+                               int64_t frames) = nullptr;
+  // Makes a new audio file document of the opened file; false leaves the file to the caller.
+  bool (*adoptRecovered)(TAudioFile* file, TSamplePattern const& pattern) = nullptr;
+  // The framework's notices of files opened (0), closed (1) and renamed (3); any thread.
+  void (*notifyFile)(TFileName const& name, int operation, int flags) = nullptr;
+};
+
+void InstallAudioFileLogHooks(TAudioFileLogHooks const& hooks);
+TAudioFileLogHooks const& GetAudioFileLogHooks();
+
+TFileName GetAudioFileLogName();
+
+// Logs a working file to be deleted when closed (or at the next start); a Wave file brings its peak
+// files along. A file already logged only gets its delete-when-closed flag.
+void LogAudioFile(TFileName const& name, bool save);
+// Logs a recording while it is being written, saved at once: after a crash it is offered for
+// recovery, read with the pattern. A clean close unlogs it.
+void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern);
+// Removes the first entry of the name; nothing when it is not logged.
+void UnlogAudioFile(TFileName const& name, bool save);
+// Writes the log file; failures are ignored (the old file stays).
+void SaveAudioFileLog();
+// Start-up: reads the log file, deletes the working files of a crashed session, keeps the recordings
+// for RecoverLostRecordings (and the log file while there are any), installs the file hook.
+void LoadAudioFileLog();
 void InitAudioFileLog();
+// Offers every logged recording for recovery; main thread, once the main window stands.
+void RecoverLostRecordings();
+// Quit: the log file goes unless recordings wait in it for the next start; the hook stops.
+void EndAudioFileLog();
+// The core library's file-operation hook.
+void OnFileOperation(TFileName const& name, TFile::EOperation operation, int flags);
+
+// A copy of the entries, for looking at the log.
+QList<TAudioFileLogEntry> GetAudioFileLogEntries();

@@ -427,6 +427,7 @@ void TAudioFile::OpenDiskFile(TFileName const& name, int flags, bool keepSize)
 
 void TAudioFile::Close(bool deleteFiles)
 {
+  ReleasePeaks(deleteFiles || m_temporary);
   if (m_file)
   {
     NotifyFileClosing(m_file);

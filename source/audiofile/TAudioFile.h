@@ -21,10 +21,14 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 
+class QWidget;
+class TAudioFilePeaks;
 class TEventPublisher;
 class TFile;
 class TMemoryFile;
+struct TPeakData;
 class TWave;
 
 class TAudioFile : public TSamplePattern, public IPhysicalAudioFile
@@ -132,6 +136,13 @@ public:
 
   TCriticalSection& GetMutex() { return m_mutex; }
 
+  // A decoded or shadow copy in the cache stands for the file the user opened.
+  bool IsDecodedCopy() const { return m_decodedCopy; }
+  void SetDecodedCopy(bool copy) { m_decodedCopy = copy; }
+  // The shadow copy was made by this open (not reused).
+  bool IsFreshShadowCopy() const { return m_freshShadowCopy; }
+  void SetFreshShadowCopy(bool fresh) { m_freshShadowCopy = fresh; }
+
 private:
   void Condemn();
   void ReadHeader(TFileName const& name, bool strictSizes);
@@ -144,6 +155,7 @@ private:
   std::atomic<int> m_useCount{0};
   bool m_temporary = false;
   bool m_decodedCopy = false;
+  bool m_freshShadowCopy = false;
   TFile* m_file = nullptr;
   TMemoryFile* m_memory = nullptr;
   int64_t m_fileSize = 0;
@@ -159,6 +171,27 @@ private:
   bool m_rf64 = false;
   uint8_t m_projectAsset = 255; // 255: not yet known
   std::atomic<bool> m_condemned{false};
+
+  // ---- peak data (PeakFiles.cpp) ----
+public:
+  // 1: peak data of the kind is available (or none is needed below 256 frames); 0: a build was
+  // queued on the worker thread (mode 1 with a requester); -1: none available. See PeakFiles.h.
+  int LoadOrBuildPeaks(QWidget* parent, int kind, int mode, TFileName const* explicitName, TWave* requester,
+                       bool temporary, bool force, TFileName const* previousName);
+  TPeakData& GetPeakData(int kind);
+  bool ArePeaksEnabled() const;
+  void SetPeaksEnabled(bool enabled);
+  // Closes the peak files and frees the peak data of both kinds; with deleteFiles the files go too.
+  void ReleasePeaks(bool deleteFiles);
+
+private:
+  struct TPeakSetDeleter
+  {
+    void operator()(TAudioFilePeaks* peaks) const;
+  };
+  static TAudioFilePeaks* NewPeakSet(TAudioFile* owner);
+  // Declared last: destroyed first, while the rest of the object still stands.
+  std::unique_ptr<TAudioFilePeaks, TPeakSetDeleter> m_peaks{NewPeakSet(this)};
 };
 
 // Float samples, one buffer per channel.

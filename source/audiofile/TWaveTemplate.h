@@ -23,6 +23,7 @@ public:
   explicit TWaveTemplate(TDocManager* manager = nullptr);
   ~TWaveTemplate() override;
 
+  using TDocument::SaveToFile;
   // Writes the template file (root "WaveTemplate", binary); false when it was not written.
   bool SaveToFile(QWidget* parent, int saveMode, TFileName const& fileName);
 

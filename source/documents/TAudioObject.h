@@ -61,6 +61,7 @@ public:
   virtual bool IsBeingPlayed() const;
   virtual bool IsPlayable() const { return true; }
   virtual bool IsBeingProcessed() const { return m_processingCount.load() != 0; }
+  using TDocument::SaveToFile;
   virtual bool SaveToFile() { return true; }
 
   // ---- audio document operations ----

@@ -30,6 +30,8 @@
 class IAudioEditorPane;
 class TAudioFile;
 class TAudioFileFormatConfig;
+class TFileFormat;
+struct TSaveMode;
 class TConfig;
 class TMarker;
 
@@ -288,6 +290,21 @@ public:
 
 private:
   TCachedReaders m_cachedReaders;
+
+  // ---- saving (WaveSaving.cpp) ----
+public:
+  using TAudioObject::SaveToFile;
+  // The framework's save hook: writes the document in the format (a TAudioFileFormatConfig) under the
+  // name; see SaveAudioDocument.
+  bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                  QString const& writingOptions) override;
+  // The file written for the document's file index replaces it (the document owns it from now on);
+  // the channels of that file are rebuilt and count as saved. Under the document mutex.
+  void TakeSavedFile(int index, TAudioFile* file);
+  // Gives up the second file of a pair of mono files (under the caller's playback lock).
+  void DropSecondFile();
+  // Forgets the saved copy of the channels: the document counts as changed against the disk.
+  void ForgetSavedAudio();
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

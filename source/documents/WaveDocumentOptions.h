@@ -1,8 +1,8 @@
 // The audio-file preferences that the audio file documents and their markers read, filled by the
 // preferences' reader of the group "WavePref" ("ScrollOnPlay", "ProcessAllIfNoSelection",
-// "SaveErrorMarkers", "WriteMrkMarkers", "SnapToZeroCrossing", "SnapScanRange"), and the global
-// preference "UndoRedoWithSnapshot2", filled by the reader of the general preferences. Written on the
-// main thread only.
+// "SaveErrorMarkers", "WriteMrkMarkers", "SnapToZeroCrossing", "SnapScanRange",
+// "BackgroundFileSaving"), and the global preference "UndoRedoWithSnapshot2", filled by the reader
+// of the general preferences. Written on the main thread only.
 #pragma once
 
 struct TWaveDocumentOptions
@@ -21,6 +21,9 @@ struct TWaveDocumentOptions
   int snapScanRangeMs = 50;
   // Undo and redo of audio edits also put back the view of the step.
   bool undoRedoWithSnapshot = false;
+
+  // Saves run in the background.
+  bool backgroundFileSaving = false;
 };
 
 extern TWaveDocumentOptions g_waveDocumentOptions;

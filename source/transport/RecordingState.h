@@ -1,8 +1,16 @@
-// The process-wide recording state, read anywhere: set by the recorder, shown by the record window.
+// The process-wide recording state, read anywhere without locking; written by the recorder thread only.
 #pragma once
 
-#include <atomic>
+#include "core/files/TFileName.h"
 
-// A recording runs; a recording is finishing (its file is being completed). Set by the recorder.
-extern std::atomic<bool> g_recordingRuns;
-extern std::atomic<bool> g_recordingFinishing;
+#include "source/transport/StreamingServices.h"
+
+// The recording-active and monitor-only flags are g_recorderRunning and g_recorderMonitoringOnly
+// (StreamingServices.h): "a recording is in progress" means running and not monitoring only.
+
+// The name of the file being recorded; empty when none. Any thread.
+TFileName GetRecordedFileName();
+// Sets it; owner identifies the task that records into it.
+void SetRecordedFileName(TFileName const& name, void const* owner);
+// Clears it, but only while it is still the owner's (a split may have given it to the next part).
+void ClearRecordedFileName(void const* owner);

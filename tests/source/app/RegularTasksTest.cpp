@@ -99,8 +99,8 @@ protected:
     g_deviceResetRequested = false;
     g_stopAllStreaming = false;
     g_restartPlayback = false;
-    g_recordingRuns = false;
-    g_recordingFinishing = false;
+    g_recorderRunning = false;
+    g_recorderMonitoringOnly = false;
     g_lastMidiInputWord = 0;
     g_corvaneEqUpdatePending = false;
     g_diagMidi = false;
@@ -298,7 +298,7 @@ TEST_F(RegularTasksTest, HiddenModalDialogComesForwardOnEveryFifthCall)
 
 TEST_F(RegularTasksTest, QuittingIsRefusedDuringARecording)
 {
-  g_recordingRuns = true;
+  g_recorderRunning = true;
   EXPECT_FALSE(app.CanQuitCurrentActivities(false));
   EXPECT_EQ(0, CountLogLines("A recording is in progress!"));
   EXPECT_FALSE(app.CanQuitCurrentActivities(true));
@@ -306,8 +306,8 @@ TEST_F(RegularTasksTest, QuittingIsRefusedDuringARecording)
   app._Quit();
   EXPECT_FALSE(app.IsQuitting());
 
-  // Once the recording is finishing, quitting may go on.
-  g_recordingFinishing = true;
+  // Only monitoring, quitting may go on.
+  g_recorderMonitoringOnly = true;
   EXPECT_TRUE(app.CanQuitCurrentActivities(false));
 }
 

@@ -36,8 +36,8 @@ protected:
     for (int bit = 0; bit < 32; ++bit)
       TRemoteControlManager::SetSimulatedModifier(bit, false);
     g_corvaneEqMode = false;
-    g_recordingRuns = false;
-    g_recordingFinishing = false;
+    g_recorderRunning = false;
+    g_recorderMonitoringOnly = false;
     g_waveSignaler.SetActiveView(nullptr);
     g_playbackEngine->StopPlayingState();
     g_varneloApplication->ResetRemoteCursorMotion();
@@ -82,10 +82,10 @@ TEST_F(RemoteParametersTest, ValuesFollowPlaybackRecordingAndTheActiveView)
   g_playbackEngine->StopPlayingState();
   EXPECT_EQ(0.0, Get("StartPlayback"));
 
-  g_recordingRuns = true;
+  g_recorderRunning = true;
   EXPECT_EQ(1.0, Get("RecordButton"));
-  // A recording that is finishing no longer counts as running.
-  g_recordingFinishing = true;
+  // A capture that only monitors is no recording.
+  g_recorderMonitoringOnly = true;
   EXPECT_EQ(0.0, Get("RecordButton"));
 
   auto view = std::make_unique<TWaveView>(&wave);

@@ -1,0 +1,132 @@
+// The peak file of one hour of 48 kHz 24-bit stereo (about 1 GB) against one sequential read of the
+// same file in the same process (goal: at most 1.3 times the read), and the reopening of the file
+// with its valid peak file until the waveform data is ready (goal: under 50 ms). The file is made
+// once (VARNELO_BENCH_DIR, default /tmp) and is read from the page cache by both sides after the
+// first pass, so the figures compare the work, not the disk.
+#include "core/files/TFile.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/WaveFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+QString const& BenchFile()
+{
+  static QString const path = []
+  {
+    char const* dir = std::getenv("VARNELO_BENCH_DIR");
+    QString const folder = dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
+    int64_t const frames = int64_t(3600) * 48000;
+    QString const name = folder + QStringLiteral("/varnelo-peak-bench-1h.wav");
+    if (QFileInfo(name).size() < frames * 6)
+    {
+      TSamplePattern pattern;
+      pattern.m_formatFlags = 0x20105;
+      pattern.m_bitsPerSample = 24;
+      pattern.m_channelCount = 2;
+      pattern.m_channelMask = 3;
+      pattern.m_sampleRate = 48000;
+      TMetaDataChunkList none;
+      TWaveHeaderLayout layout;
+      WriteWaveHeader(TFileName(name), none, pattern, frames, {}, layout);
+      TFile file(TFileName(name), TFile::kReadWrite);
+      file.Seek(layout.dataOffset, TFile::ESeekBegin, ECanThrow);
+      std::vector<char> block(6 << 20);
+      uint32_t state = 12345;
+      for (int64_t done = 0; done < frames * 6; done += int64_t(block.size()))
+      {
+        for (char& b : block)
+        {
+          state = state * 1664525u + 1013904223u;
+          b = char(state >> 24);
+        }
+        file.Write(block.data(), unsigned(std::min<int64_t>(int64_t(block.size()), frames * 6 - done)));
+      }
+      FinishWaveHeader(file, layout, uint64_t(frames) * 6, 0, {}, true);
+      file.Close();
+    }
+    return name;
+  }();
+  return path;
+}
+
+// The reference: every byte of the file once, in 1 MiB reads.
+void BM_SequentialRead(benchmark::State& state)
+{
+  std::vector<char> block(1 << 20);
+  uint64_t sum = 0;
+  for (auto _ : state)
+  {
+    QFile file(BenchFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    {
+      state.SkipWithError("cannot open the file");
+      return;
+    }
+    while (qint64 got = file.read(block.data(), qint64(block.size())))
+    {
+      if (got < 0)
+        break;
+      sum += uint8_t(block[0]);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(BenchFile()).size());
+}
+
+void BM_BuildPeakFile(benchmark::State& state)
+{
+  TFileName const name(BenchFile());
+  for (auto _ : state)
+  {
+    QFile::remove(GetPeakFileName(-1, name).qString());
+    TAudioFile file(name, true);
+    file.OpenDiskFile(name, TFile::kReadOnly);
+    file.AddUse();
+    if (file.LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr) != 1)
+      state.SkipWithError("no peak data");
+    file.ReleaseUse(false);
+    file.Close();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(BenchFile()).size());
+}
+
+// Opening the audio file and getting its waveform data ready from the valid peak file.
+void BM_ReopenWithPeakFile(benchmark::State& state)
+{
+  TFileName const name(BenchFile());
+  {
+    TAudioFile file(name, true);
+    file.OpenDiskFile(name, TFile::kReadOnly);
+    file.AddUse();
+    file.LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr);
+    file.ReleaseUse(false);
+  }
+  int64_t entries = 0;
+  for (auto _ : state)
+  {
+    TAudioFile file(name, true);
+    file.OpenDiskFile(name, TFile::kReadOnly);
+    file.AddUse();
+    if (file.LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr) != 1 ||
+        !file.GetPeakData(-1).mapping)
+      state.SkipWithError("the peak file was not reused");
+    entries += file.GetPeakData(-1).levels.value(0).count;
+    file.ReleaseUse(false);
+  }
+  benchmark::DoNotOptimize(entries);
+}
+
+BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BuildPeakFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReopenWithPeakFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,336 @@
+#include "source/audiofile/AudioFileDecoding.h"
+
+#include "core/files/TFile.h"
+#include "core/files/TFileCacheInfo.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TempFolders.h"
+#include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/SampleConversion.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/WaveFile.h"
+#include "source/codecs/Mp3Decoding.h"
+#include "source/documents/AppLogCategories.h"
+#include "source/documents/WaveRangeStreams.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kDecodeBlockFrames = 2048;
+constexpr int kReadFlags = 0xA022;
+constexpr int kAacFormatId = 27;
+
+[[noreturn]] void Fail(QString const& text)
+{
+  TExceptionThrower(false).SetAndThrow(text);
+  throw TException();
+}
+
+[[noreturn]] void FailSilently()
+{
+  throw TException();
+}
+
+uint16_t Read16(QByteArray const& bytes, int at)
+{
+  if (bytes.size() < at + 2)
+    return 0;
+  return uint16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8));
+}
+
+struct TDecoderReader
+{
+  TFioPlugin const* module = nullptr;
+  void* decoder = nullptr;
+  TSamplePattern stream;
+  std::vector<char> buffer;
+  frame_t total = 0;
+  frame_t done = 0;
+};
+
+int ReadDecoder(void* data, float* const* buffers, int maxFrames, double* fraction)
+{
+  auto& reader = *static_cast<TDecoderReader*>(data);
+  int const frameBytes = reader.stream.GetBytesPerSample() * reader.stream.m_channelCount;
+  size_t const needed = size_t(maxFrames) * size_t(frameBytes);
+  if (reader.buffer.size() < needed)
+    reader.buffer.resize(needed);
+  double progress = 0;
+  int32_t const frames = reader.module->Read(reader.decoder, reader.buffer.data(), uint32_t(maxFrames),
+                                             &progress, int32_t(needed));
+  if (frames <= 0)
+    return frames;
+  int const count = std::min<int>(frames, maxFrames);
+  ConvertSamplesToFloat(reader.buffer.data(), 0, reader.stream.m_channelCount, -1, count, buffers, 0, -1,
+                        reader.stream.m_formatFlags);
+  reader.done += count;
+  *fraction = reader.total > 0 ? double(reader.done) / double(reader.total) : progress;
+  return count;
+}
+} // namespace
+
+QString TooManyChannelsText(QString const& fileName, int channels)
+{
+  return AudioFileText(
+             "This audio file has %2 channels: $APP_NAME$ opens audio files of one or two channels. The "
+             "file can not be opened.\n\n(%1)")
+      .arg(fileName)
+      .arg(channels);
+}
+
+QString DecodingFailedText()
+{
+  return AudioFileText("Unknown error. The decoding could not be performed.");
+}
+
+QString MpegLayer2Text()
+{
+  return AudioFileText(
+      "You have tried to open a MPEG Layer-2 Audio File. However, $APP_NAME$ could not find a "
+      "compatible driver on your system.\nEither there is no MPEG driver installed at all, or the "
+      "driver is not capable of decoding this particular format.");
+}
+
+TFileCacheBuilder GetAudioCacheNamer(char const* extension)
+{
+  return TFileCacheBuilder(GetTempPathNot(nullptr, true), true, extension, false, false);
+}
+
+TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileName const* peakName,
+                                  bool warn, TSamplePattern const* headerless, frame_t length, int openType,
+                                  bool buildPeaks, bool createWithoutClassification, bool noDecoding,
+                                  bool checkProjectAsset)
+{
+  Q_UNUSED(peakName);
+  auto file = std::make_unique<TAudioFile>(headerless);
+  try
+  {
+    if (openType == EOpenCachedCopy)
+    {
+      file->SetDecodedCopy(true);
+      qCInfo(LogAudioFileFormat()) << "Cached file:" << name.qString();
+    }
+    if (createWithoutClassification)
+    {
+      if (headerless)
+        static_cast<TSamplePattern&>(*file) = *headerless;
+      file->SetFileTypeAndKind(EFileTypeNone, EFileTypeNone);
+      file->SetDataOffset(0);
+      file->SetLength(length);
+    }
+    else
+      file->Open(name, warn, headerless);
+
+    TAudioFileType const type = file->GetTypeRecord();
+    TFioPlugin const* module = type.properties.module ? type.properties.module : nullptr;
+    if (!module && type.type != EFileTypeWave && type.type != EFileTypeAiff && type.type > EFileTypeRawBig)
+      module = FindFioPlugin(type.type);
+    bool const needsDecoding = module && !module->SupportsDirectAccess(type.properties.resolution);
+    bool const isAsset = checkProjectAsset && !needsDecoding && file->IsProjectAsset();
+    int const channels = file->m_channelCount;
+
+    if (isAsset)
+    {
+      file.reset();
+      return ReopenOrCreateShadowCopy(parent, name, peakName, warn, headerless, length, openType, buildPeaks,
+                                      createWithoutClassification, noDecoding);
+    }
+    if (needsDecoding)
+    {
+      file.reset();
+      if (noDecoding)
+        return nullptr;
+      if (channels > 2)
+        Fail(TooManyChannelsText(name.qString(), channels));
+      return DecodeToCachedFile(parent, name, type, nullptr, buildPeaks, 1);
+    }
+    QByteArray const record = file->GetWaveFormatRecord();
+    if (file->GetFileType() == EFileTypeWave && !record.isEmpty() && !IsSupportedWaveFormat(record))
+    {
+      // Compressed audio inside a Wave container.
+      if (noDecoding)
+        return nullptr;
+      if (file->GetLength() <= 0)
+        Fail(DecodingFailedText());
+      if (channels > 2)
+        Fail(TooManyChannelsText(name.qString(), channels));
+      uint16_t const tag = Read16(record, 0);
+      if (tag == 0x0055 || (tag == 0x0050 && Read16(record, 18) == 4))
+      {
+        TMetaDataChunkList chunks;
+        chunks.TakeAllFrom(file->GetChunkList());
+        QByteArray const metaData = file->GetMetaDataBlock();
+        TSamplePattern const pattern(EFormatInt16, channels, true, file->m_sampleRate);
+        file.reset();
+        TAudioFile* decoded = DecodeMp3FileToCache(parent, name, pattern, nullptr, buildPeaks);
+        if (!decoded)
+          FailSilently();
+        decoded->GetChunkList().TakeAllFrom(chunks);
+        decoded->SetFileTypeAndKind(EFileTypeWave, EFileTypeMpeg3, FindFioPlugin(EFileTypeMpeg3));
+        decoded->SetMetaDataBlock(metaData);
+        return decoded;
+      }
+      if (tag == 0x1610)
+      {
+        TFioPlugin const* aac = FindFioPlugin(kAacFormatId);
+        if (!aac || !aac->GetProperties)
+          Fail(UnrecognizedFormatText(name.qString()));
+        TAudioFileType aacType(EFileTypeWave, kAacFormatId);
+        aacType.properties.module = aac;
+        aacType.properties.dataOffset = file->GetDataOffset();
+        TFIO_SourceRange range;
+        range.start = file->GetDataOffset();
+        range.end = file->GetDataOffset() + file->GetLength();
+        range.containerFrames = file->GetSampleCount();
+        range.waveFormat = record.constData();
+        QByteArray const metaData = file->GetMetaDataBlock();
+        file.reset();
+        {
+          TFile disk(name, TFile::kReadOnly);
+          if (aac->GetProperties(&disk, &aacType.properties, &range) != 0)
+            FailSilently();
+        }
+        TAudioFile* decoded = DecodeToCachedFile(parent, name, aacType, nullptr, buildPeaks, 1);
+        if (!decoded)
+          FailSilently();
+        decoded->SetFileTypeAndKind(EFileTypeWave, kAacFormatId, aac);
+        decoded->SetMetaDataBlock(metaData);
+        return decoded;
+      }
+      if (!warn)
+        FailSilently();
+      Fail(tag == 0x0050 ? MpegLayer2Text() : UnrecognizedFormatText(name.qString()));
+    }
+    file->OpenDiskFile(name, kReadFlags | (openType == EOpenTemporary ? TFile::kDeleteOnCloseAlways : 0));
+    if (openType == EOpenTemporary)
+      file->SetTemporary(true);
+    return file.release();
+  }
+  catch (TException const& exception)
+  {
+    file.reset();
+    if (warn && exception.HasMessage())
+      TExceptionThrower(true).SetAndThrow(exception);
+    return nullptr;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFileName const* peakName,
+                                     bool warn, TSamplePattern const* headerless, frame_t length, int,
+                                     bool buildPeaks, bool createWithoutClassification, bool noDecoding)
+{
+  qCInfo(LogExchange()) << "ReopenOrCreateShadowCopy" << name.qString();
+  TFileName const shadow = GetAudioCacheNamer(nullptr).GetEncodedFileName(TFileCacheInfo(name, true));
+  if (shadow.IsEmpty())
+    return nullptr;
+  qCInfo(LogExchange()) << "Cached File:" << shadow.qString();
+  bool copied = false;
+  QDateTime const shadowTime = TFile::Exist(shadow) ? TFile::GetModifDateTime(shadow) : QDateTime();
+  QDateTime const sourceTime = TFile::GetModifDateTime(name);
+  if (!shadowTime.isValid() || !sourceTime.isValid() || shadowTime < sourceTime)
+  {
+    // Copied beside the target and renamed over it: a half-made copy never carries the shadow name.
+    if (!TFile::Copy(name, shadow, TFile::EDeleteReadOnlyToo, ENoException))
+      return nullptr;
+    copied = true;
+  }
+  TAudioFile* const file =
+      OpenAudioFileDecoding(parent, shadow, peakName, warn, headerless, length, EOpenCachedCopy, buildPeaks,
+                            createWithoutClassification, noDecoding, false);
+  if (file && copied)
+    file->SetFreshShadowCopy(true);
+  return file;
+}
+
+TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
+                               TFileName const* outputName, bool buildPeaks, int writerOption)
+{
+  qCInfo(LogAudioFileFormat()) << "Decode File:" << name.qString();
+  TFioPlugin const* module = type.properties.module ? type.properties.module : FindFioPlugin(type.kind);
+  if (!module)
+    module = FindFioPlugin(type.type);
+  if (!module || !module->OpenInput || !module->Read)
+    return nullptr;
+  TFIO_FileProperties properties = type.properties;
+  std::unique_ptr<TFile> disk;
+  QByteArray const utf8 = name.qString().toUtf8();
+  void* handle = nullptr;
+  try
+  {
+    if (module->OpensByName())
+      handle = const_cast<char*>(utf8.constData());
+    else
+    {
+      disk = std::make_unique<TFile>(name, TFile::kReadOnly);
+      handle = disk.get();
+    }
+  }
+  catch (TException const&)
+  {
+    return nullptr;
+  }
+  TDecoderReader reader;
+  reader.module = module;
+  reader.decoder = module->OpenInput(handle, &properties, 0);
+  if (!reader.decoder)
+    return nullptr;
+  int32_t const bits = type.properties.resolution ? type.properties.resolution : 16;
+  int const channels = std::max(1, type.properties.channels);
+  TSamplePattern stream(WaveFlagsFromBits(bits), channels, true, type.properties.sampleRate);
+  if (bits == -32 && (module->resolutionMask & 0x40))
+    stream.m_interleaved = false;
+  reader.stream = stream;
+  reader.total = type.properties.frameCount ? type.properties.frameCount : type.properties.dataLength;
+
+  TAudioFileFormatConfig const config(stream, 0);
+  TFileCacheInfo const entry(name, true);
+  TFileCacheBuilder const namer = GetAudioCacheNamer("wav");
+  TAudioFile* produced = nullptr;
+  bool const written = WriteSampleStream(
+      parent, QCoreApplication::translate("QFile", "Decoding audio data"), stream, &ReadDecoder, &reader,
+      outputName, outputName ? nullptr : &entry, outputName ? nullptr : &namer, config, nullptr, nullptr,
+      buildPeaks && channels < 2, writerOption, kDecodeBlockFrames, &produced);
+  if (module->CloseInput && module->CloseInput(reader.decoder) != 0)
+  {
+    delete produced;
+    return nullptr;
+  }
+  if (!written || !produced)
+  {
+    delete produced;
+    return nullptr;
+  }
+  TAudioFileType& record = produced->GetTypeRecord();
+  QByteArray const metaData = produced->GetMetaDataBlock();
+  record = type;
+  record.properties.metaData = metaData.isEmpty() ? type.properties.metaData : metaData;
+  produced->SetDecodedCopy(true);
+  if (produced->GetFile())
+    qCInfo(LogAudioFileFormat()) << "Decoded File:" << produced->GetFileName().qString();
+  return produced;
+}
+
+TAudioFile* OpenWrittenAudioFile(QObject* parent, TFileName const& name, TFileName const* peakName,
+                                 TSamplePattern const* headerless, frame_t length, int openType,
+                                 TSamplerSettingsRef const& sampler)
+{
+  if (name.IsEmpty())
+    return nullptr;
+  TAudioFile* const file = OpenAudioFileDecoding(parent, name, peakName, false, headerless, length, openType,
+                                                 true, false, false, true);
+  if (file)
+    file->SetSamplerSettings(sampler);
+  return file;
+}

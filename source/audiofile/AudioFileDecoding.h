@@ -1,0 +1,55 @@
+// Opening audio files for documents: files read in place, files a codec module can only decode (made
+// into a cached PCM copy once), compressed audio inside Wave files, and Wave files of a partner
+// sequencer's project (opened through a shadow copy in the cache, so the project's own file is never
+// held). Cache names: the source's title with extension, "-", the MD5 key of its full name. Runs on the
+// caller's thread (the main thread for documents).
+#pragma once
+
+#include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/TSamplerSettings.h"
+#include "source/documents/FrameTypes.h"
+
+#include <QString>
+
+class QObject;
+class TAudioFile;
+class TFileCacheBuilder;
+class TFileName;
+class TSamplePattern;
+
+// Open types.
+enum EAudioFileOpenType : int
+{
+  EOpenNormal = 0,
+  EOpenTemporary = 1, // deleted when closed
+  EOpenCachedCopy = 2
+};
+
+// The object on the file (or on its decoded or shadow copy), listed and open for reading, or null;
+// never throws. With warn the reason is shown to the user.
+TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileName const* peakName,
+                                  bool warn, TSamplePattern const* headerless, frame_t length, int openType,
+                                  bool buildPeaks, bool createWithoutClassification, bool noDecoding,
+                                  bool checkProjectAsset);
+// The file opened from its shadow copy in the cache, copied first unless a copy not older than it
+// exists.
+TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFileName const* peakName,
+                                     bool warn, TSamplePattern const* headerless, frame_t length,
+                                     int openType, bool buildPeaks, bool createWithoutClassification,
+                                     bool noDecoding);
+// Decodes the file through the module of the type record into a cached copy (or the output name);
+// null when the module cannot decode it or the copy could not be written.
+TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
+                               TFileName const* outputName, bool buildPeaks, int writerOption);
+// A file just written, opened like a document's; null for an empty name or on failure.
+TAudioFile* OpenWrittenAudioFile(QObject* parent, TFileName const& name, TFileName const* peakName,
+                                 TSamplePattern const* headerless, frame_t length, int openType,
+                                 TSamplerSettingsRef const& sampler);
+
+// The namer of cached copies: the cache folder, the title kept, the key over the name only.
+TFileCacheBuilder GetAudioCacheNamer(char const* extension);
+
+// The refusal of a file of more than two channels; %1 the file, %2 the count.
+QString TooManyChannelsText(QString const& fileName, int channels);
+QString DecodingFailedText();
+QString MpegLayer2Text();

@@ -1,0 +1,667 @@
+#include "source/documents/WaveSaving.h"
+
+#include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
+#include "core/runtime/TCriticalSection.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "platform/ambrel/TScopedProgressBar.h"
+#include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/audiofile/PlaybackLock.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/SampleAccess.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/WaveMarkerFile.h"
+#include "source/documents/WaveUndo.h"
+#include "source/render/TFileOutputTask.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kBlockFrames = 2048;
+constexpr int kReadOptionFlags = 0x85;
+constexpr int64_t kReadWindowBytes = 65536;
+
+std::atomic<TReplaceStepHook> s_replaceStepHook{nullptr};
+std::atomic<TMessAfterFileSaving::THandler> s_afterSavingHandler{nullptr};
+
+void RunStep(int step)
+{
+  if (TReplaceStepHook hook = s_replaceStepHook.load(std::memory_order_acquire))
+    hook(step);
+}
+
+class TDocumentScope
+{
+public:
+  explicit TDocumentScope(TAudioObject const& document) : m_document(document) { m_document.Lock(); }
+  ~TDocumentScope() { m_document.Unlock(); }
+  TDocumentScope(TDocumentScope const&) = delete;
+  TDocumentScope& operator=(TDocumentScope const&) = delete;
+
+private:
+  TAudioObject const& m_document;
+};
+
+void Warn(QString const& text)
+{
+  TExceptionThrower(true).SetAndThrow(text);
+}
+
+void Warn(TException const& exception)
+{
+  if (exception.HasMessage())
+    TExceptionThrower(true).SetAndThrow(exception);
+}
+
+QString TitleAndPath(TFileName const& name)
+{
+  return name.GetTitleQ() + QStringLiteral(" (") + name.GetPath().qString() + QLatin1Char(')');
+}
+
+bool SameName(TFileName const& a, TFileName const& b)
+{
+  return a.qString() == b.qString();
+}
+
+// A name beside the file that exists neither as file nor as folder.
+TFileName NameBeside(TFileName const& name)
+{
+  TFileName const folder = name.GetPath();
+  return TFile::GetTempName(&folder);
+}
+
+// The companion files that travel with an audio file while it is moved aside.
+QList<TFileName> PeakNamesOf(TFileName const& audio)
+{
+  return {GetPeakFileName(-1, audio), GetPeakFileName(2, audio)};
+}
+
+// One rename that can be undone.
+struct TMove
+{
+  TFileName from;
+  TFileName to;
+};
+
+void Rename(TFileName const& from, TFileName const& to, QList<TMove>& done)
+{
+  TFile::Rename(from, to, true, ECanThrow);
+  done.append({from, to});
+}
+
+void UndoMoves(QList<TMove>& done)
+{
+  for (int i = done.size() - 1; i >= 0; --i)
+    TFile::Rename(done[i].to, done[i].from, false, ENoException);
+  done.clear();
+}
+
+// A document file that was moved aside while its replacement took its name.
+struct TMovedAside
+{
+  TAudioFile* file = nullptr;
+  TFileName name;
+  TFileName aside;
+  QList<TMove> peakMoves;
+};
+
+void MoveAside(TMovedAside& moved, QList<TMove>& renames)
+{
+  TScopedCriticalSection const lock(moved.file->GetMutex());
+  moved.name = moved.file->GetFileName();
+  moved.aside = NameBeside(moved.name);
+  moved.file->Close(false);
+  try
+  {
+    Rename(moved.name, moved.aside, renames);
+    for (TFileName const& peak : PeakNamesOf(moved.name))
+      if (TFile::Exist(peak))
+      {
+        TFileName const aside = NameBeside(peak);
+        Rename(peak, aside, moved.peakMoves);
+      }
+    moved.file->OpenDiskFile(moved.aside, TFile::kReadOnly, true);
+  }
+  catch (...)
+  {
+    UndoMoves(moved.peakMoves);
+    UndoMoves(renames);
+    moved.file->OpenDiskFile(moved.name, TFile::kReadOnly, true);
+    throw;
+  }
+}
+
+void MoveBack(TMovedAside& moved)
+{
+  TScopedCriticalSection const lock(moved.file->GetMutex());
+  moved.file->Close(false);
+  TFile::Rename(moved.aside, moved.name, false, ENoException);
+  UndoMoves(moved.peakMoves);
+  try
+  {
+    moved.file->OpenDiskFile(moved.name, TFile::kReadOnly, true);
+  }
+  catch (TException const&)
+  {
+  }
+}
+
+bool IsEncodingModule(TFioPlugin const* module, int32_t resolution)
+{
+  return module && !module->SupportsDirectAccess(resolution);
+}
+} // namespace
+
+// ---- texts ----
+
+QString WriteProtectedText()
+{
+  return QCoreApplication::translate("QFile",
+                                     "The file \"%1\" is write-protected. You can therefore not save the "
+                                     "changes. Try saving the file under another name.");
+}
+
+QString UnsupportedResolutionText()
+{
+  return QCoreApplication::translate("QFile",
+                                     "The file format \"%1\" does not support this resolution (\"%2\")");
+}
+
+QString WritingFileText()
+{
+  return QCoreApplication::translate("QFile", "Writing file: %1");
+}
+
+QString FileSavedText()
+{
+  return QCoreApplication::translate("TWave", "File saved in %1");
+}
+
+void SetReplaceStepHook(TReplaceStepHook hook)
+{
+  s_replaceStepHook.store(hook, std::memory_order_release);
+}
+
+// ---- after saving ----
+
+TMessAfterFileSaving::TMessAfterFileSaving(QUuid const& document, bool success)
+    : TAbstractMainThreadVitalMessage(EAutoDeleteItems), document(document), success(success)
+{
+}
+
+void TMessAfterFileSaving::OnReception()
+{
+  if (THandler handler = s_afterSavingHandler.load(std::memory_order_acquire))
+    handler(document, success);
+}
+
+void TMessAfterFileSaving::SetHandler(THandler handler)
+{
+  s_afterSavingHandler.store(handler, std::memory_order_release);
+}
+
+// ---- the document's side ----
+
+void TWave::TakeSavedFile(int index, TAudioFile* file)
+{
+  Lock();
+  file->AddUser();
+  file->SetOwner(this);
+  if (TAudioFile* old = m_files[index])
+  {
+    if (old->GetOwner() == this)
+      old->SetOwner(nullptr);
+    old->Release();
+  }
+  m_files[index] = file;
+  RebuildChannels(true, index);
+  Unlock();
+}
+
+void TWave::ForgetSavedAudio()
+{
+  Lock();
+  for (TVirtualWave& channel : m_savedChannels)
+    channel.Clear();
+  Unlock();
+}
+
+void TWave::DropSecondFile()
+{
+  Lock();
+  if (TAudioFile* second = m_files[1])
+  {
+    second->DetachFromOwner();
+    second->Release();
+    m_files[1] = nullptr;
+    m_fileCount = 1;
+  }
+  Unlock();
+}
+
+bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                       QString const& writingOptions)
+{
+  Q_UNUSED(writingOptions);
+  auto* config = dynamic_cast<TAudioFileFormatConfig*>(format);
+  if (!config || mode.mode == 7 || !CanStartProcessing(true))
+    return false;
+  QSharedPointer<TAudioFileFormatConfig> copy(new TAudioFileFormatConfig(*config));
+  TAudioFileFormatConfig::ResolveMatchSource(*copy, this, true);
+  bool const saved = SaveAudioDocument(*this, parent, copy, name, mode, nullptr, nullptr, false);
+  NotifyViews(0);
+  return saved;
+}
+
+bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format)
+{
+  Q_UNUSED(document);
+  if (mode.mode == 4 || mode.mode == 7 || mode.channel != 0)
+    return false;
+  int const channelMode = format.m_channelMode;
+  return channelMode != EChannelDualMono && channelMode != EChannelMultiMono &&
+         channelMode != EChannelMultiStereoMono &&
+         !IsEncodingModule(FindFioPlugin(format.m_formatKind), format.m_resolution);
+}
+
+// ---- writing ----
+
+bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig const& format,
+                    TFileName const& destination, int channel, TSaveMode& mode,
+                    TSaveProgressCallback progress, void* progressData, QStringList* written)
+{
+  if (TFile::IsWriteProtected(destination) || TFile::IsWriteProtected(GetPeakFileName(-1, destination)))
+  {
+    Warn(WriteProtectedText().arg(destination.qString()));
+    return false;
+  }
+  int const fileCount = document.GetFileCount();
+  int const index = fileCount == 2 && channel >= 0 ? channel : 0;
+  int const channelMode = format.m_channelMode;
+  bool const direct = mode.mode == 4 || (channel >= 0 && fileCount <= 1) || channelMode == EChannelDualMono ||
+                      channelMode == EChannelMultiMono || channelMode == EChannelMultiStereoMono;
+  TFileName const target = direct ? destination : NameBeside(destination);
+
+  TAudioFile* const first = document.GetAudioFile(index);
+  TMetaDataChunkList* chunks = nullptr;
+  if (index == 0 && first && first->GetFileType() == format.m_fileType)
+    chunks = &first->GetChunkList();
+
+  uint64_t const mask = channel >= 0 ? uint64_t(1) << channel : document.m_channelMask;
+  int const channels = channel >= 0 ? 1 : std::max(1, int(document.m_channelCount));
+  frame_t const length = channel >= 0 && channel < document.GetChannels().size()
+                             ? document.GetChannels()[channel].GetLength()
+                             : document.GetLength();
+  TSampleReadOptions options;
+  options.Set(kReadOptionFlags, kReadWindowBytes, int(0xC0000000u), 2);
+  TChannelSet const set(channels, mask, 0, 0);
+  std::unique_ptr<TWaveSampleReadAgent> agent(CreateReadAgent(document, set, options));
+  std::vector<std::vector<float>> rows(size_t(channels), std::vector<float>(size_t(kBlockFrames), 0.0f));
+  std::vector<float*> pointers;
+  for (auto& row : rows)
+    pointers.push_back(row.data());
+
+  TSamplePattern const input(EFormatFloat32, channels, false, document.m_sampleRate);
+  std::unique_ptr<TFileOutputTask> task;
+  try
+  {
+    TSamplerSettingsRef const sampler = BuildSamplerRecord(document, nullptr, 1.0f);
+    task = std::make_unique<TFileOutputTask>(format, nullptr, nullptr, input, length, &target, &destination,
+                                             chunks, sampler);
+    TScopedProgressBar bar(parent, length, WritingFileText().arg(TitleAndPath(destination)), 1,
+                           progress ? -1 : 500);
+    for (frame_t position = 0; position < length;)
+    {
+      if (progress)
+      {
+        if (!progress(progressData, -1, -1, double(position) / double(length)))
+          return false;
+      }
+      else
+        bar.NotifyProgress(position);
+      int const count = int(std::min<frame_t>(kBlockFrames, length - position));
+      {
+        TDocumentScope const lock(document);
+        ReadFloatBlock(document, *agent, pointers.data(), 0, position, count, true, options, 0, false);
+      }
+      if (!task->WriteSamples(pointers.data(), count))
+        return false;
+      position += count;
+    }
+  }
+  catch (TException const& exception)
+  {
+    Warn(exception);
+    return false;
+  }
+  if (g_audioFileOptions.WriteRiffMarkers)
+    task->SetMarkers(&document.GetWaveMarkers());
+  QList<TAudioFile*> produced;
+  QStringList names;
+  {
+    TScopedPlaybackLock const playback;
+    if (!task->Close(true, &produced, &names))
+      return false;
+  }
+  task.reset();
+  if (written)
+    written->append(names);
+  if (direct)
+  {
+    qDeleteAll(produced);
+    return true;
+  }
+  if (produced.isEmpty())
+    return false;
+
+  // Replacing: the document keeps reading its old audio, moved aside, until the new file took its name.
+  TScopedPlaybackLock const playback;
+  TDocumentScope const lock(document);
+  QList<TMovedAside> movedAside;
+  QList<TMove> renames;
+  TFileName backup;
+  TFileName peakBackup;
+  try
+  {
+    QList<int> replaced;
+    if (fileCount == 2 && channel < 0)
+      replaced << 0 << 1;
+    else
+      replaced << index;
+    for (int i : replaced)
+    {
+      TAudioFile* const file = document.GetAudioFile(i);
+      if (!file || !file->GetFile() || !SameName(file->GetFileName(), destination))
+        continue;
+      RunStep(EReplaceMoveAside);
+      TMovedAside moved;
+      moved.file = file;
+      MoveAside(moved, renames);
+      movedAside.append(moved);
+    }
+    RunStep(EReplaceBackUpDestination);
+    if (TFile::Exist(destination))
+    {
+      backup = NameBeside(destination);
+      Rename(destination, backup, renames);
+    }
+    TFileName const destinationPeak = GetPeakFileName(-1, destination);
+    if (TFile::Exist(destinationPeak))
+    {
+      // The peaks of the old content must not describe the new one.
+      peakBackup = NameBeside(destinationPeak);
+      Rename(destinationPeak, peakBackup, renames);
+    }
+    RunStep(EReplaceRenameIntoPlace);
+    Rename(target, destination, renames);
+    SyncFolderToDisk(destination.GetPath());
+    RunStep(EReplaceTakeFile);
+    TAudioFile* const fresh = produced.takeFirst();
+    qDeleteAll(produced);
+    produced.clear();
+    try
+    {
+      fresh->OpenDiskFile(destination, TFile::kReadOnly);
+    }
+    catch (...)
+    {
+      delete fresh;
+      throw;
+    }
+    for (TMovedAside const& moved : movedAside)
+    {
+      TScopedCriticalSection const fileLock(moved.file->GetMutex());
+      if (TFile* disk = moved.file->GetFile())
+        disk->SetDeleteOnClose();
+      moved.file->GetChunkList().DeleteAll();
+    }
+    if (fileCount == 2 && channel < 0)
+    {
+      // Both mono files become one interleaved file.
+      document.ReattachFile(fresh);
+    }
+    else if (channel < 0)
+      document.ReattachFile(fresh);
+    else
+      document.TakeSavedFile(index, fresh);
+    fresh->RefreshSizeAndDate();
+  }
+  catch (TException const& exception)
+  {
+    qDeleteAll(produced);
+    // Every rename in reverse: the destination, its peaks and the moved-aside files under their names.
+    TFile::Delete(target, ENoException, TFile::EDeleteReadOnlyToo);
+    for (int i = renames.size() - 1; i >= 0; --i)
+    {
+      TMove const& move = renames[i];
+      bool isAside = false;
+      for (TMovedAside const& moved : movedAside)
+        isAside = isAside || SameName(moved.aside, move.to);
+      if (SameName(move.to, destination))
+        TFile::Delete(destination, ENoException, TFile::EDeleteReadOnlyToo);
+      if (!isAside)
+        TFile::Rename(move.to, move.from, false, ENoException);
+    }
+    for (int i = movedAside.size() - 1; i >= 0; --i)
+      MoveBack(movedAside[i]);
+    Warn(exception);
+    return false;
+  }
+  // The old peaks (kept aside) and the backup go only once everything else worked.
+  for (TMovedAside const& moved : movedAside)
+    for (TMove const& move : moved.peakMoves)
+      TFile::Delete(move.to, ENoException, TFile::EDeleteReadOnlyToo);
+  if (!backup.IsEmpty())
+    TFile::Delete(backup, ENoException, TFile::EDeleteReadOnlyToo);
+  if (!peakBackup.IsEmpty())
+    TFile::Delete(peakBackup, ENoException, TFile::EDeleteReadOnlyToo);
+  return true;
+}
+
+// ---- saving a document ----
+
+bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFileFormatConfig> const& format,
+                       TFileName& name, TSaveMode& mode, TSaveProgressCallback progress, void* progressData,
+                       bool unsupportedResolutionSilently)
+{
+  TMessAfterFileSaving* const message = new TMessAfterFileSaving(document.GetId(), false);
+  QElapsedTimer start;
+  start.start();
+  QStringList written;
+  bool saved = false;
+  TAudioFileFormatConfig const& f = *format;
+  TFioPlugin const* const module = FindFioPlugin(f.m_formatKind);
+  bool const dualMono = document.GetFileCount() == 2;
+  auto saveMarkers = [&](TFileName const& markerName, bool clear, double ratio)
+  { SaveMarkersAfterSaving(document, markerName, false, false, clear, ratio); };
+  auto rewriteChangedFiles = [&]() -> bool
+  {
+    TAudioFileFormatConfig mono(f);
+    mono.m_channelMode = EChannelLeft;
+    for (int i = 0; i < 2; ++i)
+    {
+      if (i < document.GetChannels().size() && i < document.GetSavedChannels().size() &&
+          document.GetChannels()[i].IsEqual(document.GetSavedChannels()[i]))
+        continue;
+      TAudioFile* const file = document.GetAudioFile(i);
+      if (!file || !file->GetFile())
+        return false;
+      if (!WriteAudioFile(document, parent, mono, file->GetFileName(), i, mode, progress, progressData,
+                          &written))
+        return false;
+    }
+    if (TAudioFile* const file = document.GetAudioFile(0))
+      saveMarkers(file->GetFileName(), false, 1.0);
+    return true;
+  };
+
+  if (module && module->HasResolutionList() && !module->SupportsResolution(f.m_resolution))
+  {
+    if (!unsupportedResolutionSilently)
+      Warn(UnsupportedResolutionText().arg(module->name, document.GetBitFormatText()));
+  }
+  else if (IsEncodingModule(module, f.m_resolution))
+  {
+    // Encoded copies need the module's encoder, which this writer does not drive.
+    Warn(QCoreApplication::translate("QFile", "The file format \"%1\" cannot be written.").arg(module->name));
+  }
+  else if (dualMono && mode.mode == 1)
+    saved = rewriteChangedFiles();
+  else if (mode.channel == 1 || mode.channel == 2)
+  {
+    TAudioFileFormatConfig mono(f);
+    mono.m_channelMode = EChannelLeft;
+    saved = WriteAudioFile(document, parent, mono, name, mode.channel - 1, mode, progress, progressData,
+                           &written);
+  }
+  else
+  {
+    double ratio = 1.0;
+    if (!dualMono && f.m_sampleRate != 0 && document.m_sampleRate > 0)
+      ratio = double(f.m_sampleRate) / document.m_sampleRate;
+    if (f.m_channelMode == EChannelDualMono || f.m_channelMode == EChannelMultiMono)
+      mode.mode = 4;
+    saved = WriteAudioFile(document, parent, f, name, -1, mode, progress, progressData, &written);
+    if (saved)
+      saveMarkers(name, mode.mode != 1, dualMono ? 1.0 : ratio);
+  }
+
+  QString const joined = written.join(QLatin1Char('|'));
+  if (saved)
+  {
+    if (SavesDocumentFile(document, mode, f))
+    {
+      document.GetAudioFile(0)->GetTypeRecord().AssignFromConfig(f.ToValues(), f.m_metaDataMode <= 1);
+      if (!SameName(document.GetFileName(0), name))
+        document.UpdateFileNameList(name, 0);
+      document._SetChangedStatus(false);
+    }
+    else
+      TFileHistorian::AddRecentFile(TFileName(joined), 2, QDateTime(), QDateTime::currentDateTime());
+    if (written.size() > 1)
+      name = TFileName(joined);
+    int const elapsed = int(start.elapsed());
+    emit document.SignalOperationDone(FileSavedText().arg(ElapsedTimeTextFor(elapsed)), 4000, elapsed / 1000);
+  }
+  message->success = saved;
+  g_mainThreadVitalMessageManager.PostOrExecute(message, INT_MAX);
+  return saved;
+}
+
+// ---- destination names ----
+
+bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QString const* openStopText,
+                          int namingKind)
+{
+  auto tr = [](char const* text) { return QCoreApplication::translate("QFile", text); };
+  QString detail;
+  switch (namingKind)
+  {
+  case 3:
+    detail = tr("The destination file names are the start marker names of each region.");
+    break;
+  case 4:
+    detail = tr("The destination file names are the group names.");
+    break;
+  case 5:
+    detail = tr("The destination file names are the clip names.");
+    break;
+  case 9:
+    detail = tr("The destination file names are the CD track names.");
+    break;
+  default:
+    break;
+  }
+  auto stop = [&](QString const& text)
+  {
+    MessOk(detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail, QString());
+    return false;
+  };
+  QStringList collected;
+  for (int i = 0; i < names.size(); ++i)
+  {
+    TFileName const name(names[i]);
+    for (int j = 0; j < i; ++j)
+      if (TFileName(names[j]).IsEqual(name, 0))
+      {
+        if (check.mode == 1)
+          return false;
+        return stop(
+            tr("The following destination file name is used twice in the process, the operation cannot "
+               "continue. Correct the file names and try again.%1")
+                .arg(QStringLiteral("\n\n") + name.FormatForMessage()));
+      }
+    TDocManager* const manager = GetApplicationDocManager();
+    if (manager && manager->FindDocument(nullptr, name))
+    {
+      if (check.mode == 1)
+        return false;
+      QString const text = openStopText
+                               ? *openStopText
+                               : AudioFileText("The following file is already opened in $APP_NAME$. You "
+                                               "cannot save under that name, or you need to close the "
+                                               "file in $APP_NAME$ (or the project referring to it). Then "
+                                               "try again.%1");
+      return stop(text.arg(QStringLiteral("\n\n") + name.FormatForMessage()));
+    }
+    if (TFile::Exist(name))
+      collected << names[i];
+  }
+  if (check.mode == 1 || collected.isEmpty())
+    return true;
+  if (check.mode == 2)
+  {
+    check.existing << collected;
+    return true;
+  }
+  QString text = collected.size() == 1
+                     ? tr("The following file already exists. It will be overwritten.\nAre you sure?\n\n")
+                     : tr("The following files already exist. They will be overwritten.\nAre you sure?\n\n");
+  for (int i = 0; i < collected.size(); ++i)
+  {
+    if (i == 16 || text.size() > 2000)
+    {
+      text += QStringLiteral("...\n");
+      break;
+    }
+    text += QLatin1Char('"') + collected[i] + QStringLiteral("\"\n");
+  }
+  return MessOkCancel(text, QString());
+}
+
+// ---- one channel ----
+
+namespace
+{
+bool SaveOneChannel(TWave& document, QObject* parent, int channel, char const* title)
+{
+  TSaveMode mode(4, channel, QCoreApplication::translate("Audio", title));
+  return document.UserSelectsNameAndSave(parent, !g_waveDocumentOptions.backgroundFileSaving, mode, nullptr,
+                                         QString());
+}
+} // namespace
+
+bool SaveLeftChannelAs(TWave& document, QObject* parent)
+{
+  return SaveOneChannel(document, parent, 1, QT_TRANSLATE_NOOP("Audio", "Left Channel"));
+}
+
+bool SaveRightChannelAs(TWave& document, QObject* parent)
+{
+  return SaveOneChannel(document, parent, 2, QT_TRANSLATE_NOOP("Audio", "Right Channel"));
+}

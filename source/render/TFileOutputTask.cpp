@@ -1,0 +1,468 @@
+#include "source/render/TFileOutputTask.h"
+
+#include "core/files/TFile.h"
+#include "core/runtime/TException.h"
+#include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/RiffChunk.h"
+#include "source/audiofile/SampleConversion.h"
+#include "source/audiofile/TAudioFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int64_t kWriteBufferBytes = 64 * 1024;
+constexpr int kMixFrames = 2048;
+constexpr unsigned kDiskSpaceCode = 112;
+// Read-only, own mutex, shared read-ahead: how documents read their files.
+constexpr int kReadFlags = 0xA022;
+
+QString WriteErrorText()
+{
+  return QCoreApplication::translate("QFile",
+                                     "An error has occurred. The file could not be written successfully.");
+}
+
+QString NoRateConversionText()
+{
+  return QCoreApplication::translate(
+      "QFile", "The sample rate cannot be changed while writing: write the file at the rate of its source.");
+}
+
+// The channel count a configuration writes for the input.
+int OutputChannelCount(TAudioFileFormatConfig const& config, int inputChannels)
+{
+  int const mode = config.m_channelMode;
+  if (mode == EChannelMatchInput)
+    return inputChannels;
+  if (mode >= EChannelLeft && mode <= EChannelMonoMix6dB)
+    return 1;
+  if (mode == EChannelStereo || mode == EChannelDualMono)
+    return inputChannels > 2 ? inputChannels : 2;
+  return inputChannels;
+}
+
+bool IsCachedCopyFresh(TFileName const& cached, TFileName const& source)
+{
+  if (!TFile::Exist(cached))
+    return false;
+  QDateTime const cachedTime = TFile::GetModifDateTime(cached);
+  QDateTime const sourceTime = TFile::GetModifDateTime(source);
+  if (!cachedTime.isValid() || !sourceTime.isValid())
+    return false;
+  return cachedTime >= sourceTime && cachedTime >= QDateTime(QDate(2016, 1, 1), QTime(0, 0), Qt::UTC);
+}
+} // namespace
+
+QString NotEnoughDiskSpaceText()
+{
+  return QCoreApplication::translate("QFile", "There is not enough disk space on partition %1.");
+}
+
+bool SyncFileToDisk(TFileName const& name)
+{
+  int const fd = ::open(name.qString().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+bool SyncFolderToDisk(TFileName const& folder)
+{
+  int const fd = ::open(folder.qString().toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+// ---- TSubTask ----
+
+TSubTask::TSubTask(int index, bool last, TFileOutputTask& task, int firstInputChannel)
+    : m_task(task), m_index(index), m_last(last), m_firstInputChannel(firstInputChannel)
+{
+  try
+  {
+    Open();
+  }
+  catch (...)
+  {
+    Abandon();
+    throw;
+  }
+}
+
+void TSubTask::Open()
+{
+  TAudioFileFormatConfig const& config = m_task.m_config;
+  TSamplePattern const& input = m_task.m_input;
+  int const subTasks = config.m_channelMode == EChannelDualMono && input.m_channelCount <= 2 ? 2 : 1;
+  int const channels = subTasks == 2 ? 1 : OutputChannelCount(config, input.m_channelCount);
+  TAudioFileFormatConfig resolved(config);
+  if (resolved.m_fileType == EFileTypeMatchSource)
+    resolved.m_fileType = resolved.m_formatKind = EFileTypeWave;
+  if (resolved.m_channelMode == EChannelMatchInput)
+    resolved.m_channelMode = channels == 1 ? EChannelMonoMix : EChannelStereo;
+  m_output = resolved.GetSamplePattern(channels);
+  if (m_output.m_channelCount != channels)
+    m_output = TSamplePattern(m_output.m_formatFlags, channels, true, m_output.m_sampleRate);
+  if (m_output.m_sampleRate <= 0)
+    m_output.SetSampleRate(input.m_sampleRate);
+  if (input.m_sampleRate > 0 && m_output.m_sampleRate != input.m_sampleRate)
+    TExceptionThrower(false).SetAndThrow(NoRateConversionText());
+
+  if (m_task.m_toCache)
+  {
+    m_finalName = m_task.m_cacheNamer.GetEncodedFileName(m_task.m_cacheEntry);
+    if (IsCachedCopyFresh(m_finalName, m_task.m_cacheEntry.name))
+    {
+      m_reusedName = m_finalName;
+      return;
+    }
+    TFile::Delete(m_finalName, ENoException, TFile::EDeleteReadOnlyToo);
+    TFileName const folder = m_finalName.GetPath();
+    TFile::EnsurePath(folder, ECanThrow);
+    // Complete copies only ever carry the cache name: a crash leaves just a stray temporary file.
+    m_outputName = TFile::GetTempName(&folder);
+  }
+  else if (!m_task.m_outputName.IsEmpty())
+  {
+    m_outputName = m_task.m_outputName;
+    m_finalName = m_task.m_finalName.IsEmpty() ? m_outputName : m_task.m_finalName;
+    if (subTasks == 2)
+    {
+      // One name for both files would leave only the last one written: each side gets its suffix.
+      QStringList outputs, finals;
+      GetChannelModeFileNames(m_outputName.qString(), outputs, EChannelDualMono);
+      GetChannelModeFileNames(m_finalName.qString(), finals, EChannelDualMono);
+      m_outputName = TFileName(outputs.value(m_index, outputs.last()));
+      m_finalName = TFileName(finals.value(m_index, finals.last()));
+    }
+  }
+  else
+  {
+    m_outputName = TFile::GetTempName(nullptr);
+    m_finalName = m_outputName;
+  }
+
+  int64_t frames = m_task.m_expectedLength;
+  if (frames > 0)
+  {
+    int64_t const bytes = m_output.FramesToBytes(frames);
+    bool ok = false;
+    TFileName const folder = m_outputName.GetPath();
+    TFile::EnsurePath(folder, ECanThrow);
+    long long const free = TFile::GetDiskSpace(folder.c_str(), nullptr, &ok);
+    if (ok && bytes + bytes / 100 + 1048576 >= free)
+      TExceptionThrower(false).SetAndThrow(NotEnoughDiskSpaceText().arg(folder.qString()), kDiskSpaceCode);
+  }
+  m_file = CreateAudioFile(m_outputName, resolved, m_output, m_index == 0 ? m_task.m_chunks : nullptr,
+                           QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
+  m_output = *m_file;
+  if (m_task.m_sampler)
+    m_header.sampler = m_task.m_sampler;
+  m_disk = new TFile(m_outputName, TFile::kReadWrite | TFile::kOwnMutex);
+  m_disk->Seek(m_file->GetDataOffset(), TFile::ESeekBegin, ECanThrow);
+  m_buffer.resize(size_t(kWriteBufferBytes));
+  if (input.m_channelCount != m_output.m_channelCount || subTasks == 2)
+    m_mix.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kMixFrames)));
+  if (config.m_options.Get(TMetaDataOptions::EMd5))
+    m_md5 = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+}
+
+TSubTask::~TSubTask()
+{
+  if (!m_keep)
+    Abandon();
+  delete m_disk;
+  delete m_file;
+}
+
+void TSubTask::Abandon()
+{
+  if (m_disk)
+  {
+    m_disk->SetDeleteOnClose();
+    delete m_disk;
+    m_disk = nullptr;
+  }
+  if (!m_outputName.IsEmpty() && m_reusedName.IsEmpty())
+    TFile::Delete(m_outputName, ENoException, TFile::EDeleteReadOnlyToo);
+}
+
+TFileName TSubTask::GetResultName() const
+{
+  return m_reusedName.IsEmpty() ? m_finalName : m_reusedName;
+}
+
+bool TSubTask::Flush()
+{
+  if (m_buffered == 0)
+    return true;
+  m_disk->Write(m_buffer.data(), unsigned(m_buffered));
+  m_buffered = 0;
+  return true;
+}
+
+bool TSubTask::Write(float const* const* channels, int frames)
+{
+  if (m_failed)
+    return false;
+  if (!m_reusedName.IsEmpty() || frames <= 0)
+    return true;
+  try
+  {
+    int const inputs = m_task.m_input.m_channelCount;
+    int const outputs = m_output.m_channelCount;
+    int const frameBytes = m_output.GetBytesPerFrame();
+    int done = 0;
+    while (done < frames)
+    {
+      int const piece = std::min(frames - done, kMixFrames);
+      float const* rows[64];
+      if (m_mix.empty())
+      {
+        for (int c = 0; c < outputs; ++c)
+          rows[c] = channels[m_firstInputChannel + c] + done;
+      }
+      else
+      {
+        int const mode = m_task.m_config.m_channelMode;
+        for (int c = 0; c < outputs; ++c)
+        {
+          float* mixed = m_mix[size_t(c)].data();
+          if (inputs == 1)
+            std::memcpy(mixed, channels[0] + done, size_t(piece) * sizeof(float));
+          else if (outputs == 1 &&
+                   (mode == EChannelDualMono || mode == EChannelLeft || mode == EChannelRight))
+          {
+            int const source =
+                mode == EChannelRight || (mode == EChannelDualMono && m_last && m_index > 0) ? 1 : 0;
+            std::memcpy(mixed, channels[source] + done, size_t(piece) * sizeof(float));
+          }
+          else if (outputs == 1)
+          {
+            float const gain = mode == EChannelMonoMix3dB   ? 0.70710677f
+                               : mode == EChannelMonoMix6dB ? 0.5f
+                                                            : 1.0f;
+            for (int i = 0; i < piece; ++i)
+            {
+              float sum = 0;
+              for (int k = 0; k < inputs; ++k)
+                sum += channels[k][done + i];
+              mixed[i] = sum * gain;
+            }
+          }
+          else
+            std::memcpy(mixed, channels[std::min(c, inputs - 1)] + done, size_t(piece) * sizeof(float));
+          rows[c] = mixed;
+        }
+      }
+      int stored = 0;
+      while (stored < piece)
+      {
+        int64_t const room = (kWriteBufferBytes - m_buffered) / frameBytes;
+        if (room == 0)
+        {
+          Flush();
+          continue;
+        }
+        int const count = int(std::min<int64_t>(room, piece - stored));
+        char* at = m_buffer.data() + m_buffered;
+        ConvertSamplesFromFloat(rows, -1, stored, outputs, count, at, 0, m_output.m_formatFlags);
+        if (m_md5)
+          m_md5->addData(at, count * frameBytes);
+        m_buffered += int64_t(count) * frameBytes;
+        stored += count;
+      }
+      m_framesWritten += piece;
+      done += piece;
+    }
+    return true;
+  }
+  catch (TException const& exception)
+  {
+    m_failed = true;
+    if (m_task.ClaimErrorReport())
+      TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
+                                                                 : WriteErrorText());
+    return false;
+  }
+}
+
+bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
+{
+  m_ended = true;
+  if (!m_reusedName.IsEmpty())
+  {
+    if (!success)
+      return false;
+    if (produced)
+    {
+      auto file = std::make_unique<TAudioFile>();
+      try
+      {
+        file->Open(m_reusedName, false);
+        file->OpenDiskFile(m_reusedName, kReadFlags);
+      }
+      catch (TException const&)
+      {
+        return false;
+      }
+      produced->append(file.release());
+    }
+    m_keep = true;
+    return true;
+  }
+  if (!success || m_failed)
+    return false;
+  try
+  {
+    Flush();
+    uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
+    if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
+      return false;
+    delete m_disk;
+    m_disk = nullptr;
+    if (m_header.fileType == EFileTypeWave)
+    {
+      TMetaDataWriteInfo info;
+      InitMetaDataWriteInfo(info);
+      info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
+      info.sampler = m_header.sampler;
+      info.markers = m_task.m_markers;
+      if (m_md5)
+        info.md5 = m_md5->result();
+      CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
+    }
+    if (!SyncFileToDisk(m_outputName))
+      TExceptionThrower(false).SetAndThrow(WriteErrorText());
+    if (m_task.m_toCache)
+    {
+      TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
+      m_outputName = m_finalName;
+      SyncFolderToDisk(m_finalName.GetPath());
+    }
+    if (produced)
+    {
+      if (m_header.fileType == EFileTypeWave || m_header.fileType == EFileTypeAiff)
+      {
+        auto file = std::make_unique<TAudioFile>();
+        file->Open(m_outputName, false);
+        file->OpenDiskFile(m_outputName, kReadFlags);
+        produced->append(file.release());
+      }
+      else
+      {
+        // No header to read back (or none the readers know): the layout is the one just written.
+        m_file->SetLength(m_framesWritten);
+        m_file->OpenDiskFile(m_outputName, kReadFlags);
+        produced->append(m_file);
+        m_file = nullptr;
+      }
+    }
+  }
+  catch (TException const& exception)
+  {
+    if (m_task.ClaimErrorReport())
+      TExceptionThrower(true).SetAndThrow(exception);
+    return false;
+  }
+  m_keep = true;
+  return true;
+}
+
+// ---- TFileOutputTask ----
+
+TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
+                                 TFileCacheBuilder const* cacheNamer, TSamplePattern const& input,
+                                 int64_t expectedLength, TFileName const* outputName,
+                                 TFileName const* finalName, TMetaDataChunkList* chunks,
+                                 TSamplerSettingsRef sampler, QStringList* outputNames)
+    : m_config(config), m_input(input),
+      m_expectedLength(expectedLength < -1 ? -expectedLength : expectedLength), m_chunks(chunks),
+      m_sampler(std::move(sampler))
+{
+  if (cacheEntry && cacheNamer && !cacheEntry->name.IsEmpty())
+  {
+    m_cacheEntry = *cacheEntry;
+    m_cacheNamer = *cacheNamer;
+    m_toCache = true;
+  }
+  if (outputName)
+    m_outputName = *outputName;
+  if (finalName)
+    m_finalName = *finalName;
+  int const count = config.m_channelMode == EChannelDualMono && input.m_channelCount == 2 ? 2 : 1;
+  for (int i = 0; i < count; ++i)
+  {
+    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this, i));
+    if (outputNames)
+      outputNames->append(m_subTasks.back()->GetResultName().qString());
+  }
+}
+
+TFileOutputTask::~TFileOutputTask() = default;
+
+bool TFileOutputTask::ClaimErrorReport()
+{
+  if (m_errorReported)
+    return false;
+  m_errorReported = true;
+  return true;
+}
+
+bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
+{
+  for (auto const& task : m_subTasks)
+    if (!task->Write(channels, frames))
+      return false;
+  return true;
+}
+
+bool TFileOutputTask::HasAllFileNames() const
+{
+  if (m_subTasks.empty())
+    return false;
+  for (auto const& task : m_subTasks)
+    if (!task->IsReusedFromCache())
+      return false;
+  return true;
+}
+
+bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringList* names)
+{
+  m_closed = true;
+  QStringList collected;
+  QList<TAudioFile*> files;
+  bool all = true;
+  for (auto const& task : m_subTasks)
+  {
+    collected.append(task->GetResultName().qString());
+    if (!task->End(success, &files))
+      all = false;
+  }
+  if (!all)
+  {
+    qDeleteAll(files);
+    return false;
+  }
+  if (names)
+    *names = collected;
+  if (produced)
+    produced->append(files);
+  else
+    qDeleteAll(files);
+  return true;
+}

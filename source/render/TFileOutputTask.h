@@ -1,0 +1,136 @@
+// TFileOutputTask: the one writer through which a stream of float blocks reaches disk in one output
+// format; one TSubTask per output file (two for "Dual Mono"). A sub-task creates its file with its
+// header at construction, converts and stores each block, and at a successful end patches the header,
+// adds the post-write meta-data chunks, flushes the file to disk and hands back an audio file object
+// for it; a sub-task that did not end successfully deletes its partial file. Decoded copies go into the
+// cache under a temporary name and take the cache name only when complete, so a cut-short copy is never
+// reused. One producer thread at a time; no locks of its own.
+#pragma once
+
+#include "core/files/TFileCacheInfo.h"
+#include "core/files/TFileName.h"
+#include "source/audiofile/AudioFileWriting.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/TSamplePattern.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TAudioFile;
+class TFile;
+class TFileOutputTask;
+class TMarkerSequence;
+class TMetaDataChunkList;
+class TWave;
+
+class TSubTask
+{
+public:
+  // Opens the output (see TFileOutputTask). Throws TException; nothing stays on disk then.
+  TSubTask(int index, bool last, TFileOutputTask& task, int firstInputChannel);
+  ~TSubTask();
+  TSubTask(TSubTask const&) = delete;
+  TSubTask& operator=(TSubTask const&) = delete;
+
+  // Appends the block (float channels as the task's input pattern has them); false on failure, after
+  // one message per task.
+  bool Write(float const* const* channels, int frames);
+  // Finishes the file (success) or abandons it; true when the file is complete. The produced object
+  // (open for reading; the caller owns it) is appended when given.
+  bool End(bool success, QList<TAudioFile*>* produced);
+
+  // The file written, or the reused cached file.
+  TFileName GetResultName() const;
+  bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
+  int64_t GetWrittenFrames() const { return m_framesWritten; }
+  TSamplePattern const& GetOutputPattern() const { return m_output; }
+
+private:
+  void Open();
+  bool Flush();
+  void Abandon();
+
+  TFileOutputTask& m_task;
+  int m_index;
+  bool m_last;
+  int m_firstInputChannel;
+  TSamplePattern m_output;
+  TFileName m_outputName; // where the samples go (a temporary name for cache outputs)
+  TFileName m_finalName;  // the name the finished file carries
+  TFileName m_reusedName;
+  TAudioFile* m_file = nullptr;
+  TFile* m_disk = nullptr;
+  TStreamedFileHeader m_header;
+  int64_t m_framesWritten = 0;
+  std::vector<char> m_buffer;
+  int64_t m_buffered = 0;
+  std::vector<std::vector<float>> m_mix;
+  std::unique_ptr<QCryptographicHash> m_md5;
+  bool m_failed = false;
+  bool m_ended = false;
+  bool m_keep = false;
+};
+
+class TFileOutputTask
+{
+public:
+  // The blocks come as float channels of the input pattern. A cache entry with a source name writes
+  // the output into the cache (reusing an up-to-date copy); otherwise the output name (absent or empty:
+  // a temporary file). The final name is the one the file will carry (absent: the output name).
+  // expectedLength (frames, -1 none) is checked against the free disk space. The chunks (may be null)
+  // are carried over into a Wave header; the sampler settings go into the post-write chunks. Throws
+  // TException (disk space: code 112); files already made are deleted then.
+  TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
+                  TFileCacheBuilder const* cacheNamer, TSamplePattern const& input, int64_t expectedLength,
+                  TFileName const* outputName, TFileName const* finalName, TMetaDataChunkList* chunks,
+                  TSamplerSettingsRef sampler, QStringList* outputNames = nullptr);
+  ~TFileOutputTask();
+  TFileOutputTask(TFileOutputTask const&) = delete;
+  TFileOutputTask& operator=(TFileOutputTask const&) = delete;
+
+  // Every sub-task writes the block; false at the first that fails.
+  bool WriteSamples(float const* const* channels, int frames);
+  // Every output was found up to date in the cache: nothing needs writing.
+  bool HasAllFileNames() const;
+  // The markers written into the post-write chunks (not owned; may be null).
+  void SetMarkers(TMarkerSequence const* markers) { m_markers = markers; }
+  // Ends every sub-task; true when all ended successfully, and only then are the names (replacing the
+  // list's content) and the produced objects handed back.
+  bool Close(bool success, QList<TAudioFile*>* produced = nullptr, QStringList* names = nullptr);
+
+  TSamplePattern const& GetInputPattern() const { return m_input; }
+  int GetSubTaskCount() const { return int(m_subTasks.size()); }
+  TSubTask* GetSubTask(int index) const { return m_subTasks[size_t(index)].get(); }
+  // One message per task.
+  bool ClaimErrorReport();
+
+private:
+  friend class TSubTask;
+
+  TAudioFileFormatConfig m_config;
+  TSamplePattern m_input;
+  TFileCacheInfo m_cacheEntry;
+  TFileCacheBuilder m_cacheNamer;
+  bool m_toCache = false;
+  int64_t m_expectedLength;
+  TFileName m_outputName;
+  TFileName m_finalName;
+  TMetaDataChunkList* m_chunks;
+  TSamplerSettingsRef m_sampler;
+  TMarkerSequence const* m_markers = nullptr;
+  std::vector<std::unique_ptr<TSubTask>> m_subTasks;
+  bool m_errorReported = false;
+  bool m_closed = false;
+};
+
+// The text of the disk-space refusal; %1 the drive.
+QString NotEnoughDiskSpaceText();
+// Writes the file's data to the disk (fsync); false when the system refused.
+bool SyncFileToDisk(TFileName const& name);
+// Makes a rename in the folder durable (fsync of the folder); false when the system refused.
+bool SyncFolderToDisk(TFileName const& folder);

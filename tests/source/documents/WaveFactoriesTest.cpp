@@ -1,0 +1,293 @@
+// The audio document factories: their settings create, restore, write and delete them; the open path
+// shares open files, refuses what a document cannot hold and decodes files that a codec module can
+// only decode into a cached copy named after the file.
+#include "source/documents/WaveFactories.h"
+
+#include "../audiofile/WaveTestSupport.h"
+#include "core/files/TFile.h"
+#include "core/files/TFileCacheInfo.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TOpenArguments.h"
+#include "platform/ambrel/TempFolders.h"
+#include "source/audiofile/AudioFileDecoding.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TWaveTemplate.h"
+#include "source/documents/SampleAccess.h"
+#include "source/documents/TWave.h"
+#include "support/FileBytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+QStringList s_warnings;
+
+void RecordWarning(TException const& exception, bool)
+{
+  s_warnings << QString::fromUtf16(exception.GetMessage());
+}
+
+// ---- a codec module that can only decode: "TDEC", channels, rate, frames, then 16-bit frames ----
+
+constexpr int32_t kDecoderFormatId = 60;
+constexpr int kHeader = 32;
+
+struct TDecoder
+{
+  QByteArray samples;
+  int channels = 0;
+  int position = 0;
+};
+
+QByteArray ReadHandle(void* handle)
+{
+  auto* file = static_cast<TFile*>(handle);
+  QByteArray bytes(int(file->GetSize()), '\0');
+  file->Seek(0, TFile::ESeekBegin, ECanThrow);
+  file->ReadSecure(bytes.data(), bytes.size(), ECanThrow);
+  return bytes;
+}
+
+int32_t HeaderValue(QByteArray const& bytes, int at)
+{
+  int32_t value = 0;
+  std::memcpy(&value, bytes.constData() + at, 4);
+  return value;
+}
+
+int32_t InitDecoder(int32_t index, FIO_THostInfo const*, TFioPluginDescriptor* descriptor)
+{
+  if (index != 0)
+    return 0;
+  descriptor->flags = TFioPluginDescriptor::ECanRead;
+  descriptor->formatId = kDecoderFormatId;
+  descriptor->key = "tdec";
+  descriptor->name = QStringLiteral("Test Decoder");
+  descriptor->openExtensions = QStringLiteral("tdec");
+  descriptor->Probe = [](void*, void const* header, uint32_t size, char const*) -> int32_t
+  { return size >= 4 && std::memcmp(header, "TDEC", 4) == 0; };
+  descriptor->GetProperties = [](void* handle, TFIO_FileProperties* properties,
+                                 TFIO_SourceRange const*) -> int32_t
+  {
+    QByteArray const bytes = ReadHandle(handle);
+    properties->channels = HeaderValue(bytes, 4);
+    properties->sampleRate = HeaderValue(bytes, 8);
+    properties->frameCount = HeaderValue(bytes, 12);
+    properties->resolution = 16;
+    return 0;
+  };
+  descriptor->OpenInput = [](void* handle, TFIO_FileProperties*, int32_t) -> void*
+  {
+    QByteArray const bytes = ReadHandle(handle);
+    auto* decoder = new TDecoder;
+    decoder->channels = HeaderValue(bytes, 4);
+    decoder->samples = bytes.mid(kHeader);
+    return decoder;
+  };
+  descriptor->Read = [](void* handle, void* buffer, uint32_t frames, double*, int32_t) -> int32_t
+  {
+    auto* decoder = static_cast<TDecoder*>(handle);
+    int const frameBytes = decoder->channels * 2;
+    int const left = (decoder->samples.size() - decoder->position) / frameBytes;
+    int const count = std::min<int>(int(frames), left);
+    std::memcpy(buffer, decoder->samples.constData() + decoder->position, size_t(count * frameBytes));
+    decoder->position += count * frameBytes;
+    return count;
+  };
+  descriptor->CloseInput = [](void* handle) -> int32_t
+  {
+    delete static_cast<TDecoder*>(handle);
+    return 0;
+  };
+  return 1;
+}
+
+void WriteEncoded(QString const& path, int channels, int frames)
+{
+  QByteArray bytes("TDEC");
+  auto put32 = [&](int32_t v) { bytes.append(reinterpret_cast<char const*>(&v), 4); };
+  put32(channels);
+  put32(44100);
+  put32(frames);
+  bytes.append(QByteArray(kHeader - bytes.size(), '\0'));
+  for (int i = 0; i < frames * channels; ++i)
+  {
+    int16_t const value = int16_t((i * 13) % 30000 - 15000);
+    bytes.append(reinterpret_cast<char const*>(&value), 2);
+  }
+  WriteAll(path, bytes);
+}
+
+class WaveFactoriesTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    if (!FindFioPlugin(kDecoderFormatId))
+      RegisterFioPlugin(&InitDecoder);
+  }
+  static void TearDownTestSuite() { DestroyFioPlugins(); }
+  void SetUp() override
+  {
+    ASSERT_TRUE(folder.isValid());
+    SetTempPathRoot(TFileName(folder.filePath("temp")));
+    LoadAudioDocumentFactories(nullptr);
+    s_warnings.clear();
+    SetWarnUserCallback(&RecordWarning);
+  }
+  void TearDown() override
+  {
+    SetWarnUserCallback(nullptr);
+    SaveAudioDocumentFactories(nullptr);
+    SetTempPathRoot(TFileName());
+    DeleteCondemnedAudioFiles();
+  }
+  std::unique_ptr<TWave> Open(TFileName const& name, bool duplicate = false)
+  {
+    TDocument* const document =
+        g_waveFactory->CreateFromFile(nullptr, name, {}, true, 0, duplicate, nullptr, nullptr, false);
+    return std::unique_ptr<TWave>(static_cast<TWave*>(document));
+  }
+  QTemporaryDir folder;
+};
+} // namespace
+
+TEST_F(WaveFactoriesTest, TheSettingsCreateRestoreWriteAndDeleteTheFactories)
+{
+  ASSERT_NE(g_waveFactory, nullptr);
+  ASSERT_NE(g_unknownWaveDocFactory, nullptr);
+  ASSERT_NE(g_waveTemplateFactory, nullptr);
+  EXPECT_EQ(g_waveFactory->GetKindName(), "Wave");
+  EXPECT_EQ(g_waveFactory->GetIdOrExtension(), "100");
+  EXPECT_EQ(g_unknownWaveDocFactory->GetKindName(), "UnknownWave");
+  EXPECT_EQ(g_unknownWaveDocFactory->GetDocumentType(), QString::number(0x4000));
+  EXPECT_EQ(g_unknownWaveDocFactory->GetIdOrExtension(), "926");
+
+  g_waveFactory->SetOpenFolder("/music/in");
+  g_waveFactory->AddFolder("/music/in");
+  TTaggedOutputStream out(EXmlMode, "Settings", EAutoDeleteItems);
+  SaveAudioDocumentFactories(&out);
+  EXPECT_EQ(g_waveFactory, nullptr);
+  EXPECT_EQ(g_unknownWaveDocFactory, nullptr);
+  EXPECT_EQ(g_waveTemplateFactory, nullptr);
+  QByteArray const bytes = out.GetAsByteArray();
+  EXPECT_TRUE(bytes.contains("FactoryWave")) << bytes.constData();
+  EXPECT_TRUE(bytes.contains("UnknownWaveDoc"));
+  EXPECT_FALSE(bytes.contains("TWaveTemplateFactory"));
+
+  TTaggedInputStream in(EXmlMode, bytes.constData(), bytes.size(), ENoChecksum, ENoAutoDelete, ECanThrow);
+  LoadAudioDocumentFactories(&in);
+  ASSERT_NE(g_waveFactory, nullptr);
+  EXPECT_EQ(g_waveFactory->GetOpenFolder(), "/music/in");
+  EXPECT_TRUE(g_waveFactory->GetFolders().contains("/music/in"));
+}
+
+TEST_F(WaveFactoriesTest, OpeningSharesAnOpenFileUnlessDuplicatesMayBeOpened)
+{
+  TFileName const name(folder.filePath("take.wav"));
+  WriteTestWave(name.qString(), MakePattern(EFormatInt16, 2), TestSamples(EFormatInt16, 2, 1000));
+  auto first = Open(name);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetLength(), 1000);
+  auto shared = Open(name);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->GetAudioFile(0), first->GetAudioFile(0));
+  auto duplicate = Open(name, true);
+  ASSERT_NE(duplicate, nullptr);
+  EXPECT_NE(duplicate->GetAudioFile(0), first->GetAudioFile(0));
+
+  SetRecordingFileName(name);
+  EXPECT_EQ(Open(name, true), nullptr);
+  SetRecordingFileName(TFileName());
+}
+
+TEST_F(WaveFactoriesTest, MoreThanTwoChannelsAreRefusedWithTheChannelCount)
+{
+  TFileName const wave(folder.filePath("six.wav"));
+  WriteTestWave(wave.qString(), MakePattern(EFormatInt16, 6), TestSamples(EFormatInt16, 6, 100));
+  EXPECT_EQ(Open(wave), nullptr);
+  EXPECT_EQ(s_warnings, QStringList() << TooManyChannelsText(wave.qString(), 6));
+
+  // A file that needs decoding is refused the same way, before anything is decoded.
+  s_warnings.clear();
+  TFileName const encoded(folder.filePath("four.tdec"));
+  WriteEncoded(encoded.qString(), 4, 100);
+  EXPECT_EQ(Open(encoded), nullptr);
+  EXPECT_EQ(s_warnings, QStringList() << TooManyChannelsText(encoded.qString(), 4));
+  EXPECT_FALSE(QDir(folder.filePath("temp/Cache")).exists() &&
+               !QDir(folder.filePath("temp/Cache")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(WaveFactoriesTest, AFileThatCanOnlyBeDecodedOpensFromACachedCopyNamedAfterIt)
+{
+  TFileName const name(folder.filePath("song.tdec"));
+  WriteEncoded(name.qString(), 2, 5000);
+  auto document = Open(name);
+  ASSERT_NE(document, nullptr) << s_warnings.join('\n').toStdString();
+  TAudioFile* const file = document->GetAudioFile(0);
+  EXPECT_TRUE(file->IsDecodedCopy());
+  TFileName const cached(folder.filePath("temp/Cache/song.tdec-" + name.GetUniqueHexKey() + ".wav"));
+  EXPECT_EQ(file->GetFileName().qString(), cached.qString());
+  EXPECT_EQ(document->GetLength(), 5000);
+  // The copy holds the decoded samples, as sox reads them.
+  TToolResult const sox = RunTool("sox", QStringList() << cached.qString() << "-t"
+                                                       << "s16"
+                                                       << "-");
+  ASSERT_EQ(sox.exitCode, 0);
+  EXPECT_EQ(sox.out, ReadAll(name.qString()).mid(kHeader));
+  EXPECT_EQ(QDir(folder.filePath("temp/Cache")).entryList(QDir::Files), QStringList() << cached.GetTitleQ());
+
+  // Opened again, the copy is used as it is.
+  QDateTime const written = QFileInfo(cached.qString()).lastModified();
+  document.reset();
+  DeleteCondemnedAudioFiles();
+  auto again = Open(name, true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(QFileInfo(cached.qString()).lastModified(), written);
+  EXPECT_EQ(again->GetLength(), 5000);
+
+  // Refusing decoding refuses the file.
+  TOpenArguments arguments;
+  arguments.refuseDecoding = true;
+  EXPECT_EQ(g_waveFactory->CreateFromFile(nullptr, name, {}, true, 0, true, &arguments, nullptr, false),
+            nullptr);
+}
+
+TEST_F(WaveFactoriesTest, NewDocuments)
+{
+  std::unique_ptr<TWave> temporary(CreateTemporaryWave(nullptr, 0, 100, 2, 48000, 24));
+  EXPECT_EQ(temporary->GetTitle(), "$temp");
+  EXPECT_TRUE(temporary->IsChanged());
+  EXPECT_FALSE(temporary->IsInMenuHistory());
+  EXPECT_EQ(temporary->GetLength(), 100);
+
+  TSamplePattern pair(EFormatInt16, 2, false, 44100);
+  std::unique_ptr<TWave> dualMono(NewWave(pair, "pair"));
+  EXPECT_EQ(dualMono->GetFileCount(), 2);
+  std::unique_ptr<TWave> like(NewWaveLike(*dualMono));
+  EXPECT_EQ(like->GetFileCount(), 2);
+
+  // A template of a stereo pattern that is not interleaved makes a document of two mono files.
+  TWaveTemplate templ;
+  templ.m_pattern = pair;
+  TFileName const templateName(folder.filePath("pair.aft"));
+  ASSERT_TRUE(WriteWaveTemplateFile(templ, templateName, "WaveTemplate", ETaggedMode));
+  std::unique_ptr<TWave> fromTemplate(
+      g_waveFactory->CreateFromIndirectTemplateFile(nullptr, templateName, 2, true));
+  ASSERT_NE(fromTemplate, nullptr);
+  EXPECT_EQ(fromTemplate->GetFileCount(), 2);
+  EXPECT_EQ(fromTemplate->GetTitle(), "pair");
+  EXPECT_EQ(
+      g_waveFactory->CreateFromIndirectTemplateFile(nullptr, TFileName(folder.filePath("none.aft")), 2, true),
+      nullptr);
+}

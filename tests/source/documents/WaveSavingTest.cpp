@@ -1,0 +1,470 @@
+// Saving audio file documents: in place through a file written beside the old one, with a reader
+// reading all along; a failed replacement leaves the original and its peak file as they were; what
+// is written is judged by sox and sndfile-info.
+#include "source/documents/WaveSaving.h"
+
+#include "../audiofile/WaveTestSupport.h"
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "platform/ambrel/TScopedProgressBar.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/SampleAccess.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
+#include "source/documents/WaveRangeStreams.h"
+#include "support/FileBytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+QStringList s_warnings;
+
+void RecordWarning(TException const& exception, bool)
+{
+  s_warnings << QString::fromUtf16(exception.GetMessage());
+}
+
+int16_t SampleAt(int frame, int channel)
+{
+  return int16_t(((frame * 7 + channel * 1000) % 20000) - 10000);
+}
+
+// A 16-bit Wave file of the test samples.
+void WriteTestFile(QString const& path, int channels, int frames)
+{
+  QByteArray samples(frames * channels * 2, '\0');
+  auto* at = reinterpret_cast<int16_t*>(samples.data());
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      at[i * channels + c] = SampleAt(i, c);
+  WriteTestWave(path, MakePattern(EFormatInt16, channels), samples);
+}
+
+// The document's samples as 16-bit values, read the way playback reads them.
+std::vector<int16_t> ReadDocument(TWave& document)
+{
+  int const channels = document.m_channelCount;
+  frame_t const length = document.GetLength();
+  TSampleReadOptions options;
+  TChannelSet const set(channels, document.m_channelMask, 0, 0);
+  std::unique_ptr<TWaveSampleReadAgent> agent(CreateReadAgent(document, set, options));
+  std::vector<std::vector<float>> rows(size_t(channels), std::vector<float>(size_t(length), 0.0f));
+  std::vector<float*> pointers;
+  for (auto& row : rows)
+    pointers.push_back(row.data());
+  document.Lock();
+  ReadFloatBlock(document, *agent, pointers.data(), 0, 0, length, true, options, 0, false);
+  document.Unlock();
+  std::vector<int16_t> values;
+  for (frame_t i = 0; i < length; ++i)
+    for (int c = 0; c < channels; ++c)
+      values.push_back(int16_t(std::lround(rows[size_t(c)][size_t(i)] * 32768.0f)));
+  return values;
+}
+
+std::vector<int16_t> SoxSamples(QString const& path)
+{
+  TToolResult const result = RunTool("sox", QStringList() << path << "-t"
+                                                          << "s16"
+                                                          << "-");
+  EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+  std::vector<int16_t> values(size_t(result.out.size()) / 2);
+  std::memcpy(values.data(), result.out.constData(), values.size() * 2);
+  return values;
+}
+
+TAudioFileFormatConfig WaveFormat(int resolution = 16)
+{
+  TAudioFileFormatConfig format;
+  format.m_fileType = format.m_formatKind = EFileTypeWave;
+  format.m_resolution = resolution;
+  format.m_channelMode = EChannelMatchInput;
+  format.m_metaDataMode = 0;
+  return format;
+}
+
+class WaveSavingTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(folder.isValid());
+    name = TFileName(folder.filePath("take.wav"));
+    WriteTestFile(name.qString(), 2, 20000);
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(name, &isNew, false, true);
+    ASSERT_NE(file, nullptr);
+    document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+    s_warnings.clear();
+    SetWarnUserCallback(&RecordWarning);
+  }
+  void TearDown() override
+  {
+    SetWarnUserCallback(nullptr);
+    SetReplaceStepHook(nullptr);
+    document.reset();
+    DeleteCondemnedAudioFiles();
+  }
+
+  // Silences frames 1000..2999 of both channels: the edit that the save must carry.
+  void Edit()
+  {
+    document->Lock();
+    for (TVirtualWave& channel : document->GetChannels())
+      channel.ReplaceWithSilence(1000, 2999);
+    document->Unlock();
+    document->_SetChangedStatus(true);
+  }
+
+  bool SaveInPlace()
+  {
+    TAudioFileFormatConfig format = WaveFormat();
+    TFileName target = name;
+    TSaveMode mode(1);
+    return document->SaveToFile(nullptr, &format, target, mode, QString());
+  }
+
+  QTemporaryDir folder;
+  TFileName name;
+  std::unique_ptr<TWave> document;
+};
+} // namespace
+
+TEST_F(WaveSavingTest, OpenEditSaveInPlaceAndReopen)
+{
+  Edit();
+  std::vector<int16_t> const edited = ReadDocument(*document);
+  TAudioFile* const before = document->GetAudioFile(0);
+  ASSERT_TRUE(SaveInPlace()) << s_warnings.join('\n').toStdString();
+  EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+  EXPECT_FALSE(document->IsChanged());
+  EXPECT_NE(document->GetAudioFile(0), before);
+  EXPECT_EQ(document->GetAudioFile(0)->GetFileName().qString(), name.qString());
+  EXPECT_EQ(ReadDocument(*document), edited);
+
+  // The file is plain 16-bit PCM with its samples at byte 44; both tools read what the document holds.
+  QByteArray const bytes = ReadAll(name.qString());
+  EXPECT_EQ(bytes.size(), 44 + 20000 * 4);
+  EXPECT_EQ(SoxSamples(name.qString()), edited);
+  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  EXPECT_TRUE(info.out.contains("Frames      : 20000")) << info.out.constData();
+  // Only the saved file is left in the folder once the old object is gone.
+  DeleteCondemnedAudioFiles();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+
+  bool isNew = false;
+  TAudioFile* const reopened = GetOrOpenAudioFile(name, &isNew, false, true);
+  ASSERT_NE(reopened, nullptr);
+  TWave again(reopened, TFileName(), true, TWaveMementoRef());
+  EXPECT_EQ(ReadDocument(again), edited);
+}
+
+TEST_F(WaveSavingTest, AReaderKeepsReadingTheSameAudioWhileTheFileIsReplaced)
+{
+  Edit();
+  std::vector<int16_t> const edited = ReadDocument(*document);
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::atomic<int> mismatches{0};
+  std::thread reader(
+      [&]
+      {
+        TSampleReadOptions options;
+        TChannelSet const set(2, 3, 0, 0);
+        std::vector<float> left(512), right(512);
+        float* rows[2] = {left.data(), right.data()};
+        while (!stop.load())
+        {
+          for (frame_t start = 0; start + 512 <= 20000 && !stop.load(); start += 4096)
+          {
+            document->Lock();
+            std::unique_ptr<TWaveSampleReadAgent> agent(CreateReadAgent(*document, set, options));
+            ReadFloatBlock(*document, *agent, rows, 0, start, 512, true, options, 0, false);
+            agent.reset();
+            document->Unlock();
+            for (int i = 0; i < 512; ++i)
+              if (int16_t(std::lround(left[size_t(i)] * 32768.0f)) != edited[size_t((start + i) * 2)] ||
+                  int16_t(std::lround(right[size_t(i)] * 32768.0f)) != edited[size_t((start + i) * 2 + 1)])
+                ++mismatches;
+            ++blocks;
+          }
+        }
+      });
+  for (int i = 0; i < 3; ++i)
+  {
+    int const seen = blocks.load();
+    ASSERT_TRUE(SaveInPlace()) << s_warnings.join('\n').toStdString();
+    DeleteCondemnedAudioFiles();
+    // The reader went on reading across the replacement.
+    for (int wait = 0; blocks.load() < seen + 5 && wait < 60000; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_EQ(SoxSamples(name.qString()), edited);
+}
+
+class WaveSavingFailureTest : public WaveSavingTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WaveSavingFailureTest, AFailedReplacementLeavesTheOriginalAndItsPeakFileAsTheyWere)
+{
+  QString const peak = GetPeakFileName(-1, name).qString();
+  WriteAll(peak, QByteArray("peak data of the original"));
+  QByteArray const original = ReadAll(name.qString());
+  QByteArray const originalPeak = ReadAll(peak);
+  Edit();
+  std::vector<int16_t> const edited = ReadDocument(*document);
+  static int s_failingStep;
+  s_failingStep = GetParam();
+  SetReplaceStepHook(
+      [](int step)
+      {
+        if (step == s_failingStep)
+          throw TException("injected failure");
+      });
+  EXPECT_FALSE(SaveInPlace());
+  EXPECT_EQ(s_warnings, QStringList() << "injected failure");
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  EXPECT_EQ(ReadAll(peak), originalPeak);
+  QStringList expected = QStringList() << "take.wav"
+                                       << "take.wav.gpk";
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), expected);
+  // The document still shows its unsaved edit, read from the original file.
+  EXPECT_TRUE(document->IsChanged());
+  EXPECT_EQ(ReadDocument(*document), edited);
+  EXPECT_EQ(document->GetAudioFile(0)->GetFileName().qString(), name.qString());
+
+  // The next save works.
+  SetReplaceStepHook(nullptr);
+  ASSERT_TRUE(SaveInPlace());
+  EXPECT_EQ(SoxSamples(name.qString()), edited);
+  EXPECT_FALSE(QFile::exists(peak));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, WaveSavingFailureTest,
+                         ::testing::Values(EReplaceMoveAside, EReplaceBackUpDestination,
+                                           EReplaceRenameIntoPlace, EReplaceTakeFile));
+
+TEST_F(WaveSavingTest, AWriteProtectedDestinationIsRefusedBeforeAnythingIsWritten)
+{
+  TFileName const other(folder.filePath("locked.wav"));
+  WriteAll(other.qString(), "locked");
+  QFile::setPermissions(other.qString(), QFile::ReadOwner);
+  TAudioFileFormatConfig format = WaveFormat();
+  TFileName target = other;
+  TSaveMode mode(2);
+  EXPECT_FALSE(document->SaveToFile(nullptr, &format, target, mode, QString()));
+  EXPECT_EQ(s_warnings, QStringList() << WriteProtectedText().arg(other.qString()));
+  EXPECT_EQ(ReadAll(other.qString()), "locked");
+}
+
+TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
+{
+  std::vector<int16_t> const samples = ReadDocument(*document);
+  TAudioFileFormatConfig au = WaveFormat();
+  au.m_fileType = au.m_formatKind = EFileTypeAu;
+  au.m_extension = "au";
+  TFileName target(folder.filePath("copy.au"));
+  TSaveMode copy(4);
+  ASSERT_TRUE(document->SaveToFile(nullptr, &au, target, copy, QString()))
+      << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(ReadAll(target.qString()).left(4), ".snd");
+  EXPECT_EQ(SoxSamples(target.qString()), samples);
+  // A copy leaves the document on its own file.
+  EXPECT_EQ(document->GetAudioFile(0)->GetFileName().qString(), name.qString());
+
+  TFileName right(folder.filePath("right.wav"));
+  TSaveMode channel(4, 2);
+  TAudioFileFormatConfig wave = WaveFormat();
+  ASSERT_TRUE(document->SaveToFile(nullptr, &wave, right, channel, QString()));
+  std::vector<int16_t> const read = SoxSamples(right.qString());
+  ASSERT_EQ(read.size(), samples.size() / 2);
+  for (size_t i = 0; i < read.size(); ++i)
+    ASSERT_EQ(read[i], samples[i * 2 + 1]) << i;
+}
+
+TEST_F(WaveSavingTest, APairOfMonoFilesSavedIntoOneFileBecomesOneInterleavedFile)
+{
+  std::vector<int16_t> const samples = ReadDocument(*document);
+  TSamplePattern const pair(EFormatInt16, 2, false, 44100);
+  std::unique_ptr<TWave> dualMono(NewWave(pair, "pair"));
+  ASSERT_EQ(dualMono->GetFileCount(), 2);
+  CopyChannelsInto(*dualMono, 0, 3, *document, 0);
+  ASSERT_EQ(dualMono->GetLength(), 20000);
+
+  TFileName target(folder.filePath("joined.wav"));
+  TAudioFileFormatConfig format = WaveFormat();
+  format.m_channelMode = EChannelStereo;
+  TSaveMode mode(2);
+  ASSERT_TRUE(dualMono->SaveToFile(nullptr, &format, target, mode, QString()))
+      << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(dualMono->GetFileCount(), 1);
+  EXPECT_TRUE(dualMono->m_interleaved);
+  EXPECT_EQ(dualMono->GetAudioFile(0)->GetFileName().qString(), target.qString());
+  EXPECT_EQ(SoxSamples(target.qString()), samples);
+  EXPECT_EQ(ReadDocument(*dualMono), samples);
+}
+
+TEST_F(WaveSavingTest, AScanDeliversTheRangeBlockByBlockAndEndsOnce)
+{
+  struct TScan
+  {
+    std::vector<float> left;
+    int ends = 0;
+  } scan;
+  auto callback = [](void* context, TScanBlock const& block, int phase) -> int
+  {
+    auto& s = *static_cast<TScan*>(context);
+    if (phase == 2)
+      ++s.ends;
+    else
+      s.left.insert(s.left.end(), block.buffers[0], block.buffers[0] + block.frames);
+    return s.left.size() > 6000 ? kScanStop : kScanContinue;
+  };
+  ASSERT_TRUE(ScanWaveRange(*document, nullptr, 3, 100, 4099, 0, callback, &scan, false, "Scan", nullptr,
+                            nullptr, 0));
+  EXPECT_EQ(scan.ends, 1);
+  ASSERT_EQ(scan.left.size(), 4000u);
+  for (int i = 0; i < 4000; ++i)
+    ASSERT_EQ(int16_t(std::lround(scan.left[size_t(i)] * 32768.0f)), SampleAt(100 + i, 0)) << i;
+  // The callback can stop the scan.
+  scan = TScan();
+  EXPECT_FALSE(
+      ScanWaveRange(*document, nullptr, 1, 0, 19999, 0, callback, &scan, false, "Scan", nullptr, nullptr, 0));
+  EXPECT_EQ(scan.ends, 0);
+}
+
+namespace
+{
+QStringList s_messages;
+bool s_answer = true;
+} // namespace
+
+TEST_F(WaveSavingTest, DestinationNamesAreCheckedBeforeAnythingIsWritten)
+{
+  SetMessCallbacks([](QString const& text, QString const&) { s_messages << text; },
+                   [](QString const& text, QString const&)
+                   {
+                     s_messages << text;
+                     return s_answer;
+                   },
+                   nullptr);
+  QStringList existing;
+  for (int i = 0; i < 17; ++i)
+  {
+    existing << folder.filePath(QStringLiteral("out%1.wav").arg(i));
+    WriteAll(existing.last(), "x");
+  }
+  QString const fresh = folder.filePath("fresh.wav");
+  struct TCase
+  {
+    int mode;
+    QStringList names;
+    bool answer;
+    bool result;
+    QString messageStart; // empty: no message
+  };
+  TCase const cases[] = {
+      {0,
+       {fresh, existing[0], fresh},
+       true,
+       false,
+       "The following destination file name is used twice in the process"},
+      {1, {fresh, fresh}, true, false, QString()},
+      {0, {fresh}, true, true, QString()},
+      {0, {existing[0]}, false, false, "The following file already exists. It will be overwritten."},
+      {0, existing, true, true, "The following files already exist. They will be overwritten."},
+      {1, existing, true, true, QString()},
+  };
+  for (TCase const& c : cases)
+  {
+    s_messages.clear();
+    s_answer = c.answer;
+    TOutputNameCheck check;
+    check.mode = c.mode;
+    EXPECT_EQ(CheckOutputFileNames(check, c.names, nullptr, 0), c.result) << c.mode;
+    if (c.messageStart.isEmpty())
+      EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
+    else
+    {
+      ASSERT_EQ(s_messages.size(), 1);
+      EXPECT_TRUE(s_messages[0].startsWith(c.messageStart)) << s_messages[0].toStdString();
+    }
+  }
+  // Seventeen existing files: sixteen names, then the ellipsis.
+  s_messages.clear();
+  TOutputNameCheck ask;
+  ASSERT_TRUE(CheckOutputFileNames(ask, existing, nullptr, 0));
+  EXPECT_TRUE(s_messages[0].contains(existing[15]));
+  EXPECT_FALSE(s_messages[0].contains(existing[16]));
+  EXPECT_TRUE(s_messages[0].endsWith("...\n"));
+  // Mode 2 collects the existing names instead of asking.
+  s_messages.clear();
+  TOutputNameCheck collect;
+  collect.mode = 2;
+  EXPECT_TRUE(CheckOutputFileNames(collect, QStringList() << fresh << existing[3], nullptr, 0));
+  EXPECT_EQ(collect.existing, QStringList() << existing[3]);
+  EXPECT_TRUE(s_messages.isEmpty());
+  SetMessCallbacks(nullptr, nullptr, nullptr);
+}
+
+TEST_F(WaveSavingTest, ACancelledSaveLeavesTheFileAndNoPartialCopy)
+{
+  struct TCancellingDisplay : TScopedProgressBar::TDisplay
+  {
+    void Show(QObject*, QString const& text, int64_t, int) override { shown = text; }
+    bool Advance(int64_t position) override { return position < 8192; }
+    void Hide() override {}
+    QString shown;
+  } display;
+  QByteArray const original = ReadAll(name.qString());
+  Edit();
+  TScopedProgressBar::InstallDisplay(&display);
+  EXPECT_FALSE(SaveInPlace());
+  TScopedProgressBar::InstallDisplay(nullptr);
+  EXPECT_EQ(display.shown, WritingFileText().arg("take.wav (" + QDir(folder.path()).absolutePath() + ")"));
+  EXPECT_TRUE(s_warnings.isEmpty()) << s_warnings.join('\n').toStdString();
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+  EXPECT_TRUE(document->IsChanged());
+
+  // A caller's progress callback that says stop does the same.
+  TAudioFileFormatConfig format = WaveFormat();
+  QSharedPointer<TAudioFileFormatConfig> const shared(new TAudioFileFormatConfig(format));
+  TFileName target = name;
+  TSaveMode mode(1);
+  auto stop = [](void*, int, int, double fraction) { return fraction < 0.5; };
+  EXPECT_FALSE(SaveAudioDocument(*document, nullptr, shared, target, mode, stop, nullptr, false));
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+}
+
+TEST_F(WaveSavingTest, AWriteProtectedPeakFileOfTheDestinationRefusesTheSave)
+{
+  QString const peak = GetPeakFileName(-1, name).qString();
+  WriteAll(peak, "peaks");
+  QFile::setPermissions(peak, QFile::ReadOwner);
+  QByteArray const original = ReadAll(name.qString());
+  Edit();
+  EXPECT_FALSE(SaveInPlace());
+  EXPECT_EQ(s_warnings, QStringList() << WriteProtectedText().arg(name.qString()));
+  EXPECT_EQ(ReadAll(name.qString()), original);
+  QFile::setPermissions(peak, QFile::ReadOwner | QFile::WriteOwner);
+}

@@ -1,0 +1,260 @@
+// The output task writes float blocks into Wave, AU and headerless files that independent tools read
+// back sample for sample, and never leaves a partial file behind.
+#include "source/render/TFileOutputTask.h"
+
+#include "../audiofile/WaveTestSupport.h"
+#include "core/files/TFile.h"
+#include "core/runtime/TException.h"
+#include "source/audiofile/TAudioFile.h"
+#include "support/FileBytes.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+QString s_lastWarning;
+
+void RecordWarning(TException const& exception, bool)
+{
+  s_lastWarning = QString::fromUtf16(exception.GetMessage());
+}
+
+// A ramp per channel that every format holds exactly at 16 bits.
+std::vector<std::vector<float>> TestSignal(int channels, int frames)
+{
+  std::vector<std::vector<float>> rows(size_t(channels), std::vector<float>(size_t(frames), 0.0f));
+  for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < frames; ++i)
+      rows[size_t(c)][size_t(i)] = float(((i * (c + 3)) % 512) - 256) / 1024.0f;
+  return rows;
+}
+
+// Writes the signal in blocks of 1000 frames; the names written, or empty on failure.
+QStringList WriteThroughTask(TAudioFileFormatConfig const& config, TFileName const& name, int channels,
+                             int frames, int rate = 44100)
+{
+  auto rows = TestSignal(channels, frames);
+  TSamplePattern const input(EFormatFloat32, channels, false, rate);
+  TFileOutputTask task(config, nullptr, nullptr, input, frames, &name, nullptr, nullptr, {});
+  for (int done = 0; done < frames; done += 1000)
+  {
+    float const* pointers[8];
+    for (int c = 0; c < channels; ++c)
+      pointers[c] = rows[size_t(c)].data() + done;
+    if (!task.WriteSamples(pointers, std::min(1000, frames - done)))
+      return {};
+  }
+  QStringList names;
+  QList<TAudioFile*> produced;
+  if (!task.Close(true, &produced, &names))
+    return {};
+  EXPECT_EQ(produced.size(), names.size());
+  for (TAudioFile* file : produced)
+    EXPECT_EQ(file->GetLength(), frames);
+  qDeleteAll(produced);
+  return names;
+}
+
+// sox's reading of the file as interleaved float, with the raw description for headerless files.
+std::vector<float> SoxFloats(QStringList const& input)
+{
+  TToolResult const result = RunTool("sox", QStringList() << input << "-t"
+                                                          << "f32"
+                                                          << "-e"
+                                                          << "floating-point"
+                                                          << "-");
+  EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+  std::vector<float> values(size_t(result.out.size()) / 4);
+  std::memcpy(values.data(), result.out.constData(), values.size() * 4);
+  return values;
+}
+
+struct TFormatCase
+{
+  char const* name;
+  int32_t fileType;
+  int32_t resolution;
+  int channels;
+  QStringList soxInput; // before the file name
+  int64_t dataOffset;
+};
+} // namespace
+
+class FileOutputTaskFormats : public ::testing::TestWithParam<TFormatCase>
+{
+};
+
+TEST_P(FileOutputTaskFormats, IndependentReadersSeeTheSamplesWritten)
+{
+  TFormatCase const& c = GetParam();
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath(c.name));
+  TAudioFileFormatConfig config;
+  config.m_fileType = config.m_formatKind = c.fileType;
+  config.m_resolution = c.resolution;
+  config.m_metaDataMode = 0;
+  int const frames = 5000;
+  SetWarnUserCallback(&RecordWarning);
+  s_lastWarning.clear();
+  QStringList const names = WriteThroughTask(config, name, c.channels, frames);
+  SetWarnUserCallback(nullptr);
+  ASSERT_EQ(names, QStringList() << name.qString()) << s_lastWarning.toStdString();
+
+  QByteArray const bytes = ReadAll(name.qString());
+  int const sampleBytes = std::abs(c.resolution) / 8;
+  if (c.dataOffset >= 0)
+  {
+    EXPECT_EQ(bytes.size(), c.dataOffset + int64_t(frames) * c.channels * sampleBytes);
+  }
+  if (c.fileType == EFileTypeAu)
+  {
+    // ".snd", data offset 24, size, encoding (3 16-bit, 4 24-bit linear), rate, channels: big-endian.
+    auto be32 = [](int64_t v) { return QByteArray::number(qlonglong(v), 16).rightJustified(8, '0'); };
+    QByteArray const expected = "2e736e64" + be32(24) + be32(int64_t(frames) * c.channels * sampleBytes) +
+                                be32(c.resolution == 16 ? 3 : 4) + be32(44100) + be32(c.channels);
+    EXPECT_EQ(bytes.left(24).toHex(), expected);
+  }
+  if (c.fileType == EFileTypeWave)
+  {
+    TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_TRUE(info.out.contains(QByteArray("Frames      : ") + QByteArray::number(frames)))
+        << info.out.constData();
+  }
+
+  std::vector<float> const read = SoxFloats(QStringList() << c.soxInput << name.qString());
+  ASSERT_EQ(read.size(), size_t(frames * c.channels));
+  auto const rows = TestSignal(c.channels, frames);
+  for (int i = 0; i < frames; ++i)
+    for (int ch = 0; ch < c.channels; ++ch)
+      ASSERT_NEAR(read[size_t(i * c.channels + ch)], rows[size_t(ch)][size_t(i)], 1e-6) << i << " " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FileOutputTaskFormats,
+                         ::testing::Values(TFormatCase{"pcm16.wav", EFileTypeWave, 16, 2, {}, 44},
+                                           TFormatCase{"pcm24.wav", EFileTypeWave, 24, 1, {}, 44},
+                                           TFormatCase{"float.wav", EFileTypeWave, -32, 2, {}, -1},
+                                           TFormatCase{"pcm16.au", EFileTypeAu, 16, 2, {}, 24},
+                                           TFormatCase{"mono.au", EFileTypeAu, 24, 1, {}, 24},
+                                           TFormatCase{"raw.pcm",
+                                                       EFileTypeRawLittle,
+                                                       16,
+                                                       2,
+                                                       {"-t", "raw", "-r", "44100", "-c", "2", "-e",
+                                                        "signed-integer", "-b", "16", "-L"},
+                                                       0},
+                                           TFormatCase{"raw.be",
+                                                       EFileTypeRawBig,
+                                                       16,
+                                                       1,
+                                                       {"-t", "raw", "-r", "44100", "-c", "1", "-e",
+                                                        "signed-integer", "-b", "16", "-B"},
+                                                       0}),
+                         [](::testing::TestParamInfo<TFormatCase> const& info)
+                         {
+                           QString name = QString::fromLatin1(info.param.name);
+                           name.replace('.', '_');
+                           return name.toStdString();
+                         });
+
+TEST(FileOutputTaskTest, AnAbandonedOrFailedTaskLeavesNoFile)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("gone.wav"));
+  TAudioFileFormatConfig config;
+  TSamplePattern const input(EFormatFloat32, 1, false, 44100);
+  auto rows = TestSignal(1, 100);
+  float const* pointers[1] = {rows[0].data()};
+  {
+    TFileOutputTask task(config, nullptr, nullptr, input, 100, &name, nullptr, nullptr, {});
+    ASSERT_TRUE(task.WriteSamples(pointers, 100));
+    EXPECT_TRUE(QFile::exists(name.qString()));
+  }
+  EXPECT_FALSE(QFile::exists(name.qString()));
+  {
+    TFileOutputTask task(config, nullptr, nullptr, input, 100, &name, nullptr, nullptr, {});
+    ASSERT_TRUE(task.WriteSamples(pointers, 100));
+    QStringList names = QStringList() << "kept";
+    EXPECT_FALSE(task.Close(false, nullptr, &names));
+    EXPECT_EQ(names, QStringList() << "kept");
+  }
+  EXPECT_FALSE(QFile::exists(name.qString()));
+}
+
+TEST(FileOutputTaskTest, ACachedCopyCarriesTheCacheNameOnlyWhenCompleteAndIsReusedWhileFresh)
+{
+  QTemporaryDir folder;
+  TFileName const source(folder.filePath("song.mp3"));
+  WriteAll(source.qString(), "source bytes");
+  TFileCacheInfo const entry(source, true);
+  TFileCacheBuilder const namer(TFileName(folder.filePath("cache")), true, "wav", false, false);
+  TFileName const cached = namer.GetEncodedFileName(entry);
+  EXPECT_EQ(cached.GetTitleQ(), "song.mp3-" + source.GetUniqueHexKey() + ".wav");
+  TAudioFileFormatConfig config;
+  TSamplePattern const input(EFormatFloat32, 2, false, 44100);
+  auto rows = TestSignal(2, 3000);
+  float const* pointers[2] = {rows[0].data(), rows[1].data()};
+  {
+    // Cut short: only a temporary file ever existed, and it is gone.
+    TFileOutputTask task(config, &entry, &namer, input, -1, nullptr, nullptr, nullptr, {});
+    ASSERT_TRUE(task.WriteSamples(pointers, 3000));
+    EXPECT_FALSE(QFile::exists(cached.qString()));
+  }
+  EXPECT_FALSE(QFile::exists(cached.qString()));
+  EXPECT_TRUE(QDir(folder.filePath("cache")).entryList(QDir::Files).isEmpty());
+  {
+    TFileOutputTask task(config, &entry, &namer, input, -1, nullptr, nullptr, nullptr, {});
+    EXPECT_FALSE(task.HasAllFileNames());
+    ASSERT_TRUE(task.WriteSamples(pointers, 3000));
+    QList<TAudioFile*> produced;
+    ASSERT_TRUE(task.Close(true, &produced));
+    ASSERT_EQ(produced.size(), 1);
+    EXPECT_EQ(produced[0]->GetLength(), 3000);
+    qDeleteAll(produced);
+  }
+  ASSERT_TRUE(QFile::exists(cached.qString()));
+  TFileOutputTask again(config, &entry, &namer, input, -1, nullptr, nullptr, nullptr, {});
+  EXPECT_TRUE(again.HasAllFileNames());
+}
+
+TEST(FileOutputTaskTest, PlainPcmWithMetaDataHasNoFactChunkAndItsSamplesAtByte44)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("meta.wav"));
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  ASSERT_NE(config.m_metaDataMode, 0);
+  ASSERT_EQ(WriteThroughTask(config, name, 2, 3000), QStringList() << name.qString());
+  QByteArray const bytes = ReadAll(name.qString());
+  EXPECT_EQ(bytes.mid(36, 4), "data");
+  EXPECT_FALSE(bytes.left(44).contains("fact"));
+  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  EXPECT_TRUE(info.out.contains("Frames      : 3000")) << info.out.constData();
+}
+
+TEST(FileOutputTaskTest, DualMonoWritesTheLeftAndTheRightChannelIntoTwoFilesOfTheirOwn)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("pair.wav"));
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_channelMode = EChannelDualMono;
+  config.m_metaDataMode = 0;
+  QStringList const names = WriteThroughTask(config, name, 2, 3000);
+  ASSERT_EQ(names.size(), 2);
+  EXPECT_NE(names[0], names[1]);
+  auto const rows = TestSignal(2, 3000);
+  for (int side = 0; side < 2; ++side)
+  {
+    std::vector<float> const read = SoxFloats(QStringList() << names[side]);
+    ASSERT_EQ(read.size(), 3000u) << side;
+    for (int i = 0; i < 3000; ++i)
+      ASSERT_NEAR(read[size_t(i)], rows[size_t(side)][size_t(i)], 1e-6) << side << " " << i;
+  }
+}
