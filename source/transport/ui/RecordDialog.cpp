@@ -11,10 +11,14 @@
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/CustomEventTypes.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/TChannelSet.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/montage/views/TMontageSignaler.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecorderRules.h"
+#include "source/waveeditor/TWaveSignaler.h"
+#include "source/waveeditor/TWaveView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +83,20 @@ int SelectedValue(QComboBox* box, int fallback)
   return box->currentIndex() < 0 ? fallback : box->currentData().toInt();
 }
 
+// The document a destination names: the active audio file (1) or the active montage (2).
+TAudioObject* ActiveDestination(int destination)
+{
+  TView* view = nullptr;
+  if (destination == 1)
+    view = g_waveSignaler.GetActiveView();
+  else if (destination == 2)
+    view = g_montageSignaler.GetActiveView();
+  return view ? dynamic_cast<TAudioObject*>(view->GetDocument()) : nullptr;
+}
+
 } // namespace
+
+bool g_recordSupportsRf64 = true;
 
 void SetRecordWindowRecorderFactory(std::function<std::unique_ptr<TRecordWindowRecorder>()> factory)
 {
@@ -809,6 +826,14 @@ void TRecordDialog::StartRecording(bool user)
   }
   m_destinationWasPlaying = false;
   TAudioFileFormatConfig const format = GetRecordingFormat();
+  int const destination = SelectedValue(m_destination, 0);
+  if (TAudioObject const* target = ActiveDestination(destination))
+    if (target->m_sampleRate != format.m_sampleRate)
+    {
+      ExclamMessage(RecTr("The recording destination has a different sample rate: this is not allowed."),
+                    QString(), this);
+      return;
+    }
   if (user && DeviceEngineActive() && ChannelCount() > 2 && format.m_channelMode != 8 &&
       format.m_channelMode != 9 &&
       !OkCancel(
@@ -852,10 +877,9 @@ void TRecordDialog::StartRecording(bool user)
   m_recorder->SetPauseMemory(std::max(m_config.m_soundKeepMs, m_config.m_pauseMemoryMs));
 
   int64_t splitLength = 0;
-  if (m_namedFile && (format.m_formatKind == 4 || format.m_formatKind == 5))
+  if (m_namedFile && (format.m_formatKind == 4 || format.m_formatKind == 5 ||
+                      (format.m_formatKind == 3 && !g_recordSupportsRf64)))
   {
-    int32_t perFile = 1;
-    OutputFileCountOfChannelMode(format.m_channelMode, ChannelCount(), &perFile);
     int const channels = format.m_channelMode == 7 || (format.m_channelMode >= 1 && format.m_channelMode <= 5)
                              ? 1
                              : std::max(1, ChannelCount());
@@ -893,6 +917,12 @@ void TRecordDialog::CaptureDestination()
 {
   m_insertPosition = 0;
   m_destinationWasPlaying = false;
+  TAudioObject* target = ActiveDestination(SelectedValue(m_destination, 0));
+  if (!target || target->IsBeingProcessed())
+    return;
+  m_destinationWasPlaying = target->IsBeingPlayed();
+  m_insertPosition = m_destinationWasPlaying ? std::max<int64_t>(0, m_recorder->GetPlaybackPositionAtStart())
+                                             : target->GetCursorPosition();
 }
 
 bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool discard)

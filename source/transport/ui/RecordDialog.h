@@ -51,6 +51,9 @@ int64_t ConfirmedMarkerPosition(int64_t position, int delayMs, int sampleRate);
 // *usedNumber receives. extension without dot (empty: as the title has it).
 TFileName RecordFileName(TFileName const& base, bool numbered, int number, QString const& extension,
                          int* usedNumber);
+// The preference "Support RF64 File Format": while it is off, a named recording of format kind 3 is split
+// below 2 GB as kinds 4 and 5 always are.
+extern bool g_recordSupportsRf64;
 // True when more than 10 s can be recorded into freeBytes in the format at that many channels.
 bool RecordDiskHasRoom(TAudioFileFormatConfig const& format, long long freeBytes, int channels);
 

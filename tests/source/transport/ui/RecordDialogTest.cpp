@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -511,4 +512,63 @@ TEST(RecordWindowMarkers, PlacementAndNames)
   d.m_recConfirmMarker->setChecked(false);
   d._ActDropMarkerGen();
   EXPECT_EQ(d.GetMarkers()->GetCount(), 5);
+}
+
+TEST(RecordWindowFiles, SplitLengthKeepsEachFileBelowTwoGigabytes)
+{
+  QTemporaryDir dir;
+  struct
+  {
+    int kind;
+    int channelMode;
+    bool rf64;
+    int64_t expected;
+  } const cases[] = {
+      {4, 6, true, 536674304},  // 16-bit stereo in one file
+      {5, 7, true, 1073348608}, // Dual Mono: one channel per file
+      {3, 6, false, 536674304}, // kind 3 without RF64 support
+      {3, 6, true, 0},          // kind 3 with it: never split by size
+      {1, 6, true, 0},
+  };
+  for (auto const& c : cases)
+  {
+    TWindow w;
+    g_recordSupportsRf64 = c.rf64;
+    TRecordDialog& d = *w.dialog;
+    d.m_recordOutputType->setCurrentIndex(1);
+    d.m_folder->SetFolder(dir.path());
+    d.m_fileTitle->SetTitle(QStringLiteral("Split%1.wav").arg(c.kind));
+    TAudioFileFormatConfig& format = d.GetConfig().m_namedFormat;
+    format.m_fileType = c.kind;
+    format.m_formatKind = c.kind;
+    format.m_channelMode = c.channelMode;
+    format.m_resolution = 16;
+    format.m_sampleRate = 44100;
+    d.StartRecording(false);
+    EXPECT_EQ(w.recorder->last.splitLength, c.expected) << c.kind << " " << c.channelMode;
+    EXPECT_FALSE(w.recorder->last.fileName.IsEmpty());
+  }
+  g_recordSupportsRf64 = true;
+}
+
+TEST(RecordWindowShown, TimersAndMonitoringStartOnceShown)
+{
+  TWindow w;
+  TRecordDialog& d = *w.dialog;
+  d.GetConfig().m_monitorAtOpen = true;
+  d.GetConfig().m_monitor = true;
+  d.show();
+  // The framework calls the after-show step once the window is up; wait for it with a generous bound.
+  for (int i = 0; i < 500 && d.GetBlinkTimerId() == 0; ++i)
+    QTest::qWait(10);
+  EXPECT_NE(d.GetDiskTimerId(), 0);
+  EXPECT_NE(d.GetBlinkTimerId(), 0);
+  ASSERT_GE(w.recorder->starts, 1);
+  EXPECT_TRUE(w.recorder->last.monitorOnly);
+  EXPECT_TRUE(d.m_ActMonitorInput->isChecked());
+  EXPECT_FALSE(d.m_diskCapacity->text().isEmpty());
+  d.Shutdown();
+  EXPECT_EQ(d.GetDiskTimerId(), 0);
+  EXPECT_FALSE(w.recorder->session);
+  d.hide();
 }
