@@ -8,6 +8,8 @@
 #include "core/text/TimeFormatting.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/PresetLastUsed.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/CustomEventTypes.h"
@@ -1094,7 +1096,32 @@ void TRecordDialog::_QuickFileFormat() {}
 
 void TRecordDialog::_ActResetMeters() {}
 
-void TRecordDialog::_FileFormat() {}
+void TRecordDialog::_FileFormat()
+{
+  TAudioFileFormatConfig& current =
+      m_config.m_fileKind == 1 ? m_config.m_namedFormat : m_config.m_temporaryFormat;
+  int const previousRate = current.m_sampleRate;
+  TAudioFileFormatSet set(current);
+  if (!EditAudioFileFormat(this, QStringLiteral("Record"), set))
+    return;
+  if (TAudioFileFormatConfig* chosen = set.GetFormat(0))
+    current = *chosen;
+  if (m_config.m_fileKind != 1)
+  {
+    // A temporary recording stays a plain Wave file whatever was chosen.
+    current.m_fileType = 1;
+    current.m_formatKind = 1;
+  }
+  else
+    AddRecentAudioFileFormat("Record", current);
+  UpdateFormatText();
+  // The device must run at the new rate.
+  if (current.m_sampleRate != previousRate && m_ActMonitorInput->isChecked())
+  {
+    _Monitor(false);
+    _Monitor(true);
+  }
+}
 
 void TRecordDialog::_MeterOptions() {}
 
