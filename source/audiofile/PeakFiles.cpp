@@ -42,7 +42,6 @@ constexpr uint16_t kHalfLowest = 0xFBFF;  // -65504
 constexpr uint16_t kHalfHighest = 0x7BFF; // +65504
 constexpr int kLevel0BufferBytes = 131072;
 constexpr int kLevelBufferBytes = 8192;
-constexpr int kReadBlockFrames = 2048;
 // Frames a peak trailer may describe: far beyond any real file, small enough that no size sum
 // overflows.
 constexpr int64_t kMaxPeakFrames = int64_t(1) << 44;
