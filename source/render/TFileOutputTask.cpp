@@ -211,6 +211,7 @@ bool TSubTask::Flush()
   if (m_buffered == 0)
     return true;
   m_disk->Write(m_buffer.data(), unsigned(m_buffered));
+  m_framesOnDisk += m_buffered / m_output.GetBytesPerFrame();
   m_buffered = 0;
   return true;
 }
@@ -294,7 +295,10 @@ bool TSubTask::Write(float const* const* channels, int frames)
   catch (TException const& exception)
   {
     m_failed = true;
-    if (m_task.ClaimErrorReport())
+    m_task.m_writeFailed = true;
+    m_task.m_failureText =
+        exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
+    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
       TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
                                                                  : WriteErrorText());
     return false;
@@ -325,17 +329,27 @@ bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
     m_keep = true;
     return true;
   }
-  if (!success || m_failed)
+  bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
+  if (!success || (m_failed && !partial))
     return false;
   try
   {
-    Flush();
+    if (partial)
+    {
+      // Finish the file with every block that reached the disk; what failed goes.
+      m_buffered = 0;
+      m_framesWritten = m_framesOnDisk;
+      if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
+        m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
+    }
+    else
+      Flush();
     uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
     if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
       return false;
     delete m_disk;
     m_disk = nullptr;
-    if (m_header.fileType == EFileTypeWave)
+    if (m_header.fileType == EFileTypeWave && !partial)
     {
       TMetaDataWriteInfo info;
       InitMetaDataWriteInfo(info);
@@ -375,7 +389,7 @@ bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
   }
   catch (TException const& exception)
   {
-    if (m_task.ClaimErrorReport())
+    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
       TExceptionThrower(true).SetAndThrow(exception);
     return false;
   }

@@ -67,6 +67,7 @@ private:
   TFile* m_disk = nullptr;
   TStreamedFileHeader m_header;
   int64_t m_framesWritten = 0;
+  int64_t m_framesOnDisk = 0; // frames whose bytes the disk took
   std::vector<char> m_buffer;
   int64_t m_buffered = 0;
   std::vector<std::vector<float>> m_mix;
@@ -108,6 +109,14 @@ public:
   TSubTask* GetSubTask(int index) const { return m_subTasks[size_t(index)].get(); }
   // One message per task.
   bool ClaimErrorReport();
+  // A recording keeps what it wrote: after a failed write, a successful Close finishes the file with the
+  // blocks that reached the disk instead of deleting it.
+  void SetKeepWrittenOnFailure(bool keep) { m_keepWrittenOnFailure = keep; }
+  // Without reporting, failures only set the write-failed mark and its text (for a caller that reports
+  // them itself, on its own thread).
+  void SetReportErrors(bool report) { m_reportErrors = report; }
+  bool IsWriteFailed() const { return m_writeFailed; }
+  QString const& GetFailureText() const { return m_failureText; }
 
 private:
   friend class TSubTask;
@@ -126,6 +135,10 @@ private:
   std::vector<std::unique_ptr<TSubTask>> m_subTasks;
   bool m_errorReported = false;
   bool m_closed = false;
+  bool m_keepWrittenOnFailure = false;
+  bool m_reportErrors = true;
+  bool m_writeFailed = false;
+  QString m_failureText;
 };
 
 // The text of the disk-space refusal; %1 the drive.

@@ -1,0 +1,964 @@
+#include "source/transport/TRecorder.h"
+
+#include "core/runtime/TException.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "core/runtime/TThread.h"
+#include "source/audiofile/AudioFileLog.h"
+#include "source/devices/KestroEngine.h"
+#include "source/devices/KestroStreaming.h"
+#include "source/documents/CustomEventTypes.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/transport/Playback.h"
+#include "source/transport/RecordingState.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+Q_LOGGING_CATEGORY(LogRecorder, "Log.Recording", QtInfoMsg)
+
+// A request's answer, shared by the waiting caller and the event that carries the request: a caller
+// that gave up leaves it to the recorder, which then keeps what it would have handed back.
+struct TRecorderReply
+{
+  QMutex mutex;
+  TThreadEvent done{false};
+  TThreadEvent release{false};
+  bool abandoned = false;
+  TFileOutputTask* task = nullptr;
+  int64_t pauseResult = 0;
+};
+
+class TRecorderThread : public TThread
+{
+public:
+  TRecorderThread() : TThread("TRecorder") {}
+  int MainLoop() override
+  {
+    // Reports of this thread go to the window as posted events, never as message boxes here.
+    TBypassExceptionMessages const quiet(true);
+    exec();
+    return 1;
+  }
+};
+
+namespace
+{
+enum ERequest
+{
+  ERequestLoopEntered,
+  ERequestStart,
+  ERequestStop,
+  ERequestPause,
+  ERequestHold
+};
+
+int s_requestType = -1;
+int s_datIdType = -1;
+int s_messageType = -1;
+
+QEvent::Type RequestType()
+{
+  return QEvent::Type(RegisterNewCustomEventType(&s_requestType, "TRecorderRequest"));
+}
+
+QString UnknownErrorText()
+{
+  return QCoreApplication::translate("TRecorder",
+                                     "An unknown error occurred while trying to record. Please try again.");
+}
+
+QString CannotOpenText()
+{
+  return QCoreApplication::translate(
+      "TRecorder",
+      "Cannot open Wave device for recording. Are you sure your audio device supports the "
+      "currently specified sample rate and/or bit resolution?\nCheck also if the input of the audio "
+      "device is in slave or auto-sync mode.");
+}
+
+// Whether a render job holds an audio input; no render job takes device input yet.
+bool ExistPlaybackAntagonistTask()
+{
+  return false;
+}
+
+class TStreamingRecordDevice : public IRecordDevice
+{
+public:
+  bool EnsureDevice() override
+  {
+    m_setUp = ::EnsureAudioDevice(nullptr) || m_setUp;
+    return m_setUp;
+  }
+  bool WasEverSetUp() const override { return m_setUp; }
+  int PrepareRecording(int sampleRate, uint64_t channelMask, int channels, int32_t* blockBytes,
+                       uint32_t* sampleFormat) override
+  {
+    // One record channel per requested input, numbered in mask order.
+    std::vector<int32_t> map;
+    int next = 0;
+    for (int bit = 0; bit < 64 && next < channels; ++bit)
+      map.push_back((channelMask >> bit) & 1 ? next++ : -1);
+    int32_t bytes = 0;
+    int32_t type = 0;
+    int const answer = PrepareStreaming(2, map, {}, {}, sampleRate, 0, &bytes, &type, false);
+    if (answer != 0 && answer != 2)
+      return answer == -2 ? -2 : answer;
+    *blockBytes = bytes;
+    *sampleFormat = 0x40111;
+    return 0;
+  }
+  int OpenRecordDevice() override { return StartStreaming(true, false) == 0 ? 0 : -1; }
+  void CloseRecordDevice() override { StopStreaming(true, false); }
+  void ResetRecordDevice() override { FlushStreaming(false); }
+  int AddRecordBuffer(wavehdr_tag* header) override { return PushRecordBuffer(header) == 0 ? 0 : -1; }
+  void StartRecordDevice(QObject* target, bool monitorInput, bool mix) override
+  {
+    SetRecordTarget(target, monitorInput, mix);
+  }
+
+private:
+  bool m_setUp = false;
+};
+} // namespace
+
+IRecordDevice::~IRecordDevice() = default;
+
+IRecordDevice& StreamingRecordDevice()
+{
+  static TStreamingRecordDevice device;
+  return device;
+}
+
+TSplitRecordEvent::TSplitRecordEvent(TFileOutputTask* finishedTask, TFileName const& name, int partIndex)
+    : QEvent(QEvent::Type(EvSplitRecord())), finished(finishedTask), finishedName(name), part(partIndex)
+{
+}
+
+TSplitRecordEvent::~TSplitRecordEvent()
+{
+  if (finished)
+    TRecorder::FinishTask(finished);
+}
+
+TDatIdEvent::TDatIdEvent(int64_t at) : QEvent(EventType()), position(at) {}
+
+QEvent::Type TDatIdEvent::EventType()
+{
+  return QEvent::Type(RegisterNewCustomEventType(&s_datIdType, "TDatIdEvent"));
+}
+
+TRecorderMessageEvent::TRecorderMessageEvent(QString const& message) : QEvent(EventType()), text(message) {}
+
+QEvent::Type TRecorderMessageEvent::EventType()
+{
+  return QEvent::Type(RegisterNewCustomEventType(&s_messageType, "TRecorderMessage"));
+}
+
+struct TRecorder::TStartRequest
+{
+  int64_t splitLength = 0;
+  bool hasName = false;
+  TFileName fileName;
+  TAudioFileFormatConfig format;
+  uint64_t channelMask = 3;
+  bool monitorOnly = false;
+  bool monitorInput = true;
+  bool mix = true;
+  bool startIds = false;
+  TRecordSplitNaming naming;
+};
+
+namespace
+{
+class TRequestEvent : public QEvent
+{
+public:
+  TRequestEvent(ERequest what, std::shared_ptr<TRecorderReply> answer)
+      : QEvent(RequestType()), kind(what), reply(std::move(answer))
+  {
+  }
+  ERequest kind;
+  std::shared_ptr<TRecorderReply> reply;
+  bool pause = false;
+  int32_t keepMs = 0;
+  std::shared_ptr<void> start;
+};
+} // namespace
+
+TRecorder::TRecorder(IRecordDevice& device) : m_device(device)
+{
+  m_thread = new TRecorderThread();
+  moveToThread(m_thread);
+  m_thread->SetupAndRun(QThread::TimeCriticalPriority);
+  QCoreApplication::postEvent(this, new TRequestEvent(ERequestLoopEntered, nullptr));
+  if (!m_loopEntered.WaitForIt(kReplyTimeoutMs))
+    qCWarning(LogRecorder) << "The recorder thread did not start in time";
+}
+
+TRecorder::~TRecorder()
+{
+  // Whatever is still recording is finished, so nothing recorded is lost.
+  if (g_recorderRunning.load())
+    FinishTask(Stop());
+  FinishTask(TakeOrphanedTask());
+  m_thread->quit();
+  m_thread->WaitForEnd(kReplyTimeoutMs);
+  delete m_nextTask;
+  delete m_fileTask;
+  DeleteBlocks();
+  delete m_thread;
+}
+
+std::shared_ptr<TRecorderReply> TRecorder::Post(QEvent* event, std::shared_ptr<TRecorderReply> const& reply)
+{
+  QCoreApplication::postEvent(this, event);
+  if (reply->done.WaitForIt(kReplyTimeoutMs))
+    return reply;
+  QMutexLocker const lock(&reply->mutex);
+  if (reply->done.IsSet())
+    return reply;
+  reply->abandoned = true;
+  qCWarning(LogRecorder) << "The recorder did not answer in time";
+  return nullptr;
+}
+
+void TRecorder::StartRecording(bool stopPlayback, int64_t splitLength, TFileName const* fileName,
+                               TAudioFileFormatConfig const& format, uint64_t channelMask, bool getStartIds,
+                               bool monitorInput, bool mixWithPlayback, TRecordSplitNaming const& naming)
+{
+  QMutexLocker const one(&m_requestMutex);
+  m_startError.clear();
+  if (!m_device.EnsureDevice())
+    return;
+  if (stopPlayback)
+    StopPlayback();
+  if (g_streamingEngine && IsPlaybackActive() && format.m_sampleRate != GetStreamingSampleRate())
+    StopPlayback();
+  if (ExistPlaybackAntagonistTask())
+  {
+    m_startError =
+        QCoreApplication::translate("TRecorder", "Playback and recording cannot start while a file "
+                                                 "is being rendered with a plug-in using an ASIO input.");
+    PostToTarget(new TRecorderMessageEvent(m_startError));
+    return;
+  }
+  auto request = std::make_shared<TStartRequest>();
+  request->splitLength = std::max<int64_t>(0, splitLength);
+  request->hasName = fileName && !fileName->IsEmpty();
+  if (request->hasName)
+    request->fileName = *fileName;
+  request->format = format;
+  request->channelMask = channelMask;
+  request->startIds = getStartIds;
+  request->monitorInput = monitorInput;
+  request->mix = mixWithPlayback;
+  request->naming = naming;
+  auto reply = std::make_shared<TRecorderReply>();
+  auto* event = new TRequestEvent(ERequestStart, reply);
+  event->start = request;
+  Post(event, reply);
+}
+
+void TRecorder::StartMonitoring(bool stopPlayback, TSamplePattern const& pattern, uint64_t channelMask,
+                                bool mixWithPlayback)
+{
+  QMutexLocker const one(&m_requestMutex);
+  m_startError.clear();
+  if (!m_device.EnsureDevice())
+    return;
+  if (stopPlayback)
+    StopPlayback();
+  auto request = std::make_shared<TStartRequest>();
+  request->format = TAudioFileFormatConfig(pattern, 0);
+  request->channelMask = channelMask;
+  request->monitorOnly = true;
+  request->monitorInput = true;
+  request->mix = mixWithPlayback;
+  auto reply = std::make_shared<TRecorderReply>();
+  auto* event = new TRequestEvent(ERequestStart, reply);
+  event->start = request;
+  Post(event, reply);
+}
+
+TFileOutputTask* TRecorder::Stop()
+{
+  QMutexLocker const one(&m_requestMutex);
+  if (!m_device.WasEverSetUp() && !g_recorderRunning.load())
+    return nullptr;
+  auto reply = std::make_shared<TRecorderReply>();
+  auto const answered = Post(new TRequestEvent(ERequestStop, reply), reply);
+  return answered ? answered->task : nullptr;
+}
+
+int64_t TRecorder::Pause(bool pause, int32_t keepMs)
+{
+  QMutexLocker const one(&m_requestMutex);
+  auto reply = std::make_shared<TRecorderReply>();
+  auto* event = new TRequestEvent(ERequestPause, reply);
+  event->pause = pause;
+  event->keepMs = keepMs;
+  auto const answered = Post(event, reply);
+  return answered ? answered->pauseResult : 0;
+}
+
+bool TRecorder::HoldThread()
+{
+  QMutexLocker const one(&m_requestMutex);
+  auto reply = std::make_shared<TRecorderReply>();
+  if (!Post(new TRequestEvent(ERequestHold, reply), reply))
+    return false;
+  m_hold = reply;
+  return true;
+}
+
+void TRecorder::ReleaseThread()
+{
+  if (m_hold)
+    m_hold->release.SetTrue();
+  m_hold.reset();
+}
+
+TFileOutputTask* TRecorder::ExchangeFileOutputTask(TFileOutputTask* task)
+{
+  QMutexLocker const lock(&m_mutex);
+  TFileOutputTask* previous = m_fileTask;
+  m_fileTask = task;
+  m_framesInCurrentFile = 0;
+  m_currentName = GetTaskFileName(task);
+  if (task && !m_currentName.IsEmpty())
+    SetRecordedFileName(m_currentName, task);
+  return previous;
+}
+
+TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
+{
+  TSamplePattern pattern = m_filePattern;
+  pattern.m_formatFlags = 0x40111;
+  pattern.m_interleaved = false;
+  bool const named = fileName && !fileName->IsEmpty();
+  auto* task = new TFileOutputTask(m_format, nullptr, nullptr, pattern, -1, named ? fileName : nullptr,
+                                   nullptr, nullptr, TSamplerSettingsRef());
+  task->SetKeepWrittenOnFailure(true);
+  task->SetReportErrors(false);
+  TFileName const written = GetTaskFileName(task);
+  // In the log from its creation: a crash leaves it to be recovered at the next start.
+  if (!written.IsEmpty())
+    LogRecordingFile(written, pattern);
+  return task;
+}
+
+TFileOutputTask* TRecorder::TakeOrphanedTask()
+{
+  return m_orphan.exchange(nullptr);
+}
+
+void TRecorder::FinishedWithRecordedFile(TFileOutputTask const* task, TFileName const& name)
+{
+  ClearRecordedFileName(task);
+  if (!name.IsEmpty())
+    UnlogAudioFile(name, true);
+}
+
+bool TRecorder::FinishTask(TFileOutputTask* task)
+{
+  if (!task)
+    return false;
+  TFileName const name = GetTaskFileName(task);
+  bool ok = false;
+  try
+  {
+    ok = task->Close(true);
+  }
+  catch (TException const&)
+  {
+  }
+  FinishedWithRecordedFile(task, name);
+  delete task;
+  return ok;
+}
+
+TFileName TRecorder::GetTaskFileName(TFileOutputTask const* task)
+{
+  if (!task || task->GetSubTaskCount() == 0)
+    return TFileName();
+  return task->GetSubTask(0)->GetResultName();
+}
+
+bool TRecorder::PopLevelHint(TRecordLevelHint* hint)
+{
+  QMutexLocker const lock(&m_mutex);
+  if (m_unreadHints <= 0 || m_hints.empty())
+    return false;
+  int index = m_hintWrite - m_unreadHints;
+  if (index < 0)
+    index += int(m_hints.size());
+  *hint = m_hints[size_t(index)];
+  --m_unreadHints;
+  return true;
+}
+
+int64_t TRecorder::GetFramesWritten()
+{
+  QMutexLocker const lock(&m_mutex);
+  if (!m_fileTask || m_fileTask->GetSubTaskCount() == 0)
+    return 0;
+  return m_fileTask->GetSubTask(0)->GetWrittenFrames();
+}
+
+QString TRecorder::GetStartError() const
+{
+  return m_startError;
+}
+
+void TRecorder::PostToTarget(QEvent* event)
+{
+  if (QObject* target = m_notifyTarget.load())
+    QCoreApplication::postEvent(target, event);
+  else
+    delete event;
+}
+
+// ---- recorder thread ----
+
+void TRecorder::customEvent(QEvent* event)
+{
+  if (event->type() == QEventWAVEHDR::EventType())
+  {
+    OnBufferFull(*static_cast<QEventWAVEHDR*>(event));
+    event->accept();
+    return;
+  }
+  if (event->type() != RequestType())
+  {
+    QObject::customEvent(event);
+    return;
+  }
+  auto* request = static_cast<TRequestEvent*>(event);
+  event->accept();
+  if (request->kind == ERequestLoopEntered)
+  {
+    m_loopEntered.SetTrue();
+    return;
+  }
+  TRecorderReply& reply = *request->reply;
+  switch (request->kind)
+  {
+  case ERequestStart:
+    StartInternal(*std::static_pointer_cast<TStartRequest>(request->start), reply);
+    break;
+  case ERequestStop:
+  {
+    TFileOutputTask* task = StopInternal();
+    QMutexLocker const lock(&reply.mutex);
+    if (reply.abandoned)
+    {
+      // Its caller gave up waiting: keep the file for whoever asks next, never in a dead slot.
+      if (task && !m_orphan.load())
+        m_orphan.store(task);
+      else
+        FinishTask(task);
+    }
+    else
+      reply.task = task;
+    break;
+  }
+  case ERequestPause:
+  {
+    int64_t const replayed = SetPausedInternal(request->pause, request->keepMs);
+    reply.pauseResult = m_playbackActiveAtStart ? m_framesTaken.load() - replayed : -replayed;
+    break;
+  }
+  case ERequestHold:
+  {
+    {
+      QMutexLocker const lock(&reply.mutex);
+      if (reply.abandoned)
+        return;
+      reply.done.SetTrue();
+    }
+    // Bounded: a window that never releases does not stop the recording.
+    if (!reply.release.WaitForIt(kHoldTimeoutMs))
+      qCWarning(LogRecorder) << "The recorder released itself after a hold that was not ended";
+    return;
+  }
+  default:
+    break;
+  }
+  {
+    QMutexLocker const lock(&reply.mutex);
+    reply.done.SetTrue();
+  }
+  if (request->kind == ERequestPause)
+    emit SignalPausing(m_paused.load());
+  else
+    emit SignalPausing(g_recorderRunning.load() && !m_monitorOnly.load());
+}
+
+void TRecorder::DeleteBlocks()
+{
+  m_blocks.clear();
+  m_blocksAtDevice = 0;
+}
+
+void TRecorder::FailStart(QString const& text)
+{
+  {
+    QMutexLocker const lock(&m_mutex);
+    for (TFileOutputTask** slot : {&m_fileTask, &m_nextTask})
+      if (*slot)
+      {
+        TFileName const name = GetTaskFileName(*slot);
+        (*slot)->Close(false);
+        FinishedWithRecordedFile(*slot, name);
+        delete *slot;
+        *slot = nullptr;
+      }
+  }
+  m_device.CloseRecordDevice();
+  DeleteBlocks();
+  g_recorderRunning = false;
+  g_recorderMonitoringOnly = false;
+  m_paused = false;
+  if (!text.isEmpty())
+  {
+    m_startError = text;
+    PostToTarget(new TRecorderMessageEvent(text));
+  }
+}
+
+void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
+{
+  if (g_recorderRunning.load())
+  {
+    if (!m_monitorOnly.load())
+      return;
+    delete StopInternal();
+  }
+  m_failed = false;
+  m_stopping = false;
+  m_splitLength = request.monitorOnly ? 0 : request.splitLength;
+  m_monitorOnly = request.monitorOnly;
+  m_fileTask = nullptr;
+  m_nextTask = nullptr;
+  m_framesSinceStart = 0;
+  m_framesInCurrentFile = 0;
+  m_partNumber = 0;
+
+  m_format = request.format;
+  int const channels = std::max(1, int(__builtin_popcountll(request.channelMask ? request.channelMask : 3)));
+  m_streamPattern = m_format.GetSamplePattern(channels);
+  m_streamPattern.SetMask(request.channelMask ? request.channelMask : 3, -1, 0);
+  m_streamPattern.m_interleaved = true;
+  if (m_streamPattern.m_sampleRate <= 0)
+    m_streamPattern.m_sampleRate = 44100;
+  m_filePattern = m_streamPattern;
+  int const rate = m_streamPattern.m_sampleRate;
+  m_smoothing.assign(size_t(channels), 0.0);
+
+  m_startIds = request.startIds && request.channelMask == 3 && m_streamPattern.m_formatFlags == 0x20605;
+  m_detector.Reset();
+  DeleteBlocks();
+
+  try
+  {
+    int32_t blockBytes = 0;
+    uint32_t sampleFormat = uint32_t(m_streamPattern.m_formatFlags);
+    int const prepared =
+        m_device.PrepareRecording(rate, request.channelMask, channels, &blockBytes, &sampleFormat);
+    if (prepared != 0)
+    {
+      qCInfo(LogRecorder).nospace() << "Can't open #1 - " << prepared << " " << rate << " " << channels;
+      FailStart(prepared == -2
+                    ? QCoreApplication::translate(
+                          "TRecorder", "The audio-card input could not be set to this sample rate: %1 Hz")
+                          .arg(rate)
+                    : CannotOpenText());
+      return;
+    }
+    m_deviceSampleFormat = sampleFormat;
+    m_deviceBlockBytes = blockBytes;
+    m_streamPattern.m_formatFlags = int32_t(sampleFormat);
+    if (m_device.OpenRecordDevice() != 0)
+    {
+      FailStart(CannotOpenText());
+      return;
+    }
+    {
+      QMutexLocker const lock(&m_mutex);
+      m_unreadHints = 0;
+      m_hintWrite = 0;
+    }
+    if (!m_monitorOnly.load())
+    {
+      m_currentName = request.hasName ? request.fileName : TFileName();
+      TFileOutputTask* task = CreateFileOutputTask(request.hasName ? &request.fileName : nullptr);
+      {
+        QMutexLocker const lock(&m_mutex);
+        m_fileTask = task;
+      }
+      m_currentName = GetTaskFileName(task);
+      if (request.hasName)
+        SetRecordedFileName(request.fileName, task);
+      if (m_splitLength > 0)
+      {
+        m_naming = request.naming;
+        if (m_naming.base.IsEmpty())
+        {
+          QString const full = m_currentName.qString();
+          int const dot = full.lastIndexOf(QLatin1Char('.'));
+          int const slash = full.lastIndexOf(QLatin1Char('/'));
+          m_naming.base = TFileName(dot > slash ? full.left(dot) : full);
+          m_naming.extension = dot > slash ? full.mid(dot) : QString();
+        }
+        m_nextNumber = m_naming.firstNumber;
+        PrepareNextPart();
+      }
+    }
+    int const bytes = RecordBlockBytes(channels, blockBytes);
+    int const count = RecordBlockCount(rate, channels, blockBytes, m_monitorOnly.load());
+    for (int i = 0; i < count; ++i)
+    {
+      auto block = std::make_unique<TBlock>();
+      block->data.assign(size_t(bytes) / sizeof(float), 0.0f);
+      block->header.data = block->data.data();
+      block->header.bufferLength = bytes;
+      block->header.user = reinterpret_cast<uint64_t>(block.get());
+      TBlock* raw = block.get();
+      m_blocks.push_back(std::move(block));
+      if (m_device.AddRecordBuffer(&raw->header) != 0)
+      {
+        FailStart(UnknownErrorText());
+        return;
+      }
+      raw->atDevice = true;
+      ++m_blocksAtDevice;
+    }
+    m_smoothA = LevelSmoothingCoefficient(rate);
+    m_ring.clear();
+    m_ringCapacity = m_ringFill = m_ringWrite = 0;
+    m_framesTaken = 0;
+    m_pauseResult = 0;
+    m_device.StartRecordDevice(this, request.monitorInput, request.mix);
+    g_recorderRunning = true;
+    g_recorderMonitoringOnly = m_monitorOnly.load();
+    m_playbackActiveAtStart = IsPlaybackActive();
+    m_playbackPositionAtStart = std::max<int64_t>(0, GetPlaybackPosition());
+  }
+  catch (TException const& exception)
+  {
+    FailStart(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : UnknownErrorText());
+  }
+  catch (...)
+  {
+    FailStart(QString());
+  }
+}
+
+void TRecorder::PrepareNextPart()
+{
+  if (m_splitLength <= 0 || m_nextTask)
+    return;
+  try
+  {
+    // Never a name that is taken: an earlier take is neither deleted nor overwritten.
+    TFileName name = NextFreeRecordName(m_naming.base, m_nextNumber, m_naming.extension);
+    if (name.IsEmpty())
+      return;
+    ++m_nextNumber;
+    m_nextTask = CreateFileOutputTask(&name);
+    m_nextName = GetTaskFileName(m_nextTask);
+  }
+  catch (TException const& exception)
+  {
+    m_nextTask = nullptr;
+    PostToTarget(new TRecorderMessageEvent(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
+                                                                  : UnknownErrorText()));
+  }
+}
+
+TFileOutputTask* TRecorder::StopInternal()
+{
+  if (!g_recorderRunning.load() || m_stopping)
+    return nullptr;
+  m_stopping = true;
+  bool const monitorOnly = m_monitorOnly.load();
+  m_device.ResetRecordDevice();
+  // Only this recorder's own queued blocks: no other object's events run here.
+  QCoreApplication::sendPostedEvents(this, QEventWAVEHDR::EventType());
+  m_device.CloseRecordDevice();
+  QCoreApplication::sendPostedEvents(this, QEventWAVEHDR::EventType());
+  DeleteBlocks();
+  g_recorderRunning = false;
+  g_recorderMonitoringOnly = false;
+  TFileOutputTask* result = nullptr;
+  {
+    QMutexLocker const lock(&m_mutex);
+    // A task that failed to write keeps what reached the disk; the caller finishes it.
+    result = m_fileTask;
+    m_fileTask = nullptr;
+    if (m_nextTask)
+    {
+      // The prepared next part holds nothing yet: it goes.
+      TFileName const name = GetTaskFileName(m_nextTask);
+      m_nextTask->Close(false);
+      FinishedWithRecordedFile(m_nextTask, name);
+      delete m_nextTask;
+      m_nextTask = nullptr;
+    }
+  }
+  if (!monitorOnly)
+    m_paused = false;
+  m_ring.clear();
+  m_ringCapacity = m_ringFill = m_ringWrite = 0;
+  m_converted.clear();
+  m_framesTaken = 0;
+  m_pauseResult = 0;
+  return result;
+}
+
+int64_t TRecorder::SetPausedInternal(bool pause, int32_t keepMs)
+{
+  if (pause == m_paused.load())
+    return 0;
+  m_paused = pause;
+  if (pause)
+    return 0;
+  int64_t n = m_ringFill;
+  int64_t const limit = keepMs >= 0 ? PauseMemoryFrames(m_streamPattern.m_sampleRate, keepMs) : n;
+  if (n > limit)
+    n = m_ringFill = limit;
+  int64_t written = 0;
+  size_t const channels = m_ring.size();
+  std::vector<float const*> rows(channels);
+  while (n > 0 && m_ringCapacity > 0)
+  {
+    int64_t start = m_ringWrite - m_ringFill;
+    if (start < 0)
+      start += m_ringCapacity;
+    int64_t const run = std::min(n, m_ringCapacity - start);
+    for (size_t c = 0; c < channels; ++c)
+      rows[c] = m_ring[c].data() + start;
+    bool tooLarge = false;
+    if (!WriteBlock(rows.data(), int(run), false, false, &tooLarge))
+    {
+      m_ringFill = 0;
+      break;
+    }
+    written += run;
+    m_ringFill -= run;
+    n -= run;
+  }
+  m_ringFill = 0;
+  return written;
+}
+
+void TRecorder::OnBufferFull(wavehdr_tag const& header)
+{
+  if (m_failed.load() || !g_recorderRunning.load())
+    return;
+  auto* block = reinterpret_cast<TBlock*>(header.user);
+  auto const found = std::find_if(m_blocks.begin(), m_blocks.end(),
+                                  [block](std::unique_ptr<TBlock> const& b) { return b.get() == block; });
+  if (found == m_blocks.end())
+    return;
+  block->atDevice = false;
+  --m_blocksAtDevice;
+  if (header.bytesRecorded == 0)
+    return;
+  int const channels = m_streamPattern.m_channelCount;
+  int const frames = int(header.bytesRecorded / uint32_t(channels * 4));
+  if (m_converted.size() != size_t(channels) || (frames > 0 && m_converted[0].size() < size_t(frames)))
+  {
+    m_converted.assign(size_t(channels), std::vector<float>(size_t(frames)));
+    m_rows.assign(size_t(channels), nullptr);
+  }
+  auto const* words = reinterpret_cast<int32_t*>(block->data.data());
+  if (m_deviceSampleFormat == 0x20605)
+  {
+    if (m_startIds && frames > 0)
+      m_detector.Scan(words, frames, m_framesSinceStart.load(), m_framesTaken.load(), m_paused.load(),
+                      [this](int64_t position) { PostToTarget(new TDatIdEvent(position)); });
+    for (int i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c)
+        m_converted[size_t(c)][size_t(i)] =
+            float((words[i * channels + c] & ~0xFF) / 256) * (1.0f / 8388608.0f);
+  }
+  else
+  {
+    float const* samples = block->data.data();
+    for (int i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c)
+        m_converted[size_t(c)][size_t(i)] = samples[i * channels + c];
+  }
+  for (int c = 0; c < channels; ++c)
+    m_rows[size_t(c)] = m_converted[size_t(c)].data();
+  bool tooLarge = false;
+  bool const ok = WriteBlock(m_rows.data(), frames, true, true, &tooLarge);
+  if (ok && !m_stopping)
+  {
+    block->header.bytesRecorded = 0;
+    block->header.flags = 0;
+    block->header.reserved = 0;
+    block->header.next = nullptr;
+    if (m_device.AddRecordBuffer(&block->header) == 0)
+    {
+      block->atDevice = true;
+      ++m_blocksAtDevice;
+    }
+  }
+  if (!ok)
+    ReportWriteFailure();
+}
+
+void TRecorder::ReportWriteFailure()
+{
+  // The file keeps every block written before the failure; the window is told and stops.
+  m_failed = true;
+  QString text;
+  {
+    QMutexLocker const lock(&m_mutex);
+    if (m_fileTask)
+      text = m_fileTask->GetFailureText();
+  }
+  if (!text.isEmpty())
+    PostToTarget(new TRecorderMessageEvent(text));
+  PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
+  if (!m_notifyTarget.load())
+    if (TFileOutputTask* task = StopInternal())
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (!m_orphan.load())
+        m_orphan.store(task);
+      else
+        FinishTask(task);
+    }
+}
+
+bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countAsTaken, bool meter,
+                           bool* tooLarge)
+{
+  *tooLarge = false;
+  if (m_monitorOnly.load())
+    return true;
+  size_t const count = size_t(m_streamPattern.m_channelCount);
+  int const rate = m_streamPattern.m_sampleRate;
+  if (meter && frames > 0)
+  {
+    double peak = m_smoothing.empty() ? 0.0 : m_smoothing[0];
+    double const a = m_smoothA;
+    double const b = 1.0 - a;
+    size_t const smoothed = std::min(count, m_smoothing.size());
+    // The channels' smoothers side by side, so their chains run in parallel.
+    double y[64];
+    for (size_t c = 0; c < smoothed && c < 64; ++c)
+      y[c] = m_smoothing[c];
+    size_t const lanes = std::min<size_t>(smoothed, 64);
+    for (int i = 0; i < frames; ++i)
+      for (size_t c = 0; c < lanes; ++c)
+      {
+        double const s = double(channels[c][i]);
+        y[c] = a * y[c] + b * s * s;
+        peak = std::max(peak, y[c]);
+      }
+    for (size_t c = 0; c < lanes; ++c)
+      m_smoothing[c] = y[c];
+    TRecordLevelHint const hint{float(std::sqrt(float(peak))), int32_t(int64_t(frames) * 1000 / rate)};
+    bool post = false;
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (m_hints.empty())
+        m_hints.resize(100);
+      m_hints[size_t(m_hintWrite)] = hint;
+      m_hintWrite = (m_hintWrite + 1) % 100;
+      m_unreadHints = std::min(100, m_unreadHints + 1);
+      post = true;
+    }
+    if (post && m_notifyTarget.load())
+      PostToTarget(new QEvent(QEvent::Type(EvRecordLevelHint())));
+  }
+  if (m_paused.load())
+  {
+    if (m_ringCapacity == 0)
+    {
+      m_ringCapacity = PauseMemoryFrames(rate, m_pauseMemoryMs.load());
+      m_ring.assign(count, std::vector<float>(size_t(m_ringCapacity)));
+      m_ringFill = m_ringWrite = 0;
+    }
+    if (m_ringCapacity > 0)
+    {
+      int first = 0;
+      if (frames > m_ringCapacity)
+        first = int(frames - m_ringCapacity);
+      for (int i = first; i < frames;)
+      {
+        int64_t const run = std::min<int64_t>(frames - i, m_ringCapacity - m_ringWrite);
+        for (size_t c = 0; c < count; ++c)
+          std::memcpy(m_ring[c].data() + m_ringWrite, channels[c] + i, size_t(run) * sizeof(float));
+        m_ringWrite = (m_ringWrite + run) % m_ringCapacity;
+        i += int(run);
+      }
+      m_ringFill = std::min(m_ringCapacity, m_ringFill + frames - first);
+    }
+  }
+  else if (!WriteToFile(channels, frames, tooLarge))
+    return false;
+  if (countAsTaken)
+    m_framesTaken += frames;
+  return true;
+}
+
+bool TRecorder::WriteToFile(float const* const* channels, int frames, bool* tooLarge)
+{
+  size_t const count = size_t(m_streamPattern.m_channelCount);
+  std::vector<float const*> rows(channels, channels + count);
+  int done = 0;
+  while (done < frames)
+  {
+    int n = frames - done;
+    if (m_splitLength > 0)
+      n = int(std::min<int64_t>(n, m_splitLength - m_framesInCurrentFile));
+    for (size_t c = 0; c < count; ++c)
+      rows[c] = channels[c] + done;
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (m_fileTask && !m_fileTask->WriteSamples(rows.data(), n))
+      {
+        *tooLarge = false;
+        return false;
+      }
+    }
+    done += n;
+    m_framesSinceStart += n;
+    m_framesInCurrentFile += n;
+    if (m_splitLength > 0 && m_framesInCurrentFile >= m_splitLength)
+    {
+      // The next part was made ready in advance: it takes over at this exact frame.
+      PrepareNextPart();
+      TFileOutputTask* finished = nullptr;
+      TFileName const finishedName = m_currentName;
+      {
+        QMutexLocker const lock(&m_mutex);
+        finished = m_fileTask;
+        m_fileTask = m_nextTask;
+        m_nextTask = nullptr;
+      }
+      m_currentName = m_nextName;
+      m_framesInCurrentFile = 0;
+      int const part = m_partNumber++;
+      if (m_notifyTarget.load())
+        PostToTarget(new TSplitRecordEvent(finished, finishedName, part));
+      else
+        FinishTask(finished);
+      if (m_fileTask && !m_currentName.IsEmpty())
+        SetRecordedFileName(m_currentName, m_fileTask);
+      PrepareNextPart();
+    }
+  }
+  return true;
+}
