@@ -19,6 +19,7 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecorderRules.h"
+#include "source/transport/TRecorder.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
 
@@ -46,21 +47,40 @@ constexpr int kMarkerGeneric = 0;
 constexpr int kMarkerRegionStart = 11;
 constexpr int kMarkerRegionEnd = 12;
 
-// Without a recorder thread nothing can be recorded: sessions never start.
-class TNoRecorder : public TRecordWindowRecorder
+// The recorder thread behind the window's interface.
+class TThreadRecorder : public TRecordWindowRecorder
 {
 public:
-  bool IsSessionActive() const override { return false; }
-  bool IsMonitorOnly() const override { return false; }
-  bool IsPaused() const override { return false; }
-  int64_t GetFramesSinceStart() const override { return 0; }
-  int64_t GetFramesWritten() const override { return 0; }
-  int64_t GetPlaybackPositionAtStart() const override { return -1; }
-  void Start(TRecordStartRequest const&) override {}
-  std::unique_ptr<TFileOutputTask> Stop() override { return nullptr; }
-  int64_t Pause(bool, int) override { return 0; }
-  void SetPauseMemory(int) override {}
-  void SetNotifyTarget(QObject*) override {}
+  TThreadRecorder()
+  {
+    connect(&m_recorder, &TRecorder::SignalRecording, this, &TRecordWindowRecorder::SignalRecording);
+    connect(&m_recorder, &TRecorder::SignalPausing, this, &TRecordWindowRecorder::SignalPausing);
+  }
+  bool IsSessionActive() const override { return g_recorderRunning.load(); }
+  bool IsMonitorOnly() const override { return g_recorderMonitoringOnly.load(); }
+  bool IsPaused() const override { return m_recorder.IsPaused(); }
+  int64_t GetFramesSinceStart() const override { return m_recorder.GetFramesSinceStart(); }
+  int64_t GetFramesWritten() const override { return m_recorder.GetFramesWritten(); }
+  int64_t GetPlaybackPositionAtStart() const override { return m_recorder.GetPlaybackPositionAtStart(); }
+  void Start(TRecordStartRequest const& r) override
+  {
+    if (r.monitorOnly)
+      m_recorder.StartMonitoring(r.stopPlaybackFirst, r.pattern, r.channelMask, r.mix);
+    else
+      m_recorder.StartRecording(r.stopPlaybackFirst, r.splitLength,
+                                r.fileName.IsEmpty() ? nullptr : &r.fileName, r.format, r.channelMask,
+                                r.startIds, r.monitorInput, r.mix);
+  }
+  std::unique_ptr<TFileOutputTask> Stop() override
+  {
+    return std::unique_ptr<TFileOutputTask>(m_recorder.Stop());
+  }
+  int64_t Pause(bool pause, int keepMs) override { return m_recorder.Pause(pause, keepMs); }
+  void SetPauseMemory(int ms) override { m_recorder.SetPauseMemory(ms); }
+  void SetNotifyTarget(QObject* target) override { m_recorder.SetNotifyTarget(target); }
+
+private:
+  mutable TRecorder m_recorder;
 };
 
 bool DeviceEngineActive()
@@ -110,7 +130,7 @@ std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder()
   if (g_recorderFactory)
     if (std::unique_ptr<TRecordWindowRecorder> recorder = g_recorderFactory())
       return recorder;
-  return std::make_unique<TNoRecorder>();
+  return std::make_unique<TThreadRecorder>();
 }
 
 void SetRecordTakePlacer(TRecordTakePlacer placer)
@@ -565,7 +585,33 @@ void TRecordDialog::customEvent(QEvent* e)
     _ActStopRecord2();
     return;
   }
-  if (int(e->type()) == EvRecordLevelHint() || int(e->type()) == EvSplitRecord())
+  if (e->type() == TRecorderMessageEvent::EventType())
+  {
+    e->accept();
+    StopMessage(static_cast<TRecorderMessageEvent*>(e)->text, QString(), this);
+    return;
+  }
+  if (e->type() == TDatIdEvent::EventType())
+  {
+    e->accept();
+    if (IsRecording() && !m_recorder->IsPaused())
+      DropMarker(QString(), kMarkerGeneric, static_cast<TDatIdEvent*>(e)->position, true);
+    return;
+  }
+  if (int(e->type()) == EvSplitRecord())
+  {
+    // The part just ended goes to its place with its markers; the next part starts a list of its own.
+    e->accept();
+    auto* split = static_cast<TSplitRecordEvent*>(e);
+    std::unique_ptr<TFileOutputTask> part(split->finished);
+    split->finished = nullptr;
+    m_splitDone = true;
+    ++m_splitCount;
+    if (part && !FinishRecording(std::move(part), false))
+      _ActStopRecord2();
+    return;
+  }
+  if (int(e->type()) == EvRecordLevelHint())
   {
     // Level hints and splits drive the automatic functions, which the recorder side handles.
     e->accept();

@@ -1,7 +1,6 @@
 // What the record window asks of the recorder thread, of the placement of a finished take and of the
-// disk. The recorder is reached through this interface so the window stays apart from the thread; the
-// application installs the factory of the real recorder. Every call returns within the recorder's own
-// bounded wait. Main thread only.
+// disk. The recorder is reached through this interface so the window stays apart from the thread.
+// Every call returns within the recorder's own bounded wait. Main thread only.
 #pragma once
 
 #include "core/files/TFileName.h"
@@ -64,8 +63,8 @@ signals:
   void SignalPausing(bool on);
 };
 
-// The factory of the window's recorder; without one the window gets a recorder whose sessions never
-// start (no recording can be made). Null restores that.
+// The factory of the window's recorder (tests install their own); without one the window runs the
+// recorder thread (TRecorder). Null restores that.
 void SetRecordWindowRecorderFactory(std::function<std::unique_ptr<TRecordWindowRecorder>()> factory);
 std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder();
 

@@ -4,6 +4,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/render/TFileOutputTask.h"
+#include "source/transport/TRecorder.h"
 
 #include <QAction>
 #include <QFile>
@@ -571,4 +572,21 @@ TEST(RecordWindowShown, TimersAndMonitoringStartOnceShown)
   EXPECT_EQ(d.GetDiskTimerId(), 0);
   EXPECT_FALSE(w.recorder->session);
   d.hide();
+}
+
+TEST(RecordWindowMarkers, StartIdsMarkOnlyWhileRecording)
+{
+  TWindow w;
+  TRecordDialog& d = *w.dialog;
+  w.Record();
+  TDatIdEvent id(88200);
+  QCoreApplication::sendEvent(&d, &id);
+  w.recorder->paused = true;
+  TDatIdEvent whilePaused(99000);
+  QCoreApplication::sendEvent(&d, &whilePaused);
+  ASSERT_NE(d.GetMarkers(), nullptr);
+  ASSERT_EQ(d.GetMarkers()->GetCount(), 1);
+  // Automatic markers keep their position: no confirmation, no offset.
+  EXPECT_EQ(d.GetMarkers()->At(0)->GetPosition(), 88200);
+  EXPECT_EQ(d.GetMarkers()->At(0)->GetName(), "1");
 }
