@@ -1,15 +1,185 @@
-// The record window, and the recording state it shows (RecordingState.h). The window does not exist yet:
-// there is never a window, so the window operations find nothing to do and no recording ever runs. Window
-// operations on the main thread only; the flags are read anywhere.
+// The record window: the one modeless tool window from which the input is monitored and recorded into
+// a temporary or a named file, with markers dropped while it runs. It owns the recorder (reached
+// through TRecordWindowRecorder) and the recording settings, checks the disk every 5 s while it is
+// shown and stops a recording that has 10 s or less of room left, keeping what was written. The free
+// functions reach the one window and do nothing without it. Main thread only; the recording flags
+// (RecordingState.h) are read anywhere.
 #pragma once
 
+#include "platform/ambrel/TDialog.h"
 #include "source/transport/RecordingState.h"
+#include "source/transport/TRecordConfig.h"
+#include "source/transport/ui/RecordActions.h"
+#include "source/transport/ui/RecordWindowRecorder.h"
+#include "source/transport/ui/Ui_Record.h"
 
-// Closes the record window, stopping and finishing a running recording first.
+#include <QDateTime>
+#include <QMap>
+#include <QPalette>
+
+#include <functional>
+#include <memory>
+
+class TFileOutputTask;
+class TWaveMarkerSequence;
+class TMarker;
+
+// Opens (creating once) and shows the window; wasCreated tells whether it was made now, or whether it
+// was hidden. Throws TException when the audio device cannot be ensured.
+class TRecordDialog;
+TRecordDialog* OpenRecordDialog(bool* wasCreated = nullptr);
+// Visible: monitoring off and a recording stopped, the window stays; hidden: deleted.
 void CloseRecordDialog();
 // At quit, deletes the record window when it exists.
 void DeleteRecordDialog();
+// Deletes the window when it exists and is hidden.
+void DeleteHiddenRecordDialog();
 // When the record window exists, stops a running recording, finishes its file and closes the window.
 void StopAndCloseRecordDialog();
 // Raises the record window when it exists and is visible; false when there is none.
 bool RaiseRecordDialog();
+bool IsRecordDialogActive();
+// The Record command while the window is active: stops a recording, else starts one.
+void RecordDialogStartOrStop();
+// False without a window; else the sample format the window would record.
+bool GetRecordDialogSamplePattern(TSamplePattern* pattern);
+
+// The marker position of a confirmed drop: delayMs earlier at the rate, never before 0.
+int64_t ConfirmedMarkerPosition(int64_t position, int delayMs, int sampleRate);
+// The name of a recording: the folder's title as it is, or with the number (at least 3 digits) when
+// numbered; an existing numbered file is never reused: the number moves on to the first free one, which
+// *usedNumber receives. extension without dot (empty: as the title has it).
+TFileName RecordFileName(TFileName const& base, bool numbered, int number, QString const& extension,
+                         int* usedNumber);
+// The preference "Support RF64 File Format": while it is off, a named recording of format kind 3 is split
+// below 2 GB as kinds 4 and 5 always are.
+extern bool g_recordSupportsRf64;
+// True when more than 10 s can be recorded into freeBytes in the format at that many channels.
+bool RecordDiskHasRoom(TAudioFileFormatConfig const& format, long long freeBytes, int channels);
+
+class TRecordDialog : public TDialog, public Ui::Record
+{
+  Q_OBJECT
+
+public:
+  explicit TRecordDialog(QWidget* parent = nullptr);
+  ~TRecordDialog() override;
+
+  void UpdateControls() override { SettingsToControls(); }
+  void SaveData() override { ControlsToSettings(); }
+  void SettingsToControls();
+  void ControlsToSettings();
+
+  void StartRecording(bool user);
+  TFileName BuildFileName(int offset, bool split);
+  void CaptureDestination();
+  bool FinishRecording(std::unique_ptr<TFileOutputTask> task, bool discard);
+  void UpdateFormatText();
+  TSamplePattern GetRecordingPattern() const;
+  // The format the recorder writes: the current one, a temporary file always as type 1, kind 1.
+  TAudioFileFormatConfig GetRecordingFormat() const;
+  TAudioFileFormatConfig const& GetCurrentFormat() const;
+  void SetMonitoring(bool on, bool mix);
+  void Shutdown();
+
+  bool DropMarker(QString name, int type, int64_t position, bool automatic, QString* outName = nullptr);
+  bool ConfirmMarker(QString& name, int& offsetMs, int type);
+  void AddMarker(TMarker* marker, QString const& replacement);
+  void ShowMarkerCount(int count);
+
+  TRecordConfig& GetConfig() { return m_config; }
+  TRecordWindowRecorder& GetRecorder() { return *m_recorder; }
+  TRecordActionRegistry& GetActions() { return *m_actions; }
+  TWaveMarkerSequence const* GetMarkers() const { return m_markers.get(); }
+  int GetDiskTimerId() const { return m_diskTimerId; }
+  int GetBlinkTimerId() const { return m_blinkTimerId; }
+  bool IsRecording() const;
+  // Runs the disk part of the 500 ms timer at the clock's time (ms); for the timer and for tests.
+  void CheckDisk(qint64 nowMs);
+
+  // Replaces the marker confirmation dialog (tests); null restores it.
+  static void SetConfirmMarkerRunner(std::function<bool(QString& name, int& offsetMs, int type)> runner);
+
+public slots:
+  bool _UpdateDiskInfo();
+  virtual void _AfterShow();
+  void _Monitor(bool status);
+  void _MixMonitor(bool);
+  void _SetMonitorEnabledStatus();
+  void _NewSpeakerConfig(int set);
+  void _SplitMode(bool status);
+  void _AutoNumberClicked(bool);
+  void _EnsureMonitor();
+  void _StartPauseStopEvent();
+  void _UpdateRecordButton();
+  void _ActMonitorInput(bool state);
+  void _ActMonitorMix(bool state);
+  void _ActivateDialog();
+  void _ActDiscardRecord();
+  void _ActDropMarkerGen();
+  void _ActDropMarkerRegLeft();
+  void _ActDropMarkerRegRight();
+  void _ActPauseRecord();
+  void _NewDestination();
+  void _ActStartRecord();
+  void _ActStopRecord();
+  void _ActStopRecord2();
+  void _ActSoloRecord();
+  void _NewSourceType() {}
+  void _NewMeter();
+  void _QuickFileFormat();
+  void _ActResetMeters();
+  void _FileFormat();
+  void _StaysOnTop();
+  void _SetChannels() {}
+  void _SetCursor(QPoint) {}
+  void _StopOnSilence() {}
+  void _PauseOnSilence() {}
+  void _AutoStartOnSound() {}
+  void _AutoStartOnTime() {}
+  void _MarkersAtSilence(bool) {}
+  void _AutoNumber() {}
+  void _FileType();
+  void _MeterOptions();
+  void _ActSplitNow() {}
+  void _UpdateFileSelector();
+
+public:
+  void done(int code) override;
+
+protected:
+  bool event(QEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void customEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+private:
+  int ChannelCount() const;
+  void UpdateMarkerButtons();
+  bool CurrentTypeTakesMarkers() const;
+  void UpdateRecordedTime();
+
+  TRecordConfig m_config;
+  int m_diskTimerId = 0;
+  qint64 m_nextDiskCheck = 0;
+  QMap<int, bool> m_mixBySpeakerSet;
+  std::unique_ptr<TWaveMarkerSequence> m_markers;
+  bool m_startTriggered = false;
+  bool m_stopTriggered = false;
+  bool m_namedFile = false;
+  QDateTime m_programmedStart;
+  QDateTime m_programmedStop;
+  std::unique_ptr<TRecordActionRegistry> m_actions;
+  int m_blinkTimerId = 0;
+  bool m_blinkPhase = false;
+  QPalette m_normalPalette;
+  int64_t m_insertPosition = 0;
+  int m_silenceMs = 0;
+  std::unique_ptr<TRecordWindowRecorder> m_recorder;
+  int m_markerCountShown = -1;
+  bool m_destinationWasPlaying = false;
+  bool m_discard = false;
+  bool m_splitDone = false;
+  int m_closingDepth = 0;
+  int m_splitCount = 0;
+};

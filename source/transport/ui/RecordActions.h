@@ -1,0 +1,58 @@
+// The record window's commands: a registry named after its window ("RecordingRegistry") whose actions
+// are made from the window's command buttons (a button "m_ActX" gets the action "ActX", which runs the
+// window's slot "_ActX") and, for lists of commands, from the seed table. Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QAbstractButton;
+class QWidget;
+
+struct TRecordActionSeed
+{
+  char const* name;
+  char const* text;
+  char const* icon; // empty: none
+  char const* shortcut;
+  int flags; // 8: checkable; others go to the framework unchanged
+};
+
+// The seed table of the record window's commands.
+extern TRecordActionSeed const kRecordActionSeeds[12];
+
+class TRecordActionRegistry
+{
+public:
+  TRecordActionRegistry(QByteArray const& name, int flags, QString const& icon, QString const& title);
+  ~TRecordActionRegistry();
+  TRecordActionRegistry(TRecordActionRegistry const&) = delete;
+  TRecordActionRegistry& operator=(TRecordActionRegistry const&) = delete;
+
+  QByteArray const& GetName() const { return m_name; }
+  int GetFlags() const { return m_flags; }
+  QString const& GetIcon() const { return m_icon; }
+  QString const& GetTitle() const { return m_title; }
+
+  // One action per button of root named "m_Act...": the action's name drops the "m_", it is added to
+  // root (its shortcut works in the window) and triggering it clicks the button. Seed actions of the
+  // same name take the button's action; the others are made from the table alone.
+  void CreateButtonActionsByName(QWidget* root);
+  // Each button's click runs receiver's slot "_" + action name, with the check state when the slot
+  // takes a bool.
+  void ConnectActions(QObject* receiver);
+
+  QAction* Find(QByteArray const& name) const;
+  int GetSeedFlags(QByteArray const& name) const;
+
+private:
+  QByteArray m_name;
+  int m_flags;
+  QString m_icon;
+  QString m_title;
+  QHash<QByteArray, QPointer<QAction>> m_actions;
+  QHash<QByteArray, QPointer<QAbstractButton>> m_buttons;
+};
