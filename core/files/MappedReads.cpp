@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <csignal>
 #include <mutex>
+#include <pthread.h>
+#include <ucontext.h>
 
 namespace
 {
@@ -22,6 +24,10 @@ void OnBusError(int signal, siginfo_t* info, void* context)
   if (TReadGuard* const guard = t_guard)
   {
     t_guard = guard->outer;
+    // The jump keeps the mask of the handler (a sanitizer may block every signal in it): back to
+    // the mask of the interrupted read.
+    if (context)
+      ::pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
     siglongjmp(guard->jump, 1);
   }
   // Not a guarded read: whoever handled bus errors before us decides.
@@ -49,9 +55,7 @@ void InstallHandler()
 {
   struct sigaction action = {};
   action.sa_sigaction = OnBusError;
-  // Not deferred: the handler leaves by a jump that does not restore the signal mask, so SIGBUS must
-  // not stay blocked afterwards.
-  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGBUS, &action, &g_previous);
 }
@@ -62,7 +66,8 @@ bool RunMappedRead(void (*read)(void* context), void* context)
   std::call_once(g_installed, InstallHandler);
   TReadGuard guard;
   guard.outer = t_guard;
-  // The mask is left alone (0): saving it would cost a system call on every read.
+  // The mask is not saved here (0): that would cost a system call on every read; the handler
+  // restores it.
   if (sigsetjmp(guard.jump, 0) != 0)
     return false;
   t_guard = &guard;
