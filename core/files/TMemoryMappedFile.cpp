@@ -185,6 +185,16 @@ void TMemoryMappedFile::Close()
     m_file->Close();
 }
 
+void TMemoryMappedFile::DetachFile()
+{
+  QMutexLocker lock(&g_mappedViewsMutex);
+  CloseDescriptor();
+  if (m_ownsFile)
+    delete m_file;
+  m_ownsFile = false;
+  m_file = nullptr;
+}
+
 QString TMemoryMappedFile::GetFileName() const
 {
   return m_file ? m_file->GetFileName() : QString();

@@ -87,6 +87,11 @@ public:
   void FlushViews();
 
   TFile* GetFile() const { return m_file; }
+  // The views stay mapped but the object forgets its file, so it may outlive the file object (a
+  // mapping needs no open descriptor). Views can no longer be created or changed afterwards.
+  void DetachFile();
+  // The file was opened for writing: views are mapped writable.
+  bool IsWritable() const { return m_writable; }
   long long GetRequestedSize() const { return m_requestedSize; }
   int GetViewCount() const { return m_views.GetCount(); }
 

@@ -1,5 +1,6 @@
 #include "core/files/TMultiFileBuffer.h"
 
+#include "core/files/TMemoryMappedFile.h"
 #include "core/runtime/TMemoryStream.h"
 
 #include <QMutexLocker>
@@ -838,6 +839,65 @@ bool TMemoryBufferedFile::OnCommitMemoryBufferedFile(TMultiFileBuffer&, TMultiFi
     return false;
   window.Alloc(0, memory);
   window.data = AddressAt(memory, window.filePosition);
+  window.plannedPosition = -1;
+  window.plannedLength = -1;
+  return true;
+}
+
+// ---- TMappedBufferedFile ----
+
+TMappedBufferedFile::TMappedBufferedFile(std::shared_ptr<TMemoryMappedFile> map, long long dataStart,
+                                         long long dataLength, int samplesPerFrame, int sampleSize)
+    : TBufferedFile(*map, dataLength, dataLength, dataStart, dataLength, samplesPerFrame, sampleSize, false,
+                    0),
+      m_map(std::move(map))
+{
+}
+
+TMappedBufferedFile::~TMappedBufferedFile()
+{
+  // No window may point into the map once the channel lets it go.
+  if (m_owner)
+    m_owner->StopUsingFile(*m_file);
+}
+
+TMappedBufferedFile* TMappedBufferedFile::Register(TMultiFileBuffer& owner, int channel,
+                                                   std::shared_ptr<TMemoryMappedFile> map,
+                                                   long long dataStart, long long dataLength,
+                                                   int samplesPerFrame, int sampleSize)
+{
+  if (!map || owner.GetMode() != TMultiFileBuffer::EReadMode || channel < 0 ||
+      channel >= owner.GetChannelCount())
+    return nullptr;
+  auto* const existing = dynamic_cast<TMappedBufferedFile*>(owner.GetChannel(channel));
+  if (existing &&
+      existing->IsRegisteredAs(*map, dataStart, dataLength, samplesPerFrame, sampleSize, 0, false))
+    return existing;
+  auto* const channelObject =
+      new TMappedBufferedFile(std::move(map), dataStart, dataLength, samplesPerFrame, sampleSize);
+  owner.AdoptCurrentFile(channelObject, channel);
+  return channelObject;
+}
+
+void TMappedBufferedFile::OnDataRequest(long long, TMultiFileBuffer::TBuffer& window, bool,
+                                        TMultiFileBuffer::TBuffer*)
+{
+  // Never beyond the mapped bytes, whatever length was registered.
+  long long const available = std::max(0LL, m_map->GetSize() - m_dataStart);
+  long long const valid = FloorTo(std::min(m_dataLength, available), m_frameSize);
+  PlanWindow(window, m_dataStart, valid, m_dataStart, valid, 0, false, false, OnCommitMappedBufferedFile);
+}
+
+bool TMappedBufferedFile::OnCommitMappedBufferedFile(TMultiFileBuffer&, TMultiFileBuffer::TBuffer& window)
+{
+  if (!window.file || window.file->GetKind() != TFileObject::EMemoryMappedFile)
+    return false;
+  auto* const start = static_cast<char*>(static_cast<TMemoryMappedFile&>(*window.file).GetStart());
+  if (!start)
+    return false;
+  char* const data = start + window.filePosition;
+  window.Alloc(0, data);
+  window.data = data;
   window.plannedPosition = -1;
   window.plannedLength = -1;
   return true;

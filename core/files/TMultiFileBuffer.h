@@ -8,12 +8,14 @@
 #include "core/runtime/TMemoryBlockCache.h"
 
 #include <cstdint>
+#include <memory>
 
 #pragma GCC visibility push(default)
 
 class TBufferedFile;
 class TFileObject;
 class TMemoryFile;
+class TMemoryMappedFile;
 
 // The unit of file reads and the alignment of in-memory file data.
 constexpr int g_pageSize = 4096;
@@ -322,6 +324,40 @@ public:
   void FlushCurrentWriteBuffer(long long) override {}
   void ValidateWriting(long long, long long, unsigned, BForceCloseReopen, bool) override {}
   void AdjustWriteBufferSize() override {}
+};
+
+// A reading channel on a read-only memory map of its file: the window is the whole registered range,
+// read straight from the map and never copied. The channel shares the map, so its windows stay valid
+// for as long as the buffer holds the channel, whatever happens to the file; replacing or deleting
+// the channel empties them. The map itself is the windows' file, so channels reading the same file
+// through ordinary reads never meet these windows. Read them only inside RunMappedRead
+// (MappedReads.h): a file that shrinks under its map faults on the lost pages.
+class TMappedBufferedFile : public TBufferedFile
+{
+public:
+  // The map must hold one view from byte 0 that covers the data. Keeps the channel's object when it
+  // was registered with the same map and values; otherwise replaces it. Null for an invalid channel
+  // index, a buffer that writes or no map.
+  static TMappedBufferedFile* Register(TMultiFileBuffer& owner, int channel,
+                                       std::shared_ptr<TMemoryMappedFile> map, long long dataStart,
+                                       long long dataLength, int samplesPerFrame, int sampleSize);
+  TMappedBufferedFile(std::shared_ptr<TMemoryMappedFile> map, long long dataStart, long long dataLength,
+                      int samplesPerFrame, int sampleSize);
+  ~TMappedBufferedFile() override;
+
+  static bool OnCommitMappedBufferedFile(TMultiFileBuffer& owner, TMultiFileBuffer::TBuffer& window);
+
+  void OnWriteBufferRequest(long long, TMultiFileBuffer::TBuffer&, bool) override {}
+  void OnDataRequest(long long position, TMultiFileBuffer::TBuffer& window, bool forward,
+                     TMultiFileBuffer::TBuffer* nextLoaded) override;
+  void FlushCurrentWriteBuffer(long long) override {}
+  void ValidateWriting(long long, long long, unsigned, BForceCloseReopen, bool) override {}
+  void AdjustWriteBufferSize() override {}
+
+  TMemoryMappedFile const& GetMap() const { return *m_map; }
+
+private:
+  std::shared_ptr<TMemoryMappedFile> m_map;
 };
 
 // Frees the pool of the multi-file buffers; called by the core library at its end.

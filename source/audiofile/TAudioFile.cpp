@@ -1,6 +1,7 @@
 #include "source/audiofile/TAudioFile.h"
 
 #include "core/files/TFile.h"
+#include "core/files/TMemoryMappedFile.h"
 #include "core/files/TMultiFileBuffer.h"
 #include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TException.h"
@@ -118,6 +119,7 @@ TAudioFile::~TAudioFile()
   if (m_file)
     NotifyFileClosing(m_file);
   RemoveFromOpenList();
+  DropSampleMap(false);
   if (m_file && m_temporary)
     m_file->SetDeleteOnClose();
   delete m_file;
@@ -409,6 +411,8 @@ void SetupMpegInWave(TAudioFileType& type, TFileName const& name, QByteArray con
 
 void TAudioFile::OpenDiskFile(TFileName const& name, int flags, bool keepSize)
 {
+  // A new file gets its own chance to be mapped.
+  DropSampleMap(false);
   delete m_file;
   m_file = nullptr;
   try
@@ -431,6 +435,7 @@ void TAudioFile::Close(bool deleteFiles)
   if (m_file)
   {
     NotifyFileClosing(m_file);
+    DropSampleMap(false);
     if (deleteFiles || m_temporary)
       m_file->SetDeleteOnClose();
     delete m_file;
@@ -512,16 +517,25 @@ void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool 
   frame_t const first = it.firstFileFrame;
   int64_t const start = first * f + m_dataOffset;
   int64_t const bytes = std::max<int64_t>(0, m_length - first) * f;
+  bool mapped = !m_memory;
   if (m_memory)
     TMemoryBufferedFile::Register(*it.buffer, it.bufferSlot, *m_memory, start, bytes, m_channelCount, size,
                                   int(std::max<int64_t>(bytes, 1)), it.registrationFlag);
   else if (m_file)
   {
-    int64_t w = std::min<int64_t>(it.readOptions.windowSize, 0x80000);
-    if (framesExpected > 0 && (it.readOptions.flags & 1) && framesExpected * f < w)
-      w = (framesExpected * f + 4095) / 4096 * 4096;
-    TClassicBufferedFile::Register(*it.buffer, it.bufferSlot, *m_file, start, bytes, m_channelCount, size,
-                                   int(std::max<int64_t>(w, 4096)), it.registrationFlag);
+    std::shared_ptr<TMemoryMappedFile> map;
+    if (it.guardedReads && !it.registrationFlag && bytes > 0)
+      map = SampleMap(start + bytes);
+    if (!map || !TMappedBufferedFile::Register(*it.buffer, it.bufferSlot, std::move(map), start, bytes,
+                                               m_channelCount, size))
+    {
+      mapped = false;
+      int64_t w = std::min<int64_t>(it.readOptions.windowSize, 0x80000);
+      if (framesExpected > 0 && (it.readOptions.flags & 1) && framesExpected * f < w)
+        w = (framesExpected * f + 4095) / 4096 * 4096;
+      TClassicBufferedFile::Register(*it.buffer, it.bufferSlot, *m_file, start, bytes, m_channelCount, size,
+                                     int(std::max<int64_t>(w, 4096)), it.registrationFlag);
+    }
   }
   else
     return;
@@ -531,7 +545,16 @@ void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool 
   auto const* address =
       static_cast<char const*>(it.buffer->GetVirtualPointer(g * f + m_dataOffset, it.bufferSlot, !backward));
   if (!address)
+  {
+    // A window on a map may have gone with the channel that held the map: not left to be read.
+    if (it.mappedWindow)
+    {
+      it.framePointer = nullptr;
+      it.samplePointer = nullptr;
+      it.mappedWindow = false;
+    }
     return;
+  }
   TChannelBufferInfo const& window = it.buffer->GetChannelBufferInfo(it.bufferSlot);
   frame_t const lastHeld =
       std::min<frame_t>(segment.length - 1, g + (window.end - address) / f - segment.sourceStart - 1) +
@@ -551,6 +574,63 @@ void TAudioFile::PrepareIterator(TVirtualFileIterator& it, int sampleSize, bool 
   it.samplePointer = frame + int64_t(segment.channel) * size;
   it.formatFlags = m_formatFlags;
   it.sourceChannels = m_channelCount;
+  it.mappedWindow = mapped;
+}
+
+std::shared_ptr<TMemoryMappedFile> TAudioFile::SampleMap(int64_t dataEnd)
+{
+  if (m_sampleMapRefused || !m_file || !m_file->IsOpen() || m_temporary || dataEnd <= 0)
+    return nullptr;
+  if (m_sampleMap)
+  {
+    if (m_sampleMap->GetFileSize() == dataEnd)
+      return m_sampleMap;
+    // The data grew or shrank since it was mapped: the file is being written to.
+    DropSampleMap(true);
+    return nullptr;
+  }
+  std::shared_ptr<TMemoryMappedFile> map;
+  try
+  {
+    // Only bytes that exist: touching a mapped page past the end of the file is a bus error. A file
+    // this program may write to can change size under the map.
+    if (m_file->GetSize() >= dataEnd)
+    {
+      map = std::make_shared<TMemoryMappedFile>(*m_file, false, dataEnd);
+      if (map->IsWritable())
+        map.reset();
+      else
+      {
+        map->CreateView(0, dataEnd);
+        map->DetachFile();
+      }
+    }
+  }
+  catch (...)
+  {
+    map.reset();
+  }
+  m_sampleMap = map;
+  m_sampleMapRefused = !map;
+  return map;
+}
+
+void TAudioFile::DropSampleMap(bool refuse)
+{
+  TScopedCriticalSection const lock(m_mutex);
+  m_sampleMap.reset();
+  m_sampleMapRefused = refuse;
+}
+
+void TAudioFile::RefuseSampleMap()
+{
+  DropSampleMap(true);
+}
+
+TFileObject const* TAudioFile::GetSampleMap()
+{
+  TScopedCriticalSection const lock(m_mutex);
+  return m_sampleMap.get();
 }
 
 // ---- factories ----

@@ -27,7 +27,9 @@ class QWidget;
 class TAudioFilePeaks;
 class TEventPublisher;
 class TFile;
+class TFileObject;
 class TMemoryFile;
+class TMemoryMappedFile;
 struct TPeakData;
 class TWave;
 
@@ -64,6 +66,14 @@ public:
   frame_t GetLength() const override { return m_length; }
   TFileName GetFileName() const override;
   TFileName const* GetFileNamePointer() const;
+  // Iterators that guard their reads (guardedReads) get windows on a read-only memory map of the
+  // disk file's samples, when the file was opened read-only, is not temporary and its data lies
+  // within the file; every other reader, and every file that cannot be mapped or whose data range
+  // changes after mapping (a file being written), reads through buffered file reads.
+  // A guarded read faulted on the map (the file shrank under it): buffered reads from now on.
+  void RefuseSampleMap();
+  // The map's file object as the read buffers know its windows; null without a map.
+  TFileObject const* GetSampleMap();
 
   void SetLength(frame_t frames) { m_length = frames; }
   int64_t GetDataOffset() const { return m_dataOffset; }
@@ -148,6 +158,10 @@ private:
   void Condemn();
   void ReadHeader(TFileName const& name, bool strictSizes);
   void OpenWithModule(TFileName const& name, TFioPlugin const* module, bool withMessage);
+  // The map of the file's bytes up to dataEnd, made when the file allows it; null otherwise. Under
+  // the object's mutex.
+  std::shared_ptr<TMemoryMappedFile> SampleMap(int64_t dataEnd);
+  void DropSampleMap(bool refuse);
 
   TCriticalSection m_mutex;
   QByteArray m_formatRecord;
@@ -159,6 +173,10 @@ private:
   bool m_freshShadowCopy = false;
   TFile* m_file = nullptr;
   TMemoryFile* m_memory = nullptr;
+  // Shared with the read buffers' channels that read through it; detached from m_file, so it may
+  // outlive it.
+  std::shared_ptr<TMemoryMappedFile> m_sampleMap;
+  bool m_sampleMapRefused = false;
   int64_t m_fileSize = 0;
   QDateTime m_fileDate;
   int64_t m_dataSizePosition = -1;

@@ -1,5 +1,6 @@
 #include "source/documents/SampleAccess.h"
 
+#include "core/files/MappedReads.h"
 #include "core/runtime/TThread.h"
 #include "platform/fendrel/FendrelVector.h"
 #include "source/AudioEngine/TSampleCollector.h"
@@ -72,8 +73,12 @@ TWaveSampleReadAgent::~TWaveSampleReadAgent()
 
 void TWaveSampleReadAgent::StopUsingFile(TWave*, TAudioFile* file)
 {
-  if (buffer && file && file->GetFile())
+  if (!buffer || !file)
+    return;
+  if (file->GetFile())
     buffer->StopUsingFile(*file->GetFile());
+  if (TFileObject const* map = file->GetSampleMap())
+    buffer->StopUsingFile(*map);
 }
 
 TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& channels,
@@ -91,6 +96,59 @@ TWaveSampleReadAgent* CreateReadAgent(TWave const& document, TChannelSet const& 
   return agent;
 }
 
+namespace
+{
+struct TConversion
+{
+  void const* source;
+  int64_t sourceFrame;
+  int channels;
+  int sourceChannel;
+  int frames;
+  float* const* buffers;
+  int64_t destinationIndex;
+  int destinationChannel;
+  int32_t format;
+};
+
+void Convert(void* context)
+{
+  auto const& c = *static_cast<TConversion const*>(context);
+  ConvertSamplesToFloat(c.source, c.sourceFrame, c.channels, c.sourceChannel, c.frames, c.buffers,
+                        c.destinationIndex, c.destinationChannel, c.format);
+}
+
+// r frames of the iterator's window from its offset. A window on a memory map is read under the
+// guard: when the file shrank under the map, false comes back and the file is read buffered from
+// now on (SetUpAgain).
+bool ConvertWindow(TWaveInputCachedIterator const& it, int sourceChannel, int frames, float* const* buffers,
+                   int64_t column, int destinationChannel)
+{
+  TConversion conversion{it.framePointer, it.offset, it.sourceChannels,  sourceChannel, frames,
+                         buffers,         column,    destinationChannel, it.formatFlags};
+  if (!it.mappedWindow)
+  {
+    Convert(&conversion);
+    return true;
+  }
+  if (RunMappedRead(Convert, &conversion))
+    return true;
+  if (TAudioFile* file = it.segment ? it.segment->GetAudioFile() : nullptr)
+    file->RefuseSampleMap();
+  return false;
+}
+
+// The iterator's window prepared again at the same position, after its map was refused.
+bool SetUpAgain(TWaveInputCachedIterator& it)
+{
+  auto const* file = static_cast<TVirtualAudioFile const*>(it.file);
+  frame_t const position = it.windowStart + it.offset;
+  it.valid = false;
+  it.mappedWindow = false;
+  return file && SeekIterator(it, *file, position);
+}
+} // namespace
+
 int64_t ReadIteratorFrames(TWaveInputCachedIterator& it, float* const* rows, int64_t column, int64_t count,
                            bool invert)
 {
@@ -104,8 +162,15 @@ int64_t ReadIteratorFrames(TWaveInputCachedIterator& it, float* const* rows, int
     int const r = int(std::min<int64_t>({count, left, 1 << 20}));
     float* row = rows[it.bufferIndex] + column;
     if (it.framePointer && it.segment)
-      ConvertSamplesToFloat(it.framePointer, it.offset, it.sourceChannels, it.segment->channel, r, rows,
-                            column, it.bufferIndex, it.formatFlags);
+    {
+      if (!ConvertWindow(it, it.segment->channel, r, rows, column, it.bufferIndex))
+      {
+        // The same frames again through buffered reads.
+        if (!SetUpAgain(it))
+          break;
+        continue;
+      }
+    }
     else
       std::memset(row, 0, size_t(r) * sizeof(float));
     if (invert)
@@ -147,7 +212,13 @@ int64_t ReadPairFrames(TWaveInputCachedIterator& a, TWaveInputCachedIterator& b,
     if (left <= 0)
       break;
     int const r = int(std::min<int64_t>({count, left, 1 << 20}));
-    ConvertSamplesToFloat(a.framePointer, a.offset, 2, -1, r, rows + a.bufferIndex, column, 0, a.formatFlags);
+    if (!ConvertWindow(a, -1, r, rows + a.bufferIndex, column, 0))
+    {
+      // Each channel goes on by itself through buffered reads.
+      if (!SetUpAgain(a) || !SetUpAgain(b))
+        ended = true;
+      break;
+    }
     if (invert)
     {
       VectorMul(-1.0f, rows[a.bufferIndex] + column, r);

@@ -34,7 +34,11 @@ public:
 // An iterator that fills row bufferIndex of the caller's float rows.
 struct TWaveInputCachedIterator : TVirtualFileIterator
 {
-  explicit TWaveInputCachedIterator(TSampleReadOptions const& options) { readOptions = options; }
+  explicit TWaveInputCachedIterator(TSampleReadOptions const& options)
+  {
+    readOptions = options;
+    guardedReads = true;
+  }
   int bufferIndex = 0;
 };
 

@@ -94,4 +94,9 @@ struct TVirtualFileIterator
   bool valid = false;
   TSampleReadOptions readOptions;
   void* file = nullptr;
+  // The reader reads its windows only inside RunMappedRead, so the file may hand it a window on a
+  // memory map of the file instead of buffered reads.
+  bool guardedReads = false;
+  // The current window lies in a memory map: read it inside RunMappedRead.
+  bool mappedWindow = false;
 };

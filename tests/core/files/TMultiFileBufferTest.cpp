@@ -1,5 +1,6 @@
 #include "core/files/TMultiFileBuffer.h"
 #include "core/files/TFile.h"
+#include "core/files/TMemoryMappedFile.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
 #include "support/FileBytes.h"
@@ -698,3 +699,43 @@ TEST_F(TMultiFileBufferTest, ReleasedArraysServeTheNextBufferOfTheSameShape)
   EXPECT_NE(buffer.GetVirtualPointer(10, 2, true), nullptr);
 }
 } // namespace
+
+TEST_F(TMultiFileBufferTest, AMappedChannelReadsTheMapItselfUntilItIsReplaced)
+{
+  QByteArray const bytes = Pattern(100000, 5);
+  TFileName const name = Make("mapped.raw", bytes);
+  TFile file(name, TFile::kReadOnly);
+  auto map = std::make_shared<TMemoryMappedFile>(file, true, 0);
+  map->DetachFile();
+  char const* const start = static_cast<char const*>(map->GetStart());
+
+  TMultiFileBuffer writer(TMultiFileBuffer::EWriteMode, 1, 1, TFile::ENoCache, 0, 0);
+  EXPECT_EQ(TMappedBufferedFile::Register(writer, 0, map, 44, 99952, 2, 2), nullptr);
+
+  TMultiFileBuffer buffer(TMultiFileBuffer::EReadMode, 2, 0, TFile::ENoCache, 0, 0);
+  EXPECT_EQ(TMappedBufferedFile::Register(buffer, 2, map, 44, 99952, 2, 2), nullptr);
+  // Both channels share one window: the whole data range, in the map, never copied.
+  for (int channel : {0, 1})
+    ASSERT_NE(TMappedBufferedFile::Register(buffer, channel, map, 44, 99952, 2, 2), nullptr);
+  for (long long position : {44LL, 50000LL, 99992LL})
+    for (int channel : {0, 1})
+      EXPECT_EQ(At(buffer.GetVirtualPointer(position, channel, position != 99992)), start + position);
+  TChannelBufferInfo const& info = buffer.GetChannelBufferInfo(0);
+  EXPECT_EQ(info.start, start + 44);
+  EXPECT_EQ(info.end, start + 99996);
+  EXPECT_EQ(buffer.GetUsedBufferCount(), 1);
+
+  // The buffer shares the map: it outlives the caller's reference while the channels hold it.
+  std::weak_ptr<TMemoryMappedFile> const held = map;
+  map.reset();
+  EXPECT_EQ(At(buffer.GetVirtualPointer(1000, 1, true)), start + 1000);
+  // A channel read through ordinary reads never meets the map's windows; the map goes with the last
+  // channel that held it, and no window points into it any more.
+  TClassicBufferedFile::Register(buffer, 0, file, 44, 99952, 2, 2, 16384, false);
+  EXPECT_EQ(buffer.GetChannelBufferInfo(1).bufferIndex, -1);
+  EXPECT_EQ(std::memcmp(buffer.GetVirtualPointer(1000, 0, true), bytes.constData() + 1000, 16), 0);
+  EXPECT_FALSE(held.expired());
+  TClassicBufferedFile::Register(buffer, 1, file, 44, 99952, 2, 2, 16384, false);
+  EXPECT_TRUE(held.expired());
+  EXPECT_EQ(std::memcmp(buffer.GetVirtualPointer(1000, 1, true), bytes.constData() + 1000, 16), 0);
+}
