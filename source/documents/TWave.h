@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class IAudioEditorPane;
 class TAudioFile;
@@ -319,6 +320,22 @@ public:
   void SetSelection(int64_t start, int64_t end) override;
   bool GetSamplePattern(TSamplePattern& pattern) const override;
   TMarkerSequence* GetMediaMarkers() override;
+  void AddUser(TDocument* user) override;
+  void RemoveUser(TDocument* user) override;
+  int GetMediaUserCount() const { return int(m_mediaUsers.size()); }
+  void ReleaseMedia() override;
+  void EndStream(int readerId) override;
+  int GetPeakState(QWidget* widget, int first, int second, bool flag, TFileName const* name) const override;
+  void ShowInEditor(frame_t start, frame_t end, frame_t position, bool flag, int placement,
+                    double zoom) override;
+  int ReadSamples(float** buffers, frame_t start, int frames, uint64_t channelMask, int format) override;
+  int ReadSamplesAt(frame_t start, int frames, uint64_t channelMask, float** buffers, int offset) override;
+  void ClearFlag() override;
+  void GetMediaUniqueId(uint8_t id[16]) const override;
+
+private:
+  // One entry per AddUser: a montage holding the media twice counts twice.
+  std::vector<TDocument*> m_mediaUsers;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
