@@ -104,6 +104,14 @@ public:
 
 TPlayedDocument* s_active = nullptr;
 
+// The warm-up's source: nothing.
+class TEmptyReader : public TPlaybackSourceReader
+{
+public:
+  int Read(float* const*, int) override { return 0; }
+  TSamplePattern GetSamplePattern() const override { return TSamplePattern(EFormatFloat32, 2, true, 44100); }
+};
+
 class TransportPlayTest : public DeviceEngineFixture
 {
 protected:
@@ -122,6 +130,20 @@ protected:
     s_active = &m_document;
     m_bar = m_workspace->findChild<TTransportBar*>();
     ASSERT_NE(nullptr, m_bar);
+    WarmUp();
+  }
+  // A first playback brings the device up; the capture is compared from what follows it.
+  void WarmUp()
+  {
+    m_engine->SetFileSource(new TEmptyReader);
+    TPlaybackRequest request;
+    request.playKind = EPlayKindFile;
+    request.samplePattern = TSamplePattern(EFormatFloat32, 2, true, 44100);
+    ASSERT_TRUE(StartPlayback(request));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    for (int i = 0; i < 64; ++i)
+      PumpWhenDue();
+    m_captureStart = QFile(FilePath("played.raw")).size();
   }
   void TearDown() override
   {
@@ -165,6 +187,7 @@ protected:
     int constexpr kBlock = 512;
     QFile file(FilePath("played.raw"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(m_captureStart);
     QByteArray const bytes = file.readAll();
     std::vector<float> all(size_t(bytes.size()) / sizeof(float));
     std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
@@ -185,6 +208,7 @@ protected:
   }
 
   TPlaybackEngine* m_engine = nullptr;
+  qint64 m_captureStart = 0;
   std::unique_ptr<TMainWorkspace> m_workspace;
   TTransportBar* m_bar = nullptr;
   TPlayedDocument m_document;
@@ -198,7 +222,7 @@ TEST_F(TransportPlayTest, PlayOnTheBarPlaysTheDocumentExactlyAfterTheLeadInAndTh
   ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
   ASSERT_TRUE(PumpUntil([&] { return Stopped(); }));
   EXPECT_TRUE(m_document.stops.back().endReached);
-  EXPECT_EQ(1, m_engine->GetPlaybackNumber());
+  EXPECT_EQ(2, m_engine->GetPlaybackNumber()) << "one stream for the warm-up, one for this";
 
   int constexpr kRamp = 441;
   uint32_t constexpr kMuted = TPlayedDocument::kMuted;
