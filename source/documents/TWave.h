@@ -27,6 +27,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class IAudioEditorPane;
 class TAudioFile;
@@ -386,7 +387,8 @@ public:
   bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;
   bool IsSameKindAs(TDocument const& other) const;
   bool IsOfKind(QByteArray const& kindName) const;
-  // The media interface's users: documents (montages) that play this one.
+  // The media interface's users: documents (montages) that play this one, one entry per call (a
+  // montage holding the media twice counts twice).
   void AddUser(TDocument* user) override;
   void RemoveUser(TDocument* user) override;
   // Deletes the document when nobody uses it; true when it went.
@@ -416,6 +418,20 @@ public:
   bool IsIdle() const { return !IsBeingProcessed(); }
   bool CanProcess(int warn) const;
   QUuid GetUniqueId() const { return GetId(); }
+
+  // ---- media operations (WaveMedia.cpp) ----
+public:
+  // Users that still exist, one per AddUser call.
+  int GetMediaUserCount() const;
+  void ReleaseMedia() override;
+  void EndStream(int readerId) override;
+  int GetPeakState(QWidget* widget, int first, int second, bool flag, TFileName const* name) const override;
+  void ShowInEditor(frame_t start, frame_t end, frame_t position, bool flag, int placement,
+                    double zoom) override;
+  int ReadSamples(float** buffers, frame_t start, int frames, uint64_t channelMask, int format) override;
+  int ReadSamplesAt(frame_t start, int frames, uint64_t channelMask, float** buffers, int offset) override;
+  void ClearFlag() override;
+  void GetMediaUniqueId(uint8_t id[16]) const override;
 
 private:
   QByteArray m_decodedFormat;

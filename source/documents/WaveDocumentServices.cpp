@@ -812,17 +812,6 @@ bool TWave::IsOfKind(QByteArray const& kindName) const
 
 // ---- media users ----
 
-void TWave::AddUser(TDocument* user)
-{
-  if (user && !m_mediaUsers.contains(user))
-    m_mediaUsers.append(user);
-}
-
-void TWave::RemoveUser(TDocument* user)
-{
-  m_mediaUsers.removeAll(user);
-}
-
 bool TWave::ReleaseIfUnused()
 {
   m_mediaUsers.removeAll(nullptr);

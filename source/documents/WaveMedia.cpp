@@ -1,6 +1,13 @@
 // The audio file document as the media of montage clips.
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/AudioEditorPane.h"
+#include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <memory>
 
 QString TWave::GetMediaTitle(int flags) const
 {
@@ -49,4 +56,106 @@ bool TWave::GetSamplePattern(TSamplePattern& pattern) const
 TMarkerSequence* TWave::GetMediaMarkers()
 {
   return GetMarkers();
+}
+
+void TWave::AddUser(TDocument* user)
+{
+  if (user)
+    m_mediaUsers.append(user);
+}
+
+void TWave::RemoveUser(TDocument* user)
+{
+  m_mediaUsers.removeOne(user);
+}
+
+int TWave::GetMediaUserCount() const
+{
+  return int(std::count_if(m_mediaUsers.begin(), m_mediaUsers.end(),
+                           [](QPointer<TDocument> const& user) { return !user.isNull(); }));
+}
+
+void TWave::ReleaseMedia()
+{
+  ReleaseIfUnused();
+}
+
+void TWave::EndStream(int readerId)
+{
+  ReleaseCachedReaders(*this, readerId);
+}
+
+int TWave::GetPeakState(QWidget* widget, int first, int, bool flag, TFileName const* name) const
+{
+  // Mode 1 with a requester queues a missing build on the worker thread: the caller never waits.
+  // Peaks that nobody builds (disabled, no file behind) count as settled.
+  for (int index = 0; index < 2; ++index)
+    if (TAudioFile* file = GetAudioFile(index))
+      if (file->LoadOrBuildPeaks(widget, first, 1, name, const_cast<TWave*>(this), flag, false, nullptr) == 0)
+        return 4;
+  return 16;
+}
+
+void TWave::ShowInEditor(frame_t start, frame_t end, frame_t position, bool, int placement, double)
+{
+  if (!HasView())
+  {
+    TMediaViewOpener const opener = GetMediaViewOpener();
+    if (!opener || !opener(*this, placement))
+      return;
+  }
+  if (start >= 0 && end >= start)
+    SetSelection(start, end);
+  if (position >= 0)
+    SetCursor(position, BProgramAction);
+  if (IAudioEditorPane* pane = GetFirstEditorPane(this))
+    pane->EnsureFrameVisible(position >= 0 ? position : std::max<frame_t>(start, 0), -1);
+  RepaintViews(false);
+}
+
+namespace
+{
+int SelectedBuffers(uint64_t channelMask)
+{
+  return int(std::bitset<8>(channelMask & 0xFF).count());
+}
+} // namespace
+
+int TWave::ReadSamples(float** buffers, frame_t start, int frames, uint64_t channelMask, int)
+{
+  // The collector delivers 32-bit float whatever format the caller names.
+  if (!buffers || frames <= 0 || SelectedBuffers(channelMask) == 0)
+    return 0;
+  int64_t const read =
+      ReadThroughCollector(*this, buffers, start, frames, channelMask & 0xFF, TSampleReadOptions(), 0);
+  return read < 0 ? 0 : int(read);
+}
+
+int TWave::ReadSamplesAt(frame_t start, int frames, uint64_t channelMask, float** buffers, int offset)
+{
+  if (!buffers || frames <= 0 || offset < 0 || SelectedBuffers(channelMask) == 0)
+    return 0;
+  TSampleReadOptions const options;
+  std::unique_ptr<TWaveSampleReadAgent> const agent(
+      CreateReadAgent(*this, TChannelSet(-1, channelMask & 0xFF, 0, 0), options));
+  // One block under the document mutex, as every reader on another thread holds it.
+  struct TScope
+  {
+    TWave const& document;
+    explicit TScope(TWave const& d) : document(d) { document.Lock(); }
+    ~TScope() { document.Unlock(); }
+  } const scope(*this);
+  return int(ReadFloatBlock(*this, *agent, buffers, offset, start, frames, false, options, 0, false));
+}
+
+void TWave::ClearFlag()
+{
+  ClearRecordedForMontage();
+}
+
+void TWave::GetMediaUniqueId(uint8_t id[16]) const
+{
+  QByteArray const bytes = GetId().toRfc4122();
+  std::memset(id, 0, 16);
+  std::memcpy(id, bytes.constData(), size_t(std::min(16, bytes.size())));
 }

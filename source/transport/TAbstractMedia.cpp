@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <bitset>
 #include <cstring>
 
@@ -62,6 +63,21 @@ void TAbstractMedia::GetMediaUniqueId(uint8_t id[16]) const
 bool TAbstractMedia::GetSamplePattern(TSamplePattern&) const
 {
   return false;
+}
+
+namespace
+{
+std::atomic<TMediaViewOpener> g_mediaViewOpener{nullptr};
+} // namespace
+
+void SetMediaViewOpener(TMediaViewOpener opener)
+{
+  g_mediaViewOpener.store(opener);
+}
+
+TMediaViewOpener GetMediaViewOpener()
+{
+  return g_mediaViewOpener.load();
 }
 
 QString TVoidMedia::GetMediaTitle(int) const

@@ -81,6 +81,12 @@ private:
   TAudioObject* m_document = nullptr;
 };
 
+// How a media without a view gets one: the user interface opens a view of the document (in the
+// project, with the file placement) and answers whether it did. None is installed without a window.
+using TMediaViewOpener = bool (*)(TAudioObject& document, int placement);
+void SetMediaViewOpener(TMediaViewOpener opener);
+TMediaViewOpener GetMediaViewOpener();
+
 // The placeholder of a clip whose media is not open: titled "Empty", one day long, silent.
 class TVoidMedia : public TAbstractMedia
 {

@@ -10,10 +10,12 @@
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/AppLogCategories.h"
 #include "source/documents/TAudioObject.h"
+#include "source/render/TFileOutputTask.h"
 #include "source/transport/Playback.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <climits>
 #include <pthread.h>
@@ -70,6 +72,53 @@ void AskForRealTimeScheduling()
     qCInfo(LogAudioStreaming())
         << "Real-time scheduling refused for the playback loop; it runs at normal priority";
 }
+
+// The output file of a request: float blocks of the played pattern in the requested format. Null when
+// it cannot be made; the user hears about it unless the request is silent, and playback goes on.
+std::unique_ptr<TFileOutputTask> OpenOutputTask(TAudioFileFormatConfig const& requested,
+                                                TFileName const& name, TSamplePattern const& played,
+                                                bool silent)
+{
+  TAudioFileFormatConfig format(requested);
+  TAudioFileFormatConfig::MatchSamplePattern(format, played);
+  TSamplePattern const input(EFormatFloat32, played.m_channelCount, true, played.m_sampleRate);
+  try
+  {
+    return std::make_unique<TFileOutputTask>(format, nullptr, nullptr, input, -1, &name, nullptr, nullptr,
+                                             TSamplerSettingsRef());
+  }
+  catch (TException const& exception)
+  {
+    QString const text = QString::fromUtf16(exception.GetMessage());
+    if (!silent && !text.isEmpty())
+      PostPlaybackWarning(text);
+  }
+  catch (...)
+  {
+  }
+  return nullptr;
+}
+
+// Ends the output file on the main thread, where the task's owner lives; failed removes it.
+void TerminateOutputTask(std::unique_ptr<TFileOutputTask> task, bool failed)
+{
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application || QThread::currentThread() == application->thread())
+  {
+    task->Close(!failed);
+    return;
+  }
+  TFileOutputTask* const raw = task.release();
+  QMetaObject::invokeMethod(
+      application,
+      [raw, failed]
+      {
+        raw->Close(!failed);
+        delete raw;
+      },
+      Qt::QueuedConnection);
+}
+
 } // namespace
 
 TPlaybackEngine::TPlaybackEngine()
@@ -484,6 +533,14 @@ bool TPlaybackEngine::PrepareOutput(TSamplePattern const* pattern, double rateFa
   if (m_outputPattern.m_channelCount > 2)
     m_outputPattern.SetNumChannels(2, 0, 0);
   m_outputPattern.SetBitFormatFromBits(-32, 0);
+  m_outputWriteFailed.store(false);
+  if (m_outputFileName && m_outputFileFormat)
+  {
+    std::lock_guard<std::mutex> const taskLock(m_outputTaskMutex);
+    if (!m_outputTask)
+      m_outputTask = OpenOutputTask(*m_outputFileFormat, *m_outputFileName, m_outputPattern, m_silent);
+    m_hasOutputTask.store(m_outputTask != nullptr, std::memory_order_release);
+  }
   bool opened = false;
   try
   {
@@ -514,6 +571,15 @@ bool TPlaybackEngine::PrepareOutput(TSamplePattern const* pattern, double rateFa
 
 void TPlaybackEngine::FinishOutput()
 {
+  {
+    // A forced finish while the loop still writes leaves the file to the loop's own finish.
+    std::unique_lock<std::mutex> taskLock(m_outputTaskMutex, std::try_to_lock);
+    if (taskLock.owns_lock() && m_outputTask)
+    {
+      m_hasOutputTask.store(false, std::memory_order_release);
+      TerminateOutputTask(std::move(m_outputTask), m_outputWriteFailed.load() || m_finalStop.load());
+    }
+  }
   TScopedCriticalSection const lock(m_mutex);
   if (!m_outputReady.load())
     return;
@@ -567,6 +633,13 @@ void TPlaybackEngine::FinishInput()
 
 bool TPlaybackEngine::WriteOutputBlock(float* const* channels, int frames, TTimer* timer)
 {
+  // A failed file write ends only the file: playback goes on.
+  if (m_hasOutputTask.load(std::memory_order_acquire))
+  {
+    std::lock_guard<std::mutex> const taskLock(m_outputTaskMutex);
+    if (m_outputTask && !m_outputWriteFailed.load() && !m_outputTask->WriteSamples(channels, frames))
+      m_outputWriteFailed.store(true);
+  }
   return m_output.WriteBlock(channels, frames, timer);
 }
 
@@ -633,7 +706,7 @@ void TPlaybackEngine::RunLoopOnce()
         WaitIdleWhenFading();
         break;
       }
-      if (!m_output.WriteBlock(m_blockChannels, frames, nullptr))
+      if (!WriteOutputBlock(m_blockChannels, frames, nullptr))
         break;
     }
   }

@@ -28,6 +28,7 @@
 
 class TAudioObject;
 class TFile;
+class TFileOutputTask;
 class TTimer;
 
 // What a file preview (kind 6) or a CD preview (kind 4) reads: frames into two channel buffers, 0 at
@@ -197,6 +198,12 @@ private:
   bool m_hiddenPass = false;
   std::unique_ptr<TFileName> m_outputFileName;
   std::unique_ptr<TAudioFileFormatConfig> m_outputFileFormat;
+  // The writer of the played blocks when the request named an output file; ended on the main thread.
+  std::unique_ptr<TFileOutputTask> m_outputTask;
+  std::atomic<bool> m_outputWriteFailed{false};
+  std::mutex m_outputTaskMutex;
+  // Without a file the blocks take no lock.
+  std::atomic<bool> m_hasOutputTask{false};
   int32_t m_bufferCount = 16;
   // Own-loop blocks: two channels of kBlockFrames, made once.
   std::unique_ptr<float[]> m_blockBuffers;

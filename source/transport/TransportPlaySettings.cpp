@@ -5,9 +5,12 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/documents/TAudioObject.h"
 
+#include <atomic>
+
 namespace
 {
 TTransportSettings s_settings;
+std::atomic<TTransportConfig* const*> s_barConfig{nullptr};
 
 bool IsAnchorKind(int32_t kind)
 {
@@ -61,7 +64,27 @@ TAutoSetting s_transportSetting("Transport", &Load, &Save);
 
 TTransportPlaySettings const* GetTransportPlaySettings()
 {
-  return nullptr;
+  TTransportConfig* const* current = s_barConfig.load();
+  if (!current || !*current)
+    return nullptr;
+  TTransportConfig const& config = **current;
+  thread_local TTransportPlaySettings settings;
+  settings.loop = config.loop;
+  settings.range = config.rangeKind != 0;
+  settings.loopCount = config.loopCount;
+  settings.returnToStartNormal = config.returnAfterPlay;
+  settings.returnToStartOther = config.returnAfterRange;
+  return &settings;
+}
+
+void SetTransportBarConfig(TTransportConfig* const* current)
+{
+  s_barConfig.store(current);
+}
+
+void ClearTransportBarConfig(TTransportConfig* const* current)
+{
+  s_barConfig.compare_exchange_strong(current, nullptr);
 }
 
 int GetTransportPlayMode()

@@ -21,7 +21,8 @@ struct TTransportPlaySettings
   bool returnToStartOther = false;
 };
 
-// Null without a transport bar.
+// Null without a transport bar; else the bar's current configuration as play settings, in a copy of
+// the calling thread's own.
 TTransportPlaySettings const* GetTransportPlaySettings();
 int GetTransportPlayMode();
 
@@ -58,6 +59,10 @@ struct TTransportSettings
 };
 
 TTransportSettings& GetTransportSettings();
+// The transport bar announces where its current configuration pointer lives (it follows the focused
+// document's type) and withdraws it when it goes; a withdrawal of another address does nothing.
+void SetTransportBarConfig(TTransportConfig* const* current);
+void ClearTransportBarConfig(TTransportConfig* const* current);
 // The configuration of the document's type: montage or audio file.
 TTransportConfig* GetTransportConfigFor(TAudioObject const* document);
 // The "Transport" group's reader and writer (damaged or out-of-range values read as defaults).

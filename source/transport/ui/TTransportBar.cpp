@@ -130,6 +130,7 @@ TTransportBar::TTransportBar(QWidget* parent) : QFrame(parent), TEventSubscriber
 
 TTransportBar::~TTransportBar()
 {
+  ClearTransportBarConfig(&m_current);
   m_clickedDocument.clear();
 }
 
@@ -139,6 +140,8 @@ void TTransportBar::BuildUi(QWidget* mainWindow)
     return;
   m_built = true;
   m_mainWindow = mainWindow;
+  // The built bar is the one whose configuration overrides the documents' play regions.
+  SetTransportBarConfig(&m_current);
   m_ui.setupUi(this);
   connect(m_ui.m_gotoStart, SIGNAL(clicked()), this, SLOT(_GotoStart()));
   connect(m_ui.m_gotoEnd, SIGNAL(clicked()), this, SLOT(_GotoEnd()));

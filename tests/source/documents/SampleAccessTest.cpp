@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -235,4 +236,48 @@ TEST_F(SampleAccessTest, ReadingThroughACollector)
   EXPECT_EQ(a[5], b[5]);
   ASSERT_EQ(ReadThroughCollector(*wave, rows, 100, 50, 2, options, 0), 50);
   EXPECT_EQ(a[5], right[105]);
+}
+
+TEST_F(SampleAccessTest, TheDocumentAsMediaReadsItsSamples)
+{
+  std::vector<float> const left = Reference(0);
+  std::vector<float> const right = Reference(1);
+  TAbstractMedia& media = *wave;
+  struct TCase
+  {
+    uint64_t mask;
+    int offset; // -1: ReadSamples
+    std::vector<float> const* first;
+    std::vector<float> const* second;
+  };
+  for (TCase const c : {TCase{0x3, -1, &left, &right}, TCase{0x2, -1, &right, nullptr},
+                        TCase{0x3, 8, &left, &right}, TCase{0x102, 8, &right, nullptr}})
+  {
+    std::vector<float> a(520, 7.0f);
+    std::vector<float> b(520, 7.0f);
+    float* rows[2] = {a.data(), b.data()};
+    int const read = c.offset < 0 ? media.ReadSamples(rows, 4700, 500, c.mask, 0)
+                                  : media.ReadSamplesAt(4700, 500, c.mask, rows, c.offset);
+    ASSERT_EQ(500, read) << c.mask;
+    int const column = std::max(c.offset, 0);
+    for (int i = 0; i < 520; ++i)
+    {
+      frame_t const f = 4700 + i - column;
+      bool const inside = i >= column && i < column + 500;
+      float const one = !inside ? 7.0f : f < kFrames ? (*c.first)[size_t(f)] : 0.0f;
+      float const two = !inside || !c.second ? 7.0f : f < kFrames ? (*c.second)[size_t(f)] : 0.0f;
+      ASSERT_EQ(one, a[size_t(i)]) << c.mask << " " << i;
+      ASSERT_EQ(two, b[size_t(i)]) << c.mask << " " << i;
+    }
+  }
+  float* none[2] = {nullptr, nullptr};
+  EXPECT_EQ(0, media.ReadSamples(nullptr, 0, 10, 0x3, 0));
+  EXPECT_EQ(0, media.ReadSamplesAt(0, 0, 0x3, none, 0));
+
+  // Ending a reader's stream frees its iterators only.
+  GetCachedIterators(*wave, 3, TSampleReadOptions());
+  GetCachedIterators(*wave, 4, TSampleReadOptions());
+  media.EndStream(3);
+  EXPECT_EQ(nullptr, wave->GetCachedReaders().Find(3));
+  EXPECT_NE(nullptr, wave->GetCachedReaders().Find(4));
 }

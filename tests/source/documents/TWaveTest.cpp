@@ -642,3 +642,51 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   EXPECT_TRUE(file->IsMarkedForDeletion());
   EXPECT_EQ(file->GetUserCount(), 0);
 }
+
+TEST_F(WaveTest, AsMediaItCountsUsersAndIsReleasedByTheLast)
+{
+  TWave& kept = NewWave(100);
+  TDocument user;
+  TDocument other;
+  kept.AddUser(&user);
+  kept.AddUser(&user);
+  kept.AddUser(&other);
+  EXPECT_EQ(3, kept.GetMediaUserCount());
+  kept.RemoveUser(&user);
+  kept.RemoveUser(&user);
+  kept.RemoveUser(&user); // not a user any more: nothing
+  EXPECT_EQ(1, kept.GetMediaUserCount());
+  kept.ReleaseMedia(); // one user left: stays
+  EXPECT_EQ(1, kept.GetMediaUserCount());
+  kept.RemoveUser(&other);
+
+  QPointer<TWave> released(new TWave(NewFile(100)));
+  released->AddUser(&user);
+  released->RemoveUser(&user);
+  released->ReleaseMedia();
+  EXPECT_TRUE(released.isNull());
+}
+
+TEST_F(WaveTest, AsMediaItGivesItsIdFlagAndPeakStateAndShowsItselfInItsView)
+{
+  TWave& wave = NewWave(100);
+  uint8_t id[16];
+  wave.GetMediaUniqueId(id);
+  EXPECT_EQ(wave.GetId().toRfc4122(), QByteArray(reinterpret_cast<char const*>(id), 16));
+
+  wave.SetFlags(TWave::kRecordedForMontage | TWave::kHasLoopMarkers);
+  wave.ClearFlag();
+  EXPECT_EQ(TWave::kHasLoopMarkers, wave.GetFlags());
+
+  // Too short to need peaks.
+  EXPECT_EQ(16, wave.GetPeakState(nullptr, 0, 0, false, nullptr));
+
+  // Without a view and without a way to open one nothing changes.
+  wave.ShowInEditor(10, 20, 15, false, 0, 1.0);
+  EXPECT_FALSE(wave.HasSelection());
+  TFakeView view(wave);
+  wave.ShowInEditor(10, 20, 15, false, 0, 1.0);
+  EXPECT_EQ(10, wave.GetSelectionStart());
+  EXPECT_EQ(15, wave.GetCursorPosition());
+  EXPECT_TRUE(view.calls.contains(QStringLiteral("visible 15 -1"))) << view.calls.join(", ").toStdString();
+}

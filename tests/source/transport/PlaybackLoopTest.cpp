@@ -1,10 +1,12 @@
 #include "../devices/DeviceEngineFixture.h"
 
 #include "source/audiofile/PlayAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -692,4 +694,46 @@ TEST_F(PlaybackLoopTest, ACdTrackPlaysFromItsReaderAndHasNoDocumentPosition)
   for (int64_t k = 0; k < 20000; ++k)
     ASSERT_EQ(Source(k, 0), played[start + size_t(k)]) << "frame " << k;
   m_engine->SetCdSource(nullptr);
+}
+
+TEST_F(PlaybackLoopTest, ARequestsOutputFileGetsThePlayedBlocksAndIsEndedOnTheMainThread)
+{
+  int64_t constexpr kFrames = 10000;
+  Open();
+  WarmUp();
+  TAudioFileFormatConfig format;
+  format.m_fileType = format.m_formatKind = EFileTypeWave;
+  format.m_resolution = -32;
+  format.m_metaDataMode = 0;
+  struct TCase
+  {
+    char const* name;
+    bool written;
+  };
+  // A file that cannot be made (under the capture file) leaves playback alone.
+  for (TCase const c : {TCase{"out.wav", true}, TCase{"played.raw/out.wav", false}})
+  {
+    QString const path = FilePath(c.name);
+    m_engine->SetFileSource(new TSignalReader(kFrames, 2));
+    TPlaybackRequest request = FileRequest(2, 0, false);
+    request.silent = true;
+    request.SetOutputFile(TFileName(path), format);
+    ASSERT_TRUE(StartPlayback(request));
+    PlayOut();
+    EXPECT_TRUE(m_engine->IsEndReached()) << c.name;
+    QCoreApplication::processEvents();
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+    ASSERT_EQ(c.written, file != nullptr) << c.name;
+    if (!file)
+      continue;
+    ASSERT_EQ(kFrames, info.frames);
+    ASSERT_EQ(2, info.channels);
+    std::vector<float> samples(size_t(kFrames) * 2);
+    ASSERT_EQ(kFrames, sf_readf_float(file, samples.data(), kFrames));
+    sf_close(file);
+    for (int64_t k = 0; k < kFrames; ++k)
+      for (int channel = 0; channel < 2; ++channel)
+        ASSERT_EQ(Source(k, channel), samples[size_t(k) * 2 + size_t(channel)]) << k;
+  }
 }

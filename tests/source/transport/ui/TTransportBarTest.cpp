@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -368,3 +369,30 @@ TEST(TTransportBarWorkspaceTest, RangeActionsFollowAndSetTheRangeKind)
 }
 
 #include "TTransportBarTest.moc"
+
+TEST(TTransportBarTest, PlaySettingsFollowTheBarsCurrentConfigurationWhileItLives)
+{
+  EXPECT_EQ(nullptr, GetTransportPlaySettings());
+  {
+    TBuiltBar built;
+    TTransportBar& bar = built.bar;
+    bar.SetDocumentType(1);
+    bar.GetCurrentConfig().loop = true;
+    bar.GetCurrentConfig().returnAfterRange = true;
+    bar.SetLoopMode(3);
+    bar.SetPlayRangeKind(TTransportBar::ERangeTimeSelection, true);
+    TTransportPlaySettings const* settings = GetTransportPlaySettings();
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(settings->loop);
+    EXPECT_TRUE(settings->range);
+    EXPECT_EQ(3, settings->loopCount);
+    EXPECT_FALSE(settings->returnToStartNormal);
+    EXPECT_TRUE(settings->returnToStartOther);
+    // Another document type: its own configuration, read on any thread.
+    bar.SetDocumentType(0);
+    bool loop = true;
+    std::thread([&loop] { loop = GetTransportPlaySettings()->loop; }).join();
+    EXPECT_FALSE(loop);
+  }
+  EXPECT_EQ(nullptr, GetTransportPlaySettings());
+}
