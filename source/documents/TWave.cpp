@@ -391,16 +391,7 @@ void TWave::ReattachFile(TAudioFile* file)
   {
     TDocumentLock const lock(*this);
     file->AddUser();
-    for (TAudioFile*& held : m_files)
-    {
-      if (held)
-      {
-        if (held->GetOwner() == this)
-          held->SetOwner(nullptr);
-        held->Release();
-      }
-      held = nullptr;
-    }
+    ReleaseHeldFiles();
     m_files[0] = file;
     file->SetOwner(this);
     m_fileCount = 1;
@@ -459,15 +450,34 @@ void TWave::ReplaceRangeWithDocument(frame_t start, frame_t end, uint64_t channe
   source.m_channels[1].Clear();
 }
 
-bool TWave::UsesAudioFile(TAudioFile const* file) const
+bool TWave::ChannelsReadFile(QVector<TVirtualWave> const& channels, TAudioFile const* file)
 {
-  TDocumentLock const lock(*this);
   IAudioFileSegmentFactory* const factory = GetSegmentFactory();
   IPhysicalAudioFile const* source = factory ? factory->SourceOf(file) : nullptr;
-  for (TVirtualWave const& channel : m_channels)
+  for (TVirtualWave const& channel : channels)
     if (channel.ContainsFile(source))
       return true;
   return false;
+}
+
+void TWave::ReleaseHeldFiles()
+{
+  for (TAudioFile*& held : m_files)
+  {
+    if (held)
+    {
+      if (held->GetOwner() == this)
+        held->SetOwner(nullptr);
+      held->Release();
+    }
+    held = nullptr;
+  }
+}
+
+bool TWave::UsesAudioFile(TAudioFile const* file) const
+{
+  TDocumentLock const lock(*this);
+  return ChannelsReadFile(m_channels, file);
 }
 
 TFileName TWave::GetLongestSourceFileName() const

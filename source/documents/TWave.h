@@ -254,6 +254,10 @@ private:
   void Init(TWaveMementoRef const& memento);
   void Release();
   void AttachFile(TAudioFile* file, int index);
+  // Gives up the document's hold on its files (and its ownership of them); the slots become null.
+  void ReleaseHeldFiles();
+  // Whether any of the channels reads the file.
+  static bool ChannelsReadFile(QVector<TVirtualWave> const& channels, TAudioFile const* file);
   // The range hint of the edit channels: 1000 left only, 1001 right only, else 1002.
   int RangeHint() const;
   void SetCursorAndCenter(IAudioEditorPane* pane, frame_t position);

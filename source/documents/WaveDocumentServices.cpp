@@ -263,12 +263,7 @@ bool TWave::AudioUsesFile(TAudioFile const* file) const
 bool TWave::SavedAudioUsesFile(TAudioFile const* file) const
 {
   TWaveLock const lock(*this);
-  IAudioFileSegmentFactory* const factory = GetSegmentFactory();
-  IPhysicalAudioFile const* source = factory ? factory->SourceOf(file) : nullptr;
-  for (TVirtualWave const& channel : m_savedChannels)
-    if (channel.ContainsFile(source))
-      return true;
-  return false;
+  return ChannelsReadFile(m_savedChannels, file);
 }
 
 bool TWave::HasCachedDecodedFile() const
@@ -556,16 +551,7 @@ void TWave::ReattachFiles(TAudioFile* file, TAudioFile* secondFile)
     file->AddUser();
     if (secondFile)
       secondFile->AddUser();
-    for (TAudioFile*& held : m_files)
-    {
-      if (held)
-      {
-        if (held->GetOwner() == this)
-          held->SetOwner(nullptr);
-        held->Release();
-      }
-      held = nullptr;
-    }
+    ReleaseHeldFiles();
     bool const clipboard = m_isAudioClipboard;
     Init(TWaveMementoRef());
     m_isAudioClipboard = clipboard;

@@ -130,16 +130,7 @@ void TWave::PutBackFiles(TAudioFile* first, TAudioFile* second)
     for (TAudioFile* file : wanted)
       if (file)
         file->AddUser();
-    for (TAudioFile*& held : m_files)
-    {
-      if (held)
-      {
-        if (held->GetOwner() == this)
-          held->SetOwner(nullptr);
-        held->Release();
-      }
-      held = nullptr;
-    }
+    ReleaseHeldFiles();
     m_files[0] = first;
     m_files[1] = second;
   }
