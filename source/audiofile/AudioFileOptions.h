@@ -1,6 +1,7 @@
 // The audio-file preferences that the audio file layer reads, filled by the preferences' reader of the
 // group "WavePref" ("PadAudioFiles", "Riff-64", "WarnOnMalformedHeader", "WriteRiffMarkers",
-// "DeletePeakFiles", "DefSampleRate", "SampleRateQuality"). Written on the main thread only, read anywhere.
+// "DeletePeakFiles", "WritePeakFiles", "IndPeakFilePath", "DefSampleRate", "SampleRateQuality").
+// Written on the main thread only, read anywhere.
 #pragma once
 
 struct TAudioFileOptions
@@ -15,6 +16,10 @@ struct TAudioFileOptions
   bool WriteRiffMarkers = true;
   // Peak files are deleted when their audio files are closed.
   bool DeletePeakFiles = false;
+  // The output task writes the peak file of every Wave and AIFF file it writes.
+  bool WritePeakFiles = true;
+  // Peak files lie in the memento folder of their audio file's folder instead of beside it.
+  bool IndPeakFilePath = false;
   // The sample rate offered beside the telephony rates of µ-law and A-law.
   int DefSampleRate = 8000;
   // The quality of sample-rate conversions (an EResamplerQuality); 0 until the preferences are read.

@@ -11,6 +11,7 @@
 #include "core/runtime/TThreadEvent.h"
 #include "core/runtime/TextEncodings.h"
 #include "core/runtime/float16.h"
+#include "platform/ambrel/TAppSettings.h"
 #include "platform/fendrel/FendrelVector.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
@@ -20,6 +21,7 @@
 #include "source/documents/TWave.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QMutexLocker>
 #include <QPointer>
@@ -206,7 +208,14 @@ TFileName GetPeakFileName(int kind, TFileName const& audioFileName)
 {
   if (audioFileName.IsEmpty())
     return TFileName();
-  return TFileName(audioFileName.qString() + (kind == 2 ? QStringLiteral(".mpk") : QStringLiteral(".gpk")));
+  QString const extension = kind == 2 ? QStringLiteral(".mpk") : QStringLiteral(".gpk");
+  if (g_audioFileOptions.IndPeakFilePath)
+  {
+    TFileName const folder = GetMementoFolder(audioFileName.GetPath());
+    if (!folder.IsEmpty())
+      return TFileName(folder, QFileInfo(audioFileName.qString()).fileName() + extension);
+  }
+  return TFileName(audioFileName.qString() + extension);
 }
 
 void RestampPeakFile(TFileName const& peakFileName, TFileName const& audioFileName, QDateTime time)

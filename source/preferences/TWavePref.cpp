@@ -25,6 +25,8 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_audioFileOptions.WarnOnMalformedHeader = stream.GetValue(true, "WarnOnMalformedHeader");
   g_audioFileOptions.WriteRiffMarkers = stream.GetValue(true, "WriteRiffMarkers");
   g_audioFileOptions.DeletePeakFiles = stream.GetValue(false, "DeletePeakFiles");
+  g_audioFileOptions.WritePeakFiles = stream.GetValue(true, "WritePeakFiles");
+  g_audioFileOptions.IndPeakFilePath = stream.GetValue(false, "IndPeakFilePath");
   g_audioFileOptions.DefSampleRate = stream.GetValue(8000, "DefSampleRate");
   g_audioFileOptions.SampleRateQuality =
       stream.GetValue(g_audioFileOptions.SampleRateQuality, "SampleRateQuality");
@@ -47,6 +49,8 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_audioFileOptions.WarnOnMalformedHeader, "WarnOnMalformedHeader");
   stream.SetValue(g_audioFileOptions.WriteRiffMarkers, "WriteRiffMarkers");
   stream.SetValue(g_audioFileOptions.DeletePeakFiles, "DeletePeakFiles");
+  stream.SetValue(g_audioFileOptions.WritePeakFiles, "WritePeakFiles");
+  stream.SetValue(g_audioFileOptions.IndPeakFilePath, "IndPeakFilePath");
   stream.SetValue(g_audioFileOptions.DefSampleRate, "DefSampleRate");
   stream.SetValue(g_audioFileOptions.SampleRateQuality, "SampleRateQuality");
 }

@@ -194,7 +194,8 @@ void TSubTask::Open()
 
 void TSubTask::StartPeakFile()
 {
-  if (m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff)
+  if (!g_audioFileOptions.WritePeakFiles ||
+      (m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff))
     return;
   int64_t const expected = m_task.m_expectedLength;
   if (expected >= 0 && expected < kPeakFileMinFrames)
@@ -203,7 +204,8 @@ void TSubTask::StartPeakFile()
   // A peak file left under that name may still be mapped by a reader: unlinked, it keeps its pages.
   TFile::Delete(m_peakName, ENoException, TFile::EDeleteReadOnlyToo);
   auto disk = std::make_unique<TFile>();
-  if (!disk->Open(m_peakName, TFile::kReadWrite | TFile::kCreate | TFile::kQuiet))
+  if (!TFile::EnsurePath(m_peakName.GetPath(), ENoException) ||
+      !disk->Open(m_peakName, TFile::kReadWrite | TFile::kCreate | TFile::kQuiet))
   {
     // Peaks are a convenience: without a peak file the file is still written, and drawn after a scan.
     m_peakName = TFileName();

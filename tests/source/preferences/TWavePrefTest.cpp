@@ -3,6 +3,7 @@
 #include "source/preferences/TWavePref.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/documents/WaveDocumentOptions.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   g_waveDocumentOptions.snapToZeroCrossing = false;
   g_waveDocumentOptions.snapScanRangeMs = 7;
   g_waveDocumentOptions.backgroundFileSaving = true;
+  g_audioFileOptions.WritePeakFiles = false;
+  g_audioFileOptions.IndPeakFilePath = true;
   {
     TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
     out.SetValue(5, "Other", 0);
@@ -27,6 +30,8 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   EXPECT_TRUE(g_waveDocumentOptions.snapToZeroCrossing);
   EXPECT_EQ(g_waveDocumentOptions.snapScanRangeMs, 50);
   EXPECT_FALSE(g_waveDocumentOptions.backgroundFileSaving);
+  EXPECT_TRUE(g_audioFileOptions.WritePeakFiles);
+  EXPECT_FALSE(g_audioFileOptions.IndPeakFilePath);
 
   g_waveDocumentOptions.saveErrorMarkers = true;
   g_waveDocumentOptions.writeMrkMarkers = false;

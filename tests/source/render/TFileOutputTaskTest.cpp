@@ -5,7 +5,9 @@
 #include "../audiofile/WaveTestSupport.h"
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TAppSettings.h"
 #include "source/audiofile/AudioFileLog.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "support/FileBytes.h"
@@ -223,6 +225,37 @@ TEST(FileOutputTaskTest, TheFileBeingWrittenIsLoggedForRecoveryUntilTheTaskEnds)
     EXPECT_EQ(QFile::exists(name.qString()), finish);
   }
   EndAudioFileLog();
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// "WritePeakFiles" off writes none; "IndPeakFilePath" puts it in the memento folder of the file's folder.
+TEST(FileOutputTaskTest, ThePeakFileSettingsDecideWhetherAndWhereThePeakFileIsWritten)
+{
+  QTemporaryDir folder;
+  QByteArray const oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+  TAudioFileOptions const kept = g_audioFileOptions;
+  struct Case
+  {
+    char const* file;
+    bool write;
+    bool independent;
+  } const cases[] = {{"beside.wav", true, false}, {"none.wav", false, false}, {"memento.wav", true, true}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    g_audioFileOptions.WritePeakFiles = c.write;
+    g_audioFileOptions.IndPeakFilePath = c.independent;
+    TFileName const name(folder.filePath(c.file));
+    ASSERT_EQ(WriteThroughTask(TAudioFileFormatConfig(), name, 2, 20000).size(), 1);
+    QString const beside = name.qString() + ".gpk";
+    QString const inMementos =
+        TFileName(GetMementoFolder(name.GetPath()), QString::fromLatin1(c.file) + ".gpk").qString();
+    EXPECT_EQ(GetPeakFileName(-1, name).qString(), c.independent ? inMementos : beside);
+    EXPECT_EQ(QFile::exists(beside), c.write && !c.independent);
+    EXPECT_EQ(QFile::exists(inMementos), c.write && c.independent);
+  }
+  g_audioFileOptions = kept;
   qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
