@@ -181,11 +181,9 @@ void RefreshStopAction(TMainWorkspace* workspace)
     workspace->GetActionRegistry().UpdateAction("ActStop");
 }
 
-int GetMarkerRangeKind(TAudioObject* document, TMarker const* marker)
+bool IsRangeMarkerType(int type)
 {
-  if (!document || !marker)
-    return 0;
-  switch (marker->GetType())
+  switch (type)
   {
   case 2:
   case 3:
@@ -198,10 +196,16 @@ int GetMarkerRangeKind(TAudioObject* document, TMarker const* marker)
   case 12:
   case 14:
   case 16:
-    break;
+    return true;
   default:
-    return 0;
+    return false;
   }
+}
+
+int GetMarkerRangeKind(TAudioObject* document, TMarker const* marker)
+{
+  if (!document || !marker || !IsRangeMarkerType(marker->GetType()))
+    return 0;
   TMarkerSequence* markers = document->GetMarkers();
   return markers && markers->FindPartner(*marker, true, false) ? 4 : 0;
 }

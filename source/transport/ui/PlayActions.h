@@ -67,6 +67,8 @@ void RefreshStopAction(TMainWorkspace* workspace);
 
 // 4 (marked region) when the marker opens or closes a region and the document finds its partner, else 0.
 int GetMarkerRangeKind(TAudioObject* document, TMarker const* marker);
+// Marker types that open or close a region with a partner.
+bool IsRangeMarkerType(int type);
 
 // The position as the transport's time display shows it: kind 1 clock, 2 time code, 3 samples, 4 bars
 // and beats; without a format the default ruler format at 44100 Hz.

@@ -93,27 +93,6 @@ QIcon NumberedIcon(QIcon const& icon, int number)
   return QIcon(pixmap);
 }
 
-// Marker types that open or close a region with a partner.
-bool IsRangeMarkerType(int type)
-{
-  switch (type)
-  {
-  case 2:
-  case 3:
-  case 4:
-  case 6:
-  case 7:
-  case 8:
-  case 9:
-  case 11:
-  case 12:
-  case 14:
-  case 16:
-    return true;
-  default:
-    return false;
-  }
-}
 } // namespace
 
 constexpr int TTransportBar::kAnchorKinds[];
