@@ -40,6 +40,14 @@ void* LoadEngine(void*)
   return g_audioEngine;
 }
 
+// The application object's end comes before the process's globals: the engine thread must not
+// outlive it.
+void StopEngineAtExit()
+{
+  if (g_audioEngine)
+    g_audioEngine->StopThread();
+}
+
 void SaveEngine(void*)
 {
   TAudioEngine* engine = g_audioEngine;
@@ -66,11 +74,40 @@ TAudioEngine::TAudioEngine() : TThread("TAudioEngine")
 
 TAudioEngine::~TAudioEngine()
 {
-  if (isRunning())
+  StopThread();
+}
+
+void TAudioEngine::StopThread()
+{
+  if (QThread::currentThread() == this)
   {
     quit();
+    return;
+  }
+  if (isRunning())
+  {
+    Quit();
     WaitForEnd(ULONG_MAX);
   }
+  // With the thread gone nobody serves the queues' end events any more.
+  std::vector<TAudioQueue*> ended;
+  {
+    TLock lock(criticalSection);
+    for (auto it = queues.begin(); it != queues.end();)
+    {
+      if (it->second->IsFinished() && !it->second->IsLaunchWaiting())
+      {
+        ended.push_back(it->second);
+        it = queues.erase(it);
+      }
+      else
+      {
+        ++it;
+      }
+    }
+  }
+  for (TAudioQueue* queue : ended)
+    delete queue;
 }
 
 void TAudioEngine::Start()
@@ -79,6 +116,12 @@ void TAudioEngine::Start()
     return;
   if (!threadStarted.exchange(true))
   {
+    static bool const stopAtExit = []
+    {
+      qAddPostRoutine(&StopEngineAtExit);
+      return true;
+    }();
+    (void)stopAtExit;
     moveToThread(this);
     SetupAndRun(QThread::NormalPriority);
   }

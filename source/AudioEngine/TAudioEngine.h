@@ -31,6 +31,10 @@ public:
   // Starts the thread once and registers "Master Section Volume".
   void Start();
   void Quit();
+  // Ends the engine thread, waiting for the event it is serving, and deletes the queues whose loops
+  // ended but whose end was not served yet. Runs before the application object and the process's
+  // globals go, so that no queue is deleted on the engine thread after them.
+  void StopThread();
   int MainLoop() override;
   bool IsStarted() const { return started.load(); }
 

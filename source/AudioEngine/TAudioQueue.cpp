@@ -11,7 +11,6 @@
 #include "source/mastersection/TMasterSection.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +68,10 @@ TAudioQueue::~TAudioQueue()
     runEvent.WaitForIt(ULONG_MAX);
   // The loop has ended (or never ran): the thread object may go only once its body returned.
   WaitForEnd(ULONG_MAX);
+  {
+    // A caller whose command let the loop end may still be resuming it: wait until it has left.
+    std::lock_guard<std::recursive_mutex> drain(commandMutex);
+  }
   delete startContext.output;
   startContext.output = nullptr;
   // Elements of a queue that never ran its loop (a failed launch) are still here.
@@ -773,7 +776,6 @@ void TAudioQueue::Stop()
 
 int TAudioQueue::CommandToAudioQueue(int c, TAudioQueueContext* context, int)
 {
-  QPointer<QObject> alive(this);
   Suspend();
   int result;
   {
@@ -801,8 +803,10 @@ int TAudioQueue::CommandToAudioQueue(int c, TAudioQueueContext* context, int)
     result = status.load();
     Report(result, StatusText(result));
   }
+  // After the kill the queue may be deleted as soon as Resume lets go of the command mutex: touch
+  // nothing of it from here on.
   Resume();
-  return alive ? result : 0;
+  return result;
 }
 
 // --- Re-arrangement and deletion ---------------------------------------------------------------------

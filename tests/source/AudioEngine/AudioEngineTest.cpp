@@ -181,3 +181,51 @@ TEST_F(TAudioEngineTest, KillAllQueuesWithoutQueuesOnlyQuitsTheEngineThread)
   EXPECT_TRUE(engine.WaitForEnd(10000));
   EXPECT_EQ(0, engine.SendQueueCommand(TThreadUniqueId(1), 1, nullptr, 0, true));
 }
+
+TEST_F(TAudioEngineTest, StopThreadEndsTheEngineThreadAndDeletesTheQueuesWhoseEndWasNotServed)
+{
+  // What the application's end does before the globals go, on an engine of its own.
+  TAudioEngine* const global = g_audioEngine;
+  auto* engine = new TAudioEngine();
+  engine->Start();
+  g_audioEngine = engine;
+  TTestConfig config;
+  config.framesPerPass = 4096;
+  TTestRecord& reader = Register("TestReader", 2, config);
+  TTestRecord& sink = Register("TestSink", 2);
+  TThreadUniqueId id;
+  engine->CreateBackgroundQueue(&id, nullptr, 0, Entries({{"TestReader", 2}, {"TestSink", 2}}), EQueueOffline,
+                                EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+  ASSERT_NE(0, int(id));
+  TAudioQueue* const queue = engine->FindQueue(id);
+  ASSERT_NE(nullptr, queue);
+
+  // The engine thread serves an event of its own until released, so the queue's end waits behind it.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> serving{false};
+  QMetaObject::invokeMethod(
+      engine,
+      [&serving, released]
+      {
+        serving.store(true);
+        released.wait_for(std::chrono::seconds(10));
+      },
+      Qt::QueuedConnection);
+  ASSERT_TRUE(WaitFor([&] { return serving.load(); }));
+  EXPECT_NE(0, engine->SendQueueCommand(id, 1, nullptr, 0, true));
+  ASSERT_TRUE(WaitFor([queue] { return queue->IsFinished() != 0; }));
+  EXPECT_EQ(1, engine->QueueCount());
+
+  std::thread stopper([engine] { engine->StopThread(); });
+  release.set_value();
+  stopper.join();
+  EXPECT_TRUE(engine->isFinished());
+  EXPECT_EQ(0, engine->QueueCount());
+  EXPECT_EQ(0, engine->SendQueueCommand(id, 1, nullptr, 0, true));
+  EXPECT_EQ(4096, sink.frames.load());
+  EXPECT_EQ(1, reader.destroyed.load());
+  engine->StopThread();
+  g_audioEngine = global;
+  delete engine;
+}
