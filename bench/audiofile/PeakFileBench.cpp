@@ -3,6 +3,7 @@
 // with its valid peak file until the waveform data is ready (goal: under 50 ms). The file is made
 // once (VARNELO_BENCH_DIR, default /tmp) and is read from the page cache by both sides after the
 // first pass, so the figures compare the work, not the disk.
+#include "BenchWaveFile.h"
 #include "core/files/TFile.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
@@ -21,41 +22,8 @@ namespace
 {
 QString const& BenchFile()
 {
-  static QString const path = []
-  {
-    char const* dir = std::getenv("VARNELO_BENCH_DIR");
-    QString const folder = dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
-    int64_t const frames = int64_t(3600) * 48000;
-    QString const name = folder + QStringLiteral("/varnelo-peak-bench-1h.wav");
-    if (QFileInfo(name).size() < frames * 6)
-    {
-      TSamplePattern pattern;
-      pattern.m_formatFlags = 0x20105;
-      pattern.m_bitsPerSample = 24;
-      pattern.m_channelCount = 2;
-      pattern.m_channelMask = 3;
-      pattern.m_sampleRate = 48000;
-      TMetaDataChunkList none;
-      TWaveHeaderLayout layout;
-      WriteWaveHeader(TFileName(name), none, pattern, frames, {}, layout);
-      TFile file(TFileName(name), TFile::kReadWrite);
-      file.Seek(layout.dataOffset, TFile::ESeekBegin, ECanThrow);
-      std::vector<char> block(6 << 20);
-      uint32_t state = 12345;
-      for (int64_t done = 0; done < frames * 6; done += int64_t(block.size()))
-      {
-        for (char& b : block)
-        {
-          state = state * 1664525u + 1013904223u;
-          b = char(state >> 24);
-        }
-        file.Write(block.data(), unsigned(std::min<int64_t>(int64_t(block.size()), frames * 6 - done)));
-      }
-      FinishWaveHeader(file, layout, uint64_t(frames) * 6, 0, {}, true);
-      file.Close();
-    }
-    return name;
-  }();
+  static QString const path =
+      BenchWave::NoiseFile(QStringLiteral("varnelo-peak-bench-1h.wav"), int64_t(3600) * 48000);
   return path;
 }
 

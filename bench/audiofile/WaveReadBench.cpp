@@ -4,6 +4,7 @@
 // sf_readf_float on the same file in the same process. The file is made once (VARNELO_BENCH_DIR,
 // default /tmp; VARNELO_BENCH_MIB, default 2048) and is read from the page cache by both sides after
 // the first pass, so the figures compare the read paths, not the disk.
+#include "BenchWaveFile.h"
 #include "core/files/TFile.h"
 #include "core/files/TMultiFileBuffer.h"
 #include "source/audiofile/SampleConversion.h"
@@ -32,39 +33,8 @@ QString const& BenchFile()
 {
   static QString const path = []
   {
-    char const* dir = std::getenv("VARNELO_BENCH_DIR");
-    QString const folder = dir && *dir ? QString::fromUtf8(dir) : QStringLiteral("/tmp");
     long long const bytes = EnvNumber("VARNELO_BENCH_MIB", 2048) << 20;
-    QString const name = folder + QStringLiteral("/varnelo-wave-bench-%1.wav").arg(bytes);
-    int64_t const frames = bytes / 6;
-    if (QFileInfo(name).size() < bytes)
-    {
-      TSamplePattern pattern;
-      pattern.m_formatFlags = 0x20105;
-      pattern.m_bitsPerSample = 24;
-      pattern.m_channelCount = 2;
-      pattern.m_channelMask = 3;
-      pattern.m_sampleRate = 48000;
-      TMetaDataChunkList none;
-      TWaveHeaderLayout layout;
-      WriteWaveHeader(TFileName(name), none, pattern, frames, {}, layout);
-      TFile file(TFileName(name), TFile::kReadWrite);
-      file.Seek(layout.dataOffset, TFile::ESeekBegin, ECanThrow);
-      std::vector<char> block(6 << 20);
-      uint32_t state = 12345;
-      for (int64_t done = 0; done < frames * 6; done += int64_t(block.size()))
-      {
-        for (char& b : block)
-        {
-          state = state * 1664525u + 1013904223u;
-          b = char(state >> 24);
-        }
-        file.Write(block.data(), unsigned(std::min<int64_t>(int64_t(block.size()), frames * 6 - done)));
-      }
-      FinishWaveHeader(file, layout, uint64_t(frames) * 6, 0, {}, true);
-      file.Close();
-    }
-    return name;
+    return BenchWave::NoiseFile(QStringLiteral("varnelo-wave-bench-%1.wav").arg(bytes), bytes / 6);
   }();
   return path;
 }
