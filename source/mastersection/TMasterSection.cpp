@@ -126,7 +126,7 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
     // The built-in dither stays inactive until it is asked for.
     DitherOpcodes block;
     block.SetParameter(3, 0.0);
-    m_dither->SetOpcodes(block.GetRef(), -1);
+    m_dither->SetOpcodes(block.GetRef(), 3);
   }
   TPlugin* levelPosition = m_dither ? m_dither : queue->FindByLocation(6);
   m_masterLevel = InsertFixed(levelPosition, MasterVolumePluginRef(), 3);
@@ -436,7 +436,7 @@ TPlugin* TMasterSection::InsertPluginByKey(slotIndex_t index, QByteArray const& 
     m_internalDither = false;
     DitherOpcodes block;
     block.SetParameter(3, 0.0);
-    m_dither->SetOpcodes(block.GetRef(), -1);
+    m_dither->SetOpcodes(block.GetRef(), 3);
   }
   TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0);
   if (element && m_soloSlot >= 0)
@@ -979,7 +979,8 @@ void TMasterSection::SetInternalDither(bool on)
   {
     DitherOpcodes block;
     block.SetParameter(3, on ? 1.0 : 0.0);
-    m_dither->SetOpcodes(block.GetRef(), -1);
+    // Only the switch: a new block carries the defaults of every other parameter.
+    m_dither->SetOpcodes(block.GetRef(), 3);
   }
   m_monitorRefresh = true;
   if (!ShuttingDown())
@@ -1316,6 +1317,7 @@ void ReleaseMasterSection()
   if (!g_masterSection)
     return;
   TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
+  TMasterSection::SetLayoutRestoreQuery(nullptr);
   ExitPlugIns();
   // Without a playback queue the engine never took the section; with one that did not end, both
   // stay alive rather than hang the quit.
