@@ -723,6 +723,30 @@ TEST_F(TMasterSectionTest, DitherEditorGivesTheObserverPlaceBack)
   EXPECT_EQ(section.get(), dither->observer.data());
 }
 
+TEST_F(TMasterSectionTest, InternalDitherSwitchKeepsTheDitherSettingsAndFeedsTheFifthSlotMeter)
+{
+  Build();
+  DitherOpcodes settings;
+  settings.SetParameter(0, 20);
+  settings.SetParameter(1, 0);
+  settings.SetParameter(2, 1);
+  section->GetDither()->SetOpcodes(settings.GetRef(), TOpcodes::ETargetMarked);
+  section->SetMonitorSlot(4, true);
+  // Off, the fifth slot has nothing to meter.
+  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+  section->SetInternalDither(true);
+  section->SetMonitorSlot(4, true);
+  EXPECT_EQ(section->GetDither(), section->GetMonitoredPlugin());
+  DitherOpcodes read;
+  section->GetDither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
+  EXPECT_EQ((std::vector<int>{20, 0, 1, 1}),
+            std::vector<int>(std::begin(read.values), std::end(read.values)));
+  section->SetInternalDither(false);
+  section->GetDither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
+  EXPECT_EQ((std::vector<int>{20, 0, 1, 0}),
+            std::vector<int>(std::begin(read.values), std::end(read.values)));
+}
+
 // Records the list it is given; builds no queue unless told to.
 class TRecordingBuilder : public IRenderQueueBuilder
 {
