@@ -854,4 +854,22 @@ TEST_F(TMasterSectionTest, RenderQueueCarriesTheSlotAndTheLevelToItsWriter)
   g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, true);
   EXPECT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
 }
+
+TEST_F(TMasterSectionTest, RenderQueueThatFailedIsKilledAndReportsNone)
+{
+  Build();
+  TRecordingBuilder builder;
+  builder.build = [](std::vector<TQueueEntry> const& chain)
+  {
+    std::vector<TQueueEntry> entries{TQueueEntry(TPluginRef("Not Registered", 2), 0)};
+    entries.insert(entries.end(), chain.begin(), chain.end());
+    TThreadUniqueId id;
+    g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, entries, EQueueOffline,
+                                         EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+    return id;
+  };
+  TThreadUniqueId id(12345);
+  EXPECT_EQ(-1, section->LaunchRenderQueue(builder, 0, 0, &id, true));
+  EXPECT_EQ(0, int(id));
+}
 } // namespace
