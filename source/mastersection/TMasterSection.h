@@ -158,8 +158,6 @@ public:
   int GetShownChannelCount() const { return m_shownChannelCount; }
   int GetOutputRate() const { return m_outputRate; }
   int32_t GetChannelLayout() const { return m_layout; }
-  float GetMaximumPeak(int channel) const { return m_maxPeaks[channel]; }
-  void SetMaximumPeak(int channel, float peak) { m_maxPeaks[channel] = peak; }
 
   // Flags of LaunchRenderQueue.
   enum ERenderFlags : int
@@ -231,8 +229,9 @@ private:
   int m_shownChannelCount = 2;
   int m_lastLevelChannels = 2;
   int m_outputRate = 44100;
-  int m_mixMode = 0;
-  bool m_internalDither = false;
+  // Also written by the observer operations on the elements' threads.
+  std::atomic<int> m_mixMode{0};
+  std::atomic<bool> m_internalDither{false};
   float m_meterLevels[kMaxChannels] = {};
   float m_maxPeaks[kMaxChannels] = {};
   float m_heldPeaks[kMaxChannels] = {};
@@ -251,8 +250,8 @@ private:
   int32_t m_savedSoloMode[kEffectSlots] = {};
   bool m_monitorRefresh = false;
   int m_monitoredSlot = -1;
-  EResampling m_resampling = EResamplingOff;
-  int m_resamplingRate = 44100;
+  std::atomic<EResampling> m_resampling{EResamplingOff};
+  std::atomic<int> m_resamplingRate{44100};
 };
 
 // The status sink of every audio queue: code 3 (finished) kills a queue other than the playback
