@@ -56,7 +56,7 @@ constexpr int kMarkerRegionEnd = 12;
 class TThreadRecorder : public TRecordWindowRecorder
 {
 public:
-  TThreadRecorder()
+  explicit TThreadRecorder(IRecordDevice& device = StreamingRecordDevice()) : m_recorder(device)
   {
     connect(&m_recorder, &TRecorder::SignalRecording, this, &TRecordWindowRecorder::SignalRecording);
     connect(&m_recorder, &TRecorder::SignalPausing, this, &TRecordWindowRecorder::SignalPausing);
@@ -149,6 +149,11 @@ std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder()
     if (std::unique_ptr<TRecordWindowRecorder> recorder = g_recorderFactory())
       return recorder;
   return std::make_unique<TThreadRecorder>();
+}
+
+std::unique_ptr<TRecordWindowRecorder> CreateThreadRecorder(IRecordDevice& device)
+{
+  return std::make_unique<TThreadRecorder>(device);
 }
 
 void SetRecordTakePlacer(TRecordTakePlacer placer)

@@ -71,6 +71,8 @@ signals:
 // recorder thread (TRecorder). Null restores that.
 void SetRecordWindowRecorderFactory(std::function<std::unique_ptr<TRecordWindowRecorder>()> factory);
 std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder();
+// The recorder thread on a record device of the caller's (it must outlive the recorder).
+std::unique_ptr<TRecordWindowRecorder> CreateThreadRecorder(IRecordDevice& device);
 
 // What a finished take carries to its placement.
 struct TRecordFinishing

@@ -7,13 +7,19 @@
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordAutomation.h"
 #include "source/transport/TRecorder.h"
+#include "support/ProcessUntil.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -415,4 +421,152 @@ TEST(RecordWindowAutomation, QuickFormatMenu)
   EXPECT_EQ(d.GetConfig().m_namedFormat.m_sampleRate, 48000);
   EXPECT_EQ(d.GetConfig().m_namedFormat.m_resolution, 24);
   ClearRecentAudioFileFormats();
+}
+
+namespace
+{
+
+constexpr int kDeviceBlock = 512;
+
+// A record device that hands out blocks of a constant level, as the engine's callback posts them.
+class TLevelDevice : public IRecordDevice
+{
+public:
+  bool EnsureDevice() override { return true; }
+  bool WasEverSetUp() const override { return true; }
+  int PrepareRecording(int, uint64_t, int channels, int32_t* blockBytes, uint32_t* format) override
+  {
+    m_channels = channels;
+    *blockBytes = channels * kDeviceBlock * 4;
+    *format = 0x40111;
+    return 0;
+  }
+  int OpenRecordDevice() override { return 0; }
+  void CloseRecordDevice() override
+  {
+    QMutexLocker const lock(&m_mutex);
+    m_free.clear();
+    m_target = nullptr;
+  }
+  void ResetRecordDevice() override {}
+  int AddRecordBuffer(wavehdr_tag* header) override
+  {
+    QMutexLocker const lock(&m_mutex);
+    m_free.push_back(header);
+    return 0;
+  }
+  void StartRecordDevice(QObject* target, bool, bool) override
+  {
+    QMutexLocker const lock(&m_mutex);
+    m_target = target;
+  }
+  // One block; false when no block is free within a generous bound.
+  bool Produce(float level)
+  {
+    wavehdr_tag* header = nullptr;
+    QObject* target = nullptr;
+    bool const got = ProcessUntil(
+        [&]
+        {
+          QMutexLocker const lock(&m_mutex);
+          if (m_free.empty() || !m_target)
+            return false;
+          header = m_free.front();
+          m_free.pop_front();
+          target = m_target;
+          return true;
+        });
+    if (!got)
+      return false;
+    for (int i = 0; i < kDeviceBlock * m_channels; ++i)
+      header->data[i] = level;
+    header->bytesRecorded = uint32_t(kDeviceBlock * m_channels * 4);
+    QCoreApplication::postEvent(target, new QEventWAVEHDR(*header), Qt::HighEventPriority);
+    return true;
+  }
+
+private:
+  QMutex m_mutex;
+  std::deque<wavehdr_tag*> m_free;
+  QObject* m_target = nullptr;
+  int m_channels = 2;
+};
+
+// The samples of a 16-bit Wave file's first channel, as sox reads them.
+std::vector<int16_t> FirstChannel(QString const& file)
+{
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s16"), QStringLiteral("-"),
+                                    QStringLiteral("remix"), QStringLiteral("1")});
+  if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+  {
+    std::cerr << sox.readAllStandardError().toStdString() << "\n";
+    return {};
+  }
+  QByteArray const raw = sox.readAllStandardOutput();
+  std::vector<int16_t> samples(size_t(raw.size()) / 2);
+  std::memcpy(samples.data(), raw.constData(), samples.size() * 2);
+  return samples;
+}
+
+} // namespace
+
+TEST(RecordWindowRecorderThread, ASoundStartKeepsTheTimeBeforeTheBlockThatReachedTheThreshold)
+{
+  QTemporaryDir dir;
+  TLevelDevice device;
+  SetRecordWindowRecorderFactory([&device] { return CreateThreadRecorder(device); });
+  std::vector<QString> placed;
+  SetRecordTakePlacer(
+      [&](TFileOutputTask& task, TRecordFinishing&)
+      {
+        placed.push_back(TRecorder::GetTaskFileName(&task).qString());
+        return task.Close(true);
+      });
+  {
+    TRecordDialog d;
+    TRecordConfig& c = d.GetConfig();
+    c.m_autoStartOnSound = true;
+    c.m_levelThreshold = 0.1f;
+    c.m_soundKeepMs = 500;
+    c.m_pauseMemoryMs = 2000;
+    TAudioFileFormatConfig& format = c.m_namedFormat;
+    format.m_fileType = 3;
+    format.m_formatKind = 3;
+    format.m_channelMode = 6;
+    format.m_sampleRate = 48000;
+    format.m_resolution = 16;
+    format.m_matchChannels = format.m_matchSampleRate = format.m_matchResolution = false;
+    c.m_fileKind = 1;
+    d.SettingsToControls();
+    d.m_recordOutputType->setCurrentIndex(1);
+    d.m_folder->SetFolder(dir.path());
+    d.m_fileTitle->SetTitle(QStringLiteral("Sound.wav"));
+    d.StartRecording(true);
+    ASSERT_TRUE(d.IsRecording());
+    ASSERT_TRUE(d.GetRecorder().IsPaused());
+    // One second of silence keeps it waiting.
+    for (int i = 0; i < 94; ++i)
+      ASSERT_TRUE(device.Produce(0.0f));
+    EXPECT_FALSE(ProcessUntil([&] { return !d.GetRecorder().IsPaused(); }, 300));
+    // The first loud block starts it.
+    ASSERT_TRUE(device.Produce(0.5f));
+    ASSERT_TRUE(ProcessUntil([&] { return !d.GetRecorder().IsPaused(); }));
+    for (int i = 0; i < 10; ++i)
+      ASSERT_TRUE(device.Produce(0.5f));
+    ASSERT_TRUE(
+        ProcessUntil([&] { return d.GetRecorder().GetFramesSinceStart() >= 24000 + 10 * kDeviceBlock; }));
+    d._ActStopRecord2();
+  }
+  SetRecordWindowRecorderFactory(nullptr);
+  SetRecordTakePlacer(nullptr);
+  ASSERT_EQ(placed.size(), 1u);
+  std::vector<int16_t> const samples = FirstChannel(placed[0]);
+  // 500 ms at 48 kHz: the loud block and the quiet input before it.
+  ASSERT_EQ(samples.size(), size_t(24000 + 10 * kDeviceBlock));
+  size_t quiet = 0;
+  while (quiet < samples.size() && samples[quiet] == 0)
+    ++quiet;
+  EXPECT_EQ(quiet, size_t(24000 - kDeviceBlock));
+  EXPECT_EQ(samples.back(), 16384);
 }
