@@ -3,6 +3,8 @@
 #include "source/transport/ui/RecordDialog.h"
 
 #include "core/files/TFile.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "source/documents/AppLogCategories.h"
 #include "source/documents/TSamplePatternConfig.h"
 #include "source/documents/TWaveMarkerSequence.h"
@@ -166,9 +168,21 @@ void TRecordDialog::SplitRecording(TSplitRecordEvent& split)
   if (!part)
     return;
   m_splitDone = true;
-  if (!FinishRecording(std::move(part), false))
+  try
+  {
+    if (!FinishRecording(std::move(part), false))
+      _ActStopRecord2();
+    m_splitCount += 1;
+  }
+  catch (TException const& exception)
+  {
+    // An event handler must not let it through: the recording stops, keeping the part it writes now.
     _ActStopRecord2();
-  m_splitCount += 1;
+    StopMessage(exception.HasMessage()
+                    ? QString::fromUtf16(exception.GetMessage())
+                    : QCoreApplication::translate("TRecordDialog", "The recording could not be split."),
+                QString(), this);
+  }
 }
 
 void TRecordDialog::_QuickFileFormat()

@@ -1,6 +1,7 @@
 #include "source/transport/ui/RecordDialog.h"
 
 #include "core/files/TFile.h"
+#include "core/runtime/TException.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/CustomEventTypes.h"
 #include "source/documents/TWaveMarkerSequence.h"
@@ -329,6 +330,30 @@ TEST(RecordWindowAutomation, SplitPartsArePlacedInOrderAndNamedFromTheCounter)
   EXPECT_EQ(d.GetSplitCount(), 2);
   EXPECT_TRUE(d.IsRecording());
   d._ActStopRecord2();
+}
+
+TEST(RecordWindowAutomation, APartThatCannotBePlacedStopsTheRecording)
+{
+  QTemporaryDir dir;
+  TWindow w;
+  TRecordDialog& d = *w.dialog;
+  w.Record();
+  w.recorder->frames = 441;
+  SetRecordTakePlacer(
+      [](TFileOutputTask& task, TRecordFinishing&) -> bool
+      {
+        task.Close(true);
+        throw TException(u"The destination is gone.");
+      });
+  TAudioFileFormatConfig wave;
+  TFileName const name(QDir(dir.path()).filePath(QStringLiteral("Part.wav")));
+  auto* task = new TFileOutputTask(wave, nullptr, nullptr, TSamplePattern(0x40111, 2, false, 44100), -1,
+                                   &name, nullptr, nullptr, TSamplerSettingsRef());
+  TSplitRecordEvent split(task, name, 0);
+  QCoreApplication::sendEvent(&d, &split);
+  EXPECT_FALSE(d.IsRecording());
+  EXPECT_EQ(d.GetSplitCount(), 0);
+  EXPECT_TRUE(TFile::Exist(name));
 }
 
 TEST(RecordWindowAutomation, SpeakerSetsAndInputsOfTheConnection)
