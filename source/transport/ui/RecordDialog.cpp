@@ -111,6 +111,20 @@ int SelectedValue(QComboBox* box, int fallback)
   return box->currentIndex() < 0 ? fallback : box->currentData().toInt();
 }
 
+// A threshold's control shows whole dB within its range: the stored level stays as it is unless the
+// control was given another value, so a start does not round the stored thresholds.
+float ThresholdFromControl(TAudioLevelEditControl const* control, float stored)
+{
+  double const scaled = ScaleLevelForUnit(10, stored);
+  double const db = scaled > 0 ? 20.0 * std::log10(scaled) : -144.0;
+  double const step = std::pow(10.0, control->decimals());
+  double const shown =
+      qBound(control->minimum(), std::round(std::max(db, -144.0) * step) / step, control->maximum());
+  if (std::fabs(shown - control->value()) < 0.5 / step)
+    return stored;
+  return UnscaleLevelForUnit(10, float(TAudioLevelEditControl::GetGain(control)));
+}
+
 // The document a destination names: the active audio file (1) or the active montage (2).
 TAudioObject* ActiveDestination(int destination)
 {
@@ -424,10 +438,8 @@ void TRecordDialog::ControlsToSettings()
   m_config.m_moveCursorToEnd = m_moveCursorAfter->isChecked();
   m_config.m_fileName = m_folder->GetFileName();
   m_config.m_fileKind = SelectedValue(m_recordOutputType, m_config.m_fileKind);
-  m_config.m_levelThreshold =
-      UnscaleLevelForUnit(10, float(TAudioLevelEditControl::GetGain(m_levelThreshold)));
-  m_config.m_silenceThreshold =
-      UnscaleLevelForUnit(10, float(TAudioLevelEditControl::GetGain(m_silenceThreshold)));
+  m_config.m_levelThreshold = ThresholdFromControl(m_levelThreshold, m_config.m_levelThreshold);
+  m_config.m_silenceThreshold = ThresholdFromControl(m_silenceThreshold, m_config.m_silenceThreshold);
   m_config.m_silenceMs = m_silenceDuration->GetValueMs();
   m_config.m_pauseMemoryMs = m_pauseBuffer->GetValueMs();
   m_config.m_soundKeepMs = m_autostartOnSoundDelay->GetValueMs();

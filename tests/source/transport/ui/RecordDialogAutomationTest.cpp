@@ -5,7 +5,9 @@
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/CustomEventTypes.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/preferences/ValueEditControls.h"
 #include "source/render/TFileOutputTask.h"
+#include "source/transport/LevelUnits.h"
 #include "source/transport/RecordAutomation.h"
 #include "source/transport/TRecorder.h"
 #include "support/ProcessUntil.h"
@@ -140,6 +142,30 @@ constexpr float kLoud = 0.5f;
 constexpr float kQuiet = 0.001f;
 
 } // namespace
+
+TEST(RecordWindowAutomation, ThresholdsSurviveTheirControls)
+{
+  TLevelUnitOptions const saved = g_levelUnitOptions;
+  g_levelUnitOptions = {2.0f, true};
+  {
+    TWindow w;
+    TRecordDialog& d = *w.dialog;
+    // Values the whole-dB controls cannot show, one outside the silence control's range.
+    w.Config().m_levelThreshold = 1.0f / 128.0f;
+    w.Config().m_silenceThreshold = 0.5f;
+    d.SettingsToControls();
+    // The controls show the user's unit.
+    EXPECT_NEAR(TAudioLevelEditControl::GetGain(d.m_levelThreshold), 2.0 / 128.0, 0.0005);
+    d.ControlsToSettings();
+    EXPECT_EQ(w.Config().m_levelThreshold, 1.0f / 128.0f);
+    EXPECT_EQ(w.Config().m_silenceThreshold, 0.5f);
+    // A value given to the control is taken, back in linear scale.
+    TAudioLevelEditControl::SetGain(d.m_levelThreshold, -1, 0.2);
+    d.ControlsToSettings();
+    EXPECT_NEAR(w.Config().m_levelThreshold, 0.1f, 0.001);
+  }
+  g_levelUnitOptions = saved;
+}
 
 TEST(RecordWindowAutomation, SoundStartsAWaitingRecording)
 {
