@@ -1,9 +1,11 @@
 // The record window: the one modeless tool window from which the input is monitored and recorded into
 // a temporary or a named file, with markers dropped while it runs. It owns the recorder (reached
 // through TRecordWindowRecorder) and the recording settings, checks the disk every 5 s while it is
-// shown and stops a recording that has 10 s or less of room left, keeping what was written. The free
-// functions reach the one window and do nothing without it. Main thread only; the recording flags
-// (RecordingState.h) are read anywhere.
+// shown and stops a recording that has 10 s or less of room left, keeping what was written. The stored
+// automatic functions (RecordAutomation.h) start, stop, pause and mark a recording from the 500 ms
+// timer and the recorder's level hints (RecordDialogAutomation.cpp). The free functions reach the one
+// window and do nothing without it. Main thread only; the recording flags (RecordingState.h) are read
+// anywhere.
 #pragma once
 
 #include "platform/ambrel/TDialog.h"
