@@ -125,6 +125,16 @@ float ThresholdFromControl(TAudioLevelEditControl const* control, float stored)
   return UnscaleLevelForUnit(10, float(TAudioLevelEditControl::GetGain(control)));
 }
 
+// The same for a time control (its value in ms; unit: ms of one stored unit): a stored value outside
+// its range, such as a negative keep time that keeps all of the pause memory, stays as it is.
+int64_t TimeFromControl(TTimeEditControl const* control, int64_t stored, int unit)
+{
+  int64_t const shown = qBound<int64_t>(control->minimum(), stored * unit, control->maximum());
+  if (shown == control->value())
+    return stored;
+  return control->value() / unit;
+}
+
 // The document a destination names: the active audio file (1) or the active montage (2).
 TAudioObject* ActiveDestination(int destination)
 {
@@ -440,11 +450,11 @@ void TRecordDialog::ControlsToSettings()
   m_config.m_fileKind = SelectedValue(m_recordOutputType, m_config.m_fileKind);
   m_config.m_levelThreshold = ThresholdFromControl(m_levelThreshold, m_config.m_levelThreshold);
   m_config.m_silenceThreshold = ThresholdFromControl(m_silenceThreshold, m_config.m_silenceThreshold);
-  m_config.m_silenceMs = m_silenceDuration->GetValueMs();
-  m_config.m_pauseMemoryMs = m_pauseBuffer->GetValueMs();
-  m_config.m_soundKeepMs = m_autostartOnSoundDelay->GetValueMs();
-  m_config.m_startTime = TTimeSpan(m_startTime->GetIntValue());
-  m_config.m_duration = TTimeSpan(m_durationToRecord->GetIntValue());
+  m_config.m_silenceMs = int32_t(TimeFromControl(m_silenceDuration, m_config.m_silenceMs, 1));
+  m_config.m_pauseMemoryMs = int32_t(TimeFromControl(m_pauseBuffer, m_config.m_pauseMemoryMs, 1));
+  m_config.m_soundKeepMs = int32_t(TimeFromControl(m_autostartOnSoundDelay, m_config.m_soundKeepMs, 1));
+  m_config.m_startTime = TTimeSpan(TimeFromControl(m_startTime, m_config.m_startTime.m_span, 1000));
+  m_config.m_duration = TTimeSpan(TimeFromControl(m_durationToRecord, m_config.m_duration.m_span, 1000));
   m_config.m_tomorrow = m_startOnTomorrow->isChecked();
   m_config.m_addMarkersOnInsert = m_addMarkersAfterRecording->isChecked();
   m_config.m_stayOnTop = m_staysOnTop->isChecked();

@@ -143,7 +143,7 @@ constexpr float kQuiet = 0.001f;
 
 } // namespace
 
-TEST(RecordWindowAutomation, ThresholdsSurviveTheirControls)
+TEST(RecordWindowAutomation, StoredValuesSurviveTheirControls)
 {
   TLevelUnitOptions const saved = g_levelUnitOptions;
   g_levelUnitOptions = {2.0f, true};
@@ -163,6 +163,24 @@ TEST(RecordWindowAutomation, ThresholdsSurviveTheirControls)
     TAudioLevelEditControl::SetGain(d.m_levelThreshold, -1, 0.2);
     d.ControlsToSettings();
     EXPECT_NEAR(w.Config().m_levelThreshold, 0.1f, 0.001);
+
+    // Keep times and programmed times outside their controls' ranges: a negative keep time keeps all
+    // of the pause memory and 0 keeps nothing; the start may be at midnight.
+    w.Config().m_pauseMemoryMs = -1;
+    w.Config().m_soundKeepMs = 0;
+    w.Config().m_startTime = TTimeSpan(0);
+    w.Config().m_duration = TTimeSpan(300);
+    d.SettingsToControls();
+    d.ControlsToSettings();
+    EXPECT_EQ(w.Config().m_pauseMemoryMs, -1);
+    EXPECT_EQ(w.Config().m_soundKeepMs, 0);
+    EXPECT_EQ(w.Config().m_startTime.m_span, 0);
+    EXPECT_EQ(w.Config().m_duration.m_span, 300);
+    d.m_durationToRecord->SetIntValue(600);
+    d.m_pauseBuffer->SetValueMs(1500);
+    d.ControlsToSettings();
+    EXPECT_EQ(w.Config().m_duration.m_span, 600);
+    EXPECT_EQ(w.Config().m_pauseMemoryMs, 1500);
   }
   g_levelUnitOptions = saved;
 }
