@@ -124,7 +124,7 @@ public:
   TMeterChannelList const& GetChannelList() const { return m_channelList; }
   int GetBlocksPerSecond() const { return m_blocksPerSecond; }
   int GetBlockLength() const { return m_blockLength; }
-  int64_t GetFramesDelivered() const { return m_framesDelivered; }
+  int64_t GetFramesDelivered() const { return m_framesDelivered.load(); }
   int GetBlockFill() const { return m_blockFill; }
   bool IsTransportRunning() const { return m_transportRunning; }
   bool IsTransportIdle() const { return m_transportIdle; }
@@ -153,7 +153,7 @@ private:
   int m_blockLength = 0;
   int m_blockFill = 0;
   int64_t m_blockPosition = 0;
-  int64_t m_framesDelivered = 0;
+  std::atomic<int64_t> m_framesDelivered{0}; // read by waiting tests on the main thread
   std::vector<std::vector<float>> m_buffers;
   std::vector<float*> m_channelPointers;
   std::vector<float const*> m_selected; // sized with the buffers; the feed's chosen channels
