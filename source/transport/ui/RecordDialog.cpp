@@ -78,8 +78,16 @@ public:
   int64_t Pause(bool pause, int keepMs) override { return m_recorder.Pause(pause, keepMs); }
   void SetPauseMemory(int ms) override { m_recorder.SetPauseMemory(ms); }
   void SetNotifyTarget(QObject* target) override { m_recorder.SetNotifyTarget(target); }
+  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
+  {
+    if (manager)
+      m_meters = manager;
+    m_recorder.SetMeterManager(manager.get());
+  }
 
 private:
+  // Before the recorder: the last manager it fed lives until its thread has ended.
+  std::shared_ptr<TAudioMeterManager> m_meters;
   mutable TRecorder m_recorder;
 };
 
@@ -208,6 +216,7 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   setupUi(this);
   m_recorder = CreateRecordWindowRecorder();
   m_recorder->SetNotifyTarget(this);
+  SetUpMeters();
   setWindowIcon(QIcon(QStringLiteral(":/icons/microphone 16.png")));
 
   // Both formats start from the default sample format; a temporary file is always type 1, kind 1. The
@@ -1136,11 +1145,15 @@ void TRecordDialog::_NewMeter()
   QPalette p = m_meterRecipient->palette();
   p.setBrush(m_meterRecipient->foregroundRole(), Qt::black);
   m_meterRecipient->setPalette(p);
+  RebuildMeterPane();
 }
 
 void TRecordDialog::_QuickFileFormat() {}
 
-void TRecordDialog::_ActResetMeters() {}
+void TRecordDialog::_ActResetMeters()
+{
+  RestartMeterFeeding();
+}
 
 void TRecordDialog::_FileFormat()
 {
@@ -1169,7 +1182,10 @@ void TRecordDialog::_FileFormat()
   }
 }
 
-void TRecordDialog::_MeterOptions() {}
+void TRecordDialog::_MeterOptions()
+{
+  ShowMeterOptions();
+}
 
 void TRecordDialog::_StaysOnTop()
 {
@@ -1215,6 +1231,7 @@ void TRecordDialog::Shutdown()
   m_diskTimerId = 0;
   m_blinkTimerId = 0;
   m_markers.reset();
+  ShutDownMeters();
   if (DeviceEngineActive())
     SetRecordFlags(false, m_ActMonitorMix->isChecked());
   --m_closingDepth;

@@ -1,0 +1,302 @@
+#include "source/meters/ui/TLevelMeterPane.h"
+
+#include "core/text/LevelFormatting.h"
+#include "core/text/NumberFormatting.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kBarStart = 20;
+
+double LevelToDb(double level)
+{
+  return level > 0 ? std::log(level) * 8.685889638065035 : -1000.0;
+}
+
+QString DbUnit()
+{
+  return QStringLiteral("dB");
+}
+} // namespace
+
+TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, int orientation,
+                                 TLevelMeterConfig const* config)
+    : TMeterPane(parent, 0, nullptr, orientation), m_levelMeter(manager, this, config)
+{
+  m_meter = &m_levelMeter;
+  setObjectName(QStringLiteral("TLevelMeterPane"));
+  UpdateSizePolicy();
+}
+
+TLevelMeterPane::~TLevelMeterPane() = default;
+
+void TLevelMeterPane::SetConfig(TLevelMeterConfig const& config)
+{
+  QMutexLocker const lock(&m_levelMeter.GetPaintMutex());
+  m_levelMeter.SetConfig(config);
+  MarkLayoutDirty();
+}
+
+void TLevelMeterPane::Refresh()
+{
+  MarkLayoutDirty();
+  update();
+}
+
+QSize TLevelMeterPane::sizeHint() const
+{
+  return m_orientation == 1 ? QSize(200, 550) : QSize(550, 200);
+}
+
+QSize TLevelMeterPane::minimumSizeHint() const
+{
+  return m_orientation == 1 ? QSize(150, 350) : QSize(350, 150);
+}
+
+void TLevelMeterPane::UpdateSizePolicy()
+{
+  if (m_orientation == 1)
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  else
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QString TLevelMeterPane::MaximumText(float level, int clipRun)
+{
+  QString text = QStringFromAudioLevel(double(level), 1, 514, nullptr);
+  if (clipRun != 0)
+    text += QStringLiteral(" (") + QStringFromInt(clipRun) + QStringLiteral(")");
+  return text;
+}
+
+int TLevelMeterPane::ScaleStep(float pixelsPerDb, int scaleTop)
+{
+  int step = int(std::ceil(30.0 / double(std::max(pixelsPerDb, 0.001f))));
+  step = std::max(1, step);
+  if (scaleTop >= 1 && scaleTop / step != 0)
+    step = scaleTop / (scaleTop / step);
+  return std::max(1, step);
+}
+
+int TLevelMeterPane::XOfDb(double db) const
+{
+  int const barEnd = m_scaleWidth + kBarStart;
+  return int(std::lround(barEnd - 1 - (m_levelMeter.GetConfig().m_scaleTop - db) * double(m_pixelsPerDb)));
+}
+
+void TLevelMeterPane::ComputeLayout()
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  QFontMetrics const labels(font());
+  m_labelHeight = labels.height();
+  int const h = m_labelHeight;
+  int const gap = config.m_showVu ? 4 : 2;
+  m_barThickness = std::max(2, (Thickness() - (gap + h + 24)) / gap);
+  int const e = m_barThickness;
+  // Readouts only when a font of at least 7 pixels fits the bar.
+  m_barFontPixels = e >= 8 ? std::min(e - 1, 14) : 0;
+  QFont barFont = font();
+  if (m_barFontPixels > 0)
+    barFont.setPixelSize(m_barFontPixels);
+  QFontMetrics const bars(barFont);
+  int const wide = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)")) : 0;
+  m_scaleWidth = std::max(1, Length() - wide - 28);
+  int const range = config.m_scaleTop - config.m_scaleLow;
+  m_pixelsPerDb = std::max(1.0f, range > 0 ? float(m_scaleWidth) / float(range) : 1.0f);
+
+  int const barEnd = m_scaleWidth + kBarStart;
+  m_rows.clear();
+  m_scaleRows.clear();
+  int y = 10;
+  m_rows.push_back({0, false, QRect(QPoint(kBarStart, y), QPoint(barEnd, y + e))});
+  int bottom = y + e;
+  if (config.m_showVu)
+  {
+    m_rows.push_back({0, true, QRect(QPoint(kBarStart, e + 11), QPoint(barEnd, 2 * e + 11))});
+    bottom = 2 * e + 11;
+  }
+  m_scaleRows.push_back(bottom);
+  int g = bottom + h + 4;
+  if (config.m_showVu)
+  {
+    m_rows.push_back({1, true, QRect(QPoint(kBarStart, g), QPoint(barEnd, g + e))});
+    g += e;
+  }
+  m_rows.push_back({1, false, QRect(QPoint(kBarStart, g + 1), QPoint(barEnd, g + 1 + e))});
+  SetLayoutComputed();
+  MarkBackgroundDirty();
+}
+
+QColor TLevelMeterPane::ZoneColour(double db, bool vu) const
+{
+  TLevelMeterConfig const& c = m_levelMeter.GetConfig();
+  if (vu)
+    return db > c.m_vuTopZone      ? c.m_vuTopColour
+           : db > c.m_vuMiddleZone ? c.m_vuMiddleColour
+                                   : c.m_vuLowColour;
+  return db > c.m_peakTopZone      ? c.m_peakTopColour
+         : db > c.m_peakMiddleZone ? c.m_peakMiddleColour
+                                   : c.m_peakLowColour;
+}
+
+void TLevelMeterPane::PaintBackground(QPainter& painter)
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  painter.fillRect(QRect(0, 0, Length(), Thickness()), config.m_backgroundColour);
+  painter.setPen(config.m_marksColour);
+  QFontMetrics const metrics(painter.font());
+  TMeterChannelList const& channels = m_levelMeter.GetChannelList();
+  for (TRow const& row : m_rows)
+    if (!row.vu && size_t(row.channel) < channels.size())
+      painter.drawText(1, row.bar.top() + metrics.ascent(), channels[size_t(row.channel)].name);
+  if (m_scaleRows.empty())
+    return;
+  int const f = m_scaleRows[0];
+  int const g = f + m_labelHeight + 4;
+  int const top = config.m_scaleTop;
+  int const step = ScaleStep(m_pixelsPerDb, top);
+  int const offset = config.VuHeadroomDb();
+  bool first = true;
+  for (int value = top; XOfDb(value) >= kBarStart; value -= step)
+  {
+    int const x = XOfDb(value);
+    painter.drawLine(x, 7, x, 10);
+    painter.drawLine(x, f, x, f + 2);
+    painter.drawLine(x, g - 2, x, g);
+    int const last = m_rows.back().bar.bottom();
+    painter.drawLine(x, last, x, last + 3);
+    QString text = QStringFromFloat(value + offset, 512);
+    int const width = metrics.horizontalAdvance(text);
+    if (first)
+      text += QStringLiteral(" ") + DbUnit();
+    painter.drawText(x - width / 2, f + metrics.ascent() + 2, text);
+    first = false;
+  }
+  if (config.m_showVu && m_rows.size() >= 4)
+  {
+    painter.setPen(config.m_gridColour);
+    int const barEnd = m_scaleWidth + kBarStart;
+    int const between = (m_rows[0].bar.bottom() + m_rows[1].bar.top()) / 2;
+    painter.drawLine(kBarStart, between, barEnd, between);
+    int const below = m_rows[2].bar.bottom() + 1;
+    painter.drawLine(kBarStart, below, barEnd, below);
+  }
+}
+
+void TLevelMeterPane::PaintBar(QPainter& painter, QRect const& bar, double db, int middleZone, int topZone,
+                               QColor const& low, QColor const& middle, QColor const& top) const
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  int const x = std::min(bar.right(), XOfDb(db));
+  int const xMiddle = XOfDb(middleZone);
+  int const xTop = XOfDb(topZone);
+  int const height = bar.height();
+  int lit = bar.left();
+  if (x > bar.left())
+  {
+    int const lowEnd = std::min(x, xMiddle);
+    painter.fillRect(bar.left(), bar.top(), lowEnd - bar.left(), height, low);
+    lit = lowEnd;
+    if (db > middleZone && x > xMiddle)
+    {
+      int const middleEnd = std::min(x, xTop);
+      painter.fillRect(xMiddle, bar.top(), middleEnd - xMiddle, height, middle);
+      lit = middleEnd;
+    }
+    if (db > topZone && x > xTop)
+    {
+      painter.fillRect(xTop, bar.top(), x - xTop, height, top);
+      lit = x;
+    }
+  }
+  painter.fillRect(lit, bar.top(), Length() - lit, height, config.m_backgroundColour);
+}
+
+void TLevelMeterPane::PaintMeter(QPainter& painter)
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  TLevelMeterState const& state = m_levelMeter.GetShownState();
+  bool const frozen = m_levelMeter.GetMeteredStream() == TAudioMeterManager::EStreamFrozen;
+  if (m_barFontPixels > 0)
+  {
+    QFont barFont = painter.font();
+    barFont.setPixelSize(m_barFontPixels);
+    painter.setFont(barFont);
+  }
+  QFontMetrics const metrics(painter.font());
+  int const barEnd = m_scaleWidth + kBarStart;
+  int const headroom = config.VuHeadroomDb();
+  for (TRow const& row : m_rows)
+  {
+    if (row.channel >= state.channelCount)
+    {
+      painter.fillRect(row.bar.left(), row.bar.top(), Length() - row.bar.left(), row.bar.height(),
+                       config.m_backgroundColour);
+      continue;
+    }
+    int const baseline = row.bar.top() + (row.bar.height() + metrics.ascent() - metrics.descent()) / 2;
+    if (!row.vu)
+    {
+      TPeakMeterChannel const& p = state.peak[row.channel];
+      double const db = LevelToDb(p.falling);
+      if (p.falling > 0)
+        PaintBar(painter, row.bar, db, config.m_peakMiddleZone, config.m_peakTopZone, config.m_peakLowColour,
+                 config.m_peakMiddleColour, config.m_peakTopColour);
+      else
+        painter.fillRect(row.bar.left(), row.bar.top(), Length() - row.bar.left(), row.bar.height(),
+                         config.m_backgroundColour);
+      int holdTextEnd = 0;
+      if (p.held != 0)
+      {
+        double const heldDb = LevelToDb(p.held);
+        int const x = XOfDb(heldDb);
+        if (x < barEnd && x >= kBarStart)
+        {
+          QColor const colour = ZoneColour(heldDb, false);
+          painter.fillRect(x, row.bar.top(), 1, row.bar.height(), colour);
+          if (m_barFontPixels > 0)
+          {
+            QString const text =
+                QStringFromAudioLevel(double(frozen ? p.lastPeak : p.held), 1, 0x2202, nullptr);
+            painter.setPen(colour);
+            painter.drawText(x + 4, baseline, text);
+            holdTextEnd = x + 4 + metrics.horizontalAdvance(text);
+          }
+        }
+      }
+      if (!frozen && m_barFontPixels > 0 && p.maximum != 0 && holdTextEnd < barEnd)
+      {
+        painter.setPen(ZoneColour(LevelToDb(p.maximum), false));
+        painter.drawText(barEnd + 8, baseline, MaximumText(p.maximum, p.longestClipRun));
+      }
+      continue;
+    }
+    TVuMeterChannel const& v = state.vu[row.channel];
+    double const gain = std::pow(10.0, headroom / 20.0);
+    double const db = LevelToDb(v.level);
+    if (v.level > 0)
+      PaintBar(painter, row.bar, db, config.m_vuMiddleZone, config.m_vuTopZone, config.m_vuLowColour,
+               config.m_vuMiddleColour, config.m_vuTopColour);
+    else
+      painter.fillRect(row.bar.left(), row.bar.top(), Length() - row.bar.left(), row.bar.height(),
+                       config.m_backgroundColour);
+    if (!frozen && m_barFontPixels > 0 && v.maximum != 0)
+    {
+      painter.setPen(config.m_vuLowColour);
+      painter.drawText(barEnd + 8, baseline,
+                       QStringFromAudioLevel(double(v.maximum) * gain, 1, 514, nullptr));
+    }
+    if (v.upper != 0)
+    {
+      double const upperDb = LevelToDb(v.upper);
+      int const x = XOfDb(upperDb);
+      if (x >= kBarStart && x < barEnd && (m_levelMeter.GetMeteredStream() & 3) != 0)
+        painter.fillRect(x, row.bar.top(), 1, row.bar.height(), ZoneColour(upperDb, true));
+    }
+  }
+}
