@@ -233,10 +233,12 @@ void TAudioMeterManager::FeedSamples(float const* const* channels, int firstFram
           m_selected[k++] = last = channels[i] + firstFrame;
       for (; k < m_selected.size(); ++k)
         m_selected[k] = last;
-      raw = m_selected.data();
+      raw = last ? m_selected.data() : nullptr;
     }
-    for (TAbstractAudioMeter* meter : m_rawMeters)
-      meter->AnalyseBlock(raw, channels ? frames : 0, position);
+    // A feed that chooses no channel meters nothing (it does not end the stream either).
+    if (!channels || raw)
+      for (TAbstractAudioMeter* meter : m_rawMeters)
+        meter->AnalyseBlock(raw, channels ? frames : 0, position);
   }
   m_mutex.unlock();
 }

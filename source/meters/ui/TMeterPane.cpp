@@ -31,8 +31,8 @@ void TMeterPane::SetOrientation(int orientation)
   {
     QMutexLocker const lock(&m_meter->GetPaintMutex());
     ComputeLayout();
+    m_layoutDirty = false;
   }
-  m_layoutDirty = false;
   UpdateSizePolicy();
   OnResized(size());
   update();
@@ -70,8 +70,8 @@ void TMeterPane::resizeEvent(QResizeEvent* event)
   {
     QMutexLocker const lock(&m_meter->GetPaintMutex());
     ComputeLayout();
+    m_layoutDirty = false;
   }
-  m_layoutDirty = false;
   OnResized(event->size());
 }
 

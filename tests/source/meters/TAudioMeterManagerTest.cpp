@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+
+#include <thread>
 #include <vector>
 
 namespace
@@ -224,7 +227,47 @@ TEST(MeterManager, RawMetersSeeEveryFedBlockAsItComes)
   EXPECT_EQ(raw.calls[0].count, 200);
   EXPECT_EQ(raw.calls[0].position, 55);
   EXPECT_FLOAT_EQ(raw.calls[0].first[0], 100100.0f) << "channel 1 from frame 100";
+  manager.FeedSamples(ramp.rows.data(), 0, 100, 0, 0);
+  EXPECT_EQ(raw.calls.size(), 1u) << "no channel chosen";
   manager.RemoveRawMeter(&raw);
   manager.FeedSamples(ramp.rows.data(), 0, 100, 3, 0);
   EXPECT_EQ(raw.calls.size(), 1u);
+}
+
+TEST(MeterManager, FeedingNeverWaitsForAManagerThatIsBusyElsewhere)
+{
+  // A meter whose reset parks until released: StartFeeding on another thread holds the manager.
+  class TSlowMeter : public TRecordingMeter
+  {
+  public:
+    using TRecordingMeter::TRecordingMeter;
+    void Reset(bool repaint) override
+    {
+      TRecordingMeter::Reset(repaint);
+      if (park)
+      {
+        inside.release();
+        release.acquire();
+      }
+    }
+    bool park = false;
+    QSemaphore inside, release;
+  };
+  TAudioMeterManager manager(1);
+  manager.SetMeteredStream(TAudioMeterManager::EStreamRecording, true);
+  TSlowMeter meter(manager);
+  manager.AddMeter(&meter);
+  meter.park = true;
+  std::thread restart([&] { manager.StartFeeding(nullptr, TAudioMeterManager::EStreamRecording, true, 0); });
+  ASSERT_TRUE(meter.inside.tryAcquire(1, 20000));
+  TRamp const ramp(2208);
+  manager.FeedSamples(ramp.rows.data(), 0, 2208, 3, 0);
+  EXPECT_EQ(manager.GetSkippedFeeds(), 1);
+  EXPECT_TRUE(meter.calls.empty());
+  meter.park = false;
+  meter.release.release();
+  restart.join();
+  manager.FeedSamples(ramp.rows.data(), 0, 2208, 3, 0);
+  EXPECT_EQ(meter.calls.size(), 1u);
+  manager.RemoveMeter(&meter);
 }
