@@ -169,10 +169,11 @@ double TLevelMeter::Animate(int elapsedMs)
   int rest = 0;
   int const n = m_live.channelCount;
   bool const running = m_manager.IsTransportRunning();
-  float const decay =
-      float(std::pow(10.0, -(double(elapsedMs) * m_config.m_peakReleaseRate / 1000.0) / 20.0));
-  double const range = m_config.m_scaleTop - m_config.m_scaleLow;
-  double const floor = DbToGain(m_config.m_scaleLow - range / 5.0);
+  // A negative release rate from a preset holds the bars rather than letting them grow.
+  float const decay = std::min(
+      1.0f, float(std::pow(10.0, -(double(elapsedMs) * m_config.m_peakReleaseRate / 1000.0) / 20.0)));
+  double const range = double(m_config.m_scaleTop) - double(m_config.m_scaleLow);
+  double const floor = DbToGain(double(m_config.m_scaleLow) - range / 5.0);
   for (int c = 0; c < n; ++c)
   {
     TPeakMeterChannel& p = m_live.peak[c];

@@ -86,7 +86,9 @@ int TLevelMeterPane::ScaleStep(float pixelsPerDb, int scaleTop)
 int TLevelMeterPane::XOfDb(double db) const
 {
   int const barEnd = m_scaleWidth + kBarStart;
-  return int(std::lround(barEnd - 1 - (m_levelMeter.GetConfig().m_scaleTop - db) * double(m_pixelsPerDb)));
+  // Kept within a range any pane can hold, whatever a preset says.
+  double const x = barEnd - 1 - (m_levelMeter.GetConfig().m_scaleTop - db) * double(m_pixelsPerDb);
+  return int(std::lround(std::clamp(x, -1e6, 1e6)));
 }
 
 void TLevelMeterPane::ComputeLayout()
@@ -106,8 +108,8 @@ void TLevelMeterPane::ComputeLayout()
   QFontMetrics const bars(barFont);
   int const wide = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)")) : 0;
   m_scaleWidth = std::max(1, Length() - wide - 28);
-  int const range = config.m_scaleTop - config.m_scaleLow;
-  m_pixelsPerDb = std::max(1.0f, range > 0 ? float(m_scaleWidth) / float(range) : 1.0f);
+  double const range = double(config.m_scaleTop) - double(config.m_scaleLow);
+  m_pixelsPerDb = std::max(1.0f, range > 0 ? float(m_scaleWidth / range) : 1.0f);
 
   int const barEnd = m_scaleWidth + kBarStart;
   m_rows.clear();
@@ -162,15 +164,15 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
   int const step = ScaleStep(m_pixelsPerDb, top);
   int const offset = config.VuHeadroomDb();
   bool first = true;
-  for (int value = top; XOfDb(value) >= kBarStart; value -= step)
+  for (int64_t value = top; XOfDb(double(value)) >= kBarStart; value -= step)
   {
-    int const x = XOfDb(value);
+    int const x = XOfDb(double(value));
     painter.drawLine(x, 7, x, 10);
     painter.drawLine(x, f, x, f + 2);
     painter.drawLine(x, g - 2, x, g);
     int const last = m_rows.back().bar.bottom();
     painter.drawLine(x, last, x, last + 3);
-    QString text = QStringFromFloat(value + offset, 512);
+    QString text = QStringFromFloat(double(value) + offset, 512);
     int const width = metrics.horizontalAdvance(text);
     if (first)
       text += QStringLiteral(" ") + DbUnit();

@@ -107,6 +107,40 @@ TEST_F(MeterPanes, APaneTooThinForAnyFontPaintsItsBarsWithoutTexts)
   m_manager.RemoveMeter(&pane.GetLevelMeter());
 }
 
+TEST_F(MeterPanes, SettingsAtTheEndsOfTheirRangesPaintWithoutFault)
+{
+  struct Case
+  {
+    int low, top, release, hold;
+  };
+  for (Case const c :
+       {Case{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX}, Case{INT32_MAX, INT32_MIN, -1000, -5},
+        Case{0, 0, 0, 0}, Case{INT32_MIN, INT32_MIN, INT32_MIN, 0}})
+  {
+    TLevelMeterConfig config;
+    config.m_scaleLow = c.low;
+    config.m_scaleTop = c.top;
+    config.m_peakMiddleZone = c.top;
+    config.m_peakTopZone = c.low;
+    config.m_peakReleaseRate = c.release;
+    config.m_peakHoldMs = c.hold;
+    config.m_vuResolutionMs = c.hold;
+    config.m_vuRangeInertiaMs = c.release;
+    config.m_vuMode = 3;
+    TLevelMeterPane pane(nullptr, m_manager, 0, &config);
+    m_manager.AddMeter(&pane.GetLevelMeter());
+    pane.resize(500, 200);
+    pane.show();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+      FeedLevel(1.5f, 2400);
+      m_manager.Tick(50);
+      EXPECT_FALSE(pane.grab().toImage().isNull()) << c.low << " " << c.top;
+    }
+    m_manager.RemoveMeter(&pane.GetLevelMeter());
+  }
+}
+
 TEST_F(MeterPanes, TheSpectroscopeShowsASineInItsBand)
 {
   TSpectroscopePane pane(nullptr, m_manager);
