@@ -3,6 +3,7 @@
 #include "core/text/LevelFormatting.h"
 #include "core/text/NumberFormatting.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -98,7 +99,10 @@ void TLevelMeterPane::ComputeLayout()
   m_labelHeight = labels.height();
   int const h = m_labelHeight;
   int const gap = config.m_showVu ? 4 : 2;
-  m_barThickness = std::max(2, (Thickness() - (gap + h + 24)) / gap);
+  TMeterChannelList const& channels = m_levelMeter.GetChannelList();
+  int const pairs = config.m_showPan && channels.size() >= 2 && channels[0].isPair ? 1 : 0;
+  int const panText = pairs > 0 ? h + 8 : 0;
+  m_barThickness = std::max(2, (Thickness() - pairs * (panText + 2) - (gap + h + 24)) / (gap + pairs * 2));
   int const e = m_barThickness;
   // Readouts only when a font of at least 7 pixels fits the bar.
   m_barFontPixels = e >= 8 ? std::min(e - 1, 14) : 0;
@@ -107,6 +111,7 @@ void TLevelMeterPane::ComputeLayout()
     barFont.setPixelSize(m_barFontPixels);
   QFontMetrics const bars(barFont);
   int const wide = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)")) : 0;
+  int const small = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+44.00")) : 0;
   m_scaleWidth = std::max(1, Length() - wide - 28);
   double const range = double(config.m_scaleTop) - double(config.m_scaleLow);
   m_pixelsPerDb = std::max(1.0f, range > 0 ? float(m_scaleWidth / range) : 1.0f);
@@ -130,6 +135,20 @@ void TLevelMeterPane::ComputeLayout()
     g += e;
   }
   m_rows.push_back({1, false, QRect(QPoint(kBarStart, g + 1), QPoint(barEnd, g + 1 + e))});
+  m_panPeakRow = m_panVuRow = QRect();
+  if (pairs > 0)
+  {
+    int const last = g + 1 + e;
+    m_panLeft = small + wide + 28;
+    int const width = std::max(2, Length() - 2 * (small + wide) - 16);
+    m_panCentre = m_panLeft + width / 2;
+    m_panRight = m_panLeft + width;
+    m_panPeakRow = QRect(QPoint(kBarStart, last + h + 8), QPoint(Length(), last + h + 8 + e));
+    m_panVuRow =
+        QRect(QPoint(kBarStart, m_panPeakRow.bottom() + 1), QPoint(Length(), m_panPeakRow.bottom() + 1 + e));
+    m_panPixelsPerDb = std::max(
+        1.0f, config.m_panRange > 0 ? float(m_panCentre - m_panLeft) / float(config.m_panRange) : 1.0f);
+  }
   SetLayoutComputed();
   MarkBackgroundDirty();
 }
@@ -178,6 +197,36 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
       text += QStringLiteral(" ") + DbUnit();
     painter.drawText(x - width / 2, f + metrics.ascent() + 2, text);
     first = false;
+  }
+  if (!m_panPeakRow.isEmpty())
+  {
+    painter.setPen(config.m_gridColour);
+    int const line = m_panPeakRow.top() - 5;
+    QString const label = QCoreApplication::translate("Audio", "Pan");
+    int const labelWidth = metrics.horizontalAdvance(label);
+    int const centre = Length() / 2;
+    painter.drawLine(0, line, centre - labelWidth / 2 - 4, line);
+    painter.drawLine(centre + labelWidth / 2 + 4, line, Length(), line);
+    painter.setPen(config.m_marksColour);
+    painter.drawText(centre - labelWidth / 2, line + metrics.ascent() / 2, label);
+    int const range = std::max(0, config.m_panRange);
+    int const panStep = std::max(1, int(std::ceil(20.0 / double(m_panPixelsPerDb))));
+    bool firstPan = true;
+    for (int64_t db = 0; db <= range; db += panStep)
+    {
+      int const dx = int(std::lround(double(std::min<int64_t>(db, range)) * double(m_panPixelsPerDb)));
+      QString text = QStringFromFloat(double(db), 0);
+      if (firstPan)
+        text += QStringLiteral(" ") + DbUnit();
+      firstPan = false;
+      for (int x : {m_panCentre - dx, m_panCentre + dx})
+      {
+        painter.drawLine(x, m_panPeakRow.top() - 3, x, m_panPeakRow.top());
+        painter.drawText(x - metrics.horizontalAdvance(text) / 2, m_panPeakRow.top() - 7, text);
+      }
+      if (dx > Length())
+        break;
+    }
   }
   if (config.m_showVu && m_rows.size() >= 4)
   {
@@ -293,12 +342,89 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
       painter.drawText(barEnd + 8, baseline,
                        QStringFromAudioLevel(double(v.maximum) * gain, 1, 514, nullptr));
     }
+    bool const metered = (m_levelMeter.GetMeteredStream() & 3) != 0;
     if (v.upper != 0)
     {
       double const upperDb = LevelToDb(v.upper);
       int const x = XOfDb(upperDb);
-      if (x >= kBarStart && x < barEnd && (m_levelMeter.GetMeteredStream() & 3) != 0)
+      if (x >= kBarStart && x < barEnd && metered)
+      {
         painter.fillRect(x, row.bar.top(), 1, row.bar.height(), ZoneColour(upperDb, true));
+        if (m_barFontPixels > 0)
+        {
+          painter.setPen(ZoneColour(upperDb, true));
+          painter.drawText(x + 4, baseline,
+                           QStringFromAudioLevel(v.upper * gain, 1, frozen ? 514 : 0x2202, nullptr));
+        }
+      }
     }
+    if (v.lower != 0 && metered)
+    {
+      double const lowerDb = LevelToDb(v.lower);
+      int const x = XOfDb(lowerDb);
+      if (x < barEnd && x >= kBarStart)
+      {
+        painter.fillRect(x, row.bar.top(), 1, row.bar.height(), config.m_backgroundColour);
+        if (v.upper != 0 && m_barFontPixels > 0)
+        {
+          QString const text = QStringLiteral("[") + QStringFromFloat(LevelToDb(v.upper) - lowerDb, 1) +
+                               QStringLiteral(" ") + DbUnit() + QStringLiteral("]");
+          painter.setPen(config.m_backgroundColour);
+          painter.drawText(x - 4 - metrics.horizontalAdvance(text), baseline, text);
+        }
+      }
+    }
+  }
+  if (!m_panPeakRow.isEmpty() && state.channelCount >= 2)
+    for (int c = 0; c < 2; ++c)
+    {
+      TPeakMeterChannel const& p = state.panPeak[c];
+      PaintBalance(painter, m_panPeakRow, c, p.falling, frozen ? 1.0f : p.maximum, frozen ? 1.0f : p.held,
+                   c == 0 ? config.m_panPeakLeftColour : config.m_panPeakRightColour, barEnd);
+      TVuMeterChannel const& v = state.panVu[c];
+      PaintBalance(painter, m_panVuRow, c, v.level, frozen ? 1.0f : v.maximum, float(v.upper),
+                   c == 0 ? config.m_panVuLeftColour : config.m_panVuRightColour, barEnd);
+    }
+}
+
+void TLevelMeterPane::PaintBalance(QPainter& painter, QRect const& row, int channel, float ratio,
+                                   float maximum, float held, QColor const& colour, int barEnd)
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  double const range = std::max(0, config.m_panRange);
+  auto distance = [&](float value)
+  {
+    double const db = value > 0 ? LevelToDb(value) : 0.0;
+    return int(std::lround(std::clamp(db, 0.0, range) * double(m_panPixelsPerDb)));
+  };
+  int const length = ratio != 1.0f ? distance(ratio) : 0;
+  int const h = row.height();
+  if (channel == 0)
+  {
+    painter.fillRect(kBarStart, row.top(), std::max(0, m_panCentre - length - kBarStart), h,
+                     config.m_backgroundColour);
+    if (length > 0)
+      painter.fillRect(m_panCentre - length, row.top(), length, h, colour);
+  }
+  else
+  {
+    if (length > 0)
+      painter.fillRect(m_panCentre, row.top(), length, h, colour);
+    painter.fillRect(m_panCentre + length, row.top(), std::max(0, Length() - m_panCentre - length), h,
+                     config.m_backgroundColour);
+  }
+  QFontMetrics const metrics(painter.font());
+  int const baseline = row.top() + (h + metrics.ascent() - metrics.descent()) / 2;
+  if (m_barFontPixels > 0 && maximum != 1.0f && maximum != 0.0f)
+  {
+    painter.setPen(colour.lighter(130));
+    painter.drawText(channel == 0 ? kBarStart : barEnd + 8, baseline,
+                     QStringFromAudioLevel(double(maximum), 1, 514, nullptr));
+  }
+  if (held != 1.0f && held != 0.0f)
+  {
+    int const d = distance(held);
+    int const x = channel == 0 ? m_panCentre - d : m_panCentre + d;
+    painter.fillRect(x, row.top(), 1, h, colour);
   }
 }

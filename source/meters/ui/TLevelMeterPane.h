@@ -2,7 +2,7 @@
 // optionally a VU bar with its recent range, and a decibel scale between the bars. It embeds its
 // TLevelMeter and takes every range, zone and colour from the meter's settings. The owner registers
 // the embedded meter with its manager (AddMeter) and removes it before the pane goes. Main thread.
-// The panning meter is not painted here.
+// A stereo pair also gets the panning meter ("Pan"): the peak and VU balance drawn from the centre.
 #pragma once
 
 #include "source/meters/TLevelMeter.h"
@@ -36,6 +36,11 @@ public:
   // Bar positions, for tests: the x of a level in dB, and the bar thickness.
   int XOfDb(double db) const;
   int GetBarThickness() const { return m_barThickness; }
+  // The panning rows (empty without the panning meter) and the centre of the balance.
+  QRect GetPanPeakRow() const { return m_panPeakRow; }
+  QRect GetPanVuRow() const { return m_panVuRow; }
+  int GetPanCentre() const { return m_panCentre; }
+  float GetPanPixelsPerDb() const { return m_panPixelsPerDb; }
   bool HasReadouts() const { return m_barFontPixels > 0; }
 
 protected:
@@ -54,6 +59,8 @@ private:
   void PaintBar(QPainter& painter, QRect const& bar, double db, int middleZone, int topZone,
                 QColor const& low, QColor const& middle, QColor const& top) const;
   QColor ZoneColour(double db, bool vu) const;
+  void PaintBalance(QPainter& painter, QRect const& row, int channel, float ratio, float maximum, float held,
+                    QColor const& colour, int barEnd);
 
   TLevelMeter m_levelMeter;
   std::vector<TRow> m_rows;
@@ -63,4 +70,10 @@ private:
   float m_pixelsPerDb = 1;
   int m_labelHeight = 10;
   int m_barFontPixels = 0;
+  QRect m_panPeakRow;
+  QRect m_panVuRow;
+  int m_panLeft = 0;
+  int m_panCentre = 0;
+  int m_panRight = 0;
+  float m_panPixelsPerDb = 1;
 };

@@ -92,6 +92,39 @@ TEST_F(MeterPanes, ALevelLightsTheZonesUpToItsPositionOnly)
   m_manager.RemoveMeter(&pane.GetLevelMeter());
 }
 
+TEST_F(MeterPanes, ThePanningMeterDrawsTheLouderSideFromTheCentre)
+{
+  TLevelMeterConfig config;
+  config.m_showPan = true;
+  TLevelMeterPane pane(nullptr, m_manager, 0, &config);
+  m_manager.AddMeter(&pane.GetLevelMeter());
+  pane.resize(600, 300);
+  pane.show();
+  // The left channel 3 dB louder than the right.
+  std::vector<float> left(2400, 0.5f), right(2400, float(0.5 * std::pow(10.0, -3.0 / 20.0)));
+  float const* rows[2] = {left.data(), right.data()};
+  m_manager.FeedSamples(rows, 0, 2400, 3, 0);
+  m_manager.Tick(1);
+  ASSERT_FALSE(pane.GetPanPeakRow().isEmpty());
+  QImage const image = pane.grab().toImage();
+  qreal const ratio = image.devicePixelRatio();
+  int const y = pane.GetPanPeakRow().center().y();
+  float const ppd = pane.GetPanPixelsPerDb();
+  int const centre = pane.GetPanCentre();
+  auto pixel = [&](double x) { return At(image, int(x * ratio), int(y * ratio)); };
+  EXPECT_EQ(pixel(centre - 1.5 * ppd), config.m_panPeakLeftColour);
+  EXPECT_EQ(pixel(centre - 4.5 * ppd), config.m_backgroundColour) << "3 dB, not more";
+  EXPECT_EQ(pixel(centre + 1.5 * ppd), config.m_backgroundColour) << "the quieter side stays dark";
+  m_manager.RemoveMeter(&pane.GetLevelMeter());
+
+  TSamplePattern const mono(EFormatFloat32, 1, true, 48000);
+  m_manager.StartFeeding(&mono, TAudioMeterManager::EStreamRecording, true, 0);
+  TLevelMeterPane single(nullptr, m_manager, 0, &config);
+  single.resize(600, 300);
+  single.show();
+  EXPECT_TRUE(single.GetPanPeakRow().isEmpty()) << "no pair, no panning meter";
+}
+
 TEST_F(MeterPanes, APaneTooThinForAnyFontPaintsItsBarsWithoutTexts)
 {
   TLevelMeterPane pane(nullptr, m_manager);
