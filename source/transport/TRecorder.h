@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class TAudioMeterManager;
 class TFileOutputTask;
 class TRecorderThread;
 struct TRecorderReply;
@@ -138,6 +139,8 @@ public:
   int64_t GetFramesWritten();
   void SetNotifyTarget(QObject* target) { m_notifyTarget.store(target); }
   void SetPauseMemory(int32_t ms) { m_pauseMemoryMs.store(ms); }
+  // Where every device block is metered (stream 2); null: none.
+  void SetMeterManager(TAudioMeterManager* manager) { m_meterManager.store(manager); }
   QString GetStartError() const;
 
   bool IsPaused() const { return m_paused.load(); }
@@ -193,6 +196,7 @@ private:
   std::shared_ptr<TRecorderReply> m_hold; // the hold the window holds, until ReleaseThread
   std::atomic<QObject*> m_notifyTarget{nullptr};
   std::atomic<int32_t> m_pauseMemoryMs{2000};
+  std::atomic<TAudioMeterManager*> m_meterManager{nullptr};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};
   QString m_startError;
 

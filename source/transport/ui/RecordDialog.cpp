@@ -84,8 +84,16 @@ public:
   void SetPauseMemory(int ms) override { m_recorder.SetPauseMemory(ms); }
   bool PopLevelHint(TRecordLevelHint* hint) override { return m_recorder.PopLevelHint(hint); }
   void SetNotifyTarget(QObject* target) override { m_recorder.SetNotifyTarget(target); }
+  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
+  {
+    if (manager)
+      m_meters = manager;
+    m_recorder.SetMeterManager(manager.get());
+  }
 
 private:
+  // Before the recorder: the last manager it fed lives until its thread has ended.
+  std::shared_ptr<TAudioMeterManager> m_meters;
   mutable TRecorder m_recorder;
 };
 
@@ -255,6 +263,7 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   setupUi(this);
   m_recorder = CreateRecordWindowRecorder();
   m_recorder->SetNotifyTarget(this);
+  SetUpMeters();
   setWindowIcon(QIcon(QStringLiteral(":/icons/microphone 16.png")));
 
   // Both formats start from the default sample format; a temporary file is always type 1, kind 1. The
@@ -1222,9 +1231,13 @@ void TRecordDialog::_NewMeter()
   QPalette p = m_meterRecipient->palette();
   p.setBrush(m_meterRecipient->foregroundRole(), Qt::black);
   m_meterRecipient->setPalette(p);
+  RebuildMeterPane();
 }
 
-void TRecordDialog::_ActResetMeters() {}
+void TRecordDialog::_ActResetMeters()
+{
+  RestartMeterFeeding();
+}
 
 void TRecordDialog::_FileFormat()
 {
@@ -1239,7 +1252,10 @@ void TRecordDialog::_FileFormat()
   ApplySampleFormat(current.GetSamplePattern(2), previousRate);
 }
 
-void TRecordDialog::_MeterOptions() {}
+void TRecordDialog::_MeterOptions()
+{
+  ShowMeterOptions();
+}
 
 void TRecordDialog::_StaysOnTop()
 {
@@ -1285,6 +1301,7 @@ void TRecordDialog::Shutdown()
   m_diskTimerId = 0;
   m_blinkTimerId = 0;
   m_markers.reset();
+  ShutDownMeters();
   if (DeviceEngineActive())
     SetRecordFlags(false, m_ActMonitorMix->isChecked());
   --m_closingDepth;

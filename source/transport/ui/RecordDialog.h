@@ -25,6 +25,11 @@
 #include <memory>
 
 class TFileOutputTask;
+class TAudioMeterManager;
+class TLevelMeterConfig;
+class TLevelMeterPane;
+class TMeterPane;
+class TSpectroscopePane;
 class TWaveMarkerSequence;
 class TMarker;
 
@@ -212,4 +217,27 @@ private:
   bool m_splitDone = false;
   int m_closingDepth = 0;
   int m_splitCount = 0;
+
+  // Meters: the window's own meter manager (recording) and its pane (RecordDialogMeters.cpp).
+public:
+  TAudioMeterManager& GetMeterManager() { return *m_meterManager; }
+  TMeterPane* GetActiveMeterPane() const { return m_activePane; }
+  TLevelMeterPane* GetLevelMeterPane() const { return m_levelPane; }
+  TSpectroscopePane* GetSpectroscopePane() const { return m_spectrumPane; }
+  // Restarts the feeding of the recording stream in the window's format: the meters are reset.
+  void RestartMeterFeeding();
+  // Replaces the level meter options dialog (tests, or a dialog of its own): it edits the copy and
+  // answers whether it was accepted. Without one the options are not offered.
+  static void
+  SetLevelMeterOptionsRunner(std::function<bool(QWidget* parent, TLevelMeterConfig& config)> runner);
+
+private:
+  void SetUpMeters();
+  void RebuildMeterPane();
+  void ShowMeterOptions();
+  void ShutDownMeters();
+  std::shared_ptr<TAudioMeterManager> m_meterManager;
+  TLevelMeterPane* m_levelPane = nullptr;
+  TSpectroscopePane* m_spectrumPane = nullptr;
+  TMeterPane* m_activePane = nullptr;
 };

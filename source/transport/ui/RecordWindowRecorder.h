@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class TAudioMeterManager;
 class TFileOutputTask;
 class TWaveMarkerSequence;
 
@@ -61,6 +62,8 @@ public:
   virtual bool PopLevelHint(TRecordLevelHint*) { return false; }
   // Where the recorder posts EvRecordError, EvSplitRecord, EvRecordLevelHint and the start-ID events.
   virtual void SetNotifyTarget(QObject* target) = 0;
+  // Where the recorder meters every device block (null: nowhere); the recorder keeps it alive.
+  virtual void SetMeterManager(std::shared_ptr<TAudioMeterManager> const&) {}
 
 signals:
   void SignalRecording(bool on);
