@@ -14,6 +14,10 @@
 #include <atomic>
 #include <mutex>
 
+class QTabBar;
+class TPluginChainWindow;
+class TPluginUi;
+
 using slotIndex_t = int;
 
 // 0 off, 1 the audio device's rate, 2 a chosen rate.
@@ -167,6 +171,27 @@ private:
   int m_monitoredSlot = -1;
   EResampling m_resampling = EResamplingOff;
   int m_resamplingRate = 44100;
+
+  // --- Slot editors, their windows, placements and the chain window's tabs ---
+public:
+  // Creates the slot element's editor when the arrangement has one per plug-in or when showing,
+  // hides a window that is not to be shown and, without a chain window, restores the placement
+  // (geometry null or empty: the placement cache's). The shared chain window, or null.
+  TPluginChainWindow* ShowSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry = nullptr,
+                                     bool shaded = false);
+  void ShowSlotWindow(slotIndex_t index, bool show);
+  // Nothing without a live editor window.
+  void RestorePlacement(slotIndex_t index, QByteArray const* geometry, bool shaded);
+  // 1 with the window's geometry and shaded flag; 0 for a fixed element or no live editor window;
+  // -1 for an invalid index.
+  int GetPlacement(slotIndex_t index, QByteArray* geometry, bool* shaded) const;
+  // Exactly five tabs, one per slot (defined with the widgets).
+  void UpdateTabs(QTabBar* bar) const;
+  // The live editor object of the slot element; null when it has none.
+  TPluginUi* GetSlotEditor(slotIndex_t index) const;
+
+Q_SIGNALS:
+  void SignalNeedSlotVisible(int iSlot);
 };
 
 // The status sink of every audio queue: code 3 (finished) kills a queue other than the playback

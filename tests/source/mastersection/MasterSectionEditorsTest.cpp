@@ -1,0 +1,182 @@
+// Slot editors of the Master Section: made once through the registry's editor factory, their windows
+// shown, hidden and unshaded, placements restored from the argument or the placement cache and read
+// back, and the shared chain window's arrangement.
+#include "tests/source/mastersection/MasterSectionEditorFixture.h"
+
+using MasterSectionEditors = TMasterSectionEditorFixture;
+
+TEST_F(MasterSectionEditors, ShowingMakesOneEditorAttachedToTheElement)
+{
+  TPlugin* element = Insert(1, "Edited Fx");
+  ASSERT_NE(nullptr, element);
+  std::vector<int> visible;
+  QObject::connect(section.get(), &TMasterSection::SignalNeedSlotVisible,
+                   [&visible](int slot) { visible.push_back(slot); });
+  EXPECT_EQ(nullptr, section->ShowSlotPlugin(1, true));
+  section->ShowSlotPlugin(1, true);
+  ASSERT_EQ(1u, editors.size());
+  TTestEditor* editor = Editor(1);
+  ASSERT_NE(nullptr, editor);
+  EXPECT_EQ(editors[0].data(), editor);
+  EXPECT_EQ(element, editor->GetPlugin());
+  EXPECT_EQ(editor, element->observer.data());
+  EXPECT_EQ(0, editor->windowKind);
+  EXPECT_EQ(1, editor->slot);
+  EXPECT_EQ((std::vector<int>{1, 1}), visible);
+
+  // Showing after the editor closed makes a new one.
+  editor->DeleteUi(true, true);
+  EXPECT_EQ(nullptr, section->GetSlotEditor(1));
+  section->ShowSlotWindow(1, true);
+  ASSERT_EQ(2u, editors.size());
+  ASSERT_NE(nullptr, Editor(1));
+  EXPECT_TRUE(Editor(1)->Window()->IsWindowVisible());
+}
+
+TEST_F(MasterSectionEditors, ElementsWithoutEditorAndEmptySlotsShowNothing)
+{
+  ASSERT_NE(nullptr, Insert(0, "Plain Fx", false));
+  section->ShowSlotPlugin(0, true);
+  section->ShowSlotWindow(0, true);
+  EXPECT_EQ(nullptr, section->GetSlotEditor(0));
+  section->ShowSlotPlugin(2, true);
+  section->ShowSlotWindow(2, true);
+  section->ShowSlotPlugin(7, true);
+  EXPECT_EQ(nullptr, section->GetSlotEditor(2));
+  EXPECT_TRUE(editors.empty());
+}
+
+TEST_F(MasterSectionEditors, WindowsHideShowAndUnshade)
+{
+  ASSERT_NE(nullptr, Insert(0, "Window Fx"));
+  section->ShowSlotPlugin(0, false);
+  TTestPluginWindow* window = Editor(0)->Window();
+  ASSERT_NE(nullptr, window);
+  EXPECT_FALSE(window->IsWindowVisible());
+
+  window->shaded = true;
+  section->ShowSlotWindow(0, true);
+  EXPECT_TRUE(window->IsWindowVisible());
+  EXPECT_FALSE(window->IsShaded());
+
+  // Not showing hides a visible window; the running playback tells the editor.
+  g_playbackQueueRunning.store(true);
+  section->ShowSlotPlugin(0, false);
+  g_playbackQueueRunning.store(false);
+  EXPECT_FALSE(window->IsWindowVisible());
+  EXPECT_EQ(1, Editor(0)->processingStarts);
+
+  section->ShowSlotWindow(0, true);
+  section->ShowSlotWindow(0, false);
+  EXPECT_FALSE(window->IsWindowVisible());
+}
+
+TEST_F(MasterSectionEditors, PlacementComesFromTheArgumentOrTheCache)
+{
+  TPlugin* element = Insert(0, "Placed Fx");
+  ASSERT_NE(nullptr, element);
+  section->ShowSlotPlugin(0, false);
+  TTestPluginWindow* window = Editor(0)->Window();
+  ASSERT_NE(nullptr, window);
+  QByteArray const given("given geometry");
+  QByteArray const cached("cached geometry");
+  QByteArray const empty;
+
+  struct TCase
+  {
+    bool inCache;
+    QByteArray const* geometry;
+    bool shaded;
+    QByteArray expectedGeometry;
+    bool expectedShaded;
+  };
+  TCase const cases[] = {
+      {false, nullptr, true, QByteArray(), true}, // no entry: no geometry, the caller's flag
+      {false, &given, false, given, false},       {true, &given, false, given, false},
+      {true, nullptr, false, cached, true},       {true, &empty, false, cached, true},
+  };
+  for (TCase const& c : cases)
+  {
+    if (c.inCache)
+      UpdatePluginPlacement(element->ref, cached, true);
+    window->geometry = "old";
+    section->RestorePlacement(0, c.geometry, c.shaded);
+    EXPECT_EQ(c.expectedGeometry, window->geometry);
+    EXPECT_EQ(c.expectedShaded, window->shaded);
+  }
+}
+
+TEST_F(MasterSectionEditors, GetPlacementAnswersOnlyForSlotPluginsWithAWindow)
+{
+  ASSERT_NE(nullptr, Insert(0, "Geometry Fx"));
+  ASSERT_NE(nullptr, Insert(1, "No Editor Fx", false));
+  section->ShowSlotPlugin(0, false);
+  section->ShowSlotPlugin(1, false);
+  Editor(0)->Window()->geometry = "geometry bytes";
+  Editor(0)->Window()->shaded = true;
+
+  struct TCase
+  {
+    int slot;
+    int expected;
+  };
+  // Slot 1 has no editor, slots 2 and 3 are empty, slot 4 is the fixed resampler.
+  for (TCase const c :
+       {TCase{0, 1}, TCase{1, 0}, TCase{2, 0}, TCase{3, 0}, TCase{4, 0}, TCase{5, -1}, TCase{-1, -1}})
+  {
+    QByteArray geometry = "untouched";
+    bool shaded = false;
+    EXPECT_EQ(c.expected, section->GetPlacement(c.slot, &geometry, &shaded)) << c.slot;
+    EXPECT_EQ(c.expected == 1 ? QByteArray("geometry bytes") : QByteArray("untouched"), geometry);
+    EXPECT_EQ(c.expected == 1, shaded);
+  }
+}
+
+namespace
+{
+TTestPluginWindow* s_chain = nullptr;
+TPluginChainWindow* MakeChain(bool)
+{
+  return s_chain;
+}
+} // namespace
+
+TEST_F(MasterSectionEditors, ChainWindowHoldsTheEditorsInTabs)
+{
+  TTestPluginWindow chain;
+  s_chain = &chain;
+  SetSharedChainWindowMaker(&MakeChain);
+  SetPluginUiSelection(EPluginUiSelectionChain);
+  ASSERT_NE(nullptr, Insert(1, "Chained Fx"));
+  ASSERT_NE(nullptr, Insert(2, "Plain Fx", false));
+
+  // Not shown and in the chain arrangement: no editor is made yet.
+  section->ShowSlotPlugin(1, false);
+  EXPECT_TRUE(editors.empty());
+
+  chain.shaded = true;
+  section->ShowSlotWindow(1, true);
+  ASSERT_EQ(1u, editors.size());
+  EXPECT_EQ(std::vector<int>{1}, chain.installedSlots);
+  EXPECT_EQ(nullptr, Editor(1)->GetWindow());
+  EXPECT_EQ(QStringLiteral("2:Chained Fx"), chain.title);
+  EXPECT_TRUE(chain.visible);
+  EXPECT_EQ(1, chain.selectedTab);
+  EXPECT_FALSE(chain.shaded);
+  EXPECT_EQ(0, chain.restores);
+
+  // A plug-in without editor leaves its tab empty; an empty slot raises the window without editor.
+  section->ShowSlotWindow(2, true);
+  section->ShowSlotPlugin(3, true);
+  EXPECT_EQ((std::vector<int>{2, 3}), chain.noEditorSlots);
+  EXPECT_EQ(1, chain.raises);
+  EXPECT_EQ(std::vector<int>{1}, chain.connectedKinds);
+
+  // Hiding closes the window only when it has no tab bar.
+  section->ShowSlotWindow(1, false);
+  EXPECT_TRUE(chain.visible);
+  chain.tabBar = false;
+  section->ShowSlotWindow(1, false);
+  EXPECT_FALSE(chain.visible);
+  s_chain = nullptr;
+}
