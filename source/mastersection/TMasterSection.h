@@ -14,9 +14,11 @@
 #include <atomic>
 #include <mutex>
 
+class QPoint;
 class QTabBar;
 class TPluginChainWindow;
 class TPluginUi;
+class TPluginUiWindow;
 
 using slotIndex_t = int;
 
@@ -189,6 +191,27 @@ public:
   void UpdateTabs(QTabBar* bar) const;
   // The live editor object of the slot element; null when it has none.
   TPluginUi* GetSlotEditor(slotIndex_t index) const;
+  // The shared chain window when it exists, else the slot editor's own window, else null.
+  TPluginUiWindow* GetSlotWindow(slotIndex_t index) const;
+  void ToggleSlotWindowShade(slotIndex_t index);
+  bool IsSlotWindowShaded(slotIndex_t index) const;
+  // With a chain window: it is visible and shows the slot's tab.
+  bool IsSlotWindowVisible(slotIndex_t index) const;
+  // The chain window, or else every shown slot editor window.
+  void MovePluginWindows(QPoint const& offset);
+  // "%1:%2" on the slot's window.
+  void UpdateSlotWindowTitle(slotIndex_t index);
+
+  // The editor side of the slot operations. After a slot element was inserted: its editor made or
+  // placed, the title set, the window shown when asked.
+  void ShowInsertedSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry, bool shaded);
+  // Before a slot element is removed: the placement of its editor window goes to the placement cache.
+  void SaveSlotPlacement(slotIndex_t index);
+  bool IsSlotShownInChainWindow(slotIndex_t index) const;
+  // After the removal: the chain window forgets the editor it showed and refreshes its tabs.
+  void OnSlotPluginRemoved(slotIndex_t index, bool wasShownInChainWindow);
+  // Before a reset.
+  void HideChainWindow();
 
 Q_SIGNALS:
   void SignalNeedSlotVisible(int iSlot);

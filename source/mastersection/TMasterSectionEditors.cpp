@@ -151,3 +151,94 @@ int TMasterSection::GetPlacement(slotIndex_t index, QByteArray* geometry, bool* 
     *shaded = own->IsShaded();
   return 1;
 }
+
+TPluginUiWindow* TMasterSection::GetSlotWindow(slotIndex_t index) const
+{
+  if (TPluginChainWindow* window = GetSharedChainWindow(false))
+    return window;
+  return EditorWindow(GetSlotEditor(index));
+}
+
+void TMasterSection::ToggleSlotWindowShade(slotIndex_t index)
+{
+  if (TPluginUiWindow* window = GetSlotWindow(index))
+    window->SetShaded(!window->IsShaded());
+}
+
+bool TMasterSection::IsSlotWindowShaded(slotIndex_t index) const
+{
+  TPluginUiWindow const* window = GetSlotWindow(index);
+  return window && window->IsShaded();
+}
+
+bool TMasterSection::IsSlotWindowVisible(slotIndex_t index) const
+{
+  if (TPluginChainWindow const* window = GetSharedChainWindow(false))
+    return window->IsWindowVisible() && window->IsTabShown(index);
+  TPluginUiWindow const* own = EditorWindow(GetSlotEditor(index));
+  return own && own->IsWindowVisible();
+}
+
+void TMasterSection::MovePluginWindows(QPoint const& offset)
+{
+  if (TPluginChainWindow* window = GetSharedChainWindow(false))
+  {
+    window->MoveBy(offset);
+    return;
+  }
+  for (slotIndex_t i = 0; i < kSlotCount; ++i)
+  {
+    TPluginUiWindow* own = EditorWindow(GetSlotEditor(i));
+    if (own && own->IsWindowVisible())
+      own->MoveBy(offset);
+  }
+}
+
+void TMasterSection::UpdateSlotWindowTitle(slotIndex_t index)
+{
+  TPlugin* element = GetSlotPlugin(index);
+  TPluginUiWindow* window = GetSlotWindow(index);
+  if (element && window)
+    window->SetWindowTitleText(PluginWindowTitle(index, element->ref.GetName()));
+}
+
+void TMasterSection::ShowInsertedSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry,
+                                            bool shaded)
+{
+  if (!GetSlotPlugin(index))
+    return;
+  ShowSlotPlugin(index, show, geometry, shaded);
+  UpdateSlotWindowTitle(index);
+  if (show)
+    ShowSlotWindow(index, true);
+}
+
+void TMasterSection::SaveSlotPlacement(slotIndex_t index)
+{
+  QByteArray geometry;
+  bool shaded = false;
+  if (GetPlacement(index, &geometry, &shaded) == 1 && !geometry.isEmpty())
+    UpdatePluginPlacement(GetSlotPlugin(index)->ref, geometry, shaded);
+}
+
+bool TMasterSection::IsSlotShownInChainWindow(slotIndex_t index) const
+{
+  TPluginChainWindow const* window = GetSharedChainWindow(false);
+  return window && GetSlotPlugin(index) && window->IsTabShown(index);
+}
+
+void TMasterSection::OnSlotPluginRemoved(slotIndex_t index, bool wasShownInChainWindow)
+{
+  TPluginChainWindow* window = GetSharedChainWindow(false);
+  if (!window)
+    return;
+  if (wasShownInChainWindow)
+    window->ShowNoEditor(index);
+  window->RefreshTabs();
+}
+
+void TMasterSection::HideChainWindow()
+{
+  if (TPluginChainWindow* window = GetSharedChainWindow(false))
+    window->HideWindow();
+}

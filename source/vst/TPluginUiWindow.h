@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 
 class TPlugin;
@@ -27,6 +28,7 @@ public:
   virtual void HideWindow() = 0;
   virtual void RaiseWindow() = 0;
   virtual void SetWindowTitleText(QString const& title) = 0;
+  virtual void MoveBy(QPoint const& offset) = 0;
 };
 
 // The one window in which the Master Section's slot editors share a tab per slot.

@@ -34,6 +34,7 @@ public:
   void HideWindow() override { visible = false; }
   void RaiseWindow() override { ++raises; }
   void SetWindowTitleText(QString const& t) override { title = t; }
+  void MoveBy(QPoint const& offset) override { moved += offset; }
   // Chain window only.
   void ShowNoEditor(int slot) override { noEditorSlots.push_back(slot); }
   void RefreshTabs() override { ++tabRefreshes; }
@@ -53,6 +54,7 @@ public:
   int tabRefreshes = 0;
   int selectedTab = -1;
   QString title;
+  QPoint moved;
   std::vector<int> noEditorSlots;
   std::vector<int> connectedKinds;
   std::vector<int> installedSlots;

@@ -132,6 +132,62 @@ TEST_F(MasterSectionEditors, GetPlacementAnswersOnlyForSlotPluginsWithAWindow)
   }
 }
 
+TEST_F(MasterSectionEditors, SlotWindowQueriesShadeAndMove)
+{
+  ASSERT_NE(nullptr, Insert(0, "First Fx"));
+  ASSERT_NE(nullptr, Insert(2, "Third Fx"));
+  section->ShowInsertedSlotPlugin(0, true, nullptr, false);
+  section->ShowInsertedSlotPlugin(2, false, nullptr, false);
+  TTestPluginWindow* first = Editor(0)->Window();
+  TTestPluginWindow* third = Editor(2)->Window();
+  EXPECT_EQ(QStringLiteral("1:First Fx"), first->title);
+  EXPECT_EQ(QStringLiteral("3:Third Fx"), third->title);
+
+  struct TCase
+  {
+    int slot;
+    TPluginUiWindow const* window;
+    bool visible;
+  };
+  for (TCase const c : {TCase{0, first, true}, TCase{2, third, false}, TCase{1, nullptr, false},
+                        TCase{4, nullptr, false}, TCase{9, nullptr, false}})
+  {
+    EXPECT_EQ(c.window, section->GetSlotWindow(c.slot)) << c.slot;
+    EXPECT_EQ(c.visible, section->IsSlotWindowVisible(c.slot)) << c.slot;
+    section->ToggleSlotWindowShade(c.slot);
+    EXPECT_EQ(c.window != nullptr, section->IsSlotWindowShaded(c.slot)) << c.slot;
+  }
+
+  // Only shown windows move with the Master Section.
+  section->MovePluginWindows(QPoint(5, -3));
+  EXPECT_EQ(QPoint(5, -3), first->moved);
+  EXPECT_EQ(QPoint(), third->moved);
+}
+
+TEST_F(MasterSectionEditors, RemovalKeepsThePlacementOfAnEditorWithGeometry)
+{
+  TPlugin* kept = Insert(0, "Kept Fx");
+  TPlugin* bare = Insert(1, "Bare Fx");
+  ASSERT_TRUE(kept && bare);
+  section->ShowSlotPlugin(0, false);
+  section->ShowSlotPlugin(1, false);
+  Editor(0)->Window()->geometry = "where it stood";
+  Editor(0)->Window()->shaded = true;
+  TPluginRef const keptRef = kept->ref;
+  TPluginRef const bareRef = bare->ref;
+  section->SaveSlotPlacement(0);
+  section->SaveSlotPlacement(1);
+  section->SaveSlotPlacement(4);
+  QByteArray geometry;
+  bool shaded = false;
+  ASSERT_TRUE(FindPluginPlacement(keptRef, &geometry, &shaded));
+  EXPECT_EQ(QByteArray("where it stood"), geometry);
+  EXPECT_TRUE(shaded);
+  // An empty geometry is not worth keeping; the fixed resampler never is.
+  EXPECT_FALSE(FindPluginPlacement(bareRef, &geometry, &shaded));
+  EXPECT_FALSE(FindPluginPlacement(section->GetResampler()->ref, &geometry, &shaded));
+}
+
 namespace
 {
 TTestPluginWindow* s_chain = nullptr;
@@ -171,6 +227,20 @@ TEST_F(MasterSectionEditors, ChainWindowHoldsTheEditorsInTabs)
   EXPECT_EQ((std::vector<int>{2, 3}), chain.noEditorSlots);
   EXPECT_EQ(1, chain.raises);
   EXPECT_EQ(std::vector<int>{1}, chain.connectedKinds);
+
+  EXPECT_EQ(&chain, section->GetSlotWindow(3));
+  EXPECT_TRUE(section->IsSlotWindowVisible(2));
+  EXPECT_FALSE(section->IsSlotWindowVisible(1));
+  section->MovePluginWindows(QPoint(1, 2));
+  EXPECT_EQ(QPoint(1, 2), chain.moved);
+
+  // A removal: the chain window forgets the editor it showed and refreshes its tabs.
+  int const refreshes = chain.tabRefreshes;
+  EXPECT_TRUE(section->IsSlotShownInChainWindow(2));
+  EXPECT_FALSE(section->IsSlotShownInChainWindow(1));
+  section->OnSlotPluginRemoved(2, true);
+  EXPECT_EQ((std::vector<int>{2, 3, 2}), chain.noEditorSlots);
+  EXPECT_EQ(refreshes + 1, chain.tabRefreshes);
 
   // Hiding closes the window only when it has no tab bar.
   section->ShowSlotWindow(1, false);
