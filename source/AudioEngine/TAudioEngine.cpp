@@ -246,6 +246,9 @@ TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef c
 {
   TPluginInfo info;
   bool const found = FindRegistered(ref, &info);
+  // The Master Section's editors share the chain window in that arrangement: made when missing.
+  if (context == 1 && !window && GetPluginUiSelection() == EPluginUiSelectionChain)
+    window = GetSharedChainWindow(true);
   // VST editors, own or host-drawn, come with plug-in hosting: until then a VST plug-in has none.
   if (!found || !info.createEditor || IsVstKind(ref.GetKind()) || !info.modulePath.isEmpty())
   {

@@ -27,7 +27,10 @@ TPluginUi* TMasterSection::GetSlotEditor(slotIndex_t index) const
   if (!element)
     return nullptr;
   // The fixed elements have the Master Section itself as observer, which is no editor.
-  auto* editor = qobject_cast<TPluginUi*>(element->observer.data());
+  QObject* observer = element->observer.data();
+  if (observer == this)
+    return nullptr;
+  auto* editor = qobject_cast<TPluginUi*>(observer);
   return editor && !editor->IsClosing() ? editor : nullptr;
 }
 
@@ -52,6 +55,8 @@ TPluginChainWindow* TMasterSection::ShowSlotPlugin(slotIndex_t index, bool show,
     editor = g_audioEngine->CreatePluginUi(window, element->ref, element, element->params, 1,
                                            index == 4 ? 1 : 0, index);
     created = editor != nullptr;
+    // Made there in the chain arrangement.
+    window = GetSharedChainWindow(false);
   }
   if (window)
   {

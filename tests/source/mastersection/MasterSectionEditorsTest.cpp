@@ -191,9 +191,12 @@ TEST_F(MasterSectionEditors, RemovalKeepsThePlacementOfAnEditorWithGeometry)
 namespace
 {
 TTestPluginWindow* s_chain = nullptr;
-TPluginChainWindow* MakeChain(bool)
+bool s_chainMade = false;
+// The chain window exists once it was asked for with create.
+TPluginChainWindow* MakeChain(bool create)
 {
-  return s_chain;
+  s_chainMade = s_chainMade || create;
+  return s_chainMade ? s_chain : nullptr;
 }
 } // namespace
 
@@ -206,13 +209,16 @@ TEST_F(MasterSectionEditors, ChainWindowHoldsTheEditorsInTabs)
   ASSERT_NE(nullptr, Insert(1, "Chained Fx"));
   ASSERT_NE(nullptr, Insert(2, "Plain Fx", false));
 
-  // Not shown and in the chain arrangement: no editor is made yet.
+  // Not shown and in the chain arrangement: no editor and no window are made yet.
+  s_chainMade = false;
   section->ShowSlotPlugin(1, false);
   EXPECT_TRUE(editors.empty());
+  EXPECT_FALSE(s_chainMade);
 
   chain.shaded = true;
   section->ShowSlotWindow(1, true);
   ASSERT_EQ(1u, editors.size());
+  EXPECT_TRUE(s_chainMade);
   EXPECT_EQ(std::vector<int>{1}, chain.installedSlots);
   EXPECT_EQ(nullptr, Editor(1)->GetWindow());
   EXPECT_EQ(QStringLiteral("2:Chained Fx"), chain.title);

@@ -166,6 +166,36 @@ TEST_F(TPluginPresetTest, ParametersRoundTripThroughTheTaggedStreamFile)
   EXPECT_EQ(0, clone->Compare(preset));
 }
 
+TEST_F(TPluginPresetTest, ChunkModePluginKeepsItsStateChunk)
+{
+  element.handle.ref = TPluginRef::Create(QStringLiteral("Chunky"), 7, QByteArray("CnkY"));
+  block.chunkMode = true;
+  element.chunk = QByteArray("opaque\0state", 12);
+  element.editor = QByteArray("editor state");
+  block.bankCode = 9;
+  TPluginPreset preset(QStringLiteral("Chunky"), QString(), false);
+  preset.SetPlugin(&element.handle);
+  ASSERT_TRUE(preset.CaptureFromPlugin());
+  EXPECT_FALSE(preset.UsesRawContent());
+  TConfig const* set = preset.GetParameterSet();
+  ASSERT_NE(nullptr, set);
+  EXPECT_EQ(12, set->GetBinarySize("__Chunk__"));
+  EXPECT_EQ(9, set->GetValue(0, "BankCode"));
+  EXPECT_TRUE(set->ExistValue("__Gui__"));
+  // The chunk stands for the whole state: no parameter is written beside it.
+  EXPECT_FALSE(set->ExistValue("gain"));
+
+  TFileName const file = File("Chunk.dat");
+  ASSERT_TRUE(preset.Save(file));
+  TPluginPreset loaded(QStringLiteral("Chunky"), QString(), false);
+  ASSERT_TRUE(loaded.Load(file, false, 0, false));
+  TTwoOpcodes applied;
+  ApplyParameters(const_cast<TConfig*>(loaded.GetParameterSet()), &applied);
+  EXPECT_EQ(element.chunk, applied.chunk);
+  EXPECT_EQ(element.editor, applied.editorState);
+  EXPECT_EQ(9, applied.bankCode);
+}
+
 TEST_F(TPluginPresetTest, Vst3PresetIsTheRawVstpresetFile)
 {
   MakeVst3();
