@@ -1,9 +1,26 @@
 #include "source/vst/TPluginUiWindow.h"
 
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
 namespace
 {
 int s_selection = EPluginUiSelectionWindows;
 FnSharedChainWindow s_chainWindowMaker = nullptr;
+
+void LoadPluginUiSelection(TTaggedInputStream& stream)
+{
+  SetPluginUiSelection(stream.GetValue(s_selection, "sel"));
+}
+
+void SavePluginUiSelection(TTaggedOutputStream& stream)
+{
+  stream.SetValue(s_selection, "sel");
+}
+
+TAutoSetting s_selectionSetting("masterSectionPluginUiSelection", &LoadPluginUiSelection,
+                                &SavePluginUiSelection);
 } // namespace
 
 int GetPluginUiSelection()
