@@ -387,6 +387,13 @@ void TVarneloApplication::StopAllActivities()
 void TVarneloApplication::CreateMainWindow()
 {
   CreateMasterSection();
+  if (g_masterSection && g_masterSection->GetPlaybackQueue())
+  {
+    // With the device rate the resampler follows every new audio connection.
+    connect(this, &TVarneloApplication::SignalAudioStreamingConfig, g_masterSection,
+            &TMasterSection::OnAudioConnectionChanged, Qt::UniqueConnection);
+    TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
+  }
   TGuiApplication::CreateMainWindow();
 }
 

@@ -1,18 +1,22 @@
 // TMasterSection: the one Master Section of the process, the global effect chain that everything
 // played passes through: the playback queue with its fixed resampler, master level and dither, four
 // effect slots and a fifth position before the resampler, the gains and the channel map. Main thread
-// only, except the queue listener and the status sink, which hand their news to the main thread.
+// only, except the queue listener, the status sink and the observer operations of the fixed
+// elements, which store their news under the editor mutex and emit on the main thread.
 #pragma once
 
 #include "core/runtime/TThread.h"
 #include "source/AudioEngine/TAudioQueue.h"
+#include "source/vst/TPluginUi.h"
 
 #include <QObject>
 
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 class QPoint;
 class QTabBar;
@@ -30,7 +34,19 @@ enum EResampling : int
   EResamplingChosen = 2
 };
 
-class TMasterSection : public QObject
+// The render job's side of a render through the Master Section: it builds and launches its
+// background queue from the chain's element list (adding its own elements) and gives the start
+// arguments.
+class IRenderQueueBuilder
+{
+public:
+  virtual ~IRenderQueueBuilder() = default;
+  // The list's parameter blocks live only during the call. The queue's id, 0 when none was made.
+  virtual TThreadUniqueId BuildRenderQueue(std::vector<TQueueEntry> const& chain, int extraCount) = 0;
+  virtual TAudioQueueContext* GetStartContext() { return nullptr; }
+};
+
+class TMasterSection : public TPluginUi
 {
   Q_OBJECT
 
@@ -130,6 +146,52 @@ public:
   // Writes the target rate and switches the resampler between off and on.
   void SetResampling(EResampling mode, int rate);
   EResampling GetResampling() const { return m_resampling; }
+  // The resampler's target rate (0 the device's); with notify the panel hears of it.
+  void SetResamplingRate(int rate, bool notify);
+  int GetResamplingRate() const { return m_resamplingRate; }
+  // 0 switched off, 2 input rate equals output rate, else 1 for a chosen rate and 3 for the
+  // device's.
+  int GetResamplerState() const;
+  // 0 the master level changes nothing, else 4 when its bypass word is set and 1 when not.
+  int LevelState() const;
+  // The mix mode (parameter 1 of the master level times 100); applied by ApplyMixMode.
+  void SetMixMode(int mode) { m_mixMode = mode; }
+  int GetMixMode() const { return m_mixMode; }
+  void ApplyMixMode();
+  // The built-in dither processes (parameter 3 of its block).
+  void SetInternalDither(bool on);
+  bool IsInternalDitherOn() const { return m_internalDither; }
+  int GetShownChannelCount() const { return m_shownChannelCount; }
+  int GetOutputRate() const { return m_outputRate; }
+  int32_t GetChannelLayout() const { return m_layout; }
+
+  // Flags of LaunchRenderQueue.
+  enum ERenderFlags : int
+  {
+    ERenderNoLevelAndDither = 1,
+    ERenderNoBypassedSlots = 2,
+    ERenderNoMasterSection = 4
+  };
+  // Hands the chain's element list to the job's queue builder and starts the queue when asked;
+  // the list's count plus extraCount, or -1 when no queue runs; the id through queueId (0 when none).
+  int LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int extraCount, TThreadUniqueId* queueId,
+                        bool start);
+
+  // Answers whether the application is starting up or restoring its general window layout (handed
+  // with SignalChannelChange); without one the answer is false.
+  static void SetLayoutRestoreQuery(std::function<bool()> query);
+
+  // Observer operations of the fixed elements; any thread.
+  void OnParametersChanged(TRefOpcodes* r) override;
+  void OnProcessingStarted() override;
+  void OnProcessingStopped() override;
+  void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
+  // The element-status callback of the queue: 1 failed or off, 2 fine.
+  int OnElementStatus(int status, TPlugin* element);
+
+public Q_SLOTS:
+  // The audio connection changed: with the device rate the resampler takes the new one.
+  void OnAudioConnectionChanged();
 
 Q_SIGNALS:
   void SignalDataChange(int iSlot = -1);
@@ -137,8 +199,22 @@ Q_SIGNALS:
   void SignalBeginReorderSlots();
   void SignalEndReorderSlots(bool changed, int iHotSlot);
   void SignalSampleRateSettingChange(EResampling mode, int sampleRate);
+  void SignalTimerRequest(bool start);
+  void SignalChannelChange(bool contextRestoringGeneralWindowLayout);
+  void SignalMixChange();
+  void SignalResamplerActive(bool status);
+
+protected:
+  void customEvent(QEvent* event) override;
 
 private:
+  // The playback queue changed: channel count and layout of the master level.
+  void OnQueueRearranged();
+  // Runs at once on the object's thread, else posted there (dropped when the object is gone).
+  void OnMainThread(std::function<void()> work);
+  void EmitChannelChange();
+  // The fixed element of the reference's name, or null.
+  TPlugin* FixedOfName(QString const& name) const;
   // Emits SignalDataChange on the object's thread; from another thread the request is stored under
   // the mutex and one emission is posted.
   void NotifyDataChange(int slot);
@@ -153,10 +229,19 @@ private:
 
   TAudioQueue* m_queue = nullptr;
   TQueueListener m_listener;
-  std::recursive_mutex m_mutex;
   bool m_dataChangePending = false;
   bool m_launched = false;
   int m_channelCount = 2;
+  int m_shownChannelCount = 2;
+  int m_lastLevelChannels = 2;
+  int m_outputRate = 44100;
+  // Also written by the observer operations on the elements' threads.
+  std::atomic<int> m_mixMode{0};
+  std::atomic<bool> m_internalDither{false};
+  float m_meterLevels[kMaxChannels] = {};
+  float m_maxPeaks[kMaxChannels] = {};
+  float m_heldPeaks[kMaxChannels] = {};
+  int m_holdCounters[kMaxChannels] = {};
   int32_t m_layout = 16;
   uint8_t m_channelTypes[kMaxChannels];
   uint8_t m_channelPartners[kMaxChannels];
@@ -171,8 +256,8 @@ private:
   int32_t m_savedSoloMode[kEffectSlots] = {};
   bool m_monitorRefresh = false;
   int m_monitoredSlot = -1;
-  EResampling m_resampling = EResamplingOff;
-  int m_resamplingRate = 44100;
+  std::atomic<EResampling> m_resampling{EResamplingOff};
+  std::atomic<int> m_resamplingRate{44100};
 
   // --- Slot editors, their windows, placements and the chain window's tabs ---
 public:
