@@ -18,6 +18,12 @@
 #include <mutex>
 #include <vector>
 
+class QPoint;
+class QTabBar;
+class TPluginChainWindow;
+class TPluginUi;
+class TPluginUiWindow;
+
 using slotIndex_t = int;
 
 // 0 off, 1 the audio device's rate, 2 a chosen rate.
@@ -252,6 +258,48 @@ private:
   int m_monitoredSlot = -1;
   std::atomic<EResampling> m_resampling{EResamplingOff};
   std::atomic<int> m_resamplingRate{44100};
+
+  // --- Slot editors, their windows, placements and the chain window's tabs ---
+public:
+  // Creates the slot element's editor when the arrangement has one per plug-in or when showing,
+  // hides a window that is not to be shown and, without a chain window, restores the placement
+  // (geometry null or empty: the placement cache's). The shared chain window, or null.
+  TPluginChainWindow* ShowSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry = nullptr,
+                                     bool shaded = false);
+  void ShowSlotWindow(slotIndex_t index, bool show);
+  // Nothing without a live editor window.
+  void RestorePlacement(slotIndex_t index, QByteArray const* geometry, bool shaded);
+  // 1 with the window's geometry and shaded flag; 0 for a fixed element or no live editor window;
+  // -1 for an invalid index.
+  int GetPlacement(slotIndex_t index, QByteArray* geometry, bool* shaded) const;
+  // Exactly five tabs, one per slot (defined with the widgets).
+  void UpdateTabs(QTabBar* bar) const;
+  // The live editor object of the slot element; null when it has none.
+  TPluginUi* GetSlotEditor(slotIndex_t index) const;
+  // The shared chain window when it exists, else the slot editor's own window, else null.
+  TPluginUiWindow* GetSlotWindow(slotIndex_t index) const;
+  void ToggleSlotWindowShade(slotIndex_t index);
+  bool IsSlotWindowShaded(slotIndex_t index) const;
+  // With a chain window: it is visible and shows the slot's tab.
+  bool IsSlotWindowVisible(slotIndex_t index) const;
+  // The chain window, or else every shown slot editor window.
+  void MovePluginWindows(QPoint const& offset);
+  // "%1:%2" on the slot's window.
+  void UpdateSlotWindowTitle(slotIndex_t index);
+
+  // The editor side of the slot operations. After a slot element was inserted: its editor made or
+  // placed, the title set, the window shown when asked.
+  void ShowInsertedSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry, bool shaded);
+  // Before a slot element is removed: the placement of its editor window goes to the placement cache.
+  void SaveSlotPlacement(slotIndex_t index);
+  bool IsSlotShownInChainWindow(slotIndex_t index) const;
+  // After the removal: the chain window forgets the editor it showed and refreshes its tabs.
+  void OnSlotPluginRemoved(slotIndex_t index, bool wasShownInChainWindow);
+  // Before a reset.
+  void HideChainWindow();
+
+Q_SIGNALS:
+  void SignalNeedSlotVisible(int iSlot);
 };
 
 // The status sink of every audio queue: code 3 (finished) kills a queue other than the playback
