@@ -438,18 +438,20 @@ TPlugin* TMasterSection::InsertPluginByKey(slotIndex_t index, QByteArray const& 
     block.SetParameter(3, 0.0);
     m_dither->SetOpcodes(block.GetRef(), 3);
   }
-  TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0);
+  TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0, nullptr, true, false, true);
   if (element && m_soloSlot >= 0)
     SetContextWord(element, 0, 1);
   return element;
 }
 
 TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& ref, bool switchedOn,
-                                          bool bypassed, bool locked, int channelProcessing)
+                                          bool bypassed, bool locked, int channelProcessing,
+                                          QByteArray const* geometry, bool showEditor, bool shaded,
+                                          bool savePlacement)
 {
   if (index < 0 || index >= kSlotCount || !m_queue)
     return nullptr;
-  RemoveSlotPlugin(index);
+  RemoveSlotPlugin(index, savePlacement);
   TPlugin* position = SlotInsertPosition(index);
   TPlugin* element = m_queue->RearrangeQueue(position, ref, nullptr, nullptr, 1, channelProcessing);
   if (element == reinterpret_cast<TPlugin*>(intptr_t(1)))
@@ -463,19 +465,23 @@ TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& r
     if (bypassed)
       SetContextWord(element, 0, 1);
     SetContextWord(element, 3, channelProcessing);
+    ShowInsertedSlotPlugin(index, showEditor, geometry, shaded);
   }
   m_monitorRefresh = true;
   NotifyDataChange(-1);
   return element;
 }
 
-int TMasterSection::RemoveSlotPlugin(slotIndex_t index)
+int TMasterSection::RemoveSlotPlugin(slotIndex_t index, bool savePlacement)
 {
   if (index < 0 || index >= kSlotCount)
     return -1;
   TPlugin* element = m_slots[index];
   if (element)
   {
+    if (savePlacement)
+      SaveSlotPlacement(index);
+    bool const shownInChainWindow = IsSlotShownInChainWindow(index);
     if (m_queue)
     {
       m_queue->DeletePlugIn(element, false);
@@ -484,14 +490,21 @@ int TMasterSection::RemoveSlotPlugin(slotIndex_t index)
     }
     m_slots[index] = nullptr;
     m_locked[index] = false;
+    OnSlotPluginRemoved(index, shownInChainWindow);
     m_soloSlot = -1;
     m_monitorRefresh = true;
     if (!ShuttingDown())
       NotifyDataChange(-1);
     return 1;
   }
-  if (index == 4 && m_resampling != EResamplingDevice)
-    SetResampling(EResamplingOff, 44100);
+  if (index == 4)
+  {
+    // The resampler's own editor goes with it; the Master Section then observes it again.
+    if (TPluginUi* editor = GetSlotEditor(4))
+      editor->DeleteUi(savePlacement, true);
+    if (m_resampling != EResamplingDevice)
+      SetResampling(EResamplingOff, 44100);
+  }
   return 0;
 }
 
@@ -820,6 +833,7 @@ bool TMasterSection::ShiftPlugins(slotIndex_t index, bool down)
       m_locked[slot] = m_locked[neighbour];
       m_slots[neighbour] = nullptr;
       m_locked[neighbour] = false;
+      UpdateSlotWindowTitle(slot);
       moved = true;
     }
     slot = neighbour;
@@ -1270,6 +1284,7 @@ bool StartQueuePlayback()
 
 void TMasterSection::Reset()
 {
+  HideChainWindow();
   for (int i = 0; i < kEffectSlots; ++i)
   {
     if (!m_locked[i])

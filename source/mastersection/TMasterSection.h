@@ -110,10 +110,13 @@ public:
 
   // The registry's entry of the key; null when unknown, refused (2025) or not created.
   TPlugin* InsertPluginByKey(slotIndex_t index, QByteArray const& key);
+  // The geometry (may be null) and shaded flag place the editor when it is shown.
   TPlugin* InsertSlotPlugin(slotIndex_t index, TPluginRef const& ref, bool switchedOn, bool bypassed,
-                            bool locked, int channelProcessing);
-  // 1 removed, 0 nothing to remove, -1 invalid index.
-  int RemoveSlotPlugin(slotIndex_t index);
+                            bool locked, int channelProcessing, QByteArray const* geometry = nullptr,
+                            bool showEditor = false, bool shaded = false, bool savePlacement = true);
+  // 1 removed, 0 nothing to remove, -1 invalid index. With savePlacement the editor window's
+  // placement goes to the placement cache.
+  int RemoveSlotPlugin(slotIndex_t index, bool savePlacement = true);
   // True when the element is switched on afterwards.
   bool SetSlotActive(slotIndex_t index, bool on);
   bool IsSlotActive(slotIndex_t index) const;

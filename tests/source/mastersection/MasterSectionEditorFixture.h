@@ -124,7 +124,8 @@ public:
   }
 
   // A pass-through slot plug-in; with an editor factory making test editors when asked.
-  TPlugin* Insert(int slot, QString const& name, bool withEditor = true)
+  // Through the key, as the slot menu inserts (the editor is shown), or quietly without showing.
+  TPlugin* Insert(int slot, QString const& name, bool withEditor = true, bool byKey = true)
   {
     TPluginRef const ref(name, kTestKind);
     records.emplace_back(new TTestRecord);
@@ -144,6 +145,8 @@ public:
         [ref, record](CBQueueDispatcher callback, void* userData, TRefOpcodes*)
         { return &(new TTestElement(callback, userData, ref, TTestConfig(), record))->handle; },
         editor, nullptr, QString());
+    if (!byKey)
+      return section->InsertSlotPlugin(slot, ref, true, false, false, 0);
     return section->InsertPluginByKey(slot, ref.GetKey());
   }
 

@@ -188,6 +188,38 @@ TEST_F(MasterSectionEditors, RemovalKeepsThePlacementOfAnEditorWithGeometry)
   EXPECT_FALSE(FindPluginPlacement(section->GetResampler()->ref, &geometry, &shaded));
 }
 
+TEST_F(MasterSectionEditors, TheSlotMenuShowsTheEditorAndARemovalKeepsItsPlacementForTheNextInsertion)
+{
+  TPlugin* element = Insert(0, "Menu Fx");
+  ASSERT_NE(nullptr, element);
+  TPluginRef const ref = element->ref;
+  ASSERT_NE(nullptr, Editor(0));
+  TTestPluginWindow* window = Editor(0)->Window();
+  ASSERT_NE(nullptr, window);
+  EXPECT_TRUE(window->IsWindowVisible());
+  EXPECT_EQ(QStringLiteral("1:Menu Fx"), window->title);
+
+  window->geometry = "moved by the user";
+  window->shaded = true;
+  EXPECT_EQ(1, section->RemoveSlotPlugin(0));
+  QByteArray geometry;
+  bool shaded = false;
+  ASSERT_TRUE(FindPluginPlacement(ref, &geometry, &shaded));
+  EXPECT_EQ(QByteArray("moved by the user"), geometry);
+  EXPECT_TRUE(shaded);
+
+  // The same plug-in inserted again opens where it stood.
+  ASSERT_NE(nullptr, section->InsertPluginByKey(1, ref.GetKey()));
+  ASSERT_NE(nullptr, Editor(1));
+  EXPECT_EQ(QByteArray("moved by the user"), Editor(1)->Window()->geometry);
+  EXPECT_EQ(QStringLiteral("2:Menu Fx"), Editor(1)->Window()->title);
+
+  // A shift moves the title with the plug-in.
+  ASSERT_TRUE(section->ShiftPlugins(0, true));
+  ASSERT_NE(nullptr, Editor(2));
+  EXPECT_EQ(QStringLiteral("3:Menu Fx"), Editor(2)->Window()->title);
+}
+
 namespace
 {
 TTestPluginWindow* s_chain = nullptr;
@@ -206,8 +238,8 @@ TEST_F(MasterSectionEditors, ChainWindowHoldsTheEditorsInTabs)
   s_chain = &chain;
   SetSharedChainWindowMaker(&MakeChain);
   SetPluginUiSelection(EPluginUiSelectionChain);
-  ASSERT_NE(nullptr, Insert(1, "Chained Fx"));
-  ASSERT_NE(nullptr, Insert(2, "Plain Fx", false));
+  ASSERT_NE(nullptr, Insert(1, "Chained Fx", true, false));
+  ASSERT_NE(nullptr, Insert(2, "Plain Fx", false, false));
 
   // Not shown and in the chain arrangement: no editor and no window are made yet.
   s_chainMade = false;
