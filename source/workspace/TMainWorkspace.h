@@ -40,6 +40,8 @@ public slots:
   virtual void _ActGlobalPlay(int options);
   virtual void _ActGlobalPlayStart();
   virtual void _ActGlobalPlayStop();
+  // The Record command (see WorkspaceRecord).
+  void _ActRecord();
 
 private:
   void RegisterWorkspaceActions();
