@@ -10,6 +10,10 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/render/TWrittenFileInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -396,105 +401,194 @@ bool TSubTask::Write(float const* const* channels, int frames)
   }
 }
 
-bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
+TAudioFile* TSubTask::OpenResult(TFileName const& name)
+{
+  if (m_file && m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff)
+  {
+    // No header to read back (or none the readers know): the layout is the one just written.
+    m_file->SetLength(m_framesWritten);
+    m_file->OpenDiskFile(name, kReadFlags);
+    TAudioFile* const file = m_file;
+    m_file = nullptr;
+    return file;
+  }
+  auto file = std::make_unique<TAudioFile>();
+  file->Open(name, false);
+  file->OpenDiskFile(name, kReadFlags);
+  return file.release();
+}
+
+bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markersWritten,
+                        QStringList const& names)
+{
+  bool const single = !record.singleHandOver || (m_last && m_task.GetSubTaskCount() == 1);
+  TMessTerminateWaveRendering message(ENoAutoDelete);
+  message.source = record.source;
+  message.rangeStart = 0;
+  message.rangeEnd = record.endMode ? m_framesWritten - 1 : -1;
+  message.targetPosition = record.targetPosition;
+  message.outputFile = single ? file : nullptr;
+  if (!single)
+    delete file;
+  message.newFileResult = record.documentRequest;
+  message.selectResult = record.selectResult;
+  message.undoable = m_last && record.lastFile;
+  message.deleteRenderCopy = !record.documentRequest && record.mark;
+  message.untitledCopy = record.untitledCopy;
+  message.masterSectionUse = record.documentKind;
+  message.markers = std::exchange(record.markers, nullptr);
+  message.samplePattern = m_output;
+  message.applyMode = record.markerMode == 0 || record.markerMode == 9 ? record.markerMode : 2;
+  message.markersWritten = markersWritten;
+  message.placement = record.placement;
+  message.montageTarget = record.montageTarget;
+  message.addToRecent = record.recentFiles;
+  message.writtenFileCode = record.writtenFileCode;
+  for (QString const& name : names)
+    message.writtenFiles.Append(new TFileName(name));
+  message.multiFormat = false;
+  if (!message.SendAndWait())
+    return false;
+  if (record.document)
+    *record.document = message.resultDocument;
+  return message.result != 0;
+}
+
+bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names)
 {
   m_ended = true;
+  if (record && record->document)
+    *record->document = nullptr;
+  TAudioFile* result = nullptr;
+  bool markersWritten = false;
+  auto const reportable = [&]() { return !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport(); };
   if (!m_reusedName.IsEmpty())
   {
     if (!success)
       return false;
-    if (produced)
+    m_keep = true;
+    if (record && record->audioFileObject)
     {
-      auto file = std::make_unique<TAudioFile>();
       try
       {
-        file->Open(m_reusedName, false);
-        file->OpenDiskFile(m_reusedName, kReadFlags);
+        result = OpenResult(m_reusedName);
       }
       catch (TException const&)
       {
         return false;
       }
-      produced->append(file.release());
     }
-    m_keep = true;
-    return true;
   }
-  bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
-  if (!success || (m_failed && !partial))
-    return false;
-  try
+  else
   {
-    if (partial)
-    {
-      // Finish the file with every block that reached the disk; what failed goes.
-      m_buffered = 0;
-      m_framesWritten = m_framesOnDisk;
-      if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
-        m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
-    }
-    else
-      Flush();
-    uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
-    if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
+    bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
+    if (!success || (m_failed && !partial))
       return false;
-    delete m_disk;
-    m_disk = nullptr;
-    if (m_header.fileType == EFileTypeWave && !partial)
+    try
     {
-      TMetaDataWriteInfo info;
-      InitMetaDataWriteInfo(info);
-      info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
-      info.sampler = m_header.sampler;
-      info.markers = m_task.m_markers;
-      if (m_md5)
-        info.md5 = m_md5->result();
-      CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
-    }
-    if (!SyncFileToDisk(m_outputName))
-      TExceptionThrower(false).SetAndThrow(WriteErrorText());
-    FinishPeakFile();
-    if (m_task.m_toCache)
-    {
-      TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
-      m_outputName = m_finalName;
-      if (!m_peakName.IsEmpty())
+      if (partial)
       {
-        TFileName const peakName = GetPeakFileName(-1, m_finalName);
-        if (TFile::Rename(m_peakName, peakName, true, ENoException))
-          m_peakName = peakName;
-        else
-          DropPeakFile();
-      }
-      SyncFolderToDisk(m_finalName.GetPath());
-    }
-    if (produced)
-    {
-      if (m_header.fileType == EFileTypeWave || m_header.fileType == EFileTypeAiff)
-      {
-        auto file = std::make_unique<TAudioFile>();
-        file->Open(m_outputName, false);
-        file->OpenDiskFile(m_outputName, kReadFlags);
-        produced->append(file.release());
+        // Finish the file with every block that reached the disk; what failed goes.
+        m_buffered = 0;
+        m_framesWritten = m_framesOnDisk;
+        if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
+          m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
       }
       else
+        Flush();
+      uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
+      if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
+        return false;
+      delete m_disk;
+      m_disk = nullptr;
+      if (m_header.fileType == EFileTypeWave && !partial)
       {
-        // No header to read back (or none the readers know): the layout is the one just written.
-        m_file->SetLength(m_framesWritten);
-        m_file->OpenDiskFile(m_outputName, kReadFlags);
-        produced->append(m_file);
-        m_file = nullptr;
+        TMetaDataWriteInfo info;
+        InitMetaDataWriteInfo(info);
+        info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
+        info.sampler = m_header.sampler;
+        info.markers = m_task.m_markers;
+        if (!info.markers && record && record->markers && g_audioFileOptions.WriteRiffMarkers)
+          info.markers = record->markers;
+        if (m_md5)
+          info.md5 = m_md5->result();
+        CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
+      }
+      if (!SyncFileToDisk(m_outputName))
+        TExceptionThrower(false).SetAndThrow(WriteErrorText());
+      FinishPeakFile();
+      if (m_task.m_toCache)
+      {
+        TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
+        m_outputName = m_finalName;
+        if (!m_peakName.IsEmpty())
+        {
+          TFileName const peakName = GetPeakFileName(-1, m_finalName);
+          if (TFile::Rename(m_peakName, peakName, true, ENoException))
+            m_peakName = peakName;
+          else
+            DropPeakFile();
+        }
+        SyncFolderToDisk(m_finalName.GetPath());
+      }
+    }
+    catch (TException const& exception)
+    {
+      if (reportable())
+        TExceptionThrower(true).SetAndThrow(exception);
+      return false;
+    }
+    // The file is complete: whatever follows, it stays.
+    m_keep = true;
+    if (!record)
+      return true;
+    if (record->markers)
+      markersWritten = TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
+    if (record->audioFileObject)
+    {
+      try
+      {
+        result = OpenResult(m_outputName);
+      }
+      catch (TException const& exception)
+      {
+        if (reportable())
+          TExceptionThrower(true).SetAndThrow(exception);
+        return false;
       }
     }
   }
-  catch (TException const& exception)
+  if (!record)
+    return true;
+  if (!record->audioFileObject)
   {
-    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
-      TExceptionThrower(true).SetAndThrow(exception);
-    return false;
+    delete record->markers;
+    record->markers = nullptr;
   }
-  m_keep = true;
-  return true;
+  if (!record->handOver || !result)
+  {
+    if (record->audioFiles)
+      record->audioFiles->append(result);
+    else
+      delete result;
+    return true;
+  }
+  if (record->audioFiles)
+    record->audioFiles->append(nullptr);
+  bool const placed = HandOver(*record, result, markersWritten, names);
+  // A file nobody placed stays in the audio-file log: the next start offers it.
+  if (!placed && !m_task.m_toCache)
+    m_loggedName = TFileName();
+  return placed;
+}
+
+// ---- TWrittenFileInfo ----
+
+TWrittenFileInfo::TWrittenFileInfo(QTime const& start) : startTime(start) {}
+
+TWrittenFileInfo::~TWrittenFileInfo()
+{
+  delete markers;
 }
 
 // ---- TFileOutputTask ----
@@ -504,7 +598,7 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
                                  int64_t expectedLength, TFileName const* outputName,
                                  TFileName const* finalName, TMetaDataChunkList* chunks,
                                  TSamplerSettingsRef sampler, QStringList* outputNames)
-    : m_config(config), m_input(input),
+    : m_startTime(QTime::currentTime()), m_config(config), m_input(input),
       m_expectedLength(expectedLength < -1 ? -expectedLength : expectedLength), m_chunks(chunks),
       m_sampler(std::move(sampler))
 {
@@ -555,28 +649,31 @@ bool TFileOutputTask::HasAllFileNames() const
   return true;
 }
 
-bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringList* names)
+bool TFileOutputTask::Close(bool success, TWrittenFileInfo* record, bool quiet, QStringList* names)
 {
   m_closed = true;
   QStringList collected;
-  QList<TAudioFile*> files;
+  for (auto const& task : m_subTasks)
+    collected.append(task->GetResultName().qString());
   bool all = true;
   for (auto const& task : m_subTasks)
-  {
-    collected.append(task->GetResultName().qString());
-    if (!task->End(success, &files))
+    if (!task->End(success, record, quiet, collected))
       all = false;
-  }
-  if (!all)
-  {
-    qDeleteAll(files);
-    return false;
-  }
-  if (names)
+  if (all && names)
     *names = collected;
-  if (produced)
+  return all;
+}
+
+bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringList* names)
+{
+  QList<TAudioFile*> files;
+  TWrittenFileInfo record(m_startTime);
+  record.audioFiles = &files;
+  record.audioFileObject = produced != nullptr;
+  bool const all = Close(success, &record, false, names);
+  if (all && produced)
     produced->append(files);
   else
     qDeleteAll(files);
-  return true;
+  return all;
 }

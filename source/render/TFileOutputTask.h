@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QList>
 #include <QStringList>
+#include <QTime>
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,7 @@ class TFileOutputTask;
 class TMarkerSequence;
 class TMetaDataChunkList;
 class TWave;
+class TWrittenFileInfo;
 
 class TSubTask
 {
@@ -44,9 +46,10 @@ public:
   // Appends the block (float channels as the task's input pattern has them); false on failure, after
   // one message per task.
   bool Write(float const* const* channels, int frames);
-  // Finishes the file (success) or abandons it; true when the file is complete. The produced object
-  // (open for reading; the caller owns it) is appended when given.
-  bool End(bool success, QList<TAudioFile*>* produced);
+  // Finishes the file (success) or abandons it and carries out what the record asks (see
+  // TWrittenFileInfo); true when the file is complete and, with a hand-over, placed. names: the task's
+  // collected output names, handed to the main thread with the file.
+  bool End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names);
 
   // The file written, or the reused cached file.
   TFileName GetResultName() const;
@@ -61,6 +64,9 @@ private:
   void StartPeakFile();
   void DropPeakFile();
   void FinishPeakFile();
+  // The audio file object for the finished file (open for reading), or null after an error.
+  TAudioFile* OpenResult(TFileName const& name);
+  bool HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markersWritten, QStringList const& names);
 
   TFileOutputTask& m_task;
   int m_index;
@@ -113,9 +119,15 @@ public:
   bool HasAllFileNames() const;
   // The markers written into the post-write chunks (not owned; may be null).
   void SetMarkers(TMarkerSequence const* markers) { m_markers = markers; }
-  // Ends every sub-task; true when all ended successfully, and only then are the names (replacing the
-  // list's content) and the produced objects handed back.
+  // Ends every sub-task, even after one failed, each carrying out what the record asks (may be null);
+  // true when all ended successfully, and only then are the names (replacing the list's content)
+  // handed back. quiet: no message for errors at the end.
+  bool Close(bool success, TWrittenFileInfo* record, bool quiet = false, QStringList* names = nullptr);
+  // The same, handing back an audio file object (open for reading; the caller owns it) per written file
+  // when all ended successfully.
   bool Close(bool success, QList<TAudioFile*>* produced = nullptr, QStringList* names = nullptr);
+  // Taken at construction; goes into the written-file record.
+  QTime GetStartTime() const { return m_startTime; }
 
   TSamplePattern const& GetInputPattern() const { return m_input; }
   int GetSubTaskCount() const { return int(m_subTasks.size()); }
@@ -134,6 +146,7 @@ public:
 private:
   friend class TSubTask;
 
+  QTime m_startTime;
   TAudioFileFormatConfig m_config;
   TSamplePattern m_input;
   TFileCacheInfo m_cacheEntry;
