@@ -1,6 +1,7 @@
-// Where a finished take goes: a new audio file window, or into the active audio file at the captured
-// position. The take's file is complete on disk before anything is placed, so a placement that cannot
-// be made loses nothing: the file stays where it was written.
+// Where a finished take goes: a new audio file window (through the output task's hand-over to the main
+// thread), or into the active audio file at the captured position. The take's file is complete on disk
+// before anything is placed, so a placement that cannot be made loses nothing: the file stays where it
+// was written, and a take no window took stays in the audio-file log.
 #include "source/transport/ui/RecordTakePlacement.h"
 
 #include "core/runtime/TException.h"
@@ -10,6 +11,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/WaveFactories.h"
 #include "source/render/TFileOutputTask.h"
+#include "source/render/TWrittenFileInfo.h"
 #include "source/transport/ui/RecordWindowRecorder.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
@@ -69,35 +71,59 @@ bool InsertIntoWave(TWave& target, TAudioFile* file, TRecordFinishing& finishing
   return inserted;
 }
 
-bool PlaceTake(TFileOutputTask& task, TRecordFinishing& finishing)
+TWave* ActiveWave()
 {
-  // Named recordings carry their markers in the file too.
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  return view ? qobject_cast<TWave*>(view->GetAudioObject()) : nullptr;
+}
+
+int TakeChannels(TFileOutputTask const& task)
+{
+  return task.GetSubTaskCount() > 0 ? task.GetSubTask(0)->GetOutputPattern().m_channelCount : 0;
+}
+
+// Into the active audio file: checked before the task closes, so that a take the file cannot take
+// still goes the way of a new window.
+bool InsertTake(TFileOutputTask& task, TRecordFinishing& finishing, TWave& target)
+{
   task.SetMarkers(finishing.markers.get());
   QList<TAudioFile*> produced;
   bool const closed = task.Close(true, &produced);
   task.SetMarkers(nullptr);
   if (!closed)
     return false;
-  TWave* target = nullptr;
-  if (finishing.destination == 1)
-    if (TWaveView* const view = g_waveSignaler.GetActiveView())
-      target = qobject_cast<TWave*>(view->GetAudioObject());
   for (int i = 0; i < produced.size(); ++i)
   {
     TAudioFile* const file = produced.at(i);
-    if (i == 0 && target && InsertIntoWave(*target, file, finishing))
+    if (i == 0 && InsertIntoWave(target, file, finishing))
       continue;
-    // No destination to take it: the take opens in a window of its own, unless it was asked not to.
-    if (finishing.doNotOpen && finishing.destination == 0)
-    {
-      ReleaseAudioFileObject(file);
-      continue;
-    }
     TWaveMarkerSequence* const markers = i == 0 ? finishing.markers.release() : nullptr;
     if (!InsertNewWaveDocument(file, 0, false, markers, *file, QUuid(), TFilePlacement::DefaultValid()))
       ReleaseAudioFileObject(file);
   }
   return true;
+}
+
+bool PlaceTake(TFileOutputTask& task, TRecordFinishing& finishing)
+{
+  int const channels = TakeChannels(task);
+  TWave* const target = finishing.destination == 1 ? ActiveWave() : nullptr;
+  if (target && channels <= 2 && task.GetSubTaskCount() == 1 && !target->IsBeingProcessed() &&
+      !target->IsEditLocked())
+    return InsertTake(task, finishing, *target);
+  TWrittenFileInfo record(task.GetStartTime());
+  record.markers = finishing.markers.release();
+  // An audio file window shows at most two channels; a take asked not to open stays a file.
+  if ((finishing.doNotOpen && finishing.destination == 0) || channels > 2)
+    return task.Close(true, &record);
+  // Each file goes to the main thread's placement as a new document; one that no window takes stays
+  // in the audio-file log, so the next start offers it.
+  record.placement = TFilePlacement::DefaultValid();
+  record.documentRequest = true;
+  record.handOver = true;
+  record.audioFileObject = true;
+  record.recentFiles = true;
+  return task.Close(true, &record);
 }
 } // namespace
 

@@ -180,3 +180,32 @@ TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTh
     delete target;
   }
 }
+
+TEST_F(RecordTakePlacementTest, ATakeWithoutAWindowStaysACompleteFile)
+{
+  struct TCase
+  {
+    char const* what;
+    int destination;
+    bool doNotOpen;
+    bool opens;
+  };
+  TCase const cases[] = {
+      {"asked not to open", 0, true, false},
+      {"into the active file, but none is active: a window of its own", 1, true, true},
+  };
+  int index = 0;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QString const file = m_dir.filePath(QStringLiteral("kept%1.wav").arg(index++));
+    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), 2000);
+    TRecordFinishing finishing;
+    finishing.destination = c.destination;
+    finishing.doNotOpen = c.doNotOpen;
+    ASSERT_TRUE(PlaceRecordedTake(*task, finishing));
+    task.reset();
+    EXPECT_EQ(ProjectWaveOn(file) != nullptr, c.opens);
+    EXPECT_EQ(Soxi("-s", file), QStringLiteral("2000"));
+  }
+}
