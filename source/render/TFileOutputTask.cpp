@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace
@@ -32,11 +33,22 @@ constexpr int kMixFrames = 2048;
 constexpr unsigned kDiskSpaceCode = 112;
 // Read-only, own mutex, shared read-ahead: how documents read their files.
 constexpr int kReadFlags = 0xA022;
+// Where the data of an output must end. A Wave or AIFF file's 32-bit sizes reach 4 GiB; 16 MiB stay free
+// for the chunks written after the data. A Wave file that can turn into RF64 has no such limit. Every
+// other file stops at 2032 MiB.
+constexpr int64_t kRiffSizeLimit = 0xFF000000LL;
+constexpr int64_t kOtherSizeLimit = 0x7F000000LL;
 
 QString WriteErrorText()
 {
   return QCoreApplication::translate("QFile",
                                      "An error has occurred. The file could not be written successfully.");
+}
+
+QString TooLargeText()
+{
+  return QCoreApplication::translate(
+      "QFile", "The file has become too large: it is not possible to write files larger than 2 Gigabytes!");
 }
 
 QString NoRateConversionText()
@@ -187,6 +199,12 @@ void TSubTask::Open()
   }
   if (m_task.m_sampler)
     m_header.sampler = m_task.m_sampler;
+  if (m_header.fileType == EFileTypeWave && m_header.wave.ds64Position > 0 && g_audioFileOptions.riff64)
+    m_sizeLimit = std::numeric_limits<int64_t>::max();
+  else if (m_header.fileType == EFileTypeWave || m_header.fileType == EFileTypeAiff)
+    m_sizeLimit = kRiffSizeLimit;
+  else
+    m_sizeLimit = kOtherSizeLimit;
   m_disk = new TFile(m_outputName, TFile::kReadWrite | TFile::kOwnMutex);
   m_disk->Seek(m_file->GetDataOffset(), TFile::ESeekBegin, ECanThrow);
   m_buffer.resize(size_t(kWriteBufferBytes));
@@ -300,12 +318,42 @@ bool TSubTask::Flush()
   return true;
 }
 
+int64_t TSubTask::GetFramesBeforeSizeLimit() const
+{
+  if (!m_reusedName.IsEmpty() || !m_file)
+    return std::numeric_limits<int64_t>::max();
+  int64_t const frameBytes = m_output.GetBytesPerFrame();
+  int64_t const position = m_file->GetDataOffset() + m_framesWritten * frameBytes;
+  return frameBytes > 0 ? std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes)
+                        : std::numeric_limits<int64_t>::max();
+}
+
 bool TSubTask::Write(float const* const* channels, int frames)
 {
-  if (m_failed)
+  if (m_failed || m_tooLarge)
     return false;
   if (!m_reusedName.IsEmpty() || frames <= 0)
     return true;
+  // The block is cut at the limit: the file ends complete, and one message says why.
+  int64_t const room = GetFramesBeforeSizeLimit();
+  bool const tooLarge = frames > room;
+  if (tooLarge)
+    frames = int(room);
+  if (!WriteFrames(channels, frames))
+    return false;
+  if (!tooLarge)
+    return true;
+  m_tooLarge = true;
+  m_task.m_tooLarge = true;
+  if (m_task.m_failureText.isEmpty())
+    m_task.m_failureText = TooLargeText();
+  if (m_task.m_reportErrors && m_task.ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(TooLargeText());
+  return false;
+}
+
+bool TSubTask::WriteFrames(float const* const* channels, int frames)
+{
   try
   {
     int const inputs = m_task.m_input.m_channelCount;
@@ -637,6 +685,20 @@ bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
     if (!task->Write(channels, frames))
       return false;
   return true;
+}
+
+int64_t TFileOutputTask::GetFramesBeforeSizeLimit() const
+{
+  int64_t room = std::numeric_limits<int64_t>::max();
+  for (auto const& task : m_subTasks)
+    room = std::min(room, task->GetFramesBeforeSizeLimit());
+  return room;
+}
+
+void TFileOutputTask::SetSizeLimit(int64_t bytes)
+{
+  for (auto const& task : m_subTasks)
+    task->m_sizeLimit = std::min(task->m_sizeLimit, bytes);
 }
 
 bool TFileOutputTask::HasAllFileNames() const

@@ -55,10 +55,16 @@ public:
   TFileName GetResultName() const;
   bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
   int64_t GetWrittenFrames() const { return m_framesWritten; }
+  // Frames that still fit before the output reaches its size limit.
+  int64_t GetFramesBeforeSizeLimit() const;
+  bool IsTooLarge() const { return m_tooLarge; }
   TSamplePattern const& GetOutputPattern() const { return m_output; }
 
 private:
+  friend class TFileOutputTask;
+
   void Open();
+  bool WriteFrames(float const* const* channels, int frames);
   bool Flush();
   void Abandon();
   void StartPeakFile();
@@ -86,6 +92,10 @@ private:
   std::vector<std::vector<float>> m_mix;
   std::unique_ptr<QCryptographicHash> m_md5;
   bool m_failed = false;
+  // The output reached its size limit: it ends complete up to there, later writes fail.
+  bool m_tooLarge = false;
+  // The byte position the data may reach at most.
+  int64_t m_sizeLimit = 0;
   bool m_ended = false;
   bool m_keep = false;
   // The name entered in the audio-file log while the file is written.
@@ -141,6 +151,14 @@ public:
   // them itself, on its own thread).
   void SetReportErrors(bool report) { m_reportErrors = report; }
   bool IsWriteFailed() const { return m_writeFailed; }
+  // An output reached its size limit ("...larger than 2 Gigabytes!"): it holds every frame up to the
+  // limit and ends as a complete file; the write that met the limit stored what fitted and failed.
+  bool IsTooLarge() const { return m_tooLarge; }
+  // Frames every output still takes before its size limit.
+  int64_t GetFramesBeforeSizeLimit() const;
+  // Lowers the byte position that the data of every output may reach (the format's own limit stays the
+  // upper bound), so the limit can be met without writing gigabytes.
+  void SetSizeLimit(int64_t bytes);
   QString const& GetFailureText() const { return m_failureText; }
 
 private:
@@ -164,6 +182,7 @@ private:
   bool m_keepWrittenOnFailure = false;
   bool m_reportErrors = true;
   bool m_writeFailed = false;
+  bool m_tooLarge = false;
   QString m_failureText;
 };
 

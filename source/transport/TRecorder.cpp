@@ -346,6 +346,8 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
                                    nullptr, nullptr, TSamplerSettingsRef());
   task->SetKeepWrittenOnFailure(true);
   task->SetReportErrors(false);
+  if (int64_t const limit = m_fileSizeLimit.load(); limit > 0)
+    task->SetSizeLimit(limit);
   // The task itself keeps its file in the audio-file log, with the file's own format, while it
   // writes: a crash leaves it to be recovered at the next start.
   return task;
@@ -539,6 +541,7 @@ void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
     delete StopInternal();
   }
   m_failed = false;
+  m_tooLargeReported = false;
   m_stopping = false;
   m_splitLength = request.monitorOnly ? 0 : request.splitLength;
   m_monitorOnly = request.monitorOnly;
@@ -810,8 +813,39 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
       ++m_blocksAtDevice;
     }
   }
-  if (!ok)
+  if (!ok && tooLarge)
+    ReportTooLarge();
+  else if (!ok)
     ReportWriteFailure();
+}
+
+void TRecorder::ReportTooLarge()
+{
+  // The file holds everything up to its limit and ends complete; the window decides what follows.
+  if (m_tooLargeReported)
+    return;
+  m_tooLargeReported = true;
+  QString text;
+  {
+    QMutexLocker const lock(&m_mutex);
+    if (m_fileTask)
+      text = m_fileTask->GetFailureText();
+  }
+  if (!m_notifyTarget.load())
+  {
+    if (TFileOutputTask* task = StopInternal())
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (!m_orphan.load())
+        m_orphan.store(task);
+      else
+        FinishTask(task);
+    }
+    return;
+  }
+  if (!text.isEmpty())
+    PostToTarget(new TRecorderMessageEvent(text));
+  PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
 }
 
 void TRecorder::ReportWriteFailure()
@@ -914,30 +948,53 @@ bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countA
 bool TRecorder::WriteToFile(float const* const* channels, int frames, bool* tooLarge)
 {
   size_t const count = size_t(m_streamPattern.m_channelCount);
-  std::vector<float const*> rows(channels, channels + count);
+  float const* rows[64];
   int done = 0;
   while (done < frames)
   {
     int n = frames - done;
-    if (m_splitLength > 0)
-      n = int(std::min<int64_t>(n, m_splitLength - m_framesInCurrentFile));
-    for (size_t c = 0; c < count; ++c)
-      rows[c] = channels[c] + done;
+    bool split = false;
+    // Without a next part (it could not be made; the window was told) the take goes on in this file,
+    // which its size limit still ends complete.
+    if (m_splitLength > 0 && m_nextTask)
     {
-      QMutexLocker const lock(&m_mutex);
-      if (m_fileTask && !m_fileTask->WriteSamples(rows.data(), n))
+      n = int(std::clamp<int64_t>(m_splitLength - m_framesInCurrentFile, 0, n));
+      split = m_framesInCurrentFile + n >= m_splitLength;
+      // The split comes before the file's size limit: a part never ends cut short.
+      int64_t const room = m_fileTask ? m_fileTask->GetFramesBeforeSizeLimit() : n;
+      if (room < n && (room > 0 || m_framesInCurrentFile > 0))
       {
-        *tooLarge = false;
-        return false;
+        n = int(room);
+        split = true;
       }
     }
-    done += n;
-    m_framesSinceStart += n;
-    m_framesInCurrentFile += n;
-    if (m_splitLength > 0 && m_framesInCurrentFile >= m_splitLength)
+    for (size_t c = 0; c < count && c < 64; ++c)
+      rows[c] = channels[c] + done;
+    int64_t stored = n;
+    bool ok = true;
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (m_fileTask && n > 0)
+      {
+        int64_t const before =
+            m_fileTask->GetSubTaskCount() > 0 ? m_fileTask->GetSubTask(0)->GetWrittenFrames() : 0;
+        ok = m_fileTask->WriteSamples(rows, n);
+        if (!ok)
+        {
+          *tooLarge = m_fileTask->IsTooLarge() && !m_fileTask->IsWriteFailed();
+          stored =
+              m_fileTask->GetSubTaskCount() > 0 ? m_fileTask->GetSubTask(0)->GetWrittenFrames() - before : 0;
+        }
+      }
+    }
+    done += int(stored);
+    m_framesSinceStart += stored;
+    m_framesInCurrentFile += stored;
+    if (!ok)
+      return false;
+    if (split)
     {
       // The next part was made ready in advance: it takes over at this exact frame.
-      PrepareNextPart();
       TFileOutputTask* finished = nullptr;
       TFileName const finishedName = m_currentName;
       {
