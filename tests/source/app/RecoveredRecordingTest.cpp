@@ -27,6 +27,7 @@ TEST(RecoveredRecordingTest, ARecordingOpensInAWindowOrStaysForTheNextStart)
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TAudioFileLogHooks const& hooks = GetAudioFileLogHooks();
+  ASSERT_NE(hooks.askRecovery, nullptr);
   ASSERT_NE(hooks.openRecovered, nullptr);
   ASSERT_NE(hooks.adoptRecovered, nullptr);
   for (TCase const& c : cases)
@@ -39,6 +40,9 @@ TEST(RecoveredRecordingTest, ARecordingOpensInAWindowOrStaysForTheNextStart)
       ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
       raw.write(QByteArray(int(kFrames) * c.channels * 2, '\x01'));
     }
+    // Offscreen there is nobody to ask: the recording waits for the next start instead of a box that
+    // nobody answers.
+    EXPECT_EQ(hooks.askRecovery(TFileName(path)), ERecoveryCancel);
     TSamplePattern const pattern(MakeBitFormatFlags(16, 1), c.channels, true, 44100);
     TAudioFile* const file = hooks.openRecovered(TFileName(path), pattern, 0, kFrames);
     ASSERT_NE(file, nullptr);
