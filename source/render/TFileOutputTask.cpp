@@ -13,6 +13,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/MainThreadMessages.h"
+#include "source/render/TReadWriteAudioThread.h"
 #include "source/render/TWrittenFileInfo.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 namespace
 {
 constexpr int64_t kWriteBufferBytes = 64 * 1024;
+constexpr int64_t kWriteBackBytes = 1024 * 1024;
 constexpr int kMixFrames = 2048;
 constexpr unsigned kDiskSpaceCode = 112;
 // Read-only, own mutex, shared read-ahead: how documents read their files.
@@ -315,17 +317,24 @@ bool TSubTask::Flush()
   m_disk->Write(m_buffer.data(), unsigned(m_buffered));
   m_framesOnDisk += m_buffered / m_output.GetBytesPerFrame();
   m_buffered = 0;
+  // The disk starts on what is written while the rest comes: the flush at the end has little left.
+  int64_t const end = m_file->GetDataOffset() + m_framesOnDisk * m_output.GetBytesPerFrame();
+  if (end - m_writeBackStart >= kWriteBackBytes)
+  {
+    ::sync_file_range(m_disk->GetHandle(), m_writeBackStart, end - m_writeBackStart, SYNC_FILE_RANGE_WRITE);
+    m_writeBackStart = end;
+  }
   return true;
 }
 
-int64_t TSubTask::GetFramesBeforeSizeLimit() const
+int64_t TSubTask::GetFramesBeforeSizeLimit(int64_t framesAt) const
 {
-  if (!m_reusedName.IsEmpty() || !m_file)
-    return std::numeric_limits<int64_t>::max();
   int64_t const frameBytes = m_output.GetBytesPerFrame();
-  int64_t const position = m_file->GetDataOffset() + m_framesWritten * frameBytes;
-  return frameBytes > 0 ? std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes)
-                        : std::numeric_limits<int64_t>::max();
+  if (!m_reusedName.IsEmpty() || !m_file || frameBytes <= 0 ||
+      m_sizeLimit == std::numeric_limits<int64_t>::max())
+    return std::numeric_limits<int64_t>::max();
+  int64_t const position = m_file->GetDataOffset() + framesAt * frameBytes;
+  return std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes);
 }
 
 bool TSubTask::Write(float const* const* channels, int frames)
@@ -334,22 +343,16 @@ bool TSubTask::Write(float const* const* channels, int frames)
     return false;
   if (!m_reusedName.IsEmpty() || frames <= 0)
     return true;
-  // The block is cut at the limit: the file ends complete, and one message says why.
-  int64_t const room = GetFramesBeforeSizeLimit();
-  bool const tooLarge = frames > room;
-  if (tooLarge)
-    frames = int(room);
-  if (!WriteFrames(channels, frames))
+  // The task cuts its blocks at the limit; this only keeps a file from passing it.
+  int64_t const room = GetFramesBeforeSizeLimit(m_framesWritten);
+  if (frames > room)
+  {
+    WriteFrames(channels, int(room));
+    m_tooLarge = true;
+    m_task.m_tooLarge = true;
     return false;
-  if (!tooLarge)
-    return true;
-  m_tooLarge = true;
-  m_task.m_tooLarge = true;
-  if (m_task.m_failureText.isEmpty())
-    m_task.m_failureText = TooLargeText();
-  if (m_task.m_reportErrors && m_task.ClaimErrorReport())
-    TExceptionThrower(true).SetAndThrow(TooLargeText());
-  return false;
+  }
+  return WriteFrames(channels, frames);
 }
 
 bool TSubTask::WriteFrames(float const* const* channels, int frames)
@@ -439,9 +442,10 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
   catch (TException const& exception)
   {
     m_failed = true;
-    m_task.m_writeFailed = true;
+    // The text first: whoever sees the mark reads it.
     m_task.m_failureText =
         exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
+    m_task.m_writeFailed.store(true, std::memory_order_release);
     if (m_task.m_reportErrors && m_task.ClaimErrorReport())
       TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
                                                                  : WriteErrorText());
@@ -669,17 +673,68 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
   }
 }
 
-TFileOutputTask::~TFileOutputTask() = default;
+TFileOutputTask::~TFileOutputTask()
+{
+  // Not closed: the thread ends without writing the rest, and the outputs go.
+  m_thread.reset();
+}
 
 bool TFileOutputTask::ClaimErrorReport()
 {
-  if (m_errorReported)
+  return !m_errorReported.exchange(true);
+}
+
+bool TFileOutputTask::StartWriterThread(int64_t ringFrames)
+{
+  if (m_thread || m_closed)
+    return m_thread != nullptr;
+  auto thread = std::make_unique<TReadWriteAudioThread>(*this, m_input.m_channelCount, ringFrames);
+  if (!thread->SetupAndRun(QThread::HighPriority))
     return false;
-  m_errorReported = true;
+  m_thread = std::move(thread);
   return true;
 }
 
 bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
+{
+  if (m_tooLarge.load() || m_writeFailed.load(std::memory_order_acquire))
+    return false;
+  if (frames <= 0)
+    return true;
+  // A block is cut at the size limit: every output ends complete, and one message says why.
+  int64_t const room = GetFramesBeforeSizeLimit();
+  bool const tooLarge = frames > room;
+  int const taken = tooLarge ? int(room) : frames;
+  bool ok = true;
+  if (taken > 0)
+  {
+    if (m_thread)
+    {
+      bool timedOut = false;
+      ok = m_thread->Enqueue(channels, taken, &timedOut);
+      if (timedOut && !m_writeFailed.load(std::memory_order_acquire))
+      {
+        m_failureText = WriteErrorText();
+        m_writeFailed.store(true, std::memory_order_release);
+        if (m_reportErrors && ClaimErrorReport())
+          TExceptionThrower(true).SetAndThrow(WriteErrorText());
+      }
+    }
+    else
+      ok = WriteSamplesDirect(channels, taken);
+  }
+  if (!ok)
+    return false;
+  m_framesHandedIn += taken;
+  if (!tooLarge)
+    return true;
+  m_tooLarge = true;
+  if (m_reportErrors && ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(TooLargeText());
+  return false;
+}
+
+bool TFileOutputTask::WriteSamplesDirect(float const* const* channels, int frames)
 {
   for (auto const& task : m_subTasks)
     if (!task->Write(channels, frames))
@@ -687,11 +742,18 @@ bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
   return true;
 }
 
+QString TFileOutputTask::GetFailureText() const
+{
+  if (m_writeFailed.load(std::memory_order_acquire))
+    return m_failureText;
+  return m_tooLarge.load() ? TooLargeText() : QString();
+}
+
 int64_t TFileOutputTask::GetFramesBeforeSizeLimit() const
 {
   int64_t room = std::numeric_limits<int64_t>::max();
   for (auto const& task : m_subTasks)
-    room = std::min(room, task->GetFramesBeforeSizeLimit());
+    room = std::min(room, task->GetFramesBeforeSizeLimit(m_framesHandedIn));
   return room;
 }
 
@@ -714,6 +776,12 @@ bool TFileOutputTask::HasAllFileNames() const
 bool TFileOutputTask::Close(bool success, TWrittenFileInfo* record, bool quiet, QStringList* names)
 {
   m_closed = true;
+  if (m_thread)
+  {
+    // A successful end first writes everything handed in.
+    m_thread->Stop(success);
+    m_thread.reset();
+  }
   QStringList collected;
   for (auto const& task : m_subTasks)
     collected.append(task->GetResultName().qString());

@@ -22,12 +22,14 @@
 #include <QStringList>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class TAudioFile;
 class TFile;
 class TPeakFileBuilder;
+class TReadWriteAudioThread;
 class TFileOutputTask;
 class TMarkerSequence;
 class TMetaDataChunkList;
@@ -54,10 +56,10 @@ public:
   // The file written, or the reused cached file.
   TFileName GetResultName() const;
   bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
-  int64_t GetWrittenFrames() const { return m_framesWritten; }
-  // Frames that still fit before the output reaches its size limit.
-  int64_t GetFramesBeforeSizeLimit() const;
-  bool IsTooLarge() const { return m_tooLarge; }
+  // Any thread: the frames this output has stored.
+  int64_t GetWrittenFrames() const { return m_framesWritten.load(); }
+  // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
+  int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
 
 private:
@@ -85,8 +87,9 @@ private:
   TAudioFile* m_file = nullptr;
   TFile* m_disk = nullptr;
   TStreamedFileHeader m_header;
-  int64_t m_framesWritten = 0;
-  int64_t m_framesOnDisk = 0; // frames whose bytes the disk took
+  std::atomic<int64_t> m_framesWritten{0};
+  int64_t m_framesOnDisk = 0;   // frames whose bytes the disk took
+  int64_t m_writeBackStart = 0; // where the bytes begin that were not yet sent on to the disk
   std::vector<char> m_buffer;
   int64_t m_buffered = 0;
   std::vector<std::vector<float>> m_mix;
@@ -123,8 +126,17 @@ public:
   TFileOutputTask(TFileOutputTask const&) = delete;
   TFileOutputTask& operator=(TFileOutputTask const&) = delete;
 
-  // Every sub-task writes the block; false at the first that fails.
+  // Hands every output the block (through the writer thread when there is one); false after a write
+  // error (also one the writer thread met earlier) or at the size limit.
   bool WriteSamples(float const* const* channels, int frames);
+  // Every output writes the block in the calling thread; false at the first that fails.
+  bool WriteSamplesDirect(float const* const* channels, int frames);
+  // From now on blocks go through a writer thread with a ring of that many frames, allocated here:
+  // the producer waits for the disk only when the ring is full. Before the first block; false when no
+  // thread could be started (writes stay in the producer's thread).
+  bool StartWriterThread(int64_t ringFrames);
+  // Frames handed in so far (producer side).
+  int64_t GetFramesHandedIn() const { return m_framesHandedIn; }
   // Every output was found up to date in the cache: nothing needs writing.
   bool HasAllFileNames() const;
   // The markers written into the post-write chunks (not owned; may be null).
@@ -150,16 +162,17 @@ public:
   // Without reporting, failures only set the write-failed mark and its text (for a caller that reports
   // them itself, on its own thread).
   void SetReportErrors(bool report) { m_reportErrors = report; }
-  bool IsWriteFailed() const { return m_writeFailed; }
+  bool IsWriteFailed() const { return m_writeFailed.load(std::memory_order_acquire); }
   // An output reached its size limit ("...larger than 2 Gigabytes!"): it holds every frame up to the
   // limit and ends as a complete file; the write that met the limit stored what fitted and failed.
-  bool IsTooLarge() const { return m_tooLarge; }
+  bool IsTooLarge() const { return m_tooLarge.load(); }
   // Frames every output still takes before its size limit.
   int64_t GetFramesBeforeSizeLimit() const;
   // Lowers the byte position that the data of every output may reach (the format's own limit stays the
   // upper bound), so the limit can be met without writing gigabytes.
   void SetSizeLimit(int64_t bytes);
-  QString const& GetFailureText() const { return m_failureText; }
+  // What failed: the write error's text, or the size limit's.
+  QString GetFailureText() const;
 
 private:
   friend class TSubTask;
@@ -177,13 +190,16 @@ private:
   TSamplerSettingsRef m_sampler;
   TMarkerSequence const* m_markers = nullptr;
   std::vector<std::unique_ptr<TSubTask>> m_subTasks;
-  bool m_errorReported = false;
+  std::atomic<bool> m_errorReported{false};
   bool m_closed = false;
   bool m_keepWrittenOnFailure = false;
   bool m_reportErrors = true;
-  bool m_writeFailed = false;
-  bool m_tooLarge = false;
+  // Set by whichever thread writes; the text is written before the mark.
+  std::atomic<bool> m_writeFailed{false};
+  std::atomic<bool> m_tooLarge{false};
   QString m_failureText;
+  int64_t m_framesHandedIn = 0;
+  std::unique_ptr<TReadWriteAudioThread> m_thread;
 };
 
 // The text of the disk-space refusal; %1 the drive.

@@ -81,6 +81,41 @@ QString CannotOpenText()
       "device is in slave or auto-sync mode.");
 }
 
+// Splits interleaved frames into channel rows; the usual channel counts with a stride the compiler
+// knows.
+template<int N> void DeinterleaveFixed(float const* samples, int frames, float* const* rows)
+{
+  float* out[N];
+  for (int c = 0; c < N; ++c)
+    out[c] = rows[c];
+  for (int i = 0; i < frames; ++i, samples += N)
+    for (int c = 0; c < N; ++c)
+      out[c][i] = samples[c];
+}
+
+void Deinterleave(float const* samples, int channels, int kept, int frames, float* const* rows)
+{
+  if (kept == channels)
+    switch (channels)
+    {
+    case 1:
+      return DeinterleaveFixed<1>(samples, frames, rows);
+    case 2:
+      return DeinterleaveFixed<2>(samples, frames, rows);
+    case 4:
+      return DeinterleaveFixed<4>(samples, frames, rows);
+    case 6:
+      return DeinterleaveFixed<6>(samples, frames, rows);
+    case 8:
+      return DeinterleaveFixed<8>(samples, frames, rows);
+    default:
+      break;
+    }
+  for (int i = 0; i < frames; ++i, samples += channels)
+    for (int c = 0; c < kept; ++c)
+      rows[c][i] = samples[c];
+}
+
 // Whether a render job holds an audio input; no render job takes device input yet.
 bool ExistPlaybackAntagonistTask()
 {
@@ -346,6 +381,9 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
                                    nullptr, nullptr, TSamplerSettingsRef());
   task->SetKeepWrittenOnFailure(true);
   task->SetReportErrors(false);
+  // The disk is written by the task's own thread: this thread only hands the blocks over, and waits
+  // for the disk only when a second of input is still unwritten.
+  task->StartWriterThread(std::max<int64_t>(65536, m_filePattern.m_sampleRate));
   if (int64_t const limit = m_fileSizeLimit.load(); limit > 0)
     task->SetSizeLimit(limit);
   // The task itself keeps its file in the audio-file log, with the file's own format, while it
@@ -792,10 +830,11 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
   }
   else
   {
-    float const* samples = block->data.data();
-    for (int i = 0; i < frames; ++i)
-      for (int c = 0; c < channels; ++c)
-        m_converted[size_t(c)][size_t(i)] = samples[i * channels + c];
+    float* rows[64];
+    int const kept = std::min(channels, 64);
+    for (int c = 0; c < kept; ++c)
+      rows[c] = m_converted[size_t(c)].data();
+    Deinterleave(block->data.data(), channels, kept, frames, rows);
   }
   for (int c = 0; c < channels; ++c)
     m_rows[size_t(c)] = m_converted[size_t(c)].data();
@@ -886,20 +925,35 @@ bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countA
     double const a = m_smoothA;
     double const b = 1.0 - a;
     size_t const smoothed = std::min(count, m_smoothing.size());
-    // The channels' smoothers side by side, so their chains run in parallel.
-    double y[64];
-    for (size_t c = 0; c < smoothed && c < 64; ++c)
-      y[c] = m_smoothing[c];
+    // Four channels' smoothers side by side, each with its own running peak, so that no chain waits
+    // for another (a lane past the last channel repeats it and is not kept).
     size_t const lanes = std::min<size_t>(smoothed, 64);
-    for (int i = 0; i < frames; ++i)
-      for (size_t c = 0; c < lanes; ++c)
+    for (size_t first = 0; first < lanes; first += 4)
+    {
+      size_t const used = std::min<size_t>(4, lanes - first);
+      float const* rows[4];
+      double y[4];
+      double peaks[4];
+      for (size_t k = 0; k < 4; ++k)
       {
-        double const s = double(channels[c][i]);
-        y[c] = a * y[c] + b * s * s;
-        peak = std::max(peak, y[c]);
+        size_t const c = first + std::min(k, used - 1);
+        rows[k] = channels[c];
+        y[k] = m_smoothing[c];
+        peaks[k] = peak;
       }
-    for (size_t c = 0; c < lanes; ++c)
-      m_smoothing[c] = y[c];
+      for (int i = 0; i < frames; ++i)
+        for (size_t k = 0; k < 4; ++k)
+        {
+          double const s = double(rows[k][i]);
+          y[k] = a * y[k] + b * s * s;
+          peaks[k] = std::max(peaks[k], y[k]);
+        }
+      for (size_t k = 0; k < used; ++k)
+      {
+        m_smoothing[first + k] = y[k];
+        peak = std::max(peak, peaks[k]);
+      }
+    }
     TRecordLevelHint const hint{float(std::sqrt(float(peak))), int32_t(int64_t(frames) * 1000 / rate)};
     bool post = false;
     {
@@ -976,14 +1030,12 @@ bool TRecorder::WriteToFile(float const* const* channels, int frames, bool* tooL
       QMutexLocker const lock(&m_mutex);
       if (m_fileTask && n > 0)
       {
-        int64_t const before =
-            m_fileTask->GetSubTaskCount() > 0 ? m_fileTask->GetSubTask(0)->GetWrittenFrames() : 0;
+        int64_t const before = m_fileTask->GetFramesHandedIn();
         ok = m_fileTask->WriteSamples(rows, n);
         if (!ok)
         {
           *tooLarge = m_fileTask->IsTooLarge() && !m_fileTask->IsWriteFailed();
-          stored =
-              m_fileTask->GetSubTaskCount() > 0 ? m_fileTask->GetSubTask(0)->GetWrittenFrames() - before : 0;
+          stored = m_fileTask->GetFramesHandedIn() - before;
         }
       }
     }
