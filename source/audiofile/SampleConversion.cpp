@@ -477,6 +477,42 @@ template<class C> void FromFloatWalk(float const* const* sources, int stored, in
     }
     return;
   }
+  if (std::is_same<C, TCodec<EKind::EInt24, false>>::value && stored > 2 && stored <= 16)
+  {
+    // The same for more channels: the values of a block channel by channel, then each sample as a
+    // four-byte store whose top byte the next sample overwrites; the very last sample as three bytes.
+    int32_t values[16][128];
+    for (int base = 0; base < frames; base += 128)
+    {
+      int const n = frames - base < 128 ? frames - base : 128;
+      for (int c = 0; c < stored; ++c)
+      {
+        float const* source = sources[c] + base;
+        int32_t* value = values[c];
+        for (int i = 0; i < n; ++i)
+          value[i] = ToInt24Value(source[i]);
+      }
+      uint8_t* p = start + int64_t(base) * frameBytes;
+      bool const last = base + n == frames;
+      int const whole = last ? n - 1 : n;
+      for (int i = 0; i < whole; ++i)
+        for (int c = 0; c < stored; ++c, p += 3)
+        {
+          uint32_t const word = static_cast<uint32_t>(values[c][i]);
+          std::memcpy(p, &word, 4);
+        }
+      if (last)
+      {
+        for (int c = 0; c + 1 < stored; ++c, p += 3)
+        {
+          uint32_t const word = static_cast<uint32_t>(values[c][n - 1]);
+          std::memcpy(p, &word, 4);
+        }
+        Store24<false>(p, static_cast<uint32_t>(values[stored - 1][n - 1]));
+      }
+    }
+    return;
+  }
   if (stored == 2)
   {
     float const* left = sources[0];
@@ -498,8 +534,9 @@ template<class C> void FromFloatWalk(float const* const* sources, int stored, in
   }
 }
 
-// Integer members start from the first sample (exact results); float members from +-1,000,000. One
-// and two channels walk with a stride the compiler knows, so that it can vectorise the scan.
+// Integer members start from the first sample (exact results); float members from +-1,000,000. One,
+// two, four and eight channels walk with a stride the compiler knows, so that it can vectorise the
+// scan.
 template<class C, int N> void MinMaxFixed(uint8_t const* bytes, int frames, float* lows, float* highs)
 {
   using TRaw = typename C::TRaw;
@@ -548,9 +585,39 @@ template<class C> void MinMaxWalk(uint8_t const* bytes, int channels, int frames
     return MinMaxFixed<C, 1>(bytes, frames, lows, highs);
   if (channels == 2)
     return MinMaxFixed<C, 2>(bytes, frames, lows, highs);
+  if (channels == 4)
+    return MinMaxFixed<C, 4>(bytes, frames, lows, highs);
+  if (channels == 8)
+    return MinMaxFixed<C, 8>(bytes, frames, lows, highs);
   using TRaw = typename C::TRaw;
   constexpr bool isFloat = std::is_same<TRaw, float>::value;
   int64_t const frameBytes = int64_t(C::kBytes) * channels;
+  if (channels <= 16)
+  {
+    // Frame after frame with an accumulator pair per channel: the block is read once, in order.
+    TRaw low[16], high[16];
+    for (int c = 0; c < channels; ++c)
+    {
+      low[c] = isFloat ? TRaw(1000000.0f) : C::Raw(bytes + int64_t(c) * C::kBytes);
+      high[c] = isFloat ? TRaw(-1000000.0f) : low[c];
+    }
+    for (int f = 0; f < frames; ++f)
+    {
+      uint8_t const* p = bytes + int64_t(f) * frameBytes;
+      for (int c = 0; c < channels; ++c)
+      {
+        TRaw const v = C::Raw(p + int64_t(c) * C::kBytes);
+        low[c] = v < low[c] ? v : low[c];
+        high[c] = v > high[c] ? v : high[c];
+      }
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+      lows[c] = C::Scale(low[c]);
+      highs[c] = C::Scale(high[c]);
+    }
+    return;
+  }
   for (int c = 0; c < channels; ++c)
   {
     uint8_t const* p = bytes + int64_t(c) * C::kBytes;

@@ -10,6 +10,11 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/render/TReadWriteAudioThread.h"
+#include "source/render/TWrittenFileInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,19 +24,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace
 {
 constexpr int64_t kWriteBufferBytes = 64 * 1024;
+constexpr int64_t kWriteBackBytes = 1024 * 1024;
 constexpr int kMixFrames = 2048;
 constexpr unsigned kDiskSpaceCode = 112;
 // Read-only, own mutex, shared read-ahead: how documents read their files.
 constexpr int kReadFlags = 0xA022;
+// Where the data of an output must end. A Wave or AIFF file's 32-bit sizes reach 4 GiB; 16 MiB stay free
+// for the chunks written after the data. A Wave file that can turn into RF64 has no such limit. Every
+// other file stops at 2032 MiB.
+constexpr int64_t kRiffSizeLimit = 0xFF000000LL;
+constexpr int64_t kOtherSizeLimit = 0x7F000000LL;
 
 QString WriteErrorText()
 {
   return QCoreApplication::translate("QFile",
                                      "An error has occurred. The file could not be written successfully.");
+}
+
+QString TooLargeText()
+{
+  return QCoreApplication::translate(
+      "QFile", "The file has become too large: it is not possible to write files larger than 2 Gigabytes!");
 }
 
 QString NoRateConversionText()
@@ -182,6 +201,12 @@ void TSubTask::Open()
   }
   if (m_task.m_sampler)
     m_header.sampler = m_task.m_sampler;
+  if (m_header.fileType == EFileTypeWave && m_header.wave.ds64Position > 0 && g_audioFileOptions.riff64)
+    m_sizeLimit = std::numeric_limits<int64_t>::max();
+  else if (m_header.fileType == EFileTypeWave || m_header.fileType == EFileTypeAiff)
+    m_sizeLimit = kRiffSizeLimit;
+  else
+    m_sizeLimit = kOtherSizeLimit;
   m_disk = new TFile(m_outputName, TFile::kReadWrite | TFile::kOwnMutex);
   m_disk->Seek(m_file->GetDataOffset(), TFile::ESeekBegin, ECanThrow);
   m_buffer.resize(size_t(kWriteBufferBytes));
@@ -292,15 +317,46 @@ bool TSubTask::Flush()
   m_disk->Write(m_buffer.data(), unsigned(m_buffered));
   m_framesOnDisk += m_buffered / m_output.GetBytesPerFrame();
   m_buffered = 0;
+  // The disk starts on what is written while the rest comes: the flush at the end has little left.
+  int64_t const end = m_file->GetDataOffset() + m_framesOnDisk * m_output.GetBytesPerFrame();
+  if (end - m_writeBackStart >= kWriteBackBytes)
+  {
+    ::sync_file_range(m_disk->GetHandle(), m_writeBackStart, end - m_writeBackStart, SYNC_FILE_RANGE_WRITE);
+    m_writeBackStart = end;
+  }
   return true;
+}
+
+int64_t TSubTask::GetFramesBeforeSizeLimit(int64_t framesAt) const
+{
+  int64_t const frameBytes = m_output.GetBytesPerFrame();
+  if (!m_reusedName.IsEmpty() || !m_file || frameBytes <= 0 ||
+      m_sizeLimit == std::numeric_limits<int64_t>::max())
+    return std::numeric_limits<int64_t>::max();
+  int64_t const position = m_file->GetDataOffset() + framesAt * frameBytes;
+  return std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes);
 }
 
 bool TSubTask::Write(float const* const* channels, int frames)
 {
-  if (m_failed)
+  if (m_failed || m_tooLarge)
     return false;
   if (!m_reusedName.IsEmpty() || frames <= 0)
     return true;
+  // The task cuts its blocks at the limit; this only keeps a file from passing it.
+  int64_t const room = GetFramesBeforeSizeLimit(m_framesWritten);
+  if (frames > room)
+  {
+    WriteFrames(channels, int(room));
+    m_tooLarge = true;
+    m_task.m_tooLarge = true;
+    return false;
+  }
+  return WriteFrames(channels, frames);
+}
+
+bool TSubTask::WriteFrames(float const* const* channels, int frames)
+{
   try
   {
     int const inputs = m_task.m_input.m_channelCount;
@@ -386,9 +442,10 @@ bool TSubTask::Write(float const* const* channels, int frames)
   catch (TException const& exception)
   {
     m_failed = true;
-    m_task.m_writeFailed = true;
+    // The text first: whoever sees the mark reads it.
     m_task.m_failureText =
         exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
+    m_task.m_writeFailed.store(true, std::memory_order_release);
     if (m_task.m_reportErrors && m_task.ClaimErrorReport())
       TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
                                                                  : WriteErrorText());
@@ -396,105 +453,194 @@ bool TSubTask::Write(float const* const* channels, int frames)
   }
 }
 
-bool TSubTask::End(bool success, QList<TAudioFile*>* produced)
+TAudioFile* TSubTask::OpenResult(TFileName const& name)
+{
+  if (m_file && m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff)
+  {
+    // No header to read back (or none the readers know): the layout is the one just written.
+    m_file->SetLength(m_framesWritten);
+    m_file->OpenDiskFile(name, kReadFlags);
+    TAudioFile* const file = m_file;
+    m_file = nullptr;
+    return file;
+  }
+  auto file = std::make_unique<TAudioFile>();
+  file->Open(name, false);
+  file->OpenDiskFile(name, kReadFlags);
+  return file.release();
+}
+
+bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markersWritten,
+                        QStringList const& names)
+{
+  bool const single = !record.singleHandOver || (m_last && m_task.GetSubTaskCount() == 1);
+  TMessTerminateWaveRendering message(ENoAutoDelete);
+  message.source = record.source;
+  message.rangeStart = 0;
+  message.rangeEnd = record.endMode ? m_framesWritten - 1 : -1;
+  message.targetPosition = record.targetPosition;
+  message.outputFile = single ? file : nullptr;
+  if (!single)
+    delete file;
+  message.newFileResult = record.documentRequest;
+  message.selectResult = record.selectResult;
+  message.undoable = m_last && record.lastFile;
+  message.deleteRenderCopy = !record.documentRequest && record.mark;
+  message.untitledCopy = record.untitledCopy;
+  message.masterSectionUse = record.documentKind;
+  message.markers = std::exchange(record.markers, nullptr);
+  message.samplePattern = m_output;
+  message.applyMode = record.markerMode == 0 || record.markerMode == 9 ? record.markerMode : 2;
+  message.markersWritten = markersWritten;
+  message.placement = record.placement;
+  message.montageTarget = record.montageTarget;
+  message.addToRecent = record.recentFiles;
+  message.writtenFileCode = record.writtenFileCode;
+  for (QString const& name : names)
+    message.writtenFiles.Append(new TFileName(name));
+  message.multiFormat = false;
+  if (!message.SendAndWait())
+    return false;
+  if (record.document)
+    *record.document = message.resultDocument;
+  return message.result != 0;
+}
+
+bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names)
 {
   m_ended = true;
+  if (record && record->document)
+    *record->document = nullptr;
+  TAudioFile* result = nullptr;
+  bool markersWritten = false;
+  auto const reportable = [&]() { return !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport(); };
   if (!m_reusedName.IsEmpty())
   {
     if (!success)
       return false;
-    if (produced)
+    m_keep = true;
+    if (record && record->audioFileObject)
     {
-      auto file = std::make_unique<TAudioFile>();
       try
       {
-        file->Open(m_reusedName, false);
-        file->OpenDiskFile(m_reusedName, kReadFlags);
+        result = OpenResult(m_reusedName);
       }
       catch (TException const&)
       {
         return false;
       }
-      produced->append(file.release());
     }
-    m_keep = true;
-    return true;
   }
-  bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
-  if (!success || (m_failed && !partial))
-    return false;
-  try
+  else
   {
-    if (partial)
-    {
-      // Finish the file with every block that reached the disk; what failed goes.
-      m_buffered = 0;
-      m_framesWritten = m_framesOnDisk;
-      if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
-        m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
-    }
-    else
-      Flush();
-    uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
-    if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
+    bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
+    if (!success || (m_failed && !partial))
       return false;
-    delete m_disk;
-    m_disk = nullptr;
-    if (m_header.fileType == EFileTypeWave && !partial)
+    try
     {
-      TMetaDataWriteInfo info;
-      InitMetaDataWriteInfo(info);
-      info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
-      info.sampler = m_header.sampler;
-      info.markers = m_task.m_markers;
-      if (m_md5)
-        info.md5 = m_md5->result();
-      CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
-    }
-    if (!SyncFileToDisk(m_outputName))
-      TExceptionThrower(false).SetAndThrow(WriteErrorText());
-    FinishPeakFile();
-    if (m_task.m_toCache)
-    {
-      TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
-      m_outputName = m_finalName;
-      if (!m_peakName.IsEmpty())
+      if (partial)
       {
-        TFileName const peakName = GetPeakFileName(-1, m_finalName);
-        if (TFile::Rename(m_peakName, peakName, true, ENoException))
-          m_peakName = peakName;
-        else
-          DropPeakFile();
-      }
-      SyncFolderToDisk(m_finalName.GetPath());
-    }
-    if (produced)
-    {
-      if (m_header.fileType == EFileTypeWave || m_header.fileType == EFileTypeAiff)
-      {
-        auto file = std::make_unique<TAudioFile>();
-        file->Open(m_outputName, false);
-        file->OpenDiskFile(m_outputName, kReadFlags);
-        produced->append(file.release());
+        // Finish the file with every block that reached the disk; what failed goes.
+        m_buffered = 0;
+        m_framesWritten = m_framesOnDisk;
+        if (m_header.fileType == EFileTypeWave && m_header.wave.dataOffset > 0)
+          m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
       }
       else
+        Flush();
+      uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
+      if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
+        return false;
+      delete m_disk;
+      m_disk = nullptr;
+      if (m_header.fileType == EFileTypeWave && !partial)
       {
-        // No header to read back (or none the readers know): the layout is the one just written.
-        m_file->SetLength(m_framesWritten);
-        m_file->OpenDiskFile(m_outputName, kReadFlags);
-        produced->append(m_file);
-        m_file = nullptr;
+        TMetaDataWriteInfo info;
+        InitMetaDataWriteInfo(info);
+        info.chunks = m_index == 0 ? m_task.m_chunks : nullptr;
+        info.sampler = m_header.sampler;
+        info.markers = m_task.m_markers;
+        if (!info.markers && record && record->markers && g_audioFileOptions.WriteRiffMarkers)
+          info.markers = record->markers;
+        if (m_md5)
+          info.md5 = m_md5->result();
+        CompleteWaveMetaData(m_outputName, info, m_output, m_task.m_config.m_options);
+      }
+      if (!SyncFileToDisk(m_outputName))
+        TExceptionThrower(false).SetAndThrow(WriteErrorText());
+      FinishPeakFile();
+      if (m_task.m_toCache)
+      {
+        TFile::Rename(m_outputName, m_finalName, true, ECanThrow);
+        m_outputName = m_finalName;
+        if (!m_peakName.IsEmpty())
+        {
+          TFileName const peakName = GetPeakFileName(-1, m_finalName);
+          if (TFile::Rename(m_peakName, peakName, true, ENoException))
+            m_peakName = peakName;
+          else
+            DropPeakFile();
+        }
+        SyncFolderToDisk(m_finalName.GetPath());
+      }
+    }
+    catch (TException const& exception)
+    {
+      if (reportable())
+        TExceptionThrower(true).SetAndThrow(exception);
+      return false;
+    }
+    // The file is complete: whatever follows, it stays.
+    m_keep = true;
+    if (!record)
+      return true;
+    if (record->markers)
+      markersWritten = TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
+    if (record->audioFileObject)
+    {
+      try
+      {
+        result = OpenResult(m_outputName);
+      }
+      catch (TException const& exception)
+      {
+        if (reportable())
+          TExceptionThrower(true).SetAndThrow(exception);
+        return false;
       }
     }
   }
-  catch (TException const& exception)
+  if (!record)
+    return true;
+  if (!record->audioFileObject)
   {
-    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
-      TExceptionThrower(true).SetAndThrow(exception);
-    return false;
+    delete record->markers;
+    record->markers = nullptr;
   }
-  m_keep = true;
-  return true;
+  if (!record->handOver || !result)
+  {
+    if (record->audioFiles)
+      record->audioFiles->append(result);
+    else
+      delete result;
+    return true;
+  }
+  if (record->audioFiles)
+    record->audioFiles->append(nullptr);
+  bool const placed = HandOver(*record, result, markersWritten, names);
+  // A file nobody placed stays in the audio-file log: the next start offers it.
+  if (!placed && !m_task.m_toCache)
+    m_loggedName = TFileName();
+  return placed;
+}
+
+// ---- TWrittenFileInfo ----
+
+TWrittenFileInfo::TWrittenFileInfo(QTime const& start) : startTime(start) {}
+
+TWrittenFileInfo::~TWrittenFileInfo()
+{
+  delete markers;
 }
 
 // ---- TFileOutputTask ----
@@ -504,7 +650,7 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
                                  int64_t expectedLength, TFileName const* outputName,
                                  TFileName const* finalName, TMetaDataChunkList* chunks,
                                  TSamplerSettingsRef sampler, QStringList* outputNames)
-    : m_config(config), m_input(input),
+    : m_startTime(QTime::currentTime()), m_config(config), m_input(input),
       m_expectedLength(expectedLength < -1 ? -expectedLength : expectedLength), m_chunks(chunks),
       m_sampler(std::move(sampler))
 {
@@ -527,22 +673,94 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
   }
 }
 
-TFileOutputTask::~TFileOutputTask() = default;
+TFileOutputTask::~TFileOutputTask()
+{
+  // Not closed: the thread ends without writing the rest, and the outputs go.
+  m_thread.reset();
+}
 
 bool TFileOutputTask::ClaimErrorReport()
 {
-  if (m_errorReported)
+  return !m_errorReported.exchange(true);
+}
+
+bool TFileOutputTask::StartWriterThread(int64_t ringFrames)
+{
+  if (m_thread || m_closed)
+    return m_thread != nullptr;
+  auto thread = std::make_unique<TReadWriteAudioThread>(*this, m_input.m_channelCount, ringFrames);
+  if (!thread->SetupAndRun(QThread::HighPriority))
     return false;
-  m_errorReported = true;
+  m_thread = std::move(thread);
   return true;
 }
 
 bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
 {
+  if (m_tooLarge.load() || m_writeFailed.load(std::memory_order_acquire))
+    return false;
+  if (frames <= 0)
+    return true;
+  // A block is cut at the size limit: every output ends complete, and one message says why.
+  int64_t const room = GetFramesBeforeSizeLimit();
+  bool const tooLarge = frames > room;
+  int const taken = tooLarge ? int(room) : frames;
+  bool ok = true;
+  if (taken > 0)
+  {
+    if (m_thread)
+    {
+      bool timedOut = false;
+      ok = m_thread->Enqueue(channels, taken, &timedOut);
+      if (timedOut && !m_writeFailed.load(std::memory_order_acquire))
+      {
+        m_failureText = WriteErrorText();
+        m_writeFailed.store(true, std::memory_order_release);
+        if (m_reportErrors && ClaimErrorReport())
+          TExceptionThrower(true).SetAndThrow(WriteErrorText());
+      }
+    }
+    else
+      ok = WriteSamplesDirect(channels, taken);
+  }
+  if (!ok)
+    return false;
+  m_framesHandedIn += taken;
+  if (!tooLarge)
+    return true;
+  m_tooLarge = true;
+  if (m_reportErrors && ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(TooLargeText());
+  return false;
+}
+
+bool TFileOutputTask::WriteSamplesDirect(float const* const* channels, int frames)
+{
   for (auto const& task : m_subTasks)
     if (!task->Write(channels, frames))
       return false;
   return true;
+}
+
+QString TFileOutputTask::GetFailureText() const
+{
+  if (m_writeFailed.load(std::memory_order_acquire))
+    return m_failureText;
+  return m_tooLarge.load() ? TooLargeText() : QString();
+}
+
+int64_t TFileOutputTask::GetFramesBeforeSizeLimit() const
+{
+  int64_t room = std::numeric_limits<int64_t>::max();
+  for (auto const& task : m_subTasks)
+    room = std::min(room, task->GetFramesBeforeSizeLimit(m_framesHandedIn));
+  return room;
+}
+
+void TFileOutputTask::SetSizeLimit(int64_t bytes)
+{
+  for (auto const& task : m_subTasks)
+    task->m_sizeLimit = std::min(task->m_sizeLimit, bytes);
 }
 
 bool TFileOutputTask::HasAllFileNames() const
@@ -555,28 +773,37 @@ bool TFileOutputTask::HasAllFileNames() const
   return true;
 }
 
-bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringList* names)
+bool TFileOutputTask::Close(bool success, TWrittenFileInfo* record, bool quiet, QStringList* names)
 {
   m_closed = true;
+  if (m_thread)
+  {
+    // A successful end first writes everything handed in.
+    m_thread->Stop(success);
+    m_thread.reset();
+  }
   QStringList collected;
-  QList<TAudioFile*> files;
+  for (auto const& task : m_subTasks)
+    collected.append(task->GetResultName().qString());
   bool all = true;
   for (auto const& task : m_subTasks)
-  {
-    collected.append(task->GetResultName().qString());
-    if (!task->End(success, &files))
+    if (!task->End(success, record, quiet, collected))
       all = false;
-  }
-  if (!all)
-  {
-    qDeleteAll(files);
-    return false;
-  }
-  if (names)
+  if (all && names)
     *names = collected;
-  if (produced)
+  return all;
+}
+
+bool TFileOutputTask::Close(bool success, QList<TAudioFile*>* produced, QStringList* names)
+{
+  QList<TAudioFile*> files;
+  TWrittenFileInfo record(m_startTime);
+  record.audioFiles = &files;
+  record.audioFileObject = produced != nullptr;
+  bool const all = Close(success, &record, false, names);
+  if (all && produced)
     produced->append(files);
   else
     qDeleteAll(files);
-  return true;
+  return all;
 }

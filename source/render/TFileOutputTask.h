@@ -20,17 +20,21 @@
 #include <QCryptographicHash>
 #include <QList>
 #include <QStringList>
+#include <QTime>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class TAudioFile;
 class TFile;
 class TPeakFileBuilder;
+class TReadWriteAudioThread;
 class TFileOutputTask;
 class TMarkerSequence;
 class TMetaDataChunkList;
 class TWave;
+class TWrittenFileInfo;
 
 class TSubTask
 {
@@ -44,23 +48,33 @@ public:
   // Appends the block (float channels as the task's input pattern has them); false on failure, after
   // one message per task.
   bool Write(float const* const* channels, int frames);
-  // Finishes the file (success) or abandons it; true when the file is complete. The produced object
-  // (open for reading; the caller owns it) is appended when given.
-  bool End(bool success, QList<TAudioFile*>* produced);
+  // Finishes the file (success) or abandons it and carries out what the record asks (see
+  // TWrittenFileInfo); true when the file is complete and, with a hand-over, placed. names: the task's
+  // collected output names, handed to the main thread with the file.
+  bool End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names);
 
   // The file written, or the reused cached file.
   TFileName GetResultName() const;
   bool IsReusedFromCache() const { return !m_reusedName.IsEmpty(); }
-  int64_t GetWrittenFrames() const { return m_framesWritten; }
+  // Any thread: the frames this output has stored.
+  int64_t GetWrittenFrames() const { return m_framesWritten.load(); }
+  // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
+  int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
 
 private:
+  friend class TFileOutputTask;
+
   void Open();
+  bool WriteFrames(float const* const* channels, int frames);
   bool Flush();
   void Abandon();
   void StartPeakFile();
   void DropPeakFile();
   void FinishPeakFile();
+  // The audio file object for the finished file (open for reading), or null after an error.
+  TAudioFile* OpenResult(TFileName const& name);
+  bool HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markersWritten, QStringList const& names);
 
   TFileOutputTask& m_task;
   int m_index;
@@ -73,13 +87,18 @@ private:
   TAudioFile* m_file = nullptr;
   TFile* m_disk = nullptr;
   TStreamedFileHeader m_header;
-  int64_t m_framesWritten = 0;
-  int64_t m_framesOnDisk = 0; // frames whose bytes the disk took
+  std::atomic<int64_t> m_framesWritten{0};
+  int64_t m_framesOnDisk = 0;   // frames whose bytes the disk took
+  int64_t m_writeBackStart = 0; // where the bytes begin that were not yet sent on to the disk
   std::vector<char> m_buffer;
   int64_t m_buffered = 0;
   std::vector<std::vector<float>> m_mix;
   std::unique_ptr<QCryptographicHash> m_md5;
   bool m_failed = false;
+  // The output reached its size limit: it ends complete up to there, later writes fail.
+  bool m_tooLarge = false;
+  // The byte position the data may reach at most.
+  int64_t m_sizeLimit = 0;
   bool m_ended = false;
   bool m_keep = false;
   // The name entered in the audio-file log while the file is written.
@@ -107,15 +126,30 @@ public:
   TFileOutputTask(TFileOutputTask const&) = delete;
   TFileOutputTask& operator=(TFileOutputTask const&) = delete;
 
-  // Every sub-task writes the block; false at the first that fails.
+  // Hands every output the block (through the writer thread when there is one); false after a write
+  // error (also one the writer thread met earlier) or at the size limit.
   bool WriteSamples(float const* const* channels, int frames);
+  // Every output writes the block in the calling thread; false at the first that fails.
+  bool WriteSamplesDirect(float const* const* channels, int frames);
+  // From now on blocks go through a writer thread with a ring of that many frames, allocated here:
+  // the producer waits for the disk only when the ring is full. Before the first block; false when no
+  // thread could be started (writes stay in the producer's thread).
+  bool StartWriterThread(int64_t ringFrames);
+  // Frames handed in so far (producer side).
+  int64_t GetFramesHandedIn() const { return m_framesHandedIn; }
   // Every output was found up to date in the cache: nothing needs writing.
   bool HasAllFileNames() const;
   // The markers written into the post-write chunks (not owned; may be null).
   void SetMarkers(TMarkerSequence const* markers) { m_markers = markers; }
-  // Ends every sub-task; true when all ended successfully, and only then are the names (replacing the
-  // list's content) and the produced objects handed back.
+  // Ends every sub-task, even after one failed, each carrying out what the record asks (may be null);
+  // true when all ended successfully, and only then are the names (replacing the list's content)
+  // handed back. quiet: no message for errors at the end.
+  bool Close(bool success, TWrittenFileInfo* record, bool quiet = false, QStringList* names = nullptr);
+  // The same, handing back an audio file object (open for reading; the caller owns it) per written file
+  // when all ended successfully.
   bool Close(bool success, QList<TAudioFile*>* produced = nullptr, QStringList* names = nullptr);
+  // Taken at construction; goes into the written-file record.
+  QTime GetStartTime() const { return m_startTime; }
 
   TSamplePattern const& GetInputPattern() const { return m_input; }
   int GetSubTaskCount() const { return int(m_subTasks.size()); }
@@ -128,12 +162,22 @@ public:
   // Without reporting, failures only set the write-failed mark and its text (for a caller that reports
   // them itself, on its own thread).
   void SetReportErrors(bool report) { m_reportErrors = report; }
-  bool IsWriteFailed() const { return m_writeFailed; }
-  QString const& GetFailureText() const { return m_failureText; }
+  bool IsWriteFailed() const { return m_writeFailed.load(std::memory_order_acquire); }
+  // An output reached its size limit ("...larger than 2 Gigabytes!"): it holds every frame up to the
+  // limit and ends as a complete file; the write that met the limit stored what fitted and failed.
+  bool IsTooLarge() const { return m_tooLarge.load(); }
+  // Frames every output still takes before its size limit.
+  int64_t GetFramesBeforeSizeLimit() const;
+  // Lowers the byte position that the data of every output may reach (the format's own limit stays the
+  // upper bound), so the limit can be met without writing gigabytes.
+  void SetSizeLimit(int64_t bytes);
+  // What failed: the write error's text, or the size limit's.
+  QString GetFailureText() const;
 
 private:
   friend class TSubTask;
 
+  QTime m_startTime;
   TAudioFileFormatConfig m_config;
   TSamplePattern m_input;
   TFileCacheInfo m_cacheEntry;
@@ -146,12 +190,16 @@ private:
   TSamplerSettingsRef m_sampler;
   TMarkerSequence const* m_markers = nullptr;
   std::vector<std::unique_ptr<TSubTask>> m_subTasks;
-  bool m_errorReported = false;
+  std::atomic<bool> m_errorReported{false};
   bool m_closed = false;
   bool m_keepWrittenOnFailure = false;
   bool m_reportErrors = true;
-  bool m_writeFailed = false;
+  // Set by whichever thread writes; the text is written before the mark.
+  std::atomic<bool> m_writeFailed{false};
+  std::atomic<bool> m_tooLarge{false};
   QString m_failureText;
+  int64_t m_framesHandedIn = 0;
+  std::unique_ptr<TReadWriteAudioThread> m_thread;
 };
 
 // The text of the disk-space refusal; %1 the drive.

@@ -82,6 +82,41 @@ QString CannotOpenText()
       "device is in slave or auto-sync mode.");
 }
 
+// Splits interleaved frames into channel rows; the usual channel counts with a stride the compiler
+// knows.
+template<int N> void DeinterleaveFixed(float const* samples, int frames, float* const* rows)
+{
+  float* out[N];
+  for (int c = 0; c < N; ++c)
+    out[c] = rows[c];
+  for (int i = 0; i < frames; ++i, samples += N)
+    for (int c = 0; c < N; ++c)
+      out[c][i] = samples[c];
+}
+
+void Deinterleave(float const* samples, int channels, int kept, int frames, float* const* rows)
+{
+  if (kept == channels)
+    switch (channels)
+    {
+    case 1:
+      return DeinterleaveFixed<1>(samples, frames, rows);
+    case 2:
+      return DeinterleaveFixed<2>(samples, frames, rows);
+    case 4:
+      return DeinterleaveFixed<4>(samples, frames, rows);
+    case 6:
+      return DeinterleaveFixed<6>(samples, frames, rows);
+    case 8:
+      return DeinterleaveFixed<8>(samples, frames, rows);
+    default:
+      break;
+    }
+  for (int i = 0; i < frames; ++i, samples += channels)
+    for (int c = 0; c < kept; ++c)
+      rows[c][i] = samples[c];
+}
+
 // Whether a render job holds an audio input; no render job takes device input yet.
 bool ExistPlaybackAntagonistTask()
 {
@@ -347,6 +382,11 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
                                    nullptr, nullptr, TSamplerSettingsRef());
   task->SetKeepWrittenOnFailure(true);
   task->SetReportErrors(false);
+  // The disk is written by the task's own thread: this thread only hands the blocks over, and waits
+  // for the disk only when a second of input is still unwritten.
+  task->StartWriterThread(std::max<int64_t>(65536, m_filePattern.m_sampleRate));
+  if (int64_t const limit = m_fileSizeLimit.load(); limit > 0)
+    task->SetSizeLimit(limit);
   // The task itself keeps its file in the audio-file log, with the file's own format, while it
   // writes: a crash leaves it to be recovered at the next start.
   return task;
@@ -540,6 +580,7 @@ void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
     delete StopInternal();
   }
   m_failed = false;
+  m_tooLargeReported = false;
   m_stopping = false;
   m_splitLength = request.monitorOnly ? 0 : request.splitLength;
   m_monitorOnly = request.monitorOnly;
@@ -793,10 +834,11 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
   }
   else
   {
-    float const* samples = block->data.data();
-    for (int i = 0; i < frames; ++i)
-      for (int c = 0; c < channels; ++c)
-        m_converted[size_t(c)][size_t(i)] = samples[i * channels + c];
+    float* rows[64];
+    int const kept = std::min(channels, 64);
+    for (int c = 0; c < kept; ++c)
+      rows[c] = m_converted[size_t(c)].data();
+    Deinterleave(block->data.data(), channels, kept, frames, rows);
   }
   for (int c = 0; c < channels; ++c)
     m_rows[size_t(c)] = m_converted[size_t(c)].data();
@@ -816,8 +858,39 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
       ++m_blocksAtDevice;
     }
   }
-  if (!ok)
+  if (!ok && tooLarge)
+    ReportTooLarge();
+  else if (!ok)
     ReportWriteFailure();
+}
+
+void TRecorder::ReportTooLarge()
+{
+  // The file holds everything up to its limit and ends complete; the window decides what follows.
+  if (m_tooLargeReported)
+    return;
+  m_tooLargeReported = true;
+  QString text;
+  {
+    QMutexLocker const lock(&m_mutex);
+    if (m_fileTask)
+      text = m_fileTask->GetFailureText();
+  }
+  if (!m_notifyTarget.load())
+  {
+    if (TFileOutputTask* task = StopInternal())
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (!m_orphan.load())
+        m_orphan.store(task);
+      else
+        FinishTask(task);
+    }
+    return;
+  }
+  if (!text.isEmpty())
+    PostToTarget(new TRecorderMessageEvent(text));
+  PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
 }
 
 void TRecorder::ReportWriteFailure()
@@ -858,20 +931,35 @@ bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countA
     double const a = m_smoothA;
     double const b = 1.0 - a;
     size_t const smoothed = std::min(count, m_smoothing.size());
-    // The channels' smoothers side by side, so their chains run in parallel.
-    double y[64];
-    for (size_t c = 0; c < smoothed && c < 64; ++c)
-      y[c] = m_smoothing[c];
+    // Four channels' smoothers side by side, each with its own running peak, so that no chain waits
+    // for another (a lane past the last channel repeats it and is not kept).
     size_t const lanes = std::min<size_t>(smoothed, 64);
-    for (int i = 0; i < frames; ++i)
-      for (size_t c = 0; c < lanes; ++c)
+    for (size_t first = 0; first < lanes; first += 4)
+    {
+      size_t const used = std::min<size_t>(4, lanes - first);
+      float const* rows[4];
+      double y[4];
+      double peaks[4];
+      for (size_t k = 0; k < 4; ++k)
       {
-        double const s = double(channels[c][i]);
-        y[c] = a * y[c] + b * s * s;
-        peak = std::max(peak, y[c]);
+        size_t const c = first + std::min(k, used - 1);
+        rows[k] = channels[c];
+        y[k] = m_smoothing[c];
+        peaks[k] = peak;
       }
-    for (size_t c = 0; c < lanes; ++c)
-      m_smoothing[c] = y[c];
+      for (int i = 0; i < frames; ++i)
+        for (size_t k = 0; k < 4; ++k)
+        {
+          double const s = double(rows[k][i]);
+          y[k] = a * y[k] + b * s * s;
+          peaks[k] = std::max(peaks[k], y[k]);
+        }
+      for (size_t k = 0; k < used; ++k)
+      {
+        m_smoothing[first + k] = y[k];
+        peak = std::max(peak, peaks[k]);
+      }
+    }
     TRecordLevelHint const hint{float(std::sqrt(float(peak))), int32_t(int64_t(frames) * 1000 / rate)};
     bool post = false;
     {
@@ -920,30 +1008,51 @@ bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countA
 bool TRecorder::WriteToFile(float const* const* channels, int frames, bool* tooLarge)
 {
   size_t const count = size_t(m_streamPattern.m_channelCount);
-  std::vector<float const*> rows(channels, channels + count);
+  float const* rows[64];
   int done = 0;
   while (done < frames)
   {
     int n = frames - done;
-    if (m_splitLength > 0)
-      n = int(std::min<int64_t>(n, m_splitLength - m_framesInCurrentFile));
-    for (size_t c = 0; c < count; ++c)
-      rows[c] = channels[c] + done;
+    bool split = false;
+    // Without a next part (it could not be made; the window was told) the take goes on in this file,
+    // which its size limit still ends complete.
+    if (m_splitLength > 0 && m_nextTask)
     {
-      QMutexLocker const lock(&m_mutex);
-      if (m_fileTask && !m_fileTask->WriteSamples(rows.data(), n))
+      n = int(std::clamp<int64_t>(m_splitLength - m_framesInCurrentFile, 0, n));
+      split = m_framesInCurrentFile + n >= m_splitLength;
+      // The split comes before the file's size limit: a part never ends cut short.
+      int64_t const room = m_fileTask ? m_fileTask->GetFramesBeforeSizeLimit() : n;
+      if (room < n && (room > 0 || m_framesInCurrentFile > 0))
       {
-        *tooLarge = false;
-        return false;
+        n = int(room);
+        split = true;
       }
     }
-    done += n;
-    m_framesSinceStart += n;
-    m_framesInCurrentFile += n;
-    if (m_splitLength > 0 && m_framesInCurrentFile >= m_splitLength)
+    for (size_t c = 0; c < count && c < 64; ++c)
+      rows[c] = channels[c] + done;
+    int64_t stored = n;
+    bool ok = true;
+    {
+      QMutexLocker const lock(&m_mutex);
+      if (m_fileTask && n > 0)
+      {
+        int64_t const before = m_fileTask->GetFramesHandedIn();
+        ok = m_fileTask->WriteSamples(rows, n);
+        if (!ok)
+        {
+          *tooLarge = m_fileTask->IsTooLarge() && !m_fileTask->IsWriteFailed();
+          stored = m_fileTask->GetFramesHandedIn() - before;
+        }
+      }
+    }
+    done += int(stored);
+    m_framesSinceStart += stored;
+    m_framesInCurrentFile += stored;
+    if (!ok)
+      return false;
+    if (split)
     {
       // The next part was made ready in advance: it takes over at this exact frame.
-      PrepareNextPart();
       TFileOutputTask* finished = nullptr;
       TFileName const finishedName = m_currentName;
       {

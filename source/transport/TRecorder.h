@@ -141,6 +141,9 @@ public:
   void SetPauseMemory(int32_t ms) { m_pauseMemoryMs.store(ms); }
   // Where every device block is metered (stream 2); null: none.
   void SetMeterManager(TAudioMeterManager* manager) { m_meterManager.store(manager); }
+  // A lower byte limit for the files made from now on (0: the format's own), so that the limit can be
+  // met without writing gigabytes.
+  void SetFileSizeLimit(int64_t bytes) { m_fileSizeLimit.store(bytes); }
   QString GetStartError() const;
 
   bool IsPaused() const { return m_paused.load(); }
@@ -187,6 +190,7 @@ private:
   void FailStart(QString const& text);
   void PostToTarget(QEvent* event);
   void ReportWriteFailure();
+  void ReportTooLarge();
 
   IRecordDevice& m_device;
   TRecorderThread* m_thread = nullptr;
@@ -197,6 +201,7 @@ private:
   std::atomic<QObject*> m_notifyTarget{nullptr};
   std::atomic<int32_t> m_pauseMemoryMs{2000};
   std::atomic<TAudioMeterManager*> m_meterManager{nullptr};
+  std::atomic<int64_t> m_fileSizeLimit{0};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};
   QString m_startError;
 
@@ -210,6 +215,7 @@ private:
   std::atomic<bool> m_paused{false};
   std::atomic<bool> m_failed{false};
   bool m_stopping = false;
+  bool m_tooLargeReported = false;
   bool m_playbackActiveAtStart = false;
   int64_t m_pauseResult = 0;
   TFileOutputTask* m_fileTask = nullptr;

@@ -292,6 +292,53 @@ TEST(SampleConversionTest, ShortcutsGiveTheGenericResults)
   EXPECT_EQ(highMono[0], kInf);
 }
 
+// Many channels: every sample lands where a store of that one sample puts it, the buffer's last byte is
+// the last written, and the scan of each channel equals a scan of that channel alone.
+TEST(SampleConversionTest, ManyChannelsConvertAndScanAsEachChannelAlone)
+{
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> spread(-1.5f, 1.5f);
+  int const n = 1001;
+  for (int32_t format : {0x20105, 0x8105, 0x40111})
+    for (int channels : {3, 8, 16, 17})
+    {
+      SCOPED_TRACE(std::to_string(format) + " " + std::to_string(channels));
+      int const size = format == 0x20105 ? 3 : format == 0x8105 ? 2 : 4;
+      std::vector<std::vector<float>> rows(static_cast<size_t>(channels), std::vector<float>(n));
+      std::vector<float const*> pointers;
+      for (auto& row : rows)
+      {
+        for (float& v : row)
+          v = spread(random);
+        pointers.push_back(row.data());
+      }
+      rows[1][500] = kNaN;
+      std::vector<uint8_t> packed(static_cast<size_t>(n * channels * size));
+      std::vector<uint8_t> single(packed.size());
+      ConvertSamplesFromFloat(pointers.data(), -1, 0, channels, n, packed.data(), 0, format);
+      for (int i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c)
+          SetSampleFromFloat(single.data(), int64_t(i) * channels + c, 1, format,
+                             rows[static_cast<size_t>(c)][static_cast<size_t>(i)]);
+      ASSERT_EQ(packed, single);
+
+      std::vector<float> high(static_cast<size_t>(channels)), low(static_cast<size_t>(channels));
+      FindSampleMinMax(packed.data(), channels, n, high.data(), low.data(), true, format);
+      for (int c = 0; c < channels; ++c)
+      {
+        std::vector<uint8_t> alone(static_cast<size_t>(n * size));
+        for (int i = 0; i < n; ++i)
+          std::memcpy(&alone[static_cast<size_t>(i * size)],
+                      &packed[static_cast<size_t>((int64_t(i) * channels + c) * size)],
+                      static_cast<size_t>(size));
+        float aloneHigh[1], aloneLow[1];
+        FindSampleMinMax(alone.data(), 1, n, aloneHigh, aloneLow, true, format);
+        EXPECT_EQ(high[static_cast<size_t>(c)], aloneHigh[0]) << c;
+        EXPECT_EQ(low[static_cast<size_t>(c)], aloneLow[0]) << c;
+      }
+    }
+}
+
 TEST(SampleConversionTest, MinMaxScans)
 {
   int16_t const pcm[] = {100, -200, 300, -400, 50, 60};

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -405,4 +406,98 @@ TEST(FileOutputTaskTest, AWaveOrAiffFileGetsThePeakFileAScanOfItWouldMake)
   }
   EXPECT_FALSE(QFile::exists(name.qString()));
   EXPECT_FALSE(QFile::exists(GetPeakFileName(-1, name).qString()));
+}
+
+// At its size limit an output stores what fits, says so once, and ends as a complete file that
+// independent readers take sample for sample.
+TEST(FileOutputTaskTest, AnOutputAtItsSizeLimitEndsCompleteWithEverythingThatFitted)
+{
+  struct Case
+  {
+    char const* name;
+    int32_t fileType;
+  } const cases[] = {{"limit.wav", EFileTypeWave}, {"limit.aif", EFileTypeAiff}, {"limit.au", EFileTypeAu}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    TFileName const name(folder.filePath(c.name));
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = c.fileType;
+    config.m_resolution = 16;
+    TSamplePattern const input(EFormatFloat32, 2, false, 44100);
+    auto const rows = TestSignal(2, 10000);
+    SetWarnUserCallback(&RecordWarning);
+    s_lastWarning.clear();
+    int warnings = 0;
+    TFileOutputTask task(config, nullptr, nullptr, input, -1, &name, nullptr, nullptr, {});
+    task.SetSizeLimit(16384);
+    int64_t const fit = task.GetFramesBeforeSizeLimit();
+    ASSERT_GT(fit, 3000);
+    ASSERT_LT(fit, 4096);
+    int written = 0;
+    while (written < 10000)
+    {
+      float const* pointers[2] = {rows[0].data() + written, rows[1].data() + written};
+      bool const ok = task.WriteSamples(pointers, 700);
+      warnings += !s_lastWarning.isEmpty();
+      s_lastWarning.clear();
+      if (!ok)
+        break;
+      written += 700;
+    }
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(written, fit / 700 * 700);
+    EXPECT_TRUE(task.IsTooLarge());
+    EXPECT_FALSE(task.IsWriteFailed());
+    EXPECT_EQ(task.GetFramesBeforeSizeLimit(), 0);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(task.GetFailureText().toStdString(),
+              "The file has become too large: it is not possible to write files larger than 2 Gigabytes!");
+    float const* pointers[2] = {rows[0].data(), rows[1].data()};
+    EXPECT_FALSE(task.WriteSamples(pointers, 10)) << "later writes fail at once";
+    ASSERT_TRUE(task.Close(true));
+    std::vector<float> const read = SoxFloats(QStringList() << name.qString());
+    ASSERT_EQ(int64_t(read.size()), fit * 2);
+    for (int64_t i = 0; i < fit; ++i)
+      for (int ch = 0; ch < 2; ++ch)
+        ASSERT_NEAR(read[size_t(i * 2 + ch)], rows[size_t(ch)][size_t(i)], 1e-4) << i;
+  }
+}
+
+// A Wave file that can become RF64 has no 4 GiB limit; without RF64 it ends 16 MiB before it.
+TEST(FileOutputTaskTest, TheSizeLimitFollowsWhatTheFormatCanHold)
+{
+  TAudioFileOptions const kept = g_audioFileOptions;
+  struct Case
+  {
+    char const* name;
+    int32_t fileType;
+    bool riff64;
+    int64_t limit;
+  } const cases[] = {{"rf64.wav", EFileTypeWave, true, std::numeric_limits<int64_t>::max()},
+                     {"riff.wav", EFileTypeWave, false, 0xFF000000LL},
+                     {"form.aif", EFileTypeAiff, true, 0xFF000000LL},
+                     {"snd.au", EFileTypeAu, true, 0x7F000000LL}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    g_audioFileOptions.riff64 = c.riff64;
+    QTemporaryDir folder;
+    TFileName const name(folder.filePath(c.name));
+    TAudioFileFormatConfig config;
+    config.m_fileType = config.m_formatKind = c.fileType;
+    config.m_resolution = 16;
+    TFileOutputTask task(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 2, false, 44100), -1, &name,
+                         nullptr, nullptr, {});
+    int64_t const room = task.GetFramesBeforeSizeLimit();
+    if (c.limit == std::numeric_limits<int64_t>::max())
+      EXPECT_GT(room, int64_t(1) << 60);
+    else
+    {
+      EXPECT_LE(room * 4, c.limit);
+      EXPECT_GT(room * 4, c.limit - 65536);
+    }
+  }
+  g_audioFileOptions = kept;
 }

@@ -569,3 +569,87 @@ TEST_F(RecorderTest, AHeldRecorderTakesANewTaskAndCatchesUpAfterTheRelease)
   EXPECT_EQ(Soxi("-s", first.qString()), QString::number(4 * kBlockFrames));
   EXPECT_EQ(Soxi("-s", second.qString()), QString::number(2 * kBlockFrames));
 }
+
+// At the file's size limit the take holds every frame that fitted, the window hears it once, and the
+// capture waits for the window; with a split on, the split comes first and nothing is cut.
+TEST_F(RecorderTest, AtTheSizeLimitTheTakeEndsCompleteOrSplitsFirst)
+{
+  int64_t const limit = 100000;
+  for (bool const splitting : {false, true})
+  {
+    SCOPED_TRACE(splitting);
+    TGeneratingDevice device;
+    TWindowSpy spy;
+    QDir const dir(Path(splitting ? QStringLiteral("limit-split") : QStringLiteral("limit")));
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    TFileName const first(dir.filePath(QStringLiteral("big000.wav")));
+    TRecordSplitNaming naming;
+    naming.base = TFileName(dir.filePath(QStringLiteral("big")));
+    naming.extension = QStringLiteral(".wav");
+    int64_t const total = 60000;
+    QStringList files;
+    {
+      TRecorder recorder(device);
+      recorder.SetNotifyTarget(&spy);
+      recorder.SetFileSizeLimit(limit);
+      recorder.StartRecording(false, splitting ? 50000 : 0, &first,
+                              TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true, true, naming);
+      ASSERT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+      ASSERT_TRUE(device.Produce(total));
+      if (splitting)
+      {
+        ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() == total; }));
+      }
+      else
+      {
+        ASSERT_TRUE(ProcessUntil([&] { return spy.errors == 1; }));
+        EXPECT_TRUE(g_recorderRunning.load()) << "the window decides what follows";
+        EXPECT_FALSE(recorder.HasFailed());
+      }
+      QCoreApplication::sendPostedEvents(&spy);
+      TFileOutputTask* last = recorder.Stop();
+      for (TFileName const& part : spy.parts)
+        files << part.qString();
+      files << TRecorder::GetTaskFileName(last).qString();
+      EXPECT_TRUE(TRecorder::FinishTask(last));
+    }
+    QCoreApplication::sendPostedEvents(&spy);
+    if (splitting)
+    {
+      EXPECT_EQ(spy.errors, 0);
+      EXPECT_TRUE(spy.messages.empty());
+      EXPECT_EQ(files.size(), 3);
+    }
+    else
+    {
+      EXPECT_EQ(spy.errors, 1);
+      ASSERT_EQ(spy.messages.size(), 1u);
+      EXPECT_EQ(spy.messages[0].toStdString(),
+                "The file has become too large: it is not possible to write files larger than 2 Gigabytes!");
+      EXPECT_EQ(files.size(), 1);
+    }
+    int64_t k = 0;
+    int mismatches = 0;
+    for (QString const& file : files)
+    {
+      SCOPED_TRACE(file.toStdString());
+      std::vector<int32_t> const words = Samples(file);
+      int64_t const frames = int64_t(words.size()) / 2;
+      EXPECT_EQ(Soxi("-s", file), QString::number(frames));
+      if (&file != &files.last() || !splitting)
+      {
+        // Full up to the limit.
+        EXPECT_LE(frames * 4, limit);
+        EXPECT_GT(frames * 4, limit - 4096);
+      }
+      for (int64_t i = 0; i < frames; ++i, ++k)
+        for (int c = 0; c < 2; ++c)
+          mismatches += words[size_t(i * 2 + c)] != ExpectedWord(k, c, 48000);
+    }
+    EXPECT_EQ(mismatches, 0);
+    if (splitting)
+    {
+      EXPECT_EQ(k, total) << "the parts hold the whole take";
+    }
+  }
+}
