@@ -145,7 +145,8 @@ public:
     int const answer = PrepareStreaming(2, map, {}, {}, sampleRate, 0, &bytes, &type, false);
     if (answer != 0 && answer != 2)
       return answer == -2 ? -2 : answer;
-    *blockBytes = bytes;
+    // The engine answers the bytes of one channel's block; the record buffers hold every channel.
+    *blockBytes = bytes * channels;
     *sampleFormat = 0x40111;
     return 0;
   }

@@ -87,9 +87,8 @@ protected:
 
 TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
 {
-  // The device's first input is the record channel. Mono: the streaming record device gives the
-  // recorder one channel's bytes as the block's bytes, so a stereo block does not fit its buffers yet.
-  g_audioStreamingConfig->inputPorts = {0};
+  // The device's first two inputs are the record channels.
+  g_audioStreamingConfig->inputPorts = {0, 1};
   ASSERT_TRUE(EnsureAudioDevice(nullptr));
   // A restart of the device waits for its first block: pumped meanwhile from a thread of its own,
   // while the window opens (monitoring) and while the recording starts.
@@ -111,10 +110,10 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
   dialog->m_recordOutputType->setCurrentIndex(1);
   dialog->m_folder->SetFolder(folder);
   dialog->m_fileTitle->SetTitle(QStringLiteral("Take.wav"));
-  TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 1,
+  TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 2,
                            true, kRate);
   dialog->GetConfig().m_namedFormat = TAudioFileFormatConfig(pcm, 0);
-  dialog->GetConfig().m_channelMask = 1;
+  dialog->GetConfig().m_channelMask = 3;
   // A named take opens only when asked to.
   dialog->m_recOpenFileAfter->setChecked(true);
 
@@ -144,7 +143,7 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
   EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath());
 
   EXPECT_EQ(Soxi("-r", file), QString::number(kRate));
-  EXPECT_EQ(Soxi("-c", file), QStringLiteral("1"));
+  EXPECT_EQ(Soxi("-c", file), QStringLiteral("2"));
   EXPECT_EQ(Soxi("-b", file), QStringLiteral("24"));
   int64_t const frames = Soxi("-s", file).toLongLong();
   EXPECT_EQ(frames, document->GetLength());
@@ -152,15 +151,17 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
 
   // The null test, aligned on the first sound: the pattern tells at which device frame it is.
   std::vector<int32_t> const words = Words(file);
-  ASSERT_EQ(int64_t(words.size()), frames);
+  ASSERT_EQ(int64_t(words.size()), frames * 2);
   int64_t first = 0;
-  while (first < frames && words[size_t(first)] == 0)
+  while (first < frames && words[size_t(first * 2)] == 0)
     ++first;
   ASSERT_LT(first, frames - kRate / 2) << "the input reached the file";
-  int64_t const origin = (std::llround(double(words[size_t(first)]) / 65536.0) + 32768) - first;
-  int64_t worst = 0;
+  int64_t const origin = (std::llround(double(words[size_t(first * 2)]) / 65536.0) + 32768) - first;
+  int64_t worst[2] = {0, 0};
   for (int64_t k = first; k < frames; ++k)
-    worst = std::max<int64_t>(
-        worst, std::llabs(int64_t(words[size_t(k)]) - std::llround(Pattern(origin + k, 0) * 2147483648.0)));
-  EXPECT_LE(worst, 256) << "within one step of 24 bits";
+    for (int c = 0; c < 2; ++c)
+      worst[c] = std::max<int64_t>(worst[c], std::llabs(int64_t(words[size_t(k * 2 + c)]) -
+                                                        std::llround(Pattern(origin + k, c) * 2147483648.0)));
+  EXPECT_LE(worst[0], 256) << "left within one step of 24 bits";
+  EXPECT_LE(worst[1], 256) << "right within one step of 24 bits";
 }
