@@ -196,7 +196,19 @@ void SetRecordTakePlacer(TRecordTakePlacer placer)
 bool PlaceRecordedTake(TFileOutputTask& task, TRecordFinishing& finishing)
 {
   if (g_takePlacer)
-    return g_takePlacer(task, finishing);
+  {
+    try
+    {
+      return g_takePlacer(task, finishing);
+    }
+    catch (...)
+    {
+      // An unclosed task deletes its file when it goes: the take stays where it was written.
+      if (!task.IsClosed())
+        task.Close(true);
+      throw;
+    }
+  }
   if (finishing.markers)
     task.SetMarkers(finishing.markers.get());
   return task.Close(true);

@@ -27,6 +27,22 @@
 
 namespace
 {
+// The samples of a 16-bit Wave file's first channel, as sox reads them.
+std::vector<int16_t> FirstChannel(QString const& file)
+{
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s16"), QStringLiteral("-"),
+                                    QStringLiteral("remix"), QStringLiteral("1")});
+  if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+  {
+    std::cerr << sox.readAllStandardError().toStdString() << "\n";
+    return {};
+  }
+  QByteArray const raw = sox.readAllStandardOutput();
+  std::vector<int16_t> samples(size_t(raw.size()) / 2);
+  std::memcpy(samples.data(), raw.constData(), samples.size() * 2);
+  return samples;
+}
 
 // A recorder that follows the window's requests at once, with level hints the test queues.
 class THintRecorder : public TRecordWindowRecorder
@@ -376,28 +392,38 @@ TEST(RecordWindowAutomation, SplitPartsArePlacedInOrderAndNamedFromTheCounter)
   d._ActStopRecord2();
 }
 
-TEST(RecordWindowAutomation, APartThatCannotBePlacedStopsTheRecording)
+TEST(RecordWindowAutomation, APartThatCannotBePlacedStopsTheRecordingAndKeepsThePart)
 {
-  QTemporaryDir dir;
-  TWindow w;
-  TRecordDialog& d = *w.dialog;
-  w.Record();
-  w.recorder->frames = 441;
-  SetRecordTakePlacer(
-      [](TFileOutputTask& task, TRecordFinishing&) -> bool
-      {
-        task.Close(true);
-        throw TException(u"The destination is gone.");
-      });
-  TAudioFileFormatConfig wave;
-  TFileName const name(QDir(dir.path()).filePath(QStringLiteral("Part.wav")));
-  auto* task = new TFileOutputTask(wave, nullptr, nullptr, TSamplePattern(0x40111, 2, false, 44100), -1,
-                                   &name, nullptr, nullptr, TSamplerSettingsRef());
-  TSplitRecordEvent split(task, name, 0);
-  QCoreApplication::sendEvent(&d, &split);
-  EXPECT_FALSE(d.IsRecording());
-  EXPECT_EQ(d.GetSplitCount(), 0);
-  EXPECT_TRUE(TFile::Exist(name));
+  // The placer fails after or before it closed the part: either way the part stays, readable.
+  for (bool closesFirst : {true, false})
+  {
+    QTemporaryDir dir;
+    TWindow w;
+    TRecordDialog& d = *w.dialog;
+    w.Record();
+    w.recorder->frames = 441;
+    SetRecordTakePlacer(
+        [closesFirst](TFileOutputTask& task, TRecordFinishing&) -> bool
+        {
+          if (closesFirst)
+            task.Close(true);
+          throw TException(u"The destination is gone.");
+        });
+    TAudioFileFormatConfig wave;
+    TFileName const name(QDir(dir.path()).filePath(QStringLiteral("Part.wav")));
+    auto* task = new TFileOutputTask(wave, nullptr, nullptr, TSamplePattern(0x40111, 2, false, 44100), -1,
+                                     &name, nullptr, nullptr, TSamplerSettingsRef());
+    std::vector<float> left(441, 0.25f), right(441, -0.25f);
+    float const* rows[] = {left.data(), right.data()};
+    ASSERT_TRUE(task->WriteSamples(rows, 441));
+    TSplitRecordEvent split(task, name, 0);
+    QCoreApplication::sendEvent(&d, &split);
+    EXPECT_FALSE(d.IsRecording()) << closesFirst;
+    EXPECT_EQ(d.GetSplitCount(), 0) << closesFirst;
+    std::vector<int16_t> const samples = FirstChannel(name.qString());
+    ASSERT_EQ(samples.size(), 441u) << closesFirst;
+    EXPECT_EQ(samples.front(), 8192) << closesFirst;
+  }
 }
 
 TEST(RecordWindowAutomation, SpeakerSetsAndInputsOfTheConnection)
@@ -560,23 +586,6 @@ private:
   QObject* m_target = nullptr;
   int m_channels = 2;
 };
-
-// The samples of a 16-bit Wave file's first channel, as sox reads them.
-std::vector<int16_t> FirstChannel(QString const& file)
-{
-  QProcess sox;
-  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s16"), QStringLiteral("-"),
-                                    QStringLiteral("remix"), QStringLiteral("1")});
-  if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
-  {
-    std::cerr << sox.readAllStandardError().toStdString() << "\n";
-    return {};
-  }
-  QByteArray const raw = sox.readAllStandardOutput();
-  std::vector<int16_t> samples(size_t(raw.size()) / 2);
-  std::memcpy(samples.data(), raw.constData(), samples.size() * 2);
-  return samples;
-}
 
 } // namespace
 
