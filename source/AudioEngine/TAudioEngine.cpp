@@ -108,6 +108,37 @@ void TAudioEngine::StopThread()
   }
   for (TAudioQueue* queue : ended)
     delete queue;
+  DeleteKilledQueues();
+}
+
+void TAudioEngine::DeleteKilledQueues()
+{
+  std::vector<TAudioQueue*> killed;
+  {
+    TLock lock(criticalSection);
+    killed.swap(killedQueues);
+  }
+  if (killed.empty())
+    return;
+  // A queue whose thread does not end in time stays alive: deleting it would wait for it without bound.
+  uint64_t const begin = GetMacMilliseconds();
+  std::vector<TAudioQueue*> running;
+  for (TAudioQueue* queue : killed)
+  {
+    uint64_t const elapsed = GetMacMilliseconds() - begin;
+    unsigned long const left = elapsed < kKillWaitMs ? static_cast<unsigned long>(kKillWaitMs - elapsed) : 0;
+    if (queue->WaitForEnd(left))
+      delete queue;
+    else
+      running.push_back(queue);
+  }
+  if (running.empty())
+    return;
+  TraceFormatted(EMsgError,
+                 "Warning: TAudioEngine::StopThread: %d killed audio queue(s) did not end within 3000 ms",
+                 int(running.size()));
+  TLock lock(criticalSection);
+  killedQueues.insert(killedQueues.end(), running.begin(), running.end());
 }
 
 void TAudioEngine::Start()
@@ -469,7 +500,11 @@ void TAudioEngine::KillAllQueues()
       {
         queue = it->second;
         queues.erase(it);
+        // A queue whose launch is still waiting is deleted by its creator.
+        bool const keep = !queue->IsLaunchWaiting();
         queue->CommandToAudioQueue(TAudioQueue::ECommandKill, nullptr);
+        if (keep)
+          killedQueues.push_back(queue);
       }
     }
   }
