@@ -121,13 +121,21 @@ void TAudioEngine::DeleteKilledQueues()
   if (killed.empty())
     return;
   // A queue whose thread does not end in time stays alive: deleting it would wait for it without bound.
-  uint64_t const begin = GetMacMilliseconds();
+  // The thread's wait may end a little early by its coarse clock, so the deadline is looked at again.
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKillWaitMs);
   std::vector<TAudioQueue*> running;
   for (TAudioQueue* queue : killed)
   {
-    uint64_t const elapsed = GetMacMilliseconds() - begin;
-    unsigned long const left = elapsed < kKillWaitMs ? static_cast<unsigned long>(kKillWaitMs - elapsed) : 0;
-    if (queue->WaitForEnd(left))
+    bool ended = false;
+    for (;;)
+    {
+      auto const left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      ended = queue->WaitForEnd(left.count() > 0 ? static_cast<unsigned long>(left.count()) : 0);
+      if (ended || left.count() <= 0)
+        break;
+    }
+    if (ended)
       delete queue;
     else
       running.push_back(queue);
