@@ -162,7 +162,7 @@ public:
   // Without reporting, failures only set the write-failed mark and its text (for a caller that reports
   // them itself, on its own thread).
   void SetReportErrors(bool report) { m_reportErrors = report; }
-  bool IsWriteFailed() const { return m_writeFailed.load(std::memory_order_acquire); }
+  bool IsWriteFailed() const { return m_stalled || m_writeFailed.load(std::memory_order_acquire); }
   // An output reached its size limit ("...larger than 2 Gigabytes!"): it holds every frame up to the
   // limit and ends as a complete file; the write that met the limit stored what fitted and failed.
   bool IsTooLarge() const { return m_tooLarge.load(); }
@@ -197,6 +197,8 @@ private:
   // Set by whichever thread writes; the text is written before the mark.
   std::atomic<bool> m_writeFailed{false};
   std::atomic<bool> m_tooLarge{false};
+  // Producer side: the writer thread took nothing in time.
+  bool m_stalled = false;
   QString m_failureText;
   int64_t m_framesHandedIn = 0;
   std::unique_ptr<TReadWriteAudioThread> m_thread;

@@ -35,9 +35,12 @@ public:
   virtual bool EnsureDevice() = 0;
   // Whether the device was ever set up (a stop before that answers at once).
   virtual bool WasEverSetUp() const = 0;
+  // PrepareRecording: the audio connections feed none or not all of the asked channels (the user was
+  // sent to them).
+  static constexpr int kNoConnections = -3;
   // Recorder thread. 0 on success, with the bytes of one device block over the recorded channels
-  // (0 unknown) and the sample format code the blocks come in; -2 the rate was refused; other
-  // non-zero a failure.
+  // (0 unknown) and the sample format code the blocks come in; -2 the rate was refused;
+  // kNoConnections; other non-zero a failure.
   virtual int PrepareRecording(int sampleRate, uint64_t channelMask, int channels, int32_t* blockBytes,
                                uint32_t* sampleFormat) = 0;
   virtual int OpenRecordDevice() = 0;
