@@ -141,10 +141,10 @@ public:
   int64_t GetFramesWritten();
   void SetNotifyTarget(QObject* target) { m_notifyTarget.store(target); }
   void SetPauseMemory(int32_t ms) { m_pauseMemoryMs.store(ms); }
+  QString GetStartError() const;
   // A lower byte limit for the files made from now on (0: the format's own), so that the limit can be
   // met without writing gigabytes.
   void SetFileSizeLimit(int64_t bytes) { m_fileSizeLimit.store(bytes); }
-  QString GetStartError() const;
 
   bool IsPaused() const { return m_paused.load(); }
   bool IsMonitorOnly() const { return m_monitorOnly.load(); }
@@ -200,8 +200,8 @@ private:
   std::shared_ptr<TRecorderReply> m_hold; // the hold the window holds, until ReleaseThread
   std::atomic<QObject*> m_notifyTarget{nullptr};
   std::atomic<int32_t> m_pauseMemoryMs{2000};
-  std::atomic<int64_t> m_fileSizeLimit{0};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};
+  std::atomic<int64_t> m_fileSizeLimit{0};
   QString m_startError;
 
   // Recorder thread (atomics where the window reads them).
