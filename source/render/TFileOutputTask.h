@@ -7,7 +7,9 @@
 // file carries the peak-file name of the name written and follows the file when it is renamed, and it
 // goes with the file when the file goes. Decoded copies go into the
 // cache under a temporary name and take the cache name only when complete, so a cut-short copy is never
-// reused. One producer thread at a time; no locks of its own.
+// reused. An output stops at its format's size limit and ends complete there. One producer thread at
+// a time; with a writer thread (StartWriterThread) the outputs are written on that thread, and the
+// producer only copies its blocks into the thread's ring.
 #pragma once
 
 #include "core/files/TFileCacheInfo.h"

@@ -1,8 +1,9 @@
 // TRecorder: the engine side of recording. One long-lived thread "TRecorder" takes the input blocks the
-// device posts, meters them into level hints, keeps them in a pause memory while paused and writes them
-// through a TFileOutputTask. The window's requests (start, stop, pause, hold) are posted events; each
-// carries a reference-counted reply, and every wait for one is bounded, so a late answer is never
-// written to a dead slot and a late stop's file is never lost. Reports to the window are posted events.
+// device posts, meters them into level hints, keeps them in a pause memory while paused and hands them
+// to a TFileOutputTask, whose own writer thread puts them on disk. The window's requests (start, stop, pause,
+// hold) are posted events; each carries a reference-counted reply, and every wait for one is bounded, so a
+// late answer is never written to a dead slot and a late stop's file is never lost. Reports to the window are
+// posted events.
 #pragma once
 
 #include "core/files/TFileName.h"
