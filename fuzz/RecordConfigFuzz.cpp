@@ -1,7 +1,7 @@
 // Feeds outside bytes to the "Presets/Recording" reader, in the tagged and the XML form. Nothing may
 // crash or read past the input; a read either fails leaving the preset as it was, or yields the
-// fixed fields (channel mask 3, counter 0) and a preset that compares equal to its own copy.
-// CI budget: 6000 runs
+// fixed fields (channel mask 3, counter 0, the level meter without its panning meter) and a preset that
+// compares equal to its own copy. CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/transport/TRecordConfig.h"
 
@@ -43,6 +43,8 @@ void ReadAll(TTaggedInputStream& stream)
       continue;
     }
     Check(config.m_channelMask == 3 && config.m_counter == 0 && config.m_stayOnTop);
+    // The level meter's panning switch and spare value are never taken from a preset.
+    Check(!config.m_levelMeter.m_showPan && config.m_levelMeter.m_spare == 0);
     TRecordConfig const copy(config);
     Check(copy.Compare(config) == 0 || config.m_levelThreshold != config.m_levelThreshold ||
           config.m_silenceThreshold != config.m_silenceThreshold);

@@ -1,11 +1,13 @@
 // Feeds outside bytes to a slot preset's "opc" block and applies what it holds to a parameter block
-// with data parameters (one reporting an item size of 0). Nothing may crash, divide by zero or write
+// with data parameters (one reporting an item size of 0), and to the preset object as a preset
+// file's stream and as the raw bytes of a VST3 preset. Nothing may crash, divide by zero or write
 // past a parameter's data.
 // CI budget: 6000 runs
 #include "core/files/TConfig.h"
 #include "core/files/TTaggedInputStream.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/mastersection/SlotPresetContent.h"
+#include "source/mastersection/TPluginPreset.h"
 
 #include <QByteArray>
 
@@ -67,6 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   catch (...)
   {
   }
+  MasterSection::TPluginPreset preset(QStringLiteral("Fuzz"), QString(), true);
+  try
+  {
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    preset.RestoreState(in, 0, "pre", 0);
+  }
+  catch (...)
+  {
+  }
+  preset.SetRawContent(bytes);
   // The same bytes as the config text itself.
   TConfig direct("Opcodes");
   direct.BuildFromTextBlock(bytes.constData(), bytes.size());

@@ -1,8 +1,8 @@
 // What the framework offers around its documents beyond TDocManager and TDocument themselves: look-up
 // by identity, opening a file as its proper document, the editing bar and the lock that background
 // work puts on a document, views, project references, the recent-file history and raising a window.
-// Main thread only. Opening, views, the project and the recent-file history are not here yet: they
-// give no document, no view, no reference and record nothing.
+// Main thread only. Opening, project references and the recent-file history are not here yet: they
+// give no document, no reference and record nothing.
 #pragma once
 
 #include <QUuid>

@@ -7,6 +7,8 @@
 #include "platform/ambrel/TAppSettings.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -109,6 +111,24 @@ bool TAbstractPreset::Load(TFileName const& file, bool takeTitle, long context, 
   {
     if (file.IsEmpty() || !TFile::Exist(file))
       return false;
+    if (UsesRawContent())
+    {
+      QFile in(file.qString());
+      if (!in.open(QIODevice::ReadOnly))
+        return false;
+      QByteArray const bytes = in.readAll();
+      if (in.error() != QFileDevice::NoError || !SetRawContent(bytes))
+      {
+        if (warn)
+          qWarning() << "not a preset of kind" << m_kind << file;
+        return false;
+      }
+      m_fileName = file;
+      if (takeTitle)
+        m_title = file.GetTitleQ(BWithoutExtension);
+      m_changed = false;
+      return true;
+    }
     TTaggedInputStream stream(ETaggedMode, file, EAutoDeleteItems, ENoException);
     QByteArray const root = m_rootName.isEmpty() ? m_kind : m_rootName;
     if (!stream.HasData() || QByteArray(stream.m_rootName.c_str()) != root)
@@ -142,6 +162,19 @@ bool TAbstractPreset::Save(TFileName const& file)
   try
   {
     TFile::EnsurePath(file.GetPath(), ENoException);
+    if (UsesRawContent())
+    {
+      QByteArray bytes;
+      if (!GetRawContent(bytes))
+        return false;
+      // Written aside and renamed over the old file, so a failed save keeps the old preset.
+      QSaveFile out(file.qString());
+      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return false;
+      m_fileName = file;
+      m_changed = false;
+      return true;
+    }
     QByteArray const root = m_rootName.isEmpty() ? m_kind : m_rootName;
     TTaggedOutputStream stream(ETaggedMode, root.constData(), EAutoDeleteItems);
     WriteState(stream, 0, kFileSection, 0);

@@ -40,6 +40,16 @@ public:
   // False, nothing changed, when the group is missing.
   virtual bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index);
 
+  // A preset that is kept as raw bytes (a file format of its own) rather than as a tagged stream:
+  // Load hands the whole file to SetRawContent, which refuses bytes it cannot use; Save writes what
+  // GetRawContent gives.
+  virtual bool UsesRawContent() const { return false; }
+  virtual bool GetRawContent(QByteArray& /*out*/) const { return false; }
+  virtual bool SetRawContent(QByteArray const& /*bytes*/) { return false; }
+  // The extension of the preset files, without the dot ("dat" unless changed).
+  QString const& GetFileExtension() const { return m_extension; }
+  void SetFileExtension(QString const& extension) { m_extension = extension; }
+
   // The base's own group "bas" (title) inside the current group.
   void WriteBaseState(TTaggedOutputStream& stream) const;
   void RestoreBaseState(TTaggedInputStream& stream);
@@ -86,5 +96,6 @@ private:
   bool m_embeddedPresets = false;
   QString m_title;
   TFileName m_fileName;
+  QString m_extension = QStringLiteral("dat");
   bool m_changed = false;
 };

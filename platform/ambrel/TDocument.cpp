@@ -106,6 +106,17 @@ void TDocument::DeleteSelf()
 namespace
 {
 TDocument::TNameSelector s_nameSelector = nullptr;
+TDocument::TViewActivator s_viewActivator = nullptr;
+} // namespace
+
+bool TDocument::ActivateAnyView()
+{
+  return s_viewActivator && s_viewActivator(*this);
+}
+
+void TDocument::SetViewActivator(TViewActivator activator)
+{
+  s_viewActivator = activator;
 }
 
 bool TDocument::SaveToFile(QObject*, TFileFormat*, TFileName&, TSaveMode&, QString const&)

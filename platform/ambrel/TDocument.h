@@ -71,6 +71,12 @@ public:
 
   virtual void DeleteSelf();
 
+  // Brings the first view of the document forward and makes it the active one; false without a view.
+  bool ActivateAnyView();
+  // The widget side of the framework installs how a view is brought forward.
+  using TViewActivator = bool (*)(TDocument& document);
+  static void SetViewActivator(TViewActivator activator);
+
   // The save hook: writes the document in the format under the name (both may be changed by the
   // save). False when nothing was saved; the user was told why.
   virtual bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,

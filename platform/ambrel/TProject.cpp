@@ -1,8 +1,238 @@
 #include "platform/ambrel/TProject.h"
 
+#include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TView.h"
 
+#include <QEvent>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace
+{
+// A view in a window of its own closes as a tab does, and becomes active with its window.
+class TOwnWindowFilter : public QObject
+{
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    auto* const view = qobject_cast<TView*>(watched);
+    if (!view)
+      return false;
+    if (event->type() == QEvent::Close)
+    {
+      // The window deletes the view itself once the close is accepted; its document goes afterwards.
+      TDocument* const document = view->GetDocument();
+      bool const last = document && GetViewsOf(document).size() == 1;
+      if (last && document->CanCloseDocument(view, 0, true) != 1)
+      {
+        event->ignore();
+        return true;
+      }
+      if (GetActiveView() == view)
+        SetActiveView(nullptr);
+      if (last && GetProject().IsInProject(document) && document->GetDocManager())
+        QMetaObject::invokeMethod(document->GetDocManager(), "_DeleteDoc", Qt::QueuedConnection,
+                                  Q_ARG(QByteArray, document->GetId().toRfc4122()));
+      return false;
+    }
+    if (event->type() == QEvent::WindowActivate)
+      GetProject().ActivateViewOf(view->GetDocument());
+    return false;
+  }
+};
+
+TOwnWindowFilter& OwnWindowFilter()
+{
+  static TOwnWindowFilter filter;
+  return filter;
+}
+
+// Lets the document layer (which knows no widget) bring a document's view forward.
+bool const s_activatorInstalled =
+    (TDocument::SetViewActivator([](TDocument& document) { return GetProject().ActivateViewOf(&document); }),
+     true);
+} // namespace
+
+void TProject::RegisterViewFactory(QByteArray const& kind, QMetaObject const& documentClass,
+                                   TViewCreator creator)
+{
+  UnregisterViewFactory(kind);
+  m_kinds.append(TViewKind{kind, &documentClass, std::move(creator)});
+}
+
+void TProject::UnregisterViewFactory(QByteArray const& kind)
+{
+  for (int i = m_kinds.size() - 1; i >= 0; --i)
+    if (m_kinds.at(i).kind == kind)
+      m_kinds.removeAt(i);
+}
+
+TProject::TViewKind const* TProject::FindKind(TDocument const& document) const
+{
+  if (TDocFactory const* const factory = document.GetFactory())
+    for (TViewKind const& kind : m_kinds)
+      if (kind.kind == factory->GetKindName())
+        return &kind;
+  for (TViewKind const& kind : m_kinds)
+    if (document.metaObject()->inherits(kind.documentClass))
+      return &kind;
+  return nullptr;
+}
+
+QTabWidget* TProject::GetEditArea() const
+{
+  return static_cast<QTabWidget*>(m_editArea.data());
+}
+
+QWidget* TProject::EditAreaParent()
+{
+  if (m_editArea)
+    return m_editArea;
+  TAppMainWindow* const window = TAppMainWindow::GetAppMainWindow();
+  // A main window that fills its centre itself keeps it: the views get windows of their own.
+  if (!window || window->centralWidget())
+    return nullptr;
+  auto* const area = new QTabWidget(window);
+  area->setObjectName(QStringLiteral("ambrelEditArea"));
+  area->setDocumentMode(true);
+  area->setTabsClosable(true);
+  area->setMovable(true);
+  QObject::connect(area, &QTabWidget::tabCloseRequested, area,
+                   [area](int index)
+                   {
+                     if (auto* const view = qobject_cast<TView*>(area->widget(index)))
+                       GetProject().CloseView(view);
+                   });
+  QObject::connect(area, &QTabWidget::currentChanged, area,
+                   [area](int index)
+                   {
+                     if (auto* const view = qobject_cast<TView*>(area->widget(index)))
+                       GetProject().Activate(view);
+                   });
+  window->setCentralWidget(area);
+  m_editArea = area;
+  return area;
+}
+
+bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement const&, int operation)
+{
+  if (!document)
+    return false;
+  if (visibility != kHidden && GetViewsOf(document).isEmpty())
+  {
+    TViewKind const* const kind = FindKind(*document);
+    if (!kind)
+    {
+      qInfo().noquote() << "No view is known for the document" << document->GetTitle();
+      return false;
+    }
+    QWidget* const area = EditAreaParent();
+    TView* const view = kind->creator(*document, area);
+    if (!view)
+      return false;
+    // A view is of no use without its document.
+    QObject::connect(document, &QObject::destroyed, view, [view] { delete view; });
+    if (m_editArea)
+    {
+      int const index = GetEditArea()->addTab(view, document->GetTitle());
+      GetEditArea()->setTabToolTip(index, document->GetFileName().qString());
+      QObject::connect(document, &TDocument::SignalChangedStatus, view,
+                       [view, area = GetEditArea(), document]
+                       {
+                         int const at = area->indexOf(view);
+                         if (at >= 0)
+                           area->setTabText(at, document->GetTitle() + (document->IsChanged() ? "*" : ""));
+                       });
+    }
+    else
+    {
+      view->setParent(nullptr);
+      view->setAttribute(Qt::WA_DeleteOnClose);
+      view->setWindowTitle(document->GetTitle());
+      view->installEventFilter(&OwnWindowFilter());
+      view->resize(800, 400);
+    }
+    view->show();
+  }
+  if (!IsInProject(document))
+  {
+    m_entries.append(TEntry{document, document});
+    QObject::connect(document, &QObject::destroyed, [this](QObject* object) { Forget(object); });
+  }
+  if (visibility != kHidden && operation == 1)
+    ActivateViewOf(document);
+  return true;
+}
+
+bool TProject::IsInProject(TDocument const* document) const
+{
+  if (!document)
+    return false;
+  for (TEntry const& entry : m_entries)
+    if (entry.document.data() == document)
+      return true;
+  return false;
+}
+
+QList<TDocument*> TProject::GetDocuments() const
+{
+  QList<TDocument*> documents;
+  for (TEntry const& entry : m_entries)
+    if (entry.document)
+      documents.append(entry.document.data());
+  return documents;
+}
+
+void TProject::Forget(QObject* document)
+{
+  for (int i = m_entries.size() - 1; i >= 0; --i)
+    if (m_entries.at(i).object == document || !m_entries.at(i).document)
+      m_entries.removeAt(i);
+}
+
+bool TProject::CloseView(TView* view)
+{
+  if (!view || !IsExistingView(view))
+    return false;
+  if (!m_editArea || GetEditArea()->indexOf(view) < 0)
+    return view->close();
+  TDocument* const document = view->GetDocument();
+  bool const last = document && GetViewsOf(document).size() == 1;
+  if (last && document->CanCloseDocument(view, 0, true) != 1)
+    return false;
+  if (GetActiveView() == view)
+    SetActiveView(nullptr);
+  if (last && IsInProject(document))
+  {
+    // The view goes with its document.
+    if (TDocManager* const manager = document->GetDocManager())
+    {
+      manager->Condemn(*document);
+      manager->DeleteCondemned();
+    }
+    else
+      document->DeleteSelf();
+    return true;
+  }
+  delete view;
+  return true;
+}
+
+void TProject::Activate(TView* view)
+{
+  if (m_activation)
+    m_activation(view);
+  else
+    SetActiveView(view);
+}
 
 bool TProject::ActivateViewOf(TDocument* document)
 {
@@ -10,6 +240,8 @@ bool TProject::ActivateViewOf(TDocument* document)
   if (views.isEmpty())
     return false;
   TView* const view = views.first();
+  if (m_editArea && GetEditArea()->indexOf(view) >= 0)
+    GetEditArea()->setCurrentWidget(view);
   QWidget* const window = view->window();
   if (window->isMinimized())
     window->showNormal();
@@ -19,6 +251,8 @@ bool TProject::ActivateViewOf(TDocument* document)
   window->raise();
   window->activateWindow();
   view->setFocus(Qt::OtherFocusReason);
+  if (GetActiveView() != view)
+    Activate(view);
   return true;
 }
 
@@ -26,6 +260,11 @@ bool TProject::InstantiateAnyDocOfType(QByteArray const& kind)
 {
   qInfo().noquote() << "No document of the kind" << kind << "can be created yet";
   return false;
+}
+
+void TProject::SetViewActivationHandler(std::function<void(TView*)> handler)
+{
+  m_activation = std::move(handler);
 }
 
 TProject& GetProject()

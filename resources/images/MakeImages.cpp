@@ -1206,6 +1206,15 @@ void MakeIcons()
     SaveIcon(QStringLiteral("super_clip_ext %1").arg(size), size,
              [=](QPainter& p) { DrawSuperClip(p, size, true); });
   }
+  // An empty plug-in slot that takes a plug-in.
+  SaveIcon(QStringLiteral("plus 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(7, 3, 2, 10));
+             p.drawRect(QRectF(3, 7, 10, 2));
+           });
   SaveIcon(QStringLiteral("sequencer_edit 16"), 16,
            [](QPainter& p)
            {

@@ -9,6 +9,8 @@
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/CustomEventTypes.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/vst/TPluginUi.h"
+#include "source/vst/TPluginUiWindow.h"
 
 #include <QCoreApplication>
 
@@ -236,6 +238,47 @@ TRefOpcodes* TAudioEngine::CreateOpcodes(TPluginRef const& ref, TVstShell*, bool
       *failed = true;
     return nullptr;
   }
+}
+
+TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef const& ref, TPlugin* element,
+                                        TRefOpcodes* block, EPluginUiContext context, int windowKind,
+                                        int slot)
+{
+  TPluginInfo info;
+  bool const found = FindRegistered(ref, &info);
+  // The Master Section's editors share the chain window in that arrangement: made when missing.
+  if (context == 1 && !window && GetPluginUiSelection() == EPluginUiSelectionChain)
+    window = GetSharedChainWindow(true);
+  // VST editors, own or host-drawn, come with plug-in hosting: until then a VST plug-in has none.
+  if (!found || !info.createEditor || IsVstKind(ref.GetKind()) || !info.modulePath.isEmpty())
+  {
+    if (context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
+      window->ShowNoEditor(slot);
+    return nullptr;
+  }
+  TPluginUi* editor = nullptr;
+  try
+  {
+    editor = info.createEditor(element ? element->params : block, ref);
+  }
+  catch (...)
+  {
+    editor = nullptr;
+  }
+  if (!editor)
+    return nullptr;
+  if (element)
+  {
+    editor->SetPlugin(element);
+    element->Dispatch(EOpSetObserver, editor);
+  }
+  if (!editor->OpenWindow(window, windowKind, slot))
+  {
+    // The destructor gives the observer place back.
+    delete editor;
+    return nullptr;
+  }
+  return editor;
 }
 
 void TAudioEngine::ReleaseOpcodes(TRefOpcodes* r)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TMasterSection;
+class TPluginChainWindow;
 
 // Which caller an editor or element is made for (1 the Master Section).
 using EPluginUiContext = int;
@@ -43,6 +44,11 @@ public:
                         EPluginUiContext context);
   TRefOpcodes* CreateOpcodes(TPluginRef const& ref, TVstShell* shell, bool* failed, EPluginUiContext context);
   void ReleaseOpcodes(TRefOpcodes* r);
+  // The editor object of an element from the registry's editor factory, attached as the element's
+  // observer and opened in the chain window (or a window of its own); null when none can be made, in
+  // which case the Master Section's chain window shows no editor for the slot.
+  TPluginUi* CreatePluginUi(TPluginChainWindow* window, TPluginRef const& ref, TPlugin* element,
+                            TRefOpcodes* block, EPluginUiContext context, int windowKind, int slot);
 
   void RegisterBuiltInPlugins(TPluginRef const& ref, QString const& vendor, QString const& category,
                               FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,

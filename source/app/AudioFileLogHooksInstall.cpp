@@ -4,6 +4,7 @@
 // loaded.
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
@@ -19,6 +20,9 @@ namespace
 {
 ERecoveryAnswer AskRecovery(TFileName const& name)
 {
+  // Nobody to ask (no user interface, a test run): the recording waits for a start that can ask.
+  if (!ShowsMessageBoxes())
+    return ERecoveryCancel;
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                   AudioFileText("A lost recorded file has been found. Do you want to recover it?"),
                   QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Discard, QApplication::activeWindow());

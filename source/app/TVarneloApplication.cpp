@@ -12,6 +12,7 @@
 #include "platform/ambrel/TAssistant.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TTranslator.h"
 #include "source/PlugIns/TPluginReportMap.h"
 #include "source/app/AppLogging.h"
@@ -156,6 +157,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
 
   connect(&GetDocManager(), &TDocManager::SignalDestroyedDocument, this,
           &TVarneloApplication::_CleanupOnDocDestruction);
+  // The signalers follow the view the project makes active.
+  GetProject().SetViewActivationHandler([this](TView* view) { ActivateView(view); });
 
   qRegisterMetaType<frame_t>("frame_t");
   qRegisterMetaType<TPluginReportMap>("TPluginReportMap");
@@ -172,6 +175,7 @@ TVarneloApplication::~TVarneloApplication()
   // Normally gone with PreDtorDeinit; not when a start-up ended early.
   ReleaseActionInformer();
   GetDisplayNotifier().Unsubscribe(this, kDisplayRate);
+  GetProject().SetViewActivationHandler(nullptr);
   if (g_varneloApplication == this)
     g_varneloApplication = nullptr;
 }
@@ -387,6 +391,13 @@ void TVarneloApplication::StopAllActivities()
 void TVarneloApplication::CreateMainWindow()
 {
   CreateMasterSection();
+  if (g_masterSection && g_masterSection->GetPlaybackQueue())
+  {
+    // With the device rate the resampler follows every new audio connection.
+    connect(this, &TVarneloApplication::SignalAudioStreamingConfig, g_masterSection,
+            &TMasterSection::OnAudioConnectionChanged, Qt::UniqueConnection);
+    TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
+  }
   TGuiApplication::CreateMainWindow();
 }
 

@@ -8,10 +8,12 @@
 #include "source/PlugIns/PluginScan.h"
 #include "source/devices/TPlaybackInputPlugin.h"
 #include "source/devices/TPlaybackOutputPlugin.h"
+#include "source/documents/CustomEventTypes.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
@@ -31,9 +33,51 @@ bool ShuttingDown()
 constexpr int kWriterReplacingKind = 0x20;
 constexpr int kErrWriterSlot = 2025;
 constexpr int kErrWriterOff = 2027;
+
+std::function<bool()>& LayoutRestoreQuery()
+{
+  static std::function<bool()> query;
+  return query;
+}
+
+bool StartupOrRestoringLayout()
+{
+  auto const& query = LayoutRestoreQuery();
+  return query && query();
+}
+
+// The Master Section whose fixed elements take it back as observer when their editor goes.
+std::atomic<TMasterSection*> s_observerOwner{nullptr};
+
+void ReattachObserver(TPlugin* element)
+{
+  if (TMasterSection* owner = s_observerOwner.load(); element && owner)
+    element->Dispatch(EOpSetObserver, owner);
+}
+
+// Whether a block handed to an observer concerns the parameter.
+bool Concerns(TOpcodes* block, int index)
+{
+  switch (block->targetIndex)
+  {
+  case TOpcodes::ETargetAll:
+    return index >= 0 && index < block->parameterCount;
+  case TOpcodes::ETargetValid:
+    return block->IsValidIndex(index);
+  case TOpcodes::ETargetMarked:
+    return block->IsMarked(index);
+  default:
+    return index == block->targetIndex;
+  }
+}
 } // namespace
 
-TMasterSection::TMasterSection()
+void TMasterSection::SetLayoutRestoreQuery(std::function<bool()> query)
+{
+  LayoutRestoreQuery() = std::move(query);
+}
+
+TMasterSection::TMasterSection() : TPluginUi(TPluginRef(), 1, true)
 {
   m_listener.function = &TMasterSection::QueueListener;
   m_listener.context = this;
@@ -63,18 +107,26 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
   }
   m_queue = queue;
   std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
+  std::fill(std::begin(m_meterLevels), std::end(m_meterLevels), 0.0f);
+  std::fill(std::begin(m_maxPeaks), std::end(m_maxPeaks), 0.0f);
   queue->SetListener(&m_listener);
+  s_observerOwner.store(this);
+  TPluginUi::SetObserverReattachment(&ReattachObserver);
 
   m_dither = InsertFixed(queue->FindByLocation(6), DitherPluginRef(), 5);
   m_channelCount = 2;
+  m_shownChannelCount = 2;
+  m_lastLevelChannels = 2;
   m_layout = 16;
   UpdateChannelPairs();
+  m_internalDither = false;
   if (m_dither)
   {
+    m_outputRate = m_dither->Dispatch(EOpGetOutputRate);
     // The built-in dither stays inactive until it is asked for.
     DitherOpcodes block;
     block.SetParameter(3, 0.0);
-    m_dither->SetOpcodes(block.GetRef(), -1);
+    m_dither->SetOpcodes(block.GetRef(), 3);
   }
   TPlugin* levelPosition = m_dither ? m_dither : queue->FindByLocation(6);
   m_masterLevel = InsertFixed(levelPosition, MasterVolumePluginRef(), 3);
@@ -90,6 +142,14 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
   if (m_resampler)
     m_resampler->Dispatch(EOpSetBypass, nullptr, 1);
   m_resampling = EResamplingOff;
+  // The queue's news of these insertions went nowhere (its id was not known yet), and the master
+  // level told its format before it had an observer: the fields follow the chain as it stands.
+  if (m_masterLevel)
+  {
+    OnFormatChange(m_masterLevel->Dispatch(EOpGetOutputRate), m_masterLevel->Dispatch(EOpGetOutputChannels),
+                   m_masterLevel->Dispatch(EOpGetChannelLayout));
+    OnQueueRearranged();
+  }
   m_launched = queue->IsLaunched() != 0;
   return queue->GetUniqueId();
 }
@@ -100,13 +160,17 @@ void TMasterSection::KillPlaybackQueue()
     m_queue->CommandToAudioQueue(TAudioQueue::ECommandKill, nullptr);
 }
 
-intptr_t TMasterSection::QueueListener(TQueueListener* record, int code, TPlugin*, int, int, void*)
+intptr_t TMasterSection::QueueListener(TQueueListener* record, int code, TPlugin* element, int, int, void*)
 {
-  if (!record || (code != 1 && code != 2))
+  if (!record || !record->context)
     return 0;
-  if (ShuttingDown())
-    return 0;
-  static_cast<TMasterSection*>(record->context)->NotifyDataChange(-1);
+  return static_cast<TMasterSection*>(record->context)->OnElementStatus(code, element);
+}
+
+int TMasterSection::OnElementStatus(int status, TPlugin*)
+{
+  if ((status == 1 || status == 2) && !ShuttingDown())
+    NotifyDataChange(-1);
   return 0;
 }
 
@@ -119,7 +183,7 @@ void TMasterSection::NotifyDataChange(int slot)
   }
   // Queue threads never reach the panel: one posted emission carries every request made meanwhile.
   {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
     if (m_dataChangePending)
       return;
     m_dataChangePending = true;
@@ -129,7 +193,7 @@ void TMasterSection::NotifyDataChange(int slot)
       [this]
       {
         {
-          std::lock_guard<std::recursive_mutex> lock(m_mutex);
+          std::lock_guard<std::recursive_mutex> lock(GetMutex());
           m_dataChangePending = false;
         }
         if (!ShuttingDown())
@@ -140,6 +204,7 @@ void TMasterSection::NotifyDataChange(int slot)
 
 void TMasterSection::ApplyGains()
 {
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
   if (!m_masterLevel)
     return;
   TMasterVolumeOpcodes block;
@@ -151,11 +216,13 @@ void TMasterSection::SetGain(int channel, float gain)
 {
   if (channel >= kMaxChannels)
     return;
+  std::unique_lock<std::recursive_mutex> lock(GetMutex());
   if (channel < 0)
     std::fill(std::begin(m_gains), std::end(m_gains), gain);
   else
     m_gains[channel] = gain;
   ApplyGains();
+  lock.unlock();
   Q_EMIT SignalLevelChange();
 }
 
@@ -163,6 +230,7 @@ void TMasterSection::SetLinkedGain(int channel, bool linked, float gain)
 {
   if (channel < 0 || channel >= kMaxChannels)
     return;
+  std::unique_lock<std::recursive_mutex> lock(GetMutex());
   float const old = m_gains[channel];
   m_gains[channel] = gain;
   if (linked)
@@ -188,6 +256,7 @@ void TMasterSection::SetLinkedGain(int channel, bool linked, float gain)
       follow(m_channelPartners[channel]);
   }
   ApplyGains();
+  lock.unlock();
   Q_EMIT SignalLevelChange();
 }
 
@@ -201,6 +270,7 @@ void TMasterSection::TrimGains(double dB)
   double const factor = std::pow(10.0, dB / 20.0);
   double const low = std::pow(10.0, -96.0 / 20.0);
   double const high = std::pow(10.0, 10.0 / 20.0);
+  std::unique_lock<std::recursive_mutex> lock(GetMutex());
   for (float& g : m_gains)
   {
     double v = std::clamp(double(g) * factor, low, high);
@@ -209,6 +279,7 @@ void TMasterSection::TrimGains(double dB)
     g = float(v);
   }
   ApplyGains();
+  lock.unlock();
   Q_EMIT SignalLevelChange();
 }
 
@@ -227,7 +298,7 @@ float TMasterSection::GetMaxGain() const
 
 void TMasterSection::SetChannelLayout(int channels, int32_t layout)
 {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  std::lock_guard<std::recursive_mutex> lock(GetMutex());
   // Above eight channels the gains and the map hold the first eight.
   m_channelCount = std::clamp(channels, 0, kMaxChannels);
   m_layout = layout;
@@ -362,22 +433,25 @@ TPlugin* TMasterSection::InsertPluginByKey(slotIndex_t index, QByteArray const& 
   }
   if (index == 4 && m_dither)
   {
+    m_internalDither = false;
     DitherOpcodes block;
     block.SetParameter(3, 0.0);
-    m_dither->SetOpcodes(block.GetRef(), -1);
+    m_dither->SetOpcodes(block.GetRef(), 3);
   }
-  TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0);
+  TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0, nullptr, true, false, true);
   if (element && m_soloSlot >= 0)
     SetContextWord(element, 0, 1);
   return element;
 }
 
 TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& ref, bool switchedOn,
-                                          bool bypassed, bool locked, int channelProcessing)
+                                          bool bypassed, bool locked, int channelProcessing,
+                                          QByteArray const* geometry, bool showEditor, bool shaded,
+                                          bool savePlacement)
 {
   if (index < 0 || index >= kSlotCount || !m_queue)
     return nullptr;
-  RemoveSlotPlugin(index);
+  RemoveSlotPlugin(index, savePlacement);
   TPlugin* position = SlotInsertPosition(index);
   TPlugin* element = m_queue->RearrangeQueue(position, ref, nullptr, nullptr, 1, channelProcessing);
   if (element == reinterpret_cast<TPlugin*>(intptr_t(1)))
@@ -391,31 +465,46 @@ TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& r
     if (bypassed)
       SetContextWord(element, 0, 1);
     SetContextWord(element, 3, channelProcessing);
+    ShowInsertedSlotPlugin(index, showEditor, geometry, shaded);
   }
   m_monitorRefresh = true;
   NotifyDataChange(-1);
   return element;
 }
 
-int TMasterSection::RemoveSlotPlugin(slotIndex_t index)
+int TMasterSection::RemoveSlotPlugin(slotIndex_t index, bool savePlacement)
 {
   if (index < 0 || index >= kSlotCount)
     return -1;
   TPlugin* element = m_slots[index];
   if (element)
   {
+    if (savePlacement)
+      SaveSlotPlacement(index);
+    bool const shownInChainWindow = IsSlotShownInChainWindow(index);
     if (m_queue)
+    {
       m_queue->DeletePlugIn(element, false);
+      // A removal posts no re-arrangement news: the channel fields follow here.
+      OnQueueRearranged();
+    }
     m_slots[index] = nullptr;
     m_locked[index] = false;
+    OnSlotPluginRemoved(index, shownInChainWindow);
     m_soloSlot = -1;
     m_monitorRefresh = true;
     if (!ShuttingDown())
       NotifyDataChange(-1);
     return 1;
   }
-  if (index == 4 && m_resampling != EResamplingDevice)
-    SetResampling(EResamplingOff, 44100);
+  if (index == 4)
+  {
+    // The resampler's own editor goes with it; the Master Section then observes it again.
+    if (TPluginUi* editor = GetSlotEditor(4))
+      editor->DeleteUi(savePlacement, true);
+    if (m_resampling != EResamplingDevice)
+      SetResampling(EResamplingOff, 44100);
+  }
   return 0;
 }
 
@@ -461,6 +550,9 @@ bool TMasterSection::SetSlotActive(slotIndex_t index, bool on)
       m_monitoredSlot = -1;
     }
   }
+  // The chain is negotiated again with the element on or off.
+  if (m_queue)
+    m_queue->RearrangeQueue(nullptr, TPluginRef(), nullptr, nullptr, -1, 0);
   if (element == m_resampler)
   {
     bool const isOn = IsSlotActive(index);
@@ -615,7 +707,7 @@ TPlugin* TMasterSection::GetMonitoredPlugin()
   if (m_monitoredSlot >= 0)
   {
     element = m_slots[m_monitoredSlot];
-    if (!element && m_monitoredSlot == 4 && m_dither && m_dither->bypass.load() == 0)
+    if (!element && m_monitoredSlot == 4 && m_dither && m_internalDither)
       element = m_dither;
     if (!element)
     {
@@ -741,6 +833,7 @@ bool TMasterSection::ShiftPlugins(slotIndex_t index, bool down)
       m_locked[slot] = m_locked[neighbour];
       m_slots[neighbour] = nullptr;
       m_locked[neighbour] = false;
+      UpdateSlotWindowTitle(slot);
       moved = true;
     }
     slot = neighbour;
@@ -830,6 +923,321 @@ void TMasterSection::SetResampling(EResampling mode, int rate)
   }
 }
 
+void TMasterSection::SetResamplingRate(int rate, bool notify)
+{
+  if (m_resampler)
+  {
+    TResamplerOpcodes block;
+    block.SetParameter(0, rate);
+    m_resampler->SetOpcodes(block.GetRef(), 0);
+  }
+  m_resamplingRate = rate;
+  if (notify)
+  {
+    Q_EMIT SignalSampleRateSettingChange(m_resampling, rate);
+    NotifyDataChange(-1);
+  }
+}
+
+void TMasterSection::OnAudioConnectionChanged()
+{
+  if (m_resampling != EResamplingDevice)
+    return;
+  // Rate 0 again: the resampler re-reads the connection's rate.
+  SetResamplingRate(0, false);
+  Q_EMIT SignalSampleRateSettingChange(EResamplingDevice, 0);
+  NotifyDataChange(-1);
+}
+
+int TMasterSection::GetResamplerState() const
+{
+  if (!m_resampler || m_resampler->bypass.load() != 0)
+    return 0;
+  double ratio = 1.0;
+  m_resampler->Dispatch(EOpGetRateRatio, &ratio);
+  if (ratio == 1.0)
+    return 2;
+  return m_resampling == EResamplingChosen ? 1 : 3;
+}
+
+int TMasterSection::LevelState() const
+{
+  std::lock_guard<std::recursive_mutex> lock(const_cast<TMasterSection*>(this)->GetMutex());
+  int const channels = std::clamp(m_channelCount, 0, kMaxChannels);
+  bool const mixNeutral = m_mixMode == 0 ||
+                          (m_mixMode == TMasterVolumeOpcodes::EMixStereoDownmix && channels == 2) ||
+                          (m_mixMode != TMasterVolumeOpcodes::EMixStereoDownmix && channels == 1);
+  bool const unity = std::all_of(m_gains, m_gains + channels, [](float g) { return g == 1.0f; });
+  if (mixNeutral && unity)
+    return 0;
+  return ContextWord(m_masterLevel, 0) != 0 ? 4 : 1;
+}
+
+void TMasterSection::ApplyMixMode()
+{
+  if (ShuttingDown())
+    return;
+  if (m_masterLevel)
+  {
+    TMasterVolumeOpcodes block;
+    block.SetParameter(1, m_mixMode / 100.0);
+    m_masterLevel->SetOpcodes(block.GetRef(), 1);
+  }
+  Q_EMIT SignalMixChange();
+}
+
+void TMasterSection::SetInternalDither(bool on)
+{
+  m_internalDither = on;
+  if (m_dither)
+  {
+    DitherOpcodes block;
+    block.SetParameter(3, on ? 1.0 : 0.0);
+    // Only the switch: a new block carries the defaults of every other parameter.
+    m_dither->SetOpcodes(block.GetRef(), 3);
+  }
+  m_monitorRefresh = true;
+  if (!ShuttingDown())
+    NotifyDataChange(-1);
+}
+
+void TMasterSection::OnMainThread(std::function<void()> work)
+{
+  if (QThread::currentThread() == thread())
+    work();
+  else
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+TPlugin* TMasterSection::FixedOfName(QString const& name) const
+{
+  for (TPlugin* element : {m_masterLevel, m_dither, m_resampler})
+  {
+    if (element && element->ref.GetName() == name)
+      return element;
+  }
+  return nullptr;
+}
+
+void TMasterSection::OnParametersChanged(TRefOpcodes* r)
+{
+  TOpcodes* block = r ? r->opcodes : nullptr;
+  if (!block)
+    return;
+  TPlugin* element = nullptr;
+  if (dynamic_cast<TMasterVolumeOpcodes*>(block))
+    element = m_masterLevel;
+  else if (dynamic_cast<DitherOpcodes*>(block))
+    element = m_dither;
+  else if (dynamic_cast<TResamplerOpcodes*>(block))
+    element = m_resampler;
+  else
+    element = FixedOfName(r->ref.GetName());
+  if (!element || !element->element)
+    return;
+  bool const concerns[4] = {Concerns(block, 0), Concerns(block, 1), Concerns(block, 2), Concerns(block, 3)};
+  // Whoever asked the element for its block gets it filled; the Master Section follows what it holds.
+  element->element->GetOpcodes(r);
+  std::unique_lock<std::recursive_mutex> lock(GetMutex());
+  if (element == m_masterLevel)
+  {
+    int const channels = std::clamp(m_channelCount, 1, kMaxChannels);
+    if (concerns[0])
+    {
+      float gains[kMaxChannels];
+      std::copy(std::begin(m_gains), std::end(m_gains), gains);
+      block->GetParameterData(0, gains, channels);
+      std::copy(gains, gains + channels, m_gains);
+      if (channels == 1)
+        m_gains[1] = m_gains[0];
+    }
+    if (concerns[1])
+      m_mixMode = int(std::lround(block->GetParameter(1) * 100.0));
+    return;
+  }
+  if (element == m_dither)
+  {
+    if (concerns[3])
+      m_internalDither = block->GetParameter(3) != 0.0;
+    return;
+  }
+  EResampling mode = EResamplingOff;
+  int rate = -1;
+  if (m_resampler->bypass.load() == 0)
+  {
+    rate = int(block->GetParameter(0));
+    mode = rate != 0 ? EResamplingChosen : EResamplingDevice;
+    m_resamplingRate = rate;
+  }
+  m_resampling = mode;
+  lock.unlock();
+  OnMainThread([this, mode, rate] { Q_EMIT SignalSampleRateSettingChange(mode, rate); });
+}
+
+void TMasterSection::OnProcessingStarted()
+{
+  {
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
+    std::fill(std::begin(m_meterLevels), std::end(m_meterLevels), 0.0f);
+    std::fill(std::begin(m_heldPeaks), std::end(m_heldPeaks), 0.0f);
+    std::fill(std::begin(m_holdCounters), std::end(m_holdCounters), 0);
+  }
+  OnMainThread([this] { Q_EMIT SignalTimerRequest(true); });
+}
+
+void TMasterSection::OnProcessingStopped()
+{
+  OnMainThread([this] { Q_EMIT SignalTimerRequest(false); });
+}
+
+void TMasterSection::OnFormatChange(int sampleRate, int channels, int channelLayout)
+{
+  TPluginUi::OnFormatChange(sampleRate, channels, channelLayout);
+  std::unique_lock<std::recursive_mutex> lock(GetMutex());
+  // The gains and the map hold the first eight channels.
+  int const count = std::clamp(channels, 0, kMaxChannels);
+  int const oldCount = m_channelCount;
+  int32_t const oldLayout = m_layout;
+  if (count > oldCount)
+  {
+    for (int c = std::max(oldCount, 0); c < count; ++c)
+      m_gains[c] = m_gains[0];
+    // The new channels play at the gain they show.
+    m_channelCount = count;
+    ApplyGains();
+  }
+  m_channelCount = count;
+  m_outputRate = sampleRate;
+  m_layout = channelLayout;
+  UpdateChannelPairs();
+  lock.unlock();
+  if (count != oldCount || channelLayout != oldLayout)
+    OnMainThread([this] { EmitChannelChange(); });
+}
+
+void TMasterSection::EmitChannelChange()
+{
+  Q_EMIT SignalChannelChange(StartupOrRestoringLayout());
+}
+
+void TMasterSection::customEvent(QEvent* event)
+{
+  if (event->type() == QEvent::Type(EvRearrangeAudioQueue()))
+  {
+    event->accept();
+    OnQueueRearranged();
+    return;
+  }
+  QObject::customEvent(event);
+}
+
+void TMasterSection::OnQueueRearranged()
+{
+  if (!m_masterLevel)
+    return;
+  int const count = m_masterLevel->Dispatch(EOpGetOutputChannels);
+  int32_t const layout = m_masterLevel->Dispatch(EOpGetChannelLayout);
+  {
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
+    if (count == 0 || (count == m_lastLevelChannels && layout == m_layout))
+      return;
+    m_lastLevelChannels = count;
+    m_shownChannelCount = std::max(2, std::min(count, int(kMaxChannels)));
+    m_layout = layout;
+  }
+  if (count > 2)
+  {
+    // The stereo mixes do not apply to more channels.
+    m_mixMode = 0;
+    if (!ShuttingDown())
+    {
+      TMasterVolumeOpcodes block;
+      block.SetParameter(1, 0.0);
+      m_masterLevel->SetOpcodes(block.GetRef(), 1);
+      Q_EMIT SignalMixChange();
+    }
+  }
+  {
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
+    std::fill(m_maxPeaks, m_maxPeaks + m_shownChannelCount, 0.0f);
+    UpdateChannelPairs();
+  }
+  EmitChannelChange();
+  double ratio = 1.0;
+  bool const converting = m_resampler && m_resampler->bypass.load() == 0 &&
+                          m_resampler->Dispatch(EOpGetRateRatio, &ratio) && ratio != 1.0;
+  Q_EMIT SignalResamplerActive(converting);
+}
+
+int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int extraCount,
+                                      TThreadUniqueId* queueId, bool start)
+{
+  if (queueId)
+    *queueId = TThreadUniqueId();
+  std::vector<TQueueEntry> list;
+  std::vector<TRefOpcodes*> clones;
+  auto add = [&](TPlugin* element, EPluginLocation location, bool deviceRate)
+  {
+    TQueueEntry entry(element->ref, location);
+    if (element->params && element->params->opcodes)
+    {
+      TRefOpcodes* clone = element->params->opcodes->Clone();
+      // Straight from the element: an observer in between would not fill it.
+      element->GetOpcodes(clone, TOpcodes::ETargetValid);
+      if (deviceRate)
+        clone->opcodes->SetParameter(0, 0.0);
+      clones.push_back(clone);
+      entry.params = clone;
+    }
+    entry.channelProcessing = ContextWord(element, 3);
+    list.push_back(entry);
+  };
+  if (!(flags & ERenderNoMasterSection))
+  {
+    for (int i = 0; i < kEffectSlots; ++i)
+    {
+      TPlugin* element = m_slots[i];
+      if (!element || element->bypass.load() != 0 || element->ref.GetKind() == 6)
+        continue;
+      if ((flags & ERenderNoBypassedSlots) && ContextWord(element, 0) != 0)
+        continue;
+      add(element, 1, false);
+    }
+    // Rate 0 converts nothing in a background queue.
+    if (m_resampler)
+      add(m_resampler, 2, m_resampler->bypass.load() != 0 || m_resampling == EResamplingDevice);
+    if (!(flags & ERenderNoLevelAndDither))
+    {
+      if (m_masterLevel)
+        add(m_masterLevel, 3, false);
+      if (m_internalDither && m_dither && m_dither->bypass.load() == 0)
+        add(m_dither, 5, false);
+    }
+  }
+  TThreadUniqueId id = job.BuildRenderQueue(list, extraCount);
+  if (int(id) != 0 && g_audioEngine)
+  {
+    int status = 0;
+    TAudioQueue* queue = g_audioEngine->FindQueue(id);
+    if (!queue || (queue->GetStatus(&status) && status == TAudioQueue::EStatusError))
+    {
+      g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, true);
+      id = TThreadUniqueId();
+    }
+    else if (start && g_audioEngine->SendQueueCommand(id, 1, job.GetStartContext(), 0, false) !=
+                          TAudioQueue::EStatusRunning)
+    {
+      g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, true);
+      id = TThreadUniqueId();
+    }
+  }
+  for (TRefOpcodes* clone : clones)
+    clone->opcodes->Release();
+  if (queueId)
+    *queueId = id;
+  return int(id) != 0 ? int(list.size()) + extraCount : -1;
+}
+
 int OnAudioQueueStatus(int const* queueId, int code, QString const&)
 {
   if (!queueId)
@@ -852,6 +1260,9 @@ int OnAudioQueueStatus(int const* queueId, int code, QString const&)
 TMasterSection::~TMasterSection()
 {
   TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
+  TMasterSection* self = this;
+  if (s_observerOwner.compare_exchange_strong(self, nullptr))
+    TPluginUi::SetObserverReattachment(nullptr);
   if (g_masterSection == this)
     g_masterSection = nullptr;
 }
@@ -873,6 +1284,7 @@ bool StartQueuePlayback()
 
 void TMasterSection::Reset()
 {
+  HideChainWindow();
   for (int i = 0; i < kEffectSlots; ++i)
   {
     if (!m_locked[i])
@@ -880,13 +1292,22 @@ void TMasterSection::Reset()
   }
   if (!m_locked[4])
     RemoveSlotPlugin(4);
-  std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
-  ApplyGains();
+  {
+    std::lock_guard<std::recursive_mutex> lock(GetMutex());
+    std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
+    ApplyGains();
+    std::fill(std::begin(m_maxPeaks), std::end(m_maxPeaks), 0.0f);
+    std::fill(std::begin(m_heldPeaks), std::end(m_heldPeaks), 0.0f);
+  }
   Q_EMIT SignalLevelChange();
+  m_mixMode = 0;
   m_monitoredSlot = -1;
   m_soloSlot = -1;
   if (!ShuttingDown())
+  {
+    ApplyMixMode();
     NotifyDataChange(-1);
+  }
 }
 
 void CreateMasterSection()
@@ -911,6 +1332,7 @@ void ReleaseMasterSection()
   if (!g_masterSection)
     return;
   TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
+  TMasterSection::SetLayoutRestoreQuery(nullptr);
   ExitPlugIns();
   // Without a playback queue the engine never took the section; with one that did not end, both
   // stay alive rather than hang the quit.

@@ -1,18 +1,28 @@
 // TMasterSection: the one Master Section of the process, the global effect chain that everything
 // played passes through: the playback queue with its fixed resampler, master level and dither, four
 // effect slots and a fifth position before the resampler, the gains and the channel map. Main thread
-// only, except the queue listener and the status sink, which hand their news to the main thread.
+// only, except the queue listener, the status sink and the observer operations of the fixed
+// elements, which store their news under the editor mutex and emit on the main thread.
 #pragma once
 
 #include "core/runtime/TThread.h"
 #include "source/AudioEngine/TAudioQueue.h"
+#include "source/vst/TPluginUi.h"
 
 #include <QObject>
 
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
+
+class QPoint;
+class QTabBar;
+class TPluginChainWindow;
+class TPluginUi;
+class TPluginUiWindow;
 
 using slotIndex_t = int;
 
@@ -24,7 +34,19 @@ enum EResampling : int
   EResamplingChosen = 2
 };
 
-class TMasterSection : public QObject
+// The render job's side of a render through the Master Section: it builds and launches its
+// background queue from the chain's element list (adding its own elements) and gives the start
+// arguments.
+class IRenderQueueBuilder
+{
+public:
+  virtual ~IRenderQueueBuilder() = default;
+  // The list's parameter blocks live only during the call. The queue's id, 0 when none was made.
+  virtual TThreadUniqueId BuildRenderQueue(std::vector<TQueueEntry> const& chain, int extraCount) = 0;
+  virtual TAudioQueueContext* GetStartContext() { return nullptr; }
+};
+
+class TMasterSection : public TPluginUi
 {
   Q_OBJECT
 
@@ -88,10 +110,13 @@ public:
 
   // The registry's entry of the key; null when unknown, refused (2025) or not created.
   TPlugin* InsertPluginByKey(slotIndex_t index, QByteArray const& key);
+  // The geometry (may be null) and shaded flag place the editor when it is shown.
   TPlugin* InsertSlotPlugin(slotIndex_t index, TPluginRef const& ref, bool switchedOn, bool bypassed,
-                            bool locked, int channelProcessing);
-  // 1 removed, 0 nothing to remove, -1 invalid index.
-  int RemoveSlotPlugin(slotIndex_t index);
+                            bool locked, int channelProcessing, QByteArray const* geometry = nullptr,
+                            bool showEditor = false, bool shaded = false, bool savePlacement = true);
+  // 1 removed, 0 nothing to remove, -1 invalid index. With savePlacement the editor window's
+  // placement goes to the placement cache.
+  int RemoveSlotPlugin(slotIndex_t index, bool savePlacement = true);
   // True when the element is switched on afterwards.
   bool SetSlotActive(slotIndex_t index, bool on);
   bool IsSlotActive(slotIndex_t index) const;
@@ -124,6 +149,52 @@ public:
   // Writes the target rate and switches the resampler between off and on.
   void SetResampling(EResampling mode, int rate);
   EResampling GetResampling() const { return m_resampling; }
+  // The resampler's target rate (0 the device's); with notify the panel hears of it.
+  void SetResamplingRate(int rate, bool notify);
+  int GetResamplingRate() const { return m_resamplingRate; }
+  // 0 switched off, 2 input rate equals output rate, else 1 for a chosen rate and 3 for the
+  // device's.
+  int GetResamplerState() const;
+  // 0 the master level changes nothing, else 4 when its bypass word is set and 1 when not.
+  int LevelState() const;
+  // The mix mode (parameter 1 of the master level times 100); applied by ApplyMixMode.
+  void SetMixMode(int mode) { m_mixMode = mode; }
+  int GetMixMode() const { return m_mixMode; }
+  void ApplyMixMode();
+  // The built-in dither processes (parameter 3 of its block).
+  void SetInternalDither(bool on);
+  bool IsInternalDitherOn() const { return m_internalDither; }
+  int GetShownChannelCount() const { return m_shownChannelCount; }
+  int GetOutputRate() const { return m_outputRate; }
+  int32_t GetChannelLayout() const { return m_layout; }
+
+  // Flags of LaunchRenderQueue.
+  enum ERenderFlags : int
+  {
+    ERenderNoLevelAndDither = 1,
+    ERenderNoBypassedSlots = 2,
+    ERenderNoMasterSection = 4
+  };
+  // Hands the chain's element list to the job's queue builder and starts the queue when asked;
+  // the list's count plus extraCount, or -1 when no queue runs; the id through queueId (0 when none).
+  int LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int extraCount, TThreadUniqueId* queueId,
+                        bool start);
+
+  // Answers whether the application is starting up or restoring its general window layout (handed
+  // with SignalChannelChange); without one the answer is false.
+  static void SetLayoutRestoreQuery(std::function<bool()> query);
+
+  // Observer operations of the fixed elements; any thread.
+  void OnParametersChanged(TRefOpcodes* r) override;
+  void OnProcessingStarted() override;
+  void OnProcessingStopped() override;
+  void OnFormatChange(int sampleRate, int channels, int channelLayout) override;
+  // The element-status callback of the queue: 1 failed or off, 2 fine.
+  int OnElementStatus(int status, TPlugin* element);
+
+public Q_SLOTS:
+  // The audio connection changed: with the device rate the resampler takes the new one.
+  void OnAudioConnectionChanged();
 
 Q_SIGNALS:
   void SignalDataChange(int iSlot = -1);
@@ -131,8 +202,22 @@ Q_SIGNALS:
   void SignalBeginReorderSlots();
   void SignalEndReorderSlots(bool changed, int iHotSlot);
   void SignalSampleRateSettingChange(EResampling mode, int sampleRate);
+  void SignalTimerRequest(bool start);
+  void SignalChannelChange(bool contextRestoringGeneralWindowLayout);
+  void SignalMixChange();
+  void SignalResamplerActive(bool status);
+
+protected:
+  void customEvent(QEvent* event) override;
 
 private:
+  // The playback queue changed: channel count and layout of the master level.
+  void OnQueueRearranged();
+  // Runs at once on the object's thread, else posted there (dropped when the object is gone).
+  void OnMainThread(std::function<void()> work);
+  void EmitChannelChange();
+  // The fixed element of the reference's name, or null.
+  TPlugin* FixedOfName(QString const& name) const;
   // Emits SignalDataChange on the object's thread; from another thread the request is stored under
   // the mutex and one emission is posted.
   void NotifyDataChange(int slot);
@@ -147,10 +232,19 @@ private:
 
   TAudioQueue* m_queue = nullptr;
   TQueueListener m_listener;
-  std::recursive_mutex m_mutex;
   bool m_dataChangePending = false;
   bool m_launched = false;
   int m_channelCount = 2;
+  int m_shownChannelCount = 2;
+  int m_lastLevelChannels = 2;
+  int m_outputRate = 44100;
+  // Also written by the observer operations on the elements' threads.
+  std::atomic<int> m_mixMode{0};
+  std::atomic<bool> m_internalDither{false};
+  float m_meterLevels[kMaxChannels] = {};
+  float m_maxPeaks[kMaxChannels] = {};
+  float m_heldPeaks[kMaxChannels] = {};
+  int m_holdCounters[kMaxChannels] = {};
   int32_t m_layout = 16;
   uint8_t m_channelTypes[kMaxChannels];
   uint8_t m_channelPartners[kMaxChannels];
@@ -165,8 +259,50 @@ private:
   int32_t m_savedSoloMode[kEffectSlots] = {};
   bool m_monitorRefresh = false;
   int m_monitoredSlot = -1;
-  EResampling m_resampling = EResamplingOff;
-  int m_resamplingRate = 44100;
+  std::atomic<EResampling> m_resampling{EResamplingOff};
+  std::atomic<int> m_resamplingRate{44100};
+
+  // --- Slot editors, their windows, placements and the chain window's tabs ---
+public:
+  // Creates the slot element's editor when the arrangement has one per plug-in or when showing,
+  // hides a window that is not to be shown and, without a chain window, restores the placement
+  // (geometry null or empty: the placement cache's). The shared chain window, or null.
+  TPluginChainWindow* ShowSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry = nullptr,
+                                     bool shaded = false);
+  void ShowSlotWindow(slotIndex_t index, bool show);
+  // Nothing without a live editor window.
+  void RestorePlacement(slotIndex_t index, QByteArray const* geometry, bool shaded);
+  // 1 with the window's geometry and shaded flag; 0 for a fixed element or no live editor window;
+  // -1 for an invalid index.
+  int GetPlacement(slotIndex_t index, QByteArray* geometry, bool* shaded) const;
+  // Exactly five tabs, one per slot (defined with the widgets).
+  void UpdateTabs(QTabBar* bar) const;
+  // The live editor object of the slot element; null when it has none.
+  TPluginUi* GetSlotEditor(slotIndex_t index) const;
+  // The shared chain window when it exists, else the slot editor's own window, else null.
+  TPluginUiWindow* GetSlotWindow(slotIndex_t index) const;
+  void ToggleSlotWindowShade(slotIndex_t index);
+  bool IsSlotWindowShaded(slotIndex_t index) const;
+  // With a chain window: it is visible and shows the slot's tab.
+  bool IsSlotWindowVisible(slotIndex_t index) const;
+  // The chain window, or else every shown slot editor window.
+  void MovePluginWindows(QPoint const& offset);
+  // "%1:%2" on the slot's window.
+  void UpdateSlotWindowTitle(slotIndex_t index);
+
+  // The editor side of the slot operations. After a slot element was inserted: its editor made or
+  // placed, the title set, the window shown when asked.
+  void ShowInsertedSlotPlugin(slotIndex_t index, bool show, QByteArray const* geometry, bool shaded);
+  // Before a slot element is removed: the placement of its editor window goes to the placement cache.
+  void SaveSlotPlacement(slotIndex_t index);
+  bool IsSlotShownInChainWindow(slotIndex_t index) const;
+  // After the removal: the chain window forgets the editor it showed and refreshes its tabs.
+  void OnSlotPluginRemoved(slotIndex_t index, bool wasShownInChainWindow);
+  // Before a reset.
+  void HideChainWindow();
+
+Q_SIGNALS:
+  void SignalNeedSlotVisible(int iSlot);
 };
 
 // The status sink of every audio queue: code 3 (finished) kills a queue other than the playback

@@ -150,6 +150,7 @@ public:
   // The same, handing back an audio file object (open for reading; the caller owns it) per written file
   // when all ended successfully.
   bool Close(bool success, QList<TAudioFile*>* produced = nullptr, QStringList* names = nullptr);
+  bool IsClosed() const { return m_closed; }
   // Taken at construction; goes into the written-file record.
   QTime GetStartTime() const { return m_startTime; }
 

@@ -96,6 +96,7 @@ void TRecordConfig::AssignFields(TRecordConfig const& o)
   m_markerDelayMs = o.m_markerDelayMs;
   m_channelMask = o.m_channelMask;
   m_rcd = o.m_rcd;
+  m_levelMeter = o.m_levelMeter;
 }
 
 int TRecordConfig::Compare(TAbstractPreset const& base) const
@@ -124,7 +125,7 @@ int TRecordConfig::Compare(TAbstractPreset const& base) const
       m_sas == o.m_sas && m_phm == o.m_phm && m_sps == o.m_sps && m_spT == o.m_spT && m_lmp == o.m_lmp &&
       m_cursorOffsetMs == o.m_cursorOffsetMs && m_temporaryFormat.Compare(o.m_temporaryFormat) == 0 &&
       m_namedFormat.Compare(o.m_namedFormat) == 0 && m_markerDelayMs == o.m_markerDelayMs &&
-      m_channelMask == o.m_channelMask && m_rcd == o.m_rcd;
+      m_channelMask == o.m_channelMask && m_rcd == o.m_rcd && m_levelMeter == o.m_levelMeter;
   return same ? 0 : 1;
 }
 
@@ -192,8 +193,7 @@ void TRecordConfig::WriteState(TTaggedOutputStream& stream, long context, char c
   m_temporaryFormat.WriteState(stream, context, "ft0", 0);
   m_namedFormat.WriteState(stream, context, "ft1", 0);
   stream.SetValue(int(m_markerDelayMs), "del");
-  // The level meter keeps no settings of its own yet: its group stays, empty.
-  TTaggedOutputStream::TScopedGroup const meter(stream, "lmc", 0);
+  m_levelMeter.WriteState(stream, context, "lmc", 0);
 }
 
 bool TRecordConfig::RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index)
@@ -247,6 +247,7 @@ bool TRecordConfig::RestoreState(TTaggedInputStream& stream, long context, char 
   r.m_temporaryFormat.RestoreState(stream, context, "ft0", 0);
   r.m_namedFormat.RestoreState(stream, context, "ft1", 0);
   r.m_markerDelayMs = stream.GetValue(int(r.m_markerDelayMs), "del");
+  r.m_levelMeter.RestoreState(stream, context, "lmc", 0);
   r.m_channelMask = 3;
   AssignFields(r);
   return true;

@@ -7,6 +7,7 @@
 #include "core/runtime/TTime.h"
 #include "platform/ambrel/TAbstractPreset.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/meters/TLevelMeterConfig.h"
 
 #include <cstdint>
 
@@ -74,6 +75,7 @@ public:
   int32_t m_markerDelayMs = 1000;           // "del"
   uint64_t m_channelMask = 3;               // never stored
   int32_t m_rcd = 0;                        // "rcd"
+  TLevelMeterConfig m_levelMeter;           // "lmc": the window's level meter
 
 private:
   void AssignFields(TRecordConfig const& other);

@@ -9,6 +9,7 @@
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/AppLogCategories.h"
 #include "source/documents/CustomEventTypes.h"
+#include "source/meters/TAudioMeterManager.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/Playback.h"
 #include "source/transport/RecordingState.h"
@@ -179,7 +180,7 @@ public:
     int const answer = PrepareStreaming(2, map, {}, {}, sampleRate, 0, &bytes, &type, false);
     if (answer != 0 && answer != 2)
       return answer == -2 ? -2 : answer;
-    // The engine answers the bytes of one channel's block; a record block holds every channel.
+    // The engine answers the bytes of one channel's block; the record buffers hold every channel.
     *blockBytes = bytes * channels;
     *sampleFormat = 0x40111;
     return 0;
@@ -854,10 +855,13 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
     return;
   int const channels = m_streamPattern.m_channelCount;
   int const frames = int(header.bytesRecorded / uint32_t(channels * 4));
+  TAudioMeterManager* const meters = m_meterManager.load();
   if (m_converted.size() != size_t(channels) || (frames > 0 && m_converted[0].size() < size_t(frames)))
   {
     m_converted.assign(size_t(channels), std::vector<float>(size_t(frames)));
     m_rows.assign(size_t(channels), nullptr);
+    if (meters)
+      meters->StartFeeding(&m_streamPattern, TAudioMeterManager::EStreamRecording, true, 0);
   }
   auto const* words = reinterpret_cast<int32_t*>(block->data.data());
   if (m_deviceSampleFormat == 0x20605)
@@ -880,6 +884,8 @@ void TRecorder::OnBufferFull(wavehdr_tag const& header)
   }
   for (int c = 0; c < channels; ++c)
     m_rows[size_t(c)] = m_converted[size_t(c)].data();
+  if (meters)
+    meters->FeedSamples(m_rows.data(), 0, frames, channels >= 64 ? ~0ull : (1ull << channels) - 1, 0);
   bool tooLarge = false;
   bool const ok = WriteBlock(m_rows.data(), frames, true, true, &tooLarge);
   if (ok && !m_stopping)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class TAudioMeterManager;
 class TFileOutputTask;
 class TRecorderThread;
 struct TRecorderReply;
@@ -142,6 +143,8 @@ public:
   int64_t GetFramesWritten();
   void SetNotifyTarget(QObject* target) { m_notifyTarget.store(target); }
   void SetPauseMemory(int32_t ms) { m_pauseMemoryMs.store(ms); }
+  // Where every device block is metered (stream 2); null: none.
+  void SetMeterManager(TAudioMeterManager* manager) { m_meterManager.store(manager); }
   QString GetStartError() const;
   // A lower byte limit for the files made from now on (0: the format's own), so that the limit can be
   // met without writing gigabytes.
@@ -201,6 +204,7 @@ private:
   std::shared_ptr<TRecorderReply> m_hold; // the hold the window holds, until ReleaseThread
   std::atomic<QObject*> m_notifyTarget{nullptr};
   std::atomic<int32_t> m_pauseMemoryMs{2000};
+  std::atomic<TAudioMeterManager*> m_meterManager{nullptr};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};
   std::atomic<int64_t> m_fileSizeLimit{0};
   QString m_startError;

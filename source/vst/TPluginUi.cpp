@@ -3,6 +3,7 @@
 #include "core/runtime/TThread.h"
 #include "source/AudioEngine/AudioQueueTypes.h"
 #include "source/AudioEngine/TPlugin.h"
+#include "source/vst/TPluginUiWindow.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -55,6 +56,13 @@ void TPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
 }
 
 void TPluginUi::RefreshChannelProcessing() {}
+
+bool TPluginUi::OpenWindow(TPluginChainWindow* chain, int /*windowKind*/, int slot)
+{
+  if (chain)
+    chain->InstallEditor(this, slot);
+  return true;
+}
 
 void TPluginUi::_OnChannelChange() {}
 

@@ -11,6 +11,8 @@
 #include <mutex>
 
 class TPlugin;
+class TPluginChainWindow;
+class TPluginUiWindow;
 struct TRefOpcodes;
 
 class TPluginUi : public QObject
@@ -48,6 +50,14 @@ public:
   // loop. The flags say whether parameters may be saved and the window deleted.
   void DeleteUi(bool canSaveParams, bool canDeletePluginWindow);
 
+  // The window that shows the editor, null without one; the window clears it when it goes.
+  void SetWindow(TPluginUiWindow* window) { m_window = window; }
+  TPluginUiWindow* GetWindow() const { return m_window; }
+  // Puts the editor into the chain window, or (chain null) into a window of its own; false when it
+  // cannot be shown. The window kind is 1 for the resampling slot, 0 for an effect. An editor
+  // without a view of its own stays without window.
+  virtual bool OpenWindow(TPluginChainWindow* chain, int windowKind, int slot);
+
   bool IsClosing() const { return m_closing; }
   int GetSampleRate() const { return m_sampleRate; }
   int GetChannelCount() const { return m_channels; }
@@ -61,6 +71,7 @@ protected slots:
 private:
   TPluginRef m_ref;
   TPlugin* m_plugin = nullptr;
+  TPluginUiWindow* m_window = nullptr;
   int m_kind;
   bool m_hostDrawn;
   bool m_closing = false;

@@ -79,6 +79,14 @@ void TMainWorkspace::RegisterWorkspaceActions()
     action->setEnabled(false);
     m_actionRegistry.Register(seed.name, action);
   }
+  auto* record = new QAction(QCoreApplication::translate("TMainWorkspace", "Record"), this);
+  record->setObjectName(QStringLiteral("ActRecord"));
+  record->setShortcut(QKeySequence(Qt::Key_Asterisk));
+  record->setWhatsThis(QCoreApplication::translate("TMainWorkspace", "Open the dedicated Recording window."));
+  connect(record, &QAction::triggered, this, &TMainWorkspace::_ActRecord);
+  // The shortcut works wherever the main window has the focus.
+  addAction(record);
+  m_actionRegistry.Register("ActRecord", record);
   if (QAction* connections = m_actionRegistry.GetAction("ActAudioStreamingSettings"))
   {
     connections->setEnabled(true);
@@ -134,6 +142,11 @@ void TMainWorkspace::_ActGlobalPlayStart()
 void TMainWorkspace::_ActGlobalPlayStop()
 {
   WorkspaceGlobalStop(*this);
+}
+
+void TMainWorkspace::_ActRecord()
+{
+  WorkspaceRecord(*this);
 }
 
 TMainWorkspace* GetMainWorkspace()

@@ -1,8 +1,9 @@
 // TMainWorkspace: the main window of the program, on the framework's TAppMainWindow. Created by the
 // process entry when there is a user interface; it deletes itself when it is closed or when the event
 // loop ends. It keeps the menu references it takes into its menus and the registry of its named
-// actions. Main thread only. Tool windows, ribbon, menus and edit area are not here yet: the window is
-// empty, and its actions have nothing to do yet, so they stay disabled.
+// actions. Main thread only. Tool windows, ribbon and menus are not here yet: the framework's edit area
+// fills the window with the open documents; of its actions Record and the audio connections work, the
+// others stay disabled.
 #pragma once
 
 #include "platform/ambrel/TAppMainWindow.h"
@@ -40,6 +41,8 @@ public slots:
   virtual void _ActGlobalPlay(int options);
   virtual void _ActGlobalPlayStart();
   virtual void _ActGlobalPlayStop();
+  // The Record command (see WorkspaceRecord).
+  void _ActRecord();
 
 private:
   void RegisterWorkspaceActions();

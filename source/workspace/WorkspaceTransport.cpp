@@ -1,9 +1,13 @@
 #include "source/workspace/WorkspaceTransport.h"
 
+#include "core/runtime/TException.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/transport/ui/RecordDialog.h"
+#include "source/transport/ui/RecordTakePlacement.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -49,6 +53,8 @@ void RegisterPlayRangeActions(TMainWorkspace& workspace, TTransportBar& bar)
 void AttachWorkspaceTransport(TMainWorkspace& workspace)
 {
   CreatePlaybackCommandThread();
+  // Finished takes open in windows of this workspace.
+  InstallRecordTakePlacement();
   if (!FindTransportBar(&workspace))
   {
     QToolBar* toolBar = workspace.addToolBar(QCoreApplication::translate("TMainWorkspace", "Transport"));
@@ -78,4 +84,22 @@ void WorkspaceGlobalStop(TMainWorkspace& workspace)
 {
   GlobalPlayStop(GetActiveAudioObject());
   RefreshStopAction(&workspace);
+}
+
+void WorkspaceRecord(TMainWorkspace& workspace)
+{
+  if (IsRecordDialogActive())
+  {
+    RecordDialogStartOrStop();
+    return;
+  }
+  try
+  {
+    OpenRecordDialog();
+  }
+  catch (TException const& error)
+  {
+    ExclamMessage(error.HasMessage() ? QString::fromUtf16(error.GetMessage()) : QString(), QString(),
+                  &workspace);
+  }
 }

@@ -1,7 +1,7 @@
-// The main workspace's side of playback: the playback command thread created before the layout is
-// restored, the transport bar in its own tool bar, the resume map that the engine's playback ends
-// update, and the global play and stop commands (the focused view first, else the active audio
-// document). Main thread only.
+// The main workspace's side of playback and recording: the playback command thread created before the
+// layout is restored, the transport bar in its own tool bar, the resume map that the engine's playback
+// ends update, the global play and stop commands (the focused view first, else the active audio
+// document) and the Record command. Main thread only.
 #pragma once
 
 class TMainWorkspace;
@@ -11,3 +11,6 @@ void AttachWorkspaceTransport(TMainWorkspace& workspace);
 // options: the play-range options (selection, pre-roll, post-roll).
 void WorkspaceGlobalPlay(TMainWorkspace& workspace, int options);
 void WorkspaceGlobalStop(TMainWorkspace& workspace);
+// The Record command: starts or stops a recording while the record window is the active window,
+// otherwise opens the window; a device that cannot be ensured is told to the user.
+void WorkspaceRecord(TMainWorkspace& workspace);

@@ -12,12 +12,16 @@
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/CustomEventTypes.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TChannelSet.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/montage/views/TMontageSignaler.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/render/TFileOutputTask.h"
+#include "source/transport/LevelUnits.h"
+#include "source/transport/RecordAutomation.h"
 #include "source/transport/RecorderRules.h"
 #include "source/transport/TRecorder.h"
 #include "source/waveeditor/TWaveSignaler.h"
@@ -41,6 +45,7 @@ std::function<std::unique_ptr<TRecordWindowRecorder>()> g_recorderFactory;
 TRecordTakePlacer g_takePlacer;
 TRecordDiskSpaceProbe g_diskProbe;
 std::function<bool(QString&, int&, int)> g_confirmMarkerRunner;
+std::function<int()> g_engineProbe;
 
 constexpr int kDiskCheckMs = 5000;
 constexpr int kMarkerGeneric = 0;
@@ -51,7 +56,7 @@ constexpr int kMarkerRegionEnd = 12;
 class TThreadRecorder : public TRecordWindowRecorder
 {
 public:
-  TThreadRecorder()
+  explicit TThreadRecorder(IRecordDevice& device = StreamingRecordDevice()) : m_recorder(device)
   {
     connect(&m_recorder, &TRecorder::SignalRecording, this, &TRecordWindowRecorder::SignalRecording);
     connect(&m_recorder, &TRecorder::SignalPausing, this, &TRecordWindowRecorder::SignalPausing);
@@ -69,7 +74,7 @@ public:
     else
       m_recorder.StartRecording(r.stopPlaybackFirst, r.splitLength,
                                 r.fileName.IsEmpty() ? nullptr : &r.fileName, r.format, r.channelMask,
-                                r.startIds, r.monitorInput, r.mix);
+                                r.startIds, r.monitorInput, r.mix, r.naming);
   }
   std::unique_ptr<TFileOutputTask> Stop() override
   {
@@ -77,15 +82,24 @@ public:
   }
   int64_t Pause(bool pause, int keepMs) override { return m_recorder.Pause(pause, keepMs); }
   void SetPauseMemory(int ms) override { m_recorder.SetPauseMemory(ms); }
+  bool PopLevelHint(TRecordLevelHint* hint) override { return m_recorder.PopLevelHint(hint); }
   void SetNotifyTarget(QObject* target) override { m_recorder.SetNotifyTarget(target); }
+  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
+  {
+    if (manager)
+      m_meters = manager;
+    m_recorder.SetMeterManager(manager.get());
+  }
 
 private:
+  // Before the recorder: the last manager it fed lives until its thread has ended.
+  std::shared_ptr<TAudioMeterManager> m_meters;
   mutable TRecorder m_recorder;
 };
 
 bool DeviceEngineActive()
 {
-  return g_streamingEngine != nullptr;
+  return RecordEngineSpeakerSet() >= 0;
 }
 
 QString RecTr(char const* text)
@@ -105,6 +119,30 @@ int SelectedValue(QComboBox* box, int fallback)
   return box->currentIndex() < 0 ? fallback : box->currentData().toInt();
 }
 
+// A threshold's control shows whole dB within its range: the stored level stays as it is unless the
+// control was given another value, so a start does not round the stored thresholds.
+float ThresholdFromControl(TAudioLevelEditControl const* control, float stored)
+{
+  double const scaled = ScaleLevelForUnit(10, stored);
+  double const db = scaled > 0 ? 20.0 * std::log10(scaled) : -144.0;
+  double const step = std::pow(10.0, control->decimals());
+  double const shown =
+      qBound(control->minimum(), std::round(std::max(db, -144.0) * step) / step, control->maximum());
+  if (std::fabs(shown - control->value()) < 0.5 / step)
+    return stored;
+  return UnscaleLevelForUnit(10, float(TAudioLevelEditControl::GetGain(control)));
+}
+
+// The same for a time control (its value in ms; unit: ms of one stored unit): a stored value outside
+// its range, such as a negative keep time that keeps all of the pause memory, stays as it is.
+int64_t TimeFromControl(TTimeEditControl const* control, int64_t stored, int unit)
+{
+  int64_t const shown = qBound<int64_t>(control->minimum(), stored * unit, control->maximum());
+  if (shown == control->value())
+    return stored;
+  return control->value() / unit;
+}
+
 // The document a destination names: the active audio file (1) or the active montage (2).
 TAudioObject* ActiveDestination(int destination)
 {
@@ -120,6 +158,18 @@ TAudioObject* ActiveDestination(int destination)
 
 bool g_recordSupportsRf64 = true;
 
+void SetRecordEngineProbe(std::function<int()> probe)
+{
+  g_engineProbe = std::move(probe);
+}
+
+int RecordEngineSpeakerSet()
+{
+  if (g_engineProbe)
+    return g_engineProbe();
+  return g_streamingEngine ? std::max(0, GetStreamingSpeakerSet(nullptr)) : -1;
+}
+
 void SetRecordWindowRecorderFactory(std::function<std::unique_ptr<TRecordWindowRecorder>()> factory)
 {
   g_recorderFactory = std::move(factory);
@@ -133,6 +183,11 @@ std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder()
   return std::make_unique<TThreadRecorder>();
 }
 
+std::unique_ptr<TRecordWindowRecorder> CreateThreadRecorder(IRecordDevice& device)
+{
+  return std::make_unique<TThreadRecorder>(device);
+}
+
 void SetRecordTakePlacer(TRecordTakePlacer placer)
 {
   g_takePlacer = std::move(placer);
@@ -141,7 +196,19 @@ void SetRecordTakePlacer(TRecordTakePlacer placer)
 bool PlaceRecordedTake(TFileOutputTask& task, TRecordFinishing& finishing)
 {
   if (g_takePlacer)
-    return g_takePlacer(task, finishing);
+  {
+    try
+    {
+      return g_takePlacer(task, finishing);
+    }
+    catch (...)
+    {
+      // An unclosed task deletes its file when it goes: the take stays where it was written.
+      if (!task.IsClosed())
+        task.Close(true);
+      throw;
+    }
+  }
   if (finishing.markers)
     task.SetMarkers(finishing.markers.get());
   return task.Close(true);
@@ -208,6 +275,7 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   setupUi(this);
   m_recorder = CreateRecordWindowRecorder();
   m_recorder->SetNotifyTarget(this);
+  SetUpMeters();
   setWindowIcon(QIcon(QStringLiteral(":/icons/microphone 16.png")));
 
   // Both formats start from the default sample format; a temporary file is always type 1, kind 1. The
@@ -262,6 +330,8 @@ TRecordDialog::TRecordDialog(QWidget* parent)
 
   if (m_config.m_channelMask == 0)
     m_config.m_channelMask = 3;
+  if (DeviceEngineActive())
+    ReduceChannelMask();
   m_hardwareInput->setText(DeviceEngineActive()
                                ? RecTr("Set input") + QStringLiteral(" (%1)").arg(ChannelCount())
                                : RecTr("Set input"));
@@ -279,8 +349,7 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   m_config.m_monitor = m_config.m_monitorAtOpen;
   m_ActMonitorInput->setChecked(m_config.m_monitor);
   m_ActMonitorMix->setChecked(m_config.m_mixWithPlayback);
-  m_mixBySpeakerSet.insert(DeviceEngineActive() ? GetStreamingSpeakerSet(nullptr) : 0,
-                           m_config.m_mixWithPlayback);
+  m_mixBySpeakerSet.insert(std::max(0, RecordEngineSpeakerSet()), m_config.m_mixWithPlayback);
 
   int const width = fontMetrics().horizontalAdvance(QStringLiteral("0000 h 00 mn 00 s (0000.0 GB)"));
   m_recordedTime->setMinimumWidth(width);
@@ -374,8 +443,8 @@ void TRecordDialog::SettingsToControls()
     m_fileTitle->SetTitle(info.fileName());
   }
   SelectByValue(m_recordOutputType, m_config.m_fileKind);
-  TAudioLevelEditControl::SetGain(m_levelThreshold, -1, m_config.m_levelThreshold);
-  TAudioLevelEditControl::SetGain(m_silenceThreshold, -1, m_config.m_silenceThreshold);
+  TAudioLevelEditControl::SetGain(m_levelThreshold, -1, ScaleLevelForUnit(10, m_config.m_levelThreshold));
+  TAudioLevelEditControl::SetGain(m_silenceThreshold, -1, ScaleLevelForUnit(10, m_config.m_silenceThreshold));
   m_silenceDuration->SetValueMs(m_config.m_silenceMs);
   m_pauseBuffer->SetValueMs(m_config.m_pauseMemoryMs);
   m_autostartOnSoundDelay->SetValueMs(m_config.m_soundKeepMs);
@@ -400,13 +469,13 @@ void TRecordDialog::ControlsToSettings()
   m_config.m_moveCursorToEnd = m_moveCursorAfter->isChecked();
   m_config.m_fileName = m_folder->GetFileName();
   m_config.m_fileKind = SelectedValue(m_recordOutputType, m_config.m_fileKind);
-  m_config.m_levelThreshold = float(TAudioLevelEditControl::GetGain(m_levelThreshold));
-  m_config.m_silenceThreshold = float(TAudioLevelEditControl::GetGain(m_silenceThreshold));
-  m_config.m_silenceMs = m_silenceDuration->GetValueMs();
-  m_config.m_pauseMemoryMs = m_pauseBuffer->GetValueMs();
-  m_config.m_soundKeepMs = m_autostartOnSoundDelay->GetValueMs();
-  m_config.m_startTime = TTimeSpan(m_startTime->GetIntValue());
-  m_config.m_duration = TTimeSpan(m_durationToRecord->GetIntValue());
+  m_config.m_levelThreshold = ThresholdFromControl(m_levelThreshold, m_config.m_levelThreshold);
+  m_config.m_silenceThreshold = ThresholdFromControl(m_silenceThreshold, m_config.m_silenceThreshold);
+  m_config.m_silenceMs = int32_t(TimeFromControl(m_silenceDuration, m_config.m_silenceMs, 1));
+  m_config.m_pauseMemoryMs = int32_t(TimeFromControl(m_pauseBuffer, m_config.m_pauseMemoryMs, 1));
+  m_config.m_soundKeepMs = int32_t(TimeFromControl(m_autostartOnSoundDelay, m_config.m_soundKeepMs, 1));
+  m_config.m_startTime = TTimeSpan(TimeFromControl(m_startTime, m_config.m_startTime.m_span, 1000));
+  m_config.m_duration = TTimeSpan(TimeFromControl(m_durationToRecord, m_config.m_duration.m_span, 1000));
   m_config.m_tomorrow = m_startOnTomorrow->isChecked();
   m_config.m_addMarkersOnInsert = m_addMarkersAfterRecording->isChecked();
   m_config.m_stayOnTop = m_staysOnTop->isChecked();
@@ -569,6 +638,7 @@ void TRecordDialog::timerEvent(QTimerEvent* e)
 {
   if (e->timerId() == m_diskTimerId && m_diskTimerId != 0)
   {
+    CheckProgrammedTimes(RecordClockNow());
     UpdateRecordedTime();
     CheckDisk(qint64(GetMacMilliseconds()));
   }
@@ -602,19 +672,16 @@ void TRecordDialog::customEvent(QEvent* e)
   {
     // The part just ended goes to its place with its markers; the next part starts a list of its own.
     e->accept();
-    auto* split = static_cast<TSplitRecordEvent*>(e);
-    std::unique_ptr<TFileOutputTask> part(split->finished);
-    split->finished = nullptr;
-    m_splitDone = true;
-    ++m_splitCount;
-    if (part && !FinishRecording(std::move(part), false))
-      _ActStopRecord2();
+    SplitRecording(*static_cast<TSplitRecordEvent*>(e));
     return;
   }
   if (int(e->type()) == EvRecordLevelHint())
   {
-    // Level hints and splits drive the automatic functions, which the recorder side handles.
+    // Every pending hint, oldest first: several may have come since the last event.
     e->accept();
+    TRecordLevelHint hint;
+    while (m_recorder->PopLevelHint(&hint))
+      OnLevelHint(hint.durationMs, hint.level);
     return;
   }
   TDialog::customEvent(e);
@@ -688,18 +755,54 @@ void TRecordDialog::_SetMonitorEnabledStatus()
 {
   bool const session = m_recorder->IsSessionActive();
   m_ActMonitorInput->setEnabled(!session || m_recorder->IsMonitorOnly() || DeviceEngineActive());
-  m_ActMonitorMix->setEnabled(DeviceEngineActive() && m_ActMonitorInput->isChecked() &&
-                              m_ActMonitorInput->isEnabled());
+  m_ActMonitorMix->setEnabled(DeviceEngineActive() && CurrentSpeakerSetAllowsMixing() &&
+                              m_ActMonitorInput->isChecked() && m_ActMonitorInput->isEnabled());
+}
+
+namespace
+{
+// Mixing needs a monitor port that is also a playback port of the set.
+bool SpeakerSetAllowsMixing(int set)
+{
+  return !g_audioStreamingConfig ||
+         MonitorSharesPlaybackPort(GetSpeakerSetRouting(*g_audioStreamingConfig, set));
+}
+} // namespace
+
+bool TRecordDialog::CurrentSpeakerSetAllowsMixing() const
+{
+  return SpeakerSetAllowsMixing(RecordEngineSpeakerSet());
+}
+
+void TRecordDialog::ReduceChannelMask()
+{
+  m_config.m_channelMask = ReduceChannelMaskToInputs(
+      m_config.m_channelMask, g_audioStreamingConfig ? g_audioStreamingConfig->inputPorts : TPortVector());
 }
 
 void TRecordDialog::_NewSpeakerConfig(int set)
 {
-  if (isVisible() && DeviceEngineActive() && m_mixBySpeakerSet.contains(set))
+  if (isVisible() && DeviceEngineActive())
   {
-    bool const mix = m_mixBySpeakerSet.value(set);
-    m_ActMonitorMix->setChecked(mix);
-    m_config.m_mixWithPlayback = mix;
-    _Monitor(m_ActMonitorInput->isChecked());
+    if (!SpeakerSetAllowsMixing(set))
+    {
+      {
+        QSignalBlocker const b(m_ActMonitorMix);
+        m_ActMonitorMix->setChecked(false);
+      }
+      m_config.m_mixWithPlayback = false;
+      _Monitor(m_ActMonitorInput->isChecked());
+    }
+    else if (m_mixBySpeakerSet.contains(set))
+    {
+      bool const mix = m_mixBySpeakerSet.value(set);
+      {
+        QSignalBlocker const b(m_ActMonitorMix);
+        m_ActMonitorMix->setChecked(mix);
+      }
+      m_config.m_mixWithPlayback = mix;
+      _Monitor(m_ActMonitorInput->isChecked());
+    }
   }
   _SetMonitorEnabledStatus();
 }
@@ -724,7 +827,7 @@ void TRecordDialog::_ActMonitorMix(bool state)
   if (!m_ActMonitorMix->isEnabled())
     return;
   if (DeviceEngineActive())
-    m_mixBySpeakerSet.insert(GetStreamingSpeakerSet(nullptr), state);
+    m_mixBySpeakerSet.insert(RecordEngineSpeakerSet(), state);
   m_config.m_mixWithPlayback = state;
   m_ActMonitorMix->setChecked(state);
   _Monitor(m_ActMonitorInput->isChecked());
@@ -765,6 +868,7 @@ void TRecordDialog::_StartPauseStopEvent()
   if (m_markerCountShown >= 0 && !recording)
     ShowMarkerCount(-1);
   m_tabMethod->setEnabled(!recording);
+  TRemoteControlManager::UpdateGlobalContext();
 }
 
 void TRecordDialog::_UpdateRecordButton()
@@ -851,8 +955,8 @@ void TRecordDialog::_ActPauseRecord()
   if (m_config.m_markersAtPauses && m_recorder->IsPaused() && m_recorder->GetFramesWritten() > 0)
     DropMarker(QString(), kMarkerGeneric, -1, true);
   int64_t const adjustment = m_recorder->Pause(!m_recorder->IsPaused(), m_config.m_pauseMemoryMs);
-  if (IsRecording() && !m_recorder->IsPaused() && adjustment < 0)
-    m_insertPosition += adjustment;
+  if (IsRecording() && !m_recorder->IsPaused())
+    ApplyResumeAdjustment(adjustment);
   if (idle && m_recorder->IsPaused() && !IsRecording())
     StartRecording(false);
   m_stopTriggered = false;
@@ -924,15 +1028,7 @@ void TRecordDialog::StartRecording(bool user)
     m_recorder->Pause(true, 0);
   m_recorder->SetPauseMemory(std::max(m_config.m_soundKeepMs, m_config.m_pauseMemoryMs));
 
-  int64_t splitLength = 0;
-  if (m_namedFile && (format.m_formatKind == 4 || format.m_formatKind == 5 ||
-                      (format.m_formatKind == 3 && !g_recordSupportsRf64)))
-  {
-    int const channels = format.m_channelMode == 7 || (format.m_channelMode >= 1 && format.m_channelMode <= 5)
-                             ? 1
-                             : std::max(1, ChannelCount());
-    splitLength = RecordSplitLength(format.m_resolution, channels);
-  }
+  int64_t const splitLength = RecordingSplitLength(format, m_namedFile, g_recordSupportsRf64, ChannelCount());
 
   TRecordStartRequest request;
   request.stopPlaybackFirst = m_stopPlaybackWhenRecord->isChecked();
@@ -944,6 +1040,16 @@ void TRecordDialog::StartRecording(bool user)
   request.startIds = m_config.m_getStartIds;
   request.monitorInput = m_ActMonitorInput->isChecked();
   request.mix = m_ActMonitorMix->isChecked();
+  if (splitLength > 0)
+  {
+    // The parts after the first are numbered from the counter on, like BuildFileName(1, true).
+    QString const base = m_config.m_fileName.qString();
+    QFileInfo const info(base);
+    request.naming.base = TFileName(QDir(info.path()).filePath(info.completeBaseName()));
+    request.naming.firstNumber = m_config.m_counter + 1;
+    QByteArray const ext = format.GetExtension();
+    request.naming.extension = ext.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(ext);
+  }
   m_recorder->Start(request);
   CaptureDestination();
   if (CurrentTypeTakesMarkers())
@@ -954,6 +1060,7 @@ void TRecordDialog::StartRecording(bool user)
     _Monitor(false);
   else
   {
+    ComputeStartTime();
     m_silenceMs = 0;
     m_ActStartRecord->setChecked(true);
     _SetMonitorEnabledStatus();
@@ -1136,11 +1243,13 @@ void TRecordDialog::_NewMeter()
   QPalette p = m_meterRecipient->palette();
   p.setBrush(m_meterRecipient->foregroundRole(), Qt::black);
   m_meterRecipient->setPalette(p);
+  RebuildMeterPane();
 }
 
-void TRecordDialog::_QuickFileFormat() {}
-
-void TRecordDialog::_ActResetMeters() {}
+void TRecordDialog::_ActResetMeters()
+{
+  RestartMeterFeeding();
+}
 
 void TRecordDialog::_FileFormat()
 {
@@ -1152,24 +1261,13 @@ void TRecordDialog::_FileFormat()
     return;
   if (TAudioFileFormatConfig* chosen = set.GetFormat(0))
     current = *chosen;
-  if (m_config.m_fileKind != 1)
-  {
-    // A temporary recording stays a plain Wave file whatever was chosen.
-    current.m_fileType = 1;
-    current.m_formatKind = 1;
-  }
-  else
-    AddRecentAudioFileFormat("Record", current);
-  UpdateFormatText();
-  // The device must run at the new rate.
-  if (current.m_sampleRate != previousRate && m_ActMonitorInput->isChecked())
-  {
-    _Monitor(false);
-    _Monitor(true);
-  }
+  ApplySampleFormat(current.GetSamplePattern(2), previousRate);
 }
 
-void TRecordDialog::_MeterOptions() {}
+void TRecordDialog::_MeterOptions()
+{
+  ShowMeterOptions();
+}
 
 void TRecordDialog::_StaysOnTop()
 {
@@ -1215,6 +1313,7 @@ void TRecordDialog::Shutdown()
   m_diskTimerId = 0;
   m_blinkTimerId = 0;
   m_markers.reset();
+  ShutDownMeters();
   if (DeviceEngineActive())
     SetRecordFlags(false, m_ActMonitorMix->isChecked());
   --m_closingDepth;

@@ -1,9 +1,11 @@
 // The record window: the one modeless tool window from which the input is monitored and recorded into
 // a temporary or a named file, with markers dropped while it runs. It owns the recorder (reached
 // through TRecordWindowRecorder) and the recording settings, checks the disk every 5 s while it is
-// shown and stops a recording that has 10 s or less of room left, keeping what was written. The free
-// functions reach the one window and do nothing without it. Main thread only; the recording flags
-// (RecordingState.h) are read anywhere.
+// shown and stops a recording that has 10 s or less of room left, keeping what was written. The stored
+// automatic functions (RecordAutomation.h) start, stop, pause and mark a recording from the 500 ms
+// timer and the recorder's level hints (RecordDialogAutomation.cpp). The free functions reach the one
+// window and do nothing without it. Main thread only; the recording flags (RecordingState.h) are read
+// anywhere.
 #pragma once
 
 #include "platform/ambrel/TDialog.h"
@@ -16,11 +18,18 @@
 #include <QDateTime>
 #include <QMap>
 #include <QPalette>
+#include <QPoint>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 class TFileOutputTask;
+class TAudioMeterManager;
+class TLevelMeterConfig;
+class TLevelMeterPane;
+class TMeterPane;
+class TSpectroscopePane;
 class TWaveMarkerSequence;
 class TMarker;
 
@@ -56,6 +65,15 @@ TFileName RecordFileName(TFileName const& base, bool numbered, int number, QStri
 extern bool g_recordSupportsRf64;
 // True when more than 10 s can be recorded into freeBytes in the format at that many channels.
 bool RecordDiskHasRoom(TAudioFileFormatConfig const& format, long long freeBytes, int channels);
+// What the window reads of the audio device engine: -1 while none is active, else the current speaker
+// set. Tests install their own; null restores the engine's.
+void SetRecordEngineProbe(std::function<int()> probe);
+int RecordEngineSpeakerSet();
+// Runs the quick format menu at the position and answers the chosen entry's index, -1 for none.
+// Tests install their own; null restores the menu.
+void SetRecordFormatMenuRunner(std::function<int(QStringList const& entries, QPoint const& at)> runner);
+
+class TSplitRecordEvent;
 
 class TRecordDialog : public TDialog, public Ui::Record
 {
@@ -81,6 +99,19 @@ public:
   TAudioFileFormatConfig const& GetCurrentFormat() const;
   void SetMonitoring(bool on, bool mix);
   void Shutdown();
+  void ApplySampleFormat(TSamplePattern const& pattern, int previousRate);
+
+  // The automatic start, stop, pause and split.
+  void ComputeStartTime();
+  void ComputeStopTime();
+  void OnLevelHint(int durationMs, float level);
+  void DropSilenceMarker();
+  void SplitRecording(TSplitRecordEvent& split);
+  // The programmed start and stop at the clock's time; for the 500 ms timer and for tests.
+  void CheckProgrammedTimes(QDateTime const& now);
+  QDateTime const& GetProgrammedStart() const { return m_programmedStart; }
+  QDateTime const& GetProgrammedStop() const { return m_programmedStop; }
+  int GetSplitCount() const { return m_splitCount; }
 
   bool DropMarker(QString name, int type, int64_t position, bool automatic, QString* outName = nullptr);
   bool ConfirmMarker(QString& name, int& offsetMs, int type);
@@ -158,6 +189,10 @@ private:
   void UpdateMarkerButtons();
   bool CurrentTypeTakesMarkers() const;
   void UpdateRecordedTime();
+  // A resume's frame adjustment moves the insertion point where the destination asks for it.
+  void ApplyResumeAdjustment(int64_t adjustment);
+  void ReduceChannelMask();
+  bool CurrentSpeakerSetAllowsMixing() const;
 
   TRecordConfig m_config;
   int m_diskTimerId = 0;
@@ -182,4 +217,27 @@ private:
   bool m_splitDone = false;
   int m_closingDepth = 0;
   int m_splitCount = 0;
+
+  // Meters: the window's own meter manager (recording) and its pane (RecordDialogMeters.cpp).
+public:
+  TAudioMeterManager& GetMeterManager() { return *m_meterManager; }
+  TMeterPane* GetActiveMeterPane() const { return m_activePane; }
+  TLevelMeterPane* GetLevelMeterPane() const { return m_levelPane; }
+  TSpectroscopePane* GetSpectroscopePane() const { return m_spectrumPane; }
+  // Restarts the feeding of the recording stream in the window's format: the meters are reset.
+  void RestartMeterFeeding();
+  // Replaces the level meter options dialog (tests, or a dialog of its own): it edits the copy and
+  // answers whether it was accepted. Without one the options are not offered.
+  static void
+  SetLevelMeterOptionsRunner(std::function<bool(QWidget* parent, TLevelMeterConfig& config)> runner);
+
+private:
+  void SetUpMeters();
+  void RebuildMeterPane();
+  void ShowMeterOptions();
+  void ShutDownMeters();
+  std::shared_ptr<TAudioMeterManager> m_meterManager;
+  TLevelMeterPane* m_levelPane = nullptr;
+  TSpectroscopePane* m_spectrumPane = nullptr;
+  TMeterPane* m_activePane = nullptr;
 };

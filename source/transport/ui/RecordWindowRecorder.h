@@ -6,6 +6,7 @@
 #include "core/files/TFileName.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TSamplePattern.h"
+#include "source/transport/TRecorder.h"
 
 #include <QObject>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class TAudioMeterManager;
 class TFileOutputTask;
 class TWaveMarkerSequence;
 
@@ -29,6 +31,7 @@ struct TRecordStartRequest
   bool startIds = false;
   bool monitorInput = false;
   bool mix = false;
+  TRecordSplitNaming naming; // how the parts after the first are named
 };
 
 class TRecordWindowRecorder : public QObject
@@ -55,8 +58,12 @@ public:
   // Pauses or resumes; the signed frame adjustment of a resume.
   virtual int64_t Pause(bool pause, int keepMs) = 0;
   virtual void SetPauseMemory(int ms) = 0;
+  // The oldest unread level hint; false when none is left.
+  virtual bool PopLevelHint(TRecordLevelHint*) { return false; }
   // Where the recorder posts EvRecordError, EvSplitRecord, EvRecordLevelHint and the start-ID events.
   virtual void SetNotifyTarget(QObject* target) = 0;
+  // Where the recorder meters every device block (null: nowhere); the recorder keeps it alive.
+  virtual void SetMeterManager(std::shared_ptr<TAudioMeterManager> const&) {}
 
 signals:
   void SignalRecording(bool on);
@@ -67,6 +74,8 @@ signals:
 // recorder thread (TRecorder). Null restores that.
 void SetRecordWindowRecorderFactory(std::function<std::unique_ptr<TRecordWindowRecorder>()> factory);
 std::unique_ptr<TRecordWindowRecorder> CreateRecordWindowRecorder();
+// The recorder thread on a record device of the caller's (it must outlive the recorder).
+std::unique_ptr<TRecordWindowRecorder> CreateThreadRecorder(IRecordDevice& device);
 
 // What a finished take carries to its placement.
 struct TRecordFinishing

@@ -8,6 +8,8 @@
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
 #include "source/app/TScopedMessagePost.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
@@ -403,13 +405,15 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
     int expectedResult;
     // The source received the output and is the result.
     bool sourceIsResult = false;
+    // The output opened in a new window of its own document.
+    bool opens = false;
   } const cases[] = {
       {"into a living source", [](TMessTerminateWaveRendering& m, auto&) { m.source = new TWave(nullptr); },
        true, 1, true},
       {"new file without output", [](TMessTerminateWaveRendering& m, auto&) { m.newFileResult = true; },
        false, 0},
-      {"new file without a job, opening fails",
-       [](TMessTerminateWaveRendering& m, auto&) { m.newFileResult = true; }, true, 0},
+      {"new file without a job, opens", [](TMessTerminateWaveRendering& m, auto&) { m.newFileResult = true; },
+       true, 1, false, true},
       {"new file, do not open",
        [](TMessTerminateWaveRendering& m, TerminateWaveRenderingTest& t)
        {
@@ -434,14 +438,14 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
          m.renderJob = t.m_job;
        },
        true, 1},
-      {"new file to open, opening fails",
+      {"new file to open, opens",
        [](TMessTerminateWaveRendering& m, TerminateWaveRenderingTest& t)
        {
          m.newFileResult = true;
          t.MakeJob().m_placement = TFilePlacement::DefaultValid();
          m.renderJob = t.m_job;
        },
-       true, 0},
+       true, 1, false, true},
       {"replacement without a job", [](TMessTerminateWaveRendering&, auto&) {}, true, 1},
   };
   // Named in the test's own folder: a shared name could meet another run's file.
@@ -467,6 +471,17 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
     }
     if (output)
     {
+      TWave* opened = nullptr;
+      for (TDocument* document : GetProject().GetDocuments())
+        if (auto* wave = qobject_cast<TWave*>(document); wave && wave->GetAudioFile(0) == output)
+          opened = wave;
+      EXPECT_EQ(opened != nullptr, c.opens);
+      if (opened)
+      {
+        EXPECT_EQ(GetViewsOf(opened).size(), 1);
+        delete opened;
+        DeleteAudioFilesMarkedForDeletion();
+      }
       EXPECT_FALSE(TAudioFile::IsListed(output));
     }
     EXPECT_EQ(notifications, QList<QStringList>{QStringList{writtenName}});

@@ -2,8 +2,12 @@
 // slot operations and what reaches the writer, with test elements at both ends of the queue.
 #include "tests/source/AudioEngine/QueueTestElements.h"
 
+#include "source/AudioEngine/Dither.h"
+#include "source/AudioEngine/TMasterVolume.h"
 #include "source/PlugIns/PluginScan.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TResamplerPlugin.h"
 
 #include <QThread>
 
@@ -92,9 +96,10 @@ public:
   }
 
   // Reader "File Real-time Reader" (the sample values count up), sink "Playback Output".
-  void Build(long long frames = -1, bool countAllocations = false)
+  void Build(long long frames = -1, bool countAllocations = false, int readerChannels = 0)
   {
     TTestConfig reader;
+    reader.outputChannels = readerChannels;
     reader.framesPerPass = frames;
     reader.endResult = -1;
     reader.quiet = countAllocations;
@@ -104,6 +109,8 @@ public:
     Register("File Real-time Reader", kTestKind, reader);
     sink = &Register("Playback Output", kTestKind, writer);
     section.reset(new TMasterSection());
+    // The queue tells the one Master Section of its re-arrangements.
+    g_masterSection = section.get();
     std::vector<TQueueEntry> const entries = {{TPluginRef("File Real-time Reader", kTestKind), 0},
                                               {TPluginRef("PostReaderPlugin", 64), 0},
                                               {TPluginRef("PrePlaybackPlugin", 64), 6},
@@ -433,5 +440,436 @@ TEST_F(TMasterSectionTest, SteadyStateOfTheChainAllocatesNothing)
   TTestRecord* out = sink;
   ASSERT_TRUE(WaitFor([out] { return out->allocations.load() >= 0; }));
   EXPECT_EQ(0, out->allocations.load());
+}
+
+// Waits (10 s at most) for the condition while the main thread's events run.
+bool WaitWithEvents(std::function<bool()> const& condition)
+{
+  auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition())
+  {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void SetBypassWord(TPlugin* element, int32_t value)
+{
+  int32_t context[4] = {0, 0, 0, 0};
+  element->Dispatch(EOpGetContext, context);
+  context[0] = value;
+  element->Dispatch(EOpSetContext, context);
+}
+
+TEST_F(TMasterSectionTest, LevelStateIsNeutralOnlyForUnityGainsAndAMatchingMix)
+{
+  Build();
+  struct
+  {
+    int mix;
+    int channels;
+    float gain0;
+    float gain1;
+    int bypass;
+    int expected;
+  } const cases[] = {
+      {0, 2, 1.0f, 1.0f, 0, 0},       {6, 2, 1.0f, 1.0f, 0, 0}, {6, 1, 1.0f, 1.0f, 0, 1},
+      {1, 1, 1.0f, 1.0f, 0, 0},       {1, 2, 1.0f, 1.0f, 0, 1}, {0, 2, 0.5f, 1.0f, 0, 1},
+      {0, 2, 1.0f, 0.5f, 1, 4},       {0, 1, 1.0f, 0.5f, 0, 0}, {2, 2, 1.0f, 1.0f, 1, 4},
+      {0, 2, 1.0000001f, 1.0f, 0, 1},
+  };
+  for (auto const& c : cases)
+  {
+    section->SetChannelLayout(c.channels, 16);
+    section->SetMixMode(c.mix);
+    section->SetGain(0, c.gain0);
+    section->SetGain(1, c.gain1);
+    SetBypassWord(section->GetMasterLevel(), c.bypass);
+    EXPECT_EQ(c.expected, section->LevelState())
+        << c.mix << " " << c.channels << " " << c.gain0 << " " << c.gain1;
+  }
+}
+
+TEST_F(TMasterSectionTest, ResamplerStateFollowsModeAndRates)
+{
+  TAudioStreamingConfig config;
+  config.preferredSampleRate = 48000;
+  g_audioStreamingConfig = &config;
+  Build();
+  std::vector<bool> active;
+  QObject::connect(section.get(), &TMasterSection::SignalResamplerActive,
+                   [&active](bool on) { active.push_back(on); });
+  struct
+  {
+    EResampling mode;
+    int rate;
+    int deviceRate;
+    int expected;
+  } const cases[] = {
+      {EResamplingOff, 0, 48000, 0},        {EResamplingChosen, 48000, 48000, 1},
+      {EResamplingChosen, 44100, 48000, 2}, {EResamplingDevice, 0, 48000, 3},
+      {EResamplingDevice, 0, 44100, 2},
+  };
+  for (auto const& c : cases)
+  {
+    config.preferredSampleRate = c.deviceRate;
+    section->SetResampling(EResamplingOff, 44100);
+    section->SetResampling(c.mode, c.rate);
+    EXPECT_EQ(c.expected, section->GetResamplerState()) << c.mode << " " << c.rate;
+    // The re-arrangement's news come through the event loop.
+    active.clear();
+    QCoreApplication::processEvents();
+    if (c.mode != EResamplingOff)
+    {
+      section->GetPlaybackQueue()->RearrangeQueue(nullptr, TPluginRef(), nullptr, nullptr, -1, 0);
+      section->SetChannelLayout(2, 0); // a layout change makes the next re-arrangement report
+      QCoreApplication::processEvents();
+      EXPECT_EQ(std::vector<bool>{c.expected == 1 || c.expected == 3}, active) << c.mode << " " << c.rate;
+    }
+  }
+  Release();
+  g_audioStreamingConfig = nullptr;
+}
+
+TEST_F(TMasterSectionTest, DeviceRateModeResendsRateZeroWhenTheConnectionChanges)
+{
+  Build();
+  std::vector<std::pair<int, int>> reported;
+  QObject::connect(section.get(), &TMasterSection::SignalSampleRateSettingChange,
+                   [&reported](EResampling mode, int rate) { reported.emplace_back(int(mode), rate); });
+  section->SetResampling(EResamplingChosen, 96000);
+  reported.clear();
+  section->OnAudioConnectionChanged();
+  EXPECT_TRUE(reported.empty());
+  EXPECT_EQ(96000, section->GetResamplingRate());
+  section->SetResampling(EResamplingDevice, 0);
+  reported.clear();
+  section->OnAudioConnectionChanged();
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 0}}), reported);
+  TResamplerOpcodes block;
+  section->GetResampler()->GetOpcodes(block.GetRef(), TOpcodes::ETargetValid);
+  EXPECT_EQ(0, block.outSampleRate);
+}
+
+TEST_F(TMasterSectionTest, FormatChangeToSixChannelsAndBackReachesThePanelOnTheMainThread)
+{
+  TMasterSection s;
+  std::vector<QThread*> emittedOn;
+  QObject::connect(&s, &TMasterSection::SignalChannelChange,
+                   [&emittedOn](bool) { emittedOn.push_back(QThread::currentThread()); });
+  s.SetGain(0, 0.5f);
+  s.SetGain(1, 0.25f);
+  struct
+  {
+    int channels;
+    int32_t layout;
+    int count;
+    std::vector<int> partners;
+    int emissions;
+  } const cases[] = {
+      {6, 0x653210, 6, {1, 0, 255, 255, 5, 4}, 1},
+      {6, 0x653210, 6, {1, 0, 255, 255, 5, 4}, 0},
+      {2, 16, 2, {1, 0}, 1},
+      {12, 0x10101010, 8, {1, 0, 1, 0, 1, 0, 1, 0}, 1},
+  };
+  for (auto const& c : cases)
+  {
+    emittedOn.clear();
+    std::thread worker([&] { s.OnFormatChange(48000, c.channels, c.layout); });
+    worker.join();
+    EXPECT_TRUE(emittedOn.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::vector<QThread*>(size_t(c.emissions), QThread::currentThread()), emittedOn) << c.channels;
+    EXPECT_EQ(c.count, s.GetChannelCount());
+    EXPECT_EQ(48000, s.GetOutputRate());
+    std::vector<int> partners;
+    for (int i = 0; i < s.GetChannelCount(); ++i)
+      partners.push_back(s.GetChannelPartner(i));
+    EXPECT_EQ(c.partners, partners) << c.channels;
+  }
+  // New channels took gain 0; the second one kept its own.
+  EXPECT_FLOAT_EQ(0.25f, s.GetGain(1));
+  for (int ch = 2; ch < 8; ++ch)
+    EXPECT_FLOAT_EQ(0.5f, s.GetGain(ch)) << ch;
+}
+
+TEST_F(TMasterSectionTest, SixChannelChainToStereoAndBackSetsTheChannelFieldsAndEndsTheStereoMix)
+{
+  Build(-1, false, 6);
+  EXPECT_EQ(6, section->GetChannelCount());
+  EXPECT_EQ(6, section->GetShownChannelCount());
+  std::vector<bool> channelChanges;
+  int mixChanges = 0;
+  QObject::connect(section.get(), &TMasterSection::SignalChannelChange,
+                   [&channelChanges](bool restoring) { channelChanges.push_back(restoring); });
+  QObject::connect(section.get(), &TMasterSection::SignalMixChange, [&mixChanges] { ++mixChanges; });
+  section->SetGain(-1, 0.5f);
+  section->SetGain(1, 0.25f);
+  // A slot element that gives two channels: the master level and the panel follow.
+  TTestConfig down;
+  down.outputChannels = 2;
+  Register("Down", kTestKind, down);
+  ASSERT_NE(nullptr, section->InsertPluginByKey(0, TPluginRef("Down", kTestKind).GetKey()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(2, section->GetChannelCount());
+  EXPECT_EQ(2, section->GetShownChannelCount());
+  EXPECT_FALSE(channelChanges.empty());
+  section->SetMixMode(TMasterVolumeOpcodes::EMixMono);
+  section->ApplyMixMode();
+  EXPECT_EQ(1, mixChanges);
+  section->SetGain(0, 0.75f);
+  channelChanges.clear();
+  // Back to six: the new channels take gain 0, the stereo mix ends.
+  section->RemoveSlotPlugin(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(6, section->GetChannelCount());
+  EXPECT_EQ(6, section->GetShownChannelCount());
+  EXPECT_EQ(0, section->GetMixMode());
+  EXPECT_EQ(2, mixChanges);
+  EXPECT_FALSE(channelChanges.empty());
+  auto* level = static_cast<TMasterVolume*>(section->GetMasterLevel()->element);
+  for (int ch = 0; ch < 6; ++ch)
+    EXPECT_FLOAT_EQ(ch == 1 ? 0.25f : 0.75f, GainAt(level->TargetGains(), ch)) << ch;
+  EXPECT_EQ(0, level->MixMode());
+}
+
+TEST_F(TMasterSectionTest, ObservedElementsSyncTheSectionFromAnyThread)
+{
+  Build();
+  std::vector<std::pair<int, int>> reported;
+  std::vector<QThread*> emittedOn;
+  QObject::connect(section.get(), &TMasterSection::SignalSampleRateSettingChange,
+                   [&](EResampling mode, int rate)
+                   {
+                     reported.emplace_back(int(mode), rate);
+                     emittedOn.push_back(QThread::currentThread());
+                   });
+  // Blocks as a preset or a remote control would apply them.
+  TMasterVolumeOpcodes gains;
+  float const values[2] = {0.25f, 0.75f};
+  gains.SetParameterData(0, values, 2);
+  gains.SetParameter(1, 0.06);
+  section->GetMasterLevel()->SetOpcodes(gains.GetRef(), TOpcodes::ETargetAll);
+  DitherOpcodes dither;
+  dither.SetParameter(3, 1.0);
+  section->GetDither()->SetOpcodes(dither.GetRef(), TOpcodes::ETargetMarked);
+  TResamplerOpcodes rate;
+  rate.SetParameter(0, 48000);
+  section->GetResampler()->Dispatch(EOpSetBypass, nullptr, 0);
+  section->GetResampler()->SetOpcodes(rate.GetRef(), 0);
+
+  TMasterVolumeOpcodes readGains;
+  DitherOpcodes readDither;
+  TResamplerOpcodes readRate;
+  std::thread worker(
+      [&]
+      {
+        section->GetMasterLevel()->Dispatch(EOpReadParameters, readGains.GetRef(), TOpcodes::ETargetValid);
+        section->GetDither()->Dispatch(EOpReadParameters, readDither.GetRef(), TOpcodes::ETargetValid);
+        section->GetResampler()->Dispatch(EOpReadParameters, readRate.GetRef(), TOpcodes::ETargetValid);
+      });
+  worker.join();
+  EXPECT_FLOAT_EQ(0.25f, section->GetGain(0));
+  EXPECT_FLOAT_EQ(0.75f, section->GetGain(1));
+  EXPECT_EQ(6, section->GetMixMode());
+  EXPECT_TRUE(section->IsInternalDitherOn());
+  EXPECT_EQ(EResamplingChosen, section->GetResampling());
+  // The asker's blocks are filled from the elements.
+  float filled[2] = {0.0f, 0.0f};
+  readGains.GetParameterData(0, filled, 2);
+  EXPECT_FLOAT_EQ(0.75f, filled[1]);
+  EXPECT_EQ(48000, readRate.outSampleRate);
+  EXPECT_TRUE(reported.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 48000}}), reported);
+  EXPECT_EQ(std::vector<QThread*>{QThread::currentThread()}, emittedOn);
+}
+
+TEST_F(TMasterSectionTest, ProcessingStartAndStopRequestTheMeterTimerOnTheMainThread)
+{
+  Build(-1, false);
+  std::vector<bool> requests;
+  std::vector<QThread*> emittedOn;
+  QObject::connect(section.get(), &TMasterSection::SignalTimerRequest,
+                   [&](bool start)
+                   {
+                     requests.push_back(start);
+                     emittedOn.push_back(QThread::currentThread());
+                   });
+  TAudioQueue* queue = section->GetPlaybackQueue();
+  queue->CommandToAudioQueue(TAudioQueue::ECommandStart, nullptr);
+  ASSERT_TRUE(WaitWithEvents([&] { return !requests.empty(); }));
+  EXPECT_TRUE(requests.front());
+  queue->CommandToAudioQueue(TAudioQueue::ECommandStop, nullptr);
+  ASSERT_TRUE(WaitWithEvents([&] { return !requests.back(); }));
+  for (QThread* thread : emittedOn)
+    EXPECT_EQ(QThread::currentThread(), thread);
+}
+
+TEST_F(TMasterSectionTest, DitherEditorGivesTheObserverPlaceBack)
+{
+  Build();
+  TPlugin* dither = section->GetDither();
+  EXPECT_EQ(section.get(), dither->observer.data());
+  {
+    TPluginUi editor(dither->ref);
+    editor.SetPlugin(dither);
+    dither->Dispatch(EOpSetObserver, &editor);
+    EXPECT_EQ(&editor, dither->observer.data());
+  }
+  EXPECT_EQ(section.get(), dither->observer.data());
+}
+
+TEST_F(TMasterSectionTest, InternalDitherSwitchKeepsTheDitherSettingsAndFeedsTheFifthSlotMeter)
+{
+  Build();
+  DitherOpcodes settings;
+  settings.SetParameter(0, 20);
+  settings.SetParameter(1, 0);
+  settings.SetParameter(2, 1);
+  section->GetDither()->SetOpcodes(settings.GetRef(), TOpcodes::ETargetMarked);
+  section->SetMonitorSlot(4, true);
+  // Off, the fifth slot has nothing to meter.
+  EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+  section->SetInternalDither(true);
+  section->SetMonitorSlot(4, true);
+  EXPECT_EQ(section->GetDither(), section->GetMonitoredPlugin());
+  DitherOpcodes read;
+  section->GetDither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
+  EXPECT_EQ((std::vector<int>{20, 0, 1, 1}),
+            std::vector<int>(std::begin(read.values), std::end(read.values)));
+  section->SetInternalDither(false);
+  section->GetDither()->GetOpcodes(read.GetRef(), TOpcodes::ETargetValid);
+  EXPECT_EQ((std::vector<int>{20, 0, 1, 0}),
+            std::vector<int>(std::begin(read.values), std::end(read.values)));
+}
+
+// Records the list it is given; builds no queue unless told to.
+class TRecordingBuilder : public IRenderQueueBuilder
+{
+public:
+  TThreadUniqueId BuildRenderQueue(std::vector<TQueueEntry> const& chain, int extraCount) override
+  {
+    names.clear();
+    locations.clear();
+    resamplerRate = -1;
+    for (TQueueEntry const& e : chain)
+    {
+      names.push_back(e.ref.GetName());
+      locations.push_back(e.location);
+      if (e.ref.GetName() == QLatin1String("Resampler") && e.params)
+        resamplerRate = int(e.params->opcodes->GetParameter(0));
+    }
+    extra = extraCount;
+    return build ? build(chain) : TThreadUniqueId();
+  }
+  std::function<TThreadUniqueId(std::vector<TQueueEntry> const&)> build;
+  std::vector<QString> names;
+  std::vector<int> locations;
+  int resamplerRate = -1;
+  int extra = -1;
+};
+
+TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
+{
+  Build();
+  ASSERT_NE(nullptr, InsertDelay(0, "A"));
+  ASSERT_NE(nullptr, InsertDelay(2, "B"));
+  section->SetSlotBypass(2, true);
+  using V = std::vector<QString>;
+  struct
+  {
+    int flags;
+    bool dither;
+    V names;
+  } const cases[] = {
+      {0, false, V{"A", "B", "Resampler", "Master Section Volume"}},
+      {0, true, V{"A", "B", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
+      {1, true, V{"A", "B", "Resampler"}},
+      {2, true, V{"A", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
+      {4, true, V{}},
+  };
+  TRecordingBuilder builder;
+  for (auto const& c : cases)
+  {
+    section->SetInternalDither(c.dither);
+    TThreadUniqueId id;
+    // No queue built: -1 and id 0.
+    EXPECT_EQ(-1, section->LaunchRenderQueue(builder, c.flags, 2, &id, false));
+    EXPECT_EQ(0, int(id));
+    EXPECT_EQ(c.names, builder.names) << c.flags;
+    EXPECT_EQ(2, builder.extra);
+  }
+  // The resampler of a render converts only to a chosen rate.
+  section->SetInternalDither(false);
+  section->LaunchRenderQueue(builder, 0, 0, nullptr, false);
+  EXPECT_EQ(0, builder.resamplerRate);
+  EXPECT_EQ((std::vector<int>{1, 1, 2, 3}), builder.locations);
+  section->SetResampling(EResamplingChosen, 48000);
+  section->LaunchRenderQueue(builder, 0, 0, nullptr, false);
+  EXPECT_EQ(48000, builder.resamplerRate);
+  section->SetResampling(EResamplingDevice, 0);
+  section->LaunchRenderQueue(builder, 0, 0, nullptr, false);
+  EXPECT_EQ(0, builder.resamplerRate);
+}
+
+TEST_F(TMasterSectionTest, RenderQueueCarriesTheSlotAndTheLevelToItsWriter)
+{
+  Build();
+  ASSERT_NE(nullptr, InsertDelay(0, "Delay", 100));
+  section->SetGain(-1, 0.5f);
+  TTestConfig readerConfig;
+  readerConfig.framesPerPass = 5000;
+  readerConfig.endResult = -1;
+  Register("RenderReader", 2, readerConfig);
+  TTestConfig writerConfig;
+  writerConfig.recordSamples = true;
+  TTestRecord& written = Register("RenderSink", 2, writerConfig);
+  TRecordingBuilder builder;
+  builder.build = [](std::vector<TQueueEntry> const& chain)
+  {
+    std::vector<TQueueEntry> entries{TQueueEntry(TPluginRef("RenderReader", 2), 0)};
+    entries.insert(entries.end(), chain.begin(), chain.end());
+    entries.emplace_back(TPluginRef("RenderSink", 2), 6);
+    TThreadUniqueId id;
+    g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, entries, EQueueOffline,
+                                         EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+    return id;
+  };
+  TThreadUniqueId id;
+  EXPECT_EQ(5, section->LaunchRenderQueue(builder, 0, 2, &id, true));
+  ASSERT_NE(0, int(id));
+  ASSERT_TRUE(WaitFor([&written] { return written.frames.load() >= 5000; }));
+  std::vector<float> got;
+  {
+    std::lock_guard<std::mutex> lock(written.mutex);
+    got = written.samples;
+  }
+  ASSERT_GE(got.size(), size_t(5000));
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(i < 100 ? 0.0f : float(i - 100) * 0.5f, got[size_t(i)]) << i;
+  g_audioEngine->SendQueueCommand(id, 2, nullptr, 0, true);
+  EXPECT_TRUE(WaitFor([id] { return !g_audioEngine->IsQueueAlive(id); }));
+}
+
+TEST_F(TMasterSectionTest, RenderQueueThatFailedIsKilledAndReportsNone)
+{
+  Build();
+  TRecordingBuilder builder;
+  builder.build = [](std::vector<TQueueEntry> const& chain)
+  {
+    std::vector<TQueueEntry> entries{TQueueEntry(TPluginRef("Not Registered", 2), 0)};
+    entries.insert(entries.end(), chain.begin(), chain.end());
+    TThreadUniqueId id;
+    g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, entries, EQueueOffline,
+                                         EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+    return id;
+  };
+  TThreadUniqueId id(12345);
+  EXPECT_EQ(-1, section->LaunchRenderQueue(builder, 0, 0, &id, true));
+  EXPECT_EQ(0, int(id));
 }
 } // namespace

@@ -98,6 +98,12 @@ public:
   }
   // Frames delivered so far.
   int64_t Delivered() const { return m_next; }
+  // Blocks the recorder has handed back and the device holds.
+  int FreeBlocks()
+  {
+    QMutexLocker const lock(&m_mutex);
+    return int(m_free.size());
+  }
 
   int refusal = 0;
 
@@ -423,7 +429,9 @@ TEST_F(RecorderTest, MonitoringWritesNothingAndQueuesAQuarterSecond)
   EXPECT_TRUE(g_recorderMonitoringOnly.load());
   EXPECT_EQ(recorder.GetBlocksAtDevice(), 23);
   ASSERT_TRUE(m_device.Produce(10 * kBlockFrames));
-  ASSERT_TRUE(ProcessUntil([&] { return recorder.GetBlocksAtDevice() == 23; }));
+  // Once every delivered block is back at the device nothing changes the count any more.
+  ASSERT_TRUE(
+      ProcessUntil([&] { return m_device.FreeBlocks() == 23 && recorder.GetBlocksAtDevice() == 23; }));
   EXPECT_EQ(recorder.GetFramesTaken(), 0);
   TRecordLevelHint hint;
   EXPECT_FALSE(recorder.PopLevelHint(&hint));

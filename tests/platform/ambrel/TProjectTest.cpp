@@ -1,0 +1,170 @@
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TView.h"
+#include "platform/ambrel/ViewList.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+class TSheetDocument : public TDocument
+{
+  Q_OBJECT
+
+public:
+  using TDocument::TDocument;
+  int CanCloseDocument(QObject*, int, bool) override { return mayClose ? 1 : 0; }
+  bool mayClose = true;
+};
+
+class TOtherDocument : public TDocument
+{
+  Q_OBJECT
+
+public:
+  using TDocument::TDocument;
+};
+
+// The sheet kind's views, and every activation the project reports.
+class TProjectTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    GetProject().RegisterViewFactory("Sheet", TSheetDocument::staticMetaObject,
+                                     [this](TDocument& document, QWidget* parent) -> TView*
+                                     {
+                                       ++made;
+                                       return refuseViews ? nullptr : new TView(&document, parent);
+                                     });
+    GetProject().SetViewActivationHandler([this](TView* view) { activated << view; });
+  }
+  void TearDown() override
+  {
+    GetProject().UnregisterViewFactory("Sheet");
+    GetProject().SetViewActivationHandler(nullptr);
+    SetActiveView(nullptr);
+  }
+
+  TDocManager manager;
+  int made = 0;
+  bool refuseViews = false;
+  QList<TView*> activated;
+};
+} // namespace
+
+TEST_F(TProjectTest, VisibleDocumentOpensItsKindsViewInAWindowOfItsOwn)
+{
+  auto* document = new TSheetDocument(&manager);
+  ASSERT_TRUE(GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  QList<TView*> const views = GetViewsOf(document);
+  ASSERT_EQ(views.size(), 1);
+  QPointer<TView> const view = views.first();
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(activated, QList<TView*>({view.data()}));
+  EXPECT_TRUE(GetProject().IsInProject(document));
+
+  // Inserting again opens no second view; activating any view finds the one there is.
+  EXPECT_TRUE(GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement(), 0));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(document->ActivateAnyView());
+
+  // The view goes with its document, and the project forgets it.
+  delete document;
+  EXPECT_TRUE(view.isNull());
+  EXPECT_TRUE(GetProject().GetDocuments().isEmpty());
+}
+
+TEST_F(TProjectTest, DocumentsWithoutAViewStayTheCallers)
+{
+  struct TCase
+  {
+    char const* what;
+    bool sheet;
+    bool refuse;
+    int visibility;
+    bool inserted;
+  };
+  TCase const cases[] = {
+      {"no kind makes a view of it", false, false, TProject::kVisible, false},
+      {"the kind made no view", true, true, TProject::kVisible, false},
+      {"hidden: no view is wanted", true, false, TProject::kHidden, true},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    refuseViews = c.refuse;
+    std::unique_ptr<TDocument> document(c.sheet ? static_cast<TDocument*>(new TSheetDocument(&manager))
+                                                : new TOtherDocument(&manager));
+    EXPECT_EQ(GetProject().InsertDoc(document.get(), c.visibility, TFilePlacement::DefaultValid(), 1),
+              c.inserted);
+    EXPECT_EQ(GetProject().IsInProject(document.get()), c.inserted);
+    EXPECT_TRUE(GetViewsOf(document.get()).isEmpty());
+    EXPECT_FALSE(document->ActivateAnyView());
+    EXPECT_TRUE(activated.isEmpty());
+  }
+  EXPECT_TRUE(GetProject().GetDocuments().isEmpty());
+}
+
+TEST_F(TProjectTest, MainWindowShowsViewsAsTabsAndClosingTheLastClosesTheDocument)
+{
+  TAppMainWindow window;
+  auto* first = new TSheetDocument(&manager);
+  auto* second = new TSheetDocument(&manager);
+  ASSERT_TRUE(GetProject().InsertDoc(first, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  ASSERT_TRUE(GetProject().InsertDoc(second, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  QTabWidget* const area = GetProject().GetEditArea();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(window.centralWidget(), area);
+  ASSERT_EQ(area->count(), 2);
+  TView* const secondView = GetViewsOf(second).first();
+  EXPECT_EQ(area->currentWidget(), secondView);
+  EXPECT_EQ(activated.last(), secondView);
+
+  // Bringing the first forward selects its tab.
+  EXPECT_TRUE(first->ActivateAnyView());
+  EXPECT_EQ(area->currentWidget(), GetViewsOf(first).first());
+  EXPECT_EQ(activated.last(), GetViewsOf(first).first());
+
+  // A document that refuses keeps its view; one that agrees goes with it.
+  QPointer<TSheetDocument> const watched = second;
+  second->mayClose = false;
+  EXPECT_FALSE(GetProject().CloseView(secondView));
+  EXPECT_EQ(area->count(), 2);
+  second->mayClose = true;
+  EXPECT_TRUE(GetProject().CloseView(secondView));
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(area->count(), 1);
+  EXPECT_FALSE(manager.GetDocuments().contains(second));
+
+  delete first;
+  EXPECT_EQ(area->count(), 0);
+}
+
+TEST_F(TProjectTest, ClosingAWindowOfItsOwnClosesTheDocumentAfterwards)
+{
+  auto* document = new TSheetDocument(&manager);
+  ASSERT_TRUE(GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  QPointer<TSheetDocument> const watched = document;
+  TView* const view = GetViewsOf(document).first();
+  document->mayClose = false;
+  EXPECT_FALSE(view->close());
+  EXPECT_TRUE(view->isVisible());
+  document->mayClose = true;
+  EXPECT_TRUE(view->close());
+  // The window and the document go on the next pass of the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_TRUE(GetViewList().isEmpty());
+}
+
+#include "TProjectTest.moc"

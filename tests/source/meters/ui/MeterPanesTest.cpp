@@ -1,0 +1,245 @@
+#include "source/meters/ui/TLevelMeterPane.h"
+#include "source/meters/ui/TSpectroscopePane.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// A recording is metered and runs.
+class MeterPanes : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_saved = MeterTransportHooks();
+    MeterTransportHooks().isRecording = [] { return true; };
+    m_manager.SetMeteredStream(TAudioMeterManager::EStreamRecording, true);
+    TSamplePattern const stereo(EFormatFloat32, 2, true, 48000);
+    m_manager.StartFeeding(&stereo, TAudioMeterManager::EStreamRecording, true, 0);
+  }
+  void TearDown() override { MeterTransportHooks() = m_saved; }
+  // Whole meter blocks of a constant level in both channels.
+  void FeedLevel(float level, int frames)
+  {
+    std::vector<float> samples(size_t(frames), level);
+    float const* rows[2] = {samples.data(), samples.data()};
+    m_manager.FeedSamples(rows, 0, frames, 3, 0);
+  }
+
+  TMeterTransportHooks m_saved;
+  TAudioMeterManager m_manager{1};
+};
+
+QColor At(QImage const& image, int x, int y)
+{
+  return QColor(image.pixel(x, y));
+}
+} // namespace
+
+TEST_F(MeterPanes, TheLevelPaneTurnsWithItsShapeAndSizesItself)
+{
+  TLevelMeterPane pane(nullptr, m_manager);
+  EXPECT_EQ(pane.sizeHint(), QSize(550, 200));
+  EXPECT_EQ(pane.minimumSizeHint(), QSize(350, 150));
+  pane.resize(100, 300);
+  pane._AutoSetOrientation();
+  EXPECT_EQ(pane.GetOrientation(), 1);
+  EXPECT_EQ(pane.sizeHint(), QSize(200, 550));
+  EXPECT_EQ(pane.minimumSizeHint(), QSize(150, 350));
+  pane.SetOrientation(2);
+  EXPECT_EQ(pane.GetOrientation(), 1);
+  pane.resize(300, 100);
+  pane._AutoSetOrientation();
+  EXPECT_EQ(pane.GetOrientation(), 0);
+}
+
+TEST(LevelMeterPaneTexts, TheScaleStepMeetsTheTopAndTheMaximumShowsItsClipRun)
+{
+  struct Case
+  {
+    float pixelsPerDb;
+    int top, step;
+  };
+  for (Case const c : {Case{10, 6, 3}, Case{5, 6, 6}, Case{1, 6, 30}, Case{20, 0, 2}, Case{100, 6, 1}})
+    EXPECT_EQ(TLevelMeterPane::ScaleStep(c.pixelsPerDb, c.top), c.step) << c.pixelsPerDb << " " << c.top;
+  EXPECT_TRUE(TLevelMeterPane::MaximumText(0.5f, 100).endsWith(QStringLiteral(" (100)")));
+  EXPECT_FALSE(TLevelMeterPane::MaximumText(0.5f, 0).contains(QLatin1Char('(')));
+}
+
+TEST_F(MeterPanes, ALevelLightsTheZonesUpToItsPositionOnly)
+{
+  TLevelMeterPane pane(nullptr, m_manager);
+  m_manager.AddMeter(&pane.GetLevelMeter());
+  pane.resize(600, 200);
+  pane.show();
+  FeedLevel(float(std::pow(10.0, -3.0 / 20.0)), 2400);
+  m_manager.Tick(1);
+  QImage const image = pane.grab().toImage();
+  ASSERT_GT(pane.GetBarThickness(), 4);
+  EXPECT_TRUE(pane.HasReadouts());
+  int const y = 10 + pane.GetBarThickness() / 2; // the first peak bar
+  TLevelMeterConfig const& c = pane.GetLevelMeter().GetConfig();
+  qreal const ratio = image.devicePixelRatio();
+  auto pixel = [&](int x) { return At(image, int(x * ratio), int(y * ratio)); };
+  EXPECT_EQ(pixel(pane.XOfDb(-20)), c.m_peakLowColour);
+  EXPECT_EQ(pixel(pane.XOfDb(-4.5)), c.m_peakMiddleColour) << "between -6 and -3 dB";
+  EXPECT_EQ(pixel(pane.XOfDb(-1)), c.m_backgroundColour) << "no top zone below -2 dB";
+  m_manager.RemoveMeter(&pane.GetLevelMeter());
+}
+
+TEST_F(MeterPanes, ThePanningMeterDrawsTheLouderSideFromTheCentre)
+{
+  TLevelMeterConfig config;
+  config.m_showPan = true;
+  TLevelMeterPane pane(nullptr, m_manager, 0, &config);
+  m_manager.AddMeter(&pane.GetLevelMeter());
+  pane.resize(600, 300);
+  pane.show();
+  // The left channel 3 dB louder than the right.
+  std::vector<float> left(2400, 0.5f), right(2400, float(0.5 * std::pow(10.0, -3.0 / 20.0)));
+  float const* rows[2] = {left.data(), right.data()};
+  m_manager.FeedSamples(rows, 0, 2400, 3, 0);
+  m_manager.Tick(1);
+  ASSERT_FALSE(pane.GetPanPeakRow().isEmpty());
+  QImage const image = pane.grab().toImage();
+  qreal const ratio = image.devicePixelRatio();
+  int const y = pane.GetPanPeakRow().center().y();
+  float const ppd = pane.GetPanPixelsPerDb();
+  int const centre = pane.GetPanCentre();
+  auto pixel = [&](double x) { return At(image, int(x * ratio), int(y * ratio)); };
+  EXPECT_EQ(pixel(centre - 1.5 * ppd), config.m_panPeakLeftColour);
+  EXPECT_EQ(pixel(centre - 4.5 * ppd), config.m_backgroundColour) << "3 dB, not more";
+  EXPECT_EQ(pixel(centre + 1.5 * ppd), config.m_backgroundColour) << "the quieter side stays dark";
+  m_manager.RemoveMeter(&pane.GetLevelMeter());
+
+  TSamplePattern const mono(EFormatFloat32, 1, true, 48000);
+  m_manager.StartFeeding(&mono, TAudioMeterManager::EStreamRecording, true, 0);
+  TLevelMeterPane single(nullptr, m_manager, 0, &config);
+  single.resize(600, 300);
+  single.show();
+  EXPECT_TRUE(single.GetPanPeakRow().isEmpty()) << "no pair, no panning meter";
+}
+
+TEST_F(MeterPanes, APaneTooThinForAnyFontPaintsItsBarsWithoutTexts)
+{
+  TLevelMeterPane pane(nullptr, m_manager);
+  m_manager.AddMeter(&pane.GetLevelMeter());
+  pane.resize(400, 40);
+  pane.show();
+  FeedLevel(0.5f, 2400);
+  m_manager.Tick(1);
+  QImage const image = pane.grab().toImage();
+  EXPECT_FALSE(pane.HasReadouts());
+  EXPECT_EQ(pane.GetBarThickness(), 2);
+  EXPECT_FALSE(image.isNull());
+  m_manager.RemoveMeter(&pane.GetLevelMeter());
+}
+
+TEST_F(MeterPanes, SettingsAtTheEndsOfTheirRangesPaintWithoutFault)
+{
+  struct Case
+  {
+    int low, top, release, hold;
+  };
+  for (Case const c :
+       {Case{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX}, Case{INT32_MAX, INT32_MIN, -1000, -5},
+        Case{0, 0, 0, 0}, Case{INT32_MIN, INT32_MIN, INT32_MIN, 0}})
+  {
+    TLevelMeterConfig config;
+    config.m_scaleLow = c.low;
+    config.m_scaleTop = c.top;
+    config.m_peakMiddleZone = c.top;
+    config.m_peakTopZone = c.low;
+    config.m_peakReleaseRate = c.release;
+    config.m_peakHoldMs = c.hold;
+    config.m_vuResolutionMs = c.hold;
+    config.m_vuRangeInertiaMs = c.release;
+    config.m_vuMode = 3;
+    TLevelMeterPane pane(nullptr, m_manager, 0, &config);
+    m_manager.AddMeter(&pane.GetLevelMeter());
+    pane.resize(500, 200);
+    pane.show();
+    for (int tick = 0; tick < 3; ++tick)
+    {
+      FeedLevel(1.5f, 2400);
+      m_manager.Tick(50);
+      EXPECT_FALSE(pane.grab().toImage().isNull()) << c.low << " " << c.top;
+    }
+    m_manager.RemoveMeter(&pane.GetLevelMeter());
+  }
+}
+
+TEST_F(MeterPanes, TheSpectroscopeShowsASineInItsBand)
+{
+  TSpectroscopePane pane(nullptr, m_manager);
+  m_manager.AddRawMeter(&pane.GetSpectroscope());
+  TSpectroscope& meter = pane.GetSpectroscope();
+  EXPECT_EQ(meter.GetFftSize(), 2048) << "the power of two of at least a 24th of a second";
+  std::vector<float> left(4096), right(4096, 0.0f);
+  for (size_t i = 0; i < left.size(); ++i)
+    left[i] = float(std::pow(10.0, -6.0 / 20.0) * std::sin(2.0 * M_PI * 1000.0 * double(i) / 48000.0));
+  float const* rows[2] = {left.data(), right.data()};
+  m_manager.FeedSamples(rows, 0, 4096, 3, 0);
+  pane.resize(500, 250);
+  pane.show();
+  m_manager.Tick(1);
+  TSpectroscope::TBands const& levels = meter.GetLevels(0);
+  int loudest = 0;
+  for (int j = 1; j < TSpectroscope::kBands; ++j)
+    if (levels[size_t(j)] > levels[size_t(loudest)])
+      loudest = j;
+  EXPECT_NEAR(TSpectroscope::BandCentre(loudest), 1000.0, 100.0);
+  EXPECT_NEAR(10.0 * std::log10(double(levels[size_t(loudest)])), -6.0, 1.5);
+  EXPECT_EQ(meter.GetLevels(1)[size_t(loudest)], 0.0f) << "the silent channel";
+  EXPECT_EQ(pane.GetBandStep(),
+            (500 - 4 - pane.fontMetrics().horizontalAdvance(QStringLiteral("-48dB"))) / 60);
+  QImage const image = pane.grab().toImage();
+  EXPECT_FALSE(image.isNull());
+  m_manager.RemoveRawMeter(&meter);
+}
+
+TEST_F(MeterPanes, BandsAboveHalfTheRateStayDark)
+{
+  TSamplePattern const low(EFormatFloat32, 1, true, 8000);
+  m_manager.StartFeeding(&low, TAudioMeterManager::EStreamRecording, true, 0);
+  TSpectroscopePane pane(nullptr, m_manager);
+  m_manager.AddRawMeter(&pane.GetSpectroscope());
+  EXPECT_EQ(pane.GetSpectroscope().GetFftSize(), 512);
+  std::vector<float> noise(2048);
+  uint32_t state = 12345;
+  for (float& s : noise)
+  {
+    state = state * 1664525u + 1013904223u;
+    s = float(int32_t(state)) / 2147483648.0f * 0.5f;
+  }
+  float const* rows[1] = {noise.data()};
+  m_manager.FeedSamples(rows, 0, 2048, 1, 0);
+  pane.resize(500, 250);
+  pane.show();
+  m_manager.Tick(1);
+  TSpectroscope::TBands const& levels = pane.GetSpectroscope().GetLevels(0);
+  for (int j = 0; j < TSpectroscope::kBands; ++j)
+  {
+    double const centre = TSpectroscope::BandCentre(j);
+    EXPECT_TRUE(centre <= 4200 || levels[size_t(j)] == 0.0f) << j;
+    EXPECT_TRUE(centre <= 200 || centre >= 3500 || levels[size_t(j)] > 0.0f) << j;
+  }
+  m_manager.RemoveRawMeter(&pane.GetSpectroscope());
+}
+
+TEST(SpectroscopeTexts, FrequenciesAreRoundedToTheirLabel)
+{
+  struct Case
+  {
+    float hertz;
+    char const* text;
+  };
+  for (Case const c : {Case{670.4f, "670Hz"}, Case{86.2f, "86Hz"}, Case{12690.0f, "12.7kHz"},
+                       Case{5.04f, "5.0Hz"}, Case{1330.0f, "1.3kHz"}, Case{20000.0f, "20.0kHz"}})
+    EXPECT_EQ(TSpectroscope::FormatFrequency(c.hertz), QString::fromLatin1(c.text)) << c.hertz;
+}

@@ -1,0 +1,135 @@
+#include "source/meters/TAudioMeterManager.h"
+#include "source/meters/ui/TLevelMeterPane.h"
+#include "source/meters/ui/TSpectroscopePane.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/transport/ui/RecordDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// A recorder that only keeps the meter manager it is given.
+class TMeterRecorder : public TRecordWindowRecorder
+{
+public:
+  bool IsSessionActive() const override { return false; }
+  bool IsMonitorOnly() const override { return false; }
+  bool IsPaused() const override { return false; }
+  int64_t GetFramesSinceStart() const override { return 0; }
+  int64_t GetFramesWritten() const override { return 0; }
+  int64_t GetPlaybackPositionAtStart() const override { return -1; }
+  void Start(TRecordStartRequest const&) override {}
+  std::unique_ptr<TFileOutputTask> Stop() override { return nullptr; }
+  int64_t Pause(bool, int) override { return 0; }
+  void SetPauseMemory(int) override {}
+  void SetNotifyTarget(QObject*) override {}
+  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
+  {
+    meters = manager.get();
+  }
+  TAudioMeterManager* meters = nullptr;
+};
+
+struct TWindow
+{
+  TWindow()
+  {
+    SetRecordWindowRecorderFactory(
+        [this]
+        {
+          auto r = std::make_unique<TMeterRecorder>();
+          recorder = r.get();
+          return std::unique_ptr<TRecordWindowRecorder>(std::move(r));
+        });
+    dialog = std::make_unique<TRecordDialog>();
+  }
+  ~TWindow()
+  {
+    dialog.reset();
+    SetRecordWindowRecorderFactory(nullptr);
+    TRecordDialog::SetLevelMeterOptionsRunner(nullptr);
+  }
+  // One full meter block of a constant level in every channel.
+  void Feed(float level)
+  {
+    TAudioMeterManager& manager = dialog->GetMeterManager();
+    int const frames = manager.GetBlockLength();
+    std::vector<float> samples(size_t(frames), level);
+    float const* rows[2] = {samples.data(), samples.data()};
+    manager.FeedSamples(rows, 0, frames, 3, 0);
+  }
+  TMeterRecorder* recorder = nullptr;
+  std::unique_ptr<TRecordDialog> dialog;
+};
+} // namespace
+
+TEST(RecordWindowMeters, TheMeterAreaHoldsTheChosenPaneAndTheRecorderFeedsTheWindowsManager)
+{
+  TWindow w;
+  TRecordDialog& d = *w.dialog;
+  TAudioMeterManager& manager = d.GetMeterManager();
+  EXPECT_EQ(manager.GetActiveStream(), TAudioMeterManager::EStreamRecording);
+  EXPECT_EQ(manager.GetKind(), 1);
+  d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
+  d._NewMeter();
+  ASSERT_NE(d.GetLevelMeterPane(), nullptr);
+  EXPECT_EQ(d.GetActiveMeterPane(), d.GetLevelMeterPane());
+  EXPECT_EQ(d.GetLevelMeterPane()->parentWidget(), d.m_meterRecipient);
+  EXPECT_EQ(w.recorder->meters, &manager);
+  EXPECT_EQ(manager.GetFormat().m_sampleRate, d.GetRecordingPattern().m_sampleRate);
+
+  d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(1));
+  EXPECT_EQ(d.GetConfig().m_meterType, 1);
+  EXPECT_EQ(d.GetLevelMeterPane(), nullptr);
+  ASSERT_NE(d.GetSpectroscopePane(), nullptr);
+  EXPECT_EQ(d.GetActiveMeterPane(), d.GetSpectroscopePane());
+  w.Feed(0.5f); // reaches only the registered spectroscope
+
+  d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
+  EXPECT_EQ(d.GetSpectroscopePane(), nullptr);
+  ASSERT_NE(d.GetLevelMeterPane(), nullptr);
+  d.Shutdown();
+  EXPECT_EQ(w.recorder->meters, nullptr);
+  EXPECT_EQ(d.GetActiveMeterPane(), nullptr);
+}
+
+TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndThePane)
+{
+  TWindow w;
+  TRecordDialog& d = *w.dialog;
+  d.m_recordMeter->setCurrentIndex(d.m_recordMeter->findData(0));
+  d._NewMeter();
+  TLevelMeterPane* pane = d.GetLevelMeterPane();
+  ASSERT_NE(pane, nullptr);
+  TLevelMeter& meter = pane->GetLevelMeter();
+  w.Feed(0.5f);
+  EXPECT_EQ(meter.GetPendingCount(), 1);
+  d._ActResetMeters();
+  EXPECT_EQ(meter.GetPendingCount(), 0) << "the reset drops what was measured";
+
+  int runs = 0;
+  TRecordDialog::SetLevelMeterOptionsRunner(
+      [&runs](QWidget*, TLevelMeterConfig& config)
+      {
+        ++runs;
+        config.m_scaleLow = -72;
+        return true;
+      });
+  d._MeterOptions();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72);
+  EXPECT_EQ(meter.GetConfig().m_scaleLow, -72);
+  TRecordDialog::SetLevelMeterOptionsRunner(
+      [](QWidget*, TLevelMeterConfig& config)
+      {
+        config.m_scaleLow = -10;
+        return false;
+      });
+  d._MeterOptions();
+  EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "a cancelled dialog changes nothing";
+  TRecordDialog::SetLevelMeterOptionsRunner(nullptr);
+  d._MeterOptions(); // without a dialog nothing happens
+  EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72);
+}

@@ -1,0 +1,167 @@
+// A recording from the null device's input, through the record window (offscreen) and the recorder
+// thread, lands in a new audio file window; the file is judged with sox against the recorded signal.
+#include "../../devices/DeviceEngineFixture.h"
+
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/devices/KestroStreaming.h"
+#include "source/documents/TWave.h"
+#include "source/transport/RecordingState.h"
+#include "source/transport/ui/RecordDialog.h"
+#include "source/transport/ui/RecordTakePlacement.h"
+#include "source/waveeditor/TWaveView.h"
+#include "support/ProcessUntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+constexpr int kRate = 48000;
+
+// The null device's input pattern at frame k of channel c.
+double Pattern(int64_t k, int c)
+{
+  return double((k * (c + 1)) % 65536 - 32768) / 32768.0;
+}
+
+QString Soxi(QString const& option, QString const& file)
+{
+  QProcess soxi;
+  soxi.start(QStringLiteral("soxi"), {option, file});
+  soxi.waitForFinished(30000);
+  return QString::fromUtf8(soxi.readAllStandardOutput()).trimmed();
+}
+
+std::vector<int32_t> Words(QString const& file)
+{
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s32"), QStringLiteral("-")});
+  sox.waitForFinished(60000);
+  QByteArray const bytes = sox.readAllStandardOutput();
+  std::vector<int32_t> words(size_t(bytes.size()) / 4);
+  std::memcpy(words.data(), bytes.constData(), words.size() * 4);
+  return words;
+}
+
+class RecordFromNullDeviceTest : public DeviceEngineFixture
+{
+protected:
+  void SetUp() override
+  {
+    Start("pacing = pump\nrate = 48000\nblock = 512\ninput = pattern\n");
+    InstallRecordTakePlacement();
+  }
+  void TearDown() override
+  {
+    DeleteRecordDialog();
+    SetRecordTakePlacer(nullptr);
+    for (TDocument* document : GetProject().GetDocuments())
+      delete document;
+    DeleteAudioFilesMarkedForDeletion();
+    DeviceEngineFixture::TearDown();
+  }
+  // Pumps device blocks, letting the window and the recorder take them, until the condition holds.
+  template<typename F> bool PumpUntil(F condition)
+  {
+    for (int i = 0; i < 20000; ++i)
+    {
+      if (condition())
+        return true;
+      Pump(1);
+      QCoreApplication::processEvents();
+    }
+    return condition();
+  }
+};
+} // namespace
+
+TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
+{
+  // The device's first two inputs are the record channels.
+  g_audioStreamingConfig->inputPorts = {0, 1};
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  // A restart of the device waits for its first block: pumped meanwhile from a thread of its own,
+  // while the window opens (monitoring) and while the recording starts.
+  std::atomic<bool> starting{true};
+  std::thread pumper(
+      [&]
+      {
+        while (starting.load())
+        {
+          if (g_lastBlockFrames.load() == 0)
+            Pump(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+  TRecordDialog* const dialog = OpenRecordDialog();
+  ASSERT_NE(dialog, nullptr);
+  QString const folder = FilePath("takes");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  dialog->m_recordOutputType->setCurrentIndex(1);
+  dialog->m_folder->SetFolder(folder);
+  dialog->m_fileTitle->SetTitle(QStringLiteral("Take.wav"));
+  TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 2,
+                           true, kRate);
+  dialog->GetConfig().m_namedFormat = TAudioFileFormatConfig(pcm, 0);
+  dialog->GetConfig().m_channelMask = 3;
+  // A named take opens only when asked to.
+  dialog->m_recOpenFileAfter->setChecked(true);
+
+  RecordDialogStartOrStop();
+  starting.store(false);
+  pumper.join();
+  ASSERT_TRUE(g_recorderRunning.load() && !g_recorderMonitoringOnly.load());
+  // A second and a half of input, each device block taken by the recorder before the next comes.
+  TRecordWindowRecorder const& recorder = dialog->GetRecorder();
+  while (recorder.GetFramesSinceStart() < kRate * 3 / 2)
+  {
+    int64_t const last = recorder.GetFramesSinceStart();
+    Pump(1);
+    ASSERT_TRUE(ProcessUntil([&] { return recorder.GetFramesSinceStart() > last; }))
+        << "after frame " << last;
+  }
+  RecordDialogStartOrStop();
+  ASSERT_TRUE(PumpUntil([] { return !g_recorderRunning.load() || g_recorderMonitoringOnly.load(); }));
+
+  QList<TDocument*> const documents = GetProject().GetDocuments();
+  ASSERT_EQ(documents.size(), 1);
+  auto* const document = qobject_cast<TWave*>(documents.first());
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(GetViewsOf(document).size(), 1);
+  EXPECT_NE(qobject_cast<TWaveView*>(GetViewsOf(document).first()), nullptr);
+  QString const file = document->GetFileName().qString();
+  EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath());
+
+  EXPECT_EQ(Soxi("-r", file), QString::number(kRate));
+  EXPECT_EQ(Soxi("-c", file), QStringLiteral("2"));
+  EXPECT_EQ(Soxi("-b", file), QStringLiteral("24"));
+  int64_t const frames = Soxi("-s", file).toLongLong();
+  EXPECT_EQ(frames, document->GetLength());
+  EXPECT_GE(frames, kRate * 3 / 2);
+
+  // The null test, aligned on the first sound: the pattern tells at which device frame it is.
+  std::vector<int32_t> const words = Words(file);
+  ASSERT_EQ(int64_t(words.size()), frames * 2);
+  int64_t first = 0;
+  while (first < frames && words[size_t(first * 2)] == 0)
+    ++first;
+  ASSERT_LT(first, frames - kRate / 2) << "the input reached the file";
+  int64_t const origin = (std::llround(double(words[size_t(first * 2)]) / 65536.0) + 32768) - first;
+  int64_t worst[2] = {0, 0};
+  for (int64_t k = first; k < frames; ++k)
+    for (int c = 0; c < 2; ++c)
+      worst[c] = std::max<int64_t>(worst[c], std::llabs(int64_t(words[size_t(k * 2 + c)]) -
+                                                        std::llround(Pattern(origin + k, c) * 2147483648.0)));
+  EXPECT_LE(worst[0], 256) << "left within one step of 24 bits";
+  EXPECT_LE(worst[1], 256) << "right within one step of 24 bits";
+}

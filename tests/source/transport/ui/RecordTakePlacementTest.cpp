@@ -1,0 +1,211 @@
+// A finished take, written by the output task as a recording writes it, lands in a new audio file
+// window or in the active audio file; the file on disk is judged with sox.
+#include "source/transport/ui/RecordTakePlacement.h"
+
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/transport/ui/RecordWindowRecorder.h"
+#include "source/waveeditor/TWaveSignaler.h"
+#include "source/waveeditor/TWaveView.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 48000;
+
+// A 997 Hz sine on the 16-bit grid, which a 24-bit file holds exactly.
+float Sample(int64_t k, int c)
+{
+  double const x = 0.5 * std::sin(2.0 * M_PI * 997.0 * double(k) / kRate + 0.7 * c);
+  return float(std::lround(x * 32768.0) / 32768.0);
+}
+
+QString Soxi(QString const& option, QString const& file)
+{
+  QProcess soxi;
+  soxi.start(QStringLiteral("soxi"), {option, file});
+  soxi.waitForFinished(30000);
+  return QString::fromUtf8(soxi.readAllStandardOutput()).trimmed();
+}
+
+std::vector<int32_t> Words(QString const& file)
+{
+  QProcess sox;
+  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s32"), QStringLiteral("-")});
+  sox.waitForFinished(60000);
+  QByteArray const bytes = sox.readAllStandardOutput();
+  std::vector<int32_t> words(size_t(bytes.size()) / 4);
+  std::memcpy(words.data(), bytes.constData(), words.size() * 4);
+  return words;
+}
+
+// The take as the recorder leaves it: a named 24-bit stereo Wave still open in its task.
+std::unique_ptr<TFileOutputTask> WriteTake(TFileName const& name, int64_t frames)
+{
+  TSamplePattern const pcm(EFormat24Bit | EFormatRightJustified | EFormatSigned | EFormatLittleEndian, 2,
+                           true, kRate);
+  TAudioFileFormatConfig const format(pcm, 0);
+  TSamplePattern const input(EFormatFloat32, 2, false, kRate);
+  auto task = std::make_unique<TFileOutputTask>(format, nullptr, nullptr, input, frames, &name, nullptr,
+                                                nullptr, TSamplerSettingsRef());
+  std::vector<float> left(512), right(512);
+  for (int64_t done = 0; done < frames; done += 512)
+  {
+    int const n = int(std::min<int64_t>(512, frames - done));
+    for (int k = 0; k < n; ++k)
+    {
+      left[size_t(k)] = Sample(done + k, 0);
+      right[size_t(k)] = Sample(done + k, 1);
+    }
+    float const* channels[2] = {left.data(), right.data()};
+    EXPECT_TRUE(task->WriteSamples(channels, n));
+  }
+  return task;
+}
+
+TWave* ProjectWaveOn(QString const& file)
+{
+  for (TDocument* document : GetProject().GetDocuments())
+    if (auto* wave = qobject_cast<TWave*>(document); wave && wave->GetFileName().qString() == file)
+      return wave;
+  return nullptr;
+}
+
+class RecordTakePlacementTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_dir.isValid());
+    InstallRecordTakePlacement();
+  }
+  void TearDown() override
+  {
+    SetRecordTakePlacer(nullptr);
+    for (TDocument* document : GetProject().GetDocuments())
+      delete document;
+    g_waveSignaler.SetActiveView(nullptr);
+    DeleteAudioFilesMarkedForDeletion();
+  }
+  QTemporaryDir m_dir;
+};
+} // namespace
+
+TEST_F(RecordTakePlacementTest, ATakeOpensInANewWindowAndReadsBackExactly)
+{
+  QString const file = m_dir.filePath(QStringLiteral("take.wav"));
+  int64_t const frames = kRate + 300;
+  std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), frames);
+  TRecordFinishing finishing;
+  finishing.framesSinceStart = frames;
+  finishing.namedFile = true;
+  finishing.markers = std::make_unique<TWaveMarkerSequence>();
+  finishing.markers->Insert(new TMarker(1000, QStringLiteral("1"), QString(), 0, 0, 0));
+  ASSERT_TRUE(PlaceRecordedTake(*task, finishing));
+  task.reset();
+
+  TWave* const document = ProjectWaveOn(file);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->GetLength(), frames);
+  EXPECT_EQ(document->GetMarkers()->GetCount(), 1);
+  ASSERT_EQ(GetViewsOf(document).size(), 1);
+  EXPECT_NE(qobject_cast<TWaveView*>(GetViewsOf(document).first()), nullptr);
+
+  EXPECT_EQ(Soxi("-r", file), QString::number(kRate));
+  EXPECT_EQ(Soxi("-c", file), QStringLiteral("2"));
+  EXPECT_EQ(Soxi("-b", file), QStringLiteral("24"));
+  EXPECT_EQ(Soxi("-s", file), QString::number(frames));
+  // The null test: the file minus the recorded signal is silence.
+  std::vector<int32_t> const words = Words(file);
+  ASSERT_EQ(int64_t(words.size()), frames * 2);
+  int64_t worst = 0;
+  for (int64_t k = 0; k < frames; ++k)
+    for (int c = 0; c < 2; ++c)
+      worst = std::max<int64_t>(worst, std::llabs(int64_t(words[size_t(k * 2 + c)]) -
+                                                  std::llround(double(Sample(k, c)) * 2147483648.0)));
+  EXPECT_EQ(worst, 0);
+}
+
+TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTheEnd)
+{
+  struct TCase
+  {
+    char const* what;
+    int64_t insertPosition;
+    bool moveCursor;
+    int64_t expectedCursor;
+  };
+  int64_t constexpr kTake = 4000;
+  int64_t constexpr kTarget = 10000;
+  TCase const cases[] = {
+      {"at the captured cursor, the cursor after the take", 2500, true, 2500 + kTake + 10},
+      {"split parts after the first at the end", -1, false, 0},
+  };
+  int index = 0;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    auto* target = new TWave(TFileName(), TFileName(), 0, kTarget, 2, kRate, 24);
+    ASSERT_TRUE(GetProject().InsertDoc(target, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+    ASSERT_TRUE(g_waveSignaler.SetActiveView(qobject_cast<TWaveView*>(GetViewsOf(target).first())) ||
+                g_waveSignaler.GetActiveView() != nullptr);
+    QString const file = m_dir.filePath(QStringLiteral("part%1.wav").arg(index++));
+    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), kTake);
+    TRecordFinishing finishing;
+    finishing.destination = 1;
+    finishing.insertPosition = c.insertPosition;
+    finishing.moveCursor = c.moveCursor;
+    finishing.cursorOffset = 10;
+    ASSERT_TRUE(PlaceRecordedTake(*task, finishing));
+    task.reset();
+    EXPECT_EQ(target->GetLength(), kTarget + kTake);
+    EXPECT_TRUE(target->IsChanged());
+    EXPECT_EQ(target->GetCursorPosition(), c.expectedCursor);
+    // No window of its own: the take is part of the active file, and stays complete on disk.
+    EXPECT_EQ(ProjectWaveOn(file), nullptr);
+    EXPECT_EQ(Soxi("-s", file), QString::number(kTake));
+    delete target;
+  }
+}
+
+TEST_F(RecordTakePlacementTest, ATakeWithoutAWindowStaysACompleteFile)
+{
+  struct TCase
+  {
+    char const* what;
+    int destination;
+    bool doNotOpen;
+    bool opens;
+  };
+  TCase const cases[] = {
+      {"asked not to open", 0, true, false},
+      {"into the active file, but none is active: a window of its own", 1, true, true},
+  };
+  int index = 0;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QString const file = m_dir.filePath(QStringLiteral("kept%1.wav").arg(index++));
+    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), 2000);
+    TRecordFinishing finishing;
+    finishing.destination = c.destination;
+    finishing.doNotOpen = c.doNotOpen;
+    ASSERT_TRUE(PlaceRecordedTake(*task, finishing));
+    task.reset();
+    EXPECT_EQ(ProjectWaveOn(file) != nullptr, c.opens);
+    EXPECT_EQ(Soxi("-s", file), QStringLiteral("2000"));
+  }
+}
