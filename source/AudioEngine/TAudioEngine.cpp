@@ -110,6 +110,45 @@ void TAudioEngine::StopThread()
   }
   for (TAudioQueue* queue : ended)
     delete queue;
+  DeleteKilledQueues();
+}
+
+void TAudioEngine::DeleteKilledQueues()
+{
+  std::vector<TAudioQueue*> killed;
+  {
+    TLock lock(criticalSection);
+    killed.swap(killedQueues);
+  }
+  if (killed.empty())
+    return;
+  // A queue whose thread does not end in time stays alive: deleting it would wait for it without bound.
+  // The thread's wait may end a little early by its coarse clock, so the deadline is looked at again.
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKillWaitMs);
+  std::vector<TAudioQueue*> running;
+  for (TAudioQueue* queue : killed)
+  {
+    bool ended = false;
+    for (;;)
+    {
+      auto const left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      ended = queue->WaitForEnd(left.count() > 0 ? static_cast<unsigned long>(left.count()) : 0);
+      if (ended || left.count() <= 0)
+        break;
+    }
+    if (ended)
+      delete queue;
+    else
+      running.push_back(queue);
+  }
+  if (running.empty())
+    return;
+  TraceFormatted(EMsgError,
+                 "Warning: TAudioEngine::StopThread: %d killed audio queue(s) did not end within 3000 ms",
+                 int(running.size()));
+  TLock lock(criticalSection);
+  killedQueues.insert(killedQueues.end(), running.begin(), running.end());
 }
 
 void TAudioEngine::Start()
@@ -512,7 +551,11 @@ void TAudioEngine::KillAllQueues()
       {
         queue = it->second;
         queues.erase(it);
+        // A queue whose launch is still waiting is deleted by its creator.
+        bool const keep = !queue->IsLaunchWaiting();
         queue->CommandToAudioQueue(TAudioQueue::ECommandKill, nullptr);
+        if (keep)
+          killedQueues.push_back(queue);
       }
     }
   }

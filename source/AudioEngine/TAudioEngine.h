@@ -33,7 +33,8 @@ public:
   void Start();
   void Quit();
   // Ends the engine thread, waiting for the event it is serving, and deletes the queues whose loops
-  // ended but whose end was not served yet. Runs before the application object and the process's
+  // ended but whose end was not served yet, and the queues killed at quit once their threads have
+  // ended (at most 3000 ms for all of them). Runs before the application object and the process's
   // globals go, so that no queue is deleted on the engine thread after them.
   void StopThread();
   int MainLoop() override;
@@ -78,6 +79,7 @@ public:
   // Kills the playback queue and waits at most 3000 ms for it to leave the map; a queue that did
   // not leave keeps its Master Section (false).
   bool ReleaseMasterSection();
+  // Takes every queue out of the map and kills it without waiting; StopThread deletes them.
   void KillAllQueues();
 
   int GetPlaybackQueueId() const { return playbackQueueId.load(); }
@@ -87,6 +89,8 @@ protected:
   void customEvent(QEvent* event) override;
 
 private:
+  void DeleteKilledQueues();
+
   struct TLock
   {
     explicit TLock(TCriticalSection& s) : section(s, 1) {}
@@ -98,6 +102,8 @@ private:
   TCriticalSection criticalSection;
   TThreadEvent startedEvent{false};
   std::map<int, TAudioQueue*> queues;
+  // Killed at quit and out of the map: nobody serves their end any more, so StopThread deletes them.
+  std::vector<TAudioQueue*> killedQueues;
   // The registry has its own short lock: queue threads create elements while the launcher holds
   // the queue map's section.
   std::mutex registryMutex;

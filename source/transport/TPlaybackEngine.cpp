@@ -284,6 +284,8 @@ void TPlaybackEngine::MoveTo(frame_t position)
   uint32_t const kind = m_playKind.load();
   if (kind > 1 || m_stopRequested.load() != 0 || !m_output.IsOpen() || !m_collector)
     return;
+  std::lock_guard<std::mutex> const readLock(m_readMutex);
+  m_readGeneration.fetch_add(1, std::memory_order_acq_rel);
   m_output.Flush(true, false);
   m_lastDevicePosition = 0;
   ClearPositionMap();
@@ -309,6 +311,8 @@ void TPlaybackEngine::SetPlayRegion(TPlayRegion const* region)
     MoveTo(cursor);
     return;
   }
+  std::lock_guard<std::mutex> const readLock(m_readMutex);
+  m_readGeneration.fetch_add(1, std::memory_order_acq_rel);
   m_output.Flush(false, false);
   m_lastDevicePosition = 0;
   ClearPositionMap();
@@ -631,7 +635,8 @@ void TPlaybackEngine::FinishInput()
   m_stopRequested.store(0);
 }
 
-bool TPlaybackEngine::WriteOutputBlock(float* const* channels, int frames, TTimer* timer)
+bool TPlaybackEngine::WriteOutputBlock(float* const* channels, int frames, TTimer* timer,
+                                       std::optional<uint32_t> generation)
 {
   // A failed file write ends only the file: playback goes on.
   if (m_hasOutputTask.load(std::memory_order_acquire))
@@ -640,7 +645,9 @@ bool TPlaybackEngine::WriteOutputBlock(float* const* channels, int frames, TTime
     if (m_outputTask && !m_outputWriteFailed.load() && !m_outputTask->WriteSamples(channels, frames))
       m_outputWriteFailed.store(true);
   }
-  return m_output.WriteBlock(channels, frames, timer);
+  if (!generation)
+    return m_output.WriteBlock(channels, frames, timer);
+  return m_output.WriteBlock(channels, frames, timer, &m_readGeneration, *generation);
 }
 
 int32_t TPlaybackEngine::GetOutputLatency() const
@@ -694,7 +701,13 @@ void TPlaybackEngine::RunLoopOnce()
     }
     while (!IsStopRequested())
     {
-      int const frames = ReadBlock();
+      uint32_t generation = 0;
+      int frames = 0;
+      {
+        std::lock_guard<std::mutex> const readLock(m_readMutex);
+        generation = m_readGeneration.load(std::memory_order_acquire);
+        frames = ReadBlock();
+      }
       if (frames == kNoSource || frames == 0)
       {
         m_output.Drain(-1);
@@ -706,7 +719,7 @@ void TPlaybackEngine::RunLoopOnce()
         WaitIdleWhenFading();
         break;
       }
-      if (!WriteOutputBlock(m_blockChannels, frames, nullptr))
+      if (!WriteOutputBlock(m_blockChannels, frames, nullptr, generation))
         break;
     }
   }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TAudioObject;
 class TFile;
@@ -84,8 +85,9 @@ public:
   bool PrepareOutput(TSamplePattern const* pattern = nullptr, double rateFactor = 1.0);
   void FinishOutput();
   void FinishInput();
-  // Master Section path: one processed block.
-  bool WriteOutputBlock(float* const* channels, int frames, TTimer* timer);
+  // Master Section path: one processed block. The own loop passes the read generation of its block.
+  bool WriteOutputBlock(float* const* channels, int frames, TTimer* timer,
+                        std::optional<uint32_t> generation = std::nullopt);
   int32_t GetOutputLatency() const;
   // Master Section path: reads the collector, else the file source, else the CD source into the
   // channels; 0 at the end, negative on error, kNoPlaybackSource without any source.
@@ -175,6 +177,10 @@ private:
   std::unique_ptr<TPlaybackAgent> m_agent;
   std::unique_ptr<TSampleCollector> m_collector;
   std::recursive_mutex m_sourceMutex;
+  // The loop's read of a block and a reposition (flush and seek) exclude each other; a reposition
+  // moves the generation on, so that a block read before it is dropped rather than played after it.
+  std::mutex m_readMutex;
+  std::atomic<uint32_t> m_readGeneration{0};
   std::unique_ptr<TPlaybackSourceReader> m_fileSource;
   TPlaybackSourceReader* m_cdSource = nullptr;
   std::atomic<uint32_t> m_playKind{0};

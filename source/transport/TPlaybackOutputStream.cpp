@@ -256,7 +256,8 @@ bool TPlaybackOutputStream::Open(TSamplePattern const& pattern, int bufferCount,
   return true;
 }
 
-bool TPlaybackOutputStream::WriteBlock(float* const* channels, int frames, TTimer* timer)
+bool TPlaybackOutputStream::WriteBlock(float* const* channels, int frames, TTimer* timer,
+                                       std::atomic<uint32_t> const* readGeneration, uint32_t blockGeneration)
 {
   while (m_flushing.load(std::memory_order_acquire) != 0)
     QThread::msleep(10);
@@ -264,6 +265,8 @@ bool TPlaybackOutputStream::WriteBlock(float* const* channels, int frames, TTime
     QMutexLocker const lock(&m_writeMutex);
     if (!m_open.load(std::memory_order_acquire) || IsStopRequested())
       return false;
+    if (readGeneration && readGeneration->load(std::memory_order_acquire) != blockGeneration)
+      return true;
     m_timer = timer;
     m_lastWriteResult = Fill(channels, frames);
     m_timer = nullptr;
@@ -302,6 +305,10 @@ bool TPlaybackOutputStream::Fill(float* const* channels, int frames)
   int position = 0;
   while (position < frames)
   {
+    // A flush gave the device's buffers back: the rest of this block is from before it. Filling on
+    // would queue it again and could wait for the device holding the write lock the flush needs.
+    if (m_flushing.load(std::memory_order_acquire) != 0)
+      return true;
     if (m_currentBuffer < 0)
     {
       for (int i = 0; i < m_bufferCount; ++i)
@@ -389,6 +396,10 @@ bool TPlaybackOutputStream::QueueReady()
 {
   {
     QMutexLocker const lock(&m_bufferMutex);
+    // Under the buffer lock the flush has given the device's buffers back or will do so after this:
+    // nothing from before it is queued, and the flush frees what stays ready here.
+    if (m_flushing.load(std::memory_order_acquire) != 0)
+      return true;
     for (int i = 0; i < m_readyCount; ++i)
     {
       TBufferRecord& record = m_records[size_t(m_ready[size_t(i)])];
@@ -426,7 +437,10 @@ void TPlaybackOutputStream::Flush(bool resetDeviceBase, bool keepMeters)
     QMutexLocker const lock(&m_bufferMutex);
     queued = m_queuedFrames > 0;
   }
-  FlushStreaming(resetDeviceBase);
+  {
+    QMutexLocker const lock(&m_bufferMutex);
+    FlushStreaming(resetDeviceBase);
+  }
   if (m_open.load() && queued)
     for (int i = 0; i < 101 && GetStreamingState() != 0; ++i)
       QThread::msleep(10);
@@ -434,6 +448,9 @@ void TPlaybackOutputStream::Flush(bool resetDeviceBase, bool keepMeters)
     QMutexLocker const writeLock(&m_writeMutex);
     QMutexLocker const bufferLock(&m_bufferMutex);
     ResetFade();
+    // Buffers filled but never queued are free again.
+    for (int i = 0; i < m_readyCount; ++i)
+      StoreInUse(m_records[size_t(m_ready[size_t(i)])].inUse, 0);
     m_queuedFrames = 0;
     m_framesInBuffer = 0;
     m_firstFillFrames = 0;

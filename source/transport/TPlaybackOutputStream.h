@@ -57,7 +57,10 @@ public:
             bool silent);
   // Producer thread, outside the engine mutex: false once the stream is closed, stopped or a free
   // device buffer did not come within 2000 ms.
-  bool WriteBlock(float* const* channels, int frames, TTimer* timer);
+  // With a read generation: a block read before a reposition (the generation moved on since) is
+  // dropped, so that nothing from before a move is played after it.
+  bool WriteBlock(float* const* channels, int frames, TTimer* timer,
+                  std::atomic<uint32_t> const* readGeneration = nullptr, uint32_t blockGeneration = 0);
   void Flush(bool resetDeviceBase, bool keepMeters);
   // The source ended: plays out what is queued; true when playback ended by itself (then the engine
   // hears the natural end with deviceFrames, or the queued frames when negative). Closes.

@@ -10,6 +10,8 @@
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 
+#include <QPointer>
+
 #include <future>
 
 using TAudioEngineTest = TQueueFixture;
@@ -228,4 +230,48 @@ TEST_F(TAudioEngineTest, StopThreadEndsTheEngineThreadAndDeletesTheQueuesWhoseEn
   engine->StopThread();
   g_audioEngine = global;
   delete engine;
+}
+
+TEST_F(TAudioEngineTest, QueuesKilledAtQuitAreDeletedOnceTheirThreadsEndAndAStuckOneDoesNotHoldTheEnd)
+{
+  TAudioEngine* const global = g_audioEngine;
+  auto* engine = new TAudioEngine();
+  engine->Start();
+  g_audioEngine = engine;
+  // The second queue's sink holds its thread in its end until released.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  TTestConfig stuck;
+  stuck.onDestroy = [released] { released.wait_for(std::chrono::seconds(20)); };
+  Register("TestReader", 2);
+  Register("TestSink", 2);
+  TTestRecord& stuckSink = Register("StuckSink", 2, stuck);
+  std::vector<QPointer<TAudioQueue>> queues;
+  for (char const* sink : {"TestSink", "StuckSink"})
+  {
+    TThreadUniqueId id;
+    engine->CreateBackgroundQueue(&id, nullptr, 0, Entries({{"TestReader", 2}, {sink, 2}}), EQueueOffline,
+                                  EAbstractThreadPriorityNormal, 2048, nullptr, 0);
+    ASSERT_NE(0, int(id));
+    EXPECT_NE(0, engine->SendQueueCommand(id, 1, nullptr, 0, true));
+    queues.emplace_back(engine->FindQueue(id));
+  }
+  engine->KillAllQueues();
+  EXPECT_FALSE(engine->IsStarted());
+  EXPECT_EQ(0, engine->QueueCount());
+
+  auto const before = std::chrono::steady_clock::now();
+  engine->StopThread();
+  auto const waited = std::chrono::steady_clock::now() - before;
+  EXPECT_TRUE(queues[0].isNull()) << "its thread ended: deleted";
+  EXPECT_FALSE(queues[1].isNull()) << "still running: left alive";
+  EXPECT_GE(waited, std::chrono::milliseconds(3000));
+  EXPECT_LT(waited, std::chrono::milliseconds(15000));
+  EXPECT_EQ(0, stuckSink.destroyed.load());
+
+  release.set_value();
+  g_audioEngine = global;
+  delete engine;
+  EXPECT_TRUE(queues[1].isNull());
+  EXPECT_EQ(1, stuckSink.destroyed.load());
 }

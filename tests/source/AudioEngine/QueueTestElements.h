@@ -53,6 +53,8 @@ struct TTestConfig
   TSampleCollector* collector = nullptr;
   // Sink: keeps every sample of channel 0.
   bool recordSamples = false;
+  // Runs when the element is destroyed, on the thread that destroys it.
+  std::function<void()> onDestroy;
 };
 
 // What the elements of one kind saw, for the test to read.
@@ -89,6 +91,8 @@ public:
       record->overlaps.fetch_add(1);
     if (counting)
       reinterpret_cast<TAllocationCounter*>(counterStorage)->~TAllocationCounter();
+    if (config.onDestroy)
+      config.onDestroy();
     record->destroyed.fetch_add(1);
   }
 

@@ -229,21 +229,23 @@ TEST_F(DevicePreparationTest, AStartWithoutSettingsPlaysASignalBitExactThroughTh
   QByteArray const bytes = file.readAll();
   std::vector<float> played(size_t(bytes.size()) / sizeof(float));
   std::memcpy(played.data(), bytes.constData(), played.size() * sizeof(float));
-  // The first audible block starts a buffer; from there every frame is the signal, buffer after buffer.
+  // The first audible frame starts a buffer; from there every frame is the signal, buffer after
+  // buffer. A channel of the signal is zero now and then, so a frame is silent only when both are.
+  size_t const total = played.size() / 2;
   size_t first = 0;
-  while (first < played.size() && played[first] == 0.0f)
+  while (first < total && played[2 * first] == 0.0f && played[2 * first + 1] == 0.0f)
     ++first;
-  ASSERT_LT(first, played.size());
-  ASSERT_EQ(0u, (first / 2) % kFrames);
+  ASSERT_LT(first, total);
+  ASSERT_EQ(0u, first % kFrames);
   int64_t start = -1;
   for (int b = 0; b < kBlocks && start < 0; ++b)
-    if (signal(int64_t(b) * kFrames, 0) == played[first] &&
-        signal(int64_t(b) * kFrames, 1) == played[first + 1])
+    if (signal(int64_t(b) * kFrames, 0) == played[2 * first] &&
+        signal(int64_t(b) * kFrames, 1) == played[2 * first + 1])
       start = int64_t(b) * kFrames;
   ASSERT_GE(start, 0);
-  size_t const frames = std::min((played.size() - first) / 2, size_t(kBlocks) * kFrames - size_t(start));
+  size_t const frames = std::min(total - first, size_t(kBlocks) * kFrames - size_t(start));
   EXPECT_GT(frames, size_t(20 * kFrames));
   for (size_t k = 0; k < frames; ++k)
     for (int c = 0; c < 2; ++c)
-      ASSERT_EQ(signal(start + int64_t(k), c), played[first + 2 * k + size_t(c)]) << "frame " << k;
+      ASSERT_EQ(signal(start + int64_t(k), c), played[2 * (first + k) + size_t(c)]) << "frame " << k;
 }

@@ -141,9 +141,10 @@ public:
 class PlaybackLoopTest : public DeviceEngineFixture
 {
 protected:
-  void Open()
+  void Open(int block = 512)
   {
-    Start("pacing = pump\nblock = 512\ncapture = " + FilePath("played.raw").toStdString() + "\n");
+    Start("pacing = pump\nblock = " + std::to_string(block) +
+          "\ncapture = " + FilePath("played.raw").toStdString() + "\n");
     g_audioStreamingConfig->shortFades = false;
     g_audioStreamingConfig->bufferNumber = 4;
     m_engine = new TPlaybackEngine;
@@ -318,6 +319,34 @@ INSTANTIATE_TEST_SUITE_P(Streams, PlaybackLoopCases,
                                          TLoopCase{"MonoOnBothChannels", 1, 300, true},
                                          TLoopCase{"SixChannelsFirstTwo", 6, 0, true}),
                          [](testing::TestParamInfo<TLoopCase> const& info) { return info.param.name; });
+
+TEST_F(PlaybackLoopTest, AFlushWhileTheProducerWaitsForTheDeviceLetsPlaybackGoOn)
+{
+  // Device blocks of 128 frames: the first source block fills every buffer and has more left.
+  Open(128);
+  WarmUp();
+  m_engine->SetFileSource(new TSignalReader(20000, 2));
+  ASSERT_TRUE(StartPlayback(FileRequest(2, 0, false)));
+  // Once the stream is open nothing is pumped: the producer queues every buffer and waits for a free
+  // one, holding the rest of its block.
+  // Until then the preparation holds the streaming engine and waits for a block.
+  auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until)
+  {
+    if (!m_engine->IsPlaybackActive())
+      Pump(1);
+    else if (GetStreamingState() == 4)
+      break;
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(4, GetStreamingState());
+  // What a move does first. The given-back buffers must not take the old rest of the block, or the
+  // producer waits again for the device, holding the lock the flush needs, and its write fails.
+  m_engine->GetOutputStream().Flush(true, false);
+  PlayOut();
+  EXPECT_TRUE(m_engine->IsEndReached()) << "the write did not fail";
+}
 
 TEST_F(PlaybackLoopTest, APendingOffsetInsertsThatMuchSilence)
 {
@@ -497,12 +526,14 @@ TEST_F(PlaybackLoopTest, MoveRegionAndReplanChangeWhatPlaysFromAnyThread)
     EXPECT_LT(before, 44100);
     EXPECT_TRUE(onThread([] { return MovePlaybackTo(20000); }));
     ASSERT_TRUE(PumpUntil([&] { return GetPlaybackPosition() >= 20000; }));
+    // A re-plan re-reads from the played position without a flush. It comes before the region: after
+    // it, the producer may already have taken the short region and would take it once more.
+    m_engine->OnDocumentEdited(&document, 0, false, true);
     // The region ends the pass early.
     TPlayRegion region;
     region.start = 25000;
     region.end = 26000;
     EXPECT_TRUE(onThread([&] { return SetPlaybackRegion(&region); }));
-    m_engine->OnDocumentEdited(&document, 0, false, true);
     PlayOut();
     g_mainThreadVitalMessageManager.ExecuteAll();
     ASSERT_EQ(1u, document.stops.size());
