@@ -697,7 +697,7 @@ bool TFileOutputTask::StartWriterThread(int64_t ringFrames)
 
 bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
 {
-  if (m_tooLarge.load() || m_writeFailed.load(std::memory_order_acquire))
+  if (m_tooLarge.load() || m_stalled || m_writeFailed.load(std::memory_order_acquire))
     return false;
   if (frames <= 0)
     return true;
@@ -712,10 +712,11 @@ bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
     {
       bool timedOut = false;
       ok = m_thread->Enqueue(channels, taken, &timedOut);
-      if (timedOut && !m_writeFailed.load(std::memory_order_acquire))
+      if (timedOut)
       {
-        m_failureText = WriteErrorText();
-        m_writeFailed.store(true, std::memory_order_release);
+        // The disk took nothing for that long: the thread may still be inside a write, so the mark
+        // is one of this side's own.
+        m_stalled = true;
         if (m_reportErrors && ClaimErrorReport())
           TExceptionThrower(true).SetAndThrow(WriteErrorText());
       }
@@ -746,6 +747,8 @@ QString TFileOutputTask::GetFailureText() const
 {
   if (m_writeFailed.load(std::memory_order_acquire))
     return m_failureText;
+  if (m_stalled)
+    return WriteErrorText();
   return m_tooLarge.load() ? TooLargeText() : QString();
 }
 

@@ -7,7 +7,9 @@
 // file carries the peak-file name of the name written and follows the file when it is renamed, and it
 // goes with the file when the file goes. Decoded copies go into the
 // cache under a temporary name and take the cache name only when complete, so a cut-short copy is never
-// reused. One producer thread at a time; no locks of its own.
+// reused. An output stops at its format's size limit and ends complete there. One producer thread at
+// a time; with a writer thread (StartWriterThread) the outputs are written on that thread, and the
+// producer only copies its blocks into the thread's ring.
 #pragma once
 
 #include "core/files/TFileCacheInfo.h"
@@ -163,7 +165,7 @@ public:
   // Without reporting, failures only set the write-failed mark and its text (for a caller that reports
   // them itself, on its own thread).
   void SetReportErrors(bool report) { m_reportErrors = report; }
-  bool IsWriteFailed() const { return m_writeFailed.load(std::memory_order_acquire); }
+  bool IsWriteFailed() const { return m_stalled || m_writeFailed.load(std::memory_order_acquire); }
   // An output reached its size limit ("...larger than 2 Gigabytes!"): it holds every frame up to the
   // limit and ends as a complete file; the write that met the limit stored what fitted and failed.
   bool IsTooLarge() const { return m_tooLarge.load(); }
@@ -198,6 +200,8 @@ private:
   // Set by whichever thread writes; the text is written before the mark.
   std::atomic<bool> m_writeFailed{false};
   std::atomic<bool> m_tooLarge{false};
+  // Producer side: the writer thread took nothing in time.
+  bool m_stalled = false;
   QString m_failureText;
   int64_t m_framesHandedIn = 0;
   std::unique_ptr<TReadWriteAudioThread> m_thread;

@@ -6,6 +6,8 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/AppLogCategories.h"
 #include "source/documents/CustomEventTypes.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/render/TFileOutputTask.h"
@@ -135,11 +137,44 @@ public:
   int PrepareRecording(int sampleRate, uint64_t channelMask, int channels, int32_t* blockBytes,
                        uint32_t* sampleFormat) override
   {
-    // One record channel per requested input, numbered in mask order.
     std::vector<int32_t> map;
-    int next = 0;
-    for (int bit = 0; bit < 64 && next < channels; ++bit)
-      map.push_back((channelMask >> bit) & 1 ? next++ : -1);
+    if (g_streamingEngine)
+    {
+      // The audio connections give the device port of each input channel: the asked channels that have
+      // one are recorded, numbered in the order of the channels, so that a file's left channel is the
+      // connections' left whatever port feeds it.
+      std::vector<std::pair<int32_t, int32_t>> recorded; // channel, port
+      for (size_t port = 0; port < g_inputPortMap.size(); ++port)
+      {
+        int32_t const channel = g_inputPortMap[port];
+        if (channel >= 0 && channel < 64 && ((channelMask >> channel) & 1))
+          recorded.emplace_back(channel, int32_t(port));
+      }
+      std::sort(recorded.begin(), recorded.end());
+      map.assign(g_inputPortMap.size(), -1);
+      for (size_t k = 0; k < recorded.size(); ++k)
+        map[size_t(recorded[k].second)] = int32_t(k);
+      if (int(recorded.size()) != channels)
+      {
+        // Channels asked for that no port feeds: nothing is recorded, and the user is sent to the
+        // audio connections.
+        qCInfo(LogAudioStreaming()) << "Unvalid VST Audio Connections for recording";
+        if (g_postAudioConnectionConfigWarning)
+          g_postAudioConnectionConfigWarning();
+        return kNoConnections;
+      }
+      QString line;
+      for (int32_t const channel : map)
+        line += QString::number(channel) + QLatin1Char(' ');
+      qCInfo(LogAudioStreaming()).noquote() << "Record mask" << line;
+    }
+    else
+    {
+      // Without the device engine: one record channel per asked input, in mask order.
+      int next = 0;
+      for (int bit = 0; bit < 64 && next < channels; ++bit)
+        map.push_back((channelMask >> bit) & 1 ? next++ : -1);
+    }
     int32_t bytes = 0;
     int32_t type = 0;
     int const answer = PrepareStreaming(2, map, {}, {}, sampleRate, 0, &bytes, &type, false);
@@ -383,11 +418,11 @@ TFileOutputTask* TRecorder::CreateFileOutputTask(TFileName const* fileName)
                                    nullptr, nullptr, TSamplerSettingsRef());
   task->SetKeepWrittenOnFailure(true);
   task->SetReportErrors(false);
+  if (int64_t const limit = m_fileSizeLimit.load(); limit > 0)
+    task->SetSizeLimit(limit);
   // The disk is written by the task's own thread: this thread only hands the blocks over, and waits
   // for the disk only when a second of input is still unwritten.
   task->StartWriterThread(std::max<int64_t>(65536, m_filePattern.m_sampleRate));
-  if (int64_t const limit = m_fileSizeLimit.load(); limit > 0)
-    task->SetSizeLimit(limit);
   // The task itself keeps its file in the audio-file log, with the file's own format, while it
   // writes: a crash leaves it to be recovered at the next start.
   return task;
@@ -612,6 +647,12 @@ void TRecorder::StartInternal(TStartRequest const& request, TRecorderReply&)
     uint32_t sampleFormat = uint32_t(m_streamPattern.m_formatFlags);
     int const prepared =
         m_device.PrepareRecording(rate, request.channelMask, channels, &blockBytes, &sampleFormat);
+    if (prepared == IRecordDevice::kNoConnections)
+    {
+      // Reported by the audio-connection warning.
+      FailStart(QString());
+      return;
+    }
     if (prepared != 0)
     {
       qCInfo(LogRecorder).nospace() << "Can't open #1 - " << prepared << " " << rate << " " << channels;

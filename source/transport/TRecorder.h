@@ -1,8 +1,9 @@
 // TRecorder: the engine side of recording. One long-lived thread "TRecorder" takes the input blocks the
-// device posts, meters them into level hints, keeps them in a pause memory while paused and writes them
-// through a TFileOutputTask. The window's requests (start, stop, pause, hold) are posted events; each
-// carries a reference-counted reply, and every wait for one is bounded, so a late answer is never
-// written to a dead slot and a late stop's file is never lost. Reports to the window are posted events.
+// device posts, meters them into level hints, keeps them in a pause memory while paused and hands them
+// to a TFileOutputTask, whose own writer thread puts them on disk. The window's requests (start, stop, pause,
+// hold) are posted events; each carries a reference-counted reply, and every wait for one is bounded, so a
+// late answer is never written to a dead slot and a late stop's file is never lost. Reports to the window are
+// posted events.
 #pragma once
 
 #include "core/files/TFileName.h"
@@ -36,9 +37,12 @@ public:
   virtual bool EnsureDevice() = 0;
   // Whether the device was ever set up (a stop before that answers at once).
   virtual bool WasEverSetUp() const = 0;
+  // PrepareRecording: the audio connections feed none or not all of the asked channels (the user was
+  // sent to them).
+  static constexpr int kNoConnections = -3;
   // Recorder thread. 0 on success, with the bytes of one device block over the recorded channels
-  // (0 unknown) and the sample format code the blocks come in; -2 the rate was refused; other
-  // non-zero a failure.
+  // (0 unknown) and the sample format code the blocks come in; -2 the rate was refused;
+  // kNoConnections; other non-zero a failure.
   virtual int PrepareRecording(int sampleRate, uint64_t channelMask, int channels, int32_t* blockBytes,
                                uint32_t* sampleFormat) = 0;
   virtual int OpenRecordDevice() = 0;
@@ -141,10 +145,10 @@ public:
   void SetPauseMemory(int32_t ms) { m_pauseMemoryMs.store(ms); }
   // Where every device block is metered (stream 2); null: none.
   void SetMeterManager(TAudioMeterManager* manager) { m_meterManager.store(manager); }
+  QString GetStartError() const;
   // A lower byte limit for the files made from now on (0: the format's own), so that the limit can be
   // met without writing gigabytes.
   void SetFileSizeLimit(int64_t bytes) { m_fileSizeLimit.store(bytes); }
-  QString GetStartError() const;
 
   bool IsPaused() const { return m_paused.load(); }
   bool IsMonitorOnly() const { return m_monitorOnly.load(); }
@@ -201,8 +205,8 @@ private:
   std::atomic<QObject*> m_notifyTarget{nullptr};
   std::atomic<int32_t> m_pauseMemoryMs{2000};
   std::atomic<TAudioMeterManager*> m_meterManager{nullptr};
-  std::atomic<int64_t> m_fileSizeLimit{0};
   std::atomic<TFileOutputTask*> m_orphan{nullptr};
+  std::atomic<int64_t> m_fileSizeLimit{0};
   QString m_startError;
 
   // Recorder thread (atomics where the window reads them).
