@@ -7,22 +7,18 @@
 #include "source/transport/RecordingState.h"
 #include "source/transport/TRecorder.h"
 #include "support/ProcessUntil.h"
+#include "support/TestRecordDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
-#include <QWaitCondition>
 
 #include <cmath>
-#include <deque>
 
 namespace
 {
-constexpr int kBlockFrames = 512;
 constexpr int kRate = 48000;
 // A 997 Hz sine at -6 dBFS, the right channel a quarter turn later.
 float Sample(int64_t k, int c)
@@ -31,70 +27,13 @@ float Sample(int64_t k, int c)
                std::sin(2.0 * M_PI * 997.0 * double(k) / kRate + 1.5707963 * c));
 }
 
-class TSineDevice : public IRecordDevice
+class TSineDevice : public TTestRecordDevice
 {
 public:
-  bool EnsureDevice() override { return true; }
-  bool WasEverSetUp() const override { return true; }
-  int PrepareRecording(int, uint64_t, int channels, int32_t* blockBytes, uint32_t* format) override
-  {
-    m_channels = channels;
-    *blockBytes = channels * kBlockFrames * 4;
-    *format = 0x40111;
-    return 0;
-  }
-  int OpenRecordDevice() override { return 0; }
-  void CloseRecordDevice() override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.clear();
-    m_target = nullptr;
-  }
-  void ResetRecordDevice() override {}
-  int AddRecordBuffer(wavehdr_tag* header) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.push_back(header);
-    m_returned.wakeAll();
-    return 0;
-  }
-  void StartRecordDevice(QObject* target, bool, bool) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_target = target;
-  }
   bool Produce(int64_t frames)
   {
-    while (frames > 0)
-    {
-      QMutexLocker lock(&m_mutex);
-      QDeadlineTimer const deadline(20000);
-      while (m_free.empty() && m_target)
-        if (!m_returned.wait(&m_mutex, deadline))
-          return false;
-      if (!m_target)
-        return false;
-      wavehdr_tag* header = m_free.front();
-      m_free.pop_front();
-      int const n = int(std::min<int64_t>(frames, kBlockFrames));
-      for (int i = 0; i < n; ++i)
-        for (int c = 0; c < m_channels; ++c)
-          header->data[i * m_channels + c] = Sample(m_next + i, c);
-      header->bytesRecorded = uint32_t(n * m_channels * 4);
-      m_next += n;
-      frames -= n;
-      QCoreApplication::postEvent(m_target, new QEventWAVEHDR(*header), Qt::HighEventPriority);
-    }
-    return true;
+    return ProduceFrames(frames, [](int64_t k, int c, int) { return Sample(k, c); });
   }
-
-private:
-  QMutex m_mutex;
-  QWaitCondition m_returned;
-  std::deque<wavehdr_tag*> m_free;
-  QObject* m_target = nullptr;
-  int m_channels = 2;
-  int64_t m_next = 0;
 };
 
 class TShownView : public IMeterView

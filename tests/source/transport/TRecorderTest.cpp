@@ -7,114 +7,29 @@
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
 #include "support/ProcessUntil.h"
+#include "support/SoxRead.h"
+#include "support/TestRecordDevice.h"
+#include "support/TestSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <cmath>
-#include <deque>
 #include <vector>
 
 namespace
 {
-constexpr int kBlockFrames = 512;
+constexpr int kBlockFrames = TTestRecordDevice::kBlockFrames;
 
-// Sample k of channel c: a 997 Hz sine on a grid every output resolution down to 16 bits holds
-// exactly, so every conversion must give it back unchanged.
-float Sample(int64_t k, int c, int rate)
-{
-  double const x = 0.5 * std::sin(2.0 * M_PI * 997.0 * double(k) / rate + 0.7 * c);
-  return float(std::lround(x * 32768.0) / 32768.0);
-}
-
-class TGeneratingDevice : public IRecordDevice
+class TGeneratingDevice : public TTestRecordDevice
 {
 public:
-  bool EnsureDevice() override { return true; }
-  bool WasEverSetUp() const override { return true; }
-  int PrepareRecording(int sampleRate, uint64_t, int channels, int32_t* blockBytes, uint32_t* format) override
-  {
-    m_rate = sampleRate;
-    m_channels = channels;
-    *blockBytes = channels * kBlockFrames * 4;
-    *format = 0x40111;
-    return refusal;
-  }
-  int OpenRecordDevice() override { return 0; }
-  void CloseRecordDevice() override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.clear();
-    m_target = nullptr;
-  }
-  void ResetRecordDevice() override {}
-  int AddRecordBuffer(wavehdr_tag* header) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.push_back(header);
-    m_returned.wakeAll();
-    return 0;
-  }
-  void StartRecordDevice(QObject* target, bool, bool) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_target = target;
-  }
-
-  // Delivers the next frames in device blocks, waiting (bounded) for a free block when none is.
-  bool Produce(int64_t frames)
-  {
-    while (frames > 0)
-    {
-      QMutexLocker lock(&m_mutex);
-      QDeadlineTimer const deadline(20000);
-      while (m_free.empty() && m_target)
-        if (!m_returned.wait(&m_mutex, deadline))
-          return false;
-      if (!m_target)
-        return false;
-      wavehdr_tag* header = m_free.front();
-      m_free.pop_front();
-      int const n = int(std::min<int64_t>(frames, kBlockFrames));
-      for (int i = 0; i < n; ++i)
-        for (int c = 0; c < m_channels; ++c)
-          header->data[i * m_channels + c] = Sample(m_next + i, c, m_rate);
-      header->bytesRecorded = uint32_t(n * m_channels * 4);
-      m_next += n;
-      frames -= n;
-      QCoreApplication::postEvent(m_target, new QEventWAVEHDR(*header), Qt::HighEventPriority);
-    }
-    return true;
-  }
-  // Frames delivered so far.
-  int64_t Delivered() const { return m_next; }
-  // Blocks the recorder has handed back and the device holds.
-  int FreeBlocks()
-  {
-    QMutexLocker const lock(&m_mutex);
-    return int(m_free.size());
-  }
-
-  int refusal = 0;
-
-private:
-  QMutex m_mutex;
-  QWaitCondition m_returned;
-  std::deque<wavehdr_tag*> m_free;
-  QObject* m_target = nullptr;
-  int m_rate = 48000;
-  int m_channels = 2;
-  int64_t m_next = 0;
+  bool Produce(int64_t frames) { return ProduceFrames(frames, GridSine); }
 };
 
 // Collects what the recorder posts to the window.
@@ -157,29 +72,9 @@ uint64_t Mask(int channels)
   return (uint64_t(1) << channels) - 1;
 }
 
-QString Soxi(QString const& option, QString const& file)
-{
-  QProcess soxi;
-  soxi.start(QStringLiteral("soxi"), {option, file});
-  soxi.waitForFinished(30000);
-  return QString::fromUtf8(soxi.readAllStandardOutput()).trimmed();
-}
-
-// The file's samples as 32-bit integers, interleaved (sox scales every resolution to the full word).
-std::vector<int32_t> Samples(QString const& file)
-{
-  QProcess sox;
-  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s32"), QStringLiteral("-")});
-  sox.waitForFinished(60000);
-  QByteArray const bytes = sox.readAllStandardOutput();
-  std::vector<int32_t> words(size_t(bytes.size()) / 4);
-  std::memcpy(words.data(), bytes.constData(), words.size() * 4);
-  return words;
-}
-
 int64_t ExpectedWord(int64_t k, int c, int rate)
 {
-  return std::llround(double(Sample(k, c, rate)) * 2147483648.0);
+  return std::llround(double(GridSine(k, c, rate)) * 2147483648.0);
 }
 
 class RecorderTest : public ::testing::Test
@@ -241,7 +136,7 @@ TEST_F(RecorderTest, ASineLandsInANamed24BitWaveThatReadsBackWithinOneStep)
   EXPECT_EQ(Soxi("-c", file), QStringLiteral("2"));
   EXPECT_EQ(Soxi("-b", file), QStringLiteral("24"));
   EXPECT_EQ(Soxi("-s", file), QString::number(frames));
-  std::vector<int32_t> const words = Samples(file);
+  std::vector<int32_t> const words = SoxWords(file);
   ASSERT_EQ(int64_t(words.size()), frames * 2);
   int64_t worst = 0;
   for (int64_t k = 0; k < frames; ++k)
@@ -308,7 +203,7 @@ TEST_F(RecorderTest, PauseMemoryReplaysTheKeptTimeBeforeTheResume)
           ProcessUntil([&] { return recorder.GetFramesSinceStart() == before + c.replayed + after; }));
       EXPECT_TRUE(TRecorder::FinishTask(recorder.Stop()));
     }
-    std::vector<int32_t> const words = Samples(name.qString());
+    std::vector<int32_t> const words = SoxWords(name.qString());
     ASSERT_EQ(int64_t(words.size()), before + c.replayed + after);
     // The file: the first second, the last kept frames of the pause, then what came after.
     auto source = [&](int64_t i)
@@ -394,7 +289,7 @@ TEST_F(RecorderTest, SplitPartsConcatenateToTheSourceAndNeverReplaceAnEarlierTak
     QProcess sox;
     sox.start(QStringLiteral("sox"), files + QStringList{joined});
     ASSERT_TRUE(sox.waitForFinished(60000));
-    std::vector<int32_t> const words = Samples(joined);
+    std::vector<int32_t> const words = SoxWords(joined);
     ASSERT_EQ(int64_t(words.size()), total * channels);
     int mismatches = 0;
     for (int64_t k = 0; k < total; ++k)
@@ -536,7 +431,7 @@ TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
   int64_t const frames = Soxi("-s", file).toLongLong();
   EXPECT_GT(frames, 48000);
   EXPECT_LT(frames, 2 * 48000);
-  std::vector<int32_t> const words = Samples(file);
+  std::vector<int32_t> const words = SoxWords(file);
   ASSERT_EQ(int64_t(words.size()), frames * 2);
   int mismatches = 0;
   for (int64_t k = 0; k < frames; ++k)
@@ -633,7 +528,7 @@ TEST_F(RecorderTest, AtTheSizeLimitTheTakeEndsCompleteOrSplitsFirst)
     for (QString const& file : files)
     {
       SCOPED_TRACE(file.toStdString());
-      std::vector<int32_t> const words = Samples(file);
+      std::vector<int32_t> const words = SoxWords(file);
       int64_t const frames = int64_t(words.size()) / 2;
       EXPECT_EQ(Soxi("-s", file), QString::number(frames));
       if (&file != &files.last() || !splitting)

@@ -11,9 +11,8 @@
 #include "source/transport/RecordAutomation.h"
 #include "source/transport/TRecorder.h"
 #include "support/ProcessUntil.h"
+#include "support/TestRecordDevice.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -521,70 +520,26 @@ TEST(RecordWindowAutomation, QuickFormatMenu)
 namespace
 {
 
-constexpr int kDeviceBlock = 512;
+constexpr int kDeviceBlock = TTestRecordDevice::kBlockFrames;
 
 // A record device that hands out blocks of a constant level, as the engine's callback posts them.
-class TLevelDevice : public IRecordDevice
+class TLevelDevice : public TTestRecordDevice
 {
 public:
-  bool EnsureDevice() override { return true; }
-  bool WasEverSetUp() const override { return true; }
-  int PrepareRecording(int, uint64_t, int channels, int32_t* blockBytes, uint32_t* format) override
-  {
-    m_channels = channels;
-    *blockBytes = channels * kDeviceBlock * 4;
-    *format = 0x40111;
-    return 0;
-  }
-  int OpenRecordDevice() override { return 0; }
-  void CloseRecordDevice() override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.clear();
-    m_target = nullptr;
-  }
-  void ResetRecordDevice() override {}
-  int AddRecordBuffer(wavehdr_tag* header) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.push_back(header);
-    return 0;
-  }
-  void StartRecordDevice(QObject* target, bool, bool) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_target = target;
-  }
   // One block; false when no block is free within a generous bound.
   bool Produce(float level)
   {
     wavehdr_tag* header = nullptr;
     QObject* target = nullptr;
-    bool const got = ProcessUntil(
-        [&]
-        {
-          QMutexLocker const lock(&m_mutex);
-          if (m_free.empty() || !m_target)
-            return false;
-          header = m_free.front();
-          m_free.pop_front();
-          target = m_target;
-          return true;
-        });
-    if (!got)
+    if (!ProcessUntil([&] { return TakeFreeBlock(&header, &target); }))
       return false;
-    for (int i = 0; i < kDeviceBlock * m_channels; ++i)
+    int const channels = Channels();
+    for (int i = 0; i < kDeviceBlock * channels; ++i)
       header->data[i] = level;
-    header->bytesRecorded = uint32_t(kDeviceBlock * m_channels * 4);
+    header->bytesRecorded = uint32_t(kDeviceBlock * channels * 4);
     QCoreApplication::postEvent(target, new QEventWAVEHDR(*header), Qt::HighEventPriority);
     return true;
   }
-
-private:
-  QMutex m_mutex;
-  std::deque<wavehdr_tag*> m_free;
-  QObject* m_target = nullptr;
-  int m_channels = 2;
 };
 
 } // namespace

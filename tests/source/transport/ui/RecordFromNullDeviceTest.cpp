@@ -12,16 +12,15 @@
 #include "source/transport/ui/RecordTakePlacement.h"
 #include "source/waveeditor/TWaveView.h"
 #include "support/ProcessUntil.h"
+#include "support/SoxRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <thread>
 
 namespace
@@ -32,25 +31,6 @@ constexpr int kRate = 48000;
 double Pattern(int64_t k, int c)
 {
   return double((k * (c + 1)) % 65536 - 32768) / 32768.0;
-}
-
-QString Soxi(QString const& option, QString const& file)
-{
-  QProcess soxi;
-  soxi.start(QStringLiteral("soxi"), {option, file});
-  soxi.waitForFinished(30000);
-  return QString::fromUtf8(soxi.readAllStandardOutput()).trimmed();
-}
-
-std::vector<int32_t> Words(QString const& file)
-{
-  QProcess sox;
-  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s32"), QStringLiteral("-")});
-  sox.waitForFinished(60000);
-  QByteArray const bytes = sox.readAllStandardOutput();
-  std::vector<int32_t> words(size_t(bytes.size()) / 4);
-  std::memcpy(words.data(), bytes.constData(), words.size() * 4);
-  return words;
 }
 
 class RecordFromNullDeviceTest : public DeviceEngineFixture
@@ -150,7 +130,7 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
   EXPECT_GE(frames, kRate * 3 / 2);
 
   // The null test, aligned on the first sound: the pattern tells at which device frame it is.
-  std::vector<int32_t> const words = Words(file);
+  std::vector<int32_t> const words = SoxWords(file);
   ASSERT_EQ(int64_t(words.size()), frames * 2);
   int64_t first = 0;
   while (first < frames && words[size_t(first * 2)] == 0)

@@ -12,13 +12,13 @@
 #include "source/transport/ui/RecordWindowRecorder.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
+#include "support/SoxRead.h"
+#include "support/TestSignal.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,30 +26,10 @@ namespace
 {
 constexpr int kRate = 48000;
 
-// A 997 Hz sine on the 16-bit grid, which a 24-bit file holds exactly.
+// The take's signal, which a 24-bit file holds exactly.
 float Sample(int64_t k, int c)
 {
-  double const x = 0.5 * std::sin(2.0 * M_PI * 997.0 * double(k) / kRate + 0.7 * c);
-  return float(std::lround(x * 32768.0) / 32768.0);
-}
-
-QString Soxi(QString const& option, QString const& file)
-{
-  QProcess soxi;
-  soxi.start(QStringLiteral("soxi"), {option, file});
-  soxi.waitForFinished(30000);
-  return QString::fromUtf8(soxi.readAllStandardOutput()).trimmed();
-}
-
-std::vector<int32_t> Words(QString const& file)
-{
-  QProcess sox;
-  sox.start(QStringLiteral("sox"), {file, QStringLiteral("-t"), QStringLiteral("s32"), QStringLiteral("-")});
-  sox.waitForFinished(60000);
-  QByteArray const bytes = sox.readAllStandardOutput();
-  std::vector<int32_t> words(size_t(bytes.size()) / 4);
-  std::memcpy(words.data(), bytes.constData(), words.size() * 4);
-  return words;
+  return GridSine(k, c, kRate);
 }
 
 // The take as the recorder leaves it: a named 24-bit stereo Wave still open in its task.
@@ -129,7 +109,7 @@ TEST_F(RecordTakePlacementTest, ATakeOpensInANewWindowAndReadsBackExactly)
   EXPECT_EQ(Soxi("-b", file), QStringLiteral("24"));
   EXPECT_EQ(Soxi("-s", file), QString::number(frames));
   // The null test: the file minus the recorded signal is silence.
-  std::vector<int32_t> const words = Words(file);
+  std::vector<int32_t> const words = SoxWords(file);
   ASSERT_EQ(int64_t(words.size()), frames * 2);
   int64_t worst = 0;
   for (int64_t k = 0; k < frames; ++k)
