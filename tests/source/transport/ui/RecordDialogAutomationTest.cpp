@@ -12,6 +12,7 @@
 #include "source/transport/TRecorder.h"
 #include "support/ProcessUntil.h"
 #include "support/TestRecordDevice.h"
+#include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,15 +45,9 @@ std::vector<int16_t> FirstChannel(QString const& file)
 }
 
 // A recorder that follows the window's requests at once, with level hints the test queues.
-class THintRecorder : public TRecordWindowRecorder
+class THintRecorder : public TStubRecordWindowRecorder
 {
 public:
-  bool IsSessionActive() const override { return session; }
-  bool IsMonitorOnly() const override { return monitorOnly; }
-  bool IsPaused() const override { return paused; }
-  int64_t GetFramesSinceStart() const override { return frames; }
-  int64_t GetFramesWritten() const override { return frames; }
-  int64_t GetPlaybackPositionAtStart() const override { return -1; }
   void Start(TRecordStartRequest const& request) override
   {
     last = request;
@@ -81,8 +76,6 @@ public:
     emit SignalPausing(pause);
     return pause ? 0 : adjustment;
   }
-  void SetPauseMemory(int) override {}
-  void SetNotifyTarget(QObject*) override {}
   bool PopLevelHint(TRecordLevelHint* hint) override
   {
     if (hints.empty())
@@ -92,10 +85,6 @@ public:
     return true;
   }
 
-  bool session = false;
-  bool monitorOnly = false;
-  bool paused = false;
-  int64_t frames = 0;
   int64_t adjustment = 0;
   int starts = 0;
   int stops = 0;
@@ -108,13 +97,7 @@ struct TWindow
 {
   TWindow()
   {
-    SetRecordWindowRecorderFactory(
-        [this]
-        {
-          auto r = std::make_unique<THintRecorder>();
-          recorder = r.get();
-          return std::unique_ptr<TRecordWindowRecorder>(std::move(r));
-        });
+    InstallStubRecorderFactory(recorder);
     dialog = std::make_unique<TRecordDialog>();
     TRecordConfig& c = dialog->GetConfig();
     c.m_levelThreshold = 0.1f;

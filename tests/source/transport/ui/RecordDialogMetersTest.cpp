@@ -3,6 +3,7 @@
 #include "source/meters/ui/TSpectroscopePane.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/ui/RecordDialog.h"
+#include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,9 @@
 namespace
 {
 // A recorder that only keeps the meter manager it is given.
-class TMeterRecorder : public TRecordWindowRecorder
+class TMeterRecorder : public TStubRecordWindowRecorder
 {
 public:
-  bool IsSessionActive() const override { return false; }
-  bool IsMonitorOnly() const override { return false; }
-  bool IsPaused() const override { return false; }
-  int64_t GetFramesSinceStart() const override { return 0; }
-  int64_t GetFramesWritten() const override { return 0; }
-  int64_t GetPlaybackPositionAtStart() const override { return -1; }
-  void Start(TRecordStartRequest const&) override {}
-  std::unique_ptr<TFileOutputTask> Stop() override { return nullptr; }
-  int64_t Pause(bool, int) override { return 0; }
-  void SetPauseMemory(int) override {}
-  void SetNotifyTarget(QObject*) override {}
   void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
   {
     meters = manager.get();
@@ -36,13 +26,7 @@ struct TWindow
 {
   TWindow()
   {
-    SetRecordWindowRecorderFactory(
-        [this]
-        {
-          auto r = std::make_unique<TMeterRecorder>();
-          recorder = r.get();
-          return std::unique_ptr<TRecordWindowRecorder>(std::move(r));
-        });
+    InstallStubRecorderFactory(recorder);
     dialog = std::make_unique<TRecordDialog>();
   }
   ~TWindow()

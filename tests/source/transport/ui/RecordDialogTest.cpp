@@ -5,6 +5,7 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/TRecorder.h"
+#include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,15 +17,9 @@
 namespace
 {
 // A recorder that starts and stops at once and reports the frames it is given.
-class TFakeRecorder : public TRecordWindowRecorder
+class TFakeRecorder : public TStubRecordWindowRecorder
 {
 public:
-  bool IsSessionActive() const override { return session; }
-  bool IsMonitorOnly() const override { return monitorOnly; }
-  bool IsPaused() const override { return paused; }
-  int64_t GetFramesSinceStart() const override { return frames; }
-  int64_t GetFramesWritten() const override { return frames; }
-  int64_t GetPlaybackPositionAtStart() const override { return -1; }
   void Start(TRecordStartRequest const& request) override
   {
     last = request;
@@ -45,12 +40,7 @@ public:
     return 0;
   }
   void SetPauseMemory(int ms) override { pauseMemory = ms; }
-  void SetNotifyTarget(QObject*) override {}
 
-  bool session = false;
-  bool monitorOnly = false;
-  bool paused = false;
-  int64_t frames = 0;
   int starts = 0;
   int stops = 0;
   int pauseMemory = -1;
@@ -61,13 +51,7 @@ struct TWindow
 {
   TWindow()
   {
-    SetRecordWindowRecorderFactory(
-        [this]
-        {
-          auto r = std::make_unique<TFakeRecorder>();
-          recorder = r.get();
-          return std::unique_ptr<TRecordWindowRecorder>(std::move(r));
-        });
+    InstallStubRecorderFactory(recorder);
     dialog = std::make_unique<TRecordDialog>();
   }
   ~TWindow()
