@@ -37,6 +37,23 @@ void SetupVu(TVuMeterChannel& c, double a, double envA, float rest, bool frozen)
   c.level = rest;
   c.holdMs = frozen ? 1 : 0;
 }
+
+// One tick of a held value: a new hold starts its time, a running one counts down, an ended one lets
+// the value go back to rest; true when it just went back.
+template<class TChannel, class TValue>
+bool TickHold(TChannel& c, TValue& held, TValue rest, int hold, int elapsedMs)
+{
+  if (c.holdRestarted)
+    c.holdMs = hold;
+  else if (c.holdMs > 0)
+    c.holdMs = std::max(0, c.holdMs - elapsedMs);
+  else if (held != rest)
+  {
+    held = rest;
+    return true;
+  }
+  return false;
+}
 } // namespace
 
 TLevelMeter::TLevelMeter(TAudioMeterManager& manager, IMeterView* view, TLevelMeterConfig const* config)
@@ -291,35 +308,14 @@ double TLevelMeter::Animate(int elapsedMs)
   for (int c = 0; c < n; ++c)
   {
     TPeakMeterChannel& p = m_live.peak[c];
-    if (p.holdRestarted)
-      p.holdMs = hold;
-    else if (p.holdMs > 0)
-      p.holdMs = std::max(0, p.holdMs - elapsedMs);
-    else if (p.held != 0)
-    {
-      p.held = 0;
+    if (TickHold(p, p.held, 0.0f, hold, elapsedMs))
       sig += 65824 + 54 * c;
-    }
     TPeakMeterChannel& pp = m_live.panPeak[c];
-    if (pp.holdRestarted)
-      pp.holdMs = hold;
-    else if (pp.holdMs > 0)
-      pp.holdMs = std::max(0, pp.holdMs - elapsedMs);
-    else if (pp.held != 1.0f)
-    {
-      pp.held = 1.0f;
+    if (TickHold(pp, pp.held, 1.0f, hold, elapsedMs))
       sig += 57489 + 515 * c;
-    }
     TVuMeterChannel& pv = m_live.panVu[c];
-    if (pv.holdRestarted)
-      pv.holdMs = hold;
-    else if (pv.holdMs > 0)
-      pv.holdMs = std::max(0, pv.holdMs - elapsedMs);
-    else if (pv.upper != 1.0)
-    {
-      pv.upper = 1.0;
+    if (TickHold(pv, pv.upper, 1.0, hold, elapsedMs))
       sig += 98726 + 852 * c;
-    }
   }
   return sig;
 }
