@@ -534,10 +534,7 @@ void TRecorder::customEvent(QEvent* event)
     if (reply.abandoned)
     {
       // Its caller gave up waiting: keep the file for whoever asks next, never in a dead slot.
-      if (task && !m_orphan.load())
-        m_orphan.store(task);
-      else
-        FinishTask(task);
+      KeepOrphan(task);
     }
     else
       reply.task = task;
@@ -912,51 +909,54 @@ void TRecorder::ReportTooLarge()
   if (m_tooLargeReported)
     return;
   m_tooLargeReported = true;
-  QString text;
-  {
-    QMutexLocker const lock(&m_mutex);
-    if (m_fileTask)
-      text = m_fileTask->GetFailureText();
-  }
+  QString const text = FileFailureText();
   if (!m_notifyTarget.load())
   {
-    if (TFileOutputTask* task = StopInternal())
-    {
-      QMutexLocker const lock(&m_mutex);
-      if (!m_orphan.load())
-        m_orphan.store(task);
-      else
-        FinishTask(task);
-    }
+    StopWithoutWindow();
     return;
   }
-  if (!text.isEmpty())
-    PostToTarget(new TRecorderMessageEvent(text));
-  PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
+  PostRecordError(text);
 }
 
 void TRecorder::ReportWriteFailure()
 {
   // The file keeps every block written before the failure; the window is told and stops.
   m_failed = true;
-  QString text;
-  {
-    QMutexLocker const lock(&m_mutex);
-    if (m_fileTask)
-      text = m_fileTask->GetFailureText();
-  }
+  PostRecordError(FileFailureText());
+  if (!m_notifyTarget.load())
+    StopWithoutWindow();
+}
+
+QString TRecorder::FileFailureText()
+{
+  QMutexLocker const lock(&m_mutex);
+  return m_fileTask ? m_fileTask->GetFailureText() : QString();
+}
+
+void TRecorder::PostRecordError(QString const& text)
+{
   if (!text.isEmpty())
     PostToTarget(new TRecorderMessageEvent(text));
   PostToTarget(new QEvent(QEvent::Type(EvRecordError())));
-  if (!m_notifyTarget.load())
-    if (TFileOutputTask* task = StopInternal())
-    {
-      QMutexLocker const lock(&m_mutex);
-      if (!m_orphan.load())
-        m_orphan.store(task);
-      else
-        FinishTask(task);
-    }
+}
+
+// A file nobody takes now waits for whoever asks next; one already waiting is kept, this one finished.
+void TRecorder::KeepOrphan(TFileOutputTask* task)
+{
+  if (task && !m_orphan.load())
+    m_orphan.store(task);
+  else
+    FinishTask(task);
+}
+
+// No window is left to stop the session: it stops here and its file waits for whoever asks next.
+void TRecorder::StopWithoutWindow()
+{
+  if (TFileOutputTask* task = StopInternal())
+  {
+    QMutexLocker const lock(&m_mutex);
+    KeepOrphan(task);
+  }
 }
 
 bool TRecorder::WriteBlock(float const* const* channels, int frames, bool countAsTaken, bool meter,

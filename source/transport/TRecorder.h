@@ -195,6 +195,10 @@ private:
   void PostToTarget(QEvent* event);
   void ReportWriteFailure();
   void ReportTooLarge();
+  QString FileFailureText();
+  void PostRecordError(QString const& text);
+  void KeepOrphan(TFileOutputTask* task);
+  void StopWithoutWindow();
 
   IRecordDevice& m_device;
   TRecorderThread* m_thread = nullptr;
