@@ -18,6 +18,19 @@ int32_t AddMs(int32_t count, int32_t durationMs)
   return int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
 }
 
+// Counts a quiet block into the silence (a block of sound starts the count again); true once the
+// silence has lasted long enough.
+bool SilenceLasted(TRecordAutomationState& state, bool quiet, int32_t durationMs, int32_t neededMs)
+{
+  if (!quiet)
+  {
+    state.silenceMs = 0;
+    return false;
+  }
+  state.silenceMs = AddMs(state.silenceMs, durationMs);
+  return state.silenceMs >= neededMs;
+}
+
 } // namespace
 
 QDateTime ProgrammedStartTime(QDateTime const& now, int64_t secondsAfterMidnight, bool tomorrow)
@@ -70,40 +83,24 @@ ERecordSilenceAction ApplySilenceHint(TRecordConfig const& config, TRecordAutoma
   bool const quiet = !paused && level <= config.m_silenceThreshold;
   if (config.m_autoStopOnSilence && !state.stopTriggered)
   {
-    if (quiet)
+    if (SilenceLasted(state, quiet, durationMs, config.m_silenceMs))
     {
-      state.silenceMs = AddMs(state.silenceMs, durationMs);
-      if (state.silenceMs < config.m_silenceMs)
-        return ERecordSilenceAction::None;
       state.stopTriggered = true;
       state.silenceMs = 0;
       return ERecordSilenceAction::Stop;
     }
-    state.silenceMs = 0;
+    if (quiet)
+      return ERecordSilenceAction::None;
   }
   if (!config.m_autoPauseOnSilence || state.stopTriggered)
   {
-    if (!config.m_markersAtSilences)
-      return ERecordSilenceAction::None;
-    if (!quiet)
-    {
-      state.silenceMs = 0;
-      return ERecordSilenceAction::None;
-    }
-    state.silenceMs = AddMs(state.silenceMs, durationMs);
-    if (state.silenceMs < config.m_silenceMs)
+    if (!config.m_markersAtSilences || !SilenceLasted(state, quiet, durationMs, config.m_silenceMs))
       return ERecordSilenceAction::None;
     // The same silence gives no second marker: the count starts again far below zero.
     state.silenceMs = std::numeric_limits<int32_t>::min();
     return ERecordSilenceAction::Marker;
   }
-  if (!quiet)
-  {
-    state.silenceMs = 0;
-    return ERecordSilenceAction::None;
-  }
-  state.silenceMs = AddMs(state.silenceMs, durationMs);
-  if (state.silenceMs < config.m_silenceMs)
+  if (!SilenceLasted(state, quiet, durationMs, config.m_silenceMs))
     return ERecordSilenceAction::None;
   state.stopTriggered = true;
   state.silenceMs = 0;
