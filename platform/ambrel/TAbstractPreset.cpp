@@ -123,26 +123,24 @@ bool TAbstractPreset::Load(TFileName const& file, bool takeTitle, long context, 
           qWarning() << "not a preset of kind" << m_kind << file;
         return false;
       }
-      m_fileName = file;
-      if (takeTitle)
-        m_title = file.GetTitleQ(BWithoutExtension);
-      m_changed = false;
-      return true;
     }
-    TTaggedInputStream stream(ETaggedMode, file, EAutoDeleteItems, ENoException);
-    QByteArray const root = m_rootName.isEmpty() ? m_kind : m_rootName;
-    if (!stream.HasData() || QByteArray(stream.m_rootName.c_str()) != root)
+    else
     {
-      if (warn)
-        qWarning() << "not a preset of kind" << root << file;
-      return false;
+      TTaggedInputStream stream(ETaggedMode, file, EAutoDeleteItems, ENoException);
+      QByteArray const root = m_rootName.isEmpty() ? m_kind : m_rootName;
+      if (!stream.HasData() || QByteArray(stream.m_rootName.c_str()) != root)
+      {
+        if (warn)
+          qWarning() << "not a preset of kind" << root << file;
+        return false;
+      }
+      // A damaged file must leave the preset as it was: a copy reads it first, without side effects.
+      std::unique_ptr<TAbstractPreset> probe(Clone());
+      if (!probe->RestoreState(stream, 0, kFileSection, 0))
+        return false;
+      if (!RestoreState(stream, context, kFileSection, 0))
+        return false;
     }
-    // A damaged file must leave the preset as it was: a copy reads it first, without side effects.
-    std::unique_ptr<TAbstractPreset> probe(Clone());
-    if (!probe->RestoreState(stream, 0, kFileSection, 0))
-      return false;
-    if (!RestoreState(stream, context, kFileSection, 0))
-      return false;
     m_fileName = file;
     if (takeTitle)
       m_title = file.GetTitleQ(BWithoutExtension);
