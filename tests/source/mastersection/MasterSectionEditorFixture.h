@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/source/AudioEngine/QueueTestElements.h"
+#include "tests/source/mastersection/TestMasterSectionQueue.h"
 
 #include "source/PlugIns/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
@@ -99,12 +100,7 @@ public:
     Register("File Real-time Reader", kTestKind);
     Register("Playback Output", kTestKind);
     section.reset(new TMasterSection());
-    std::vector<TQueueEntry> const entries = {{TPluginRef("File Real-time Reader", kTestKind), 0},
-                                              {TPluginRef("PostReaderPlugin", 64), 0},
-                                              {TPluginRef("PrePlaybackPlugin", 64), 6},
-                                              {TPluginRef("Playback Output", kTestKind), 6}};
-    ASSERT_NE(0, int(g_audioEngine->InitMasterSection(nullptr, section.get(), entries,
-                                                      TMasterSection::kBlockSize, 0, 0)));
+    ASSERT_TRUE(InitTestMasterSection(*section, kTestKind));
   }
 
   void TearDown() override

@@ -1,6 +1,7 @@
 // The Master Section on its playback queue: the chain after creation, gains, the channel map, the
 // slot operations and what reaches the writer, with test elements at both ends of the queue.
 #include "tests/source/AudioEngine/QueueTestElements.h"
+#include "tests/source/mastersection/TestMasterSectionQueue.h"
 
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TMasterVolume.h"
@@ -111,12 +112,7 @@ public:
     section.reset(new TMasterSection());
     // The queue tells the one Master Section of its re-arrangements.
     g_masterSection = section.get();
-    std::vector<TQueueEntry> const entries = {{TPluginRef("File Real-time Reader", kTestKind), 0},
-                                              {TPluginRef("PostReaderPlugin", 64), 0},
-                                              {TPluginRef("PrePlaybackPlugin", 64), 6},
-                                              {TPluginRef("Playback Output", kTestKind), 6}};
-    ASSERT_NE(0, int(g_audioEngine->InitMasterSection(nullptr, section.get(), entries,
-                                                      TMasterSection::kBlockSize, 0, 0)));
+    ASSERT_TRUE(InitTestMasterSection(*section, kTestKind));
   }
 
   std::vector<QString> Chain() const
