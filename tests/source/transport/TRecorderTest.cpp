@@ -72,11 +72,6 @@ uint64_t Mask(int channels)
   return (uint64_t(1) << channels) - 1;
 }
 
-int64_t ExpectedWord(int64_t k, int c, int rate)
-{
-  return std::llround(double(GridSine(k, c, rate)) * 2147483648.0);
-}
-
 class RecorderTest : public ::testing::Test
 {
 protected:
@@ -138,11 +133,8 @@ TEST_F(RecorderTest, ASineLandsInANamed24BitWaveThatReadsBackWithinOneStep)
   EXPECT_EQ(Soxi("-s", file), QString::number(frames));
   std::vector<int32_t> const words = SoxWords(file);
   ASSERT_EQ(int64_t(words.size()), frames * 2);
-  int64_t worst = 0;
-  for (int64_t k = 0; k < frames; ++k)
-    for (int c = 0; c < 2; ++c)
-      worst =
-          std::max<int64_t>(worst, std::llabs(int64_t(words[size_t(k * 2 + c)]) - ExpectedWord(k, c, rate)));
+  int64_t const worst =
+      WorstWordError(words, frames, 2, [&](int64_t k, int c) { return GridSineWord(k, c, rate); });
   EXPECT_LE(worst, 256) << "one step of 24 bits";
 }
 
@@ -214,7 +206,7 @@ TEST_F(RecorderTest, PauseMemoryReplaysTheKeptTimeBeforeTheResume)
     };
     int mismatches = 0;
     for (int64_t i = 0; i < int64_t(words.size()); ++i)
-      mismatches += words[size_t(i)] != ExpectedWord(source(i), 0, rate);
+      mismatches += words[size_t(i)] != GridSineWord(source(i), 0, rate);
     EXPECT_EQ(mismatches, 0);
   }
 }
@@ -294,7 +286,7 @@ TEST_F(RecorderTest, SplitPartsConcatenateToTheSourceAndNeverReplaceAnEarlierTak
     int mismatches = 0;
     for (int64_t k = 0; k < total; ++k)
       for (int c = 0; c < channels; ++c)
-        mismatches += words[size_t(k * channels + c)] != ExpectedWord(k, c, 48000);
+        mismatches += words[size_t(k * channels + c)] != GridSineWord(k, c, 48000);
     EXPECT_EQ(mismatches, 0);
     EXPECT_TRUE(GetAudioFileLogEntries().isEmpty());
   }
@@ -436,7 +428,7 @@ TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
   int mismatches = 0;
   for (int64_t k = 0; k < frames; ++k)
     for (int c = 0; c < 2; ++c)
-      mismatches += words[size_t(k * 2 + c)] != ExpectedWord(k, c, 48000);
+      mismatches += words[size_t(k * 2 + c)] != GridSineWord(k, c, 48000);
   EXPECT_EQ(mismatches, 0);
 }
 
@@ -539,7 +531,7 @@ TEST_F(RecorderTest, AtTheSizeLimitTheTakeEndsCompleteOrSplitsFirst)
       }
       for (int64_t i = 0; i < frames; ++i, ++k)
         for (int c = 0; c < 2; ++c)
-          mismatches += words[size_t(i * 2 + c)] != ExpectedWord(k, c, 48000);
+          mismatches += words[size_t(i * 2 + c)] != GridSineWord(k, c, 48000);
     }
     EXPECT_EQ(mismatches, 0);
     if (splitting)

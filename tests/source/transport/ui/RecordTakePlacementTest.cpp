@@ -111,12 +111,7 @@ TEST_F(RecordTakePlacementTest, ATakeOpensInANewWindowAndReadsBackExactly)
   // The null test: the file minus the recorded signal is silence.
   std::vector<int32_t> const words = SoxWords(file);
   ASSERT_EQ(int64_t(words.size()), frames * 2);
-  int64_t worst = 0;
-  for (int64_t k = 0; k < frames; ++k)
-    for (int c = 0; c < 2; ++c)
-      worst = std::max<int64_t>(worst, std::llabs(int64_t(words[size_t(k * 2 + c)]) -
-                                                  std::llround(double(Sample(k, c)) * 2147483648.0)));
-  EXPECT_EQ(worst, 0);
+  EXPECT_EQ(WorstWordError(words, frames, 2, [](int64_t k, int c) { return GridSineWord(k, c, kRate); }), 0);
 }
 
 TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTheEnd)
