@@ -242,7 +242,6 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
 void TLevelMeterPane::PaintBar(QPainter& painter, QRect const& bar, double db, int middleZone, int topZone,
                                QColor const& low, QColor const& middle, QColor const& top) const
 {
-  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
   int const x = std::min(bar.right(), XOfDb(db));
   int const xMiddle = XOfDb(middleZone);
   int const xTop = XOfDb(topZone);
@@ -265,7 +264,13 @@ void TLevelMeterPane::PaintBar(QPainter& painter, QRect const& bar, double db, i
       lit = x;
     }
   }
-  painter.fillRect(lit, bar.top(), Length() - lit, height, config.m_backgroundColour);
+  ClearBarFrom(painter, bar, lit);
+}
+
+// The rest of a bar from x shows the background.
+void TLevelMeterPane::ClearBarFrom(QPainter& painter, QRect const& bar, int x) const
+{
+  painter.fillRect(x, bar.top(), Length() - x, bar.height(), m_levelMeter.GetConfig().m_backgroundColour);
 }
 
 void TLevelMeterPane::PaintMeter(QPainter& painter)
@@ -286,8 +291,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
   {
     if (row.channel >= state.channelCount)
     {
-      painter.fillRect(row.bar.left(), row.bar.top(), Length() - row.bar.left(), row.bar.height(),
-                       config.m_backgroundColour);
+      ClearBarFrom(painter, row.bar, row.bar.left());
       continue;
     }
     int const baseline = row.bar.top() + (row.bar.height() + metrics.ascent() - metrics.descent()) / 2;
@@ -299,8 +303,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
         PaintBar(painter, row.bar, db, config.m_peakMiddleZone, config.m_peakTopZone, config.m_peakLowColour,
                  config.m_peakMiddleColour, config.m_peakTopColour);
       else
-        painter.fillRect(row.bar.left(), row.bar.top(), Length() - row.bar.left(), row.bar.height(),
-                         config.m_backgroundColour);
+        ClearBarFrom(painter, row.bar, row.bar.left());
       int holdTextEnd = 0;
       if (p.held != 0)
       {
@@ -334,8 +337,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
       PaintBar(painter, row.bar, db, config.m_vuMiddleZone, config.m_vuTopZone, config.m_vuLowColour,
                config.m_vuMiddleColour, config.m_vuTopColour);
     else
-      painter.fillRect(row.bar.left(), row.bar.top(), Length() - row.bar.left(), row.bar.height(),
-                       config.m_backgroundColour);
+      ClearBarFrom(painter, row.bar, row.bar.left());
     if (!frozen && m_barFontPixels > 0 && v.maximum != 0)
     {
       painter.setPen(config.m_vuLowColour);

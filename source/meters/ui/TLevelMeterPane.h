@@ -58,6 +58,7 @@ private:
   };
   void PaintBar(QPainter& painter, QRect const& bar, double db, int middleZone, int topZone,
                 QColor const& low, QColor const& middle, QColor const& top) const;
+  void ClearBarFrom(QPainter& painter, QRect const& bar, int x) const;
   QColor ZoneColour(double db, bool vu) const;
   void PaintBalance(QPainter& painter, QRect const& row, int channel, float ratio, float maximum, float held,
                     QColor const& colour, int barEnd);
