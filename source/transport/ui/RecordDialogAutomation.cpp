@@ -127,20 +127,17 @@ void TRecordDialog::OnLevelHint(int durationMs, float level)
   switch (action)
   {
   case ERecordSilenceAction::Stop:
+  case ERecordSilenceAction::Pause:
     // Later, and only while the recording still runs unpaused: by then the user may have stopped it,
     // and the same command would start a new one.
     QTimer::singleShot(0, this,
-                       [this]
+                       [this, stop = action == ERecordSilenceAction::Stop]
                        {
-                         if (IsRecording() && !m_recorder->IsPaused())
+                         if (!IsRecording() || m_recorder->IsPaused())
+                           return;
+                         if (stop)
                            _ActStartRecord();
-                       });
-    break;
-  case ERecordSilenceAction::Pause:
-    QTimer::singleShot(0, this,
-                       [this]
-                       {
-                         if (IsRecording() && !m_recorder->IsPaused())
+                         else
                            _ActPauseRecord();
                        });
     break;
