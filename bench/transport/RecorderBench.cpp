@@ -6,6 +6,7 @@
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
 #include "source/transport/TRecorder.h"
+#include "tests/support/TestRecordDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,18 +14,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <thread>
 #include <vector>
 
@@ -32,7 +29,7 @@ namespace
 {
 constexpr int kRate = 96000;
 constexpr int kChannels = 8;
-constexpr int kFrames = 512;
+constexpr int kFrames = TTestRecordDevice::kBlockFrames;
 
 QCoreApplication& App()
 {
@@ -43,48 +40,16 @@ QCoreApplication& App()
   return app;
 }
 
-class TBenchDevice : public IRecordDevice
+class TBenchDevice : public TTestRecordDevice
 {
 public:
-  bool EnsureDevice() override { return true; }
-  bool WasEverSetUp() const override { return true; }
-  int PrepareRecording(int, uint64_t, int channels, int32_t* blockBytes, uint32_t* format) override
-  {
-    *blockBytes = channels * kFrames * 4;
-    *format = 0x40111;
-    return 0;
-  }
-  int OpenRecordDevice() override { return 0; }
-  void CloseRecordDevice() override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.clear();
-    m_target = nullptr;
-  }
-  void ResetRecordDevice() override {}
-  int AddRecordBuffer(wavehdr_tag* header) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_free.push_back(header);
-    m_returned.wakeAll();
-    return 0;
-  }
-  void StartRecordDevice(QObject* target, bool, bool) override
-  {
-    QMutexLocker const lock(&m_mutex);
-    m_target = target;
-  }
   // One device block; wait: for a free buffer (full speed), else a missing one is a drop.
   bool Deliver(bool wait)
   {
-    QMutexLocker lock(&m_mutex);
-    if (wait)
-      while (m_free.empty() && m_target)
-        m_returned.wait(&m_mutex, QDeadlineTimer(20000));
-    if (m_free.empty() || !m_target)
+    wavehdr_tag* header = nullptr;
+    QObject* target = nullptr;
+    if (!TakeFreeBlock(&header, &target, wait ? 20000 : 0))
       return false;
-    wavehdr_tag* header = m_free.front();
-    m_free.pop_front();
     // A second of the sine, made once: the device copies, it does not compute.
     if (m_second.empty())
     {
@@ -98,15 +63,11 @@ public:
     std::memcpy(header->data, m_second.data() + at * kChannels, size_t(kFrames) * kChannels * sizeof(float));
     header->bytesRecorded = uint32_t(kFrames * kChannels * 4);
     m_next += kFrames;
-    QCoreApplication::postEvent(m_target, new QEventWAVEHDR(*header), Qt::HighEventPriority);
+    QCoreApplication::postEvent(target, new QEventWAVEHDR(*header), Qt::HighEventPriority);
     return true;
   }
 
 private:
-  QMutex m_mutex;
-  QWaitCondition m_returned;
-  std::deque<wavehdr_tag*> m_free;
-  QObject* m_target = nullptr;
   int64_t m_next = 0;
   std::vector<float> m_second;
 };

@@ -90,10 +90,15 @@ public:
   int refusal = 0;
 
 protected:
-  // Takes a free block and the recorder it goes to, without waiting; false when there is none.
-  bool TakeFreeBlock(wavehdr_tag** header, QObject** target)
+  // Takes a free block and the recorder it goes to, waiting up to waitMs for one (0: not at all);
+  // false when there is none.
+  bool TakeFreeBlock(wavehdr_tag** header, QObject** target, int waitMs = 0)
   {
-    QMutexLocker const lock(&m_mutex);
+    QMutexLocker lock(&m_mutex);
+    QDeadlineTimer const deadline(waitMs);
+    while (waitMs > 0 && m_free.empty() && m_target)
+      if (!m_returned.wait(&m_mutex, deadline))
+        break;
     if (m_free.empty() || !m_target)
       return false;
     *header = m_free.front();
