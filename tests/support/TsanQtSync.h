@@ -51,6 +51,7 @@ inline void TsanAcquireEvent(QEvent*) {}
 #include <QMetaObject>
 #include <QMutex>
 #include <QSemaphore>
+#include <QThread>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
@@ -197,6 +198,16 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
   __tsan_ignore_thread_end();
 }
 
+// Another thread's quit wakes the thread's event dispatcher through a descriptor that the thread
+// closes when it ends; Qt orders the two under the thread's private mutex, beyond our reach.
+void QThread::quit()
+{
+  static auto const real = TsanQtSync::Next<void (*)(QThread*)>("_ZN7QThread4quitEv");
+  __tsan_ignore_thread_begin();
+  real(this);
+  __tsan_ignore_thread_end();
+}
+
 namespace TsanQtSync
 {
 // Where a slot's run on the receiver's thread is handed back to a caller that waits for it.
@@ -230,6 +241,25 @@ bool QMetaObject::invokeMethod(QObject* object, char const* member, Qt::Connecti
   __tsan_ignore_thread_begin();
   bool const invoked =
       real(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+  __tsan_ignore_thread_end();
+  if (type == Qt::BlockingQueuedConnection)
+    __tsan_acquire(TsanQtSync::SlotReturn(object));
+  return invoked;
+}
+
+// The same for a queued call of a functor.
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                   void* ret)
+{
+  using TReal = bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+  static auto const real = TsanQtSync::Next<TReal>(
+      "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+  bool const queued = type == Qt::QueuedConnection || type == Qt::BlockingQueuedConnection;
+  if (!queued)
+    return real(object, slot, type, ret);
+  __tsan_release(object);
+  __tsan_ignore_thread_begin();
+  bool const invoked = real(object, slot, type, ret);
   __tsan_ignore_thread_end();
   if (type == Qt::BlockingQueuedConnection)
     __tsan_acquire(TsanQtSync::SlotReturn(object));
