@@ -492,11 +492,10 @@ int TAudioQueue::MainLoop()
       break;
     }
   }
-  ShutDown();
-  return lastError;
+  return ShutDown();
 }
 
-void TAudioQueue::ShutDown()
+int TAudioQueue::ShutDown()
 {
   int result;
   {
@@ -523,7 +522,7 @@ void TAudioQueue::ShutDown()
   if (owner)
     QCoreApplication::postEvent(owner, new TArgEvent(EvKillAudioQueue(), Id()));
   finished.store(1);
-  (void)result;
+  return result;
 }
 
 void TAudioQueue::BlockCycle()

@@ -228,7 +228,8 @@ private:
   void Stop();
   void Renegotiate();
   void FormatRecordOfFirst(int* format);
-  void ShutDown();
+  // The queue's last error, read under the mutex: a late command may still reset it.
+  int ShutDown();
   void SetupFailure(TAudioEngineError const& error);
   intptr_t PushSamples(TPushedSamples* record);
   void CallListener(int code, TPlugin* element, int value = 0, void* ptr = nullptr);

@@ -51,6 +51,10 @@ namespace
 {
 constexpr char kDeviceManagerName[] = "Device Manager";
 
+// The commands thread publishes its engine here once built; the starter waits for it before it
+// reaches the engine, so that it sees the engine whole.
+std::atomic<bool> s_engineBuilt{false};
+
 QLoggingCategory const& Log()
 {
   return LogAudioStreaming();
@@ -868,7 +872,9 @@ int TVarneloKestroThread::MainLoop()
     if (g_proxyProcessor)
       g_proxyProcessor->SetEngine(&engine);
     g_kestroEngine = &engine;
+    s_engineBuilt.store(true, std::memory_order_release);
     exec();
+    s_engineBuilt.store(false, std::memory_order_relaxed);
     g_kestroEngine = nullptr;
     if (g_proxyProcessor)
       g_proxyProcessor->SetEngine(nullptr);
@@ -889,9 +895,9 @@ void StartKestroEngineThread()
   thread->moveToThread(thread);
   g_kestroCommandsThread = thread;
   thread->SetupAndRun(QThread::NormalPriority, 0);
-  while (!g_kestroEngine && thread->isRunning())
+  while (!s_engineBuilt.load(std::memory_order_acquire) && thread->isRunning())
     QThread::msleep(1);
-  if (g_kestroEngine)
+  if (s_engineBuilt.load(std::memory_order_acquire))
     g_kestroEngine->Load();
 }
 

@@ -48,7 +48,10 @@ inline void TsanAcquireEvent(QEvent*) {}
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFutureInterfaceBase>
+#include <QMetaObject>
 #include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
@@ -98,6 +101,40 @@ void QMutex::unlock() noexcept
   static auto const real = TsanQtSync::Next<void (*)(QMutex*)>("_ZN6QMutex6unlockEv");
   __tsan_release(this);
   real(this);
+}
+
+// A semaphore hands what its releaser wrote to whoever acquires it.
+void QSemaphore::acquire(int n)
+{
+  static auto const real = TsanQtSync::Next<void (*)(QSemaphore*, int)>("_ZN10QSemaphore7acquireEi");
+  real(this, n);
+  __tsan_acquire(this);
+}
+
+bool QSemaphore::tryAcquire(int n)
+{
+  static auto const real = TsanQtSync::Next<bool (*)(QSemaphore*, int)>("_ZN10QSemaphore10tryAcquireEi");
+  bool const acquired = real(this, n);
+  if (acquired)
+    __tsan_acquire(this);
+  return acquired;
+}
+
+bool QSemaphore::tryAcquire(int n, int timeout)
+{
+  static auto const real =
+      TsanQtSync::Next<bool (*)(QSemaphore*, int, int)>("_ZN10QSemaphore10tryAcquireEii");
+  bool const acquired = real(this, n, timeout);
+  if (acquired)
+    __tsan_acquire(this);
+  return acquired;
+}
+
+void QSemaphore::release(int n)
+{
+  static auto const real = TsanQtSync::Next<void (*)(QSemaphore*, int)>("_ZN10QSemaphore7releaseEi");
+  __tsan_release(this);
+  real(this, n);
 }
 
 bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline)
@@ -159,6 +196,89 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
   __tsan_ignore_thread_begin();
   real(receiver, event, priority);
   __tsan_ignore_thread_end();
+}
+
+// Another thread's quit wakes the thread's event dispatcher through a descriptor that the thread
+// closes when it ends; Qt orders the two under the thread's private mutex, beyond our reach.
+void QThread::quit()
+{
+  static auto const real = TsanQtSync::Next<void (*)(QThread*)>("_ZN7QThread4quitEv");
+  __tsan_ignore_thread_begin();
+  real(this);
+  __tsan_ignore_thread_end();
+}
+
+namespace TsanQtSync
+{
+// Where a slot's run on the receiver's thread is handed back to a caller that waits for it.
+inline void* SlotReturn(QObject* receiver)
+{
+  return reinterpret_cast<char*>(receiver) + 1;
+}
+} // namespace TsanQtSync
+
+// A queued slot call posts its event inside Qt, beyond postEvent's annotation: the call releases
+// the receiver for the slot's run, and a blocking call acquires what the slot wrote once it returns.
+bool QMetaObject::invokeMethod(QObject* object, char const* member, Qt::ConnectionType type,
+                               QGenericReturnArgument ret, QGenericArgument val0, QGenericArgument val1,
+                               QGenericArgument val2, QGenericArgument val3, QGenericArgument val4,
+                               QGenericArgument val5, QGenericArgument val6, QGenericArgument val7,
+                               QGenericArgument val8, QGenericArgument val9)
+{
+  using TReal =
+      bool (*)(QObject*, char const*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+               QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+               QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+  static auto const real = TsanQtSync::Next<TReal>(
+      "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGeneric"
+      "ArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+  bool const queued = type == Qt::QueuedConnection || type == Qt::BlockingQueuedConnection;
+  if (!queued)
+    return real(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+  __tsan_release(object);
+  // As in postEvent: Qt builds the call's event and queues it under its own lock, so the memory it
+  // touches on this side is Qt's and not recorded; a blocking caller only waits in there.
+  __tsan_ignore_thread_begin();
+  bool const invoked =
+      real(object, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+  __tsan_ignore_thread_end();
+  if (type == Qt::BlockingQueuedConnection)
+    __tsan_acquire(TsanQtSync::SlotReturn(object));
+  return invoked;
+}
+
+// The same for a queued call of a functor.
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+                                   void* ret)
+{
+  using TReal = bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+  static auto const real = TsanQtSync::Next<TReal>(
+      "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+  bool const queued = type == Qt::QueuedConnection || type == Qt::BlockingQueuedConnection;
+  if (!queued)
+    return real(object, slot, type, ret);
+  __tsan_release(object);
+  __tsan_ignore_thread_begin();
+  bool const invoked = real(object, slot, type, ret);
+  __tsan_ignore_thread_end();
+  if (type == Qt::BlockingQueuedConnection)
+    __tsan_acquire(TsanQtSync::SlotReturn(object));
+  return invoked;
+}
+
+// The receiver's side of every event our objects take through QObject: a posted event was released
+// by postEvent, a queued slot call by invokeMethod; the slot's run is released for a blocking caller.
+bool QObject::event(QEvent* event)
+{
+  static auto const real = TsanQtSync::Next<bool (*)(QObject*, QEvent*)>("_ZN7QObject5eventEP6QEvent");
+  __tsan_acquire(event);
+  bool const metaCall = event->type() == QEvent::MetaCall;
+  if (metaCall)
+    __tsan_acquire(this);
+  bool const handled = real(this, event);
+  if (metaCall)
+    __tsan_release(TsanQtSync::SlotReturn(this));
+  return handled;
 }
 
 #endif

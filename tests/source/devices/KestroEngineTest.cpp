@@ -1,5 +1,6 @@
 #include "StreamingTestSupport.h"
 #include "support/ProcessUntil.h"
+#include "support/TsanQtSync.h"
 
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/devices/AudioConnectionState.h"
@@ -83,6 +84,7 @@ class TRecorder : public QObject
 public:
   bool event(QEvent* event) override
   {
+    TsanAcquireEvent(event);
     if (event->type() != QEventWAVEHDR::EventType())
       return QObject::event(event);
     auto* header = static_cast<QEventWAVEHDR*>(event);

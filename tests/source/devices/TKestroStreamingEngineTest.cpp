@@ -1,5 +1,6 @@
 #include "StreamingTestSupport.h"
 #include "support/ProcessUntil.h"
+#include "support/TsanQtSync.h"
 
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TKestroStreamingEngine.h"
@@ -51,6 +52,7 @@ class TRecordReceiver : public QObject
 public:
   bool event(QEvent* event) override
   {
+    TsanAcquireEvent(event);
     if (event->type() != QEventWAVEHDR::EventType())
       return QObject::event(event);
     headers.push_back(*static_cast<QEventWAVEHDR*>(event));

@@ -1,7 +1,5 @@
 #include "source/render/MainThreadMessages.h"
 
-// This executable's one definition of the Qt lock annotations for ThreadSanitizer.
-#define VARNELO_TSAN_QT_SYNC_DEFINITIONS
 #include "core/runtime/MainThreadHost.h"
 #include "core/runtime/TThread.h"
 #include "support/ProcessUntil.h"
