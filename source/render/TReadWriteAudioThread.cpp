@@ -14,8 +14,9 @@ namespace
 // Large writes keep the disk busy; small enough that the ring frees room steadily.
 constexpr int64_t kMaxRunFrames = 16384;
 constexpr int kMaxChannels = 64;
-// Frames wait no longer than this in the ring.
-constexpr unsigned long kIdleWriteMs = 250;
+// Frames wait no longer than this in the ring, so a crash of the process loses little more; at
+// full speed the ring fills faster and the wait never ends by time.
+constexpr unsigned long kIdleWriteMs = 50;
 } // namespace
 
 TReadWriteAudioThread::TReadWriteAudioThread(TFileOutputTask& task, int channels, int64_t capacity)
