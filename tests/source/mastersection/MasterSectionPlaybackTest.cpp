@@ -1,7 +1,7 @@
 // Playback through the Master Section's queue to the null device: with "MSPlay" on, a file source
 // passes reader, post-reader, resampler (off), master level, dither (inactive), pre-playback and
 // writer, and the device plays it sample for sample; with "MSPlay" off the own loop plays it.
-#include "../devices/DeviceEngineFixture.h"
+#include "../transport/PlaybackTestSupport.h"
 
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
@@ -83,19 +83,12 @@ protected:
     g_playThroughMasterSection = true;
     DeviceEngineFixture::TearDown();
   }
-  void PumpWhenDue()
-  {
-    if (!m_engine->IsPlaybackActive() || GetStreamingState() > 0)
-      Pump(1);
-    else
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  void PumpWhenDue() { PumpPlaybackWhenDue(*m_engine); }
   bool PlayOut()
   {
     for (int i = 0; i < 200000; ++i)
     {
-      if (!m_engine->IsStartPending() && m_engine->GetInputFinishedEvent().IsSet() &&
-          m_engine->GetOutputFinishedEvent().IsSet() && !m_engine->IsPlaybackActive())
+      if (IsPlaybackIdle(*m_engine))
         return true;
       PumpWhenDue();
     }

@@ -1,4 +1,4 @@
-#include "../devices/DeviceEngineFixture.h"
+#include "PlaybackTestSupport.h"
 
 #include "source/audiofile/PlayAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -172,56 +172,21 @@ protected:
     g_mainThreadVitalMessageManager.ExecuteAll();
     DeviceEngineFixture::TearDown();
   }
-  // One device block, but only when the producer is ahead: while the stream runs without a queued
-  // buffer the device would fall behind and the streaming engine would drop buffers to catch up, so
-  // a loaded machine could never pass. Otherwise waits a little for the producer.
-  void PumpWhenDue()
-  {
-    if (!m_engine->IsPlaybackActive() || GetStreamingState() > 0)
-      Pump(1);
-    else
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  void PumpWhenDue() { PumpPlaybackWhenDue(*m_engine); }
   // Pumps the device until the engine is back to idle.
   void PlayOut()
   {
     for (int i = 0; i < 200000; ++i)
     {
-      if (!m_engine->IsStartPending() && m_engine->GetInputFinishedEvent().IsSet() &&
-          m_engine->GetOutputFinishedEvent().IsSet() && !m_engine->IsPlaybackActive())
+      if (IsPlaybackIdle(*m_engine))
         return;
       PumpWhenDue();
     }
     FAIL() << "playback did not end";
   }
-  // The captured frames of one channel (the device has two outputs). When another thread holds the
-  // streaming engine's mutex at that moment, the callback plays a silent block rather than wait: those
-  // whole blocks of silence, once the signal began, are left out, so that the comparison does not
-  // depend on how busy the machine is.
   std::vector<float> Captured(int channel)
   {
-    int constexpr kBlock = 512;
-    QFile file(FilePath("played.raw"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    file.seek(m_captureStart);
-    QByteArray const bytes = file.readAll();
-    std::vector<float> all(size_t(bytes.size()) / sizeof(float));
-    std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
-    std::vector<float> one;
-    bool began = false;
-    for (size_t block = 0; block * 2 * kBlock < all.size(); ++block)
-    {
-      size_t const first = block * 2 * kBlock;
-      size_t const last = std::min(all.size(), first + 2 * kBlock);
-      bool const silent = std::all_of(all.begin() + long(first), all.begin() + long(last),
-                                      [](float sample) { return sample == 0.0f; });
-      if (silent && began)
-        continue;
-      began = began || !silent;
-      for (size_t k = first + size_t(channel); k < last; k += 2)
-        one.push_back(all[k]);
-    }
-    return one;
+    return CapturedChannel(FilePath("played.raw"), m_captureStart, channel);
   }
   static TPlaybackRequest FileRequest(int channels, uint32_t muted, bool fadeIn)
   {

@@ -1,7 +1,7 @@
 // A document started from the transport bar's Play reaches the device through the workspace, the
 // "Playback Commands" thread and the engine's own loop; stop, move and the natural end reach the
 // document from the main thread and from a worker.
-#include "source/devices/DeviceEngineFixture.h"
+#include "source/transport/PlaybackTestSupport.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/documents/TAudioObject.h"
@@ -155,24 +155,14 @@ protected:
     g_mainThreadVitalMessageManager.ExecuteAll();
     DeviceEngineFixture::TearDown();
   }
-  void PumpWhenDue()
-  {
-    if (!m_engine->IsPlaybackActive() || GetStreamingState() > 0)
-      Pump(1);
-    else
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  void PumpWhenDue() { PumpPlaybackWhenDue(*m_engine); }
   template<typename F> bool PumpUntil(F condition)
   {
     for (int i = 0; i < 200000 && !condition(); ++i)
       PumpWhenDue();
     return condition();
   }
-  bool Idle() const
-  {
-    return !m_engine->IsStartPending() && m_engine->GetInputFinishedEvent().IsSet() &&
-           m_engine->GetOutputFinishedEvent().IsSet() && !m_engine->IsPlaybackActive();
-  }
+  bool Idle() const { return IsPlaybackIdle(*m_engine); }
   // The stop message reaches the document on the main thread.
   bool Stopped()
   {
@@ -180,31 +170,9 @@ protected:
     g_mainThreadVitalMessageManager.ExecuteAll();
     return !m_document.stops.empty();
   }
-  // One channel of the capture; whole silent blocks after the signal began (a busy streaming mutex)
-  // are left out.
   std::vector<float> Captured(int channel)
   {
-    int constexpr kBlock = 512;
-    QFile file(FilePath("played.raw"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    file.seek(m_captureStart);
-    QByteArray const bytes = file.readAll();
-    std::vector<float> all(size_t(bytes.size()) / sizeof(float));
-    std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
-    std::vector<float> one;
-    bool began = false;
-    for (size_t first = 0; first < all.size(); first += 2 * kBlock)
-    {
-      size_t const last = std::min(all.size(), first + 2 * kBlock);
-      bool const silent = std::all_of(all.begin() + long(first), all.begin() + long(last),
-                                      [](float sample) { return sample == 0.0f; });
-      if (silent && began)
-        continue;
-      began = began || !silent;
-      for (size_t k = first + size_t(channel); k < last; k += 2)
-        one.push_back(all[k]);
-    }
-    return one;
+    return CapturedChannel(FilePath("played.raw"), m_captureStart, channel);
   }
 
   TPlaybackEngine* m_engine = nullptr;

@@ -1,0 +1,63 @@
+// What the playback tests on the null device share: pumping the device in step with the producer,
+// the engine's idle state and one channel of the captured output.
+#pragma once
+
+#include "../devices/DeviceEngineFixture.h"
+
+#include "source/transport/TPlaybackEngine.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+// One device block, but only when the producer is ahead: while the stream runs without a queued
+// buffer the device would fall behind and the streaming engine would drop buffers to catch up, so a
+// loaded machine could never pass. Otherwise waits a little for the producer.
+inline void PumpPlaybackWhenDue(TPlaybackEngine& engine)
+{
+  if (!engine.IsPlaybackActive() || GetStreamingState() > 0)
+    GetKestroEngine()->GetNullPump()(1);
+  else
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// Nothing to start, both sides finished and nothing playing.
+inline bool IsPlaybackIdle(TPlaybackEngine& engine)
+{
+  return !engine.IsStartPending() && engine.GetInputFinishedEvent().IsSet() &&
+         engine.GetOutputFinishedEvent().IsSet() && !engine.IsPlaybackActive();
+}
+
+// One channel of a two-output capture from the byte offset on. When another thread holds the
+// streaming engine's mutex, the callback plays a silent block rather than wait: those whole blocks of
+// silence, once the signal began, are left out, so that a comparison does not depend on how busy the
+// machine is.
+inline std::vector<float> CapturedChannel(QString const& path, qint64 start, int channel)
+{
+  int constexpr kBlock = 512;
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  file.seek(start);
+  QByteArray const bytes = file.readAll();
+  std::vector<float> all(size_t(bytes.size()) / sizeof(float));
+  std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
+  std::vector<float> one;
+  bool began = false;
+  for (size_t first = 0; first < all.size(); first += 2 * kBlock)
+  {
+    size_t const last = std::min(all.size(), first + 2 * kBlock);
+    bool const silent = std::all_of(all.begin() + long(first), all.begin() + long(last),
+                                    [](float sample) { return sample == 0.0f; });
+    if (silent && began)
+      continue;
+    began = began || !silent;
+    for (size_t k = first + size_t(channel); k < last; k += 2)
+      one.push_back(all[k]);
+  }
+  return one;
+}
