@@ -18,18 +18,21 @@ TDecimalNumberEditControl::TDecimalNumberEditControl(QWidget* parent) : QDoubleS
 
 TDecimalNumberEditControl::~TDecimalNumberEditControl() = default;
 
+void FollowRangeProperties(QDoubleSpinBox& entry)
+{
+  QVariant const min = entry.property("min");
+  QVariant const max = entry.property("max");
+  QVariant const decimals = entry.property("NumDecimals");
+  if (decimals.isValid())
+    entry.setDecimals(decimals.toInt());
+  entry.setRange(min.isValid() ? min.toDouble() : entry.minimum(),
+                 max.isValid() ? max.toDouble() : entry.maximum());
+}
+
 bool TDecimalNumberEditControl::event(QEvent* e)
 {
   if (e->type() == QEvent::DynamicPropertyChange)
-  {
-    // The form sets the range after construction; follow it as it comes.
-    QVariant const min = property("min");
-    QVariant const max = property("max");
-    QVariant const decimals = property("NumDecimals");
-    if (decimals.isValid())
-      setDecimals(decimals.toInt());
-    setRange(min.isValid() ? min.toDouble() : minimum(), max.isValid() ? max.toDouble() : maximum());
-  }
+    FollowRangeProperties(*this);
   return QDoubleSpinBox::event(e);
 }
 

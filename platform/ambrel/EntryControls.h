@@ -10,6 +10,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+// Gives the entry the range and decimals of its properties "min", "max" and "NumDecimals", as far as
+// they are set: the forms set them after construction, so entries call it on each property change.
+void FollowRangeProperties(QDoubleSpinBox& entry);
+
 // A number entry whose range and decimals follow the properties "min", "max" and "NumDecimals".
 class TDecimalNumberEditControl : public QDoubleSpinBox
 {

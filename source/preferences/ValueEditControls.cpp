@@ -1,5 +1,7 @@
 #include "source/preferences/ValueEditControls.h"
 
+#include "platform/ambrel/EntryControls.h"
+
 #include <QEvent>
 #include <QRegularExpression>
 #include <QVariant>
@@ -98,14 +100,7 @@ TAudioLevelEditControl::~TAudioLevelEditControl() = default;
 bool TAudioLevelEditControl::event(QEvent* e)
 {
   if (e->type() == QEvent::DynamicPropertyChange)
-  {
-    QVariant const min = property("min");
-    QVariant const max = property("max");
-    QVariant const decimals = property("NumDecimals");
-    if (decimals.isValid())
-      setDecimals(decimals.toInt());
-    setRange(min.isValid() ? min.toDouble() : minimum(), max.isValid() ? max.toDouble() : maximum());
-  }
+    FollowRangeProperties(*this);
   return QDoubleSpinBox::event(e);
 }
 
