@@ -58,12 +58,22 @@ inline void TsanAcquireEvent(QEvent*) {}
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 extern "C" char const* __tsan_default_suppressions()
 {
   // Inside Qt, behind its own uninstrumented lock: the destruction of a finished thread's wait
   // condition.
   return "race:QWaitCondition::~QWaitCondition\n";
+}
+
+// Without TZ the C library forgets and re-reads the time zone at every local-time conversion,
+// freeing and copying its name behind a lock ThreadSanitizer cannot see: two threads stamping files
+// would be reported. The same zone, named, is read once here, before any thread starts.
+__attribute__((constructor)) static void TsanSettleTimeZone()
+{
+  setenv("TZ", ":/etc/localtime", 0);
+  tzset();
 }
 
 namespace TsanQtSync
