@@ -55,16 +55,12 @@ private:
   int64_t m_position = 0;
 };
 
-class MasterSectionPlaybackTest : public DeviceEngineFixture
+class MasterSectionPlaybackTest : public PlaybackEngineFixture
 {
 protected:
   void SetUp() override
   {
-    Start("pacing = pump\nblock = 512\ncapture = " + FilePath("played.raw").toStdString() + "\n");
-    g_audioStreamingConfig->shortFades = false;
-    g_audioStreamingConfig->bufferNumber = 4;
-    m_engine = new TPlaybackEngine;
-    TPlaybackEngine::SetProcessEngine(m_engine);
+    m_engine = StartPumpedPlayback();
     CreatePlaybackCommandThread();
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();

@@ -138,17 +138,12 @@ public:
   std::vector<TStop> stops;
 };
 
-class PlaybackLoopTest : public DeviceEngineFixture
+class PlaybackLoopTest : public PlaybackEngineFixture
 {
 protected:
   void Open(int block = 512)
   {
-    Start("pacing = pump\nblock = " + std::to_string(block) +
-          "\ncapture = " + FilePath("played.raw").toStdString() + "\n");
-    g_audioStreamingConfig->shortFades = false;
-    g_audioStreamingConfig->bufferNumber = 4;
-    m_engine = new TPlaybackEngine;
-    TPlaybackEngine::SetProcessEngine(m_engine);
+    m_engine = StartPumpedPlayback(block);
     CreatePlaybackCommandThread();
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();

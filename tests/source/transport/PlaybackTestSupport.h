@@ -4,6 +4,7 @@
 
 #include "../devices/DeviceEngineFixture.h"
 
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include <QFile>
@@ -12,8 +13,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
+
+// The null device, pumped by the test in blocks of the size, captures what it plays to "played.raw";
+// four buffers without short fades; a new playback engine is the process's one.
+class PlaybackEngineFixture : public DeviceEngineFixture
+{
+protected:
+  TPlaybackEngine* StartPumpedPlayback(int block = 512)
+  {
+    Start("pacing = pump\nblock = " + std::to_string(block) +
+          "\ncapture = " + FilePath("played.raw").toStdString() + "\n");
+    g_audioStreamingConfig->shortFades = false;
+    g_audioStreamingConfig->bufferNumber = 4;
+    auto* engine = new TPlaybackEngine;
+    TPlaybackEngine::SetProcessEngine(engine);
+    return engine;
+  }
+};
 
 // One device block, but only when the producer is ahead: while the stream runs without a queued
 // buffer the device would fall behind and the streaming engine would drop buffers to catch up, so a

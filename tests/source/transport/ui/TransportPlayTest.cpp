@@ -112,16 +112,12 @@ public:
   TSamplePattern GetSamplePattern() const override { return TSamplePattern(EFormatFloat32, 2, true, 44100); }
 };
 
-class TransportPlayTest : public DeviceEngineFixture
+class TransportPlayTest : public PlaybackEngineFixture
 {
 protected:
   void SetUp() override
   {
-    Start("pacing = pump\nblock = 512\ncapture = " + FilePath("played.raw").toStdString() + "\n");
-    g_audioStreamingConfig->shortFades = false;
-    g_audioStreamingConfig->bufferNumber = 4;
-    m_engine = new TPlaybackEngine;
-    TPlaybackEngine::SetProcessEngine(m_engine);
+    m_engine = StartPumpedPlayback();
     m_workspace = std::make_unique<TMainWorkspace>();
     AttachWorkspaceTransport(*m_workspace);
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
