@@ -43,12 +43,6 @@ void TLevelMeterPane::SetConfig(TLevelMeterConfig const& config)
   MarkLayoutDirty();
 }
 
-void TLevelMeterPane::Refresh()
-{
-  MarkLayoutDirty();
-  update();
-}
-
 QSize TLevelMeterPane::sizeHint() const
 {
   return m_orientation == 1 ? QSize(200, 550) : QSize(550, 200);
@@ -57,14 +51,6 @@ QSize TLevelMeterPane::sizeHint() const
 QSize TLevelMeterPane::minimumSizeHint() const
 {
   return m_orientation == 1 ? QSize(150, 350) : QSize(350, 150);
-}
-
-void TLevelMeterPane::UpdateSizePolicy()
-{
-  if (m_orientation == 1)
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  else
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 QString TLevelMeterPane::MaximumText(float level, int clipRun)

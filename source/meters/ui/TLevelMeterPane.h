@@ -24,7 +24,6 @@ public:
   TLevelMeter& GetLevelMeter() { return m_levelMeter; }
   // A new configuration: the next reset of the feeding takes it; the pane is laid out again.
   void SetConfig(TLevelMeterConfig const& config);
-  void Refresh();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -44,7 +43,6 @@ public:
   bool HasReadouts() const { return m_barFontPixels > 0; }
 
 protected:
-  void UpdateSizePolicy() override;
   void ComputeLayout() override;
   void PaintBackground(QPainter& painter) override;
   void PaintMeter(QPainter& painter) override;

@@ -38,6 +38,20 @@ void TMeterPane::SetOrientation(int orientation)
   update();
 }
 
+void TMeterPane::Refresh()
+{
+  MarkLayoutDirty();
+  update();
+}
+
+void TMeterPane::UpdateSizePolicy()
+{
+  if (m_orientation == 1)
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  else
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
 void TMeterPane::_AutoSetOrientation()
 {
   SetOrientation(height() < width() ? 0 : 1);

@@ -23,6 +23,8 @@ public:
   virtual void SetOrientation(int orientation);
   int GetOrientation() const { return m_orientation; }
   TAbstractAudioMeter* GetMeter() const { return m_meter; }
+  // Lays the pane out anew at the next paint.
+  void Refresh();
 
   void RequestRepaint() override { update(); }
   void ThreadSafeUpdate() override;
@@ -33,7 +35,8 @@ public slots:
   void _AutoSetOrientation();
 
 protected:
-  virtual void UpdateSizePolicy() = 0;
+  // Grows along the bars: horizontally when horizontal (orientation 0), vertically when vertical.
+  virtual void UpdateSizePolicy();
   virtual void ComputeLayout() = 0;
   virtual void OnResized(QSize) {}
   virtual bool UsesBackgroundCache() const { return true; }

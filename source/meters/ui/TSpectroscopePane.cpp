@@ -71,12 +71,6 @@ TSpectroscopePane::TSpectroscopePane(QWidget* parent, TAudioMeterManager& manage
 
 TSpectroscopePane::~TSpectroscopePane() = default;
 
-void TSpectroscopePane::Refresh()
-{
-  MarkLayoutDirty();
-  update();
-}
-
 QSize TSpectroscopePane::sizeHint() const
 {
   return m_orientation == 1 ? QSize(250, 500) : QSize(500, 250);
@@ -85,14 +79,6 @@ QSize TSpectroscopePane::sizeHint() const
 QSize TSpectroscopePane::minimumSizeHint() const
 {
   return m_orientation == 1 ? QSize(150, 300) : QSize(300, 150);
-}
-
-void TSpectroscopePane::UpdateSizePolicy()
-{
-  if (m_orientation == 1)
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  else
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 int TSpectroscopePane::ShownChannels() const

@@ -27,7 +27,6 @@ public:
   ~TSpectroscopePane() override;
 
   TSpectroscope& GetSpectroscope() { return m_spectroscope; }
-  void Refresh();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -38,7 +37,6 @@ public:
   int GetRangeHigh() const { return m_rangeHigh; }
 
 protected:
-  void UpdateSizePolicy() override;
   void ComputeLayout() override;
   void PaintBackground(QPainter& painter) override;
   void PaintMeter(QPainter& painter) override;
