@@ -49,8 +49,6 @@ public:
   // Main thread: one display tick (animate, then repaint when something changed).
   void OnTick(int elapsedMs);
 
-  TAudioMeterManager& GetManager() const { return m_manager; }
-  IMeterView* GetView() const { return m_view; }
   QRecursiveMutex& GetPaintMutex() { return m_paintMutex; }
   QRecursiveMutex& GetDataMutex() { return m_dataMutex; }
   // The manager's format and channels as of the last reset.
@@ -58,7 +56,6 @@ public:
   TMeterChannelList const& GetChannelList() const { return m_channelList; }
   int GetMeteredStream() const { return m_stream; }
   bool IsFormatChanged() const { return m_formatChanged; }
-  void ClearFormatChanged() { m_formatChanged = false; }
 
 protected:
   // In Reset: takes the manager's format, stream and channel list and asks the pane for a new layout.

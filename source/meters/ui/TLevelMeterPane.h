@@ -37,7 +37,6 @@ public:
   int GetBarThickness() const { return m_barThickness; }
   // The panning rows (empty without the panning meter) and the centre of the balance.
   QRect GetPanPeakRow() const { return m_panPeakRow; }
-  QRect GetPanVuRow() const { return m_panVuRow; }
   int GetPanCentre() const { return m_panCentre; }
   float GetPanPixelsPerDb() const { return m_panPixelsPerDb; }
   bool HasReadouts() const { return m_barFontPixels > 0; }

@@ -22,7 +22,6 @@ public:
 
   virtual void SetOrientation(int orientation);
   int GetOrientation() const { return m_orientation; }
-  TAbstractAudioMeter* GetMeter() const { return m_meter; }
   // Lays the pane out anew at the next paint.
   void Refresh();
 

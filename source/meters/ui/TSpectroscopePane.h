@@ -32,9 +32,6 @@ public:
   QSize minimumSizeHint() const override;
 
   int GetBandStep() const { return m_bandStep; }
-  float GetPixelsPerDb() const { return m_pixelsPerDb; }
-  int GetRangeLow() const { return m_rangeLow; }
-  int GetRangeHigh() const { return m_rangeHigh; }
 
 protected:
   void ComputeLayout() override;
