@@ -15,6 +15,19 @@
 
 namespace
 {
+// Before a view closes: the last view of a document asks the document first (false: it refuses); an
+// active view stops being active. *last tells whether the document goes with it.
+bool PrepareViewClose(TView* view, bool* last)
+{
+  TDocument* const document = view->GetDocument();
+  *last = document && GetViewsOf(document).size() == 1;
+  if (*last && document->CanCloseDocument(view, 0, true) != 1)
+    return false;
+  if (GetActiveView() == view)
+    SetActiveView(nullptr);
+  return true;
+}
+
 // A view in a window of its own closes as a tab does, and becomes active with its window.
 class TOwnWindowFilter : public QObject
 {
@@ -30,14 +43,12 @@ public:
     {
       // The window deletes the view itself once the close is accepted; its document goes afterwards.
       TDocument* const document = view->GetDocument();
-      bool const last = document && GetViewsOf(document).size() == 1;
-      if (last && document->CanCloseDocument(view, 0, true) != 1)
+      bool last = false;
+      if (!PrepareViewClose(view, &last))
       {
         event->ignore();
         return true;
       }
-      if (GetActiveView() == view)
-        SetActiveView(nullptr);
       if (last && GetProject().IsInProject(document) && document->GetDocManager())
         QMetaObject::invokeMethod(document->GetDocManager(), "_DeleteDoc", Qt::QueuedConnection,
                                   Q_ARG(QByteArray, document->GetId().toRfc4122()));
@@ -205,11 +216,9 @@ bool TProject::CloseView(TView* view)
   if (!m_editArea || GetEditArea()->indexOf(view) < 0)
     return view->close();
   TDocument* const document = view->GetDocument();
-  bool const last = document && GetViewsOf(document).size() == 1;
-  if (last && document->CanCloseDocument(view, 0, true) != 1)
+  bool last = false;
+  if (!PrepareViewClose(view, &last))
     return false;
-  if (GetActiveView() == view)
-    SetActiveView(nullptr);
   if (last && IsInProject(document))
   {
     // The view goes with its document.
