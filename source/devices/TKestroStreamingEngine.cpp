@@ -180,11 +180,15 @@ void TKestroStreamingEngine::RecordMonitorPlay(TKestroIoBlock& block, int32_t fa
   if (m_playbackOn && !m_readyBuffers.IsEmpty())
     playBuffer = m_readyBuffers.Detach(m_readyBuffers.GetHead());
   wavehdr_tag* recordBuffer = nullptr;
-  if (m_recordOn && m_recordTarget && m_recordNodes && m_relay->HasRoom())
+  if (m_recordOn && m_recordTarget && m_relay->HasRoom())
   {
-    recordBuffer = m_recordNodes;
-    m_recordNodes = recordBuffer->next;
-    recordBuffer->next = nullptr;
+    recordBuffer = m_recordNodes.load(std::memory_order_acquire);
+    while (recordBuffer &&
+           !m_recordNodes.compare_exchange_weak(recordBuffer, recordBuffer->next, std::memory_order_acquire))
+    {
+    }
+    if (recordBuffer)
+      recordBuffer->next = nullptr;
   }
 
   int32_t const channels = m_recordChannels;
@@ -400,7 +404,7 @@ void TKestroStreamingEngine::StopStreaming(bool stopRecord, bool stopPlayback)
   }
   if (stopRecord && m_recordOn)
   {
-    m_recordNodes = nullptr;
+    m_recordNodes.store(nullptr, std::memory_order_relaxed);
     m_recordOn = false;
     m_recordTarget = nullptr;
     m_monitorOn = false;
@@ -491,9 +495,11 @@ void TKestroStreamingEngine::PushRecordBuffer(wavehdr_tag* header)
 {
   if (!header)
     return;
-  QMutexLocker const lock(&m_engineMutex);
-  header->next = m_recordNodes;
-  m_recordNodes = header;
+  wavehdr_tag* head = m_recordNodes.load(std::memory_order_relaxed);
+  do
+    header->next = head;
+  while (!m_recordNodes.compare_exchange_weak(head, header, std::memory_order_release,
+                                              std::memory_order_relaxed));
 }
 
 void TKestroStreamingEngine::SetRecordTarget(QObject* target, bool monitorOn, bool monitorMix)

@@ -3,7 +3,8 @@
 // records the inputs, interleaved, into a record buffer that a relay thread hands to the recorder, and
 // monitors inputs on output ports. The callback never allocates, logs or waits: it tries the streaming
 // mutex (a device preparation holds it) and, for a few microseconds, the engine mutex, and writes a
-// silent block when either is busy. Other threads hold the engine mutex only for field updates.
+// silent block when either is busy. Other threads hold the engine mutex only for field updates; a
+// returned record buffer takes none.
 #pragma once
 
 #include "core/runtime/TFlexList.h"
@@ -153,7 +154,10 @@ private:
   QMutex m_streamingMutex{QMutex::Recursive};
   int32_t m_silentBlocks = 2;
   int64_t m_playedBlocks = 0;
-  wavehdr_tag* m_recordNodes = nullptr;
+  // Free record buffers. The recorder pushes without a lock, so that a buffer coming back never keeps a
+  // device block from the engine mutex; taking one off (the callback) and clearing the list (a stop)
+  // happen under the engine mutex, one at a time, which keeps the list free of reused-node races.
+  std::atomic<wavehdr_tag*> m_recordNodes{nullptr};
   TFlexList<TKestroQueuedBuffer> m_freeBuffers{EAutoDeleteItems};
   TFlexList<TKestroQueuedBuffer> m_readyBuffers{EAutoDeleteItems};
   TRealtimeFlag m_freeBufferEvent{false};

@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -388,6 +390,31 @@ TEST_F(StreamingEngineTest, RecordedBlocksReachTheRecorderInterleaved)
   // Stopping forgets the target: a buffer recorded before reaches nobody afterwards.
   engine->StopStreaming(true, false);
   EXPECT_FALSE(engine->IsRecordOn());
+}
+
+TEST_F(StreamingEngineTest, AReturnedRecordBufferNeverWaitsForTheEngineMutex)
+{
+  // The recorder gives a buffer back while another thread holds the engine mutex, as a device block
+  // or a status query may: waiting there would let the recorder's thread hold up the next block.
+  TRecordReceiver recorder;
+  std::vector<float> memory(512 * 2, -1.0f);
+  wavehdr_tag header;
+  header.data = memory.data();
+  header.bufferLength = 512 * 2 * 4;
+  ASSERT_EQ(0, engine->StartStreaming(true, false));
+  engine->SetRecordTarget(&recorder, false, true);
+  engine->GetEngineMutex().lock();
+  auto returned = std::async(std::launch::async, [&] { engine->PushRecordBuffer(&header); });
+  bool const withoutWaiting = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  engine->GetEngineMutex().unlock();
+  returned.wait();
+  EXPECT_TRUE(withoutWaiting);
+  std::fill(io.in[0].begin(), io.in[0].end(), 0.25f);
+  io.Next(0);
+  engine->StreamIoBuffers(io.block);
+  ASSERT_TRUE(ProcessUntil([&] { return recorder.headers.size() == 1; }));
+  EXPECT_EQ(memory.data(), recorder.headers[0].data);
+  EXPECT_EQ(0.25f, memory[0]);
 }
 
 TEST_F(StreamingEngineTest, AShortRecordBufferRecordsItsWholeFramesAsZeros)
