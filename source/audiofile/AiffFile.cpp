@@ -188,6 +188,8 @@ void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
       order = EFormatLittleEndian;
     else if (type == "fl32")
       pcm = false, flags = EFormatFloat32BE;
+    else if (type == "fl64")
+      pcm = false, flags = EFormatFloat64BE;
     else if (type == "ulaw")
       pcm = false, flags = EFormatMuLaw8;
     else if (type == "alaw")
@@ -195,9 +197,11 @@ void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
     else
       Refuse(UnrecognizedFormatText(m_name));
   }
-  // The rest of the system needs one or two channels.
-  if (channels > 2 || channels <= 0)
+  if (channels <= 0)
     Refuse(UnrecognizedFormatText(m_name));
+  // The rest of the system needs one or two channels.
+  if (channels > 2)
+    Refuse(AiffTooManyChannelsText());
   if (pcm)
   {
     if (sampleSize < 1 || sampleSize > 32)
@@ -206,7 +210,7 @@ void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
   }
   TSamplePattern pattern(flags, channels, true, 44100);
   int32_t const bits = pattern.m_bitsPerSample;
-  if (bits != 8 && bits != 16 && bits != 20 && bits != 24 && bits != 32)
+  if (bits != 8 && bits != 16 && bits != 20 && bits != 24 && bits != 32 && flags != EFormatFloat64BE)
     Refuse(UnrecognizedFormatText(m_name));
   if (frames < 0)
     Refuse(DamagedDataText());
@@ -451,9 +455,17 @@ void ReadAiffFile(TAudioFile& file, TFileName const& name)
   }
 }
 
+QString AiffTooManyChannelsText()
+{
+  return AudioFileText("AIFF files of more than two channels cannot be read or written by $APP_NAME$.");
+}
+
 QByteArray BuildAiffHeader(TSamplePattern const& pattern, TMetaDataChunkList const& chunks, int32_t& frames,
                            TSamplerSettings const* instrument)
 {
+  // Refused before a file exists: a header the reader would refuse is no file the user can use.
+  if (pattern.m_channelCount > 2)
+    Refuse(AiffTooManyChannelsText());
   TCompression const compression = ChooseCompression(pattern);
   int64_t const frameCount = std::max<int32_t>(frames, 0);
 

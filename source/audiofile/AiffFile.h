@@ -62,7 +62,8 @@ void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const
 // The header bytes in front of the sample data of a file of `frames` frames; frames is replaced by the
 // length the finished file will have (pad byte after odd sample data included). Only chunk lists of
 // kind 4 are written; with instrument data, their "MARK" and "INST" chunks are replaced by new ones.
-// Throws TException when the pattern cannot be stored or the file would reach 2 GB.
+// Throws TException when the pattern cannot be stored (more than two channels among it) or the file
+// would reach 2 GB.
 QByteArray BuildAiffHeader(TSamplePattern const& pattern, TMetaDataChunkList const& chunks, int32_t& frames,
                            TSamplerSettings const* instrument);
 void WriteAiffHeader(TOutputStream& stream, TSamplePattern const& pattern, TMetaDataChunkList const& chunks,
@@ -78,3 +79,5 @@ bool FinishAiffHeader(TAudioFile& file, TFile& disk, uint32_t dataBytes, TSample
 
 // "The file has become too large: ... 2 Gigabytes!"
 QString AiffFileTooLargeText();
+// The refusal of a file (to read or to write) of more than two channels.
+QString AiffTooManyChannelsText();

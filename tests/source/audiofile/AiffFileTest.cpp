@@ -11,6 +11,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -257,6 +258,8 @@ TEST(AiffFileTest, ReadsHandBuiltFiles)
        -1, ""},
       {"FL32", Form(Comm(1, 2, 32, Rate(44100), "FL32") + Ssnd(kSamples), "AIFC"), EFormatFloat32BE, 44100, 2,
        -1, ""},
+      {"fl64", Form(Comm(1, 1, 64, Rate(44100), "fl64") + Ssnd(kSamples), "AIFC"), EFormatFloat64BE, 44100, 1,
+       -1, ""},
       {"ulaw", Form(Comm(1, 8, 16, Rate(8000), "ulaw") + Ssnd(kSamples), "AIFC"), EFormatMuLaw8, 8000, 8, -1,
        ""},
       {"alaw", Form(Comm(1, 8, 16, Rate(8000), "alaw") + Ssnd(kSamples), "AIFC"), EFormatALaw8, 8000, 8, -1,
@@ -312,12 +315,12 @@ TEST(AiffFileTest, RefusesDamagedFilesWithTheirTexts)
       {"SSND of 4 bytes", Form(comm + Chunk("SSND", Be32(0))), damaged},
       {"INST of 10 bytes", Form(comm + Chunk("INST", QByteArray(10, '\0')) + ssnd), damaged},
       {"MARK past its chunk", Form(comm + Inst(1, 1, 2) + markPastChunk + ssnd), damaged},
-      {"3 channels", Form(Comm(3, 2, 16) + ssnd), notRecognized},
+      {"3 channels", Form(Comm(3, 2, 16) + ssnd), AiffTooManyChannelsText()},
+      {"6 channels", Form(Comm(6, 2, 16) + ssnd), AiffTooManyChannelsText()},
       {"0 channels", Form(Comm(0, 2, 16) + ssnd), notRecognized},
       {"-1 channels", Form(Comm(-1, 2, 16) + ssnd), notRecognized},
       {"40 bits", Form(Comm(2, 2, 40) + ssnd), notRecognized},
       {"0 bits", Form(Comm(2, 2, 0) + ssnd), notRecognized},
-      {"fl64", Form(Comm(2, 2, 64, Rate(44100), "fl64") + ssnd, "AIFC"), notRecognized},
       {"unknown type", Form(Comm(2, 2, 16, Rate(44100), "ima4") + ssnd, "AIFC"), notRecognized},
   };
   for (TCase const& c : cases)
@@ -404,6 +407,7 @@ TFormat const kFormats[] = {
     {"s24", EFormatInt24BE, SF_FORMAT_PCM_24, "signed-integer", 24},
     {"s32", EFormatInt32BE, SF_FORMAT_PCM_32, "signed-integer", 32},
     {"f32", EFormatFloat32BE, SF_FORMAT_FLOAT, "floating-point", 32},
+    {"f64", EFormatFloat64BE, SF_FORMAT_DOUBLE, "floating-point", 64},
     {"s16 little-endian", EFormatInt16, SF_FORMAT_PCM_16, "signed-integer", 16},
     {"ulaw", EFormatMuLaw8, SF_FORMAT_ULAW, nullptr, 8},
     {"alaw", EFormatALaw8, SF_FORMAT_ALAW, nullptr, 8},
@@ -453,12 +457,10 @@ TEST(AiffFileTest, OurFilesReadBackInOtherReaders)
         SCOPED_TRACE(testing::Message() << f.name << " " << channels << " " << frames);
         TSamplePattern const pattern = MakePattern(f.flags, channels, 48000);
         QByteArray samples = TestSamples(f.flags & ~EFormatLittleEndian, channels, frames);
+        int const width = WaveBytesPerSample(f.flags);
         if (f.flags & EFormatFloat) // big-endian in the file
-          for (int i = 0; i + 3 < samples.size(); i += 4)
-          {
-            std::swap(samples.data()[i], samples.data()[i + 3]);
-            std::swap(samples.data()[i + 1], samples.data()[i + 2]);
-          }
+          for (int i = 0; i + width <= samples.size(); i += width)
+            std::reverse(samples.data() + i, samples.data() + i + width);
         QString const path =
             dir.filePath(QStringLiteral("ours-%1-%2-%3.aif").arg(f.name).arg(channels).arg(frames));
         WriteOurs(path, pattern, samples);
@@ -511,6 +513,7 @@ TEST(AiffFileTest, TheirFilesOpenInOurs)
       {"pcm16", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, EFormatInt16BE},
       {"pcm24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, EFormatInt24BE},
       {"fl32 with FVER", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, EFormatFloat32BE},
+      {"fl64", SF_FORMAT_AIFF | SF_FORMAT_DOUBLE, EFormatFloat64BE},
       {"sowt", SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, EFormatInt16},
       {"ulaw", SF_FORMAT_AIFF | SF_FORMAT_ULAW, EFormatMuLaw8},
       {"alaw", SF_FORMAT_AIFF | SF_FORMAT_ALAW, EFormatALaw8},
@@ -632,11 +635,21 @@ TEST(AiffFileTest, FinishingRewritesTheHeaderInPlace)
 TEST(AiffFileTest, RefusalsAndLimits)
 {
   QTemporaryDir dir;
-  // More than two channels: written, but refused when read back; the object keeps nothing.
+  // More than two channels: refused with that reason before any file exists, and when read.
   QString const path = dir.filePath(QStringLiteral("six.aif"));
   TMetaDataChunkList none;
   int32_t length = 0;
-  WriteAiffHeaderFile(TFileName(path), MakePattern(EFormatInt16BE, 6), none, length, nullptr);
+  try
+  {
+    WriteAiffHeaderFile(TFileName(path), MakePattern(EFormatInt16BE, 6), none, length, nullptr);
+    ADD_FAILURE() << "no exception";
+  }
+  catch (TException const& e)
+  {
+    EXPECT_EQ(QString::fromUtf16(e.GetMessage()), AiffTooManyChannelsText());
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
+  WriteAll(path, Form(Comm(6, 2, 16) + Ssnd(kSamples)));
   TAudioFile file;
   file.GetChunkList().AddChunk(new Riff::Chunk(Riff::FourCC("NAME"), 0), kAiffChunkListKind);
   EXPECT_THROW(ReadAiffFile(file, TFileName(path)), TException);
