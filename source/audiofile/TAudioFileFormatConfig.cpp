@@ -88,7 +88,9 @@ TAudioFileFormatConfig::TAudioFileFormatConfig(TAudioFileType const& type) : TAu
   m_options = type.options;
   m_fileType = type.type;
   m_formatKind = type.kind;
-  m_channelMode = ChannelModeForCount(type.properties.channels);
+  // A record that does not know its channels (0, or -1 for "as the source") saves stereo.
+  int32_t const channels = type.properties.channels;
+  m_channelMode = channels == 1 ? EChannelMonoMix : channels > 2 ? EChannelMultiChannel : EChannelStereo;
   m_sampleRate = type.properties.sampleRate;
   m_resolution = type.properties.resolution;
   m_encoderSettings = type.properties.encoderSettings;
@@ -581,7 +583,8 @@ int64_t FramesForBytes(TAudioFileFormatConfig const& config, int64_t bytes, int3
     properties.sampleRate = config.m_sampleRate;
     properties.resolution = config.m_resolution;
     properties.encoderSettings = config.GetEncoderSettings();
-    double const ratio = module->Query(1, &properties);
+    // What 0: the size of the encoded stream relative to the PCM stream.
+    double const ratio = module->Query(0, &properties);
     if (ratio != 0)
       frames = static_cast<int64_t>(frames / ratio);
   }

@@ -229,7 +229,10 @@ TEST_F(TAudioFileFormatConfigTest, ResolutionDoesNotCountForLossyModules)
         d->flags = TFioPluginDescriptor::ECanWrite | TFioPluginDescriptor::ELossy;
         d->saveExtensions = "ogg";
         d->defaultExtension = "ogg";
-        d->Query = [](int32_t what, TFIO_FileProperties const*) { return what == 1 ? 0.1 : 0.0; };
+        // As the interface says: what 0 the size ratio, what 1 the channels the encoder writes.
+        d->Query = [](int32_t what, TFIO_FileProperties const*) {
+          return what == 0 ? 0.1 : what == 1 ? 1.0 : 0.0;
+        };
         return 1;
       });
   TAudioFileFormatConfig a;
@@ -320,8 +323,12 @@ TEST_F(TAudioFileFormatConfigTest, ConstructionFromSampleFormatsKeepsEveryChanne
   EXPECT_EQ(fromRecord.GetSamplePattern(6).m_channelCount, 6);
   record.properties.channels = 1;
   EXPECT_EQ(TAudioFileFormatConfig(record).m_channelMode, 3);
-  record.properties.channels = 2;
-  EXPECT_EQ(TAudioFileFormatConfig(record).m_channelMode, 6);
+  // Two channels and a record that does not know its channels (0, or -1 "as the source") save stereo.
+  for (int32_t channels : {2, 0, -1})
+  {
+    record.properties.channels = channels;
+    EXPECT_EQ(TAudioFileFormatConfig(record).m_channelMode, 6) << channels;
+  }
 
   // Channels of the written format by mode, for a six-channel source.
   int const expected[] = {2, 1, 1, 1, 1, 1, 2, 2, 6, 6, 6, 2};
