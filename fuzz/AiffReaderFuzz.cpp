@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   {
     QString const text = QString::fromUtf16(e.GetMessage());
     if (text != DamagedDataText() && text != NoDataText() && text != WrongAiffFormatText() &&
-        text != UnrecognizedFormatText(path))
+        text != UnrecognizedFormatText(path) && text != AiffTooManyChannelsText())
       std::abort();
     if (!file.GetChunkList().IsEmpty() || file.GetSamplerSettings())
       std::abort();
