@@ -4,4 +4,9 @@
 
 #include <QList>
 
+#include <cstdint>
+
+// The highest rate of the menu and of every file the readers accept.
+constexpr int32_t kLargestSampleRate = 384000;
+
 QList<int> GetSampleRateMenuRates();

@@ -4,6 +4,7 @@
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/SampleRateMenu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -288,6 +289,54 @@ void TWalker::ReadSampler(Riff::Chunk const& chunk)
   m_info.sampler = settings;
 }
 
+// The bytes each sample occupies, from the block align; a record without one (0) is taken as packed.
+// A block align that is no whole number of bytes per channel lays out no samples.
+int32_t ContainerBytes(uint8_t const* r, uint16_t channels, int32_t packed)
+{
+  uint16_t const blockAlign = Riff::ReadU16(r + 12);
+  if (blockAlign == 0)
+    return packed;
+  if (blockAlign % channels != 0)
+    Refuse(WaveDamagedDataText());
+  return blockAlign / channels;
+}
+
+// The bits of an extensible record's samples: wBitsPerSample is the container, wValidBitsPerSample
+// (0: all of it) the depth, left-justified in it.
+int32_t ValidBits(uint8_t const* r)
+{
+  int32_t const container = Riff::ReadU16(r + 14);
+  int32_t const valid = Riff::ReadU16(r + 18);
+  if (valid > container || container % 8 != 0)
+    Refuse(WaveDamagedDataText());
+  return valid == 0 ? container : valid;
+}
+
+int32_t PcmLayout(uint8_t const* r, uint16_t tag, uint16_t channels)
+{
+  int32_t const depth = tag == 0xFFFE ? ValidBits(r) : Riff::ReadU16(r + 14);
+  int32_t const packed = (depth + 7) / 8;
+  int32_t const container = ContainerBytes(r, channels, tag == 0xFFFE ? Riff::ReadU16(r + 14) / 8 : packed);
+  if (depth > 32 || (tag == 0xFFFE && container * 8 != Riff::ReadU16(r + 14)))
+    Refuse(WaveDamagedDataText());
+  if (container == packed)
+    return WaveFlagsFromBits(depth);
+  // 24 bits in 4-byte containers, as recorders write them: the top three bytes hold the sample.
+  if (container == 4 && depth > 16)
+    return EFormatInt24In32Left;
+  Refuse(WaveDamagedDataText());
+}
+
+int32_t FloatLayout(uint8_t const* r, uint16_t tag, uint16_t channels)
+{
+  int32_t const bits = Riff::ReadU16(r + 14);
+  if (tag == 0xFFFE)
+    ValidBits(r);
+  if ((bits != 32 && bits != 64) || ContainerBytes(r, channels, bits / 8) != bits / 8)
+    Refuse(WaveDamagedDataText());
+  return WaveFlagsFromBits(-bits);
+}
+
 void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
 {
   if (size < 16)
@@ -305,9 +354,12 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   // Our own multichannel files must reopen; the documents decide what they show.
   if (channels < 1 || channels > 64)
     Refuse(UnrecognizedFormatText(m_name));
+  uint32_t const rate = Riff::ReadU32(r + 4);
+  if (rate == 0 || rate > uint32_t(kLargestSampleRate))
+    Refuse(WaveDamagedDataText());
   TSamplePattern& pattern = m_info.pattern;
   pattern.SetNumChannels(channels, -1, 0);
-  pattern.SetSampleRate(int32_t(Riff::ReadU32(r + 4)));
+  pattern.SetSampleRate(int32_t(rate));
   int32_t const bits = Riff::ReadU16(r + 14);
   uint32_t const sub = tag == 0xFFFE ? GuidCode(r, record.size()) : 0;
 
@@ -344,9 +396,13 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   else if (bits == 0)
     Refuse(UnrecognizedFormatText(m_name));
   else if (tag == 0x0001 || (tag == 0xFFFE && sub == 1))
-    flags = WaveFlagsFromBits(bits);
+    flags = PcmLayout(r, tag, channels);
+  else if (tag == 0x0003 || (tag == 0xFFFE && sub == 3))
+    flags = FloatLayout(r, tag, channels);
   else
     flags = WaveFlagsFromBits(-bits);
+  if ((flags == EFormatALaw8 || flags == EFormatMuLaw8) && ContainerBytes(r, channels, 1) != 1)
+    Refuse(WaveDamagedDataText());
   pattern.m_formatFlags = flags;
   pattern.NormalizeBitFormat();
   m_info.kind = kind;
@@ -580,11 +636,14 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
   bool const isFloat = (flags & 0x10) != 0;
   bool const isALaw = flags == 0x2180;
   bool const isMuLaw = flags == 0x2140;
-  bool const extensible = pattern.m_channelCount > 2 && !plainFormatOnly;
-  int const size = extensible ? 40 : (isFloat || isALaw || isMuLaw) ? 18 : 16;
-  uint8_t r[40] = {};
   int32_t const bytesPerSample = WaveBytesPerSample(flags);
   int32_t const bits = WaveBitsFromFlags(flags);
+  // Samples narrower than their container need the valid bits of the extensible form, whatever the
+  // channel count: plain PCM declares no padding.
+  bool const padded = !isFloat && bits != 8 * bytesPerSample && bits > 8;
+  bool const extensible = (pattern.m_channelCount > 2 && !plainFormatOnly) || padded;
+  int const size = extensible ? 40 : (isFloat || isALaw || isMuLaw) ? 18 : 16;
+  uint8_t r[40] = {};
   uint16_t const code = isFloat ? 3 : isMuLaw ? 7 : isALaw ? 6 : 1;
   Riff::WriteU16(r, extensible ? 0xFFFE : code);
   Riff::WriteU16(r + 2, uint16_t(pattern.m_channelCount));
@@ -592,7 +651,7 @@ QByteArray MakeFormatRecord(TSamplePattern const& pattern, bool plainFormatOnly)
   Riff::WriteU32(r + 8, uint32_t(bytesPerSample) * uint32_t(pattern.m_sampleRate) *
                             uint32_t(pattern.m_channelCount));
   Riff::WriteU16(r + 12, uint16_t(bytesPerSample * pattern.m_channelCount));
-  Riff::WriteU16(r + 14, uint16_t(bits));
+  Riff::WriteU16(r + 14, uint16_t(extensible ? 8 * bytesPerSample : bits));
   if (size >= 18)
     Riff::WriteU16(r + 16, uint16_t(size - 18));
   if (extensible)

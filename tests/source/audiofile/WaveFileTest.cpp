@@ -2,6 +2,7 @@
 
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "support/FileBytes.h"
 
@@ -175,18 +176,76 @@ TEST_F(WaveFileTest, HeaderLayoutsPlaceTheFirstSampleWhereOtherToolsExpectIt)
   g_audioFileOptions.PadAudioFiles = false;
 }
 
-TEST_F(WaveFileTest, MultichannelHeaderCarriesValidBitsAndTheChannelMask)
+TEST_F(WaveFileTest, MultichannelAndPaddedHeadersCarryValidBitsAndTheChannelMask)
 {
-  TMetaDataChunkList none;
-  TWaveHeaderLayout layout;
-  QByteArray const header = BuildWaveHeader(none, MakePattern(0x20105, 6), 0, {}, layout);
-  auto const* fmt = header.constData() + 20;
-  EXPECT_EQ(Riff::ReadU32(header.constData() + 16), 40u);
-  EXPECT_EQ(Riff::ReadU16(fmt), 0xFFFE);
-  EXPECT_EQ(Riff::ReadU16(fmt + 16), 22);
-  EXPECT_EQ(Riff::ReadU16(fmt + 18), 24); // valid bits
-  EXPECT_EQ(Riff::ReadU32(fmt + 20), 0x3Fu);
-  EXPECT_EQ(QByteArray(fmt + 24, 16).toHex(), QByteArray("0100000000001000800000aa00389b71"));
+  // Samples narrower than their container need the extensible form at any channel count, also where
+  // the plain form is asked for: wBitsPerSample is the container, wValidBitsPerSample the depth.
+  struct TCase
+  {
+    int32_t flags;
+    int channels;
+    bool plainFormatOnly;
+    int containerBits, validBits, blockAlign;
+    uint32_t mask;
+  };
+  TCase const cases[] = {
+      {EFormatInt24, 6, false, 24, 24, 18, 0x3F},       {EFormatInt20, 1, false, 24, 20, 3, 0x4},
+      {EFormatInt20, 2, true, 24, 20, 6, 0x3},          {EFormatInt20, 6, false, 24, 20, 18, 0x3F},
+      {EFormatInt24In32Left, 2, false, 32, 24, 8, 0x3},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << std::dec << " x" << c.channels);
+    TMetaDataChunkList none;
+    TWaveHeaderLayout layout;
+    TWaveHeaderOptions options;
+    options.plainFormatOnly = c.plainFormatOnly;
+    QByteArray const header = BuildWaveHeader(none, MakePattern(c.flags, c.channels), 0, options, layout);
+    auto const* fmt = header.constData() + 20;
+    EXPECT_EQ(Riff::ReadU32(header.constData() + 16), 40u);
+    EXPECT_EQ(Riff::ReadU16(fmt), 0xFFFE);
+    EXPECT_EQ(Riff::ReadU16(fmt + 12), c.blockAlign);
+    EXPECT_EQ(Riff::ReadU16(fmt + 14), c.containerBits);
+    EXPECT_EQ(Riff::ReadU16(fmt + 16), 22);
+    EXPECT_EQ(Riff::ReadU16(fmt + 18), c.validBits);
+    EXPECT_EQ(Riff::ReadU32(fmt + 20), c.mask);
+    EXPECT_EQ(QByteArray(fmt + 24, 16).toHex(), QByteArray("0100000000001000800000aa00389b71"));
+  }
+}
+
+// 20-bit files: libsndfile reads the extensible form we write as 24-bit samples, and so do we (sox
+// reads neither this nor the old plain 20-bit form). The old form still opens.
+TEST_F(WaveFileTest, TwentyBitFilesAreWrittenExtensibleAndTheOldFormStillReads)
+{
+  for (int channels : {1, 2})
+  {
+    SCOPED_TRACE(channels);
+    QString const path = Path(QStringLiteral("twenty-%1.wav").arg(channels));
+    QByteArray samples = TestSamples(EFormatInt20, channels, 301);
+    for (int i = 0; i < samples.size(); i += 3)
+      samples[i] = char(samples[i] & 0xF0); // 20 bits, left-justified
+    WriteTestWave(path, MakePattern(EFormatInt20, channels), samples);
+    SF_INFO info;
+    QByteArray const raw = SndfileRaw(path, info);
+    EXPECT_EQ(info.format, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
+    EXPECT_EQ(info.frames, 301);
+    EXPECT_EQ(raw.left(samples.size()), samples);
+    TWaveReadOptions check;
+    check.checkFormat = true;
+    TWaveReadInfo const read = ReadInfo(path, check);
+    EXPECT_EQ(read.pattern.m_formatFlags, EFormatInt20);
+    EXPECT_EQ(read.length, 301);
+  }
+  QByteArray plain;
+  Riff::AppendU16(plain, 1);
+  Riff::AppendU16(plain, 2);
+  Riff::AppendU32(plain, 44100);
+  Riff::AppendU32(plain, 44100 * 6);
+  Riff::AppendU16(plain, 6);
+  Riff::AppendU16(plain, 20);
+  TWaveReadInfo const old = Parse(RiffOf(ChunkBytes(Riff::FourCC("fmt "), plain) + DataChunk(60)));
+  EXPECT_EQ(old.pattern.m_formatFlags, EFormatInt20);
+  EXPECT_EQ(old.length, 10);
 }
 
 TEST_F(WaveFileTest, OddHeaderChunkIsWrittenWithItsPadByteCounted)
@@ -314,6 +373,109 @@ TEST_F(WaveFileTest, FormatRecordsReadAsTheirSampleFormats)
   TWaveReadOptions options;
   options.wantFormatRecord = true;
   EXPECT_EQ(Parse(RiffOf(Fmt16(1, 2, 16) + DataChunk(8)), options).formatRecord.size(), 18);
+}
+
+// A "fmt " record with every field given: the extensible form when sub is not 0.
+QByteArray FmtOf(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
+                 uint16_t validBits = 0, uint32_t sub = 0)
+{
+  QByteArray data;
+  Riff::AppendU16(data, sub ? 0xFFFE : tag);
+  Riff::AppendU16(data, channels);
+  Riff::AppendU32(data, rate);
+  Riff::AppendU32(data, rate * blockAlign);
+  Riff::AppendU16(data, blockAlign);
+  Riff::AppendU16(data, bits);
+  if (sub)
+  {
+    Riff::AppendU16(data, 22);
+    Riff::AppendU16(data, validBits);
+    Riff::AppendU32(data, channels == 1 ? 4 : 3);
+    Riff::AppendU32(data, sub);
+    data.append(QByteArray::fromHex("00001000800000aa00389b71"));
+  }
+  return ChunkBytes(Riff::FourCC("fmt "), data);
+}
+
+// The container of a sample comes from the block align (and, extensible, from wBitsPerSample with
+// wValidBitsPerSample as the depth); what lays out no samples is refused, never read as others.
+TEST_F(WaveFileTest, SampleLayoutsFollowTheBlockAlignOrAreRefused)
+{
+  struct TCase
+  {
+    char const* name;
+    QByteArray fmt;
+    int32_t flags; // 0: refused as damaged
+    int64_t frames;
+  };
+  TCase const cases[] = {
+      {"24 in 4-byte containers", FmtOf(1, 2, 44100, 8, 24), EFormatInt24In32Left, 1001},
+      {"extensible 32 valid 24", FmtOf(0, 2, 44100, 8, 32, 24, 1), EFormatInt24In32Left, 1001},
+      {"extensible 32 valid 0", FmtOf(0, 2, 44100, 8, 32, 0, 1), EFormatInt32, 1001},
+      {"extensible 24 valid 20", FmtOf(0, 2, 44100, 6, 24, 20, 1), EFormatInt20, 1334},
+      {"packed 24", FmtOf(1, 2, 44100, 6, 24), EFormatInt24, 1334},
+      {"no block align: packed", FmtOf(1, 2, 44100, 0, 24), EFormatInt24, 1334},
+      {"extensible float 64", FmtOf(0, 1, 44100, 8, 64, 64, 3), EFormatFloat64, 1001},
+      {"rate at the top", FmtOf(1, 2, 384000, 4, 16), EFormatInt16, 2002},
+      {"16 in 4-byte containers", FmtOf(1, 2, 44100, 8, 16), 0, 0},
+      {"24 bits in 2 bytes", FmtOf(1, 2, 44100, 4, 24), 0, 0},
+      {"block align not per channel", FmtOf(1, 2, 44100, 7, 24), 0, 0},
+      {"64-bit integers", FmtOf(1, 1, 44100, 8, 64), 0, 0},
+      {"extensible container not the block align", FmtOf(0, 2, 44100, 8, 24, 24, 1), 0, 0},
+      {"extensible valid above the container", FmtOf(0, 2, 44100, 8, 32, 33, 1), 0, 0},
+      {"float of 16 bits", FmtOf(3, 1, 44100, 2, 16), 0, 0},
+      {"float 32 in 8 bytes", FmtOf(3, 1, 44100, 8, 32), 0, 0},
+      {"a-law in 2 bytes", FmtOf(6, 1, 8000, 2, 8), 0, 0},
+      {"rate 0", FmtOf(1, 2, 0, 4, 16), 0, 0},
+      {"rate above the largest", FmtOf(1, 2, 384001, 4, 16), 0, 0},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QByteArray const file = RiffOf(c.fmt + DataChunk(8008));
+    if (c.flags == 0)
+    {
+      EXPECT_EQ(RefusalOf(file), WaveDamagedDataText());
+      continue;
+    }
+    TWaveReadInfo const info = Parse(file);
+    EXPECT_EQ(info.pattern.m_formatFlags, c.flags);
+    EXPECT_EQ(info.length, c.frames);
+  }
+}
+
+// libsndfile judges the 24-in-32 layout: the same frames and the same samples as ours.
+TEST_F(WaveFileTest, TwentyFourBitsInFourByteContainersReadAsLibsndfileReadsThem)
+{
+  QByteArray samples;
+  for (int i = 0; i < 1001 * 2; ++i)
+  {
+    int32_t const value = (i * 123457) % (1 << 23) - (1 << 22);
+    Riff::AppendU32(samples, uint32_t(value) << 8);
+  }
+  for (auto const& fmt : {FmtOf(1, 2, 44100, 8, 24), FmtOf(0, 2, 44100, 8, 32, 24, 1)})
+  {
+    QString const path = Path(QStringLiteral("in32.wav"));
+    WriteAll(path, RiffOf(fmt + ChunkBytes(Riff::FourCC("data"), samples)));
+    TWaveReadInfo const ours = ReadInfo(path);
+    ASSERT_EQ(ours.pattern.m_formatFlags, EFormatInt24In32Left);
+    std::vector<float> left(1001), right(1001);
+    float* buffers[2] = {left.data(), right.data()};
+    ConvertSamplesToFloat(samples.constData(), 0, 2, -1, 1001, buffers, 0, 0, ours.pattern.m_formatFlags);
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    EXPECT_EQ(info.frames, 1001);
+    std::vector<double> theirs(size_t(2 * 1001));
+    EXPECT_EQ(sf_readf_double(file, theirs.data(), 1001), 1001);
+    sf_close(file);
+    for (int i = 0; i < 1001; ++i)
+    {
+      ASSERT_EQ(left[size_t(i)], float(theirs[size_t(2 * i)])) << i;
+      ASSERT_EQ(right[size_t(i)], float(theirs[size_t(2 * i + 1)])) << i;
+    }
+  }
 }
 
 TEST_F(WaveFileTest, DamagedFilesAreRefusedWithOneOfTheReaderTexts)
