@@ -7,6 +7,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMemoryStream.h"
 #include "core/runtime/TThread.h"
+#include "source/audiofile/AuFile.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/IxmlHelpers.h"
@@ -160,6 +161,16 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless, T
     QString const extension = QFileInfo(name.qString()).suffix();
     TFile file(name, TFile::kReadOnly);
     int64_t const size = file.GetSize();
+    // An AU header alone (24 bytes) is a file without samples, not an unknown one.
+    if (size >= 24 && size < 28)
+    {
+      char magic[4] = {};
+      int got = -1;
+      file.ReadData(magic, 4, ENoException, &got);
+      if (got == 4 && IsAuHeader(magic, 4))
+        return EFileTypeAu;
+      file.Seek(0, TFile::ESeekBegin, ENoException);
+    }
     if (size >= 28)
     {
       int const headSize = extension.compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0 ? 65536 : 32768;
@@ -175,6 +186,8 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless, T
           return EFileTypeWave;
         if (head.startsWith("FORM") && (head.mid(8, 4) == "AIFF" || head.mid(8, 4) == "AIFC"))
           return EFileTypeAiff;
+        if (IsAuHeader(head.constData(), got))
+          return EFileTypeAu;
       }
       QByteArray const extension8 = extension.toLatin1();
       QByteArray const nameUtf8 = name.qString().toUtf8();
@@ -235,6 +248,11 @@ void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern co
     {
       ReadAiffFile(*this, name);
       SetFileTypeAndKind(EFileTypeAiff, EFileTypeAiff);
+      m_type.SetPropertiesFromFile(*this, true);
+    }
+    else if (type == EFileTypeAu)
+    {
+      ReadAuFile(*this, name);
       m_type.SetPropertiesFromFile(*this, true);
     }
     else if (type == EFileTypeWave)

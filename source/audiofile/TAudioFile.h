@@ -230,7 +230,7 @@ TAudioFile* NewTemporaryAudioFile(TWave* owner, TSamplePattern const& pattern, i
 // rate); null when the pattern is not 32-bit float or the block does not fit it. Listed.
 TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePattern const& pattern);
 
-// The file type found: 0 none, 1 or 2 headerless (little or big endian), 3 Wave (also RF64), 4 AIFF,
+// The file type found: 0 none, 1 or 2 headerless (little or big endian), 3 Wave (also RF64), 4 AIFF, 5 AU,
 // 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
 int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,
                       TFioPlugin const** module = nullptr);
