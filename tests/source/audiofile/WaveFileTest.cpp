@@ -1,3 +1,4 @@
+#include "SampleJudges.h"
 #include "WaveTestSupport.h"
 
 #include "core/runtime/TException.h"
@@ -444,37 +445,45 @@ TEST_F(WaveFileTest, SampleLayoutsFollowTheBlockAlignOrAreRefused)
   }
 }
 
-// libsndfile judges the 24-in-32 layout: the same frames and the same samples as ours.
-TEST_F(WaveFileTest, TwentyFourBitsInFourByteContainersReadAsLibsndfileReadsThem)
+// libsndfile judges the layouts of samples narrower than their container: the same frames and the
+// same samples as ours.
+TEST_F(WaveFileTest, PaddedLayoutsReadAsLibsndfileReadsThem)
 {
-  QByteArray samples;
+  QByteArray in32, in24;
   for (int i = 0; i < 1001 * 2; ++i)
   {
     int32_t const value = (i * 123457) % (1 << 23) - (1 << 22);
-    Riff::AppendU32(samples, uint32_t(value) << 8);
+    Riff::AppendU32(in32, uint32_t(value) << 8);
+    uint32_t const twenty = (uint32_t(value >> 4) << 4) & 0xFFFFFF;
+    in24.append(char(twenty)).append(char(twenty >> 8)).append(char(twenty >> 16));
   }
-  for (auto const& fmt : {FmtOf(1, 2, 44100, 8, 24), FmtOf(0, 2, 44100, 8, 32, 24, 1)})
+  struct TCase
   {
-    QString const path = Path(QStringLiteral("in32.wav"));
-    WriteAll(path, RiffOf(fmt + ChunkBytes(Riff::FourCC("data"), samples)));
-    TWaveReadInfo const ours = ReadInfo(path);
-    ASSERT_EQ(ours.pattern.m_formatFlags, EFormatInt24In32Left);
-    std::vector<float> left(1001), right(1001);
-    float* buffers[2] = {left.data(), right.data()};
-    ConvertSamplesToFloat(samples.constData(), 0, 2, -1, 1001, buffers, 0, 0, ours.pattern.m_formatFlags);
-
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
-    ASSERT_TRUE(file) << sf_strerror(nullptr);
+    char const* name;
+    QByteArray fmt;
+    QByteArray const& samples;
+    int32_t flags;
+  };
+  TCase const cases[] = {
+      {"24 in 4 bytes", FmtOf(1, 2, 44100, 8, 24), in32, EFormatInt24In32Left},
+      {"extensible 32 valid 24", FmtOf(0, 2, 44100, 8, 32, 24, 1), in32, EFormatInt24In32Left},
+      {"extensible 24 valid 20", FmtOf(0, 2, 44100, 6, 24, 20, 1), in24, EFormatInt20},
+      {"plain 20", FmtOf(1, 2, 44100, 6, 20), in24, EFormatInt20},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QString const path = Path(QStringLiteral("padded.wav"));
+    WriteAll(path, RiffOf(c.fmt + ChunkBytes(Riff::FourCC("data"), c.samples)));
+    std::unique_ptr<TAudioFile> file;
+    std::vector<float> const ours = OurSamples(path, file);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_EQ(file->m_formatFlags, c.flags);
+    EXPECT_EQ(file->GetLength(), 1001);
+    SF_INFO info;
+    std::vector<double> const theirs = SndfileSamples(path, info);
     EXPECT_EQ(info.frames, 1001);
-    std::vector<double> theirs(size_t(2 * 1001));
-    EXPECT_EQ(sf_readf_double(file, theirs.data(), 1001), 1001);
-    sf_close(file);
-    for (int i = 0; i < 1001; ++i)
-    {
-      ASSERT_EQ(left[size_t(i)], float(theirs[size_t(2 * i)])) << i;
-      ASSERT_EQ(right[size_t(i)], float(theirs[size_t(2 * i + 1)])) << i;
-    }
+    EXPECT_TRUE(SameSamples(ours, theirs));
   }
 }
 
