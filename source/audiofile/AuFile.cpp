@@ -96,8 +96,14 @@ void ReadAuFile(TAudioFile& file, TFileName const& name)
   file.GetChunkList().DeleteAll();
   file.SetSamplerSettings({});
   static_cast<TSamplePattern&>(file) = info.pattern;
-  file.SetFileTypeAndKind(EFileTypeAu,
-                          info.pattern.m_formatFlags == EFormatALaw8 ? EFileTypeALaw : EFileTypeAu);
+  // The kind names the coding a save in place writes again: 8 bits of kind 5 are µ-law, so A-law and
+  // linear 8-bit files take the kinds whose 8 bits they are.
+  int32_t kind = EFileTypeAu;
+  if (info.pattern.m_formatFlags == EFormatALaw8)
+    kind = EFileTypeALaw;
+  else if (info.pattern.m_formatFlags == EFormatSigned8)
+    kind = EFileTypeBigEndianPcm;
+  file.SetFileTypeAndKind(EFileTypeAu, kind);
   file.SetDataOffset(info.dataOffset);
   file.SetSampleCount(info.frames);
 }

@@ -31,5 +31,6 @@ int32_t AuFormatFlagsOf(int32_t encoding);
 // Reads the header of any byte source (a file, or memory for tests and fuzzing). Throws TException.
 void ParseAuHeader(IWaveByteSource& source, TAuReadInfo& info, QString const& fileName);
 // Fills the object from the file's header: sample format, data offset, length; no chunks, no sampler
-// settings. Type 5; kind 17 for A-law (the kind keeps its coding), else 5.
+// settings. Type 5; kind 17 for A-law and 12 for linear 8 bits (kind 5 would save them as µ-law),
+// else 5.
 void ReadAuFile(TAudioFile& file, TFileName const& name);

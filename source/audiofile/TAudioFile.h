@@ -244,7 +244,7 @@ TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bo
 // Reads the Wave header of the file into the object (see ReadWaveInfo).
 void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
                   bool metaDataOnly, int64_t* id3Position = nullptr);
-// The AIFF reader arrives with its own format; until then such files are not recognised.
+// Reads the AIFF or AIFC header of the file into the object (AiffFile.cpp).
 void ReadAiffFile(TAudioFile& file, TFileName const& name);
 // The "iXML" chunk of the meta-data block of a type record of type 3 or 22; else empty.
 QByteArray IxmlChunkOf(TAudioFileType const& type);

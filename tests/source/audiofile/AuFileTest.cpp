@@ -5,6 +5,7 @@
 #include "source/audiofile/AudioFileTexts.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "support/FileBytes.h"
 
 #include <QTemporaryDir>
@@ -125,7 +126,9 @@ TEST(AuFileTest, AuFilesAreClassifiedAndOpenWithTheirTypeAndKind)
     int32_t flags;
     int kind;
   };
-  TCase const cases[] = {{3, EFormatInt16BE, 5}, {1, EFormatMuLaw8, 5}, {27, EFormatALaw8, 17}};
+  TCase const cases[] = {{3, EFormatInt16BE, 5},   {4, EFormatInt24BE, 5},   {5, EFormatInt32BE, 5},
+                         {6, EFormatFloat32BE, 5}, {7, EFormatFloat64BE, 5}, {1, EFormatMuLaw8, 5},
+                         {27, EFormatALaw8, 17},   {2, EFormatSigned8, 12}};
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.encoding);
@@ -141,6 +144,11 @@ TEST(AuFileTest, AuFilesAreClassifiedAndOpenWithTheirTypeAndKind)
     EXPECT_EQ(file.GetDataOffset(), 32);
     EXPECT_EQ(file.GetLength(), 400 / file.GetBytesPerFrame());
     EXPECT_TRUE(file.GetChunkList().IsEmpty());
+    // A save in place writes the coding the file has.
+    TAudioFileFormatConfig config(file.GetTypeRecord());
+    config.m_resolution = file.GetSignedBitCount();
+    EXPECT_EQ(config.m_fileType, EFileTypeAu);
+    EXPECT_EQ(GetSampleFormatWord(config), c.flags);
   }
   // A header without samples is an AU file too.
   QString const empty = dir.filePath(QStringLiteral("empty.au"));
