@@ -11,15 +11,18 @@
 #include "support/SoxRead.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <sndfile.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
-inline std::vector<double> SndfileSamples(QString const& path, SF_INFO& info)
+// A headerless file is read with the format, channels and rate of raw.
+inline std::vector<double> SndfileSamples(QString const& path, SF_INFO& info, SF_INFO const* raw = nullptr)
 {
-  info = SF_INFO();
+  info = raw ? *raw : SF_INFO();
   SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
   if (!file)
     return {};
@@ -38,13 +41,36 @@ inline std::vector<double> SoxSamples(QString const& path)
   return samples;
 }
 
-// Opens the file as the program does; the object is handed out for its format and length.
-inline std::vector<float> OurSamples(QString const& path, std::unique_ptr<TAudioFile>& file)
+// sox's reading of a headerless file of the given layout ("-e", "-b" and "-B" or "-L").
+inline std::vector<double> SoxRawSamples(QString const& path, QStringList const& layout, int channels,
+                                         int rate)
+{
+  QStringList arguments = {QStringLiteral("-t"), QStringLiteral("raw")};
+  arguments << layout << QStringLiteral("-c") << QString::number(channels) << QStringLiteral("-r")
+            << QString::number(rate) << path << QStringLiteral("-t") << QStringLiteral("s32")
+            << QStringLiteral("-");
+  TToolResult const sox = RunTool(QStringLiteral("sox"), arguments);
+  std::vector<double> samples;
+  if (sox.exitCode != 0)
+    return samples;
+  for (int i = 0; i + 4 <= sox.out.size(); i += 4)
+  {
+    int32_t word;
+    std::memcpy(&word, sox.out.constData() + i, 4);
+    samples.push_back(double(word) / 2147483648.0);
+  }
+  return samples;
+}
+
+// Opens the file as the program does (a headerless file with the layout given); the object is
+// handed out for its format and length.
+inline std::vector<float> OurSamples(QString const& path, std::unique_ptr<TAudioFile>& file,
+                                     TSamplePattern const* headerless = nullptr)
 {
   file = std::make_unique<TAudioFile>();
   try
   {
-    file->Open(TFileName(path), true);
+    file->Open(TFileName(path), true, headerless);
   }
   catch (TException const&)
   {

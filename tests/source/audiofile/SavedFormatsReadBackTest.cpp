@@ -41,8 +41,14 @@ std::vector<TOffer> OffersOf(int32_t type)
   for (TFormatChoice const& choice : resolutions)
     if (choice.id != 0)
       depths.push_back(int32_t(choice.id));
-  depths.push_back(32);
-  depths.push_back(-64);
+  // The telephony codings have one sample format, whatever the resolution says.
+  if (type == EFileTypeMuLaw || type == EFileTypeALaw)
+    depths = {8};
+  else
+  {
+    depths.push_back(32);
+    depths.push_back(-64);
+  }
   if (type == EFileTypeAu)
     depths.push_back(-32);
   std::vector<TOffer> offers;
@@ -58,7 +64,7 @@ QString NameOf(TOffer const& offer)
       .arg(offer.type)
       .arg(offer.resolution)
       .arg(offer.channels)
-      .arg(QString::fromLatin1(DefaultExtensionOf(offer.type)));
+      .arg(QString::fromLatin1(AdjustAudioFileExtension(QByteArray(), offer.type, nullptr, QByteArray())));
 }
 
 // The program's streamed writing: false (with the text) when the format is refused before writing.
@@ -102,7 +108,84 @@ bool WriteOffer(QString const& path, TOffer const& offer, TSamplePattern& stored
   disk.Close();
   return true;
 }
+// How libsndfile and sox are told the layout of a headerless file; false for one they have none for.
+bool HeaderlessLayout(TSamplePattern const& stored, SF_INFO& info, QStringList& sox)
+{
+  struct TLayout
+  {
+    int32_t flags;
+    int subtype;
+    char const* encoding;
+    int bits;
+  };
+  TLayout const layouts[] = {
+      {EFormatSigned8, SF_FORMAT_PCM_S8, "signed-integer", 8},
+      {EFormatMuLaw8, SF_FORMAT_ULAW, "u-law", 8},
+      {EFormatALaw8, SF_FORMAT_ALAW, "a-law", 8},
+      {EFormatInt16, SF_FORMAT_PCM_16, "signed-integer", 16},
+      {EFormatInt24, SF_FORMAT_PCM_24, "signed-integer", 24},
+      {EFormatInt32, SF_FORMAT_PCM_32, "signed-integer", 32},
+      {EFormatFloat32, SF_FORMAT_FLOAT, "floating-point", 32},
+      {EFormatFloat64, SF_FORMAT_DOUBLE, "floating-point", 64},
+  };
+  bool const big = (stored.m_formatFlags & EFormatBigEndian) != 0;
+  int32_t const little = big ? stored.m_formatFlags - 1 : stored.m_formatFlags;
+  for (TLayout const& layout : layouts)
+    if (layout.flags == little || layout.flags == stored.m_formatFlags)
+    {
+      info = SF_INFO();
+      info.format = SF_FORMAT_RAW | layout.subtype | (big ? SF_ENDIAN_BIG : SF_ENDIAN_LITTLE);
+      info.channels = stored.m_channelCount;
+      info.samplerate = stored.m_sampleRate;
+      sox = QStringList{QStringLiteral("-e"), QString::fromLatin1(layout.encoding), QStringLiteral("-b"),
+                        QString::number(layout.bits), big ? QStringLiteral("-B") : QStringLiteral("-L")};
+      return true;
+    }
+  return false;
+}
 } // namespace
+
+TEST(SavedFormatsReadBackTest, EveryOfferedHeaderlessFormatReadsBackWithItsLayout)
+{
+  QTemporaryDir dir;
+  std::vector<TOffer> offers;
+  for (int32_t type : {EFileTypeRawLittle, EFileTypeRawBig, EFileTypeMuLaw, EFileTypeALaw})
+    for (TOffer const& offer : OffersOf(type))
+      offers.push_back(offer);
+  for (TOffer const& offer : offers)
+  {
+    QString const path = dir.filePath(NameOf(offer));
+    SCOPED_TRACE(path.toStdString());
+    TSamplePattern stored;
+    QString refusal;
+    ASSERT_TRUE(WriteOffer(path, offer, stored, refusal)) << refusal.toStdString();
+    bool const law = stored.m_formatFlags == EFormatMuLaw8 || stored.m_formatFlags == EFormatALaw8;
+    EXPECT_EQ(law, offer.type == EFileTypeMuLaw || offer.type == EFileTypeALaw);
+
+    std::unique_ptr<TAudioFile> file;
+    std::vector<float> const ours = OurSamples(path, file, &stored);
+    EXPECT_EQ(file->GetLength(), kFrames);
+    if (!law)
+    {
+      std::vector<float> source;
+      for (int i = 0; i < kFrames; ++i)
+        for (int c = 0; c < offer.channels; ++c)
+          source.push_back(SourceValue(i, c));
+      EXPECT_TRUE(SameSamples(ours, source));
+    }
+    // Neither judge has a headerless 20-bit layout.
+    SF_INFO layout;
+    QStringList soxLayout;
+    if (!HeaderlessLayout(stored, layout, soxLayout))
+    {
+      EXPECT_EQ(offer.resolution, 20);
+      continue;
+    }
+    SF_INFO info;
+    EXPECT_TRUE(SameSamples(ours, SndfileSamples(path, info, &layout)));
+    EXPECT_TRUE(SameSamples(ours, SoxRawSamples(path, soxLayout, offer.channels, kRate)));
+  }
+}
 
 TEST(SavedFormatsReadBackTest, EveryOfferedFormatReadsBackSampleForSample)
 {
