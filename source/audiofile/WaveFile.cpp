@@ -289,15 +289,17 @@ void TWalker::ReadSampler(Riff::Chunk const& chunk)
   m_info.sampler = settings;
 }
 
-// The bytes each sample occupies, from the block align; a record without one (0) is taken as packed.
-// A block align that is no whole number of bytes per channel lays out no samples.
-int32_t ContainerBytes(uint8_t const* r, uint16_t channels, int32_t packed)
+// The bytes each sample occupies, by the block align. A block align that cannot hold the samples
+// (none, less than a packed frame, or no whole number of bytes per channel) is a broken field: the
+// samples are taken as packed, as other readers take them, and broken is set.
+int32_t ContainerBytes(uint8_t const* r, uint16_t channels, int32_t packed, bool& broken)
 {
   uint16_t const blockAlign = Riff::ReadU16(r + 12);
-  if (blockAlign == 0)
+  if (blockAlign == 0 || blockAlign % channels != 0 || blockAlign / channels < packed)
+  {
+    broken = true;
     return packed;
-  if (blockAlign % channels != 0)
-    Refuse(WaveDamagedDataText());
+  }
   return blockAlign / channels;
 }
 
@@ -312,12 +314,15 @@ int32_t ValidBits(uint8_t const* r)
   return valid == 0 ? container : valid;
 }
 
-int32_t PcmLayout(uint8_t const* r, uint16_t tag, uint16_t channels)
+// A container larger than the samples is laid out only for 24 bits in 4 bytes; any other is refused
+// rather than read as packed samples.
+int32_t PcmLayout(uint8_t const* r, uint16_t tag, uint16_t channels, bool& broken)
 {
-  int32_t const depth = tag == 0xFFFE ? ValidBits(r) : Riff::ReadU16(r + 14);
+  int32_t const bits = Riff::ReadU16(r + 14);
+  int32_t const depth = tag == 0xFFFE ? ValidBits(r) : bits;
   int32_t const packed = (depth + 7) / 8;
-  int32_t const container = ContainerBytes(r, channels, tag == 0xFFFE ? Riff::ReadU16(r + 14) / 8 : packed);
-  if (depth > 32 || (tag == 0xFFFE && container * 8 != Riff::ReadU16(r + 14)))
+  int32_t const container = ContainerBytes(r, channels, tag == 0xFFFE ? bits / 8 : packed, broken);
+  if (depth > 32 || (tag == 0xFFFE && container * 8 != bits))
     Refuse(WaveDamagedDataText());
   if (container == packed)
     return WaveFlagsFromBits(depth);
@@ -327,12 +332,12 @@ int32_t PcmLayout(uint8_t const* r, uint16_t tag, uint16_t channels)
   Refuse(WaveDamagedDataText());
 }
 
-int32_t FloatLayout(uint8_t const* r, uint16_t tag, uint16_t channels)
+int32_t FloatLayout(uint8_t const* r, uint16_t tag, uint16_t channels, bool& broken)
 {
   int32_t const bits = Riff::ReadU16(r + 14);
   if (tag == 0xFFFE)
     ValidBits(r);
-  if ((bits != 32 && bits != 64) || ContainerBytes(r, channels, bits / 8) != bits / 8)
+  if ((bits != 32 && bits != 64) || ContainerBytes(r, channels, bits / 8, broken) != bits / 8)
     Refuse(WaveDamagedDataText());
   return WaveFlagsFromBits(-bits);
 }
@@ -365,6 +370,7 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
 
   int32_t flags = 0;
   int32_t kind = 3;
+  bool broken = false;
   if (tag == 0x0002)
     flags = 0x8105, kind = 18;
   else if (tag == 0x0006)
@@ -396,13 +402,15 @@ void TWalker::ReadFormat(uint8_t const* data, uint32_t size)
   else if (bits == 0)
     Refuse(UnrecognizedFormatText(m_name));
   else if (tag == 0x0001 || (tag == 0xFFFE && sub == 1))
-    flags = PcmLayout(r, tag, channels);
+    flags = PcmLayout(r, tag, channels, broken);
   else if (tag == 0x0003 || (tag == 0xFFFE && sub == 3))
-    flags = FloatLayout(r, tag, channels);
+    flags = FloatLayout(r, tag, channels, broken);
   else
     flags = WaveFlagsFromBits(-bits);
-  if ((flags == EFormatALaw8 || flags == EFormatMuLaw8) && ContainerBytes(r, channels, 1) != 1)
+  if ((flags == EFormatALaw8 || flags == EFormatMuLaw8) && ContainerBytes(r, channels, 1, broken) != 1)
     Refuse(WaveDamagedDataText());
+  if (broken)
+    Warn();
   pattern.m_formatFlags = flags;
   pattern.NormalizeBitFormat();
   m_info.kind = kind;

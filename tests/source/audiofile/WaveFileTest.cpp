@@ -399,7 +399,9 @@ QByteArray FmtOf(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockA
 }
 
 // The container of a sample comes from the block align (and, extensible, from wBitsPerSample with
-// wValidBitsPerSample as the depth); what lays out no samples is refused, never read as others.
+// wValidBitsPerSample as the depth); a container larger than the samples that lays out none is
+// refused, never read as packed samples. A block align too small for the samples is a broken field
+// that libsndfile and sox read past: packed samples, with the malformed-header warning.
 TEST_F(WaveFileTest, SampleLayoutsFollowTheBlockAlignOrAreRefused)
 {
   struct TCase
@@ -408,27 +410,30 @@ TEST_F(WaveFileTest, SampleLayoutsFollowTheBlockAlignOrAreRefused)
     QByteArray fmt;
     int32_t flags; // 0: refused as damaged
     int64_t frames;
+    int warnings;
   };
   TCase const cases[] = {
-      {"24 in 4-byte containers", FmtOf(1, 2, 44100, 8, 24), EFormatInt24In32Left, 1001},
-      {"extensible 32 valid 24", FmtOf(0, 2, 44100, 8, 32, 24, 1), EFormatInt24In32Left, 1001},
-      {"extensible 32 valid 0", FmtOf(0, 2, 44100, 8, 32, 0, 1), EFormatInt32, 1001},
-      {"extensible 24 valid 20", FmtOf(0, 2, 44100, 6, 24, 20, 1), EFormatInt20, 1334},
-      {"packed 24", FmtOf(1, 2, 44100, 6, 24), EFormatInt24, 1334},
-      {"no block align: packed", FmtOf(1, 2, 44100, 0, 24), EFormatInt24, 1334},
-      {"extensible float 64", FmtOf(0, 1, 44100, 8, 64, 64, 3), EFormatFloat64, 1001},
-      {"rate at the top", FmtOf(1, 2, 384000, 4, 16), EFormatInt16, 2002},
-      {"16 in 4-byte containers", FmtOf(1, 2, 44100, 8, 16), 0, 0},
-      {"24 bits in 2 bytes", FmtOf(1, 2, 44100, 4, 24), 0, 0},
-      {"block align not per channel", FmtOf(1, 2, 44100, 7, 24), 0, 0},
-      {"64-bit integers", FmtOf(1, 1, 44100, 8, 64), 0, 0},
-      {"extensible container not the block align", FmtOf(0, 2, 44100, 8, 24, 24, 1), 0, 0},
-      {"extensible valid above the container", FmtOf(0, 2, 44100, 8, 32, 33, 1), 0, 0},
-      {"float of 16 bits", FmtOf(3, 1, 44100, 2, 16), 0, 0},
-      {"float 32 in 8 bytes", FmtOf(3, 1, 44100, 8, 32), 0, 0},
-      {"a-law in 2 bytes", FmtOf(6, 1, 8000, 2, 8), 0, 0},
-      {"rate 0", FmtOf(1, 2, 0, 4, 16), 0, 0},
-      {"rate above the largest", FmtOf(1, 2, 384001, 4, 16), 0, 0},
+      {"24 in 4-byte containers", FmtOf(1, 2, 44100, 8, 24), EFormatInt24In32Left, 1001, 0},
+      {"extensible 32 valid 24", FmtOf(0, 2, 44100, 8, 32, 24, 1), EFormatInt24In32Left, 1001, 0},
+      {"extensible 32 valid 0", FmtOf(0, 2, 44100, 8, 32, 0, 1), EFormatInt32, 1001, 0},
+      {"extensible 24 valid 20", FmtOf(0, 2, 44100, 6, 24, 20, 1), EFormatInt20, 1334, 0},
+      {"packed 24", FmtOf(1, 2, 44100, 6, 24), EFormatInt24, 1334, 0},
+      {"extensible float 64", FmtOf(0, 1, 44100, 8, 64, 64, 3), EFormatFloat64, 1001, 0},
+      {"rate at the top", FmtOf(1, 2, 384000, 4, 16), EFormatInt16, 2002, 0},
+      {"no block align", FmtOf(1, 2, 44100, 0, 24), EFormatInt24, 1334, 1},
+      {"block align without the channels", FmtOf(1, 2, 44100, 2, 16), EFormatInt16, 2002, 1},
+      {"block align not per channel", FmtOf(1, 2, 44100, 7, 24), EFormatInt24, 1334, 1},
+      {"float block align short", FmtOf(3, 2, 44100, 4, 32), EFormatFloat32, 1001, 1},
+      {"16 in 4-byte containers", FmtOf(1, 2, 44100, 8, 16), 0, 0, 0},
+      {"8 in 2-byte containers", FmtOf(1, 1, 44100, 2, 8), 0, 0, 0},
+      {"64-bit integers", FmtOf(1, 1, 44100, 8, 64), 0, 0, 0},
+      {"extensible container not the block align", FmtOf(0, 2, 44100, 8, 24, 24, 1), 0, 0, 0},
+      {"extensible valid above the container", FmtOf(0, 2, 44100, 8, 32, 33, 1), 0, 0, 0},
+      {"float of 16 bits", FmtOf(3, 1, 44100, 2, 16), 0, 0, 0},
+      {"float 32 in 8 bytes", FmtOf(3, 1, 44100, 8, 32), 0, 0, 0},
+      {"a-law in 2 bytes", FmtOf(6, 1, 8000, 2, 8), 0, 0, 0},
+      {"rate 0", FmtOf(1, 2, 0, 4, 16), 0, 0, 0},
+      {"rate above the largest", FmtOf(1, 2, 384001, 4, 16), 0, 0, 0},
   };
   for (TCase const& c : cases)
   {
@@ -442,6 +447,7 @@ TEST_F(WaveFileTest, SampleLayoutsFollowTheBlockAlignOrAreRefused)
     TWaveReadInfo const info = Parse(file);
     EXPECT_EQ(info.pattern.m_formatFlags, c.flags);
     EXPECT_EQ(info.length, c.frames);
+    EXPECT_EQ(info.malformedHeaderWarnings, c.warnings);
   }
 }
 
