@@ -323,9 +323,23 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
   TFileName const target = direct ? destination : NameBeside(destination);
 
   TAudioFile* const first = document.GetAudioFile(index);
+  // The writer changes the list it is given: it gets a copy, so that a failed save or a copy leaves
+  // the document's own chunks as they were read.
+  TMetaDataChunkList sourceChunks;
   TMetaDataChunkList* chunks = nullptr;
   if (index == 0 && first && first->GetFileType() == format.m_fileType)
-    chunks = &first->GetChunkList();
+  {
+    TScopedCriticalSection const fileLock(first->GetMutex());
+    TMetaDataChunkList const& own = first->GetChunkList();
+    sourceChunks.m_fileType = own.m_fileType;
+    for (Riff::Chunk const* chunk = own.GetHead(); chunk; chunk = TMetaDataChunkList::GetNext(chunk))
+    {
+      auto* copy = new Riff::Chunk(chunk->id, chunk->DataBytes(), chunk->level);
+      copy->listType = chunk->listType;
+      sourceChunks.Append(copy);
+    }
+    chunks = &sourceChunks;
+  }
 
   uint64_t const mask = channel >= 0 ? uint64_t(1) << channel : document.m_channelMask;
   int const channels = channel >= 0 ? 1 : std::max(1, int(document.m_channelCount));
