@@ -164,6 +164,12 @@ void SetRecordingFileName(TFileName const& name)
 
 // ---- TWaveFactory ----
 
+TDocFactory const* GetWaveKindFactory()
+{
+  static TWaveFactory const* const factory = new TWaveFactory;
+  return factory;
+}
+
 TWaveFactory::TWaveFactory()
     : TDocFactory(kKindName, QString::number(kDocumentType), QString::fromLatin1(kId))
 {

@@ -76,6 +76,29 @@ TEST_F(WaveTest, EmptyDocumentsRefuseMoreThanTwoChannels)
   EXPECT_THROW(TWave(TSamplePattern(EFormatInt16, 6, true, 48000), false, "Surround"), TException);
 }
 
+TEST_F(WaveTest, APairOfMonoFilesIsNamedAfterBothOfItsFiles)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TWave dual(TSamplePattern(EFormatInt16, 2, true, 48000), true, "Pair");
+  QStringList names;
+  for (int i = 0; i < 2; ++i)
+  {
+    names << folder.filePath(i == 0 ? "take.L.raw" : "take.R.raw");
+    QFile raw(names.last());
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(QByteArray(8, '\0'));
+    raw.close();
+    dual.GetAudioFile(i)->OpenDiskFile(TFileName(names.last()), TFile::kReadOnly);
+    files.push_back(dual.GetAudioFile(i));
+  }
+  // Saving names the document after its first file; a pair keeps both names.
+  EXPECT_TRUE(dual.UpdateFileNameList(TFileName(names[0]), 0));
+  EXPECT_EQ(dual.GetFileNameCount(), 2);
+  EXPECT_EQ(dual.GetFileName(0).qString(), names[0]);
+  EXPECT_EQ(dual.GetFileName(1).qString(), names[1]);
+}
+
 TEST_F(WaveTest, BlankFileDocuments)
 {
   struct TCase
@@ -273,6 +296,11 @@ TEST_F(WaveTest, ProcessRange)
   EXPECT_TRUE(whole);
   EXPECT_TRUE(wave.HasProcessRange(false));
   EXPECT_TRUE(wave.HasStereoProcessRange());
+  struct TRestore
+  {
+    bool const old = g_waveDocumentOptions.processAllIfNoSelection;
+    ~TRestore() { g_waveDocumentOptions.processAllIfNoSelection = old; }
+  } const restore;
   g_waveDocumentOptions.processAllIfNoSelection = false;
   EXPECT_EQ(GetProcessRange(wave, &whole), std::make_pair(frame_t(1), frame_t(0)));
   EXPECT_FALSE(whole);
@@ -576,6 +604,24 @@ TEST_F(WaveTest, DocumentsFromARangeOfAnother)
   EXPECT_EQ(all.GetLength(), 10);
   EXPECT_EQ(all.GetChannels()[1].GetHead()->sourceStart, 10);
   files.push_back(all.GetAudioFile(0));
+
+  // The markers after the range's start and up to its end come along, moved by -start.
+  for (frame_t position : {99, 100, 150, 500, 501})
+    source.GetWaveMarkers().Insert(
+        new TMarker(position, QString::number(position), QString(), EMarkerGeneric, 0, 0));
+  TWave range(nullptr, source, false, 100, 500, 1 | 8, 0);
+  files.push_back(range.GetAudioFile(0));
+  QStringList moved;
+  for (TMarker const* marker : range.GetWaveMarkers())
+    moved << marker->GetName() + "@" + QString::number(marker->GetPosition());
+  EXPECT_EQ(moved, QStringList({"150@50", "500@400"}));
+  EXPECT_EQ(source.GetWaveMarkers().GetCount(), 5);
+
+  // Every audio file document is of the kind "Wave".
+  EXPECT_TRUE(range.IsOfKind("Wave"));
+  EXPECT_FALSE(range.IsOfKind("Montage"));
+  EXPECT_TRUE(range.IsSameKindAs(source));
+  EXPECT_TRUE(all.IsSameKindAs(stereo));
 }
 
 TEST_F(WaveTest, ReplaceARangeWithAnotherDocument)
