@@ -237,8 +237,9 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = 
 // The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
 TAudioFile* FindOpenAudioFile(TFileName const& name);
 // The listed object on that file, or (with forceNew, or when there is none) a new object opened on it
-// for reading; null when it cannot be opened (the user is told when warn is set). Codec modules that
-// decode into a cached copy are not asked yet: files open as they are.
+// for reading as a document opens it (OpenAudioFileDecoding: decoded into a cached copy, or through a
+// shadow copy for a partner sequencer's project file); null when it cannot be opened (the user is
+// told when warn is set).
 TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bool forceNew = false,
                                TSamplePattern const* headerless = nullptr);
 // Reads the Wave header of the file into the object (see ReadWaveInfo).

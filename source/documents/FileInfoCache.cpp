@@ -127,6 +127,15 @@ bool IsProbedExtension(QString const& extension)
 
 TFileInfoRecord::TFileInfoRecord() : m_data(new TFileInfoData) {}
 
+bool CanPlayFileInfo(TFileInfoRecord const& record)
+{
+  if (record->sampleRate == 0)
+    return false;
+  QString const& title = record->title;
+  int const dot = title.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && IsKnownAudioExtension(title.mid(dot + 1));
+}
+
 TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
 {
   TFileInfoRecord record;

@@ -386,3 +386,24 @@ TEST_F(FileInfoCacheTest, AnOpenDocumentAnswersForItsFileAndGivesItsRegions)
   DeleteAudioFilesMarkedForDeletion();
 }
 } // namespace
+
+TEST_F(FileInfoCacheTest, OnlyAudioFilesOfAKnownExtensionWithARateCanBePlayed)
+{
+  struct TCase
+  {
+    char const* title;
+    int32_t rate;
+    bool playable;
+  } const cases[] = {
+      {"take.wav", 44100, true}, {"Take.WAV", 44100, true},   {"take.aiff", 48000, true},
+      {"take.wav", 0, false},    {"notes.txt", 44100, false}, {"take.a", 44100, false},
+      {"take", 44100, false},    {"take.", 44100, false},
+  };
+  for (TCase const& c : cases)
+  {
+    TFileInfoRecord record;
+    record.Edit().title = QString::fromLatin1(c.title);
+    record.Edit().sampleRate = c.rate;
+    EXPECT_EQ(CanPlayFileInfo(record), c.playable) << c.title << " " << c.rate;
+  }
+}
