@@ -1,5 +1,6 @@
-// The active audio document from the signallers of the audio file and montage views, installed for
-// GetActiveAudioObject wherever the views are linked.
+// The active and the last active audio document from the signallers of the audio file and montage
+// views, installed for GetActiveAudioObject and GetActiveOrLastAudioObject wherever the views are
+// linked.
 #include "source/montage/ActiveAudioObject.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -19,5 +20,17 @@ TAudioObject* ActiveAudioObjectOfViews()
   return nullptr;
 }
 
-[[maybe_unused]] bool const s_installed = (SetActiveAudioObjectQuery(&ActiveAudioObjectOfViews), true);
+TAudioObject* LastAudioObjectOfViews()
+{
+  if (TWaveView* view = g_waveSignaler.GetLastView())
+    if (TAudioObject* document = view->GetAudioObject())
+      return document;
+  if (TMontageView* view = g_montageSignaler.GetLastView())
+    if (TAudioObject* document = view->GetAudioObject())
+      return document;
+  return nullptr;
+}
+
+[[maybe_unused]] bool const s_installed = (SetActiveAudioObjectQuery(&ActiveAudioObjectOfViews),
+                                           SetLastAudioObjectQuery(&LastAudioObjectOfViews), true);
 } // namespace
