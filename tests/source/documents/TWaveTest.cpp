@@ -7,6 +7,8 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
 #include "source/montage/MontageDeletion.h"
@@ -735,4 +737,40 @@ TEST_F(WaveTest, AsMediaItGivesItsIdFlagAndPeakStateAndShowsItselfInItsView)
   EXPECT_EQ(10, wave.GetSelectionStart());
   EXPECT_EQ(15, wave.GetCursorPosition());
   EXPECT_TRUE(view.calls.contains(QStringLiteral("visible 15 -1"))) << view.calls.join(", ").toStdString();
+}
+
+TEST_F(WaveTest, TheFormatADocumentIsSavedIn)
+{
+  TWave& wave = NewWave(100, 2, 48000);
+  TAudioFileType type(EFileTypeWave, EFileTypeWave);
+  type.properties.channels = 2;
+  type.properties.sampleRate = 44100;
+  type.properties.resolution = 24;
+  wave.GetFileType() = type;
+  EXPECT_TRUE(wave.HasFileHeader());
+  EXPECT_FALSE(wave.IsLockedWhileSaving());
+  EXPECT_FALSE(wave.HasShadowCopy());
+  // From the file's type record with the document's rate and resolution.
+  TFileName name("/keep.wav");
+  auto const own = wave.FileFormat(2, &name);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->m_fileType, EFileTypeWave);
+  EXPECT_EQ(own->m_sampleRate, 48000);
+  EXPECT_EQ(own->m_resolution, 16);
+  EXPECT_EQ(name.qString(), "/keep.wav");
+  // A save-as format, unless the document saves under its own name.
+  auto encoded = QSharedPointer<TAudioFileFormatConfig>::create();
+  encoded->m_fileType = encoded->m_formatKind = EFileTypeAiff;
+  wave.SetSaveAs(encoded, TFileName("/copy.aif"));
+  EXPECT_EQ(wave.FileFormat(2, &name)->m_fileType, EFileTypeAiff);
+  EXPECT_EQ(name.qString(), "/copy.aif");
+  EXPECT_EQ(wave.FileFormat(1, nullptr)->m_fileType, EFileTypeWave);
+  // Headerless files have no header; a type record copies whole from its file.
+  TAudioFileType raw(EFileTypeRawLittle, EFileTypeRawLittle);
+  wave.GetFileType() = raw;
+  EXPECT_FALSE(wave.HasFileHeader());
+  TAudioFileType copied;
+  copied.AssignFrom(*wave.GetAudioFile(0));
+  EXPECT_EQ(copied.type, wave.GetAudioFile(0)->GetTypeRecord().type);
+  EXPECT_EQ(copied.kind, wave.GetAudioFile(0)->GetTypeRecord().kind);
 }
