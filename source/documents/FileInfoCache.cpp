@@ -402,6 +402,8 @@ QVector<TMarkerRegion> GetMarkerRegionsOfFile(QFileInfo const& file)
     hidden->LoadMarkerFile();
     document = hidden.get();
   }
+  // Looking at a file's regions does not make it a recent file, even when it is open.
+  document->AddToMenuHistory(false);
   TWaveMarkerSequence const& markers = document->GetWaveMarkers();
   if (markers.IsEmpty())
     return {};

@@ -823,7 +823,7 @@ bool TWave::CheckBusyBeforeClosing(bool warn)
   if (GetProcessingCount() == 0)
     return false;
   if (warn)
-    MessOk(FileText("%1 is being processed. It cannot be closed now.").arg(GetTitle()), QString());
+    MessOk(FileText("%1 is being processed. It cannot be closed now.").arg(GetTitle(1)), QString());
   return true;
 }
 

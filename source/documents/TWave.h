@@ -330,7 +330,7 @@ public:
 public:
   using TAudioObject::GetTitle;
   // Option bits: 1 with extension, 2 decorations (" [Decoded]", " (#originator)"), 4 the modified star.
-  QString GetTitle(int options) const;
+  QString GetTitle(int options) const override;
   bool IsMediaModified() const { return IsModified(); }
   bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
   // Works on a decoded copy: a format record was kept, or the codec module cannot read the

@@ -268,6 +268,7 @@ TWave* TWaveFactory::CreateFromIndirectTemplateFile(QObject*, TFileName const& t
   {
     QSharedPointer<TAudioFileFormatConfig> const format(new TAudioFileFormatConfig(templ.m_format));
     document->SetSaveAs(format, TFileName());
+    document->GetFileType().AssignFromConfig(format->ToValues(), false);
   }
   return document;
 }

@@ -378,9 +378,12 @@ TEST_F(FileInfoCacheTest, AnOpenDocumentAnswersForItsFileAndGivesItsRegions)
     EXPECT_EQ(pattern.m_channelCount, 2);
     EXPECT_EQ(document.GetPreviewOnly(), 0);
     EXPECT_FALSE(document.HasLimitedLife());
+    ASSERT_TRUE(document.IsInMenuHistory());
     QVector<TMarkerRegion> const fromDocument = GetMarkerRegionsOfFile(QFileInfo(Audio("take.wav")));
     ASSERT_EQ(fromDocument.size(), 1);
     EXPECT_EQ(fromDocument[0].name, QStringLiteral("Open"));
+    // The browser's look at its regions keeps it out of the recent files.
+    EXPECT_FALSE(document.IsInMenuHistory());
   }
   SetApplicationDocManager(previous);
   DeleteAudioFilesMarkedForDeletion();

@@ -486,6 +486,19 @@ TEST_F(WaveTest, BusyDocumentsRefuseToClose)
   EXPECT_FALSE(wave.CanStartProcessing(true));
   EXPECT_EQ(s_messages.last(), QString("This file is already being processed."));
   wave.EndProcessing();
+
+  // The busy texts name the file with its extension; the editing one with the changed mark too.
+  wave.UpdateFileNameList(TFileName(QStringLiteral("/music/take.wav")), 0);
+  wave._SetChangedStatus(true);
+  wave.BeginProcessing();
+  EXPECT_TRUE(wave.CheckBusyBeforeClosing(true));
+  EXPECT_EQ(s_messages.last(), QString("take.wav is being processed. It cannot be closed now."));
+  wave.ShowAlreadyBeingEdited();
+  EXPECT_EQ(s_messages.last(),
+            "This operation is not possible because \"" + wave.GetTitle(5) + "\" is already being edited.");
+  EXPECT_TRUE(wave.GetTitle(5).startsWith("take.wav")) << wave.GetTitle(5).toStdString();
+  wave.EndProcessing();
+  wave._SetChangedStatus(false);
 }
 
 TEST_F(WaveTest, PreviewDocumentsAskTheManagerToDeleteThem)
