@@ -791,6 +791,15 @@ QList<TAudioFile*> TAudioFile::GetOpenList()
   return AudioFileList();
 }
 
+Riff::Chunk* FindFileChunk(TAudioFile& file, uint32_t id, bool detach)
+{
+  TScopedCriticalSection const lock(file.GetMutex());
+  Riff::Chunk* const chunk = file.GetChunkList().Find(id);
+  if (chunk && detach)
+    file.GetChunkList().Detach(chunk);
+  return chunk;
+}
+
 TAudioFile* FindOpenAudioFile(TFileName const& name)
 {
   // Names are compared outside the lock; only objects still listed may be returned. Objects are

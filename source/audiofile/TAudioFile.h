@@ -234,6 +234,9 @@ TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePa
 // 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
 int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,
                       TFioPlugin const** module = nullptr);
+// The first chunk of the file's chunk list with the id, or null; with detach it is taken out of the
+// list (not deleted) and the caller owns it. Under the file's mutex.
+Riff::Chunk* FindFileChunk(TAudioFile& file, uint32_t id, bool detach);
 // The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
 TAudioFile* FindOpenAudioFile(TFileName const& name);
 // The listed object on that file, or (with forceNew, or when there is none) a new object opened on it
