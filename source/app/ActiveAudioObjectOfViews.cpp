@@ -9,26 +9,26 @@
 
 namespace
 {
-TAudioObject* ActiveAudioObjectOfViews()
+// The audio file view's document, else the montage view's.
+TAudioObject* DocumentOf(TWaveView* waveView, TMontageView* montageView)
 {
-  if (TWaveView* view = g_waveSignaler.GetActiveView())
-    if (TAudioObject* document = view->GetAudioObject())
+  if (waveView)
+    if (TAudioObject* document = waveView->GetAudioObject())
       return document;
-  if (TMontageView* view = g_montageSignaler.GetActiveView())
-    if (TAudioObject* document = view->GetAudioObject())
+  if (montageView)
+    if (TAudioObject* document = montageView->GetAudioObject())
       return document;
   return nullptr;
 }
 
+TAudioObject* ActiveAudioObjectOfViews()
+{
+  return DocumentOf(g_waveSignaler.GetActiveView(), g_montageSignaler.GetActiveView());
+}
+
 TAudioObject* LastAudioObjectOfViews()
 {
-  if (TWaveView* view = g_waveSignaler.GetLastView())
-    if (TAudioObject* document = view->GetAudioObject())
-      return document;
-  if (TMontageView* view = g_montageSignaler.GetLastView())
-    if (TAudioObject* document = view->GetAudioObject())
-      return document;
-  return nullptr;
+  return DocumentOf(g_waveSignaler.GetLastView(), g_montageSignaler.GetLastView());
 }
 
 [[maybe_unused]] bool const s_installed = (SetActiveAudioObjectQuery(&ActiveAudioObjectOfViews),
