@@ -11,7 +11,19 @@ namespace
 std::atomic<TMessOkCallback> s_okCallback{nullptr};
 std::atomic<TMessOkCancelCallback> s_okCancelCallback{nullptr};
 std::atomic<TMessYesNoCancelCallback> s_yesNoCancelCallback{nullptr};
+std::atomic<TMessYesNoCallback> s_yesNoCallback{nullptr};
 } // namespace
+
+void SetMessYesNoCallback(TMessYesNoCallback yesNo)
+{
+  s_yesNoCallback.store(yesNo, std::memory_order_release);
+}
+
+int MessYesNo(QString const& text, QString const& title)
+{
+  TMessYesNoCallback callback = s_yesNoCallback.load(std::memory_order_acquire);
+  return callback && callback(text, title) ? kMessYes : kMessNo;
+}
 
 void SetMessCallbacks(TMessOkCallback ok, TMessOkCancelCallback okCancel,
                       TMessYesNoCancelCallback yesNoCancel)

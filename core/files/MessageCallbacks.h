@@ -15,6 +15,8 @@ using TMessOkCallback = void (*)(QString const& text, QString const& title);
 using TMessOkCancelCallback = bool (*)(QString const& text, QString const& title);
 // 0 yes, 1 no, 2 cancel.
 using TMessYesNoCancelCallback = int (*)(QString const& text, QString const& title);
+// True for yes.
+using TMessYesNoCallback = bool (*)(QString const& text, QString const& title);
 
 // Answers of MessYesNoCancel.
 constexpr int kMessYes = 6;
@@ -25,12 +27,17 @@ constexpr int kMessCancel = 2;
 void SetMessCallbacks(TMessOkCallback ok, TMessOkCancelCallback okCancel,
                       TMessYesNoCancelCallback yesNoCancel);
 
+// The yes/no question, installed on its own; null makes it answer no again.
+void SetMessYesNoCallback(TMessYesNoCallback yesNo);
+
 // Nothing happens without a callback.
 void MessOk(QString const& text, QString const& title);
 // False (cancel) without a callback.
 bool MessOkCancel(QString const& text, QString const& title);
 // kMessYes, kMessNo or kMessCancel; cancel without a callback or for any answer other than 0, 1, 2.
 int MessYesNoCancel(QString const& text, QString const& title);
+// kMessYes or kMessNo; no without a callback.
+int MessYesNo(QString const& text, QString const& title);
 
 // True when the whole text is well-formed UTF-8; an empty (or null) text is.
 bool IsUtf8(char const* text);

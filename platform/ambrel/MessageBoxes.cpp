@@ -11,6 +11,9 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -20,7 +23,8 @@ enum EKind : int
   EKindExclam,
   EKindStop,
   EKindOkCancel,
-  EKindYesNoCancel
+  EKindYesNoCancel,
+  EKindYesNo
 };
 
 struct TBox
@@ -47,6 +51,8 @@ char const* KindName(EKind kind)
     return "Question (OK/Cancel)";
   case EKindYesNoCancel:
     return "Question (Yes/No/Cancel)";
+  case EKindYesNo:
+    return "Question (Yes/No)";
   }
   return "";
 }
@@ -74,6 +80,8 @@ int DefaultAnswer(TBox const& box)
   if (box.kind == EKindYesNoCancel)
     return box.defaultButton >= EAnswerYes && box.defaultButton <= EAnswerCancel ? box.defaultButton
                                                                                  : int(EAnswerYes);
+  if (box.kind == EKindYesNo)
+    return box.defaultButton == EAnswerNo ? int(EAnswerNo) : int(EAnswerYes);
   return 0;
 }
 
@@ -85,7 +93,7 @@ void LogBox(TBox const& box, int answer, char const* why)
     line << "-" << box.secondText;
   if (box.kind == EKindOkCancel)
     line << "-> answered" << (answer == 0 ? "OK" : "Cancel");
-  else if (box.kind == EKindYesNoCancel)
+  else if (box.kind == EKindYesNoCancel || box.kind == EKindYesNo)
     line << "-> answered" << (answer == EAnswerYes ? "Yes" : answer == EAnswerNo ? "No" : "Cancel");
 }
 
@@ -115,6 +123,10 @@ int ShowOnMainThread(TBox const& box)
                     : DefaultAnswer(box) == EAnswerNo ? QMessageBox::No
                                                       : QMessageBox::Cancel;
     break;
+  case EKindYesNo:
+    buttons = QMessageBox::Yes | QMessageBox::No;
+    defaultButton = DefaultAnswer(box) == EAnswerNo ? QMessageBox::No : QMessageBox::Yes;
+    break;
   }
   QMessageBox message(icon, box.title, box.text, buttons, box.parent.data());
   message.setDefaultButton(defaultButton);
@@ -125,6 +137,8 @@ int ShowOnMainThread(TBox const& box)
     return clicked == QMessageBox::Ok ? 0 : 1;
   if (box.kind == EKindYesNoCancel)
     return clicked == QMessageBox::Yes ? EAnswerYes : clicked == QMessageBox::No ? EAnswerNo : EAnswerCancel;
+  if (box.kind == EKindYesNo)
+    return clicked == QMessageBox::Yes ? EAnswerYes : EAnswerNo;
   return 0;
 }
 
@@ -172,6 +186,11 @@ bool CoreOkCancel(QString const& text, QString const& title)
 int CoreYesNoCancel(QString const& text, QString const& title)
 {
   return YesNoCancel(text, EAnswerYes, title);
+}
+
+bool CoreYesNo(QString const& text, QString const& title)
+{
+  return YesNo(text, EAnswerYes, title) == EAnswerYes;
 }
 
 // Exceptions the core library reports to the user (a failed save, say) become a warning box, or a
@@ -231,14 +250,29 @@ int YesNoCancel(QString const& text, int defaultButton, QString const& title, QW
   return Run({EKindYesNoCancel, text, QString(), title, parent, defaultButton});
 }
 
+int YesNo(QString const& text, int defaultButton, QString const& title, QWidget* parent)
+{
+  return Run({EKindYesNo, text, QString(), title, parent, defaultButton});
+}
+
+QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent)
+{
+  QWidget* const message = InfoNotice(text, QString(), parent);
+  if (message)
+    QTimer::singleShot(std::max(0, milliseconds), message, &QWidget::close);
+  return message;
+}
+
 void InstallCoreMessageCallbacks()
 {
   SetMessCallbacks(CoreOk, CoreOkCancel, CoreYesNoCancel);
+  SetMessYesNoCallback(CoreYesNo);
   SetWarnUserCallback(CoreWarnUser);
 }
 
 void RemoveCoreMessageCallbacks()
 {
   SetMessCallbacks(nullptr, nullptr, nullptr);
+  SetMessYesNoCallback(nullptr);
   SetWarnUserCallback(nullptr);
 }

@@ -34,8 +34,14 @@ bool OkCancel(QString const& text, int defaultButton = 0, QString const& title =
               QWidget* parent = nullptr);
 int YesNoCancel(QString const& text, int defaultButton = EAnswerYes, QString const& title = QString(),
                 QWidget* parent = nullptr);
+// EAnswerYes or EAnswerNo; the default button is yes unless EAnswerNo is given.
+int YesNo(QString const& text, int defaultButton = EAnswerYes, QString const& title = QString(),
+          QWidget* parent = nullptr);
+// An information that closes itself after the time (ms), shown as InfoNotice shows it; the box is
+// returned (null without a user interface: then it is logged). Main thread only.
+QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent = nullptr);
 
-// The core library's OK, OK/Cancel and Yes/No/Cancel messages through the boxes above (defaults
-// OK and Yes); installed by the application base for its lifetime.
+// The core library's OK, OK/Cancel, Yes/No/Cancel and Yes/No messages through the boxes above
+// (defaults OK and Yes); installed by the application base for its lifetime.
 void InstallCoreMessageCallbacks();
 void RemoveCoreMessageCallbacks();

@@ -76,6 +76,7 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
 {
   g_app = this;
   SetApplicationDocManager(m_docManager.get());
+  TDisplayNotifier::SetApplicationNotifier(m_displayNotifier.get());
   setApplicationName(id.productName);
   setApplicationDisplayName(id.displayName);
   setOrganizationName(id.makerName);

@@ -2,10 +2,33 @@
 
 #include <QTimer>
 
+namespace
+{
+TDisplayNotifier* s_applicationNotifier = nullptr;
+} // namespace
+
 TDisplayNotifier::TDisplayNotifier(QObject* parent) : QObject(parent) {}
+
+void TDisplayNotifier::NotifyDocumentChanged(void* document)
+{
+  if (s_applicationNotifier)
+    s_applicationNotifier->GetPublisher().SendNotification(kDocumentChanged, 0, 0, document);
+}
+
+void TDisplayNotifier::SetApplicationNotifier(TDisplayNotifier* notifier)
+{
+  s_applicationNotifier = notifier;
+}
+
+TDisplayNotifier* TDisplayNotifier::GetApplicationNotifier()
+{
+  return s_applicationNotifier;
+}
 
 TDisplayNotifier::~TDisplayNotifier()
 {
+  if (s_applicationNotifier == this)
+    s_applicationNotifier = nullptr;
   QHash<int, TRate> const rates = m_rates;
   m_rates.clear();
   for (TRate const& rate : rates)

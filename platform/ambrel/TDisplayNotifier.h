@@ -1,7 +1,11 @@
 // TDisplayNotifier: regular display notifications for views that follow playback or activity.
 // A subscriber at rate r is told every r x 40 ms, with r as the code, while the event loop runs.
-// Main thread only; subscribers stay the caller's and must unsubscribe before they go.
+// Main thread only; subscribers stay the caller's and must unsubscribe before they go. Its event
+// publisher ("DisplayNotifier") tells who listens that a document changed (kDocumentChanged with the
+// document as data); the application's notifier is reachable without the application object.
 #pragma once
+
+#include "core/runtime/TEventPublisher.h"
 
 #include <QHash>
 #include <QList>
@@ -27,8 +31,18 @@ public:
   static constexpr int kMaxRate = 50;
   static constexpr int kPeriodPerRateMs = 40;
 
+  // The event of a changed document: its audio after an edit, an undo or a revert, or its peaks.
+  static constexpr int kDocumentChanged = 7;
+
   explicit TDisplayNotifier(QObject* parent = nullptr);
   ~TDisplayNotifier() override;
+
+  TEventPublisher& GetPublisher() { return m_publisher; }
+  // Sends kDocumentChanged with the document through the application's notifier, when there is one.
+  static void NotifyDocumentChanged(void* document);
+  // The application sets its notifier for its lifetime (null when it goes).
+  static void SetApplicationNotifier(TDisplayNotifier* notifier);
+  static TDisplayNotifier* GetApplicationNotifier();
 
   // Once per subscriber and rate; false for a rate out of range or a repeated subscription.
   bool Subscribe(IDisplaySubscriber* subscriber, int rate);
@@ -47,4 +61,5 @@ private:
   void Notify(int rate);
 
   QHash<int, TRate> m_rates;
+  TEventPublisher m_publisher{"DisplayNotifier"};
 };

@@ -50,6 +50,8 @@ public:
   // The title given at construction, else the user's file name's title, else "Untitled".
   QString GetTitle() const;
   void SetTitle(QString const& title) { m_title = title; }
+  // The views show the title and changed mark again (SignalViewTitles).
+  void UpdateViewTitles() { emit SignalViewTitles(); }
 
   bool IsChanged() const { return m_changed; }
   void _SetChangedStatus(bool changed);
@@ -98,6 +100,7 @@ signals:
   void SignalViewHint(int hint, qint64 first, qint64 second, QObject* skipView);
   void SignalDataChanged();
   void SignalChangedStatus(bool changed);
+  void SignalViewTitles();
 
 private:
   friend class TDocManager;

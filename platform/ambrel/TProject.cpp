@@ -155,13 +155,14 @@ bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement con
     {
       int const index = GetEditArea()->addTab(view, document->GetTitle());
       GetEditArea()->setTabToolTip(index, document->GetFileName().qString());
-      QObject::connect(document, &TDocument::SignalChangedStatus, view,
-                       [view, area = GetEditArea(), document]
-                       {
-                         int const at = area->indexOf(view);
-                         if (at >= 0)
-                           area->setTabText(at, document->GetTitle() + (document->IsChanged() ? "*" : ""));
-                       });
+      auto const retitle = [view, area = GetEditArea(), document]
+      {
+        int const at = area->indexOf(view);
+        if (at >= 0)
+          area->setTabText(at, document->GetTitle() + (document->IsChanged() ? "*" : ""));
+      };
+      QObject::connect(document, &TDocument::SignalChangedStatus, view, retitle);
+      QObject::connect(document, &TDocument::SignalViewTitles, view, retitle);
     }
     else
     {

@@ -1,5 +1,6 @@
-// The active audio document from the signallers of the audio file and montage views, installed for
-// GetActiveAudioObject wherever the views are linked.
+// The active and the last active audio document from the signallers of the audio file and montage
+// views, installed for GetActiveAudioObject and GetActiveOrLastAudioObject wherever the views are
+// linked.
 #include "source/montage/ActiveAudioObject.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -8,16 +9,28 @@
 
 namespace
 {
-TAudioObject* ActiveAudioObjectOfViews()
+// The audio file view's document, else the montage view's.
+TAudioObject* DocumentOf(TWaveView* waveView, TMontageView* montageView)
 {
-  if (TWaveView* view = g_waveSignaler.GetActiveView())
-    if (TAudioObject* document = view->GetAudioObject())
+  if (waveView)
+    if (TAudioObject* document = waveView->GetAudioObject())
       return document;
-  if (TMontageView* view = g_montageSignaler.GetActiveView())
-    if (TAudioObject* document = view->GetAudioObject())
+  if (montageView)
+    if (TAudioObject* document = montageView->GetAudioObject())
       return document;
   return nullptr;
 }
 
-[[maybe_unused]] bool const s_installed = (SetActiveAudioObjectQuery(&ActiveAudioObjectOfViews), true);
+TAudioObject* ActiveAudioObjectOfViews()
+{
+  return DocumentOf(g_waveSignaler.GetActiveView(), g_montageSignaler.GetActiveView());
+}
+
+TAudioObject* LastAudioObjectOfViews()
+{
+  return DocumentOf(g_waveSignaler.GetLastView(), g_montageSignaler.GetLastView());
+}
+
+[[maybe_unused]] bool const s_installed = (SetActiveAudioObjectQuery(&ActiveAudioObjectOfViews),
+                                           SetLastAudioObjectQuery(&LastAudioObjectOfViews), true);
 } // namespace

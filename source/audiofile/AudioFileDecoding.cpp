@@ -109,7 +109,6 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
                                   bool buildPeaks, bool createWithoutClassification, bool noDecoding,
                                   bool checkProjectAsset)
 {
-  Q_UNUSED(peakName);
   auto file = std::make_unique<TAudioFile>(headerless);
   try
   {
@@ -212,6 +211,8 @@ TAudioFile* OpenAudioFileDecoding(QObject* parent, TFileName const& name, TFileN
     file->OpenDiskFile(name, kReadFlags | (openType == EOpenTemporary ? TFile::kDeleteOnCloseAlways : 0));
     if (openType == EOpenTemporary)
       file->SetTemporary(true);
+    if (peakName && !peakName->IsEmpty())
+      file->LoadOrBuildPeaks(nullptr, -1, 0, peakName, nullptr, openType == EOpenTemporary, false, nullptr);
     return file.release();
   }
   catch (TException const& exception)

@@ -95,6 +95,19 @@ void FindRecordedData(TFileName const& name, TSamplePattern const& pattern, int6
   *frames = frame > 0 ? std::max<int64_t>(0, size - *offset) / frame : 0;
 }
 
+// A save was cut off while it replaced a file: a file kept aside goes back under its name when
+// nothing carries that name any more (the replacement never arrived); everything else of the save
+// goes, and the file under the name stays as it is, old or new, but whole.
+void FinishInterruptedReplacement(TAudioFileLogEntry const& entry)
+{
+  if (!TFile::Exist(entry.fileName))
+    return;
+  if (!entry.restoreTo.IsEmpty() && !TFile::Exist(entry.restoreTo) &&
+      TFile::Rename(entry.fileName, entry.restoreTo, true, ENoException))
+    return;
+  DeleteFile(entry.fileName);
+}
+
 TAutoSetting s_logSetting("__audioFileLogCriticalSection", nullptr, &EndAudioFileLog);
 } // namespace
 
@@ -111,6 +124,8 @@ void TAudioFileLogEntry::WriteState(TTaggedOutputStream& stream, long, char cons
   stream.SetValue(fileName.qString(), "fn");
   pattern.Save(stream, "sp", 0);
   stream.SetValue(deleteWhenClosed, "dcl");
+  if (!restoreTo.IsEmpty())
+    stream.SetValue(restoreTo.qString(), "rto");
 }
 
 bool TAudioFileLogEntry::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
@@ -122,6 +137,7 @@ bool TAudioFileLogEntry::RestoreState(TTaggedInputStream& stream, long, char con
   fileName = TFileName(stream.GetValue(QString(), "fn"));
   pattern.Load(stream, "sp", 0);
   deleteWhenClosed = stream.GetValue(false, "dcl");
+  restoreTo = TFileName(stream.GetValue(QString(), "rto"));
   return true;
 }
 
@@ -167,6 +183,17 @@ void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern)
     entry->pattern = pattern;
   else
     LogList().Append(new TAudioFileLogEntry(0, name, pattern, false));
+  SaveAudioFileLog();
+}
+
+void LogReplacementFile(TFileName const& name, TFileName const& restoreTo)
+{
+  if (!s_active.load())
+    return;
+  QMutexLocker const lock(&LogMutex());
+  auto* entry = new TAudioFileLogEntry(2, name, g_defaultPcmPattern, false);
+  entry->restoreTo = restoreTo;
+  LogList().Append(entry);
   SaveAudioFileLog();
 }
 
@@ -221,6 +248,8 @@ void LoadAudioFileLog()
         {
           if (entry->state == 1 && entry->deleteWhenClosed)
             DeleteFile(entry->fileName);
+          else if (entry->state == 2)
+            FinishInterruptedReplacement(*entry);
           LogList().Delete(entry);
         }
         entry = next;

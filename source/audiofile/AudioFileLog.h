@@ -2,7 +2,9 @@
 // working files, to be deleted after a crash (state 1), and the recordings being written, offered for
 // recovery at the next start when the program ended without closing them (state 0). The list lives
 // under one recursive mutex; the file-operation hook keeps it in step with files closed or deleted
-// on any thread. Start-up, recovery and quit run on the main thread.
+// on any thread. Start-up, recovery and quit run on the main thread. A save that replaces a file logs
+// its temporary file and the names it keeps aside (state 2): the next start deletes them, and puts
+// back a file aside whose own name a crash left empty.
 #pragma once
 
 #include "core/files/TFile.h"
@@ -24,10 +26,12 @@ public:
   void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
-  int state = -1; // 1: to be cleaned up; 0: a recording that may be recovered
+  int state = -1; // 1: to be cleaned up; 0: a recording that may be recovered; 2: a save's file
   TFileName fileName;
   TSamplePattern pattern = g_defaultPcmPattern;
   bool deleteWhenClosed = false;
+  // State 2: the name the file is put back under when that name is gone ("rto"; empty: none).
+  TFileName restoreTo;
 };
 
 // The answer to "A lost recorded file has been found. Do you want to recover it?".
@@ -66,6 +70,11 @@ void LogAudioFile(TFileName const& name, bool save);
 // recovery, read with the pattern. A clean close unlogs it. Nothing outside a running session (before
 // LoadAudioFileLog, after EndAudioFileLog).
 void LogRecordingFile(TFileName const& name, TSamplePattern const& pattern);
+// Logs a file of a save that replaces another, saved at once: its temporary file (no restore name),
+// or a name that keeps the old file while it is replaced. After a crash the next start deletes it, or
+// renames it back to the restore name when nothing carries that name. Never offered as a recording.
+// Nothing outside a running session.
+void LogReplacementFile(TFileName const& name, TFileName const& restoreTo);
 // Removes the first entry of the name; nothing when it is not logged.
 void UnlogAudioFile(TFileName const& name, bool save);
 // Writes the log file; failures are ignored (the old file stays).

@@ -5,6 +5,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TSamplePattern.h"
 
 #include <QFile>
@@ -449,6 +450,11 @@ TAudioFileType::TAudioFileType(TAudioFileFormatValues const& format)
 void TAudioFileType::RefreshDefaultExtension()
 {
   defaultExtension = module ? module->key : DefaultExtensionOfKind(kind);
+}
+
+void TAudioFileType::AssignFrom(TAudioFile const& file)
+{
+  *this = file.GetTypeRecord();
 }
 
 void TAudioFileType::AssignFromConfig(TAudioFileFormatValues const& format, bool dropMetaData)

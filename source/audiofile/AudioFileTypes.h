@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class TAudioFile;
 class TFileNameFilterSet;
 class TSamplePattern;
 
@@ -147,6 +148,8 @@ public:
   TAudioFileType(int32_t type, TFioPlugin const* module);
   explicit TAudioFileType(TAudioFileFormatValues const& format);
 
+  // Every field of an open file's type record.
+  void AssignFrom(TAudioFile const& file);
   // Type, kind and format from a configuration; the meta-data and extra blocks stay empty when
   // dropped. The options are kept.
   void AssignFromConfig(TAudioFileFormatValues const& format, bool dropMetaData);

@@ -149,6 +149,8 @@ TAudioFile* CreateAudioFile(TFileName const& name, TAudioFileFormatConfig const&
         options.formatRecord = *waveFormatRecord;
       if (format.m_metaDataMode != 0)
       {
+        // A format that handles meta-data may align the samples ("PadAudioFiles").
+        options.paddingAllowed = true;
         TMetaDataChunkList noChunks;
         TAudioFileFormatConfig copy(format);
         PrepareWaveMetaDataChunks(copy, headerChunks, sourceChunks ? *sourceChunks : noChunks, variables,

@@ -307,31 +307,31 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
           SetMetaDataChunk(text.toUtf8(), block, "iXML");
       }
     }
-    if (expansion)
+    // Without a variable set the texts are written as they are: the block is split all the same, so
+    // that what the source carried reaches the file.
+    auto expand = [&](QByteArray const& from)
+    { return expansion && *expansion ? ExpandInfoVariables(*expansion, from) : from; };
+    if (!sourceBlock.isEmpty())
     {
-      if (!sourceBlock.isEmpty())
-      {
-        QByteArray const expanded = ExpandInfoVariables(*expansion, sourceBlock);
-        if (!expanded.isEmpty())
-          block = MergeMetaData(block, expanded);
-      }
-      bool const capable = target.fileType == 3 || target.fileType == 8 || target.fileType == 27;
-      if (capable && IsValidMetaDataBlock(block))
-      {
-        QByteArray const expanded = ExpandInfoVariables(*expansion, block);
-        ForEachEntry(expanded,
-                     [&](TEntry const& entry)
-                     {
-                       if (entry.size > 10485760)
-                         return false;
-                       headerChunks.RemoveChunks(entry.id);
-                       otherChunks.RemoveChunks(entry.id);
-                       auto* chunk =
-                           new Riff::Chunk(entry.id, expanded.mid(entry.Data(), int(entry.size)), 0);
-                       (IsId3Id(entry.id) ? headerChunks : otherChunks).Append(chunk);
-                       return true;
-                     });
-      }
+      QByteArray const expanded = expand(sourceBlock);
+      if (!expanded.isEmpty())
+        block = MergeMetaData(block, expanded);
+    }
+    bool const capable = target.fileType == 3 || target.fileType == 8 || target.fileType == 27;
+    if (capable && IsValidMetaDataBlock(block))
+    {
+      QByteArray const expanded = expand(block);
+      ForEachEntry(expanded,
+                   [&](TEntry const& entry)
+                   {
+                     if (entry.size > 10485760)
+                       return false;
+                     headerChunks.RemoveChunks(entry.id);
+                     otherChunks.RemoveChunks(entry.id);
+                     auto* chunk = new Riff::Chunk(entry.id, expanded.mid(entry.Data(), int(entry.size)), 0);
+                     (IsId3Id(entry.id) ? headerChunks : otherChunks).Append(chunk);
+                     return true;
+                   });
     }
   }
   else

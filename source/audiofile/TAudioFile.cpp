@@ -8,6 +8,7 @@
 #include "core/runtime/TMemoryStream.h"
 #include "core/runtime/TThread.h"
 #include "source/audiofile/AuFile.h"
+#include "source/audiofile/AudioFileDecoding.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/IxmlHelpers.h"
@@ -808,6 +809,15 @@ QList<TAudioFile*> TAudioFile::GetOpenList()
   return AudioFileList();
 }
 
+Riff::Chunk* FindFileChunk(TAudioFile& file, uint32_t id, bool detach)
+{
+  TScopedCriticalSection const lock(file.GetMutex());
+  Riff::Chunk* const chunk = file.GetChunkList().Find(id);
+  if (chunk && detach)
+    file.GetChunkList().Detach(chunk);
+  return chunk;
+}
+
 TAudioFile* FindOpenAudioFile(TFileName const& name)
 {
   // Names are compared outside the lock; only objects still listed may be returned. Objects are
@@ -830,21 +840,11 @@ TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bo
   if (!forceNew)
     if (TAudioFile* shared = FindOpenAudioFile(name))
       return shared;
-  auto* file = new TAudioFile();
-  try
-  {
-    file->Open(name, warn, headerless);
-    file->OpenDiskFile(name, TFile::kReadOnly);
-  }
-  catch (TException const& exception)
-  {
-    delete file;
-    if (warn && exception.HasMessage())
-      TExceptionThrower(true).SetAndThrow(exception);
-    return nullptr;
-  }
+  // Opened as a document opens it: decoded or through a shadow copy where the file needs one.
+  TAudioFile* const file = OpenAudioFileDecoding(nullptr, name, nullptr, warn, headerless, 0, EOpenNormal,
+                                                 false, false, false, true);
   if (isNew)
-    *isNew = true;
+    *isNew = file != nullptr;
   return file;
 }
 

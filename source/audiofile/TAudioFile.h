@@ -234,11 +234,15 @@ TAudioFile* CreateAudioFileFromSamples(TFloatSampleBlock const& block, TSamplePa
 // 11 AVI, or the format id of the codec module that claimed it (handed out). Never throws.
 int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless = nullptr,
                       TFioPlugin const** module = nullptr);
+// The first chunk of the file's chunk list with the id, or null; with detach it is taken out of the
+// list (not deleted) and the caller owns it. Under the file's mutex.
+Riff::Chunk* FindFileChunk(TAudioFile& file, uint32_t id, bool detach);
 // The first listed object on that file name, or null. Walks a copy of the list taken under its mutex.
 TAudioFile* FindOpenAudioFile(TFileName const& name);
 // The listed object on that file, or (with forceNew, or when there is none) a new object opened on it
-// for reading; null when it cannot be opened (the user is told when warn is set). Codec modules that
-// decode into a cached copy are not asked yet: files open as they are.
+// for reading as a document opens it (OpenAudioFileDecoding: decoded into a cached copy, or through a
+// shadow copy for a partner sequencer's project file); null when it cannot be opened (the user is
+// told when warn is set).
 TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bool forceNew = false,
                                TSamplePattern const* headerless = nullptr);
 // Reads the Wave header of the file into the object (see ReadWaveInfo).

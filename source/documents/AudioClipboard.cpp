@@ -5,18 +5,20 @@
 #include "source/montage/MontageClipboard.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 TWave* g_audioClipboard = nullptr;
 
 namespace
 {
-void ShowInfo(QString const& text, int)
+// Without the application's notice nothing waits for a box: the refusal is logged.
+void LogInfo(QString const& text, int)
 {
-  MessOk(text, QString());
+  qInfo().noquote() << text;
 }
 } // namespace
 
-void (*g_showAutoCloseInfo)(QString const& text, int milliseconds) = ShowInfo;
+void (*g_showAutoCloseInfo)(QString const& text, int milliseconds) = LogInfo;
 
 bool SystemClipboardHasAudio()
 {
@@ -57,7 +59,7 @@ bool CheckPasteSampleRate(TWave const& destination, TWave const& source)
       "QFile",
       "The audio data you are about to paste has a different sample rate than the destination file. "
       "If you continue, the section will play back at the wrong pitch.\nDo you want to paste anyway?");
-  return MessYesNoCancel(question, QString()) == kMessYes;
+  return MessYesNo(question, QString()) == kMessYes;
 }
 
 int64_t PasteBytes(TWave const& destination, TWave const& source)

@@ -32,6 +32,6 @@ int64_t PasteBytes(TWave const& destination, TWave const& source);
 // The refusals of tools in Mid/Side edit mode (shown for 2000 ms).
 void CheckNotMidSide();
 void CheckNotMidSideOrSingleChannel();
-// Shows a self-closing information message; the application sets its own, the default shows an OK
-// message.
+// Shows a self-closing information message (the framework's AutoCloseMessage_Info, installed by the
+// application); without it the text is logged. Any headless caller may use it.
 extern void (*g_showAutoCloseInfo)(QString const& text, int milliseconds);

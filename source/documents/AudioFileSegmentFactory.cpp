@@ -25,13 +25,11 @@ public:
   }
   bool IsSameAs(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return a.length == b.length && a.source == b.source && a.sourceStart == b.sourceStart &&
-           ChannelOf(a) == ChannelOf(b);
+    return IsSameSegment(a, ChannelOf(a), b, ChannelOf(b));
   }
   bool IsContinuedBy(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return a.source == b.source && ChannelOf(a) == ChannelOf(b) &&
-           (!a.source || a.sourceStart + a.length == b.sourceStart);
+    return IsSegmentContinuedBy(a, ChannelOf(a), b, ChannelOf(b));
   }
   int GetChannel(TAbstractAudioFileSegment const& segment) const override { return ChannelOf(segment); }
   TAbstractAudioFileSegment* CreateFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length,
@@ -45,3 +43,22 @@ public:
 TAudioFileSegmentFactory s_factory;
 bool const s_installed = (SetSegmentFactory(&s_factory), true);
 } // namespace
+
+bool IsSameSegment(TAbstractAudioFileSegment const& a, int channelA, TAbstractAudioFileSegment const& b,
+                   int channelB)
+{
+  return a.length == b.length && a.source == b.source && a.sourceStart == b.sourceStart &&
+         channelA == channelB;
+}
+
+bool IsSegmentContinuedBy(TAbstractAudioFileSegment const& a, int channelA,
+                          TAbstractAudioFileSegment const& b, int channelB)
+{
+  return a.source == b.source && channelA == channelB &&
+         (!a.source || a.sourceStart + a.length == b.sourceStart);
+}
+
+IAudioFileSegmentFactory* GetAudioFileSegmentFactory()
+{
+  return &s_factory;
+}

@@ -127,6 +127,15 @@ bool IsProbedExtension(QString const& extension)
 
 TFileInfoRecord::TFileInfoRecord() : m_data(new TFileInfoData) {}
 
+bool CanPlayFileInfo(TFileInfoRecord const& record)
+{
+  if (record->sampleRate == 0)
+    return false;
+  QString const& title = record->title;
+  int const dot = title.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && IsKnownAudioExtension(title.mid(dot + 1));
+}
+
 TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
 {
   TFileInfoRecord record;
@@ -393,6 +402,8 @@ QVector<TMarkerRegion> GetMarkerRegionsOfFile(QFileInfo const& file)
     hidden->LoadMarkerFile();
     document = hidden.get();
   }
+  // Looking at a file's regions does not make it a recent file, even when it is open.
+  document->AddToMenuHistory(false);
   TWaveMarkerSequence const& markers = document->GetWaveMarkers();
   if (markers.IsEmpty())
     return {};

@@ -283,7 +283,7 @@ TProcessingGuard::~TProcessingGuard()
 void TAudioObject::ShowAlreadyBeingEdited() const
 {
   MessOk(
-      DocumentText("This operation is not possible because \"%1\" is already being edited.").arg(GetTitle()),
+      DocumentText("This operation is not possible because \"%1\" is already being edited.").arg(GetTitle(5)),
       QString());
 }
 

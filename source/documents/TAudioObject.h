@@ -188,7 +188,16 @@ public:
                                   int options);
   bool UpdatePlayingRegion();
   // "This operation is not possible because "%1" is already being edited."
+  // "... is already being edited." with the title (options 5).
   void ShowAlreadyBeingEdited() const;
+  // The title with options (1 with extension, 2 decorations, 4 the modified star); the framework's
+  // plain title unless the kind has its own.
+  using TDocument::GetTitle;
+  virtual QString GetTitle(int options) const
+  {
+    Q_UNUSED(options);
+    return TDocument::GetTitle();
+  }
 
   // ---- Master Section ----
   bool GetUseMasterSection() const { return m_useMasterSection; }

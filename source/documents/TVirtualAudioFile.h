@@ -39,6 +39,16 @@ protected:
   ~IAudioFileSegmentFactory() = default;
 };
 
+// The joining rules of segments, given the channel each reads: the same stretch of the same source;
+// b reading on where a stops (silence continues silence). Every factory answers with these.
+bool IsSameSegment(TAbstractAudioFileSegment const& a, int channelA, TAbstractAudioFileSegment const& b,
+                   int channelB);
+bool IsSegmentContinuedBy(TAbstractAudioFileSegment const& a, int channelA,
+                          TAbstractAudioFileSegment const& b, int channelB);
+
+// The factory of the segments of real audio files (the one installed at start).
+IAudioFileSegmentFactory* GetAudioFileSegmentFactory();
+
 // The process-wide factory of audio file segments, installed by its implementation; new files without
 // a factory of their own use it.
 IAudioFileSegmentFactory* GetSegmentFactory();

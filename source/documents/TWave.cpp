@@ -12,6 +12,7 @@
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/WaveFactories.h"
 #include "source/documents/WaveUndo.h"
 #include "source/montage/MontageDeletion.h"
 #include "source/transport/Playback.h"
@@ -87,7 +88,7 @@ QString FileText(char const* source)
 
 TWave::TWave(TAudioFile* file, TFileName const& name, bool takeFile, TWaveMementoRef const& memento,
              TDocManager* manager)
-    : TAudioObject(PatternOf(file), nullptr, nullptr, QString(), manager), TUndoable(2147483647),
+    : TAudioObject(PatternOf(file), GetWaveKindFactory(), nullptr, QString(), manager), TUndoable(2147483647),
       TAbstractMedia(this)
 {
   try
@@ -119,8 +120,8 @@ TWave::TWave(TAudioFile* file, TDocManager* manager)
 
 TWave::TWave(TFileName const&, TFileName const& name, int, uint64_t frames, int channels, int sampleRate,
              int bits, TDocManager* manager)
-    : TAudioObject(TSamplePattern(MakeBitFormatFlags(bits, 1), channels, true, sampleRate), nullptr, &name,
-                   QString(), manager),
+    : TAudioObject(TSamplePattern(MakeBitFormatFlags(bits, 1), channels, true, sampleRate),
+                   GetWaveKindFactory(), &name, QString(), manager),
       TUndoable(2147483647), TAbstractMedia(this)
 {
   try
@@ -154,7 +155,8 @@ TWave::TWave(TFileName const&, TFileName const& name, int, uint64_t frames, int 
 
 TWave::TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end, int flags,
              uint64_t channelMask, TDocManager* manager)
-    : TAudioObject(source, nullptr, name, QString(), manager), TUndoable(2147483647), TAbstractMedia(this)
+    : TAudioObject(source, GetWaveKindFactory(), name, QString(), manager), TUndoable(2147483647),
+      TAbstractMedia(this)
 {
   try
   {
@@ -205,6 +207,9 @@ TWave::TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t st
         if ((sourceChannels & (uint64_t(1) << c)) && next < m_channels.size())
           m_channels[next++].InsertFile(source.m_channels[c].CopyRange(start, end), 0);
     }
+    // The markers inside the range come along, moved with it.
+    if (start < end)
+      m_markers = TMarkerSequence(source.m_markers, TFrameRange{start + 1, end}, 1);
     EqualizeChannelLengths(true, true);
   }
   catch (...)
@@ -215,7 +220,8 @@ TWave::TWave(TFileName const* name, TWave& source, bool monoToStereo, frame_t st
 }
 
 TWave::TWave(TSamplePattern const& pattern, bool dualMono, QString const& title, TDocManager* manager)
-    : TAudioObject(pattern, nullptr, nullptr, title, manager), TUndoable(2147483647), TAbstractMedia(this)
+    : TAudioObject(pattern, GetWaveKindFactory(), nullptr, title, manager), TUndoable(2147483647),
+      TAbstractMedia(this)
 {
   try
   {
@@ -817,7 +823,7 @@ bool TWave::CheckBusyBeforeClosing(bool warn)
   if (GetProcessingCount() == 0)
     return false;
   if (warn)
-    MessOk(FileText("%1 is being processed. It cannot be closed now.").arg(GetTitle()), QString());
+    MessOk(FileText("%1 is being processed. It cannot be closed now.").arg(GetTitle(1)), QString());
   return true;
 }
 
@@ -857,8 +863,11 @@ bool TWave::UpdateFileNameList(TFileName const& name, int index)
 {
   if (m_fileCount == 2)
   {
-    // A pair of mono files is named after both files; the list is the document's own.
+    // A pair of mono files is named after both of its files, whatever name is given.
     ClearFileNameList();
+    for (int i = 0; i < 2; ++i)
+      if (m_files[i])
+        TAudioObject::UpdateFileNameList(m_files[i]->GetFileName(), i);
     return true;
   }
   if (index > 0)

@@ -330,7 +330,7 @@ public:
 public:
   using TAudioObject::GetTitle;
   // Option bits: 1 with extension, 2 decorations (" [Decoded]", " (#originator)"), 4 the modified star.
-  QString GetTitle(int options) const;
+  QString GetTitle(int options) const override;
   bool IsMediaModified() const { return IsModified(); }
   bool HasAtMostTwoChannels() const { return m_channelCount < 3; }
   // Works on a decoded copy: a format record was kept, or the codec module cannot read the
@@ -378,6 +378,16 @@ public:
   TFileName GetMediaFileName() const override;
   // The first file is open and a cached decoded copy of the document's file.
   bool HasCachedDecodedFile() const;
+  // The first file is a shadow copy of a partner sequencer's project file.
+  bool HasShadowCopy() const;
+  // False for a headerless file (file types 1 and 2).
+  bool HasFileHeader() const;
+  // A document is never locked while it is saved.
+  bool IsLockedWhileSaving() const { return false; }
+  // The format the document is saved in: its save-as format (and its name, into the out name when
+  // set) unless the save mode is 1; else one made from its file's type record with the document's
+  // sample rate and resolution (two mono files for a pair).
+  QSharedPointer<TAudioFileFormatConfig> FileFormat(int saveMode, TFileName* name) const;
   // Every file saving would write must be writable (the user asked once at most); the format's
   // channel mode may make two files.
   bool CanSaveWithName(TFileName const& name, class TAudioFileFormatConfig const* format,

@@ -271,6 +271,32 @@ bool TWave::HasCachedDecodedFile() const
   return m_files[0] && m_files[0]->GetFile() && (m_files[0]->IsDecodedCopy() || !m_decodedFormat.isEmpty());
 }
 
+bool TWave::HasShadowCopy() const
+{
+  return m_files[0] && m_files[0]->IsDecodedCopy() && m_files[0]->IsProjectAsset();
+}
+
+bool TWave::HasFileHeader() const
+{
+  return m_fileType.type != EFileTypeRawLittle && m_fileType.type != EFileTypeRawBig;
+}
+
+QSharedPointer<TAudioFileFormatConfig> TWave::FileFormat(int saveMode, TFileName* name) const
+{
+  if (m_saveAsFormat && saveMode != 1)
+  {
+    if (name && !m_saveAsName.IsEmpty())
+      *name = m_saveAsName;
+    return QSharedPointer<TAudioFileFormatConfig>::create(*m_saveAsFormat);
+  }
+  auto format = QSharedPointer<TAudioFileFormatConfig>::create(m_fileType);
+  format->m_sampleRate = m_sampleRate;
+  format->m_resolution = GetSignedBitCount();
+  if (m_fileCount == 2)
+    format->m_channelMode = EChannelDualMono;
+  return format;
+}
+
 TFileName TWave::GetMediaFileName() const
 {
   TFileName const name = GetLongestSourceFileName();

@@ -164,6 +164,12 @@ void SetRecordingFileName(TFileName const& name)
 
 // ---- TWaveFactory ----
 
+TDocFactory const* GetWaveKindFactory()
+{
+  static TWaveFactory const* const factory = new TWaveFactory;
+  return factory;
+}
+
 TWaveFactory::TWaveFactory()
     : TDocFactory(kKindName, QString::number(kDocumentType), QString::fromLatin1(kId))
 {
@@ -262,6 +268,7 @@ TWave* TWaveFactory::CreateFromIndirectTemplateFile(QObject*, TFileName const& t
   {
     QSharedPointer<TAudioFileFormatConfig> const format(new TAudioFileFormatConfig(templ.m_format));
     document->SetSaveAs(format, TFileName());
+    document->GetFileType().AssignFromConfig(format->ToValues(), false);
   }
   return document;
 }

@@ -102,6 +102,10 @@ QString WaveOpenFilterText();
 TFileName GetRecordingFileName();
 void SetRecordingFileName(TFileName const& name);
 
+// The factory that every audio file document names as its own (kind "Wave"): one for the whole
+// process, so that no document points at a factory that the settings replaced or deleted.
+TDocFactory const* GetWaveKindFactory();
+
 // New empty documents: of the pattern (a stereo pattern that is not interleaved gets two mono files),
 // or like another document.
 TWave* NewWave(TSamplePattern const& pattern, QString const& title);

@@ -79,9 +79,15 @@ TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const*
 {
   TWaveMarkerSequence const& markers = document.GetWaveMarkers();
   auto const& loops = markers.GetCachedRegions(TMarkerSequence::ELoops);
-  if (loops.isEmpty())
+  // The unity note, tuning, ranges and gain the file came with are kept; only the loops follow the
+  // markers.
+  TAudioFile const* const file = document.GetAudioFile(0);
+  TSamplerSettingsRef const carried = file ? file->GetSamplerSettings() : TSamplerSettingsRef();
+  if (loops.isEmpty() && !carried)
     return {};
-  auto record = QSharedPointer<TSamplerSettings>::create();
+  auto record = carried ? carried->Clone() : QSharedPointer<TSamplerSettings>::create();
+  for (TSamplerLoop& loop : record->loops)
+    loop = TSamplerLoop();
   frame_t const base = range ? range->first : 0;
   for (int k = 0; k < 2 && k < loops.size(); ++k)
   {

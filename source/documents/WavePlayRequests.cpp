@@ -2,6 +2,7 @@
 
 #include "core/runtime/TException.h"
 #include "platform/ambrel/ViewList.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWavePlaybackAgent.h"
@@ -101,7 +102,9 @@ bool TWave::PlayDocument(bool allowMasterSection, int mode, frame_t start, frame
   request.onePassFirst = mode == 12;
   request.channelMask = m_channelMask;
   request.streamFormat = 0x40111;
-  request.streamingBitDepth = GetStreamingBitDepth(m_bitsPerSample);
+  // Samples travel to the device at the depth the audio connection plays at, not the file's.
+  request.streamingBitDepth =
+      GetStreamingBitDepth(g_audioStreamingConfig ? g_audioStreamingConfig->playbackResolution : 16);
   request.useMasterSection = (m_useMasterSection && allowMasterSection) || mode == 12;
   request.sourceKind = 0;
   request.caller = caller;

@@ -9,6 +9,7 @@
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TScopedProgressBar.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/PeakFiles.h"
@@ -29,6 +30,9 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -91,27 +95,76 @@ QList<TFileName> PeakNamesOf(TFileName const& audio)
   return {GetPeakFileName(-1, audio), GetPeakFileName(2, audio)};
 }
 
-// One rename that can be undone.
+// A move of a peak file, from its name to the name it is kept under.
 struct TMove
 {
   TFileName from;
   TFileName to;
 };
 
-void Rename(TFileName const& from, TFileName const& to, QList<TMove>& done)
+bool SameFile(TFileName const& a, TFileName const& b)
 {
-  TFile::Rename(from, to, true, ECanThrow);
-  done.append({from, to});
+  struct stat first, second;
+  return ::stat(a.ToUtf8().constData(), &first) == 0 && ::stat(b.ToUtf8().constData(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-void UndoMoves(QList<TMove>& done)
+// A file kept under a second name beside it while its own name is replaced.
+struct TAside
 {
-  for (int i = done.size() - 1; i >= 0; --i)
-    TFile::Rename(done[i].to, done[i].from, false, ENoException);
-  done.clear();
+  TFileName name;
+  TFileName aside;
+  bool linked = false;
+};
+
+// Keeps the file under a second name: a hard link, so that the file never leaves its own name and the
+// replacement arrives by one rename(2). Where the file system has no links it is renamed; the log,
+// written first, puts it back at the next start when a crash leaves its name empty.
+TFileName KeepAside(TFileName const& name, QList<TAside>& asides)
+{
+  TAside entry{name, NameBeside(name), false};
+  LogReplacementFile(entry.aside, name);
+  entry.linked = ::link(name.ToUtf8().constData(), entry.aside.ToUtf8().constData()) == 0;
+  if (!entry.linked)
+  {
+    try
+    {
+      TFile::Rename(name, entry.aside, true, ECanThrow);
+    }
+    catch (...)
+    {
+      UnlogAudioFile(entry.aside, true);
+      throw;
+    }
+  }
+  asides.append(entry);
+  return entry.aside;
 }
 
-// A document file that was moved aside while its replacement took its name.
+// In reverse: a name that still carries its file only loses the second name; a name that was
+// replaced or emptied gets its file back.
+void PutBack(QList<TAside>& asides)
+{
+  for (int i = asides.size() - 1; i >= 0; --i)
+  {
+    TAside const& entry = asides[i];
+    if (entry.linked && SameFile(entry.name, entry.aside))
+      TFile::Delete(entry.aside, ENoException, TFile::EDeleteReadOnlyToo);
+    else
+      TFile::Rename(entry.aside, entry.name, false, ENoException);
+    UnlogAudioFile(entry.aside, true);
+  }
+  asides.clear();
+}
+
+// The file written to replace another, and its peak file, once they are in place or gone.
+void UnlogWritten(TFileName const& target)
+{
+  UnlogAudioFile(GetPeakFileName(-1, target), false);
+  UnlogAudioFile(target, true);
+}
+
+// A document file that was kept aside while its replacement took its name.
 struct TMovedAside
 {
   TAudioFile* file = nullptr;
@@ -140,27 +193,28 @@ void ReloadPeaks(TAudioFile& file, QList<TMove> const& peakMoves, bool to)
   }
 }
 
-void MoveAside(TMovedAside& moved, QList<TMove>& renames)
+// The document's file reads from its second name from now on, so that what it later deletes on
+// closing is never the new file.
+void MoveAside(TMovedAside& moved, QList<TAside>& asides)
 {
   TScopedCriticalSection const lock(moved.file->GetMutex());
   moved.name = moved.file->GetFileName();
-  moved.aside = NameBeside(moved.name);
+  int const first = asides.size();
   moved.file->Close(false);
   try
   {
-    Rename(moved.name, moved.aside, renames);
+    moved.aside = KeepAside(moved.name, asides);
     for (TFileName const& peak : PeakNamesOf(moved.name))
       if (TFile::Exist(peak))
-      {
-        TFileName const aside = NameBeside(peak);
-        Rename(peak, aside, moved.peakMoves);
-      }
+        moved.peakMoves.append({peak, KeepAside(peak, asides)});
     moved.file->OpenDiskFile(moved.aside, TFile::kReadOnly, true);
   }
   catch (...)
   {
-    UndoMoves(moved.peakMoves);
-    UndoMoves(renames);
+    QList<TAside> mine = asides.mid(first);
+    asides = asides.mid(0, first);
+    PutBack(mine);
+    moved.peakMoves.clear();
     moved.file->OpenDiskFile(moved.name, TFile::kReadOnly, true);
     throw;
   }
@@ -168,13 +222,11 @@ void MoveAside(TMovedAside& moved, QList<TMove>& renames)
   ReloadPeaks(*moved.file, moved.peakMoves, true);
 }
 
+// After the names were put back: the file reads from its own name again.
 void MoveBack(TMovedAside& moved)
 {
   TScopedCriticalSection const lock(moved.file->GetMutex());
   moved.file->Close(false);
-  TFile::Rename(moved.aside, moved.name, false, ENoException);
-  QList<TMove> const peakMoves = moved.peakMoves;
-  UndoMoves(moved.peakMoves);
   try
   {
     moved.file->OpenDiskFile(moved.name, TFile::kReadOnly, true);
@@ -183,7 +235,7 @@ void MoveBack(TMovedAside& moved)
   {
     return;
   }
-  ReloadPeaks(*moved.file, peakMoves, false);
+  ReloadPeaks(*moved.file, moved.peakMoves, false);
 }
 
 bool IsEncodingModule(TFioPlugin const* module, int32_t resolution)
@@ -323,9 +375,23 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
   TFileName const target = direct ? destination : NameBeside(destination);
 
   TAudioFile* const first = document.GetAudioFile(index);
+  // The writer changes the list it is given: it gets a copy, so that a failed save or a copy leaves
+  // the document's own chunks as they were read.
+  TMetaDataChunkList sourceChunks;
   TMetaDataChunkList* chunks = nullptr;
   if (index == 0 && first && first->GetFileType() == format.m_fileType)
-    chunks = &first->GetChunkList();
+  {
+    TScopedCriticalSection const fileLock(first->GetMutex());
+    TMetaDataChunkList const& own = first->GetChunkList();
+    sourceChunks.m_fileType = own.m_fileType;
+    for (Riff::Chunk const* chunk = own.GetHead(); chunk; chunk = TMetaDataChunkList::GetNext(chunk))
+    {
+      auto* copy = new Riff::Chunk(chunk->id, chunk->DataBytes(), chunk->level);
+      copy->listType = chunk->listType;
+      sourceChunks.Append(copy);
+    }
+    chunks = &sourceChunks;
+  }
 
   uint64_t const mask = channel >= 0 ? uint64_t(1) << channel : document.m_channelMask;
   int const channels = channel >= 0 ? 1 : std::max(1, int(document.m_channelCount));
@@ -392,16 +458,28 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     return true;
   }
   if (produced.isEmpty())
+  {
+    TFile::Delete(target, ENoException, TFile::EDeleteReadOnlyToo);
+    TFile::Delete(GetPeakFileName(-1, target), ENoException, TFile::EDeleteReadOnlyToo);
+    UnlogWritten(target);
     return false;
+  }
 
-  // Replacing: the document keeps reading its old audio, moved aside, until the new file took its name.
+  // Replacing: the document keeps reading its old audio, kept aside, until the new file took its name.
+  // The name never goes without a file: the new one arrives by one rename over the old.
   TScopedPlaybackLock const playback;
   TDocumentScope const lock(document);
   QList<TMovedAside> movedAside;
-  QList<TMove> renames;
-  TFileName backup;
-  QList<TFileName> peakBackups;
+  QList<TAside> asides;
   TFileName const targetPeak = GetPeakFileName(-1, target);
+  bool placed = false;
+  auto isKept = [&](TFileName const& name)
+  {
+    for (TAside const& entry : asides)
+      if (SameName(entry.name, name))
+        return true;
+    return false;
+  };
   try
   {
     QList<int> replaced;
@@ -417,27 +495,26 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
       RunStep(EReplaceMoveAside);
       TMovedAside moved;
       moved.file = file;
-      MoveAside(moved, renames);
+      MoveAside(moved, asides);
       movedAside.append(moved);
     }
     RunStep(EReplaceBackUpDestination);
-    if (TFile::Exist(destination))
-    {
-      backup = NameBeside(destination);
-      Rename(destination, backup, renames);
-    }
+    if (TFile::Exist(destination) && !isKept(destination))
+      KeepAside(destination, asides);
     for (TFileName const& peak : PeakNamesOf(destination))
       if (TFile::Exist(peak))
       {
         // The peaks of the old content must not describe the new one.
-        peakBackups.append(NameBeside(peak));
-        Rename(peak, peakBackups.last(), renames);
+        if (!isKept(peak))
+          KeepAside(peak, asides);
+        TFile::Delete(peak, ECanThrow, TFile::EDeleteReadOnlyToo);
       }
     RunStep(EReplaceRenameIntoPlace);
-    Rename(target, destination, renames);
+    TFile::Rename(target, destination, true, ECanThrow);
+    placed = true;
     // The peak file written with the new file; without one the views build it when they need it.
     if (TFile::Exist(targetPeak))
-      Rename(targetPeak, GetPeakFileName(-1, destination), renames);
+      TFile::Rename(targetPeak, GetPeakFileName(-1, destination), true, ECanThrow);
     SyncFolderToDisk(destination.GetPath());
     RunStep(EReplaceTakeFile);
     TAudioFile* const fresh = produced.takeFirst();
@@ -473,33 +550,35 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
   catch (TException const& exception)
   {
     qDeleteAll(produced);
-    // Every rename in reverse: the destination, its peaks and the moved-aside files under their names.
+    // The new file goes; the old one, its peaks and the moved-aside files get their names back.
     TFile::Delete(target, ENoException, TFile::EDeleteReadOnlyToo);
-    for (int i = renames.size() - 1; i >= 0; --i)
-    {
-      TMove const& move = renames[i];
-      bool isAside = false;
-      for (TMovedAside const& moved : movedAside)
-        isAside = isAside || SameName(moved.aside, move.to);
-      if (SameName(move.to, destination))
-        TFile::Delete(destination, ENoException, TFile::EDeleteReadOnlyToo);
-      if (!isAside)
-        TFile::Rename(move.to, move.from, false, ENoException);
-    }
     TFile::Delete(targetPeak, ENoException, TFile::EDeleteReadOnlyToo);
+    if (placed)
+    {
+      TFile::Delete(destination, ENoException, TFile::EDeleteReadOnlyToo);
+      TFile::Delete(GetPeakFileName(-1, destination), ENoException, TFile::EDeleteReadOnlyToo);
+    }
+    PutBack(asides);
     for (int i = movedAside.size() - 1; i >= 0; --i)
       MoveBack(movedAside[i]);
+    UnlogWritten(target);
     Warn(exception);
     return false;
   }
-  // The old peaks (kept aside) and the backup go only once everything else worked.
-  for (TMovedAside const& moved : movedAside)
-    for (TMove const& move : moved.peakMoves)
-      TFile::Delete(move.to, ENoException, TFile::EDeleteReadOnlyToo);
-  if (!backup.IsEmpty())
-    TFile::Delete(backup, ENoException, TFile::EDeleteReadOnlyToo);
-  for (TFileName const& peakBackup : peakBackups)
-    TFile::Delete(peakBackup, ENoException, TFile::EDeleteReadOnlyToo);
+  // What was kept aside goes once everything else worked; the moved-aside files when their last
+  // reader closes them (their log entries go with them).
+  for (TAside const& entry : asides)
+  {
+    bool open = false;
+    for (TMovedAside const& moved : movedAside)
+      open = open || SameName(moved.aside, entry.aside);
+    if (!open)
+    {
+      TFile::Delete(entry.aside, ENoException, TFile::EDeleteReadOnlyToo);
+      UnlogAudioFile(entry.aside, false);
+    }
+  }
+  UnlogWritten(target);
   return true;
 }
 

@@ -1,8 +1,10 @@
 // Saving an audio file document: in place under its own name, under a new name, as a copy, or one
 // channel of it. A file that replaces another is written under a temporary name beside it and flushed
-// to disk first; the document's open files are then moved aside (readers keep reading them), the new
-// file is renamed into place and the document takes it. A failure at any step undoes every rename, so
-// the original file and its peak files stay as they were. Main thread, except where noted.
+// to disk first; the document's open files are then kept under a second name (a hard link; readers
+// keep reading them), the new file is renamed over the old one, so that the name never goes without a
+// file, and the document takes it. A failure at any step undoes every rename, so the original file
+// and its peak files stay as they were; after a crash the next start tidies up through the audio-file
+// log. Main thread, except where noted.
 #pragma once
 
 #include "core/files/TFileName.h"

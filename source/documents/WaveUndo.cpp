@@ -2,6 +2,7 @@
 
 #include "core/text/StringUtilities.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
@@ -226,6 +227,7 @@ bool TWaveUndoTransaction::Commit()
       emit m_document.SignalMarkerUpdate();
     return false;
   }
+  NotifyWaveDocumentChanged(m_document);
   if (m_flags & kUndoAudio)
     m_document.NotifyAudioChanged(m_document.GetLength() != lengthBefore);
   else
@@ -235,6 +237,12 @@ bool TWaveUndoTransaction::Commit()
     m_document.NotifyViews(0, 0, 0, nullptr);
   }
   return true;
+}
+
+void NotifyWaveDocumentChanged(TWave& document)
+{
+  TDisplayNotifier::NotifyDocumentChanged(&document);
+  document.UpdateViewTitles();
 }
 
 QString PerformedText(QString const& name, QString const& elapsed)
@@ -300,6 +308,7 @@ TUndoMemento* RestoreWaveUndoMemento(TWave& document, TUndoMemento* memento, boo
     emit document.SignalNewSize();
   if (document.GetSelection() != selection)
     emit document.SignalUpdatedSelectedRange(&document, BProgramAction);
+  NotifyWaveDocumentChanged(document);
   QString const name = given->GetName();
   emit document.SignalOperationDone(redo ? RedoneText(name) : UndoneText(name), 4000, 0);
   return counter;

@@ -117,6 +117,9 @@ private:
 
 // The document's undo hook: puts the memento back and returns the counter-memento.
 TUndoMemento* RestoreWaveUndoMemento(TWave& document, TUndoMemento* memento, bool redo);
+// After an edit step, an undo or a redo: the application's display notifier hears of the change
+// (kDocumentChanged with the document) and the views show their titles again.
+void NotifyWaveDocumentChanged(TWave& document);
 // The message of a finished edit, undo or redo.
 QString PerformedText(QString const& name, QString const& elapsed);
 QString UndoneText(QString const& name);

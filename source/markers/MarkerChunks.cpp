@@ -7,6 +7,8 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/markers/TMarkerSequence.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
 
@@ -407,16 +409,27 @@ QList<QByteArray> WriteCueMarkerChunks(TMarkerSequence const& markers)
   QByteArray points;
   QByteArray list;
   uint32_t cueId = 0;
+  auto getsCuePoint = [](TMarker const* marker)
+  {
+    int const type = marker->GetType();
+    frame_t const position = marker->GetPosition();
+    return marker->IsStored() && type != EMarkerTemporary && type != EMarkerCdTrackEnd &&
+           type != EMarkerLoopEnd && type != EMarkerExclusionEnd && type != EMarkerRegionEnd &&
+           position >= 0 && position <= kLargest32;
+  };
+  // A loop start where another marker already has its cue point adds none: the sampler chunk holds
+  // the loop, and a second cue at one position is a duplicate to every other reader.
+  QSet<frame_t> otherCuePositions;
+  for (TMarker const* marker : markers)
+    if (getsCuePoint(marker) && marker->GetType() != EMarkerLoopStart)
+      otherCuePositions.insert(marker->GetPosition());
   for (TMarker const* marker : markers)
   {
-    if (!marker->IsStored())
+    if (!getsCuePoint(marker))
       continue;
     int const type = marker->GetType();
-    if (type == EMarkerTemporary || type == EMarkerCdTrackEnd || type == EMarkerLoopEnd ||
-        type == EMarkerExclusionEnd || type == EMarkerRegionEnd)
-      continue;
     frame_t const position = marker->GetPosition();
-    if (position < 0 || position > kLargest32)
+    if (type == EMarkerLoopStart && otherCuePositions.contains(position))
       continue;
     TMarker const* partner = nullptr;
     switch (type)

@@ -7,21 +7,24 @@
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <memory>
 
 namespace
 {
-void LogMarkerFileError(QString const& message)
+// The user is told, as of a failed save of the audio: the markers were not saved.
+void WarnMarkerFileError(QString const& message)
 {
   qWarning().noquote() << message;
+  TExceptionThrower(true).SetAndThrow(message);
 }
 
 QString const kEmptyName = QStringLiteral("*");
 } // namespace
 
-void (*g_warnMarkerFileError)(QString const& message) = LogMarkerFileError;
+void (*g_warnMarkerFileError)(QString const& message) = WarnMarkerFileError;
 
 QString MarkerFileNameFor(QString const& audioFileName)
 {
@@ -141,7 +144,7 @@ bool SaveMarkerFileFor(TMarkerSequence* markers, QString const& audioFileName, b
     }
     catch (...)
     {
-      g_warnMarkerFileError(QStringLiteral("The marker file could not be written."));
+      g_warnMarkerFileError(QCoreApplication::translate("QFile", "The marker file could not be written."));
       return false;
     }
   }

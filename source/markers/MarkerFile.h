@@ -9,7 +9,8 @@ class TConfig;
 class TFileName;
 class TMarkerSequence;
 
-// Shows a failed write to the user; the default only logs. The application sets its own.
+// Shows a failed write to the user: by default the framework's warning, as for a failed save of the
+// audio.
 extern void (*g_warnMarkerFileError)(QString const& message);
 
 // a.wav gives a.mrk; a name without extension gets ".mrk"; an empty name stays empty.

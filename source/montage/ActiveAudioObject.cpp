@@ -3,6 +3,7 @@
 namespace
 {
 TActiveAudioObjectQuery s_query = nullptr;
+TActiveAudioObjectQuery s_lastQuery = nullptr;
 } // namespace
 
 TAudioObject* GetActiveAudioObject()
@@ -13,4 +14,21 @@ TAudioObject* GetActiveAudioObject()
 void SetActiveAudioObjectQuery(TActiveAudioObjectQuery query)
 {
   s_query = query;
+}
+
+bool HasActiveAudioObject()
+{
+  return GetActiveAudioObject() != nullptr;
+}
+
+TAudioObject* GetActiveOrLastAudioObject()
+{
+  if (TAudioObject* active = GetActiveAudioObject())
+    return active;
+  return s_lastQuery ? s_lastQuery() : nullptr;
+}
+
+void SetLastAudioObjectQuery(TActiveAudioObjectQuery query)
+{
+  s_lastQuery = query;
 }

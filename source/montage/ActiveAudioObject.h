@@ -7,6 +7,13 @@ class TAudioObject;
 
 // The active audio file document, else the active montage, else null.
 TAudioObject* GetActiveAudioObject();
+// Whether an audio file view or a montage view is active with its document.
+bool HasActiveAudioObject();
+// The active audio document; without one, the last active audio file document, else the last
+// active montage, that the signallers remember; else null.
+TAudioObject* GetActiveOrLastAudioObject();
 
 using TActiveAudioObjectQuery = TAudioObject* (*)();
 void SetActiveAudioObjectQuery(TActiveAudioObjectQuery query);
+// The last active one of the signallers, installed beside the active one.
+void SetLastAudioObjectQuery(TActiveAudioObjectQuery query);

@@ -193,10 +193,18 @@ void TSubTask::Open()
                            QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
   m_output = *m_file;
   // A crash while writing leaves the file to be offered at the next start; cached copies are made
-  // again from their source instead.
+  // again from their source instead. A file written to replace another under its final name is no
+  // recording: a crash leaves the original whole, and the next start removes the partial file.
   if (!m_task.m_toCache)
   {
-    LogRecordingFile(m_outputName, m_output);
+    m_replacing = !m_task.m_finalName.IsEmpty() && m_task.m_finalName.qString() != m_outputName.qString();
+    if (m_replacing)
+    {
+      LogReplacementFile(m_outputName, TFileName());
+      LogReplacementFile(GetPeakFileName(-1, m_outputName), TFileName());
+    }
+    else
+      LogRecordingFile(m_outputName, m_output);
     m_loggedName = m_outputName;
   }
   if (m_task.m_sampler)
@@ -287,9 +295,14 @@ TSubTask::~TSubTask()
   delete m_peakDisk;
   delete m_disk;
   delete m_file;
-  // Finished or abandoned, nothing is left to recover.
-  if (!m_loggedName.IsEmpty())
+  // Finished or abandoned, nothing is left to recover. A complete replacement stays logged until the
+  // caller has put it in place.
+  if (!m_loggedName.IsEmpty() && !(m_replacing && m_keep))
+  {
+    if (m_replacing)
+      UnlogAudioFile(GetPeakFileName(-1, m_loggedName), false);
     UnlogAudioFile(m_loggedName, true);
+  }
 }
 
 void TSubTask::Abandon()

@@ -105,6 +105,8 @@ private:
   bool m_keep = false;
   // The name entered in the audio-file log while the file is written.
   TFileName m_loggedName;
+  // Written under a temporary name to replace the final one (logged as a save's file).
+  bool m_replacing = false;
   // The peak file built while the samples are written (none for other formats, or once it failed).
   std::unique_ptr<TPeakFileBuilder> m_peaks;
   TFile* m_peakDisk = nullptr;

@@ -1,10 +1,16 @@
 #include "platform/ambrel/MessageBoxes.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/runtime/ProcessMode.h"
 #include "platform/ambrel/TAmbrelText.h"
+#include "platform/ambrel/TApplication.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -52,6 +58,44 @@ TEST_F(MessageBoxesTest, WithoutUserInterfaceQuestionsAnswerTheirDefaultAndAreLo
   QString const log = Log();
   EXPECT_TRUE(log.contains("Launch Varnelo Bavo again?")) << log.toStdString();
   EXPECT_TRUE(log.contains("answered Cancel"));
+}
+
+TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)
+{
+  EXPECT_EQ(YesNo("Paste anyway?"), EAnswerYes);
+  EXPECT_EQ(YesNo("Paste anyway?", EAnswerNo), EAnswerNo);
+  EXPECT_TRUE(Log().contains("Question (Yes/No)")) << Log().toStdString();
+  InstallCoreMessageCallbacks();
+  EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessYes);
+  RemoveCoreMessageCallbacks();
+  EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessNo);
+}
+
+TEST_F(MessageBoxesTest, ASelfClosingInformationWithoutUserInterfaceIsLogged)
+{
+  EXPECT_EQ(AutoCloseMessage_Info("Not documented", 2000), nullptr);
+  EXPECT_TRUE(Log().contains("Not documented")) << Log().toStdString();
+}
+
+// Run on a real X server (Xvfb): where boxes are shown it goes by itself, nothing waits for it.
+TEST_F(MessageBoxesTest, ASelfClosingInformationShownClosesItself)
+{
+  if (!HasGui())
+    GTEST_SKIP() << "needs a display";
+  int const testMode = g_testMode;
+  g_testMode = 0;
+  QPointer<QWidget> const box = AutoCloseMessage_Info("Not documented", 20);
+  g_testMode = testMode;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  QElapsedTimer waited;
+  waited.start();
+  while (box && waited.elapsed() < 60000)
+  {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(MessageBoxesTest, CoreLibraryMessagesGoThroughTheFramework)

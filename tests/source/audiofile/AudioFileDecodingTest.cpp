@@ -2,14 +2,17 @@
 // text, and a Wave file of a partner sequencer's project opens from a shadow copy in the cache.
 #include "source/audiofile/AudioFileDecoding.h"
 
+#include "core/files/TFile.h"
 #include "core/files/TFileCacheInfo.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TempFolders.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,4 +146,36 @@ TEST_F(AudioFileDecodingTest, AProjectFileOfThePartnerSequencerOpensFromAShadowC
   EXPECT_EQ(again->GetFileName().qString(), shadow.qString());
   EXPECT_FALSE(again->IsFreshShadowCopy());
   ReleaseAudioFileObject(again);
+
+  // The opener that previews, the file-information cache and the rendered-file refresh share opens
+  // it the same way.
+  bool isNew = false;
+  TAudioFile* const shared = GetOrOpenAudioFile(name, &isNew, true, true);
+  ASSERT_NE(shared, nullptr) << s_warnings.join('\n').toStdString();
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(shared->GetFileName().qString(), shadow.qString());
+  EXPECT_TRUE(shared->IsDecodedCopy());
+  ReleaseAudioFileObject(shared);
+}
+
+TEST_F(AudioFileDecodingTest, APeakFileNameGivenToTheOpenerIsLoaded)
+{
+  TFileName const name(folder.filePath("plain.wav"));
+  WriteAll(name.qString(), WaveOfTag(1, 0, 4 * 20000));
+  TAudioFile* const first = Open(name);
+  ASSERT_NE(first, nullptr) << s_warnings.join('\n').toStdString();
+  ASSERT_EQ(first->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  ReleaseAudioFileObject(first);
+  DeleteCondemnedAudioFiles();
+  TFileName const peak(folder.filePath("elsewhere.gpk"));
+  ASSERT_TRUE(QFile::rename(GetPeakFileName(-1, name).qString(), peak.qString()));
+
+  TAudioFile* const file =
+      OpenAudioFileDecoding(nullptr, name, &peak, true, nullptr, 0, EOpenNormal, false, false, false, true);
+  ASSERT_NE(file, nullptr) << s_warnings.join('\n').toStdString();
+  TPeakData const& record = file->GetPeakData(-1);
+  EXPECT_TRUE(record.IsAvailable());
+  ASSERT_NE(record.file, nullptr);
+  EXPECT_EQ(record.file->GetName().qString(), peak.qString());
+  ReleaseAudioFileObject(file);
 }

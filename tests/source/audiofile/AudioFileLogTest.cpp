@@ -5,6 +5,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/audiofile/TAudioFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -88,6 +89,8 @@ protected:
         stream.SetValue(entries[i].fileName.qString(), "fn");
         entries[i].pattern.Save(stream, "sp", 0);
         stream.SetValue(entries[i].deleteWhenClosed, "dcl");
+        if (!entries[i].restoreTo.IsEmpty())
+          stream.SetValue(entries[i].restoreTo.qString(), "rto");
       }
     }
     ASSERT_TRUE(stream.SaveAs(log, false, false, false));
@@ -185,6 +188,39 @@ TEST_F(AudioFileLogTest, StartUpCleansUpWorkingFilesAndIgnoresForeignLogs)
   WriteCrashedLog({TAudioFileLogEntry(1, TFileName(keep), g_defaultPcmPattern, true)}, "SomethingElse");
   LoadAudioFileLog();
   EXPECT_TRUE(QFile::exists(keep));
+  EXPECT_FALSE(LogExists());
+}
+
+TEST_F(AudioFileLogTest, AStartAfterACrashedSaveDeletesItsFilesOrPutsBackTheOldOne)
+{
+  // A save killed while its file was moved aside: the name is empty, the old file comes back. Killed
+  // after the new file took the name: what was kept aside goes. The temporary file always goes.
+  auto write = [&](QString const& name, QByteArray const& bytes)
+  {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write("aside1", "old a");
+  write("aside2", "old b");
+  write("b.wav", "new b");
+  write("temporary", "half");
+  auto entry = [&](char const* name, char const* restoreTo)
+  {
+    TAudioFileLogEntry e(2, TFileName(Path(name)), g_defaultPcmPattern, false);
+    if (restoreTo)
+      e.restoreTo = TFileName(Path(restoreTo));
+    return e;
+  };
+  WriteCrashedLog({entry("temporary", nullptr), entry("aside1", "a.wav"), entry("aside2", "b.wav")});
+  LoadAudioFileLog();
+  RecoverLostRecordings();
+  EXPECT_EQ(s_spy.asked, 0);
+  QDir folder(m_dir.path());
+  EXPECT_EQ(folder.entryList(QDir::Files), QStringList({"a.wav", "b.wav"}));
+  EXPECT_EQ(TFile::LoadFileBA(TFileName(Path("a.wav")), 100), "old a");
+  EXPECT_EQ(TFile::LoadFileBA(TFileName(Path("b.wav")), 100), "new b");
+  EXPECT_TRUE(GetAudioFileLogEntries().isEmpty());
   EXPECT_FALSE(LogExists());
 }
 

@@ -100,7 +100,8 @@ TEST_F(PeakFilesTest, PeakFileHasTheSizeAndTrailerOfItsLength)
     int64_t frames;
     int size;
     int levels;
-  } const cases[] = {{1, 12800, 516, 2}, {2, 48000, 2016, 3}, {2, 2 * 131072 + 1, 0, 4}, {6, 20000, 0, 3}};
+  } const cases[] = {
+      {1, 12800, 516, 2}, {2, 48000, 2016, 3}, {2, 2 * 131072 + 1, 9688, 4}, {6, 20000, 2512, 3}};
   for (Case const& c : cases)
   {
     SCOPED_TRACE(c.frames);
@@ -109,10 +110,8 @@ TEST_F(PeakFilesTest, PeakFileHasTheSizeAndTrailerOfItsLength)
     auto file = Open(path);
     ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr), 1);
     QByteArray const bytes = PeakBytes(path);
-    if (c.size)
-    {
-      EXPECT_EQ(bytes.size(), c.size);
-    }
+    // Every kept level's entries (4 bytes per channel), the channel maxima and the trailer.
+    EXPECT_EQ(bytes.size(), c.size);
     ASSERT_GE(bytes.size(), 280);
     QByteArray const trailer = bytes.right(280);
     EXPECT_EQ(trailer.right(8), QByteArray("WAVEPEAK"));

@@ -38,10 +38,22 @@ TEST(LocalApplicationSupportFolderTest, LookupRefusesMissingAndOverlongFolders)
   EXPECT_EQ(LookUpApplicationSupportFolder(-32765, 0x61737570), dir.filePath(QStringLiteral("varnelo")));
   EXPECT_EQ(LookUpApplicationSupportFolder(-32763, 0x61737570), QString());
 
-  // 2047 bytes fit, 2048 do not (the folder's existence aside, the length decides first).
+  // Existing folders whose paths take 2047 and 2048 UTF-8 bytes: the first fits, the second does not.
   QString const suffix = QStringLiteral("/varnelo");
-  SetDataDirs(QString(2047 - suffix.size() + 1, QLatin1Char('a')));
-  EXPECT_EQ(LookUpApplicationSupportFolder(-32765, 0x61737570), QString());
+  for (int bytes : {2047, 2048})
+  {
+    QString base = dir.path();
+    int const wanted = bytes - suffix.size();
+    QChar const letter(QLatin1Char(bytes == 2047 ? 'a' : 'b'));
+    while (wanted - base.toUtf8().size() > 250)
+      base += QLatin1Char('/') + QString(200, letter);
+    base += QLatin1Char('/') + QString(wanted - base.toUtf8().size() - 1, letter);
+    ASSERT_EQ((base + suffix).toUtf8().size(), bytes);
+    ASSERT_TRUE(QDir().mkpath(base + suffix));
+    SetDataDirs(base);
+    EXPECT_EQ(LookUpApplicationSupportFolder(-32765, 0x61737570), bytes == 2047 ? base + suffix : QString())
+        << bytes;
+  }
 
   for (char const* unset : {static_cast<char const*>(""), static_cast<char const*>(nullptr)})
   {

@@ -9,19 +9,20 @@ namespace
 {
 int s_answer = 0;
 int s_asked = 0;
-int Answer(QString const&, QString const&)
+bool Answer(QString const&, QString const&)
 {
   ++s_asked;
-  return s_answer;
+  return s_answer == 0;
 }
+QStringList s_notices;
 
 class AudioClipboardTest : public WaveFixture
 {
 protected:
-  AudioClipboardTest() { SetMessCallbacks(nullptr, nullptr, Answer); }
+  AudioClipboardTest() { SetMessYesNoCallback(Answer); }
   ~AudioClipboardTest() override
   {
-    SetMessCallbacks(nullptr, nullptr, nullptr);
+    SetMessYesNoCallback(nullptr);
     g_audioClipboard = nullptr;
   }
 
@@ -73,6 +74,20 @@ TEST_F(AudioClipboardTest, SampleRateQuestion)
   TWave& same = Document(EFormatInt16, 2, 100, 44100);
   EXPECT_TRUE(CheckPasteSampleRate(destination, same));
   EXPECT_EQ(s_asked, 2);
+}
+
+TEST_F(AudioClipboardTest, MidSideRefusalsCloseThemselves)
+{
+  auto* const previous = g_showAutoCloseInfo;
+  g_showAutoCloseInfo = [](QString const& text, int milliseconds)
+  { s_notices << text + " " + QString::number(milliseconds); };
+  s_notices.clear();
+  CheckNotMidSide();
+  CheckNotMidSideOrSingleChannel();
+  g_showAutoCloseInfo = previous;
+  EXPECT_EQ(s_notices,
+            QStringList({"This tool can't be used in Mid/Side edit mode 2000",
+                         "This tool can't be used in Mid/Side edit mode, on a single channel 2000"}));
 }
 
 TEST_F(AudioClipboardTest, SizeLimit)

@@ -378,11 +378,35 @@ TEST_F(FileInfoCacheTest, AnOpenDocumentAnswersForItsFileAndGivesItsRegions)
     EXPECT_EQ(pattern.m_channelCount, 2);
     EXPECT_EQ(document.GetPreviewOnly(), 0);
     EXPECT_FALSE(document.HasLimitedLife());
+    ASSERT_TRUE(document.IsInMenuHistory());
     QVector<TMarkerRegion> const fromDocument = GetMarkerRegionsOfFile(QFileInfo(Audio("take.wav")));
     ASSERT_EQ(fromDocument.size(), 1);
     EXPECT_EQ(fromDocument[0].name, QStringLiteral("Open"));
+    // The browser's look at its regions keeps it out of the recent files.
+    EXPECT_FALSE(document.IsInMenuHistory());
   }
   SetApplicationDocManager(previous);
   DeleteAudioFilesMarkedForDeletion();
 }
 } // namespace
+
+TEST_F(FileInfoCacheTest, OnlyAudioFilesOfAKnownExtensionWithARateCanBePlayed)
+{
+  struct TCase
+  {
+    char const* title;
+    int32_t rate;
+    bool playable;
+  } const cases[] = {
+      {"take.wav", 44100, true}, {"Take.WAV", 44100, true},   {"take.aiff", 48000, true},
+      {"take.wav", 0, false},    {"notes.txt", 44100, false}, {"take.a", 44100, false},
+      {"take", 44100, false},    {"take.", 44100, false},
+  };
+  for (TCase const& c : cases)
+  {
+    TFileInfoRecord record;
+    record.Edit().title = QString::fromLatin1(c.title);
+    record.Edit().sampleRate = c.rate;
+    EXPECT_EQ(CanPlayFileInfo(record), c.playable) << c.title << " " << c.rate;
+  }
+}

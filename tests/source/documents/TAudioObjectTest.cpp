@@ -4,6 +4,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/ActiveAudioObject.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -270,4 +271,42 @@ TEST(TAudioObjectTest, ApplySamplePatternAnnouncesEachChange)
   document.ApplySamplePattern(TSamplePattern(EFormatInt16, 2, false, 48000));
   EXPECT_EQ(rate.count() + bits.count() + channels.count(), 3);
   EXPECT_EQ(document.GetChannelMask(), 3u);
+}
+
+namespace
+{
+TAudioObject* s_active = nullptr;
+TAudioObject* s_last = nullptr;
+} // namespace
+
+TEST(TAudioObjectTest, TheActiveOrElseTheLastActiveDocument)
+{
+  TAudioObject first;
+  TAudioObject second;
+  // Without the views nothing is active.
+  EXPECT_FALSE(HasActiveAudioObject());
+  EXPECT_EQ(GetActiveOrLastAudioObject(), nullptr);
+  SetActiveAudioObjectQuery([] { return s_active; });
+  SetLastAudioObjectQuery([] { return s_last; });
+  struct TCase
+  {
+    TAudioObject* active;
+    TAudioObject* last;
+    bool hasActive;
+    TAudioObject* expected;
+  } const cases[] = {
+      {nullptr, nullptr, false, nullptr},
+      {nullptr, &second, false, &second},
+      {&first, &second, true, &first},
+      {&first, nullptr, true, &first},
+  };
+  for (TCase const& c : cases)
+  {
+    s_active = c.active;
+    s_last = c.last;
+    EXPECT_EQ(HasActiveAudioObject(), c.hasActive);
+    EXPECT_EQ(GetActiveOrLastAudioObject(), c.expected);
+  }
+  SetActiveAudioObjectQuery(nullptr);
+  SetLastAudioObjectQuery(nullptr);
 }

@@ -7,6 +7,8 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
 #include "source/montage/MontageDeletion.h"
@@ -74,6 +76,29 @@ TEST_F(WaveTest, EmptyDocumentsRefuseMoreThanTwoChannels)
   files.push_back(second);
 
   EXPECT_THROW(TWave(TSamplePattern(EFormatInt16, 6, true, 48000), false, "Surround"), TException);
+}
+
+TEST_F(WaveTest, APairOfMonoFilesIsNamedAfterBothOfItsFiles)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TWave dual(TSamplePattern(EFormatInt16, 2, true, 48000), true, "Pair");
+  QStringList names;
+  for (int i = 0; i < 2; ++i)
+  {
+    names << folder.filePath(i == 0 ? "take.L.raw" : "take.R.raw");
+    QFile raw(names.last());
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(QByteArray(8, '\0'));
+    raw.close();
+    dual.GetAudioFile(i)->OpenDiskFile(TFileName(names.last()), TFile::kReadOnly);
+    files.push_back(dual.GetAudioFile(i));
+  }
+  // Saving names the document after its first file; a pair keeps both names.
+  EXPECT_TRUE(dual.UpdateFileNameList(TFileName(names[0]), 0));
+  EXPECT_EQ(dual.GetFileNameCount(), 2);
+  EXPECT_EQ(dual.GetFileName(0).qString(), names[0]);
+  EXPECT_EQ(dual.GetFileName(1).qString(), names[1]);
 }
 
 TEST_F(WaveTest, BlankFileDocuments)
@@ -273,6 +298,11 @@ TEST_F(WaveTest, ProcessRange)
   EXPECT_TRUE(whole);
   EXPECT_TRUE(wave.HasProcessRange(false));
   EXPECT_TRUE(wave.HasStereoProcessRange());
+  struct TRestore
+  {
+    bool const old = g_waveDocumentOptions.processAllIfNoSelection;
+    ~TRestore() { g_waveDocumentOptions.processAllIfNoSelection = old; }
+  } const restore;
   g_waveDocumentOptions.processAllIfNoSelection = false;
   EXPECT_EQ(GetProcessRange(wave, &whole), std::make_pair(frame_t(1), frame_t(0)));
   EXPECT_FALSE(whole);
@@ -456,6 +486,19 @@ TEST_F(WaveTest, BusyDocumentsRefuseToClose)
   EXPECT_FALSE(wave.CanStartProcessing(true));
   EXPECT_EQ(s_messages.last(), QString("This file is already being processed."));
   wave.EndProcessing();
+
+  // The busy texts name the file with its extension; the editing one with the changed mark too.
+  wave.UpdateFileNameList(TFileName(QStringLiteral("/music/take.wav")), 0);
+  wave._SetChangedStatus(true);
+  wave.BeginProcessing();
+  EXPECT_TRUE(wave.CheckBusyBeforeClosing(true));
+  EXPECT_EQ(s_messages.last(), QString("take.wav is being processed. It cannot be closed now."));
+  wave.ShowAlreadyBeingEdited();
+  EXPECT_EQ(s_messages.last(),
+            "This operation is not possible because \"" + wave.GetTitle(5) + "\" is already being edited.");
+  EXPECT_TRUE(wave.GetTitle(5).startsWith("take.wav")) << wave.GetTitle(5).toStdString();
+  wave.EndProcessing();
+  wave._SetChangedStatus(false);
 }
 
 TEST_F(WaveTest, PreviewDocumentsAskTheManagerToDeleteThem)
@@ -576,6 +619,24 @@ TEST_F(WaveTest, DocumentsFromARangeOfAnother)
   EXPECT_EQ(all.GetLength(), 10);
   EXPECT_EQ(all.GetChannels()[1].GetHead()->sourceStart, 10);
   files.push_back(all.GetAudioFile(0));
+
+  // The markers after the range's start and up to its end come along, moved by -start.
+  for (frame_t position : {99, 100, 150, 500, 501})
+    source.GetWaveMarkers().Insert(
+        new TMarker(position, QString::number(position), QString(), EMarkerGeneric, 0, 0));
+  TWave range(nullptr, source, false, 100, 500, 1 | 8, 0);
+  files.push_back(range.GetAudioFile(0));
+  QStringList moved;
+  for (TMarker const* marker : range.GetWaveMarkers())
+    moved << marker->GetName() + "@" + QString::number(marker->GetPosition());
+  EXPECT_EQ(moved, QStringList({"150@50", "500@400"}));
+  EXPECT_EQ(source.GetWaveMarkers().GetCount(), 5);
+
+  // Every audio file document is of the kind "Wave".
+  EXPECT_TRUE(range.IsOfKind("Wave"));
+  EXPECT_FALSE(range.IsOfKind("Montage"));
+  EXPECT_TRUE(range.IsSameKindAs(source));
+  EXPECT_TRUE(all.IsSameKindAs(stereo));
 }
 
 TEST_F(WaveTest, ReplaceARangeWithAnotherDocument)
@@ -689,4 +750,40 @@ TEST_F(WaveTest, AsMediaItGivesItsIdFlagAndPeakStateAndShowsItselfInItsView)
   EXPECT_EQ(10, wave.GetSelectionStart());
   EXPECT_EQ(15, wave.GetCursorPosition());
   EXPECT_TRUE(view.calls.contains(QStringLiteral("visible 15 -1"))) << view.calls.join(", ").toStdString();
+}
+
+TEST_F(WaveTest, TheFormatADocumentIsSavedIn)
+{
+  TWave& wave = NewWave(100, 2, 48000);
+  TAudioFileType type(EFileTypeWave, EFileTypeWave);
+  type.properties.channels = 2;
+  type.properties.sampleRate = 44100;
+  type.properties.resolution = 24;
+  wave.GetFileType() = type;
+  EXPECT_TRUE(wave.HasFileHeader());
+  EXPECT_FALSE(wave.IsLockedWhileSaving());
+  EXPECT_FALSE(wave.HasShadowCopy());
+  // From the file's type record with the document's rate and resolution.
+  TFileName name("/keep.wav");
+  auto const own = wave.FileFormat(2, &name);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->m_fileType, EFileTypeWave);
+  EXPECT_EQ(own->m_sampleRate, 48000);
+  EXPECT_EQ(own->m_resolution, 16);
+  EXPECT_EQ(name.qString(), "/keep.wav");
+  // A save-as format, unless the document saves under its own name.
+  auto encoded = QSharedPointer<TAudioFileFormatConfig>::create();
+  encoded->m_fileType = encoded->m_formatKind = EFileTypeAiff;
+  wave.SetSaveAs(encoded, TFileName("/copy.aif"));
+  EXPECT_EQ(wave.FileFormat(2, &name)->m_fileType, EFileTypeAiff);
+  EXPECT_EQ(name.qString(), "/copy.aif");
+  EXPECT_EQ(wave.FileFormat(1, nullptr)->m_fileType, EFileTypeWave);
+  // Headerless files have no header; a type record copies whole from its file.
+  TAudioFileType raw(EFileTypeRawLittle, EFileTypeRawLittle);
+  wave.GetFileType() = raw;
+  EXPECT_FALSE(wave.HasFileHeader());
+  TAudioFileType copied;
+  copied.AssignFrom(*wave.GetAudioFile(0));
+  EXPECT_EQ(copied.type, wave.GetAudioFile(0)->GetTypeRecord().type);
+  EXPECT_EQ(copied.kind, wave.GetAudioFile(0)->GetTypeRecord().kind);
 }

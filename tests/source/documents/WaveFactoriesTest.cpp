@@ -287,6 +287,21 @@ TEST_F(WaveFactoriesTest, NewDocuments)
   ASSERT_NE(fromTemplate, nullptr);
   EXPECT_EQ(fromTemplate->GetFileCount(), 2);
   EXPECT_EQ(fromTemplate->GetTitle(), "pair");
+
+  // A template's attached format becomes the new document's save-as format and its type record.
+  TWaveTemplate aiff;
+  aiff.m_pattern = TSamplePattern(EFormatInt16, 2, true, 48000);
+  aiff.m_attachFormat = true;
+  aiff.m_format.m_fileType = aiff.m_format.m_formatKind = EFileTypeAiff;
+  aiff.m_format.m_resolution = 24;
+  TFileName const aiffName(folder.filePath("aiff.aft"));
+  ASSERT_TRUE(WriteWaveTemplateFile(aiff, aiffName, "WaveTemplate", ETaggedMode));
+  std::unique_ptr<TWave> fromAiff(g_waveFactory->CreateFromIndirectTemplateFile(nullptr, aiffName, 2, true));
+  ASSERT_NE(fromAiff, nullptr);
+  ASSERT_NE(fromAiff->GetSaveAsFormat(), nullptr);
+  EXPECT_EQ(fromAiff->GetSaveAsFormat()->m_fileType, EFileTypeAiff);
+  EXPECT_EQ(fromAiff->GetFileType().type, EFileTypeAiff);
+  EXPECT_EQ(fromAiff->GetFileType().kind, EFileTypeAiff);
   EXPECT_EQ(
       g_waveFactory->CreateFromIndirectTemplateFile(nullptr, TFileName(folder.filePath("none.aft")), 2, true),
       nullptr);

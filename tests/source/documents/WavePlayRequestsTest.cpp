@@ -5,6 +5,7 @@
 #include "core/files/TFile.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/AudioEngine/TSampleCollector.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TWavePlaybackAgent.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/support/FakeRangePane.h"
@@ -378,4 +379,24 @@ TEST(WavePlayingTest, RunningPlaybackOfTheFile)
   document.reset();
   SetApplicationDocManager(nullptr);
   DeleteCondemnedAudioFiles();
+}
+
+TEST_F(WavePlayRequestsTest, TheStreamingDepthFollowsTheAudioConnection)
+{
+  // A 16-bit document played through a connection set to 24 bits streams at 24 (or its 32-bit
+  // transfer); without a connection at the default 16.
+  TWave& document = NewWave(44100);
+  TAudioStreamingConfig connection;
+  connection.playbackResolution = 24;
+  TAudioStreamingConfig* const previous = g_audioStreamingConfig;
+  for (TAudioStreamingConfig* current : {static_cast<TAudioStreamingConfig*>(nullptr), &connection})
+  {
+    g_audioStreamingConfig = current;
+    s_requests.clear();
+    ASSERT_TRUE(document.PlayDocument(true, 4, 0, 0, nullptr, nullptr, nullptr));
+    ASSERT_EQ(s_requests.size(), 1u);
+    EXPECT_EQ(s_requests[0].streamingBitDepth, GetStreamingBitDepth(current ? 24 : 16));
+  }
+  g_audioStreamingConfig = previous;
+  EXPECT_NE(GetStreamingBitDepth(24), 16);
 }

@@ -9,6 +9,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TScopedProgressBar.h"
+#include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
@@ -504,6 +505,45 @@ TEST_F(WaveSavingTest, ACancelledSaveLeavesTheFileAndNoPartialCopy)
   EXPECT_FALSE(SaveAudioDocument(*document, nullptr, shared, target, mode, stop, nullptr, false));
   EXPECT_EQ(ReadAll(name.qString()), original);
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList() << "take.wav");
+}
+
+TEST_F(WaveSavingTest, WithPaddingOnTheSamplesOfASavedFileStartOnAPage)
+{
+  struct TRestore
+  {
+    bool const old = g_audioFileOptions.PadAudioFiles;
+    ~TRestore() { g_audioFileOptions.PadAudioFiles = old; }
+  } const restore;
+  std::vector<int16_t> const samples = ReadDocument(*document);
+  for (bool pad : {false, true})
+  {
+    g_audioFileOptions.PadAudioFiles = pad;
+    TAudioFileFormatConfig format = WaveFormat();
+    format.m_metaDataMode = 3;
+    TFileName target(folder.filePath(pad ? "padded.wav" : "plain.wav"));
+    TSaveMode copy(4);
+    ASSERT_TRUE(document->SaveToFile(nullptr, &format, target, copy, QString()))
+        << s_warnings.join('\n').toStdString();
+    // Where the "data" chunk's samples begin, walking the chunks.
+    QByteArray const bytes = ReadAll(target.qString());
+    int64_t offset = -1;
+    for (int64_t at = 12; at + 8 <= bytes.size();)
+    {
+      uint32_t size = 0;
+      std::memcpy(&size, bytes.constData() + at + 4, 4);
+      if (bytes.mid(int(at), 4) == "data")
+      {
+        offset = at + 8;
+        break;
+      }
+      at += 8 + size + (size & 1);
+    }
+    if (pad)
+      EXPECT_EQ(offset, 4096);
+    else
+      EXPECT_EQ(offset, 44);
+    EXPECT_EQ(SoxSamples(target.qString()), samples);
+  }
 }
 
 TEST_F(WaveSavingTest, AWriteProtectedPeakFileOfTheDestinationRefusesTheSave)

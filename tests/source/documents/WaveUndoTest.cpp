@@ -2,7 +2,9 @@
 // redo with segments and markers restored exactly, edits that change nothing, a failed edit, the
 // reports, and the markers stored beside the file afterwards.
 #include "source/documents/WaveUndo.h"
+
 #include "core/text/StringUtilities.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentOptions.h"
@@ -106,6 +108,15 @@ TEST_F(WaveUndoTest, CutUndoRedo)
   QVector<TVirtualWave> const before = wave->GetChannels();
   TWaveMarkerSequence const markersBefore(wave->GetWaveMarkers());
   QSignalSpy done(wave.get(), &TWave::SignalOperationDone);
+  QSignalSpy titles(wave.get(), &TDocument::SignalViewTitles);
+  // Commit, undo and redo each tell the application's display notifier about this document.
+  TDisplayNotifier notifier;
+  TDisplayNotifier::SetApplicationNotifier(&notifier);
+  static QList<void*> s_changed;
+  s_changed.clear();
+  notifier.GetPublisher().Subscribe(
+      nullptr, TDisplayNotifier::kDocumentChanged,
+      [](int, long, double, void* data, void*, TEventPublisher*, int) { s_changed << data; }, nullptr);
 
   wave->SelectRange(500, 1499, 3, false, true);
   {
@@ -135,6 +146,9 @@ TEST_F(WaveUndoTest, CutUndoRedo)
   EXPECT_TRUE(wave->GetWaveMarkers().IsEqualTo(markersAfter));
   EXPECT_EQ(done.last()[0].toString(), "\"Cut\" was redone");
   EXPECT_EQ(done.count(), 3) << "a redo reports once";
+  EXPECT_EQ(s_changed, QList<void*>({wave.get(), wave.get(), wave.get()}));
+  EXPECT_EQ(titles.count(), 3);
+  TDisplayNotifier::SetApplicationNotifier(nullptr);
 
   // The markers go beside the file and come back with the next opening.
   ASSERT_TRUE(TWave::SaveMarkerFile(&wave->GetWaveMarkers(), TFileName(path), true, false, nullptr));

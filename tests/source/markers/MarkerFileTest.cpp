@@ -4,9 +4,11 @@
 #include "core/files/TConfig.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
 #include "source/documents/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,6 +129,24 @@ TEST(MarkerFile, WritingRulesAndRemoval)
   list.DeleteAll();
   EXPECT_TRUE(SaveMarkerFileFor(&list, QString(), true, false, &config));
   EXPECT_EQ(config.GetRoot().GetNumChildren(), 0);
+}
+
+TEST(MarkerFile, AFileThatCannotBeWrittenIsToldToTheUser)
+{
+  static QStringList s_warnings;
+  s_warnings.clear();
+  SetWarnUserCallback([](TException const& exception, bool)
+                      { s_warnings << QString::fromUtf16(exception.GetMessage()); });
+  QTemporaryDir dir;
+  // A folder holds the marker file's name: no file can be written there.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("d.mrk"));
+  TMarkerSequence list;
+  list.Insert(new TMarker(5, "m", QString(), 0, 0, 0));
+  list.SetChangedSinceSaved(true);
+  EXPECT_FALSE(SaveMarkerFileFor(&list, dir.filePath("d.wav"), true, false, nullptr));
+  SetWarnUserCallback(nullptr);
+  EXPECT_EQ(s_warnings.size(), 1);
+  EXPECT_TRUE(list.HasChangedSinceSaved());
 }
 
 TEST(MarkerFile, TaggedStreamForm)

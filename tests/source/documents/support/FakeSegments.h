@@ -68,15 +68,14 @@ public:
     clone->end = s.end;
     return clone;
   }
+  // The program's own joining rules, over the fake segments' channels.
   bool IsSameAs(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return a.length == b.length && a.source == b.source && a.sourceStart == b.sourceStart &&
-           GetChannel(a) == GetChannel(b);
+    return IsSameSegment(a, GetChannel(a), b, GetChannel(b));
   }
   bool IsContinuedBy(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return a.source == b.source && GetChannel(a) == GetChannel(b) &&
-           (!a.source || a.sourceStart + a.length == b.sourceStart);
+    return IsSegmentContinuedBy(a, GetChannel(a), b, GetChannel(b));
   }
   int GetChannel(TAbstractAudioFileSegment const& segment) const override
   {

@@ -1,4 +1,6 @@
-// Segments that read real audio files, for tests that read samples through a document.
+// Segments that read real audio files, for tests that read samples through a document: the
+// program's own factory behind a replaceable object, so that a test installs and restores it as it
+// does any factory.
 #pragma once
 
 #include "source/audiofile/TAudioFile.h"
@@ -8,32 +10,30 @@ class TFileSegmentFactory : public IAudioFileSegmentFactory
 {
 public:
   virtual ~TFileSegmentFactory() = default;
-  TAbstractAudioFileSegment* CreateSilence(frame_t length) override
-  {
-    return new TAudioFileSegment(nullptr, 0, length, 0);
-  }
+  TAbstractAudioFileSegment* CreateSilence(frame_t length) override { return Real().CreateSilence(length); }
   TAbstractAudioFileSegment* CloneSegment(TAbstractAudioFileSegment const& segment) override
   {
-    return new TAudioFileSegment(static_cast<TAudioFileSegment const&>(segment));
+    return Real().CloneSegment(segment);
   }
   bool IsSameAs(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return a.length == b.length && a.source == b.source && a.sourceStart == b.sourceStart &&
-           GetChannel(a) == GetChannel(b);
+    return Real().IsSameAs(a, b);
   }
   bool IsContinuedBy(TAbstractAudioFileSegment const& a, TAbstractAudioFileSegment const& b) const override
   {
-    return a.source == b.source && GetChannel(a) == GetChannel(b) &&
-           (!a.source || a.sourceStart + a.length == b.sourceStart);
+    return Real().IsContinuedBy(a, b);
   }
   int GetChannel(TAbstractAudioFileSegment const& segment) const override
   {
-    return static_cast<TAudioFileSegment const&>(segment).channel;
+    return Real().GetChannel(segment);
   }
   TAbstractAudioFileSegment* CreateFileSegment(TAudioFile* file, frame_t sourceStart, frame_t length,
                                                int channel) override
   {
-    return new TAudioFileSegment(file, sourceStart, length, channel);
+    return Real().CreateFileSegment(file, sourceStart, length, channel);
   }
-  IPhysicalAudioFile const* SourceOf(TAudioFile const* file) const override { return file; }
+  IPhysicalAudioFile const* SourceOf(TAudioFile const* file) const override { return Real().SourceOf(file); }
+
+private:
+  static IAudioFileSegmentFactory& Real() { return *GetAudioFileSegmentFactory(); }
 };
