@@ -387,6 +387,21 @@ TEST_F(PlaybackLoopTest, StopFromTheMainThreadAndAWorkerEndsPlaybackAndPositions
   }
 }
 
+TEST_F(PlaybackLoopTest, AStartOnTheMainThreadWithoutTheCommandThreadAsksForAReset)
+{
+  m_engine = StartPumpedPlayback();
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  ASSERT_EQ(nullptr, GetPlaybackCommandThread());
+  int resets = 0;
+  QObject::connect(m_engine, &TPlaybackEngine::SignalProblemMaybeDoReset, [&resets] { ++resets; });
+  uint64_t const before = g_playbackProblemTimeStamp.load();
+  m_engine->SetFileSource(new TSignalReader(0, 2));
+  EXPECT_FALSE(StartPlayback(FileRequest(2, 0, false)));
+  EXPECT_EQ(1, resets);
+  EXPECT_GT(g_playbackProblemTimeStamp.load(), before);
+  EXPECT_FALSE(m_engine->IsStartPending());
+}
+
 TEST_F(PlaybackLoopTest, PrepareOnlyOpensAndClosesWithoutPlaying)
 {
   Open();
