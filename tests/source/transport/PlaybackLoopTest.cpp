@@ -1,13 +1,18 @@
 #include "PlaybackTestSupport.h"
 
+#include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/PlayAudioFile.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "support/ProcessUntil.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -640,6 +645,36 @@ TEST_P(PlaybackWaveTest, AWaveFilePlaysExactlyAsLibsndfileAndSoxReadIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PlaybackWaveTest, testing::Values(2, 1));
+
+TEST_F(PlaybackLoopTest, APreviewDocumentPlaysItsRangeAndClosesAfterwards)
+{
+  Open();
+  WarmUp();
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  QString const wave = FilePath("preview.wav");
+  ASSERT_TRUE(WriteWave(wave, 2, 20000));
+  TFrameRange const range{3000, 6999};
+  ASSERT_TRUE(PlayAudioFile(TFileName(wave), 1, &range, 1, nullptr));
+  ASSERT_EQ(1, manager.GetDocuments().size());
+  QPointer<TDocument> const preview = manager.GetDocuments().first();
+  EXPECT_TRUE(preview->HasLimitedLife());
+  PlayOut();
+  ASSERT_TRUE(ProcessUntil([&] { return preview.isNull(); }));
+  EXPECT_TRUE(manager.GetDocuments().isEmpty());
+
+  int channels = 0;
+  std::vector<float> const reference = ReadWave(wave, &channels);
+  std::vector<float> const left = Captured(0);
+  size_t const start = StartOf(left, 0);
+  ASSERT_GE(left.size(), start + 4000);
+  for (size_t k = 0; k < 4000; ++k)
+    ASSERT_EQ(reference[(3000 + k) * 2], left[start + k]) << "frame " << k;
+  for (size_t k = start + 4000; k < left.size(); ++k)
+    ASSERT_EQ(0.0f, left[k]) << "after the range, frame " << k;
+  SetApplicationDocManager(nullptr);
+  DeleteCondemnedAudioFiles();
+}
 
 namespace
 {
