@@ -1,5 +1,6 @@
 #include "source/transport/ui/PlayActions.h"
 
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/markers/TMarkerSequence.h"
@@ -208,16 +209,19 @@ TEST(PlayActionsTrackedTest, ResumeAsksTheDocumentToPlayFromThePositionAndLeaves
     s_asked.push_back(request);
     return true;
   };
-  TWave document(TFileName(), TFileName(), 0, 10000, 2, 44100, 16);
-  TWaveView const view(&document);
-  document.SetCursorPosition(400);
-  TResumeMap map;
-  PlayTracked(map, &document, 6000);
-  g_documentPlaybackHooks = TDocumentPlaybackHooks();
-  ASSERT_EQ(1u, s_asked.size());
-  EXPECT_EQ(6000, s_asked[0].region.start);
-  EXPECT_EQ(6000, s_asked[0].requestedStart);
-  EXPECT_EQ(400, document.GetCursorPosition());
+  {
+    TWave document(TFileName(), TFileName(), 0, 10000, 2, 44100, 16);
+    TWaveView const view(&document);
+    document.SetCursorPosition(400);
+    TResumeMap map;
+    PlayTracked(map, &document, 6000);
+    g_documentPlaybackHooks = TDocumentPlaybackHooks();
+    ASSERT_EQ(1u, s_asked.size());
+    EXPECT_EQ(6000, s_asked[0].region.start);
+    EXPECT_EQ(6000, s_asked[0].requestedStart);
+    EXPECT_EQ(400, document.GetCursorPosition());
+  }
+  DeleteCondemnedAudioFiles();
 }
 
 TEST(PlayActionsMarkersTest, RangeKindNeedsAPartner)

@@ -310,6 +310,7 @@ protected:
     delete m_view;
     m_wave.reset();
     TransportPlayTest::TearDown();
+    DeleteCondemnedAudioFiles();
   }
   // The frames heard, from the values the device played on the left channel.
   std::vector<int64_t> HeardFrames()
