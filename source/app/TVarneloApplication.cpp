@@ -400,6 +400,8 @@ void TVarneloApplication::CreateMainWindow()
     connect(this, &TVarneloApplication::SignalAudioStreamingConfig, g_masterSection,
             &TMasterSection::OnAudioConnectionChanged, Qt::UniqueConnection);
     TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
+    TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
+                                             { m_pluginHistorian.Record(key, context); });
   }
   TGuiApplication::CreateMainWindow();
 }
