@@ -174,7 +174,7 @@ void StartPlaybackThreads()
   TPlaybackEngine* engine = g_playbackEngine;
   if (engine && !engine->isRunning() && !engine->IsFinalStop())
   {
-    engine->SetupAndRun(QThread::TimeCriticalPriority, 0);
+    engine->SetupAndRun(QThread::HighestPriority, 0);
     engine->WaitStarted();
   }
 }

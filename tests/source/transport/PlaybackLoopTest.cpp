@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -153,6 +154,7 @@ protected:
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();
     ASSERT_TRUE(m_engine->isRunning());
+    EXPECT_EQ(QThread::HighestPriority, m_engine->priority());
   }
   // A first playback brings the device up; the capture is compared from what follows it.
   void WarmUp()
