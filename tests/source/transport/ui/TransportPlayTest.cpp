@@ -254,29 +254,13 @@ int constexpr kWaveFrames = 8000;
 // Frame f holds f + 1 on the left, its negative on the right: every frame is told apart, none is silent.
 void WriteRampWave(QString const& path)
 {
-  QByteArray bytes("RIFF");
-  auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<char const*>(&v), 4); };
-  auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<char const*>(&v), 2); };
-  uint32_t const data = kWaveFrames * 4u;
-  put32(36 + data);
-  bytes.append("WAVEfmt ");
-  put32(16);
-  put16(1);
-  put16(2);
-  put32(44100);
-  put32(44100u * 4u);
-  put16(4);
-  put16(16);
-  bytes.append("data");
-  put32(data);
+  std::vector<int16_t> samples;
   for (int64_t frame = 0; frame < kWaveFrames; ++frame)
   {
-    put16(uint16_t(frame + 1));
-    put16(uint16_t(-(frame + 1)));
+    samples.push_back(int16_t(frame + 1));
+    samples.push_back(int16_t(-(frame + 1)));
   }
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
+  WriteWave16(path, samples, 2);
 }
 
 // An audio file document in its editor view, which has the focus in the workspace.
