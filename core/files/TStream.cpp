@@ -1,4 +1,5 @@
 #include "core/files/TStream.h"
+#include "core/files/TXmlTokenizer.h"
 
 #include "core/runtime/TextEncodings.h"
 #include "core/text/TString.h"
@@ -36,8 +37,9 @@ size_t Length16(char16_t const* text)
 // Appends the element name of (tag, index): the part before ":", then "-index" when not 0.
 void AppendXmlName(std::string& out, char const* tag, int index)
 {
-  out.append(tag, std::strcspn(tag, ":"));
-  if (index != 0)
+  size_t const length = std::strcspn(tag, ":");
+  out.append(tag, length);
+  if (index != 0 || EndsWithXmlIndex(tag, length))
   {
     char digits[16];
     int k = std::snprintf(digits, sizeof digits, "-%d", index);

@@ -221,11 +221,12 @@ void TTaggedOutputStream::MoveDownOneStep(char const* tag, int length, int index
 
 void TTaggedOutputStream::EnterXmlSection(char const* tag, int index)
 {
-  TString<char> name = GetXmlWriteTag(tag, index);
   if (static_cast<int>(m_xmlElements.size()) <= m_xmlDepth)
     m_xmlElements.resize(static_cast<size_t>(m_xmlDepth) + 1);
-  m_xmlElements[static_cast<size_t>(m_xmlDepth)].assign(name.c_str(), name.GetLength());
-  m_stream.WriteXML(m_xmlElements[static_cast<size_t>(m_xmlDepth)].c_str(), 0, EStartTag, m_xmlDepth, true);
+  std::pair<std::string, int>& element = m_xmlElements[static_cast<size_t>(m_xmlDepth)];
+  element.first.assign(tag, std::strcspn(tag, ":"));
+  element.second = index;
+  m_stream.WriteXML(element.first.c_str(), index, EStartTag, m_xmlDepth, true);
   ++m_xmlDepth;
 }
 
@@ -235,7 +236,8 @@ void TTaggedOutputStream::ExitXmlSection()
   if (m_mode != EXmlMode || m_xmlDepth <= 1)
     return;
   --m_xmlDepth;
-  m_stream.WriteXML(m_xmlElements[static_cast<size_t>(m_xmlDepth)].c_str(), 0, EEndTag, m_xmlDepth, true);
+  std::pair<std::string, int> const& element = m_xmlElements[static_cast<size_t>(m_xmlDepth)];
+  m_stream.WriteXML(element.first.c_str(), element.second, EEndTag, m_xmlDepth, true);
 }
 
 void TTaggedOutputStream::MoveUp()
@@ -632,7 +634,7 @@ int TTaggedOutputStream::EndSection(int sectionStart)
     if (m_xmlDepth == 1)
     {
       m_xmlDepth = 0;
-      m_stream.WriteXML(m_xmlElements[0].c_str(), 0, EEndTag, 0, true);
+      m_stream.WriteXML(m_xmlElements[0].first.c_str(), m_xmlElements[0].second, EEndTag, 0, true);
     }
   }
   else

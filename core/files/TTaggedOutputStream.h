@@ -141,7 +141,8 @@ private:
   static void PutWord(unsigned char* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
   TFileName m_fileName;
-  std::vector<std::string> m_xmlElements;
+  // The open elements: tag part before ":" and index, as the end tag needs them.
+  std::vector<std::pair<std::string, int>> m_xmlElements;
   // Groups already written, hashed by parent offset and stored tag, for MoveDown to re-enter
   // (open addressing; a hash of 0 marks a free slot).
   int FindGroup(uint64_t hash, char const* stored) const;

@@ -6,6 +6,7 @@
 #include "core/runtime/TVector.h"
 #include "core/runtime/TextEncodings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -134,9 +135,10 @@ void TXmlParser::Execute()
 
     std::string name(t + pos + 1, close - pos - 1);
     int index = 0;
-    size_t dash = name.rfind('-');
-    if (dash != std::string::npos)
+    // Only a "-" followed by digits to the end starts the index: "Average-PreRoll" is one name.
+    if (EndsWithXmlIndex(name.data(), name.size()))
     {
+      size_t const dash = name.rfind('-');
       index = static_cast<int>(std::strtol(name.c_str() + dash + 1, nullptr, 10));
       name.resize(dash);
     }
@@ -230,10 +232,18 @@ bool TXmlParserForTagStream::OnCloseSection(TString<char> const& name, int index
 
 // Tag names
 
+bool EndsWithXmlIndex(char const* name, size_t length)
+{
+  size_t digits = 0;
+  while (digits < length && std::isdigit(static_cast<unsigned char>(name[length - 1 - digits])))
+    ++digits;
+  return digits > 0 && digits < length && name[length - 1 - digits] == '-';
+}
+
 TString<char> GetXmlWriteTag(char const* tag, int index)
 {
   std::string name(tag, std::strcspn(tag, ":"));
-  if (index != 0)
+  if (index != 0 || EndsWithXmlIndex(name.data(), name.size()))
     name += "-" + std::to_string(index);
   return TString<char>(name.c_str());
 }

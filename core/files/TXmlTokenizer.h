@@ -58,8 +58,11 @@ private:
   bool m_bufferTaken = false;
 };
 
-// The element name of a tag: its part before ":", then "-" and the index when not 0.
+// The element name of a tag: its part before ":", then "-" and the index when not 0, or when the
+// part itself ends in "-" and digits (so that "Riff-64" is not read back as "Riff" of index 64).
 TString<char> GetXmlWriteTag(char const* tag, int index);
+// The name ends in "-" and at least one digit: that ending is read as an index.
+bool EndsWithXmlIndex(char const* name, size_t length);
 // The part of the tag before ":".
 TString<char> GetXmlReadTag(char const* tag);
 

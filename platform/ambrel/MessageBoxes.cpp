@@ -240,9 +240,10 @@ void StopMessage(QString const& text, QString const& title, QWidget* parent)
   Run({EKindStop, text, QString(), title, parent, 0});
 }
 
-bool OkCancel(QString const& text, int defaultButton, QString const& title, QWidget* parent)
+bool OkCancel(QString const& text, int defaultButton, QString const& title, QWidget* parent,
+              QString const& detail)
 {
-  return Run({EKindOkCancel, text, QString(), title, parent, defaultButton}) == 0;
+  return Run({EKindOkCancel, text, detail, title, parent, defaultButton}) == 0;
 }
 
 int YesNoCancel(QString const& text, int defaultButton, QString const& title, QWidget* parent)

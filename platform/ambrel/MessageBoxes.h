@@ -29,9 +29,9 @@ void StopMessage(QString const& text, QString const& title = QString(), QWidget*
 // when it is closed; the box is returned. Without a user interface it is logged and null is returned.
 // Main thread only.
 QWidget* InfoNotice(QString const& text, QString const& secondText = QString(), QWidget* parent = nullptr);
-// True for OK; default button 0 is OK, any other Cancel.
+// True for OK; default button 0 is OK, any other Cancel. The detail is shown below the text.
 bool OkCancel(QString const& text, int defaultButton = 0, QString const& title = QString(),
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, QString const& detail = QString());
 int YesNoCancel(QString const& text, int defaultButton = EAnswerYes, QString const& title = QString(),
                 QWidget* parent = nullptr);
 // EAnswerYes or EAnswerNo; the default button is yes unless EAnswerNo is given.

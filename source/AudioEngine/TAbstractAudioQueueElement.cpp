@@ -236,6 +236,13 @@ bool TAbstractAudioQueueElement::IsOfflineQueue()
   return CallQueue(EQueueKind) == 2;
 }
 
+TAudioQueueContext* TAbstractAudioQueueElement::QueueContext()
+{
+  TAudioQueueContext* context = nullptr;
+  CallQueue(EQueueContext, &context);
+  return context;
+}
+
 intptr_t TAbstractAudioQueueElement::PushSamplesDownstream(float** channels, int frames, int channelCount,
                                                            bool final)
 {
@@ -574,8 +581,7 @@ int TAbstractAudioQueueElement::ChangeFormat(int* format)
       ui->OnFormatChange(format[0], format[1], format[3]);
     if (isProcessing && !handle.bypass)
     {
-      auto* queueContext = reinterpret_cast<TAudioQueueContext*>(CallQueue(EQueueContext));
-      lastError = OnStartProcessing(queueContext, 0);
+      lastError = OnStartProcessing(QueueContext(), 0);
       if (lastError == 0)
         NotifyStarted();
     }
@@ -589,7 +595,7 @@ int TAbstractAudioQueueElement::ChangeFormat(int* format)
       handle.bypass = 1;
     if (isProcessing)
     {
-      OnStartProcessing(reinterpret_cast<TAudioQueueContext*>(CallQueue(EQueueContext)), 0);
+      OnStartProcessing(QueueContext(), 0);
       NotifyStarted();
     }
     return lastError;
@@ -614,7 +620,7 @@ int TAbstractAudioQueueElement::SetBypass(int value)
   {
     if (isProcessing)
     {
-      lastError = OnStartProcessing(reinterpret_cast<TAudioQueueContext*>(CallQueue(EQueueContext)), 0);
+      lastError = OnStartProcessing(QueueContext(), 0);
       if (lastError == 0)
         NotifyStarted();
     }

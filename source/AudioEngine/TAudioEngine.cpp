@@ -2,7 +2,6 @@
 
 #include "core/files/TAutoSetting.h"
 #include "core/runtime/PlatformServices.h"
-#include "core/runtime/TException.h"
 #include "core/runtime/Trace.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/AudioEngine/TMasterVolume.h"
@@ -59,14 +58,6 @@ void SaveEngine(void*)
 
 TAutoSetting s_engineSetting("AAudioEngineGlobal", &LoadEngine, &SaveEngine, nullptr);
 
-QString const& MasterVolumeMessage()
-{
-  static QString const text = QCoreApplication::translate(
-      "AudioEngine",
-      "This plug-in is used to control the Master Section faders. The fader gain cannot be edited in "
-      "the Batch Processor. Instead, the gain values saved in the preset are used.");
-  return text;
-}
 } // namespace
 
 TAudioEngine::TAudioEngine() : TThread("TAudioEngine")
@@ -172,11 +163,7 @@ void TAudioEngine::Start()
       MasterVolumePluginRef(), QStringLiteral("Tolvarine"), QString(),
       [](CBQueueDispatcher callback, void* userData, TRefOpcodes* block)
       { return CreateMasterVolumeElement(callback, userData, block); },
-      [](TRefOpcodes*, TPluginRef const&) -> TPluginUi*
-      {
-        TExceptionThrower(true).SetAndThrow(MasterVolumeMessage());
-        return nullptr;
-      },
+      [](TRefOpcodes* block, TPluginRef const&) { return CreateMasterVolumeEditor(block); },
       [] { return CreateMasterVolumeOpcodes(); },
       QCoreApplication::translate("AudioEngine", "Master Section built-in"));
 }

@@ -14,6 +14,7 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TTranslator.h"
+#include "source/AudioEngine/TMasterVolume.h"
 #include "source/PlugIns/TPluginReportMap.h"
 #include "source/app/AppLogging.h"
 #include "source/app/SettingsLocations.h"
@@ -234,6 +235,8 @@ void TVarneloApplication::PostCtorInit()
         g_varneloApplication->PostAudioConnectionConfigWarning();
     };
   }
+  // The Master Section volume has no editor: opening one explains the faders instead.
+  SetMasterVolumeInfoMessage([](QString const& text) { InfoMessage(text); });
   if (HasGui())
     InstallWelcomeSound();
   BuildApplicationActions();
@@ -397,6 +400,8 @@ void TVarneloApplication::CreateMainWindow()
     connect(this, &TVarneloApplication::SignalAudioStreamingConfig, g_masterSection,
             &TMasterSection::OnAudioConnectionChanged, Qt::UniqueConnection);
     TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
+    TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
+                                             { m_pluginHistorian.Record(key, context); });
   }
   TGuiApplication::CreateMainWindow();
 }

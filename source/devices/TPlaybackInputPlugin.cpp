@@ -52,7 +52,7 @@ int32_t ChannelLayoutOf(TSamplePattern const& format)
 
 TPluginRef const& PlaybackInputPluginRef()
 {
-  static TPluginRef const ref("File Real-time Reader", 64);
+  static TPluginRef const ref("File Real-time Reader", 2);
   return ref;
 }
 
@@ -238,7 +238,8 @@ int TPlaybackInputPlugin::Process(TElementBuffers* block, int)
 {
   if (g_playbackInputEndOfPass.exchange(false))
     return EResEndOfPass;
-  if (!g_playbackEngine || g_playbackEngine->IsStopRequested())
+  // Asked to stop, or the writer has played everything out.
+  if (!g_playbackEngine || g_playbackEngine->IsStopRequested() || g_playbackEngine->IsEndReached())
     return EResEndOfPass;
   float* const* channels = block->outPtrs ? block->outPtrs : block->inPtrs;
   int const n = block->frames;

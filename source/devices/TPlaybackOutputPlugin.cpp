@@ -2,6 +2,7 @@
 
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TPlaybackInputPlugin.h"
 #include "source/documents/TAudioObject.h"
 #include "source/transport/TPlaybackEngine.h"
@@ -13,7 +14,7 @@ constexpr int kErrWrite = -1019;
 
 TPluginRef const& PlaybackOutputPluginRef()
 {
-  static TPluginRef const ref("Playback Output", 64);
+  static TPluginRef const ref("Playback Output", 2);
   return ref;
 }
 
@@ -45,7 +46,20 @@ int TPlaybackOutputPlugin::GetDelay()
   return g_playbackEngine ? g_playbackEngine->GetOutputLatency() : 0;
 }
 
-int TPlaybackOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
+TSamplePattern TPlaybackOutputPlugin::OutputFormat(TAudioObject const* document,
+                                                   TAudioQueueContext const* context) const
+{
+  int const resolution = g_audioStreamingConfig ? g_audioStreamingConfig->playbackResolution : 16;
+  TSamplePattern format(MakeBitFormatFlags(GetStreamingBitDepth(resolution), 1), outputChannels, true,
+                        outputSampleRate);
+  if (document)
+    format.SetClassAndType(document->m_channelClass, document->GetType(), outputChannels);
+  else if (context && context->value3 != -1)
+    format.SetClassAndType(1, context->value3, outputChannels);
+  return format;
+}
+
+int TPlaybackOutputPlugin::OnStartProcessing(TAudioQueueContext* context, int)
 {
   TDelaySummary summary;
   if (CallQueue(EQueueDelaySummary, &summary) == 0 || !g_playbackEngine)
@@ -53,12 +67,10 @@ int TPlaybackOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
   writtenFrames = 0;
   drained = false;
   double ratio = 1.0;
-  if (TAudioObject* document = g_playbackEngine->GetPlayingDocument())
-  {
-    if (summary.lastRate > 0.0f)
-      ratio = double(document->m_sampleRate) / double(summary.lastRate);
-  }
-  TSamplePattern const format(MakeBitFormatFlags(-32, 1), outputChannels, true, outputSampleRate);
+  TAudioObject const* const document = g_playbackEngine->GetPlayingDocument();
+  if (document && summary.lastRate > 0.0f)
+    ratio = double(document->m_sampleRate) / double(summary.lastRate);
+  TSamplePattern const format = OutputFormat(document, context);
   if (!g_playbackEngine->PrepareOutput(&format, ratio))
     return -1;
   // A re-arranged queue goes on where the previous pass stopped.
@@ -82,9 +94,10 @@ int TPlaybackOutputPlugin::Process(TElementBuffers* block, int)
   block->chainTime = float(block->chainTimer.GetElapsedTime());
   if (!g_playbackEngine)
     return kErrWrite;
-  if (drained)
-    return EResEndOfPass;
   int const n = block->frames;
+  // Played out already: what still comes is the reader's silence until it sees the end.
+  if (drained)
+    return n;
   timer = TTimer(TTimer::EMilliseconds, true, TTimer::EHighResolutionCounter);
   if (!g_playbackEngine->WriteOutputBlock(block->inPtrs, n, &timer))
     return kErrWrite;
@@ -93,10 +106,9 @@ int TPlaybackOutputPlugin::Process(TElementBuffers* block, int)
   int64_t const end = g_playbackEndFrames.load();
   if (end != 0 && writtenFrames >= end)
   {
-    // Everything the source produced is queued: play it out, then end the pass.
+    // Everything the source produced is queued: play it out; the reader ends the pass.
     drained = true;
     g_playbackEngine->GetOutputStream().Drain(end);
-    return EResEndOfPass;
   }
   return n;
 }

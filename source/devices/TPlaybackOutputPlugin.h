@@ -4,8 +4,11 @@
 #pragma once
 
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
+#include "source/documents/TSamplePattern.h"
 
 #include <cstdint>
+
+class TAudioObject;
 
 class TPlaybackOutputPlugin : public TAbstractAudioQueueElement
 {
@@ -26,6 +29,10 @@ public:
   int GetLatency() override { return 0; }
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
+
+  // What the output opens with: the streaming depth of the playback resolution, the queue's channels
+  // and rate; the document's channel class and type, else those of the start context's type.
+  TSamplePattern OutputFormat(TAudioObject const* document, TAudioQueueContext const* context) const;
 
 private:
   int64_t writtenFrames = 0;

@@ -118,7 +118,7 @@ bool TAudioObject::TogglePlayback()
   bool const wasPlaying = IsBeingPlayed();
   StopPlayback();
   if (!wasPlaying)
-    PlayDocument(0);
+    PlayDocument(0, -1, 0, nullptr);
   return true;
 }
 
@@ -299,7 +299,7 @@ void TAudioObject::OnNotification(int, long, double, void*, TEventPublisher*, in
 
 void TAudioObject::CloseIfPreviewOnly(bool) {}
 
-int TAudioObject::PlayDocument(int)
+int TAudioObject::PlayDocument(int, frame_t, frame_t, QObject*)
 {
   return 0;
 }

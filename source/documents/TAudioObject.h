@@ -100,8 +100,9 @@ public:
   void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
                       int extra) override;
   virtual void CloseIfPreviewOnly(bool keep);
-  // 0: nothing played.
-  virtual int PlayDocument(int options);
+  // The play operation: play type (0 from the cursor, 4 from start, 6 the range of the length from
+  // start, 12 a hidden pass...), start (-1 none), length, the view that asks. 0: nothing played.
+  virtual int PlayDocument(int type, frame_t start = -1, frame_t length = 0, QObject* view = nullptr);
   virtual int PlayRegion(TPlayRegion* region);
   // Where the cursor goes when playback of the document stops (cursorAfterStop, lastPlayStart).
   virtual void DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool scrollToPending,

@@ -420,8 +420,8 @@ public:
   // allowMasterSection, mode (0..12), start (-1 none), length, calling widget, extra pointer, region.
   bool PlayDocument(bool allowMasterSection, int mode, frame_t start, frame_t length, QObject* caller,
                     void* extra, TPlayRegion const* region);
-  // Mode alone, from the start of the play region or the cursor.
-  int PlayDocument(int mode) override;
+  // Through the Master Section when the document uses it, the view as the caller.
+  int PlayDocument(int mode, frame_t start = -1, frame_t length = 0, QObject* view = nullptr) override;
   int PlayRegion(TPlayRegion* region) override;
   // Range (or the whole file), cursor (-1 none), select, zoom (<0 or with no cursor: the range fills
   // the pane with a tenth of margin).

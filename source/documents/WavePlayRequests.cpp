@@ -71,9 +71,9 @@ IWaveRangeDisplay* RangeDisplayOf(TDocument const* document)
 }
 } // namespace
 
-int TWave::PlayDocument(int mode)
+int TWave::PlayDocument(int mode, frame_t start, frame_t length, QObject* view)
 {
-  return PlayDocument(true, mode, -1, 0, nullptr, nullptr, nullptr) ? 1 : 0;
+  return PlayDocument(true, mode, start, length, view, nullptr, nullptr) ? 1 : 0;
 }
 
 int TWave::PlayRegion(TPlayRegion* region)

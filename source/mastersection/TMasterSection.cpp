@@ -6,6 +6,7 @@
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/PlugIns/PluginScan.h"
+#include "source/devices/KestroStreaming.h"
 #include "source/devices/TPlaybackInputPlugin.h"
 #include "source/devices/TPlaybackOutputPlugin.h"
 #include "source/documents/CustomEventTypes.h"
@@ -75,6 +76,30 @@ bool Concerns(TOpcodes* block, int index)
 void TMasterSection::SetLayoutRestoreQuery(std::function<bool()> query)
 {
   LayoutRestoreQuery() = std::move(query);
+}
+
+namespace
+{
+std::function<void(QByteArray const&, int)>& PluginHistoryRecorder()
+{
+  static std::function<void(QByteArray const&, int)> recorder;
+  return recorder;
+}
+
+// The plug-in kinds that may stand only once in a queue (an audio-device input) and those that take
+// the place of the queue's writer.
+constexpr int kOncePerQueueKind = 0x10;
+
+bool IsVstKind(int kind)
+{
+  return kind == 5 || kind == 7;
+}
+} // namespace
+
+void TMasterSection::SetPluginHistoryRecorder(
+    std::function<void(QByteArray const& key, int context)> recorder)
+{
+  PluginHistoryRecorder() = std::move(recorder);
 }
 
 TMasterSection::TMasterSection() : TPluginUi(TPluginRef(), 1, true)
@@ -439,7 +464,12 @@ TPlugin* TMasterSection::InsertPluginByKey(slotIndex_t index, QByteArray const& 
     m_dither->SetOpcodes(block.GetRef(), 3);
   }
   TPlugin* element = InsertSlotPlugin(index, info.ref, true, false, false, 0, nullptr, true, false, true);
-  if (element && m_soloSlot >= 0)
+  if (!element)
+    return nullptr;
+  // The Master Section records its plug-ins in the effect context of the history.
+  if (PluginHistoryRecorder())
+    PluginHistoryRecorder()(key, 1);
+  if (m_soloSlot >= 0)
     SetContextWord(element, 0, 1);
   return element;
 }
@@ -449,6 +479,14 @@ TPlugin* TMasterSection::InsertSlotPlugin(slotIndex_t index, TPluginRef const& r
                                           QByteArray const* geometry, bool showEditor, bool shaded,
                                           bool savePlacement)
 {
+  if (ref.GetKind() & kOncePerQueueKind)
+  {
+    // A device input needs the device's streaming engine and a queue that is not running.
+    if (!g_streamingEngine)
+      return nullptr;
+    if (m_queue)
+      m_queue->CommandToAudioQueue(TAudioQueue::ECommandStop, nullptr);
+  }
   if (index < 0 || index >= kSlotCount || !m_queue)
     return nullptr;
   RemoveSlotPlugin(index, savePlacement);
@@ -479,6 +517,12 @@ int TMasterSection::RemoveSlotPlugin(slotIndex_t index, bool savePlacement)
   TPlugin* element = m_slots[index];
   if (element)
   {
+    if (m_queue && (element->ref.GetKind() & (kOncePerQueueKind | kWriterReplacingKind)))
+    {
+      int status = 0;
+      if (m_queue->GetStatus(&status) && status == TAudioQueue::EStatusRunning)
+        m_queue->CommandToAudioQueue(TAudioQueue::ECommandStop, nullptr);
+    }
     if (savePlacement)
       SaveSlotPlacement(index);
     bool const shownInChainWindow = IsSlotShownInChainWindow(index);
@@ -566,20 +610,71 @@ bool TMasterSection::SetSlotActive(slotIndex_t index, bool on)
   return IsSlotActive(index);
 }
 
-bool TMasterSection::SetSlotBypass(slotIndex_t index, bool bypass)
+bool TMasterSection::SetSlotBypass(slotIndex_t index, bool bypass, bool validateSolo, int mode)
 {
   TPlugin* element = GetSlotPlugin(index);
   if (!element)
     return false;
   bool const previous = ContextWord(element, 0) != 0;
   SetContextWord(element, 0, bypass ? 1 : 0);
+  if (mode != -1)
+    SetContextWord(element, 2, mode);
+  if (validateSolo)
+    ValidateSolo();
   NotifyDataChange(-1);
   return previous;
 }
 
 bool TMasterSection::IsSlotBypassed(slotIndex_t index) const
 {
-  return ContextWord(GetSlotPlugin(index), 0) != 0;
+  return IsPluginBypassed(GetSlotPlugin(index));
+}
+
+void TMasterSection::SetSlotChannelProcessing(slotIndex_t index, int mode)
+{
+  TPlugin* element = GetSlotPlugin(index);
+  if (!element)
+    return;
+  SetContextWord(element, 3, mode);
+  NotifyDataChange(index);
+}
+
+int TMasterSection::SlotChannelCount(slotIndex_t index) const
+{
+  TPlugin* element = GetSlotPlugin(index);
+  return element ? element->Dispatch(EOpGetOutputChannels) : m_channelCount;
+}
+
+bool TMasterSection::IsSlotVstPlugin(slotIndex_t index) const
+{
+  TPlugin* element = GetSlotPlugin(index);
+  return element && IsVstKind(element->ref.GetKind());
+}
+
+bool TMasterSection::HasOpenEffectPlugin() const
+{
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    if (m_slots[i] && m_slots[i]->closing.load() == 0)
+      return true;
+  }
+  return false;
+}
+
+void TMasterSection::RemovePlugin(slotIndex_t index)
+{
+  // The resampling slot's fixed element stays.
+  if (index >= 0 && index < kEffectSlots)
+    RemoveSlotPlugin(index, true);
+}
+
+void TMasterSection::ExecuteSlotCommand(slotIndex_t index, QByteArray const& command)
+{
+  if (command == "RemovePlugin")
+    RemovePlugin(index);
+  else
+    InsertPluginByKey(index, command);
+  NotifyDataChange(-1);
 }
 
 void TMasterSection::SetSolo(slotIndex_t index, bool on)
@@ -778,6 +873,10 @@ bool TMasterSection::MoveSlot(slotIndex_t from, slotIndex_t to, bool quiet)
   }
   // The entries from 'from' to 'to' rotate: the moved one lands at 'to'.
   bool const lockedFrom = m_locked[from];
+  // The values a solo saved belong to the elements: they move with them (effect slots only).
+  bool const effects = from < kEffectSlots && to < kEffectSlots;
+  bool const soloBypassFrom = effects ? m_savedSoloBypass[from] : false;
+  int const soloModeFrom = effects ? m_savedSoloMode[from] : 0;
   if (m_slots[to])
   {
     int const step = to > from ? 1 : -1;
@@ -785,15 +884,30 @@ bool TMasterSection::MoveSlot(slotIndex_t from, slotIndex_t to, bool quiet)
     {
       m_slots[i] = m_slots[i + step];
       m_locked[i] = m_locked[i + step];
+      if (effects)
+      {
+        m_savedSoloBypass[i] = m_savedSoloBypass[i + step];
+        m_savedSoloMode[i] = m_savedSoloMode[i + step];
+      }
     }
   }
   else
   {
     m_slots[from] = nullptr;
     m_locked[from] = false;
+    if (effects)
+    {
+      m_savedSoloBypass[from] = false;
+      m_savedSoloMode[from] = 0;
+    }
   }
   m_slots[to] = element;
   m_locked[to] = lockedFrom;
+  if (effects)
+  {
+    m_savedSoloBypass[to] = soloBypassFrom;
+    m_savedSoloMode[to] = soloModeFrom;
+  }
   if (element && reinsert)
   {
     TPlugin* position = nullptr;
@@ -1057,8 +1171,21 @@ void TMasterSection::OnParametersChanged(TRefOpcodes* r)
   }
   if (element == m_dither)
   {
-    if (concerns[3])
-      m_internalDither = block->GetParameter(3) != 0.0;
+    if (!concerns[3])
+      return;
+    bool const on = block->GetParameter(3) != 0.0;
+    m_internalDither = on;
+    lock.unlock();
+    // The dither gets the switch from the Master Section's own block, as SetInternalDither sends it.
+    OnMainThread(
+        [this, on]
+        {
+          if (!m_dither)
+            return;
+          DitherOpcodes own;
+          own.SetParameter(3, on ? 1.0 : 0.0);
+          m_dither->SetOpcodes(own.GetRef(), 3);
+        });
     return;
   }
   EResampling mode = EResamplingOff;
@@ -1307,6 +1434,7 @@ void TMasterSection::Reset()
   {
     ApplyMixMode();
     NotifyDataChange(-1);
+    Q_EMIT SignalLevelChange();
   }
 }
 
@@ -1333,6 +1461,7 @@ void ReleaseMasterSection()
     return;
   TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
   TMasterSection::SetLayoutRestoreQuery(nullptr);
+  TMasterSection::SetPluginHistoryRecorder(nullptr);
   ExitPlugIns();
   // Without a playback queue the engine never took the section; with one that did not end, both
   // stay alive rather than hang the quit.
@@ -1352,4 +1481,13 @@ bool IsMasterSectionBypassed()
 void ToggleMasterSectionBypass()
 {
   // No panel, no bypass button to toggle.
+}
+
+bool IsPluginBypassed(TPlugin* element)
+{
+  if (!element)
+    return false;
+  int32_t context[4] = {0, 0, 0, 0};
+  element->Dispatch(EOpGetContext, context);
+  return context[0] != 0;
 }

@@ -120,8 +120,20 @@ public:
   // True when the element is switched on afterwards.
   bool SetSlotActive(slotIndex_t index, bool on);
   bool IsSlotActive(slotIndex_t index) const;
-  // The previous bypass word.
-  bool SetSlotBypass(slotIndex_t index, bool bypass);
+  // The previous bypass word. A mode other than -1 becomes the mode word; with validateSolo the solo
+  // is checked afterwards.
+  bool SetSlotBypass(slotIndex_t index, bool bypass, bool validateSolo, int mode);
+  // The fourth context word of the element.
+  void SetSlotChannelProcessing(slotIndex_t index, int mode);
+  // The element's channel count, or the Master Section's for an empty slot.
+  int SlotChannelCount(slotIndex_t index) const;
+  // Kind 5 (VST3) or 7 (VST2).
+  bool IsSlotVstPlugin(slotIndex_t index) const;
+  // An effect slot holds an element that is not being closed.
+  bool HasOpenEffectPlugin() const;
+  // The slot menu's "RemovePlugin" (effect slots only); any other command is a plug-in key to insert.
+  void RemovePlugin(slotIndex_t index);
+  void ExecuteSlotCommand(slotIndex_t index, QByteArray const& command);
   bool IsSlotBypassed(slotIndex_t index) const;
   // Effect slots only: the others are bypassed while a solo runs; their words are restored after.
   void SetSolo(slotIndex_t index, bool on);
@@ -183,6 +195,8 @@ public:
   // Answers whether the application is starting up or restoring its general window layout (handed
   // with SignalChannelChange); without one the answer is false.
   static void SetLayoutRestoreQuery(std::function<bool()> query);
+  // Where a plug-in inserted by key is recorded (key, history context 1); none by default.
+  static void SetPluginHistoryRecorder(std::function<void(QByteArray const& key, int context)> recorder);
 
   // Observer operations of the fixed elements; any thread.
   void OnParametersChanged(TRefOpcodes* r) override;
@@ -308,6 +322,8 @@ Q_SIGNALS:
 // The status sink of every audio queue: code 3 (finished) kills a queue other than the playback
 // queue without waiting; codes 3 and 2 clear and set the playback-running flag. 0.
 int OnAudioQueueStatus(int const* queueId, int code, QString const& text);
+// The element's context bypass word; false for null.
+bool IsPluginBypassed(TPlugin* element);
 // Whether the playback queue runs.
 extern std::atomic<bool> g_playbackQueueRunning;
 

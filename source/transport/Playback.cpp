@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TWarnOnDelay.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/ViewList.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/AppLogCategories.h"
@@ -173,7 +174,7 @@ void StartPlaybackThreads()
   TPlaybackEngine* engine = g_playbackEngine;
   if (engine && !engine->isRunning() && !engine->IsFinalStop())
   {
-    engine->SetupAndRun(QThread::TimeCriticalPriority, 0);
+    engine->SetupAndRun(QThread::HighestPriority, 0);
     engine->WaitStarted();
   }
 }
@@ -217,8 +218,12 @@ bool StartPlayback(TPlaybackRequest const& request)
   }
   if (initJustDone)
     MainThreadBreathingAfterKestroInit();
+  // No command thread to carry the start: the same failure as a send that timed out.
   if (!CommandThreadRuns())
+  {
+    NotifyProblemMaybeDoReset(engine);
     return false;
+  }
   auto* argument = new TPlaybackCommandArgument;
   argument->request = request;
   bool const done = SendShared(EPlaybackCommandStart, argument, "StartPlayback");
@@ -318,13 +323,23 @@ bool SetPlaybackRegion(TPlayRegion const* region)
   return done;
 }
 
-void GlobalStartPlayback(TAudioObject* document, QWidget* view, EPlayRangeOptions options)
+void GlobalStartPlayback(TAudioObject* document, QWidget*, EPlayRangeOptions options)
 {
-  (void)view;
   ProcessApplicationEvents("void GlobalStartPlayback(TAudioObject *, QWidget *, EPlayRangeOptions)");
   if (!document || !IsExistingAudioObject(document))
     return;
-  document->PlayDocument(int(options));
+  if (options & EPlayRangeSelection)
+  {
+    std::pair<frame_t, frame_t> const range = TAudioObject::GetPlayRangeAroundCursor(*document, int(options));
+    if (range.first <= range.second)
+    {
+      document->PlayDocument(6, range.first, range.second - range.first + 1, nullptr);
+      return;
+    }
+  }
+  // A montage plays without a view; an audio file with the view that shows it.
+  QObject* const current = document->IsMontageDocument() ? nullptr : GetViewObjectsOf(document).value(0);
+  document->PlayDocument(0, -1, 0, current);
 }
 
 void GlobalPlayStop(TAudioObject* document)

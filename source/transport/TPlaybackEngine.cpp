@@ -207,7 +207,8 @@ void TPlaybackEngine::Start(TPlaybackRequest const& request)
     m_masterSectionPath =
         starter && g_playThroughMasterSection &&
         (request.useMasterSection || (request.document && request.document->GetUseMasterSection()));
-    m_hiddenPass = false;
+    // Only the Master Section's queue runs a background pass that listeners must tell apart.
+    m_hiddenPass = m_masterSectionPath && request.hiddenPass;
     if (!m_masterSectionPath)
     {
       m_wake.SetTrue();
@@ -220,6 +221,7 @@ void TPlaybackEngine::Start(TPlaybackRequest const& request)
     return;
   TScopedCriticalSection const lock(m_mutex);
   m_masterSectionPath = false;
+  m_hiddenPass = false;
   m_wake.SetTrue();
 }
 
@@ -487,6 +489,8 @@ bool TPlaybackEngine::PrepareInput(TSamplePattern const* pattern)
     TAudioObject* document = m_document.data();
     try
     {
+      if (document)
+        document->CloseIfPreviewOnly(true);
       if (document && m_agent)
       {
         // The own loop plays at most two channels: the lowest two of the mask.
@@ -507,6 +511,8 @@ bool TPlaybackEngine::PrepareInput(TSamplePattern const* pattern)
     {
       qCWarning(LogAudioStreaming()) << "The playback source could not be built";
       m_collector.reset();
+      if (document)
+        document->CloseIfPreviewOnly(false);
       m_document = nullptr;
       m_documentRaw.store(nullptr);
       m_inputReady.store(false);
@@ -614,7 +620,9 @@ void TPlaybackEngine::FinishInput()
       std::lock_guard<std::recursive_mutex> const sourceLock(m_sourceMutex);
       m_fileSource.reset();
     }
-    if (TAudioObject* document = m_document.data())
+    TAudioObject* const document = m_document.data();
+    bool const restart = m_restart;
+    if (document)
     {
       frame_t last = m_lastPosition;
       int const subMode = m_region.subMode;
@@ -626,9 +634,13 @@ void TPlaybackEngine::FinishInput()
                                                     0x7FFFFFFF);
       m_restart = false;
     }
+    // The collector reads the document: it goes before a preview document is let go. A restart plays
+    // the same document on at once, so it keeps it.
+    m_collector.reset();
+    if (document)
+      document->CloseIfPreviewOnly(restart);
     m_document = nullptr;
     m_documentRaw.store(nullptr);
-    m_collector.reset();
     m_inputReady.store(false);
     m_inputFinished.SetTrue();
   }

@@ -267,7 +267,7 @@ TRecorder::TRecorder(IRecordDevice& device) : m_device(device)
 {
   m_thread = new TRecorderThread();
   moveToThread(m_thread);
-  m_thread->SetupAndRun(QThread::TimeCriticalPriority);
+  m_thread->SetupAndRun(QThread::HighestPriority);
   QCoreApplication::postEvent(this, new TRequestEvent(ERequestLoopEntered, nullptr));
   if (!m_loopEntered.WaitForIt(kReplyTimeoutMs))
     qCWarning(LogRecorder) << "The recorder thread did not start in time";

@@ -61,12 +61,9 @@ TPlayActionServices DefaultServices()
     TDocManager* manager = GetApplicationDocManager();
     return manager ? manager->FindDocument(id, false) : nullptr;
   };
+  // The position goes with the request: the edit cursor stays where the user left it.
   services.play = [](TAudioObject* document, int playType, frame_t position)
-  {
-    if (position >= 0)
-      document->SetCursorPosition(position);
-    document->PlayDocument(playType);
-  };
+  { document->PlayDocument(playType, position, 0, nullptr); };
   return services;
 }
 

@@ -17,6 +17,7 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TChannelSet.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/WaveSaving.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/TFileOutputTask.h"
@@ -24,6 +25,8 @@
 #include "source/transport/RecordAutomation.h"
 #include "source/transport/RecorderRules.h"
 #include "source/transport/TRecorder.h"
+#include "source/transport/ui/TConfirmMarkerDialog.h"
+#include "source/variables/TContextualVariableSet.h"
 #include "source/waveeditor/TWaveSignaler.h"
 #include "source/waveeditor/TWaveView.h"
 
@@ -277,6 +280,18 @@ TRecordDialog::TRecordDialog(QWidget* parent)
   m_recorder->SetNotifyTarget(this);
   SetUpMeters();
   setWindowIcon(QIcon(QStringLiteral(":/icons/microphone 16.png")));
+  m_activator = new QTimer(this);
+  m_activator->setObjectName(QStringLiteral("m_activator"));
+  m_activator->setSingleShot(true);
+  m_activator->setInterval(1000);
+  connect(m_activator, &QTimer::timeout, this,
+          [this]
+          {
+            if (!isVisible())
+              return;
+            raise();
+            activateWindow();
+          });
 
   // Both formats start from the default sample format; a temporary file is always type 1, kind 1. The
   // programmed start and duration get their defaults before the last-used settings are loaded over them.
@@ -991,7 +1006,9 @@ void TRecordDialog::StartRecording(bool user)
       !OkCancel(
           RecTr("More than 2 channels are to be recorded, but the selected file format is not set to a multi "
                 "channel configuration. If you proceed, audio mixing will be performed. Are you sure?"),
-          0, QString(), this))
+          0, QString(), this,
+          RecTr("To be able to select a multichannel configuration, you need to select \"Named File\" on the "
+                "\"File to create\" pop-up menu.")))
     return;
   m_config.m_fileKind = SelectedValue(m_recordOutputType, 0);
   m_namedFile = m_config.m_fileKind == 1;
@@ -1010,9 +1027,11 @@ void TRecordDialog::StartRecording(bool user)
       m_fileTitle->setFocus();
       return;
     }
-    if (TFile::Exist(name) &&
-        !OkCancel(RecTr("The file \"%1\" already exists. Do you want to replace it?").arg(name.qString()), 1,
-                  QString(), this))
+    // Dual Mono writes two files: both names are checked (used twice, open, or existing).
+    QStringList names;
+    GetChannelModeFileNames(name.qString(), names, format.m_channelMode);
+    TOutputNameCheck check;
+    if (!CheckOutputFileNames(check, names, nullptr, 0))
     {
       m_fileTitle->setFocus();
       return;
@@ -1112,6 +1131,9 @@ bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool 
       m_config.m_counter += 1;
       m_recordNumber->SetIntValue(m_config.m_counter);
     }
+    // The take's window came to the front: the record window follows a second later.
+    if (isVisible())
+      m_activator->start();
   }
   ShowMarkerCount(-1);
   return ok;
@@ -1153,20 +1175,22 @@ bool TRecordDialog::ConfirmMarker(QString& name, int& offsetMs, int type)
     offsetMs = 0;
     return true;
   }
+  UpdateVariables();
   if (g_confirmMarkerRunner)
     return g_confirmMarkerRunner(name, offsetMs, type);
-  QDialog dialog(this, Qt::Sheet | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-  Ui::RecordConfirmMarker form;
-  form.setupUi(&dialog);
-  TDialog::SetCommonButtonIcons(form.m_buttonBox);
-  form.m_name->setText(name);
-  form.m_delay->SetValueMs(offsetMs);
-  form.m_name->setFocus();
+  TConfirmMarkerDialog dialog(this, name, type, offsetMs, m_variables);
   if (dialog.exec() != QDialog::Accepted)
     return false;
-  name = form.m_name->text();
-  offsetMs = form.m_delay->GetValueMs();
+  name = dialog.GetName();
+  offsetMs = dialog.GetOffsetMs();
   return true;
+}
+
+void TRecordDialog::UpdateVariables()
+{
+  TSamplePattern const pattern = GetRecordingFormat().GetSamplePattern(2);
+  m_variables = std::make_shared<TContextualVariableSet>(0, nullptr, nullptr, &pattern,
+                                                         BuildFileName(0, false).qString());
 }
 
 void TRecordDialog::SetConfirmMarkerRunner(std::function<bool(QString&, int&, int)> runner)
@@ -1256,6 +1280,7 @@ void TRecordDialog::_FileFormat()
   TAudioFileFormatConfig& current =
       m_config.m_fileKind == 1 ? m_config.m_namedFormat : m_config.m_temporaryFormat;
   int const previousRate = current.m_sampleRate;
+  UpdateVariables();
   TAudioFileFormatSet set(current);
   if (!EditAudioFileFormat(this, QStringLiteral("Record"), set))
     return;

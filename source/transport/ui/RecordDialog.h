@@ -32,6 +32,8 @@ class TMeterPane;
 class TSpectroscopePane;
 class TWaveMarkerSequence;
 class TMarker;
+class TContextualVariableSet;
+class QTimer;
 
 // Opens (creating once) and shows the window; wasCreated tells whether it was made now, or whether it
 // was hidden. Throws TException when the audio device cannot be ensured.
@@ -115,6 +117,9 @@ public:
 
   bool DropMarker(QString name, int type, int64_t position, bool automatic, QString* outName = nullptr);
   bool ConfirmMarker(QString& name, int& offsetMs, int type);
+  // The window's text-variable context: the destination file name and the sample format.
+  void UpdateVariables();
+  std::shared_ptr<TContextualVariableSet> const& GetVariables() const { return m_variables; }
   void AddMarker(TMarker* marker, QString const& replacement);
   void ShowMarkerCount(int count);
 
@@ -211,6 +216,9 @@ private:
   int64_t m_insertPosition = 0;
   int m_silenceMs = 0;
   std::unique_ptr<TRecordWindowRecorder> m_recorder;
+  // Brings the window back to the front 1000 ms after a recording was finished.
+  QTimer* m_activator = nullptr;
+  std::shared_ptr<TContextualVariableSet> m_variables;
   int m_markerCountShown = -1;
   bool m_destinationWasPlaying = false;
   bool m_discard = false;

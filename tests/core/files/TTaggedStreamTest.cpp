@@ -578,7 +578,7 @@ TEST(XmlConversion, BuildsGroupsAndTextValues)
        {{{"g"}, "a", 0, "1"}, {{"g"}, "b", 0, nullptr}, {{}, "h", 0, "2"}, {{"g"}, "h", 0, nullptr}}},
       {"<A><itm>1</itm><itm-1>2</itm-1></A>",
        {{{}, "itm", 0, "1"}, {{}, "itm1", 0, "2"}, {{}, "itm", 1, "2"}}},
-      {"<A><Mid-Side>m</Mid-Side></A>", {{{}, "Mid", 0, "m"}}},
+      {"<A><Mid-Side>m</Mid-Side></A>", {{{}, "Mid-Side", 0, "m"}, {{}, "Mid", 0, nullptr}}},
       {"<A><t><![CDATA[a<b>c]]></t></A>", {{{}, "t", 0, "a<b>c"}}},
       {"<A><t>line1\r\n\tline2</t></A>", {{{}, "t", 0, "line1line2"}}},
       {"<A><t>a>b</t><u>c</u></A>", {{{}, "t", 0, "a>b"}, {{}, "u", 0, "c"}}},
@@ -606,6 +606,42 @@ TEST(XmlConversion, BuildsGroupsAndTextValues)
       }
     }
   }
+}
+
+TEST(XmlConversion, KeysWithDashesComeBackInBothForms)
+{
+  struct TKey
+  {
+    char const* tag;
+    int index;
+    int value;
+  };
+  TKey const keys[] = {{"Average-PreRoll", 0, 1500},
+                       {"Long-PostRoll", 0, 20000},
+                       {"Riff-64", 0, 64},
+                       {"Riff-64", 3, 65},
+                       {"Range-", 2, 7},
+                       {"itm", 4, 9},
+                       {"a-b-c", 0, 11},
+                       {"-", 0, 12}};
+  for (EStreamMode const mode : {ETaggedMode, EXmlMode})
+  {
+    TTaggedOutputStream out(mode, "T", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const group(out, "G");
+      for (TKey const& key : keys)
+        out.SetValue(key.value, key.tag, key.index);
+    }
+    QByteArray const bytes = out.GetAsByteArray();
+    TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TTaggedInputStream::TScopedGroup const group(in, "G");
+    for (TKey const& key : keys)
+      EXPECT_EQ(key.value, in.GetValue(-1, key.tag, key.index)) << mode << " " << key.tag << " " << key.index;
+    // "Riff-64" of index 0 is not "Riff" of index 64.
+    EXPECT_EQ(-1, in.GetValue(-1, "Riff", 64)) << mode;
+  }
+  EXPECT_STREQ("Riff-64-0", GetXmlWriteTag("Riff-64", 0).c_str());
+  EXPECT_STREQ("Average-PreRoll", GetXmlWriteTag("Average-PreRoll", 0).c_str());
 }
 
 TEST(XmlConversion, NumbersComeBackFromTheirTexts)

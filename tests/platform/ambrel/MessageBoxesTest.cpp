@@ -53,11 +53,13 @@ TEST_F(MessageBoxesTest, WithoutUserInterfaceQuestionsAnswerTheirDefaultAndAreLo
   ASSERT_FALSE(ShowsMessageBoxes());
   EXPECT_TRUE(OkCancel("Launch $APP_NAME$ again?"));
   EXPECT_FALSE(OkCancel("Overwrite?", 1));
+  EXPECT_TRUE(OkCancel("Mix down?", 0, QString(), nullptr, "Select \"Named File\" first."));
   EXPECT_EQ(YesNoCancel("Recover?"), EAnswerYes);
   EXPECT_EQ(YesNoCancel("Recover?", EAnswerCancel), EAnswerCancel);
   QString const log = Log();
   EXPECT_TRUE(log.contains("Launch Varnelo Bavo again?")) << log.toStdString();
   EXPECT_TRUE(log.contains("answered Cancel"));
+  EXPECT_TRUE(log.contains("Select \"Named File\" first.")) << "a question's detail";
 }
 
 TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)

@@ -39,6 +39,19 @@ TEST_F(TAudioEngineTest, StartRegistersMasterSectionVolumeOnceAndCreatesItThroug
   ASSERT_NE(nullptr, block);
   EXPECT_FALSE(failed);
   g_audioEngine->ReleaseOpcodes(block);
+
+  // Its editor is an information message, no window and no warning.
+  static QStringList shown;
+  shown.clear();
+  SetMasterVolumeInfoMessage([](QString const& text) { shown << text; });
+  ASSERT_TRUE(info.createEditor);
+  EXPECT_EQ(nullptr, info.createEditor(nullptr, MasterVolumePluginRef()));
+  SetMasterVolumeInfoMessage(nullptr);
+  ASSERT_EQ(1, shown.size());
+  EXPECT_EQ(
+      QStringLiteral("This plug-in is used to control the Master Section faders. The fader gain cannot be "
+                     "edited in the Batch Processor. Instead, the gain values saved in the preset are used."),
+      shown.first());
 }
 
 TEST_F(TAudioEngineTest, UnregisteredAndVstReferencesMakeNothing)

@@ -1,6 +1,7 @@
 #include "AllocationHooks.h"
 #include "RecordingElement.h"
 #include "core/runtime/MessageCapture.h"
+#include "source/AudioEngine/TAudioQueue.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -289,6 +290,7 @@ struct TQueueCall
 std::vector<TQueueCall> g_queueCalls;
 intptr_t g_queueKind = 1;
 TPushedSamples g_lastPushed;
+TAudioQueueContext g_queueContext;
 
 intptr_t RecordingQueue(void* userData, TPlugin* caller, int opcode, void* ptr, int value, void* extra)
 {
@@ -297,6 +299,13 @@ intptr_t RecordingQueue(void* userData, TPlugin* caller, int opcode, void* ptr, 
     return g_queueKind;
   if (opcode == 4)
     g_lastPushed = *static_cast<TPushedSamples*>(ptr);
+  // As the queue does: the context's address goes through ptr, the answer is 1.
+  if (opcode == 15)
+  {
+    if (ptr)
+      *static_cast<TAudioQueueContext**>(ptr) = &g_queueContext;
+    return 1;
+  }
   return 1000 + opcode;
 }
 } // namespace
@@ -310,7 +319,7 @@ TEST(ElementBaseTest, QueueCallbackCarriesEveryOpcodeWithTheElementsHandle)
   TPushedSamples extra;
   for (int opcode = 1; opcode <= 18; ++opcode)
   {
-    intptr_t const expected = opcode == 1 ? g_queueKind : 1000 + opcode;
+    intptr_t const expected = opcode == 1 ? g_queueKind : opcode == 15 ? 1 : 1000 + opcode;
     EXPECT_EQ(element.Call(opcode, &extra, opcode * 2, &queue), expected);
   }
   ASSERT_EQ(g_queueCalls.size(), 18u);
@@ -346,18 +355,37 @@ TEST(ElementBaseTest, QueueCallbackCarriesEveryOpcodeWithTheElementsHandle)
   EXPECT_FALSE(alone.Offline());
 }
 
-TEST(ElementBaseTest, RestartsGetTheQueuesContext)
+TEST(ElementBaseTest, RestartsGetTheContextTheQueueWritesThroughTheCallback)
 {
-  g_queueCalls.clear();
-  TRecordingElement element({}, &RecordingQueue, nullptr);
-  int format[4] = {44100, 2, 0, 16};
-  ASSERT_EQ(element.handle.Dispatch(3, format), 0);
-  ASSERT_EQ(element.handle.Dispatch(6, nullptr, 4), 0);
-  element.log.clear();
-  EXPECT_EQ(element.handle.Dispatch(31, nullptr, 0), 0);
-  EXPECT_EQ(element.log, TLog({"Stop", "Start context 0"}));
-  ASSERT_FALSE(g_queueCalls.empty());
-  EXPECT_EQ(g_queueCalls.back().opcode, 15);
+  TQueueDescription description;
+  description.kind = EQueueOffline;
+  TAudioQueue queue(0, "Context Queue", description);
+  TAudioQueueContext* expected = nullptr;
+  ASSERT_EQ(1, TAudioQueue::Callback(&queue, nullptr, 15, &expected, 0, nullptr));
+  ASSERT_NE(nullptr, expected);
+
+  for (bool const formatChange : {true, false})
+  {
+    TRecordingElement element({}, &TAudioQueue::Callback, &queue);
+    int format[4] = {44100, 2, 0, 16};
+    ASSERT_EQ(element.handle.Dispatch(3, format), 0);
+    ASSERT_EQ(element.handle.Dispatch(6, nullptr, 4), 0);
+    element.startContext = nullptr;
+    element.log.clear();
+    if (formatChange)
+    {
+      int changed[4] = {48000, 2, 0, 16};
+      EXPECT_EQ(element.handle.Dispatch(5, changed), 0);
+      EXPECT_EQ("Start context 0", element.log.back());
+    }
+    else
+    {
+      // Bypass switched off on a running element.
+      EXPECT_EQ(element.handle.Dispatch(31, nullptr, 0), 0);
+      EXPECT_EQ(element.log, TLog({"Stop", "Start context 0"}));
+    }
+    EXPECT_EQ(expected, element.startContext) << formatChange;
+  }
 }
 
 TEST(PluginHandleTest, EmptyHandleAnswersZeroAndDestroyDeletes)

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 TEST(LevelerProcessing, GainsAreTenToTheVolumeOverTwenty)
 {
-  EXPECT_EQ(LevelerGainFromDb(0.0), 1.0f);
-  EXPECT_EQ(LevelerGainFromDb(-6.0), static_cast<float>(std::pow(10.0, -0.3)));
-  EXPECT_EQ(LevelerGainFromDb(12.0), static_cast<float>(std::pow(10.0, 0.6)));
+  // Gains worked out beforehand, not with the formula under test.
+  struct
+  {
+    double dB;
+    float gain;
+  } const cases[] = {{0.0, 1.0f},   {-6.0, 0.50118723f}, {12.0, 3.9810717f}, {-20.0, 0.1f},
+                     {20.0, 10.0f}, {-40.0, 0.01f},      {6.0206, 2.0f},     {-96.0, 1.5848932e-5f}};
+  for (auto const& c : cases)
+    EXPECT_FLOAT_EQ(c.gain, LevelerGainFromDb(c.dB)) << c.dB;
+  EXPECT_NEAR(-20.0, LevelerDbFromGain(0.1f), 1e-5);
+  EXPECT_NEAR(6.0206, LevelerDbFromGain(2.0f), 1e-4);
   EXPECT_NEAR(LevelerDbFromGain(LevelerGainFromDb(-3.5)), -3.5, 1e-6);
 }
 

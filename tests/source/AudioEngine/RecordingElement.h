@@ -154,6 +154,7 @@ public:
   }
   int OnStartProcessing(TAudioQueueContext* context, int value) override
   {
+    startContext = context;
     Log(std::string("Start ") + (context ? "context " : "null ") + std::to_string(value));
     return config.startResult;
   }
@@ -208,6 +209,8 @@ public:
   TRecordingConfig config;
   TTestOpcodes ownBlock;
   std::vector<std::string> log;
+  // What the last OnStartProcessing was given.
+  TAudioQueueContext* startContext = nullptr;
   int processCalls = 0;
   int flushedResult = 0;
 

@@ -3,7 +3,9 @@
 // one-shot end of a pass.
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TPlaybackInputPlugin.h"
+#include "source/devices/TPlaybackOutputPlugin.h"
 #include "source/documents/TAudioObject.h"
 #include "source/transport/TPlaybackEngine.h"
 
@@ -198,5 +200,67 @@ TEST_F(PlaybackQueueEndsTest, NoSourceIsAnError)
   StartReader(0, TQueueAnswers());
   engine->SetFileSource(nullptr);
   EXPECT_EQ((std::vector<int>{-1019}), Blocks(2048, 1));
+}
+TEST_F(PlaybackQueueEndsTest, BothEndsAreReadersAndWritersOfKind2)
+{
+  EXPECT_EQ(2, PlaybackInputPluginRef().GetKind());
+  EXPECT_EQ(2, PlaybackOutputPluginRef().GetKind());
+}
+
+TEST_F(PlaybackQueueEndsTest, WriterOutputTakesThePlaybackResolutionAndTheDocumentsChannelLayout)
+{
+  std::unique_ptr<TAudioStreamingConfig> config;
+  if (!g_audioStreamingConfig)
+  {
+    config.reset(new TAudioStreamingConfig);
+    g_audioStreamingConfig = config.get();
+  }
+  int const savedResolution = g_audioStreamingConfig->playbackResolution;
+  TAudioObject document(TSamplePattern(EFormatFloat32, 2, true, 96000), nullptr, nullptr, QString());
+  document.SetClassAndType(1, TChannelSet::ETypeStereo, 2);
+  TAudioQueueContext context;
+  context.value3 = TChannelSet::ETypeStereo;
+  TQueueAnswers q;
+  TPlaybackOutputPlugin writer(&FakeQueue, &q);
+  int rate = 48000;
+  int channels = 2;
+  int reserved = 5;
+  int layout = 16;
+  ASSERT_EQ(0, writer.OnInsertElement(rate, channels, reserved, layout));
+  EXPECT_EQ(0, reserved);
+  struct
+  {
+    int resolution;
+    int bits;
+  } const depths[] = {{16, 16}, {8, 16}};
+  for (auto const& d : depths)
+  {
+    g_audioStreamingConfig->playbackResolution = d.resolution;
+    TSamplePattern const format = writer.OutputFormat(&document, nullptr);
+    EXPECT_EQ(d.bits, format.m_bitsPerSample) << d.resolution;
+    EXPECT_EQ(48000, format.m_sampleRate);
+    EXPECT_EQ(2, format.m_channelCount);
+    EXPECT_EQ(1, format.m_channelClass);
+    EXPECT_EQ(TChannelSet::ETypeStereo, format.m_channelType);
+  }
+  // Without a document the start context's type, as an explicit layout; without either the count's.
+  TSamplePattern const fromContext = writer.OutputFormat(nullptr, &context);
+  EXPECT_EQ(1, fromContext.m_channelClass);
+  EXPECT_EQ(TChannelSet::ETypeStereo, fromContext.m_channelType);
+  context.value3 = -1;
+  TSamplePattern const plain = writer.OutputFormat(nullptr, &context);
+  EXPECT_EQ(0, plain.m_channelClass);
+  EXPECT_EQ(2, plain.m_channelCount);
+  g_audioStreamingConfig->playbackResolution = savedResolution;
+  if (config)
+    g_audioStreamingConfig = nullptr;
+}
+
+TEST_F(PlaybackQueueEndsTest, WriterWithoutADelaySummaryDoesNotStart)
+{
+  TPlaybackOutputPlugin writer([](void*, TPlugin*, int, void*, int, void*) -> intptr_t { return 0; },
+                               nullptr);
+  EXPECT_EQ(-1, writer.OnStartProcessing(nullptr, 0));
+  EXPECT_FALSE(engine->IsPlaybackActive());
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -120,12 +121,13 @@ protected:
   // Plays a source of the length to its end.
   bool Play(int64_t frames) { return PlayReader(new TSignalReader(frames)); }
   // Plays the reader (the engine takes it) to its end.
-  bool PlayReader(TPlaybackSourceReader* reader)
+  bool PlayReader(TPlaybackSourceReader* reader, bool hiddenPass = false)
   {
     TPlaybackRequest request;
     request.playKind = EPlayKindFile;
     request.samplePattern = reader->GetSamplePattern();
     request.useMasterSection = true;
+    request.hiddenPass = hiddenPass;
     m_engine->SetFileSource(reader);
     // The queue opens the device while it starts: the device is pumped meanwhile.
     std::atomic<int> started{-1};
@@ -164,6 +166,30 @@ TEST_F(MasterSectionPlaybackTest, PlaysThroughTheQueueWithMSPlayOnAndTheOwnLoopW
       for (int64_t k = 0; k < kFrames; ++k)
         ASSERT_EQ(Source(k, channel), played[size_t(k)]) << "frame " << k << " channel " << channel;
     }
+  }
+}
+
+TEST_F(MasterSectionPlaybackTest, AHiddenPassIsReportedOnlyOnTheQueuePath)
+{
+  std::mutex mutex;
+  std::vector<bool> reported;
+  QObject::connect(m_engine, &TPlaybackEngine::SignalPlayStopChange,
+                   [&](bool hidden)
+                   {
+                     std::lock_guard<std::mutex> const lock(mutex);
+                     reported.push_back(hidden);
+                   });
+  for (bool const msPlay : {true, false})
+  {
+    g_playThroughMasterSection = msPlay;
+    {
+      std::lock_guard<std::mutex> const lock(mutex);
+      reported.clear();
+    }
+    ASSERT_TRUE(PlayReader(new TSignalReader(3000), true)) << msPlay;
+    std::lock_guard<std::mutex> const lock(mutex);
+    // Once when the output opens, once when it closes.
+    EXPECT_EQ(std::vector<bool>({msPlay, msPlay}), reported) << msPlay;
   }
 }
 

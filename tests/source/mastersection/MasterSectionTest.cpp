@@ -6,6 +6,7 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/PlugIns/PluginScan.h"
+#include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
@@ -293,7 +294,7 @@ TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
   Build();
   for (int i = 0; i < 4; ++i)
     ASSERT_NE(nullptr, InsertDelay(i, QStringLiteral("Solo %1").arg(i)));
-  section->SetSlotBypass(3, true);
+  section->SetSlotBypass(3, true, false, -1);
   auto bypassed = [this]
   {
     std::vector<bool> v;
@@ -309,9 +310,12 @@ TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
   EXPECT_EQ((std::vector<bool>{false, false, false, true}), bypassed());
   EXPECT_EQ(1, section->EffectBypassSummary());
 
+  // Un-bypassing another slot without validation keeps the solo; with it the solo ends.
   section->SetSolo(1, true);
-  section->SetSlotBypass(2, false);
-  section->ValidateSolo();
+  section->SetSlotBypass(2, false, false, -1);
+  EXPECT_EQ(1, section->GetSoloSlot());
+  section->SetSlotBypass(2, true, false, -1);
+  section->SetSlotBypass(2, false, true, -1);
   EXPECT_EQ(-1, section->GetSoloSlot());
 
   section->BypassAllEffects(true);
@@ -325,6 +329,89 @@ TEST_F(TMasterSectionTest, SoloBypassesTheOthersAndRestoresTheirWords)
   EXPECT_EQ(section->GetSlotHandle(2), section->GetMonitoredPlugin());
   section->RemoveSlotPlugin(2);
   EXPECT_EQ(section->GetMasterLevel(), section->GetMonitoredPlugin());
+}
+
+TEST_F(TMasterSectionTest, AMoveDuringASoloTakesTheSavedWordsAlong)
+{
+  Build();
+  TPlugin* elements[3];
+  for (int i = 0; i < 3; ++i)
+    elements[i] = InsertDelay(i, QStringLiteral("Moved %1").arg(i));
+  // Slot 2's element was bypassed before the solo.
+  section->SetSlotBypass(2, true, false, -1);
+  section->SetSolo(0, true);
+  ASSERT_EQ(0, section->GetSoloSlot());
+  // [0, 1, 2, -] -> [2, 0, 1, -]: the element that was bypassed moves to slot 0.
+  ASSERT_TRUE(section->MoveSlot(2, 0, false));
+  ASSERT_EQ(elements[2], section->GetSlotHandle(0));
+  EXPECT_EQ(1, section->GetSoloSlot()) << "the soloed element moved to slot 1";
+  section->SetSolo(1, false);
+  EXPECT_TRUE(IsPluginBypassed(elements[2]));
+  EXPECT_FALSE(IsPluginBypassed(elements[0]));
+  EXPECT_FALSE(IsPluginBypassed(elements[1]));
+  EXPECT_FALSE(IsPluginBypassed(nullptr));
+}
+
+TEST_F(TMasterSectionTest, SlotCommandsChannelProcessingAndQueries)
+{
+  Build();
+  static std::vector<std::pair<QByteArray, int>> recorded;
+  recorded.clear();
+  TMasterSection::SetPluginHistoryRecorder([](QByteArray const& key, int context)
+                                           { recorded.emplace_back(key, context); });
+  QByteArray const key = TPluginRef(QStringLiteral("Commanded"), kTestKind).GetKey();
+  ASSERT_NE(nullptr, InsertDelay(1, QStringLiteral("Commanded")));
+  EXPECT_EQ((std::vector<std::pair<QByteArray, int>>{{key, 1}}), recorded);
+  EXPECT_TRUE(section->HasOpenEffectPlugin());
+  EXPECT_FALSE(section->IsSlotVstPlugin(1));
+  EXPECT_EQ(2, section->SlotChannelCount(1));
+  EXPECT_EQ(section->GetChannelCount(), section->SlotChannelCount(0));
+
+  std::vector<int> changes;
+  QObject::connect(section.get(), qOverload<int>(&TMasterSection::SignalDataChange),
+                   [&](int slot) { changes.push_back(slot); });
+  section->SetSlotChannelProcessing(1, 3);
+  int32_t context[4] = {0, 0, 0, 0};
+  section->GetSlotHandle(1)->Dispatch(EOpGetContext, context);
+  EXPECT_EQ(3, context[3]);
+  EXPECT_EQ(std::vector<int>{1}, changes);
+
+  // The fifth position's fixed resampler is not removed by the command.
+  section->ExecuteSlotCommand(4, "RemovePlugin");
+  EXPECT_NE(nullptr, section->GetResampler());
+  section->ExecuteSlotCommand(1, "RemovePlugin");
+  EXPECT_EQ(nullptr, section->GetSlotHandle(1));
+  EXPECT_FALSE(section->HasOpenEffectPlugin());
+  section->ExecuteSlotCommand(3, key);
+  EXPECT_NE(nullptr, section->GetSlotHandle(3));
+  EXPECT_EQ(2u, recorded.size());
+  EXPECT_EQ(-1, changes.back());
+  TMasterSection::SetPluginHistoryRecorder(nullptr);
+}
+
+TEST_F(TMasterSectionTest, ADeviceInputNeedsTheStreamingEngine)
+{
+  Build();
+  TPluginRef const input(QStringLiteral("Device Input"), 0x10 | kTestKind);
+  g_audioEngine->RegisterBuiltInPlugins(
+      input, QStringLiteral("Tolvarine"), QString(),
+      [input](CBQueueDispatcher callback, void* userData, TRefOpcodes*)
+      { return &(new TDelayElement(callback, userData, input, 1))->handle; },
+      nullptr, nullptr, QString());
+  ASSERT_EQ(nullptr, g_streamingEngine);
+  EXPECT_EQ(nullptr, section->InsertSlotPlugin(0, input, true, false, false, 0));
+  EXPECT_EQ(nullptr, section->GetSlotHandle(0));
+}
+
+TEST_F(TMasterSectionTest, ResetAnnouncesTheLevelsTwice)
+{
+  Build();
+  section->SetGain(0, 0.5f);
+  int levels = 0;
+  QObject::connect(section.get(), &TMasterSection::SignalLevelChange, [&levels] { ++levels; });
+  section->Reset();
+  EXPECT_EQ(2, levels);
+  EXPECT_FLOAT_EQ(1.0f, section->GetGain(0));
 }
 
 TEST_F(TMasterSectionTest, WriterReplacingPluginCannotBeSwitchedOff)
@@ -774,7 +861,7 @@ TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
   Build();
   ASSERT_NE(nullptr, InsertDelay(0, "A"));
   ASSERT_NE(nullptr, InsertDelay(2, "B"));
-  section->SetSlotBypass(2, true);
+  section->SetSlotBypass(2, true, false, -1);
   using V = std::vector<QString>;
   struct
   {

@@ -12,22 +12,30 @@
 #include <chrono>
 #include <thread>
 
-TEST(PlaybackCommandsTest, EveryCommandAndUnknownIdsAnswerOne)
+TEST(PlaybackCommandsTest, OnlyTheFinalStopOfMessage273ChangesAnIdleEngineAndEveryAnswerIsOne)
 {
-  TPlaybackEngine engine;
-  TPlaybackEngine::SetProcessEngine(&engine);
-  TMainCommandThread thread;
   struct TCase
   {
     int message;
     long id;
+    bool finalStop;
   };
-  TCase const cases[] = {{273, 1033}, {273, 1034}, {273, 1035}, {273, 1036}, {273, 1037},
-                         {273, 1031}, {273, 1039}, {274, 1032}, {0, 0}};
+  TCase const cases[] = {{273, 1033, false}, {273, 1034, false}, {273, 1035, false}, {273, 1036, false},
+                         {273, 1037, false}, {273, 1038, true},  {273, 1031, false}, {273, 1039, false},
+                         {274, 1038, false}, {274, 1032, false}, {0, 0, false}};
   for (TCase const& c : cases)
+  {
+    TPlaybackEngine engine;
+    TPlaybackEngine::SetProcessEngine(&engine);
+    TMainCommandThread thread;
     EXPECT_EQ(1, thread.OnCommand(c.message, c.id, 0)) << c.message << " " << c.id;
-  EXPECT_FALSE(engine.IsPlaybackActive());
-  TPlaybackEngine::SetProcessEngine(nullptr);
+    EXPECT_EQ(c.finalStop, engine.IsFinalStop()) << c.message << " " << c.id;
+    EXPECT_FALSE(engine.IsStartPending()) << c.message << " " << c.id;
+    EXPECT_FALSE(engine.IsStopRequested()) << c.message << " " << c.id;
+    EXPECT_EQ(0, engine.GetPlaybackNumber()) << c.message << " " << c.id;
+    EXPECT_TRUE(engine.GetInputFinishedEvent().IsSet() && engine.GetOutputFinishedEvent().IsSet());
+    TPlaybackEngine::SetProcessEngine(nullptr);
+  }
 }
 
 namespace

@@ -1,15 +1,21 @@
 #include "PlaybackTestSupport.h"
 
+#include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/PlayAudioFile.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "support/ProcessUntil.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -148,6 +154,7 @@ protected:
     ASSERT_TRUE(EnsureAudioDevice(nullptr));
     StartPlaybackThreads();
     ASSERT_TRUE(m_engine->isRunning());
+    EXPECT_EQ(QThread::HighestPriority, m_engine->priority());
   }
   // A first playback brings the device up; the capture is compared from what follows it.
   void WarmUp()
@@ -385,6 +392,21 @@ TEST_F(PlaybackLoopTest, StopFromTheMainThreadAndAWorkerEndsPlaybackAndPositions
     EXPECT_FALSE(IsPlaybackActive());
     EXPECT_FALSE(m_engine->IsEndReached());
   }
+}
+
+TEST_F(PlaybackLoopTest, AStartOnTheMainThreadWithoutTheCommandThreadAsksForAReset)
+{
+  m_engine = StartPumpedPlayback();
+  ASSERT_TRUE(EnsureAudioDevice(nullptr));
+  ASSERT_EQ(nullptr, GetPlaybackCommandThread());
+  int resets = 0;
+  QObject::connect(m_engine, &TPlaybackEngine::SignalProblemMaybeDoReset, [&resets] { ++resets; });
+  uint64_t const before = g_playbackProblemTimeStamp.load();
+  m_engine->SetFileSource(new TSignalReader(0, 2));
+  EXPECT_FALSE(StartPlayback(FileRequest(2, 0, false)));
+  EXPECT_EQ(1, resets);
+  EXPECT_GT(g_playbackProblemTimeStamp.load(), before);
+  EXPECT_FALSE(m_engine->IsStartPending());
 }
 
 TEST_F(PlaybackLoopTest, PrepareOnlyOpensAndClosesWithoutPlaying)
@@ -625,6 +647,36 @@ TEST_P(PlaybackWaveTest, AWaveFilePlaysExactlyAsLibsndfileAndSoxReadIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PlaybackWaveTest, testing::Values(2, 1));
+
+TEST_F(PlaybackLoopTest, APreviewDocumentPlaysItsRangeAndClosesAfterwards)
+{
+  Open();
+  WarmUp();
+  TDocManager manager;
+  SetApplicationDocManager(&manager);
+  QString const wave = FilePath("preview.wav");
+  ASSERT_TRUE(WriteWave(wave, 2, 20000));
+  TFrameRange const range{3000, 6999};
+  ASSERT_TRUE(PlayAudioFile(TFileName(wave), 1, &range, 1, nullptr));
+  ASSERT_EQ(1, manager.GetDocuments().size());
+  QPointer<TDocument> const preview = manager.GetDocuments().first();
+  EXPECT_TRUE(preview->HasLimitedLife());
+  PlayOut();
+  ASSERT_TRUE(ProcessUntil([&] { return preview.isNull(); }));
+  EXPECT_TRUE(manager.GetDocuments().isEmpty());
+
+  int channels = 0;
+  std::vector<float> const reference = ReadWave(wave, &channels);
+  std::vector<float> const left = Captured(0);
+  size_t const start = StartOf(left, 0);
+  ASSERT_GE(left.size(), start + 4000);
+  for (size_t k = 0; k < 4000; ++k)
+    ASSERT_EQ(reference[(3000 + k) * 2], left[start + k]) << "frame " << k;
+  for (size_t k = start + 4000; k < left.size(); ++k)
+    ASSERT_EQ(0.0f, left[k]) << "after the range, frame " << k;
+  SetApplicationDocManager(nullptr);
+  DeleteCondemnedAudioFiles();
+}
 
 namespace
 {

@@ -178,19 +178,65 @@ TEST(RecordConfig, ThresholdsCloserThanATenThousandthAreEqual)
 
 TEST(RecordConfig, EveryOtherFieldTakesPartInTheComparison)
 {
-  std::vector<void (*)(TRecordConfig&)> const changes = {
-      [](TRecordConfig& c) { c.m_counter = 1; },
-      [](TRecordConfig& c) { c.m_channelMask = 1; },
-      [](TRecordConfig& c) { c.m_rcd = 1; },
-      [](TRecordConfig& c) { c.m_cdi = false; },
-      [](TRecordConfig& c) { c.m_lmp = 7; },
-      [](TRecordConfig& c) { c.m_fileName = TFileName("/x/y.wav"); },
-      [](TRecordConfig& c) { c.m_duration = TTimeSpan(1); }};
-  for (size_t i = 0; i < changes.size(); ++i)
+  // One change per field but the two thresholds (above): each alone makes the records differ.
+  struct TChange
+  {
+    char const* field;
+    void (*change)(TRecordConfig&);
+  };
+  TChange const changes[] = {
+      {"startTime", [](TRecordConfig& c) { c.m_startTime = TTimeSpan(1); }},
+      {"duration", [](TRecordConfig& c) { c.m_duration = TTimeSpan(1); }},
+      {"meterType", [](TRecordConfig& c) { c.m_meterType = 1; }},
+      {"autoStartAtTime", [](TRecordConfig& c) { c.m_autoStartAtTime = true; }},
+      {"autoStopAfterTime", [](TRecordConfig& c) { c.m_autoStopAfterTime = true; }},
+      {"autoStartOnSound", [](TRecordConfig& c) { c.m_autoStartOnSound = true; }},
+      {"autoStopOnSilence", [](TRecordConfig& c) { c.m_autoStopOnSilence = true; }},
+      {"autoPauseOnSilence", [](TRecordConfig& c) { c.m_autoPauseOnSilence = true; }},
+      {"markersAtPauses", [](TRecordConfig& c) { c.m_markersAtPauses = true; }},
+      {"markersAtSilences", [](TRecordConfig& c) { c.m_markersAtSilences = true; }},
+      {"cdi", [](TRecordConfig& c) { c.m_cdi = false; }},
+      {"cst", [](TRecordConfig& c) { c.m_cst = true; }},
+      {"cmk", [](TRecordConfig& c) { c.m_cmk = false; }},
+      {"sdb", [](TRecordConfig& c) { c.m_sdb = false; }},
+      {"owa", [](TRecordConfig& c) { c.m_owa = false; }},
+      {"addMarkersOnInsert", [](TRecordConfig& c) { c.m_addMarkersOnInsert = false; }},
+      {"stayOnTop", [](TRecordConfig& c) { c.m_stayOnTop = true; }},
+      {"addNumber", [](TRecordConfig& c) { c.m_addNumber = true; }},
+      {"monitorAtOpen", [](TRecordConfig& c) { c.m_monitorAtOpen = false; }},
+      {"ame", [](TRecordConfig& c) { c.m_ame = true; }},
+      {"stopPlayback", [](TRecordConfig& c) { c.m_stopPlayback = true; }},
+      {"getStartIds", [](TRecordConfig& c) { c.m_getStartIds = true; }},
+      {"splitMode", [](TRecordConfig& c) { c.m_splitMode = true; }},
+      {"moveCursorToEnd", [](TRecordConfig& c) { c.m_moveCursorToEnd = false; }},
+      {"counter", [](TRecordConfig& c) { c.m_counter = 1; }},
+      {"monitor", [](TRecordConfig& c) { c.m_monitor = false; }},
+      {"mixWithPlayback", [](TRecordConfig& c) { c.m_mixWithPlayback = false; }},
+      {"silenceMs", [](TRecordConfig& c) { c.m_silenceMs = 1001; }},
+      {"soundKeepMs", [](TRecordConfig& c) { c.m_soundKeepMs = 501; }},
+      {"pauseMemoryMs", [](TRecordConfig& c) { c.m_pauseMemoryMs = 2001; }},
+      {"fileKind", [](TRecordConfig& c) { c.m_fileKind = 1; }},
+      {"fileName", [](TRecordConfig& c) { c.m_fileName = TFileName("/x/y.wav"); }},
+      {"tomorrow", [](TRecordConfig& c) { c.m_tomorrow = true; }},
+      {"sas", [](TRecordConfig& c) { c.m_sas = false; }},
+      {"phm", [](TRecordConfig& c) { c.m_phm = true; }},
+      {"sps", [](TRecordConfig& c) { c.m_sps = 101; }},
+      {"spT", [](TRecordConfig& c) { c.m_spT = 601; }},
+      {"lmp", [](TRecordConfig& c) { c.m_lmp = 7; }},
+      {"cursorOffsetMs", [](TRecordConfig& c) { c.m_cursorOffsetMs = -1; }},
+      {"temporaryFormat", [](TRecordConfig& c) { c.m_temporaryFormat.m_sampleRate = 96000; }},
+      {"namedFormat", [](TRecordConfig& c) { c.m_namedFormat.m_resolution = 24; }},
+      {"markerDelayMs", [](TRecordConfig& c) { c.m_markerDelayMs = 1001; }},
+      {"channelMask", [](TRecordConfig& c) { c.m_channelMask = 1; }},
+      {"rcd", [](TRecordConfig& c) { c.m_rcd = 1; }},
+      {"levelMeter", [](TRecordConfig& c) { c.m_levelMeter.m_scaleLow = -60; }},
+  };
+  for (TChange const& c : changes)
   {
     TRecordConfig changed;
-    changes[i](changed);
-    EXPECT_EQ(TRecordConfig().Compare(changed), 1) << i;
+    c.change(changed);
+    EXPECT_EQ(1, TRecordConfig().Compare(changed)) << c.field;
+    EXPECT_EQ(1, changed.Compare(TRecordConfig())) << c.field;
   }
 }
 

@@ -44,10 +44,8 @@ TEST_P(TransportSettingsTest, SettingsAndConfigurationsComeBackAsWritten)
   written.montageConfig = TTransportConfig{384, false, 8, false, 0, false, true};
   TTransportSettings const read = Read(
       GetParam(), Stream(GetParam(), [&](TTaggedOutputStream& out) { SaveTransportSettings(out, written); }));
-  // The XML form reads a dash in a key as the start of an entry index: its roll times stay defaults.
-  bool const tagged = GetParam() == ETaggedMode;
-  EXPECT_EQ(tagged ? 1500 : 3000, read.averagePreRoll);
-  EXPECT_EQ(tagged ? 20000 : 10000, read.longPostRoll);
+  EXPECT_EQ(1500, read.averagePreRoll);
+  EXPECT_EQ(20000, read.longPostRoll);
   EXPECT_EQ(1000, read.shortPreRoll);
   EXPECT_FALSE(read.showPlaybackAnchor);
   EXPECT_TRUE(read.showTransportExtension);
@@ -57,48 +55,50 @@ TEST_P(TransportSettingsTest, SettingsAndConfigurationsComeBackAsWritten)
 
 TEST_P(TransportSettingsTest, ValuesOutsideTheirListsReadAsDefaults)
 {
-  struct TCase
+  struct TValues
   {
     int anchor;
     int range;
     int loops;
     int preRoll;
-    bool kept;
   };
-  for (TCase const c :
-       {TCase{0, 0, 0, 0, true}, TCase{12, 2, 2, 600000, true}, TCase{512, 8, 5, 3000, true},
-        TCase{13, 0, 0, 3000, false}, TCase{0, 3, 0, 3000, false}, TCase{0, 0, 1, 3000, false},
-        TCase{0, 0, 6, -1, false}, TCase{-64, 16, -2, 600001, false}})
+  // Written, then what comes back: anchors 0, 12, 16, 32, 64, 96, 128, 256, 384, 512; ranges 0, 2, 4,
+  // 8; loops 0, 2 to 5; pre-rolls 0 to 600000 ms; the defaults 0, 0, 0 and 3000.
+  struct TCase
   {
+    TValues written;
+    TValues read;
+  };
+  TCase const cases[] = {
+      {{0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{12, 2, 2, 600000}, {12, 2, 2, 600000}},
+      {{512, 8, 5, 3000}, {512, 8, 5, 3000}},
+      {{384, 4, 3, 1}, {384, 4, 3, 1}},
+      {{13, 0, 0, 3000}, {0, 0, 0, 3000}},
+      {{0, 3, 0, 3000}, {0, 0, 0, 3000}},
+      {{0, 0, 1, 3000}, {0, 0, 0, 3000}},
+      {{96, 0, 6, -1}, {96, 0, 0, 3000}},
+      {{-64, 16, -2, 600001}, {0, 0, 0, 3000}},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.written.anchor << " " << c.written.range << " " << c.written.loops
+                                    << " " << c.written.preRoll);
     QByteArray const bytes =
         Stream(GetParam(),
                [&](TTaggedOutputStream& out)
                {
-                 out.SetValue(c.preRoll, "Average-PreRoll");
+                 out.SetValue(c.written.preRoll, "Average-PreRoll");
                  TTaggedOutputStream::TScopedGroup const group(out, "transportConfigWave");
-                 out.SetValue(c.anchor, "nan");
-                 out.SetValue(c.range, "ran");
-                 out.SetValue(c.loops, "nlo");
+                 out.SetValue(c.written.anchor, "nan");
+                 out.SetValue(c.written.range, "ran");
+                 out.SetValue(c.written.loops, "nlo");
                });
     TTransportSettings const read = Read(GetParam(), bytes);
-    TTransportConfig const defaults;
-    if (c.kept)
-    {
-      EXPECT_EQ(c.anchor, read.waveConfig.anchorKind);
-      EXPECT_EQ(c.range, read.waveConfig.rangeKind);
-      EXPECT_EQ(c.loops, read.waveConfig.loopCount);
-      EXPECT_EQ(GetParam() == ETaggedMode ? c.preRoll : 3000, read.averagePreRoll);
-    }
-    else
-    {
-      // What is out of its list comes back as the default; the rest as written.
-      EXPECT_EQ(c.anchor == 13 || c.anchor == -64 ? defaults.anchorKind : c.anchor,
-                read.waveConfig.anchorKind);
-      EXPECT_EQ(c.range == 3 || c.range == 16 ? defaults.rangeKind : c.range, read.waveConfig.rangeKind);
-      EXPECT_EQ(c.loops == 1 || c.loops == 6 || c.loops == -2 ? defaults.loopCount : c.loops,
-                read.waveConfig.loopCount);
-      EXPECT_EQ(3000, read.averagePreRoll);
-    }
+    EXPECT_EQ(c.read.anchor, read.waveConfig.anchorKind);
+    EXPECT_EQ(c.read.range, read.waveConfig.rangeKind);
+    EXPECT_EQ(c.read.loops, read.waveConfig.loopCount);
+    EXPECT_EQ(c.read.preRoll, read.averagePreRoll);
   }
 }
 

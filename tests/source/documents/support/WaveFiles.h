@@ -11,11 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
-// A 16-bit 44100 Hz Wave file of the frames, all zero.
-inline void WriteSilentWave(QString const& path, uint32_t frames, uint16_t channels = 2)
+// A 16-bit 44100 Hz Wave file of the interleaved samples.
+inline void WriteWave16(QString const& path, std::vector<int16_t> const& samples, uint16_t channels)
 {
-  uint32_t const data = frames * 2u * channels;
+  uint32_t const data = uint32_t(samples.size()) * 2u;
   QByteArray bytes("RIFF");
   auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<char const*>(&v), 4); };
   auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<char const*>(&v), 2); };
@@ -30,10 +31,16 @@ inline void WriteSilentWave(QString const& path, uint32_t frames, uint16_t chann
   put16(16);
   bytes.append("data");
   put32(data);
-  bytes.append(QByteArray(int(data), '\0'));
+  bytes.append(reinterpret_cast<char const*>(samples.data()), int(data));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
+}
+
+// A 16-bit 44100 Hz Wave file of the frames, all zero.
+inline void WriteSilentWave(QString const& path, uint32_t frames, uint16_t channels = 2)
+{
+  WriteWave16(path, std::vector<int16_t>(size_t(frames) * channels, 0), channels);
 }
 
 // The document over the opened file (which it takes), or null.

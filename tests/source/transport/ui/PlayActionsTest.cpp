@@ -1,7 +1,10 @@
 #include "source/transport/ui/PlayActions.h"
 
+#include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/waveeditor/TWaveView.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -195,6 +198,30 @@ TEST_F(PlayActionsResumeTest, ResumeContinuesWhereTheTrackedPlaybackStopped)
   number = 9;
   playing = &document;
   EXPECT_FALSE(CanResumeTracked(map, &document));
+}
+
+TEST(PlayActionsTrackedTest, ResumeAsksTheDocumentToPlayFromThePositionAndLeavesTheCursor)
+{
+  static std::vector<TDocumentPlayRequest> s_asked;
+  s_asked.clear();
+  g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const& request)
+  {
+    s_asked.push_back(request);
+    return true;
+  };
+  {
+    TWave document(TFileName(), TFileName(), 0, 10000, 2, 44100, 16);
+    TWaveView const view(&document);
+    document.SetCursorPosition(400);
+    TResumeMap map;
+    PlayTracked(map, &document, 6000);
+    g_documentPlaybackHooks = TDocumentPlaybackHooks();
+    ASSERT_EQ(1u, s_asked.size());
+    EXPECT_EQ(6000, s_asked[0].region.start);
+    EXPECT_EQ(6000, s_asked[0].requestedStart);
+    EXPECT_EQ(400, document.GetCursorPosition());
+  }
+  DeleteCondemnedAudioFiles();
 }
 
 TEST(PlayActionsMarkersTest, RangeKindNeedsAPartner)

@@ -1,13 +1,17 @@
 #include "source/transport/ui/RecordDialog.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/TRecorder.h"
+#include "source/transport/ui/TConfirmMarkerDialog.h"
 #include "tests/source/transport/ui/StubRecordWindowRecorder.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -573,4 +577,95 @@ TEST(RecordWindowMarkers, StartIdsMarkOnlyWhileRecording)
   // Automatic markers keep their position: no confirmation, no offset.
   EXPECT_EQ(d.GetMarkers()->At(0)->GetPosition(), 88200);
   EXPECT_EQ(d.GetMarkers()->At(0)->GetName(), "1");
+}
+
+namespace
+{
+QStringList s_questions;
+} // namespace
+
+TEST(RecordWindowFiles, ANamedDualMonoRecordingChecksBothFileNames)
+{
+  QTemporaryDir dir;
+  SetMessCallbacks(
+      nullptr,
+      [](QString const& text, QString const&)
+      {
+        s_questions << text;
+        return false;
+      },
+      nullptr);
+  struct
+  {
+    int channelMode;
+    char const* existing; // nullptr: none
+    bool starts;
+  } const cases[] = {{EChannelDualMono, nullptr, true},
+                     {EChannelDualMono, "Take-R.wav", false},
+                     {EChannelDualMono, "Take-L.wav", false},
+                     {EChannelStereo, "Take-R.wav", true},
+                     {EChannelStereo, "Take.wav", false}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.existing ? c.existing : "none");
+    QDir(dir.path()).removeRecursively();
+    QDir().mkpath(dir.path());
+    if (c.existing)
+    {
+      QFile f(dir.filePath(c.existing));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("keep");
+    }
+    s_questions.clear();
+    TWindow w;
+    w.dialog->m_recordOutputType->setCurrentIndex(1);
+    w.dialog->m_folder->SetFolder(dir.path());
+    w.dialog->m_fileTitle->SetTitle("Take.wav");
+    w.dialog->GetConfig().m_namedFormat.m_channelMode = c.channelMode;
+    w.dialog->StartRecording(true);
+    EXPECT_EQ(c.starts ? 1 : 0, w.recorder->starts);
+    // The user was asked about exactly the file that exists, and answered Cancel.
+    ASSERT_EQ(c.starts ? 0 : 1, s_questions.size());
+    if (!c.starts)
+    {
+      EXPECT_TRUE(s_questions.first().contains(c.existing)) << s_questions.first().toStdString();
+    }
+    if (c.existing)
+    {
+      EXPECT_EQ(4, QFileInfo(dir.filePath(c.existing)).size());
+    }
+  }
+  SetMessCallbacks(nullptr, nullptr, nullptr);
+}
+
+TEST(RecordWindowMarkers, TheConfirmationDialogSuggestsDefaultNamesWhenAsked)
+{
+  bool const saved = GetAutoMarkerNaming();
+  struct
+  {
+    bool autoNaming;
+    char const* given;
+    char const* shown;
+  } const cases[] = {
+      {false, "", ""}, {true, "", "Generic"}, {true, "Chorus", "Chorus"}, {false, "Verse", "Verse"}};
+  for (auto const& c : cases)
+  {
+    SetAutoMarkerNaming(c.autoNaming);
+    TConfirmMarkerDialog dialog(nullptr, QString::fromUtf8(c.given), 0, 1500, nullptr);
+    EXPECT_EQ(QString::fromUtf8(c.shown), dialog.m_name->text()) << c.given;
+    EXPECT_EQ(c.autoNaming, dialog.m_autoNaming->isChecked());
+    EXPECT_EQ(1500, dialog.m_delay->GetValueMs());
+    EXPECT_NE(nullptr, dialog.qt_metacast("Ui::RecordConfirmMarker"));
+  }
+  // Switching the button on names the marker; OK keeps name, offset and the button's state.
+  SetAutoMarkerNaming(false);
+  TConfirmMarkerDialog dialog(nullptr, QString(), 11, 1500, nullptr);
+  dialog.m_autoNaming->click();
+  EXPECT_EQ(QStringLiteral("Region Start"), dialog.m_name->text());
+  dialog.m_delay->SetValueMs(2500);
+  dialog.accept();
+  EXPECT_EQ(QStringLiteral("Region Start"), dialog.GetName());
+  EXPECT_EQ(2500, dialog.GetOffsetMs());
+  EXPECT_TRUE(GetAutoMarkerNaming());
+  SetAutoMarkerNaming(saved);
 }

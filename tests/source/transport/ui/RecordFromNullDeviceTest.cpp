@@ -14,8 +14,10 @@
 #include "support/ProcessUntil.h"
 #include "support/SoxRead.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -112,6 +114,13 @@ TEST_F(RecordFromNullDeviceTest, ARecordingLandsInANewWindowAndReadsBack)
   }
   RecordDialogStartOrStop();
   ASSERT_TRUE(PumpUntil([] { return !g_recorderRunning.load() || g_recorderMonitoringOnly.load(); }));
+
+  // The take's window opens in front; a second later the record window comes back.
+  auto* const activator = dialog->findChild<QTimer*>(QStringLiteral("m_activator"));
+  ASSERT_NE(activator, nullptr);
+  EXPECT_TRUE(activator->isActive());
+  EXPECT_TRUE(ProcessUntil([activator] { return !activator->isActive(); }));
+  EXPECT_TRUE(ProcessUntil([dialog] { return QApplication::activeWindow() == dialog; }));
 
   QList<TDocument*> const documents = GetProject().GetDocuments();
   ASSERT_EQ(documents.size(), 1);

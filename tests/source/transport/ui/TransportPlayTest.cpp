@@ -4,19 +4,29 @@
 #include "source/transport/PlaybackTestSupport.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "platform/ambrel/AsyncSlotCalls.h"
+#include "platform/ambrel/KeyboardServices.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/WavePlayRequests.h"
+#include "source/documents/support/WaveFiles.h"
 #include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/waveeditor/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceTransport.h"
+#include "support/ProcessUntil.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -78,7 +88,7 @@ public:
       : TAudioObject(TSamplePattern(EFormatFloat32, 2, true, 44100), nullptr, nullptr, QString())
   {
   }
-  int PlayDocument(int) override
+  int PlayDocument(int, frame_t, frame_t, QObject*) override
   {
     TPlaybackRequest request(new TMemoryAgent(&source));
     request.document = this;
@@ -234,5 +244,149 @@ TEST_F(TransportPlayTest, StopAndMoveReachTheDocumentFromTheMainThreadAndAWorker
     EXPECT_FALSE(m_document.stops.back().endReached) << worker;
     EXPECT_GE(m_document.stops.back().lastPosition, 20000) << worker;
     EXPECT_LT(m_document.stops.back().lastPosition, kFrames) << worker;
+  }
+}
+
+namespace
+{
+int constexpr kWaveFrames = 8000;
+
+// Frame f holds f + 1 on the left, its negative on the right: every frame is told apart, none is silent.
+void WriteRampWave(QString const& path)
+{
+  std::vector<int16_t> samples;
+  for (int64_t frame = 0; frame < kWaveFrames; ++frame)
+  {
+    samples.push_back(int16_t(frame + 1));
+    samples.push_back(int16_t(-(frame + 1)));
+  }
+  WriteWave16(path, samples, 2);
+}
+
+// An audio file document in its editor view, which has the focus in the workspace.
+class GlobalPlayTest : public TransportPlayTest
+{
+protected:
+  void SetUp() override
+  {
+    TransportPlayTest::SetUp();
+    WriteRampWave(FilePath("ramp.wav"));
+    m_wave.reset(OpenWaveDocument(FilePath("ramp.wav")));
+    ASSERT_NE(nullptr, m_wave);
+    ASSERT_EQ(kWaveFrames, m_wave->GetLength());
+    m_wave->SetUseMasterSection(false);
+    m_view = new TWaveView(m_wave.get());
+    m_workspace->setCentralWidget(m_view);
+    m_workspace->show();
+    QApplication::setActiveWindow(m_workspace.get());
+    m_view->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(ProcessUntil([this] { return QApplication::focusWidget() == m_view; }));
+    m_settings = GetTransportSettings();
+    // The same length whatever modifier the pre-roll finds held.
+    GetTransportSettings().shortPreRoll = GetTransportSettings().averagePreRoll =
+        GetTransportSettings().longPreRoll = 10;
+    GetTransportSettings().averagePostRoll = 20;
+  }
+  void TearDown() override
+  {
+    GetTransportSettings() = m_settings;
+    m_workspace->takeCentralWidget();
+    delete m_view;
+    m_wave.reset();
+    TransportPlayTest::TearDown();
+    DeleteCondemnedAudioFiles();
+  }
+  // The frames heard, from the values the device played on the left channel.
+  std::vector<int64_t> HeardFrames()
+  {
+    std::vector<int64_t> frames;
+    for (float sample : Captured(0))
+      if (sample != 0.0f)
+        frames.push_back(int64_t(std::lround(sample * 32768.0f)) - 1);
+    return frames;
+  }
+
+  std::unique_ptr<TWave> m_wave;
+  TWaveView* m_view = nullptr;
+  TTransportSettings m_settings;
+};
+} // namespace
+
+TEST_F(GlobalPlayTest, ModifierKeysPlayTheSelectionWithItsRollsOrFromTheCursor)
+{
+  frame_t constexpr kPre = 441;
+  frame_t constexpr kPost = 882;
+  frame_t constexpr kCursor = 5000;
+  struct Case
+  {
+    Qt::KeyboardModifiers keys;
+    frame_t first; // -1: from the cursor
+    frame_t last;
+  };
+  Case const cases[] = {
+      {Qt::NoModifier, -1, -1},
+      {Qt::ShiftModifier, 1000, 1999},
+      {Qt::ControlModifier, -1, -1},
+      {Qt::AltModifier, -1, -1},
+      {Qt::ShiftModifier | Qt::ControlModifier, 1000 - kPre, 1999},
+      {Qt::ShiftModifier | Qt::AltModifier, 1000, 1999 + kPost},
+      {Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 1000 - kPre, 1999 + kPost},
+  };
+  auto press = [this](Qt::KeyboardModifiers keys)
+  {
+    m_wave->SelectRange(1000, 1999, 3, false, false);
+    m_wave->SetCursorPosition(kCursor);
+    // What a Play key with these modifiers asks of the workspace.
+    return CallSlotAsyncArg(m_workspace.get(), "_ActGlobalPlay", ModifierKeysToPlayRangeOptions(keys));
+  };
+
+  // What the document asks of playback.
+  static std::vector<TDocumentPlayRequest> s_asked;
+  s_asked.clear();
+  g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const& request)
+  {
+    s_asked.push_back(request);
+    return true;
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "modifiers 0x" << std::hex << int(c.keys));
+    s_asked.clear();
+    ASSERT_TRUE(press(c.keys));
+    ASSERT_TRUE(ProcessUntil([] { return !s_asked.empty(); }));
+    TDocumentPlayRequest const& asked = s_asked.back();
+    EXPECT_EQ(m_wave.get(), asked.document.data());
+    if (c.first >= 0)
+    {
+      EXPECT_EQ(0, asked.region.mode);
+      EXPECT_EQ(c.first, asked.region.start);
+      EXPECT_EQ(c.last + 1, asked.region.end);
+      EXPECT_EQ(nullptr, asked.caller);
+    }
+    else
+    {
+      EXPECT_EQ(kCursor, asked.requestedStart);
+      EXPECT_EQ(static_cast<QObject*>(m_view), asked.caller);
+    }
+  }
+  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+
+  // And a range is heard exactly, frame by frame.
+  for (Case const& c : cases)
+  {
+    if (c.first < 0)
+      continue;
+    SCOPED_TRACE(testing::Message() << "heard with modifiers 0x" << std::hex << int(c.keys));
+    m_captureStart = QFile(FilePath("played.raw")).size();
+    ASSERT_TRUE(press(c.keys));
+    ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    QCoreApplication::processEvents();
+    g_mainThreadVitalMessageManager.ExecuteAll();
+
+    std::vector<int64_t> const heard = HeardFrames();
+    ASSERT_EQ(size_t(c.last - c.first + 1), heard.size());
+    for (size_t k = 0; k < heard.size(); ++k)
+      ASSERT_EQ(c.first + int64_t(k), heard[k]) << "frame " << k;
   }
 }
