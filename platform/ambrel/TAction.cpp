@@ -1,0 +1,88 @@
+#include "platform/ambrel/TAction.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAmbrelImage.h"
+
+#include <QFile>
+#include <QIcon>
+
+namespace
+{
+// Seeds name pictures the resources may not hold (yet): those get no icon, and no complaint.
+QIcon SeedIcon(char const* name)
+{
+  if (!name || !*name)
+    return QIcon();
+  QString const full = QString::fromLatin1(name);
+  if (!full.startsWith(QLatin1Char('@')) && !QFile::exists(QStringLiteral(":/icons/%1.png").arg(full)))
+    return QIcon();
+  return Icon(full);
+}
+} // namespace
+
+TAction::TAction(QByteArray const& keyName, TActionSeed const& seed, QObject* parent,
+                 TActionRegistry* registry)
+    : QAction(parent), m_keyName(keyName), m_germ{&seed, SeedText(seed.text)},
+      m_defaultKeys(DecodeSeedKeys(seed))
+{
+  setObjectName(QString::fromLatin1(keyName));
+  TActionInformer const& informer = GetActionInformer();
+  setText(informer.AdjustActionText(GetActionUiName(keyName, m_germ, registry)));
+  if (seed.whatsThis)
+  {
+    QString const help = HasActionArgument(keyName)
+                             ? informer.GetArgumentedActionWhatsThis(keyName, m_germ, nullptr)
+                             : SeedText(seed.whatsThis);
+    setWhatsThis(help);
+    setStatusTip(help);
+  }
+  if (seed.shortText)
+    setIconText(SeedText(seed.shortText));
+  setIcon(SeedIcon(seed.icon));
+  setCheckable(seed.options & kSeedCheckable);
+  setMenuRole(static_cast<QAction::MenuRole>(informer.GetMenuRole(ActionBaseName(keyName))));
+  setShortcutContext(Qt::WindowShortcut);
+  // Until the registry decides otherwise the action waits for its handler.
+  setEnabled(false);
+  informer.PolishAction(registry, this);
+}
+
+TAction::~TAction() = default;
+
+QByteArray TAction::GetBaseName() const
+{
+  return ActionBaseName(m_keyName);
+}
+
+int TAction::GetContext() const
+{
+  return m_germ.seed->context;
+}
+
+int TAction::GetGroup() const
+{
+  return m_germ.seed->group;
+}
+
+int TAction::GetOptions() const
+{
+  return m_germ.seed->options;
+}
+
+void TAction::SetKeyLive(bool live)
+{
+  live = live && !m_defaultKeys.isEmpty();
+  if (live == m_keyLive)
+    return;
+  m_keyLive = live;
+  setShortcut(live ? m_defaultKeys : QKeySequence());
+}
+
+QString TAction::GetActionUiName(QByteArray const& keyName, TGerm const& germ, TActionRegistry* registry)
+{
+  bool const argumented = germ.seed && ((germ.seed->options & (kSeedArgumented | kSeedTextArgument)) ||
+                                        HasActionArgument(keyName));
+  if (!argumented)
+    return germ.text;
+  return GetActionInformer().GetArgumentedActionUiName(keyName, germ, nullptr, registry);
+}

@@ -1,0 +1,184 @@
+#include "platform/ambrel/TMenuCommandBarBuilder.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TActionRegistry.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace
+{
+bool IsLevel(int flags)
+{
+  int const kind = flags & kMenuKindMask;
+  return kind == kMenuBar || kind == kMenu || kind == kSubMenu;
+}
+
+// The row after the level that begins at row.
+TMenuSeed const* SkipLevel(TMenuSeed const* row)
+{
+  int depth = 0;
+  for (; row->name || row->flags; ++row)
+  {
+    if (row->name && IsLevel(row->flags))
+      ++depth;
+    else if (!row->name && (row->flags & kMenuKindMask) == kMenuEnd && --depth == 0)
+      return row + 1;
+  }
+  return row;
+}
+
+bool Shown(TMenuSeed const& row)
+{
+  return g_developerUi || !(row.flags & kMenuDeveloperItem);
+}
+
+QString TitleOf(QByteArray const& path)
+{
+  TActionSeed const* seed = FindActionSeed(path);
+  return seed ? SeedText(seed->text) : QString();
+}
+
+// Fills menu with the rows of the level that begins at row (the level's own row).
+void FillMenu(QMenu* menu, TMenuSeed const* row, QByteArray const& path, TActionRegistry& registry)
+{
+  for (TMenuSeed const* item = row + 1; item->name || item->flags;)
+  {
+    if (!item->name)
+      break; // the level's end
+    int const kind = item->flags & kMenuKindMask;
+    if (IsLevel(item->flags))
+    {
+      if (Shown(*item))
+      {
+        QByteArray const subPath = path + '/' + item->name;
+        auto* sub = new QMenu(TitleOf(subPath), menu);
+        sub->setObjectName(QString::fromLatin1(item->name));
+        FillMenu(sub, item, subPath, registry);
+        menu->addMenu(sub);
+      }
+      item = SkipLevel(item);
+      continue;
+    }
+    if (kind == kMenuSeparator)
+    {
+      QAction* separator = menu->addSeparator();
+      separator->setObjectName(QString::fromLatin1(item->name));
+    }
+    else if (Shown(*item))
+    {
+      if (QAction* action = registry.GetAction(QByteArray(item->name)))
+        menu->addAction(action);
+    }
+    ++item;
+  }
+}
+
+// The row of the named menu below the top-level entry, following the path's parts.
+TMenuSeed const* FindBelow(TMenuSeed const* level, QList<QByteArray> const& parts, int index)
+{
+  if (index == parts.size())
+    return level;
+  for (TMenuSeed const* item = level + 1; item->name;)
+  {
+    if (IsLevel(item->flags))
+    {
+      if (parts[index] == item->name)
+        return FindBelow(item, parts, index + 1);
+      item = SkipLevel(item);
+      continue;
+    }
+    ++item;
+  }
+  return nullptr;
+}
+} // namespace
+
+TMenuSeed const* TMenuCommandBarBuilder::FindTopLevel(QByteArray const& name)
+{
+  for (TMenuSeed const* table : GetMenuSeedTables())
+    for (TMenuSeed const* row = table; row->name || row->flags;)
+    {
+      if (!row->name || !IsLevel(row->flags))
+      {
+        ++row;
+        continue;
+      }
+      if (name == row->name)
+        return row;
+      row = SkipLevel(row);
+    }
+  return nullptr;
+}
+
+QMenuBar* TMenuCommandBarBuilder::CreateMenuBar(QByteArray const& barName, TActionRegistry& registry,
+                                                QWidget* parent)
+{
+  TMenuSeed const* bar = FindTopLevel(barName);
+  if (!bar || (bar->flags & kMenuKindMask) != kMenuBar)
+    return nullptr;
+  auto* menuBar = new QMenuBar(parent);
+  menuBar->setObjectName(QString::fromLatin1(barName));
+  for (TMenuSeed const* item = bar + 1; item->name;)
+  {
+    if (IsLevel(item->flags))
+    {
+      if (Shown(*item))
+      {
+        QByteArray const path = barName + '/' + item->name;
+        auto* menu = new QMenu(TitleOf(path), menuBar);
+        menu->setObjectName(QString::fromLatin1(item->name));
+        FillMenu(menu, item, path, registry);
+        menuBar->addMenu(menu);
+      }
+      item = SkipLevel(item);
+      continue;
+    }
+    ++item;
+  }
+  return menuBar;
+}
+
+QMenu* TMenuCommandBarBuilder::BuildMenu(QByteArray const& name, TActionRegistry& registry, QWidget* parent)
+{
+  QList<QByteArray> const parts = name.split('/');
+  TMenuSeed const* top = FindTopLevel(parts.first());
+  if (!top)
+    return nullptr;
+  TMenuSeed const* level = FindBelow(top, parts, 1);
+  if (!level || !Shown(*level))
+    return nullptr;
+  auto* menu = new QMenu(parts.size() > 1 ? TitleOf(name) : QString(), parent);
+  menu->setObjectName(QString::fromLatin1(parts.last()));
+  FillMenu(menu, level, name, registry);
+  return menu;
+}
+
+QMenuBar* TMenuCommandBarBuilder::BuildMenus(QWidget* window, QByteArray const& barName,
+                                             TMenuReferenceList const& references, TActionRegistry& registry)
+{
+  QMenuBar* bar = CreateMenuBar(barName, registry, window);
+  if (auto* mainWindow = qobject_cast<QMainWindow*>(window))
+    if (bar)
+      mainWindow->setMenuBar(bar);
+  for (TMenuReference const& reference : references)
+  {
+    QMenu* menu = BuildMenu(reference.menuName, registry, window);
+    if (!menu)
+      continue;
+    if (reference.flags & kMenuReferenceInvisible)
+    {
+      // Hidden: only the keys of its actions matter, and those work through the window.
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator() && !window->actions().contains(action))
+          window->addAction(action);
+    }
+    else if (bar)
+    {
+      bar->addMenu(menu);
+    }
+  }
+  return bar;
+}
