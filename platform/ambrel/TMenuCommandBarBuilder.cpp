@@ -156,6 +156,24 @@ QMenu* TMenuCommandBarBuilder::BuildMenu(QByteArray const& name, TActionRegistry
   return menu;
 }
 
+void TMenuCommandBarBuilder::CreateMenuActions(QByteArray const& name, TActionRegistry& registry)
+{
+  TMenuSeed const* row = FindTopLevel(name);
+  if (!row)
+    return;
+  int depth = 0;
+  do
+  {
+    if (!row->name)
+      --depth;
+    else if (IsLevel(row->flags))
+      ++depth;
+    else if ((row->flags & kMenuKindMask) == 0 && FindActionSeed(row->name))
+      registry.CreateAction(QByteArray(row->name));
+    ++row;
+  } while (depth > 0);
+}
+
 QMenuBar* TMenuCommandBarBuilder::BuildMenus(QWidget* window, QByteArray const& barName,
                                              TMenuReferenceList const& references, TActionRegistry& registry)
 {

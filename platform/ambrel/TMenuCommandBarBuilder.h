@@ -28,6 +28,9 @@ public:
   // A stand-alone menu (pop-up or invisible) or, with a path ("MenuBarMain/MenuFile"), a menu of a
   // bar; null when there is none. The caller owns it.
   static QMenu* BuildMenu(QByteArray const& name, TActionRegistry& registry, QWidget* parent);
+  // Creates, from their seeds, the actions that the named top-level entry's rows name and the
+  // registry lacks (disabled until their handlers answer); rows without a seed stay out.
+  static void CreateMenuActions(QByteArray const& name, TActionRegistry& registry);
   // Sets the window's bar and takes the referenced menus: visible ones into the bar, invisible ones
   // (flag 16) as hidden menus whose actions join the window. The bar, or null.
   static QMenuBar* BuildMenus(QWidget* window, QByteArray const& barName,

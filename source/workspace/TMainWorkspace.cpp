@@ -105,6 +105,10 @@ TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
   m_menuReferences.append(
       TMenuReference{QByteArrayLiteral("InvisibleMenuMontageActions"), kMenuReferenceInvisible});
   RegisterWorkspaceActions();
+  // Every command the window's menus name exists, disabled until its handler answers.
+  TMenuCommandBarBuilder::CreateMenuActions("MenuBarMain", m_actionRegistry);
+  for (TMenuReference const& reference : qAsConst(m_menuReferences))
+    TMenuCommandBarBuilder::CreateMenuActions(reference.menuName, m_actionRegistry);
   TMenuCommandBarBuilder::BuildMenus(this, "MenuBarMain", m_menuReferences, m_actionRegistry);
   m_actionRegistry.ConnectActions();
 }
