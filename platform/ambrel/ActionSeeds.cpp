@@ -152,6 +152,8 @@ QString SeedText(char const* text)
   if (!text)
     return QString();
   QString translated = QCoreApplication::translate("TAction", text);
+  if (!translated.contains(QLatin1Char('$')))
+    return translated;
   translated.replace(QLatin1String("$APP_NAME$"), QCoreApplication::applicationName());
 #ifdef Q_OS_MACOS
   translated.replace(QLatin1String("$CtrlKey$"), QStringLiteral("Command key"));

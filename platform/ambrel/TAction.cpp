@@ -5,18 +5,56 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+
+#include <utility>
 
 namespace
 {
+// A picture of the resources, read when it is first drawn: most actions are never shown.
+class TLazyIconEngine : public QIconEngine
+{
+public:
+  explicit TLazyIconEngine(QString address) : m_address(std::move(address)) {}
+
+  void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
+  {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new TLazyIconEngine(m_address); }
+
+private:
+  QIcon const& Loaded()
+  {
+    if (m_icon.isNull())
+      m_icon = QIcon(m_address);
+    return m_icon;
+  }
+
+  QString m_address;
+  QIcon m_icon;
+};
+
 // Seeds name pictures the resources may not hold (yet): those get no icon, and no complaint.
 QIcon SeedIcon(char const* name)
 {
   if (!name || !*name)
     return QIcon();
   QString const full = QString::fromLatin1(name);
-  if (!full.startsWith(QLatin1Char('@')) && !QFile::exists(QStringLiteral(":/icons/%1.png").arg(full)))
-    return QIcon();
-  return Icon(full);
+  // Drawn icons come from the application's lookup; pictures load when first shown.
+  if (full.startsWith(QLatin1Char('@')))
+    return Icon(full);
+  QString const address = QStringLiteral(":/icons/%1.png").arg(full);
+  return QFile::exists(address) ? QIcon(new TLazyIconEngine(address)) : QIcon();
 }
 } // namespace
 
@@ -38,10 +76,12 @@ TAction::TAction(QByteArray const& keyName, TActionSeed const& seed, QObject* pa
   }
   if (seed.shortText)
     setIconText(SeedText(seed.shortText));
-  setIcon(SeedIcon(seed.icon));
-  setCheckable(seed.options & kSeedCheckable);
-  setMenuRole(static_cast<QAction::MenuRole>(informer.GetMenuRole(ActionBaseName(keyName))));
-  setShortcutContext(Qt::WindowShortcut);
+  if (seed.icon)
+    setIcon(SeedIcon(seed.icon));
+  if (seed.options & kSeedCheckable)
+    setCheckable(true);
+  if (int const role = informer.GetMenuRole(ActionBaseName(keyName)))
+    setMenuRole(static_cast<QAction::MenuRole>(role));
   // Until the registry decides otherwise the action waits for its handler.
   setEnabled(false);
   informer.PolishAction(registry, this);

@@ -189,7 +189,8 @@ void TActionRegistry::Enter(QByteArray const& name, QAction* action, TUpdate upd
     return;
   action->setObjectName(QString::fromUtf8(name));
   auto const old = m_entries.constFind(name);
-  if (old != m_entries.constEnd())
+  bool const fresh = old == m_entries.constEnd();
+  if (!fresh)
     QObject::disconnect(old->triggered);
   else
     m_order.append(name);
@@ -201,8 +202,12 @@ void TActionRegistry::Enter(QByteArray const& name, QAction* action, TUpdate upd
   if (seedAction && !entry.handler)
     entry.slotName = '_' + ActionBaseName(name);
   ConnectTrigger(name, entry);
-  m_entries.insert(name, std::move(entry));
-  UpdateAction(name);
+  auto const stored = m_entries.insert(name, std::move(entry));
+  if (fresh)
+    m_sequence.append(&stored.value());
+  // A seed action waits, disabled, for the next refresh; a run-time one is brought up to date now.
+  if (!seedAction)
+    UpdateAction(name);
 }
 
 void TActionRegistry::ConnectTrigger(QByteArray const& name, TEntry& entry)
@@ -227,10 +232,11 @@ QAction* TActionRegistry::GetAction(QByteArray const& name) const
 
 QList<QObject*> const& TActionRegistry::TargetsFor(int context, TTargetCache& targets) const
 {
-  auto found = targets.find(context);
-  if (found == targets.end())
-    found = targets.insert(context, m_targetFinder ? m_targetFinder(*this, context) : DefaultTargets());
-  return *found;
+  for (auto const& entry : targets)
+    if (entry.first == context)
+      return entry.second;
+  targets.append(qMakePair(context, m_targetFinder ? m_targetFinder(*this, context) : DefaultTargets()));
+  return targets.last().second;
 }
 
 bool TActionRegistry::FindSlot(TEntry& entry, TTargetCache& targets, QObject*& target)
@@ -291,13 +297,15 @@ bool TActionRegistry::CallSlot(TEntry& entry, QObject* target, EContext context)
 void TActionRegistry::Update(TEntry& entry, TTargetCache& targets)
 {
   QAction* const action = entry.action;
-  // Keep copies: an update may register again and replace the entry.
-  TUpdate const update = entry.update;
-  THandler const handler = entry.handler;
-  if (update)
-    update(*action);
-  if (handler)
+  if (entry.update)
   {
+    // A copy: an update may register again and replace the entry.
+    TUpdate const update = entry.update;
+    update(*action);
+  }
+  if (entry.handler)
+  {
+    THandler const handler = entry.handler;
     EContext const savedContext = std::exchange(m_context, EQueryContext);
     QAction* const savedAction = std::exchange(m_contextAction, action);
     handler(*this);
@@ -342,13 +350,10 @@ void TActionRegistry::UpdateAllActions()
 {
   TTargetCache targets;
   // A copy: an update may enter further actions.
-  QByteArrayList const names = m_order;
-  for (QByteArray const& name : names)
-  {
-    auto found = m_entries.find(name);
-    if (found != m_entries.end() && found->action)
-      Update(*found, targets);
-  }
+  QVector<TEntry*> const sequence = m_sequence;
+  for (TEntry* entry : sequence)
+    if (entry->action)
+      Update(*entry, targets);
 }
 
 void TActionRegistry::ConnectActions()

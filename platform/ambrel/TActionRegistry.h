@@ -20,7 +20,9 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QVector>
 #include <QWidget>
 
@@ -181,7 +183,8 @@ private:
     EQueryContext,
     EExecuteContext
   };
-  using TTargetCache = QHash<int, QList<QObject*>>;
+  // The targets of each context asked in one pass.
+  using TTargetCache = QVarLengthArray<QPair<int, QList<QObject*>>, 8>;
 
   void Enter(QByteArray const& name, QAction* action, TUpdate update, THandler handler, TAction* seedAction);
   void ConnectTrigger(QByteArray const& name, TEntry& entry);
@@ -195,8 +198,10 @@ private:
   static int SignalIndex(QObject const* sender, char const* signal);
 
   QPointer<QWidget> m_owner;
+  // Entries stay where they are (Qt's hash nodes do not move); the sequence keeps creation order.
   QHash<QByteArray, TEntry> m_entries;
   QByteArrayList m_order;
+  QVector<TEntry*> m_sequence;
   QHash<QObject const*, TSenderMaps> m_maps;
   QHash<QByteArray, QByteArray> m_linked;
   // The actions of each default key sequence, and the one that holds it now.
