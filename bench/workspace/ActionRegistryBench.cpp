@@ -56,8 +56,8 @@ std::vector<std::pair<QByteArray, bool>> const& TopLevelEntries()
   return entries;
 }
 
-// The main window's actions, groups and every menu of the tables.
-int BuildRegistryAndMenus(QWidget& window, TActionRegistry& registry)
+// The main window's actions with their groups, in the window's order.
+void BuildRegistry(TActionRegistry& registry)
 {
   CreateWaveActions(registry);
   CreateMontageActions(registry);
@@ -65,6 +65,12 @@ int BuildRegistryAndMenus(QWidget& window, TActionRegistry& registry)
   CreateWorkspaceActions(registry);
   CreateAmbrelActions(registry);
   CreateSingleActions(registry);
+}
+
+// The same, and every menu of the tables.
+int BuildRegistryAndMenus(QWidget& window, TActionRegistry& registry)
+{
+  BuildRegistry(registry);
   int menus = 0;
   for (auto const& entry : TopLevelEntries())
   {
@@ -99,12 +105,7 @@ void BM_RegistryOnly(benchmark::State& state)
   {
     QWidget window;
     TActionRegistry registry(&window);
-    CreateWaveActions(registry);
-    CreateMontageActions(registry);
-    CreatePodcastActions(registry);
-    CreateWorkspaceActions(registry);
-    CreateAmbrelActions(registry);
-    CreateSingleActions(registry);
+    BuildRegistry(registry);
     benchmark::DoNotOptimize(registry.GetActionNames().size());
   }
 }

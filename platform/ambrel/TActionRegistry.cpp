@@ -108,15 +108,8 @@ void TActionRegistry::CreateActionsFromArray(TActionSeed const* table)
   for (TActionSeed const* seed = table; seed && seed->name; ++seed)
   {
     QByteArray const name(seed->name);
-    if (m_entries.contains(name))
-      continue;
-    QObject* const parent = m_owner ? static_cast<QObject*>(m_owner.data()) : m_receiver.get();
-    auto* const action = new TAction(name, *seed, parent, this);
-    if (m_owner)
-      m_owner->addAction(action);
-    if (!action->GetDefaultKeys().isEmpty())
-      m_byKey[action->GetDefaultKeys()].append(action);
-    Enter(name, action, TUpdate(), THandler(), action);
+    if (!m_entries.contains(name))
+      MakeSeedAction(name, *seed);
   }
 }
 
@@ -125,10 +118,13 @@ QAction* TActionRegistry::CreateAction(QByteArray const& keyName)
   if (QAction* existing = GetAction(keyName))
     return existing;
   TActionSeed const* seed = FindActionSeedOrLog(keyName);
-  if (!seed)
-    return nullptr;
+  return seed ? MakeSeedAction(keyName, *seed) : nullptr;
+}
+
+TAction* TActionRegistry::MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed)
+{
   QObject* const parent = m_owner ? static_cast<QObject*>(m_owner.data()) : m_receiver.get();
-  auto* const action = new TAction(keyName, *seed, parent, this);
+  auto* const action = new TAction(keyName, seed, parent, this);
   if (m_owner)
     m_owner->addAction(action);
   if (!action->GetDefaultKeys().isEmpty())

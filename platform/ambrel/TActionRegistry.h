@@ -186,6 +186,7 @@ private:
   // The targets of each context asked in one pass.
   using TTargetCache = QVarLengthArray<QPair<int, QList<QObject*>>, 8>;
 
+  TAction* MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed);
   void Enter(QByteArray const& name, QAction* action, TUpdate update, THandler handler, TAction* seedAction);
   void ConnectTrigger(QByteArray const& name, TEntry& entry);
   void Update(TEntry& entry, TTargetCache& targets);

@@ -41,6 +41,17 @@ QString TitleOf(QByteArray const& path)
   return seed ? SeedText(seed->text) : QString();
 }
 
+void FillMenu(QMenu* menu, TMenuSeed const* row, QByteArray const& path, TActionRegistry& registry);
+
+// The menu of the level row below parent, titled by the seed of its path and filled.
+QMenu* MakeMenu(TMenuSeed const* row, QByteArray const& path, TActionRegistry& registry, QWidget* parent)
+{
+  auto* menu = new QMenu(TitleOf(path), parent);
+  menu->setObjectName(QString::fromLatin1(row->name));
+  FillMenu(menu, row, path, registry);
+  return menu;
+}
+
 // Fills menu with the rows of the level that begins at row (the level's own row).
 void FillMenu(QMenu* menu, TMenuSeed const* row, QByteArray const& path, TActionRegistry& registry)
 {
@@ -52,13 +63,7 @@ void FillMenu(QMenu* menu, TMenuSeed const* row, QByteArray const& path, TAction
     if (IsLevel(item->flags))
     {
       if (Shown(*item))
-      {
-        QByteArray const subPath = path + '/' + item->name;
-        auto* sub = new QMenu(TitleOf(subPath), menu);
-        sub->setObjectName(QString::fromLatin1(item->name));
-        FillMenu(sub, item, subPath, registry);
-        menu->addMenu(sub);
-      }
+        menu->addMenu(MakeMenu(item, path + '/' + item->name, registry, menu));
       item = SkipLevel(item);
       continue;
     }
@@ -126,13 +131,7 @@ QMenuBar* TMenuCommandBarBuilder::CreateMenuBar(QByteArray const& barName, TActi
     if (IsLevel(item->flags))
     {
       if (Shown(*item))
-      {
-        QByteArray const path = barName + '/' + item->name;
-        auto* menu = new QMenu(TitleOf(path), menuBar);
-        menu->setObjectName(QString::fromLatin1(item->name));
-        FillMenu(menu, item, path, registry);
-        menuBar->addMenu(menu);
-      }
+        menuBar->addMenu(MakeMenu(item, barName + '/' + item->name, registry, menuBar));
       item = SkipLevel(item);
       continue;
     }
@@ -150,9 +149,10 @@ QMenu* TMenuCommandBarBuilder::BuildMenu(QByteArray const& name, TActionRegistry
   TMenuSeed const* level = FindBelow(top, parts, 1);
   if (!level || !Shown(*level))
     return nullptr;
-  auto* menu = new QMenu(parts.size() > 1 ? TitleOf(name) : QString(), parent);
-  menu->setObjectName(QString::fromLatin1(parts.last()));
-  FillMenu(menu, level, name, registry);
+  QMenu* const menu = MakeMenu(level, name, registry, parent);
+  // Pop-up and invisible menus have no title.
+  if (parts.size() == 1)
+    menu->setTitle(QString());
   return menu;
 }
 

@@ -1,6 +1,7 @@
 // The menu bars, pop-up menus and invisible menus of the main window, the audio file and the montage.
 #include "source/workspace/ActionSeedTables.h"
 
+// clang-format off
 TMenuSeed const g_mainMenuSeeds[] = {
     {"MenuBarMain", kMenuBar | 0x2000000},
     {"MenuFile", kMenu | 0x2},
@@ -95,7 +96,9 @@ TMenuSeed const g_mainMenuSeeds[] = {
     {nullptr, kMenuEnd},
     {nullptr, 0},
 };
+// clang-format on
 
+// clang-format off
 TMenuSeed const g_waveMenuSeeds[] = {
     {"MenuBarWaveMarkers", kMenuBar | 0x2000000},
     {"MenuMarkerFunctions", kMenu | 0x2},
@@ -159,7 +162,9 @@ TMenuSeed const g_waveMenuSeeds[] = {
     {nullptr, kMenuEnd},
     {nullptr, 0},
 };
+// clang-format on
 
+// clang-format off
 TMenuSeed const g_waveZoomMenuSeeds[] = {
     {"PoupMenuWaveZoom", kMenu},
     {"ActZoomForOverview", 0x2000000},
@@ -188,7 +193,9 @@ TMenuSeed const g_waveZoomMenuSeeds[] = {
     {nullptr, kMenuEnd},
     {nullptr, 0},
 };
+// clang-format on
 
+// clang-format off
 TMenuSeed const g_montageMenuSeeds[] = {
     {"InvisibleMenuMontageActions", kMenu | 0x2},
     {"ActStoreFadeInDefault", 0},
@@ -349,7 +356,9 @@ TMenuSeed const g_montageMenuSeeds[] = {
     {nullptr, kMenuEnd},
     {nullptr, 0},
 };
+// clang-format on
 
+// clang-format off
 TMenuSeed const g_montagePopupMenuSeeds[] = {
     {"PopupMenuMontageTimeRuler", kMenu | 0x2},
     {"ActTimeRulerTimeCode", 0},
@@ -430,3 +439,4 @@ TMenuSeed const g_montagePopupMenuSeeds[] = {
     {nullptr, kMenuEnd},
     {nullptr, 0},
 };
+// clang-format on
