@@ -1,4 +1,4 @@
-// The main window's registry and menus against plain Qt actions, and a refresh of every action
+// The main window's registry and its menus against plain Qt actions, and a refresh of every action
 // against calling the same slots directly. Offscreen; run in a release build.
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelActions.h"
@@ -37,25 +37,6 @@ QApplication& Application()
   return *application;
 }
 
-// The top-level entries of all menu tables (name, is a bar), found once.
-std::vector<std::pair<QByteArray, bool>> const& TopLevelEntries()
-{
-  static std::vector<std::pair<QByteArray, bool>> const entries = []
-  {
-    std::vector<std::pair<QByteArray, bool>> found;
-    for (TMenuSeed const* table : GetMenuSeedTables())
-      for (TMenuSeed const* row = table; row->name || row->flags; ++row)
-      {
-        int const kind = row->flags & kMenuKindMask;
-        if (row->name && (kind == kMenuBar || kind == kMenu) &&
-            TMenuCommandBarBuilder::FindTopLevel(row->name) == row)
-          found.emplace_back(QByteArray(row->name), kind == kMenuBar);
-      }
-    return found;
-  }();
-  return entries;
-}
-
 // The main window's actions with their groups, in the window's order.
 void BuildRegistry(TActionRegistry& registry)
 {
@@ -67,17 +48,23 @@ void BuildRegistry(TActionRegistry& registry)
   CreateSingleActions(registry);
 }
 
-// The same, and every menu of the tables.
+// The same with every menu of the main window: its bar, the invisible menus it takes and the pop-ups
+// its views open. The tool windows' bars belong to their own windows' registries.
 int BuildRegistryAndMenus(QWidget& window, TActionRegistry& registry)
 {
   BuildRegistry(registry);
-  int menus = 0;
-  for (auto const& entry : TopLevelEntries())
+  TMenuReferenceList const references{{"InvisibleMenuAppMisc", kMenuReferenceInvisible},
+                                      {"InvisibleMenuAudioActions", kMenuReferenceInvisible},
+                                      {"InvisibleMenuMontageActions", kMenuReferenceInvisible}};
+  TMenuCommandBarBuilder::CreateMenuActions("MenuBarMain", registry);
+  for (TMenuReference const& reference : references)
+    TMenuCommandBarBuilder::CreateMenuActions(reference.menuName, registry);
+  int menus = TMenuCommandBarBuilder::BuildMenus(&window, "MenuBarMain", references, registry) ? 1 : 0;
+  for (char const* popup : {"PoupMenuWaveZoom", "PopupMenuWaveTimeRuler", "PopupMenuWaveTimeRuler2",
+                            "PopupMenuWaveLevelRuler", "PopupMenuWaveLevelRuler2",
+                            "PopupMenuMontageTimeRuler", "PopupMenuMontageZoom", "PopupMenuMontageTrack"})
   {
-    if (entry.second)
-      delete TMenuCommandBarBuilder::CreateMenuBar(entry.first, registry, &window);
-    else
-      delete TMenuCommandBarBuilder::BuildMenu(entry.first, registry, &window);
+    delete TMenuCommandBarBuilder::BuildMenu(popup, registry, &window);
     ++menus;
   }
   return menus;
@@ -86,7 +73,6 @@ int BuildRegistryAndMenus(QWidget& window, TActionRegistry& registry)
 void BM_RegistryAndMenus(benchmark::State& state)
 {
   Application();
-  TopLevelEntries();
   for (auto _ : state)
   {
     QWidget window;

@@ -4,6 +4,7 @@
 #include "platform/ambrel/TAmbrelImage.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
@@ -54,7 +55,12 @@ QIcon SeedIcon(char const* name)
   if (full.startsWith(QLatin1Char('@')))
     return Icon(full);
   QString const address = QStringLiteral(":/icons/%1.png").arg(full);
-  return QFile::exists(address) ? QIcon(new TLazyIconEngine(address)) : QIcon();
+  // The resources do not change while the process runs: look each name up once.
+  static QHash<char const*, bool> known;
+  auto found = known.find(name);
+  if (found == known.end())
+    found = known.insert(name, QFile::exists(address));
+  return *found ? QIcon(new TLazyIconEngine(address)) : QIcon();
 }
 } // namespace
 

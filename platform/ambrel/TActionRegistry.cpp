@@ -22,6 +22,16 @@
 #include <algorithm>
 #include <utility>
 
+namespace
+{
+// Qt announces every setEnabled(true), changed or not; refreshes set the same state again and again.
+void SetEnabled(QAction* action, bool enabled)
+{
+  if (action->isEnabled() != enabled)
+    action->setEnabled(enabled);
+}
+} // namespace
+
 void TActionMapReceiver::_UpdateMappedActions()
 {
   m_registry.UpdateMapped(sender(), senderSignalIndex());
@@ -37,14 +47,8 @@ TActionRegistry::TActionRegistry(QWidget* owner)
 {
 }
 
-TActionRegistry::~TActionRegistry()
-{
-  QObject::disconnect(m_viewConnection);
-  for (TSenderMaps const& maps : qAsConst(m_maps))
-    QObject::disconnect(maps.destroyed);
-  for (TEntry const& entry : qAsConst(m_entries))
-    QObject::disconnect(entry.triggered);
-}
+// Every connection has the receiver as its context and goes with it, before the tables it serves.
+TActionRegistry::~TActionRegistry() = default;
 
 void TActionRegistry::SetOwner(QWidget* owner)
 {
@@ -271,7 +275,7 @@ bool TActionRegistry::CallSlot(TEntry& entry, QObject* target, EContext context)
     void* args[] = {nullptr, &self};
     QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, entry.slot.index, args);
     if (context == EQueryContext && !m_reported)
-      action->setEnabled(false);
+      SetEnabled(action, false);
   }
   else if (context == EExecuteContext)
   {
@@ -281,7 +285,7 @@ bool TActionRegistry::CallSlot(TEntry& entry, QObject* target, EContext context)
   else
   {
     // A command without a state to report is always enabled.
-    action->setEnabled(true);
+    SetEnabled(action, true);
     acted = false;
   }
   m_context = savedContext;
@@ -314,7 +318,7 @@ void TActionRegistry::Update(TEntry& entry, TTargetCache& targets)
     if (FindSlot(entry, targets, target))
       CallSlot(entry, target, EQueryContext);
     else
-      action->setEnabled(false);
+      SetEnabled(action, false);
   }
   if (entry.seedAction)
     RefreshKey(entry.seedAction);
@@ -521,8 +525,8 @@ bool TActionRegistry::IsExecuteContext(bool enabled, bool checked, QString const
   m_reported = true;
   if (QAction* const action = m_contextAction)
   {
-    action->setEnabled(enabled);
-    if (action->isCheckable())
+    SetEnabled(action, enabled);
+    if (action->isCheckable() && action->isChecked() != checked)
       action->setChecked(checked);
     if (text)
       action->setText(*text);
@@ -538,7 +542,7 @@ bool TActionRegistry::IsExecuteContext(bool enabled)
     return enabled;
   m_reported = true;
   if (m_contextAction)
-    m_contextAction->setEnabled(enabled);
+    SetEnabled(m_contextAction, enabled);
   return false;
 }
 
