@@ -142,4 +142,13 @@ TEST(MenuBuilderTest, TheMainWindowShowsItsMenusAndKeepsTheInvisibleOnes)
   QMenu* const file = workspace->menuBar()->actions().first()->menu();
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->actions().last(), workspace->GetActionRegistry().GetAction("ActExitApp"));
+
+  // The start-up switch "DeveloperUi" brings the Tools menu.
+  g_developerUi = true;
+  auto developer = std::make_unique<TMainWorkspace>();
+  g_developerUi = false;
+  titles.clear();
+  for (QAction* menu : developer->menuBar()->actions())
+    titles << menu->text();
+  EXPECT_EQ(titles, (QStringList{"File", "Tools", "Tool Windows", "Workspace", "Help"}));
 }
