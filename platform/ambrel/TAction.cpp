@@ -86,7 +86,7 @@ TAction::TAction(QByteArray const& keyName, TActionSeed const& seed, QObject* pa
     setIcon(SeedIcon(seed.icon));
   if (seed.options & kSeedCheckable)
     setCheckable(true);
-  if (int const role = informer.GetMenuRole(ActionBaseName(keyName)))
+  if (int const role = informer.GetMenuRole(HasActionArgument(keyName) ? ActionBaseName(keyName) : keyName))
     setMenuRole(static_cast<QAction::MenuRole>(role));
   // Until the registry decides otherwise the action waits for its handler.
   setEnabled(false);

@@ -156,9 +156,12 @@ QMenu* TMenuCommandBarBuilder::BuildMenu(QByteArray const& name, TActionRegistry
   return menu;
 }
 
-void TMenuCommandBarBuilder::CreateMenuActions(QByteArray const& name, TActionRegistry& registry)
+namespace
 {
-  TMenuSeed const* row = FindTopLevel(name);
+// Calls act with every action row of the named top-level entry (with shownOnly, those shown now).
+template<typename TAct> void ForEachActionRow(QByteArray const& name, bool shownOnly, TAct act)
+{
+  TMenuSeed const* row = TMenuCommandBarBuilder::FindTopLevel(name);
   if (!row)
     return;
   int depth = 0;
@@ -168,10 +171,21 @@ void TMenuCommandBarBuilder::CreateMenuActions(QByteArray const& name, TActionRe
       --depth;
     else if (IsLevel(row->flags))
       ++depth;
-    else if ((row->flags & kMenuKindMask) == 0 && FindActionSeed(row->name))
-      registry.CreateAction(QByteArray(row->name));
+    else if ((row->flags & kMenuKindMask) == 0 && (!shownOnly || Shown(*row)))
+      act(QByteArray(row->name));
     ++row;
   } while (depth > 0);
+}
+} // namespace
+
+void TMenuCommandBarBuilder::CreateMenuActions(QByteArray const& name, TActionRegistry& registry)
+{
+  ForEachActionRow(name, false,
+                   [&registry](QByteArray const& action)
+                   {
+                     if (FindActionSeed(action))
+                       registry.CreateAction(action);
+                   });
 }
 
 QMenuBar* TMenuCommandBarBuilder::BuildMenus(QWidget* window, QByteArray const& barName,
@@ -183,19 +197,22 @@ QMenuBar* TMenuCommandBarBuilder::BuildMenus(QWidget* window, QByteArray const& 
       mainWindow->setMenuBar(bar);
   for (TMenuReference const& reference : references)
   {
-    QMenu* menu = BuildMenu(reference.menuName, registry, window);
-    if (!menu)
-      continue;
     if (reference.flags & kMenuReferenceInvisible)
     {
       // Hidden: only the keys of its actions matter, and those work through the window.
-      for (QAction* action : menu->actions())
-        if (!action->isSeparator() && !window->actions().contains(action))
-          window->addAction(action);
+      QList<QAction*> const present = window->actions();
+      ForEachActionRow(reference.menuName, true,
+                       [&](QByteArray const& name)
+                       {
+                         QAction* const action = registry.GetAction(name);
+                         if (action && !present.contains(action))
+                           window->addAction(action);
+                       });
     }
     else if (bar)
     {
-      bar->addMenu(menu);
+      if (QMenu* menu = BuildMenu(reference.menuName, registry, window))
+        bar->addMenu(menu);
     }
   }
   return bar;
