@@ -5,6 +5,7 @@
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "source/AudioEngine/TAudioEngine.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
