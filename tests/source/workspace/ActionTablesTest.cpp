@@ -10,6 +10,7 @@
 #include "source/workspace/ActionSeedTables.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,20 @@ TEST(ActionTables, FieldsHoldTheirDomains)
         EXPECT_TRUE(QByteArray(seed->text).contains("%1"));
       }
       EXPECT_EQ(seed->data != nullptr, name.contains('>'));
+      // The platform's own keys belong to the documents' clipboard commands (and the framework's).
+      static QRegularExpression const clipboard(
+          QStringLiteral("^Act(Cut|Copy|Paste|Delete)(Podcast|Wave|InMontage)0?$"));
+      if (table != g_ambrelActionSeeds)
+      {
+        EXPECT_EQ(clipboard.match(QString::fromLatin1(name)).hasMatch(),
+                  (seed->options & kSeedStandardKey) != 0);
+      }
+      // Cut, copy, paste and delete have a binding everywhere; the framework's own may not (Quit).
+      if (table != g_ambrelActionSeeds && seed->options & kSeedStandardKey && seed->keys[0])
+      {
+        QKeySequence::StandardKey const key = static_cast<QKeySequence::StandardKey>(seed->keys[0]);
+        EXPECT_FALSE(QKeySequence::keyBindings(key).isEmpty());
+      }
       // A key field is either a standard key or strokes that read back from their portable text.
       QKeySequence const keys = DecodeSeedKeys(*seed);
       if (seed->options & kSeedStandardKey)
