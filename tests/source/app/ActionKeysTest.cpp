@@ -209,6 +209,15 @@ TEST_F(ActionKeysTest, RulerUnitsAndTrackColoursAreExclusive)
   EXPECT_EQ(registry.Find("ActTrackColor20")->actionGroup(), colours);
   EXPECT_EQ(registry.Find("ActTrackColor0"), nullptr);
   EXPECT_EQ(registry.Find("ActTrackColor21"), nullptr);
+  // Every member of an exclusive group is checkable by its seed.
+  for (QByteArray const& name : registry.GetActionNames())
+  {
+    auto* const action = qobject_cast<TAction*>(registry.Find(name));
+    if (action && action->actionGroup())
+    {
+      EXPECT_TRUE(action->GetOptions() & kSeedCheckable) << name.constData();
+    }
+  }
 }
 
 TEST_F(ActionKeysTest, ArgumentedActionsAreLabelledByTheInformer)
