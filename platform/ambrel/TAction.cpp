@@ -67,7 +67,7 @@ QIcon SeedIcon(char const* name)
 TAction::TAction(QByteArray const& keyName, TActionSeed const& seed, QObject* parent,
                  TActionRegistry* registry)
     : QAction(parent), m_keyName(keyName), m_germ{&seed, SeedText(seed.text)},
-      m_defaultKeys(DecodeSeedKeys(seed))
+      m_defaultKeys(DecodeSeedKeys(seed)), m_context(seed.context), m_hasKeys(!m_defaultKeys.isEmpty())
 {
   setObjectName(QString::fromLatin1(keyName));
   TActionInformer const& informer = GetActionInformer();
@@ -100,11 +100,6 @@ QByteArray TAction::GetBaseName() const
   return ActionBaseName(m_keyName);
 }
 
-int TAction::GetContext() const
-{
-  return m_germ.seed->context;
-}
-
 int TAction::GetGroup() const
 {
   return m_germ.seed->group;
@@ -117,7 +112,7 @@ int TAction::GetOptions() const
 
 void TAction::SetKeyLive(bool live)
 {
-  live = live && !m_defaultKeys.isEmpty();
+  live = live && m_hasKeys;
   if (live == m_keyLive)
     return;
   m_keyLive = live;

@@ -3,6 +3,7 @@
 // when its key is live; the action only keeps its default keys. Main thread only.
 #pragma once
 
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TActionInformer.h"
 
 #include <QAction>
@@ -26,10 +27,11 @@ public:
   QByteArray GetBaseName() const;
   TGerm const& GetGerm() const { return m_germ; }
   TActionSeed const& GetSeed() const { return *m_germ.seed; }
-  int GetContext() const;
+  int GetContext() const { return m_context; }
   int GetGroup() const;
   int GetOptions() const;
   QKeySequence const& GetDefaultKeys() const { return m_defaultKeys; }
+  bool HasDefaultKeys() const { return m_hasKeys; }
 
   // The key the action answers now: its default keys when live, none otherwise.
   void SetKeyLive(bool live);
@@ -42,5 +44,7 @@ private:
   QByteArray m_keyName;
   TGerm m_germ;
   QKeySequence m_defaultKeys;
+  int m_context;
+  bool m_hasKeys;
   bool m_keyLive = false;
 };

@@ -131,7 +131,7 @@ TAction* TActionRegistry::MakeSeedAction(QByteArray const& keyName, TActionSeed 
   auto* const action = new TAction(keyName, seed, parent, this);
   if (m_owner)
     m_owner->addAction(action);
-  if (!action->GetDefaultKeys().isEmpty())
+  if (action->HasDefaultKeys())
     m_byKey[action->GetDefaultKeys()].append(action);
   Enter(keyName, action, TUpdate(), THandler(), action);
   return action;
@@ -320,7 +320,7 @@ void TActionRegistry::Update(TEntry& entry, TTargetCache& targets)
     else
       SetEnabled(action, false);
   }
-  if (entry.seedAction)
+  if (entry.seedAction && entry.seedAction->HasDefaultKeys())
     RefreshKey(entry.seedAction);
 }
 
@@ -371,7 +371,7 @@ void TActionRegistry::ConfigureForDocumentType(int documentType)
 
 bool TActionRegistry::WantsKey(TAction* action) const
 {
-  if (!action->isEnabled() || action->GetDefaultKeys().isEmpty())
+  if (!action->HasDefaultKeys() || !action->isEnabled())
     return false;
   if (!m_contextRule)
     return true;
@@ -397,9 +397,9 @@ int KeyPriority(TAction const* action)
 
 void TActionRegistry::RefreshKey(TAction* action)
 {
-  QKeySequence const& keys = action->GetDefaultKeys();
-  if (keys.isEmpty())
+  if (!action->HasDefaultKeys())
     return;
+  QKeySequence const& keys = action->GetDefaultKeys();
   bool const wants = WantsKey(action);
   TAction* const holder = m_keyHolders.value(keys);
   if (holder == action)
