@@ -5,6 +5,8 @@
 #include "core/files/TFileNameList.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/ProcessMode.h"
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/CommandLineText.h"
@@ -77,6 +79,7 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
   g_app = this;
   SetApplicationDocManager(m_docManager.get());
   TDisplayNotifier::SetApplicationNotifier(m_displayNotifier.get());
+  RegisterActionSeeds(g_ambrelActionSeeds);
   setApplicationName(id.productName);
   setApplicationDisplayName(id.displayName);
   setOrganizationName(id.makerName);
@@ -107,6 +110,7 @@ TApplication::~TApplication()
 {
   RemoveCoreMessageCallbacks();
   s_loggingRulesCallback = nullptr;
+  ClearSeedTables();
   m_singleInstance.reset();
   if (GetApplicationDocManager() == m_docManager.get())
     SetApplicationDocManager(nullptr);
@@ -144,14 +148,22 @@ void TApplication::SetAssistant(TAssistant* assistant)
 
 void TApplication::RegisterActionSeeds(TActionSeed const* table)
 {
-  if (table)
-    m_actionSeeds.append(table);
+  RegisterActionSeedTable(table);
 }
 
 void TApplication::RegisterMenuSeeds(TMenuSeed const* table)
 {
-  if (table)
-    m_menuSeeds.append(table);
+  RegisterMenuSeedTable(table);
+}
+
+QVector<TActionSeed const*> const& TApplication::GetActionSeeds() const
+{
+  return GetActionSeedTables();
+}
+
+QVector<TMenuSeed const*> const& TApplication::GetMenuSeeds() const
+{
+  return GetMenuSeedTables();
 }
 
 void TApplication::PossiblyImportOldAppSettings(QStringList const& oldVersions)

@@ -80,11 +80,13 @@ public:
   int GetNumTempFolders() const { return m_numTempFolders; }
   void SetNumTempFolders(int count) { m_numTempFolders = count; }
 
-  // The tables stay the caller's; they must live as long as the application.
+  // The tables stay the caller's; they must live as long as the application. The framework's own
+  // action table is registered first, by the constructor; the seed index forgets all tables when the
+  // application goes.
   void RegisterActionSeeds(TActionSeed const* table);
   void RegisterMenuSeeds(TMenuSeed const* table);
-  QVector<TActionSeed const*> const& GetActionSeeds() const { return m_actionSeeds; }
-  QVector<TMenuSeed const*> const& GetMenuSeeds() const { return m_menuSeeds; }
+  QVector<TActionSeed const*> const& GetActionSeeds() const;
+  QVector<TMenuSeed const*> const& GetMenuSeeds() const;
 
   // Offers, once, to import the settings of an older version: when this version has no
   // "Preferences/General.dat" yet and a folder named after one of the old versions (newest first)
@@ -151,8 +153,6 @@ private:
   std::unique_ptr<TAssistant> m_assistant;
   TTranslator* m_secondTranslator = nullptr;
   TActionInformer* m_actionInformer = nullptr;
-  QVector<TActionSeed const*> m_actionSeeds;
-  QVector<TMenuSeed const*> m_menuSeeds;
   QTimer* m_regularTimer = nullptr;
   QTimer* m_secondTimer = nullptr;
   QString m_pendingCommandLine;

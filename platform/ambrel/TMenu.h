@@ -10,5 +10,17 @@ class TMenu : public QMenu
 
 public:
   explicit TMenu(QString const& title, QWidget* parent = nullptr);
+  // A menu of a menu context (1: a pop-up of a view) without a title.
+  TMenu(int context, QWidget* parent);
   ~TMenu() override;
+
+  int GetContext() const { return m_context; }
+  void AddAction(QAction* action) { addAction(action); }
+  QAction* AddSeparator() { return addSeparator(); }
+  // Runs the menu at pos; with noPreselection no entry is active at first. Each run is one choice,
+  // so noRepeat only documents the callers' intent. The chosen action, or null.
+  QAction* Exec(QPoint const& pos, bool noPreselection, bool noRepeat);
+
+private:
+  int m_context = 0;
 };

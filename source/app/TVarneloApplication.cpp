@@ -40,6 +40,7 @@
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/vst/VstModules.h"
+#include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TVarneloActionInformer.h"
 
@@ -152,6 +153,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
     return application && application->IsQuitting();
   };
   g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
+  g_developerUi = settings.value(QStringLiteral("DeveloperUi"), false).toBool();
 
   LoadAppDiagnosticFlags(settings);
   LogDiagnosticsSummary();
@@ -202,9 +204,15 @@ void TVarneloApplication::InstallTranslators()
   }
 }
 
-void TVarneloApplication::RegisterProgramActionSeeds() {}
+void TVarneloApplication::RegisterProgramActionSeeds()
+{
+  RegisterProgramActionSeedTables();
+}
 
-void TVarneloApplication::RegisterProgramMenuSeeds() {}
+void TVarneloApplication::RegisterProgramMenuSeeds()
+{
+  RegisterProgramMenuSeedTables();
+}
 
 void TVarneloApplication::PostCtorInit()
 {

@@ -160,6 +160,8 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
   // Action contexts of the program that share shortcuts, beside the framework's own rule.
   bool AreOverlappingContexts(int a, int b) const override;
+  // The same rule without the application object: equal contexts and the program's own pairs.
+  static bool ContextsOverlap(int a, int b);
 
   // Icons, theme colours and the about picture.
   // The icon of every size named "Varnelo".

@@ -382,7 +382,12 @@ bool TVarneloApplication::notify(QObject* receiver, QEvent* event)
 
 bool TVarneloApplication::AreOverlappingContexts(int a, int b) const
 {
-  if (TGuiApplication::AreOverlappingContexts(a, b))
+  return TGuiApplication::AreOverlappingContexts(a, b) || ContextsOverlap(a, b);
+}
+
+bool TVarneloApplication::ContextsOverlap(int a, int b)
+{
+  if (a != 0 && a == b)
     return true;
   if (a == 0x10500 || b == 0x10500)
     return false;

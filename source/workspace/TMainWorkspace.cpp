@@ -1,11 +1,21 @@
 #include "source/workspace/TMainWorkspace.h"
 
+#include "platform/ambrel/AmbrelActions.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "platform/ambrel/TToolPanel.h"
+#include "platform/ambrel/TView.h"
 #include "source/app/AppLogging.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
+#include "source/documents/TWave.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/podcast/views/TPodcastSignaler.h"
 #include "source/transport/Playback.h"
+#include "source/waveeditor/TWaveSignaler.h"
+#include "source/workspace/ActionArrays.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
@@ -18,20 +28,50 @@ namespace
 {
 TMainWorkspace* s_mainWorkspace = nullptr;
 
-struct TWorkspaceActionSeed
+// Made at run time: the batch processor and data CDs are not here yet.
+struct TRuntimeAction
 {
   char const* name;
   char const* text;
 };
 
-TWorkspaceActionSeed const kWorkspaceActions[] = {
-    {"ActPasteWave", QT_TRANSLATE_NOOP("TMainWorkspace", "Paste")},
-    {"ActPasteInMontage", QT_TRANSLATE_NOOP("TMainWorkspace", "Paste in Audio Montage")},
-    {"ActAddToMontage", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Audio Montage")},
+TRuntimeAction const kRuntimeActions[] = {
     {"ActAddToBatch", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Batch Processor")},
     {"ActAddToDataCd", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Data CD")},
-    {"ActAudioStreamingSettings", QT_TRANSLATE_NOOP("TMainWorkspace", "Audio Connections...")},
 };
+
+// The slot of a document context's action is looked for on the active view of that kind first.
+QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
+{
+  QList<QObject*> targets = registry.DefaultTargets();
+  QObject* view = nullptr;
+  switch (context & ~0xff)
+  {
+  case 0x10100:
+    view = g_waveSignaler.GetActiveView();
+    break;
+  case 0x10200:
+    view = g_montageSignaler.GetActiveView();
+    break;
+  case 0x10400:
+    view = g_podcastSignaler.GetActiveView();
+    break;
+  default:
+    return targets;
+  }
+  // Only the view of the action's kind and what follows it answer a document's command.
+  targets.removeAll(GetActiveView());
+  if (TView* active = GetActiveView())
+    targets.removeAll(active->GetDocument());
+  if (view)
+  {
+    int const at = targets.isEmpty() || !qobject_cast<TToolPanel*>(targets.first()) ? 0 : 1;
+    targets.insert(at, view);
+    if (TDocument* document = static_cast<TView*>(view)->GetDocument())
+      targets.insert(at + 1, document);
+  }
+  return targets;
+}
 
 // The device library's wait cursor, shown and removed on the main thread.
 void ShowKestroWaitCursor(bool on)
@@ -60,7 +100,17 @@ TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
     connect(application, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
   if (g_varneloApplication)
     g_varneloApplication->AddAppMiscMenuReference(m_menuReferences);
+  m_menuReferences.append(
+      TMenuReference{QByteArrayLiteral("InvisibleMenuAudioActions"), kMenuReferenceInvisible});
+  m_menuReferences.append(
+      TMenuReference{QByteArrayLiteral("InvisibleMenuMontageActions"), kMenuReferenceInvisible});
   RegisterWorkspaceActions();
+  // Every command the window's menus name exists, disabled until its handler answers.
+  TMenuCommandBarBuilder::CreateMenuActions("MenuBarMain", m_actionRegistry);
+  for (TMenuReference const& reference : qAsConst(m_menuReferences))
+    TMenuCommandBarBuilder::CreateMenuActions(reference.menuName, m_actionRegistry);
+  TMenuCommandBarBuilder::BuildMenus(this, "MenuBarMain", m_menuReferences, m_actionRegistry);
+  m_actionRegistry.ConnectActions();
 }
 
 TMainWorkspace::~TMainWorkspace()
@@ -72,26 +122,57 @@ TMainWorkspace::~TMainWorkspace()
 
 void TMainWorkspace::RegisterWorkspaceActions()
 {
-  for (TWorkspaceActionSeed const& seed : kWorkspaceActions)
+  m_actionRegistry.SetOwner(this);
+  m_actionRegistry.SetTargetFinder(&WorkspaceTargets);
+  m_actionRegistry.SetContextRule(true);
+  CreateWaveActions(m_actionRegistry);
+  CreateMontageActions(m_actionRegistry);
+  CreatePodcastActions(m_actionRegistry);
+  CreateWorkspaceActions(m_actionRegistry);
+  CreateAmbrelActions(m_actionRegistry);
+  CreateSingleActions(m_actionRegistry);
+  for (TRuntimeAction const& entry : kRuntimeActions)
   {
-    auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", seed.text), this);
-    // Pasting, the batch processor and data CDs are not here yet.
+    auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", entry.text), this);
     action->setEnabled(false);
-    m_actionRegistry.Register(seed.name, action);
+    m_actionRegistry.Register(entry.name, action);
   }
-  auto* record = new QAction(QCoreApplication::translate("TMainWorkspace", "Record"), this);
-  record->setObjectName(QStringLiteral("ActRecord"));
-  record->setShortcut(QKeySequence(Qt::Key_Asterisk));
-  record->setWhatsThis(QCoreApplication::translate("TMainWorkspace", "Open the dedicated Recording window."));
-  connect(record, &QAction::triggered, this, &TMainWorkspace::_ActRecord);
-  // The shortcut works wherever the main window has the focus.
-  addAction(record);
-  m_actionRegistry.Register("ActRecord", record);
-  if (QAction* connections = m_actionRegistry.GetAction("ActAudioStreamingSettings"))
-  {
-    connections->setEnabled(true);
-    connect(connections, &QAction::triggered, this, [this] { OpenAudioSettingsDialog(this); });
-  }
+  m_actionRegistry.CreateAction("ActRecord");
+  m_actionRegistry.SetHandler("ActRecord",
+                              [this](TActionRegistry& registry)
+                              {
+                                if (registry.IsExecuteContext(true))
+                                  _ActRecord();
+                              });
+  m_actionRegistry.SetHandler("ActAudioStreamingSettings",
+                              [this](TActionRegistry& registry)
+                              {
+                                if (registry.IsExecuteContext(true))
+                                  OpenAudioSettingsDialog(this);
+                              });
+  m_actionRegistry.SetHandler(
+      "ActSave",
+      [this](TActionRegistry& registry)
+      {
+        auto* const wave = qobject_cast<TWave*>(GetActiveDocument());
+        if (registry.IsExecuteContext(wave && wave->IsChanged() && !wave->IsEditLocked()))
+          wave->SaveUnderCurrentNameElseSelect(this, QString(), false, true, 0);
+      });
+  // The active document's changes reach undo, redo and saving at once.
+  connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this,
+          [this](TView* view)
+          {
+            disconnect(m_documentConnection);
+            disconnect(m_statusConnection);
+            if (TDocument* document = view ? view->GetDocument() : nullptr)
+            {
+              auto const update = [this] {
+                m_actionRegistry.UpdateActions({"ActUndo", "ActUndo2", "ActRedo", "ActRedo2", "ActSave"});
+              };
+              m_documentConnection = connect(document, &TDocument::SignalDataChanged, this, update);
+              m_statusConnection = connect(document, &TDocument::SignalChangedStatus, this, update);
+            }
+          });
 }
 
 void TMainWorkspace::InitApplicationWindow()

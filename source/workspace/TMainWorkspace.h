@@ -1,9 +1,9 @@
 // TMainWorkspace: the main window of the program, on the framework's TAppMainWindow. Created by the
 // process entry when there is a user interface; it deletes itself when it is closed or when the event
 // loop ends. It keeps the menu references it takes into its menus and the registry of its named
-// actions. Main thread only. Tool windows, ribbon and menus are not here yet: the framework's edit area
-// fills the window with the open documents; of its actions Record and the audio connections work, the
-// others stay disabled.
+// actions, made from the name arrays, with the main menu bar built from the menu tables. Main thread
+// only. Tool windows and ribbon are not here yet: the framework's edit area fills the window with the
+// open documents; an action without its handler stays disabled.
 #pragma once
 
 #include "platform/ambrel/TAppMainWindow.h"
@@ -49,6 +49,8 @@ private:
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;
+  QMetaObject::Connection m_documentConnection;
+  QMetaObject::Connection m_statusConnection;
   TResumeMap m_resumeMap;
 };
 

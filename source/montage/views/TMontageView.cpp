@@ -2,6 +2,14 @@
 
 #include "source/montage/TMontage.h"
 
+#include "platform/ambrel/TActionRegistry.h"
+
 TMontageView::TMontageView(TMontage* montage, QWidget* parent) : TAudioObjectWidget(montage, parent) {}
 
 TMontageView::~TMontageView() = default;
+
+void TMontageView::_ActToggleCursorChannel(const TActionRegistry* registry)
+{
+  if (registry)
+    registry->IsExecuteContext(false, false, nullptr, nullptr);
+}

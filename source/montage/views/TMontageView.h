@@ -4,6 +4,7 @@
 
 #include "source/montage/views/TAudioObjectWidget.h"
 
+class TActionRegistry;
 class TMontage;
 
 class TMontageView : public TAudioObjectWidget
@@ -13,4 +14,8 @@ class TMontageView : public TAudioObjectWidget
 public:
   explicit TMontageView(TMontage* montage, QWidget* parent = nullptr);
   ~TMontageView() override;
+
+public slots:
+  // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
+  void _ActToggleCursorChannel(const TActionRegistry* registry);
 };

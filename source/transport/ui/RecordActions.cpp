@@ -8,41 +8,42 @@
 #include <QMetaMethod>
 #include <QWidget>
 
-TRecordActionSeed const kRecordActionSeeds[12] = {
-    {"ActMonitorInput", QT_TRANSLATE_NOOP("Record", "Monitor"), "", "Meta+D", 8},
-    {"ActMonitorMix", QT_TRANSLATE_NOOP("Record", "Mix with Playback"), "", "Meta+X", 8},
-    {"ActStartRecord", QT_TRANSLATE_NOOP("Record", "Start"), "record", "*", 0},
-    {"ActSplitNow", QT_TRANSLATE_NOOP("Record", "Split"), "split", "Meta+I", 0x200000},
-    {"ActPauseRecord", QT_TRANSLATE_NOOP("Record", "Pause"), "pause", "Meta+P", 0},
-    {"ActStopRecord", QT_TRANSLATE_NOOP("Record", "Stop"), "stop", "Meta+0", 0x200000},
-    {"ActDiscardRecord", QT_TRANSLATE_NOOP("Record", "Discard"), "delete", "Meta+Delete", 0x200000},
-    {"ActDropMarkerGen", QT_TRANSLATE_NOOP("Record", "Drop generic marker"), "GenericMarker", "Meta+M", 0},
-    {"ActDropMarkerRegLeft", QT_TRANSLATE_NOOP("Record", "Drop start of region marker"), "RegionStartMarker",
-     "Meta+L", 0},
-    {"ActDropMarkerRegRight", QT_TRANSLATE_NOOP("Record", "Drop end of region marker"), "RegionEndMarker",
-     "Meta+R", 0},
-    {"ActResetMeters", QT_TRANSLATE_NOOP("Record", "Reset Meters"), "", "Meta+Y", 0},
-    {"ActSoloRecord", QT_TRANSLATE_NOOP("Record", "Solo"), "", "Meta+!", 4},
+// clang-format off
+TActionSeed const kRecordActionSeeds[13] = {
+    {"ActMonitorInput", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Monitor"), nullptr, nullptr, nullptr, nullptr, nullptr, {kMeta | Qt::Key_D, 0, 0, 0}, 8, 0},
+    {"ActMonitorMix", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Mix with Playback"), nullptr, nullptr, nullptr, nullptr, nullptr, {kMeta | Qt::Key_X, 0, 0, 0}, 8, 0},
+    {"ActStartRecord", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Start"), nullptr, nullptr, nullptr, nullptr, "record", {Qt::Key_Asterisk, 0, 0, 0}, 0, 0},
+    {"ActSplitNow", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Split"), nullptr, nullptr, nullptr, nullptr, "split", {kMeta | Qt::Key_I, 0, 0, 0}, 0x200000, 0},
+    {"ActPauseRecord", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Pause"), nullptr, nullptr, nullptr, nullptr, "pause", {kMeta | Qt::Key_P, 0, 0, 0}, 0, 0},
+    {"ActStopRecord", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Stop"), nullptr, nullptr, nullptr, nullptr, "stop", {kMeta | Qt::Key_0, 0, 0, 0}, 0x200000, 0},
+    {"ActDiscardRecord", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Discard"), nullptr, nullptr, nullptr, nullptr, "delete", {kMeta | Qt::Key_Delete, 0, 0, 0}, 0x200000, 0},
+    {"ActDropMarkerGen", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Drop generic marker"), nullptr, nullptr, nullptr, nullptr, "GenericMarker", {kMeta | Qt::Key_M, 0, 0, 0}, 0, 0},
+    {"ActDropMarkerRegLeft", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Drop start of region marker"), nullptr, nullptr, nullptr, nullptr, "RegionStartMarker", {kMeta | Qt::Key_L, 0, 0, 0}, 0, 0},
+    {"ActDropMarkerRegRight", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Drop end of region marker"), nullptr, nullptr, nullptr, nullptr, "RegionEndMarker", {kMeta | Qt::Key_R, 0, 0, 0}, 0, 0},
+    {"ActResetMeters", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Reset Meters"), nullptr, nullptr, nullptr, nullptr, nullptr, {kMeta | Qt::Key_Y, 0, 0, 0}, 0, 0},
+    {"ActSoloRecord", nullptr, 1280, -1, -1, QT_TRANSLATE_NOOP("TAction", "Solo"), nullptr, nullptr, nullptr, nullptr, nullptr, {kMeta | Qt::Key_Exclam, 0, 0, 0}, 4, 0},
+    {},
 };
+// clang-format on
 
 namespace
 {
 
-TRecordActionSeed const* FindSeed(QByteArray const& name)
+TActionSeed const* FindSeed(QByteArray const& name)
 {
-  for (TRecordActionSeed const& seed : kRecordActionSeeds)
-    if (name == seed.name)
-      return &seed;
+  for (TActionSeed const* seed = kRecordActionSeeds; seed->name; ++seed)
+    if (name == seed->name)
+      return seed;
   return nullptr;
 }
 
-void ApplySeed(QAction* action, TRecordActionSeed const& seed)
+void ApplySeed(QAction* action, TActionSeed const& seed)
 {
-  action->setText(QCoreApplication::translate("Record", seed.text));
-  if (*seed.icon)
+  action->setText(SeedText(seed.text));
+  if (seed.icon)
     action->setIcon(QIcon(QStringLiteral(":/icons/%1 16.png").arg(QLatin1String(seed.icon))));
-  action->setShortcut(QKeySequence(QLatin1String(seed.shortcut)));
-  if (seed.flags & 8)
+  action->setShortcut(DecodeSeedKeys(seed));
+  if (seed.options & 8)
     action->setCheckable(true);
 }
 
@@ -66,7 +67,7 @@ void TRecordActionRegistry::CreateButtonActionsByName(QWidget* root)
     QByteArray const name = objectName.mid(2);
     auto* action = new QAction(root);
     action->setObjectName(QLatin1String(name));
-    if (TRecordActionSeed const* seed = FindSeed(name))
+    if (TActionSeed const* seed = FindSeed(name))
       ApplySeed(action, *seed);
     else
       action->setText(button->text());
@@ -83,14 +84,14 @@ void TRecordActionRegistry::CreateButtonActionsByName(QWidget* root)
     m_buttons.insert(name, button);
   }
   // The seeds without a button still list their command.
-  for (TRecordActionSeed const& seed : kRecordActionSeeds)
+  for (TActionSeed const* seed = kRecordActionSeeds; seed->name; ++seed)
   {
-    if (m_actions.contains(seed.name))
+    if (m_actions.contains(seed->name))
       continue;
     auto* action = new QAction(root);
-    action->setObjectName(QLatin1String(seed.name));
-    ApplySeed(action, seed);
-    m_actions.insert(seed.name, action);
+    action->setObjectName(QLatin1String(seed->name));
+    ApplySeed(action, *seed);
+    m_actions.insert(seed->name, action);
   }
 }
 
@@ -129,6 +130,6 @@ QAction* TRecordActionRegistry::Find(QByteArray const& name) const
 
 int TRecordActionRegistry::GetSeedFlags(QByteArray const& name) const
 {
-  TRecordActionSeed const* seed = FindSeed(name);
-  return seed ? seed->flags : 0;
+  TActionSeed const* seed = FindSeed(name);
+  return seed ? seed->options : 0;
 }

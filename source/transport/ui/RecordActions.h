@@ -3,6 +3,8 @@
 // window's slot "_ActX") and, for lists of commands, from the seed table. Main thread only.
 #pragma once
 
+#include "platform/ambrel/ActionSeeds.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QPointer>
@@ -12,17 +14,9 @@ class QAction;
 class QAbstractButton;
 class QWidget;
 
-struct TRecordActionSeed
-{
-  char const* name;
-  char const* text;
-  char const* icon; // empty: none
-  char const* shortcut;
-  int flags; // 8: checkable; others go to the framework unchanged
-};
-
-// The seed table of the record window's commands.
-extern TRecordActionSeed const kRecordActionSeeds[12];
+// The seed table of the record window's commands (context 1280), registered with the program's
+// tables; option 8 makes a command checkable here.
+extern TActionSeed const kRecordActionSeeds[13];
 
 class TRecordActionRegistry
 {

@@ -1,0 +1,129 @@
+#include "platform/ambrel/TAction.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAmbrelImage.h"
+
+#include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+
+#include <utility>
+
+namespace
+{
+// A picture of the resources, read when it is first drawn: most actions are never shown.
+class TLazyIconEngine : public QIconEngine
+{
+public:
+  explicit TLazyIconEngine(QString address) : m_address(std::move(address)) {}
+
+  void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
+  {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new TLazyIconEngine(m_address); }
+
+private:
+  QIcon const& Loaded()
+  {
+    if (m_icon.isNull())
+      m_icon = QIcon(m_address);
+    return m_icon;
+  }
+
+  QString m_address;
+  QIcon m_icon;
+};
+
+// Seeds name pictures the resources may not hold (yet): those get no icon, and no complaint.
+QIcon SeedIcon(char const* name)
+{
+  if (!name || !*name)
+    return QIcon();
+  QString const full = QString::fromLatin1(name);
+  // Drawn icons come from the application's lookup; pictures load when first shown.
+  if (full.startsWith(QLatin1Char('@')))
+    return Icon(full);
+  QString const address = QStringLiteral(":/icons/%1.png").arg(full);
+  // The resources do not change while the process runs: look each name up once.
+  static QHash<char const*, bool> known;
+  auto found = known.find(name);
+  if (found == known.end())
+    found = known.insert(name, QFile::exists(address));
+  return *found ? QIcon(new TLazyIconEngine(address)) : QIcon();
+}
+} // namespace
+
+TAction::TAction(QByteArray const& keyName, TActionSeed const& seed, QObject* parent,
+                 TActionRegistry* registry)
+    : QAction(parent), m_keyName(keyName), m_germ{&seed, SeedText(seed.text)},
+      m_defaultKeys(DecodeSeedKeys(seed)), m_context(seed.context), m_hasKeys(!m_defaultKeys.isEmpty())
+{
+  setObjectName(QString::fromLatin1(keyName));
+  TActionInformer const& informer = GetActionInformer();
+  setText(informer.AdjustActionText(GetActionUiName(keyName, m_germ, registry)));
+  if (seed.whatsThis)
+  {
+    QString const help = HasActionArgument(keyName)
+                             ? informer.GetArgumentedActionWhatsThis(keyName, m_germ, nullptr)
+                             : SeedText(seed.whatsThis);
+    setWhatsThis(help);
+    setStatusTip(help);
+  }
+  if (seed.shortText)
+    setIconText(SeedText(seed.shortText));
+  if (seed.icon)
+    setIcon(SeedIcon(seed.icon));
+  if (seed.options & kSeedCheckable)
+    setCheckable(true);
+  if (int const role = informer.GetMenuRole(HasActionArgument(keyName) ? ActionBaseName(keyName) : keyName))
+    setMenuRole(static_cast<QAction::MenuRole>(role));
+  // Until the registry decides otherwise the action waits for its handler.
+  setEnabled(false);
+  informer.PolishAction(registry, this);
+}
+
+TAction::~TAction() = default;
+
+QByteArray TAction::GetBaseName() const
+{
+  return ActionBaseName(m_keyName);
+}
+
+int TAction::GetGroup() const
+{
+  return m_germ.seed->group;
+}
+
+int TAction::GetOptions() const
+{
+  return m_germ.seed->options;
+}
+
+void TAction::SetKeyLive(bool live)
+{
+  live = live && m_hasKeys;
+  if (live == m_keyLive)
+    return;
+  m_keyLive = live;
+  setShortcut(live ? m_defaultKeys : QKeySequence());
+}
+
+QString TAction::GetActionUiName(QByteArray const& keyName, TGerm const& germ, TActionRegistry* registry)
+{
+  bool const argumented = germ.seed && ((germ.seed->options & (kSeedArgumented | kSeedTextArgument)) ||
+                                        HasActionArgument(keyName));
+  if (!argumented)
+    return germ.text;
+  return GetActionInformer().GetArgumentedActionUiName(keyName, germ, nullptr, registry);
+}

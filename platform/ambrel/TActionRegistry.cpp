@@ -1,0 +1,668 @@
+#include "platform/ambrel/TActionRegistry.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TActionInformer.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "platform/ambrel/TToolPanel.h"
+#include "platform/ambrel/TView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+// Qt announces every setEnabled(true), changed or not; refreshes set the same state again and again.
+void SetEnabled(QAction* action, bool enabled)
+{
+  if (action->isEnabled() != enabled)
+    action->setEnabled(enabled);
+}
+} // namespace
+
+void TActionMapReceiver::_UpdateMappedActions()
+{
+  m_registry.UpdateMapped(sender(), senderSignalIndex());
+}
+
+void TActionMapReceiver::_ActiveViewChanged()
+{
+  m_registry.ConfigureForDocumentType(m_registry.GetDocumentType());
+}
+
+TActionRegistry::TActionRegistry(QWidget* owner)
+    : m_owner(owner), m_receiver(std::make_unique<TActionMapReceiver>(*this))
+{
+}
+
+// Every connection has the receiver as its context and goes with it, before the tables it serves.
+TActionRegistry::~TActionRegistry() = default;
+
+void TActionRegistry::SetOwner(QWidget* owner)
+{
+  m_owner = owner;
+}
+
+void TActionRegistry::SetContextRule(bool on)
+{
+  if (on == m_contextRule)
+    return;
+  m_contextRule = on;
+  QObject::disconnect(m_viewConnection);
+  if (on)
+    m_viewConnection = QObject::connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView,
+                                        m_receiver.get(), &TActionMapReceiver::_ActiveViewChanged);
+  UpdateAllActions();
+}
+
+void TActionRegistry::SetTargetFinder(TTargetFinder finder)
+{
+  m_targetFinder = std::move(finder);
+}
+
+void TActionRegistry::SetSpectrumEditingQuery(std::function<bool()> query)
+{
+  m_spectrumEditing = std::move(query);
+}
+
+QList<QObject*> TActionRegistry::DefaultTargets() const
+{
+  QList<QObject*> targets;
+  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+    if (auto* panel = qobject_cast<TToolPanel*>(widget))
+    {
+      targets << panel;
+      break;
+    }
+  if (TView* view = GetActiveView())
+  {
+    targets << view;
+    if (TDocument* document = view->GetDocument())
+      targets << document;
+  }
+  if (m_owner)
+    targets << m_owner.data();
+  if (QCoreApplication* application = QCoreApplication::instance())
+    targets << application;
+  return targets;
+}
+
+// ---- seed actions ----
+
+void TActionRegistry::CreateActionsFromArray(char const* const* names)
+{
+  for (; names && *names; ++names)
+    CreateAction(QByteArray(*names));
+}
+
+void TActionRegistry::CreateActionsFromArray(TActionSeed const* table)
+{
+  for (TActionSeed const* seed = table; seed && seed->name; ++seed)
+  {
+    QByteArray const name(seed->name);
+    if (!m_entries.contains(name))
+      MakeSeedAction(name, *seed);
+  }
+}
+
+QAction* TActionRegistry::CreateAction(QByteArray const& keyName)
+{
+  if (QAction* existing = GetAction(keyName))
+    return existing;
+  TActionSeed const* seed = FindActionSeedOrLog(keyName);
+  return seed ? MakeSeedAction(keyName, *seed) : nullptr;
+}
+
+TAction* TActionRegistry::MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed)
+{
+  QObject* const parent = m_owner ? static_cast<QObject*>(m_owner.data()) : m_receiver.get();
+  auto* const action = new TAction(keyName, seed, parent, this);
+  if (m_owner)
+    m_owner->addAction(action);
+  if (action->HasDefaultKeys())
+    m_byKey[action->GetDefaultKeys()].append(action);
+  Enter(keyName, action, TUpdate(), THandler(), action);
+  return action;
+}
+
+void TActionRegistry::AddActionGroup(QVector<QByteArray> const& names)
+{
+  QList<QAction*> members;
+  for (QByteArray const& name : names)
+    if (QAction* action = GetAction(name))
+      members << action;
+  if (members.isEmpty())
+    return;
+  QActionGroup* const first = members.first()->actionGroup();
+  bool const same = first && std::all_of(members.cbegin(), members.cend(),
+                                         [first](QAction* a) { return a->actionGroup() == first; });
+  if (same)
+    return;
+  auto* const group = new QActionGroup(m_owner ? static_cast<QObject*>(m_owner.data()) : m_receiver.get());
+  group->setExclusive(true);
+  for (QAction* action : qAsConst(members))
+  {
+    action->setCheckable(true);
+    group->addAction(action);
+  }
+}
+
+// ---- run-time actions ----
+
+void TActionRegistry::Register(QByteArray const& name, QAction* action, TUpdate update)
+{
+  Enter(name, action, std::move(update), THandler(), nullptr);
+}
+
+void TActionRegistry::RegisterHandler(QByteArray const& name, QAction* action, THandler handler)
+{
+  Enter(name, action, TUpdate(), std::move(handler), nullptr);
+}
+
+bool TActionRegistry::SetHandler(QByteArray const& name, THandler handler)
+{
+  auto found = m_entries.find(name);
+  if (found == m_entries.end() || !found->action)
+    return false;
+  found->handler = std::move(handler);
+  found->slotName.clear();
+  UpdateAction(name);
+  return true;
+}
+
+void TActionRegistry::Enter(QByteArray const& name, QAction* action, TUpdate update, THandler handler,
+                            TAction* seedAction)
+{
+  if (name.isEmpty() || !action)
+    return;
+  action->setObjectName(QString::fromUtf8(name));
+  auto const old = m_entries.constFind(name);
+  bool const fresh = old == m_entries.constEnd();
+  if (!fresh)
+    QObject::disconnect(old->triggered);
+  else
+    m_order.append(name);
+  TEntry entry;
+  entry.action = action;
+  entry.seedAction = seedAction;
+  entry.update = std::move(update);
+  entry.handler = std::move(handler);
+  if (seedAction && !entry.handler)
+    entry.slotName = '_' + ActionBaseName(name);
+  ConnectTrigger(name, entry);
+  auto const stored = m_entries.insert(name, std::move(entry));
+  if (fresh)
+    m_sequence.append(&stored.value());
+  // A seed action waits, disabled, for the next refresh; a run-time one is brought up to date now.
+  if (!seedAction)
+    UpdateAction(name);
+}
+
+void TActionRegistry::ConnectTrigger(QByteArray const& name, TEntry& entry)
+{
+  if (entry.handler || entry.seedAction)
+    entry.triggered = QObject::connect(entry.action.data(), &QAction::triggered, m_receiver.get(),
+                                       [this, name] { ExecuteAction(name); });
+}
+
+bool TActionRegistry::HasAction(QByteArray const& name) const
+{
+  return GetAction(name) != nullptr;
+}
+
+QAction* TActionRegistry::GetAction(QByteArray const& name) const
+{
+  auto const found = m_entries.constFind(name);
+  return found == m_entries.constEnd() ? nullptr : found->action.data();
+}
+
+// ---- updating ----
+
+QList<QObject*> const& TActionRegistry::TargetsFor(int context, TTargetCache& targets) const
+{
+  for (auto const& entry : targets)
+    if (entry.first == context)
+      return entry.second;
+  targets.append(qMakePair(context, m_targetFinder ? m_targetFinder(*this, context) : DefaultTargets()));
+  return targets.last().second;
+}
+
+bool TActionRegistry::FindSlot(TEntry& entry, TTargetCache& targets, QObject*& target)
+{
+  for (QObject* candidate : TargetsFor(entry.seedAction->GetContext(), targets))
+  {
+    QMetaObject const* const meta = candidate->metaObject();
+    if (entry.slot.meta != meta)
+    {
+      entry.slot.meta = meta;
+      entry.slot.index =
+          meta->indexOfMethod(QByteArray(entry.slotName + "(const TActionRegistry*)").constData());
+      entry.slot.withRegistry = entry.slot.index >= 0;
+      if (entry.slot.index < 0)
+        entry.slot.index = meta->indexOfMethod(QByteArray(entry.slotName + "()").constData());
+    }
+    if (entry.slot.index >= 0)
+    {
+      target = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TActionRegistry::CallSlot(TEntry& entry, QObject* target, EContext context)
+{
+  QAction* const action = entry.action;
+  EContext const savedContext = std::exchange(m_context, context);
+  QAction* const savedAction = std::exchange(m_contextAction, action);
+  bool const savedReported = std::exchange(m_reported, false);
+  bool acted = true;
+  if (entry.slot.withRegistry)
+  {
+    TActionRegistry const* self = this;
+    void* args[] = {nullptr, &self};
+    QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, entry.slot.index, args);
+    if (context == EQueryContext && !m_reported)
+      SetEnabled(action, false);
+  }
+  else if (context == EExecuteContext)
+  {
+    void* args[] = {nullptr};
+    QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, entry.slot.index, args);
+  }
+  else
+  {
+    // A command without a state to report is always enabled.
+    SetEnabled(action, true);
+    acted = false;
+  }
+  m_context = savedContext;
+  m_contextAction = savedAction;
+  m_reported = savedReported;
+  return acted;
+}
+
+void TActionRegistry::Update(TEntry& entry, TTargetCache& targets)
+{
+  QAction* const action = entry.action;
+  if (entry.update)
+  {
+    // A copy: an update may register again and replace the entry.
+    TUpdate const update = entry.update;
+    update(*action);
+  }
+  if (entry.handler)
+  {
+    THandler const handler = entry.handler;
+    EContext const savedContext = std::exchange(m_context, EQueryContext);
+    QAction* const savedAction = std::exchange(m_contextAction, action);
+    handler(*this);
+    m_context = savedContext;
+    m_contextAction = savedAction;
+  }
+  else if (!entry.slotName.isEmpty())
+  {
+    QObject* target = nullptr;
+    if (FindSlot(entry, targets, target))
+      CallSlot(entry, target, EQueryContext);
+    else
+      SetEnabled(action, false);
+  }
+  if (entry.seedAction && entry.seedAction->HasDefaultKeys())
+    RefreshKey(entry.seedAction);
+}
+
+QAction* TActionRegistry::UpdateAction(QByteArray const& name)
+{
+  auto found = m_entries.find(name);
+  if (found == m_entries.end() || !found->action)
+    return nullptr;
+  QPointer<QAction> const action = found->action;
+  TTargetCache targets;
+  Update(*found, targets);
+  return action;
+}
+
+void TActionRegistry::UpdateActions(QByteArrayList const& names)
+{
+  TTargetCache targets;
+  for (QByteArray const& name : names)
+  {
+    auto found = m_entries.find(name);
+    if (found != m_entries.end() && found->action)
+      Update(*found, targets);
+  }
+}
+
+void TActionRegistry::UpdateAllActions()
+{
+  TTargetCache targets;
+  // A copy: an update may enter further actions.
+  QVector<TEntry*> const sequence = m_sequence;
+  for (TEntry* entry : sequence)
+    if (entry->action)
+      Update(*entry, targets);
+}
+
+void TActionRegistry::ConnectActions()
+{
+  UpdateAllActions();
+}
+
+void TActionRegistry::ConfigureForDocumentType(int documentType)
+{
+  m_documentType = documentType;
+  UpdateAllActions();
+}
+
+// ---- keys ----
+
+bool TActionRegistry::WantsKey(TAction* action) const
+{
+  if (!action->HasDefaultKeys() || !action->isEnabled())
+    return false;
+  if (!m_contextRule)
+    return true;
+  int const context = action->GetContext();
+  TActionInformer const& informer = GetActionInformer();
+  if (informer.GetActionShortcutContext(context) == 1)
+    return true;
+  if (!informer.IsActionContextActive(context))
+    return false;
+  if (context == 0x10102)
+    return m_spectrumEditing && m_spectrumEditing();
+  return true;
+}
+
+namespace
+{
+// Spectrum editing shares the audio file's keys and wins them while it is live.
+int KeyPriority(TAction const* action)
+{
+  return action->GetContext() == 0x10102 ? 1 : 0;
+}
+} // namespace
+
+void TActionRegistry::RefreshKey(TAction* action)
+{
+  if (!action->HasDefaultKeys())
+    return;
+  QKeySequence const& keys = action->GetDefaultKeys();
+  bool const wants = WantsKey(action);
+  TAction* const holder = m_keyHolders.value(keys);
+  if (holder == action)
+  {
+    if (wants)
+      return;
+    action->SetKeyLive(false);
+    m_keyHolders.remove(keys);
+    // Another action of the same keys may take them over.
+    for (TAction* other : m_byKey.value(keys))
+      if (other != action && WantsKey(other))
+      {
+        other->SetKeyLive(true);
+        m_keyHolders.insert(keys, other);
+        break;
+      }
+    return;
+  }
+  if (!wants)
+  {
+    action->SetKeyLive(false);
+    return;
+  }
+  if (holder && (KeyPriority(holder) >= KeyPriority(action) && WantsKey(holder)))
+  {
+    action->SetKeyLive(false);
+    if (g_diagShortcuts)
+      qCInfo(LogShortcuts()).noquote() << action->objectName() << "waits for" << holder->objectName();
+    return;
+  }
+  if (holder)
+    holder->SetKeyLive(false);
+  action->SetKeyLive(true);
+  m_keyHolders.insert(keys, action);
+}
+
+// ---- executing ----
+
+bool TActionRegistry::ExecuteAction(QByteArray const& name)
+{
+  auto found = m_entries.find(name);
+  if (found == m_entries.end() || !found->action)
+    return false;
+  QPointer<QAction> const action = found->action;
+  bool executed = false;
+  if (found->handler)
+  {
+    THandler const handler = found->handler;
+    EContext const savedContext = std::exchange(m_context, EExecuteContext);
+    QAction* const savedAction = std::exchange(m_contextAction, action.data());
+    handler(*this);
+    m_context = savedContext;
+    m_contextAction = savedAction;
+    executed = true;
+  }
+  else if (!found->slotName.isEmpty())
+  {
+    TTargetCache targets;
+    QObject* target = nullptr;
+    if (FindSlot(*found, targets, target))
+    {
+      QPointer<QObject> const guard(target);
+      // The command runs only when the state it reports now allows it.
+      CallSlot(*found, target, EQueryContext);
+      if (action && guard && action->isEnabled())
+      {
+        found = m_entries.find(name);
+        if (found != m_entries.end())
+          executed = CallSlot(*found, target, EExecuteContext);
+      }
+    }
+  }
+  else
+  {
+    return false;
+  }
+  if (m_contextRule)
+    UpdateAllActions();
+  else if (action)
+    UpdateAction(name);
+  return executed;
+}
+
+bool TActionRegistry::TriggerAction(QByteArray const& name, int)
+{
+  QAction* const action = UpdateAction(name);
+  if (!action || !action->isEnabled())
+    return false;
+  auto const found = m_entries.constFind(name);
+  if (found->handler || !found->slotName.isEmpty())
+    return ExecuteAction(name);
+  action->trigger();
+  return true;
+}
+
+QAction* TActionRegistry::CurrentlyExecutedAction() const
+{
+  return m_context == EExecuteContext ? m_contextAction : nullptr;
+}
+
+void TActionRegistry::SetLinkedAction(QByteArray const& name, QByteArray const& linked)
+{
+  if (linked.isEmpty())
+    m_linked.remove(name);
+  else
+    m_linked.insert(name, linked);
+}
+
+bool TActionRegistry::TriggerLinkedAction()
+{
+  QAction* const executed = CurrentlyExecutedAction();
+  if (!executed)
+    return false;
+  QByteArray const linked = m_linked.value(executed->objectName().toLatin1());
+  return !linked.isEmpty() && TriggerAction(linked);
+}
+
+bool TActionRegistry::IsExecuteContext(bool enabled, bool checked, QString const* text,
+                                       QIcon const* icon) const
+{
+  if (m_context == EExecuteContext)
+    return enabled;
+  m_reported = true;
+  if (QAction* const action = m_contextAction)
+  {
+    SetEnabled(action, enabled);
+    if (action->isCheckable() && action->isChecked() != checked)
+      action->setChecked(checked);
+    if (text)
+      action->setText(*text);
+    if (icon)
+      action->setIcon(*icon);
+  }
+  return false;
+}
+
+bool TActionRegistry::IsExecuteContext(bool enabled)
+{
+  if (m_context == EExecuteContext)
+    return enabled;
+  m_reported = true;
+  if (m_contextAction)
+    SetEnabled(m_contextAction, enabled);
+  return false;
+}
+
+bool TActionRegistry::ExecPopupMenu(QWidget* widget, QByteArray const& menuName, QPoint const* pos, int)
+{
+  std::unique_ptr<QMenu> menu(TMenuCommandBarBuilder::BuildMenu(menuName, *this, widget));
+  if (!menu)
+    return false;
+  menu->exec(pos ? *pos : QCursor::pos());
+  return true;
+}
+
+// ---- action maps ----
+
+int TActionRegistry::SignalIndex(QObject const* sender, char const* signal)
+{
+  // The marker "2" tells a signal from a slot ("1") in Qt's signature texts.
+  if (!sender || !signal || signal[0] != '2')
+    return -1;
+  QByteArray const normalized = QMetaObject::normalizedSignature(signal + 1);
+  return sender->metaObject()->indexOfSignal(normalized.constData());
+}
+
+bool TActionRegistry::AddToActionMaps2(QObject* sender, char const* signal, QByteArray const& first,
+                                       QByteArray const& second, bool updateNow)
+{
+  return AddActionsToActionMap(sender, signal, QByteArrayList{first, second}, updateNow);
+}
+
+bool TActionRegistry::AddActionsToActionMap(QObject* sender, char const* signal,
+                                            QByteArrayList const& actions, bool updateNow)
+{
+  int const index = SignalIndex(sender, signal);
+  if (index < 0)
+    return false;
+  auto maps = m_maps.find(sender);
+  if (maps == m_maps.end())
+  {
+    maps = m_maps.insert(sender, TSenderMaps());
+    // Pointers of destroyed senders may come back for new objects: forget them at once.
+    maps->destroyed = QObject::connect(sender, &QObject::destroyed, m_receiver.get(),
+                                       [this](QObject* gone) { m_maps.remove(gone); });
+  }
+  auto list = maps->bySignal.find(index);
+  if (list == maps->bySignal.end())
+  {
+    list = maps->bySignal.insert(index, QByteArrayList());
+    static int const slot = TActionMapReceiver::staticMetaObject.indexOfSlot("_UpdateMappedActions()");
+    QObject::connect(sender, sender->metaObject()->method(index), m_receiver.get(),
+                     TActionMapReceiver::staticMetaObject.method(slot));
+  }
+  for (QByteArray const& action : actions)
+    if (!action.isEmpty() && !list->contains(action))
+      list->append(action);
+  if (updateNow)
+    UpdateActions(actions);
+  return true;
+}
+
+void TActionRegistry::RemoveActionMap(QObject* sender, char const* signal, bool updateNow)
+{
+  auto maps = m_maps.find(sender);
+  if (maps == m_maps.end())
+    return;
+  static int const slot = TActionMapReceiver::staticMetaObject.indexOfSlot("_UpdateMappedActions()");
+  QMetaMethod const receiverSlot = TActionMapReceiver::staticMetaObject.method(slot);
+  QByteArrayList removed;
+  if (signal)
+  {
+    int const index = SignalIndex(sender, signal);
+    auto const list = maps->bySignal.find(index);
+    if (list == maps->bySignal.end())
+      return;
+    removed = *list;
+    maps->bySignal.erase(list);
+    QObject::disconnect(sender, sender->metaObject()->method(index), m_receiver.get(), receiverSlot);
+  }
+  else
+  {
+    for (QByteArrayList const& list : qAsConst(maps->bySignal))
+      removed += list;
+    maps->bySignal.clear();
+    QObject::disconnect(sender, QMetaMethod(), m_receiver.get(), receiverSlot);
+  }
+  if (maps->bySignal.isEmpty())
+  {
+    QObject::disconnect(maps->destroyed);
+    m_maps.erase(maps);
+  }
+  if (updateNow)
+    UpdateActions(removed);
+}
+
+QByteArrayList TActionRegistry::GetActionMap(QObject const* sender, char const* signal) const
+{
+  auto const maps = m_maps.constFind(sender);
+  if (maps == m_maps.constEnd())
+    return {};
+  return maps->bySignal.value(SignalIndex(sender, signal));
+}
+
+void TActionRegistry::UpdateMapped(QObject const* sender, int signalIndex)
+{
+  auto const maps = m_maps.constFind(sender);
+  if (maps == m_maps.constEnd())
+    return;
+  // A copy: an update may change the maps.
+  QByteArrayList const actions = maps->bySignal.value(signalIndex);
+  UpdateActions(actions);
+}
+
+bool TriggerSlotOnKeyPressed(QObject* object, char const* slot)
+{
+  if (!object || !slot)
+    return false;
+  QByteArray const signature = QByteArray(slot) + "()";
+  int const index = object->metaObject()->indexOfMethod(signature.constData());
+  if (index < 0)
+    return false;
+  void* args[] = {nullptr};
+  QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, args);
+  return true;
+}

@@ -1,0 +1,224 @@
+// TActionRegistry: the named actions of a window. Actions come from their seeds (by name, from a name
+// array or from a whole seed table) or are entered at run time with an update function or a handler.
+// A seed action without a handler of its own is answered by the slot "_" plus its base name
+// ("_ActX(const TActionRegistry*)", or "_ActX()" for a command that is always enabled) of the first
+// target that has one: the focused tool panel, the active view, its document, the owner window, the
+// application (the application may install its own list per context). The slot reports through
+// IsExecuteContext and acts only when that answers true; an action that nobody answers stays
+// disabled. The action maps say which signal of which object makes which actions ask again.
+//
+// In a registry with the context rule (the main window's) a key is live only on an enabled action
+// whose context is active (the informer's IsActionContextActive; shortcut context 1 always), and one
+// sequence is live on one action only, so Qt never meets an ambiguous shortcut. Other registries keep
+// their keys live in their window. Actions and senders that are destroyed drop out. Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QVarLengthArray>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QIcon;
+class QPoint;
+class QWidget;
+class TAction;
+class TActionRegistry;
+struct TActionSeed;
+
+// The object the mapped signals are connected to; it re-evaluates the actions of the signal's map.
+class TActionMapReceiver : public QObject
+{
+  Q_OBJECT
+
+public:
+  explicit TActionMapReceiver(TActionRegistry& registry) : m_registry(registry) {}
+
+public slots:
+  void _UpdateMappedActions();
+  void _ActiveViewChanged();
+
+private:
+  TActionRegistry& m_registry;
+};
+
+class TActionRegistry
+{
+public:
+  using TUpdate = std::function<void(QAction&)>;
+  // Asked with the registry: reports the action's state through IsExecuteContext and acts only when
+  // that answers true.
+  using THandler = std::function<void(TActionRegistry&)>;
+  // The objects asked for the slot of an action of the context, first first.
+  using TTargetFinder = std::function<QList<QObject*>(TActionRegistry const& registry, int context)>;
+
+  // owner (may be null): the window whose actions these are; seed actions join it, so that their keys
+  // work there.
+  explicit TActionRegistry(QWidget* owner = nullptr);
+  ~TActionRegistry();
+  TActionRegistry(TActionRegistry const&) = delete;
+  TActionRegistry& operator=(TActionRegistry const&) = delete;
+
+  QWidget* GetOwner() const { return m_owner; }
+  void SetOwner(QWidget* owner);
+  // The main window's rule for keys (above); it follows the active view from then on.
+  void SetContextRule(bool on);
+  bool HasContextRule() const { return m_contextRule; }
+  void SetTargetFinder(TTargetFinder finder);
+  // The default targets: focused tool panel, active view, its document, owner, application.
+  QList<QObject*> DefaultTargets() const;
+  // Whether the active view edits a spectrum (the context 0x10102 is live only then).
+  void SetSpectrumEditingQuery(std::function<bool()> query);
+
+  // ---- seed actions ----
+  // Creates each named action (null-terminated array) from its seed, skipping names present; a name
+  // without a seed creates nothing (and is logged once).
+  void CreateActionsFromArray(char const* const* names);
+  // Creates an action for every row of the table (the window's own table).
+  void CreateActionsFromArray(TActionSeed const* table);
+  // One action by key name; the existing one when present; null without a seed.
+  QAction* CreateAction(QByteArray const& keyName);
+  // The named actions become one exclusive group; declaring the same group again changes nothing.
+  void AddActionGroup(QVector<QByteArray> const& names);
+
+  // ---- run-time actions ----
+  // Enters the action under its name (which also becomes its object name), replacing an entry of the
+  // same name; the update (may be empty) then runs once.
+  void Register(QByteArray const& name, QAction* action, TUpdate update = TUpdate());
+  // The same with a handler, which the triggered action runs in the execute context.
+  void RegisterHandler(QByteArray const& name, QAction* action, THandler handler);
+  // Gives a seed action a handler of its own in place of the slot.
+  bool SetHandler(QByteArray const& name, THandler handler);
+
+  bool HasAction(QByteArray const& name) const;
+  // The action, or null.
+  QAction* GetAction(QByteArray const& name) const;
+  QAction* Find(QByteArray const& name) const { return GetAction(name); }
+  // The names in creation order.
+  QByteArrayList GetActionNames() const { return m_order; }
+
+  // Brings the action's state up to date and returns it; null when there is no such action.
+  QAction* UpdateAction(QByteArray const& name);
+  QAction* UpdateMappedAction(QByteArray const& name) { return UpdateAction(name); }
+  void UpdateActions(QByteArrayList const& names);
+  void UpdateAllActions();
+  // Every slot-driven action is answered by its slot from now on; brings all up to date.
+  void ConnectActions();
+  // The document type of the activated document (0 none): brings every action and key up to date.
+  void ConfigureForDocumentType(int documentType);
+  int GetDocumentType() const { return m_documentType; }
+
+  // Runs the action's handler or slot in the execute context, once it is enabled; false when it
+  // is not.
+  bool ExecuteAction(QByteArray const& name);
+  bool TriggerAction(QByteArray const& name, int flags = 0);
+  // The action being executed, or null.
+  QAction* CurrentlyExecutedAction() const;
+  // An action that stands for another (a button's variant): TriggerLinkedAction of the executed
+  // action triggers the linked one.
+  void SetLinkedAction(QByteArray const& name, QByteArray const& linked);
+  bool TriggerLinkedAction();
+
+  // For handlers: while the registry only asks, the state is taken and the answer is false; while it
+  // executes, the answer is whether the action is enabled. checked applies to checkable actions;
+  // text and icon (may be null) replace the action's.
+  bool IsExecuteContext(bool enabled, bool checked, QString const* text, QIcon const* icon) const;
+  bool IsExecuteContext(bool enabled);
+
+  // Builds the named pop-up menu of the tables over widget and runs it (at pos, or at the cursor when
+  // null); false when there is no such menu.
+  bool ExecPopupMenu(QWidget* widget, QByteArray const& menuName, QPoint const* pos, int menuContext);
+
+  // Action maps. The signal is a Qt signal signature with the signal marker "2" in front
+  // ("2SignalSaved()"); maps of the same sender and signal add up, each action once. With updateNow
+  // the actions are brought up to date at once. False when the sender has no such signal.
+  bool AddToActionMaps2(QObject* sender, char const* signal, QByteArray const& first,
+                        QByteArray const& second, bool updateNow);
+  bool AddActionsToActionMap(QObject* sender, char const* signal, QByteArrayList const& actions,
+                             bool updateNow);
+  // Removes the map of the signal, or with a null signal every map of the sender; with updateNow
+  // the actions that were mapped are brought up to date.
+  void RemoveActionMap(QObject* sender, char const* signal, bool updateNow);
+  // The actions mapped to the sender's signal, in the order they were added.
+  QByteArrayList GetActionMap(QObject const* sender, char const* signal) const;
+  QObject* GetActionReceiver() const { return m_receiver.get(); }
+
+private:
+  friend class TActionMapReceiver;
+  struct TSlot
+  {
+    QMetaObject const* meta = nullptr;
+    int index = -1;
+    bool withRegistry = false;
+  };
+  struct TEntry
+  {
+    QPointer<QAction> action;
+    TAction* seedAction = nullptr; // the same action when made from a seed
+    TUpdate update;
+    THandler handler;
+    QMetaObject::Connection triggered;
+    QByteArray slotName; // "_ActX" for slot-driven seed actions
+    TSlot slot;          // the last slot found
+  };
+  struct TSenderMaps
+  {
+    QHash<int, QByteArrayList> bySignal; // signal index → actions
+    QMetaObject::Connection destroyed;
+  };
+  enum EContext
+  {
+    ENoContext,
+    EQueryContext,
+    EExecuteContext
+  };
+  // The targets of each context asked in one pass.
+  using TTargetCache = QVarLengthArray<QPair<int, QList<QObject*>>, 8>;
+
+  TAction* MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed);
+  void Enter(QByteArray const& name, QAction* action, TUpdate update, THandler handler, TAction* seedAction);
+  void ConnectTrigger(QByteArray const& name, TEntry& entry);
+  void Update(TEntry& entry, TTargetCache& targets);
+  bool FindSlot(TEntry& entry, TTargetCache& targets, QObject*& target);
+  bool CallSlot(TEntry& entry, QObject* target, EContext context);
+  QList<QObject*> const& TargetsFor(int context, TTargetCache& targets) const;
+  void RefreshKey(TAction* action);
+  bool WantsKey(TAction* action) const;
+  void UpdateMapped(QObject const* sender, int signalIndex);
+  static int SignalIndex(QObject const* sender, char const* signal);
+
+  QPointer<QWidget> m_owner;
+  // Entries stay where they are (Qt's hash nodes do not move); the sequence keeps creation order.
+  QHash<QByteArray, TEntry> m_entries;
+  QByteArrayList m_order;
+  QVector<TEntry*> m_sequence;
+  QHash<QObject const*, TSenderMaps> m_maps;
+  QHash<QByteArray, QByteArray> m_linked;
+  // The actions of each default key sequence, and the one that holds it now.
+  QHash<QKeySequence, QVector<TAction*>> m_byKey;
+  QHash<QKeySequence, TAction*> m_keyHolders;
+  std::unique_ptr<TActionMapReceiver> m_receiver;
+  TTargetFinder m_targetFinder;
+  std::function<bool()> m_spectrumEditing;
+  mutable EContext m_context = ENoContext;
+  QAction* m_contextAction = nullptr;
+  mutable bool m_reported = false;
+  int m_documentType = 0;
+  bool m_contextRule = false;
+  QMetaObject::Connection m_viewConnection;
+};
+
+// Calls the object's slot (no arguments) now; the key's auto-repeat calls it again while the key
+// stays down. False when the object has no such slot.
+bool TriggerSlotOnKeyPressed(QObject* object, char const* slot);

@@ -1,0 +1,211 @@
+// The framework's action registry with a seed table of its own: slots by name answer the state and
+// the command, a slot-less action stays disabled, an inactive context holds no key, one sequence is
+// live on one action, and the helpers of executed and linked actions.
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAction.h"
+
+#include <QAction>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Contexts: 0x200 always active; 0x10100 a document's (inactive with the framework's informer).
+TActionSeed const kSeeds[] = {
+    {"ActAsks",
+     nullptr,
+     0x200,
+     0,
+     -1,
+     "Asks",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {kCtrl | Qt::Key_1, 0, 0, 0},
+     kSeedCheckable,
+     0},
+    {"ActPlain",
+     nullptr,
+     0x200,
+     0,
+     -1,
+     "Plain",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {0, 0, 0, 0},
+     0,
+     0},
+    {"ActNobody",
+     nullptr,
+     0x200,
+     0,
+     -1,
+     "Nobody",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {kCtrl | Qt::Key_2, 0, 0, 0},
+     0,
+     0},
+    {"ActDocument",
+     nullptr,
+     0x10100,
+     0,
+     -1,
+     "Document",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {kCtrl | Qt::Key_3, 0, 0, 0},
+     0,
+     0},
+    {"ActFirst",
+     nullptr,
+     0x200,
+     0,
+     -1,
+     "First",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {kCtrl | Qt::Key_4, 0, 0, 0},
+     0,
+     0},
+    {"ActSecond",
+     nullptr,
+     0x200,
+     0,
+     -1,
+     "Second",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     {kCtrl | Qt::Key_4, 0, 0, 0},
+     0,
+     0},
+    {},
+};
+
+class TTarget : public QObject
+{
+  Q_OBJECT
+
+public:
+  bool enabled = true;
+  bool checked = false;
+  int asked = 0;
+  int done = 0;
+  int plain = 0;
+  int pressed = 0;
+  QAction* executed = nullptr;
+  TActionRegistry* registry = nullptr;
+
+public slots:
+  void _ActAsks(const TActionRegistry* r)
+  {
+    ++asked;
+    if (!r->IsExecuteContext(enabled, checked, nullptr, nullptr))
+      return;
+    ++done;
+    executed = r->CurrentlyExecutedAction();
+    registry->TriggerLinkedAction();
+  }
+  void _ActPlain() { ++plain; }
+  void _ActDocument(const TActionRegistry* r) { r->IsExecuteContext(true, false, nullptr, nullptr); }
+  void _ActFirst(const TActionRegistry* r) { r->IsExecuteContext(enabled, false, nullptr, nullptr); }
+  void _ActSecond(const TActionRegistry* r) { r->IsExecuteContext(true, false, nullptr, nullptr); }
+  void _Pressed() { ++pressed; }
+};
+} // namespace
+
+TEST(TActionRegistryTest, SlotsAnswerStateAndCommand)
+{
+  QWidget window;
+  TTarget target;
+  TActionRegistry registry(&window);
+  target.registry = &registry;
+  registry.SetTargetFinder([&target](TActionRegistry const&, int) { return QList<QObject*>{&target}; });
+  registry.SetContextRule(true);
+  registry.CreateActionsFromArray(kSeeds);
+  registry.UpdateAllActions();
+
+  QAction* const asks = registry.Find("ActAsks");
+  ASSERT_NE(asks, nullptr);
+  EXPECT_TRUE(window.actions().contains(asks)) << "its key works in the window";
+  EXPECT_TRUE(asks->isEnabled());
+  EXPECT_EQ(asks->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+  EXPECT_EQ(target.done, 0) << "a refresh only asks";
+
+  // Executing asks first and acts once; the slot sees itself as the executed action.
+  target.checked = true;
+  registry.SetLinkedAction("ActAsks", "ActPlain");
+  EXPECT_TRUE(registry.TriggerAction("ActAsks"));
+  EXPECT_EQ(target.done, 1);
+  EXPECT_EQ(target.executed, asks);
+  EXPECT_EQ(target.plain, 1) << "the linked action ran";
+  EXPECT_TRUE(asks->isChecked());
+  EXPECT_EQ(registry.CurrentlyExecutedAction(), nullptr);
+
+  // Disabled: no key, and triggering does nothing.
+  target.enabled = false;
+  registry.UpdateAction("ActAsks");
+  EXPECT_FALSE(asks->isEnabled());
+  EXPECT_TRUE(asks->shortcut().isEmpty());
+  EXPECT_FALSE(registry.TriggerAction("ActAsks"));
+  EXPECT_EQ(target.done, 1);
+
+  // Without a slot: disabled, no key. An inactive context: no key either.
+  EXPECT_FALSE(registry.Find("ActNobody")->isEnabled());
+  EXPECT_TRUE(registry.Find("ActNobody")->shortcut().isEmpty());
+  EXPECT_TRUE(registry.Find("ActDocument")->isEnabled());
+  EXPECT_TRUE(registry.Find("ActDocument")->shortcut().isEmpty());
+  EXPECT_TRUE(registry.Find("ActPlain")->isEnabled()) << "a slot without a state is always enabled";
+
+  // One sequence, one holder; the other takes it over when the first is disabled.
+  target.enabled = true;
+  registry.UpdateAllActions();
+  QAction* const first = registry.Find("ActFirst");
+  QAction* const second = registry.Find("ActSecond");
+  EXPECT_NE(first->shortcut().isEmpty(), second->shortcut().isEmpty());
+  target.enabled = false;
+  registry.UpdateAllActions();
+  EXPECT_TRUE(first->shortcut().isEmpty());
+  EXPECT_EQ(second->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
+}
+
+TEST(TActionRegistryTest, WithoutTheContextRuleKeysFollowTheEnabledState)
+{
+  QWidget window;
+  TTarget target;
+  TActionRegistry registry(&window);
+  registry.SetTargetFinder([&target](TActionRegistry const&, int) { return QList<QObject*>{&target}; });
+  registry.CreateActionsFromArray(kSeeds);
+  registry.ConnectActions();
+  EXPECT_EQ(registry.Find("ActDocument")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_3));
+}
+
+TEST(TActionRegistryTest, Helpers)
+{
+  EXPECT_EQ(ActionKeyWithId("ActTimeRulerClock", 0), QByteArray("ActTimeRulerClock"));
+  EXPECT_EQ(ActionKeyWithId("ActTimeRulerClock", 2), QByteArray("ActTimeRulerClock2"));
+  TTarget target;
+  EXPECT_TRUE(TriggerSlotOnKeyPressed(&target, "_Pressed"));
+  EXPECT_EQ(target.pressed, 1);
+  EXPECT_FALSE(TriggerSlotOnKeyPressed(&target, "_NoSuchSlot"));
+}
+
+#include "TActionRegistryTest.moc"
