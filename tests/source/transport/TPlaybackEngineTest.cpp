@@ -40,8 +40,10 @@ TEST(TPlaybackEngineTest, ReaderNeverSeesAPairTornBetweenTwoPublishes)
   std::thread audio(
       [&]
       {
+        // A writer pre-empted while it holds the sequence makes every try of that moment fail: go
+        // on past the count until some publishes have landed, so a loaded machine cannot leave none.
         frame_t landed = 0;
-        for (frame_t n = 1; n <= publishes; ++n)
+        for (frame_t n = 1; n <= publishes || landed < 1000; ++n)
           if (engine.TrySetPlaybackPosition(n, SecondOf(n)))
             ++landed;
         audioPublished = landed;
