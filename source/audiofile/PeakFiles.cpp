@@ -15,6 +15,7 @@
 #include "platform/fendrel/FendrelVector.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/PeakScan.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
@@ -656,53 +657,6 @@ void ReleaseRecord(TPeakData& record, bool deleteFile)
 
 using TPeakProgress = bool (*)(double fraction, void* user);
 
-// The extremes of each block of 256 frames (the last may be partial) of raw interleaved frames, per
-// channel, in float full scale. The common integer formats are scanned as integers.
-template<int C> void ScanInt16(uint8_t const* bytes, int frames, float* high, float* low)
-{
-  auto const* s = reinterpret_cast<int16_t const*>(bytes);
-  int16_t hi[C], lo[C];
-  for (int c = 0; c < C; ++c)
-    hi[c] = lo[c] = s[c];
-  for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < C; ++c)
-    {
-      int16_t const v = s[f * C + c];
-      hi[c] = v > hi[c] ? v : hi[c];
-      lo[c] = v < lo[c] ? v : lo[c];
-    }
-  for (int c = 0; c < C; ++c)
-  {
-    high[c] = hi[c] * (1.0f / 32768.0f);
-    low[c] = lo[c] * (1.0f / 32768.0f);
-  }
-}
-
-template<int C> void ScanInt24(uint8_t const* bytes, int frames, float* high, float* low)
-{
-  // The sample in the upper three bytes of an int32: order kept, no sign extension needed.
-  auto word = [bytes](int i)
-  {
-    return int32_t(uint32_t(bytes[3 * i]) << 8 | uint32_t(bytes[3 * i + 1]) << 16 |
-                   uint32_t(bytes[3 * i + 2]) << 24);
-  };
-  int32_t hi[C], lo[C];
-  for (int c = 0; c < C; ++c)
-    hi[c] = lo[c] = word(c);
-  for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < C; ++c)
-    {
-      int32_t const v = word(f * C + c);
-      hi[c] = v > hi[c] ? v : hi[c];
-      lo[c] = v < lo[c] ? v : lo[c];
-    }
-  for (int c = 0; c < C; ++c)
-  {
-    high[c] = float(hi[c] >> 8) * (1.0f / 8388608.0f);
-    low[c] = float(lo[c] >> 8) * (1.0f / 8388608.0f);
-  }
-}
-
 // What one scanning thread needs: the source, the layout and its own buffers.
 struct TBlockScanner
 {
@@ -768,14 +722,11 @@ struct TBlockScanner
           VectorFindMinMax(pair[c], m, &lo[c], &hi[c]);
         }
       }
-      else if (format == EFormatInt16 && channels == 2)
-        ScanInt16<2>(block, m, hi, lo);
-      else if (format == EFormatInt16 && channels == 1)
-        ScanInt16<1>(block, m, hi, lo);
-      else if (format == EFormatInt24 && channels == 2)
-        ScanInt24<2>(block, m, hi, lo);
-      else if (format == EFormatInt24 && channels == 1)
-        ScanInt24<1>(block, m, hi, lo);
+      // The common integer formats are scanned as integers.
+      else if (format == EFormatInt16 && channels <= 2)
+        ScanInt16Extremes(block, channels, m, hi, lo);
+      else if (format == EFormatInt24 && channels <= 2)
+        ScanInt24Extremes(block, channels, m, hi, lo);
       else
       {
         for (int c = 0; c < channels; ++c)
