@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Start-up time of the program, whole process, headless, with a settings root of its own.
 
-  startup_bench.py [program] [runs]
+  startup_bench.py [program] [runs] [reference]
 
 Measures, over several runs (median, min and max in ms):
   - "-testNoUi": from the start of the process to the first line of the built-in tests, and to its end;
   - a normal start to an idle event loop: the program quits by itself once its event loop runs
     (VARNELO_QUIT_WHEN_IDLE), so the whole process time covers start-up and quit;
+  - the reference: a bare QApplication that quits once its event loop runs (bench/app/BareApplication.cpp,
+    built beside the benchmarks as bare_qapplication), and the ratio of the normal start to it (goal: 2),
+    the two measured in alternation so that the machine's load falls on both alike;
   - the start of /bin/true, the cost of starting any process here.
 Use a release build without sanitizers (scripts/run builds one in build/release).
 """
@@ -20,6 +23,7 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/release/source/varnelo")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+reference = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(program), "../bench/bare_qapplication")
 
 
 def environment(home, quit_when_idle):
@@ -67,5 +71,14 @@ run_once([program, "-testNoUi"], False)
 first, whole = zip(*[run_once([program, "-testNoUi"], False, b"Start testing of TTests") for _ in range(runs)])
 report("-testNoUi: to the first test line", first)
 report("-testNoUi: whole process", whole)
-report("normal start to idle loop and quit", [run_once([program], True)[1] for _ in range(runs)])
+if os.access(reference, os.X_OK):
+    run_once([reference], False)
+    pairs = [(run_once([program], True)[1], run_once([reference], False)[1]) for _ in range(runs)]
+    ours, bare = zip(*pairs)
+    report("normal start to idle loop and quit", ours)
+    report("bare QApplication to idle loop and quit", bare)
+    print("%-40s median %7.2f   (goal: at most 2)" % ("ratio of the two", statistics.median(ours) / statistics.median(bare)))
+else:
+    report("normal start to idle loop and quit", [run_once([program], True)[1] for _ in range(runs)])
+    print("no reference at %s: build the benchmarks (-DVARNELO_BENCH=ON)" % reference)
 report("/bin/true (process start alone)", [run_once(["/bin/true"], False)[1] for _ in range(runs)])

@@ -235,8 +235,10 @@ void TVarneloApplication::PostCtorInit()
     };
   }
   if (HasGui())
+  {
     InstallWelcomeSound();
-  BuildApplicationActions();
+    BuildApplicationActions();
+  }
   StartSequencerExchange();
 }
 
