@@ -6,7 +6,8 @@
 Measures, over several runs (median, min and max in ms):
   - "-testNoUi": from the start of the process to the first line of the built-in tests, and to its end;
   - a normal start to an idle event loop: the program quits by itself once its event loop runs
-    (VARNELO_QUIT_WHEN_IDLE), so the whole process time covers start-up and quit;
+    (VARNELO_QUIT_WHEN_IDLE); measured to its first quitting log line ("Quitting", which comes as soon as
+    the loop runs) and as the whole process, start-up and quit (the quit saves the settings);
   - the reference: a bare QApplication that quits once its event loop runs (bench/app/BareApplication.cpp,
     built beside the benchmarks as bare_qapplication), and the ratio of the normal start to it (goal: 2),
     the two measured in alternation so that the machine's load falls on both alike;
@@ -38,15 +39,19 @@ def environment(home, quit_when_idle):
     return env
 
 
-def run_once(arguments, quit_when_idle, first_line=None):
+def run_once(arguments, quit_when_idle, first_line=None, on_stderr=False):
     with tempfile.TemporaryDirectory() as home:
         os.makedirs(os.path.join(home, "config"))
         os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+        env = environment(home, quit_when_idle)
+        if on_stderr:
+            # The program's first quitting line comes as soon as its event loop runs.
+            env["QT_LOGGING_RULES"] = "Log.Quitting.info=true"
         start = time.perf_counter()
-        process = subprocess.Popen(arguments, env=environment(home, quit_when_idle), stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(arguments, env=env, stdout=subprocess.DEVNULL if on_stderr else subprocess.PIPE,
+                                   stderr=subprocess.PIPE if on_stderr else subprocess.DEVNULL)
         first = None
-        for line in process.stdout:
+        for line in (process.stderr if on_stderr else process.stdout):
             if first is None and first_line and first_line in line:
                 first = time.perf_counter() - start
         code = process.wait()
@@ -73,11 +78,20 @@ report("-testNoUi: to the first test line", first)
 report("-testNoUi: whole process", whole)
 if os.access(reference, os.X_OK):
     run_once([reference], False)
-    pairs = [(run_once([program], True)[1], run_once([reference], False)[1]) for _ in range(runs)]
-    ours, bare = zip(*pairs)
+    ours_idle, ours, bare_idle, bare = [], [], [], []
+    for _ in range(runs):
+        idle, whole = run_once([program], True, b"] - Quitting", True)
+        ours_idle.append(idle)
+        ours.append(whole)
+        idle, whole = run_once([reference], False, b"Idle", True)
+        bare_idle.append(idle)
+        bare.append(whole)
+    report("normal start to idle loop", ours_idle)
+    report("bare QApplication to idle loop", bare_idle)
+    print("%-40s median %7.2f   (goal: at most 2)" % ("ratio to idle loop", statistics.median(ours_idle) / statistics.median(bare_idle)))
     report("normal start to idle loop and quit", ours)
     report("bare QApplication to idle loop and quit", bare)
-    print("%-40s median %7.2f   (goal: at most 2)" % ("ratio of the two", statistics.median(ours) / statistics.median(bare)))
+    print("%-40s median %7.2f" % ("ratio with the quit", statistics.median(ours) / statistics.median(bare)))
 else:
     report("normal start to idle loop and quit", [run_once([program], True)[1] for _ in range(runs)])
     print("no reference at %s: build the benchmarks (-DVARNELO_BENCH=ON)" % reference)
