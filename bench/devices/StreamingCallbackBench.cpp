@@ -92,6 +92,7 @@ public:
       waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
       preempted += after.ru_nivcsw != before.ru_nivcsw ? 1 : 0;
       faulted += after.ru_minflt + after.ru_majflt != before.ru_minflt + before.ru_majflt ? 1 : 0;
+      readFromDisk += after.ru_majflt != before.ru_majflt ? 1 : 0;
       slowCpuMax = std::max(slowCpuMax, used);
     }
     return result;
@@ -105,6 +106,8 @@ public:
   int64_t waited = 0;
   int64_t preempted = 0;
   int64_t faulted = 0;
+  // Of those, the blocks with a fault that read a page back from disk (code or data evicted).
+  int64_t readFromDisk = 0;
   int64_t slowCpuMax = 0;
 };
 
@@ -286,6 +289,7 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
     state.counters["over_500us_waited"] = static_cast<double>(timing.waited);
     state.counters["over_500us_preempted"] = static_cast<double>(timing.preempted);
     state.counters["over_500us_faulted"] = static_cast<double>(timing.faulted);
+    state.counters["over_500us_major_fault"] = static_cast<double>(timing.readFromDisk);
     state.counters["over_500us_max_cpu_us"] = static_cast<double>(timing.slowCpuMax) / 1000.0;
     state.counters["missed_play_blocks"] = missed;
     state.counters["lost_record_blocks"] = static_cast<double>(blocks - recorder.received);
