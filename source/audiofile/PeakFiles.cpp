@@ -360,10 +360,13 @@ void TPeakFileBuilder::PropagateEntry(int level, uint16_t const* entry)
   }
   if (m_framesAdded % l.framesPerEntry != 0)
     return;
-  std::vector<uint16_t> const done = l.pending;
-  EmitEntry(level, done.data());
+  // A copy on the stack: ResetPending overwrites the pending entry, and the block path allocates
+  // nothing here.
+  uint16_t done[2 * 64];
+  std::copy(l.pending.begin(), l.pending.begin() + 2 * m_channels, done);
+  EmitEntry(level, done);
   ResetPending(level);
-  PropagateEntry(level + 1, done.data());
+  PropagateEntry(level + 1, done);
 }
 
 void TPeakFileBuilder::CompleteBlock()
@@ -442,6 +445,11 @@ void TPeakFileBuilder::AddInterleaved(void const* data, int frames, int32_t form
 void TPeakFileBuilder::AddBlockExtremes(float const* largest, float const* smallest, int frames)
 {
   QMutexLocker const lock(&m_mutex);
+  TakeBlockExtremes(largest, smallest, frames);
+}
+
+void TPeakFileBuilder::TakeBlockExtremes(float const* largest, float const* smallest, int frames)
+{
   int64_t const blockEnd = (m_framesAdded / 256 + 1) * 256;
   if (frames <= 0 || m_finished || m_framesAdded + frames > blockEnd)
     return;
@@ -460,7 +468,7 @@ void TPeakFileBuilder::AddBlocksExtremes(float const* largest, float const* smal
 {
   QMutexLocker const lock(&m_mutex);
   for (int64_t b = 0; b < blocks; ++b)
-    AddBlockExtremes(largest + b * m_channels, smallest + b * m_channels, b + 1 < blocks ? 256 : lastFrames);
+    TakeBlockExtremes(largest + b * m_channels, smallest + b * m_channels, b + 1 < blocks ? 256 : lastFrames);
 }
 
 void TPeakFileBuilder::PropagateFinal(int level, uint16_t const* entry)
