@@ -187,9 +187,11 @@ public:
   {
     rusage before{};
     getrusage(RUSAGE_THREAD, &before);
+    int64_t const cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
     int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
     Tolvarine::tresult const result = g_proxyProcessor->process(time, position, devices);
     int64_t const duration = Nanoseconds(CLOCK_MONOTONIC) - start;
+    int64_t const used = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
     int64_t const block = blocks.fetch_add(1);
     if (block < static_cast<int64_t>(durations.size()))
       durations[static_cast<size_t>(block)] = duration;
@@ -202,6 +204,7 @@ public:
       waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
       preempted += after.ru_nivcsw != before.ru_nivcsw ? 1 : 0;
       faulted += after.ru_minflt + after.ru_majflt != before.ru_minflt + before.ru_majflt ? 1 : 0;
+      slowCpuMax = std::max(slowCpuMax, used);
     }
     return result;
   }
@@ -211,6 +214,8 @@ public:
   int64_t waited = 0;
   int64_t preempted = 0;
   int64_t faulted = 0;
+  // The most CPU time a slow block used: near its wall time it worked, far below it was held off.
+  int64_t slowCpuMax = 0;
 };
 
 std::atomic<int> s_dropouts{0};
@@ -291,6 +296,7 @@ void BM_RealRate(benchmark::State& state)
     state.counters["over_500us_waited"] = double(timing.waited);
     state.counters["over_500us_preempted"] = double(timing.preempted);
     state.counters["over_500us_faulted"] = double(timing.faulted);
+    state.counters["over_500us_max_cpu_us"] = double(timing.slowCpuMax) / 1000.0;
     qInstallMessageHandler(s_previousHandler);
   }
 }
