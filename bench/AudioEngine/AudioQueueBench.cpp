@@ -27,8 +27,17 @@ namespace
 {
 constexpr int kRate = 48000;
 constexpr int kBlock = 2048;
-// Ten minutes of audio per run, so that the queue's wake-up at the start (up to 1 ms) does not count.
+// Ten minutes of audio per run. The queue's wake-up at the start (up to 1 ms) and the hand-over of
+// the end to the measuring thread are reported apart: "ratio" is timed from the reader's first block
+// to the sink's last one.
 constexpr long long kFrames = 600LL * kRate;
+
+int64_t SteadyNanoseconds()
+{
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 struct TSignal
 {
@@ -42,6 +51,9 @@ struct TSignal
   // Where the queue's block record put each channel within its page, seen by the reader.
   uintptr_t blockOffsets[8] = {};
   std::atomic<long long> delivered{0};
+  // When the reader began the first block and the sink ended the last one.
+  std::atomic<int64_t> firstBlock{0};
+  std::atomic<int64_t> lastBlock{0};
   // Set by the sink with the last frame, so that the measuring thread sleeps meanwhile.
   TThreadEvent done{false};
 };
@@ -73,8 +85,11 @@ public:
         return 0;
       int const n = int(std::min<long long>(block->frames, left));
       if (position == 0)
+      {
+        g_signal.firstBlock.store(SteadyNanoseconds());
         for (int c = 0; c < channels; ++c)
           g_signal.blockOffsets[c] = reinterpret_cast<uintptr_t>(block->inPtrs[c]) % 4096;
+      }
       CopyChannels(block->inPtrs, 0, sources, size_t(position % kRate), channels, n);
       position += n;
       return n;
@@ -83,7 +98,10 @@ public:
     size_t const at = size_t(g_signal.delivered.load(std::memory_order_relaxed) % kRate);
     CopyChannels(destinations, at, block->inPtrs, 0, channels, n);
     if (g_signal.delivered.fetch_add(n, std::memory_order_release) + n >= kFrames)
+    {
+      g_signal.lastBlock.store(SteadyNanoseconds());
       g_signal.done.SetTrue();
+    }
     return n;
   }
   int ProcessFlushedSamples(TElementBuffers*) override { return 0; }
@@ -199,14 +217,16 @@ double PlainLoopSeconds(uintptr_t const* pageOffsets)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// Each iteration runs the queue, then the reference; the time is the queue's, "ratio" the queue's
-// time over the reference's in the same iteration.
+// Each iteration runs the queue, then the reference; the time is the queue's from the start command
+// to the measuring thread's wake-up, "ratio" the queue's time from its first block to its last over
+// the reference's in the same iteration, "ratio_with_start" the same with the whole time.
 void BM_BackgroundQueue(benchmark::State& state)
 {
   EnsureEngine();
   Prepare(int(state.range(0)));
   double plain = 0.0;
   double ratios = 0.0;
+  double wholeRatios = 0.0;
   for (auto _ : state)
   {
     TQueueDescription description;
@@ -231,13 +251,15 @@ void BM_BackgroundQueue(benchmark::State& state)
     delete queue;
     double const reference = PlainLoopSeconds(g_signal.blockOffsets);
     plain += reference;
-    ratios += seconds / reference;
+    ratios += double(g_signal.lastBlock.load() - g_signal.firstBlock.load()) / 1e9 / reference;
+    wholeRatios += seconds / reference;
   }
   double const runs = double(state.iterations());
   state.counters["realtime_x"] =
       benchmark::Counter(double(kFrames) / kRate * runs, benchmark::Counter::kIsRate);
   state.counters["plain_ms"] = plain * 1000.0 / runs;
   state.counters["ratio"] = ratios / runs;
+  state.counters["ratio_with_start"] = wholeRatios / runs;
 }
 BENCHMARK(BM_BackgroundQueue)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
