@@ -4,8 +4,10 @@
 // for VARNELO_BENCH_SECONDS (default 60) seconds. Reports the callback time's p50, p99 and max (the goal
 // for p99 is 133 µs, a tenth of the block period of 1333 µs), the callback's CPU time per second of
 // audio, the process's CPU time per second of audio, and the dropouts (late blocks, missed playback
-// buffers, lost record blocks). The reference is the bare work of the same blocks (copying two played
-// channels and interleaving two recorded ones) timed in the same process; the ratio compares the medians.
+// buffers, lost record blocks); for the blocks over 500 µs, how many waited (a voluntary switch), were
+// preempted or touched new memory, and the most CPU time one of them used. The reference is the bare work of
+// the same blocks (copying two played channels and interleaving two recorded ones) timed in the same process;
+// the ratio compares the medians.
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
@@ -68,19 +70,45 @@ public:
   Tolvarine::tresult process(Tolvarine::int64 time, Tolvarine::int64 position,
                              Tolvarine::Kestro::IDeviceList* devices) override
   {
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
     int64_t const cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
     int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
     Tolvarine::tresult const result = g_proxyProcessor->process(time, position, devices);
     int64_t const end = Nanoseconds(CLOCK_MONOTONIC);
-    cpuNanoseconds += Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    int64_t const used = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    cpuNanoseconds += used;
     int64_t const block = blocks.fetch_add(1);
     if (block < static_cast<int64_t>(durations.size()))
       durations[static_cast<size_t>(block)] = end - start;
+    // What a slow block did meanwhile: a voluntary switch is a wait (a lock, a sleep, a page read
+    // from disk), an involuntary one the scheduler giving the processor to another thread, a fault a
+    // first touch of memory; CPU time near the wall time is work of its own.
+    if (end - start > kSlowNanoseconds)
+    {
+      ++slow;
+      waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
+      preempted += after.ru_nivcsw != before.ru_nivcsw ? 1 : 0;
+      faulted += after.ru_minflt + after.ru_majflt != before.ru_minflt + before.ru_majflt ? 1 : 0;
+      readFromDisk += after.ru_majflt != before.ru_majflt ? 1 : 0;
+      slowCpuMax = std::max(slowCpuMax, used);
+    }
     return result;
   }
+  static constexpr int64_t kSlowNanoseconds = 500000;
   std::vector<int64_t> durations;
   int64_t cpuNanoseconds = 0;
   std::atomic<int64_t> blocks{0};
+  // Blocks over 500 us, and how many of them waited, were preempted or faulted.
+  int64_t slow = 0;
+  int64_t waited = 0;
+  int64_t preempted = 0;
+  int64_t faulted = 0;
+  // Of those, the blocks with a fault that read a page back from disk (code or data evicted).
+  int64_t readFromDisk = 0;
+  int64_t slowCpuMax = 0;
 };
 
 // Gives every record buffer back at once.
@@ -257,6 +285,12 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
         static_cast<double>(timing.cpuNanoseconds) / 1e6 / audioSeconds;
     state.counters["process_cpu_ms_per_audio_s"] = cpu * 1000.0 / audioSeconds;
     state.counters["dropouts"] = s_dropouts.load();
+    state.counters["over_500us"] = static_cast<double>(timing.slow);
+    state.counters["over_500us_waited"] = static_cast<double>(timing.waited);
+    state.counters["over_500us_preempted"] = static_cast<double>(timing.preempted);
+    state.counters["over_500us_faulted"] = static_cast<double>(timing.faulted);
+    state.counters["over_500us_major_fault"] = static_cast<double>(timing.readFromDisk);
+    state.counters["over_500us_max_cpu_us"] = static_cast<double>(timing.slowCpuMax) / 1000.0;
     state.counters["missed_play_blocks"] = missed;
     state.counters["lost_record_blocks"] = static_cast<double>(blocks - recorder.received);
     state.counters["reference_p50_us"] = Percentile(reference, 0.50);

@@ -3,7 +3,9 @@
 // pumped, against "sox in.wav -t f32 /dev/null" (decoding the same file to float) in the same run; the
 // goal is at least 0.1 of sox's speed. BM_RealRate: VARNELO_BENCH_SECONDS (default 60) seconds of a
 // file preview at 64-frame blocks on the clock-paced device: the callback time's p50/p99/max (goal:
-// p99 under a tenth of the 1333 µs period), missed playback blocks and the loop's CPU per audio second.
+// p99 under a tenth of the 1333 µs period), missed playback blocks, the device's dropouts, the blocks
+// over 500 µs (and how many of them waited, were preempted or faulted) and the loop's CPU per audio
+// second.
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/audiofile/PlayAudioFile.h"
 #include "source/devices/KestroEngine.h"
@@ -18,11 +20,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -181,16 +185,48 @@ public:
   Tolvarine::tresult process(Tolvarine::int64 time, Tolvarine::int64 position,
                              Tolvarine::Kestro::IDeviceList* devices) override
   {
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    int64_t const cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
     int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
     Tolvarine::tresult const result = g_proxyProcessor->process(time, position, devices);
+    int64_t const duration = Nanoseconds(CLOCK_MONOTONIC) - start;
+    int64_t const used = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
     int64_t const block = blocks.fetch_add(1);
     if (block < static_cast<int64_t>(durations.size()))
-      durations[static_cast<size_t>(block)] = Nanoseconds(CLOCK_MONOTONIC) - start;
+      durations[static_cast<size_t>(block)] = duration;
+    // A slow block: did it wait (voluntary switch), lose the processor, or fault?
+    if (duration > 500000)
+    {
+      rusage after{};
+      getrusage(RUSAGE_THREAD, &after);
+      ++slow;
+      waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
+      preempted += after.ru_nivcsw != before.ru_nivcsw ? 1 : 0;
+      faulted += after.ru_minflt + after.ru_majflt != before.ru_minflt + before.ru_majflt ? 1 : 0;
+      slowCpuMax = std::max(slowCpuMax, used);
+    }
     return result;
   }
   std::vector<int64_t> durations;
   std::atomic<int64_t> blocks{0};
+  int64_t slow = 0;
+  int64_t waited = 0;
+  int64_t preempted = 0;
+  int64_t faulted = 0;
+  // The most CPU time a slow block used: near its wall time it worked, far below it was held off.
+  int64_t slowCpuMax = 0;
 };
+
+std::atomic<int> s_dropouts{0};
+QtMessageHandler s_previousHandler = nullptr;
+void CountDropouts(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+  if (message.contains(QLatin1String("dropoutDetected")))
+    s_dropouts.fetch_add(1);
+  if (type != QtInfoMsg && type != QtDebugMsg && s_previousHandler)
+    s_previousHandler(type, context, message);
+}
 
 double Percentile(std::vector<int64_t> values, double p)
 {
@@ -224,6 +260,9 @@ void BM_RealRate(benchmark::State& state)
     }
     TKestroEngine* kestro = GetKestroEngine();
     TTimingProcessor timing(size_t(seconds * kRate / 64) + 4000);
+    s_dropouts = 0;
+    s_previousHandler = qInstallMessageHandler(&CountDropouts);
+    QLoggingCategory::setFilterRules(QStringLiteral("Log.AudioStreaming.info=true"));
     QMetaObject::invokeMethod(
         kestro, [kestro, &timing] { kestro->GetDeviceManager()->setProcessor(&timing); },
         Qt::BlockingQueuedConnection);
@@ -252,6 +291,13 @@ void BM_RealRate(benchmark::State& state)
     state.counters["p99_of_period"] = Percentile(played, 0.99) / period;
     state.counters["missed_play_blocks"] = missed;
     state.counters["process_cpu_ms_per_audio_s"] = double(cpu) / 1e6 / seconds;
+    state.counters["dropouts"] = s_dropouts.load();
+    state.counters["over_500us"] = double(timing.slow);
+    state.counters["over_500us_waited"] = double(timing.waited);
+    state.counters["over_500us_preempted"] = double(timing.preempted);
+    state.counters["over_500us_faulted"] = double(timing.faulted);
+    state.counters["over_500us_max_cpu_us"] = double(timing.slowCpuMax) / 1000.0;
+    qInstallMessageHandler(s_previousHandler);
   }
 }
 BENCHMARK(BM_RealRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -876,7 +876,9 @@ int TAbstractAudioQueueElement::RunBlock(TPlugin* handle, TElementBuffers* block
   int const blockChannels = block->inChannels;
   float* const* in = block->inPtrs;
   float* const* out = block->outPtrs ? block->outPtrs : block->inPtrs;
-  e.FeedTap(e.m_inputTap, in, std::min(e.inputChannels, blockChannels), frames);
+  // A tap switched on while the block runs meters from the next block.
+  if (e.m_inputTap.IsOn())
+    e.FeedTap(e.m_inputTap, in, std::min(e.inputChannels, blockChannels), frames);
   int result;
   if (handle->bypass)
   {
@@ -901,7 +903,7 @@ int TAbstractAudioQueueElement::RunBlock(TPlugin* handle, TElementBuffers* block
     std::lock_guard<std::recursive_mutex> lock(handle->processMutex);
     result = e.Process(block, 0);
   }
-  if (result > 0)
+  if (result > 0 && e.m_outputTap.IsOn())
     e.FeedTap(e.m_outputTap, out, std::min(e.outputChannels, blockChannels),
               std::min(result, block->frameCapacity));
   return result;

@@ -126,11 +126,16 @@ protected:
   QString instanceId;
 
 private:
-  // One side's level taps: states 0 off, 1 on, -1 on and locked.
+  // One side's level taps: states 0 off, 1 on, -1 on and locked. The states change under m_mutex;
+  // they are atomic so that the block path sees both taps off without taking it.
   struct TLevelTap
   {
-    int peakState = 0;
-    int overState = 0;
+    std::atomic<int> peakState{0};
+    std::atomic<int> overState{0};
+    bool IsOn() const
+    {
+      return peakState.load(std::memory_order_relaxed) != 0 || overState.load(std::memory_order_relaxed) != 0;
+    }
     std::vector<float> peaks;
     std::vector<int> overs;
     std::vector<int> ringPositions;
@@ -157,6 +162,7 @@ private:
   int PeakTapOff(TLevelTap& tap);
   int OverTapOn(TLevelTap& tap, int lock);
   int OverTapOff(TLevelTap& tap);
+  // Only for a tap that is on (IsOn): both off, the usual case, costs the block path no lock.
   void FeedTap(TLevelTap& tap, float* const* samples, int channels, int frames);
   // The body of ProcessElementBlock and ProcessFlushedBlock: they differ only in the processing step.
   static int RunBlock(TPlugin* handle, TElementBuffers* block, bool flushed);

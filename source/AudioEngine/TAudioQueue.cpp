@@ -252,11 +252,32 @@ void TAudioQueue::Suspend()
     return;
   resumeEvent.SetFalse();
   {
-    // The loop takes the chain only while the pause word is clear, under chainMutex: once the chain
-    // is seen free here it stays free until Resume.
+    // Once the chain is seen free here the loop leaves it alone until Resume (see TakeChain).
     std::unique_lock<std::mutex> lock(chainMutex);
     pauseRequest.store(1);
-    chainCondition.wait(lock, [this] { return !chainBusy; });
+    chainCondition.wait(lock, [this] { return !chainBusy.load(); });
+  }
+}
+
+bool TAudioQueue::TakeChain()
+{
+  chainBusy.store(true);
+  if (pauseRequest.load() == 0)
+    return true;
+  ReleaseChain();
+  return false;
+}
+
+void TAudioQueue::ReleaseChain()
+{
+  chainBusy.store(false);
+  if (pauseRequest.load() != 0)
+  {
+    // Taking the mutex puts the waiter either before its test of the busy mark or into its wait.
+    {
+      std::lock_guard<std::mutex> const lock(chainMutex);
+    }
+    chainCondition.notify_all();
   }
 }
 
@@ -530,13 +551,8 @@ void TAudioQueue::BlockCycle()
   bool cut = false;
   int t = -1;
   TPlugin* last = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(chainMutex);
-    // A pending command skips the block before any element is touched.
-    cut = pauseRequest.load() != 0;
-    if (!cut)
-      chainBusy = true;
-  }
+  // A pending command skips the block before any element is touched.
+  cut = !TakeChain();
   if (!cut)
   {
     TElementBuffers& block = *blockBuffers;
@@ -571,11 +587,7 @@ void TAudioQueue::BlockCycle()
       Trace(EMsgError, "%s (line %d) %s", kSourceName, __LINE__, "void TAudioQueue::BlockCycle()");
       t = -1017;
     }
-    {
-      std::lock_guard<std::mutex> lock(chainMutex);
-      chainBusy = false;
-    }
-    chainCondition.notify_all();
+    ReleaseChain();
 
     if (t == EResNotReady)
     {

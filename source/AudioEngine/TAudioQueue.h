@@ -208,6 +208,9 @@ private:
   // calls on the thread that holds the command mutex only count.
   void Suspend();
   void Resume();
+  // The loop's side: false when a caller waits for the chain (then it stays untouched).
+  bool TakeChain();
+  void ReleaseChain();
 
   void Append(TPlugin* plugin, EPluginLocation location);
   void InsertBefore(TPlugin* position, TPlugin* plugin, EPluginLocation location);
@@ -249,11 +252,14 @@ private:
   int commandDepth = 0;
   TThreadEvent runEvent{false};
   TThreadEvent resumeEvent{true};
-  // The chain is taken by the loop only while pauseRequest is clear, both under chainMutex, so that
-  // a caller that saw the chain free keeps it until it resumes the loop.
+  // The chain hand-over without a lock on the loop's side: the loop marks the chain busy, then reads
+  // the pause word; a caller raises the pause word, then reads the busy mark (all sequentially
+  // consistent), so one of them always sees the other. A loop that sees the pause word leaves the
+  // chain alone, so that a caller that saw the chain free keeps it until it resumes the loop. The
+  // caller waits on chainCondition; the loop takes chainMutex only to wake a waiting caller.
   std::mutex chainMutex;
   std::condition_variable chainCondition;
-  bool chainBusy = false;
+  std::atomic<bool> chainBusy{false};
 
   std::atomic<int32_t> pauseRequest{0};
   std::atomic<int32_t> status{EStatusUndefined};

@@ -91,6 +91,11 @@ int RunBuiltInTests(int argc, char** argv)
   return RunTestSuites(suites, 2, argc, argv);
 }
 
+int VarneloRunBuiltInTests(int argc, char** argv)
+{
+  return RunBuiltInTests(argc, argv);
+}
+
 QByteArray TestFunctionList(QObject* const* suites, int suiteCount)
 {
   QByteArray list;

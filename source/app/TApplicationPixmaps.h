@@ -1,7 +1,7 @@
 // TApplicationPixmaps: the application-wide pixmaps, icons and mouse cursors that views, tool windows
 // and gestures share, one record held by the application object and read directly. Built once, in
-// its constructor, from the program's resources (colour-keyed members in the theme active then);
-// main thread only.
+// its constructor, from the program's resources (colour-keyed members in the theme active then); the
+// application builds it on first use. Main thread only.
 #pragma once
 
 #include "source/markers/TMarkerSequence.h"

@@ -246,8 +246,10 @@ void TVarneloApplication::PostCtorInit()
   // The Master Section volume has no editor: opening one explains the faders instead.
   SetMasterVolumeInfoMessage([](QString const& text) { InfoMessage(text); });
   if (HasGui())
+  {
     InstallWelcomeSound();
-  BuildApplicationActions();
+    BuildApplicationActions();
+  }
   StartSequencerExchange();
 }
 

@@ -18,8 +18,10 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+
 #include <QStringList>
 #include <QUuid>
+#include <memory>
 
 #include <atomic>
 
@@ -58,7 +60,8 @@ public:
   void PreDtorDeinit() override;
 
   TCommonTexts const& GetCommonTexts() const { return m_commonTexts; }
-  TApplicationPixmaps const& GetPixmaps() const { return m_pixmaps; }
+  // Decoded on first use (a start that shows no view needs none of them).
+  TApplicationPixmaps const& GetPixmaps() const;
   TPluginHistorian& GetPluginHistorian() { return m_pluginHistorian; }
 
   // For the device library's host interface.
@@ -245,7 +248,7 @@ private:
   static constexpr int kDisplayRate = 5;
 
   TCommonTexts m_commonTexts;
-  TApplicationPixmaps m_pixmaps;
+  mutable std::unique_ptr<TApplicationPixmaps> m_pixmaps;
   int m_regularTimerId = 0;
   int m_regularTimerIntervalMs = 10;
   TPluginHistorian m_pluginHistorian;

@@ -120,6 +120,8 @@ void TVarneloApplication::BuildApplicationActions()
 
 QAction* TVarneloApplication::GetApplicationAction(QByteArray const& name) const
 {
+  // A start without windows builds them when first asked for: their icons and fonts cost the start.
+  const_cast<TVarneloApplication*>(this)->BuildApplicationActions();
   return m_applicationActions.value(name, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "source/app/AppLogging.h"
 #include "source/app/ApplicationRemoteParameters.h"
 #include "source/app/MainThreadMessageHandlers.h"
+#include "source/app/OnDemandLibraries.h"
 #include "source/app/TMontageAutoSaveSchedule.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/TAbstractKestroEngine.h"
@@ -35,8 +36,6 @@
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
-
-#include <QSound>
 
 namespace
 {
@@ -256,5 +255,5 @@ void TVarneloApplication::PlayAlarmAfterTask(int durationSeconds, bool blockedUs
 {
   if (!IsAlarmDueAfterTask(durationSeconds, blockedUser, IsQuitting()))
     return;
-  QSound::play(g_alarmSoundFile.qString());
+  PlaySoundOnDemand(g_alarmSoundFile.qString());
 }

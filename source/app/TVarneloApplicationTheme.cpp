@@ -195,5 +195,12 @@ void TVarneloApplication::ShowAboutBox(QWidget* parent)
 
 QIcon TVarneloApplication::GetTextVariablesIcon() const
 {
-  return m_pixmaps.applicationIcon16;
+  return GetPixmaps().applicationIcon16;
+}
+
+TApplicationPixmaps const& TVarneloApplication::GetPixmaps() const
+{
+  if (!m_pixmaps)
+    m_pixmaps = std::make_unique<TApplicationPixmaps>();
+  return *m_pixmaps;
 }

@@ -9,7 +9,7 @@
 #include "platform/ambrel/TAppSettings.h"
 #include "source/PlugIns/PluginScan.h"
 #include "source/app/AppLogging.h"
-#include "source/app/BuiltInTests.h"
+#include "source/app/OnDemandLibraries.h"
 #include "source/app/ProcessEntry.h"
 #include "source/app/SettingsResetNotice.h"
 #include "source/app/TVarneloApplication.h"
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
       if (g_testMode == 1)
       {
         // Qt may have taken its own options out of argc; the list was copied before.
-        exitCode = RunBuiltInTests(static_cast<int>(testArguments.size()) - 1, testArguments.data());
+        exitCode = RunBuiltInTestsOnDemand(static_cast<int>(testArguments.size()) - 1, testArguments.data());
         app->SetIrreversiblyQuitting();
       }
       else

@@ -15,6 +15,7 @@
 #include "platform/fendrel/FendrelVector.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/PeakScan.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
@@ -359,10 +360,13 @@ void TPeakFileBuilder::PropagateEntry(int level, uint16_t const* entry)
   }
   if (m_framesAdded % l.framesPerEntry != 0)
     return;
-  std::vector<uint16_t> const done = l.pending;
-  EmitEntry(level, done.data());
+  // A copy on the stack: ResetPending overwrites the pending entry, and the block path allocates
+  // nothing here.
+  uint16_t done[2 * 64];
+  std::copy(l.pending.begin(), l.pending.begin() + 2 * m_channels, done);
+  EmitEntry(level, done);
   ResetPending(level);
-  PropagateEntry(level + 1, done.data());
+  PropagateEntry(level + 1, done);
 }
 
 void TPeakFileBuilder::CompleteBlock()
@@ -441,6 +445,11 @@ void TPeakFileBuilder::AddInterleaved(void const* data, int frames, int32_t form
 void TPeakFileBuilder::AddBlockExtremes(float const* largest, float const* smallest, int frames)
 {
   QMutexLocker const lock(&m_mutex);
+  TakeBlockExtremes(largest, smallest, frames);
+}
+
+void TPeakFileBuilder::TakeBlockExtremes(float const* largest, float const* smallest, int frames)
+{
   int64_t const blockEnd = (m_framesAdded / 256 + 1) * 256;
   if (frames <= 0 || m_finished || m_framesAdded + frames > blockEnd)
     return;
@@ -459,7 +468,7 @@ void TPeakFileBuilder::AddBlocksExtremes(float const* largest, float const* smal
 {
   QMutexLocker const lock(&m_mutex);
   for (int64_t b = 0; b < blocks; ++b)
-    AddBlockExtremes(largest + b * m_channels, smallest + b * m_channels, b + 1 < blocks ? 256 : lastFrames);
+    TakeBlockExtremes(largest + b * m_channels, smallest + b * m_channels, b + 1 < blocks ? 256 : lastFrames);
 }
 
 void TPeakFileBuilder::PropagateFinal(int level, uint16_t const* entry)
@@ -656,53 +665,6 @@ void ReleaseRecord(TPeakData& record, bool deleteFile)
 
 using TPeakProgress = bool (*)(double fraction, void* user);
 
-// The extremes of each block of 256 frames (the last may be partial) of raw interleaved frames, per
-// channel, in float full scale. The common integer formats are scanned as integers.
-template<int C> void ScanInt16(uint8_t const* bytes, int frames, float* high, float* low)
-{
-  auto const* s = reinterpret_cast<int16_t const*>(bytes);
-  int16_t hi[C], lo[C];
-  for (int c = 0; c < C; ++c)
-    hi[c] = lo[c] = s[c];
-  for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < C; ++c)
-    {
-      int16_t const v = s[f * C + c];
-      hi[c] = v > hi[c] ? v : hi[c];
-      lo[c] = v < lo[c] ? v : lo[c];
-    }
-  for (int c = 0; c < C; ++c)
-  {
-    high[c] = hi[c] * (1.0f / 32768.0f);
-    low[c] = lo[c] * (1.0f / 32768.0f);
-  }
-}
-
-template<int C> void ScanInt24(uint8_t const* bytes, int frames, float* high, float* low)
-{
-  // The sample in the upper three bytes of an int32: order kept, no sign extension needed.
-  auto word = [bytes](int i)
-  {
-    return int32_t(uint32_t(bytes[3 * i]) << 8 | uint32_t(bytes[3 * i + 1]) << 16 |
-                   uint32_t(bytes[3 * i + 2]) << 24);
-  };
-  int32_t hi[C], lo[C];
-  for (int c = 0; c < C; ++c)
-    hi[c] = lo[c] = word(c);
-  for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < C; ++c)
-    {
-      int32_t const v = word(f * C + c);
-      hi[c] = v > hi[c] ? v : hi[c];
-      lo[c] = v < lo[c] ? v : lo[c];
-    }
-  for (int c = 0; c < C; ++c)
-  {
-    high[c] = float(hi[c] >> 8) * (1.0f / 8388608.0f);
-    low[c] = float(lo[c] >> 8) * (1.0f / 8388608.0f);
-  }
-}
-
 // What one scanning thread needs: the source, the layout and its own buffers.
 struct TBlockScanner
 {
@@ -768,14 +730,11 @@ struct TBlockScanner
           VectorFindMinMax(pair[c], m, &lo[c], &hi[c]);
         }
       }
-      else if (format == EFormatInt16 && channels == 2)
-        ScanInt16<2>(block, m, hi, lo);
-      else if (format == EFormatInt16 && channels == 1)
-        ScanInt16<1>(block, m, hi, lo);
-      else if (format == EFormatInt24 && channels == 2)
-        ScanInt24<2>(block, m, hi, lo);
-      else if (format == EFormatInt24 && channels == 1)
-        ScanInt24<1>(block, m, hi, lo);
+      // The common integer formats are scanned as integers.
+      else if (format == EFormatInt16 && channels <= 2)
+        ScanInt16Extremes(block, channels, m, hi, lo);
+      else if (format == EFormatInt24 && channels <= 2)
+        ScanInt24Extremes(block, channels, m, hi, lo);
       else
       {
         for (int c = 0; c < channels; ++c)

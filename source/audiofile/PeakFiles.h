@@ -150,6 +150,8 @@ private:
     int capacity = 0;     // bytes of one buffer
   };
 
+  // AddBlockExtremes with the mutex held.
+  void TakeBlockExtremes(float const* largest, float const* smallest, int frames);
   void CompleteBlock();
   void EmitEntry(int level, uint16_t const* entry);
   void PropagateEntry(int level, uint16_t const* entry);

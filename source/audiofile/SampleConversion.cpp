@@ -9,6 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The members of the family, one per stored layout.
@@ -553,6 +557,28 @@ template<class C, int N> void MinMaxFixed(uint8_t const* bytes, int frames, floa
   }
   int64_t const samples = int64_t(frames) * N;
   int64_t i = 0;
+#if defined(__SSE2__)
+  // The compiler leaves the float lanes scalar. minps(v, m) is v < m ? v : m lane by lane (NaN keeps
+  // m), so the vector lanes give the same results as the loop below, bit for bit.
+  if constexpr (std::is_same<C, TCodec<EKind::EFloat32, false>>::value)
+  {
+    __m128 low0 = _mm_loadu_ps(low), low1 = _mm_loadu_ps(low + 4);
+    __m128 high0 = _mm_loadu_ps(high), high1 = _mm_loadu_ps(high + 4);
+    for (; i + kLanes <= samples; i += kLanes)
+    {
+      auto const* p = reinterpret_cast<float const*>(bytes + i * 4);
+      __m128 const v0 = _mm_loadu_ps(p), v1 = _mm_loadu_ps(p + 4);
+      low0 = _mm_min_ps(v0, low0);
+      low1 = _mm_min_ps(v1, low1);
+      high0 = _mm_max_ps(v0, high0);
+      high1 = _mm_max_ps(v1, high1);
+    }
+    _mm_storeu_ps(low, low0);
+    _mm_storeu_ps(low + 4, low1);
+    _mm_storeu_ps(high, high0);
+    _mm_storeu_ps(high + 4, high1);
+  }
+#endif
   for (; i + kLanes <= samples; i += kLanes)
     for (int k = 0; k < kLanes; ++k)
     {

@@ -55,10 +55,15 @@ public:
     range->step = 0.1;
     range->unit = "dB";
   }
-  double GetParameter(int index) override { return MarkUnset(index) ? values[index] : 0.0; }
+  // The bounds test after the mark keeps the marks as they are and an optimised build from seeing a
+  // path past the array.
+  double GetParameter(int index) override
+  {
+    return MarkUnset(index) && index >= 0 && index < 3 ? values[index] : 0.0;
+  }
   void SetParameter(int index, double value) override
   {
-    if (MarkSet(index))
+    if (MarkSet(index) && index >= 0 && index < 3)
       values[index] = value;
   }
 

@@ -339,6 +339,38 @@ TEST(SampleConversionTest, ManyChannelsConvertAndScanAsEachChannelAlone)
     }
 }
 
+// Float blocks of one, two, four and eight channels, every length around the eight-sample step, with
+// NaN (skipped), infinities and values beyond the +-1,000,000 start: the scan equals the plain rule
+// applied to each channel alone.
+TEST(SampleConversionTest, FloatMinMaxEqualsThePlainRuleOnEdgeValues)
+{
+  float const inf = std::numeric_limits<float>::infinity();
+  float const edges[] = {kNaN, inf, -inf, 2e6f, -2e6f, -0.0f, 0.0f, 1e-40f, -1e-40f, 0.25f, -0.75f};
+  for (int channels : {1, 2, 4, 8})
+    for (int frames : {1, 3, 4, 7, 8, 9, 15, 16, 17, 257})
+    {
+      SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(frames) + " frames");
+      std::vector<float> storage(static_cast<size_t>(channels * frames));
+      float* samples = storage.data();
+      for (int i = 0; i < channels * frames; ++i)
+        samples[i] = edges[(i * 7 + i / 5) % 11];
+      float high[8], low[8];
+      FindSampleMinMax(samples, channels, frames, high, low, true, EFormatFloat32);
+      for (int c = 0; c < channels; ++c)
+      {
+        float lo = 1e6f, hi = -1e6f;
+        for (int f = 0; f < frames; ++f)
+        {
+          float const v = samples[f * channels + c];
+          lo = v < lo ? v : lo;
+          hi = v > hi ? v : hi;
+        }
+        EXPECT_EQ(high[c], hi) << c;
+        EXPECT_EQ(low[c], lo) << c;
+      }
+    }
+}
+
 TEST(SampleConversionTest, MinMaxScans)
 {
   int16_t const pcm[] = {100, -200, 300, -400, 50, 60};
