@@ -22,17 +22,7 @@ TAudioFileFormatConfig DefaultFormat()
                      44100),
       0);
 }
-} // namespace
 
-TRecordConfig::TRecordConfig()
-    : TAbstractPreset("Recording", "Presets/Recording", false, nullptr), m_levelThreshold(DefaultThreshold()),
-      m_silenceThreshold(DefaultThreshold()), m_temporaryFormat(DefaultFormat()),
-      m_namedFormat(DefaultFormat())
-{
-}
-
-namespace
-{
 // Equal values first: an infinite threshold set in code still equals its own copy.
 bool SameThreshold(float a, float b)
 {
@@ -46,6 +36,13 @@ float FiniteThreshold(TTaggedInputStream& stream, float current, char const* tag
   return std::isfinite(value) ? value : current;
 }
 } // namespace
+
+TRecordConfig::TRecordConfig()
+    : TAbstractPreset("Recording", "Presets/Recording", false, nullptr), m_levelThreshold(DefaultThreshold()),
+      m_silenceThreshold(DefaultThreshold()), m_temporaryFormat(DefaultFormat()),
+      m_namedFormat(DefaultFormat())
+{
+}
 
 TRecordConfig::TRecordConfig(TRecordConfig const& other) : TAbstractPreset(other)
 {
