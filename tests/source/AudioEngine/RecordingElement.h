@@ -55,12 +55,17 @@ public:
     range->step = 0.1;
     range->unit = "dB";
   }
-  double GetParameter(int index) override { return MarkUnset(index) ? values[index] : 0.0; }
+  // The marks judge the index first; the bounds after them only show the optimiser the array's size.
+  double GetParameter(int index) override
+  {
+    return MarkUnset(index) && InValues(index) ? values[index] : 0.0;
+  }
   void SetParameter(int index, double value) override
   {
-    if (MarkSet(index))
+    if (MarkSet(index) && InValues(index))
       values[index] = value;
   }
+  static bool InValues(int index) { return index >= 0 && index < 3; }
 
   double values[3] = {0.0, 0.0, 0.0};
   // An index IsValidIndex refuses, to show that target -2 honours it.
