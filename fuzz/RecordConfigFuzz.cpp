@@ -46,8 +46,7 @@ void ReadAll(TTaggedInputStream& stream)
     // The level meter's panning switch and spare value are never taken from a preset.
     Check(!config.m_levelMeter.m_showPan && config.m_levelMeter.m_spare == 0);
     TRecordConfig const copy(config);
-    Check(copy.Compare(config) == 0 || config.m_levelThreshold != config.m_levelThreshold ||
-          config.m_silenceThreshold != config.m_silenceThreshold);
+    Check(copy.Compare(config) == 0);
   }
 }
 } // namespace

@@ -188,7 +188,12 @@ void TFile::SetFileOperationHook(TOperationHook hook)
 bool TFile::OpenQtFile(int flags)
 {
   QByteArray const path = m_name.ToUtf8();
-  int const posixFlags = PosixOpenFlags(flags);
+  int posixFlags = PosixOpenFlags(flags);
+  // A read-only open never waits: a named pipe would hold it until a writer comes. The reads after
+  // it block as ever.
+  bool const readOnly = (posixFlags & O_ACCMODE) == O_RDONLY;
+  if (readOnly)
+    posixFlags |= O_NONBLOCK;
   for (int attempt = 1;; ++attempt)
   {
     int const fd = ::open(path.constData(), posixFlags, 0666);
@@ -202,6 +207,8 @@ bool TFile::OpenQtFile(int flags)
         errno = EISDIR;
         return false;
       }
+      if (readOnly)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       if (m_file.open(fd, QtModeOf(flags), QFileDevice::AutoCloseHandle))
         return true;
       ::close(fd);

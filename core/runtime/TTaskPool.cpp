@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -18,10 +19,17 @@ QThreadPool* s_realTimeThreadPool = nullptr;
 class THighPriorityRunnable : public QRunnable
 {
 public:
-  explicit THighPriorityRunnable(std::function<void()> job) : m_job(std::move(job)) { setAutoDelete(true); }
+  explicit THighPriorityRunnable(std::function<void()> job) : m_job(std::move(job))
+  {
+    setAutoDelete(true);
+    m_handedOver.store(true, std::memory_order_release);
+  }
 
   void run() override
   {
+    // The pool hands the job over under its own lock inside Qt, which ThreadSanitizer cannot see;
+    // this pair carries the same order where it can.
+    (void)m_handedOver.load(std::memory_order_acquire);
     QThread* thread = QThread::currentThread();
     if (thread->priority() != QThread::HighPriority)
       thread->setPriority(QThread::HighPriority);
@@ -30,6 +38,7 @@ public:
 
 private:
   std::function<void()> m_job;
+  std::atomic<bool> m_handedOver{false};
 };
 
 QThreadPool* CreateHighPriorityPool()

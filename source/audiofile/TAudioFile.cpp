@@ -22,8 +22,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -35,15 +40,60 @@ QList<TAudioFile*>& AudioFileList()
 
 std::atomic<bool> s_deletionPending{false};
 
-[[noreturn]] void ThrowOpenFailure(TFileName const& name, bool withMessage)
+[[noreturn]] void ThrowOpenText(QString const& text, bool withMessage)
 {
   if (!withMessage)
     throw TException();
-  QString const text =
-      AudioFileText("The file cannot be opened. The format is unknown or $APP_NAME$ could not "
-                    "find a suitable decoder on your system.\n(%1)")
-          .arg(name.qString());
   throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+}
+
+[[noreturn]] void ThrowOpenFailure(TFileName const& name, bool withMessage)
+{
+  ThrowOpenText(AudioFileText("The file cannot be opened. The format is unknown or $APP_NAME$ could not "
+                              "find a suitable decoder on your system.\n(%1)")
+                    .arg(name.qString()),
+                withMessage);
+}
+
+// What the open must refuse before any reader touches the file: a missing or unreadable file, and
+// anything that is not a regular file (a named pipe would block the open until a writer comes, a
+// device would be read for ever). The type is looked at before the open, and again on what the
+// open, which never waits, got.
+void CheckAudioFileEntry(TFileName const& name, bool withMessage)
+{
+  QString const path = name.qString();
+  QByteArray const local = name.ToUtf8();
+  auto const refuse = [&](int error)
+  {
+    if (error == ENOENT || error == ENOTDIR)
+      ThrowOpenText(AudioFileText("The file cannot be opened: it does not exist.\n(%1)").arg(path),
+                    withMessage);
+    if (error == EACCES || error == EPERM)
+      ThrowOpenText(AudioFileText("The file cannot be read: permission denied.\n(%1)").arg(path),
+                    withMessage);
+    if (error == 0)
+      ThrowOpenText(AudioFileText("The file cannot be opened: it is not a regular file but a folder, a "
+                                  "named pipe or a device.\n(%1)")
+                        .arg(path),
+                    withMessage);
+    ThrowOpenText(AudioFileText("The file cannot be opened: %2.\n(%1)")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                  withMessage);
+  };
+  struct stat info
+  {
+  };
+  if (::stat(local.constData(), &info) != 0)
+    refuse(errno);
+  if (!S_ISREG(info.st_mode))
+    refuse(0);
+  int const fd = ::open(local.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    refuse(errno);
+  bool const regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  if (!regular)
+    refuse(0);
 }
 
 int32_t BytesPerFrame(TSamplePattern const& pattern)
@@ -159,6 +209,10 @@ int ClassifyAudioFile(TFileName const& name, TSamplePattern const* headerless, T
     *module = nullptr;
   try
   {
+    // A named pipe or a device is no audio file, and opening one could wait for a writer.
+    struct stat info;
+    if (::stat(name.ToUtf8().constData(), &info) == 0 && !S_ISREG(info.st_mode))
+      return EFileTypeNone;
     QString const extension = QFileInfo(name.qString()).suffix();
     TFile file(name, TFile::kReadOnly);
     int64_t const size = file.GetSize();
@@ -229,10 +283,11 @@ void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern co
 {
   if (failed)
     *failed = false;
-  TFioPlugin const* module = nullptr;
-  int const type = ClassifyAudioFile(name, headerless, &module);
   try
   {
+    CheckAudioFileEntry(name, withMessage);
+    TFioPlugin const* module = nullptr;
+    int const type = ClassifyAudioFile(name, headerless, &module);
     if (type == EFileTypeRawLittle || type == EFileTypeRawBig)
     {
       if (!headerless)

@@ -22,6 +22,19 @@ TAudioFileFormatConfig DefaultFormat()
                      44100),
       0);
 }
+
+// Equal values first: an infinite threshold set in code still equals its own copy.
+bool SameThreshold(float a, float b)
+{
+  return a == b || std::fabs(double(a) - double(b)) < 0.0001;
+}
+
+// A threshold that is no finite number means nothing to the level checks: the current one stays.
+float FiniteThreshold(TTaggedInputStream& stream, float current, char const* tag)
+{
+  float const value = stream.GetValue(current, tag);
+  return std::isfinite(value) ? value : current;
+}
 } // namespace
 
 TRecordConfig::TRecordConfig()
@@ -107,14 +120,12 @@ int TRecordConfig::Compare(TAbstractPreset const& base) const
   TRecordConfig const& o = *other;
   bool const same =
       m_startTime.m_span == o.m_startTime.m_span && m_duration.m_span == o.m_duration.m_span &&
-      m_meterType == o.m_meterType &&
-      std::fabs(double(m_levelThreshold) - double(o.m_levelThreshold)) < 0.0001 &&
-      std::fabs(double(m_silenceThreshold) - double(o.m_silenceThreshold)) < 0.0001 &&
-      m_autoStartAtTime == o.m_autoStartAtTime && m_autoStopAfterTime == o.m_autoStopAfterTime &&
-      m_autoStartOnSound == o.m_autoStartOnSound && m_autoStopOnSilence == o.m_autoStopOnSilence &&
-      m_autoPauseOnSilence == o.m_autoPauseOnSilence && m_markersAtPauses == o.m_markersAtPauses &&
-      m_markersAtSilences == o.m_markersAtSilences && m_cdi == o.m_cdi && m_cst == o.m_cst &&
-      m_cmk == o.m_cmk && m_sdb == o.m_sdb && m_owa == o.m_owa &&
+      m_meterType == o.m_meterType && SameThreshold(m_levelThreshold, o.m_levelThreshold) &&
+      SameThreshold(m_silenceThreshold, o.m_silenceThreshold) && m_autoStartAtTime == o.m_autoStartAtTime &&
+      m_autoStopAfterTime == o.m_autoStopAfterTime && m_autoStartOnSound == o.m_autoStartOnSound &&
+      m_autoStopOnSilence == o.m_autoStopOnSilence && m_autoPauseOnSilence == o.m_autoPauseOnSilence &&
+      m_markersAtPauses == o.m_markersAtPauses && m_markersAtSilences == o.m_markersAtSilences &&
+      m_cdi == o.m_cdi && m_cst == o.m_cst && m_cmk == o.m_cmk && m_sdb == o.m_sdb && m_owa == o.m_owa &&
       m_addMarkersOnInsert == o.m_addMarkersOnInsert && m_stayOnTop == o.m_stayOnTop &&
       m_addNumber == o.m_addNumber && m_monitorAtOpen == o.m_monitorAtOpen && m_ame == o.m_ame &&
       m_stopPlayback == o.m_stopPlayback && m_getStartIds == o.m_getStartIds &&
@@ -206,8 +217,8 @@ bool TRecordConfig::RestoreState(TTaggedInputStream& stream, long context, char 
   r.m_startTime.RestoreState64(stream, context, "st6");
   r.m_duration.RestoreState64(stream, context, "du7");
   r.m_meterType = stream.GetValue(int(r.m_meterType), "mty");
-  r.m_levelThreshold = stream.GetValue(r.m_levelThreshold, "Att");
-  r.m_silenceThreshold = stream.GetValue(r.m_silenceThreshold, "ast");
+  r.m_levelThreshold = FiniteThreshold(stream, r.m_levelThreshold, "Att");
+  r.m_silenceThreshold = FiniteThreshold(stream, r.m_silenceThreshold, "ast");
   r.m_autoStartAtTime = stream.GetValue(r.m_autoStartAtTime, "atm");
   r.m_autoStopAfterTime = stream.GetValue(r.m_autoStopAfterTime, "stm");
   r.m_autoStartOnSound = stream.GetValue(r.m_autoStartOnSound, "ass");

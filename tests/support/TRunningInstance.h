@@ -62,8 +62,14 @@ public:
   }
 
 private:
+  // A class of the test's own: its calls of QObject::event come through the test executable, where
+  // the ThreadSanitizer build annotates the queued calls (support/TsanQtSync.h).
+  class TContext : public QObject
+  {
+  };
+
   QThread m_thread;
-  QObject m_context;
+  TContext m_context;
   TSingleInstance* m_instance = nullptr;
   bool m_wasRunning = true;
   QSemaphore m_ready;

@@ -6,9 +6,10 @@
 // end is released by the task that reports it and acquired by whoever waits for it or sees it. Qt's calls
 // inside its own library cannot be reached that way: a QThread tells its end to QThread::wait
 // through its private mutex, so the destruction of a finished thread's wait condition is not
-// reported. Only support/TsanQtSync.cpp, which every test executable links, defines
-// VARNELO_TSAN_QT_SYNC_DEFINITIONS before including it; without ThreadSanitizer only an empty
-// TsanAcquireEvent is left. The suppressions name Qt's internals only.
+// reported. Only support/TsanQtSync.cpp, which every test executable and, in a ThreadSanitizer
+// build, the program links, defines VARNELO_TSAN_QT_SYNC_DEFINITIONS before including it; without
+// ThreadSanitizer only an empty TsanAcquireEvent is left. The suppressions name Qt's internals only,
+// and the accesses Qt's uninstrumented code makes through the C library are left out.
 #pragma once
 
 class QEvent;
@@ -59,6 +60,14 @@ inline void TsanAcquireEvent(QEvent*) {}
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+// Qt's own code is not instrumented: only the memory accesses of its calls into the C library
+// (copies, allocations, frees) would be seen, without the locks that order them. They are left
+// out; every access of our code, Qt's inline header code included, is checked.
+extern "C" char const* __tsan_default_options()
+{
+  return "ignore_noninstrumented_modules=1";
+}
 
 extern "C" char const* __tsan_default_suppressions()
 {
@@ -167,6 +176,26 @@ bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
   return woken;
 }
 
+// A task's start releases the state it shares with its future: whoever starts it wrote its input
+// before. The pool's thread looks at the state first (RunFunctionTask::run asks isCanceled) and
+// acquires it there; the pool's own queue and lock, inside Qt, stay out of sight.
+void QFutureInterfaceBase::reportStarted()
+{
+  static auto const real =
+      TsanQtSync::Next<void (*)(QFutureInterfaceBase*)>("_ZN20QFutureInterfaceBase13reportStartedEv");
+  __tsan_release(d);
+  real(this);
+}
+
+bool QFutureInterfaceBase::isCanceled() const
+{
+  static auto const real =
+      TsanQtSync::Next<bool (*)(QFutureInterfaceBase const*)>("_ZNK20QFutureInterfaceBase10isCanceledEv");
+  bool const canceled = real(this);
+  __tsan_acquire(d);
+  return canceled;
+}
+
 // A finished task releases its shared state; whoever sees it finished acquires it. The annotations
 // go on the state the future and the task share, not on either interface object.
 void QFutureInterfaceBase::reportFinished()
@@ -206,6 +235,17 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
   __tsan_ignore_thread_begin();
   real(receiver, event, priority);
   __tsan_ignore_thread_end();
+}
+
+// The application object takes its events through QCoreApplication::event, which QGuiApplication
+// calls from its own library: the receiver's side of a posted event for the application object's
+// own handlers (customEvent), which QObject::event inside Qt does not reach.
+bool QCoreApplication::event(QEvent* event)
+{
+  static auto const real =
+      TsanQtSync::Next<bool (*)(QCoreApplication*, QEvent*)>("_ZN16QCoreApplication5eventEP6QEvent");
+  __tsan_acquire(event);
+  return real(this, event);
 }
 
 // Another thread's quit wakes the thread's event dispatcher through a descriptor that the thread

@@ -92,13 +92,19 @@ void TMeterPane::resizeEvent(QResizeEvent* event)
 void TMeterPane::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
-  if (!m_meter || m_meter->GetMeteredStream() == 0)
+  if (!m_meter)
+  {
+    painter.fillRect(rect(), Qt::black);
+    return;
+  }
+  // The producing thread resets the meter (its stream included) under the paint mutex.
+  QMutexLocker const lock(&m_meter->GetPaintMutex());
+  if (m_meter->GetMeteredStream() == 0)
   {
     // Never reset with a stream: nothing to show yet.
     painter.fillRect(rect(), Qt::black);
     return;
   }
-  QMutexLocker const lock(&m_meter->GetPaintMutex());
   if (m_layoutDirty)
   {
     ComputeLayout();

@@ -77,6 +77,14 @@ TEST_F(TFileTest, MissingFileThrowsTheOpenTextOrStaysClosedWhenQuiet)
   }
 }
 
+TEST_F(TFileTest, AReadOnlyOpenOfANamedPipeDoesNotWaitForAWriter)
+{
+  TFileName const name = Name("pipe.wav");
+  ASSERT_EQ(::mkfifo(name.ToUtf8().constData(), 0600), 0);
+  TFile file(name, TFile::kReadOnly);
+  EXPECT_TRUE(file.IsOpen());
+}
+
 TEST_F(TFileTest, ReadsAtTheEndAndSeeks)
 {
   TFileName const name = Make("r.bin", "0123456789");

@@ -164,7 +164,9 @@ TEST(AllocationCounterTest, SeesAllocationsOfThisThreadOnly)
   long counted;
   {
     TAllocationCounter counter;
-    delete new int(1);
+    // Through a volatile pointer: the optimiser may drop an allocation whose block nobody uses.
+    int* volatile block = new int(1);
+    delete block;
     counted = counter.Count();
   }
   EXPECT_GE(counted, 1);

@@ -55,17 +55,17 @@ public:
     range->step = 0.1;
     range->unit = "dB";
   }
-  // The bounds test after the mark keeps the marks as they are and an optimised build from seeing a
-  // path past the array.
+  // The marks judge the index first; the bounds after them only show the optimiser the array's size.
   double GetParameter(int index) override
   {
-    return MarkUnset(index) && index >= 0 && index < 3 ? values[index] : 0.0;
+    return MarkUnset(index) && InValues(index) ? values[index] : 0.0;
   }
   void SetParameter(int index, double value) override
   {
-    if (MarkSet(index) && index >= 0 && index < 3)
+    if (MarkSet(index) && InValues(index))
       values[index] = value;
   }
+  static bool InValues(int index) { return index >= 0 && index < 3; }
 
   double values[3] = {0.0, 0.0, 0.0};
   // An index IsValidIndex refuses, to show that target -2 honours it.
@@ -159,7 +159,6 @@ public:
   }
   int OnStartProcessing(TAudioQueueContext* context, int value) override
   {
-    startContext = context;
     Log(std::string("Start ") + (context ? "context " : "null ") + std::to_string(value));
     return config.startResult;
   }
@@ -214,8 +213,6 @@ public:
   TRecordingConfig config;
   TTestOpcodes ownBlock;
   std::vector<std::string> log;
-  // What the last OnStartProcessing was given.
-  TAudioQueueContext* startContext = nullptr;
   int processCalls = 0;
   int flushedResult = 0;
 

@@ -21,6 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // Tells when it is deleted.
@@ -231,6 +235,85 @@ TEST_F(TAudioFileTest, OpeningSetsFormatKindAndLength)
     EXPECT_EQ(law.GetLength(), 100);
     EXPECT_EQ(law.GetDataOffset(), 58);
   }
+}
+
+namespace
+{
+// Root reads every file: there the open runs on a thread of its own whose file-system user is
+// "nobody", for which a file without read rights is unreadable as for any user.
+template<class TOpen> void AsUnprivilegedUser(TOpen const& open)
+{
+  if (::geteuid() != 0)
+  {
+    open();
+    return;
+  }
+  std::thread thread(
+      [&open]
+      {
+        ::setfsuid(65534);
+        ASSERT_EQ(::setfsuid(65534), 65534);
+        open();
+      });
+  thread.join();
+}
+} // namespace
+
+TEST_F(TAudioFileTest, WhatIsNoReadableRegularFileIsRefusedAtOnceWithItsReason)
+{
+  QString const pipe = Path(QStringLiteral("pipe.wav"));
+  ASSERT_EQ(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+  QString const locked = Path(QStringLiteral("locked.wav"));
+  WriteTestWave(locked, MakePattern(0x8106, 2), QByteArray(400, '\x11'));
+  ASSERT_EQ(::chmod(locked.toUtf8().constData(), 0), 0);
+  // The folder itself stays open to everyone: only the file's own rights count.
+  ASSERT_EQ(::chmod(m_dir.path().toUtf8().constData(), 0755), 0);
+  struct TCase
+  {
+    QString path;
+    char const* text;
+  };
+  TCase const cases[] = {
+      {pipe, "The file cannot be opened: it is not a regular file but a folder, a named pipe or a device."},
+      {m_dir.path(),
+       "The file cannot be opened: it is not a regular file but a folder, a named pipe or a device."},
+      {locked, "The file cannot be read: permission denied."},
+      {Path(QStringLiteral("missing.wav")), "The file cannot be opened: it does not exist."},
+      {Path(QStringLiteral("missing/take.wav")), "The file cannot be opened: it does not exist."},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.path.toStdString());
+    AsUnprivilegedUser(
+        [&c]
+        {
+          TAudioFile file;
+          bool failed = false;
+          try
+          {
+            file.Open(TFileName(c.path), true, nullptr, false, &failed);
+            ADD_FAILURE() << "opened";
+          }
+          catch (TException const& e)
+          {
+            EXPECT_EQ(QString::fromUtf16(e.GetMessage()), QString::fromLatin1(c.text) + "\n(" + c.path + ")");
+          }
+          EXPECT_TRUE(failed);
+          try
+          {
+            file.Open(TFileName(c.path), false);
+            ADD_FAILURE() << "opened";
+          }
+          catch (TException const& e)
+          {
+            EXPECT_FALSE(e.HasMessage());
+          }
+          EXPECT_EQ(ClassifyAudioFile(TFileName(c.path)), 0);
+        });
+  }
+  bool isNew = true;
+  EXPECT_EQ(GetOrOpenAudioFile(TFileName(pipe), &isNew, false), nullptr);
+  EXPECT_FALSE(isNew);
 }
 
 TEST_F(TAudioFileTest, FindOpenAudioFileFindsTheObjectOnThatFile)

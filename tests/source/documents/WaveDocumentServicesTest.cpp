@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
 int s_answer = kMessCancel;
@@ -428,6 +430,25 @@ TEST_F(WaveDocumentServicesTest, FailedBatchOpenDeletesOnlyWhatItOpened)
             2);
   ASSERT_EQ(documents.size(), 2);
   EXPECT_EQ(documents[0], open.data());
+}
+
+TEST_F(WaveDocumentServicesTest, ANamedPipeIsRefusedAtOnceWithItsReason)
+{
+  QString const pipe = Path("pipe.wav");
+  ASSERT_EQ(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+  static QStringList warnings;
+  warnings.clear();
+  SetWarnUserCallback([](TException const& exception, bool)
+                      { warnings << QString::fromUtf16(exception.GetMessage()); });
+  QList<TWave*> documents;
+  EXPECT_EQ(OpenWaveDocuments({TFileName(pipe)}, documents, false), 0);
+  EXPECT_TRUE(warnings.isEmpty());
+  EXPECT_EQ(OpenWaveDocuments({TFileName(pipe)}, documents, true), 0);
+  SetWarnUserCallback(nullptr);
+  EXPECT_EQ(warnings, QStringList("The file cannot be opened: it is not a regular file but a folder, a named "
+                                  "pipe or a device.\n(" +
+                                  pipe + ")"));
+  EXPECT_TRUE(documents.isEmpty());
 }
 
 TEST_F(WaveDocumentServicesTest, SaveCheckAsksOnceForEveryFileWritten)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -209,24 +210,27 @@ TEST(MarkerChunks, LibsndfileReadsOurCuePoints)
 
 TEST(MarkerChunks, R64mRecords)
 {
-  QByteArray own(320, '\0');
+  // Each record is written into an array of its own size, which the optimiser can see.
+  std::array<char, 320> own{};
   Riff::WriteU32(own.data(), 17);
   Riff::WriteU64(own.data() + 4, (uint64_t(1) << 32) + 5);
   std::memcpy(own.data() + 28, "Name\0Comment", 12);
   uint8_t const kind[16] = {0x4B, 0x84, 0x6A, 0xDB, 0xC6, 0x91, 0x4F, 0xDB,
                             0x86, 0xC6, 0xFE, 0x31, 0xAD, 0x6B, 0x44, 0xF8};
-  std::memcpy(own.data() + 288, kind, 16);
+  std::memcpy(own.data() + 288, kind, sizeof kind);
   Riff::WriteU32(own.data() + 304, EMarkerRegionStart);
   Riff::WriteU32(own.data() + 308, EMarkerLocked);
   Riff::WriteU32(own.data() + 312, 7);
-  QByteArray foreign(320, '\0');
+  std::array<char, 320> foreign{};
   Riff::WriteU32(foreign.data(), 1);
   Riff::WriteU32(foreign.data() + 4, 900);
   std::memcpy(foreign.data() + 28, "Other\0Ignored", 13);
-  QByteArray invalid(320, '\0');
+  std::array<char, 320> invalid{};
   Riff::WriteU32(invalid.data() + 4, 50);
+  auto const bytes = [](std::array<char, 320> const& record)
+  { return QByteArray(record.data(), int(record.size())); };
   // A short tail record is not read past the chunk.
-  QByteArray const data = own + foreign + invalid + QByteArray(100, 'x');
+  QByteArray const data = bytes(own) + bytes(foreign) + bytes(invalid) + QByteArray(100, 'x');
 
   TMetaDataChunkList chunks;
   chunks.Append(new Riff::Chunk(Riff::FourCC("r64m"), data));

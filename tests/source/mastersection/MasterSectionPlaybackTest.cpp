@@ -83,13 +83,7 @@ protected:
   void PumpWhenDue() { PumpPlaybackWhenDue(*m_engine); }
   bool PlayOut()
   {
-    for (int i = 0; i < 200000; ++i)
-    {
-      if (IsPlaybackIdle(*m_engine))
-        return true;
-      PumpWhenDue();
-    }
-    return false;
+    return PumpPlaybackUntil(*m_engine, [this] { return IsPlaybackIdle(*m_engine); });
   }
   // One channel of the capture from its first sound on; whole silent device blocks are left out (a
   // busy streaming mutex gives one rather than wait).

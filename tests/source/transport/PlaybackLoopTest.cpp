@@ -178,13 +178,8 @@ protected:
   // Pumps the device until the engine is back to idle.
   void PlayOut()
   {
-    for (int i = 0; i < 200000; ++i)
-    {
-      if (IsPlaybackIdle(*m_engine))
-        return;
-      PumpWhenDue();
-    }
-    FAIL() << "playback did not end";
+    if (!PumpUntil([this] { return IsPlaybackIdle(*m_engine); }))
+      FAIL() << "playback did not end";
   }
   std::vector<float> Captured(int channel)
   {
@@ -209,12 +204,7 @@ protected:
     return request;
   }
   // Pumps until the condition holds.
-  template<typename F> bool PumpUntil(F condition)
-  {
-    for (int i = 0; i < 200000 && !condition(); ++i)
-      PumpWhenDue();
-    return condition();
-  }
+  template<typename F> bool PumpUntil(F condition) { return PumpPlaybackUntil(*m_engine, condition); }
 
   TPlaybackEngine* m_engine = nullptr;
   qint64 m_captureStart = 0;

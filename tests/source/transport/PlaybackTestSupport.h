@@ -45,6 +45,20 @@ inline void PumpPlaybackWhenDue(TPlaybackEngine& engine)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
+// Pumps until the condition holds. The producer and the engine's threads run beside the pumping:
+// how many pumps they need depends on the machine, so the bound is a time, far beyond any run.
+template<typename F> bool PumpPlaybackUntil(TPlaybackEngine& engine, F condition)
+{
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!condition())
+  {
+    if (std::chrono::steady_clock::now() > deadline)
+      return condition();
+    PumpPlaybackWhenDue(engine);
+  }
+  return true;
+}
+
 // Nothing to start, both sides finished and nothing playing.
 inline bool IsPlaybackIdle(TPlaybackEngine& engine)
 {

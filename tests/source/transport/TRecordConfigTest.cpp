@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -174,6 +175,40 @@ TEST(RecordConfig, ThresholdsCloserThanATenThousandthAreEqual)
     d.m_silenceThreshold = a.m_silenceThreshold + c.delta;
     EXPECT_EQ(a.Compare(d), c.expected) << c.delta;
   }
+}
+
+TEST(RecordConfig, ANonFiniteThresholdIsNotReadAndEqualInfinitiesCompareEqual)
+{
+  float const inf = std::numeric_limits<float>::infinity();
+  float const nan = std::numeric_limits<float>::quiet_NaN();
+  for (EStreamMode const mode : {ETaggedMode, EXmlMode})
+    for (char const* tag : {"Att", "ast"})
+      for (float const value : {-inf, inf, nan})
+      {
+        TTaggedOutputStream out(mode, "Recording", EAutoDeleteItems);
+        {
+          TTaggedOutputStream::TScopedGroup const group(out, "pre");
+          out.SetValue(value, tag);
+          out.SetValue(3000, "mis");
+        }
+        TRecordConfig reader = Changed();
+        ASSERT_TRUE(Read(mode, out.GetAsByteArray(), reader)) << tag << " " << value;
+        EXPECT_EQ(reader.m_levelThreshold, 0.25f) << tag << " " << value;
+        EXPECT_EQ(reader.m_silenceThreshold, 0.01f) << tag << " " << value;
+        EXPECT_EQ(reader.m_silenceMs, 3000) << tag << " " << value;
+      }
+  // The input the fuzzer found: "Att" as the XML form's -inf.
+  TRecordConfig reader;
+  float const before = reader.m_levelThreshold;
+  ASSERT_TRUE(Read(EXmlMode, QByteArray("<o><pre><Att>AACA/2P=</Att>"), reader));
+  EXPECT_EQ(reader.m_levelThreshold, before);
+  EXPECT_EQ(TRecordConfig(reader).Compare(reader), 0);
+
+  TRecordConfig infinite;
+  infinite.m_levelThreshold = -inf;
+  infinite.m_silenceThreshold = inf;
+  EXPECT_EQ(TRecordConfig(infinite).Compare(infinite), 0);
+  EXPECT_EQ(TRecordConfig().Compare(infinite), 1);
 }
 
 TEST(RecordConfig, EveryOtherFieldTakesPartInTheComparison)

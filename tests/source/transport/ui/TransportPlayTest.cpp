@@ -162,12 +162,7 @@ protected:
     DeviceEngineFixture::TearDown();
   }
   void PumpWhenDue() { PumpPlaybackWhenDue(*m_engine); }
-  template<typename F> bool PumpUntil(F condition)
-  {
-    for (int i = 0; i < 200000 && !condition(); ++i)
-      PumpWhenDue();
-    return condition();
-  }
+  template<typename F> bool PumpUntil(F condition) { return PumpPlaybackUntil(*m_engine, condition); }
   bool Idle() const { return IsPlaybackIdle(*m_engine); }
   // The stop message reaches the document on the main thread.
   bool Stopped()
