@@ -159,6 +159,7 @@ public:
   }
   int OnStartProcessing(TAudioQueueContext* context, int value) override
   {
+    startContext = context;
     Log(std::string("Start ") + (context ? "context " : "null ") + std::to_string(value));
     return config.startResult;
   }
@@ -213,6 +214,8 @@ public:
   TRecordingConfig config;
   TTestOpcodes ownBlock;
   std::vector<std::string> log;
+  // What the last OnStartProcessing was given.
+  TAudioQueueContext* startContext = nullptr;
   int processCalls = 0;
   int flushedResult = 0;
 
