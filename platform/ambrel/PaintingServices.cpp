@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+bool g_forceRepaintAll = false;
+
 void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QColor const& top,
                    QColor const& bottom, int, int)
 {

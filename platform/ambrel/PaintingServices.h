@@ -97,6 +97,9 @@ private:
   QPainter& m_painter;
 };
 
+// The application-wide request that every surface repaints in full. Main thread.
+extern bool g_forceRepaintAll;
+
 // The size of the text in the font.
 QSize FindQSize(QFont const& font, QString const& text);
 // The width of all screens side by side; 1920 without a screen.
