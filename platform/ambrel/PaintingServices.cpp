@@ -72,8 +72,8 @@ void DrawPolyLine(QPainter& painter, QPointF const* points, int count)
 
 TThreadPointArray& GetThreadPointArray(int index)
 {
-  thread_local TThreadPointArray arrays[2];
-  return arrays[index == 1 ? 1 : 0];
+  thread_local TThreadPointArray arrays[4];
+  return arrays[index >= 0 && index < 4 ? index : 0];
 }
 
 TThreadPolygon& GetThreadPolygon(int)

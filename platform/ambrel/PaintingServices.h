@@ -31,7 +31,7 @@ inline bool CanDrawLine(int first, int last)
 void DrawPolyLine(QPainter& painter, QPoint const* points, int count);
 void DrawPolyLine(QPainter& painter, QPointF const* points, int count);
 
-// Per-thread point arrays (index 0 and 1) and polygon (index 0): cleared (count 0) by the caller,
+// Per-thread point arrays (index 0 to 3) and polygon (index 0): cleared (count 0) by the caller,
 // storage kept.
 struct TThreadPointArray
 {

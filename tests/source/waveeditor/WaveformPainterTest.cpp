@@ -1,0 +1,373 @@
+#include "source/waveeditor/WaveformPainter.h"
+
+#include "../AudioEngine/AllocationHooks.h"
+#include "source/audiofile/PeakFiles.h"
+#include "source/waveeditor/TWaveStyle.h"
+#include "source/waveeditor/TZoomFactor.h"
+#include "source/waveeditor/WaveformColumns.h"
+#include "support/SoxWave.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QRgb const kFill = qRgb(200, 0, 0);
+QRgb const kOutline = qRgb(0, 0, 200);
+QRgb const kSelectedFill = qRgb(0, 200, 0);
+QRgb const kBackground = qRgb(40, 40, 40);
+QRgb const kSelectedBackground = qRgb(90, 90, 0);
+
+// A style whose colours tell the layers apart: flat backgrounds, no axes.
+TWaveStyle ProbeStyle()
+{
+  TWaveStyle style;
+  for (TWaveChannelStyle& lane : style.m_channels)
+  {
+    lane.m_backgroundTop = {QColor(kBackground), QColor(kSelectedBackground), QColor(kBackground)};
+    lane.m_backgroundBottom = lane.m_backgroundTop;
+    lane.m_wave = {QColor(kFill), QColor(kSelectedFill), QColor(kFill)};
+    lane.m_waveOutline = {QColor(kFill), QColor(kSelectedFill), QColor(kFill)};
+    lane.m_axisColor = Qt::transparent;
+    lane.m_halfAxisColor = Qt::transparent;
+  }
+  style.m_separatorColor = Qt::transparent;
+  return style;
+}
+
+class WaveformPainterTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    s_folder = new QTemporaryDir;
+    auto make = [](QString const& name, QStringList const& effect, int channels)
+    {
+      QString const path = s_folder->filePath(name);
+      EXPECT_TRUE(RunProgram("sox", QStringList{"-D", "-n", "-r", "48000", "-b", "16", "-c",
+                                                QString::number(channels), path, "synth"} +
+                                        effect));
+      return path;
+    };
+    s_square = make("square.wav", {"1", "square", "100"}, 2);
+    s_positive = make("positive.wav", {"1", "square", "0.0001", "vol", "0.5"}, 2);
+    s_half = make("half.wav", {"1", "sine", "440", "vol", "0.5"}, 1);
+    s_short = make("short.wav", {"100s", "sine", "440"}, 1);
+    CreateWaveColumnSpares();
+  }
+  static void TearDownTestSuite()
+  {
+    ReleaseWaveColumnSpares();
+    delete s_folder;
+  }
+  void TearDown() override { DeleteCondemnedAudioFiles(); }
+
+  // Paints the document into a fresh image of the layout's size.
+  QImage Paint(TWave* document, TWaveSceneLayout const& layout, TZoomFactor const& zoom, int64_t first,
+               std::function<void(TWavePaintParams&)> adjust = nullptr)
+  {
+    QImage image(layout.m_right, layout.m_bottom, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TWaveColumnCache cache(0, false);
+    TWavePaintParams p;
+    p.m_painter = &painter;
+    p.m_image = &image;
+    p.m_updateRect = image.rect();
+    p.m_layout = &layout;
+    p.m_style = &style;
+    p.m_columns = &cache;
+    p.m_document = document;
+    p.m_zoom = &zoom;
+    p.m_range[0] = first;
+    p.m_range[1] = first + zoom.PixelsToFramesCeil(layout.m_right) - 1;
+    p.m_channelMask = document ? int64_t(document->m_channelMask) : 1;
+    if (adjust)
+      adjust(p);
+    PaintWaveform(p);
+    return image;
+  }
+
+  TWaveStyle style = ProbeStyle();
+  static QTemporaryDir* s_folder;
+  static QString s_square;
+  static QString s_positive;
+  static QString s_half;
+  static QString s_short;
+};
+
+QTemporaryDir* WaveformPainterTest::s_folder = nullptr;
+QString WaveformPainterTest::s_square;
+QString WaveformPainterTest::s_positive;
+QString WaveformPainterTest::s_half;
+QString WaveformPainterTest::s_short;
+
+// A document on the file with its peak data built.
+std::unique_ptr<TWave> Open(QString const& path)
+{
+  std::unique_ptr<TWave> document = OpenDocument(path);
+  if (document)
+  {
+    EXPECT_EQ(
+        document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr),
+        1);
+  }
+  return document;
+}
+
+TZoomFactor Ratio(int64_t fpp, int ppf)
+{
+  TZoomFactor z;
+  z.SetRatio(fpp, ppf);
+  return z;
+}
+} // namespace
+
+TEST_F(WaveformPainterTest, FullScaleReachesHalfTheChannelHeight)
+{
+  std::unique_ptr<TWave> document = Open(s_square);
+  ASSERT_TRUE(document);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 2);
+  QImage const image = Paint(document.get(), layout, Ratio(1000, 0), 0);
+  if (qEnvironmentVariableIsSet("VARNELO_SAVE_PROBES"))
+    image.save("/tmp/h42-probe.png");
+  for (int n = 0; n < 2; ++n)
+  {
+    int const zero = layout.m_centreLine[n];
+    int const h = layout.m_halfChannelHeight;
+    SCOPED_TRACE(n);
+    EXPECT_EQ(image.pixel(20, zero - h), kFill);
+    EXPECT_EQ(image.pixel(20, zero - h - 1), kBackground);
+    EXPECT_EQ(image.pixel(20, zero + h), kFill);
+    EXPECT_EQ(image.pixel(20, zero + h + 1), kBackground);
+  }
+  // At vertical zoom 40 the bars end 100 pixels beyond the area, so the whole lane is filled.
+  QImage const zoomed =
+      Paint(document.get(), layout, Ratio(1000, 0), 0, [](TWavePaintParams& p) { p.m_verticalZoom = 40; });
+  EXPECT_EQ(zoomed.pixel(20, layout.m_top), kFill);
+  EXPECT_EQ(zoomed.pixel(20, layout.m_bottom - 1), kFill);
+  // The painter's state is what it was; an update outside the area paints nothing.
+  QImage image2(300, 240, QImage::Format_ARGB32_Premultiplied);
+  image2.fill(Qt::white);
+  QPainter painter(&image2);
+  QPen const pen(Qt::magenta, 3);
+  painter.setPen(pen);
+  painter.setBrush(Qt::cyan);
+  TWaveColumnCache cache(0, false);
+  TZoomFactor const zoom = Ratio(100, 0);
+  TWavePaintParams p;
+  p.m_painter = &painter;
+  p.m_image = &image2;
+  p.m_updateRect = QRect(400, 400, 10, 10);
+  p.m_layout = &layout;
+  p.m_style = &style;
+  p.m_columns = &cache;
+  p.m_document = document.get();
+  p.m_zoom = &zoom;
+  p.m_range[1] = 29999;
+  p.m_channelMask = 3;
+  PaintWaveform(p);
+  EXPECT_EQ(image2.pixel(150, 60), qRgb(255, 255, 255));
+  p.m_updateRect = image2.rect();
+  PaintWaveform(p);
+  EXPECT_EQ(painter.pen(), pen);
+  EXPECT_EQ(painter.brush().color(), QColor(Qt::cyan));
+  EXPECT_FALSE(painter.hasClipping());
+}
+
+TEST_F(WaveformPainterTest, InvertSelectionAndTransparentLayers)
+{
+  std::unique_ptr<TWave> document = Open(s_positive);
+  ASSERT_TRUE(document);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 2);
+  int const zero = layout.m_centreLine[0];
+  int const half = layout.m_halfChannelHeight / 2;
+  QImage const upright = Paint(document.get(), layout, Ratio(100, 0), 0);
+  EXPECT_EQ(upright.pixel(50, zero - half), kFill);
+  EXPECT_EQ(upright.pixel(50, zero + half), kBackground);
+  QImage const inverted =
+      Paint(document.get(), layout, Ratio(100, 0), 0, [](TWavePaintParams& p) { p.m_invert = true; });
+  EXPECT_EQ(inverted.pixel(50, zero + half), kFill);
+  EXPECT_EQ(inverted.pixel(50, zero - half), kBackground);
+  // A selection of lane 1 only leaves lane 0 in its normal colours.
+  QImage const selected = Paint(document.get(), layout, Ratio(100, 0), 0,
+                                [](TWavePaintParams& p)
+                                {
+                                  p.m_selectionPixels[0] = 100;
+                                  p.m_selectionPixels[1] = 200;
+                                  p.m_selectedChannels = 2;
+                                });
+  int const zero1 = layout.m_centreLine[1];
+  EXPECT_EQ(selected.pixel(150, zero - half), kFill);
+  EXPECT_EQ(selected.pixel(150, zero - half - 3), kBackground);
+  EXPECT_EQ(selected.pixel(150, zero1 - half), kSelectedFill);
+  EXPECT_EQ(selected.pixel(150, zero1 - half - 3), kSelectedBackground);
+  EXPECT_EQ(selected.pixel(50, zero1 - half), kFill);
+  EXPECT_EQ(selected.pixel(250, zero1 - half - 3), kBackground);
+  // A transparent fill is not drawn.
+  style.m_channels[0].m_wave.m_normal = Qt::transparent;
+  style.m_channels[0].m_waveOutline.m_normal = Qt::transparent;
+  QImage const clear = Paint(document.get(), layout, Ratio(100, 0), 0);
+  EXPECT_EQ(clear.pixel(50, zero - half), kBackground);
+}
+
+TEST_F(WaveformPainterTest, RegimesFollowTheZoom)
+{
+  std::unique_ptr<TWave> document = Open(s_positive);
+  ASSERT_TRUE(document);
+  for (TWaveChannelStyle& lane : style.m_channels)
+    lane.m_waveOutline.m_normal = QColor(kOutline);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 2);
+  // Pixels of a colour in one column of the first lane.
+  auto count = [](QImage const& image, int x, auto test)
+  {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      n += test(image.pixel(x, y));
+    return n;
+  };
+  auto isFill = [](QRgb c) { return c == kFill; };
+  auto isOutline = [](QRgb c) { return qBlue(c) > 100 && qRed(c) < 60; };
+  std::unique_ptr<TWave> sine = Open(s_half);
+  ASSERT_TRUE(sine);
+  TWaveSceneLayout const mono = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 1);
+  // From 9 frames per pixel bars in the fill colour with an outline; below, lines in the outline colour.
+  QImage const bars = Paint(sine.get(), mono, Ratio(9, 0), 0);
+  QImage const zigzag = Paint(sine.get(), mono, Ratio(4, 0), 0);
+  int barFill = 0;
+  int zigzagFill = 0;
+  int zigzagOutline = 0;
+  for (int x = 0; x < 300; ++x)
+  {
+    barFill += count(bars, x, isFill);
+    zigzagFill += count(zigzag, x, isFill);
+    zigzagOutline += count(zigzag, x, isOutline);
+  }
+  EXPECT_GT(barFill, 50);
+  EXPECT_EQ(zigzagFill, 0);
+  EXPECT_GT(zigzagOutline, 300);
+  // Zoomed in: bullets from 3 pixels per frame, of diameter 8 at 12.
+  QColor bullet(kOutline);
+  bullet.setAlpha(150);
+  for (int ppf : {2, 10, 12})
+  {
+    QPixmapCache::clear();
+    Paint(document.get(), layout, Ratio(0, ppf), 100);
+    int const d = ppf > 11 ? 8 : (ppf > 5 ? 6 : 4);
+    QPixmap found;
+    EXPECT_EQ(QPixmapCache::find(SampleBulletKey(d, bullet, 0), &found), ppf > 2) << ppf;
+  }
+  EXPECT_EQ(SampleBulletKey(8, QColor(1, 2, 3, 150), 1), QString("SmpBullet0000000896010203"
+                                                                 "00000001"));
+  // Without the curve the staircase is the outline.
+  g_wavePaintOptions.interpolatedZoomedCurve = false;
+  EXPECT_GT(count(Paint(document.get(), layout, Ratio(0, 4), 100), 150, isOutline), 0);
+  g_wavePaintOptions.interpolatedZoomedCurve = true;
+}
+
+TEST_F(WaveformPainterTest, EndOfFileLineCursorBarAndMeasuring)
+{
+  std::unique_ptr<TWave> document = Open(s_short);
+  ASSERT_TRUE(document);
+  style.m_endOfFileColor = QColor(0, 255, 255);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 120, 0, 0, 0, 1);
+  QImage const image =
+      Paint(document.get(), layout, Ratio(1, 0), 0, [](TWavePaintParams& p) { p.m_endOfFileLine = true; });
+  int onLine = 0;
+  for (int y = layout.m_top; y < layout.m_bottom; ++y)
+    onLine += image.pixel(99, y) == qRgb(0, 255, 255);
+  EXPECT_GT(onLine, 10);
+  for (int y = layout.m_top; y < layout.m_bottom; ++y)
+    EXPECT_NE(image.pixel(100, y), qRgb(0, 255, 255));
+
+  QImage bar(40, 10, QImage::Format_ARGB32_Premultiplied);
+  bar.fill(Qt::black);
+  {
+    QPainter painter(&bar);
+    DrawCursorBar(painter, QRect(QPoint(20, 0), QPoint(21, 9)), QColor(200, 0, 0));
+  }
+  int touched = 0;
+  for (int x = 0; x < 40; ++x)
+    touched += bar.pixel(x, 5) != qRgb(0, 0, 0);
+  EXPECT_EQ(touched, 6);
+  EXPECT_EQ(bar.pixel(20, 5), qRgb(200, 0, 0));
+  EXPECT_EQ(bar.pixel(19, 5), qRgb(50, 50, 50));
+  EXPECT_EQ(bar.pixel(18, 5), qRgb(10, 10, 10));
+
+  std::unique_ptr<TWave> half = Open(s_half);
+  ASSERT_TRUE(half);
+  float measured = -1;
+  Paint(half.get(), layout, Ratio(100, 0), 0,
+        [&measured](TWavePaintParams& p) { p.m_measuredLevel = &measured; });
+  EXPECT_FLOAT_EQ(measured, 0.5f);
+}
+
+TEST_F(WaveformPainterTest, PeakStatusShowsTheBuild)
+{
+  static int s_value;
+  static QString s_text;
+  SetProgressBarPainter(
+      [](QPainter&, QRect const&, int, int, int value, QString const& text)
+      {
+        s_value = value;
+        s_text = text;
+      });
+  std::unique_ptr<TWave> document = Open(s_square);
+  ASSERT_TRUE(document);
+  TAudioFile* const file = document->GetAudioFile(0);
+  TPeakData& record = file->GetPeakData(1);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 120, 0, 0, 0, 2);
+  record.state.store(EPeakBuilding);
+  document->SetPeakProgress(0.42f);
+  Paint(document.get(), layout, Ratio(100, 0), 0);
+  EXPECT_EQ(s_value, 4200);
+  EXPECT_EQ(s_text, QString("Creating peak file"));
+  record.state.store(EPeakIdle);
+  std::unique_ptr<TWave> failing = OpenDocument(s_positive);
+  ASSERT_TRUE(failing);
+  failing->GetAudioFile(0)->SetPeaksEnabled(false);
+  Paint(failing.get(), layout, Ratio(100, 0), 0);
+  EXPECT_EQ(s_value, 0);
+  EXPECT_EQ(s_text, QString("Cannot create peak file"));
+  SetProgressBarPainter(nullptr);
+  // Without an installed painter a framed bar is drawn in the same box.
+  QImage const image = Paint(failing.get(), layout, Ratio(100, 0), 0);
+  EXPECT_NE(image.pixel(150, layout.m_top + (layout.m_bottom - layout.m_top) / 2), kBackground);
+}
+
+TEST_F(WaveformPainterTest, RepaintingAllocatesNothingPerColumn)
+{
+  std::unique_ptr<TWave> document = Open(s_square);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  long counts[2] = {0, 0};
+  int const widths[2] = {200, 1600};
+  for (int k = 0; k < 2; ++k)
+  {
+    TWaveSceneLayout const layout = ComputeWaveSceneLayout(widths[k], 500, 0, 0, 0, 2);
+    QImage image(widths[k], 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    TWaveColumnCache cache(0, false);
+    TZoomFactor const zoom = Ratio(20, 0);
+    TWavePaintParams p;
+    p.m_painter = &painter;
+    p.m_image = &image;
+    p.m_updateRect = image.rect();
+    p.m_layout = &layout;
+    p.m_style = &style;
+    p.m_columns = &cache;
+    p.m_document = document.get();
+    p.m_zoom = &zoom;
+    p.m_range[1] = int64_t(widths[k]) * 20 - 1;
+    p.m_channelMask = 3;
+    PaintWaveform(p);
+    TAllocationCounter counter;
+    PaintWaveform(p);
+    counts[k] = counter.Count();
+  }
+  // What a paint allocates (painter states and pens) does not grow with the columns.
+  EXPECT_EQ(counts[0], counts[1]);
+}
