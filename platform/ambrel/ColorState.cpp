@@ -32,8 +32,7 @@ bool RestoreState(QColor& color, TTaggedInputStream& stream, char const* tag, in
     color = QColor();
     return true;
   }
+  // Every colour reads back as its RGB value, so what is read writes and reads back the same.
   color = QColor::fromRgba64(c);
-  if (spec == QColor::Hsv || spec == QColor::Cmyk || spec == QColor::Hsl || spec == QColor::ExtendedRgb)
-    color = color.convertTo(QColor::Spec(spec));
   return true;
 }

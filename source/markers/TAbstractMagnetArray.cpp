@@ -3,10 +3,10 @@
 void TAbstractMagnetArray::Add(int kind, frame_t position, QRect const& rect, void const* object, int extra)
 {
   TMagnet const magnet{kind, position, rect, object, extra};
-  if (m_count < m_magnets.size())
-    m_magnets[m_count] = magnet;
+  if (size_t(m_count) < m_magnets.size())
+    m_magnets[size_t(m_count)] = magnet;
   else
-    m_magnets.append(magnet);
+    m_magnets.push_back(magnet);
   ++m_count;
 }
 
@@ -14,8 +14,8 @@ void TAbstractMagnetArray::Update(int kindMask, int, void const*)
 {
   int kept = 0;
   for (int i = 0; i < m_count; ++i)
-    if (!(m_magnets[i].kind & kindMask))
-      m_magnets[kept++] = m_magnets[i];
+    if (!(m_magnets[size_t(i)].kind & kindMask))
+      m_magnets[size_t(kept++)] = m_magnets[size_t(i)];
   m_count = kept;
   m_filledKinds &= ~uint32_t(kindMask);
 }

@@ -7,7 +7,8 @@
 #include "source/documents/FrameTypes.h"
 
 #include <QRect>
-#include <QVector>
+
+#include <vector>
 
 #include <cstdint>
 
@@ -38,11 +39,11 @@ public:
   // registers them again.
   virtual void Update(int kindMask, int flag, void const* object);
   int GetCount() const { return m_count; }
-  TMagnet const& At(int index) const { return m_magnets[index]; }
+  TMagnet const& At(int index) const { return m_magnets[size_t(index)]; }
 
   uint32_t m_filledKinds = 0;
 
 private:
-  QVector<TMagnet> m_magnets;
+  std::vector<TMagnet> m_magnets;
   int m_count = 0;
 };

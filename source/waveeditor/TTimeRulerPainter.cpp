@@ -108,12 +108,28 @@ int64_t CeilToMultiple(int64_t x, int64_t g)
   return int64_t(q * g);
 }
 
+// Damaged formats can ask for any magnitude: conversions saturate instead of overflowing.
+constexpr double kLargest = 4.0e18;
+
 int64_t Round(double x)
 {
   if (!std::isfinite(x))
     return 0;
-  x = std::max(-9.0e18, std::min(9.0e18, x));
+  x = std::max(-kLargest, std::min(kLargest, x));
   return RoundToClosestInteger64(x);
+}
+
+int64_t ToInt64(double x)
+{
+  if (!std::isfinite(x))
+    return 0;
+  return int64_t(std::max(-kLargest, std::min(kLargest, x)));
+}
+
+int64_t Saturate(int128 x)
+{
+  int128 const limit = int128(int64_t(kLargest));
+  return int64_t(x > limit ? limit : (x < -limit ? -limit : x));
 }
 
 QColor DarkColor()
@@ -205,8 +221,11 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
   }
   double const sr = metrics.m_sampleRate;
   int const srInt = std::max(1, int(std::min(sr, 2.0e9)));
-  int64_t const off = format.originOffset;
-  int64_t const first = *firstFrame;
+  // An origin beyond 2^50 frames (800 years at 44.1 kHz) only comes from damaged data.
+  int64_t const off =
+      std::max<int64_t>(-(int64_t(1) << 50), std::min<int64_t>(int64_t(1) << 50, format.originOffset));
+  int64_t const first =
+      std::max<int64_t>(-(int64_t(1) << 50), std::min<int64_t>(int64_t(1) << 50, *firstFrame));
 
   QFont const font = TCommonFontSet::Font(m_font);
   painter.setFont(font);
@@ -234,7 +253,7 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
         int64_t const f = Round(double(kSecond) / metrics.m_framesPerSecond);
         if (f > 0 && g >= f)
         {
-          int64_t n = int64_t(std::ceil(double(g) / double(f)));
+          int64_t n = ToInt64(std::ceil(double(g) / double(f)));
           n = Pick(FrameSteps(), n == 0 ? 1 : n);
           int64_t const ng = Round(double(n) * double(kSecond) / metrics.m_framesPerSecond);
           g = ng != 0 ? ng : f;
@@ -254,7 +273,7 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
           else
             g = f;
         }
-        g = std::max<int64_t>(g, int64_t(1e11 / sr));
+        g = std::max<int64_t>(g, ToInt64(1e11 / sr));
       }
     }
     h = (g == 60 * kSecond || g == 3600 * kSecond) ? 6 : 10;
@@ -273,14 +292,14 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
     tps = m.m_ticksPerQuarter * m.m_tempo / 60.0;
     int64_t const L = std::max<int64_t>(Round(tps * double(K) / sr), 1);
     double const beat = m.m_ticksPerQuarter * 4.0 / m.m_beatUnit;
-    int64_t const bar = int64_t(m.m_beatsPerBar * beat);
+    int64_t const bar = ToInt64(m.m_beatsPerBar * beat);
     if (bar > 0 && L > bar)
-      g = bar * Pick(NumberSteps(), int64_t(std::ceil(double(L) / double(bar))));
+      g = Saturate(int128(bar) * Pick(NumberSteps(), ToInt64(std::ceil(double(L) / double(bar)))));
     else
     {
-      int64_t const b = int64_t(beat);
+      int64_t const b = ToInt64(beat);
       if (b > 0 && L > b)
-        g = b * Pick(NumberSteps(), int64_t(std::ceil(double(L) / double(b))));
+        g = Saturate(int128(b) * Pick(NumberSteps(), ToInt64(std::ceil(double(L) / double(b)))));
       else
         g = b > 0 ? std::min(Pick(NumberSteps(), L), b) : Pick(NumberSteps(), L);
     }
@@ -292,10 +311,10 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
 
   int64_t kf = g;
   if (unit == ERulerClock || unit == ERulerTimecode)
-    kf = int64_t(double(g) * sr / double(kSecond) + 0.5);
+    kf = ToInt64(double(g) * sr / double(kSecond) + 0.5);
   else if (unit == ERulerBars)
     kf = Round(double(g) / tps * sr);
-  int64_t const Z = zoom.FramesToPixels(kf);
+  int64_t const Z = zoom.FramesToPixels(std::min<int64_t>(kf, int64_t(1) << 52));
 
   // The first position, one step before the left edge.
   int128 t = 0;
@@ -327,7 +346,7 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
   {
     if (unit == ERulerClock || unit == ERulerTimecode)
     {
-      position = int64_t(double(t) * sr / double(kSecond) + 0.5) - off;
+      position = ToInt64(double(t) * sr / double(kSecond) + 0.5) - off;
       t += g;
     }
     else if (unit == ERulerBars)
@@ -336,10 +355,11 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
       t += g;
     }
     else if (n > 0)
-      position += g;
+      position = Saturate(int128(position) + g);
     if (position < 0 && off == 0)
       continue;
-    int64_t const distance = zoom.FramesToPixels(position >= first ? position - first : first - position);
+    int64_t const distance = zoom.FramesToPixels(
+        std::min<int64_t>(position >= first ? position - first : first - position, int64_t(1) << 52));
     int64_t const x64 = left + (position >= first ? distance : -distance);
     if (x64 <= left - 3 * Z / 2)
       continue;

@@ -22,8 +22,10 @@ double SpeedScaled(int speed, double steps)
 bool TZoomFactor::Set(double f)
 {
   double const before = m_factor;
-  if (f < 0)
+  if (f < 0 || std::isnan(f))
     f = 1;
+  // Beyond 2^53 frames per pixel no zoom means anything; the whole number must stay representable.
+  f = std::min(f, 9007199254740992.0);
   if (f == 0)
   {
     m_factor = 0;

@@ -99,6 +99,16 @@ public:
       row.resize(kWindow);
   }
 
+  // The frames of the channel from frame on that the current window holds (loading the window that
+  // starts there when needed), at most count; null for a channel the document does not have.
+  float const* Span(int channel, int64_t frame, int64_t count, int64_t* available)
+  {
+    if (frame < m_start || frame >= m_start + m_count)
+      Load(frame);
+    *available = std::min(count, m_start + m_count - frame);
+    return channel < m_channels ? m_rows[channel].data() + (frame - m_start) : nullptr;
+  }
+
   float At(int channel, int64_t frame)
   {
     if (channel >= m_channels)
@@ -109,7 +119,7 @@ public:
   }
 
 private:
-  static constexpr int64_t kWindow = 8192;
+  static constexpr int64_t kWindow = 32768;
 
   void Load(int64_t frame)
   {
@@ -185,11 +195,66 @@ TAbstractAudioFileSegment const* SegmentAt(TColumnScanState& s, TWave const& doc
   return seg;
 }
 
+// The largest and the smallest sample of frames [frame, frame + count) of the channel. The half
+// conversion rounds monotonically, so converting only these two gives the extremes of the halves.
+void SampleExtremes(TFrameReader& reader, int channel, int64_t frame, int64_t count, float* largest,
+                    float* smallest)
+{
+  float hi = -3.4e38f;
+  float lo = 3.4e38f;
+  while (count > 0)
+  {
+    int64_t n = 0;
+    float const* samples = reader.Span(channel, frame, count, &n);
+    if (n <= 0)
+      break;
+    if (!samples)
+    {
+      hi = std::max(hi, 0.0f);
+      lo = std::min(lo, 0.0f);
+    }
+    else
+    {
+      // Independent accumulators keep the comparisons from waiting on each other.
+      float h[4] = {hi, hi, hi, hi};
+      float l[4] = {lo, lo, lo, lo};
+      int64_t i = 0;
+      for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+          float const v = samples[i + k];
+          h[k] = v > h[k] ? v : h[k];
+          l[k] = v < l[k] ? v : l[k];
+        }
+      for (; i < n; ++i)
+      {
+        hi = std::max(hi, samples[i]);
+        lo = std::min(lo, samples[i]);
+      }
+      hi = std::max({hi, h[0], h[1], h[2], h[3]});
+      lo = std::min({lo, l[0], l[1], l[2], l[3]});
+    }
+    frame += n;
+    count -= n;
+  }
+  *largest = hi;
+  *smallest = lo;
+}
+
+void MergeSamples(TFrameReader& reader, int channel, TWaveColumn& column, int64_t frame, int64_t count)
+{
+  if (count <= 0)
+    return;
+  float hi = 0;
+  float lo = 0;
+  SampleExtremes(reader, channel, frame, count, &hi, &lo);
+  Merge(column, float16(hi * 2048.0f));
+  Merge(column, float16(lo * 2048.0f));
+}
+
 void ScanSamples(TFillContext& f, TColumnScanState& s, TWaveColumn& column, int64_t frames)
 {
-  TFrameReader& reader = f.Reader();
-  for (int64_t i = 0; i < frames; ++i)
-    Merge(column, float16(reader.At(s.channel, s.readPosition + i) * 2048.0f));
+  MergeSamples(f.Reader(), s.channel, column, s.readPosition, frames);
   s.readPosition += frames;
 }
 
@@ -431,6 +496,7 @@ TWaveColumnCache::TWaveColumnCache(int32_t capacity, bool limitToLength) : m_lim
     capacity = GetOverallScreenWidth() + 32;
   }
   // Without a user interface nothing is allocated, and the capacity counts what is.
+  m_wantedCapacity = std::max<int32_t>(capacity, 0);
   if (capacity > 0 && HasGui())
   {
     Resize(capacity);
@@ -569,10 +635,10 @@ int FillWaveColumns(TWaveColumnCache& c, TWave* document, int mode, TZoomFactor 
     c.m_firstFrame = first;
     c.m_endFrame = last;
     int32_t const n = ColumnsNeeded(z, first, last);
-    // A screen-sized cache made without a user interface gets its screen's columns when it is first
-    // filled, so that scrolling keeps the previous columns.
+    // A cache made without a user interface gets the columns it asked for when it is first filled,
+    // so that scrolling keeps the previous columns.
     if (c.m_capacity < n + 2)
-      c.Resize(std::max(n + 2, c.m_screenSized ? GetOverallScreenWidth() + 32 : 0));
+      c.Resize(std::max(n + 2, c.m_wantedCapacity));
     if (spare)
     {
       int64_t const wideFirst = std::min(spare->m_firstFrame, first);
@@ -647,14 +713,10 @@ int FillWaveColumns(TWaveColumnCache& c, TWave* document, int mode, TZoomFactor 
         {
           StartColumn(ca);
           StartColumn(cb);
-          for (int64_t k = 0; k < F; ++k)
-          {
-            if (p + k >= f.length)
-              break;
-            Merge(ca, float16(f.Reader().At(0, p + k) * 2048.0f));
-            if (mode != 0)
-              Merge(cb, float16(f.Reader().At(1, p + k) * 2048.0f));
-          }
+          int64_t const n = std::min<int64_t>(F, f.length - p);
+          MergeSamples(f.Reader(), 0, ca, p, n);
+          if (mode != 0)
+            MergeSamples(f.Reader(), 1, cb, p, n);
         }
         else
         {

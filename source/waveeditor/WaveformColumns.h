@@ -51,6 +51,9 @@ public:
   bool m_limitToLength = false;
   // Columns the last fill computed rather than took from the previous ones (diagnostics).
   int32_t m_computedColumns = 0;
+  // The capacity asked for at construction, allocated by the first fill when there was no user
+  // interface to allocate it then.
+  int32_t m_wantedCapacity = 0;
 };
 
 // Fills the columns of [first, last] (mode 1: two lanes) and points a and b at the column of first;
