@@ -1,7 +1,11 @@
 #include "source/waveeditor/WaveformPainter.h"
 
 #include "../AudioEngine/AllocationHooks.h"
+#include "platform/ambrel/TCommonFontSet.h"
 #include "source/audiofile/PeakFiles.h"
+#include "source/documents/TTimeRulerFormat.h"
+#include "source/markers/TAbstractMagnetArray.h"
+#include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveformColumns.h"
@@ -370,4 +374,96 @@ TEST_F(WaveformPainterTest, RepaintingAllocatesNothingPerColumn)
   }
   // What a paint allocates (painter states and pens) does not grow with the columns.
   EXPECT_EQ(counts[0], counts[1]);
+}
+
+// A pane as the user sees it: a sox-made file with its peak file, rulers and markers, painted as bars,
+// zigzag and sample curve; the waveform's pixels sit where numpy's values put them.
+TEST_F(WaveformPainterTest, PaneWithRulerAndMarkersMatchesNumpy)
+{
+  QString const path = s_folder->filePath("pane.wav");
+  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "48000", "-b", "24", "-c", "2", path, "synth", "2", "sine",
+                                 "997", "sine", "1499"}));
+  std::unique_ptr<TWave> document = Open(path);
+  ASSERT_TRUE(document);
+  document->GetWaveMarkers().Insert(new TMarker(48000, "Verse", QString(), EMarkerGeneric, 0, 0));
+  style.m_markerLineColor = QColor(255, 0, 255);
+  TTimeRulerFormat const format(48000);
+  TZoomFactor const bars = Ratio(2048, 0);
+  TTimeRulerPainter measure(&bars, style.m_timeRuler, Qt::white);
+  int const fontHeight = TCommonFontSet::Height(style.m_timeRuler.font);
+  int const scaleHeight = measure.SetFont(style.m_timeRuler.font, 0, 0);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(400, 300, 2, fontHeight, scaleHeight, 2);
+  ASSERT_GT(layout.m_rulerHeight, 0);
+  TAbstractMagnetArray magnets;
+  auto withRuler = [&](TWavePaintParams& p)
+  {
+    p.m_rulerFormat = &format;
+    p.m_markers = &document->GetWaveMarkers();
+    p.m_markerLineColor = style.m_markerLineColor;
+    p.m_magnets = &magnets;
+  };
+  // numpy's half values of the right channel: per 2048-frame block its extremes, and single frames.
+  QByteArray const out = RunPython(
+      PythonHalfHelper() +
+      QStringLiteral(
+          "import subprocess\n"
+          "raw=subprocess.run(['sox','%1','-t','f32','-'],capture_output=True,check=True).stdout\n"
+          "x=np.frombuffer(raw,dtype=np.float32).reshape(-1,2)[:,1]\n"
+          "h=h16(x*np.float32(2048))\n"
+          "for k in range(40): print(float(h[k*2048:(k+1)*2048].max()), float(h[k*2048:(k+1)*2048].min()))\n"
+          "for k in range(48000,48400): print(float(h[k]), float(h[k]))\n")
+          .arg(path));
+  std::vector<std::pair<float, float>> values;
+  for (QByteArray const& line : out.split('\n'))
+    if (line.contains(' '))
+      values.emplace_back(line.split(' ')[0].toFloat(), line.split(' ')[1].toFloat());
+  ASSERT_EQ(values.size(), 440u);
+  int const zero = layout.m_centreLine[1];
+  double const scale = layout.m_halfChannelHeight / 2048.0;
+  auto y = [&](float v) { return zero - int(double(v) * scale); };
+
+  QImage const image = Paint(document.get(), layout, bars, 0, withRuler);
+  for (int x = 0; x < 23; ++x)
+  {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(image.pixel(x, y(values[size_t(x)].first)), kFill);
+    EXPECT_EQ(image.pixel(x, y(values[size_t(x)].first) - 1), kBackground);
+    EXPECT_EQ(image.pixel(x, y(values[size_t(x)].second)), kFill);
+    EXPECT_EQ(image.pixel(x, y(values[size_t(x)].second) + 1), kBackground);
+  }
+  // The marker's line runs down through the lanes; the ruler strip holds ticks and a marker magnet.
+  int const markerX = int(bars.FramesToPixels(48000));
+  EXPECT_EQ(image.pixel(markerX, layout.m_bottom - 2), qRgb(255, 0, 255));
+  bool sawMarker = false;
+  bool sawTick = false;
+  for (int i = 0; i < magnets.GetCount(); ++i)
+  {
+    sawMarker = sawMarker || (magnets.At(i).kind == EMagnetWaveMarker && magnets.At(i).position == 48000);
+    sawTick = sawTick || magnets.At(i).kind == EMagnetTimeRulerMark;
+  }
+  EXPECT_TRUE(sawMarker);
+  EXPECT_TRUE(sawTick);
+
+  // Zigzag at 4 frames per pixel (drawn without antialiasing): each column's largest value lies on the
+  // line.
+  for (TWaveChannelStyle& lane : style.m_channels)
+    lane.m_waveOutline.m_normal = QColor(kOutline);
+  QImage const zigzag = Paint(document.get(), layout, Ratio(4, 0), 48000, withRuler);
+  for (int x = 1; x < 100; x += 7)
+  {
+    float largest = values[size_t(40 + 4 * x)].first;
+    for (int k = 1; k < 4; ++k)
+      largest = std::max(largest, values[size_t(40 + 4 * x + k)].first);
+    EXPECT_EQ(zigzag.pixel(x, y(largest)), kOutline) << x;
+  }
+
+  // Zoomed in at 12 pixels per frame: a bullet on every frame point.
+  QImage const curve = Paint(document.get(), layout, Ratio(0, 12), 48000, withRuler);
+  for (int k = 1; k < 30; k += 3)
+  {
+    int const bx = (k - 1) * 12 + 6; // the drawing starts one frame left of the area
+    QRgb const pixel = curve.pixel(bx, y(values[size_t(40 + k - 1)].first));
+    EXPECT_NE(pixel, kBackground) << k;
+    EXPECT_GT(qBlue(pixel), qRed(pixel)) << k;
+  }
 }
