@@ -18,6 +18,18 @@
 #include <cstdlib>
 #include <cstring>
 
+// The offscreen platform and the font database the ruler's texts load live until the process ends:
+// their blocks are Qt's, and a leak of ours still shows with its own frames.
+extern "C" char const* __lsan_default_suppressions()
+{
+  return "leak:libqoffscreen.so\n"
+         "leak:libQt5Gui.so\n"
+         "leak:libfreetype.so\n"
+         "leak:libharfbuzz.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:QObject::QObject\n";
+}
+
 namespace
 {
 void Check(bool condition)

@@ -132,6 +132,13 @@ int64_t Saturate(int128 x)
   return int64_t(x > limit ? limit : (x < -limit ? -limit : x));
 }
 
+// Pixels of a frame distance, the distance limited so that no zoom overflows the product.
+int64_t PixelsOf(TZoomFactor const& zoom, int64_t frames)
+{
+  int64_t const limit = (int64_t(1) << 60) / std::max<int64_t>(zoom.m_pixelsPerFrame, 1);
+  return zoom.FramesToPixels(std::max(-limit, std::min(limit, frames)));
+}
+
 QColor DarkColor()
 {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -314,7 +321,7 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
     kf = ToInt64(double(g) * sr / double(kSecond) + 0.5);
   else if (unit == ERulerBars)
     kf = Round(double(g) / tps * sr);
-  int64_t const Z = zoom.FramesToPixels(std::min<int64_t>(kf, int64_t(1) << 52));
+  int64_t const Z = PixelsOf(zoom, kf);
 
   // The first position, one step before the left edge.
   int128 t = 0;
@@ -358,8 +365,7 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
       position = Saturate(int128(position) + g);
     if (position < 0 && off == 0)
       continue;
-    int64_t const distance = zoom.FramesToPixels(
-        std::min<int64_t>(position >= first ? position - first : first - position, int64_t(1) << 52));
+    int64_t const distance = PixelsOf(zoom, position >= first ? position - first : first - position);
     int64_t const x64 = left + (position >= first ? distance : -distance);
     if (x64 <= left - 3 * Z / 2)
       continue;
@@ -452,7 +458,7 @@ void PaintMarkerStrip(QPainter& painter, QRect const& strip, TZoomFactor const& 
     int const type = marker.GetType();
     if (!markers.IsVisibleType(type))
       continue;
-    int64_t const x64 = left + zoom.FramesToPixels(marker.GetPosition() - firstFrame);
+    int64_t const x64 = left + PixelsOf(zoom, marker.GetPosition() - firstFrame);
     if (x64 >= right)
       break;
     if (x64 < left)

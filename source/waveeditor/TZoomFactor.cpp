@@ -40,7 +40,8 @@ bool TZoomFactor::Set(double f)
   }
   else
   {
-    int32_t const n = RoundToClosestInteger32(1.0 / f);
+    // Callers clamp to 32 pixels per frame first; a tinier factor keeps the largest 32-bit count.
+    int32_t const n = RoundToClosestInteger32(std::min(1.0 / f, 2147483647.0));
     if (n == 1)
     {
       m_factor = 1;

@@ -33,6 +33,14 @@ TEST(ZoomFactor, SetRoundsToWholeRatios)
     SCOPED_TRACE(c.in);
     ExpectFields(z, c.factor, c.fpp, c.ppf);
   }
+  // Factors no caller gives stay defined.
+  TZoomFactor tiny;
+  tiny.Set(1e-300);
+  EXPECT_EQ(tiny.m_pixelsPerFrame, 2147483647);
+  tiny.Set(1e300);
+  EXPECT_EQ(tiny.m_framesPerPixel, int64_t(1) << 53);
+  tiny.Set(std::nan(""));
+  EXPECT_EQ(tiny.m_framesPerPixel, 1);
   TZoomFactor z;
   EXPECT_TRUE(z.Set(4));
   EXPECT_FALSE(z.Set(4));
