@@ -31,14 +31,14 @@ inline bool CanDrawLine(int first, int last)
 void DrawPolyLine(QPainter& painter, QPoint const* points, int count);
 void DrawPolyLine(QPainter& painter, QPointF const* points, int count);
 
-// Per-thread point arrays (index 0 to 3) and polygon (index 0): cleared (count 0) by the caller,
-// storage kept.
-struct TThreadPointArray
+// Per-thread scratch arrays: point arrays (index 0 to 3) and a polygon (index 0), cleared (count 0)
+// by the caller with their storage kept.
+template<class T> struct TScratchArray
 {
-  QVector<QPoint> points;
+  QVector<T> points;
   int count = 0;
   void Clear() { count = 0; }
-  void Add(QPoint const& p)
+  void Add(T const& p)
   {
     if (count < points.size())
       points[count] = p;
@@ -46,23 +46,11 @@ struct TThreadPointArray
       points.append(p);
     ++count;
   }
-  void Add(int x, int y) { Add(QPoint(x, y)); }
+  void Add(int x, int y) { Add(T(x, y)); }
 };
+using TThreadPointArray = TScratchArray<QPoint>;
+using TThreadPolygon = TScratchArray<QPointF>;
 TThreadPointArray& GetThreadPointArray(int index);
-struct TThreadPolygon
-{
-  QVector<QPointF> points;
-  int count = 0;
-  void Clear() { count = 0; }
-  void Add(QPointF const& p)
-  {
-    if (count < points.size())
-      points[count] = p;
-    else
-      points.append(p);
-    ++count;
-  }
-};
 TThreadPolygon& GetThreadPolygon(int index);
 
 // Positioned texts, drawn at once by DrawMultiText.

@@ -68,14 +68,10 @@ protected:
   }
   void TearDown() override { DeleteCondemnedAudioFiles(); }
 
-  // Paints the document into a fresh image of the layout's size.
-  QImage Paint(TWave* document, TWaveSceneLayout const& layout, TZoomFactor const& zoom, int64_t first,
-               std::function<void(TWavePaintParams&)> adjust = nullptr)
+  // The arguments of a pane's paint of the whole image.
+  TWavePaintParams Params(QPainter& painter, QImage& image, TWaveSceneLayout const& layout,
+                          TWaveColumnCache& cache, TWave* document, TZoomFactor const& zoom)
   {
-    QImage image(layout.m_right, layout.m_bottom, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TWaveColumnCache cache(0, false);
     TWavePaintParams p;
     p.m_painter = &painter;
     p.m_image = &image;
@@ -85,9 +81,22 @@ protected:
     p.m_columns = &cache;
     p.m_document = document;
     p.m_zoom = &zoom;
-    p.m_range[0] = first;
-    p.m_range[1] = first + zoom.PixelsToFramesCeil(layout.m_right) - 1;
+    p.m_range[1] = zoom.PixelsToFramesCeil(layout.m_right) - 1;
     p.m_channelMask = document ? int64_t(document->m_channelMask) : 1;
+    return p;
+  }
+
+  // Paints the document into a fresh image of the layout's size.
+  QImage Paint(TWave* document, TWaveSceneLayout const& layout, TZoomFactor const& zoom, int64_t first,
+               std::function<void(TWavePaintParams&)> adjust = nullptr)
+  {
+    QImage image(layout.m_right, layout.m_bottom, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TWaveColumnCache cache(0, false);
+    TWavePaintParams p = Params(painter, image, layout, cache, document, zoom);
+    p.m_range[0] = first;
+    p.m_range[1] += first;
     if (adjust)
       adjust(p);
     PaintWaveform(p);
@@ -161,17 +170,8 @@ TEST_F(WaveformPainterTest, FullScaleReachesHalfTheChannelHeight)
   painter.setBrush(Qt::cyan);
   TWaveColumnCache cache(0, false);
   TZoomFactor const zoom = Ratio(100, 0);
-  TWavePaintParams p;
-  p.m_painter = &painter;
-  p.m_image = &image2;
+  TWavePaintParams p = Params(painter, image2, layout, cache, document.get(), zoom);
   p.m_updateRect = QRect(400, 400, 10, 10);
-  p.m_layout = &layout;
-  p.m_style = &style;
-  p.m_columns = &cache;
-  p.m_document = document.get();
-  p.m_zoom = &zoom;
-  p.m_range[1] = 29999;
-  p.m_channelMask = 3;
   PaintWaveform(p);
   EXPECT_EQ(image2.pixel(150, 60), qRgb(255, 255, 255));
   p.m_updateRect = image2.rect();
@@ -356,17 +356,7 @@ TEST_F(WaveformPainterTest, RepaintingAllocatesNothingPerColumn)
     QPainter painter(&image);
     TWaveColumnCache cache(0, false);
     TZoomFactor const zoom = Ratio(20, 0);
-    TWavePaintParams p;
-    p.m_painter = &painter;
-    p.m_image = &image;
-    p.m_updateRect = image.rect();
-    p.m_layout = &layout;
-    p.m_style = &style;
-    p.m_columns = &cache;
-    p.m_document = document.get();
-    p.m_zoom = &zoom;
-    p.m_range[1] = int64_t(widths[k]) * 20 - 1;
-    p.m_channelMask = 3;
+    TWavePaintParams p = Params(painter, image, layout, cache, document.get(), zoom);
     PaintWaveform(p);
     TAllocationCounter counter;
     PaintWaveform(p);
