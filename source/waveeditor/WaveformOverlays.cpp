@@ -240,8 +240,8 @@ void PaintPeakStatus(QPainter& painter, QRect const& r, QString const& message, 
   int const value = RoundToClosestInteger32(progress * 10000);
   TScopedPainterPreserver const preserve(painter);
   painter.setFont(font);
-  (s_progressBarPainter ? s_progressBarPainter : &FallbackProgressBar)(painter, box, 0, 10000, value,
-                                                                       message);
+  if (!s_progressBarPainter || !s_progressBarPainter(painter, box, 0, 10000, value, message))
+    FallbackProgressBar(painter, box, 0, 10000, value, message);
 }
 
 void DrawCursorBar(QPainter& painter, QRect const& r, QColor const& color)

@@ -122,8 +122,8 @@ void PaintRulerStrip(QPainter& painter, int context, QRect const& updateRect, TW
                      bool endOfFileLine, bool narrow, bool centreMark, bool highlighted);
 
 // How the peak-file status bar is drawn; the user interface installs its style's progress bar.
-// Without it a framed bar of the same box, value and text is drawn.
-using TProgressBarPainter = void (*)(QPainter& painter, QRect const& box, int minimum, int maximum, int value,
+// Without it, or when it answers false, a framed bar of the same box, value and text is drawn.
+using TProgressBarPainter = bool (*)(QPainter& painter, QRect const& box, int minimum, int maximum, int value,
                                      QString const& text);
 void SetProgressBarPainter(TProgressBarPainter painter);
 // A progress bar with the message, progress from 0 to 1.

@@ -317,6 +317,7 @@ TEST_F(WaveformPainterTest, PeakStatusShowsTheBuild)
       {
         s_value = value;
         s_text = text;
+        return true;
       });
   std::unique_ptr<TWave> document = Open(s_square);
   ASSERT_TRUE(document);
