@@ -44,6 +44,8 @@ struct TLane
   double scale = 0;
   TWaveColumn const* columns = nullptr;
   bool selected = false;
+  // The envelope factor of each drawn column (none: 1).
+  TScratchArray<double> const* factors = nullptr;
 };
 
 struct TPainterContext
@@ -61,9 +63,12 @@ struct TPainterContext
   int64_t first = 0;
   int limitRight = 0; // the waveform ends here (exclusive)
 
-  int Y(TLane const& lane, float v) const
+  int Y(TLane const& lane, float v, int x) const
   {
-    int const y = lane.zero - int(double(v) * lane.scale);
+    double scale = lane.scale;
+    if (lane.factors && lane.factors->count > 0)
+      scale *= lane.factors->points[std::max(0, std::min(x - xFirst, lane.factors->count - 1))];
+    int const y = lane.zero - int(double(v) * scale);
     return std::max(lane.top - 100, std::min(lane.bottom + 100, y));
   }
   TWaveColumn const& Column(TLane const& lane, int x) const
@@ -74,6 +79,12 @@ struct TPainterContext
     return lane.columns[std::max(idx, 0)];
   }
 };
+
+TScratchArray<double>& EnvelopeFactors(int lane)
+{
+  thread_local TScratchArray<double> factors[2];
+  return factors[lane == 1 ? 1 : 0];
+}
 
 QPixmap SampleBullet(int diameter, QColor const& color, int kind)
 {
@@ -180,8 +191,8 @@ void PaintBars(TPainterContext& c, TLane const& lane, QColor const& fill, QColor
     for (int x = part.from; x <= part.to; ++x)
     {
       TWaveColumn const& col = c.Column(lane, x);
-      int const y1 = c.Y(lane, col.maximum);
-      int const y2 = c.Y(lane, col.minimum);
+      int const y1 = c.Y(lane, col.maximum, x);
+      int const y2 = c.Y(lane, col.minimum, x);
       lines.Add(x, y1);
       lines.Add(x, y2);
       tops.Add(x, y1);
@@ -226,12 +237,12 @@ void PaintZigzag(TPainterContext& c, TLane const& lane, QColor const& outline, Q
   for (int x = c.xFirst; x < right; ++x)
   {
     TWaveColumn const& col = c.Column(lane, x);
-    lastY = c.Y(lane, col.maximum);
+    lastY = c.Y(lane, col.maximum, x);
     points.Add(x, lastY);
     columns.Add(x, 0);
     if (c.F > 1)
     {
-      lastMin = c.Y(lane, col.minimum);
+      lastMin = c.Y(lane, col.minimum, x);
       points.Add(x, lastMin);
       columns.Add(x, 0);
     }
@@ -259,7 +270,7 @@ void PaintZoomedIn(TPainterContext& c, TLane const& lane, QColor const& outline,
   int prevY = 0;
   for (int x = c.xFirst; x < right; ++x)
   {
-    int const y = c.Y(lane, c.Column(lane, x).maximum);
+    int const y = c.Y(lane, c.Column(lane, x).maximum, x);
     if (x == c.xFirst)
       stairs.Add(x, y);
     else
@@ -585,21 +596,39 @@ void PaintWaveform(TWavePaintParams const& p)
       TLane scaled = lane;
       if (p.m_gainMode == 1 && p.m_envelopes && c.F < (int64_t(1) << 31))
       {
-        // The level envelope at the first drawn frame (and the pan envelope with two lanes).
+        // The level envelope (and with two lanes the pan envelope) at each column's frame.
         int const level = p.m_envelopes->FindLevelEnvelope(n == 0);
-        int64_t const at = first - p.m_envelopeOrigin;
-        if (level >= 0)
-          scaled.scale *= p.m_envelopes->FactorAt(level, at);
-        int const pan = laneCount == 2 ? p.m_envelopes->FindPanEnvelope() : -1;
-        if (pan >= 0 && p.m_panLaw != -1)
-          scaled.scale *= ApplyPanLaw(p.m_envelopes->FactorAt(pan, at), p.m_panLaw, n == 0);
+        int const pan = laneCount == 2 && p.m_panLaw != -1 ? p.m_envelopes->FindPanEnvelope() : -1;
+        if (level >= 0 || pan >= 0)
+        {
+          TScratchArray<double>& factors = EnvelopeFactors(n);
+          factors.Clear();
+          int const right = std::min(l.m_right, c.limitRight);
+          for (int x = c.xFirst; x <= right; ++x)
+          {
+            int64_t const frame = first + (zoomedIn ? (x - c.xFirst) / c.P : int64_t(x - c.xFirst) * c.F);
+            int64_t const at = frame - p.m_envelopeOrigin;
+            double factor = level >= 0 ? p.m_envelopes->FactorAt(level, at) : 1.0;
+            if (pan >= 0)
+              factor *= ApplyPanLaw(p.m_envelopes->FactorAt(pan, at), p.m_panLaw, n == 0);
+            factors.Add(factor);
+          }
+          scaled.factors = &factors;
+        }
       }
       if (measuring)
       {
         int const right = std::min(l.m_right, c.limitRight);
         double largest = 0;
         for (int x = c.xFirst; x < right; ++x)
-          largest = std::max(largest, std::fabs(double(float(c.Column(scaled, x).maximum)) * scaled.scale));
+        {
+          double const factor =
+              scaled.factors && scaled.factors->count > 0
+                  ? scaled.factors->points[std::min(x - c.xFirst, scaled.factors->count - 1)]
+                  : 1.0;
+          largest = std::max(largest,
+                             std::fabs(double(float(c.Column(scaled, x).maximum)) * scaled.scale * factor));
+        }
         if (l.m_halfChannelHeight > 0)
           *p.m_measuredLevel = std::max(*p.m_measuredLevel, float(largest / l.m_halfChannelHeight));
         continue;

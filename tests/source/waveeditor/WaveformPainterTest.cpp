@@ -5,6 +5,7 @@
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/markers/TAbstractMagnetArray.h"
+#include "source/waveeditor/IPaintedEnvelopes.h"
 #include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/TZoomFactor.h"
@@ -457,4 +458,58 @@ TEST_F(WaveformPainterTest, PaneWithRulerAndMarkersMatchesNumpy)
     EXPECT_NE(pixel, kBackground) << k;
     EXPECT_GT(qBlue(pixel), qRed(pixel)) << k;
   }
+}
+
+namespace
+{
+// One level envelope at a constant factor, shown or not.
+class TFlatEnvelope : public IPaintedEnvelopes
+{
+public:
+  int Count() const override { return 1; }
+  int Flags(int) const override { return shown ? 1 : 0; }
+  int Kind(int) const override { return 2; }
+  int CurvePointCount(int) const override { return 2; }
+  TCurvePoint CurvePoint(int, int index) const override { return {index * 1000, float(factor)}; }
+  int EditPointCount(int) const override { return 2; }
+  TEditPoint EditPoint(int, int index) const override { return {index * 1000.0, float(factor), 0}; }
+  bool IsEditPointShown(int, int) const override { return false; }
+  int FindLevelEnvelope(bool) const override { return 0; }
+  int FindPanEnvelope() const override { return -1; }
+  double FactorAt(int, int64_t) const override { return factor; }
+
+  double factor = 0.5;
+  bool shown = true;
+};
+} // namespace
+
+TEST_F(WaveformPainterTest, LevelEnvelopesScaleTheWaveformAndTheirCacheFollowsTheArea)
+{
+  std::unique_ptr<TWave> document = Open(s_square);
+  ASSERT_TRUE(document);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 2);
+  TFlatEnvelope envelope;
+  TEnvelopePointCache cache;
+  auto withEnvelope = [&](TWavePaintParams& p)
+  {
+    p.m_gainMode = 1;
+    p.m_envelopes = &envelope;
+    p.m_envelopeCache = &cache;
+  };
+  QImage const image = Paint(document.get(), layout, Ratio(1000, 0), 0, withEnvelope);
+  int const zero = layout.m_centreLine[0];
+  int const h = layout.m_halfChannelHeight;
+  EXPECT_EQ(image.pixel(20, zero - h / 2), kFill);
+  EXPECT_EQ(image.pixel(20, zero - h / 2 - 2), kBackground);
+  ASSERT_EQ(cache.entries.size(), 1);
+  EXPECT_EQ(cache.entries[0].handles.size(), 2);
+  EXPECT_FALSE(cache.rebuild);
+  // Without a shown envelope nothing changes; a narrow area empties the cache.
+  envelope.shown = false;
+  cache.entries[0].handles.clear();
+  Paint(document.get(), layout, Ratio(1000, 0), 0, withEnvelope);
+  EXPECT_EQ(cache.entries.size(), 1);
+  EXPECT_TRUE(cache.entries[0].handles.isEmpty());
+  Paint(document.get(), ComputeWaveSceneLayout(15, 240, 0, 0, 0, 2), Ratio(1000, 0), 0, withEnvelope);
+  EXPECT_TRUE(cache.entries.isEmpty());
 }
