@@ -513,3 +513,23 @@ TEST_F(WaveformPainterTest, LevelEnvelopesScaleTheWaveformAndTheirCacheFollowsTh
   Paint(document.get(), ComputeWaveSceneLayout(15, 240, 0, 0, 0, 2), Ratio(1000, 0), 0, withEnvelope);
   EXPECT_TRUE(cache.entries.isEmpty());
 }
+
+TEST_F(WaveformPainterTest, LimitedToTheLengthTheWaveformEndsAndTheRestIsHatched)
+{
+  std::unique_ptr<TWave> document = Open(s_short);
+  ASSERT_TRUE(document);
+  TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 120, 0, 0, 0, 1);
+  int const zero = layout.m_centreLine[0];
+  for (bool limit : {false, true})
+  {
+    TWaveColumnCache cache(0, limit);
+    QImage const image = Paint(document.get(), layout, Ratio(1, 0), 0,
+                               [&cache](TWavePaintParams& p) { p.m_columns = &cache; });
+    int hatched = 0;
+    for (int y = layout.m_top; y < layout.m_bottom; ++y)
+      hatched += image.pixel(200, y) != kBackground && image.pixel(200, y) != kFill;
+    // Without the limit the empty columns after the end are a flat line on the zero line.
+    EXPECT_EQ(qRed(image.pixel(200, zero)) > 100, !limit) << limit;
+    EXPECT_EQ(hatched > 10, limit) << limit;
+  }
+}
