@@ -62,14 +62,6 @@ TFileName OldVersionFolder(QString const& name)
 }
 } // namespace
 
-bool HasGui()
-{
-  if (g_oneShot || g_isService || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    return false;
-  QString const platform = QGuiApplication::platformName();
-  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
 TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
     : QApplication(ChoosePlatform(argc), argv), m_id(id), m_locale(QLocale::system()),
       m_settings(std::make_unique<TAppSettings>()), m_docManager(std::make_unique<TDocManager>()),

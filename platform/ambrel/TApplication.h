@@ -4,6 +4,7 @@
 // and used on the main thread; g_app points to it while it exists.
 #pragma once
 
+#include "platform/ambrel/GuiPresence.h"
 #include "platform/ambrel/TApplicationId.h"
 
 #include <QApplication>
@@ -28,10 +29,6 @@ class TTranslator;
 // The action and menu tables of the program; the framework keeps them as they are given.
 struct TActionSeed;
 struct TMenuSeed;
-
-// The process shows a user interface: not in a one-shot or service process, and not on the
-// offscreen or minimal platforms.
-bool HasGui();
 
 class TApplication : public QApplication
 {

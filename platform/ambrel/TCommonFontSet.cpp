@@ -1,5 +1,6 @@
 #include "platform/ambrel/TCommonFontSet.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 
 namespace
@@ -15,4 +16,9 @@ QFont TCommonFontSet::Font(int number, int style)
   font.setPixelSize(kPixelHeights[index]);
   font.setBold(style == 1);
   return font;
+}
+
+int TCommonFontSet::Height(int number, int style)
+{
+  return QFontMetrics(Font(number, style)).height();
 }

@@ -1,6 +1,6 @@
 // The framework's numbered fonts: font n is the application font at the pixel height of entry n of a
-// fixed table (numbers beyond it take its last entry), in a style: 0 plain, 1 bold. Main thread (the
-// application font).
+// fixed table (numbers beyond it take its last entry), in a style: 0 plain, 1 bold. Needs a
+// QGuiApplication; main thread (the application font).
 #pragma once
 
 #include <QFont>
@@ -9,4 +9,6 @@ class TCommonFontSet
 {
 public:
   static QFont Font(int number, int style = 0);
+  // The line height of that font in pixels.
+  static int Height(int number, int style = 0);
 };

@@ -155,6 +155,8 @@ public:
   void SetFlags(uint8_t flags) { m_flags = flags; }
   void ClearRecordedForMontage() { m_flags &= uint8_t(~kRecordedForMontage); }
   float GetPeakProgress() const { return m_peakProgress; }
+  // The fraction of the running peak build, 0 to 1, that the views show.
+  void SetPeakProgress(float fraction) { m_peakProgress = fraction; }
 
   // ---- the file's records and what saving chose ----
   // The Wave format record of the attached file (empty while detached).

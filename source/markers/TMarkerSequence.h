@@ -129,6 +129,10 @@ public:
   frame_t GetBoundPosition(frame_t s, frame_t e, frame_t r, frame_t delta) const;
   QString GetClipReferencePrefix() const;
   QString GetDisplayName() const { return GetClipReferencePrefix() + m_name; }
+  // The short mark before the name of a clip-bound marker; empty for a marker bound to no clip.
+  QString ClipBindingMark() const { return GetClipReferencePrefix(); }
+  // The mark followed by the name.
+  QString DisplayText() const { return GetDisplayName(); }
 
   // False for Temporary markers and for flag 0x100; error and correction markers follow
   // the preference "SaveErrorMarkers".
@@ -250,6 +254,11 @@ public:
                           uint32_t typeMask = kAllMarkerTypes) const;
   TMarker* FindAt(frame_t position, uint32_t typeMask = kAllMarkerTypes, int* index = nullptr,
                   bool visibleOnly = false) const;
+  // The first marker at or after the position among the types (binary search on the position).
+  TMarker* FindFirstFrom(frame_t position, int* index, bool visibleOnly, uint32_t typeMask) const
+  {
+    return FindAtOrAfter(position, index, visibleOnly, typeMask);
+  }
   bool ContainsEqual(TMarker const& marker) const;
   TMarker* FindPartner(TMarker const& marker, bool cdAware, bool spliceAsStart, int* index = nullptr) const;
   TMarker* FindPartner(int type, frame_t position, bool cdAware, bool spliceAsStart,

@@ -1,16 +1,13 @@
 #include "source/meters/TLevelMeter.h"
 
+#include "source/transport/LevelUnits.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr float kLargestFloat = 3.4028235e38f;
-
-float DbToGain(double db)
-{
-  return float(std::pow(10.0, db / 20.0));
-}
 
 // Balance of a pair: the louder side gets louder / quieter, the quieter 1; a silent side beside a
 // sounding one gives the gain of 144 dB.
@@ -19,7 +16,7 @@ void Ratios(float left, float right, float* outLeft, float* outRight)
   *outLeft = *outRight = 1.0f;
   if (left == 0 && right == 0)
     return;
-  float const silentRatio = DbToGain(144);
+  float const silentRatio = float(DbToGain(144));
   if (left >= right)
     *outLeft = right == 0 ? silentRatio : left / right;
   else
@@ -190,7 +187,7 @@ double TLevelMeter::Animate(int elapsedMs)
   float const decay = std::min(
       1.0f, float(std::pow(10.0, -(double(elapsedMs) * m_config.m_peakReleaseRate / 1000.0) / 20.0)));
   double const range = double(m_config.m_scaleTop) - double(m_config.m_scaleLow);
-  double const floor = DbToGain(double(m_config.m_scaleLow) - range / 5.0);
+  double const floor = float(DbToGain(double(m_config.m_scaleLow) - range / 5.0));
   for (int c = 0; c < n; ++c)
   {
     TPeakMeterChannel& p = m_live.peak[c];

@@ -1,6 +1,7 @@
 #include "source/preferences/ValueEditControls.h"
 
 #include "platform/ambrel/EntryControls.h"
+#include "source/transport/LevelUnits.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -108,11 +109,10 @@ void TAudioLevelEditControl::SetGain(TAudioLevelEditControl* control, int decima
 {
   if (decimals >= 0)
     control->setDecimals(decimals);
-  double const db = gain > 0 ? 20.0 * std::log10(gain) : -144.0;
-  control->setValue(std::max(db, -144.0));
+  control->setValue(GainToDb(gain, -144.0));
 }
 
 double TAudioLevelEditControl::GetGain(TAudioLevelEditControl const* control)
 {
-  return control->value() <= -144.0 ? 0.0 : std::pow(10.0, control->value() / 20.0);
+  return DbToGain(control->value());
 }

@@ -1,16 +1,35 @@
-// Level thresholds as the level controls show them: a linear level scaled by the level unit's factor.
+// The one pair of level conversions between dB and linear gain that every dialog, ruler, meter and
+// processor calls, the AES17 display correction of a level (a full-scale sine reads 0 dB RMS) and the
+// clearing of a track's level readout. Stateless apart from one preference flag; any thread.
 #pragma once
 
-// The factor of the user's level unit and whether it applies to unit 10 (recording thresholds); the
-// preferences' reader fills them. Main thread.
+#include <cstdint>
+
+// The general preference "Aes17" (on unless the user turned it off); the preferences' reader fills it.
 struct TLevelUnitOptions
 {
-  float factor = 1.0f;
-  bool scaleUnit10 = false;
+  bool aes17 = true;
 };
 extern TLevelUnitOptions g_levelUnitOptions;
 
-// The level multiplied by the unit factor for unit 0, and for unit 10 when the preference says so.
+// 0 dB gives exactly 1; otherwise exp((dB / 20) x ln 10) in that order.
+double DbToGain(double db);
+// Never below the floor (the floor wins a tie): a gain of exactly 1 reads 0 unless the floor is above
+// 0, a gain below 1e-50 (0 and negative gains too) reads the floor.
+double GainToDb(double gain, double floor);
+
+// The level times the square root of 2 for unit 0 always and for unit 10 under "Aes17"; other units
+// unchanged. The float forms compute in double and round back.
 float ScaleLevelForUnit(int unit, float level);
-// The inverse under the same condition.
+double ScaleLevelForUnit(int unit, double level);
+// The level times 1 / square root of 2 under the same condition.
 float UnscaleLevelForUnit(int unit, float level);
+
+// A montage track's level readout: five 64-bit values, one 32-bit value and a kind.
+struct TLevelReadout
+{
+  int64_t values[5] = {0, 0, 0, 0, 0};
+  int32_t value = 0;
+  int32_t kind = 0;
+};
+void InitLevelReadout(TLevelReadout& readout, int32_t kind);

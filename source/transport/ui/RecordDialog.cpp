@@ -127,7 +127,7 @@ int SelectedValue(QComboBox* box, int fallback)
 float ThresholdFromControl(TAudioLevelEditControl const* control, float stored)
 {
   double const scaled = ScaleLevelForUnit(10, stored);
-  double const db = scaled > 0 ? 20.0 * std::log10(scaled) : -144.0;
+  double const db = GainToDb(scaled, -144.0);
   double const step = std::pow(10.0, control->decimals());
   double const shown =
       qBound(control->minimum(), std::round(std::max(db, -144.0) * step) / step, control->maximum());

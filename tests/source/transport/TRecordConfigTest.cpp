@@ -60,8 +60,8 @@ TEST(RecordConfig, DefaultsAreTheDocumentedOnes)
   TRecordConfig const c;
   EXPECT_EQ(c.GetKind(), QByteArray("Recording"));
   EXPECT_EQ(c.GetFolder(), QStringLiteral("Presets/Recording"));
-  EXPECT_FLOAT_EQ(c.m_levelThreshold, 1.0f / 128.0f);
-  EXPECT_FLOAT_EQ(c.m_silenceThreshold, 1.0f / 128.0f);
+  EXPECT_FLOAT_EQ(c.m_levelThreshold, float(1.4142135623730951 / 128.0));
+  EXPECT_FLOAT_EQ(c.m_silenceThreshold, float(1.4142135623730951 / 128.0));
   EXPECT_EQ(c.m_silenceMs, 1000);
   EXPECT_EQ(c.m_soundKeepMs, 500);
   EXPECT_EQ(c.m_pauseMemoryMs, 2000);

@@ -144,7 +144,7 @@ constexpr float kQuiet = 0.001f;
 TEST(RecordWindowAutomation, StoredValuesSurviveTheirControls)
 {
   TLevelUnitOptions const saved = g_levelUnitOptions;
-  g_levelUnitOptions = {2.0f, true};
+  g_levelUnitOptions.aes17 = true;
   {
     TWindow w;
     TRecordDialog& d = *w.dialog;
@@ -153,14 +153,14 @@ TEST(RecordWindowAutomation, StoredValuesSurviveTheirControls)
     w.Config().m_silenceThreshold = 0.5f;
     d.SettingsToControls();
     // The controls show the user's unit.
-    EXPECT_NEAR(TAudioLevelEditControl::GetGain(d.m_levelThreshold), 2.0 / 128.0, 0.0005);
+    EXPECT_NEAR(TAudioLevelEditControl::GetGain(d.m_levelThreshold), 1.4142135623730951 / 128.0, 0.0005);
     d.ControlsToSettings();
     EXPECT_EQ(w.Config().m_levelThreshold, 1.0f / 128.0f);
     EXPECT_EQ(w.Config().m_silenceThreshold, 0.5f);
     // A value given to the control is taken, back in linear scale.
     TAudioLevelEditControl::SetGain(d.m_levelThreshold, -1, 0.2);
     d.ControlsToSettings();
-    EXPECT_NEAR(w.Config().m_levelThreshold, 0.1f, 0.001);
+    EXPECT_NEAR(w.Config().m_levelThreshold, 0.2f / 1.4142135623730951f, 0.001);
 
     // Keep times and programmed times outside their controls' ranges: a negative keep time keeps all
     // of the pause memory and 0 keeps nothing; the start may be at midnight.

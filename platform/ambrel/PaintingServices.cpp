@@ -1,0 +1,144 @@
+#include "platform/ambrel/PaintingServices.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+bool g_forceRepaintAll = false;
+
+void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QColor const& top,
+                   QColor const& bottom, int, int)
+{
+  QRect const area = rect & clip;
+  if (area.isEmpty())
+    return;
+  // The gradient spans the whole band; only the part inside the clip is filled.
+  QLinearGradient gradient(QPointF(0, rect.top()), QPointF(0, rect.bottom() + 1));
+  gradient.setColorAt(0, top);
+  gradient.setColorAt(1, bottom);
+  painter.fillRect(area, gradient);
+}
+
+void GenerateSPline(QPointF const* points, int count, QPolygonF& out, int outCount)
+{
+  out.resize(0);
+  if (count <= 0 || outCount <= 0)
+    return;
+  if (count == 1 || outCount == 1)
+  {
+    out.append(points[0]);
+    return;
+  }
+  out.reserve(outCount);
+  double const span = points[count - 1].x() - points[0].x();
+  int segment = 0;
+  for (int i = 0; i < outCount; ++i)
+  {
+    double const x = points[0].x() + span * i / (outCount - 1);
+    while (segment < count - 2 && x > points[segment + 1].x())
+      ++segment;
+    QPointF const& p1 = points[segment];
+    QPointF const& p2 = points[segment + 1];
+    QPointF const& p0 = segment > 0 ? points[segment - 1] : p1;
+    QPointF const& p3 = segment + 2 < count ? points[segment + 2] : p2;
+    double const dx = p2.x() - p1.x();
+    double const t = dx != 0 ? qBound(0.0, (x - p1.x()) / dx, 1.0) : 0.0;
+    double const t2 = t * t;
+    double const t3 = t2 * t;
+    double const y =
+        0.5 * ((2 * p1.y()) + (-p0.y() + p2.y()) * t + (2 * p0.y() - 5 * p1.y() + 4 * p2.y() - p3.y()) * t2 +
+               (-p0.y() + 3 * p1.y() - 3 * p2.y() + p3.y()) * t3);
+    out.append(QPointF(x, y));
+  }
+}
+
+void DrawPolyLine(QPainter& painter, QPoint const* points, int count)
+{
+  if (count == 1)
+    painter.drawPoint(points[0]);
+  else if (count > 1)
+    painter.drawPolyline(points, count);
+}
+
+void DrawPolyLine(QPainter& painter, QPointF const* points, int count)
+{
+  if (count == 1)
+    painter.drawPoint(points[0]);
+  else if (count > 1)
+    painter.drawPolyline(points, count);
+}
+
+TThreadPointArray& GetThreadPointArray(int index)
+{
+  thread_local TThreadPointArray arrays[4];
+  return arrays[index >= 0 && index < 4 ? index : 0];
+}
+
+TThreadPolygon& GetThreadPolygon(int)
+{
+  thread_local TThreadPolygon polygon;
+  return polygon;
+}
+
+TPolyTextVector& ThreadPolyTextVector(int index)
+{
+  thread_local TPolyTextVector vectors[2];
+  return vectors[index == 1 ? 1 : 0];
+}
+
+void AddPolyText(TPolyTextVector& texts, int x, int y, QString const& text)
+{
+  if (texts.count < texts.items.size())
+  {
+    TPolyText& slot = texts.items[texts.count];
+    slot.position = QPoint(x, y);
+    slot.text = text;
+  }
+  else
+    texts.items.append(TPolyText{QPoint(x, y), text});
+  ++texts.count;
+}
+
+void DrawMultiText(QPainter& painter, TPolyTextVector const& texts, int yOffset)
+{
+  for (int i = 0; i < texts.count; ++i)
+  {
+    TPolyText const& t = texts.items[i];
+    painter.drawText(t.position + QPoint(0, yOffset), t.text);
+  }
+}
+
+TScopedPainterPreserver::TScopedPainterPreserver(QPainter& painter) : m_painter(painter)
+{
+  m_painter.save();
+}
+
+TScopedPainterPreserver::~TScopedPainterPreserver()
+{
+  m_painter.restore();
+}
+
+QSize FindQSize(QFont const& font, QString const& text)
+{
+  QFontMetrics const metrics(font);
+  return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+int GetOverallScreenWidth()
+{
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return 1920;
+  int left = 0;
+  int right = 0;
+  bool any = false;
+  for (QScreen const* screen : QGuiApplication::screens())
+  {
+    QRect const g = screen->geometry();
+    left = any ? std::min(left, g.left()) : g.left();
+    right = any ? std::max(right, g.right() + 1) : g.right() + 1;
+    any = true;
+  }
+  return any && right > left ? right - left : 1920;
+}

@@ -1,0 +1,118 @@
+#include "source/waveeditor/TWaveStyleCondition.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+QStringList Words(QString const& text)
+{
+  QStringList words;
+  for (QString const& part : text.split(QRegularExpression(QStringLiteral("[ ,;]"))))
+  {
+    QString const word = part.trimmed();
+    if (!word.isEmpty())
+      words << word;
+  }
+  return words;
+}
+} // namespace
+
+TWaveStyleCondition::TWaveStyleCondition(TWaveStyleCondition const& other)
+{
+  *this = other;
+}
+
+TWaveStyleCondition& TWaveStyleCondition::operator=(TWaveStyleCondition const& other)
+{
+  if (this == &other)
+    return *this;
+  m_extensionText = other.m_extensionText;
+  m_keywordText = other.m_keywordText;
+  m_lowestSampleRate = other.m_lowestSampleRate;
+  m_highestSampleRate = other.m_highestSampleRate;
+  m_lowestBits = other.m_lowestBits;
+  m_highestBits = other.m_highestBits;
+  m_channels = other.m_channels;
+  m_midSide = other.m_midSide;
+  m_useExtension = other.m_useExtension;
+  m_useKeyword = other.m_useKeyword;
+  m_useSampleRate = other.m_useSampleRate;
+  m_useBits = other.m_useBits;
+  m_useChannels = other.m_useChannels;
+  UpdateWordLists();
+  return *this;
+}
+
+bool TWaveStyleCondition::operator==(TWaveStyleCondition const& o) const
+{
+  return m_extensionText == o.m_extensionText && m_keywordText == o.m_keywordText &&
+         m_lowestSampleRate == o.m_lowestSampleRate && m_highestSampleRate == o.m_highestSampleRate &&
+         m_lowestBits == o.m_lowestBits && m_highestBits == o.m_highestBits && m_channels == o.m_channels &&
+         m_midSide == o.m_midSide && m_useExtension == o.m_useExtension && m_useKeyword == o.m_useKeyword &&
+         m_useSampleRate == o.m_useSampleRate && m_useBits == o.m_useBits && m_useChannels == o.m_useChannels;
+}
+
+void TWaveStyleCondition::UpdateWordLists()
+{
+  m_extensionWords = Words(m_extensionText);
+  m_keywordWords = Words(m_keywordText);
+}
+
+bool TWaveStyleCondition::MatchesWord(QString const& text) const
+{
+  for (QString const& word : m_extensionWords)
+    if (word.compare(text, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+bool TWaveStyleCondition::ContainsKeyword(QString const& text) const
+{
+  for (QString const& word : m_keywordWords)
+    if (text.contains(word, Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+void TWaveStyleCondition::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  stream.SetValue(m_extensionText, "exw");
+  stream.SetValue(m_keywordText, "kew");
+  stream.SetValue(m_lowestSampleRate, "sr1");
+  stream.SetValue(m_highestSampleRate, "sr2");
+  stream.SetValue(m_lowestBits, "bi1");
+  stream.SetValue(m_highestBits, "bi2");
+  stream.SetValue(m_channels, "ch");
+  stream.SetValue(m_midSide, "ms");
+  stream.SetValue(m_useExtension, "cex");
+  stream.SetValue(m_useKeyword, "cke");
+  stream.SetValue(m_useSampleRate, "csr");
+  stream.SetValue(m_useBits, "cbi");
+  stream.SetValue(m_useChannels, "cch");
+}
+
+bool TWaveStyleCondition::RestoreState(TTaggedInputStream& stream, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  m_extensionText = stream.GetValue(m_extensionText, "exw");
+  m_keywordText = stream.GetValue(m_keywordText, "kew");
+  m_lowestSampleRate = stream.GetValue(m_lowestSampleRate, "sr1");
+  m_highestSampleRate = stream.GetValue(m_highestSampleRate, "sr2");
+  m_lowestBits = stream.GetValue(m_lowestBits, "bi1");
+  m_highestBits = stream.GetValue(m_highestBits, "bi2");
+  m_channels = stream.GetValue(m_channels, "ch");
+  m_midSide = stream.GetValue(m_midSide, "ms");
+  m_useExtension = stream.GetValue(m_useExtension, "cex");
+  m_useKeyword = stream.GetValue(m_useKeyword, "cke");
+  m_useSampleRate = stream.GetValue(m_useSampleRate, "csr");
+  m_useBits = stream.GetValue(m_useBits, "cbi");
+  m_useChannels = stream.GetValue(m_useChannels, "cch");
+  UpdateWordLists();
+  return true;
+}

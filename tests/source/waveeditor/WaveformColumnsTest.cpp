@@ -1,0 +1,312 @@
+#include "source/waveeditor/WaveformColumns.h"
+
+#include "source/audiofile/PeakFiles.h"
+#include "source/waveeditor/TZoomFactor.h"
+#include "support/SoxWave.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct TColumnPair
+{
+  float maximum;
+  float minimum;
+};
+
+class WaveformColumnsTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    s_folder = new QTemporaryDir;
+    s_sine = s_folder->filePath("t.wav");
+    ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "48000", "-b", "24", "-c", "2", s_sine, "synth", "30",
+                                   "sine", "997", "sine", "1499"}));
+    s_short = s_folder->filePath("short.wav");
+    ASSERT_TRUE(RunProgram(
+        "sox", {"-D", "-n", "-r", "48000", "-b", "16", "-c", "1", s_short, "synth", "100s", "sine", "440"}));
+    CreateWaveColumnSpares();
+  }
+  static void TearDownTestSuite()
+  {
+    ReleaseWaveColumnSpares();
+    delete s_folder;
+  }
+  void TearDown() override { DeleteCondemnedAudioFiles(); }
+
+  // numpy's columns of [first, first + count * frames) of a channel: largest and smallest half value
+  // of the samples times 2048 over each span (spans given as frame boundaries).
+  static std::vector<TColumnPair> Expected(QString const& path, int channel,
+                                           std::vector<int64_t> const& bounds)
+  {
+    QString bounds_text;
+    for (int64_t b : bounds)
+      bounds_text += QString::number(b) + ",";
+    QByteArray const out = RunPython(
+        PythonHalfHelper() +
+        QStringLiteral(
+            "import subprocess,sys\n"
+            "raw=subprocess.run(['sox','%1','-t','f32','-'],capture_output=True,check=True).stdout\n"
+            "x=np.frombuffer(raw,dtype=np.float32).reshape(-1,%2)[:,%3]\n"
+            "h=h16(x*np.float32(2048))\n"
+            "b=[%4]\n"
+            "for i in range(len(b)-1):\n"
+            "  s=h[b[i]:b[i+1]]\n"
+            "  print(repr(float(s.max())) if len(s) else '0.0', repr(float(s.min())) if len(s) else '0.0')\n")
+            .arg(path)
+            .arg(channel < 0 ? 1 : 2)
+            .arg(channel < 0 ? 0 : channel)
+            .arg(bounds_text));
+    std::vector<TColumnPair> columns;
+    for (QByteArray const& line : out.split('\n'))
+    {
+      QList<QByteArray> const parts = line.split(' ');
+      if (parts.size() == 2)
+        columns.push_back({parts[0].toFloat(), parts[1].toFloat()});
+    }
+    return columns;
+  }
+
+  static int CountMismatches(TWaveColumn const* columns, std::vector<TColumnPair> const& expected)
+  {
+    EXPECT_FALSE(expected.empty());
+    int mismatches = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+      bool const same = float(columns[i].maximum) == expected[i].maximum &&
+                        float(columns[i].minimum) == expected[i].minimum;
+      if (!same && mismatches++ < 3)
+        ADD_FAILURE() << "column " << i << ": " << float(columns[i].maximum) << " "
+                      << float(columns[i].minimum) << " instead of " << expected[i].maximum << " "
+                      << expected[i].minimum;
+    }
+    return mismatches;
+  }
+
+  static QTemporaryDir* s_folder;
+  static QString s_sine;
+  static QString s_short;
+};
+
+QTemporaryDir* WaveformColumnsTest::s_folder = nullptr;
+QString WaveformColumnsTest::s_sine;
+QString WaveformColumnsTest::s_short;
+} // namespace
+
+TEST_F(WaveformColumnsTest, SampleColumnsEqualNumpyBitForBit)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_sine);
+  ASSERT_TRUE(document);
+  int64_t const first = 123457;
+  for (int F : {1, 4, 8})
+  {
+    SCOPED_TRACE(F);
+    TWaveColumnCache cache(0, false);
+    TZoomFactor zoom;
+    zoom.SetRatio(F, 0);
+    int const columns = 300;
+    TWaveColumn* a = nullptr;
+    TWaveColumn* b = nullptr;
+    EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, first, first + columns * F - 1, &a, &b), 0);
+    int64_t const start = first - first % F;
+    std::vector<int64_t> bounds;
+    for (int i = 0; i <= columns; ++i)
+      bounds.push_back(start + int64_t(i) * F);
+    EXPECT_EQ(CountMismatches(a, Expected(s_sine, 0, bounds)), 0);
+    EXPECT_EQ(CountMismatches(b, Expected(s_sine, 1, bounds)), 0);
+  }
+  // Zoomed in, each frame fills its pixels with its value and minimum 0.
+  TWaveColumnCache cache(0, false);
+  TZoomFactor zoom;
+  zoom.SetRatio(0, 2);
+  TWaveColumn* a = nullptr;
+  TWaveColumn* b = nullptr;
+  FillWaveColumns(cache, document.get(), 0, zoom, 1000, 1009, &a, &b);
+  std::vector<TColumnPair> const values = Expected(s_sine, 0, {1000, 1001, 1002, 1003, 1004, 1005});
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 2; ++k)
+    {
+      EXPECT_EQ(float(a[2 * i + k].maximum), values[size_t(i)].maximum);
+      EXPECT_EQ(float(a[2 * i + k].minimum), 0.0f);
+    }
+}
+
+TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_sine);
+  ASSERT_TRUE(document);
+  TAudioFile* const file = document->GetAudioFile(0);
+  ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  int64_t const length = document->GetLength();
+  for (int F : {2048, 3000, 255, 20000})
+  {
+    SCOPED_TRACE(F);
+    TWaveColumnCache cache(0, false);
+    TZoomFactor zoom;
+    zoom.SetRatio(F, 0);
+    int64_t const last = length + 5 * F; // beyond the end: empty columns
+    TWaveColumn* a = nullptr;
+    TWaveColumn* b = nullptr;
+    EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, 0, last, &a, &b), 0);
+    // Every column takes the whole blocks of the coarsest fitting level that end by its nominal end.
+    int64_t d = 256;
+    while (d * 8 <= F)
+      d *= 8;
+    std::vector<int64_t> bounds{0};
+    int64_t read = 0;
+    int const count = int(zoom.FramesToPixels(last)) + 1;
+    for (int k = 0; k < count; ++k)
+    {
+      int64_t const nominalEnd = int64_t(k + 1) * F;
+      if (nominalEnd >= length || F < 256)
+        read = std::max(read, std::min(length, nominalEnd));
+      else
+        while (read + d <= nominalEnd)
+          read += d;
+      bounds.push_back(read);
+    }
+    std::vector<TColumnPair> const expected = Expected(s_sine, 1, bounds);
+    ASSERT_EQ(int(expected.size()), count);
+    EXPECT_EQ(CountMismatches(b, expected), 0);
+    // Beyond the end: (0, 0).
+    EXPECT_EQ(float(a[count - 1].maximum), 0.0f);
+    EXPECT_EQ(float(a[count - 1].minimum), 0.0f);
+    EXPECT_EQ(cache.m_status, 0);
+  }
+}
+
+TEST_F(WaveformColumnsTest, ScrollReadsOnlyTheColumnsThatCameIntoView)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_sine);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  TWaveColumnCache cache(-1, false);
+  // Without a user interface nothing was allocated and the capacity says so.
+  EXPECT_EQ(cache.m_capacity, 0);
+  EXPECT_EQ(cache.m_columnsA, nullptr);
+  TZoomFactor zoom;
+  zoom.SetRatio(100, 0);
+  TWaveColumn* a = nullptr;
+  TWaveColumn* b = nullptr;
+  int64_t const width = 200 * 100;
+  FillWaveColumns(cache, document.get(), 1, zoom, 50000, 50000 + width - 1, &a, &b);
+  EXPECT_EQ(cache.m_computedColumns, 200);
+  EXPECT_GE(cache.m_capacity, 200);
+  // The same range again reads nothing.
+  TWaveColumn* again = nullptr;
+  FillWaveColumns(cache, document.get(), 1, zoom, 50000, 50000 + width - 1, &again, &b);
+  EXPECT_EQ(cache.m_computedColumns, 0);
+  EXPECT_EQ(again, a);
+  // 10 pixels to the right: 10 new columns.
+  FillWaveColumns(cache, document.get(), 1, zoom, 51000, 51000 + width - 1, &a, &b);
+  EXPECT_EQ(cache.m_computedColumns, 10);
+  TWaveColumnCache fresh(0, false);
+  TWaveColumn* fa = nullptr;
+  TWaveColumn* fb = nullptr;
+  FillWaveColumns(fresh, document.get(), 1, zoom, 51000, 51000 + width - 1, &fa, &fb);
+  for (int i = 0; i < 200; ++i)
+  {
+    ASSERT_EQ(float(a[i].maximum), float(fa[i].maximum)) << i;
+    ASSERT_EQ(float(b[i].minimum), float(fb[i].minimum)) << i;
+  }
+  // Another zoom recomputes everything.
+  zoom.SetRatio(50, 0);
+  FillWaveColumns(cache, document.get(), 1, zoom, 51000, 51000 + width / 2 - 1, &a, &b);
+  EXPECT_EQ(cache.m_computedColumns, 200);
+}
+
+TEST_F(WaveformColumnsTest, ShortFilesAndGapsReadNoPeaks)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_short);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->GetLength(), 100);
+  TWaveColumnCache cache(0, false);
+  TZoomFactor zoom;
+  zoom.SetRatio(50, 0);
+  TWaveColumn* a = nullptr;
+  TWaveColumn* b = nullptr;
+  EXPECT_EQ(FillWaveColumns(cache, document.get(), 0, zoom, 0, 999, &a, &b), 0);
+  EXPECT_FALSE(document->GetAudioFile(0)->GetPeakData(1).IsAvailable());
+  std::vector<TColumnPair> const expected = Expected(s_short, -1, {0, 50, 100});
+  EXPECT_EQ(CountMismatches(a, expected), 0);
+  EXPECT_EQ(float(a[2].maximum), 0.0f);
+  // A range wholly beyond the end.
+  EXPECT_EQ(FillWaveColumns(cache, document.get(), 0, zoom, 5000, 5999, &a, &b), 0);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(float(a[i].maximum), 0.0f);
+
+  // A gap of silence inside the long file reads 0 there, from peaks and from samples.
+  std::unique_ptr<TWave> gapped = OpenDocument(s_sine);
+  ASSERT_TRUE(gapped);
+  ASSERT_EQ(gapped->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr),
+            1);
+  gapped->Lock();
+  for (TVirtualWave& channel : gapped->GetChannels())
+    channel.ReplaceWithSilence(100000, 199999);
+  gapped->Unlock();
+  for (int F : {4, 1000})
+  {
+    TWaveColumnCache c(0, false);
+    zoom.SetRatio(F, 0);
+    FillWaveColumns(c, gapped.get(), 1, zoom, 100000, 199999, &a, &b);
+    int const inside = int(zoom.FramesToPixels(100000)) - 1;
+    for (int i = 1; i < inside; ++i)
+    {
+      ASSERT_EQ(float(a[i].maximum), 0.0f) << F << " " << i;
+      ASSERT_EQ(float(b[i].minimum), 0.0f) << F << " " << i;
+    }
+  }
+}
+
+TEST_F(WaveformColumnsTest, BuildShowsAGrowingPreviewThenThePeaks)
+{
+  std::unique_ptr<TWave> document = OpenDocument(s_sine);
+  ASSERT_TRUE(document);
+  TAudioFile* const file = document->GetAudioFile(0);
+  QFile::remove(GetPeakFileName(1, TFileName(s_sine)).qString());
+  TPeakData& record = file->GetPeakData(1);
+  ASSERT_FALSE(record.IsAvailable());
+  TWaveColumnCache cache(0, false);
+  TZoomFactor zoom;
+  zoom.SetRatio(1000, 0);
+  TWaveColumn* a = nullptr;
+  TWaveColumn* b = nullptr;
+  {
+    // A build in progress that the test feeds block by block.
+    record.state.store(EPeakBuilding);
+    TPeakFileBuilder builder(file);
+    builder.SetFormat(2);
+    builder.SetInMemory(document->GetLength());
+    std::vector<int16_t> samples(2 * 1536);
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = int16_t(i % 2 ? -8000 : 16000);
+    builder.AddSamples(samples.data(), 0, 512, false);
+    EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, 0, 99999, &a, &b), 1);
+    int shown = 0;
+    while (shown < 100 && float(a[shown].maximum) != 0.0f)
+      ++shown;
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(float(a[0].maximum), 1000.0f);
+    EXPECT_EQ(float(a[0].minimum), 1000.0f);
+    builder.AddSamples(samples.data(), 512, 1024, false);
+    EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, 0, 99999, &a, &b), 1);
+    shown = 0;
+    while (shown < 100 && float(a[shown].maximum) != 0.0f)
+      ++shown;
+    EXPECT_EQ(shown, 6);
+    record.state.store(EPeakIdle);
+  }
+  // The real build on the worker thread; afterwards the columns come from the peak data.
+  TWave* const requester = document.get();
+  int first = FillWaveColumns(cache, requester, 1, zoom, 0, 99999, &a, &b);
+  EXPECT_NE(first, 2);
+  ASSERT_TRUE(RunMessagesUntil([&] { return record.IsAvailable(); }));
+  EXPECT_EQ(FillWaveColumns(cache, requester, 1, zoom, 0, 99999, &a, &b), 0);
+  EXPECT_GT(float(a[10].maximum), 1000.0f);
+}
