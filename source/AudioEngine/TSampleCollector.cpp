@@ -26,13 +26,14 @@ void TSampleRangeList::Append(int64_t start, int64_t end)
   m_slots.push_back({start, end, 0, 0});
 }
 
+// The total delivered stays: a list rebuilt while playing goes on with the positions the history
+// maps the device's frames to. ResetCounters starts it again.
 void TSampleRangeList::Clear()
 {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_slots.clear();
   m_current = 0;
   m_position = 0;
-  m_total = 0;
 }
 
 int64_t TSampleRangeList::Seek(int64_t position, bool preferEarlier, bool resetLoops)
@@ -354,7 +355,7 @@ int64_t TSampleCollector::SetRange(int64_t start, int64_t end, bool loopA, bool 
   modes.loopCount = TPlayRegion::kEndlessLoops;
   TPlayRegion region;
   region.Set(modes, -1, start, end);
-  BuildRanges(this, region);
+  BuildRanges(this, region, start);
   m_ranges.ResetCounters();
   int64_t length = 0;
   while (true)

@@ -36,6 +36,8 @@ public:
   virtual ~TSampleReadSource() = default;
   virtual std::recursive_mutex& GetReadMutex() = 0;
   virtual uint64_t GetChannelMask() const = 0;
+  // The frames playback covers; -1 when the source cannot tell (a play list to the end stays open).
+  virtual int64_t GetPlayableLength() { return -1; }
   // Null by default.
   virtual TSampleReadAgent* CreateReadAgent(uint64_t channelMask, int channelCount,
                                             TSampleReadOptions const& options);
@@ -133,9 +135,11 @@ public:
   // Without a flag: one range [start, end), returns end - start. With a flag the playback-range
   // builder fills the list; the length of the walk, -1 when it exceeds maxLength.
   int64_t SetRange(int64_t start, int64_t end, bool loopA, bool loopB, int64_t maxLength);
-  // The playback-range builder: fills the list for the region (one range; loops and markers come
-  // with rendering).
-  static void BuildRanges(TSampleCollector* collector, TPlayRegion const& region);
+  // The playback-range builder: fills the list for the region, from its start (mode 0), from the
+  // position (mode 1) or from 0 (mode 2) to the end of its explicit range (sub-mode 0) or to the
+  // document's end, and seeks there. Selections, markers and loops come with rendering: other modes
+  // play only an explicit range. The position the list is set to.
+  static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& region, int64_t position);
 
   TSampleRangeList& GetRangeList() { return m_ranges; }
   uint64_t GetChannelMask() const { return m_channelMask; }

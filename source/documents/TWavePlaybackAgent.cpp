@@ -28,6 +28,15 @@ public:
 
   std::recursive_mutex& GetReadMutex() override { return m_mutex; }
   uint64_t GetChannelMask() const override { return m_document ? m_document->GetChannelMask() : 0; }
+  int64_t GetPlayableLength() override
+  {
+    if (!m_document)
+      return 0;
+    m_document->Lock();
+    frame_t const length = m_document->GetLength();
+    m_document->Unlock();
+    return length;
+  }
 
   TSampleReadAgent* CreateReadAgent(uint64_t channelMask, int channelCount,
                                     TSampleReadOptions const& options) override
@@ -89,8 +98,8 @@ TObject* TWavePlaybackAgent::CreateClone(void*) const
 
 TSampleCollector* TWavePlaybackAgent::CreateCollector(TAudioObject* document, uint64_t channelMask,
                                                       uint32_t channelMode, TPlayRegion const& region,
-                                                      frame_t, frame_t, int64_t* rangeIndex, bool, void*,
-                                                      int32_t)
+                                                      frame_t, frame_t startPosition, int64_t* rangeIndex,
+                                                      bool, void*, int32_t)
 {
   auto* const wave = qobject_cast<TWave*>(document);
   if (!wave)
@@ -101,7 +110,7 @@ TSampleCollector* TWavePlaybackAgent::CreateCollector(TAudioObject* document, ui
       new TWaveSampleCollector(wave, channelMode != 0 ? uint64_t(3) : channelMask, options);
   if (channelMode != 0)
     collector->defaultReadMode = int(channelMode);
-  TSampleCollector::BuildRanges(collector, region);
+  TSampleCollector::BuildRanges(collector, region, startPosition);
   if (rangeIndex)
     *rangeIndex = collector->GetRangeList().GetCurrentIndex();
   return collector;

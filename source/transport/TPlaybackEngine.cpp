@@ -119,6 +119,12 @@ void TerminateOutputTask(std::unique_ptr<TFileOutputTask> task, bool failed)
       Qt::QueuedConnection);
 }
 
+// Whether the region plays the position; an end below 1 is the document's end.
+bool RegionHolds(TPlayRegion const& region, frame_t position)
+{
+  return position >= region.start && (region.end < 1 || position < region.end);
+}
+
 } // namespace
 
 TPlaybackEngine::TPlaybackEngine()
@@ -321,10 +327,10 @@ void TPlaybackEngine::SetPlayRegion(TPlayRegion const* region)
   m_region = *region;
   m_regionFromTransport = region->fromTransportRange != 0;
   // The builder takes the document's read mutex before the list's, as every read does.
-  TSampleCollector::BuildRanges(m_collector.get(), m_region);
+  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor);
   TSampleRangeList& ranges = m_collector->GetRangeList();
   std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
-  if (cursor >= m_region.start && cursor < m_region.end)
+  if (RegionHolds(m_region, cursor))
     ranges.Seek(cursor, false, false);
   ranges.ResetCounters();
 }
@@ -343,11 +349,11 @@ void TPlaybackEngine::RepositionAfterEdit(TPlayRegion const* region)
     return;
   if (region)
     m_region = *region;
-  TSampleCollector::BuildRanges(m_collector.get(), m_region);
+  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor);
   {
     TSampleRangeList& ranges = m_collector->GetRangeList();
     std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
-    if (cursor >= m_region.start && cursor < m_region.end)
+    if (RegionHolds(m_region, cursor))
       ranges.Seek(cursor, false, false);
   }
   m_rangeIndex = -1;

@@ -1,6 +1,7 @@
 // The sample collector on a test document whose every sample is its own position: what a walk of the
 // play list delivers shows exactly which frames were read.
 #include "source/AudioEngine/TSampleCollector.h"
+#include "source/transport/TPlayRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ class TPositionDocument : public TSampleReadSource
 public:
   std::recursive_mutex& GetReadMutex() override { return mutex; }
   uint64_t GetChannelMask() const override { return 3; }
+  int64_t GetPlayableLength() override { return playableLength; }
   TSampleReadAgent* CreateReadAgent(uint64_t, int count, TSampleReadOptions const&) override
   {
     return new TSampleReadAgent(count);
@@ -35,6 +37,7 @@ public:
   std::recursive_mutex mutex;
   int reads = 0;
   bool throwOnRead = false;
+  int64_t playableLength = -1;
 };
 
 struct TReader
@@ -195,4 +198,59 @@ TEST(SampleCollector, ReadFailureGivesMinusOneAndOpenEndReadsOn)
   EXPECT_EQ(64, r.Read(64, nullptr));
   r.document.throwOnRead = true;
   EXPECT_EQ(-1, r.Read(64, nullptr));
+}
+
+TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
+{
+  struct Case
+  {
+    char const* name;
+    int mode;
+    int subMode;
+    int64_t start;
+    int64_t end;
+    int64_t length;
+    int64_t first; // of the frames played; -1 none
+    int64_t last;  // exclusive
+  };
+  // The position handed to the builder is 1000.
+  Case const cases[] = {
+      {"from the position", 1, 1, 300, 0, 1500, 1000, 1500},
+      {"from the region's start", 0, 1, 1200, 0, 1500, 1200, 1500},
+      {"from the document's start", 2, 1, 1200, 0, 1500, 0, 1500},
+      {"an explicit range", 0, 0, 200, 300, 1500, 200, 300},
+      {"a start past the end", 0, 1, 2000, 0, 1500, 0, 1500},
+      {"a whole-document loop plays once", 0, 5, 1200, 0, 1500, 1200, 1500},
+      {"an empty document", 1, 1, 0, 0, 0, -1, -1},
+      {"the selection's start is not known here", 3, 3, 0, 0, 1500, -1, -1},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TReader r;
+    r.document.playableLength = c.length;
+    TPlayRegion region;
+    region.mode = c.mode;
+    region.subMode = c.subMode;
+    region.start = c.start;
+    region.end = c.end;
+    int64_t const position = TSampleCollector::BuildRanges(&r.collector, region, 1000);
+    if (c.first < 0)
+    {
+      EXPECT_TRUE(r.List().GetSlots().empty());
+      EXPECT_TRUE(r.ReadAll(64).empty());
+      continue;
+    }
+    EXPECT_EQ(c.first, position);
+    EXPECT_EQ(Frames({{int(c.first), int(c.last)}}), r.ReadAll(64));
+    EXPECT_EQ(0, r.Read(64, nullptr)) << "the walk ends at the end";
+  }
+
+  // A source that cannot tell its length plays on until stopped.
+  TReader r;
+  TPlayRegion region;
+  region.mode = 1;
+  EXPECT_EQ(1000, TSampleCollector::BuildRanges(&r.collector, region, 1000));
+  ASSERT_EQ(1u, r.List().GetSlots().size());
+  EXPECT_EQ(TSampleRangeList::kOpenEnd, r.List().GetSlots()[0].end);
 }

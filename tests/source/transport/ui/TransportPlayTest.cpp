@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -384,4 +385,64 @@ TEST_F(GlobalPlayTest, ModifierKeysPlayTheSelectionWithItsRollsOrFromTheCursor)
     for (size_t k = 0; k < heard.size(); ++k)
       ASSERT_EQ(c.first + int64_t(k), heard[k]) << "frame " << k;
   }
+}
+
+TEST_F(GlobalPlayTest, PlayFromTheCursorAndResumePlayOnToTheEndOfTheFileAndEndThere)
+{
+  frame_t constexpr kCursor = 1000;
+  struct Case
+  {
+    char const* name;
+    std::function<void(TWave&, TMainWorkspace&)> start;
+    frame_t first;
+  };
+  Case const cases[] = {
+      {"Play without modifiers",
+       [](TWave&, TMainWorkspace& workspace)
+       { CallSlotAsyncArg(&workspace, "_ActGlobalPlay", ModifierKeysToPlayRangeOptions(Qt::NoModifier)); },
+       kCursor},
+      // The whole file lies within a quarter second of its end: the play starts over from its start.
+      {"play from the cursor near the end",
+       [](TWave& wave, TMainWorkspace&) { wave.PlayDocument(1, -1, 0, nullptr); }, 0},
+      {"resume at a position", [](TWave& wave, TMainWorkspace&) { wave.PlayDocument(4, 6000, 0, nullptr); },
+       6000},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_wave->SelectRange(1, 0, 3, false, false);
+    m_wave->SetCursorPosition(kCursor);
+    m_captureStart = QFile(FilePath("played.raw")).size();
+    c.start(*m_wave, *m_workspace);
+    ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    QCoreApplication::processEvents();
+    g_mainThreadVitalMessageManager.ExecuteAll();
+
+    std::vector<int64_t> const heard = HeardFrames();
+    ASSERT_EQ(size_t(kWaveFrames - c.first), heard.size());
+    for (size_t k = 0; k < heard.size(); ++k)
+      ASSERT_EQ(c.first + int64_t(k), heard[k]) << "frame " << k;
+    EXPECT_EQ(kWaveFrames, m_engine->GetPlaybackPosition()) << "the end is where the file ends";
+    EXPECT_FALSE(m_wave->IsBeingPlayed());
+  }
+}
+
+TEST_F(GlobalPlayTest, AnEditWhilePlayingToTheEndGoesOnFromThePlayedPosition)
+{
+  m_wave->SetCursorPosition(0);
+  m_wave->PlayDocument(4, 1000, 0, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaybackActive() && GetPlaybackPosition() >= 3000; }));
+  // The edit re-plans the ranges without a flush: what the device already holds plays out, and what
+  // follows comes from the played position on, not from where this playback began.
+  m_engine->OnDocumentEdited(m_wave.get(), 0, false, true);
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> const heard = HeardFrames();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(1000, heard.front());
+  EXPECT_EQ(kWaveFrames - 1, heard.back());
+  EXPECT_EQ(1, std::count(heard.begin(), heard.end(), int64_t(1000))) << "played from its start once";
+  EXPECT_EQ(kWaveFrames, m_engine->GetPlaybackPosition());
 }
