@@ -7,7 +7,7 @@
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/PlugIns/PluginErrors.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/vst/TPluginUi.h"
 #include "source/vst/TPluginUiWindow.h"

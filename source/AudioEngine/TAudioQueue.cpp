@@ -7,7 +7,7 @@
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/PlugIns/PluginErrors.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 #include "source/mastersection/TMasterSection.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "source/app/ProcessEntry.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileHost.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

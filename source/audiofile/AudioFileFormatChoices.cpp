@@ -5,8 +5,8 @@
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/SampleFormatTexts.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/SampleFormatTexts.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TMontage.h"
 

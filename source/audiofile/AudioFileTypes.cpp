@@ -5,7 +5,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/FioPlugins.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 
 #include "source/audiofile/TSamplerSettings.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QByteArray>
 

@@ -7,7 +7,7 @@
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/markers/MarkerChunks.h"
 
 #include <QMap>

@@ -11,7 +11,7 @@
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/transport/Playback.h"
 #include "source/transport/StreamingServices.h"
 

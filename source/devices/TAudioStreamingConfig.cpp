@@ -7,7 +7,7 @@
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TVector.h"
 #include "source/devices/TKestroDevice.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

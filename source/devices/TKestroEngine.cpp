@@ -8,7 +8,6 @@
 #include "core/runtime/TTimer.h"
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/ApplicationEvents.h"
-#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostObjects.h"
 #include "source/devices/KestroHostState.h"
@@ -17,7 +16,8 @@
 #include "source/devices/TKestroDevice.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
+#include "source/documents/base/AudioConnectionState.h"
 #include "source/transport/StreamingServices.h"
 
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TRecordRelay.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/transport/StreamingServices.h"
 
 #include <QLoggingCategory>

@@ -6,8 +6,8 @@
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <atomic>
 #include <cstdint>

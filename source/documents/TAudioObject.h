@@ -11,9 +11,9 @@
 #include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "platform/ambrel/TDocument.h"
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TPlayRegion.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // and clock formats, the time metrics and a beat value. A value, copied as a whole.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 struct TTimeRulerFormat
 {

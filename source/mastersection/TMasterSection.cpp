@@ -8,7 +8,7 @@
 #include "source/PlugIns/PluginScan.h"
 #include "source/devices/TPlaybackInputPlugin.h"
 #include "source/devices/TPlaybackOutputPlugin.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/transport/TPlaybackEngine.h"
 

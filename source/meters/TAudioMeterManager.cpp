@@ -1,7 +1,7 @@
 #include "source/meters/TAudioMeterManager.h"
 
+#include "source/documents/base/TChannelLayout.h"
 #include "source/meters/TAbstractAudioMeter.h"
-#include "source/meters/TChannelLayout.h"
 #include "source/transport/Playback.h"
 #include "source/transport/RecordingState.h"
 #include "source/transport/TPlaybackOutputStream.h"

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "platform/ambrel/TDisplayNotifier.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QElapsedTimer>
 #include <QRecursiveMutex>

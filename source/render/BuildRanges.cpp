@@ -1,7 +1,7 @@
 // The playback-range builder of renders and playback. Loop modes and markers come with rendering:
 // for now every region is one play range.
 #include "source/AudioEngine/TSampleCollector.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/TPlayRegion.h"
 
 void TSampleCollector::BuildRanges(TSampleCollector* collector, TPlayRegion const& region)
 {

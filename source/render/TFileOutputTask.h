@@ -16,7 +16,7 @@
 #include "core/files/TFileName.h"
 #include "source/audiofile/AudioFileWriting.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -7,10 +7,10 @@
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TAudioObject.h"
-#include "source/montage/ActiveAudioObject.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/TransportPlaySettings.h"
 

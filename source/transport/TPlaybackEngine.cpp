@@ -8,8 +8,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
-#include "source/documents/AppLogCategories.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/Playback.h"
 

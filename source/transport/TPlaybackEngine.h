@@ -13,8 +13,8 @@
 #include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
 #include "source/AudioEngine/TSampleCollector.h"
-#include "source/documents/FrameTypes.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TPlayRegion.h"
 #include "source/transport/TPlaybackOutputStream.h"
 #include "source/transport/TPlaybackRequest.h"
 

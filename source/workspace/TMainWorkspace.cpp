@@ -1,11 +1,10 @@
 #include "source/workspace/TMainWorkspace.h"
 
-#include "source/app/AppLogging.h"
-#include "source/app/TVarneloApplication.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/transport/Playback.h"
+#include "source/workspace/WorkspaceApplication.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
@@ -58,8 +57,8 @@ TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
   setAttribute(Qt::WA_DeleteOnClose);
   if (QCoreApplication* application = QCoreApplication::instance())
     connect(application, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
-  if (g_varneloApplication)
-    g_varneloApplication->AddAppMiscMenuReference(m_menuReferences);
+  if (TWorkspaceApplication* application = GetWorkspaceApplication())
+    application->AddAppMiscMenuReference(m_menuReferences);
   RegisterWorkspaceActions();
 }
 
@@ -105,8 +104,8 @@ void TMainWorkspace::InitApplicationWindow()
 
 void TMainWorkspace::DoAfterRestoreLayout()
 {
-  if (g_varneloApplication)
-    g_varneloApplication->StartRegularTimer();
+  if (TWorkspaceApplication* application = GetWorkspaceApplication())
+    application->StartRegularTimer();
   // What the device library may ask of the windows is kept here, on the main thread, so that its
   // own threads never touch a widget.
   SetKestroWaitCursorHandler(&ShowKestroWaitCursor);

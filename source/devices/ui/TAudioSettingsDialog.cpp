@@ -8,7 +8,7 @@
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TKestroDevice.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/transport/Playback.h"
 #include "source/transport/StreamingServices.h"
 #include "source/transport/ui/RecordDialog.h"

@@ -13,19 +13,19 @@
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
-#include "source/documents/CustomEventTypes.h"
 #include "source/documents/TAudioObject.h"
-#include "source/documents/TChannelSet.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/base/CustomEventTypes.h"
 #include "source/documents/base/LevelUnits.h"
+#include "source/documents/base/TChannelSet.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordAutomation.h"
 #include "source/transport/RecorderRules.h"
 #include "source/transport/TRecorder.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 #include <QApplication>
 #include <QDir>

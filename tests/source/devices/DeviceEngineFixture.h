@@ -6,7 +6,6 @@
 #include "support/ProcessUntil.h"
 
 #include "core/runtime/TVector.h"
-#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -14,6 +13,7 @@
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
+#include "source/documents/base/AudioConnectionState.h"
 #include "source/transport/StreamingServices.h"
 
 #include <QObject>

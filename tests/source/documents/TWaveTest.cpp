@@ -7,9 +7,9 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/MontageDeletion.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
-#include "source/montage/MontageDeletion.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "core/text/StringUtilities.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/documents/support/WaveFixture.h"
 #include "source/markers/MarkerChunks.h"

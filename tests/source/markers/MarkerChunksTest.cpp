@@ -3,7 +3,7 @@
 #include "source/markers/MarkerChunks.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/RiffChunk.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/StreamingServices.h"
 #include "source/transport/TPlaybackEngine.h"

@@ -4,8 +4,8 @@
 #include "source/transport/PlaybackTestSupport.h"
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/TTransportBar.h"
