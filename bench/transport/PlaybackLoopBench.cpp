@@ -5,13 +5,13 @@
 // file preview at 64-frame blocks on the clock-paced device: the callback time's p50/p99/max (goal:
 // p99 under a tenth of the 1333 µs period), missed playback blocks and the loop's CPU per audio second.
 #include "platform/kestro/KestroInterfaces.h"
-#include "source/audiofile/PlayAudioFile.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
+#include "source/transport/PlayAudioFile.h"
 #include "source/transport/Playback.h"
 #include "source/transport/StreamingServices.h"
 #include "source/transport/TPlaybackEngine.h"

@@ -6,11 +6,11 @@
 #include "core/runtime/Trace.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/mastersection/TMasterSection.h"
-#include "source/vst/TPluginUi.h"
-#include "source/vst/TPluginUiWindow.h"
 
 #include <QCoreApplication>
 

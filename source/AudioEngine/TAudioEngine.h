@@ -9,7 +9,7 @@
 #include "core/runtime/TThreadEvent.h"
 #include "platform/ambrel/TAbstractThreadController.h"
 #include "source/AudioEngine/TAudioQueue.h"
-#include "source/PlugIns/TPluginRegistry.h"
+#include "source/AudioEngine/TPluginRegistry.h"
 
 #include <QEvent>
 

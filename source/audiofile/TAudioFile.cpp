@@ -14,7 +14,6 @@
 #include "source/audiofile/PeakProgressNotice.h"
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/SampleConversion.h"
-#include "source/transport/PlaybackFileClosing.h"
 
 #include <QDir>
 #include <QFileInfo>

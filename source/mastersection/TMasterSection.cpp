@@ -5,12 +5,12 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
-#include "source/PlugIns/PluginScan.h"
-#include "source/devices/TPlaybackInputPlugin.h"
-#include "source/devices/TPlaybackOutputPlugin.h"
 #include "source/documents/base/CustomEventTypes.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackInputPlugin.h"
+#include "source/transport/TPlaybackOutputPlugin.h"
 
 #include <QCoreApplication>
 #include <QEvent>

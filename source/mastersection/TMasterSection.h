@@ -7,7 +7,7 @@
 
 #include "core/runtime/TThread.h"
 #include "source/AudioEngine/TAudioQueue.h"
-#include "source/vst/TPluginUi.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <QObject>
 

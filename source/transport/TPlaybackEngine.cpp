@@ -134,10 +134,18 @@ TPlaybackEngine::~TPlaybackEngine()
     SetProcessEngine(nullptr);
 }
 
+// An audio file closes: the process engine's source stops reading it.
+static void NotifyProcessEngineOfFileClosing(TFile const* file)
+{
+  if (TPlaybackEngine* engine = g_playbackEngine)
+    engine->NotifyCollector(file);
+}
+
 void TPlaybackEngine::SetProcessEngine(TPlaybackEngine* engine)
 {
   g_playbackEngine = engine;
-  SetPlaybackLockMutex(engine ? &engine->m_mutex : nullptr);
+  SetPlaybackLockMutex(engine ? &engine->m_mutex : nullptr,
+                       engine ? &NotifyProcessEngineOfFileClosing : nullptr);
 }
 
 TPlaybackEngine* TPlaybackEngine::GetLoadedObject()

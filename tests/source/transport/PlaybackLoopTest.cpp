@@ -1,8 +1,8 @@
 #include "PlaybackTestSupport.h"
 
-#include "source/audiofile/PlayAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
+#include "source/transport/PlayAudioFile.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 

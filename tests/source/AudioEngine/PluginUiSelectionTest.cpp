@@ -1,6 +1,6 @@
 // The plug-in window arrangement: only the two arrangements exist, whatever a settings file holds,
 // and the chain window is only made in the chain arrangement.
-#include "source/vst/TPluginUiWindow.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 
 #include <gtest/gtest.h>
 

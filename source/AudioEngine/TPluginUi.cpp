@@ -1,9 +1,9 @@
-#include "source/vst/TPluginUi.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include "core/runtime/TThread.h"
 #include "source/AudioEngine/AudioQueueTypes.h"
 #include "source/AudioEngine/TPlugin.h"
-#include "source/vst/TPluginUiWindow.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 
 #include <QMetaObject>
 #include <QThread>

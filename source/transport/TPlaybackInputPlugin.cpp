@@ -1,4 +1,4 @@
-#include "source/devices/TPlaybackInputPlugin.h"
+#include "source/transport/TPlaybackInputPlugin.h"
 
 #include "core/runtime/NumericUtilities.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"

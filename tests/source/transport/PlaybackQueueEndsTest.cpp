@@ -3,9 +3,9 @@
 // one-shot end of a pass.
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
-#include "source/devices/TPlaybackInputPlugin.h"
 #include "source/documents/TAudioObject.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackInputPlugin.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "source/AudioEngine/AudioQueueTypes.h"
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/mastersection/TResamplerPlugin.h"
-#include "source/vst/TPluginUi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "source/audiofile/PlayAudioFile.h"
+#include "source/transport/PlayAudioFile.h"
 
 #include "core/runtime/TException.h"
 #include "source/audiofile/SampleConversion.h"

@@ -1,10 +1,10 @@
-#include "source/devices/TPlaybackOutputPlugin.h"
+#include "source/transport/TPlaybackOutputPlugin.h"
 
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
-#include "source/devices/TPlaybackInputPlugin.h"
 #include "source/documents/TAudioObject.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackInputPlugin.h"
 
 namespace
 {

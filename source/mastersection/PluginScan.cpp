@@ -1,4 +1,4 @@
-#include "source/PlugIns/PluginScan.h"
+#include "source/mastersection/PluginScan.h"
 
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
@@ -6,10 +6,10 @@
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
-#include "source/devices/TPlaybackInputPlugin.h"
-#include "source/devices/TPlaybackOutputPlugin.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "source/transport/TPlaybackInputPlugin.h"
+#include "source/transport/TPlaybackOutputPlugin.h"
 
 #include <QCoreApplication>
 

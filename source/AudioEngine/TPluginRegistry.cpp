@@ -1,4 +1,4 @@
-#include "source/PlugIns/TPluginRegistry.h"
+#include "source/AudioEngine/TPluginRegistry.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "source/vst/TPluginUiWindow.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"

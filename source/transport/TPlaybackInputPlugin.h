@@ -6,24 +6,12 @@
 #pragma once
 
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
+#include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-
-struct TDryRing;
-
-struct TPlaybackInputTaps
-{
-  // Published with atomic exchanges by the thread that starts or stops the queue; read on the
-  // queue thread.
-  std::atomic<TDryRing*> dryTap{nullptr};
-  std::atomic<int*> dryTapArmed{nullptr};
-};
-
-// The playback reader while one exists, else null.
-extern std::atomic<TPlaybackInputTaps*> g_playbackInput;
 
 // A one-shot request to end the current pass at the reader's next block. Process-wide, so that no
 // caller writes through a reader the queue may have deleted.
