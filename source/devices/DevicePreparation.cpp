@@ -6,6 +6,7 @@
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroEngine.h"
@@ -13,7 +14,6 @@
 #include "source/devices/TProxyProcessor.h"
 #include "source/documents/base/AppLogCategories.h"
 #include "source/transport/Playback.h"
-#include "source/transport/StreamingServices.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -12,13 +12,13 @@
 #include "source/devices/KestroHostObjects.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroDevice.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
 #include "source/documents/base/AppLogCategories.h"
 #include "source/documents/base/AudioConnectionState.h"
-#include "source/transport/StreamingServices.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "source/transport/StreamingServices.h"
+#include "source/devices/StreamingServices.h"
 
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
