@@ -7,6 +7,7 @@
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/AppLogCategories.h"
@@ -23,7 +24,7 @@
 #include <thread>
 
 TPlaybackEngine* g_playbackEngine = nullptr;
-std::atomic<uint64_t> g_playbackProblemTimeStamp{0};
+std::atomic<uint64_t>& g_playbackProblemTimeStamp = g_playbackProblemTime;
 
 namespace
 {
