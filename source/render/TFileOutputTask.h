@@ -14,8 +14,8 @@
 
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TFileName.h"
-#include "source/audiofile/AudioFileWriting.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/AudioFileWriting.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>

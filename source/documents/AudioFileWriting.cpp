@@ -1,4 +1,4 @@
-#include "source/audiofile/AudioFileWriting.h"
+#include "source/documents/AudioFileWriting.h"
 
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
