@@ -27,7 +27,8 @@ run_case() {
   done
   output="$("$check" "$tree" 2>&1)"
   actual=$?
-  if [ "$actual" != "$status" ] || [[ "$output" != *"$text"* ]]; then
+  # The script itself must not fail: a shell error also exits with 1.
+  if [ "$actual" != "$status" ] || [[ "$output" != *"$text"* ]] || [[ "$output" == *"$check: line "* ]]; then
     echo "FAILED $name: status $actual (expected $status), output:"
     echo "$output"
     failures=$((failures + 1))
@@ -40,7 +41,7 @@ run_case "downward includes pass" 0 "the layering holds" "$base" \
 run_case "an upward include" 1 'source/low/Low.h:1: low may not include "source/high/High.h"' "$base" \
   source/low/Low.h:source/high/High.h source/high/High.h:
 run_case "a folder the table does not name" 1 "source/new: a folder that source/areas.txt does not name" \
-  "$base" source/low/Low.h: source/new/New.h:source/low/Low.h
+  "$base" source/low/Low.h: source/high/High.h: source/new/New.h:source/low/Low.h
 run_case "a headless subfolder is an area of its own" 1 'low may not include "source/low/sub/Sub.h"' \
   'low/sub\nlow\n' source/low/Low.h:source/low/sub/Sub.h source/low/sub/Sub.h:
 run_case "an area may include only areas above it in the table" 1 \
