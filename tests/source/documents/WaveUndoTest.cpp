@@ -3,12 +3,12 @@
 // reports, and the markers stored beside the file afterwards.
 #include "source/documents/WaveUndo.h"
 #include "core/text/StringUtilities.h"
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/documents/support/WaveFixture.h"
-#include "source/markers/MarkerChunks.h"
 #include "source/markers/MarkerFile.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The marker chunks of Wave files: the bytes we write, what libsndfile reads of them, and reading back
 // ours and the other kinds ("r64m", "cart"), damaged ones included.
-#include "source/markers/MarkerChunks.h"
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/base/WaveDocumentOptions.h"

@@ -1,4 +1,4 @@
-#include "source/markers/MarkerChunks.h"
+#include "source/audiofile/MarkerChunks.h"
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TTaggedInputStream.h"
