@@ -2,8 +2,8 @@
 // "r64m", "cart" and any other id), to the marker chunk reader; the markers read are tidied, written as
 // chunks again and read back. Nothing may read past a chunk or fail.
 // CI budget: 20000 runs
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/RiffChunk.h"
-#include "source/markers/MarkerChunks.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Sample conversion over one million stereo frames: ours, a plain scalar loop doing the same work,
 // and libsndfile converting the same raw data (its reads and writes through a memory file).
 #include "source/audiofile/SampleConversion.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

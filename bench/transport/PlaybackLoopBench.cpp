@@ -7,15 +7,15 @@
 // over 500 µs (and how many of them waited, were preempted or faulted) and the loop's CPU per audio
 // second.
 #include "platform/kestro/KestroInterfaces.h"
-#include "source/audiofile/PlayAudioFile.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
+#include "source/transport/PlayAudioFile.h"
 #include "source/transport/Playback.h"
-#include "source/transport/StreamingServices.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include <QCoreApplication>

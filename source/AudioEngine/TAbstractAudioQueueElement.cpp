@@ -4,7 +4,7 @@
 #include "platform/fendrel/FendrelVector.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TOpcodes.h"
-#include "source/vst/TPluginUi.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <QUuid>
 

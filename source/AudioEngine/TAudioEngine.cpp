@@ -4,12 +4,12 @@
 #include "core/runtime/PlatformServices.h"
 #include "core/runtime/Trace.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "source/AudioEngine/AudioQueueStatus.h"
 #include "source/AudioEngine/TMasterVolume.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/PlugIns/PluginErrors.h"
-#include "source/documents/CustomEventTypes.h"
-#include "source/mastersection/TMasterSection.h"
-#include "source/vst/TPluginUi.h"
-#include "source/vst/TPluginUiWindow.h"
+#include "source/documents/base/CustomEventTypes.h"
 
 #include <QCoreApplication>
 
@@ -453,7 +453,7 @@ TThreadUniqueId TAudioEngine::CreateBackgroundQueue(TThreadUniqueId* out, TAbstr
   return id;
 }
 
-TThreadUniqueId TAudioEngine::InitMasterSection(TThreadUniqueId* out, TMasterSection* section,
+TThreadUniqueId TAudioEngine::InitMasterSection(TThreadUniqueId* out, TPlaybackQueueOwner* section,
                                                 std::vector<TQueueEntry> const& entries, int blockSize, int a,
                                                 int b)
 {
@@ -474,7 +474,7 @@ TThreadUniqueId TAudioEngine::InitMasterSection(TThreadUniqueId* out, TMasterSec
 
 bool TAudioEngine::ReleaseMasterSection()
 {
-  TMasterSection* section = masterSection.load();
+  TPlaybackQueueOwner* section = masterSection.load();
   if (!section || !started.load())
     return false;
   int const id = playbackQueueId.load();
@@ -507,8 +507,7 @@ bool TAudioEngine::ReleaseMasterSection()
   masterSection.store(nullptr);
   playbackQueueId.store(0);
   section->ForgetPlaybackQueue();
-  if (g_masterSection == section)
-    g_masterSection = nullptr;
+  // The Master Section's destructor clears g_masterSection.
   delete section;
   return true;
 }

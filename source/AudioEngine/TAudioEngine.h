@@ -9,7 +9,8 @@
 #include "core/runtime/TThreadEvent.h"
 #include "platform/ambrel/TAbstractThreadController.h"
 #include "source/AudioEngine/TAudioQueue.h"
-#include "source/PlugIns/TPluginRegistry.h"
+#include "source/AudioEngine/TPlaybackQueueOwner.h"
+#include "source/AudioEngine/TPluginRegistry.h"
 
 #include <QEvent>
 
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <vector>
 
-class TMasterSection;
 class TPluginChainWindow;
 
 // Which caller an editor or element is made for (1 the Master Section).
@@ -74,7 +74,7 @@ public:
                                         int launchFlag, std::vector<TQueueEntry> const& entries,
                                         int queueKind, EAbstractThreadPriority priority, int blockSize,
                                         TSeriesContext const* series, int seriesIndex);
-  TThreadUniqueId InitMasterSection(TThreadUniqueId* out, TMasterSection* section,
+  TThreadUniqueId InitMasterSection(TThreadUniqueId* out, TPlaybackQueueOwner* section,
                                     std::vector<TQueueEntry> const& entries, int blockSize, int a, int b);
   // Kills the playback queue and waits at most 3000 ms for it to leave the map; a queue that did
   // not leave keeps its Master Section (false).
@@ -83,6 +83,8 @@ public:
   void KillAllQueues();
 
   int GetPlaybackQueueId() const { return playbackQueueId.load(); }
+  // The Master Section while the engine holds it, else null.
+  TPlaybackQueueOwner* GetPlaybackQueueOwner() const { return masterSection.load(); }
   int QueueCount();
 
 protected:
@@ -97,7 +99,7 @@ private:
     TScopedRelaxedCriticalSection section;
   };
 
-  std::atomic<TMasterSection*> masterSection{nullptr};
+  std::atomic<TPlaybackQueueOwner*> masterSection{nullptr};
   std::atomic<int> playbackQueueId{0};
   TCriticalSection criticalSection;
   TThreadEvent startedEvent{false};

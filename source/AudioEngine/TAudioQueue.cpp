@@ -2,13 +2,13 @@
 
 #include "core/runtime/Trace.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "source/AudioEngine/AudioQueueStatus.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/PlugIns/PluginErrors.h"
-#include "source/documents/CustomEventTypes.h"
-#include "source/mastersection/TMasterSection.h"
+#include "source/documents/base/CustomEventTypes.h"
 
 #include <QCoreApplication>
 
@@ -984,17 +984,17 @@ TPlugin* TAudioQueue::RearrangeQueue(TPlugin* position, TPluginRef const& ref, T
     lock.unlock();
     Resume();
     s_rearranging.store(0);
-    if (g_masterSection && g_audioEngine && Id() == g_audioEngine->GetPlaybackQueueId())
-      QCoreApplication::postEvent(g_masterSection,
-                                  new QEvent(static_cast<QEvent::Type>(EvRearrangeAudioQueue())));
+    if (g_audioEngine && Id() == g_audioEngine->GetPlaybackQueueId())
+      if (TPlaybackQueueOwner* owner = g_audioEngine->GetPlaybackQueueOwner())
+        owner->OnPlaybackQueueRearranged();
     return nullptr;
   }
   lock.unlock();
   Resume();
   s_rearranging.store(0);
-  if (g_masterSection && g_audioEngine && Id() == g_audioEngine->GetPlaybackQueueId())
-    QCoreApplication::postEvent(g_masterSection,
-                                new QEvent(static_cast<QEvent::Type>(EvRearrangeAudioQueue())));
+  if (g_audioEngine && Id() == g_audioEngine->GetPlaybackQueueId())
+    if (TPlaybackQueueOwner* owner = g_audioEngine->GetPlaybackQueueOwner())
+      owner->OnPlaybackQueueRearranged();
   return inserted ? inserted : reinterpret_cast<TPlugin*>(intptr_t(1));
 }
 

@@ -6,7 +6,6 @@
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
-#include "source/devices/TPlaybackInputPlugin.h"
 
 std::atomic<TPlaybackInputTaps*> g_playbackInput{nullptr};
 

@@ -6,6 +6,7 @@
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TFloatBufferArray.h"
 
+#include <atomic>
 #include <mutex>
 
 // The ring lent to the playback reader; sized by the reader on the queue thread.
@@ -18,6 +19,18 @@ struct TDryRing
   float** channels = nullptr;
   TFloatBufferArray buffers;
 };
+
+// The playback reader's side of the ring: the reader (TPlaybackInputPlugin) offers it while one exists.
+struct TPlaybackInputTaps
+{
+  // Published with atomic exchanges by the thread that starts or stops the queue; read on the
+  // queue thread.
+  std::atomic<TDryRing*> dryTap{nullptr};
+  std::atomic<int*> dryTapArmed{nullptr};
+};
+
+// The playback reader while one exists, else null.
+extern std::atomic<TPlaybackInputTaps*> g_playbackInput;
 
 // The values of the setting group "SmartBypassPlugin": stored and saved, driving no processing.
 struct TSmartBypassSettings

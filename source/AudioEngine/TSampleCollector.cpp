@@ -1,6 +1,6 @@
 #include "source/AudioEngine/TSampleCollector.h"
 
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/TPlayRegion.h"
 
 #include <algorithm>
 #include <bitset>

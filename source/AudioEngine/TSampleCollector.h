@@ -5,7 +5,7 @@
 // recursive mutex inside each TSampleRangeList::Take (document first, then list).
 #pragma once
 
-#include "source/documents/TVirtualFileIterator.h"
+#include "source/audiofile/TVirtualFileIterator.h"
 
 #include <cstdint>
 #include <memory>

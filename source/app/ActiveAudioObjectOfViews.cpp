@@ -1,11 +1,11 @@
 // The active and the last active audio document from the signallers of the audio file and montage
 // views, installed for GetActiveAudioObject and GetActiveOrLastAudioObject wherever the views are
 // linked.
-#include "source/montage/ActiveAudioObject.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // Categories may be used from any thread; rules and switches change on the main thread only.
 #pragma once
 
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QByteArray>
 

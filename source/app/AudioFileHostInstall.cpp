@@ -8,7 +8,7 @@
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/documents/AudioClipboard.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

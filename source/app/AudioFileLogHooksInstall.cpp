@@ -9,7 +9,7 @@
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/waveeditor/WaveDocumentInsertion.h"
+#include "source/waveeditor/views/WaveDocumentInsertion.h"
 
 #include <QApplication>
 #include <QMessageBox>

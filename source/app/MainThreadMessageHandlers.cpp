@@ -14,14 +14,14 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
-#include "source/documents/TranslationContexts.h"
 #include "source/documents/WaveFactories.h"
+#include "source/documents/base/TranslationContexts.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TMontage.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/transport/Playback.h"
-#include "source/waveeditor/WaveDocumentInsertion.h"
+#include "source/waveeditor/views/WaveDocumentInsertion.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QCoreApplication>

@@ -28,11 +28,11 @@
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/AudioClipboard.h"
-#include "source/documents/CustomEventTypes.h"
 #include "source/documents/FileInfoCache.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/MontageClipboard.h"
+#include "source/documents/base/CustomEventTypes.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/mastersection/TMasterSection.h"
-#include "source/montage/MontageClipboard.h"
 #include "source/montage/TMontage.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -113,6 +113,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   TScopedLoggingInfo const scope(LogStartup(), "TVarneloApplication ctor");
 
   g_varneloApplication = this;
+  SetWorkspaceApplication(this);
   GetThreadPool(EGuiThreadPool);
   GetThreadPool(EAboveGuiThreadPool);
   GetThreadPool(ERealTimeThreadPool);
@@ -179,6 +180,8 @@ TVarneloApplication::~TVarneloApplication()
   ReleaseActionInformer();
   GetDisplayNotifier().Unsubscribe(this, kDisplayRate);
   GetProject().SetViewActivationHandler(nullptr);
+  if (GetWorkspaceApplication() == this)
+    SetWorkspaceApplication(nullptr);
   if (g_varneloApplication == this)
     g_varneloApplication = nullptr;
 }

@@ -8,8 +8,9 @@
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TSequencerExchange.h"
-#include "source/documents/TCommonTexts.h"
+#include "source/documents/base/TCommonTexts.h"
 #include "source/vst/Vst2Dispatch.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -48,7 +49,7 @@ extern TStartupSwitches g_startupSwitches;
 // Set at the end of PreDtorDeinit; the audio file objects then skip their list bookkeeping.
 extern bool g_appDeinitialized;
 
-class TVarneloApplication : public TGuiApplication
+class TVarneloApplication : public TGuiApplication, public TWorkspaceApplication
 {
   Q_OBJECT
 
@@ -89,7 +90,7 @@ public:
 
   // The regular 10 ms timer with its playing-position display and the remote-control work; from the
   // main workspace's restored layout until the framework announces quitting.
-  void StartRegularTimer();
+  void StartRegularTimer() override;
   bool IsRegularTimerRunning() const { return m_regularTimerId != 0; }
 
   // Regular tasks, the display hook, the quit check and the alarm after long tasks.
@@ -150,7 +151,7 @@ public:
   // The internal clipboards give way to audio ranges and files on the system clipboard.
   void OnClipboardChanged() override;
   // Called by the main workspace's constructor with its menu references.
-  void AddAppMiscMenuReference(TMenuReferenceList& references);
+  void AddAppMiscMenuReference(TMenuReferenceList& references) override;
   // Makes the view the active one (framework and document signallers) and announces it.
   void ActivateView(TView* view);
   // Hands the view to the document signallers as their last view of its kind.

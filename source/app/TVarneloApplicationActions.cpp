@@ -21,8 +21,8 @@
 #include "source/podcast/views/TPodcastView.h"
 #include "source/variables/ui/VariablesAndSnippets.h"
 #include "source/waveeditor/AudioRangeExchange.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include "core/files/TFile.h"

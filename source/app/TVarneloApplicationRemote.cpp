@@ -3,18 +3,18 @@
 #include "source/app/TVarneloApplication.h"
 
 #include "source/app/ApplicationRemoteParameters.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/mastersection/TMasterSection.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TSamplerSettings.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QString>
 

@@ -11,8 +11,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/codecs/Mp3Decoding.h"
-#include "source/documents/AppLogCategories.h"
 #include "source/documents/WaveRangeStreams.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -7,7 +7,7 @@
 
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/TSamplerSettings.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -5,10 +5,8 @@
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/SampleFormatTexts.h"
 #include "source/documents/TWave.h"
-#include "source/montage/MontageOutputFormat.h"
-#include "source/montage/TMontage.h"
+#include "source/documents/base/SampleFormatTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -442,7 +440,6 @@ void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config, 
                                                 bool refresh)
 {
   auto const* wave = dynamic_cast<TWave const*>(source);
-  auto const* montage = dynamic_cast<TMontage const*>(source);
   TAudioFile const* file = wave ? wave->GetAudioFile() : nullptr;
   if (config.m_fileType == EFileTypeMatchSource)
   {
@@ -462,9 +459,9 @@ void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config, 
       if (take && file)
         config.SetMetaData(file->GetMetaDataBlock());
     }
-    else if (montage && IsMetaDataCapableKind(config.m_formatKind))
+    else if (IsMetaDataCapableKind(config.m_formatKind))
     {
-      if (TAudioFileFormatConfig const* own = GetMontageOutputFormat(*montage))
+      if (TAudioFileFormatConfig const* own = source->GetOwnOutputFormat())
         config.SetMetaData(own->GetMetaData());
     }
   }
@@ -492,10 +489,8 @@ void TAudioFileFormatConfig::MatchSamplePattern(TAudioFileFormatConfig& config, 
     if (word <= 0)
     {
       int32_t bits = 16;
-      if (dynamic_cast<TMontage const*>(source))
-        bits = -32;
-      else if (source)
-        bits = source->GetSignedBitCount();
+      if (source)
+        bits = source->GetDefaultRenderResolution();
       config.m_resolution = bits;
       word = MakeFormatFlags(bits, false, false);
     }

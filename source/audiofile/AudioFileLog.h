@@ -10,7 +10,7 @@
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/TObject.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QList>
 

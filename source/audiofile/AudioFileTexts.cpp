@@ -1,7 +1,7 @@
 #include "source/audiofile/AudioFileTexts.h"
 
 #include "source/audiofile/AudioFileHost.h"
-#include "source/documents/TCommonTexts.h"
+#include "source/documents/base/TCommonTexts.h"
 
 #include <QCoreApplication>
 

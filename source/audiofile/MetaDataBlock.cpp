@@ -4,11 +4,11 @@
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/IxmlHelpers.h"
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/markers/MarkerChunks.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QMap>
 #include <QRandomGenerator>

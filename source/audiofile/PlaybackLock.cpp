@@ -7,11 +7,19 @@
 namespace
 {
 std::atomic<TCriticalSection*> s_mutex{nullptr};
+std::atomic<TFileClosingNotice> s_fileClosing{nullptr};
 } // namespace
 
-void SetPlaybackLockMutex(TCriticalSection* mutex)
+void SetPlaybackLockMutex(TCriticalSection* mutex, TFileClosingNotice fileClosing)
 {
   s_mutex.store(mutex, std::memory_order_release);
+  s_fileClosing.store(fileClosing, std::memory_order_release);
+}
+
+void NotifyFileClosing(TFile const* file)
+{
+  if (TFileClosingNotice const notice = s_fileClosing.load(std::memory_order_acquire))
+    notice(file);
 }
 
 TScopedPlaybackLock::TScopedPlaybackLock() : m_mutex(s_mutex.load(std::memory_order_acquire))

@@ -2,7 +2,7 @@
 
 #include "platform/fendrel/FendrelVector.h"
 #include "source/audiofile/G711Coding.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <array>
 #include <cstdint>

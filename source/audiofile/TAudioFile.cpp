@@ -13,10 +13,9 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/PeakProgressNotice.h"
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/SampleConversion.h"
-#include "source/documents/PeakProgressNotice.h"
-#include "source/transport/PlaybackFileClosing.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,10 +11,10 @@
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TSamplerSettings.h"
+#include "source/audiofile/TVirtualFileIterator.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/documents/TVirtualFileIterator.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QDateTime>

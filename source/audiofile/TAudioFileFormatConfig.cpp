@@ -9,7 +9,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/TPseudoConfig.h"
-#include "source/documents/SampleFormatTexts.h"
+#include "source/documents/base/SampleFormatTexts.h"
 
 #include <QFile>
 

@@ -8,7 +8,7 @@
 #include "core/files/TFileFormat.h"
 #include "platform/ambrel/TAbstractPreset.h"
 #include "source/audiofile/AudioFileTypes.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QList>

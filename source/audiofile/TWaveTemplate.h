@@ -6,7 +6,7 @@
 #include "core/files/TTaggedStream.h"
 #include "platform/ambrel/TDocument.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QString>
 

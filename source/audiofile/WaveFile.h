@@ -6,7 +6,7 @@
 
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TSamplerSettings.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QList>

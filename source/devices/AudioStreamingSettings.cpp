@@ -10,7 +10,7 @@
 #include "platform/ambrel/TAppSettings.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroDevice.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QDir>
 #include <QLoggingCategory>

@@ -6,14 +6,13 @@
 #include "platform/ambrel/ApplicationEvents.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
-#include "source/documents/AppLogCategories.h"
-#include "source/transport/Playback.h"
-#include "source/transport/StreamingServices.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -165,7 +164,7 @@ int32_t TKestroStreamingEngine::Prepare(int32_t mode, std::vector<int32_t> const
     m_missedBlocks = 0;
   if (restart || !buffersUnchanged)
   {
-    if (!IsPlaybackActive())
+    if (!IsStreamingPlaybackActive())
       m_outputPortMaps = outputPortMaps;
     if (!RecorderStreams())
     {
@@ -256,7 +255,7 @@ void OptionallyReleaseAudioDevice(bool active)
       (g_recorderRunning.load() && !g_recorderMonitoringOnly.load()))
     return;
   TScopedLoggingInfo const log(Log(), "Releasing Audio Device because of mode 'when Varnelo is not active'");
-  StopPlayback();
+  StopStreamingPlayback();
   ProcessApplicationEvents("void OptionallyReleaseAudioDevice(bool)", 1, QEventLoop::ExcludeUserInputEvents);
   g_kestroEngine->Suspend(!active);
 }

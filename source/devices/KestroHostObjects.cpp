@@ -5,7 +5,7 @@
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/devices/KestroHostState.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QLoggingCategory>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "source/devices/TAbstractKestroEngine.h"
 
 #include "core/runtime/LogCategories.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>

@@ -7,7 +7,8 @@
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TVector.h"
 #include "source/devices/TKestroDevice.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
+#include "source/documents/base/AudioConnectionState.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -28,6 +29,12 @@ TPortVector g_extOutputPortMap;
 
 namespace
 {
+// The documents ask for the playback resolution through the connection state, below the devices.
+bool const s_playbackResolutionQueryInstalled =
+    (SetAudioConnectionPlaybackResolutionQuery(
+         [] { return g_audioStreamingConfig ? int(g_audioStreamingConfig->playbackResolution) : 16; }),
+     true);
+
 QStringList DefaultChannelNames()
 {
   QStringList names;

@@ -8,17 +8,17 @@
 #include "core/runtime/TTimer.h"
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/ApplicationEvents.h"
-#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostObjects.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroDevice.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
-#include "source/documents/AppLogCategories.h"
-#include "source/transport/StreamingServices.h"
+#include "source/documents/base/AppLogCategories.h"
+#include "source/documents/base/AudioConnectionState.h"
 
 #include <dlfcn.h>
 

@@ -3,10 +3,10 @@
 #include "core/runtime/PlatformServices.h"
 #include "core/runtime/TTimeMetrics.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TRecordRelay.h"
-#include "source/documents/AppLogCategories.h"
-#include "source/transport/StreamingServices.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QLoggingCategory>
 #include <QMutexLocker>

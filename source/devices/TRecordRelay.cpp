@@ -1,6 +1,6 @@
 #include "source/devices/TRecordRelay.h"
 
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #include "source/documents/AudioClipboard.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "source/documents/MontageClipboard.h"
 #include "source/documents/TWave.h"
-#include "source/montage/MontageClipboard.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -4,7 +4,7 @@
 // interface installs how the active view is found. Main thread only.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/files/TFileName.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 // Pasting a range of one audio file document into another as one undoable step. Main thread only.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -6,9 +6,9 @@
 
 #include "core/files/TMultiFileBuffer.h"
 #include "core/runtime/TObject.h"
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TChannelSet.h"
-#include "source/documents/TVirtualFileIterator.h"
+#include "source/audiofile/TVirtualFileIterator.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TChannelSet.h"
 
 #include <memory>
 #include <vector>

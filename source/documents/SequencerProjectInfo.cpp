@@ -2,8 +2,8 @@
 
 #include "source/audiofile/IxmlText.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/documents/AppLogCategories.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QLoggingCategory>
 #include <QObject>

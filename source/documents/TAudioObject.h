@@ -11,9 +11,9 @@
 #include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "platform/ambrel/TDocument.h"
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TPlayRegion.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -22,6 +22,7 @@
 #include <utility>
 
 class TAbstractMedia;
+class TAudioFileFormatConfig;
 class TAudioObjectWidget;
 class TDocFactory;
 class TMarker;
@@ -75,6 +76,10 @@ public:
   virtual bool GetTimeRulerFormat(TTimeRulerFormat& format) const;
   // 0 audio file, 1 montage.
   virtual int IsMontageDocument() const { return 0; }
+  // The output format the document keeps for its renders (a montage's own), else null; and the
+  // resolution its renders take when nothing else decides (a montage's are 32-bit float).
+  virtual TAudioFileFormatConfig const* GetOwnOutputFormat() const { return nullptr; }
+  virtual int32_t GetDefaultRenderResolution() const { return GetSignedBitCount(); }
   virtual frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const;
   // "MoveCursor": the first view moves the cursor (direction by the value's sign, the value's size).
   virtual void OnRemoteCommand(QByteArray const& command, int mode, double value);

@@ -3,7 +3,7 @@
 // montage insertion's. A value, copied member-wise; main thread (the weak reference).
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QPointer>
 

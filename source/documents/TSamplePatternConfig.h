@@ -2,7 +2,7 @@
 // offer it; the factory presets are the formats people record in most. A plain value.
 #pragma once
 
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/runtime/TTimeMetrics.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QColor>
 #include <QString>

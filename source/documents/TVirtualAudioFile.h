@@ -6,8 +6,8 @@
 // only under the document's mutex. TVirtualWave is the form a document keeps per channel.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TVirtualFileIterator.h"
+#include "source/audiofile/TVirtualFileIterator.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QVector>
 

@@ -10,13 +10,13 @@
 #include "core/runtime/TUndoable.h"
 #include "source/audiofile/AudioFileTypes.h"
 #include "source/audiofile/TSamplerSettings.h"
-#include "source/documents/FrameTypes.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TVirtualAudioFile.h"
 #include "source/documents/TWaveControlSnapshot.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/TWaveMemento.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/transport/TAbstractMedia.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // document memento keeps per pane; the editor view makes and applies it.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/ambrel/TDocMemento.h"
-#include "source/documents/FrameTypes.h"
 #include "source/documents/TWaveControlSnapshot.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QSharedPointer>
 #include <QVector>

@@ -17,7 +17,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SequencerProjectInfo.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MarkerFile.h"
 #include "source/transport/Playback.h"
 

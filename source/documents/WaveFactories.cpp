@@ -11,10 +11,10 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TWaveTemplate.h"
-#include "source/codecs/TSpecialAudioFileConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/WaveTakeOver.h"
+#include "source/documents/base/TSpecialAudioFileConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "platform/ambrel/TDocFactory.h"
-#include "source/documents/FrameTypes.h"
 #include "source/documents/TWaveMemento.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 #include "core/files/TConfig.h"
 #include "core/files/TFileName.h"
 #include "source/audiofile/AudioFileTypes.h"
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
-#include "source/markers/MarkerChunks.h"
 #include "source/markers/MarkerFile.h"
 
 #include <cmath>

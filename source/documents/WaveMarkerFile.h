@@ -4,7 +4,7 @@
 #pragma once
 
 #include "source/audiofile/TSamplerSettings.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -1,8 +1,9 @@
 #include "source/documents/WavePlayRequests.h"
 
+#include "source/documents/base/AudioConnectionState.h"
+
 #include "core/runtime/TException.h"
 #include "platform/ambrel/ViewList.h"
-#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWavePlaybackAgent.h"
@@ -103,8 +104,7 @@ bool TWave::PlayDocument(bool allowMasterSection, int mode, frame_t start, frame
   request.channelMask = m_channelMask;
   request.streamFormat = 0x40111;
   // Samples travel to the device at the depth the audio connection plays at, not the file's.
-  request.streamingBitDepth =
-      GetStreamingBitDepth(g_audioStreamingConfig ? g_audioStreamingConfig->playbackResolution : 16);
+  request.streamingBitDepth = GetStreamingBitDepth(GetAudioConnectionPlaybackResolution());
   request.useMasterSection = (m_useMasterSection && allowMasterSection) || mode == 12;
   request.sourceKind = 0;
   request.caller = caller;

@@ -4,9 +4,9 @@
 // Main thread only.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TPlayRegion.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QPointer>
 

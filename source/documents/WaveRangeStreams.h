@@ -4,8 +4,8 @@
 // block at a time.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
 #include "source/documents/WaveSaving.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -18,9 +18,9 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/WaveMarkerFile.h"
 #include "source/documents/WaveUndo.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/render/TFileOutputTask.h"
 
 #include <QCoreApplication>

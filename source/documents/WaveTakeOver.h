@@ -3,7 +3,7 @@
 // audio file document ("Insert recording"), or as a clip of a montage. Main thread only.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "core/runtime/TUndoable.h"
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TSamplePattern.h"
 #include "source/documents/TVirtualAudioFile.h"
 #include "source/documents/TWaveControlSnapshot.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QString>
 #include <QTime>

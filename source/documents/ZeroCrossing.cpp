@@ -3,7 +3,7 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,7 @@
 // short scan window. Main thread (the scan reads through a buffer of its own).
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <cstdint>
 

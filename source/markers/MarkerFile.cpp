@@ -4,7 +4,7 @@
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/TException.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // painted in one pass only the first adds its marks. Main thread; the storage is kept between passes.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QRect>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/runtime/TPointerArray.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QList>
 #include <QString>

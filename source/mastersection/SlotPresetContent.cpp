@@ -7,7 +7,7 @@
 #include "core/runtime/NumericUtilities.h"
 #include "core/runtime/Trace.h"
 #include "source/AudioEngine/TOpcodes.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/vst/Vst3PresetFile.h"
 
 #include <cstdlib>

@@ -5,13 +5,13 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
-#include "source/PlugIns/PluginScan.h"
 #include "source/devices/KestroStreaming.h"
-#include "source/devices/TPlaybackInputPlugin.h"
-#include "source/devices/TPlaybackOutputPlugin.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackInputPlugin.h"
+#include "source/transport/TPlaybackOutputPlugin.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,7 +21,6 @@
 #include <cmath>
 
 TMasterSection* g_masterSection = nullptr;
-std::atomic<bool> g_playbackQueueRunning{false};
 
 namespace
 {
@@ -1365,23 +1364,11 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
   return int(id) != 0 ? int(list.size()) + extraCount : -1;
 }
 
-int OnAudioQueueStatus(int const* queueId, int code, QString const&)
+void TMasterSection::OnPlaybackQueueRearranged()
 {
-  if (!queueId)
-    return 0;
-  bool const isPlayback = g_audioEngine && *queueId != 0 && *queueId == g_audioEngine->GetPlaybackQueueId();
-  if (code == 3)
-  {
-    if (isPlayback)
-      g_playbackQueueRunning.store(false);
-    else if (g_audioEngine)
-      g_audioEngine->SendQueueCommand(*queueId, 2, nullptr, 0, true);
-  }
-  else if (code == 2 && isPlayback)
-  {
-    g_playbackQueueRunning.store(true);
-  }
-  return 0;
+  if (g_masterSection)
+    QCoreApplication::postEvent(g_masterSection,
+                                new QEvent(static_cast<QEvent::Type>(EvRearrangeAudioQueue())));
 }
 
 TMasterSection::~TMasterSection()

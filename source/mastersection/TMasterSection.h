@@ -6,8 +6,10 @@
 #pragma once
 
 #include "core/runtime/TThread.h"
+#include "source/AudioEngine/AudioQueueStatus.h"
 #include "source/AudioEngine/TAudioQueue.h"
-#include "source/vst/TPluginUi.h"
+#include "source/AudioEngine/TPlaybackQueueOwner.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <QObject>
 
@@ -46,7 +48,7 @@ public:
   virtual TAudioQueueContext* GetStartContext() { return nullptr; }
 };
 
-class TMasterSection : public TPluginUi
+class TMasterSection : public TPluginUi, public TPlaybackQueueOwner
 {
   Q_OBJECT
 
@@ -65,13 +67,15 @@ public:
   // Creates and launches the "Playback Audio Queue" at priority 5, inserts the dither, the master
   // level and the resampler (switched off) and installs the queue listener; the queue's id, 0 when
   // it could not be built.
-  TThreadUniqueId InitAudio(TQueueDescription const& description, int a, int b);
+  TThreadUniqueId InitAudio(TQueueDescription const& description, int a, int b) override;
   // Command 1 with the start context; true when the queue runs.
   bool StartPlaybackQueue(TAudioQueueContext* context);
   // Command 3 to the playback queue; nothing without one.
-  void KillPlaybackQueue();
+  void KillPlaybackQueue() override;
   // After the queue ended (and was deleted by the engine).
-  void ForgetPlaybackQueue() { m_queue = nullptr; }
+  void ForgetPlaybackQueue() override { m_queue = nullptr; }
+  // Posts the rearranging event to g_masterSection, if any.
+  void OnPlaybackQueueRearranged() override;
   // Valid while the queue is in the engine's map.
   TAudioQueue* GetPlaybackQueue() const { return m_queue; }
 
@@ -319,13 +323,8 @@ Q_SIGNALS:
   void SignalNeedSlotVisible(int iSlot);
 };
 
-// The status sink of every audio queue: code 3 (finished) kills a queue other than the playback
-// queue without waiting; codes 3 and 2 clear and set the playback-running flag. 0.
-int OnAudioQueueStatus(int const* queueId, int code, QString const& text);
 // The element's context bypass word; false for null.
 bool IsPluginBypassed(TPlugin* element);
-// Whether the playback queue runs.
-extern std::atomic<bool> g_playbackQueueRunning;
 
 // The one Master Section, or null.
 extern TMasterSection* g_masterSection;

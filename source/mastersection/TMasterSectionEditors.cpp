@@ -4,9 +4,9 @@
 
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TPlugin.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/mastersection/TPluginSettingCache.h"
-#include "source/vst/TPluginUi.h"
-#include "source/vst/TPluginUiWindow.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // data mutex guards what the producing thread hands over. Neither is held across blocking work.
 #pragma once
 
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/meters/TAudioMeterManager.h"
 
 #include <QRecursiveMutex>

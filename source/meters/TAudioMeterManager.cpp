@@ -1,10 +1,7 @@
 #include "source/meters/TAudioMeterManager.h"
 
+#include "source/documents/base/TChannelLayout.h"
 #include "source/meters/TAbstractAudioMeter.h"
-#include "source/meters/TChannelLayout.h"
-#include "source/transport/Playback.h"
-#include "source/transport/RecordingState.h"
-#include "source/transport/TPlaybackOutputStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +26,7 @@ bool FormatChanged(TSamplePattern const& a, TSamplePattern const& b)
 
 TMeterTransportHooks& MeterTransportHooks()
 {
-  static TMeterTransportHooks hooks{[] { return IsPlaybackActive(); },
-                                    [] { return g_recorderRunning.load(); },
-                                    [] { return int64_t(GetPlaybackPosition()); },
-                                    nullptr,
-                                    [] { return GetStreamingBufferFrames(); },
-                                    nullptr,
-                                    nullptr};
+  static TMeterTransportHooks hooks;
   return hooks;
 }
 

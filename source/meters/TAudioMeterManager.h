@@ -13,7 +13,7 @@
 #pragma once
 
 #include "platform/ambrel/TDisplayNotifier.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QElapsedTimer>
 #include <QRecursiveMutex>
@@ -43,8 +43,9 @@ void BuildChannelDisplayList(TMeterChannelList& list, TSamplePattern const& form
 // The group of the last entry plus 1; 1 for an empty list.
 int GroupCount(TMeterChannelList const& list);
 
-// What the manager asks of the transport; the defaults ask the playback engine and the recording
-// flags. The record window installs the format source of a recording.
+// What the manager asks of the transport; the transport fills in the playback engine and the
+// recording flags before main (transport/MeterTransportHooksInstall.cpp). The record window installs
+// the format source of a recording.
 struct TMeterTransportHooks
 {
   std::function<bool()> isPlaybackActive;

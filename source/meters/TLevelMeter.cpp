@@ -1,6 +1,6 @@
 #include "source/meters/TLevelMeter.h"
 
-#include "source/transport/LevelUnits.h"
+#include "source/documents/base/LevelUnits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // is created.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "source/montage/TMontage.h"
 
+#include "source/montage/MontageOutputFormat.h"
+
 TMontage::TMontage(TDocManager* manager) : TAudioObject(manager) {}
 
 TMontage::~TMontage() = default;
@@ -14,4 +16,9 @@ bool TMontage::_InstantiateEffects(bool)
   // A montage without clips and tracks has no plug-in to load.
   m_effectsInstantiated = true;
   return true;
+}
+
+TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
+{
+  return GetMontageOutputFormat(*this);
 }

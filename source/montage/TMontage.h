@@ -19,6 +19,9 @@ public:
   // The audio files that the clips use, in the montage's order.
   QList<TAudioFile*> GetReferencedAudioFiles() const;
 
+  TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
+  int32_t GetDefaultRenderResolution() const override { return -32; }
+
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
 

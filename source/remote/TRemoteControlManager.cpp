@@ -1,8 +1,8 @@
 #include "source/remote/TRemoteControlManager.h"
 
 #include "platform/ambrel/TRemoteParameter.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/montage/TMontage.h"
 
 #include <atomic>

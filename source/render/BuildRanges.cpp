@@ -1,7 +1,7 @@
 // The playback-range builder of renders and playback. Selections, markers, skips and loops come with
 // rendering: for now a region plays one range, to its explicit end or to the document's end.
 #include "source/AudioEngine/TSampleCollector.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/TPlayRegion.h"
 
 namespace
 {

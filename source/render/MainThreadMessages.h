@@ -8,9 +8,9 @@
 #include "core/files/TFileNameList.h" // before Qt's headers
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TFilePlacement.h"
-#include "source/documents/FrameTypes.h"
 #include "source/documents/TClipPlacement.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/render/TRenderingOpcodes.h"
 
 #include <QPointer>

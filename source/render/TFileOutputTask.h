@@ -14,9 +14,9 @@
 
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TFileName.h"
-#include "source/audiofile/AudioFileWriting.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/AudioFileWriting.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

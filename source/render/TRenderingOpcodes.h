@@ -6,7 +6,7 @@
 #include "core/files/TFileNameList.h" // before Qt's headers
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QMap>
 #include <QObject>

@@ -8,11 +8,13 @@
 #include "platform/ambrel/ViewList.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/devices/StreamingServices.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TAudioObject.h"
-#include "source/montage/ActiveAudioObject.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TPlaybackOutputStream.h"
 #include "source/transport/TransportPlaySettings.h"
 
 #include <QCoreApplication>
@@ -167,7 +169,8 @@ TMainCommandThread* GetPlaybackCommandThread()
   return s_commandThread;
 }
 
-void StartPlaybackThreads()
+// The device engine starts the threads through its streaming services (installed below).
+static void StartPlaybackEngineThreads()
 {
   if (s_commandThread && !s_commandThreadStarted.exchange(true))
     s_commandThread->StartThread();
@@ -483,3 +486,16 @@ QString GetPlaybackNoResponseText()
 {
   return QCoreApplication::translate("Playback", "The playback engine did not respond in time.");
 }
+
+namespace
+{
+// What the device engine asks of playback: installed before main, so that every device engine finds it.
+bool InstallStreamingServices()
+{
+  SetStreamingServices(
+      {&StartPlaybackEngineThreads, &ReportBufferSizeMismatch, &IsPlaybackActive, &StopPlayback});
+  return true;
+}
+
+bool const s_streamingServicesInstalled = InstallStreamingServices();
+} // namespace

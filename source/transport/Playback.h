@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/runtime/TCommandThread.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/transport/TPlaybackOutputStream.h"
 #include "source/transport/TPlaybackRequest.h"
 

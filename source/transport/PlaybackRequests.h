@@ -3,7 +3,7 @@
 // the flush after its audio changed. Main thread.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/transport/Playback.h"
 
 class TAudioObject;

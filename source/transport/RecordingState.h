@@ -3,7 +3,7 @@
 
 #include "core/files/TFileName.h"
 
-#include "source/transport/StreamingServices.h"
+#include "source/devices/StreamingServices.h"
 
 // The recording-active and monitor-only flags are g_recorderRunning and g_recorderMonitoringOnly
 // (StreamingServices.h): "a recording is in progress" means running and not monitoring only.

@@ -1,6 +1,6 @@
 #include "source/transport/TAbstractMedia.h"
 
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QCoreApplication>
 

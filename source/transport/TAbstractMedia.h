@@ -8,7 +8,7 @@
 
 #include "core/files/TFileName.h"
 #include "core/runtime/TEventPublisher.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QDateTime>
 #include <QString>

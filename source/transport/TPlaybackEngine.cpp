@@ -7,9 +7,10 @@
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAudioStreamingConfig.h"
-#include "source/documents/AppLogCategories.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/Playback.h"
 
@@ -23,7 +24,7 @@
 #include <thread>
 
 TPlaybackEngine* g_playbackEngine = nullptr;
-std::atomic<uint64_t> g_playbackProblemTimeStamp{0};
+std::atomic<uint64_t>& g_playbackProblemTimeStamp = g_playbackProblemTime;
 
 namespace
 {
@@ -140,10 +141,18 @@ TPlaybackEngine::~TPlaybackEngine()
     SetProcessEngine(nullptr);
 }
 
+// An audio file closes: the process engine's source stops reading it.
+static void NotifyProcessEngineOfFileClosing(TFile const* file)
+{
+  if (TPlaybackEngine* engine = g_playbackEngine)
+    engine->NotifyCollector(file);
+}
+
 void TPlaybackEngine::SetProcessEngine(TPlaybackEngine* engine)
 {
   g_playbackEngine = engine;
-  SetPlaybackLockMutex(engine ? &engine->m_mutex : nullptr);
+  SetPlaybackLockMutex(engine ? &engine->m_mutex : nullptr,
+                       engine ? &NotifyProcessEngineOfFileClosing : nullptr);
 }
 
 TPlaybackEngine* TPlaybackEngine::GetLoadedObject()

@@ -13,8 +13,8 @@
 #include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
 #include "source/AudioEngine/TSampleCollector.h"
-#include "source/documents/FrameTypes.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TPlayRegion.h"
 #include "source/transport/TPlaybackOutputStream.h"
 #include "source/transport/TPlaybackRequest.h"
 
@@ -251,4 +251,4 @@ private:
 // The process-wide playback engine, null before the settings are loaded and after it is deleted.
 extern TPlaybackEngine* g_playbackEngine;
 // When the playback path last reported a problem (GetMacMilliseconds), 0 when none is pending.
-extern std::atomic<uint64_t> g_playbackProblemTimeStamp;
+extern std::atomic<uint64_t>& g_playbackProblemTimeStamp;

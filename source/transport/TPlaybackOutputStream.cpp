@@ -7,7 +7,7 @@
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroStreamingEngine.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"

@@ -6,7 +6,7 @@
 // around a flush or a close, never around a block write. Nothing here allocates while streaming.
 #pragma once
 
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QMutex>
 

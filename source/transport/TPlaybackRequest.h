@@ -7,9 +7,9 @@
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "core/runtime/TObject.h"
-#include "source/documents/FrameTypes.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TPlayRegion.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QMetaType>
 #include <QPointer>

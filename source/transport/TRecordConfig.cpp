@@ -2,8 +2,8 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
-#include "source/documents/TSamplePattern.h"
-#include "source/transport/LevelUnits.h"
+#include "source/documents/base/LevelUnits.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <cmath>
 

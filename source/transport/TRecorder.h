@@ -10,7 +10,7 @@
 #include "core/runtime/TThreadEvent.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/devices/QEventWAVEHDR.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/transport/RecorderRules.h"
 
 #include <QEvent>

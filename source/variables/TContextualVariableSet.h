@@ -2,7 +2,7 @@
 // source file name and sample pattern). The variables themselves are not expanded yet. Main thread.
 #pragma once
 
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QString>

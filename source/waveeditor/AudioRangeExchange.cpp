@@ -1,7 +1,7 @@
 #include "source/waveeditor/AudioRangeExchange.h"
 
 #include "source/documents/AudioClipboard.h"
-#include "source/montage/MontageClipboard.h"
+#include "source/documents/MontageClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "platform/ambrel/ViewList.h"
 #include "source/documents/TWave.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 namespace
 {

@@ -5,8 +5,6 @@
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
-#include "source/app/AppLogging.h"
-#include "source/app/TVarneloApplication.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
@@ -14,8 +12,9 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/transport/Playback.h"
-#include "source/waveeditor/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/ActionArrays.h"
+#include "source/workspace/WorkspaceApplication.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
@@ -98,8 +97,8 @@ TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
   setAttribute(Qt::WA_DeleteOnClose);
   if (QCoreApplication* application = QCoreApplication::instance())
     connect(application, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
-  if (g_varneloApplication)
-    g_varneloApplication->AddAppMiscMenuReference(m_menuReferences);
+  if (TWorkspaceApplication* application = GetWorkspaceApplication())
+    application->AddAppMiscMenuReference(m_menuReferences);
   m_menuReferences.append(
       TMenuReference{QByteArrayLiteral("InvisibleMenuAudioActions"), kMenuReferenceInvisible});
   m_menuReferences.append(
@@ -186,8 +185,8 @@ void TMainWorkspace::InitApplicationWindow()
 
 void TMainWorkspace::DoAfterRestoreLayout()
 {
-  if (g_varneloApplication)
-    g_varneloApplication->StartRegularTimer();
+  if (TWorkspaceApplication* application = GetWorkspaceApplication())
+    application->StartRegularTimer();
   // What the device library may ask of the windows is kept here, on the main thread, so that its
   // own threads never touch a widget.
   SetKestroWaitCursorHandler(&ShowKestroWaitCursor);

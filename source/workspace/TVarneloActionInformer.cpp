@@ -2,10 +2,10 @@
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "source/AudioEngine/TAudioEngine.h"
-#include "source/montage/ActiveAudioObject.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/podcast/views/TPodcastSignaler.h"
-#include "source/waveeditor/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QCoreApplication>

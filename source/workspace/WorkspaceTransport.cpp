@@ -2,7 +2,7 @@
 
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
-#include "source/montage/ActiveAudioObject.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"

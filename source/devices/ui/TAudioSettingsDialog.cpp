@@ -6,11 +6,11 @@
 #include "platform/ambrel/SampleRateCombo.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TKestroDevice.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/transport/Playback.h"
-#include "source/transport/StreamingServices.h"
 #include "source/transport/ui/RecordDialog.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "core/text/TimeFormatting.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/workspace/TMainWorkspace.h"

@@ -4,7 +4,7 @@
 // marker and the text of the play position. Main thread only.
 #pragma once
 
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/transport/TPlaybackRequest.h"
 #include "source/transport/ui/TResumeMap.h"
 

@@ -13,9 +13,9 @@
 #include "source/render/TFileOutputTask.h"
 #include "source/render/TWrittenFileInfo.h"
 #include "source/transport/ui/RecordWindowRecorder.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
-#include "source/waveeditor/WaveDocumentInsertion.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+#include "source/waveeditor/views/WaveDocumentInsertion.h"
 
 #include <QLoggingCategory>
 #include <QUuid>

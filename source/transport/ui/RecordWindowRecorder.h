@@ -5,7 +5,7 @@
 
 #include "core/files/TFileName.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/transport/TRecorder.h"
 
 #include <QObject>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/runtime/TEventSubscriber.h"
-#include "source/documents/FrameTypes.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/Ui_TransportBar.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TPresetBox.h"
-#include "source/preferences/ValueEditControls.h"
+#include "source/preferences/ui/ValueEditControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TOpcodes.h"
-#include "source/PlugIns/PluginScan.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/render/TBackgroundQueueOpcodes.h"

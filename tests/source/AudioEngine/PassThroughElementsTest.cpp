@@ -5,7 +5,7 @@
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
-#include "source/devices/TPlaybackInputPlugin.h"
+#include "source/transport/TPlaybackInputPlugin.h"
 
 #include <gtest/gtest.h>
 

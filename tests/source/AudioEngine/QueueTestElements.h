@@ -12,7 +12,7 @@
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TSampleCollector.h"
 #include "source/PlugIns/PluginErrors.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 
 #include <gtest/gtest.h>
 

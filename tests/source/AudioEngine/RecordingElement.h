@@ -6,7 +6,7 @@
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/AudioEngine/TOpcodes.h"
-#include "source/vst/TPluginUi.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <QThread>
 

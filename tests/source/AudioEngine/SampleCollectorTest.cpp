@@ -1,7 +1,7 @@
 // The sample collector on a test document whose every sample is its own position: what a walk of the
 // play list delivers shows exactly which frames were read.
 #include "source/AudioEngine/TSampleCollector.h"
-#include "source/transport/TPlayRegion.h"
+#include "source/documents/base/TPlayRegion.h"
 
 #include <gtest/gtest.h>
 

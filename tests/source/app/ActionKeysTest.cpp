@@ -10,7 +10,7 @@
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/TVarneloActionInformer.h"
 

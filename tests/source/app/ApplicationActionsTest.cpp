@@ -9,8 +9,8 @@
 #include "platform/ambrel/TView.h"
 #include "source/app/AudioFilePickerMenu.h"
 #include "source/documents/AudioClipboard.h"
+#include "source/documents/MontageClipboard.h"
 #include "source/documents/TWave.h"
-#include "source/montage/MontageClipboard.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -18,8 +18,8 @@
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/waveeditor/AudioRangeExchange.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 #include "source/app/TVarneloTranslator.h"
-#include "source/documents/TCommonTexts.h"
+#include "source/documents/base/TCommonTexts.h"
 
 #include "platform/ambrel/TAmbrelText.h"
 

@@ -7,7 +7,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/support/FileSegments.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "source/audiofile/AiffFile.h"
 #include "source/audiofile/AudioFileTexts.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/documents/TCommonTexts.h"
+#include "source/documents/base/TCommonTexts.h"
 #include "support/FileBytes.h"
 
 #include <QFileInfo>

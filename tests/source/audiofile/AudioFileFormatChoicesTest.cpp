@@ -1,6 +1,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,5 +271,19 @@ TEST_F(AudioFileFormatChoicesTest, ResolvingAgainstADocumentKeepsItsChannels)
     EXPECT_EQ(config.GetSamplePattern(channels).m_channelCount, channels == 1 ? 1 : channels);
     EXPECT_EQ(config.m_sampleRate, 96000);
     EXPECT_EQ(config.m_resolution, 24);
+  }
+}
+
+TEST_F(AudioFileFormatChoicesTest, WithoutAWordTheSourceGivesTheResolution)
+{
+  // An audio file keeps its own; a montage renders 32-bit float.
+  TWave wave(nullptr);
+  TMontage montage;
+  for (TAudioObject* source : {static_cast<TAudioObject*>(&wave), static_cast<TAudioObject*>(&montage)})
+  {
+    static_cast<TSamplePattern&>(*source) = TSamplePattern(EFormatInt24, 2, true, 48000);
+    TAudioFileFormatConfig config;
+    TAudioFileFormatConfig::MatchSamplePattern(config, source, 2, 48000, 0);
+    EXPECT_EQ(config.m_resolution, source == &wave ? 24 : -32);
   }
 }

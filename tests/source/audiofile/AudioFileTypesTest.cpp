@@ -1,7 +1,7 @@
 #include "source/audiofile/AudioFileTypes.h"
 
 #include "source/audiofile/FioPlugins.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <gtest/gtest.h>
 

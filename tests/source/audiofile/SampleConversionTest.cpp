@@ -1,7 +1,7 @@
 #include "source/audiofile/SampleConversion.h"
 
 #include "source/audiofile/G711Coding.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "SampleJudges.h"
 #include "source/audiofile/AiffFile.h"
 #include "source/audiofile/AudioFileTypes.h"
-#include "source/audiofile/AudioFileWriting.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/AudioFileWriting.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

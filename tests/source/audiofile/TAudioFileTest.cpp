@@ -7,7 +7,7 @@
 #include "core/runtime/TMemoryStream.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/FioPlugins.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 #include "support/FileBytes.h"
 
 #include <QCoreApplication>

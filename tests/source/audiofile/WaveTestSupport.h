@@ -4,7 +4,7 @@
 
 #include "core/files/TFile.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
 #include <QProcess>

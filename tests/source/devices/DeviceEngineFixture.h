@@ -6,15 +6,15 @@
 #include "support/ProcessUntil.h"
 
 #include "core/runtime/TVector.h"
-#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/devices/TKestroDevice.h"
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
-#include "source/transport/StreamingServices.h"
+#include "source/documents/base/AudioConnectionState.h"
 
 #include <QObject>
 #include <QTemporaryDir>

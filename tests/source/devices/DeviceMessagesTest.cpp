@@ -2,7 +2,7 @@
 
 #include "core/runtime/TTimer.h"
 #include "source/devices/KestroHostObjects.h"
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "DeviceEngineFixture.h"
 
-#include "source/documents/AppLogCategories.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QFile>
 

@@ -3,12 +3,12 @@
 #include "support/TsanQtSync.h"
 
 #include "platform/kestro/KestroInterfaces.h"
-#include "source/devices/AudioConnectionState.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TKestroEngine.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/devices/TProxyProcessor.h"
+#include "source/documents/base/AudioConnectionState.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

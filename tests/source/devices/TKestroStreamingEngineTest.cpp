@@ -3,9 +3,9 @@
 #include "support/TsanQtSync.h"
 
 #include "source/devices/KestroStreaming.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TKestroStreamingEngine.h"
 #include "source/transport/Playback.h"
-#include "source/transport/StreamingServices.h"
 
 #include <QEvent>
 #include <gtest/gtest.h>

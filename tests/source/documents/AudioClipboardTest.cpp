@@ -2,8 +2,8 @@
 // and the 2 GB limit.
 #include "source/documents/AudioClipboard.h"
 #include "core/files/MessageCallbacks.h"
+#include "source/documents/MontageClipboard.h"
 #include "source/documents/support/WaveFixture.h"
-#include "source/montage/MontageClipboard.h"
 
 namespace
 {

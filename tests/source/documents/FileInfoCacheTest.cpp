@@ -6,8 +6,8 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/TAudioFile.h"
-#include "source/documents/TSamplePattern.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QDateTime>

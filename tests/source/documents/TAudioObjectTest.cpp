@@ -3,8 +3,8 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/montage/ActiveAudioObject.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/MontageDeletion.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFixture.h"
-#include "source/montage/MontageDeletion.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -12,8 +12,8 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/PasteAudio.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
 #include "source/documents/WavePlayRequests.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/WaveFiles.h"
 #include "support/FileBytes.h"
 

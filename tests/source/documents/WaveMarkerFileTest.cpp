@@ -1,9 +1,9 @@
 // The markers of an audio file document: taken from the Wave file's cue chunks and from the marker file
 // beside it, written back beside it, and the loops of the sampler record.
 #include "source/documents/WaveMarkerFile.h"
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/support/WaveFixture.h"
-#include "source/markers/MarkerChunks.h"
 #include "source/markers/MarkerFile.h"
 
 #include <QFile>

@@ -5,12 +5,12 @@
 
 #include "core/text/StringUtilities.h"
 #include "platform/ambrel/TDisplayNotifier.h"
+#include "source/audiofile/MarkerChunks.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/documents/support/WaveFixture.h"
-#include "source/markers/MarkerChunks.h"
 #include "source/markers/MarkerFile.h"
 
 #include <QFile>

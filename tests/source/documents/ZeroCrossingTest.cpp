@@ -2,7 +2,7 @@
 #include "source/documents/ZeroCrossing.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveDocumentOptions.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 
 #include <QFile>

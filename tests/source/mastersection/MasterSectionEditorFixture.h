@@ -6,11 +6,11 @@
 #include "tests/source/AudioEngine/QueueTestElements.h"
 #include "tests/source/mastersection/TestMasterSectionQueue.h"
 
-#include "source/PlugIns/PluginScan.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TPluginSettingCache.h"
-#include "source/vst/TPluginUi.h"
-#include "source/vst/TPluginUiWindow.h"
 
 #include <QPointer>
 #include <QTemporaryDir>

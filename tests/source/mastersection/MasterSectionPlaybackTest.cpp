@@ -7,10 +7,10 @@
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/PlugIns/PluginErrors.h"
-#include "source/audiofile/PlayAudioFile.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "source/transport/PlayAudioFile.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 

@@ -5,9 +5,9 @@
 
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TMasterVolume.h"
-#include "source/PlugIns/PluginScan.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 

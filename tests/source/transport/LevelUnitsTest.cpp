@@ -1,4 +1,4 @@
-#include "source/transport/LevelUnits.h"
+#include "source/documents/base/LevelUnits.h"
 
 #include <gtest/gtest.h>
 

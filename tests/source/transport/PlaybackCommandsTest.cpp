@@ -1,7 +1,7 @@
+#include "source/devices/StreamingServices.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
-#include "source/montage/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
-#include "source/transport/StreamingServices.h"
 #include "source/transport/TPlaybackEngine.h"
 
 #include "support/ProcessUntil.h"

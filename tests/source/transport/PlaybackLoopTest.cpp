@@ -1,11 +1,11 @@
 #include "PlaybackTestSupport.h"
 
 #include "platform/ambrel/TDocManager.h"
-#include "source/audiofile/PlayAudioFile.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/WavePlayRequests.h"
+#include "source/transport/PlayAudioFile.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "support/ProcessUntil.h"

@@ -1,5 +1,5 @@
 #include "source/transport/TAbstractMedia.h"
-#include "source/documents/TSamplePattern.h"
+#include "source/documents/base/TSamplePattern.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "source/transport/TRecorder.h"
 #include "core/files/TFile.h"
 #include "source/audiofile/AudioFileLog.h"
-#include "source/documents/CustomEventTypes.h"
+#include "source/documents/base/CustomEventTypes.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
 #include "support/ProcessUntil.h"

@@ -1,8 +1,8 @@
 #include "source/workspace/TActionRegistry.h"
 
 #include "source/documents/TWave.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 #include <QAction>
 #include <QMap>

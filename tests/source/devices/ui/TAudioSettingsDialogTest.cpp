@@ -3,9 +3,9 @@
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/SampleRateCombo.h"
 #include "source/devices/KestroEngine.h"
+#include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TKestroDevice.h"
-#include "source/transport/StreamingServices.h"
 
 #include <QElapsedTimer>
 #include <QTest>

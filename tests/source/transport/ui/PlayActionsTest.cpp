@@ -4,7 +4,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 #include <QApplication>
 #include <QDockWidget>

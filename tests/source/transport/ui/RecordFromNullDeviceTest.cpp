@@ -10,7 +10,7 @@
 #include "source/transport/RecordingState.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/transport/ui/RecordTakePlacement.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "support/ProcessUntil.h"
 #include "support/SoxRead.h"
 

@@ -10,8 +10,8 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/ui/RecordWindowRecorder.h"
-#include "source/waveeditor/TWaveSignaler.h"
-#include "source/waveeditor/TWaveView.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "support/SoxRead.h"
 #include "support/TestSignal.h"
 

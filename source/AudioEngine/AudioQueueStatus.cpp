@@ -1,0 +1,24 @@
+#include "source/AudioEngine/AudioQueueStatus.h"
+
+#include "source/AudioEngine/TAudioEngine.h"
+
+std::atomic<bool> g_playbackQueueRunning{false};
+
+int OnAudioQueueStatus(int const* queueId, int code, QString const&)
+{
+  if (!queueId)
+    return 0;
+  bool const isPlayback = g_audioEngine && *queueId != 0 && *queueId == g_audioEngine->GetPlaybackQueueId();
+  if (code == 3)
+  {
+    if (isPlayback)
+      g_playbackQueueRunning.store(false);
+    else if (g_audioEngine)
+      g_audioEngine->SendQueueCommand(*queueId, 2, nullptr, 0, true);
+  }
+  else if (code == 2 && isPlayback)
+  {
+    g_playbackQueueRunning.store(true);
+  }
+  return 0;
+}

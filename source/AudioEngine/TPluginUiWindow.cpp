@@ -1,0 +1,50 @@
+#include "source/AudioEngine/TPluginUiWindow.h"
+
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
+namespace
+{
+int s_selection = EPluginUiSelectionWindows;
+FnSharedChainWindow s_chainWindowMaker = nullptr;
+
+void LoadPluginUiSelection(TTaggedInputStream& stream)
+{
+  SetPluginUiSelection(stream.GetValue(s_selection, "sel"));
+}
+
+void SavePluginUiSelection(TTaggedOutputStream& stream)
+{
+  stream.SetValue(s_selection, "sel");
+}
+
+TAutoSetting s_selectionSetting("masterSectionPluginUiSelection", &LoadPluginUiSelection,
+                                &SavePluginUiSelection);
+} // namespace
+
+int GetPluginUiSelection()
+{
+  return s_selection;
+}
+
+void SetPluginUiSelection(int selection)
+{
+  // Only the two arrangements exist; anything else is the default.
+  s_selection = selection == EPluginUiSelectionChain ? EPluginUiSelectionChain : EPluginUiSelectionWindows;
+}
+
+void SetSharedChainWindowMaker(FnSharedChainWindow maker)
+{
+  s_chainWindowMaker = maker;
+}
+
+TPluginChainWindow* GetSharedChainWindow(bool create)
+{
+  return s_chainWindowMaker ? s_chainWindowMaker(create && s_selection == EPluginUiSelectionChain) : nullptr;
+}
+
+QString PluginWindowTitle(int slot, QString const& name)
+{
+  return QStringLiteral("%1:%2").arg(slot + 1).arg(name);
+}

@@ -1,0 +1,3 @@
+#include "source/documents/MontageDeletion.h"
+
+int g_montageDeletionCount = 0;

@@ -1,4 +1,0 @@
-#include "source/documents/WaveDocumentOptions.h"
-
-// Beside its declaration, so that the preferences' reader links without the document.
-TWaveDocumentOptions g_waveDocumentOptions;

@@ -1,3 +1,0 @@
-#include "source/montage/MontageDeletion.h"
-
-int g_montageDeletionCount = 0;

@@ -1,0 +1,62 @@
+#include "source/waveeditor/views/WaveDocumentInsertion.h"
+
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TProject.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/WaveFactories.h"
+#include "source/waveeditor/views/TWaveView.h"
+
+#include <QLoggingCategory>
+#include <QUuid>
+
+#include <memory>
+
+namespace
+{
+// The framework opens audio file documents in audio file windows.
+bool const s_viewKindRegistered =
+    (GetProject().RegisterViewFactory(TWaveFactory::kKindName, TWave::staticMetaObject,
+                                      [](TDocument& document, QWidget* parent) -> TView*
+                                      {
+                                        auto* const wave = qobject_cast<TWave*>(&document);
+                                        return wave ? new TWaveView(wave, parent) : nullptr;
+                                      }),
+     true);
+} // namespace
+
+TWave* InsertNewWaveDocument(TAudioFile* file, int, bool untitledCopy, TWaveMarkerSequence* markers,
+                             TSamplePattern const& pattern, QUuid const& originator,
+                             TFilePlacement const& placement)
+{
+  std::unique_ptr<TWaveMarkerSequence> owned(markers);
+  if (!file || file->m_channelCount > 2)
+    return nullptr;
+  // Held while the document is made: a document that cannot be shown goes, and the file must survive
+  // it to stay the caller's.
+  file->AddUse();
+  std::unique_ptr<TWave> document;
+  try
+  {
+    document.reset(CreateNewWave(file, file->GetFileName(), owned.release(), true, TWaveMementoRef(),
+                                 untitledCopy, &pattern));
+    if (document && !originator.isNull())
+      document->SetOriginator(originator);
+    if (document && !GetProject().InsertDoc(document.get(), TProject::kVisible, placement, 1))
+      document.reset();
+  }
+  catch (TException const& error)
+  {
+    qWarning().noquote() << "The new audio file document could not be made:"
+                         << (error.HasMessage() ? QString::fromUtf16(error.GetMessage()) : QString());
+    document.reset();
+  }
+  if (!document)
+  {
+    file->ReleaseUse(false);
+    return nullptr;
+  }
+  file->ReleaseUse(true);
+  return document.release();
+}

@@ -1,0 +1,22 @@
+// What the main workspace asks of the application that builds it. The application installs itself
+// (SetWorkspaceApplication) while it lives, so the workspace never includes the app folder. Main
+// thread only.
+#pragma once
+
+#include "platform/ambrel/TMenuReference.h"
+
+class TWorkspaceApplication
+{
+public:
+  // Called by the main workspace's constructor with its menu references.
+  virtual void AddAppMiscMenuReference(TMenuReferenceList& references) = 0;
+  // From the main workspace's restored layout on.
+  virtual void StartRegularTimer() = 0;
+
+protected:
+  ~TWorkspaceApplication() = default;
+};
+
+// Null when no application is installed (the workspace then asks nothing).
+TWorkspaceApplication* GetWorkspaceApplication();
+void SetWorkspaceApplication(TWorkspaceApplication* application);
