@@ -127,15 +127,15 @@ bool IsProbedExtension(QString const& extension)
 
 TFileInfoRecord::TFileInfoRecord() : m_data(new TFileInfoData) {}
 
-TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
+namespace
 {
-  TFileInfoRecord record;
+// The answer that needs no probe: true with the record for a file that is not a non-empty regular
+// file, one of an extension that is never probed, or one the cache holds current.
+bool AnswerWithoutProbe(QFileInfo const& file, TFileInfoRecord& record)
+{
   if (!file.exists() || !file.isFile() || file.size() == 0)
-    return record;
+    return true;
   QString const folder = file.absolutePath();
-  QString const key = file.fileName();
-  int64_t const modified = ModifiedOf(file);
-
   auto table = g_fileInfoFolders.constFind(folder);
   if (table == g_fileInfoFolders.constEnd() || table->isEmpty())
   {
@@ -144,10 +144,29 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
   }
   if (table != g_fileInfoFolders.constEnd())
   {
-    auto const found = table->constFind(key);
-    if (found != table->constEnd() && found->IsUsable() && (*found)->modified == modified)
-      return *found;
+    auto const found = table->constFind(file.fileName());
+    if (found != table->constEnd() && found->IsUsable() && (*found)->modified == ModifiedOf(file))
+    {
+      record = *found;
+      return true;
+    }
   }
+  QString const extension = file.suffix();
+  return extension.compare(QLatin1String("mon"), Qt::CaseInsensitive) != 0 && !IsProbedExtension(extension);
+}
+} // namespace
+
+bool LookUpCachedFileInfo(QFileInfo const& file, TFileInfoRecord& record)
+{
+  record = TFileInfoRecord();
+  return AnswerWithoutProbe(file, record);
+}
+
+TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
+{
+  TFileInfoRecord record;
+  if (AnswerWithoutProbe(file, record))
+    return record;
 
   QString const extension = file.suffix();
   TFileName const name(file.absoluteFilePath());
@@ -166,8 +185,6 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
     StoreFileInfo(file, record);
     return record;
   }
-  if (!IsProbedExtension(extension))
-    return record;
 
   TSamplePattern pattern;
   frame_t frames = 0;

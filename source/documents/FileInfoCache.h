@@ -74,6 +74,8 @@ extern uint64_t g_fileInfoLastChange;
 // The record of a file: from the cache when it is usable and as new as the file, else probed and
 // stored. A missing file, a folder or an empty file gives a default record and stores nothing.
 TFileInfoRecord LookUpFileInfo(QFileInfo const& file);
+// The same without probing: false (and a default record) when only a probe could answer.
+bool LookUpCachedFileInfo(QFileInfo const& file, TFileInfoRecord& record);
 // Stores a copy of the record, with the file's title and modification time, as the file's entry.
 void StoreFileInfo(QFileInfo const& file, TFileInfoRecord const& record);
 // Reads the folder's cache file into g_fileInfoFolders, dropping records of files that are gone. An
