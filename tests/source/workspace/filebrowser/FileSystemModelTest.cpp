@@ -12,8 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -26,19 +30,34 @@ struct TSoxFile
   char const* seconds;
 };
 
-// Long files at a low rate keep the folder small.
+// Made by sox.
 TSoxFile const kFiles[] = {
     {"cd.wav", {"-r", "44100", "-c", "2", "-b", "16"}, "1"},
     {"float.wav", {"-r", "48000", "-c", "2", "-e", "floating-point", "-b", "32"}, "62"},
     {"eight.wav", {"-r", "8000", "-c", "1", "-b", "8"}, "59"},
     {"hires.wav", {"-r", "192000", "-c", "2", "-b", "24"}, "1"},
-    {"long.wav", {"-r", "100", "-c", "1", "-b", "8"}, "8425"},
-    {"ten minutes.wav", {"-r", "100", "-c", "1", "-b", "8"}, "600"},
-    {"ninety.wav", {"-r", "100", "-c", "1", "-b", "8"}, "5400"},
-    {"two hours.wav", {"-r", "100", "-c", "1", "-b", "8"}, "7205"},
-    {"ten hours.wav", {"-r", "100", "-c", "1", "-b", "8"}, "36000"},
     {"short.aif", {"-r", "22050", "-c", "1", "-b", "16"}, "3"},
 };
+
+// Long files, at 100 Hz to keep them small, written by python3 (sox takes minutes over hours of
+// sound); soxi judges them like the others.
+struct TLongFile
+{
+  char const* name;
+  int seconds;
+} const kLongFiles[] = {{"long.wav", 8425},
+                        {"ten minutes.wav", 600},
+                        {"ninety.wav", 5400},
+                        {"two hours.wav", 7205},
+                        {"ten hours.wav", 36000}};
+
+char const* const kWriteLong = R"(
+import sys, wave
+w = wave.open(sys.argv[1], "wb")
+w.setnchannels(1); w.setsampwidth(1); w.setframerate(100)
+w.writeframes(bytes([128]) * (100 * int(sys.argv[2])))
+w.close()
+)";
 
 QTemporaryDir* s_folder = nullptr;
 
@@ -80,6 +99,12 @@ protected:
       sox.start("sox", QStringList{"-n"} + f.format +
                            QStringList{s_folder->filePath(f.name), "synth", f.seconds, "sine", "10"});
       ASSERT_TRUE(sox.waitForFinished(120000) && sox.exitCode() == 0) << f.name;
+    }
+    for (TLongFile const& f : kLongFiles)
+    {
+      QProcess python;
+      python.start("python3", {"-c", kWriteLong, s_folder->filePath(f.name), QString::number(f.seconds)});
+      ASSERT_TRUE(python.waitForFinished(120000) && python.exitCode() == 0) << f.name;
     }
     QFile text(s_folder->filePath("notes.txt"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -155,18 +180,23 @@ TEST_F(FileSystemModelTest, EveryCellIsWhatSoxiSays)
   // Before the probes: empty audio cells, no freeze.
   EXPECT_EQ(Cell("cd.wav", EFileColumnSampleRate), QString());
   ProbeAll(root);
+  QStringList audio;
   for (TSoxFile const& f : kFiles)
+    audio << f.name;
+  for (TLongFile const& f : kLongFiles)
+    audio << f.name;
+  for (QString const& name : audio)
   {
-    SCOPED_TRACE(f.name);
-    QString const path = s_folder->filePath(f.name);
+    SCOPED_TRACE(name.toStdString());
+    QString const path = s_folder->filePath(name);
     bool const isFloat = Soxi("-e", path).startsWith("Floating");
-    EXPECT_EQ(Cell(f.name, EFileColumnType), QFileInfo(path).suffix());
-    EXPECT_EQ(Cell(f.name, EFileColumnSampleRate), Grouped(Soxi("-r", path)));
-    EXPECT_EQ(Cell(f.name, EFileColumnBits), Soxi("-b", path) + (isFloat ? " F" : ""));
-    EXPECT_EQ(Cell(f.name, EFileColumnLength), LengthText(int(Soxi("-D", path).toDouble())));
-    EXPECT_EQ(Cell(f.name, EFileColumnChannels), Soxi("-c", path));
+    EXPECT_EQ(Cell(name, EFileColumnType), QFileInfo(path).suffix());
+    EXPECT_EQ(Cell(name, EFileColumnSampleRate), Grouped(Soxi("-r", path)));
+    EXPECT_EQ(Cell(name, EFileColumnBits), Soxi("-b", path) + (isFloat ? " F" : ""));
+    EXPECT_EQ(Cell(name, EFileColumnLength), LengthText(int(Soxi("-D", path).toDouble())));
+    EXPECT_EQ(Cell(name, EFileColumnChannels), Soxi("-c", path));
     // PCM carries no bit rate of a codec.
-    EXPECT_EQ(Cell(f.name, EFileColumnBitRate), QString());
+    EXPECT_EQ(Cell(name, EFileColumnBitRate), QString());
   }
   EXPECT_EQ(Cell("long.wav", EFileColumnLength), QString("2 h 20 mn 25 s"));
   EXPECT_EQ(Cell("cd.wav", EFileColumnSampleRate), QString("44 100"));
@@ -332,4 +362,55 @@ TEST_F(FileSystemModelTest, AReentrantFilterCallRefusesItsRowAndSaysSo)
   EXPECT_GE(inner, 1);
   EXPECT_FALSE(innerResult);
   EXPECT_EQ(messages.count("filterAcceptsRow recursion"), inner);
+}
+
+// A user's path over a tree view: the folder opened, sorted by Length, filtered to "*.wav". On a
+// real X server too (see tests/CMakeLists.txt); the picture is kept beside the test executable.
+TEST_F(FileSystemModelTest, ViewShowsSortsAndFiltersForTheUser)
+{
+  QModelIndex const root = Show(Folder());
+  QTreeView view;
+  view.setModel(&m_proxy);
+  view.setRootIndex(m_proxy.mapFromSource(root));
+  view.setSortingEnabled(true);
+  view.resize(1100, 420);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 30000));
+  // The cells of the rows shown come in the probe passes.
+  EXPECT_TRUE(
+      ProcessUntil([&] { return !m_model.HasPendingProbes() && Cell("cd.wav", 4) == "44 100"; }, 120000));
+
+  view.header()->setSortIndicator(EFileColumnLength, Qt::AscendingOrder);
+  m_proxy.SetSearchPattern("*.wav");
+  EXPECT_TRUE(ProcessUntil([&] { return !m_model.HasPendingProbes(); }, 120000));
+  QModelIndex const shown = view.rootIndex();
+  QStringList names, lengths;
+  for (int row = 0; row < m_proxy.rowCount(shown); ++row)
+  {
+    names << m_proxy.index(row, 0, shown).data().toString();
+    lengths << m_proxy.index(row, EFileColumnLength, shown).data().toString();
+  }
+  EXPECT_FALSE(names.contains("takes"));
+  EXPECT_FALSE(names.contains("short.aif"));
+  EXPECT_TRUE(names.contains("empty.wav"));
+  int const longest = names.indexOf("ten hours.wav");
+  ASSERT_EQ(longest, names.size() - 1) << names.join(", ").toStdString();
+  EXPECT_EQ(lengths[longest], QString("10 h"));
+  EXPECT_EQ(lengths[names.indexOf("long.wav")], QString("2 h 20 mn 25 s"));
+  EXPECT_EQ(m_proxy.headerData(EFileColumnLength, Qt::Horizontal).toString(), QString("Length"));
+
+  // Every column sorts both ways without losing a row.
+  for (int column = 0; column < 9; ++column)
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+    {
+      view.header()->setSortIndicator(column, order);
+      EXPECT_EQ(m_proxy.rowCount(view.rootIndex()), names.size()) << column;
+    }
+  view.header()->setSortIndicator(EFileColumnLength, Qt::AscendingOrder);
+  for (int column = 0; column < 9; ++column)
+    view.resizeColumnToContents(column);
+  QCoreApplication::processEvents();
+  QString const picture =
+      QCoreApplication::applicationDirPath() + "/FileListView-" + QGuiApplication::platformName() + ".png";
+  EXPECT_TRUE(view.grab().save(picture));
 }
