@@ -103,56 +103,48 @@ int FileInfoColumnAlignment(int column)
   return Qt::AlignLeft;
 }
 
+namespace
+{
+struct TColumnTexts
+{
+  char const* title;
+  char const* comment;
+  char const* toolTip;
+};
+
+// QT_TRANSLATE_NOOP keeps the texts visible to the translation tools.
+TColumnTexts const kColumnTexts[EFileColumnCount] = {
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Name"), nullptr, QT_TRANSLATE_NOOP("TFileSystemModel", "Name")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Size"), nullptr, QT_TRANSLATE_NOOP("TFileSystemModel", "Size")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Type"), nullptr, QT_TRANSLATE_NOOP("TFileSystemModel", "Type")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Date Modified"), kHeaderComment,
+     QT_TRANSLATE_NOOP("TFileSystemModel", "Date Modified")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Sample Rate"), kHeaderComment,
+     QT_TRANSLATE_NOOP("TFileSystemModel", "Sample Rate in Hz")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Bits"), nullptr,
+     QT_TRANSLATE_NOOP("TFileSystemModel", "Bit Depth in Bits")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Bit Rate"), kHeaderComment,
+     QT_TRANSLATE_NOOP("TFileSystemModel", "Bit Rate in kbps")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Length"), nullptr,
+     QT_TRANSLATE_NOOP("TFileSystemModel", "Audio File length")},
+    {QT_TRANSLATE_NOOP("TFileSystemModel", "Channels"), nullptr,
+     QT_TRANSLATE_NOOP("TFileSystemModel", "Number of Channels")},
+};
+} // namespace
+
 QString FileColumnTitle(int column)
 {
-  switch (column)
-  {
-  case EFileColumnName:
-    return Tr("Name");
-  case EFileColumnSize:
-    return Tr("Size");
-  case EFileColumnType:
-    return Tr("Type");
-  case EFileColumnDate:
-    return Tr("Date Modified", kHeaderComment);
-  case EFileColumnSampleRate:
-    return Tr("Sample Rate", kHeaderComment);
-  case EFileColumnBits:
-    return Tr("Bits");
-  case EFileColumnBitRate:
-    return Tr("Bit Rate", kHeaderComment);
-  case EFileColumnLength:
-    return Tr("Length");
-  case EFileColumnChannels:
-    return Tr("Channels");
-  default:
+  if (column < 0 || column >= EFileColumnCount)
     return QString();
-  }
+  return Tr(kColumnTexts[column].title, kColumnTexts[column].comment);
 }
 
 QString FileColumnToolTip(int column)
 {
-  switch (column)
-  {
-  case EFileColumnName:
-    return Tr("Name");
-  case EFileColumnSize:
-    return Tr("Size");
-  case EFileColumnType:
-    return Tr("Type");
-  case EFileColumnDate:
-    return Tr("Date Modified");
-  case EFileColumnSampleRate:
-    return Tr("Sample Rate in Hz");
-  case EFileColumnBits:
-    return Tr("Bit Depth in Bits");
-  case EFileColumnBitRate:
-    return Tr("Bit Rate in kbps");
-  case EFileColumnLength:
-    return Tr("Audio File length");
-  case EFileColumnChannels:
-    return Tr("Number of Channels");
-  default:
+  if (column < 0 || column >= EFileColumnCount)
     return QString();
-  }
+  // A tool tip text that is also a title shares its translation.
+  TColumnTexts const& texts = kColumnTexts[column];
+  bool const sameAsTitle = qstrcmp(texts.title, texts.toolTip) == 0;
+  return Tr(texts.toolTip, sameAsTitle ? texts.comment : nullptr);
 }

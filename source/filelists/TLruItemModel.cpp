@@ -12,6 +12,7 @@
 #include <QPersistentModelIndex>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace
@@ -49,8 +50,8 @@ void TLruFilterProxyModel::SetOnlyRecentlyWritten(bool on)
 
 bool TLruFilterProxyModel::filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const
 {
-  if (m_onlyWritten && sourceRow >= 0 && sourceRow < m_model->GetEntries().size() &&
-      !m_model->GetEntries()[sourceRow].written)
+  if (m_onlyWritten && sourceRow >= 0 && sourceRow < m_model->rowCount() &&
+      !m_model->Entry(sourceRow).written)
     return false;
   return TFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
@@ -81,7 +82,18 @@ void TLruItemModel::LoadEntries(QVector<TLruFile> const& entries)
   beginResetModel();
   m_entries = entries;
   m_keys.assign(size_t(m_entries.size()), TRowKeys());
+  m_order.resize(size_t(m_entries.size()));
+  std::iota(m_order.begin(), m_order.end(), 0);
   endResetModel();
+}
+
+QVector<TLruFile> TLruItemModel::GetEntries() const
+{
+  QVector<TLruFile> entries;
+  entries.reserve(m_entries.size());
+  for (int entry : m_order)
+    entries.append(m_entries[entry]);
+  return entries;
 }
 
 void TLruItemModel::SetHistoryKind(int historyKind)
@@ -97,21 +109,25 @@ void TLruItemModel::CommitChanges()
   if (!m_dirty)
     return;
   m_dirty = false;
-  std::vector<int> order(size_t(m_entries.size()));
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> order = m_order;
   std::stable_sort(order.begin(), order.end(),
-                   [this](int a, int b) { return ComesBefore(EColumnDate, a, b); });
+                   [this](int a, int b) { return EntryBefore(EColumnDate, a, b); });
   QVector<TLruFile> copy;
   copy.reserve(m_entries.size());
-  for (int row : order)
-    copy.append(m_entries[row]);
+  for (int entry : order)
+    copy.append(m_entries[entry]);
   TFileHistorian::UpdateList(m_historyKind, copy, m_docType);
 }
 
 void TLruItemModel::EraseRow(int row)
 {
-  m_entries.removeAt(row);
-  m_keys.erase(m_keys.begin() + row);
+  int const entry = m_order[size_t(row)];
+  m_entries.removeAt(entry);
+  m_keys.erase(m_keys.begin() + entry);
+  m_order.erase(m_order.begin() + row);
+  for (int& other : m_order)
+    if (other > entry)
+      --other;
 }
 
 void TLruItemModel::RemoveSelectedEntries(QModelIndexList const& indexes, QAbstractProxyModel const* proxy)
@@ -141,7 +157,7 @@ int TLruItemModel::RemoveNonExistingFiles()
   for (int row = m_entries.size() - 1; row >= 0; --row)
   {
     TFileNameList names;
-    ExplodeStringOfFileNames(TString<char16_t>(m_entries[row].names.toStdU16String().c_str()), names);
+    ExplodeStringOfFileNames(TFileName(Entry(row).names), names);
     bool missing = false;
     for (int i = 0; i < names.GetCount() && !missing; ++i)
     {
@@ -178,53 +194,83 @@ int TLruItemModel::BoundColumn(int column)
   }
 }
 
-TLruItemModel::TRowKeys const& TLruItemModel::Keys(int row) const
+TLruItemModel::TRowKeys const& TLruItemModel::Keys(int entry) const
 {
-  TRowKeys& keys = m_keys[size_t(row)];
+  TRowKeys& keys = m_keys[size_t(entry)];
   if (!keys.keyed)
   {
     keys.keyed = true;
     keys.title =
-        m_entries[row].GetFileName().GetAsTitleExThenPath(&keys.folder, BWithExtension, false, false);
+        m_entries[entry].GetFileName().GetAsTitleExThenPath(&keys.folder, BWithExtension, false, false);
   }
   return keys;
 }
 
-TFileInfoRecord const& TLruItemModel::Record(int row) const
+TFileInfoRecord const& TLruItemModel::Record(int entry) const
 {
-  TRowKeys& keys = m_keys[size_t(row)];
+  TRowKeys& keys = m_keys[size_t(entry)];
   if (!keys.probed)
   {
     keys.probed = true;
-    keys.record = LookUpFileInfo(m_entries[row].FileInfo());
+    keys.record = LookUpFileInfo(m_entries[entry].FileInfo());
   }
   return keys.record;
 }
 
+namespace
+{
+// The sort key of an audio column: entries without audio information before every value.
+int64_t AudioKey(TFileInfoRecord const& record, int column)
+{
+  return record->sampleRate == 0 ? std::numeric_limits<int64_t>::min()
+                                 : FileInfoColumnSortValue(record, column);
+}
+} // namespace
+
 bool TLruItemModel::ComesBefore(int column, int left, int right) const
+{
+  return EntryBefore(column, m_order[size_t(left)], m_order[size_t(right)]);
+}
+
+bool TLruItemModel::EntryBefore(int column, int left, int right) const
 {
   TLruFile const& a = m_entries[left];
   TLruFile const& b = m_entries[right];
-  TRowKeys const& ka = Keys(left);
-  TRowKeys const& kb = Keys(right);
-  int const title = Folded(ka.title, kb.title);
-  int const folder = Folded(ka.folder, kb.folder);
-  int const flag = Sign(!a.written, !b.written);
-  int const newer = Sign(-SecondsOf(a.date), -SecondsOf(b.date));
-  int const byName[] = {title, flag, folder, newer};
-  auto first = [](std::initializer_list<int> steps)
+  // The keys in their order, each computed only when the ones before it tie.
+  enum EKey
   {
-    for (int step : steps)
-      if (step != 0)
+    ETitle,
+    EFolder,
+    EFlag,
+    ENewer
+  };
+  auto compare = [&](EKey key)
+  {
+    switch (key)
+    {
+    case ETitle:
+      return Folded(Keys(left).title, Keys(right).title);
+    case EFolder:
+      return Folded(Keys(left).folder, Keys(right).folder);
+    case EFlag:
+      return Sign(!a.written, !b.written);
+    default:
+      return Sign(-SecondsOf(a.date), -SecondsOf(b.date));
+    }
+  };
+  auto first = [&](std::initializer_list<EKey> keys)
+  {
+    for (EKey key : keys)
+      if (int const step = compare(key))
         return step < 0;
     return false;
   };
   switch (column)
   {
   case EColumnPath:
-    return first({folder, flag, title, newer});
+    return first({EFolder, EFlag, ETitle, ENewer});
   case EColumnDate:
-    return first({newer, title, flag, folder});
+    return first({ENewer, ETitle, EFlag, EFolder});
   case 3:
   case 4:
   case 5:
@@ -233,18 +279,13 @@ bool TLruItemModel::ComesBefore(int column, int left, int right) const
   {
     // Entries without audio information first, then by value; equals by name. A total order, so
     // that the sort stays within its range.
-    TFileInfoRecord const& ra = Record(left);
-    TFileInfoRecord const& rb = Record(right);
-    bool const infoA = ra->sampleRate != 0;
-    bool const infoB = rb->sampleRate != 0;
     int const bound = BoundColumn(column);
-    int const value = infoA && infoB
-                          ? Sign(FileInfoColumnSortValue(ra, bound), FileInfoColumnSortValue(rb, bound))
-                          : Sign(infoA, infoB);
-    return first({value, byName[0], byName[1], byName[2], byName[3]});
+    if (int const value = Sign(AudioKey(Record(left), bound), AudioKey(Record(right), bound)))
+      return value < 0;
+    return first({ETitle, EFlag, EFolder, ENewer});
   }
   default:
-    return first({byName[0], byName[1], byName[2], byName[3]});
+    return first({ETitle, EFlag, EFolder, ENewer});
   }
 }
 
@@ -264,17 +305,18 @@ QVariant TLruItemModel::data(QModelIndex const& index, int role) const
   if (!index.isValid() || row < 0 || row >= m_entries.size())
     return QVariant();
   int const column = index.column();
-  TLruFile const& entry = m_entries[row];
+  int const at = m_order[size_t(row)];
+  TLruFile const& entry = m_entries[at];
   switch (role)
   {
   case Qt::DisplayRole:
     if (column == EColumnName)
-      return Keys(row).title;
+      return Keys(at).title;
     if (column == EColumnPath)
-      return Keys(row).folder;
+      return Keys(at).folder;
     if (column == EColumnDate)
       return entry.date.toString(QStringLiteral("dd.MM.yyyy / hh:mm:ss"));
-    return FileInfoColumnTextOf(Record(row), entry.FileInfo().suffix(), BoundColumn(column));
+    return FileInfoColumnTextOf(Record(at), entry.FileInfo().suffix(), BoundColumn(column));
   case Qt::DecorationRole:
     return column == EColumnName ? QVariant(entry.icon) : QVariant();
   case Qt::TextAlignmentRole:
@@ -339,7 +381,7 @@ QMimeData* TLruItemModel::mimeData(QModelIndexList const& indexes) const
       continue;
     // One URL per file, also for an entry of several files.
     TFileNameList names;
-    ExplodeStringOfFileNames(TString<char16_t>(m_entries[index.row()].names.toStdU16String().c_str()), names);
+    ExplodeStringOfFileNames(TFileName(Entry(index.row()).names), names);
     for (int i = 0; i < names.GetCount(); ++i)
       list.Append(new TFileName(*names[i]));
   }
@@ -353,24 +395,31 @@ QMimeData* TLruItemModel::mimeData(QModelIndexList const& indexes) const
 
 void TLruItemModel::sort(int column, Qt::SortOrder order)
 {
-  emit layoutAboutToBeChanged();
-  std::vector<int> rows(size_t(m_entries.size()));
-  std::iota(rows.begin(), rows.end(), 0);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [this, column](int a, int b) { return ComesBefore(column, a, b); });
-  if (order == Qt::DescendingOrder)
-    std::reverse(rows.begin(), rows.end());
-  QVector<TLruFile> entries;
-  entries.reserve(m_entries.size());
-  std::vector<TRowKeys> keys;
-  keys.reserve(rows.size());
-  for (int row : rows)
+  emit layoutAboutToBeChanged({}, VerticalSortHint);
+  if (column >= EColumnSampleRate && column <= EColumnChannels)
   {
-    entries.append(std::move(m_entries[row]));
-    keys.push_back(std::move(m_keys[size_t(row)]));
+    // Each entry's value read once; names decide only between equal values.
+    int const bound = BoundColumn(column);
+    struct TKeyed
+    {
+      int64_t key;
+      int entry;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(m_order.size());
+    for (int entry : m_order)
+      keyed.push_back({AudioKey(Record(entry), bound), entry});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [this, column](TKeyed const& a, TKeyed const& b)
+                     { return a.key != b.key ? a.key < b.key : EntryBefore(column, a.entry, b.entry); });
+    for (size_t i = 0; i < keyed.size(); ++i)
+      m_order[i] = keyed[i].entry;
   }
-  m_entries.swap(entries);
-  m_keys.swap(keys);
-  emit layoutChanged();
+  else
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [this, column](int a, int b) { return EntryBefore(column, a, b); });
+  if (order == Qt::DescendingOrder)
+    std::reverse(m_order.begin(), m_order.end());
+  emit layoutChanged({}, VerticalSortHint);
   emit SignalSorted(column);
 }

@@ -59,7 +59,9 @@ public:
   int GetHistoryKind() const { return m_historyKind; }
   bool IsDirty() const { return m_dirty; }
   bool CanSelectSeveral() const { return m_severalAtOnce; }
-  QVector<TLruFile> const& GetEntries() const { return m_entries; }
+  // The entries in the order of the rows.
+  QVector<TLruFile> GetEntries() const;
+  TLruFile const& Entry(int row) const { return m_entries[m_order[size_t(row)]]; }
   bool IsChecked(int row) const { return m_checked.value(row, false); }
 
   // Commits, then loads the list of (history kind, type) and sorts it newest first; also when the
@@ -103,15 +105,20 @@ private:
     TFileInfoRecord record;
   };
 
-  TRowKeys const& Keys(int row) const;
-  TFileInfoRecord const& Record(int row) const;
+  // By entry (not row).
+  TRowKeys const& Keys(int entry) const;
+  TFileInfoRecord const& Record(int entry) const;
+  bool EntryBefore(int column, int left, int right) const;
   void EraseRow(int row);
   // The file browser column that the column shows, -1 for Path.
   static int BoundColumn(int column);
 
   TLruFilterProxyModel* m_proxy = nullptr;
+  // In the order they were loaded; m_order maps each row to its entry, so that sorting moves
+  // numbers only.
   QVector<TLruFile> m_entries;
   mutable std::vector<TRowKeys> m_keys;
+  std::vector<int> m_order;
   int m_docType = 0;
   int m_historyKind = 0;
   int m_checkable = 0;

@@ -22,6 +22,15 @@ bool IsInfoColumn(int column)
 TFileSystemModel::TFileSystemModel(QObject* parent) : TStyledFileSystemModel(parent)
 {
   connect(this, &QFileSystemModel::rootPathChanged, this, &TFileSystemModel::OnRootPathChanged);
+  // Any change the model reports may concern the file whose facts are kept.
+  auto const forget = [this] { m_factsEntry = nullptr; };
+  connect(this, &QAbstractItemModel::dataChanged, this, forget);
+  connect(this, &QAbstractItemModel::layoutChanged, this, forget);
+  connect(this, &QAbstractItemModel::modelReset, this, forget);
+  connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+  connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+  connect(this, &QFileSystemModel::fileRenamed, this, forget);
+  connect(this, &QFileSystemModel::directoryLoaded, this, forget);
   m_probeTimer.setSingleShot(true);
   m_probeTimer.setInterval(0);
   connect(&m_probeTimer, &QTimer::timeout, this, &TFileSystemModel::RunProbePass);
@@ -100,13 +109,31 @@ QString TFileSystemModel::SizeText(qint64 bytes)
   return tr("%1 KB").arg(locale.toString(bytes / kb));
 }
 
-bool TFileSystemModel::CachedRecord(QFileInfo const& file, TFileInfoRecord& record) const
+bool TFileSystemModel::CachedRecord(QModelIndex const& index, TFileInfoRecord& record) const
 {
-  if (LookUpCachedFileInfo(file, record))
+  // Each question to the base model about a file reads the disk again: the cells of one row share
+  // one reading until the model reports a change.
+  if (m_factsEntry != index.internalPointer() || m_factsEntry == nullptr)
+  {
+    m_factsEntry = index.internalPointer();
+    m_factsPath = filePath(index);
+    m_facts = TFileFacts();
+    m_facts.isFile = !isDir(index);
+    if (m_facts.isFile)
+    {
+      int const slash = m_factsPath.lastIndexOf(QLatin1Char('/'));
+      m_facts.folder = slash == 0 ? QStringLiteral("/") : m_factsPath.left(slash);
+      m_facts.name = m_factsPath.mid(slash + 1);
+      m_facts.size = size(index);
+      m_facts.modified = lastModified(index).toMSecsSinceEpoch();
+    }
+  }
+  TFileFacts const& facts = m_facts;
+  QString const& path = m_factsPath;
+  if (LookUpCachedFileInfo(facts, record))
     return true;
-  QString const path = file.absoluteFilePath();
   auto const unanswered = m_unanswered.constFind(path);
-  if (unanswered != m_unanswered.constEnd() && *unanswered == file.lastModified().toMSecsSinceEpoch())
+  if (unanswered != m_unanswered.constEnd() && *unanswered == facts.modified)
     return true; // a default record: nothing to show
   if (!m_pendingSet.contains(path))
   {
@@ -128,14 +155,13 @@ QVariant TFileSystemModel::data(QModelIndex const& index, int role) const
   bool const display = role == Qt::DisplayRole;
   if ((display || role == kFileSortRole) && IsInfoColumn(column))
   {
-    QFileInfo const file = fileInfo(index);
-    if (!m_openFiles.isEmpty() && file.isFile() && m_openFiles.contains(file.absoluteFilePath()))
+    if (!m_openFiles.isEmpty() && !isDir(index) && m_openFiles.contains(filePath(index)))
       return display ? QVariant() : QVariant(qlonglong(-1));
     TFileInfoRecord record;
-    if (!CachedRecord(file, record))
+    if (!CachedRecord(index, record))
       return display ? QVariant(QString()) : QVariant(qlonglong(-1));
     if (display)
-      return FileInfoColumnTextOf(record, file.suffix(), column);
+      return FileInfoColumnTextOf(record, QFileInfo(filePath(index)).suffix(), column);
     return qlonglong(FileInfoColumnSortValue(record, column));
   }
   if (display && column == EFileColumnSize && !m_sizeRefresh.isEmpty())
@@ -183,15 +209,16 @@ void TFileSystemModel::ProbeRootFolder()
   int const rows = rowCount(root);
   for (int row = 0; row < rows; ++row)
   {
-    QFileInfo const file = fileInfo(index(row, 0, root));
-    if (!file.isFile() || (!m_openFiles.isEmpty() && m_openFiles.contains(file.absoluteFilePath())))
+    QModelIndex const entry = index(row, 0, root);
+    QString const path = filePath(entry);
+    if (isDir(entry) || (!m_openFiles.isEmpty() && m_openFiles.contains(path)))
       continue;
     TFileInfoRecord record;
-    if (!CachedRecord(file, record))
+    if (!CachedRecord(entry, record))
     {
-      m_pending.removeOne(file.absoluteFilePath());
-      m_pendingSet.remove(file.absoluteFilePath());
-      Probe(file.absoluteFilePath());
+      m_pending.removeOne(path);
+      m_pendingSet.remove(path);
+      Probe(path);
     }
   }
 }

@@ -7,14 +7,13 @@
 #pragma once
 
 #include "platform/ambrel/TStyledFileSystemModel.h"
+#include "source/documents/FileInfoCache.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
-class TFileInfoRecord;
 
 class TFileSystemModel : public TStyledFileSystemModel
 {
@@ -57,7 +56,7 @@ private slots:
 
 private:
   // The record of the file when the cache answers without a probe; else queues the file and false.
-  bool CachedRecord(QFileInfo const& file, TFileInfoRecord& record) const;
+  bool CachedRecord(QModelIndex const& index, TFileInfoRecord& record) const;
   void Probe(QString const& path);
 
   int m_docType = 0;
@@ -69,4 +68,8 @@ private:
   // Files probed without an answer the cache keeps (modification time in ms), not probed again.
   QHash<QString, qint64> m_unanswered;
   mutable QTimer m_probeTimer;
+  // The facts of the entry last asked about (its node), forgotten at every change the model reports.
+  mutable void const* m_factsEntry = nullptr;
+  mutable QString m_factsPath;
+  mutable TFileFacts m_facts;
 };

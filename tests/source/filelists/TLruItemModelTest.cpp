@@ -164,6 +164,10 @@ TEST_F(LruItemModelTest, LoadingSortsNewestFirstAndNameTiesPutWrittenThenNewer)
   EXPECT_EQ(model.columnCount(), 8);
   model.sort(TLruItemModel::EColumnDate, Qt::DescendingOrder);
   EXPECT_EQ(Names(model).first(), QString("b.wav"));
+  // The proxy follows the new order.
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(model.GetProxy()->index(row, 0).data().toString(), model.index(row, 0).data().toString())
+        << row;
   EXPECT_EQ(model.index(0, 2).data().toString(),
             QDateTime::fromSecsSinceEpoch(1800000000 - 300).toString("dd.MM.yyyy / hh:mm:ss"));
 
