@@ -1,5 +1,7 @@
 #include "platform/ambrel/DocumentServices.h"
 
+#include "platform/ambrel/TFileHistorian.h"
+
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TView.h"
@@ -90,8 +92,10 @@ bool IsDocumentReferencedAnywhere(TDocument const&, TDocument const*)
   return false;
 }
 
-void AddRecentFile(TDocManager&, TFileName const&, QByteArray const&, QDateTime const&, QDateTime const&, int)
+void AddRecentFile(TDocManager&, TFileName const& name, QByteArray const& kind, QDateTime const& created,
+                   QDateTime const& used, int context)
 {
+  TFileHistorian::AddRecentFile(name, TDocManager::DocTypeOfKind(kind), created, used, context);
 }
 
 void RaiseTopWindow(QWidget* window, bool activate)

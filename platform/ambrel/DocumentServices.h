@@ -50,7 +50,7 @@ bool HasAnyView(TDocument const& document);
 // The project is not here yet: nothing references a document.
 bool IsDocumentReferencedAnywhere(TDocument const& document, TDocument const* except);
 
-// The recent-file history is not here yet: nothing is recorded.
+// Adds the name to the recently used files of the kind (TFileHistorian::AddRecentFile).
 void AddRecentFile(TDocManager& manager, TFileName const& name, QByteArray const& kind,
                    QDateTime const& created, QDateTime const& used, int context);
 

@@ -2,15 +2,46 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocMemento.h"
+
+namespace
+{
+QList<TDocFactory*>& Factories()
+{
+  static QList<TDocFactory*> factories;
+  return factories;
+}
+} // namespace
 
 TDocFactory::TDocFactory(QByteArray const& kindName, QString const& documentType,
                          QString const& idOrExtension)
     : m_kindName(kindName), m_documentType(documentType), m_idOrExtension(idOrExtension)
 {
+  Factories().append(this);
 }
 
-TDocFactory::~TDocFactory() = default;
+TDocFactory::~TDocFactory()
+{
+  Factories().removeOne(this);
+}
+
+QList<TDocFactory*> const& TDocFactory::AllFactories()
+{
+  return Factories();
+}
+
+int TDocFactory::GetDocType() const
+{
+  return TDocManager::DocTypeOfKind(m_kindName);
+}
+
+bool TDocFactory::CanSelectSeveral() const
+{
+  int const type = GetDocType();
+  // Audio files, audio montages and podcasts.
+  return type == 1 || type == 2 || type == 32;
+}
 
 TDocument* TDocFactory::CreateFromFile(QObject*, TFileName const&, QSharedPointer<TDocMemento> const&, bool,
                                        int, bool, TOpenArguments const*, bool*, bool)

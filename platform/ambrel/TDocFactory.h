@@ -1,11 +1,14 @@
 // TDocFactory: the framework's factory base of one document kind: its kind name ("Wave"), the
 // document type shown to the user and its id or file extension. The document manager asks a kind's
-// factory to create its documents; documents point to the factory that made them. Main thread only.
+// factory to create its documents; documents point to the factory that made them. Every factory is
+// listed from construction to destruction, so that TDocManager::FindFactory finds it by kind name
+// or by type. Main thread only.
 #pragma once
 
 #include "core/files/TFileName.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -28,6 +31,10 @@ public:
   QByteArray const& GetKindName() const { return m_kindName; }
   QString const& GetDocumentType() const { return m_documentType; }
   QString const& GetIdOrExtension() const { return m_idOrExtension; }
+  // The kind's EDocType bit (TDocManager::DocTypeOfKind of the kind name); 0 for an unknown kind.
+  int GetDocType() const;
+  // Whether the user may pick several files of this kind at once.
+  virtual bool CanSelectSeveral() const;
 
   // The document of a file, or null (the user was told why when asked to be).
   virtual TDocument* CreateFromFile(QObject* parent, TFileName const& name,
@@ -47,6 +54,12 @@ public:
   void SetOpenFolder(QString const& folder) { m_openFolder = folder; }
   QString const& GetSaveFolder() const { return m_saveFolder; }
   void SetSaveFolder(QString const& folder) { m_saveFolder = folder; }
+  // The open folder as a file name, for the file browsers that follow it.
+  TFileName GetOpenPath() const { return TFileName(m_openFolder); }
+  void UpdateOpenPath(TFileName const& folder) { m_openFolder = folder.qString(); }
+
+  // Every factory alive, oldest first.
+  static QList<TDocFactory*> const& AllFactories();
 
 private:
   QByteArray m_kindName;

@@ -1,5 +1,6 @@
 #include "platform/ambrel/TDocManager.h"
 
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocument.h"
 
 #include <QUuid>
@@ -20,6 +21,60 @@ void SetApplicationDocManager(TDocManager* manager)
 }
 
 TDocManager::TDocManager(QObject* parent) : QObject(parent) {}
+
+TDocFactory* TDocManager::FindFactory(QByteArray const& kindName)
+{
+  for (TDocFactory* factory : TDocFactory::AllFactories())
+    if (factory->GetKindName() == kindName)
+      return factory;
+  return nullptr;
+}
+
+TDocFactory* TDocManager::FindFactory(int docType)
+{
+  if (docType == 0)
+    return nullptr;
+  for (TDocFactory* factory : TDocFactory::AllFactories())
+    if (factory->GetDocType() == docType)
+      return factory;
+  return nullptr;
+}
+
+int TDocManager::DocTypeOfKind(QByteArray const& kindName)
+{
+  static struct
+  {
+    char const* name;
+    int type;
+  } const kinds[] = {{"Wave", 1},           {"AudioMontage", 2},    {"Batch", 4},
+                     {"DvdAudio", 8},       {"BasicAudioCd", 16},   {"Podcast", 32},
+                     {"WaveTemplate", 512}, {"Xml", 8192},          {"UnknownWave", 0x4000},
+                     {"Script", 1 << 29},   {"FileGroup", 1 << 30}, {"Project", int(1u << 31)}};
+  for (auto const& kind : kinds)
+    if (kindName == kind.name)
+      return kind.type;
+  return 0;
+}
+
+QList<TDocFactory*> TDocManager::EditableDocFactories()
+{
+  QList<TDocFactory*> factories;
+  for (TDocFactory* factory : TDocFactory::AllFactories())
+  {
+    int const type = factory->GetDocType();
+    if (type == 1 || type == 2 || type == 0x4000)
+      factories.append(factory);
+  }
+  return factories;
+}
+
+int TDocManager::EditableDocTypeMask()
+{
+  int mask = 0;
+  for (TDocFactory* factory : EditableDocFactories())
+    mask |= factory->GetDocType();
+  return mask;
+}
 
 TDocManager::~TDocManager()
 {

@@ -39,6 +39,16 @@ public:
   // 8-bit kind names ("Wave"), in the order they were appended.
   QList<QByteArray>& GetKindNames() { return m_kindNames; }
 
+  // The living factory of the kind name or of the EDocType bit, or null (also for type 0).
+  static TDocFactory* FindFactory(QByteArray const& kindName);
+  static TDocFactory* FindFactory(int docType);
+  // The EDocType bit of a kind name ("Wave" 1, "AudioMontage" 2, ..., "UnknownWave" 0x4000); 0 for
+  // an unknown name.
+  static int DocTypeOfKind(QByteArray const& kindName);
+  // The kinds a document window edits, of the living factories: their types ORed, and the factories.
+  static int EditableDocTypeMask();
+  static QList<TDocFactory*> EditableDocFactories();
+
 public slots:
   // Condemns the document of that identity (16 bytes, QUuid::toRfc4122) and deletes the condemned.
   void _DeleteDoc(QByteArray const& id);

@@ -19,6 +19,12 @@ void TTableModel::NotifyAllDataChanged()
     emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
 }
 
+void TTableModel::_Reset()
+{
+  beginResetModel();
+  endResetModel();
+}
+
 QColor TTableModel::ThemeTextColor(int index)
 {
   if (QColor(*provider)(int) = s_textColorProvider.load())

@@ -24,4 +24,12 @@ public:
   // Until the user interface installs its theme, a fixed grey serves.
   static QColor ThemeTextColor(int index);
   static void SetThemeTextColorProvider(QColor (*provider)(int index));
+
+public slots:
+  // A whole-model reset, for a model whose rows changed all at once.
+  void _Reset();
+
+signals:
+  // After a sort of the model's own (column as sorted).
+  void SignalSorted(int column);
 };

@@ -136,27 +136,61 @@ bool CanPlayFileInfo(TFileInfoRecord const& record)
   return dot >= 0 && IsKnownAudioExtension(title.mid(dot + 1));
 }
 
+namespace
+{
+// The answer that needs no probe: true with the record for a file that is not a non-empty regular
+// file, one of an extension that is never probed, or one the cache holds current.
+bool AnswerWithoutProbe(TFileFacts const& file, TFileInfoRecord& record)
+{
+  if (!file.isFile || file.size == 0)
+    return true;
+  auto table = g_fileInfoFolders.constFind(file.folder);
+  if (table == g_fileInfoFolders.constEnd())
+  {
+    LoadFolderFileInfo(file.folder);
+    // A folder without a cache file is not looked for again: its records come by probing.
+    table = g_fileInfoFolders.insert(file.folder, g_fileInfoFolders.value(file.folder));
+  }
+  auto const found = table->constFind(file.name);
+  if (found != table->constEnd() && found->IsUsable() && (*found)->modified == file.modified)
+  {
+    record = *found;
+    return true;
+  }
+  QString const extension = QFileInfo(file.name).suffix();
+  return extension.compare(QLatin1String("mon"), Qt::CaseInsensitive) != 0 && !IsProbedExtension(extension);
+}
+
+TFileFacts FactsOf(QFileInfo const& file)
+{
+  TFileFacts facts;
+  facts.isFile = file.exists() && file.isFile();
+  if (!facts.isFile)
+    return facts;
+  facts.size = file.size();
+  facts.folder = file.absolutePath();
+  facts.name = file.fileName();
+  facts.modified = ModifiedOf(file);
+  return facts;
+}
+} // namespace
+
+bool LookUpCachedFileInfo(TFileFacts const& file, TFileInfoRecord& record)
+{
+  record = TFileInfoRecord();
+  return AnswerWithoutProbe(file, record);
+}
+
+bool LookUpCachedFileInfo(QFileInfo const& file, TFileInfoRecord& record)
+{
+  return LookUpCachedFileInfo(FactsOf(file), record);
+}
+
 TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
 {
   TFileInfoRecord record;
-  if (!file.exists() || !file.isFile() || file.size() == 0)
+  if (AnswerWithoutProbe(FactsOf(file), record))
     return record;
-  QString const folder = file.absolutePath();
-  QString const key = file.fileName();
-  int64_t const modified = ModifiedOf(file);
-
-  auto table = g_fileInfoFolders.constFind(folder);
-  if (table == g_fileInfoFolders.constEnd() || table->isEmpty())
-  {
-    LoadFolderFileInfo(folder);
-    table = g_fileInfoFolders.constFind(folder);
-  }
-  if (table != g_fileInfoFolders.constEnd())
-  {
-    auto const found = table->constFind(key);
-    if (found != table->constEnd() && found->IsUsable() && (*found)->modified == modified)
-      return *found;
-  }
 
   QString const extension = file.suffix();
   TFileName const name(file.absoluteFilePath());
@@ -175,8 +209,6 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
     StoreFileInfo(file, record);
     return record;
   }
-  if (!IsProbedExtension(extension))
-    return record;
 
   TSamplePattern pattern;
   frame_t frames = 0;

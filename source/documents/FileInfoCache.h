@@ -77,6 +77,18 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file);
 // Whether the file browser may play the file of the record: it has a sample rate and its title's
 // extension is one of the known audio extensions (compared whole, without regard to case).
 bool CanPlayFileInfo(TFileInfoRecord const& record);
+// The same without probing: false (and a default record) when only a probe could answer.
+bool LookUpCachedFileInfo(QFileInfo const& file, TFileInfoRecord& record);
+// What the lookup reads of a file, for a caller that knows it already (a file-system model).
+struct TFileFacts
+{
+  bool isFile = false; // an existing regular file
+  int64_t size = 0;
+  QString folder;       // absolute, as QFileInfo::absolutePath
+  QString name;         // with its extension
+  int64_t modified = 0; // ms since 1970-01-01 UTC
+};
+bool LookUpCachedFileInfo(TFileFacts const& file, TFileInfoRecord& record);
 // Stores a copy of the record, with the file's title and modification time, as the file's entry.
 void StoreFileInfo(QFileInfo const& file, TFileInfoRecord const& record);
 // Reads the folder's cache file into g_fileInfoFolders, dropping records of files that are gone. An

@@ -661,7 +661,8 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
       document._SetChangedStatus(false);
     }
     else
-      TFileHistorian::AddRecentFile(TFileName(joined), 2, QDateTime(), QDateTime::currentDateTime());
+      TFileHistorian::AddRecentFile(TFileName(joined), 1, QDateTime(), QDateTime::currentDateTime(),
+                                    TFileHistorian::kContextWritten);
     if (written.size() > 1)
       name = TFileName(joined);
     int const elapsed = int(start.elapsed());

@@ -1,0 +1,83 @@
+#include "source/workspace/filebrowser/TFileSystemSortFilterProxy.h"
+
+#include "core/runtime/LogCategories.h"
+#include "core/text/QStringUtilities.h"
+#include "platform/ambrel/TScopedWaitCursor.h"
+#include "source/filelists/FileColumns.h"
+#include "source/workspace/filebrowser/TFileSystemModel.h"
+
+#include <QLoggingCategory>
+#include <QRegExp>
+
+TFileSystemSortFilterProxy::TFileSystemSortFilterProxy(QObject* parent) : QSortFilterProxyModel(parent)
+{
+  setSortRole(kFileSortRole);
+}
+
+TFileSystemSortFilterProxy::~TFileSystemSortFilterProxy() = default;
+
+void TFileSystemSortFilterProxy::SetSearchPattern(QString const& pattern)
+{
+  setFilterRegExp(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
+}
+
+void TFileSystemSortFilterProxy::sort(int column, Qt::SortOrder order)
+{
+  TScopedWaitCursor const wait(true);
+  if (static_cast<unsigned>(column) <= 3u)
+  {
+    if (QAbstractItemModel* const source = sourceModel())
+      source->sort(column, order);
+    return;
+  }
+  // The values of every file of the folder, before they are compared.
+  if (auto* const model = qobject_cast<TFileSystemModel*>(sourceModel()); model && column > 3)
+    model->ProbeRootFolder();
+  QSortFilterProxyModel::sort(column, order);
+}
+
+bool TFileSystemSortFilterProxy::filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const
+{
+  struct TDepth
+  {
+    int& depth;
+    ~TDepth() { --depth; }
+  } const depth{++m_depth};
+  if (m_depth > 1)
+  {
+    qCWarning(LogPaths) << "filterAcceptsRow recursion";
+    return false;
+  }
+  auto const* const model = qobject_cast<TFileSystemModel const*>(sourceModel());
+  if (!model)
+    return true;
+  QModelIndex const row = model->index(sourceRow, 0, sourceParent);
+  QModelIndex const root = model->index(model->rootPath(), 0);
+  if (!row.isValid() || !sourceParent.isValid() || sourceParent != root || row == sourceParent)
+    return true;
+  QString const name = model->data(row, Qt::DisplayRole).toString();
+  return filterRegExp().indexIn(name) != -1;
+}
+
+bool TFileSystemSortFilterProxy::lessThan(QModelIndex const& left, QModelIndex const& right) const
+{
+  QVariant const a = left.model() ? left.data(sortRole()) : QVariant();
+  QVariant const b = right.model() ? right.data(sortRole()) : QVariant();
+  if (a.type() == QVariant::LongLong && b.type() == QVariant::LongLong)
+    return a.toLongLong() < b.toLongLong();
+  if (a.type() == QVariant::String)
+  {
+    QString x = a.toString();
+    QString y = b.toString();
+    if (sortColumn() == EFileColumnLength)
+      for (QString* text : {&x, &y})
+      {
+        if (!text->contains(QLatin1String("mn")))
+          text->prepend(QLatin1String("0 mn"));
+        if (!text->contains(QLatin1Char('h')))
+          text->prepend(QLatin1String("0 h"));
+      }
+    return NaturalCompare(x, y, Qt::CaseInsensitive) < 0;
+  }
+  return QSortFilterProxyModel::lessThan(left, right);
+}

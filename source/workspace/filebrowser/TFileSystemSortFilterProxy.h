@@ -1,0 +1,28 @@
+// TFileSystemSortFilterProxy: between the file browser's TFileSystemModel and its list: the shown
+// folder's entries pass when their name matches the search pattern (a case-insensitive wildcard),
+// the folders above it always; the first four columns sort in the file-system model, the audio
+// columns here by their values. Main thread only.
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+class TFileSystemSortFilterProxy : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  explicit TFileSystemSortFilterProxy(QObject* parent = nullptr);
+  ~TFileSystemSortFilterProxy() override;
+
+  // The browser's search text as the filter.
+  void SetSearchPattern(QString const& pattern);
+
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+protected:
+  bool filterAcceptsRow(int sourceRow, QModelIndex const& sourceParent) const override;
+  bool lessThan(QModelIndex const& left, QModelIndex const& right) const override;
+
+private:
+  mutable int m_depth = 0;
+};
