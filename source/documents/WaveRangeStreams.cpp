@@ -140,3 +140,23 @@ bool WriteSampleStream(QObject* parent, QString const& title, TSamplePattern con
     return false;
   }
 }
+
+namespace
+{
+// The audio file layer writes its decoded copies through this writer, installed once before main.
+bool InstallDecodedStreamWriting()
+{
+  InstallDecodedStreamWriter(
+      [](QObject* parent, QString const& title, TSamplePattern const& input, TSampleStreamCallback callback,
+         void* data, TFileName const* outputName, TFileCacheInfo const* cacheEntry,
+         TFileCacheBuilder const* namer, TAudioFileFormatConfig const& config, bool buildPeaks,
+         int writerOption, int blockSize, TAudioFile** produced)
+      {
+        return WriteSampleStream(parent, title, input, callback, data, outputName, cacheEntry, namer, config,
+                                 nullptr, nullptr, buildPeaks, writerOption, blockSize, produced);
+      });
+  return true;
+}
+
+bool const s_decodedStreamWritingInstalled = InstallDecodedStreamWriting();
+} // namespace

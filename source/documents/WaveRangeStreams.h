@@ -4,6 +4,7 @@
 // block at a time.
 #pragma once
 
+#include "source/audiofile/AudioFileDecoding.h"
 #include "source/documents/WaveSaving.h"
 #include "source/documents/base/FrameTypes.h"
 
@@ -39,9 +40,6 @@ using TScanBlockCallback = int (*)(void* context, TScanBlock const& block, int p
 bool ScanWaveRange(TWave& document, QObject* parent, uint64_t channelMask, frame_t first, frame_t last,
                    frame_t margin, TScanBlockCallback callback, void* context, bool midSide,
                    QString const& caption, TSaveProgressCallback progress, void* progressData, int flags);
-
-// Fills the buffers with up to maxFrames frames and the fraction done; 0 at the end, negative on error.
-using TSampleStreamCallback = int (*)(void* data, float* const* buffers, int maxFrames, double* fraction);
 
 // Pulls blocks from the callback and writes them in the configuration into the output name or, with a
 // cache entry, into the cache (an up-to-date copy is used as it is). The object produced (the caller's)
