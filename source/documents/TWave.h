@@ -17,7 +17,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/TWaveMemento.h"
 #include "source/documents/base/FrameTypes.h"
-#include "source/transport/TAbstractMedia.h"
+#include "source/documents/base/TAbstractMedia.h"
 
 #include <QByteArray>
 #include <QDateTime>
