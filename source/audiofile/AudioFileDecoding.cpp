@@ -11,7 +11,6 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/codecs/Mp3Decoding.h"
-#include "source/documents/WaveRangeStreams.h"
 #include "source/documents/base/AppLogCategories.h"
 
 #include <QCoreApplication>
@@ -255,6 +254,16 @@ TAudioFile* ReopenOrCreateShadowCopy(QObject* parent, TFileName const& name, TFi
   return file;
 }
 
+namespace
+{
+TDecodedStreamWriter s_decodedStreamWriter = nullptr;
+} // namespace
+
+void InstallDecodedStreamWriter(TDecodedStreamWriter writer)
+{
+  s_decodedStreamWriter = writer;
+}
+
 TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFileType const& type,
                                TFileName const* outputName, bool buildPeaks, int writerOption)
 {
@@ -299,10 +308,12 @@ TAudioFile* DecodeToCachedFile(QObject* parent, TFileName const& name, TAudioFil
   TFileCacheInfo const entry(name, true);
   TFileCacheBuilder const namer = GetAudioCacheNamer("wav");
   TAudioFile* produced = nullptr;
-  bool const written = WriteSampleStream(
-      parent, QCoreApplication::translate("QFile", "Decoding audio data"), stream, &ReadDecoder, &reader,
-      outputName, outputName ? nullptr : &entry, outputName ? nullptr : &namer, config, nullptr, nullptr,
-      buildPeaks && channels < 2, writerOption, kDecodeBlockFrames, &produced);
+  bool const written =
+      s_decodedStreamWriter &&
+      s_decodedStreamWriter(parent, QCoreApplication::translate("QFile", "Decoding audio data"), stream,
+                            &ReadDecoder, &reader, outputName, outputName ? nullptr : &entry,
+                            outputName ? nullptr : &namer, config, buildPeaks && channels < 2, writerOption,
+                            kDecodeBlockFrames, &produced);
   if (module->CloseInput && module->CloseInput(reader.decoder) != 0)
   {
     delete produced;

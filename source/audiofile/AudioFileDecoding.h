@@ -13,9 +13,24 @@
 
 class QObject;
 class TAudioFile;
+class TAudioFileFormatConfig;
 class TFileCacheBuilder;
+class TFileCacheInfo;
 class TFileName;
 class TSamplePattern;
+
+// Fills the buffers with up to maxFrames frames and the fraction done; 0 at the end, negative on error.
+using TSampleStreamCallback = int (*)(void* data, float* const* buffers, int maxFrames, double* fraction);
+// Writes the blocks the callback produces in the configuration into the output name or, with a cache
+// entry, into the cache (an up-to-date copy is used as it is); the object produced goes to *produced.
+// False on failure or cancel, with nothing left on disk. The documents install their sample stream
+// writer (it runs the file output task) once, before main; until then no decoded copy can be made.
+using TDecodedStreamWriter = bool (*)(QObject* parent, QString const& title, TSamplePattern const& input,
+                                      TSampleStreamCallback callback, void* data, TFileName const* outputName,
+                                      TFileCacheInfo const* cacheEntry, TFileCacheBuilder const* namer,
+                                      TAudioFileFormatConfig const& config, bool buildPeaks, int writerOption,
+                                      int blockSize, TAudioFile** produced);
+void InstallDecodedStreamWriter(TDecodedStreamWriter writer);
 
 // Open types.
 enum EAudioFileOpenType : int

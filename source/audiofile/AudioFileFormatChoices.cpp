@@ -2,10 +2,10 @@
 #include "core/text/LevelFormatting.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/IAudioFileClient.h"
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
-#include "source/documents/TWave.h"
 #include "source/documents/base/SampleFormatTexts.h"
 
 #include <QCoreApplication>
@@ -436,11 +436,12 @@ void TAudioFileFormatConfig::FillFormatChoices(TAudioFileFormatConfig& config, i
   config.Refresh();
 }
 
-void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config, TAudioObject const* source,
-                                                bool refresh)
+void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config,
+                                                IAudioFileClient const* source, bool refresh)
 {
-  auto const* wave = dynamic_cast<TWave const*>(source);
-  TAudioFile const* file = wave ? wave->GetAudioFile() : nullptr;
+  bool const wave = source && source->IsAudioFileClient();
+  TAudioFile const* file = wave ? source->GetClientFile() : nullptr;
+  TSamplePattern const* pattern = source ? &source->GetClientPattern() : nullptr;
   if (config.m_fileType == EFileTypeMatchSource)
   {
     int32_t const kind = file ? file->GetKind() : EFileTypeWave;
@@ -465,22 +466,23 @@ void TAudioFileFormatConfig::ResolveMatchSource(TAudioFileFormatConfig& config, 
         config.SetMetaData(own->GetMetaData());
     }
   }
-  if (source)
+  if (pattern)
   {
     if (config.m_matchChannels)
-      config.m_channelMode = ModeForSourceChannels(source->m_channelCount, config.m_channelMode);
+      config.m_channelMode = ModeForSourceChannels(pattern->m_channelCount, config.m_channelMode);
     if (config.m_matchResolution)
-      config.m_resolution = source->GetSignedBitCount();
+      config.m_resolution = pattern->GetSignedBitCount();
     if (config.m_matchSampleRate)
-      config.m_sampleRate = source->m_sampleRate;
+      config.m_sampleRate = pattern->m_sampleRate;
   }
   if (refresh)
-    FillFormatChoices(config, config.m_fileType, config.m_formatKind, source, EChoiceAdapt, nullptr, nullptr,
+    FillFormatChoices(config, config.m_fileType, config.m_formatKind, pattern, EChoiceAdapt, nullptr, nullptr,
                       0, nullptr, nullptr, nullptr, nullptr);
 }
 
-void TAudioFileFormatConfig::MatchSamplePattern(TAudioFileFormatConfig& config, TAudioObject const* source,
-                                                int32_t channels, int32_t sampleRate, int32_t sampleWord)
+void TAudioFileFormatConfig::MatchSamplePattern(TAudioFileFormatConfig& config,
+                                                IAudioFileClient const* source, int32_t channels,
+                                                int32_t sampleRate, int32_t sampleWord)
 {
   ResolveMatchSource(config, source, false);
   int32_t word = sampleWord;

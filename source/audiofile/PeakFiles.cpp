@@ -15,11 +15,11 @@
 #include "platform/fendrel/FendrelVector.h"
 #include "source/audiofile/AudioFileHost.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/IAudioFileClient.h"
 #include "source/audiofile/PeakScan.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
-#include "source/documents/TWave.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -964,7 +964,16 @@ TFile* CreatePeakFile(TFileName const& name, bool temporary)
 struct TPeakBuildJob
 {
   TAudioFile* file = nullptr;
-  QPointer<TWave> requester;
+  // The document that asked, while it lives.
+  IAudioFileClient* Requester() const { return requesterObject ? requester : nullptr; }
+  void SetRequester(IAudioFileClient* client)
+  {
+    requester = client;
+    requesterObject = client ? client->GetClientObject() : nullptr;
+  }
+
+  QPointer<QObject> requesterObject;
+  IAudioFileClient* requester = nullptr;
   int kind = -1;
 };
 
@@ -988,7 +997,7 @@ void EndJob(TPeakBuildJob& job)
   file->GetPeakData(job.kind).state.store(EPeakIdle, std::memory_order_release);
   NotifyDocumentsOfPeakProgress(file, false, 1, -1.0);
   file->ReleaseUse(true);
-  job.requester.clear();
+  job.SetRequester(nullptr);
 }
 
 class TMessOnBuildPeakProgress : public TAbstractMainThreadVitalMessage
@@ -1019,7 +1028,7 @@ public:
   ~TMessOnBuildPeakFileEnd() override { delete job; }
   void OnReception() override
   {
-    if (TWave* const requester = job->requester.data())
+    if (IAudioFileClient* const requester = job->Requester())
       requester->EndProcessing();
     TAudioFile* const file = job->file;
     file->SetPeaksEnabled(!failed);
@@ -1107,7 +1116,7 @@ void QueuePeakBuild(TPeakBuildJob* job)
     s_worker->SetupAndRun(QThread::NormalPriority, 0);
   }
   // The document counts as being processed while its job waits or runs.
-  if (TWave* const requester = job->requester.data())
+  if (IAudioFileClient* const requester = job->Requester())
     requester->BeginProcessing();
   QMutexLocker const lock(&JobQueueMutex());
   JobQueue().append(job);
@@ -1136,7 +1145,7 @@ void EndPeakFileSystem()
   // Jobs that never ran: their records go back to idle, the files keep no extra use.
   for (TPeakBuildJob* job : JobQueue())
   {
-    if (TWave* const requester = job->requester.data())
+    if (IAudioFileClient* const requester = job->Requester())
       requester->EndProcessing();
     EndJob(*job);
     delete job;
@@ -1203,7 +1212,8 @@ void TAudioFile::ReleasePeaks(bool deleteFiles)
 }
 
 int TAudioFile::LoadOrBuildPeaks(QWidget*, int kind, int mode, TFileName const* explicitName,
-                                 TWave* requester, bool temporary, bool force, TFileName const* previousName)
+                                 IAudioFileClient* requester, bool temporary, bool force,
+                                 TFileName const* previousName)
 {
   TPeakData& record = m_peaks->Record(kind);
   if (record.IsAvailable())
@@ -1258,7 +1268,7 @@ int TAudioFile::LoadOrBuildPeaks(QWidget*, int kind, int mode, TFileName const* 
     }
     auto* job = new TPeakBuildJob;
     job->file = this;
-    job->requester = requester;
+    job->SetRequester(requester);
     job->kind = kind;
     StartJob(*job);
     if (mode == 1 && requester)

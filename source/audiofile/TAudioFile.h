@@ -31,6 +31,7 @@ class TFileObject;
 class TMemoryFile;
 class TMemoryMappedFile;
 struct TPeakData;
+class IAudioFileClient;
 class TWave;
 
 class TAudioFile : public TSamplePattern, public IPhysicalAudioFile
@@ -195,8 +196,9 @@ private:
 public:
   // 1: peak data of the kind is available (or none is needed below 256 frames); 0: a build was
   // queued on the worker thread (mode 1 with a requester); -1: none available. See PeakFiles.h.
-  int LoadOrBuildPeaks(QWidget* parent, int kind, int mode, TFileName const* explicitName, TWave* requester,
-                       bool temporary, bool force, TFileName const* previousName);
+  int LoadOrBuildPeaks(QWidget* parent, int kind, int mode, TFileName const* explicitName,
+                       IAudioFileClient* requester, bool temporary, bool force,
+                       TFileName const* previousName);
   TPeakData& GetPeakData(int kind);
   bool ArePeaksEnabled() const;
   void SetPeaksEnabled(bool enabled);

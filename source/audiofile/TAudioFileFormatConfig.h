@@ -16,7 +16,7 @@
 
 #include <functional>
 
-class TAudioObject;
+class IAudioFileClient;
 class TMetaDataChunkList;
 class TPseudoConfig;
 
@@ -119,10 +119,11 @@ public:
                                 TFormatChoiceList* encodings, TFormatChoiceList* channels,
                                 TFormatChoiceList* rates, TFormatChoiceList* resolutions);
   // A match-source configuration made concrete for a source document (may be null).
-  static void ResolveMatchSource(TAudioFileFormatConfig& config, TAudioObject const* source, bool refresh);
+  static void ResolveMatchSource(TAudioFileFormatConfig& config, IAudioFileClient const* source,
+                                 bool refresh);
   // The same for a bare stream: the word 0 or negative means none given.
-  static void MatchSamplePattern(TAudioFileFormatConfig& config, TAudioObject const* source, int32_t channels,
-                                 int32_t sampleRate, int32_t sampleWord);
+  static void MatchSamplePattern(TAudioFileFormatConfig& config, IAudioFileClient const* source,
+                                 int32_t channels, int32_t sampleRate, int32_t sampleWord);
   static void MatchSamplePattern(TAudioFileFormatConfig& config, TSamplePattern const& pattern);
 
   int32_t m_fileType = EFileTypeWave;

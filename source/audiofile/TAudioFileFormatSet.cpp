@@ -111,14 +111,14 @@ QList<TAudioFileFormatConfig*> TAudioFileFormatSet::GetProducedFormats()
   return formats;
 }
 
-void TAudioFileFormatSet::ResolveMatchSource(TAudioObject const* source, bool refresh)
+void TAudioFileFormatSet::ResolveMatchSource(IAudioFileClient const* source, bool refresh)
 {
   for (TAudioFileFormatConfig* format : GetProducedFormats())
     TAudioFileFormatConfig::ResolveMatchSource(*format, source, refresh);
 }
 
-void TAudioFileFormatSet::MatchSamplePattern(TAudioObject const* source, int32_t channels, int32_t sampleRate,
-                                             int32_t sampleWord)
+void TAudioFileFormatSet::MatchSamplePattern(IAudioFileClient const* source, int32_t channels,
+                                             int32_t sampleRate, int32_t sampleWord)
 {
   for (TAudioFileFormatConfig* format : GetProducedFormats())
     TAudioFileFormatConfig::MatchSamplePattern(*format, source, channels, sampleRate, sampleWord);

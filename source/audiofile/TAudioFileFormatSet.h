@@ -26,8 +26,8 @@ public:
   // The formats the set produces, in order.
   QList<TAudioFileFormatConfig*> GetProducedFormats();
 
-  void ResolveMatchSource(TAudioObject const* source, bool refresh);
-  void MatchSamplePattern(TAudioObject const* source, int32_t channels, int32_t sampleRate,
+  void ResolveMatchSource(IAudioFileClient const* source, bool refresh);
+  void MatchSamplePattern(IAudioFileClient const* source, int32_t channels, int32_t sampleRate,
                           int32_t sampleWord);
 
   // The file the format of the index writes for the output name; subfolder and suffix stay inside

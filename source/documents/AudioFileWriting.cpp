@@ -13,7 +13,11 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -258,4 +262,24 @@ bool FinishStreamedFileHeader(TAudioFile& file, TFile& disk, TStreamedFileHeader
     result = false;
   }
   return result;
+}
+
+bool SyncFileToDisk(TFileName const& name)
+{
+  int const fd = ::open(name.qString().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+bool SyncFolderToDisk(TFileName const& folder)
+{
+  int const fd = ::open(folder.qString().toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
 }

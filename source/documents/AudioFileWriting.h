@@ -56,3 +56,7 @@ bool FinishStreamedFileHeader(TAudioFile& file, TFile& disk, TStreamedFileHeader
                               uint64_t dataBytes, int64_t factFrames, QByteArray const& trailingChunks);
 // Rewrites the page holding the AU data size with the count, big-endian.
 bool FinishAuHeader(TFile& disk, int64_t dataSizePosition, uint64_t dataBytes);
+// Writes the file's data to the disk (fsync); false when the system refused.
+bool SyncFileToDisk(TFileName const& name);
+// Makes a rename in the folder durable (fsync of the folder); false when the system refused.
+bool SyncFolderToDisk(TFileName const& folder);

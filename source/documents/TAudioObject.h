@@ -11,6 +11,7 @@
 #include "core/runtime/TEventPublisher.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "platform/ambrel/TDocument.h"
+#include "source/audiofile/IAudioFileClient.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/documents/base/TPlayRegion.h"
 #include "source/documents/base/TSamplePattern.h"
@@ -41,7 +42,8 @@ enum BUserAction : bool
 class TAudioObject : public TDocument,
                      public TSamplePattern,
                      public TMultithreadedObjectIndirect,
-                     public TEventSubscriber
+                     public TEventSubscriber,
+                     public IAudioFileClient
 {
   Q_OBJECT
 
@@ -78,8 +80,10 @@ public:
   virtual int IsMontageDocument() const { return 0; }
   // The output format the document keeps for its renders (a montage's own), else null; and the
   // resolution its renders take when nothing else decides (a montage's are 32-bit float).
-  virtual TAudioFileFormatConfig const* GetOwnOutputFormat() const { return nullptr; }
-  virtual int32_t GetDefaultRenderResolution() const { return GetSignedBitCount(); }
+  TAudioFileFormatConfig const* GetOwnOutputFormat() const override { return nullptr; }
+  int32_t GetDefaultRenderResolution() const override { return GetSignedBitCount(); }
+  TSamplePattern const& GetClientPattern() const override { return *this; }
+  QObject* GetClientObject() override { return this; }
   virtual frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const;
   // "MoveCursor": the first view moves the cursor (direction by the value's sign, the value's size).
   virtual void OnRemoteCommand(QByteArray const& command, int mode, double value);
@@ -133,9 +137,9 @@ public:
   virtual void GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const;
 
   // ---- processing counter (atomic) ----
-  void BeginProcessing() { m_processingCount.fetch_add(1); }
+  void BeginProcessing() override { m_processingCount.fetch_add(1); }
   // Never below 0.
-  void EndProcessing();
+  void EndProcessing() override;
   void SetProcessingCount(int count) { m_processingCount.store(count); }
   int GetProcessingCount() const { return m_processingCount.load(); }
 

@@ -17,7 +17,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/TWaveMemento.h"
 #include "source/documents/base/FrameTypes.h"
-#include "source/transport/TAbstractMedia.h"
+#include "source/documents/base/TAbstractMedia.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -72,6 +72,8 @@ public:
 
   // ---- the audio ----
   TAudioFile* GetAudioFile(int index = 0) const { return index >= 0 && index < 2 ? m_files[index] : nullptr; }
+  bool IsAudioFileClient() const override { return true; }
+  TAudioFile const* GetClientFile() const override { return GetAudioFile(); }
   int GetFileCount() const { return m_fileCount; }
   QVector<TVirtualWave>& GetChannels() { return m_channels; }
   QVector<TVirtualWave> const& GetChannels() const { return m_channels; }

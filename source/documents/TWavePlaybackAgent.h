@@ -4,7 +4,7 @@
 // on the playback thread under the document's mutex, one block at a time.
 #pragma once
 
-#include "source/transport/TPlaybackRequest.h"
+#include "source/documents/TPlaybackRequest.h"
 
 class TWavePlaybackAgent : public TPlaybackAgent
 {

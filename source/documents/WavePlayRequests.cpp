@@ -5,13 +5,13 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/ViewList.h"
 #include "source/documents/AudioEditorPane.h"
+#include "source/documents/TPlaybackRequest.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWavePlaybackAgent.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/transport/Playback.h"
 #include "source/transport/PlaybackRequests.h"
 #include "source/transport/TPlaybackEngine.h"
-#include "source/transport/TPlaybackRequest.h"
 
 #include <QObject>
 

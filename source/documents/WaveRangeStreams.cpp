@@ -5,7 +5,6 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
-#include "source/render/TFileOutputTask.h"
 
 #include <algorithm>
 #include <memory>
@@ -84,59 +83,4 @@ bool ScanWaveRange(TWave& document, QObject* parent, uint64_t channelMask, frame
   TScanBlock const done{channels, kScanBlockFrames, 0, pointers.data()};
   callback(context, done, 2);
   return true;
-}
-
-bool WriteSampleStream(QObject* parent, QString const& title, TSamplePattern const& input,
-                       TSampleStreamCallback callback, void* data, TFileName const* outputName,
-                       TFileCacheInfo const* cacheEntry, TFileCacheBuilder const* namer,
-                       TAudioFileFormatConfig const& config, TSaveProgressCallback progress,
-                       void* progressData, bool, int, int blockSize, TAudioFile** produced)
-{
-  if (produced)
-    *produced = nullptr;
-  int const channels = std::max(1, int(input.m_channelCount));
-  int const block = blockSize > 0 ? blockSize : kScanBlockFrames;
-  TSamplePattern const floats(EFormatFloat32, channels, false, input.m_sampleRate);
-  try
-  {
-    TFileOutputTask task(config, cacheEntry, namer, floats, -1, outputName, nullptr, nullptr, {});
-    if (!task.HasAllFileNames())
-    {
-      std::vector<std::vector<float>> rows(size_t(channels), std::vector<float>(size_t(block), 0.0f));
-      std::vector<float*> pointers;
-      for (auto& row : rows)
-        pointers.push_back(row.data());
-      TScopedProgressBar bar(parent, 1000, title, 1, progress ? -1 : 500);
-      for (;;)
-      {
-        double fraction = 0;
-        int const frames = callback(data, pointers.data(), block, &fraction);
-        if (frames < 0)
-          return false;
-        if (frames == 0)
-          break;
-        if (!task.WriteSamples(pointers.data(), frames))
-          return false;
-        if (progress)
-        {
-          if (!progress(progressData, -1, -1, fraction))
-            return false;
-        }
-        else
-          bar.NotifyProgress(int64_t(fraction * 1000));
-      }
-    }
-    QList<TAudioFile*> files;
-    if (!task.Close(true, &files))
-      return false;
-    if (produced && !files.isEmpty())
-      *produced = files.takeFirst();
-    qDeleteAll(files);
-    return true;
-  }
-  catch (TException const& exception)
-  {
-    WarnOf(exception);
-    return false;
-  }
 }

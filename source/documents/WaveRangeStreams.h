@@ -1,7 +1,5 @@
-// Streams of float blocks in and out of the file layer: scanning a range of a document block by block
-// (peaks, analysis) and writing a stream that a callback produces into a file through a file output
-// task (decoded copies). Both run on the calling thread; the document is read under its mutex one
-// block at a time.
+// Scanning a range of a document block by block as float blocks (peaks, analysis). Runs on the calling
+// thread; the document is read under its mutex one block at a time.
 #pragma once
 
 #include "source/documents/WaveSaving.h"
@@ -12,12 +10,6 @@
 #include <cstdint>
 
 class QObject;
-class TAudioFile;
-class TAudioFileFormatConfig;
-class TFileCacheBuilder;
-class TFileCacheInfo;
-class TFileName;
-class TSamplePattern;
 class TWave;
 
 // One block of a scan: the channels' float buffers (blockSize frames each), frames valid.
@@ -39,16 +31,3 @@ using TScanBlockCallback = int (*)(void* context, TScanBlock const& block, int p
 bool ScanWaveRange(TWave& document, QObject* parent, uint64_t channelMask, frame_t first, frame_t last,
                    frame_t margin, TScanBlockCallback callback, void* context, bool midSide,
                    QString const& caption, TSaveProgressCallback progress, void* progressData, int flags);
-
-// Fills the buffers with up to maxFrames frames and the fraction done; 0 at the end, negative on error.
-using TSampleStreamCallback = int (*)(void* data, float* const* buffers, int maxFrames, double* fraction);
-
-// Pulls blocks from the callback and writes them in the configuration into the output name or, with a
-// cache entry, into the cache (an up-to-date copy is used as it is). The object produced (the caller's)
-// goes to *produced. False on failure or cancel; nothing is left on disk then.
-bool WriteSampleStream(QObject* parent, QString const& title, TSamplePattern const& input,
-                       TSampleStreamCallback callback, void* data, TFileName const* outputName,
-                       TFileCacheInfo const* cacheEntry, TFileCacheBuilder const* namer,
-                       TAudioFileFormatConfig const& config, TSaveProgressCallback progress,
-                       void* progressData, bool buildPeaks, int writerOption, int blockSize,
-                       TAudioFile** produced);

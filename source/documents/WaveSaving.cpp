@@ -16,12 +16,13 @@
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/AudioFileWriting.h"
+#include "source/documents/DocumentFileOutput.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveMarkerFile.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
-#include "source/render/TFileOutputTask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -408,12 +409,13 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     pointers.push_back(row.data());
 
   TSamplePattern const input(EFormatFloat32, channels, false, document.m_sampleRate);
-  std::unique_ptr<TFileOutputTask> task;
+  std::unique_ptr<IDocumentFileOutput> task;
   try
   {
     TSamplerSettingsRef const sampler = BuildSamplerRecord(document, nullptr, 1.0f);
-    task = std::make_unique<TFileOutputTask>(format, nullptr, nullptr, input, length, &target, &destination,
-                                             chunks, sampler);
+    task = OpenDocumentFileOutput(format, input, length, &target, &destination, chunks, sampler);
+    if (!task)
+      return false;
     TScopedProgressBar bar(parent, length, WritingFileText().arg(TitleAndPath(destination)), 1,
                            progress ? -1 : 500);
     for (frame_t position = 0; position < length;)

@@ -89,26 +89,6 @@ QString NotEnoughDiskSpaceText()
   return QCoreApplication::translate("QFile", "There is not enough disk space on partition %1.");
 }
 
-bool SyncFileToDisk(TFileName const& name)
-{
-  int const fd = ::open(name.qString().toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return ok;
-}
-
-bool SyncFolderToDisk(TFileName const& folder)
-{
-  int const fd = ::open(folder.qString().toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  bool const ok = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return ok;
-}
-
 // ---- TSubTask ----
 
 TSubTask::TSubTask(int index, bool last, TFileOutputTask& task, int firstInputChannel)

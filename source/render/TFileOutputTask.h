@@ -211,7 +211,3 @@ private:
 
 // The text of the disk-space refusal; %1 the drive.
 QString NotEnoughDiskSpaceText();
-// Writes the file's data to the disk (fsync); false when the system refused.
-bool SyncFileToDisk(TFileName const& name);
-// Makes a rename in the folder durable (fsync of the folder); false when the system refused.
-bool SyncFolderToDisk(TFileName const& folder);

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "core/runtime/TCommandThread.h"
+#include "source/documents/TPlaybackRequest.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/transport/TPlaybackOutputStream.h"
-#include "source/transport/TPlaybackRequest.h"
 
 #include <QString>
 

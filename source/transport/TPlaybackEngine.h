@@ -13,10 +13,10 @@
 #include "core/runtime/TThread.h"
 #include "core/runtime/TThreadEvent.h"
 #include "source/AudioEngine/TSampleCollector.h"
+#include "source/documents/TPlaybackRequest.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/documents/base/TPlayRegion.h"
 #include "source/transport/TPlaybackOutputStream.h"
-#include "source/transport/TPlaybackRequest.h"
 
 #include <QPointer>
 

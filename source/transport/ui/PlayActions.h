@@ -4,8 +4,8 @@
 // marker and the text of the play position. Main thread only.
 #pragma once
 
+#include "source/documents/TPlaybackRequest.h"
 #include "source/documents/base/FrameTypes.h"
-#include "source/transport/TPlaybackRequest.h"
 #include "source/transport/ui/TResumeMap.h"
 
 #include <QString>

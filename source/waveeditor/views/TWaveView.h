@@ -4,8 +4,8 @@
 #pragma once
 
 #include "source/documents/AudioEditorPane.h"
+#include "source/documents/TPlaybackRequest.h"
 #include "source/montage/views/TAudioObjectWidget.h"
-#include "source/transport/TPlaybackRequest.h"
 
 class TWave;
 

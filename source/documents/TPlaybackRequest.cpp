@@ -1,10 +1,10 @@
-#include "source/transport/TPlaybackRequest.h"
+#include "source/documents/TPlaybackRequest.h"
 
 #include "core/files/TFileName.h"
 #include "source/AudioEngine/TSampleCollector.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
-#include "source/transport/TAbstractMedia.h"
+#include "source/documents/base/TAbstractMedia.h"
 
 TPlaybackAgent::~TPlaybackAgent() = default;
 

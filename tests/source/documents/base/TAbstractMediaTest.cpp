@@ -1,4 +1,4 @@
-#include "source/transport/TAbstractMedia.h"
+#include "source/documents/base/TAbstractMedia.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <gtest/gtest.h>
