@@ -8,6 +8,7 @@
 // preempted or touched new memory, and the most CPU time one of them used. The reference is the bare work of
 // the same blocks (copying two played channels and interleaving two recorded ones) timed in the same process;
 // the ratio compares the medians.
+#include "bench/support/CallbackTiming.h"
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
@@ -41,75 +42,11 @@ constexpr int kFrames = 64;
 constexpr int kRate = 48000;
 constexpr int kBuffers = 8;
 
-int64_t Nanoseconds(clockid_t clock)
-{
-  timespec time{};
-  clock_gettime(clock, &time);
-  return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 double Seconds()
 {
   char const* text = std::getenv("VARNELO_BENCH_SECONDS");
   return text && *text ? std::atof(text) : 60.0;
 }
-
-// Times every block the library hands to the proxy processor.
-class TTimingProcessor final : public Tolvarine::Kestro::IProcessor
-{
-public:
-  // Touched before streaming: no page fault inside the measurement.
-  explicit TTimingProcessor(size_t capacity) : durations(capacity, 0) {}
-  Tolvarine::tresult queryInterface(Tolvarine::TUID const, void** object) override
-  {
-    *object = nullptr;
-    return Tolvarine::kNoInterface;
-  }
-  Tolvarine::uint32 addRef() override { return 1; }
-  Tolvarine::uint32 release() override { return 1; }
-  Tolvarine::tresult process(Tolvarine::int64 time, Tolvarine::int64 position,
-                             Tolvarine::Kestro::IDeviceList* devices) override
-  {
-    rusage before{};
-    getrusage(RUSAGE_THREAD, &before);
-    int64_t const cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-    int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
-    Tolvarine::tresult const result = g_proxyProcessor->process(time, position, devices);
-    int64_t const end = Nanoseconds(CLOCK_MONOTONIC);
-    int64_t const used = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
-    rusage after{};
-    getrusage(RUSAGE_THREAD, &after);
-    cpuNanoseconds += used;
-    int64_t const block = blocks.fetch_add(1);
-    if (block < static_cast<int64_t>(durations.size()))
-      durations[static_cast<size_t>(block)] = end - start;
-    // What a slow block did meanwhile: a voluntary switch is a wait (a lock, a sleep, a page read
-    // from disk), an involuntary one the scheduler giving the processor to another thread, a fault a
-    // first touch of memory; CPU time near the wall time is work of its own.
-    if (end - start > kSlowNanoseconds)
-    {
-      ++slow;
-      waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
-      preempted += after.ru_nivcsw != before.ru_nivcsw ? 1 : 0;
-      faulted += after.ru_minflt + after.ru_majflt != before.ru_minflt + before.ru_majflt ? 1 : 0;
-      readFromDisk += after.ru_majflt != before.ru_majflt ? 1 : 0;
-      slowCpuMax = std::max(slowCpuMax, used);
-    }
-    return result;
-  }
-  static constexpr int64_t kSlowNanoseconds = 500000;
-  std::vector<int64_t> durations;
-  int64_t cpuNanoseconds = 0;
-  std::atomic<int64_t> blocks{0};
-  // Blocks over 500 us, and how many of them waited, were preempted or faulted.
-  int64_t slow = 0;
-  int64_t waited = 0;
-  int64_t preempted = 0;
-  int64_t faulted = 0;
-  // Of those, the blocks with a fault that read a page back from disk (code or data evicted).
-  int64_t readFromDisk = 0;
-  int64_t slowCpuMax = 0;
-};
 
 // Gives every record buffer back at once.
 class TRecorder : public QObject
@@ -130,26 +67,6 @@ public:
   std::vector<wavehdr_tag> buffers;
   int64_t received = 0;
 };
-
-std::atomic<int> s_dropouts{0};
-QtMessageHandler s_previousHandler = nullptr;
-void CountDropouts(QtMsgType type, QMessageLogContext const& context, QString const& message)
-{
-  if (message.contains(QLatin1String("dropoutDetected")))
-    s_dropouts.fetch_add(1);
-  if (type != QtInfoMsg && type != QtDebugMsg && s_previousHandler)
-    s_previousHandler(type, context, message);
-}
-
-double Percentile(std::vector<int64_t> values, double p)
-{
-  if (values.empty())
-    return 0.0;
-  std::sort(values.begin(), values.end());
-  size_t const index =
-      std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-  return static_cast<double>(values[index]) / 1000.0;
-}
 
 double ProcessCpuSeconds()
 {
@@ -198,8 +115,7 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
     setenv("KESTRO_NULL_CONFIG", config.c_str(), 1);
     if (!g_proxyProcessor)
       g_proxyProcessor = new TProxyProcessor;
-    s_dropouts = 0;
-    s_previousHandler = qInstallMessageHandler(&CountDropouts);
+    TDropoutCounter const dropouts;
     QLoggingCategory::setFilterRules(QStringLiteral("Log.AudioStreaming.info=true"));
     StartKestroEngineThread();
     TKestroEngine* engine = GetKestroEngine();
@@ -284,20 +200,14 @@ void BM_NullDevicePlayingAndRecording(benchmark::State& state)
     state.counters["callback_cpu_ms_per_audio_s"] =
         static_cast<double>(timing.cpuNanoseconds) / 1e6 / audioSeconds;
     state.counters["process_cpu_ms_per_audio_s"] = cpu * 1000.0 / audioSeconds;
-    state.counters["dropouts"] = s_dropouts.load();
-    state.counters["over_500us"] = static_cast<double>(timing.slow);
-    state.counters["over_500us_waited"] = static_cast<double>(timing.waited);
-    state.counters["over_500us_preempted"] = static_cast<double>(timing.preempted);
-    state.counters["over_500us_faulted"] = static_cast<double>(timing.faulted);
-    state.counters["over_500us_major_fault"] = static_cast<double>(timing.readFromDisk);
-    state.counters["over_500us_max_cpu_us"] = static_cast<double>(timing.slowCpuMax) / 1000.0;
+    state.counters["dropouts"] = dropouts.Count();
+    timing.ReportSlowBlocks(state);
     state.counters["missed_play_blocks"] = missed;
     state.counters["lost_record_blocks"] = static_cast<double>(blocks - recorder.received);
     state.counters["reference_p50_us"] = Percentile(reference, 0.50);
     state.counters["p50_ratio_to_reference"] =
         Percentile(timing.durations, 0.50) / std::max(0.001, Percentile(reference, 0.50));
     StopKestroEngineThread();
-    qInstallMessageHandler(s_previousHandler);
     unsetenv("KESTRO_NULL_CONFIG");
   }
 }

@@ -6,6 +6,7 @@
 // p99 under a tenth of the 1333 µs period), missed playback blocks, the device's dropouts, the blocks
 // over 500 µs (and how many of them waited, were preempted or faulted) and the loop's CPU per audio
 // second.
+#include "bench/support/CallbackTiming.h"
 #include "platform/kestro/KestroInterfaces.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
@@ -39,13 +40,6 @@
 namespace
 {
 constexpr int kRate = 48000;
-
-int64_t Nanoseconds(clockid_t clock)
-{
-  timespec time{};
-  clock_gettime(clock, &time);
-  return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
 
 void EnsureApplication()
 {
@@ -170,74 +164,6 @@ void BM_FileAtFullSpeed(benchmark::State& state)
 }
 BENCHMARK(BM_FileAtFullSpeed)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Times every block the library hands to the proxy processor.
-class TTimingProcessor final : public Tolvarine::Kestro::IProcessor
-{
-public:
-  explicit TTimingProcessor(size_t capacity) : durations(capacity, 0) {}
-  Tolvarine::tresult queryInterface(Tolvarine::TUID const, void** object) override
-  {
-    *object = nullptr;
-    return Tolvarine::kNoInterface;
-  }
-  Tolvarine::uint32 addRef() override { return 1; }
-  Tolvarine::uint32 release() override { return 1; }
-  Tolvarine::tresult process(Tolvarine::int64 time, Tolvarine::int64 position,
-                             Tolvarine::Kestro::IDeviceList* devices) override
-  {
-    rusage before{};
-    getrusage(RUSAGE_THREAD, &before);
-    int64_t const cpu = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-    int64_t const start = Nanoseconds(CLOCK_MONOTONIC);
-    Tolvarine::tresult const result = g_proxyProcessor->process(time, position, devices);
-    int64_t const duration = Nanoseconds(CLOCK_MONOTONIC) - start;
-    int64_t const used = Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
-    int64_t const block = blocks.fetch_add(1);
-    if (block < static_cast<int64_t>(durations.size()))
-      durations[static_cast<size_t>(block)] = duration;
-    // A slow block: did it wait (voluntary switch), lose the processor, or fault?
-    if (duration > 500000)
-    {
-      rusage after{};
-      getrusage(RUSAGE_THREAD, &after);
-      ++slow;
-      waited += after.ru_nvcsw != before.ru_nvcsw ? 1 : 0;
-      preempted += after.ru_nivcsw != before.ru_nivcsw ? 1 : 0;
-      faulted += after.ru_minflt + after.ru_majflt != before.ru_minflt + before.ru_majflt ? 1 : 0;
-      slowCpuMax = std::max(slowCpuMax, used);
-    }
-    return result;
-  }
-  std::vector<int64_t> durations;
-  std::atomic<int64_t> blocks{0};
-  int64_t slow = 0;
-  int64_t waited = 0;
-  int64_t preempted = 0;
-  int64_t faulted = 0;
-  // The most CPU time a slow block used: near its wall time it worked, far below it was held off.
-  int64_t slowCpuMax = 0;
-};
-
-std::atomic<int> s_dropouts{0};
-QtMessageHandler s_previousHandler = nullptr;
-void CountDropouts(QtMsgType type, QMessageLogContext const& context, QString const& message)
-{
-  if (message.contains(QLatin1String("dropoutDetected")))
-    s_dropouts.fetch_add(1);
-  if (type != QtInfoMsg && type != QtDebugMsg && s_previousHandler)
-    s_previousHandler(type, context, message);
-}
-
-double Percentile(std::vector<int64_t> values, double p)
-{
-  if (values.empty())
-    return 0.0;
-  std::sort(values.begin(), values.end());
-  size_t const index =
-      std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-  return static_cast<double>(values[index]) / 1000.0;
-}
-
 void BM_RealRate(benchmark::State& state)
 {
   EnsureApplication();
@@ -260,8 +186,7 @@ void BM_RealRate(benchmark::State& state)
     }
     TKestroEngine* kestro = GetKestroEngine();
     TTimingProcessor timing(size_t(seconds * kRate / 64) + 4000);
-    s_dropouts = 0;
-    s_previousHandler = qInstallMessageHandler(&CountDropouts);
+    TDropoutCounter const dropouts;
     QLoggingCategory::setFilterRules(QStringLiteral("Log.AudioStreaming.info=true"));
     QMetaObject::invokeMethod(
         kestro, [kestro, &timing] { kestro->GetDeviceManager()->setProcessor(&timing); },
@@ -291,13 +216,8 @@ void BM_RealRate(benchmark::State& state)
     state.counters["p99_of_period"] = Percentile(played, 0.99) / period;
     state.counters["missed_play_blocks"] = missed;
     state.counters["process_cpu_ms_per_audio_s"] = double(cpu) / 1e6 / seconds;
-    state.counters["dropouts"] = s_dropouts.load();
-    state.counters["over_500us"] = double(timing.slow);
-    state.counters["over_500us_waited"] = double(timing.waited);
-    state.counters["over_500us_preempted"] = double(timing.preempted);
-    state.counters["over_500us_faulted"] = double(timing.faulted);
-    state.counters["over_500us_max_cpu_us"] = double(timing.slowCpuMax) / 1000.0;
-    qInstallMessageHandler(s_previousHandler);
+    state.counters["dropouts"] = dropouts.Count();
+    timing.ReportSlowBlocks(state);
   }
 }
 BENCHMARK(BM_RealRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
