@@ -22,12 +22,12 @@ bool RestoreState(QColor& color, TTaggedInputStream& stream, char const* tag, in
   if (!group.Exists())
     return false;
   QRgba64 const current = color.isValid() ? color.rgba64() : QRgba64::fromRgba64(0);
-  int const spec = stream.GetValue(int(color.spec()), "spc");
+  int const colorModel = stream.GetValue(int(color.spec()), "spc");
   auto component = [&](char const* key, int value)
   { return quint16(qBound(0, stream.GetValue(value, key), 65535)); };
   QRgba64 const c = QRgba64::fromRgba64(component("r", current.red()), component("g", current.green()),
                                         component("b", current.blue()), component("a", current.alpha()));
-  if (spec == int(QColor::Invalid))
+  if (colorModel == int(QColor::Invalid))
   {
     color = QColor();
     return true;

@@ -9,15 +9,15 @@ failures=0
 
 # case name, expected status, expected text ("" for none), table, then "path:include" files.
 run_case() {
-  local name="$1" status="$2" text="$3" table="$4" spec path target output actual
+  local name="$1" status="$2" text="$3" table="$4" entry path target output actual
   shift 4
   rm -rf "$tree"/*
   mkdir -p "$tree/core" "$tree/platform/ambrel" "$tree/source/app"
   : >"$tree/platform/ambrel/widget-files.txt"
   printf '%b' "$table" >"$tree/source/areas.txt"
-  for spec in "$@"; do
-    path="${spec%%:*}"
-    target="${spec#*:}"
+  for entry in "$@"; do
+    path="${entry%%:*}"
+    target="${entry#*:}"
     mkdir -p "$tree/$(dirname "$path")"
     if [ -n "$target" ]; then
       printf '#include "%s"\n' "$target" >>"$tree/$path"
