@@ -7,8 +7,6 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WavePlayRequests.h"
-#include "source/transport/Playback.h"
-#include "source/transport/TPlaybackEngine.h"
 
 namespace
 {
@@ -53,14 +51,14 @@ bool PlayAudioFile(TFileName const& name, int mode, TFrameRange const* range, in
     *durationMs = 0;
   if (!TFile::Exist(name, TFile::ETypeFile))
     return false;
-  TAudioObject* const playing = g_playbackEngine ? g_playbackEngine->GetPlayingDocument() : nullptr;
-  if (playing && g_playbackEngine->IsPlaying(playing) && playing->IsAttachedTo(name))
+  TAudioObject* const playing = DocumentTransport::GetPlayingDocument();
+  if (playing && DocumentTransport::IsPlaying(playing) && playing->IsAttachedTo(name))
   {
     if (mode == 0)
       return true;
-    StopPlayback();
+    DocumentTransport::StopPlayback();
   }
-  StopPlayback();
+  DocumentTransport::StopPlayback();
   ProcessApplicationEvents("PlayAudioFile");
   if (ClassifyAudioFile(name) == 0)
     return false;

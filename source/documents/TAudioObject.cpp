@@ -7,12 +7,10 @@
 #include "platform/ambrel/ViewList.h"
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TTimeRulerFormat.h"
+#include "source/documents/TTransportPlaySettings.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/SampleRangeStreams.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/transport/Playback.h"
-#include "source/transport/PlaybackRequests.h"
-#include "source/transport/TPlaybackEngine.h"
-#include "source/transport/TransportPlaySettings.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -116,7 +114,7 @@ bool IsExistingAudioObject(TAudioObject const* document)
 bool TAudioObject::TogglePlayback()
 {
   bool const wasPlaying = IsBeingPlayed();
-  StopPlayback();
+  DocumentTransport::StopPlayback();
   if (!wasPlaying)
     PlayDocument(0, -1, 0, nullptr);
   return true;
@@ -124,12 +122,12 @@ bool TAudioObject::TogglePlayback()
 
 void TAudioObject::StopPlaying()
 {
-  StopPlayback();
+  DocumentTransport::StopPlayback();
 }
 
 bool TAudioObject::IsBeingPlayed() const
 {
-  return g_playbackEngine && g_playbackEngine->IsPlaying(this);
+  return DocumentTransport::IsPlaying(this);
 }
 
 // ---- neutral answers of the operations the subclasses give ----
@@ -339,7 +337,7 @@ frame_t TAudioObject::GetCurrentPosition(bool* playing, bool respectUserCursor) 
 {
   if (IsBeingPlayed() && (!respectUserCursor || !IsCursorMovedByUser()))
   {
-    frame_t const position = GetPlaybackPosition();
+    frame_t const position = DocumentTransport::GetPlaybackPosition();
     if (position >= 0)
     {
       if (playing)
@@ -358,7 +356,7 @@ frame_t TAudioObject::GetShownPosition() const
     return m_displayPosition;
   if (IsBeingPlayed() && !IsCursorMovedByUser())
   {
-    frame_t const position = GetPlaybackPosition();
+    frame_t const position = DocumentTransport::GetPlaybackPosition();
     if (position >= 0)
       return position;
   }
@@ -394,9 +392,9 @@ void TAudioObject::LoadCursorAndSelection(TTaggedInputStream& stream, char const
 void TAudioObject::DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool,
                                       bool goToStopUnlessNearEnd, bool backToStart)
 {
-  if (cancelled || GetTransportPlayMode() != 0)
+  if (cancelled || DocumentTransport::GetTransportPlayMode() != 0)
     return;
-  if (backToStart || IsCursorReturnToStart(this))
+  if (backToStart || DocumentTransport::IsCursorReturnToStart(this))
   {
     m_cursorAfterStop = start;
     m_lastPlayStart = start;
@@ -457,7 +455,7 @@ TMarker* TAudioObject::GotoNextMarker(uint32_t typeMask)
   if (!marker)
     return nullptr;
   frame_t const position = marker->GetPosition();
-  if (IsPlaybackActive() && IsBeingPlayed())
+  if (DocumentTransport::IsPlaybackActive() && IsBeingPlayed())
     MovePlayingPosition(position);
   else
   {
@@ -490,16 +488,17 @@ void TAudioObject::ApplyPreAndPostRoll(TAudioObject const& document, std::pair<f
                                        int options)
 {
   if (options & 2)
-    range.first = std::max<frame_t>(range.first - GetPreRollFrames(document.m_sampleRate), 0);
+    range.first =
+        std::max<frame_t>(range.first - DocumentTransport::GetPreRollFrames(document.m_sampleRate), 0);
   if (options & 4)
-    range.second =
-        std::min(range.second + GetPostRollFrames(document.m_sampleRate), document.GetLength() - 1);
+    range.second = std::min(range.second + DocumentTransport::GetPostRollFrames(document.m_sampleRate),
+                            document.GetLength() - 1);
 }
 
 void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const
 {
   out = given ? *given : m_playRegion;
-  TTransportPlaySettings const* settings = GetTransportPlaySettings();
+  TTransportPlaySettings const* settings = DocumentTransport::GetTransportPlaySettings();
   if (!settings || !GetFirstEditorPane(this))
     return;
   out.mode = 1;
@@ -521,7 +520,7 @@ bool TAudioObject::UpdatePlayingRegion()
     return false;
   TPlayRegion region;
   GetPlayRegion(region, nullptr);
-  return RestartPlayback(region);
+  return DocumentTransport::RestartPlayback(region);
 }
 
 // ---- Master Section ----

@@ -13,12 +13,9 @@
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/WaveFactories.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
-#include "source/transport/Playback.h"
-#include "source/transport/PlaybackRequests.h"
-#include "source/transport/TPlaybackEngine.h"
-#include "source/transport/TransportPlaySettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -303,7 +300,7 @@ void TWave::Release()
   if (g_followedDocument == this)
     g_followedDocument = nullptr;
   if (IsBeingPlayed())
-    StopPlayback();
+    DocumentTransport::StopPlayback();
   m_viewSnapshots.clear();
   m_docMemento.reset();
   m_samplerData.reset();
@@ -534,7 +531,7 @@ frame_t TWave::GetLengthWithMargin() const
 void TWave::NotifyAudioChanged(bool sizeChanged)
 {
   emit SignalDataChanged();
-  FlushPlayback(this);
+  DocumentTransport::FlushPlayback(this);
   if (sizeChanged)
     emit SignalNewSize();
 }
@@ -680,7 +677,7 @@ void TWave::SelectRange(frame_t start, frame_t end, uint64_t channels, bool repa
     stretches.emplace_back(start, end);
   }
   if (start != oldStart || end != oldEnd)
-    OnDocumentEdited(g_playbackEngine, this, 0, 1, 0);
+    DocumentTransport::OnDocumentEdited(this, 0, 1, 0);
   if (repaint)
   {
     for (auto const& stretch : stretches)
@@ -791,7 +788,7 @@ std::pair<frame_t, frame_t> GetProcessRange(TAudioObject const& document, bool* 
 void TWave::DoAfterStopCommand(frame_t start, frame_t stop, bool cancelled, bool scrollToPending,
                                bool goToStopUnlessNearEnd, bool backToStart)
 {
-  if (GetTransportPlayMode() != 0)
+  if (DocumentTransport::GetTransportPlayMode() != 0)
     return;
   TAudioObject::DoAfterStopCommand(start, stop, cancelled, scrollToPending, goToStopUnlessNearEnd,
                                    backToStart);
@@ -989,7 +986,7 @@ void TWave::ClearSelection(bool repaint, BUserAction userAction)
   if (repaint)
     NotifyViews(RangeHint(), start, end);
   emit SignalUpdatedSelectedRange(this, userAction);
-  OnDocumentEdited(g_playbackEngine, this, 0, 1, 0);
+  DocumentTransport::OnDocumentEdited(this, 0, 1, 0);
 }
 
 void TWave::ExtendSelectionFrom(frame_t position)
@@ -1008,7 +1005,7 @@ void TWave::ExtendSelectionTo(frame_t position)
 
 bool TWave::MovePlayingPosition(frame_t position)
 {
-  return MovePlaybackTo(position);
+  return DocumentTransport::MovePlaybackTo(position);
 }
 
 IAudioEditorPane* TWave::MainPane(IAudioEditorPane* pane) const
@@ -1106,7 +1103,7 @@ void TWave::MoveCursorToSelectionStart(IAudioEditorPane* pane)
   if (m_selectionStart < 0 || m_selectionStart == m_editCursor)
     return;
   if (IsBeingPlayed())
-    MovePlaybackTo(m_selectionStart);
+    DocumentTransport::MovePlaybackTo(m_selectionStart);
   else
     SetCursorAndCenter(pane, m_selectionStart);
 }
@@ -1117,7 +1114,7 @@ void TWave::MoveCursorToSelectionEnd(IAudioEditorPane* pane)
   if (m_selectionEnd < 0 || m_editCursor == target)
     return;
   if (IsBeingPlayed())
-    MovePlaybackTo(target);
+    DocumentTransport::MovePlaybackTo(target);
   else
     SetCursorAndCenter(pane, target);
 }

@@ -1,8 +1,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 
 #include "source/documents/TWave.h"
-#include "source/transport/PlaybackRequests.h"
-#include "source/transport/TPlaybackEngine.h"
+#include "source/documents/WavePlayRequests.h"
 
 #include <cmath>
 
@@ -22,7 +21,7 @@ bool CanProcess(TAudioObject* document)
 
 void TellPlaybackOfMarkers(TAudioObject* document, uint32_t typeMask)
 {
-  OnDocumentEdited(g_playbackEngine, document, int(typeMask), 0, 0);
+  DocumentTransport::OnDocumentEdited(document, int(typeMask), 0, 0);
 }
 
 // Marker lists tidy themselves against the length of the audio file document that owns them, wait

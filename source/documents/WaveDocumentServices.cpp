@@ -17,9 +17,9 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/SequencerProjectInfo.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MarkerFile.h"
-#include "source/transport/Playback.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -537,7 +537,7 @@ void TWave::ResetAfterFormatChange()
 void TWave::DiscardChanges()
 {
   if (IsBeingPlayed())
-    StopPlayback();
+    DocumentTransport::StopPlayback();
   if (IsEditLocked() || IsBeingProcessed())
     return;
   while (!GetUndoList().IsEmpty())
@@ -638,7 +638,7 @@ bool TWave::CanRenameNow()
     MessOk(text, QString());
     return false;
   }
-  StopPlayback();
+  DocumentTransport::StopPlayback();
   return true;
 }
 

@@ -9,15 +9,123 @@
 #include "source/documents/TWave.h"
 #include "source/documents/TWavePlaybackAgent.h"
 #include "source/documents/WaveDocumentServices.h"
-#include "source/transport/Playback.h"
-#include "source/transport/PlaybackRequests.h"
-#include "source/transport/TPlaybackEngine.h"
 
 #include <QObject>
 
 #include <algorithm>
 
 TDocumentPlaybackHooks g_documentPlaybackHooks;
+
+TDocumentTransportHooks& DocumentTransportHooks()
+{
+  static TDocumentTransportHooks hooks;
+  return hooks;
+}
+
+namespace DocumentTransport
+{
+bool StartPlayback(TPlaybackRequest const& request)
+{
+  auto const start = DocumentTransportHooks().startPlayback;
+  return start && start(request);
+}
+
+bool StopPlayback()
+{
+  auto const stop = DocumentTransportHooks().stopPlayback;
+  return !stop || stop();
+}
+
+bool MovePlaybackTo(frame_t frame)
+{
+  auto const move = DocumentTransportHooks().movePlaybackTo;
+  return move && move(frame);
+}
+
+bool RestartPlayback(TPlayRegion const& region)
+{
+  auto const restart = DocumentTransportHooks().restartPlayback;
+  return restart && restart(region);
+}
+
+bool IsPlaybackActive()
+{
+  auto const active = DocumentTransportHooks().isPlaybackActive;
+  return active && active();
+}
+
+frame_t GetPlaybackPosition()
+{
+  auto const position = DocumentTransportHooks().playbackPosition;
+  return position ? position() : -1;
+}
+
+bool IsPlaying(TAudioObject const* document)
+{
+  auto const playing = DocumentTransportHooks().isPlaying;
+  return playing && playing(document);
+}
+
+TAudioObject* GetPlayingDocument()
+{
+  auto const playing = DocumentTransportHooks().playingDocument;
+  return playing ? playing() : nullptr;
+}
+
+bool GetTransportLoop(TAudioObject const* document, int* loopCount)
+{
+  auto const loop = DocumentTransportHooks().transportLoop;
+  return loop && loop(document, loopCount);
+}
+
+void RepositionAfterEdit(TPlayRegion const* region)
+{
+  if (auto const reposition = DocumentTransportHooks().repositionAfterEdit)
+    reposition(region);
+}
+
+void OnDocumentEdited(TAudioObject* document, int editFlags, int selectionChanged, int replan)
+{
+  if (auto const edited = DocumentTransportHooks().documentEdited)
+    edited(document, editFlags, selectionChanged, replan);
+}
+
+void FlushPlayback(TAudioObject* document)
+{
+  if (auto const flush = DocumentTransportHooks().flushPlayback)
+    flush(document);
+}
+
+frame_t GetPreRollFrames(int sampleRate)
+{
+  auto const frames = DocumentTransportHooks().preRollFrames;
+  return frames ? frames(sampleRate) : 0;
+}
+
+frame_t GetPostRollFrames(int sampleRate)
+{
+  auto const frames = DocumentTransportHooks().postRollFrames;
+  return frames ? frames(sampleRate) : 0;
+}
+
+bool IsCursorReturnToStart(TAudioObject const* document)
+{
+  auto const back = DocumentTransportHooks().isCursorReturnToStart;
+  return back && back(document);
+}
+
+int GetTransportPlayMode()
+{
+  auto const mode = DocumentTransportHooks().playMode;
+  return mode ? mode() : 0;
+}
+
+TTransportPlaySettings const* GetTransportPlaySettings()
+{
+  auto const settings = DocumentTransportHooks().playSettings;
+  return settings ? settings() : nullptr;
+}
+} // namespace DocumentTransport
 
 namespace
 {
@@ -26,7 +134,7 @@ bool TransportLoop(TAudioObject const* document, int* loopCount)
   *loopCount = 0;
   if (g_documentPlaybackHooks.transportLoop)
     return g_documentPlaybackHooks.transportLoop(document, loopCount);
-  return GetTransportLoop(document, loopCount);
+  return DocumentTransport::GetTransportLoop(document, loopCount);
 }
 
 bool StartThroughEngine(TDocumentPlayRequest const& from)
@@ -50,7 +158,7 @@ bool StartThroughEngine(TDocumentPlayRequest const& from)
   }
   try
   {
-    return StartPlayback(request);
+    return DocumentTransport::StartPlayback(request);
   }
   catch (TException const& exception)
   {
@@ -272,11 +380,11 @@ void TWave::UpdatePlayRangeWhilePlaying(TFrameRange const& range)
                    g_documentPlaybackHooks.transportPlaybackRegion(this, region);
   if (g_documentPlaybackHooks.repositionAfterEdit)
     g_documentPlaybackHooks.repositionAfterEdit(has ? &region : nullptr);
-  else if (g_playbackEngine)
-    g_playbackEngine->RepositionAfterEdit(has ? &region : nullptr);
-  frame_t const position = GetPlaybackPosition();
+  else
+    DocumentTransport::RepositionAfterEdit(has ? &region : nullptr);
+  frame_t const position = DocumentTransport::GetPlaybackPosition();
   if (position >= 0 && (position < range.first || position > range.last))
-    MovePlaybackTo(range.first);
+    DocumentTransport::MovePlaybackTo(range.first);
 }
 
 bool TWave::CanProcess(int warn) const

@@ -1,7 +1,8 @@
 // What an audio file document asks playback to play: the request it fills (the playback side keeps
 // its own copy), the hand-over functions that connect it to the playback engine (a null one takes the
-// default named beside it), and what the document asks of its view's main pane to show a range.
-// Main thread only.
+// default named beside it), what the documents ask of the transport and its playback engine (the
+// transport fills those hooks in), and what the document asks of its view's main pane to show a
+// range. Main thread only, except where a function says otherwise.
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
@@ -16,7 +17,9 @@ class QObject;
 class TFileName;
 class TAudioFile;
 class TAudioObject;
+class TPlaybackRequest;
 class TWave;
+struct TTransportPlaySettings;
 
 struct TDocumentPlayRequest
 {
@@ -71,6 +74,61 @@ struct TDocumentPlaybackHooks
 bool PlayAudioFile(TFileName const& name, int mode, TFrameRange const* range, int options,
                    frame_t* durationMs);
 extern TDocumentPlaybackHooks g_documentPlaybackHooks;
+
+// What the documents ask of the transport and its playback engine. The transport fills it in once,
+// before main (transport/DocumentTransportHooksInstall.cpp); the documents call it only through the
+// functions of DocumentTransport below, which answer as if nothing played where an entry is null.
+struct TDocumentTransportHooks
+{
+  // StartPlayback; throws TException when the device cannot play.
+  bool (*startPlayback)(TPlaybackRequest const& request) = nullptr;
+  bool (*stopPlayback)() = nullptr;
+  bool (*movePlaybackTo)(frame_t frame) = nullptr;
+  bool (*restartPlayback)(TPlayRegion const& region) = nullptr;
+  // Any thread, never blocks.
+  bool (*isPlaybackActive)() = nullptr;
+  // Any thread, never blocks; -1 when nothing plays.
+  frame_t (*playbackPosition)() = nullptr;
+  // Whether the playback engine plays the document; the document it plays (null: none).
+  bool (*isPlaying)(TAudioObject const* document) = nullptr;
+  TAudioObject* (*playingDocument)() = nullptr;
+  bool (*transportLoop)(TAudioObject const* document, int* loopCount) = nullptr;
+  void (*repositionAfterEdit)(TPlayRegion const* region) = nullptr;
+  void (*documentEdited)(TAudioObject* document, int editFlags, int selectionChanged, int replan) = nullptr;
+  void (*flushPlayback)(TAudioObject* document) = nullptr;
+  frame_t (*preRollFrames)(int sampleRate) = nullptr;
+  frame_t (*postRollFrames)(int sampleRate) = nullptr;
+  bool (*isCursorReturnToStart)(TAudioObject const* document) = nullptr;
+  int (*playMode)() = nullptr;
+  TTransportPlaySettings const* (*playSettings)() = nullptr;
+};
+TDocumentTransportHooks& DocumentTransportHooks();
+
+// The documents' calls of the transport (Playback.h, PlaybackRequests.h, TransportPlaySettings.h),
+// through the hooks above. Without an entry: StartPlayback, MovePlaybackTo, RestartPlayback,
+// IsPlaybackActive, IsPlaying, GetTransportLoop and IsCursorReturnToStart answer false, StopPlayback
+// true (nothing plays), GetPlaybackPosition -1, GetPlayingDocument and GetTransportPlaySettings null,
+// the roll lengths and the play mode 0, and the notices do nothing.
+namespace DocumentTransport
+{
+bool StartPlayback(TPlaybackRequest const& request);
+bool StopPlayback();
+bool MovePlaybackTo(frame_t frame);
+bool RestartPlayback(TPlayRegion const& region);
+bool IsPlaybackActive();
+frame_t GetPlaybackPosition();
+bool IsPlaying(TAudioObject const* document);
+TAudioObject* GetPlayingDocument();
+bool GetTransportLoop(TAudioObject const* document, int* loopCount);
+void RepositionAfterEdit(TPlayRegion const* region);
+void OnDocumentEdited(TAudioObject* document, int editFlags, int selectionChanged, int replan);
+void FlushPlayback(TAudioObject* document);
+frame_t GetPreRollFrames(int sampleRate);
+frame_t GetPostRollFrames(int sampleRate);
+bool IsCursorReturnToStart(TAudioObject const* document);
+int GetTransportPlayMode();
+TTransportPlaySettings const* GetTransportPlaySettings();
+} // namespace DocumentTransport
 
 // What ShowRange asks of the main pane of the document's first view, beside IAudioEditorPane.
 class IWaveRangeDisplay

@@ -14,7 +14,6 @@
 #include "source/documents/WaveMarkerFile.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/WaveUndo.h"
-#include "source/transport/Playback.h"
 
 #include <QCoreApplication>
 #include <QTime>
@@ -216,7 +215,7 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
         destination->m_sampleRate = temporary->m_sampleRate;
         emit destination->SignalUpdatedSampleRate();
         if (destination->IsBeingPlayed())
-          StopPlayback();
+          DocumentTransport::StopPlayback();
       }
       destination->EqualizeChannelLengths(true, true);
       destination->SetProcessingCount(0);

@@ -5,21 +5,13 @@
 // that reading a value from another thread sees a whole int or bool.
 #pragma once
 
+#include "source/documents/TTransportPlaySettings.h"
+
 #include <cstdint>
 
 class TAudioObject;
 class TTaggedInputStream;
 class TTaggedOutputStream;
-
-struct TTransportPlaySettings
-{
-  bool loop = false;
-  bool range = false;
-  // 0: endless.
-  int loopCount = 0;
-  bool returnToStartNormal = false;
-  bool returnToStartOther = false;
-};
 
 // Null without a transport bar; else the bar's current configuration as play settings, in a copy of
 // the calling thread's own.

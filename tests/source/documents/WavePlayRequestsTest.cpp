@@ -400,3 +400,60 @@ TEST_F(WavePlayRequestsTest, TheStreamingDepthFollowsTheAudioConnection)
   g_audioStreamingConfig = previous;
   EXPECT_NE(GetStreamingBitDepth(24), 16);
 }
+
+namespace
+{
+// The transport's hooks taken out for the test and put back after it.
+class WithoutTransportHooks : public WaveFixture
+{
+protected:
+  WithoutTransportHooks() { DocumentTransportHooks() = TDocumentTransportHooks(); }
+  ~WithoutTransportHooks() override { DocumentTransportHooks() = installed; }
+
+  TDocumentTransportHooks const installed = DocumentTransportHooks();
+};
+} // namespace
+
+TEST_F(WithoutTransportHooks, ADocumentReportsNoPlaybackAndStartsNone)
+{
+  // This executable links the transport, which installed every hook before main.
+  EXPECT_TRUE(installed.startPlayback && installed.stopPlayback && installed.isPlaying &&
+              installed.playbackPosition && installed.playSettings);
+
+  TWave& document = NewWave(44100);
+  TFakeView view(document);
+  TPlaybackEngine engine;
+  TPlaybackEngine::SetProcessEngine(&engine);
+  engine.SetPlayingState(&document, true);
+  document.SetCursor(1000, BUserIntent);
+
+  // The engine plays the document, but without the hooks the document cannot know it.
+  EXPECT_FALSE(document.IsBeingPlayed());
+  bool playing = true;
+  EXPECT_EQ(document.GetCurrentPosition(&playing), 1000);
+  EXPECT_FALSE(playing);
+  EXPECT_EQ(document.GetShownPosition(), 1000);
+  EXPECT_EQ(DocumentTransport::GetPlaybackPosition(), -1);
+  EXPECT_EQ(DocumentTransport::GetPlayingDocument(), nullptr);
+  EXPECT_FALSE(DocumentTransport::IsPlaybackActive());
+
+  // Starting through the default hand-over reaches no engine; nothing else fails either.
+  EXPECT_TRUE(document.TogglePlayback());
+  EXPECT_TRUE(document.PlayDocument(true, 4, 0, 0, nullptr, nullptr, nullptr));
+  document.StopPlaying();
+  EXPECT_FALSE(document.MovePlayingPosition(10));
+  EXPECT_FALSE(document.UpdatePlayingRegion());
+  document.SelectRange(100, 199, 3, true, true);
+  document.NotifyAudioChanged(false);
+  document.UpdatePlayRangeWhilePlaying(TFrameRange{0, 99});
+  // No transport: no pre- or post-roll, and the selection is the range.
+  std::pair<frame_t, frame_t> const range = TAudioObject::GetPlayRangeAroundCursor(document, 2 | 4);
+  EXPECT_EQ(range.first, 100);
+  EXPECT_EQ(range.second, 199);
+
+  // With the hooks back the document sees the engine play it.
+  DocumentTransportHooks() = installed;
+  EXPECT_TRUE(document.IsBeingPlayed());
+  engine.SetPlayingState(&document, false);
+  TPlaybackEngine::SetProcessEngine(nullptr);
+}
