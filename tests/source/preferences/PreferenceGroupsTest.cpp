@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using TWriter = void (*)(TTaggedOutputStream&);
@@ -409,4 +412,43 @@ TEST(PreferenceGroups, AnUnreadableFileGivesFirstStartValues)
   EXPECT_TRUE(written.GetValue(false, "Aes17"));
   EXPECT_EQ(written.GetValue(0, "AlarmTimeAsSeconds"), 600);
   EXPECT_EQ(ReadAll(dir.filePath("General.dat.damaged")), QByteArray("not a settings file"));
+}
+
+// A rendering thread reads the fade defaults, the peak and padding switches and the temporary
+// resolution while the main thread loads the group again and again: each read is a whole value of
+// one of the loads (and no data race under ThreadSanitizer).
+TEST(PreferenceGroups, WorkerThreadsReadWhileTheGroupLoads)
+{
+  SetUnusualValues();
+  QByteArray const unusual = Written(ETaggedMode, "WavePref", &SaveWavePreferences);
+  QByteArray const defaults = []
+  {
+    ReadEmpty(&LoadWavePreferences);
+    return Written(ETaggedMode, "WavePref", &SaveWavePreferences);
+  }();
+  std::atomic<bool> stop{false};
+  std::atomic<int> strange{0};
+  std::thread render(
+      [&]
+      {
+        while (!stop.load())
+        {
+          int const ms = g_fadeDefaults.timeAsMs;
+          int const shape = g_fadeDefaults.shape;
+          // Each load sets one of them and clears the other; a read between two may see either.
+          bool const peaks = g_audioFileOptions.WritePeakFiles;
+          bool const pad = g_audioFileOptions.PadAudioFiles;
+          (void)peaks;
+          (void)pad;
+          if ((ms != 10 && ms != 250) || (shape != 0 && shape != 4) ||
+              g_audioFileOptions.temporaryResolution != -32)
+            strange.fetch_add(1);
+          (void)DefaultFadeFrames(44100);
+        }
+      });
+  for (int i = 0; i < 200; ++i)
+    ReadFrom(i % 2 ? unusual : defaults, "WavePref", &LoadWavePreferences);
+  stop.store(true);
+  render.join();
+  EXPECT_EQ(strange.load(), 0);
 }

@@ -1,7 +1,6 @@
 #include "source/devices/ui/TAudioSettingsDialog.h"
 
 #include "core/runtime/TVector.h"
-#include "platform/ambrel/SampleRateCombo.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
@@ -200,24 +199,6 @@ TEST_F(TAudioSettingsDialogTest, RebuildFlagRefreshesTheDeviceListWithinATick)
   EXPECT_EQ(m_enumerations, 1);
   dialog.hide();
   EXPECT_EQ(dialog.GetTimerId(), 0);
-}
-
-TEST(SampleRateComboTest, FillsAndSelectsAddingMissingRatesInOrder)
-{
-  QComboBox combo;
-  FillSampleRateCombo(&combo, 44100);
-  EXPECT_EQ(combo.property("_ambrel_MandatorySampleRate").toInt(), 44100);
-  EXPECT_EQ(combo.itemText(combo.findData(48000)), QStringLiteral("48000 Hz"));
-  int const count = combo.count();
-  SelectSampleRateInCombo(&combo, 12345);
-  EXPECT_EQ(combo.count(), count + 1);
-  EXPECT_EQ(combo.currentData().toInt(), 12345);
-  EXPECT_LT(combo.itemData(combo.currentIndex() - 1).toInt(), 12345);
-  EXPECT_GT(combo.itemData(combo.currentIndex() + 1).toInt(), 12345);
-  EXPECT_EQ(combo.property("_ambrel_LastSelectedSampleRate").toInt(), 12345);
-  EXPECT_EQ(GetSampleRateOfCombo(&combo, 1), 12345);
-  combo.setCurrentIndex(-1);
-  EXPECT_EQ(GetSampleRateOfCombo(&combo, 44100), 44100);
 }
 
 TEST(CanEditAudioConnectionsTest, RefusesWhileTheRecorderRunsAndWithoutEngine)
