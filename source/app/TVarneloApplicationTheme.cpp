@@ -6,6 +6,8 @@
 #include "source/app/TSplashScreen.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/montage/FadeShapes.h"
+#include "source/preferences/StyleThemes.h"
+#include "source/preferences/TStyleSignals.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -203,4 +205,35 @@ TApplicationPixmaps const& TVarneloApplication::GetPixmaps() const
   if (!m_pixmaps)
     m_pixmaps = std::make_unique<TApplicationPixmaps>();
   return *m_pixmaps;
+}
+
+int TVarneloApplication::ChangeTheme(ETheme theme)
+{
+  int const previous = TGuiApplication::ChangeTheme(theme);
+  if (previous == -1)
+    return -1;
+  if (g_montageStyleTheme == previous)
+  {
+    g_montageStyleTheme = theme;
+    LoadMontageStyle(GetThemeStyleFile(theme, &MontageStyleFileName));
+  }
+  RefreshMontageDocuments();
+  emit StyleSignals().SignalUpdatedMontageColors();
+  if (g_waveStyleTheme == previous)
+  {
+    g_waveStyleTheme = theme;
+    LoadWaveStyles(GetThemeStyleFile(theme, &AudioFileStyleFileName));
+  }
+  emit StyleSignals().SignalUpdatedWaveStyleCondition();
+  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+  return previous;
+}
+
+void TVarneloApplication::OnEditedTheme()
+{
+  TGuiApplication::OnEditedTheme();
+  RefreshMontageDocuments();
+  emit StyleSignals().SignalUpdatedMontageColors();
+  emit StyleSignals().SignalUpdatedWaveStyleCondition();
+  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
 }

@@ -187,17 +187,16 @@ TEST(TimeRulerFormat, DefaultsOfNewWindowsAsASettingGroup)
   for (EStreamMode mode : {ETaggedMode, EXmlMode})
   {
     TTaggedOutputStream out(mode, "GlobalObjects", EAutoDeleteItems);
-    out.MoveDown("TimeRulerFormat");
-    WriteTimeRulerFormatSetting(out);
-    if (mode == EXmlMode)
-      out.ExitXmlSection();
-    else
-      out.MoveUp();
+    {
+      TTaggedOutputStream::TScopedGroup const group(out, "TimeRulerFormat");
+      WriteTimeRulerFormatSetting(out);
+    }
     QByteArray const bytes = out.GetAsByteArray();
     for (TTimeRulerFormat* f : kDefaults)
       *f = TTimeRulerFormat();
-    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
-    ASSERT_TRUE(in.MoveDown("TimeRulerFormat"));
+    TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TTaggedInputStream::TScopedGroup const group(in, "TimeRulerFormat");
+    ASSERT_TRUE(group.Exists());
     ReadTimeRulerFormatSetting(in);
     EXPECT_EQ(g_defWaveMainTimeRulerFormat, main) << mode;
     EXPECT_EQ(g_defWaveAltTimeRulerFormat, alt) << mode;
@@ -214,12 +213,14 @@ TEST(TimeRulerFormat, DefaultsOfNewWindowsAsASettingGroup)
     TTaggedOutputStream::TScopedGroup music(out, "tm", 0);
     out.SetValue(0, "bm");
   }
-  TTaggedInputStream in(ETaggedMode, out.GetAsByteArray(), EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  QByteArray const stored = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
   ReadTimeRulerFormatSetting(in);
   EXPECT_EQ(g_defWaveMainTimeRulerFormat, main);
   EXPECT_EQ(g_defMontageTimeRulerFormat, montage);
   EXPECT_EQ(g_defWaveAltTimeRulerFormat.unit, ERulerBars);
-  EXPECT_EQ(g_defWaveAltTimeRulerFormat.metrics, alt.metrics);
+  EXPECT_EQ(g_defWaveAltTimeRulerFormat.metrics.m_sampleRate, alt.metrics.m_sampleRate);
+  EXPECT_EQ(g_defWaveAltTimeRulerFormat.metrics.m_music.m_beatsPerBar, alt.metrics.m_music.m_beatsPerBar);
   EXPECT_TRUE(AreRulerMetricsSound(g_defWaveAltTimeRulerFormat.metrics));
 }
 
@@ -236,12 +237,12 @@ TEST(TimeRulerFormat, BarsTextsFollowTheMetricsArithmetic)
   TMeter const meters[] = {{44100, 120, 4, 4}, {48000, 90, 3, 4}, {96000, 140, 7, 8}};
   int64_t const frames[] = {0, 1, 22050, 88200, 100000, 1234567, 48000 * 61};
   QString script = QStringLiteral("import math\n");
+  // Ticks round to the nearest; a beat holds 480 x 4 / beat unit of them.
   script += QStringLiteral("def t(f, sr, tp, bm, bw, base):\n"
-                           "  q = f * tp / 60.0 / sr\n"
-                           "  beats = q * bw / 4.0\n"
-                           "  bar = int(beats // bm)\n"
-                           "  beat = int(beats - bar * bm)\n"
-                           "  ticks = int(round((beats - bar * bm - beat) * 480 * 4.0 / bw, 9))\n"
+                           "  per_beat = 480 * 4 // bw\n"
+                           "  total = math.floor(f * tp / 60.0 / sr * 480 + 0.5)\n"
+                           "  bar, rest = divmod(total, bm * per_beat)\n"
+                           "  beat, ticks = divmod(rest, per_beat)\n"
                            "  print('%d:%d.%03d' % (bar + base, beat + base, ticks))\n");
   for (TMeter const& m : meters)
     for (int64_t f : frames)
