@@ -175,6 +175,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
           &TVarneloApplication::SignalUpdatedMontageColors);
 
   qRegisterMetaType<frame_t>("frame_t");
+  qRegisterMetaType<EChange>("EChange");
   qRegisterMetaType<TPluginReportMap>("TPluginReportMap");
 }
 

@@ -1,5 +1,7 @@
 #include "source/preferences/FactoryStyles.h"
 
+#include "platform/ambrel/ModernStyleColors.h"
+
 #include <QColor>
 
 namespace
@@ -28,8 +30,22 @@ TThemeColors const& ColorsOf(int theme)
   return kThemes[1];
 }
 
+// The rulers' colours are the theme's own, whatever theme the program shows now.
+ETheme UiThemeOf(int theme)
+{
+  return theme == EStyleThemeLight ? EThemeLight : (theme == EStyleThemeBlack ? EThemeBlack : EThemeDark);
+}
+
+QColor RulerText(int theme)
+{
+  return GetModernStyleData(UiThemeOf(theme)).Color(EStyleRulerText);
+}
+
 void Paint(TWaveStyle& style, TThemeColors const& t, bool overview)
 {
+  QColor const ruler = RulerText(t.theme);
+  style.m_timeRuler.tickColor = style.m_timeRuler.textColor = ruler;
+  style.m_levelRuler.tickColor = style.m_levelRuler.textColor = ruler;
   for (TWaveChannelStyle& c : style.m_channels)
   {
     c.m_backgroundTop.m_normal = QColor(overview ? t.overviewBackground : t.backgroundTop);
@@ -37,6 +53,8 @@ void Paint(TWaveStyle& style, TThemeColors const& t, bool overview)
     c.m_wave.m_normal = QColor(t.wave);
     c.m_waveOutline.m_normal = QColor(t.outline);
     c.m_edge.m_normal = QColor(t.edge);
+    // Not the palette's button colour of whatever the program shows now.
+    c.m_edge.m_selected = GetModernStyleData(UiThemeOf(t.theme)).Color(EStyleButton);
   }
 }
 } // namespace

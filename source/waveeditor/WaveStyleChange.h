@@ -2,7 +2,10 @@
 // form: the views look at no value but repaint).
 #pragma once
 
+#include <QMetaType>
+
 enum EChange : int
 {
   EChangeStyle = 2
 };
+Q_DECLARE_METATYPE(EChange)
