@@ -7,7 +7,6 @@
 #include "source/app/TVarneloApplication.h"
 #include "source/montage/FadeShapes.h"
 #include "source/preferences/StyleThemes.h"
-#include "source/preferences/TStyleSignals.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -210,30 +209,13 @@ TApplicationPixmaps const& TVarneloApplication::GetPixmaps() const
 int TVarneloApplication::ChangeTheme(ETheme theme)
 {
   int const previous = TGuiApplication::ChangeTheme(theme);
-  if (previous == -1)
-    return -1;
-  if (g_montageStyleTheme == previous)
-  {
-    g_montageStyleTheme = theme;
-    LoadMontageStyle(GetThemeStyleFile(theme, &MontageStyleFileName));
-  }
-  RefreshMontageDocuments();
-  emit StyleSignals().SignalUpdatedMontageColors();
-  if (g_waveStyleTheme == previous)
-  {
-    g_waveStyleTheme = theme;
-    LoadWaveStyles(GetThemeStyleFile(theme, &AudioFileStyleFileName));
-  }
-  emit StyleSignals().SignalUpdatedWaveStyleCondition();
-  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+  if (previous != -1)
+    FollowUserInterfaceTheme(previous, theme);
   return previous;
 }
 
 void TVarneloApplication::OnEditedTheme()
 {
   TGuiApplication::OnEditedTheme();
-  RefreshMontageDocuments();
-  emit StyleSignals().SignalUpdatedMontageColors();
-  emit StyleSignals().SignalUpdatedWaveStyleCondition();
-  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+  AnnounceEditedTheme();
 }

@@ -367,6 +367,32 @@ void RefreshMontageDocuments()
     s_refreshMontages();
 }
 
+void FollowUserInterfaceTheme(int previous, int theme)
+{
+  if (g_montageStyleTheme == previous)
+  {
+    g_montageStyleTheme = theme;
+    LoadMontageStyle(GetThemeStyleFile(theme, &MontageStyleFileName));
+  }
+  RefreshMontageDocuments();
+  emit StyleSignals().SignalUpdatedMontageColors();
+  if (g_waveStyleTheme == previous)
+  {
+    g_waveStyleTheme = theme;
+    LoadWaveStyles(GetThemeStyleFile(theme, &AudioFileStyleFileName));
+  }
+  emit StyleSignals().SignalUpdatedWaveStyleCondition();
+  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+}
+
+void AnnounceEditedTheme()
+{
+  RefreshMontageDocuments();
+  emit StyleSignals().SignalUpdatedMontageColors();
+  emit StyleSignals().SignalUpdatedWaveStyleCondition();
+  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+}
+
 TStyleSignals& StyleSignals()
 {
   static TStyleSignals relay;

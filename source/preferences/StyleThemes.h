@@ -98,6 +98,14 @@ void WriteThemeSetting(TTaggedOutputStream& stream);
 // read at all): styles exist whenever views are open.
 void EnsureStylesLoaded();
 
+// After the user-interface theme switched from previous to theme: each set on previous follows to
+// theme; then the montages are refreshed and the style signals raised (montage colours, conditions,
+// styles), whichever set moved.
+void FollowUserInterfaceTheme(int previous, int theme);
+// After the colours of the current theme were edited: the montages are refreshed and the style
+// signals raised in the same order; nothing loads.
+void AnnounceEditedTheme();
+
 // Called after a montage style replaced the old one (the open colour dialog drops its addresses)
 // and to make every open montage choose its clip colours again; installed by their owners.
 void InstallMontageColorDialogRefresh(void (*refresh)());
