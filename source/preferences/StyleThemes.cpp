@@ -229,7 +229,8 @@ void SaveMontageStyle()
 
 namespace
 {
-// Opens the file's "cfg" group and reads it; false for a missing file, another root or any failure.
+// Opens the file and lets read take its content; false for a missing file, another root or any
+// failure (what was read before it stays).
 template<class TRead>
 bool ReadStyleFile(TFileName const& file, char const* rootName, EStreamMode mode, TRead read)
 {
@@ -240,9 +241,7 @@ bool ReadStyleFile(TFileName const& file, char const* rootName, EStreamMode mode
     TTaggedInputStream stream(mode, file, EAutoDeleteItems, ECanThrow);
     if (std::strcmp(stream.m_rootName.c_str(), rootName) != 0)
       return false;
-    TTaggedInputStream::TScopedGroup group(stream, "cfg", 0);
-    if (group.Exists())
-      read(stream);
+    read(stream);
     return true;
   }
   catch (...)
@@ -257,10 +256,7 @@ bool WriteStyleFile(TFileName const& file, char const* rootName, EStreamMode mod
   try
   {
     TTaggedOutputStream stream(mode, rootName, file, EAutoDeleteItems);
-    {
-      TTaggedOutputStream::TScopedGroup group(stream, "cfg", 0);
-      write(stream);
-    }
+    write(stream);
     TFile::EnsurePath(TFileName(file.GetPath()), ENoException);
     return stream.SaveAs(file, false, false, false);
   }
@@ -275,49 +271,36 @@ bool ReadWaveStyleFile(std::vector<TDualWaveStyle>& styles, TFileName const& fil
                        EStreamMode mode)
 {
   return ReadStyleFile(file, rootName, mode,
-                       [&](TTaggedInputStream& stream) { ReadDualWaveStyleVector(stream, styles); });
+                       [&](TTaggedInputStream& stream)
+                       {
+                         TTaggedInputStream::TScopedGroup group(stream, "cfg", 0);
+                         if (group.Exists())
+                           ReadDualWaveStyleVector(stream, styles);
+                       });
 }
 
 bool WriteWaveStyleFile(std::vector<TDualWaveStyle> const& styles, TFileName const& file,
                         char const* rootName, EStreamMode mode)
 {
   return WriteStyleFile(file, rootName, mode,
-                        [&](TTaggedOutputStream& stream) { WriteDualWaveStyleVector(stream, styles); });
+                        [&](TTaggedOutputStream& stream)
+                        {
+                          TTaggedOutputStream::TScopedGroup group(stream, "cfg", 0);
+                          WriteDualWaveStyleVector(stream, styles);
+                        });
 }
 
 bool ReadMontageStyleFile(TMontageStyle& style, TFileName const& file, char const* rootName, EStreamMode mode)
 {
-  // The style's own reader enters "cfg".
-  if (!StyleFileExists(file))
-    return false;
-  try
-  {
-    TTaggedInputStream stream(mode, file, EAutoDeleteItems, ECanThrow);
-    if (std::strcmp(stream.m_rootName.c_str(), rootName) != 0)
-      return false;
-    style.RestoreState(stream, "cfg", 0);
-    return true;
-  }
-  catch (...)
-  {
-    return false;
-  }
+  return ReadStyleFile(file, rootName, mode,
+                       [&](TTaggedInputStream& stream) { style.RestoreState(stream, "cfg", 0); });
 }
 
 bool WriteMontageStyleFile(TMontageStyle const& style, TFileName const& file, char const* rootName,
                            EStreamMode mode)
 {
-  try
-  {
-    TTaggedOutputStream stream(mode, rootName, file, EAutoDeleteItems);
-    style.WriteState(stream, "cfg", 0);
-    TFile::EnsurePath(TFileName(file.GetPath()), ENoException);
-    return stream.SaveAs(file, false, false, false);
-  }
-  catch (...)
-  {
-    return false;
-  }
+  return WriteStyleFile(file, rootName, mode,
+                        [&](TTaggedOutputStream& stream) { style.WriteState(stream, "cfg", 0); });
 }
 
 void ReadThemeSetting(TTaggedInputStream& stream)

@@ -11,6 +11,7 @@
 #include "source/preferences/FactoryStyles.h"
 #include "source/preferences/TMontageStyle.h"
 #include "support/FileBytes.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,20 +51,14 @@ class StyleRoot : public testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(m_home.isValid());
-    m_old = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+    ASSERT_TRUE(m_home.IsValid());
     ChooseActiveThemeData(EThemeDark);
     g_developerUi = false;
   }
-  void TearDown() override
-  {
-    qputenv("XDG_CONFIG_HOME", m_old);
-    g_developerUi = false;
-  }
+  void TearDown() override { g_developerUi = false; }
   QString UserFile(int theme, TStyleFileNameProvider provider) const
   {
-    return m_home.path() + "/varnelo/" + provider(theme);
+    return m_home.Path() + "/varnelo/" + provider(theme);
   }
   void WriteStyles(int theme, QString const& firstName, int entries = 15)
   {
@@ -76,8 +71,7 @@ protected:
   // What the theme's audio-file styles hold: the name of entry 2, or the resource's colour.
   static QString Loaded() { return g_waveStyles.at(2).name; }
 
-  QTemporaryDir m_home;
-  QByteArray m_old;
+  TScopedConfigHome m_home;
 };
 
 QString Xpath(QString const& file, QString const& expression)
@@ -277,7 +271,7 @@ TEST_F(StyleRoot, StartupLookupOfTheStoredTheme)
   for (TCase const& c : cases)
   {
     SCOPED_TRACE(c.what);
-    QDir(m_home.path()).removeRecursively();
+    QDir(m_home.Path()).removeRecursively();
     if (c.oldFile)
       WriteStyles(-1, "old");
     if (c.customFile)
@@ -348,9 +342,9 @@ TEST_F(StyleRoot, OnlyCustomIsWritten)
   auto files = [&]
   {
     QStringList found;
-    QDirIterator it(m_home.path(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(m_home.Path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
-      found << it.next().mid(m_home.path().size() + 1);
+      found << it.next().mid(m_home.Path().size() + 1);
     found.sort();
     return found;
   };

@@ -11,13 +11,13 @@
 #include "source/preferences/FactoryStyles.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/ui/ThemeSelector.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -222,10 +222,8 @@ TEST_F(TAudioSettingsDialogTest, UserPicksARateAndATheme)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  QByteArray const oldHome = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
   {
     // A first start on the Dark user-interface theme: every group reads its defaults.
     ChooseActiveThemeData(EThemeDark);
@@ -295,8 +293,7 @@ TEST_F(TAudioSettingsDialogTest, UserPicksARateAndATheme)
   EXPECT_EQ(themes->currentText(), "Light Theme");
   EXPECT_EQ(g_waveStyles.at(0).main, FactoryWaveStyles(0).at(0).main);
   // Nothing but Custom is ever written: the settings root stays empty.
-  EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
-  qputenv("XDG_CONFIG_HOME", oldHome);
+  EXPECT_TRUE(QDir(home.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST(CanEditAudioConnectionsTest, RefusesWhileTheRecorderRunsAndWithoutEngine)

@@ -10,11 +10,12 @@
 #include "source/preferences/TStyleSignals.h"
 #include "source/preferences/ui/ThemeSelector.h"
 
+#include "support/TScopedConfigHome.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -32,9 +33,7 @@ class MontageColorEditingTest : public testing::Test
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(m_home.isValid());
-    m_old = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+    ASSERT_TRUE(m_home.IsValid());
     ChooseActiveThemeData(EThemeDark);
     g_montageStyleTheme = EStyleThemeCustom;
     g_montageStyle = std::make_unique<TMontageStyle>();
@@ -46,12 +45,10 @@ protected:
   {
     InstallMontageDocumentsRefresh(nullptr);
     ReleaseMontageColorEditing();
-    qputenv("XDG_CONFIG_HOME", m_old);
   }
   static QColor& Wave(int scheme) { return g_montageStyle->m_schemes[scheme].m_channels[0].m_wave.m_normal; }
 
-  QTemporaryDir m_home;
-  QByteArray m_old;
+  TScopedConfigHome m_home;
 };
 } // namespace
 
