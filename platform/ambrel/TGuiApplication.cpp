@@ -24,6 +24,14 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
   g_guiApp = this;
   if (QClipboard* systemClipboard = clipboard())
     connect(systemClipboard, &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
+  // The user-interface theme of the last run, before the settings load the styles that follow it.
+  bool known = false;
+  int const stored = GetAppSettings().GetSettings().value(QStringLiteral("Theme")).toInt(&known);
+  if (known && stored >= EThemeLight && stored <= EThemeBlack)
+  {
+    m_themeChosen = true;
+    ChooseActiveThemeData(static_cast<ETheme>(stored));
+  }
 }
 
 TGuiApplication::~TGuiApplication()
@@ -61,14 +69,9 @@ void TGuiApplication::CloseSplashScreen()
 void TGuiApplication::PostCtorInit()
 {
   m_postCtorInitDone = true;
-  // The user-interface theme of the last run.
-  bool known = false;
-  int const stored = GetAppSettings().GetSettings().value(QStringLiteral("Theme")).toInt(&known);
-  if (known && stored >= EThemeLight && stored <= EThemeBlack)
-  {
-    m_themeChosen = true;
-    SetActiveTheme(static_cast<ETheme>(stored));
-  }
+  // The stored theme's palette and images, now that the whole application object exists.
+  if (m_themeChosen)
+    SetActiveTheme(GetActiveTheme());
 }
 
 void TGuiApplication::PreDtorDeinit()
