@@ -8,13 +8,17 @@
 #include "platform/ambrel/FrameworkPreferences.h"
 #include "source/AudioEngine/FadeDefaults.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/SampleRateMenu.h"
 #include "source/documents/base/LevelUnits.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/preferences/GeneralPref.h"
+#include "source/preferences/StyleThemes.h"
+#include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/WaveformPainter.h"
 #include "support/FileBytes.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QDir>
 #include <QProcess>
@@ -359,6 +363,7 @@ TEST(PreferenceGroups, OpeningShowsAtLeastOneSecond)
 // file written at quit gives a second start every value back.
 TEST(PreferenceGroups, SettingsSurviveARestart)
 {
+  TScopedConfigHome const home;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TFileName const folder(dir.path());
@@ -390,6 +395,7 @@ TEST(PreferenceGroups, SettingsSurviveARestart)
 // file is kept aside and the quit writes those values, never a 0 Hz rate or a 0 ms scrub timer.
 TEST(PreferenceGroups, AnUnreadableFileGivesFirstStartValues)
 {
+  TScopedConfigHome const home;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   TFileName const folder(dir.path());
@@ -398,6 +404,12 @@ TEST(PreferenceGroups, AnUnreadableFileGivesFirstStartValues)
   WriteAll(dir.filePath("General.dat"), QByteArray("not a settings file"));
   CreateGlobalObjects(folder, name);
   EXPECT_EQ(AllValues(), firstStart);
+  // No reader of the themes ran either: the start still gets its styles.
+  EXPECT_TRUE(g_waveStyles.empty());
+  EnsureStylesLoaded();
+  EXPECT_EQ(g_waveStyles.size(), 15u);
+  EXPECT_TRUE(g_montageStyle);
+  EXPECT_EQ(GetSampleRateMenuRates(), DefaultSampleRateMenuRates());
   DeleteGlobalObjects(folder, name);
 
   QByteArray const file = ReadAll(dir.filePath("General.dat"));
