@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 int g_waveStyleTheme = EStyleThemeNone;
 int g_montageStyleTheme = EStyleThemeNone;
@@ -25,7 +26,11 @@ namespace
 char const* const kWaveRoot = "DualWaveStyle";
 char const* const kMontageRoot = "AmStyle";
 bool s_themeGroupRead = false;
-void (*s_refreshColorDialog)() = nullptr;
+std::vector<std::pair<int, std::function<void()>>>& ColorDialogRefreshes()
+{
+  static std::vector<std::pair<int, std::function<void()>>> refreshes;
+  return refreshes;
+}
 void (*s_refreshMontages)() = nullptr;
 
 QString UiText(char const* text)
@@ -328,9 +333,19 @@ void EnsureStylesLoaded()
   ReadThemeSetting(empty);
 }
 
-void InstallMontageColorDialogRefresh(void (*refresh)())
+int AddMontageColorDialogRefresh(std::function<void()> refresh)
 {
-  s_refreshColorDialog = refresh;
+  static int lastId = 0;
+  ColorDialogRefreshes().emplace_back(++lastId, std::move(refresh));
+  return lastId;
+}
+
+void RemoveMontageColorDialogRefresh(int id)
+{
+  auto& refreshes = ColorDialogRefreshes();
+  refreshes.erase(
+      std::remove_if(refreshes.begin(), refreshes.end(), [id](auto const& r) { return r.first == id; }),
+      refreshes.end());
 }
 
 void InstallMontageDocumentsRefresh(void (*refresh)())
@@ -340,8 +355,10 @@ void InstallMontageDocumentsRefresh(void (*refresh)())
 
 void RefreshMontageColorDialog()
 {
-  if (s_refreshColorDialog)
-    s_refreshColorDialog();
+  // On a copy: a dialog may close while it refreshes.
+  auto const refreshes = ColorDialogRefreshes();
+  for (auto const& r : refreshes)
+    r.second();
 }
 
 void RefreshMontageDocuments()

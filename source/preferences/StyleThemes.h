@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TMontageStyle;
@@ -106,10 +107,13 @@ void FollowUserInterfaceTheme(int previous, int theme);
 // signals raised in the same order; nothing loads.
 void AnnounceEditedTheme();
 
-// Called after a montage style replaced the old one (the open colour dialog drops its addresses)
-// and to make every open montage choose its clip colours again; installed by their owners.
-void InstallMontageColorDialogRefresh(void (*refresh)());
+// Each open colour dialog registers what drops its colour addresses when a montage style replaces
+// the old one (an id for the removal); the montages install what makes them choose their clip
+// colours again.
+int AddMontageColorDialogRefresh(std::function<void()> refresh);
+void RemoveMontageColorDialogRefresh(int id);
 void InstallMontageDocumentsRefresh(void (*refresh)());
+// Every live colour dialog drops its addresses into the old style and shows the new colours.
 void RefreshMontageColorDialog();
 // Every open montage chooses its clips' conditional colours again and is redrawn.
 void RefreshMontageDocuments();

@@ -1,6 +1,7 @@
 #include "source/preferences/ui/MontageColorEditing.h"
 
 #include "core/files/TAutoSetting.h"
+#include "platform/ambrel/TMimeData.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TStyleSignals.h"
@@ -67,6 +68,30 @@ bool CopyScheme(int source, int target, QString const& targetName)
   scheme.m_name = targetName;
   CommitMontageColorEdit();
   return true;
+}
+
+char const kMontageColorsMimeType[] = "application/Varnelo-MontageColors";
+
+QMimeData* MontageSchemeMimeData(int scheme)
+{
+  auto* data = new TMimeData();
+  data->setData(QString::fromLatin1(kMontageColorsMimeType), IntToByteArray(scheme));
+  return data;
+}
+
+int DroppedMontageScheme(QMimeData const* data)
+{
+  if (!data || !data->hasFormat(QString::fromLatin1(kMontageColorsMimeType)))
+    return -1;
+  return IntFromByteArray(data->data(QString::fromLatin1(kMontageColorsMimeType)), -1);
+}
+
+bool DropMontageScheme(QMimeData const* data, int target, QString const& targetName)
+{
+  int const source = DroppedMontageScheme(data);
+  if (source < 0 || source == target)
+    return false;
+  return CopyScheme(source, target, targetName);
 }
 
 void ResetFromFactoryTheme(ETheme theme)

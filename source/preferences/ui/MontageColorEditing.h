@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUndoCommand>
 
+class QMimeData;
 class QUndoStack;
 class TMontageStyle;
 
@@ -33,6 +34,15 @@ void PropagateMontageColors();
 // Scheme numbers outside 0 to 33 (a dropped number of another program) or equal ones change nothing
 // and push no step; false then.
 bool CopyScheme(int source, int target, QString const& targetName);
+// The drag data of a scheme in the colour dialog's tree: one format, "application/Varnelo-MontageColors".
+extern char const kMontageColorsMimeType[];
+QMimeData* MontageSchemeMimeData(int scheme);
+// The scheme number a drop carries; -1 without the format or for data of another length.
+int DroppedMontageScheme(QMimeData const* data);
+// A drop onto the target scheme: copies the dropped scheme as CopyScheme does; a negative number, the
+// target itself or a number beyond the schemes is refused without a change. Whether it copied.
+bool DropMontageScheme(QMimeData const* data, int target, QString const& targetName);
+
 // Overwrites the current montage colour theme's colours with the factory theme's and saves them;
 // not undoable, and no earlier step remains.
 void ResetFromFactoryTheme(ETheme theme);

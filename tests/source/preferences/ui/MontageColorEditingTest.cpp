@@ -15,10 +15,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUndoStack>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -112,6 +115,50 @@ TEST_F(MontageColorEditingTest, CopyKeepsTheShownNameAndRefusesUnknownSchemes)
   EXPECT_EQ(MontageColorUndoStack().count(), 1);
   EXPECT_EQ(s_refreshes, refreshes);
   EXPECT_NE(before, copiedStyle);
+}
+
+// A scheme dragged in the tree carries its number; a dropped number of another program that names no
+// scheme, or the target itself, changes nothing.
+TEST_F(MontageColorEditingTest, DroppedSchemesAreCopiedOrRefused)
+{
+  g_montageStyle->m_schemes[6].m_channels[0].m_wave.m_normal = Qt::magenta;
+  std::unique_ptr<QMimeData> const six(MontageSchemeMimeData(6));
+  EXPECT_EQ(six->formats(), QStringList({"application/Varnelo-MontageColors"}));
+  EXPECT_EQ(DroppedMontageScheme(six.get()), 6);
+  ASSERT_TRUE(DropMontageScheme(six.get(), 9, "Custom 9"));
+  EXPECT_EQ(Wave(9), QColor(Qt::magenta));
+  EXPECT_EQ(g_montageStyle->m_schemes[9].m_name, "Custom 9");
+
+  TMontageStyle const before = *g_montageStyle;
+  int const steps = MontageColorUndoStack().count();
+  QMimeData other;
+  other.setText("33");
+  QMimeData shortData;
+  shortData.setData("application/Varnelo-MontageColors", "\x05");
+  std::unique_ptr<QMimeData> const beyond(MontageSchemeMimeData(34));
+  std::unique_ptr<QMimeData> const huge(MontageSchemeMimeData(2147483647));
+  std::unique_ptr<QMimeData> const negative(MontageSchemeMimeData(-4));
+  for (QMimeData const* refused : {&other, &shortData, beyond.get(), huge.get(), negative.get(), six.get()})
+    EXPECT_FALSE(DropMontageScheme(refused, 6, "Custom 6"));
+  EXPECT_FALSE(DropMontageScheme(nullptr, 6, "Custom 6"));
+  EXPECT_EQ(*g_montageStyle, before);
+  EXPECT_EQ(MontageColorUndoStack().count(), steps);
+}
+
+// Every live colour dialog learns of a replaced style; a closed one no longer.
+TEST_F(MontageColorEditingTest, EveryLiveDialogIsRefreshed)
+{
+  int first = 0, second = 0;
+  int const a = AddMontageColorDialogRefresh([&] { ++first; });
+  int const b = AddMontageColorDialogRefresh([&] { ++second; });
+  LoadMontageStyleOfTheme(EStyleThemeDark);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  RemoveMontageColorDialogRefresh(a);
+  SwitchMontageColorTheme(EStyleThemeLight);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  RemoveMontageColorDialogRefresh(b);
 }
 
 TEST_F(MontageColorEditingTest, ResetIsNotUndoableAndASwitchKeepsTheHistory)
