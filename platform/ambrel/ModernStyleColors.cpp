@@ -78,6 +78,43 @@ ModernStyleData const& GetModernStyleData()
   return GetModernStyleData(GetActiveTheme());
 }
 
+int ThemeExt()
+{
+  return GetActiveTheme();
+}
+
+QString StylePresetRelativeFileName(QString const& fileName, int theme)
+{
+  char const* folder = nullptr;
+  switch (theme)
+  {
+  case EThemeLight:
+    folder = "Light";
+    break;
+  case EThemeDark:
+    folder = "Dark";
+    break;
+  case EThemeBlack:
+    folder = "Black";
+    break;
+  case 1000:
+    folder = "Varnelo8";
+    break;
+  case 1001:
+    folder = "Varnelo8b";
+    break;
+  case 1002:
+    folder = "Varnelo8c";
+    break;
+  case -1:
+    return QStringLiteral("Preferences/") + fileName;
+  default:
+    folder = "Custom";
+    break;
+  }
+  return QStringLiteral("Preferences/Style/%1/%2").arg(QLatin1String(folder), fileName);
+}
+
 void ChooseActiveThemeData(ETheme theme)
 {
   s_theme = theme;

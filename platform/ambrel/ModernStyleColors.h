@@ -5,11 +5,12 @@
 #include <QColor>
 #include <QString>
 
+// The numbers are those of the style themes (source/preferences/StyleThemes.h).
 enum ETheme : int
 {
-  EThemeDark = 0,
-  EThemeBlack = 1,
-  EThemeLight = 2
+  EThemeLight = 0,
+  EThemeDark = 1,
+  EThemeBlack = 2
 };
 
 // Colour entries of the style data; the palette entries first, then the framework's own.
@@ -57,6 +58,13 @@ ETheme GetActiveTheme();
 bool DarkThemeExt();
 bool BlackThemeExt();
 bool LightThemeExt();
+// The user-interface theme as a theme number: always Light, Dark or Black.
+int ThemeExt();
+// Below the settings root: "Preferences/Style/<folder>/<file>" for the built-in themes 0, 1, 2 and
+// 1000 to 1002 ("Light", "Dark", "Black", "Varnelo8", "Varnelo8b", "Varnelo8c"),
+// "Preferences/Style/Custom/<file>" for Custom (100) and for any other number but -1, and
+// "Preferences/<file>" for -1, where versions without themes kept their style file.
+QString StylePresetRelativeFileName(QString const& fileName, int theme);
 ModernStyleData const& GetModernStyleData();
 ModernStyleData const& GetModernStyleData(ETheme theme);
 // Records the theme as the active one (SetActiveTheme of ModernStyle.h also repaints the application).

@@ -97,6 +97,17 @@ TDocument* TDocManager::FindDocument(TDocFactory const* factory, TFileName const
   return nullptr;
 }
 
+bool TDocManager::ForEachDocument(TDocFactory const* factory,
+                                  std::function<bool(TDocument*)> const& visit) const
+{
+  QList<TDocument*> const documents = m_documents;
+  for (TDocument* document : documents)
+    if (IsListed(document) && !IsCondemned(document) && (!factory || document->GetFactory() == factory) &&
+        !visit(document))
+      return false;
+  return true;
+}
+
 TDocument* TDocManager::FindDocument(QUuid const& id, bool alsoCondemned) const
 {
   if (id.isNull())

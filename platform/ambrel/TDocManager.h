@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QUuid;
 class TDocFactory;
 class TDocument;
@@ -26,6 +28,10 @@ public:
   // The open (not condemned) document of that kind that holds the named file, or null; any kind
   // for a null factory.
   TDocument* FindDocument(TDocFactory const* factory, TFileName const& name) const;
+  // Calls visit for every open (not condemned) document of that kind (any kind for a null factory),
+  // in list order, on a copy of the list, so a visit may open or close documents; a visit that
+  // returns false ends the walk. Whether the walk ran to its end.
+  bool ForEachDocument(TDocFactory const* factory, std::function<bool(TDocument*)> const& visit) const;
   // The listed document of that identity, or null; a condemned one only with alsoCondemned.
   TDocument* FindDocument(QUuid const& id, bool alsoCondemned) const;
 

@@ -2,12 +2,15 @@
 
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "platform/ambrel/ModernStyle.h"
+#include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TToolPanel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QSettings>
 #include <QSplashScreen>
 #include <QThread>
 #include <QUrl>
@@ -21,6 +24,14 @@ TGuiApplication::TGuiApplication(TApplicationId const& id, int& argc, char** arg
   g_guiApp = this;
   if (QClipboard* systemClipboard = clipboard())
     connect(systemClipboard, &QClipboard::dataChanged, this, [this] { OnClipboardChanged(); });
+  // The user-interface theme of the last run, before the settings load the styles that follow it.
+  bool known = false;
+  int const stored = GetAppSettings().GetSettings().value(QStringLiteral("Theme")).toInt(&known);
+  if (known && stored >= EThemeLight && stored <= EThemeBlack)
+  {
+    m_themeChosen = true;
+    ChooseActiveThemeData(static_cast<ETheme>(stored));
+  }
 }
 
 TGuiApplication::~TGuiApplication()
@@ -58,6 +69,9 @@ void TGuiApplication::CloseSplashScreen()
 void TGuiApplication::PostCtorInit()
 {
   m_postCtorInitDone = true;
+  // The stored theme's palette and images, now that the whole application object exists.
+  if (m_themeChosen)
+    SetActiveTheme(GetActiveTheme());
 }
 
 void TGuiApplication::PreDtorDeinit()
@@ -216,5 +230,23 @@ QPixmap TGuiApplication::GetNamedPixmap(QString const&, int) const
 }
 
 void TGuiApplication::OnModernStyleChanged() {}
+
+int TGuiApplication::ChangeTheme(ETheme theme)
+{
+  ETheme const previous = GetActiveTheme();
+  if (theme != EThemeLight && theme != EThemeDark && theme != EThemeBlack)
+    return -1;
+  if (theme == previous && m_themeChosen)
+    return -1;
+  m_themeChosen = true;
+  SetActiveTheme(theme);
+  GetAppSettings().GetSettings().setValue(QStringLiteral("Theme"), int(theme));
+  return previous;
+}
+
+void TGuiApplication::OnEditedTheme()
+{
+  OnModernStyleChanged();
+}
 
 void TGuiApplication::ShowAboutBox(QWidget*) {}

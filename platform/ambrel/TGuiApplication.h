@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ambrel/ModernStyle.h"
+#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDisplayNotifier.h"
 #include "platform/ambrel/TRemoteParameter.h"
@@ -90,6 +91,11 @@ public:
   virtual TThemeAwareColors GetThemeAwareDualColors(QObject const* object) const;
   virtual QPixmap GetNamedPixmap(QString const& name, int size) const;
   virtual void OnModernStyleChanged();
+  // Switches the user-interface theme and keeps it in the start-up switches ("Theme"); the theme
+  // active before, or -1 when nothing switched (the same theme, or no such theme).
+  virtual int ChangeTheme(ETheme theme);
+  // The colours of the current theme were edited.
+  virtual void OnEditedTheme();
   virtual void ShowAboutBox(QWidget* parent);
 
   // The tool panel that holds the focus, as the application's focus tracking keeps it; null when none.
@@ -113,6 +119,7 @@ private:
   int m_restoringGeneralLayout = 0;
   bool m_startingUp = true;
   bool m_postCtorInitDone = false;
+  bool m_themeChosen = false;
 };
 
 extern TGuiApplication* g_guiApp;

@@ -16,6 +16,10 @@ public:
 
   int GetContext() const { return m_context; }
   void AddAction(QAction* action) { addAction(action); }
+  // A new action with the text, owned by the menu.
+  QAction* AddAction(QString const& text) { return addAction(text); }
+  // A titled section (a separator that carries the title where the style shows one).
+  QAction* AddSection(QString const& title) { return addSection(title); }
   QAction* AddSeparator() { return addSeparator(); }
   // Runs the menu at pos; with noPreselection no entry is active at first. Each run is one choice,
   // so noRepeat only documents the callers' intent. The chosen action, or null.

@@ -15,3 +15,8 @@ public:
 };
 
 QString MimeDataOfPtr(void const* source);
+
+// A 32-bit integer as drag data: four bytes, little-endian.
+QByteArray IntToByteArray(int value);
+// The integer of IntToByteArray; fallback for data of another length.
+int IntFromByteArray(QByteArray const& bytes, int fallback = -1);

@@ -34,6 +34,8 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/TMontage.h"
+#include "source/preferences/StyleThemes.h"
+#include "source/preferences/TStyleSignals.h"
 #include "source/remote/RemoteControl.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
@@ -164,7 +166,16 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   // The signalers follow the view the project makes active.
   GetProject().SetViewActivationHandler([this](TView* view) { ActivateView(view); });
 
+  // The style signals of the preferences are the application's.
+  connect(&StyleSignals(), &TStyleSignals::SignalUpdatedWaveStyle, this,
+          &TVarneloApplication::SignalUpdatedWaveStyle);
+  connect(&StyleSignals(), &TStyleSignals::SignalUpdatedWaveStyleCondition, this,
+          &TVarneloApplication::SignalUpdatedWaveStyleCondition);
+  connect(&StyleSignals(), &TStyleSignals::SignalUpdatedMontageColors, this,
+          &TVarneloApplication::SignalUpdatedMontageColors);
+
   qRegisterMetaType<frame_t>("frame_t");
+  qRegisterMetaType<EChange>("EChange");
   qRegisterMetaType<TPluginReportMap>("TPluginReportMap");
 }
 
@@ -222,6 +233,8 @@ void TVarneloApplication::PostCtorInit()
   SizeAndFillFloat16Table();
   TPlaybackEngine::SetProcessEngine(TPlaybackEngine::GetLoadedObject());
   TGuiApplication::PostCtorInit();
+  // Settings that could not be read ran no reader of the themes: the styles still exist.
+  EnsureStylesLoaded();
   if (HasGui())
     RegisterProgramMenuSeeds();
   LoadFioPlugins();

@@ -10,6 +10,7 @@
 #include "source/app/TSequencerExchange.h"
 #include "source/documents/base/TCommonTexts.h"
 #include "source/vst/Vst2Dispatch.h"
+#include "source/waveeditor/WaveStyleChange.h"
 #include "source/workspace/WorkspaceApplication.h"
 
 #include <QByteArray>
@@ -188,12 +189,17 @@ public:
   QColor const& GetStyleDarkColor() const { return m_styleDarkColor; }
   // The icon of the text-variables dialogs ("Varnelo 16").
   QIcon GetTextVariablesIcon() const;
+  // A user-interface theme switch: the style sets on the theme left follow it; the montages and the
+  // views are told. The theme before, or -1 when nothing switched.
+  int ChangeTheme(ETheme theme) override;
+  void OnEditedTheme() override;
 
 signals:
   void SignalChangeAboutSequencerAudioFileEvent();
   void SignalAudioStreamingConfig();
   void SignalMontageClipboardEvent();
   void SignalUpdatedWaveStyleCondition();
+  void SignalUpdatedWaveStyle(EChange change);
   void SignalUpdatedAudioClipboard();
   void SignalNewMidiNoteFormat();
   void SignalNewAes17Setting();

@@ -6,6 +6,7 @@
 #include "source/app/TSplashScreen.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/montage/FadeShapes.h"
+#include "source/preferences/StyleThemes.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -203,4 +204,18 @@ TApplicationPixmaps const& TVarneloApplication::GetPixmaps() const
   if (!m_pixmaps)
     m_pixmaps = std::make_unique<TApplicationPixmaps>();
   return *m_pixmaps;
+}
+
+int TVarneloApplication::ChangeTheme(ETheme theme)
+{
+  int const previous = TGuiApplication::ChangeTheme(theme);
+  if (previous != -1)
+    FollowUserInterfaceTheme(previous, theme);
+  return previous;
+}
+
+void TVarneloApplication::OnEditedTheme()
+{
+  TGuiApplication::OnEditedTheme();
+  AnnounceEditedTheme();
 }

@@ -294,11 +294,8 @@ void TAudioFileFormatConfig::FillFormatChoices(TAudioFileFormatConfig& config, i
     }
     bool offered = false;
     QList<int64_t> ids;
-    for (int const w : GetSampleRateMenuRates())
+    for (int const w : telephony ? TelephonySampleRates() : GetSampleRateMenuRates())
     {
-      if (telephony && w != 6000 && w != 8000 && w != -8117 && w != -6053 &&
-          w != g_audioFileOptions.DefSampleRate)
-        continue;
       int32_t r = w;
       if (canAdjust)
       {

@@ -1,5 +1,6 @@
 #include "source/documents/TTimeRulerFormat.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/text/TimeFormatting.h"
@@ -138,3 +139,27 @@ bool TTimeRulerStyle::ReadState(TTaggedInputStream& stream, char const* tag, int
   mode = stream.GetValue(mode, "mod");
   return true;
 }
+
+TTimeRulerFormat g_defWaveMainTimeRulerFormat;
+TTimeRulerFormat g_defWaveAltTimeRulerFormat;
+TTimeRulerFormat g_defMontageTimeRulerFormat;
+
+void ReadTimeRulerFormatSetting(TTaggedInputStream& stream)
+{
+  g_defWaveMainTimeRulerFormat.ReadState(stream, "defWaveMainTimeRulerFormat", 0);
+  g_defWaveAltTimeRulerFormat.ReadState(stream, "defWaveAltTimeRulerFormat", 0);
+  g_defMontageTimeRulerFormat.ReadState(stream, "defMontageTimeRulerFormat", 0);
+}
+
+void WriteTimeRulerFormatSetting(TTaggedOutputStream& stream)
+{
+  g_defWaveMainTimeRulerFormat.WriteState(stream, "defWaveMainTimeRulerFormat", 0);
+  g_defWaveAltTimeRulerFormat.WriteState(stream, "defWaveAltTimeRulerFormat", 0);
+  g_defMontageTimeRulerFormat.WriteState(stream, "defMontageTimeRulerFormat", 0);
+}
+
+namespace
+{
+TAutoSetting s_timeRulerFormatSetting("TimeRulerFormat", &ReadTimeRulerFormatSetting,
+                                      &WriteTimeRulerFormatSetting);
+} // namespace

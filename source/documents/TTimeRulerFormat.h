@@ -55,6 +55,16 @@ struct TTimeRulerFormat
   int bytesPerFrame = 4;    // "bpf"
 };
 
+// The defaults that new windows copy, the setting group "TimeRulerFormat" (the keys
+// "defWaveMainTimeRulerFormat", "defWaveAltTimeRulerFormat", "defMontageTimeRulerFormat"); main
+// thread only.
+extern TTimeRulerFormat g_defWaveMainTimeRulerFormat;
+extern TTimeRulerFormat g_defWaveAltTimeRulerFormat;
+extern TTimeRulerFormat g_defMontageTimeRulerFormat;
+// The group's reader and writer: the three records in that order; an absent record stays as it is.
+void ReadTimeRulerFormatSetting(TTaggedInputStream& stream);
+void WriteTimeRulerFormatSetting(TTaggedOutputStream& stream);
+
 // Whether metrics can drive a ruler: every rate, tempo and count finite and positive.
 bool AreRulerMetricsSound(TTimeMetrics const& metrics);
 

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdlib>
+
 namespace
 {
 QStringList Words(QString const& text)
@@ -115,4 +117,46 @@ bool TWaveStyleCondition::RestoreState(TTaggedInputStream& stream, char const* t
   m_useChannels = stream.GetValue(m_useChannels, "cch");
   UpdateWordLists();
   return true;
+}
+
+QString StyleExtensionOf(QString const& titleWithExtension)
+{
+  int const dot = titleWithExtension.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : titleWithExtension.mid(dot + 1);
+}
+
+int TWaveStyleCondition::Score(TStyleSubject const& subject, bool withMidSide) const
+{
+  int score = withMidSide && m_midSide && subject.midSide ? 1 : 0;
+  if (m_useKeyword && !m_keywordWords.isEmpty())
+  {
+    if (!ContainsKeyword(subject.title))
+      return -1;
+    ++score;
+  }
+  if (m_useExtension && !m_extensionWords.isEmpty())
+  {
+    if (!MatchesWord(subject.extension))
+      return -1;
+    ++score;
+  }
+  if (m_useSampleRate)
+  {
+    if (subject.sampleRate < m_lowestSampleRate || subject.sampleRate > m_highestSampleRate)
+      return -1;
+    ++score;
+  }
+  if (m_useBits)
+  {
+    if (subject.bitsPerSample < std::abs(m_lowestBits) || subject.bitsPerSample > std::abs(m_highestBits))
+      return -1;
+    ++score;
+  }
+  if (m_useChannels)
+  {
+    if (subject.channels != m_channels)
+      return -1;
+    ++score;
+  }
+  return score;
 }

@@ -9,6 +9,23 @@
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
+// What the conditions judge of a document or a clip.
+struct TStyleSubject
+{
+  // The title without extension (keywords) and the extension of the title with it (the text after
+  // its last dot; empty without one).
+  QString title;
+  QString extension;
+  int sampleRate = 0;
+  int bitsPerSample = 0;
+  int channels = 0;
+  // The pane shows Mid/Side.
+  bool midSide = false;
+};
+
+// The extension of a file title as the conditions take it: after the last dot, empty without one.
+QString StyleExtensionOf(QString const& titleWithExtension);
+
 class TWaveStyleCondition
 {
 public:
@@ -25,6 +42,10 @@ public:
   bool MatchesWord(QString const& text) const;
   // The text contains a keyword, ignoring case.
   bool ContainsKeyword(QString const& text) const;
+
+  // -1 when an enabled condition fails, else how many hold; Mid/Side (when asked) adds a point and
+  // never rejects; an enabled word condition without words is not applied.
+  int Score(TStyleSubject const& subject, bool withMidSide) const;
 
   // Group (tag, index): "exw", "kew", "sr1", "sr2", "bi1", "bi2", "ch", "ms", "cex", "cke", "csr",
   // "cbi", "cch".

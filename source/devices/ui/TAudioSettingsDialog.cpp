@@ -3,13 +3,13 @@
 #include "core/runtime/TVector.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/PresetLastUsed.h"
-#include "platform/ambrel/SampleRateCombo.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TKestroDevice.h"
 #include "source/documents/base/AppLogCategories.h"
+#include "source/preferences/ui/SampleRateCombo.h"
 #include "source/transport/Playback.h"
 #include "source/transport/ui/RecordDialog.h"
 
@@ -204,8 +204,9 @@ TAudioSettingsDialog::TAudioSettingsDialog(QWidget* parent, TAudioStreamingConfi
     m_bufferSize->addItem(QString::number(size), size);
 
   m_mmeOptions->hide();
-  FillSampleRateCombo(m_sampleRate, 44100);
-  SelectSampleRateInCombo(m_sampleRate, 44100);
+  // The pick is read back from the combo when the dialog saves.
+  FillSampleRateCombo(m_sampleRate, 44100, [](int) {});
+  SelectSampleRateInCombo(m_sampleRate, 44100, BDoBlockSignals);
   m_releaseDriverWhenOrvumbra->setEnabled(false);
 
   // The form's own connections, in the order the device combo's slots run.
@@ -385,7 +386,11 @@ void TAudioSettingsDialog::UpdateControls()
   SelectData(m_mmePlaybackPort, m_config.mmeOutputPort, -1);
   for (int row = 0; row < 2; ++row)
     m_outNames[row]->setText(m_config.outputChannelNames.value(row));
-  SelectSampleRateInCombo(m_sampleRate, m_config.preferredSampleRate);
+  // A stored rate the menu lacks joins it, as every required rate does.
+  int const rate = m_config.preferredSampleRate > 0 ? m_config.preferredSampleRate : 44100;
+  if (m_sampleRate->findData(rate) < 0)
+    FillSampleRateCombo(m_sampleRate, rate, {});
+  SelectSampleRateInCombo(m_sampleRate, rate, BDoBlockSignals);
   _NewRecordDevice();
   SelectData(m_mmeRecordPort, m_config.mmeInputPort, -1);
   for (int row = 0; row < 2; ++row)
@@ -406,7 +411,7 @@ void TAudioSettingsDialog::SaveData()
     c.outputDeviceId = id;
   c.outputDeviceName = m_device->currentText();
   c.mmeOutputPort = SelectedPort(m_mmePlaybackPort);
-  c.preferredSampleRate = GetSampleRateOfCombo(m_sampleRate, 44100);
+  c.preferredSampleRate = GetSelectedSampleRate(m_sampleRate);
   auto const names = [](QStringList& list, QLineEdit* const* edits)
   {
     while (list.size() < 2)

@@ -1,8 +1,8 @@
 // The audio-file preferences that the audio file documents and their markers read, filled by the
 // preferences' reader of the group "WavePref" ("ScrollOnPlay", "ProcessAllIfNoSelection",
 // "SaveErrorMarkers", "WriteMrkMarkers", "SnapToZeroCrossing", "SnapScanRange",
-// "BackgroundFileSaving"), and the global preference "UndoRedoWithSnapshot2", filled by the reader of
-// the general preferences. Written on the main thread only.
+// "BackgroundFileSaving", "AllowDualMonoOpen"), and the global preference "UndoRedoWithSnapshot2", filled by
+// the reader of the general preferences. Written on the main thread only.
 #pragma once
 
 struct TWaveDocumentOptions
@@ -23,6 +23,8 @@ struct TWaveDocumentOptions
   bool undoRedoWithSnapshot = false;
   // Saves run in the background.
   bool backgroundFileSaving = false;
+  // A pair of mono files may open as one stereo document; the reader turns it off on every load.
+  bool allowDualMonoOpen = false;
 };
 
 extern TWaveDocumentOptions g_waveDocumentOptions;

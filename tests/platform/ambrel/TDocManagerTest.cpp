@@ -44,3 +44,37 @@ TEST(TDocManagerTest, DocumentsOutlivingTheManagerLeaveItAlone)
   EXPECT_EQ(document->GetDocManager(), nullptr);
   delete document;
 }
+
+// Every open document once, in list order; condemned ones are skipped; a visit may close another;
+// a visit answering false ends the walk.
+TEST(TDocManagerTest, ForEachDocumentVisitsTheOpenDocuments)
+{
+  TDocManager manager;
+  auto* a = new TDocument(&manager);
+  auto* b = new TDocument(&manager);
+  auto* c = new TDocument(&manager);
+  manager.Condemn(*b);
+  QList<TDocument*> seen;
+  EXPECT_TRUE(manager.ForEachDocument(nullptr,
+                                      [&](TDocument* d)
+                                      {
+                                        seen << d;
+                                        return true;
+                                      }));
+  EXPECT_EQ(seen, QList<TDocument*>({a, c}));
+  seen.clear();
+  EXPECT_FALSE(manager.ForEachDocument(nullptr,
+                                       [&](TDocument* d)
+                                       {
+                                         seen << d;
+                                         if (d == a)
+                                           c->DeleteSelf();
+                                         return d != a;
+                                       }));
+  EXPECT_EQ(seen, QList<TDocument*>({a}));
+  int count = 0;
+  manager.ForEachDocument(nullptr, [&](TDocument*) { return ++count > 0; });
+  EXPECT_EQ(count, 1);
+  manager.DeleteCondemned();
+  a->DeleteSelf();
+}

@@ -3,7 +3,10 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include <limits>
 
@@ -149,4 +152,125 @@ TEST(TimeRulerFormat, UnsoundMetricsKeepTheCurrentValues)
   EXPECT_EQ(f.metrics.m_music.m_ticksPerQuarter, 960);
   EXPECT_EQ(f.metrics.m_music.m_beatsPerBar, 3);
   EXPECT_EQ(f.metrics.m_music.m_beatUnit, 8);
+}
+
+namespace
+{
+TTimeRulerFormat* const kDefaults[] = {&g_defWaveMainTimeRulerFormat, &g_defWaveAltTimeRulerFormat,
+                                       &g_defMontageTimeRulerFormat};
+char const* const kDefaultKeys[] = {"defWaveMainTimeRulerFormat", "defWaveAltTimeRulerFormat",
+                                    "defMontageTimeRulerFormat"};
+} // namespace
+
+// The setting group "TimeRulerFormat": the three defaults start as clock rulers, come back from the
+// group, stay as they are when a record is absent, and keep sound metrics against a damaged "tm".
+TEST(TimeRulerFormat, DefaultsOfNewWindowsAsASettingGroup)
+{
+  for (TTimeRulerFormat const* f : kDefaults)
+  {
+    EXPECT_EQ(f->unit, ERulerClock);
+    EXPECT_EQ(f->timeFormat, 961);
+    EXPECT_EQ(f->metrics.m_sampleRate, 44100);
+  }
+  TTaggedInputStream empty(ETaggedMode, ECanThrow);
+  ReadTimeRulerFormatSetting(empty);
+  EXPECT_EQ(g_defMontageTimeRulerFormat, TTimeRulerFormat());
+
+  for (int i = 0; i < 3; ++i)
+  {
+    *kDefaults[i] = TTimeRulerFormat(8000 * (i + 1));
+    kDefaults[i]->unit = ERulerSamples + i;
+    kDefaults[i]->originOffset = 1000 * i;
+  }
+  TTimeRulerFormat const main = g_defWaveMainTimeRulerFormat, alt = g_defWaveAltTimeRulerFormat,
+                         montage = g_defMontageTimeRulerFormat;
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    TTaggedOutputStream out(mode, "GlobalObjects", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const group(out, "TimeRulerFormat");
+      WriteTimeRulerFormatSetting(out);
+    }
+    QByteArray const bytes = out.GetAsByteArray();
+    for (TTimeRulerFormat* f : kDefaults)
+      *f = TTimeRulerFormat();
+    TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TTaggedInputStream::TScopedGroup const group(in, "TimeRulerFormat");
+    ASSERT_TRUE(group.Exists());
+    ReadTimeRulerFormatSetting(in);
+    EXPECT_EQ(g_defWaveMainTimeRulerFormat, main) << mode;
+    EXPECT_EQ(g_defWaveAltTimeRulerFormat, alt) << mode;
+    EXPECT_EQ(g_defMontageTimeRulerFormat, montage) << mode;
+  }
+
+  // One record with a rate of 0 and 0 beats per bar, the others absent.
+  TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup format(out, kDefaultKeys[1], 0);
+    out.SetValue(ERulerBars, "Uni");
+    TTaggedOutputStream::TScopedGroup metrics(out, "tm", 0);
+    out.SetValue(0.0, "sr");
+    TTaggedOutputStream::TScopedGroup music(out, "tm", 0);
+    out.SetValue(0, "bm");
+  }
+  QByteArray const stored = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  ReadTimeRulerFormatSetting(in);
+  EXPECT_EQ(g_defWaveMainTimeRulerFormat, main);
+  EXPECT_EQ(g_defMontageTimeRulerFormat, montage);
+  EXPECT_EQ(g_defWaveAltTimeRulerFormat.unit, ERulerBars);
+  EXPECT_EQ(g_defWaveAltTimeRulerFormat.metrics.m_sampleRate, alt.metrics.m_sampleRate);
+  EXPECT_EQ(g_defWaveAltTimeRulerFormat.metrics.m_music.m_beatsPerBar, alt.metrics.m_music.m_beatsPerBar);
+  EXPECT_TRUE(AreRulerMetricsSound(g_defWaveAltTimeRulerFormat.metrics));
+}
+
+// Bars and beats texts against python3's arithmetic: bars and beats count from 1 for positions and
+// from 0 for lengths, ticks of 480 per quarter note padded to three digits.
+TEST(TimeRulerFormat, BarsTextsFollowTheMetricsArithmetic)
+{
+  struct TMeter
+  {
+    int rate;
+    double tempo;
+    int beats, unit;
+  };
+  TMeter const meters[] = {{44100, 120, 4, 4}, {48000, 90, 3, 4}, {96000, 140, 7, 8}};
+  int64_t const frames[] = {0, 1, 22050, 88200, 100000, 1234567, 48000 * 61};
+  QString script = QStringLiteral("import math\n");
+  // Ticks round to the nearest; a beat holds 480 x 4 / beat unit of them.
+  script += QStringLiteral("def t(f, sr, tp, bm, bw, base):\n"
+                           "  per_beat = 480 * 4 // bw\n"
+                           "  total = math.floor(f * tp / 60.0 / sr * 480 + 0.5)\n"
+                           "  bar, rest = divmod(total, bm * per_beat)\n"
+                           "  beat, ticks = divmod(rest, per_beat)\n"
+                           "  print('%d:%d.%03d' % (bar + base, beat + base, ticks))\n");
+  for (TMeter const& m : meters)
+    for (int64_t f : frames)
+      for (int base : {1, 0})
+        script += QStringLiteral("t(%1, %2, %3, %4, %5, %6)\n")
+                      .arg(f)
+                      .arg(m.rate)
+                      .arg(m.tempo)
+                      .arg(m.beats)
+                      .arg(m.unit)
+                      .arg(base);
+  QProcess python;
+  python.start("python3", {"-c", script});
+  ASSERT_TRUE(python.waitForFinished(30000));
+  QStringList const expected =
+      QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(expected.size(), int(std::size(meters) * std::size(frames) * 2));
+  int k = 0;
+  for (TMeter const& m : meters)
+    for (int64_t f : frames)
+    {
+      TTimeRulerFormat bars(m.rate);
+      bars.unit = ERulerBars;
+      bars.timeFormat = 0x400008;
+      bars.metrics.m_music.m_tempo = m.tempo;
+      bars.metrics.m_music.m_beatsPerBar = m.beats;
+      bars.metrics.m_music.m_beatUnit = m.unit;
+      EXPECT_EQ(bars.PositionToString(f, false, 0), expected[k++]) << m.rate << " " << f;
+      EXPECT_EQ(bars.LengthToString(f), expected[k++]) << m.rate << " " << f;
+    }
 }

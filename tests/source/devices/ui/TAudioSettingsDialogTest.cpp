@@ -1,17 +1,29 @@
 #include "source/devices/ui/TAudioSettingsDialog.h"
 
+#include "core/files/TTaggedInputStream.h"
 #include "core/runtime/TVector.h"
-#include "platform/ambrel/SampleRateCombo.h"
+#include "platform/ambrel/ModernStyleColors.h"
+#include "source/audiofile/SampleRateMenu.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/StreamingServices.h"
 #include "source/devices/TAbstractKestroEngine.h"
 #include "source/devices/TKestroDevice.h"
+#include "source/preferences/FactoryStyles.h"
+#include "source/preferences/StyleThemes.h"
+#include "source/preferences/ui/ThemeSelector.h"
+#include "support/TScopedConfigHome.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
-#include <memory>
-
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -202,22 +214,86 @@ TEST_F(TAudioSettingsDialogTest, RebuildFlagRefreshesTheDeviceListWithinATick)
   EXPECT_EQ(dialog.GetTimerId(), 0);
 }
 
-TEST(SampleRateComboTest, FillsAndSelectsAddingMissingRatesInOrder)
+// On a real X server (the test AudioSettingsOnXvfb) and an empty settings root, as a user: the rate
+// combo opens with the menu's rates, a separator and "Customize..."; a rate is picked with the mouse;
+// the theme selector switches the audio-file styles to Light. The screenshot of the open combo is
+// kept beside the test.
+TEST_F(TAudioSettingsDialogTest, UserPicksARateAndATheme)
 {
-  QComboBox combo;
-  FillSampleRateCombo(&combo, 44100);
-  EXPECT_EQ(combo.property("_ambrel_MandatorySampleRate").toInt(), 44100);
-  EXPECT_EQ(combo.itemText(combo.findData(48000)), QStringLiteral("48000 Hz"));
-  int const count = combo.count();
-  SelectSampleRateInCombo(&combo, 12345);
-  EXPECT_EQ(combo.count(), count + 1);
-  EXPECT_EQ(combo.currentData().toInt(), 12345);
-  EXPECT_LT(combo.itemData(combo.currentIndex() - 1).toInt(), 12345);
-  EXPECT_GT(combo.itemData(combo.currentIndex() + 1).toInt(), 12345);
-  EXPECT_EQ(combo.property("_ambrel_LastSelectedSampleRate").toInt(), 12345);
-  EXPECT_EQ(GetSampleRateOfCombo(&combo, 1), 12345);
-  combo.setCurrentIndex(-1);
-  EXPECT_EQ(GetSampleRateOfCombo(&combo, 44100), 44100);
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  {
+    // A first start on the Dark user-interface theme: every group reads its defaults.
+    ChooseActiveThemeData(EThemeDark);
+    TTaggedInputStream empty(ETaggedMode, ECanThrow);
+    ReadSampleRateMenu(empty);
+    TTaggedInputStream noThemes(ETaggedMode, ECanThrow);
+    ReadThemeSetting(noThemes);
+  }
+  m_current.preferredSampleRate = 44100;
+  TAudioSettingsDialog dialog(nullptr, m_current, EStandaloneDialog);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QComboBox* const rates = dialog.m_sampleRate;
+  EXPECT_EQ(Items(rates), QStringList({"22 050 Hz", "44 100 Hz", "48 000 Hz", "88 200 Hz", "96 000 Hz", "",
+                                       "Customize..."}));
+  QTest::mouseClick(rates, Qt::LeftButton, {}, rates->rect().center());
+  QAbstractItemView* const list = rates->view();
+  QElapsedTimer clock;
+  clock.start();
+  while (!list->isVisible() && clock.elapsed() < 10000)
+    QTest::qWait(20);
+  ASSERT_TRUE(list->isVisible());
+  QTest::qWait(200); // the popup's first paint
+  QString const shotFile = QDir::current().absoluteFilePath("AudioSettingsOnXvfb.png");
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(shotFile));
+  std::printf("screenshot: %s\n", qPrintable(shotFile));
+  // Down from 44 100 Hz to 96 000 Hz, then Return, as on the keyboard.
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  clock.restart();
+  while (list->isVisible() && clock.elapsed() < 10000)
+    QTest::qWait(20);
+  EXPECT_EQ(rates->currentData().toInt(), 96000);
+  dialog.SaveData();
+  EXPECT_EQ(dialog.GetEditedConfig().preferredSampleRate, 96000);
+
+  // The theme selector as the style pages embed it.
+  QWidget page;
+  auto* themes = new QComboBox(&page);
+  auto* reset = new QToolButton(&page);
+  reset->move(0, 40);
+  FillThemeSelector(themes, reset, [](int, QString const&) {});
+  ASSERT_EQ(g_waveStyleTheme, EStyleThemeDark);
+  themes->setCurrentIndex(themes->findData(g_waveStyleTheme));
+  QObject::connect(themes, QOverload<int>::of(&QComboBox::activated), &page,
+                   [themes](int index)
+                   {
+                     SaveWaveStyles();
+                     g_waveStyleTheme = themes->itemData(index).toInt();
+                     LoadWaveStylesOfTheme(g_waveStyleTheme);
+                   });
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  QTest::mouseClick(themes, Qt::LeftButton, {}, themes->rect().center());
+  clock.restart();
+  while (!themes->view()->isVisible() && clock.elapsed() < 10000)
+    QTest::qWait(20);
+  // From "Dark Theme" down to "Light Theme".
+  QTest::keyClick(themes->view(), Qt::Key_Down);
+  QTest::keyClick(themes->view(), Qt::Key_Return);
+  clock.restart();
+  while (g_waveStyleTheme != 0 && clock.elapsed() < 10000)
+    QTest::qWait(20);
+  EXPECT_EQ(g_waveStyleTheme, 0);
+  EXPECT_EQ(themes->currentText(), "Light Theme");
+  EXPECT_EQ(g_waveStyles.at(0).main, FactoryWaveStyles(0).at(0).main);
+  // Nothing but Custom is ever written: the settings root stays empty.
+  EXPECT_TRUE(QDir(home.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST(CanEditAudioConnectionsTest, RefusesWhileTheRecorderRunsAndWithoutEngine)

@@ -1,0 +1,21 @@
+// The default fade of the audio-file preferences ("DefFadeTimeAsMs", "DefFadeShape"), used where a
+// fade or crossfade is given no length or shape of its own; filled by the preferences' reader of the
+// group "WavePref". Written on the main thread, read by engine and rendering threads (relaxed atomics).
+#pragma once
+
+#include "core/runtime/TRelaxedAtomic.h"
+
+#include <cstdint>
+
+struct TFadeDefaults
+{
+  // Milliseconds; frames = rate x ms / 1000.
+  TRelaxedAtomic<int> timeAsMs = 10;
+  // A fade shape code.
+  TRelaxedAtomic<int> shape = 0;
+};
+
+extern TFadeDefaults g_fadeDefaults;
+
+// The default fade length in frames at the rate (never negative).
+int64_t DefaultFadeFrames(double sampleRate);
