@@ -1,7 +1,11 @@
 #include "source/meters/ui/TLevelMeterPane.h"
 
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/text/LevelFormatting.h"
 #include "core/text/NumberFormatting.h"
+#include "platform/ambrel/TCommonFontSet.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -23,7 +27,40 @@ QString DbUnit()
 {
   return QStringLiteral("dB");
 }
+
+TLevelMeterSetting& Setting()
+{
+  static TLevelMeterSetting setting;
+  return setting;
+}
+
+TAutoSetting s_levelMeterSetting("LevelMeter", &ReadLevelMeterSetting, &WriteLevelMeterSetting);
 } // namespace
+
+TLevelMeterSetting& LevelMeterSetting()
+{
+  return Setting();
+}
+
+void ReadLevelMeterSetting(TTaggedInputStream& stream)
+{
+  TLevelMeterSetting& s = Setting();
+  for (int i = 0; i < 5; ++i)
+    s.texts[i] = stream.GetValue(s.texts[i], "levelMeter", i);
+  s.hideFrame = stream.GetValue(s.hideFrame, "HideFrame", 0);
+  for (int i = 0; i < 2; ++i)
+    s.geometries[i] = stream.GetBinary(s.geometries[i], "geo", i);
+}
+
+void WriteLevelMeterSetting(TTaggedOutputStream& stream)
+{
+  TLevelMeterSetting const& s = Setting();
+  for (int i = 0; i < 5; ++i)
+    stream.SetValue(s.texts[i], "levelMeter", i);
+  stream.SetValue(s.hideFrame, "HideFrame", 0);
+  for (int i = 0; i < 2; ++i)
+    stream.SetBinary(s.geometries[i].constData(), s.geometries[i].size(), "geo", i);
+}
 
 TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, int orientation,
                                  TLevelMeterConfig const* config)
@@ -31,10 +68,14 @@ TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, i
 {
   m_meter = &m_levelMeter;
   setObjectName(QStringLiteral("TLevelMeterPane"));
+  SetWindowGeometries(Setting().geometries[0], Setting().geometries[1]);
   UpdateSizePolicy();
 }
 
-TLevelMeterPane::~TLevelMeterPane() = default;
+TLevelMeterPane::~TLevelMeterPane()
+{
+  GetWindowGeometries(Setting().geometries[0], Setting().geometries[1]);
+}
 
 void TLevelMeterPane::SetConfig(TLevelMeterConfig const& config)
 {
@@ -81,26 +122,30 @@ int TLevelMeterPane::XOfDb(double db) const
 void TLevelMeterPane::ComputeLayout()
 {
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
-  QFontMetrics const labels(font());
-  m_labelHeight = labels.height();
+  TMeterChannelList const& channels = m_levelMeter.GetChannelList();
+  int const groups = GroupCount(channels);
+  m_labelFont = groups == 1 && Thickness() > 100 ? 8 : 2;
+  m_labelHeight = TCommonFontSet::Height(m_labelFont);
   int const h = m_labelHeight;
   int const gap = config.m_showVu ? 4 : 2;
-  TMeterChannelList const& channels = m_levelMeter.GetChannelList();
   int const pairs = config.m_showPan && channels.size() >= 2 && channels[0].isPair ? 1 : 0;
   int const panText = pairs > 0 ? h + 8 : 0;
-  m_barThickness = std::max(2, (Thickness() - pairs * (panText + 2) - (gap + h + 24)) / (gap + pairs * 2));
+  m_barThickness = std::max(2, (Thickness() - pairs * (panText + 2) - groups * (gap + h + 24)) /
+                                   (groups * gap + pairs * 2));
   int const e = m_barThickness;
-  // Readouts only when a font of at least 7 pixels fits the bar.
-  m_barFontPixels = e >= 8 ? std::min(e - 1, 14) : 0;
-  QFont barFont = font();
-  if (m_barFontPixels > 0)
-    barFont.setPixelSize(m_barFontPixels);
-  QFontMetrics const bars(barFont);
-  int const wide = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)")) : 0;
-  int const small = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+44.00")) : 0;
+  m_barFont = TCommonFontSet::FindBestFontForHeight(e, true, -2, false);
+  int wide = 0;
+  int small = 0;
+  if (m_barFont >= 0)
+  {
+    QFontMetrics const bars(TCommonFontSet::Font(m_barFont));
+    wide = bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)"));
+    small = bars.horizontalAdvance(QStringLiteral("+44.00"));
+  }
   m_scaleWidth = std::max(1, Length() - wide - 28);
-  double const range = double(config.m_scaleTop) - double(config.m_scaleLow);
-  m_pixelsPerDb = std::max(1.0f, range > 0 ? float(m_scaleWidth / range) : 1.0f);
+  // A range below 1 dB (top equal to low) counts as 1 dB.
+  double const range = std::max(1.0, double(config.m_scaleTop) - double(config.m_scaleLow));
+  m_pixelsPerDb = std::max(1.0f, float(m_scaleWidth / range));
 
   int const barEnd = m_scaleWidth + kBarStart;
   m_rows.clear();
@@ -127,6 +172,7 @@ void TLevelMeterPane::ComputeLayout()
     int const last = g + 1 + e;
     m_panLeft = small + wide + 28;
     int const width = std::max(2, Length() - 2 * (small + wide) - 16);
+    m_panRight = m_panLeft + width;
     m_panCentre = m_panLeft + width / 2;
     m_panRight = m_panLeft + width;
     m_panPeakRow = QRect(QPoint(kBarStart, last + h + 8), QPoint(Length(), last + h + 8 + e));
@@ -156,6 +202,7 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
   painter.fillRect(QRect(0, 0, Length(), Thickness()), config.m_backgroundColour);
   painter.setPen(config.m_marksColour);
+  painter.setFont(TCommonFontSet::Font(m_labelFont));
   QFontMetrics const metrics(painter.font());
   TMeterChannelList const& channels = m_levelMeter.GetChannelList();
   for (TRow const& row : m_rows)
@@ -264,11 +311,14 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
   TLevelMeterState const& state = m_levelMeter.GetShownState();
   bool const frozen = m_levelMeter.GetMeteredStream() == TAudioMeterManager::EStreamFrozen;
-  if (m_barFontPixels > 0)
+  m_derivedColour = config.m_backgroundColour.lightness() > 0 ? config.m_marksColour.lighter(130)
+                                                              : config.m_marksColour.darker(130);
+  if (m_barFont >= 0)
   {
-    QFont barFont = painter.font();
-    barFont.setPixelSize(m_barFontPixels);
-    painter.setFont(barFont);
+    painter.setFont(TCommonFontSet::Font(m_barFont));
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setBackground(config.m_backgroundColour);
   }
   QFontMetrics const metrics(painter.font());
   int const barEnd = m_scaleWidth + kBarStart;
@@ -299,7 +349,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
         {
           QColor const colour = ZoneColour(heldDb, false);
           painter.fillRect(x, row.bar.top(), 1, row.bar.height(), colour);
-          if (m_barFontPixels > 0)
+          if (m_barFont >= 0)
           {
             QString const text =
                 QStringFromAudioLevel(double(frozen ? p.lastPeak : p.held), 1, 0x2202, nullptr);
@@ -309,7 +359,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
           }
         }
       }
-      if (!frozen && m_barFontPixels > 0 && p.maximum != 0 && holdTextEnd < barEnd)
+      if (!frozen && m_barFont >= 0 && p.maximum != 0 && holdTextEnd < barEnd)
       {
         painter.setPen(ZoneColour(LevelToDb(p.maximum), false));
         painter.drawText(barEnd + 8, baseline, MaximumText(p.maximum, p.longestClipRun));
@@ -324,7 +374,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
                config.m_vuMiddleColour, config.m_vuTopColour);
     else
       ClearBarFrom(painter, row.bar, row.bar.left());
-    if (!frozen && m_barFontPixels > 0 && v.maximum != 0)
+    if (!frozen && m_barFont >= 0 && v.maximum != 0)
     {
       painter.setPen(config.m_vuLowColour);
       painter.drawText(barEnd + 8, baseline,
@@ -338,7 +388,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
       if (x >= kBarStart && x < barEnd && metered)
       {
         painter.fillRect(x, row.bar.top(), 1, row.bar.height(), ZoneColour(upperDb, true));
-        if (m_barFontPixels > 0)
+        if (m_barFont >= 0)
         {
           painter.setPen(ZoneColour(upperDb, true));
           painter.drawText(x + 4, baseline,
@@ -353,7 +403,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
       if (x < barEnd && x >= kBarStart)
       {
         painter.fillRect(x, row.bar.top(), 1, row.bar.height(), config.m_backgroundColour);
-        if (v.upper != 0 && m_barFontPixels > 0)
+        if (v.upper != 0 && m_barFont >= 0)
         {
           QString const text = QStringLiteral("[") + QStringFromFloat(LevelToDb(v.upper) - lowerDb, 1) +
                                QStringLiteral(" ") + DbUnit() + QStringLiteral("]");
@@ -403,9 +453,9 @@ void TLevelMeterPane::PaintBalance(QPainter& painter, QRect const& row, int chan
   }
   QFontMetrics const metrics(painter.font());
   int const baseline = row.top() + (h + metrics.ascent() - metrics.descent()) / 2;
-  if (m_barFontPixels > 0 && maximum != 1.0f && maximum != 0.0f)
+  if (m_barFont >= 0 && maximum != 1.0f && maximum != 0.0f)
   {
-    painter.setPen(colour.lighter(130));
+    painter.setPen(m_derivedColour);
     painter.drawText(channel == 0 ? kBarStart : barEnd + 8, baseline,
                      QStringFromAudioLevel(double(maximum), 1, 514, nullptr));
   }

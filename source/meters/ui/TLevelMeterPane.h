@@ -12,6 +12,21 @@
 
 #include <vector>
 
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
+// The setting "LevelMeter": five texts and "HideFrame" kept as they were read, and the two saved
+// window geometries of level meter panes (a new pane takes them, a destroyed one writes its own back).
+struct TLevelMeterSetting
+{
+  QString texts[5];
+  bool hideFrame = false;
+  QByteArray geometries[2];
+};
+TLevelMeterSetting& LevelMeterSetting();
+void ReadLevelMeterSetting(TTaggedInputStream& stream);
+void WriteLevelMeterSetting(TTaggedOutputStream& stream);
+
 class TLevelMeterPane : public TMeterPane
 {
   Q_OBJECT
@@ -39,7 +54,8 @@ public:
   QRect GetPanPeakRow() const { return m_panPeakRow; }
   int GetPanCentre() const { return m_panCentre; }
   float GetPanPixelsPerDb() const { return m_panPixelsPerDb; }
-  bool HasReadouts() const { return m_barFontPixels > 0; }
+  bool HasReadouts() const { return m_barFont >= 0; }
+  float GetPixelsPerDb() const { return m_pixelsPerDb; }
 
 protected:
   void ComputeLayout() override;
@@ -67,7 +83,9 @@ private:
   int m_barThickness = 2;
   float m_pixelsPerDb = 1;
   int m_labelHeight = 10;
-  int m_barFontPixels = 0;
+  int m_barFont = -1;  // TCommonFontSet number of the readouts, -1 when none fits
+  int m_labelFont = 2; // of the channel names and scale labels
+  QColor m_derivedColour;
   QRect m_panPeakRow;
   QRect m_panVuRow;
   int m_panLeft = 0;
