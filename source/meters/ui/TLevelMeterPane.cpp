@@ -1,8 +1,5 @@
 #include "source/meters/ui/TLevelMeterPane.h"
 
-#include "core/files/TAutoSetting.h"
-#include "core/files/TTaggedInputStream.h"
-#include "core/files/TTaggedOutputStream.h"
 #include "core/text/LevelFormatting.h"
 #include "core/text/NumberFormatting.h"
 #include "platform/ambrel/TCommonFontSet.h"
@@ -28,39 +25,7 @@ QString DbUnit()
   return QStringLiteral("dB");
 }
 
-TLevelMeterSetting& Setting()
-{
-  static TLevelMeterSetting setting;
-  return setting;
-}
-
-TAutoSetting s_levelMeterSetting("LevelMeter", &ReadLevelMeterSetting, &WriteLevelMeterSetting);
 } // namespace
-
-TLevelMeterSetting& LevelMeterSetting()
-{
-  return Setting();
-}
-
-void ReadLevelMeterSetting(TTaggedInputStream& stream)
-{
-  TLevelMeterSetting& s = Setting();
-  for (int i = 0; i < 5; ++i)
-    s.texts[i] = stream.GetValue(s.texts[i], "levelMeter", i);
-  s.hideFrame = stream.GetValue(s.hideFrame, "HideFrame", 0);
-  for (int i = 0; i < 2; ++i)
-    s.geometries[i] = stream.GetBinary(s.geometries[i], "geo", i);
-}
-
-void WriteLevelMeterSetting(TTaggedOutputStream& stream)
-{
-  TLevelMeterSetting const& s = Setting();
-  for (int i = 0; i < 5; ++i)
-    stream.SetValue(s.texts[i], "levelMeter", i);
-  stream.SetValue(s.hideFrame, "HideFrame", 0);
-  for (int i = 0; i < 2; ++i)
-    stream.SetBinary(s.geometries[i].constData(), s.geometries[i].size(), "geo", i);
-}
 
 TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, int orientation,
                                  TLevelMeterConfig const* config)
@@ -68,13 +33,13 @@ TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, i
 {
   m_meter = &m_levelMeter;
   setObjectName(QStringLiteral("TLevelMeterPane"));
-  SetWindowGeometries(Setting().geometries[0], Setting().geometries[1]);
+  SetWindowGeometries(LevelMeterSetting().geometries[0], LevelMeterSetting().geometries[1]);
   UpdateSizePolicy();
 }
 
 TLevelMeterPane::~TLevelMeterPane()
 {
-  GetWindowGeometries(Setting().geometries[0], Setting().geometries[1]);
+  GetWindowGeometries(LevelMeterSetting().geometries[0], LevelMeterSetting().geometries[1]);
 }
 
 void TLevelMeterPane::SetConfig(TLevelMeterConfig const& config)

@@ -5,27 +5,13 @@
 // A stereo pair also gets the panning meter ("Pan"): the peak and VU balance drawn from the centre.
 #pragma once
 
+#include "source/meters/MeterWindowSettings.h"
 #include "source/meters/TLevelMeter.h"
 #include "source/meters/ui/TMeterPane.h"
 
 #include <QRect>
 
 #include <vector>
-
-class TTaggedInputStream;
-class TTaggedOutputStream;
-
-// The setting "LevelMeter": five texts and "HideFrame" kept as they were read, and the two saved
-// window geometries of level meter panes (a new pane takes them, a destroyed one writes its own back).
-struct TLevelMeterSetting
-{
-  QString texts[5];
-  bool hideFrame = false;
-  QByteArray geometries[2];
-};
-TLevelMeterSetting& LevelMeterSetting();
-void ReadLevelMeterSetting(TTaggedInputStream& stream);
-void WriteLevelMeterSetting(TTaggedOutputStream& stream);
 
 class TLevelMeterPane : public TMeterPane
 {

@@ -1,19 +1,11 @@
 #include "source/meters/ui/TMeterFrame.h"
 
-#include "core/files/TAutoSetting.h"
-#include "core/files/TTaggedInputStream.h"
-#include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TPanelFrame.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-
-namespace
-{
-TAutoSetting s_metersSetting("Meters", &ReadMetersSetting, &WriteMetersSetting);
-} // namespace
 
 TMeterFrame::TMeterFrame(QWidget* parent) : TToolPanel(parent) {}
 
@@ -23,20 +15,6 @@ QList<TToolPanel*>& FloatingMeterList()
 {
   static QList<TToolPanel*> list;
   return list;
-}
-
-QList<QByteArray> const& MeterWindowNames()
-{
-  static QList<QByteArray> const names = {"TimeCodeWindow",      "LevelMeterWindow",   "BitMeterWindow",
-                                          "LoudnessMeterWindow", "SpectrometerWindow", "SpectroscopeWindow",
-                                          "PhasescopeWindow",    "OscilloscopeWindow", "WavescopeWindow"};
-  return names;
-}
-
-QSet<QByteArray>& RecentlyClosedMeters()
-{
-  static QSet<QByteArray> set;
-  return set;
 }
 
 bool ToggleFloatingMeters(bool query)
@@ -83,21 +61,4 @@ bool ToggleFloatingMeters(bool query)
                                                              "this command."),
                         2000);
   return false;
-}
-
-void ReadMetersSetting(TTaggedInputStream& stream)
-{
-  QSet<QByteArray>& set = RecentlyClosedMeters();
-  set.clear();
-  for (QByteArray const& name : MeterWindowNames())
-    if (stream.GetValue(false, name.constData(), 0))
-      set.insert(name);
-}
-
-void WriteMetersSetting(TTaggedOutputStream& stream)
-{
-  QList<QByteArray> names = RecentlyClosedMeters().values();
-  std::sort(names.begin(), names.end());
-  for (QByteArray const& name : names)
-    stream.SetValue(true, name.constData(), 0);
 }

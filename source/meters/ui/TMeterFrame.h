@@ -5,13 +5,11 @@
 #pragma once
 
 #include "platform/ambrel/TToolPanel.h"
+#include "source/meters/MeterWindowSettings.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSet>
-
-class TTaggedInputStream;
-class TTaggedOutputStream;
 
 class TMeterFrame : public TToolPanel
 {
@@ -28,15 +26,7 @@ signals:
 // The tool panels of the floating meter windows; a window that takes part in the toggle adds its
 // panel when it is made and removes it when it goes. Starts empty.
 QList<TToolPanel*>& FloatingMeterList();
-// The nine meter window names, in their fixed order.
-QList<QByteArray> const& MeterWindowNames();
-// The names of the meter windows the last toggle hid.
-QSet<QByteArray>& RecentlyClosedMeters();
 
 // query: whether any floating meter window exists (visible or hidden). Otherwise hides the visible
 // ones and remembers them, or shows those it hid; false, with a short message, when nothing changed.
 bool ToggleFloatingMeters(bool query);
-
-// The "Meters" group: one true tag per remembered name; only the nine names are read.
-void ReadMetersSetting(TTaggedInputStream& stream);
-void WriteMetersSetting(TTaggedOutputStream& stream);
