@@ -13,7 +13,7 @@ namespace
 {
 constexpr int kN = TSpectrum3dAnalysis::kBlockFrames;
 constexpr int kSlices = TSpectrum3dAnalysis::kSlices;
-constexpr int kReadChunk = 4096;
+constexpr int kReadChunk = 16384; // one block per read where the range allows
 
 int RoundBandFrequency(int f)
 {

@@ -66,6 +66,11 @@ private:
 // Analyses the document's processing range with the setting's frequencies and opens a new window on
 // it; null, with a notice, for an empty range, and null when the user cancelled the analysis.
 TSpectrum3dView* ShowSpectrum3dAnalysis(QWidget* parent, TWave* document);
+// The audio file view's command: the same as ShowSpectrum3dAnalysis.
+inline void OpenSpectrum3DView(QWidget* parent, TWave* document)
+{
+  ShowSpectrum3dAnalysis(parent, document);
+}
 // Builds the window on the analysis (taken over), gives it its geometry and shows it.
 TSpectrum3dView* CreateSpectrum3dWindow(QWidget* parent, TSpectrum3dAnalysis* analysis, QString const& title,
                                         TWave* document);

@@ -39,12 +39,6 @@ TAnalysed AnalyseFile(QString const& path, bool logarithmic = true)
   return result;
 }
 
-struct TCancelAll : TScopedProgressBar::TDisplay
-{
-  void Show(QObject*, QString const&, int64_t, int) override {}
-  bool Advance(int64_t) override { return false; }
-  void Hide() override {}
-};
 } // namespace
 
 TEST(Spectrum3dAnalysis, BandsFollowTheAxisAndAlwaysSpanAtLeastOneOctave)
@@ -181,7 +175,7 @@ TEST(Spectrum3dAnalysis, SilenceIsFlatAShortRangeRepeatsAndAnEmptyRangeIsRefused
 
 TEST(Spectrum3dAnalysis, ACancelThrowsOutOfTheAnalysis)
 {
-  TCancelAll cancel;
+  TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
   TSpectrum3dAnalysis a;
   a.lowFrequency = 20;

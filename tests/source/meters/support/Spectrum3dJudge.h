@@ -2,6 +2,7 @@
 // the same way on its own (taper, real FFT, 2|X|/16384, the band rule and the heights). Main thread.
 #pragma once
 
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "source/meters/TSpectrum3dAnalysis.h"
 #include "tests/source/waveeditor/support/SoxWave.h"
 
@@ -99,3 +100,11 @@ inline void ExpectHeightsAsNumpy(TSpectrum3dAnalysis const& a, QByteArray const&
   }
   EXPECT_GE(largest, 999) << "the loudest band reaches the top";
 }
+
+// A progress display on which the user cancels at once.
+struct TCancelAllProgress : TScopedProgressBar::TDisplay
+{
+  void Show(QObject*, QString const&, int64_t, int) override {}
+  bool Advance(int64_t) override { return false; }
+  void Hide() override {}
+};

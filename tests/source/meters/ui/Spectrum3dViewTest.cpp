@@ -4,6 +4,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/meters/ui/TFrequencRangeDialog.h"
 #include "source/meters/ui/TSpectrum3dView.h"
+#include "tests/source/meters/support/Spectrum3dJudge.h"
 #include "tests/source/waveeditor/support/SoxWave.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,6 @@ protected:
   QTemporaryDir m_dir;
   QString m_path;
   std::unique_ptr<TWave> m_document;
-};
-
-struct TCancelAll : TScopedProgressBar::TDisplay
-{
-  void Show(QObject*, QString const&, int64_t, int) override {}
-  bool Advance(int64_t) override { return false; }
-  void Hide() override {}
 };
 
 // The options dialog as a user fills it: a new bottom frequency.
@@ -117,7 +111,7 @@ TEST_F(Spectrum3dView, ACancelledOrImpossibleReanalysisKeepsTheMesh)
   view->setAttribute(Qt::WA_DeleteOnClose, false);
   std::vector<int> const heights = view->GetAnalysis().linearHeights;
   TSpectrum3dView::SetOptionsRunner(&NewLowFrequency);
-  TCancelAll cancel;
+  TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
   view->_EditFreq(); // the cancel stays inside the slot
   EXPECT_EQ(view->GetAnalysis().linearHeights, heights);

@@ -15,17 +15,6 @@
 
 namespace
 {
-// A recorder that only keeps the meter manager it is given.
-class TMeterRecorder : public TStubRecordWindowRecorder
-{
-public:
-  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
-  {
-    meters = manager.get();
-  }
-  TAudioMeterManager* meters = nullptr;
-};
-
 struct TWindow
 {
   TWindow()
@@ -47,7 +36,7 @@ struct TWindow
     float const* rows[2] = {samples.data(), samples.data()};
     manager.FeedSamples(rows, 0, frames, 3, 0);
   }
-  TMeterRecorder* recorder = nullptr;
+  TMeterKeepingRecorder* recorder = nullptr;
   std::unique_ptr<TRecordDialog> dialog;
 };
 } // namespace

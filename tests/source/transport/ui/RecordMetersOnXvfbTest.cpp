@@ -32,16 +32,6 @@
 
 namespace
 {
-class TMeterRecorder : public TStubRecordWindowRecorder
-{
-public:
-  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
-  {
-    meters = manager.get();
-  }
-  TAudioMeterManager* meters = nullptr;
-};
-
 // 32-bit float samples that sox makes: a 1 kHz sine at the level and rate given.
 std::vector<float> SoxSine(QString const& level, int frames, int rate)
 {
@@ -79,13 +69,6 @@ QColor PixelAt(TLevelMeterPane& pane, double db)
   return QColor(image.pixel(int(pane.XOfDb(db) * ratio), int(y * ratio)));
 }
 
-struct TCancelAll : TScopedProgressBar::TDisplay
-{
-  void Show(QObject*, QString const&, int64_t, int) override {}
-  bool Advance(int64_t) override { return false; }
-  void Hide() override {}
-};
-
 bool NewBottomFrequency(QWidget*, TSpectrum3dFrequencies* frequencies, TSpectrum3dDisplay*)
 {
   frequencies->low = 200;
@@ -95,7 +78,7 @@ bool NewBottomFrequency(QWidget*, TSpectrum3dFrequencies* frequencies, TSpectrum
 
 TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
 {
-  TMeterRecorder* recorder = nullptr;
+  TMeterKeepingRecorder* recorder = nullptr;
   InstallStubRecorderFactory(recorder);
   auto dialog = std::make_unique<TRecordDialog>();
   TRecordDialog& d = *dialog;
@@ -186,7 +169,7 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   EXPECT_EQ(view->GetAnalysis().lowFrequency, 200);
   std::vector<int> const heights = view->GetAnalysis().linearHeights;
   Spectrum3dSetting().frequencies.low = 20;
-  TCancelAll cancel;
+  TCancelAllProgress cancel;
   TScopedProgressBar::InstallDisplay(&cancel);
   view->_EditFreq();
   TScopedProgressBar::InstallDisplay(nullptr);
