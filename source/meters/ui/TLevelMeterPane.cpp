@@ -84,6 +84,19 @@ int TLevelMeterPane::XOfDb(double db) const
   return int(std::lround(std::clamp(x, -1e6, 1e6)));
 }
 
+std::vector<std::pair<int, QString>> TLevelMeterPane::ScaleTicks() const
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  int const top = config.m_scaleTop;
+  int const step = ScaleStep(m_pixelsPerDb, top);
+  // The VU modes' headroom shows in the labels: K-14 reads 20 at a top of 6.
+  int const offset = config.VuHeadroomDb();
+  std::vector<std::pair<int, QString>> ticks;
+  for (int64_t value = top; XOfDb(double(value)) >= kBarStart; value -= step)
+    ticks.emplace_back(int(value), QStringFromFloat(double(value) + offset, 512));
+  return ticks;
+}
+
 void TLevelMeterPane::ComputeLayout()
 {
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
@@ -177,19 +190,16 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
     return;
   int const f = m_scaleRows[0];
   int const g = f + m_labelHeight + 4;
-  int const top = config.m_scaleTop;
-  int const step = ScaleStep(m_pixelsPerDb, top);
-  int const offset = config.VuHeadroomDb();
   bool first = true;
-  for (int64_t value = top; XOfDb(double(value)) >= kBarStart; value -= step)
+  for (std::pair<int, QString> const& tick : ScaleTicks())
   {
-    int const x = XOfDb(double(value));
+    int const x = XOfDb(double(tick.first));
     painter.drawLine(x, 7, x, 10);
     painter.drawLine(x, f, x, f + 2);
     painter.drawLine(x, g - 2, x, g);
     int const last = m_rows.back().bar.bottom();
     painter.drawLine(x, last, x, last + 3);
-    QString text = QStringFromFloat(double(value) + offset, 512);
+    QString text = tick.second;
     int const width = metrics.horizontalAdvance(text);
     if (first)
       text += QStringLiteral(" ") + DbUnit();

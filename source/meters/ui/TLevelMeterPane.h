@@ -11,6 +11,7 @@
 
 #include <QRect>
 
+#include <utility>
 #include <vector>
 
 class TLevelMeterPane : public TMeterPane
@@ -36,6 +37,9 @@ public:
   // Bar positions, for tests: the x of a level in dB, and the bar thickness.
   int XOfDb(double db) const;
   int GetBarThickness() const { return m_barThickness; }
+  int GetScaleWidth() const { return m_scaleWidth; }
+  // The scale's ticks from the top down, with their labels (without the unit).
+  std::vector<std::pair<int, QString>> ScaleTicks() const;
   // The panning rows (empty without the panning meter) and the centre of the balance.
   QRect GetPanPeakRow() const { return m_panPeakRow; }
   int GetPanCentre() const { return m_panCentre; }

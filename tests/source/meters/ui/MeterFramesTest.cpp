@@ -154,3 +154,27 @@ TEST_F(MeterFrames, SpectroscopePanesShareOneRampBrushSetAndShowAtMostTwoStrips)
   EXPECT_FALSE(image.isNull());
   m_manager.RemoveRawMeter(&six.GetSpectroscope());
 }
+
+TEST_F(MeterFrames, TheScaleTicksEveryThreeDecibelsAtTenPixelsPerDecibel)
+{
+  TLevelMeterConfig config; // -48 to 6 dB
+  TLevelMeterPane pane(nullptr, m_manager, 0, &config);
+  m_manager.AddMeter(&pane.GetLevelMeter());
+  pane.resize(600, 200);
+  pane.show();
+  pane.resize(600 + 540 - pane.GetScaleWidth(), 200); // a scale of 540 pixels
+  ASSERT_EQ(pane.GetScaleWidth(), 540);
+  EXPECT_EQ(pane.GetPixelsPerDb(), 10.0f);
+  std::vector<std::pair<int, QString>> const ticks = pane.ScaleTicks();
+  ASSERT_EQ(ticks.size(), 18u) << "6, 3 ... -45; -48 lies left of the bars";
+  EXPECT_EQ(ticks.front().first, 6);
+  EXPECT_EQ(ticks.back().first, -45);
+  EXPECT_EQ(ticks.front().second, "+6");
+  m_manager.RemoveMeter(&pane.GetLevelMeter());
+
+  config.m_vuMode = 2; // K-14
+  TLevelMeterPane k14(nullptr, m_manager, 0, &config);
+  k14.resize(600, 200);
+  k14.show();
+  EXPECT_EQ(k14.ScaleTicks().front().second, "+20");
+}
