@@ -115,10 +115,15 @@ void TLevelMeterConfigDialog::StoreControls()
   c.m_peakTopColour = m_redZone->GetColor();
   // The VU zones are shown in one colour, the top zone's.
   c.m_vuTopColour = c.m_vuLowColour = c.m_vuMiddleColour = m_rmsRedColor->GetColor();
-  c.m_panPeakLeftColour = m_peakPanL->GetColor();
-  c.m_panPeakRightColour = m_peakPanR->GetColor();
-  c.m_panVuLeftColour = m_rmsPanL->GetColor();
-  c.m_panVuRightColour = m_rmsPanR->GetColor();
+  // A hidden group writes back exactly what it was loaded with, also a value outside its controls' range.
+  bool const panShown = !m_panGroup->isHidden();
+  if (panShown)
+  {
+    c.m_panPeakLeftColour = m_peakPanL->GetColor();
+    c.m_panPeakRightColour = m_peakPanR->GetColor();
+    c.m_panVuLeftColour = m_rmsPanL->GetColor();
+    c.m_panVuRightColour = m_rmsPanR->GetColor();
+  }
   c.m_backgroundColour = m_colorBack->GetColor();
   c.m_marksColour = m_colorMarks->GetColor();
   c.m_gridColour = m_colorGrid->GetColor();
@@ -130,13 +135,20 @@ void TLevelMeterConfigDialog::StoreControls()
   c.m_peakHoldMs = m_peakHoldTime->GetValueMs();
   c.m_vuResolutionMs = m_rmsResolution->GetValueMs();
   c.m_vuRangeInertiaMs = m_bracketInertia->GetValueMs();
-  c.m_cursorScanMs = m_rmsOfflineResolutionAsMs->GetValueMs();
-  QVariant const unit = m_peakUnit->currentData();
-  c.m_cursorPeakUnit = unit.isValid() ? unit.toInt() : c.m_cursorPeakUnit;
-  c.m_panRange = WholeDb(m_panRange);
-  c.m_showPan = m_panGroup->isChecked();
+  if (!m_rmsCursorGroup->isHidden())
+    c.m_cursorScanMs = m_rmsOfflineResolutionAsMs->GetValueMs();
+  if (!m_peakCursorGroup->isHidden())
+  {
+    QVariant const unit = m_peakUnit->currentData();
+    c.m_cursorPeakUnit = unit.isValid() ? unit.toInt() : c.m_cursorPeakUnit;
+    c.m_showSingleSample = m_singleSample->isChecked();
+  }
+  if (panShown)
+  {
+    c.m_panRange = WholeDb(m_panRange);
+    c.m_showPan = m_panGroup->isChecked();
+  }
   c.m_showVu = m_rmsGroup->isChecked();
-  c.m_showSingleSample = m_singleSample->isChecked();
 }
 
 void TLevelMeterConfigDialog::SaveData()

@@ -65,7 +65,8 @@ TEST(LevelMeterConfigDialog, HiddenValuesComeBackAsLoadedAndTheVuZonesTakeTheTop
   config.m_vuTopColour = Qt::blue;
   config.m_showPan = true;
   config.m_cursorPeakUnit = 4;
-  config.m_panRange = 12;
+  config.m_panRange = 200;     // beyond its hidden control's range
+  config.m_cursorScanMs = 500; // the same
   config.m_vuTopZone = -3;
   TSeen seen;
   TLevelMeterConfigDialog dialog(nullptr, &config, &TSeen::Callback, &seen, nullptr);
@@ -77,7 +78,8 @@ TEST(LevelMeterConfigDialog, HiddenValuesComeBackAsLoadedAndTheVuZonesTakeTheTop
   EXPECT_EQ(applied.m_vuMiddleColour, QColor(Qt::blue));
   EXPECT_TRUE(applied.m_showPan) << "the hidden panning controls keep it on";
   EXPECT_EQ(applied.m_cursorPeakUnit, 4);
-  EXPECT_EQ(applied.m_panRange, 12);
+  EXPECT_EQ(applied.m_panRange, 200) << "hidden controls write back what they loaded";
+  EXPECT_EQ(applied.m_cursorScanMs, 500);
   EXPECT_EQ(applied.m_vuTopZone, -3) << "the dialog does not touch the VU zone levels";
 }
 
