@@ -22,3 +22,16 @@ int TCommonFontSet::Height(int number, int style)
 {
   return QFontMetrics(Font(number, style)).height();
 }
+
+int TCommonFontSet::FindBestFontForHeight(int height, bool, int margin, bool bold)
+{
+  for (int number = kCount - 1; number >= 0; --number)
+    if (Height(number, bold ? 1 : 0) + margin <= height)
+      return number;
+  return -1;
+}
+
+int TCommonFontSet::Count()
+{
+  return kCount;
+}

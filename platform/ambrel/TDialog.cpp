@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,8 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
   else if (auto* spin = qobject_cast<QSpinBox*>(control))
     QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, changed);
+  else if (auto* decimal = qobject_cast<QDoubleSpinBox*>(control))
+    QObject::connect(decimal, QOverload<double>::of(&QDoubleSpinBox::valueChanged), decimal, changed);
   else if (auto* group = qobject_cast<QGroupBox*>(control))
     QObject::connect(group, &QGroupBox::toggled, group, changed);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -108,6 +111,12 @@ void TDialog::accept()
 {
   CommitData();
   QDialog::accept();
+}
+
+void TDialog::reject()
+{
+  RevertConfig();
+  QDialog::reject();
 }
 
 // TDialogAdapter

@@ -38,6 +38,8 @@ public:
   virtual void SaveData() {}
   // End of editing: what the dialog does with its preset once the user confirmed.
   virtual void CommitConfig() {}
+  // The user gave the editing up: a dialog with immediate effect hands back what it had at opening.
+  virtual void RevertConfig() {}
   // Takes the controls as they stand, then commits.
   void CommitData();
 
@@ -88,6 +90,8 @@ public:
 
 public slots:
   void accept() override;
+  // Reverts, then closes.
+  void reject() override;
 
 private:
   bool m_embedded = false;

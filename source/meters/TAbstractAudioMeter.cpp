@@ -20,6 +20,8 @@ void TAbstractAudioMeter::OnTick(int elapsedMs)
 {
   double signature = 0;
   int const ticks = m_tickCounter.load();
+  if (m_view)
+    m_view->TrackWindowGeometry();
   {
     QMutexLocker const lock(&m_dataMutex);
     if (m_manager.IsTransportIdle())

@@ -24,6 +24,8 @@ public:
   virtual void ThreadSafeUpdate() = 0;
   virtual bool IsLayoutComputed() const = 0;
   virtual void MarkLayoutDirty() = 0;
+  // Main thread, at every display tick before the meter moves: the pane follows its window.
+  virtual void TrackWindowGeometry() {}
 };
 
 class TAbstractAudioMeter
@@ -45,6 +47,7 @@ public:
   virtual double Animate(int elapsedMs) = 0;
   virtual void ClearPendingFrames() = 0;
   void MarkFormatChanged() { m_formatChanged = true; }
+  void ClearFormatChanged() { m_formatChanged = false; }
 
   // Main thread: one display tick (animate, then repaint when something changed).
   void OnTick(int elapsedMs);

@@ -182,7 +182,7 @@ bool TLevelMeterConfig::RestoreState(TTaggedInputStream& stream, long, char cons
   r.m_peakHoldMs = stream.GetValue(int(r.m_peakHoldMs), "pht");
   r.m_vuResolutionMs = stream.GetValue(int(r.m_vuResolutionMs), "rat");
   r.m_vuRangeInertiaMs = stream.GetValue(int(r.m_vuRangeInertiaMs), "rra");
-  r.m_showPan = false;
+  r.m_showPan = stream.GetValue(r.m_showPan, "Pan");
   r.m_showVu = stream.GetValue(r.m_showVu, "Rms");
   r.m_vuLowColour = ReadColour(stream, r.m_vuLowColour, "Rgr");
   r.m_vuMiddleColour = ReadColour(stream, r.m_vuMiddleColour, "Rye");

@@ -27,9 +27,8 @@ public:
   // Back to the defaults, base included.
   bool ResetToDefaults() override;
   void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
-  // False, nothing changed, when the group is absent; a missing tag keeps its field. "Pan" and "Pk"
-  // are not read: the panning meter comes back off and the spare value 0. A damaged group throws and
-  // leaves this object unchanged.
+  // False, nothing changed, when the group is absent; a missing tag keeps its field. "Pk" is not
+  // read: the spare value comes back 0. A damaged group throws and leaves this object unchanged.
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
   // The cursor-mode peak units ("pu").

@@ -2,6 +2,7 @@
 
 #include "core/text/LevelFormatting.h"
 #include "core/text/NumberFormatting.h"
+#include "platform/ambrel/TCommonFontSet.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -23,6 +24,7 @@ QString DbUnit()
 {
   return QStringLiteral("dB");
 }
+
 } // namespace
 
 TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, int orientation,
@@ -31,10 +33,14 @@ TLevelMeterPane::TLevelMeterPane(QWidget* parent, TAudioMeterManager& manager, i
 {
   m_meter = &m_levelMeter;
   setObjectName(QStringLiteral("TLevelMeterPane"));
+  SetWindowGeometries(LevelMeterSetting().geometries[0], LevelMeterSetting().geometries[1]);
   UpdateSizePolicy();
 }
 
-TLevelMeterPane::~TLevelMeterPane() = default;
+TLevelMeterPane::~TLevelMeterPane()
+{
+  GetWindowGeometries(LevelMeterSetting().geometries[0], LevelMeterSetting().geometries[1]);
+}
 
 void TLevelMeterPane::SetConfig(TLevelMeterConfig const& config)
 {
@@ -78,29 +84,46 @@ int TLevelMeterPane::XOfDb(double db) const
   return int(std::lround(std::clamp(x, -1e6, 1e6)));
 }
 
+std::vector<std::pair<int, QString>> TLevelMeterPane::ScaleTicks() const
+{
+  TLevelMeterConfig const& config = m_levelMeter.GetConfig();
+  int const top = config.m_scaleTop;
+  int const step = ScaleStep(m_pixelsPerDb, top);
+  // The VU modes' headroom shows in the labels: K-14 reads 20 at a top of 6.
+  int const offset = config.VuHeadroomDb();
+  std::vector<std::pair<int, QString>> ticks;
+  for (int64_t value = top; XOfDb(double(value)) >= kBarStart; value -= step)
+    ticks.emplace_back(int(value), QStringFromFloat(double(value) + offset, 512));
+  return ticks;
+}
+
 void TLevelMeterPane::ComputeLayout()
 {
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
-  QFontMetrics const labels(font());
-  m_labelHeight = labels.height();
+  TMeterChannelList const& channels = m_levelMeter.GetChannelList();
+  int const groups = GroupCount(channels);
+  m_labelFont = groups == 1 && Thickness() > 100 ? 8 : 2;
+  m_labelHeight = TCommonFontSet::Height(m_labelFont);
   int const h = m_labelHeight;
   int const gap = config.m_showVu ? 4 : 2;
-  TMeterChannelList const& channels = m_levelMeter.GetChannelList();
   int const pairs = config.m_showPan && channels.size() >= 2 && channels[0].isPair ? 1 : 0;
   int const panText = pairs > 0 ? h + 8 : 0;
-  m_barThickness = std::max(2, (Thickness() - pairs * (panText + 2) - (gap + h + 24)) / (gap + pairs * 2));
+  m_barThickness = std::max(2, (Thickness() - pairs * (panText + 2) - groups * (gap + h + 24)) /
+                                   (groups * gap + pairs * 2));
   int const e = m_barThickness;
-  // Readouts only when a font of at least 7 pixels fits the bar.
-  m_barFontPixels = e >= 8 ? std::min(e - 1, 14) : 0;
-  QFont barFont = font();
-  if (m_barFontPixels > 0)
-    barFont.setPixelSize(m_barFontPixels);
-  QFontMetrics const bars(barFont);
-  int const wide = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)")) : 0;
-  int const small = m_barFontPixels > 0 ? bars.horizontalAdvance(QStringLiteral("+44.00")) : 0;
+  m_barFont = TCommonFontSet::FindBestFontForHeight(e, true, -2, false);
+  int wide = 0;
+  int small = 0;
+  if (m_barFont >= 0)
+  {
+    QFontMetrics const bars(TCommonFontSet::Font(m_barFont));
+    wide = bars.horizontalAdvance(QStringLiteral("+16.00 dB (100)"));
+    small = bars.horizontalAdvance(QStringLiteral("+44.00"));
+  }
   m_scaleWidth = std::max(1, Length() - wide - 28);
-  double const range = double(config.m_scaleTop) - double(config.m_scaleLow);
-  m_pixelsPerDb = std::max(1.0f, range > 0 ? float(m_scaleWidth / range) : 1.0f);
+  // A range below 1 dB (top equal to low) counts as 1 dB.
+  double const range = std::max(1.0, double(config.m_scaleTop) - double(config.m_scaleLow));
+  m_pixelsPerDb = std::max(1.0f, float(m_scaleWidth / range));
 
   int const barEnd = m_scaleWidth + kBarStart;
   m_rows.clear();
@@ -127,6 +150,7 @@ void TLevelMeterPane::ComputeLayout()
     int const last = g + 1 + e;
     m_panLeft = small + wide + 28;
     int const width = std::max(2, Length() - 2 * (small + wide) - 16);
+    m_panRight = m_panLeft + width;
     m_panCentre = m_panLeft + width / 2;
     m_panRight = m_panLeft + width;
     m_panPeakRow = QRect(QPoint(kBarStart, last + h + 8), QPoint(Length(), last + h + 8 + e));
@@ -156,6 +180,7 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
   painter.fillRect(QRect(0, 0, Length(), Thickness()), config.m_backgroundColour);
   painter.setPen(config.m_marksColour);
+  painter.setFont(TCommonFontSet::Font(m_labelFont));
   QFontMetrics const metrics(painter.font());
   TMeterChannelList const& channels = m_levelMeter.GetChannelList();
   for (TRow const& row : m_rows)
@@ -165,19 +190,16 @@ void TLevelMeterPane::PaintBackground(QPainter& painter)
     return;
   int const f = m_scaleRows[0];
   int const g = f + m_labelHeight + 4;
-  int const top = config.m_scaleTop;
-  int const step = ScaleStep(m_pixelsPerDb, top);
-  int const offset = config.VuHeadroomDb();
   bool first = true;
-  for (int64_t value = top; XOfDb(double(value)) >= kBarStart; value -= step)
+  for (std::pair<int, QString> const& tick : ScaleTicks())
   {
-    int const x = XOfDb(double(value));
+    int const x = XOfDb(double(tick.first));
     painter.drawLine(x, 7, x, 10);
     painter.drawLine(x, f, x, f + 2);
     painter.drawLine(x, g - 2, x, g);
     int const last = m_rows.back().bar.bottom();
     painter.drawLine(x, last, x, last + 3);
-    QString text = QStringFromFloat(double(value) + offset, 512);
+    QString text = tick.second;
     int const width = metrics.horizontalAdvance(text);
     if (first)
       text += QStringLiteral(" ") + DbUnit();
@@ -264,11 +286,14 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
   TLevelMeterConfig const& config = m_levelMeter.GetConfig();
   TLevelMeterState const& state = m_levelMeter.GetShownState();
   bool const frozen = m_levelMeter.GetMeteredStream() == TAudioMeterManager::EStreamFrozen;
-  if (m_barFontPixels > 0)
+  m_derivedColour = config.m_backgroundColour.lightness() > 0 ? config.m_marksColour.lighter(130)
+                                                              : config.m_marksColour.darker(130);
+  if (m_barFont >= 0)
   {
-    QFont barFont = painter.font();
-    barFont.setPixelSize(m_barFontPixels);
-    painter.setFont(barFont);
+    painter.setFont(TCommonFontSet::Font(m_barFont));
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setBackground(config.m_backgroundColour);
   }
   QFontMetrics const metrics(painter.font());
   int const barEnd = m_scaleWidth + kBarStart;
@@ -299,7 +324,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
         {
           QColor const colour = ZoneColour(heldDb, false);
           painter.fillRect(x, row.bar.top(), 1, row.bar.height(), colour);
-          if (m_barFontPixels > 0)
+          if (m_barFont >= 0)
           {
             QString const text =
                 QStringFromAudioLevel(double(frozen ? p.lastPeak : p.held), 1, 0x2202, nullptr);
@@ -309,7 +334,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
           }
         }
       }
-      if (!frozen && m_barFontPixels > 0 && p.maximum != 0 && holdTextEnd < barEnd)
+      if (!frozen && m_barFont >= 0 && p.maximum != 0 && holdTextEnd < barEnd)
       {
         painter.setPen(ZoneColour(LevelToDb(p.maximum), false));
         painter.drawText(barEnd + 8, baseline, MaximumText(p.maximum, p.longestClipRun));
@@ -324,7 +349,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
                config.m_vuMiddleColour, config.m_vuTopColour);
     else
       ClearBarFrom(painter, row.bar, row.bar.left());
-    if (!frozen && m_barFontPixels > 0 && v.maximum != 0)
+    if (!frozen && m_barFont >= 0 && v.maximum != 0)
     {
       painter.setPen(config.m_vuLowColour);
       painter.drawText(barEnd + 8, baseline,
@@ -338,7 +363,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
       if (x >= kBarStart && x < barEnd && metered)
       {
         painter.fillRect(x, row.bar.top(), 1, row.bar.height(), ZoneColour(upperDb, true));
-        if (m_barFontPixels > 0)
+        if (m_barFont >= 0)
         {
           painter.setPen(ZoneColour(upperDb, true));
           painter.drawText(x + 4, baseline,
@@ -353,7 +378,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
       if (x < barEnd && x >= kBarStart)
       {
         painter.fillRect(x, row.bar.top(), 1, row.bar.height(), config.m_backgroundColour);
-        if (v.upper != 0 && m_barFontPixels > 0)
+        if (v.upper != 0 && m_barFont >= 0)
         {
           QString const text = QStringLiteral("[") + QStringFromFloat(LevelToDb(v.upper) - lowerDb, 1) +
                                QStringLiteral(" ") + DbUnit() + QStringLiteral("]");
@@ -403,9 +428,9 @@ void TLevelMeterPane::PaintBalance(QPainter& painter, QRect const& row, int chan
   }
   QFontMetrics const metrics(painter.font());
   int const baseline = row.top() + (h + metrics.ascent() - metrics.descent()) / 2;
-  if (m_barFontPixels > 0 && maximum != 1.0f && maximum != 0.0f)
+  if (m_barFont >= 0 && maximum != 1.0f && maximum != 0.0f)
   {
-    painter.setPen(colour.lighter(130));
+    painter.setPen(m_derivedColour);
     painter.drawText(channel == 0 ? kBarStart : barEnd + 8, baseline,
                      QStringFromAudioLevel(double(maximum), 1, 514, nullptr));
   }

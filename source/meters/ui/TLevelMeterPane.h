@@ -5,11 +5,13 @@
 // A stereo pair also gets the panning meter ("Pan"): the peak and VU balance drawn from the centre.
 #pragma once
 
+#include "source/meters/MeterWindowSettings.h"
 #include "source/meters/TLevelMeter.h"
 #include "source/meters/ui/TMeterPane.h"
 
 #include <QRect>
 
+#include <utility>
 #include <vector>
 
 class TLevelMeterPane : public TMeterPane
@@ -35,11 +37,15 @@ public:
   // Bar positions, for tests: the x of a level in dB, and the bar thickness.
   int XOfDb(double db) const;
   int GetBarThickness() const { return m_barThickness; }
+  int GetScaleWidth() const { return m_scaleWidth; }
+  // The scale's ticks from the top down, with their labels (without the unit).
+  std::vector<std::pair<int, QString>> ScaleTicks() const;
   // The panning rows (empty without the panning meter) and the centre of the balance.
   QRect GetPanPeakRow() const { return m_panPeakRow; }
   int GetPanCentre() const { return m_panCentre; }
   float GetPanPixelsPerDb() const { return m_panPixelsPerDb; }
-  bool HasReadouts() const { return m_barFontPixels > 0; }
+  bool HasReadouts() const { return m_barFont >= 0; }
+  float GetPixelsPerDb() const { return m_pixelsPerDb; }
 
 protected:
   void ComputeLayout() override;
@@ -67,7 +73,9 @@ private:
   int m_barThickness = 2;
   float m_pixelsPerDb = 1;
   int m_labelHeight = 10;
-  int m_barFontPixels = 0;
+  int m_barFont = -1;  // TCommonFontSet number of the readouts, -1 when none fits
+  int m_labelFont = 2; // of the channel names and scale labels
+  QColor m_derivedColour;
   QRect m_panPeakRow;
   QRect m_panVuRow;
   int m_panLeft = 0;

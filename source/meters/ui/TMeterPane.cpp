@@ -1,5 +1,9 @@
 #include "source/meters/ui/TMeterPane.h"
 
+#include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TModelessWindow.h"
+#include "platform/ambrel/TPanelFrame.h"
+
 #include <QMutexLocker>
 #include <QPainter>
 #include <QResizeEvent>
@@ -21,18 +25,28 @@ void TMeterPane::ThreadSafeUpdate()
       this, [this] { update(); }, Qt::QueuedConnection);
 }
 
+void TMeterPane::LayOut()
+{
+  if (m_meter)
+  {
+    QMutexLocker const lock(&m_meter->GetPaintMutex());
+    ComputeLayout();
+  }
+  m_layoutDirty = false;
+}
+
 void TMeterPane::SetOrientation(int orientation)
 {
   if (orientation == 2 || m_naturalOrientation == 2 || orientation == m_orientation)
     return;
   m_orientation = orientation;
-  m_backgroundDirty = true;
-  if (m_meter)
-  {
-    QMutexLocker const lock(&m_meter->GetPaintMutex());
-    ComputeLayout();
-    m_layoutDirty = false;
-  }
+  m_background.MarkDirty();
+  bool const misfit = (height() > width() && orientation == 0) || (width() >= height() && orientation == 1);
+  auto* frame = qobject_cast<TPanelFrame*>(window());
+  if (misfit && frame)
+    frame->resize(frame->height(), frame->width()); // the resize lays the pane out
+  else
+    LayOut();
   UpdateSizePolicy();
   OnResized(size());
   update();
@@ -57,6 +71,38 @@ void TMeterPane::_AutoSetOrientation()
   SetOrientation(height() < width() ? 0 : 1);
 }
 
+void TMeterPane::GetWindowGeometries(QByteArray& first, QByteArray& second) const
+{
+  first = m_windowGeometries[0];
+  second = m_windowGeometries[1];
+}
+
+void TMeterPane::SetWindowGeometries(QByteArray const& first, QByteArray const& second)
+{
+  m_windowGeometries[0] = first;
+  m_windowGeometries[1] = second;
+}
+
+void TMeterPane::TrackWindowGeometry()
+{
+  if (g_guiApp && g_guiApp->StartupOrRestoringGeneralWindowLayout())
+    return;
+  QWidget* const top = window();
+  auto* const modeless = top != this ? qobject_cast<TModelessWindow*>(top) : nullptr;
+  if (!modeless || !m_meter)
+    return;
+  TMeterChannelList const& channels = m_meter->GetChannelList();
+  int const slot = channels.empty() ? 0 : std::clamp(channels.back().group, 0, 1);
+  if (m_meter->IsFormatChanged() && !m_windowGeometries[slot].isEmpty())
+  {
+    QMetaObject::invokeMethod(modeless, "_RestoreGeometry", Qt::QueuedConnection,
+                              Q_ARG(QByteArray, m_windowGeometries[slot]));
+    m_meter->ClearFormatChanged();
+    return;
+  }
+  m_windowGeometries[slot] = modeless->saveGeometry();
+}
+
 int TMeterPane::Length() const
 {
   return m_orientation == m_naturalOrientation ? width() : height();
@@ -79,13 +125,8 @@ void TMeterPane::Orient(QPainter& painter) const
 void TMeterPane::resizeEvent(QResizeEvent* event)
 {
   QWidget::resizeEvent(event);
-  m_backgroundDirty = true;
-  if (m_meter)
-  {
-    QMutexLocker const lock(&m_meter->GetPaintMutex());
-    ComputeLayout();
-    m_layoutDirty = false;
-  }
+  m_background.MarkDirty();
+  LayOut();
   OnResized(event->size());
 }
 
@@ -107,24 +148,21 @@ void TMeterPane::paintEvent(QPaintEvent*)
   }
   if (m_layoutDirty)
   {
+    // Before the background: a reset can change what the background shows (channel names, rows).
     ComputeLayout();
     m_layoutDirty = false;
-    m_backgroundDirty = true;
+    m_background.MarkDirty();
   }
   if (UsesBackgroundCache())
   {
-    qreal const ratio = devicePixelRatioF();
-    if (m_backgroundDirty || m_background.size() != size() * ratio)
+    if (m_background.Init(size(), devicePixelRatioF()))
     {
-      m_background = QPixmap(size() * ratio);
-      m_background.setDevicePixelRatio(ratio);
-      QPainter background(&m_background);
+      QPainter background(&m_background.Pixmap());
       background.setFont(font());
       Orient(background);
       PaintBackground(background);
-      m_backgroundDirty = false;
     }
-    painter.drawPixmap(0, 0, m_background);
+    painter.drawPixmap(0, 0, m_background.Pixmap());
   }
   Orient(painter);
   PaintMeter(painter);

@@ -1,17 +1,20 @@
 // TMeterPane: the widget base of every meter display. It points at one meter (the derived pane embeds
-// it), paints it in two layers (a cached background and the live values over it) and turns between a
-// horizontal and a vertical orientation. Main thread; painting holds the meter's paint mutex, so a
-// reset of the meter by its manager on another thread never overlaps a paint.
+// it), paints it in two layers (a cached background and the live values over it), turns between a
+// horizontal and a vertical orientation and remembers the geometry of the window it sits in, one per
+// layout slot. Main thread; painting holds the meter's paint mutex, so a reset of the meter by its
+// manager on another thread never overlaps a paint.
 #pragma once
 
+#include "platform/ambrel/TPixmapCache.h"
+#include "platform/ambrel/TPositionChecker.h"
 #include "source/meters/TAbstractAudioMeter.h"
 
-#include <QPixmap>
+#include <QByteArray>
 #include <QWidget>
 
 class QPainter;
 
-class TMeterPane : public QWidget, public IMeterView
+class TMeterPane : public QWidget, public TPositionChecker, public IMeterView
 {
   Q_OBJECT
 
@@ -25,10 +28,17 @@ public:
   // Lays the pane out anew at the next paint.
   void Refresh();
 
+  bool IsPositionChecker() const override { return true; }
   void RequestRepaint() override { update(); }
   void ThreadSafeUpdate() override;
   bool IsLayoutComputed() const override { return m_layoutComputed; }
   void MarkLayoutDirty() override { m_layoutDirty = true; }
+  // Saves the window's geometry into the slot of the shown channels, or, after a format change,
+  // asks the window to take back the one saved there.
+  void TrackWindowGeometry() override;
+
+  void GetWindowGeometries(QByteArray& first, QByteArray& second) const;
+  void SetWindowGeometries(QByteArray const& first, QByteArray const& second);
 
 public slots:
   void _AutoSetOrientation();
@@ -51,15 +61,17 @@ protected:
   // Turns the painter so that the horizontal drawing lands in a vertical pane.
   void Orient(QPainter& painter) const;
   void SetLayoutComputed() { m_layoutComputed = true; }
-  void MarkBackgroundDirty() { m_backgroundDirty = true; }
+  void MarkBackgroundDirty() { m_background.MarkDirty(); }
 
   TAbstractAudioMeter* m_meter;
+  QByteArray m_windowGeometries[2];
   int m_naturalOrientation;
   int m_orientation;
 
 private:
-  QPixmap m_background;
-  bool m_backgroundDirty = true;
+  void LayOut();
+
   bool m_layoutComputed = false;
+  TPixmapCache m_background;
   bool m_layoutDirty = false;
 };

@@ -1,5 +1,8 @@
 #include "source/meters/ui/TSpectroscopePane.h"
 
+#include "platform/ambrel/TCommonFontSet.h"
+#include "source/meters/TSpectrum3dAnalysis.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -16,10 +19,25 @@ QColor const kText(0x96, 0x96, 0x96);
 QColor const kGrid(0x32, 0x32, 0x32);
 QColor const kTick(0x28, 0x28, 0x28);
 
-// Red for the lowest band through yellow, green, cyan and blue to magenta for the highest.
-QColor BandColour(int band)
+// The band brushes of every pane: made at the first paint of any pane, deleted with the last pane.
+int s_paneCount = 0;
+std::array<QBrush, TSpectroscope::kBands>* s_bandBrushes = nullptr;
+
+std::array<QBrush, TSpectroscope::kBands> const* BandBrushes()
 {
-  return QColor::fromHsvF(std::min(0.83, 0.83 * band / (TSpectroscope::kBands - 1)), 1.0, 1.0);
+  if (!s_bandBrushes)
+  {
+    s_bandBrushes = new std::array<QBrush, TSpectroscope::kBands>();
+    for (int band = 0; band < TSpectroscope::kBands; ++band)
+      (*s_bandBrushes)[size_t(band)] = QBrush(QColor::fromRgba(SpectroscopeBandColour(band)));
+  }
+  return s_bandBrushes;
+}
+
+QBrush const& BackgroundBrush()
+{
+  static QBrush const brush(kBackground);
+  return brush;
 }
 
 double PowerToDb(float power)
@@ -27,6 +45,16 @@ double PowerToDb(float power)
   return power > 0 ? 4.3429448190325175 * std::log(double(power)) : -144.0;
 }
 } // namespace
+
+QRgb SpectroscopeBandColour(int band)
+{
+  return Spectrum3dColorRamp(band * 1000 / (TSpectroscope::kBands - 1));
+}
+
+void const* SpectroscopeBandBrushesIdentity()
+{
+  return s_bandBrushes;
+}
 
 int& SpectroscopeRecordRangeLow()
 {
@@ -66,10 +94,18 @@ TSpectroscopePane::TSpectroscopePane(QWidget* parent, TAudioMeterManager& manage
 {
   m_meter = &m_spectroscope;
   setObjectName(QStringLiteral("TSpectroscopePane"));
+  ++s_paneCount;
   UpdateSizePolicy();
 }
 
-TSpectroscopePane::~TSpectroscopePane() = default;
+TSpectroscopePane::~TSpectroscopePane()
+{
+  if (--s_paneCount == 0)
+  {
+    delete s_bandBrushes;
+    s_bandBrushes = nullptr;
+  }
+}
 
 QSize TSpectroscopePane::sizeHint() const
 {
@@ -83,14 +119,15 @@ QSize TSpectroscopePane::minimumSizeHint() const
 
 int TSpectroscopePane::ShownChannels() const
 {
-  return std::max(1, std::min(2, m_spectroscope.GetFormat().m_channelCount));
+  // One strip per display entry (at most two), never more than there are band arrays.
+  return std::clamp(int(m_spectroscope.GetChannelList().size()), 1, 2);
 }
 
 void TSpectroscopePane::ComputeLayout()
 {
   if (m_forRecording)
     m_rangeLow = SpectroscopeRecordRangeLow();
-  QFontMetrics const metrics(font());
+  QFontMetrics const metrics(TCommonFontSet::Font(2));
   m_labelMargin = metrics.horizontalAdvance(QStringLiteral("-48dB")) + 4;
   m_barHeight = std::max(0, Thickness() / ShownChannels() - metrics.height() - 2);
   m_bandStep = std::max(2, (Length() - m_labelMargin) / TSpectroscope::kBands);
@@ -106,6 +143,7 @@ void TSpectroscopePane::PaintBackground(QPainter& painter)
   int const along = Length();
   int const across = Thickness();
   painter.fillRect(QRect(0, 0, along, across), kBackground);
+  painter.setFont(TCommonFontSet::Font(2));
   QFontMetrics const metrics(painter.font());
   int const n = ShownChannels();
   TMeterChannelList const& list = m_spectroscope.GetChannelList();
@@ -129,7 +167,7 @@ void TSpectroscopePane::PaintBackground(QPainter& painter)
       painter.setPen(kText);
       painter.drawText(centre - width / 2, bottom - metrics.descent(), text);
       painter.setPen(kTick);
-      painter.drawLine(centre, top + m_barHeight + 1, centre, top + m_barHeight);
+      painter.drawLine(centre, bottom + 1, centre, bottom);
       previousCentre = centre;
       previousWidth = width;
     }
@@ -151,23 +189,29 @@ void TSpectroscopePane::PaintMeter(QPainter& painter)
 {
   if (m_barWidth <= 0 || m_barHeight <= 0)
     return;
+  std::array<QBrush, TSpectroscope::kBands> const* const brushes = BandBrushes();
   int const n = ShownChannels();
   int const across = Thickness();
-  bool const live = (m_spectroscope.GetMeteredStream() & 3) != 0;
-  for (int k = 0; k < n && k < m_spectroscope.GetChannelCount(); ++k)
+  int const stream = m_spectroscope.GetMeteredStream();
+  bool const live = (stream & 3) != 0;
+  // While frozen the pane shows its own band arrays, which nothing fills.
+  static TSpectroscope::TBands const kFrozen{};
+  bool const frozen = stream == TAudioMeterManager::EStreamFrozen;
+  for (int k = 0; k < n; ++k)
   {
     int const offset = k * across / n;
-    TSpectroscope::TBands const& levels = m_spectroscope.GetLevels(k);
-    TSpectroscope::TBands const& peaks = m_spectroscope.GetPeaks(k);
+    bool const measured = !frozen && k < m_spectroscope.GetChannelCount();
+    TSpectroscope::TBands const& levels = measured ? m_spectroscope.GetLevels(k) : kFrozen;
+    TSpectroscope::TBands const& peaks = measured ? m_spectroscope.GetPeaks(k) : kFrozen;
     for (int band = 0; band < TSpectroscope::kBands; ++band)
     {
       QRect const bar(m_labelMargin + band * m_bandStep, offset, m_barWidth, m_barHeight);
       int const y = std::clamp(
           int(std::lround(double(m_pixelsPerDb) * (m_rangeHigh - PowerToDb(levels[size_t(band)])))) + offset,
           bar.top(), bar.bottom() + 1);
-      QColor const colour = BandColour(band);
+      QBrush const& colour = (*brushes)[size_t(band)];
       if (y > bar.top())
-        painter.fillRect(bar.left(), bar.top(), bar.width(), y - bar.top(), kBackground);
+        painter.fillRect(bar.left(), bar.top(), bar.width(), y - bar.top(), BackgroundBrush());
       if (y <= bar.bottom())
         painter.fillRect(bar.left(), y, bar.width(), bar.bottom() + 1 - y, colour);
       if (live)

@@ -11,6 +11,11 @@
 
 #include <array>
 
+// Band 0 red through yellow, green, cyan and blue to magenta for band 59: the 3D view's ramp.
+QRgb SpectroscopeBandColour(int band);
+// The brush set the panes share (null while no pane has painted or after the last one went).
+void const* SpectroscopeBandBrushesIdentity();
+
 // The low level of the recording range (-70 dB until the menu chooses another).
 int& SpectroscopeRecordRangeLow();
 // The recording-range menu at the button: -44, -70 or -96 dB; true when one was chosen.

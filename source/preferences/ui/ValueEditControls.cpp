@@ -116,3 +116,22 @@ double TAudioLevelEditControl::GetGain(TAudioLevelEditControl const* control)
 {
   return DbToGain(control->value());
 }
+
+TFreqEditControl::TFreqEditControl(QWidget* parent) : QSpinBox(parent)
+{
+  setRange(0, 1000000);
+  setSuffix(QStringLiteral(" Hz"));
+}
+
+TFreqEditControl::~TFreqEditControl() = default;
+
+bool TFreqEditControl::event(QEvent* e)
+{
+  if (e->type() == QEvent::DynamicPropertyChange)
+  {
+    QVariant const min = property("min");
+    QVariant const max = property("max");
+    setRange(min.isValid() ? min.toInt() : minimum(), max.isValid() ? max.toInt() : maximum());
+  }
+  return QSpinBox::event(e);
+}

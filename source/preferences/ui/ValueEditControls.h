@@ -7,6 +7,8 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include <algorithm>
+
 class TTimeEditControl : public QSpinBox
 {
   Q_OBJECT
@@ -44,6 +46,24 @@ public:
   // Shows the linear gain in dB, floored at -144 dB; decimals < 0 keeps the control's own.
   static void SetGain(TAudioLevelEditControl* control, int decimals, double gain);
   static double GetGain(TAudioLevelEditControl const* control);
+
+protected:
+  bool event(QEvent* e) override;
+};
+
+// A frequency entry in whole hertz, its range from the properties "min" and "max". Least form of the
+// preference dialogs' frequency entry.
+class TFreqEditControl : public QSpinBox
+{
+  Q_OBJECT
+
+public:
+  explicit TFreqEditControl(QWidget* parent = nullptr);
+  ~TFreqEditControl() override;
+
+  void SetInitValueInt(int hertz) { setValue(hertz); }
+  // The value within the control's range, whatever is typed.
+  int GetSafeValueInt() const { return std::clamp(value(), minimum(), maximum()); }
 
 protected:
   bool event(QEvent* e) override;

@@ -234,10 +234,9 @@ public:
   TSpectroscopePane* GetSpectroscopePane() const { return m_spectrumPane; }
   // Restarts the feeding of the recording stream in the window's format: the meters are reset.
   void RestartMeterFeeding();
-  // Replaces the level meter options dialog (tests, or a dialog of its own): it edits the copy and
-  // answers whether it was accepted. Without one the options are not offered.
-  static void
-  SetLevelMeterOptionsRunner(std::function<bool(QWidget* parent, TLevelMeterConfig& config)> runner);
+  // The level meter settings dialog's callback: a changed configuration reaches the record settings
+  // and the pane, which is repainted, and the meter feed restarts.
+  void TakeLevelMeterConfig(TLevelMeterConfig const& config);
 
 private:
   void SetUpMeters();

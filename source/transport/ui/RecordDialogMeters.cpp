@@ -2,21 +2,12 @@
 // the level or spectrum pane in the meter area.
 #include "platform/ambrel/TApplication.h"
 #include "source/meters/TAudioMeterManager.h"
+#include "source/meters/ui/TLevelMeterConfigDialog.h"
 #include "source/meters/ui/TLevelMeterPane.h"
 #include "source/meters/ui/TSpectroscopePane.h"
 #include "source/transport/ui/RecordDialog.h"
 
 #include <QGridLayout>
-
-namespace
-{
-std::function<bool(QWidget*, TLevelMeterConfig&)> g_levelOptionsRunner;
-} // namespace
-
-void TRecordDialog::SetLevelMeterOptionsRunner(std::function<bool(QWidget*, TLevelMeterConfig&)> runner)
-{
-  g_levelOptionsRunner = std::move(runner);
-}
 
 void TRecordDialog::SetUpMeters()
 {
@@ -87,14 +78,26 @@ void TRecordDialog::ShowMeterOptions()
       m_spectrumPane->Refresh();
     return;
   }
-  if (!m_levelPane || !g_levelOptionsRunner)
+  if (!m_levelPane)
     return;
   TLevelMeterConfig edited = m_config.m_levelMeter;
-  if (!g_levelOptionsRunner(this, edited) || edited == m_config.m_levelMeter)
+  EditLevelMeterSettings(
+      this, &edited,
+      [](TLevelMeterConfig* config, void* window)
+      { static_cast<TRecordDialog*>(window)->TakeLevelMeterConfig(*config); },
+      this, nullptr);
+}
+
+void TRecordDialog::TakeLevelMeterConfig(TLevelMeterConfig const& config)
+{
+  if (config == m_config.m_levelMeter)
     return;
-  m_config.m_levelMeter = edited;
-  m_levelPane->SetConfig(edited);
-  m_levelPane->Refresh();
+  m_config.m_levelMeter = config;
+  if (m_levelPane)
+  {
+    m_levelPane->SetConfig(config);
+    m_levelPane->Refresh();
+  }
   RestartMeterFeeding();
 }
 

@@ -63,14 +63,13 @@ TEST(LevelMeterConfig, DefaultsAreTheDocumentedOnes)
   EXPECT_TRUE(c.m_showVu && !c.m_showPan && c.m_showSingleSample);
 }
 
-TEST_P(LevelMeterConfigStreams, ReadBackEqualsExceptPanAndSpare)
+TEST_P(LevelMeterConfigStreams, ReadBackEqualsExceptTheSpareValue)
 {
   TLevelMeterConfig reader;
   ASSERT_TRUE(Read(GetParam(), Written(GetParam(), Changed()), reader));
-  EXPECT_FALSE(reader.m_showPan);
+  EXPECT_TRUE(reader.m_showPan) << "a preset keeps its panning meter";
   EXPECT_EQ(reader.m_spare, 0);
   TLevelMeterConfig expected = Changed();
-  expected.m_showPan = false;
   expected.m_spare = 0;
   EXPECT_TRUE(reader == expected);
   EXPECT_EQ(reader.m_gridColour.alpha(), 128);
@@ -84,12 +83,10 @@ TEST_P(LevelMeterConfigStreams, AGroupWithOnlyOneTagChangesOnlyThatField)
     out.SetValue(-90, "min");
   }
   TLevelMeterConfig reader = Changed();
-  reader.m_showPan = false;
   reader.m_spare = 0;
   ASSERT_TRUE(Read(GetParam(), out.GetAsByteArray(), reader));
   TLevelMeterConfig expected = Changed();
   expected.m_scaleLow = -90;
-  expected.m_showPan = false;
   expected.m_spare = 0;
   EXPECT_TRUE(reader == expected);
 }
@@ -153,7 +150,6 @@ TEST(LevelMeterConfig, TheRecordSettingsKeepTheirLevelMeterUnderLmc)
 {
   TRecordConfig written;
   written.m_levelMeter = Changed();
-  written.m_levelMeter.m_showPan = false;
   written.m_levelMeter.m_spare = 0;
   for (EStreamMode mode : {ETaggedMode, EXmlMode})
   {

@@ -1,3 +1,4 @@
+#include "platform/ambrel/TCommonFontSet.h"
 #include "source/meters/ui/TLevelMeterPane.h"
 #include "source/meters/ui/TSpectroscopePane.h"
 
@@ -197,7 +198,8 @@ TEST_F(MeterPanes, TheSpectroscopeShowsASineInItsBand)
   EXPECT_NEAR(10.0 * std::log10(double(levels[size_t(loudest)])), -6.0, 1.5);
   EXPECT_EQ(meter.GetLevels(1)[size_t(loudest)], 0.0f) << "the silent channel";
   EXPECT_EQ(pane.GetBandStep(),
-            (500 - 4 - pane.fontMetrics().horizontalAdvance(QStringLiteral("-48dB"))) / 60);
+            (500 - 4 - QFontMetrics(TCommonFontSet::Font(2)).horizontalAdvance(QStringLiteral("-48dB"))) /
+                60);
   QImage const image = pane.grab().toImage();
   EXPECT_FALSE(image.isNull());
   m_manager.RemoveRawMeter(&meter);

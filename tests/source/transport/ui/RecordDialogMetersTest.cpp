@@ -1,4 +1,5 @@
 #include "source/meters/TAudioMeterManager.h"
+#include "source/meters/ui/TLevelMeterConfigDialog.h"
 #include "source/meters/ui/TLevelMeterPane.h"
 #include "source/meters/ui/TSpectroscopePane.h"
 #include "source/render/TFileOutputTask.h"
@@ -7,21 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <vector>
 
 namespace
 {
-// A recorder that only keeps the meter manager it is given.
-class TMeterRecorder : public TStubRecordWindowRecorder
-{
-public:
-  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
-  {
-    meters = manager.get();
-  }
-  TAudioMeterManager* meters = nullptr;
-};
-
 struct TWindow
 {
   TWindow()
@@ -33,7 +26,6 @@ struct TWindow
   {
     dialog.reset();
     SetRecordWindowRecorderFactory(nullptr);
-    TRecordDialog::SetLevelMeterOptionsRunner(nullptr);
   }
   // One full meter block of a constant level in every channel.
   void Feed(float level)
@@ -44,7 +36,7 @@ struct TWindow
     float const* rows[2] = {samples.data(), samples.data()};
     manager.FeedSamples(rows, 0, frames, 3, 0);
   }
-  TMeterRecorder* recorder = nullptr;
+  TMeterKeepingRecorder* recorder = nullptr;
   std::unique_ptr<TRecordDialog> dialog;
 };
 } // namespace
@@ -93,27 +85,37 @@ TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndTheP
   d._ActResetMeters();
   EXPECT_EQ(meter.GetPendingCount(), 0) << "the reset drops what was measured";
 
-  int runs = 0;
-  TRecordDialog::SetLevelMeterOptionsRunner(
-      [&runs](QWidget*, TLevelMeterConfig& config)
+  // The settings dialog, driven as the user does: a change takes effect at once, Cancel reverts it.
+  auto whileOpen = [](std::function<void(TLevelMeterConfigDialog&)> act)
+  {
+    QTimer::singleShot(0,
+                       [act]
+                       {
+                         auto* dialog =
+                             qobject_cast<TLevelMeterConfigDialog*>(QApplication::activeModalWidget());
+                         ASSERT_NE(dialog, nullptr);
+                         act(*dialog);
+                       });
+  };
+  whileOpen(
+      [&](TLevelMeterConfigDialog& dialog)
       {
-        ++runs;
-        config.m_scaleLow = -72;
-        return true;
+        EXPECT_EQ(dialog.GetDialogValue(), 2) << "the record window passes no context";
+        dialog.m_lowDb->setValue(-72);
+        EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "live";
+        EXPECT_EQ(meter.GetConfig().m_scaleLow, -72);
+        dialog.accept();
       });
   d._MeterOptions();
-  EXPECT_EQ(runs, 1);
   EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72);
+  whileOpen(
+      [&](TLevelMeterConfigDialog& dialog)
+      {
+        dialog.m_lowDb->setValue(-10);
+        EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -10);
+        dialog.reject();
+      });
+  d._MeterOptions();
+  EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "a cancelled dialog reverts its changes";
   EXPECT_EQ(meter.GetConfig().m_scaleLow, -72);
-  TRecordDialog::SetLevelMeterOptionsRunner(
-      [](QWidget*, TLevelMeterConfig& config)
-      {
-        config.m_scaleLow = -10;
-        return false;
-      });
-  d._MeterOptions();
-  EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "a cancelled dialog changes nothing";
-  TRecordDialog::SetLevelMeterOptionsRunner(nullptr);
-  d._MeterOptions(); // without a dialog nothing happens
-  EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72);
 }

@@ -30,6 +30,17 @@ public:
 
 // The window's next recorders are made as TRecorderType; made points at the latest (it must outlive
 // the factory, which SetRecordWindowRecorderFactory(nullptr) ends).
+// A recorder that only keeps the meter manager it is given.
+class TMeterKeepingRecorder : public TStubRecordWindowRecorder
+{
+public:
+  void SetMeterManager(std::shared_ptr<TAudioMeterManager> const& manager) override
+  {
+    meters = manager.get();
+  }
+  TAudioMeterManager* meters = nullptr;
+};
+
 template<class TRecorderType> void InstallStubRecorderFactory(TRecorderType*& made)
 {
   SetRecordWindowRecorderFactory(
