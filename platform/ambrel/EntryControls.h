@@ -32,6 +32,9 @@ public:
   explicit TSpinBox(QWidget* parent = nullptr);
   ~TSpinBox() override;
 
+  // The edit field, for callers that place the cursor or select the text.
+  using QAbstractSpinBox::lineEdit;
+
   void InitDefinition();
   void AddSubMask(char const* mask, int id);
   // Fixed text after the last section added (or before the first when none was added yet).

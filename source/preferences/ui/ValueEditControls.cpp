@@ -350,15 +350,18 @@ void TTimeEditControl::_SetTimeFormat(ETimeFormat timeFormat, TTimeMetrics const
   if (!AreRulerMetricsSound(timeMetrics))
     return;
   double const value = GetSafeValue();
-  double const ratio = timeMetrics.m_sampleRate / m_metrics.m_sampleRate;
+  double const from = m_metrics.m_sampleRate;
+  double const to = timeMetrics.m_sampleRate;
+  // Multiplied first: whole frames at one rate stay whole where the other rate allows.
+  auto rescale = [&](double frames) { return frames * to / from; };
   m_metrics = timeMetrics;
-  m_min *= ratio;
-  m_max *= ratio;
-  m_default *= ratio;
+  m_min = rescale(m_min);
+  m_max = rescale(m_max);
+  m_default = rescale(m_default);
   m_timeFormat = BarsVariant(timeFormat);
   m_effectiveFormat = m_timeFormat;
   BuildDefinition();
-  SetInitValue(ratio * value);
+  SetInitValue(rescale(value));
   updateGeometry();
 }
 
