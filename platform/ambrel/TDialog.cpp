@@ -1,5 +1,6 @@
 #include "platform/ambrel/TDialog.h"
 
+#include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TAbstractPreset.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,8 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
   else if (auto* spin = qobject_cast<QSpinBox*>(control))
     QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, changed);
+  else if (auto* number = qobject_cast<TNumericEditControl*>(control))
+    QObject::connect(number, &TNumericEditControl::SignalNewValue, number, changed);
   else if (auto* group = qobject_cast<QGroupBox*>(control))
     QObject::connect(group, &QGroupBox::toggled, group, changed);
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -102,6 +105,15 @@ void TDialog::AdjustHeightLater()
                        if (layout())
                          resize(width(), std::max(height(), layout()->sizeHint().height()));
                      });
+}
+
+void TDialog::SetFixedSize()
+{
+  if (layout())
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+  else
+    setFixedSize(sizeHint());
+  setSizeGripEnabled(false);
 }
 
 void TDialog::accept()
