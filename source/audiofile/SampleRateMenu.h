@@ -10,3 +10,9 @@
 constexpr int32_t kLargestSampleRate = 384000;
 
 QList<int> GetSampleRateMenuRates();
+
+// Least form of the editable menu until its stored form lands: the menu starts as the list above.
+// Appends the rate (above 0) when missing, then sorts the menu ascending.
+void EnsureSampleRateInMenu(int rate);
+// Replaces the menu, in the given order.
+void SetSampleRateMenuRates(QList<int> const& rates);
