@@ -449,7 +449,6 @@ void TTimeEditControl::SetValueKind(ETimeContext context)
       m_effectiveFormat = ETimeFormat(0x800008);
     // Shown at once; the next rebuild returns to the stored format.
     double const value = m_value;
-    InitDefinition();
     int const effective = m_effectiveFormat;
     int const stored = m_timeFormat;
     m_timeFormat = ETimeFormat(effective);

@@ -3,6 +3,7 @@
 // metrics, and the delegate in a table whose supplier announces a new format.
 #include "source/preferences/ui/ValueEditControls.h"
 
+#include "platform/ambrel/TMenu.h"
 #include "source/workspace/TTimeFormatSupplier.h"
 
 #include <QApplication>
@@ -413,4 +414,43 @@ TEST(TimeEditDelegate, EditsFramesInTheSuppliersFormatAndFollowsItsAnnouncements
   QCoreApplication::processEvents();
   EXPECT_EQ(model.data(model.index(0, 0), Qt::EditRole).toLongLong(), 132300);
   EXPECT_EQ(model.data(model.index(0, 0), Qt::EditRole).type(), QVariant::LongLong);
+}
+
+TEST(TimeEditControl, ContextMenuOffersTheMemorizedPositionAndDuration)
+{
+  TTimeEditControl c;
+  c._SetTimeFormat(ETimeFormat(961), Metrics(44100, 25));
+  c.SetInitValue(1234);
+  {
+    TMenu menu(QString(), nullptr);
+    EXPECT_FALSE(c.FillContextMenu(menu));
+    EXPECT_TRUE(menu.actions().isEmpty());
+  }
+  // No memorized range: the entry is there but disabled; choosing it still counts as handled and
+  // leaves the value.
+  c.SetValueKind(TTimeEditControl::k_audioRange);
+  {
+    TMenu menu(QString(), nullptr);
+    ASSERT_TRUE(c.FillContextMenu(menu));
+    ASSERT_EQ(menu.actions().size(), 1);
+    QAction* action = menu.actions().first();
+    EXPECT_EQ(action->objectName(), "actPasteAudioRange");
+    EXPECT_EQ(action->text(), "Set Memorized Duration");
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(c.OnContextMenuAction(action));
+    EXPECT_EQ(c.GetSafeValue(), 1234);
+  }
+  // The memorized position (0 until one is memorized) at the control's rate.
+  c.SetValueKind(TTimeEditControl::k_audioPosition);
+  {
+    TMenu menu(QString(), nullptr);
+    ASSERT_TRUE(c.FillContextMenu(menu));
+    QAction* action = menu.actions().first();
+    EXPECT_EQ(action->objectName(), "actPasteAudioPosition");
+    EXPECT_EQ(action->text(), "Set Memorized Position");
+    EXPECT_TRUE(c.OnContextMenuAction(action));
+    EXPECT_EQ(c.GetSafeValue(), 0);
+  }
+  QAction other(QStringLiteral("Copy"), nullptr);
+  EXPECT_FALSE(c.OnContextMenuAction(&other));
 }
