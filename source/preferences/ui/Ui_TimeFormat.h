@@ -74,6 +74,7 @@ public:
     m_framePerSec->setFlat(true);
     auto* fps = new QGridLayout(m_framePerSec);
     m_frameRate = Make<QComboBox>(m_framePerSec, "m_frameRate");
+    m_frameRate->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     fps->addWidget(m_frameRate, 6, 2);
     m_customFrameRate = Make<TDecimalNumberEditControl>(m_framePerSec, "m_customFrameRate");
     m_customFrameRate->setProperty("min", QVariant(2));
