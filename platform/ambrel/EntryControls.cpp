@@ -179,7 +179,9 @@ bool TSpinBox::SplitSections(QString const& text, QStringList* pieces) const
     }
     if (pieces)
       pieces->append(text.mid(start, pos - start));
-    if (!matchLegend(section.legend))
+    // A text may end without the last legend (a unit the user erased).
+    bool const last = &section == &m_sections.back();
+    if (!matchLegend(section.legend) && !(last && pos == n))
       return false;
   }
   skipBlanks();
