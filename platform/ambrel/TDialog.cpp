@@ -1,5 +1,6 @@
 #include "platform/ambrel/TDialog.h"
 
+#include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TAbstractPreset.h"
 
 #include <QAbstractButton>
@@ -47,6 +48,8 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
   else if (auto* spin = qobject_cast<QSpinBox*>(control))
     QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), spin, changed);
+  else if (auto* number = qobject_cast<TNumericEditControl*>(control))
+    QObject::connect(number, &TNumericEditControl::SignalNewValue, number, changed);
   else if (auto* decimal = qobject_cast<QDoubleSpinBox*>(control))
     QObject::connect(decimal, QOverload<double>::of(&QDoubleSpinBox::valueChanged), decimal, changed);
   else if (auto* group = qobject_cast<QGroupBox*>(control))
@@ -105,6 +108,15 @@ void TDialog::AdjustHeightLater()
                        if (layout())
                          resize(width(), std::max(height(), layout()->sizeHint().height()));
                      });
+}
+
+void TDialog::SetFixedSize()
+{
+  if (layout())
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+  else
+    setFixedSize(sizeHint());
+  setSizeGripEnabled(false);
 }
 
 void TDialog::accept()

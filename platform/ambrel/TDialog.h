@@ -87,6 +87,8 @@ public:
   static void SetCommonButtonIcons(QDialogButtonBox* box);
   // Fits the height to the contents once the events pending now have run.
   void AdjustHeightLater();
+  // The dialog keeps the size its contents ask for; the user cannot resize it.
+  void SetFixedSize();
 
 public slots:
   void accept() override;

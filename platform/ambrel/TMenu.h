@@ -28,3 +28,7 @@ public:
 private:
   int m_context = 0;
 };
+
+// Adds an action with the framework icon of that name (none when empty), the text and the object
+// name by which the menu's owner recognises it; the menu owns it.
+QAction* AddNamedAction(TMenu& menu, char const* icon, QString const& text, char const* objectName);

@@ -17,6 +17,7 @@ public:
       : m_object(block ? object : nullptr), m_was(m_object && m_object->blockSignals(true))
   {
   }
+  explicit TScopedSignalBlocker(QObject* object) : TScopedSignalBlocker(object, BDoBlockSignals) {}
   ~TScopedSignalBlocker()
   {
     if (m_object)

@@ -1215,6 +1215,26 @@ void MakeIcons()
              p.drawRect(QRectF(7, 3, 2, 10));
              p.drawRect(QRectF(3, 7, 10, 2));
            });
+  // Removing an entry of a list.
+  SaveIcon(QStringLiteral("minus 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(3, 7, 10, 2));
+           });
+  // Moving an entry from one list to the other.
+  for (bool right : {true, false})
+    SaveIcon(QStringLiteral("arrow_act_%1 16").arg(right ? "right" : "left"), 16,
+             [right](QPainter& p)
+             {
+               p.setPen(Qt::NoPen);
+               p.setBrush(kInk);
+               qreal const s = right ? 1 : -1;
+               auto x = [s](qreal v) { return 8 + s * (v - 8); };
+               p.drawRect(QRectF(std::min(x(2), x(9)), 7, 7, 2));
+               p.drawPolygon(Poly({{x(8), 3.5}, {x(14), 8}, {x(8), 12.5}}));
+             });
   SaveIcon(QStringLiteral("sequencer_edit 16"), 16,
            [](QPainter& p)
            {

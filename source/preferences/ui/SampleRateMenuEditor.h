@@ -3,8 +3,8 @@
 
 class QWidget;
 
-// The least form until the editor dialog exists: answers "cancelled" (false, *selected 0). On OK
-// the editor has replaced the menu and *selected is the rate chosen in its list (0: none).
+// Runs the editor (TSampleRateMenuEditor); true after OK, the editor having replaced the menu, with
+// the rate selected in its list (0 when none) in *selected (may be null); false and 0 after Cancel.
 bool ExecSampleRateMenuEditor(QWidget* parent, int requiredRate, int* selected);
 
 // Tests put an editor of their own in its place; nullptr restores the built-in one.

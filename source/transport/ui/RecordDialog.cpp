@@ -128,22 +128,23 @@ float ThresholdFromControl(TAudioLevelEditControl const* control, float stored)
 {
   double const scaled = ScaleLevelForUnit(10, stored);
   double const db = GainToDb(scaled, -144.0);
-  double const step = std::pow(10.0, control->decimals());
+  double const step = std::pow(10.0, control->GetNumDecimals());
   double const shown =
-      qBound(control->minimum(), std::round(std::max(db, -144.0) * step) / step, control->maximum());
-  if (std::fabs(shown - control->value()) < 0.5 / step)
+      qBound(control->GetMin(), std::round(std::max(db, -144.0) * step) / step, control->GetMax());
+  if (std::fabs(shown - control->GetSafeValue()) < 0.5 / step)
     return stored;
-  return UnscaleLevelForUnit(10, float(TAudioLevelEditControl::GetGain(control)));
+  return UnscaleLevelForUnit(10, float(control->GetGain()));
 }
 
 // The same for a time control (its value in ms; unit: ms of one stored unit): a stored value outside
 // its range, such as a negative keep time that keeps all of the pause memory, stays as it is.
 int64_t TimeFromControl(TTimeEditControl const* control, int64_t stored, int unit)
 {
-  int64_t const shown = qBound<int64_t>(control->minimum(), stored * unit, control->maximum());
-  if (shown == control->value())
+  int64_t const shown =
+      qBound<int64_t>(std::llround(control->GetMinMs()), stored * unit, std::llround(control->GetMaxMs()));
+  if (shown == control->GetValueMs())
     return stored;
-  return control->value() / unit;
+  return control->GetValueMs() / unit;
 }
 
 // The document a destination names: the active audio file (1) or the active montage (2).
@@ -458,8 +459,8 @@ void TRecordDialog::SettingsToControls()
     m_fileTitle->SetTitle(info.fileName());
   }
   SelectByValue(m_recordOutputType, m_config.m_fileKind);
-  TAudioLevelEditControl::SetGain(m_levelThreshold, -1, ScaleLevelForUnit(10, m_config.m_levelThreshold));
-  TAudioLevelEditControl::SetGain(m_silenceThreshold, -1, ScaleLevelForUnit(10, m_config.m_silenceThreshold));
+  m_levelThreshold->SetGain(ScaleLevelForUnit(10, m_config.m_levelThreshold), -1);
+  m_silenceThreshold->SetGain(ScaleLevelForUnit(10, m_config.m_silenceThreshold), -1);
   m_silenceDuration->SetValueMs(m_config.m_silenceMs);
   m_pauseBuffer->SetValueMs(m_config.m_pauseMemoryMs);
   m_autostartOnSoundDelay->SetValueMs(m_config.m_soundKeepMs);

@@ -315,7 +315,7 @@ public:
     m_2005->setText(Tr("Silence Duration Required"));
     m_splitGroup->setTitle(Tr("Split Argument"));
     m_doSplitSize->setText(Tr("File Size"));
-    m_splitSize->setSuffix(Tr("MB"));
+    m_splitSize->SetSuffix(Tr("MB"));
     m_doSplitDuration->setText(Tr("File Duration"));
     label->setText(Tr("Pause Memory"));
     m_meterOptions->setText(Tr("Settings"));
@@ -481,7 +481,7 @@ private:
     label_3 = BuddyLabel(m_moveCursorAfter, "label_3");
     cursor->addWidget(label_3, 0, 0);
     m_cursorOffset = Make<TTimeEditControl>(m_moveCursorAfter, "m_cursorOffset");
-    m_cursorOffset->setProperty("max", QVariant(10000));
+    m_cursorOffset->setProperty("maxMilliseconds", QVariant(10000));
     cursor->addWidget(m_cursorOffset, 0, 1);
     right->addWidget(m_getStartIds);
     right->addWidget(m_recOpenFileAfter);
@@ -523,10 +523,13 @@ private:
     m_2007 = BuddyLabel(m_recordTimeSettings, "m_2007");
     m_startTime = Make<TTimeEditControl>(m_recordTimeSettings, "m_startTime");
     SetMs(m_startTime, 1000, 86399000);
+    // Whole seconds: the stored start time and duration are seconds.
+    m_startTime->setProperty("Format", QVariant(int(TTimeEditControl::k_clock_sec)));
     m_startOnTomorrow = Make<QCheckBox>(m_recordTimeSettings, "m_startOnTomorrow");
     m_2008 = BuddyLabel(m_recordTimeSettings, "m_2008");
     m_durationToRecord = Make<TTimeEditControl>(m_recordTimeSettings, "m_durationToRecord");
     m_durationToRecord->setProperty("minMilliseconds", QVariant(1000));
+    m_durationToRecord->setProperty("Format", QVariant(int(TTimeEditControl::k_clock_sec)));
     t->addWidget(m_2007, 0, 0);
     t->addWidget(m_startTime, 0, 1);
     t->addWidget(m_startOnTomorrow, 0, 2);

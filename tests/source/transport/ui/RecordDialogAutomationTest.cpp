@@ -153,12 +153,12 @@ TEST(RecordWindowAutomation, StoredValuesSurviveTheirControls)
     w.Config().m_silenceThreshold = 0.5f;
     d.SettingsToControls();
     // The controls show the user's unit.
-    EXPECT_NEAR(TAudioLevelEditControl::GetGain(d.m_levelThreshold), 1.4142135623730951 / 128.0, 0.0005);
+    EXPECT_NEAR(d.m_levelThreshold->GetGain(), 1.4142135623730951 / 128.0, 0.0005);
     d.ControlsToSettings();
     EXPECT_EQ(w.Config().m_levelThreshold, 1.0f / 128.0f);
     EXPECT_EQ(w.Config().m_silenceThreshold, 0.5f);
     // A value given to the control is taken, back in linear scale.
-    TAudioLevelEditControl::SetGain(d.m_levelThreshold, -1, 0.2);
+    d.m_levelThreshold->SetGain(0.2, -1);
     d.ControlsToSettings();
     EXPECT_NEAR(w.Config().m_levelThreshold, 0.2f / 1.4142135623730951f, 0.001);
 

@@ -157,7 +157,7 @@ TEST(RecordWindowLayout, ControlsCarryTheirTextsAndRanges)
     int value;
   } const ranges[] = {
       {"m_recordNumber", "max", 9999},
-      {"m_cursorOffset", "max", 10000},
+      {"m_cursorOffset", "maxMilliseconds", 10000},
       {"m_levelThreshold", "min", -140},
       {"m_levelThreshold", "max", -3},
       {"m_levelThreshold", "NumDecimals", 0},
@@ -182,12 +182,13 @@ TEST(RecordWindowLayout, ControlsCarryTheirTextsAndRanges)
     EXPECT_EQ(c->property(r.property).toInt(), r.value) << r.name << " " << r.property;
   }
   // The entry controls take their ranges from those properties.
-  EXPECT_EQ(d.m_startTime->maximum(), 86399000);
-  EXPECT_EQ(d.m_recordNumber->maximum(), 9999);
-  EXPECT_DOUBLE_EQ(d.m_levelThreshold->minimum(), -140);
+  EXPECT_EQ(d.m_startTime->GetMaxMs(), 86399000);
+  EXPECT_EQ(d.m_startTime->GetMax(), 86399); // whole seconds
+  EXPECT_EQ(d.m_recordNumber->GetMax(), 9999);
+  EXPECT_DOUBLE_EQ(d.m_levelThreshold->GetMin(), -140);
   EXPECT_EQ(d.m_labFolder->buddy(), d.m_folder);
   EXPECT_EQ(d.m_2005->buddy(), d.m_silenceDuration);
-  EXPECT_EQ(d.m_splitSize->suffix(), "MB");
+  EXPECT_EQ(d.m_splitSize->GetSuffix(), "MB");
   EXPECT_TRUE(d.m_showDiscardButton->isChecked());
   EXPECT_TRUE(d.m_doSplitSize->isChecked());
   EXPECT_FALSE(d.m_splitDuration->isEnabled());
@@ -229,8 +230,8 @@ TEST(RecordWindowLayout, HelpTextsAndTheConfirmationDialog)
   EXPECT_EQ(dialog.size(), QSize(403, 86));
   EXPECT_EQ(form.m_2001->buddy(), form.m_delay);
   EXPECT_EQ(form.m_delay->property("Format").toInt(), 1);
-  EXPECT_EQ(form.m_delay->minimum(), 100);
-  EXPECT_EQ(form.m_delay->maximum(), 20000);
+  EXPECT_EQ(form.m_delay->GetMinMs(), 100);
+  EXPECT_EQ(form.m_delay->GetMaxMs(), 20000);
   EXPECT_TRUE(form.m_autoNaming->isCheckable());
 }
 

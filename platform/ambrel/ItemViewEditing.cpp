@@ -1,0 +1,22 @@
+#include "platform/ambrel/ItemViewEditing.h"
+
+#include <QAbstractItemView>
+#include <QPalette>
+#include <QWidget>
+
+void SetItemViewEditorPalette(QWidget* editor)
+{
+  if (!editor)
+    return;
+  QWidget* view = editor->parentWidget();
+  while (view && !qobject_cast<QAbstractItemView*>(view))
+    view = view->parentWidget();
+  QPalette palette = editor->palette();
+  QPalette const source = view ? view->palette() : palette;
+  palette.setColor(QPalette::Base, source.color(QPalette::Base));
+  palette.setColor(QPalette::Text, source.color(QPalette::Text));
+  palette.setColor(QPalette::Highlight, source.color(QPalette::Highlight));
+  palette.setColor(QPalette::HighlightedText, source.color(QPalette::HighlightedText));
+  editor->setPalette(palette);
+  editor->setAutoFillBackground(true);
+}

@@ -1,0 +1,8 @@
+// What editors inside item views share: the palette that makes an editor look like the cell it
+// edits. Main thread only.
+#pragma once
+
+class QWidget;
+
+// The editor takes the base and text colours of the view's items, so the cell does not flash white.
+void SetItemViewEditorPalette(QWidget* editor);
