@@ -8,7 +8,7 @@ namespace
 {
 int WholeDb(TAudioLevelEditControl const* control)
 {
-  return int(std::lround(control->value()));
+  return int(std::lround(control->GetSafeValue()));
 }
 } // namespace
 
@@ -88,11 +88,11 @@ void TLevelMeterConfigDialog::UpdateControls()
   m_colorBack->SetColor(c.m_backgroundColour);
   m_colorMarks->SetColor(c.m_marksColour);
   m_colorGrid->SetColor(c.m_gridColour);
-  m_lowDb->setValue(c.m_scaleLow);
-  m_topDb->setValue(c.m_scaleTop);
+  m_lowDb->SetInitValue(c.m_scaleLow);
+  m_topDb->SetInitValue(c.m_scaleTop);
   m_relRate->SetIntValue(c.m_peakReleaseRate);
-  m_yellowFrom->setValue(c.m_peakMiddleZone);
-  m_redFrom->setValue(c.m_peakTopZone);
+  m_yellowFrom->SetInitValue(c.m_peakMiddleZone);
+  m_redFrom->SetInitValue(c.m_peakTopZone);
   m_peakHoldTime->SetValueMs(c.m_peakHoldMs);
   m_rmsResolution->SetValueMs(c.m_vuResolutionMs);
   m_bracketInertia->SetValueMs(c.m_vuRangeInertiaMs);
@@ -101,7 +101,7 @@ void TLevelMeterConfigDialog::UpdateControls()
     QSignalBlocker const blocker(m_peakUnit);
     m_peakUnit->setCurrentIndex(m_peakUnit->findData(c.m_cursorPeakUnit));
   }
-  m_panRange->setValue(c.m_panRange);
+  m_panRange->SetInitValue(c.m_panRange);
   m_panGroup->setChecked(c.m_showPan);
   m_rmsGroup->setChecked(c.m_showVu);
   m_singleSample->setChecked(c.m_showSingleSample);

@@ -93,7 +93,7 @@ public:
     auto* ballistics = new QGridLayout(m_peakBallistics);
     m_relRate = new TDecimalNumberEditControl(m_peakBallistics);
     m_relRate->setObjectName(QStringLiteral("m_relRate"));
-    m_relRate->setDecimals(0);
+    m_relRate->SetNumDecimals(0);
     m_peakHoldTime = Time(m_peakBallistics, "m_peakHoldTime", 0, 10000);
     Row(ballistics, 0, "Release Rate", m_relRate);
     Row(ballistics, 1, "Peak Hold Time", m_peakHoldTime);
@@ -210,7 +210,7 @@ public:
     m_peakGroup->setTitle(Tr("Peak Meter"));
     m_peakZones->setTitle(Tr("Zones"));
     m_peakBallistics->setTitle(Tr("Ballistics"));
-    m_relRate->setSuffix(QStringLiteral(" ") + Tr("dB/sec"));
+    m_relRate->SetSuffix(QStringLiteral(" ") + Tr("dB/sec"));
     m_peakCursorGroup->setTitle(Tr("Cursor Mode"));
     m_singleSample->setText(Tr("Show Value of Single Sample"));
     m_rangeGroup->setTitle(Tr("Global Range (Peak and VU Meter)"));
@@ -284,8 +284,8 @@ private:
     level->setProperty("NumDecimals", 0);
     level->setProperty("min", min);
     level->setProperty("max", max);
-    level->setDecimals(0);
-    level->setRange(min, max);
+    level->SetNumDecimals(0);
+    level->SetMinMax(min, max);
     return level;
   }
   static TTimeEditControl* Time(QWidget* parent, char const* name, int min, int max)
@@ -295,7 +295,6 @@ private:
     time->setProperty("Format", 1);
     time->setProperty("minMilliseconds", min);
     time->setProperty("maxMilliseconds", max);
-    time->setRange(min, max);
     return time;
   }
   static QLabel* Label(QWidget* parent, char const* text, QWidget* buddy)

@@ -891,21 +891,3 @@ void TTimeSignature::_TextEdited(QString const& text)
     emit SignalNewSignature(n, d);
 }
 
-TFreqEditControl::TFreqEditControl(QWidget* parent) : QSpinBox(parent)
-{
-  setRange(0, 1000000);
-  setSuffix(QStringLiteral(" Hz"));
-}
-
-TFreqEditControl::~TFreqEditControl() = default;
-
-bool TFreqEditControl::event(QEvent* e)
-{
-  if (e->type() == QEvent::DynamicPropertyChange)
-  {
-    QVariant const min = property("min");
-    QVariant const max = property("max");
-    setRange(min.isValid() ? min.toInt() : minimum(), max.isValid() ? max.toInt() : maximum());
-  }
-  return QSpinBox::event(e);
-}

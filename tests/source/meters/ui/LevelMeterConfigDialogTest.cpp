@@ -38,8 +38,8 @@ TEST(LevelMeterConfigDialog, TheFormHasItsTitleSizeUnitsAndHiddenControls)
                                        dialog.m_peakCursorGroup, dialog.m_rmsZones, dialog.m_panGroup})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
   EXPECT_TRUE(dialog.m_lowDb->isVisible());
-  EXPECT_EQ(dialog.m_topDb->maximum(), 24);
-  EXPECT_EQ(dialog.m_lowDb->minimum(), -144);
+  EXPECT_EQ(dialog.m_topDb->GetMax(), 24);
+  EXPECT_EQ(dialog.m_lowDb->GetMin(), -144);
   EXPECT_TRUE(seen.configs.empty()) << "loading the controls applies nothing";
   int dummy = 0;
   TLevelMeterConfigDialog withContext(nullptr, &config, &TSeen::Callback, &seen, &dummy);
@@ -89,10 +89,10 @@ TEST(LevelMeterConfigDialog, ChangesTakeEffectAtOnceAndARevertHandsBackTheOpenin
   config.m_scaleLow = -60;
   TSeen seen;
   TLevelMeterConfigDialog dialog(nullptr, &config, &TSeen::Callback, &seen, nullptr);
-  dialog.m_lowDb->setValue(-90);
+  dialog.m_lowDb->LimitAndUpdateCurrentValue(-90);
   ASSERT_FALSE(seen.configs.empty());
   EXPECT_EQ(seen.configs.back().m_scaleLow, -90) << "a change is applied at once";
-  dialog.m_topDb->setValue(12);
+  dialog.m_topDb->LimitAndUpdateCurrentValue(12);
   dialog.m_buttonBox->button(QDialogButtonBox::Apply)->click();
   EXPECT_EQ(seen.configs.back().m_scaleTop, 12);
   dialog.m_rmsGroup->setChecked(false);

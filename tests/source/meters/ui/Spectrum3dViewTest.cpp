@@ -143,17 +143,17 @@ TEST(FrequencRangeDialog, LoadsBothRecordsAndAcceptSwapsAReversedRange)
     TFrequencRangeDialog dialog(nullptr, &frequencies, &display);
     EXPECT_EQ(dialog.windowTitle(), "3D Analysis Options");
     EXPECT_EQ(dialog.size(), QSize(295, 296));
-    EXPECT_EQ(dialog.m_topFreq->minimum(), 4);
-    EXPECT_EQ(dialog.m_bottomFreq->minimum(), 2);
-    EXPECT_EQ(dialog.m_topFreq->maximum(), 40000);
-    EXPECT_EQ(dialog.m_topFreq->value(), 20000);
+    EXPECT_EQ(dialog.m_topFreq->GetMin(), 4);
+    EXPECT_EQ(dialog.m_bottomFreq->GetMin(), 2);
+    EXPECT_EQ(dialog.m_topFreq->GetMax(), 40000);
+    EXPECT_EQ(dialog.m_topFreq->GetSafeValue(), 20000);
     EXPECT_TRUE(dialog.m_logAmp->isChecked());
     EXPECT_EQ(dialog.m_styleCombo->currentText(), "Grayscale");
     EXPECT_EQ(dialog.m_styleCombo->itemData(0).toInt(), 2);
     EXPECT_EQ(dialog.m_styleCombo->itemData(2).toInt(), 0);
     EXPECT_EQ(dialog.m_background->currentText(), "White Background");
-    dialog.m_topFreq->setValue(300);
-    dialog.m_bottomFreq->setValue(5000);
+    dialog.m_topFreq->LimitAndUpdateCurrentValue(300);
+    dialog.m_bottomFreq->LimitAndUpdateCurrentValue(5000);
     dialog.m_linearAmp->setChecked(true);
     dialog.m_styleCombo->setCurrentIndex(2);
     dialog.reject();
@@ -162,8 +162,8 @@ TEST(FrequencRangeDialog, LoadsBothRecordsAndAcceptSwapsAReversedRange)
   EXPECT_EQ(display, (TSpectrum3dDisplay{1, 1, 1}));
   {
     TFrequencRangeDialog dialog(nullptr, &frequencies, &display);
-    dialog.m_topFreq->setValue(300);
-    dialog.m_bottomFreq->setValue(5000);
+    dialog.m_topFreq->LimitAndUpdateCurrentValue(300);
+    dialog.m_bottomFreq->LimitAndUpdateCurrentValue(5000);
     dialog.m_logRuler->setChecked(false);
     dialog.m_linearAmp->setChecked(true);
     dialog.m_styleCombo->setCurrentIndex(2);

@@ -101,7 +101,7 @@ TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndTheP
       [&](TLevelMeterConfigDialog& dialog)
       {
         EXPECT_EQ(dialog.GetDialogValue(), 2) << "the record window passes no context";
-        dialog.m_lowDb->setValue(-72);
+        dialog.m_lowDb->LimitAndUpdateCurrentValue(-72);
         EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -72) << "live";
         EXPECT_EQ(meter.GetConfig().m_scaleLow, -72);
         dialog.accept();
@@ -111,7 +111,7 @@ TEST(RecordWindowMeters, ResetClearsThePeaksAndTheOptionsReachTheSettingsAndTheP
   whileOpen(
       [&](TLevelMeterConfigDialog& dialog)
       {
-        dialog.m_lowDb->setValue(-10);
+        dialog.m_lowDb->LimitAndUpdateCurrentValue(-10);
         EXPECT_EQ(d.GetConfig().m_levelMeter.m_scaleLow, -10);
         dialog.reject();
       });

@@ -115,7 +115,7 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
                        auto* settings =
                            qobject_cast<TLevelMeterConfigDialog*>(QApplication::activeModalWidget());
                        ASSERT_NE(settings, nullptr);
-                       settings->m_yellowFrom->setValue(-30);
+                       settings->m_yellowFrom->LimitAndUpdateCurrentValue(-30);
                        Feed(manager, SoxSine("-3dB", 4800, rate));
                        manager.Tick(1);
                        EXPECT_EQ(PixelAt(*d.GetLevelMeterPane(), -20), config.m_peakMiddleColour) << "live";
