@@ -970,8 +970,7 @@ void TTransportBar::_OnNewFocusedDocument(TDocument*, TDocument* document)
   if (m_clickedDocument.data() != document)
     m_clickedDocument.clear();
   m_ignoreClickedItem = true;
-  auto* audio = qobject_cast<TAudioObject*>(document);
-  SetDocumentType(!audio ? 0 : audio->IsMontageDocument() ? 2 : 1);
+  // The edit area has configured the bar for the document's type already.
   CallSlotAsync(this, "_BroadcastPlaybackHints");
   _PlayStopEvent(false);
   _UpdateTime();
