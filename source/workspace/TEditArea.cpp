@@ -9,15 +9,22 @@
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/TAudioObject.h"
+#include "source/montage/ui/MontageEnvelopeSection.h"
+#include "source/montage/views/MontageRibbonSections.h"
+#include "source/podcast/views/PodcastRibbonSection.h"
+#include "source/render/ui/RenderRibbonSection.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/waveeditor/views/WaveRibbonSections.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -165,6 +172,18 @@ void TEditArea::BuildContents()
   m_grid = new QGridLayout(this);
   m_grid->setSpacing(0);
   m_grid->setContentsMargins(7, 0, 7, 3);
+  static bool const sectionsRegistered =
+      (RegisterWaveRibbonSections(), RegisterMontageRibbonSections(), RegisterMontageEnvelopeSection(),
+       RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(), true);
+  (void)sectionsRegistered;
+  m_ribbon = new TRibbonControl(this, m_workspace.data(), nullptr);
+  connect(
+      m_ribbon, &TRibbon::SignalMinimizeChanged, this, [this](bool) { updateGeometry(), update(); },
+      Qt::DirectConnection);
+  m_ribbon->SetTransportBarPositionHandlers([this] { return m_transportBarPosition; },
+                                            [this](int position) { ChooseTransportBarPosition(position); });
+  m_ribbon->SetTransportBarHeight([this] { return m_transportBar ? m_transportBar->height() : 0; });
+  SetupCommandBar();
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   m_currentDockSite = CreateDockSite();
   m_stack = new QStackedWidget(this);
@@ -231,26 +250,91 @@ void TEditArea::SetTransportBarPosition(int position)
     m_transportBar->setContentsMargins(0, 2, 0, 2);
     m_transportBar->SetBackgroundMode(1);
   }
+  m_grid->removeWidget(m_ribbon);
   m_grid->removeWidget(m_stack);
   m_grid->removeWidget(m_transportBar);
-  // The ribbon's row is not built: the stack takes its place in the order.
   switch (position)
   {
   case 2:
-  case 5:
     m_grid->addWidget(m_transportBar, 0, 0);
-    m_grid->addWidget(m_stack, 1, 0);
+    m_grid->addWidget(m_ribbon, 1, 0);
+    m_grid->addWidget(m_stack, 2, 0);
+    break;
+  case 5:
+    m_grid->addWidget(m_ribbon, 0, 0);
+    m_grid->addWidget(m_transportBar, 1, 0);
+    m_grid->addWidget(m_stack, 2, 0);
     break;
   case 3:
-    m_grid->addWidget(m_stack, 0, 0);
-    m_grid->addWidget(m_transportBar, 1, 0);
+    m_grid->addWidget(m_ribbon, 0, 0);
+    m_grid->addWidget(m_stack, 1, 0);
+    m_grid->addWidget(m_transportBar, 2, 0);
     break;
   default:
-    m_grid->addWidget(m_stack, 0, 0);
+    m_grid->addWidget(m_ribbon, 0, 0);
+    m_grid->addWidget(m_stack, 1, 0);
     break;
   }
   m_grid->invalidate();
   m_grid->update();
+}
+
+void TEditArea::ChooseTransportBarPosition(int position)
+{
+  SetTransportBarPosition(position);
+  m_transportBar->hide();
+  m_transportBar->setVisible(position != -1);
+  update();
+}
+
+void TEditArea::SetupCommandBar()
+{
+  TQuickAccessBar* bar = m_ribbon->GetQuickAccessBar();
+  auto tr = [](char const* text) { return QCoreApplication::translate("TEditArea", text); };
+  if (QAction* customize = bar->GetCustomizeAction())
+  {
+    customize->setToolTip(tr("Customize Command Bar"));
+    customize->setWhatsThis(tr("Define what buttons should be visible in the command bar."));
+  }
+  auto made = [this, bar, tr](char const* name, char const* icon, char const* text, char const* whatsThis)
+  {
+    auto* action =
+        new QAction(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))), tr(text), this);
+    action->setWhatsThis(tr(whatsThis));
+    bar->SetAction(name, action, false);
+    return action;
+  };
+  QAction* quickNew = made("QuickNew", "new 16", QT_TRANSLATE_NOOP("TEditArea", "New"),
+                           QT_TRANSLATE_NOOP("TEditArea", "Create new file."));
+  QAction* quickOpen = made("QuickOpen", "open 16", QT_TRANSLATE_NOOP("TEditArea", "Open"),
+                            QT_TRANSLATE_NOOP("TEditArea", "Open an existing file."));
+  for (QAction* action : {quickNew, quickOpen})
+    action->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
+  struct TRegistered
+  {
+    char const* name;
+    char const* action;
+    bool separator;
+    char const* whatsThis;
+  };
+  auto registered = [this, bar, tr](TRegistered const& row)
+  {
+    QAction* action = m_workspace ? m_workspace->GetActionRegistry().GetAction(row.action) : nullptr;
+    if (!action)
+      return;
+    if (row.whatsThis)
+      action->setWhatsThis(tr(row.whatsThis));
+    bar->SetAction(row.name, action, row.separator);
+  };
+  registered({"QuickSave", "ActSave", true, QT_TRANSLATE_NOOP("TEditArea", "Save active file.")});
+  QAction* saveAs = made("QuickSaveAs", "save_as 16", QT_TRANSLATE_NOOP("TEditArea", "Save As"),
+                         QT_TRANSLATE_NOOP("TEditArea", "Save the active file under a new name."));
+  connect(saveAs, &QAction::triggered, this, &TEditArea::_QuickSaveAs);
+  registered({"QuickUndo", "ActUndo2", true, nullptr});
+  registered({"QuickRedo", "ActRedo2", false, nullptr});
+  registered({"QuickBackwards", "ActNavigateBackwards2", true, nullptr});
+  registered({"QuickForwards", "ActNavigateForwards2", false, nullptr});
+  m_ribbon->ShowQuickAccessBar();
 }
 
 QSize TEditArea::minimumSizeHint() const
@@ -330,6 +414,12 @@ void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
       CallSlotAsync(view, "_SetFocusOnDefaultChildWidget");
   }
   mark("After FrontViewChange");
+  if (m_ribbon)
+  {
+    if (last)
+      m_ribbon->DetachFromDocument(last);
+    m_ribbon->ConfigureForDocument(document);
+  }
   mark("After m_ribbon->ConfigureForDocument");
   if (m_workspace)
   {

@@ -21,6 +21,7 @@ class TFileGroup;
 class TFileItem;
 class TFileTabGroup;
 class TMainWorkspace;
+class TRibbonControl;
 class TTransportBar;
 class TView;
 
@@ -58,6 +59,9 @@ public:
   void SetTransportBarPosition(int position);
   int GetTransportBarPosition() const { return m_transportBarPosition; }
   TTransportBar* GetTransportBar() const { return m_transportBar; }
+  TRibbonControl* GetRibbon() const { return m_ribbon; }
+  // The menu's choice of the transport bar's place: re-placed, shown again, hidden for -1.
+  void ChooseTransportBarPosition(int position);
   QStackedWidget* GetStack() const { return m_stack; }
   QGridLayout* GetGrid() const { return m_grid; }
   // The minimum size for a screen's available size.
@@ -137,6 +141,7 @@ private:
   void StampFileGroupKey();
   void EnsureTabsForFileGroupItems(TFileGroup& group);
   void UpdateQuickControls();
+  void SetupCommandBar();
   void NewFileGroup(int preset);
   void OnPlayStopChange(bool rearrangeContext);
   void RefreshTabOfDocument(TDocument* document);
@@ -147,6 +152,7 @@ private:
   QStackedWidget* m_stack = nullptr;
   QGridLayout* m_grid = nullptr;
   TTransportBar* m_transportBar = nullptr;
+  TRibbonControl* m_ribbon = nullptr;
   int m_currentDocType = 0;
   QPointer<TMainWorkspace> m_workspace;
   QPointer<TFileTabGroup> m_activeTabGroup;

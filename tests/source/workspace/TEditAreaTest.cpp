@@ -7,12 +7,14 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "source/transport/ui/TTransportBar.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -322,15 +324,19 @@ TEST_F(TEditAreaTest, TransportBarPositions)
   struct TCase
   {
     int position;
+    int ribbonRow;
     int stackRow;
     int barRow; // -1: not in the grid
     bool visible;
   };
-  for (TCase const& c :
-       {TCase{2, 1, 0, true}, TCase{5, 1, 0, true}, TCase{3, 0, 1, true}, TCase{-1, 0, -1, false}})
+  for (TCase const& c : {TCase{2, 1, 2, 0, true}, TCase{5, 0, 2, 1, true}, TCase{3, 0, 1, 2, true},
+                         TCase{-1, 0, 1, -1, false}})
   {
     area->SetTransportBarPosition(c.position);
     int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(static_cast<QWidget*>(area->GetRibbon())), &row, &column, &rowSpan,
+                          &columnSpan);
+    EXPECT_EQ(row, c.ribbonRow) << c.position;
     grid->getItemPosition(grid->indexOf(area->GetStack()), &row, &column, &rowSpan, &columnSpan);
     EXPECT_EQ(row, c.stackRow) << c.position;
     int const barIndex = grid->indexOf(area->GetTransportBar());
@@ -371,4 +377,96 @@ TEST_F(TEditAreaTest, AffinityActionsSetTheGroupsAffinityAndIcon)
   EXPECT_EQ(group->GetAffinity(), -1);
   EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("all 32"));
   EXPECT_FALSE(group->AffinityAction(1)->isChecked());
+}
+
+TEST_F(TEditAreaTest, RibbonFollowsTheDocumentKindAndComesBackToItsSection)
+{
+  TEditArea* area = TEditArea::Instance();
+  TRibbonControl* ribbon = area->GetRibbon();
+  ASSERT_NE(ribbon, nullptr);
+  // Eighteen sections in key order: seven placeholders and eleven documents' sections.
+  EXPECT_EQ(ribbon->Sections().size(), 18);
+  QList<int> keys;
+  for (TRibbonSection* section : ribbon->Sections())
+    keys << ribbon->KeyOfSection(section);
+  EXPECT_EQ(keys, QList<int>({2, 3, 4, 5, 6, 7, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
+
+  // No document: only the placeholders, disabled.
+  ribbon->ConfigureForDocument(nullptr);
+  EXPECT_EQ(ribbon->TabTitles(),
+            QStringList({"View", "Edit", "Insert", "Process", "Fade", "Envelope", "Render"}));
+  for (int key : {2, 5, 13, 15, 18, 20, 22})
+  {
+    EXPECT_TRUE(ribbon->SectionOfKey(key)->IsShown()) << key;
+    EXPECT_FALSE(ribbon->SectionOfKey(key)->isEnabled()) << key;
+  }
+
+  GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  // The first document: its kind's default section.
+  TKindDocument* wave = Open(waveFactory, "wave");
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditWave"));
+  EXPECT_FALSE(ribbon->SectionOfKey(5)->IsShown());
+  EXPECT_TRUE(ribbon->SectionOfKey(14)->IsShown());
+  EXPECT_FALSE(ribbon->SectionOfKey(17)->IsShown());
+  // To a montage: the Edit group by name, then back to the remembered section.
+  TKindDocument* montage = Open(montageFactory, "montage");
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditMontage"));
+  EXPECT_TRUE(ribbon->SectionOfKey(19)->IsShown());
+  ribbon->ActivateSectionByKey(4, false, false);
+  QUuid const waveKey = GetProject().FindFirstFileItemReferringTo(wave)->GetKey();
+  QUuid const montageKey = GetProject().FindFirstFileItemReferringTo(montage)->GetKey();
+  area->OnActivatedFileItem(waveKey, BNoFocus);
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditWave"));
+  area->OnActivatedFileItem(montageKey, BNoFocus);
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("MontageView"));
+
+  // Minimised: no activation without force; forced it works.
+  ribbon->SetMinimized(true);
+  EXPECT_FALSE(ribbon->ActivateSectionByKey(7, false, false));
+  EXPECT_TRUE(ribbon->ActivateSectionByKey(7, true, false));
+  ribbon->ShowEnvelopeSectionSecondPart(false);
+  EXPECT_TRUE(ribbon->IsSecondEnvelopePartChecked());
+  EXPECT_FALSE(ribbon->IsFirstEnvelopePartChecked());
+  ribbon->SetMinimized(false);
+  EXPECT_TRUE(ribbon->ShowNamedSection(6, true));
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("Render"));
+  EXPECT_EQ(ribbon->GetSectionTitle(23), QStringLiteral("Render"));
+  delete wave;
+  delete montage;
+}
+
+TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
+{
+  TEditArea* area = TEditArea::Instance();
+  std::unique_ptr<QMenu> menu(area->GetRibbon()->CreateBarPositionMenu(nullptr));
+  QStringList texts;
+  QAction* top = nullptr;
+  QAction* hidden = nullptr;
+  for (QAction* action : menu->actions())
+  {
+    texts << action->text();
+    if (action->text() == "Top")
+      top = action;
+    if (action->text() == "Hidden")
+      hidden = action;
+  }
+  EXPECT_EQ(texts, QStringList({"Command Bar", "Top Right", "Top Left", "Bottom Left", "Transport Bar", "Top",
+                                "Middle", "Bottom", "Hidden"}));
+  ASSERT_TRUE(top && hidden);
+  top->trigger();
+  EXPECT_EQ(area->GetTransportBarPosition(), 2);
+  int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+  area->GetGrid()->getItemPosition(area->GetGrid()->indexOf(area->GetTransportBar()), &row, &column, &rowSpan,
+                                   &columnSpan);
+  EXPECT_EQ(row, 0);
+  hidden->trigger();
+  EXPECT_FALSE(area->GetTransportBar()->isVisibleTo(area));
+  area->SetTransportBarPosition(3);
+  // The command bar holds its own entries; the registered ones need a main window.
+  TQuickAccessBar* bar = area->GetRibbon()->GetQuickAccessBar();
+  EXPECT_NE(bar->FindAction("QuickNew"), nullptr);
+  EXPECT_NE(bar->FindAction("QuickOpen"), nullptr);
+  EXPECT_NE(bar->FindAction("QuickSaveAs"), nullptr);
+  EXPECT_EQ(bar->GetCustomizeAction()->toolTip(), QStringLiteral("Customize Command Bar"));
 }
