@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TRibbonPanel::TRibbonPanel(QString const& title, int layout, QWidget* parent)
     : QWidget(parent), m_title(title), m_layout(layout)
 {
@@ -47,6 +49,61 @@ QToolButton* TRibbonPanel::AddAction(QAction* action, int row, int column)
     m_grid->addWidget(button, std::max(row, 0), column >= 0 ? column : m_buttons.size() / 2);
   else
     m_row->addWidget(button);
+  m_buttons.append(button);
+  return button;
+}
+
+void TRibbonPanel::Place(QWidget* widget)
+{
+  if (m_grid)
+    m_grid->addWidget(widget, std::max(m_cellY, 0), std::max(m_cellX, 0));
+  else
+    m_row->addWidget(widget);
+  m_cellX = m_cellY = -1;
+}
+
+QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style)
+{
+  if (!action)
+  {
+    m_cellX = m_cellY = -1;
+    return nullptr;
+  }
+  auto* button = new QToolButton(this);
+  button->setDefaultAction(action);
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(style);
+  int const sizes[] = {16, 24, 32};
+  int const size = sizes[std::clamp(iconSize, 0, 2)];
+  button->setIconSize(QSize(size, size));
+  Place(button);
+  m_buttons.append(button);
+  return button;
+}
+
+void TRibbonPanel::AddSeparator()
+{
+  if (m_row)
+    m_row->addSpacing(6);
+}
+
+void TRibbonPanel::AddWidget(QWidget* widget)
+{
+  widget->setParent(this);
+  Place(widget);
+}
+
+QToolButton* TRibbonPanel::AddMenu(QIcon const& icon, QString const& title, QMenu* menu,
+                                   Qt::ToolButtonStyle style)
+{
+  auto* button = new QToolButton(this);
+  button->setIcon(icon);
+  button->setText(title);
+  button->setToolButtonStyle(style);
+  button->setAutoRaise(true);
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  Place(button);
   m_buttons.append(button);
   return button;
 }

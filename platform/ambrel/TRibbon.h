@@ -32,6 +32,14 @@ public:
   // A button for the action (null actions are skipped); in a grid at the cell given.
   QToolButton* AddAction(QAction* action, int row = -1, int column = -1);
   QList<QToolButton*> Buttons() const { return m_buttons; }
+  // The button of the action: icon size 0 small, 1 medium, 2 large, and the button's style.
+  QToolButton* AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style);
+  void AddSeparator();
+  void AddWidget(QWidget* widget);
+  // A button that opens the menu at once.
+  QToolButton* AddMenu(QIcon const& icon, QString const& title, QMenu* menu, Qt::ToolButtonStyle style);
+  // The grid cell of the next item (layout 3).
+  void PrepareGridInsert(int x, int y) { m_cellX = x, m_cellY = y; }
 
 private:
   QString m_title;
@@ -39,6 +47,10 @@ private:
   QHBoxLayout* m_row = nullptr;
   QGridLayout* m_grid = nullptr;
   QList<QToolButton*> m_buttons;
+  int m_cellX = -1;
+  int m_cellY = -1;
+
+  void Place(QWidget* widget);
 };
 
 class TRibbonSection : public QWidget

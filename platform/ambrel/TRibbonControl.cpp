@@ -3,6 +3,7 @@
 #include "core/runtime/TWarnOnDelay.h"
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocument.h"
 
 #include <QAction>
@@ -95,8 +96,9 @@ QByteArray TRibbonControl::KindName(int docType)
   return QByteArray();
 }
 
-TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf)
-    : TRibbon(editArea), m_editArea(editArea), m_kindOf(kindOf ? std::move(kindOf) : TKindOf(&DocTypeOf))
+TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TActionRegistry* registry)
+    : TRibbon(editArea), m_editArea(editArea), m_registry(registry),
+      m_kindOf(kindOf ? std::move(kindOf) : TKindOf(&DocTypeOf))
 {
   setObjectName("TRibbonControl");
   SetSkipLayout(true);
@@ -131,6 +133,15 @@ TRibbonSection* TRibbonControl::AddSectionByKey(QByteArray const& name, int grou
 {
   QByteArray const action = group >= 0 && group < 7 ? QByteArray(kGroups[group].action) : QByteArray();
   return AddSection(name, GroupIcon(group), GroupTitle(group), action, type);
+}
+
+QAction* TRibbonControl::FindAction(QByteArray const& name) const
+{
+  if (!m_registry)
+    return nullptr;
+  if (QAction* action = m_registry->GetAction(name))
+    return action;
+  return m_registry->CreateAction(name);
 }
 
 int TRibbonControl::DocTypeOf(QObject* document)

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QActionGroup;
+class TActionRegistry;
 
 class TRibbonControl : public TRibbon
 {
@@ -30,7 +31,11 @@ public:
   // The document's kind (its EDocType) and the name of a kind ("Wave", "AudioMontage", ...).
   using TKindOf = std::function<int(QObject* document)>;
 
-  TRibbonControl(QWidget* editArea, QWidget* mainWindow, TKindOf kindOf);
+  // The registry (may be null) holds the actions the panels place by name.
+  TRibbonControl(QWidget* editArea, QWidget* mainWindow, TKindOf kindOf, TActionRegistry* registry = nullptr);
+  TActionRegistry* GetActionRegistry() const { return m_registry; }
+  // The registry's action of the name (made from its seed when missing); null when it has none.
+  QAction* FindAction(QByteArray const& name) const;
   ~TRibbonControl() override;
 
   TRibbonSection* AddSectionByKey(QByteArray const& name, int group, int type);
@@ -74,6 +79,7 @@ private:
   void CreatePlaceholderSection(int key);
 
   QWidget* m_editArea;
+  TActionRegistry* m_registry;
   TKindOf m_kindOf;
   int m_currentDocType = 0;
   QMap<int, TRibbonSection*> m_sections;

@@ -20,6 +20,7 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/WaveRibbonSections.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/RibbonViewSections.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
@@ -173,10 +174,11 @@ void TEditArea::BuildContents()
   m_grid->setSpacing(0);
   m_grid->setContentsMargins(7, 0, 7, 3);
   static bool const sectionsRegistered =
-      (RegisterWaveRibbonSections(), RegisterMontageRibbonSections(), RegisterMontageEnvelopeSection(),
-       RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(), true);
+      (RegisterRibbonViewSections(), RegisterWaveRibbonSections(), RegisterMontageRibbonSections(),
+       RegisterMontageEnvelopeSection(), RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(), true);
   (void)sectionsRegistered;
-  m_ribbon = new TRibbonControl(this, m_workspace.data(), nullptr);
+  m_ribbon = new TRibbonControl(this, m_workspace.data(), nullptr,
+                                m_workspace ? &m_workspace->GetActionRegistry() : nullptr);
   connect(
       m_ribbon, &TRibbon::SignalMinimizeChanged, this, [this](bool) { updateGeometry(), update(); },
       Qt::DirectConnection);

@@ -8,8 +8,6 @@
 
 void RegisterMontageRibbonSections()
 {
-  TRibbonControl::RegisterSectionBuilder(4, [](TRibbonControl& ribbon)
-                                         { ribbon.AddDocumentSection(4, "MontageView", 2); });
   TRibbonControl::RegisterSectionBuilder(7, [](TRibbonControl& ribbon)
                                          { ribbon.AddDocumentSection(7, "EditMontage", 2); });
   TRibbonControl::RegisterSectionBuilder(14, [](TRibbonControl& ribbon)

@@ -4,8 +4,6 @@
 
 void RegisterWaveRibbonSections()
 {
-  TRibbonControl::RegisterSectionBuilder(3, [](TRibbonControl& ribbon)
-                                         { ribbon.AddDocumentSection(3, "WaveView", 1); });
   TRibbonControl::RegisterSectionBuilder(6, [](TRibbonControl& ribbon)
                                          { ribbon.AddDocumentSection(6, "EditWave", 1); });
   TRibbonControl::RegisterSectionBuilder(16, [](TRibbonControl& ribbon)

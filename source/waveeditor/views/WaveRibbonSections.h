@@ -1,4 +1,4 @@
-// The ribbon sections of audio files: "WaveView" (key 3), "EditWave" (6) and "WaveProcess" (16),
+// The ribbon sections of audio files: "EditWave" (key 6) and "WaveProcess" (16),
 // each shown while an audio file is the active document. Registered once, before the ribbon is made.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "source/workspace/TEditArea.h"
 
 #include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
@@ -10,11 +11,14 @@
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/workspace/RibbonViewSections.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QGridLayout>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -413,13 +417,13 @@ TEST_F(TEditAreaTest, RibbonFollowsTheDocumentKindAndComesBackToItsSection)
   TKindDocument* montage = Open(montageFactory, "montage");
   EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditMontage"));
   EXPECT_TRUE(ribbon->SectionOfKey(19)->IsShown());
-  ribbon->ActivateSectionByKey(4, false, false);
+  ribbon->ActivateSectionByKey(14, false, false);
   QUuid const waveKey = GetProject().FindFirstFileItemReferringTo(wave)->GetKey();
   QUuid const montageKey = GetProject().FindFirstFileItemReferringTo(montage)->GetKey();
   area->OnActivatedFileItem(waveKey, BNoFocus);
   EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditWave"));
   area->OnActivatedFileItem(montageKey, BNoFocus);
-  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("MontageView"));
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("MontageInsert"));
 
   // Minimised: no activation without force; forced it works.
   ribbon->SetMinimized(true);
@@ -469,4 +473,45 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
   EXPECT_NE(bar->FindAction("QuickOpen"), nullptr);
   EXPECT_NE(bar->FindAction("QuickSaveAs"), nullptr);
   EXPECT_EQ(bar->GetCustomizeAction()->toolTip(), QStringLiteral("Customize Command Bar"));
+}
+
+// The Playback panel's radio buttons show the scroll mode the views follow: also after the keyboard
+// command changed the actions.
+TEST(TRibbonViewSections, PlaybackRadiosFollowTheirActions)
+{
+  TActionRegistry registry;
+  QObject owner;
+  auto* group = new QActionGroup(&owner);
+  group->setExclusive(true);
+  for (char const* name : {"ActImmobileView", "ActViewFollowsCursor", "ActScrollAudioAlways"})
+  {
+    auto* action = new QAction(QString::fromLatin1(name), &owner);
+    action->setCheckable(true);
+    group->addAction(action);
+    registry.Register(name, action);
+  }
+  registry.GetAction("ActViewFollowsCursor")->setChecked(true);
+  QWidget host;
+  TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
+  TRibbonSection* section = ribbon.SectionOfKey(3);
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->Panels().size(), 7);
+  ASSERT_TRUE(FindPlaybackRadio(section, 0) && FindPlaybackRadio(section, 1) &&
+              FindPlaybackRadio(section, 3));
+  EXPECT_TRUE(FindPlaybackRadio(section, 1)->isChecked());
+  // The keyboard command: the action alone changes.
+  registry.GetAction("ActScrollAudioAlways")->trigger();
+  EXPECT_TRUE(FindPlaybackRadio(section, 3)->isChecked());
+  EXPECT_FALSE(FindPlaybackRadio(section, 1)->isChecked());
+  EXPECT_TRUE(FindPlaybackRadio(ribbon.SectionOfKey(4), 3)->isChecked());
+  // A click on a radio triggers its action.
+  FindPlaybackRadio(section, 0)->click();
+  EXPECT_TRUE(registry.GetAction("ActImmobileView")->isChecked());
+  EXPECT_TRUE(FindPlaybackRadio(section, 0)->isChecked());
+  EXPECT_FALSE(FindPlaybackRadio(section, 3)->isChecked());
+  // The zoom cross's middle is a picture.
+  QToolButton* decoration = section->findChild<QToolButton*>("ZoomDecoration");
+  ASSERT_NE(decoration, nullptr);
+  EXPECT_TRUE(decoration->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(ribbon.SectionOfKey(4)->Panels().at(5)->GetTitle(), QStringLiteral("Clip"));
 }
