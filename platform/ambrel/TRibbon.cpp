@@ -186,6 +186,10 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
   layout->addLayout(top);
   m_stack = new QStackedWidget(this);
   m_stack->setObjectName("RibbonSections");
+  // A band of buttons: its height is the buttons', never the document area's.
+  m_stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  m_stack->setMaximumHeight(110);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   layout->addWidget(m_stack);
   connect(m_tabs, &QTabBar::currentChanged, this,
           [this](int tab)
