@@ -491,6 +491,7 @@ TEST(TRibbonViewSections, PlaybackRadiosFollowTheirActions)
     registry.Register(name, action);
   }
   registry.GetAction("ActViewFollowsCursor")->setChecked(true);
+  RegisterRibbonViewSections();
   QWidget host;
   TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
   TRibbonSection* section = ribbon.SectionOfKey(3);
