@@ -846,27 +846,21 @@ TFileTabGroup* TEditArea::SenderTabGroup() const
 
 void TEditArea::_SplitHorizontally(TFileTabGroup* reference)
 {
-  if (!reference)
-    reference = SenderTabGroup();
-  if (!m_currentDockSite)
-    return;
-  TDockSpace& space = *m_currentDockSite->GetDockSpace();
-  space.Dock(CreateTabGroup(QUuid::createUuid().toByteArray(), QByteArray()),
-             TDockLocation{reference, 3, -1});
-  space.StampActiveTabGroup(m_activeTabGroup.data());
-  StampFileGroupKey();
-  UpdateQuickControls();
+  Split(reference ? reference : SenderTabGroup(), 3);
 }
 
 void TEditArea::_SplitVertically(TFileTabGroup* reference)
 {
-  if (!reference)
-    reference = SenderTabGroup();
+  Split(reference ? reference : SenderTabGroup(), 1);
+}
+
+void TEditArea::Split(TFileTabGroup* reference, int position)
+{
   if (!m_currentDockSite)
     return;
   TDockSpace& space = *m_currentDockSite->GetDockSpace();
   space.Dock(CreateTabGroup(QUuid::createUuid().toByteArray(), QByteArray()),
-             TDockLocation{reference, 1, -1});
+             TDockLocation{reference, position, -1});
   space.StampActiveTabGroup(m_activeTabGroup.data());
   StampFileGroupKey();
   UpdateQuickControls();

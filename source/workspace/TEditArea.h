@@ -146,6 +146,8 @@ private:
   void OnPlayStopChange(bool rearrangeContext);
   void RefreshTabOfDocument(TDocument* document);
   TFileTabGroup* SenderTabGroup() const;
+  // A new empty tab group beside the reference: 3 to its right, 1 below it.
+  void Split(TFileTabGroup* reference, int position);
   static int BackstageSubPage(int docType);
 
   TDockSite* m_currentDockSite = nullptr;

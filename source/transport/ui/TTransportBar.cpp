@@ -727,37 +727,29 @@ void TTransportBar::_NextAnchor()
 
 void TTransportBar::_StartForward()
 {
-  TAudioObject* document = GetActiveAudioObject();
-  if (!document)
-    return;
-  if (m_current->anchorKind != 0)
-  {
-    _NextAnchor();
-    return;
-  }
-  if (m_fastMoveTimer == 0)
-    m_fastMoveTimer = startTimer(100);
-  if (document->IsBeingPlayed())
-    document->SetCursor(document->GetCurrentPosition(), BProgramAction);
-  m_fastForward = true;
-  FastMoveStep();
+  StartFastMove(true);
 }
 
 void TTransportBar::_StartRewind()
+{
+  StartFastMove(false);
+}
+
+void TTransportBar::StartFastMove(bool forward)
 {
   TAudioObject* document = GetActiveAudioObject();
   if (!document)
     return;
   if (m_current->anchorKind != 0)
   {
-    _PrevAnchor();
+    forward ? _NextAnchor() : _PrevAnchor();
     return;
   }
   if (m_fastMoveTimer == 0)
     m_fastMoveTimer = startTimer(100);
   if (document->IsBeingPlayed())
     document->SetCursor(document->GetCurrentPosition(), BProgramAction);
-  m_fastForward = false;
+  m_fastForward = forward;
   FastMoveStep();
 }
 

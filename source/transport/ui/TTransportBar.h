@@ -156,6 +156,7 @@ protected:
   void timerEvent(QTimerEvent* event) override;
 
 private:
+  void StartFastMove(bool forward);
   void FastMoveStep();
   void TriggerWorkspaceAction(char const* name);
   void AfterLoopChange();

@@ -381,6 +381,21 @@ TEST_F(TEditAreaTest, AffinityActionsSetTheGroupsAffinityAndIcon)
   EXPECT_EQ(group->GetAffinity(), -1);
   EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("all 32"));
   EXPECT_FALSE(group->AffinityAction(1)->isChecked());
+
+  // Split beside it and below it, then the empty groups go again.
+  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  area->_SplitHorizontally(group);
+  area->_SplitVertically(group);
+  QList<TFileTabGroup*> const groups = space.TabGroups();
+  ASSERT_EQ(groups.size(), 3);
+  EXPECT_EQ(groups.first(), group);
+  for (TFileTabGroup* added : groups.mid(1))
+  {
+    EXPECT_EQ(added->GetFileGroupKey(), group->GetFileGroupKey());
+    area->RemoveTabGroup(added);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(space.TabGroups(), QList<TFileTabGroup*>({group}));
 }
 
 TEST_F(TEditAreaTest, RibbonFollowsTheDocumentKindAndComesBackToItsSection)
