@@ -182,10 +182,16 @@ TTransportBar::TTransportBar(QWidget* parent) : QFrame(parent), TEventSubscriber
   setProperty("_ambrel_StopLayoutPropagation", true);
   setWhatsThis(Tr("Transport bar") + QStringLiteral(" <a href=\"Transport\">?</a>"));
   m_hasActiveMontage = [] { return g_montageSignaler.GetActiveView() != nullptr; };
+  // The notifier knows no rate 0: the fastest is 1.
+  m_notifier = TDisplayNotifier::GetApplicationNotifier();
+  if (m_notifier)
+    m_notifier->Subscribe(this, 1);
 }
 
 TTransportBar::~TTransportBar()
 {
+  if (m_notifier)
+    m_notifier->UnsubscribeAll(this);
   ClearTransportBarConfig(&m_current);
   m_clickedDocument.clear();
 }
@@ -420,8 +426,56 @@ bool TTransportBar::event(QEvent* e)
 
 bool TTransportBar::eventFilter(QObject* watched, QEvent* e)
 {
-  (void)watched;
+  if (m_built && watched == m_ui.m_time && e->type() == QEvent::MouseButtonPress)
+  {
+    std::unique_ptr<TMenu> menu(CreateTimeFormatMenu());
+    ChooseTimeFormat(menu->exec(static_cast<QMouseEvent*>(e)->globalPos()));
+    return true;
+  }
   return QFrame::eventFilter(watched, e);
+}
+
+TMenu* TTransportBar::CreateTimeFormatMenu()
+{
+  auto* menu = new TMenu(QString(), this);
+  menu->setObjectName("TimeFormat");
+  struct TEntry
+  {
+    char const* text;
+    int unit;
+  };
+  TEntry const entries[] = {{TB_TEXT("Use Time Ruler Format"), -1},
+                            {nullptr, 0},
+                            {TB_TEXT("Timecode"), 2},
+                            {TB_TEXT("Clock"), 1},
+                            {TB_TEXT("Samples"), 3},
+                            {TB_TEXT("Bars and Beats"), 4}};
+  for (TEntry const& entry : entries)
+  {
+    if (!entry.text)
+    {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(Tr(entry.text));
+    action->setCheckable(true);
+    action->setData(entry.unit);
+    action->setChecked(m_current->timeUnit == entry.unit);
+  }
+  return menu;
+}
+
+void TTransportBar::ChooseTimeFormat(QAction* chosen)
+{
+  if (!chosen)
+    return;
+  m_current->timeUnit = chosen->data().toInt();
+  _UpdateTime();
+}
+
+void TTransportBar::DisplayNotification(int)
+{
+  _UpdateTime();
 }
 
 void TTransportBar::ResetPlayRangeIcon()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/runtime/TEventSubscriber.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/Ui_TransportBar.h"
@@ -29,7 +30,7 @@ class TDocument;
 class TMenu;
 struct TPlayRegion;
 
-class TTransportBar : public QFrame, public TEventSubscriber
+class TTransportBar : public QFrame, public TEventSubscriber, public IDisplaySubscriber
 {
   Q_OBJECT
 
@@ -83,6 +84,14 @@ public:
   // The loop button's command: toggles "loo" and hands the new play mode to a running playback.
   void ToggleLoop();
   bool IsFastMoving() const { return m_fastMoveTimer != 0; }
+  // The time label's menu of time units ("tu"), each entry checked when it is the unit; the chosen
+  // entry's unit is stored (null changes nothing).
+  TMenu* CreateTimeFormatMenu();
+  void ChooseTimeFormat(QAction* chosen);
+
+  // Display ticks redraw the time.
+  void DisplayNotification(int code) override;
+  void DisplayNotifierGone() override { m_notifier = nullptr; }
 
   TTransportConfig& GetCurrentConfig() { return *m_current; }
   Ui_TransportBar& GetUi() { return m_ui; }
@@ -189,6 +198,7 @@ private:
   frame_t m_lastRangeStart = 0;
   frame_t m_lastRangeEnd = -1;
   int m_fastMoveTimer = 0;
+  QPointer<TDisplayNotifier> m_notifier;
   bool m_fastForward = false;
   bool m_ignoreClickedItem = true;
   int m_playState = 0;

@@ -546,3 +546,35 @@ TEST(TTransportBarTest, PlaySettingsFollowTheBarsCurrentConfigurationWhileItLive
   }
   EXPECT_EQ(nullptr, GetTransportPlaySettings());
 }
+
+TEST(TTransportBarTest, TimeFormatMenuChoosesTheUnit)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  std::unique_ptr<TMenu> menu(bar.CreateTimeFormatMenu());
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(texts,
+            QStringList({"Use Time Ruler Format", "-", "Timecode", "Clock", "Samples", "Bars and Beats"}));
+  EXPECT_TRUE(menu->actions().first()->isChecked());
+  bar.ChooseTimeFormat(menu->actions().at(4));
+  EXPECT_EQ(bar.GetCurrentConfig().timeUnit, 3);
+  // Dismissed: nothing changes.
+  bar.ChooseTimeFormat(nullptr);
+  EXPECT_EQ(bar.GetCurrentConfig().timeUnit, 3);
+  std::unique_ptr<TMenu> again(bar.CreateTimeFormatMenu());
+  EXPECT_TRUE(again->actions().at(4)->isChecked());
+  EXPECT_FALSE(again->actions().first()->isChecked());
+}
+
+TEST(TTransportBarTest, DisplayTicksReachTheBarWhileItLives)
+{
+  TDisplayNotifier notifier;
+  TDisplayNotifier::SetApplicationNotifier(&notifier);
+  {
+    TTransportBar bar;
+    EXPECT_TRUE(notifier.IsSubscribed(&bar, 1));
+  }
+  TDisplayNotifier::SetApplicationNotifier(nullptr);
+}
