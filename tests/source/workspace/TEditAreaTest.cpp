@@ -531,3 +531,45 @@ TEST(TRibbonViewSections, PlaybackRadiosFollowTheirActions)
   EXPECT_TRUE(decoration->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(ribbon.SectionOfKey(4)->Panels().at(5)->GetTitle(), QStringLiteral("Clip"));
 }
+
+TEST_F(TEditAreaTest, ViewHistoryHoldsEachViewOnceAndAtMost31)
+{
+  TEditArea* area = TEditArea::Instance();
+  std::vector<std::unique_ptr<TView>> views;
+  for (int i = 0; i < 40; ++i)
+  {
+    views.push_back(std::make_unique<TView>(nullptr));
+    area->RememberView(views.back().get());
+  }
+  area->RememberView(views.at(35).get());
+  area->RememberView(views.at(35).get());
+  QList<TView*> const history = area->LiveViewHistory();
+  EXPECT_EQ(history.size(), 31);
+  EXPECT_EQ(history.last(), views.at(35).get());
+  EXPECT_EQ(history.count(views.at(35).get()), 1);
+  EXPECT_EQ(area->PreviousView(views.at(35).get()), views.at(39).get());
+  views.at(39).reset();
+  EXPECT_EQ(area->PreviousView(views.at(35).get()), views.at(38).get());
+}
+
+TEST_F(TEditAreaTest, NewDocumentsJoinTheActiveFileGroupAndClosingATabClosesTheDocument)
+{
+  TEditArea* area = TEditArea::Instance();
+  TFileGroup* group = GetProject().CreateEmptyFileGroup(4, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  EXPECT_EQ(GetProject().GetActiveFileGroup(), group);
+  EXPECT_EQ(group->GetLayoutPreset(), 0);
+  QPointer<TKindDocument> document = Open(waveFactory, "closing");
+  TFileItem* item = GetProject().FindFirstFileItemReferringTo(document);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetFileGroup(), group);
+  EXPECT_EQ(item->GetDocType(), 1);
+  TFileTabGroup* tabs = area->TabGroupOfFileItem(item->GetKey());
+  ASSERT_NE(tabs, nullptr);
+  QUuid const key = item->GetKey();
+  // The user closes the tab: the last view closes the document, and the item and tab go with it.
+  emit tabs->tabCloseRequested(tabs->FindTab(key));
+  EXPECT_TRUE(document.isNull());
+  EXPECT_EQ(GetProject().FindFileItem(key), nullptr);
+  EXPECT_EQ(area->TabGroupOfFileItem(key), nullptr);
+}
