@@ -8,6 +8,7 @@
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TEyeCatcher.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
@@ -287,6 +288,8 @@ void TEditArea::ChooseTransportBarPosition(int position)
   m_transportBar->hide();
   m_transportBar->setVisible(position != -1);
   update();
+  if (position != -1)
+    TEyeCatcher::Run(m_transportBar, true, 1000);
 }
 
 void TEditArea::SetupCommandBar()

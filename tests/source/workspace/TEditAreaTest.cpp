@@ -479,8 +479,13 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
   area->GetGrid()->getItemPosition(area->GetGrid()->indexOf(area->GetTransportBar()), &row, &column, &rowSpan,
                                    &columnSpan);
   EXPECT_EQ(row, 0);
+  // A visible bar is highlighted for a moment (when the edit area is shown).
+  area->show();
+  top->trigger();
+  EXPECT_NE(area->GetTransportBar()->findChild<QWidget*>("TEyeCatcher"), nullptr);
   hidden->trigger();
   EXPECT_FALSE(area->GetTransportBar()->isVisibleTo(area));
+  area->hide();
   area->SetTransportBarPosition(3);
   // The command bar holds its own entries; the registered ones need a main window.
   TQuickAccessBar* bar = area->GetRibbon()->GetQuickAccessBar();
