@@ -1,7 +1,6 @@
 // Feeds outside bytes to the reader of the setting group "Transport" and its two transport
-// configurations, in the tagged and the XML form. Nothing may crash, and what is read keeps every
-// value within its list: damaged values read as the defaults.
-// CI budget: 6000 runs
+// configurations, and a transport preset, in the tagged and the XML form. Nothing may crash, and what is read
+// keeps every value within its list: damaged values read as the defaults. CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/transport/TransportPlaySettings.h"
 
@@ -28,6 +27,20 @@ void CheckConfig(TTransportConfig const& config)
   Check(anchor);
   Check(config.rangeKind == 0 || config.rangeKind == 2 || config.rangeKind == 4 || config.rangeKind == 8);
   Check(config.loopCount == 0 || (config.loopCount >= 2 && config.loopCount <= 5));
+  Check(config.timeUnit == -1 || (config.timeUnit >= 1 && config.timeUnit <= 4));
+  Check(config.actionOnSelection >= 0 && config.actionOnSelection <= 4);
+}
+
+// A whole transport preset as its own group, read twice: the second pass over the same bytes gives
+// the same configuration.
+void ReadPreset(TTaggedInputStream& stream)
+{
+  TTransportConfig first;
+  bool const found = first.RestoreState(stream, 0, TAbstractPreset::kFileSection, 0);
+  CheckConfig(first);
+  TTransportConfig second = first;
+  Check(second.RestoreState(stream, 0, TAbstractPreset::kFileSection, 0) == found);
+  Check(!second.IsDifferent(first));
 }
 
 void ReadAll(TTaggedInputStream& stream)
@@ -51,10 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   {
     TTaggedInputStream stream(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
     ReadAll(stream);
+    ReadPreset(stream);
   }
   {
     TTaggedInputStream stream(EXmlMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
     ReadAll(stream);
+    ReadPreset(stream);
   }
   return 0;
 }

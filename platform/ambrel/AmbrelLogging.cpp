@@ -15,6 +15,12 @@ QLoggingCategory const& LogAssistant()
   return category;
 }
 
+QLoggingCategory const& BenchDocActivation()
+{
+  static QLoggingCategory const category("Bench.DocActivation", QtWarningMsg);
+  return category;
+}
+
 QLoggingCategory const& LogShortcuts()
 {
   static QLoggingCategory const category("Log.Shortcuts", QtWarningMsg);

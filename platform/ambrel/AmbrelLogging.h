@@ -15,6 +15,8 @@ extern bool g_diagFTP;
 QLoggingCategory const& LogAssistant();
 QLoggingCategory const& LogShortcuts();
 QLoggingCategory const& LogFtp();
+// "Bench.DocActivation": the steps of a document activation with their times, when info is on.
+QLoggingCategory const& BenchDocActivation();
 
 // Keys "diagAssistant", "diagShortcuts", "diagFTP" at the current group; read only while user
 // logging is on, otherwise the switches are false.

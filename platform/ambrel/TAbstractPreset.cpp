@@ -7,6 +7,7 @@
 #include "platform/ambrel/TAppSettings.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -64,6 +65,15 @@ void TAbstractPreset::RestoreBaseState(TTaggedInputStream& stream)
   TTaggedInputStream::TScopedGroup group(stream, "bas");
   if (group.Exists())
     m_title = stream.GetValue(m_title, "nam");
+}
+
+bool TAbstractPreset::CheckValidPresetPath(QString const& file, QString const& folder) const
+{
+  if (file.isEmpty())
+    return false;
+  QString const root = QDir::cleanPath(folder.isEmpty() ? GetRootFolder().qString() : folder);
+  QString const path = QDir::cleanPath(QDir(root).absoluteFilePath(file));
+  return !root.isEmpty() && path.startsWith(root + QLatin1Char('/')) && path.size() > root.size() + 1;
 }
 
 TFileName TAbstractPreset::GetRootFolder() const

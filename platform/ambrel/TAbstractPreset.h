@@ -86,6 +86,10 @@ public:
   // Forgets the file the preset was loaded from, so a change does not belong to that file.
   void ReleaseOriginalPreset();
 
+  // A preset file the user chose to save to must lie inside the folder (the root folder when empty):
+  // a name that climbs out of it ("..", another absolute path) is refused.
+  bool CheckValidPresetPath(QString const& file, QString const& folder = QString()) const;
+
   // The group name of a preset file's contents.
   static char const* const kFileSection;
 

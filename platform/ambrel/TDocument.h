@@ -72,6 +72,10 @@ public:
   void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);
 
   virtual void DeleteSelf();
+  // The document becomes the active one (its actions join the main window's registry) or stops being
+  // it; the kinds that have actions override these.
+  virtual void ConnectActions() {}
+  virtual void DisconnectActions(QObject* firstView) { (void)firstView; }
 
   // Brings the first view of the document forward and makes it the active one; false without a view.
   bool ActivateAnyView();

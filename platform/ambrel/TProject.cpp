@@ -133,10 +133,31 @@ QWidget* TProject::EditAreaParent()
   return area;
 }
 
-bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement const&, int operation)
+TView* TProject::MakeView(TDocument& document, TViewKind const& kind, QWidget* parent)
+{
+  TView* const view = kind.creator(document, parent);
+  if (view)
+    // A view is of no use without its document.
+    QObject::connect(&document, &QObject::destroyed, view, [view] { delete view; });
+  return view;
+}
+
+TView* TProject::EnsureViewOf(TDocument* document)
+{
+  if (!document)
+    return nullptr;
+  QList<TView*> const views = GetViewsOf(document);
+  if (!views.isEmpty())
+    return views.first();
+  TViewKind const* const kind = FindKind(*document);
+  return kind ? MakeView(*document, *kind, nullptr) : nullptr;
+}
+
+bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement const& placement, int operation)
 {
   if (!document)
     return false;
+  bool const hosted = m_host != nullptr;
   if (visibility != kHidden && GetViewsOf(document).isEmpty())
   {
     TViewKind const* const kind = FindKind(*document);
@@ -145,13 +166,13 @@ bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement con
       qInfo().noquote() << "No view is known for the document" << document->GetTitle();
       return false;
     }
-    QWidget* const area = EditAreaParent();
-    TView* const view = kind->creator(*document, area);
+    QWidget* const area = hosted ? nullptr : EditAreaParent();
+    TView* const view = MakeView(*document, *kind, area);
     if (!view)
       return false;
-    // A view is of no use without its document.
-    QObject::connect(document, &QObject::destroyed, view, [view] { delete view; });
-    if (m_editArea)
+    if (hosted)
+      ; // the host takes the view into a tab when the file item arrives
+    else if (m_editArea)
     {
       int const index = GetEditArea()->addTab(view, document->GetTitle());
       GetEditArea()->setTabToolTip(index, document->GetFileName().qString());
@@ -172,16 +193,120 @@ bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement con
       view->installEventFilter(&OwnWindowFilter());
       view->resize(800, 400);
     }
-    view->show();
+    if (!hosted)
+      view->show();
   }
   if (!IsInProject(document))
   {
     m_entries.append(TEntry{document, document});
-    QObject::connect(document, &QObject::destroyed, [this](QObject* object) { Forget(object); });
+    QObject::connect(document, &QObject::destroyed, this, [this](QObject* object) { Forget(object); });
   }
-  if (visibility != kHidden && operation == 1)
+  // The file item: in the placement's group, else the active one, else a new group of one tab group.
+  if (!FindFirstFileItemReferringTo(document))
+  {
+    TFileGroup* group = FindFileGroup(placement.GetFileGroupKey());
+    if (!group)
+      group = GetActiveFileGroup();
+    if (!group)
+      group = CreateEmptyFileGroup(2, QUuid::createUuid(), true);
+    TFileItem* const item = group->AddFileItem(document, visibility != kHidden, DocTypeOfDocument(document));
+    if (visibility != kHidden)
+    {
+      TFilePlacement where = placement;
+      where.SetFileGroup(group->GetKey());
+      emit SignalInsertedFileItem(item->GetKey(), where, operation == 1);
+    }
+  }
+  if (visibility != kHidden && operation == 1 && !hosted)
     ActivateViewOf(document);
   return true;
+}
+
+QList<TFileGroup*> TProject::GetFileGroups() const
+{
+  QList<TFileGroup*> groups;
+  for (auto const& group : m_groups)
+    groups.append(group.get());
+  return groups;
+}
+
+TFileGroup* TProject::FindFileGroup(QUuid const& key) const
+{
+  if (key.isNull())
+    return nullptr;
+  for (auto const& group : m_groups)
+    if (group->GetKey() == key)
+      return group.get();
+  return nullptr;
+}
+
+TFileGroup* TProject::CreateEmptyFileGroup(int preset, QUuid const& key, bool silent)
+{
+  if (TFileGroup* existing = FindFileGroup(key))
+    return existing;
+  m_groups.push_back(std::make_unique<TFileGroup>(key, preset, tr("File Group %1").arg(m_groups.size() + 1)));
+  TFileGroup* const group = m_groups.back().get();
+  if (silent && m_activeGroup.isNull())
+    m_activeGroup = key;
+  else
+    SetActiveFileGroup(key);
+  return group;
+}
+
+void TProject::SetActiveFileGroup(QUuid const& key)
+{
+  if (key == m_activeGroup || !FindFileGroup(key))
+    return;
+  emit SignalAboutToChangeActiveFileGroup();
+  m_activeGroup = key;
+  int index = 0;
+  for (auto const& group : m_groups)
+  {
+    if (group->GetKey() == key)
+      ::SetActiveFileGroup(index);
+    ++index;
+  }
+}
+
+TFileItem* TProject::FindFileItem(QUuid const& key, QUuid const& fileGroupKey) const
+{
+  if (key.isNull())
+    return nullptr;
+  for (auto const& group : m_groups)
+    if (fileGroupKey.isNull() || group->GetKey() == fileGroupKey)
+      if (TFileItem* item = group->FindFileItem(key))
+        return item;
+  return nullptr;
+}
+
+QUuid TProject::FileGroupKeyFromFileItemKey(QUuid const& key) const
+{
+  TFileItem const* item = FindFileItem(key);
+  return item ? item->GetFileGroup()->GetKey() : QUuid();
+}
+
+TFileItem* TProject::FindFirstFileItemReferringTo(TDocument const* document) const
+{
+  for (auto const& group : m_groups)
+    if (TFileItem* item = group->FileItemOfDocument(document))
+      return item;
+  return nullptr;
+}
+
+void TProject::ActivateFileItem(QUuid const& key, bool, bool, BTakeFocus takeFocus)
+{
+  emit SignalActivatedFileItem(key, takeFocus);
+}
+
+void TProject::ForgetFileItems(QObject* document)
+{
+  for (auto const& group : m_groups)
+    for (TFileItem* item : group->GetFileItems())
+      if (!item->GetDocument() || item->GetDocument() == document)
+      {
+        std::unique_ptr<TFileItem> const taken = group->TakeFileItem(item->GetKey());
+        emit SignalClosedFileGroupItem(taken.get(), true);
+      }
 }
 
 bool TProject::IsInProject(TDocument const* document) const
@@ -205,6 +330,7 @@ QList<TDocument*> TProject::GetDocuments() const
 
 void TProject::Forget(QObject* document)
 {
+  ForgetFileItems(document);
   for (int i = m_entries.size() - 1; i >= 0; --i)
     if (m_entries.at(i).object == document || !m_entries.at(i).document)
       m_entries.removeAt(i);
@@ -214,7 +340,8 @@ bool TProject::CloseView(TView* view)
 {
   if (!view || !IsExistingView(view))
     return false;
-  if (!m_editArea || GetEditArea()->indexOf(view) < 0)
+  bool const inHost = m_host && view->parentWidget() && !view->isWindow();
+  if (!inHost && (!m_editArea || GetEditArea()->indexOf(view) < 0))
     return view->close();
   TDocument* const document = view->GetDocument();
   bool last = false;
@@ -279,6 +406,8 @@ void TProject::SetViewActivationHandler(std::function<void(TView*)> handler)
 
 TProject& GetProject()
 {
+  static bool const registered = (qRegisterMetaType<TFilePlacement>(), qRegisterMetaType<BTakeFocus>(), true);
+  (void)registered;
   static TProject project;
   return project;
 }

@@ -1,25 +1,41 @@
-// TProject: the framework's project: the documents open in the main window and the views that show
-// them. One per application, main thread only. A document kind registers how its view is made (the
-// framework knows no kind of its own); inserting a visible document opens such a view in the main
-// window's edit area (a tab per view) or, without a main window, as a window of its own. Closing the
-// last view of a document closes the document when it agrees.
+// TProject: the framework's project: the documents open in the main window, kept as file items of
+// file groups, and the views that show them. One per application, main thread only. A document kind
+// registers how its view is made (the framework knows no kind of its own); inserting a visible
+// document adds a file item to its file group and opens such a view: hosted by the document host
+// (the main window's edit area, which follows the project's signals), else as a tab of a plain edit
+// area of the main window, else as a window of its own. Closing the last view of a document closes
+// the document when it agrees.
 #pragma once
+
+#include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/TFilePlacement.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPointer>
+#include <QUuid>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMetaObject;
 class QTabWidget;
 class QWidget;
 class TDocument;
-class TFilePlacement;
 class TView;
 
-class TProject
+enum BTakeFocus : bool
 {
+  BNoFocus = false,
+  BWithFocus = true
+};
+
+class TProject : public QObject
+{
+  Q_OBJECT
+
 public:
   // Visibility values of InsertDoc.
   static constexpr int kHidden = 0;
@@ -56,6 +72,40 @@ public:
   // with it. False when the document refused.
   bool CloseView(TView* view);
 
+  // ---- file groups ----
+  // The object that hosts the views of file items (the main window's edit area); null for none.
+  void SetDocumentHost(QObject* host) { m_host = host; }
+  QObject* GetDocumentHost() const { return m_host.data(); }
+  QList<TFileGroup*> GetFileGroups() const;
+  TFileGroup* FindFileGroup(QUuid const& key) const;
+  TFileGroup* GetActiveFileGroup() const { return FindFileGroup(m_activeGroup); }
+  QUuid GetActiveFileGroupKey() const { return m_activeGroup; }
+  // A new empty group with the layout preset (1-7) and the key; it becomes the active one.
+  TFileGroup* CreateEmptyFileGroup(int preset, QUuid const& key, bool silent);
+  void SetActiveFileGroup(QUuid const& key);
+  // The item of the key in the group, or in any group for a null group key.
+  TFileItem* FindFileItem(QUuid const& key, QUuid const& fileGroupKey = QUuid()) const;
+  QUuid FileGroupKeyFromFileItemKey(QUuid const& key) const;
+  TFileItem* FindFirstFileItemReferringTo(TDocument const* document) const;
+  // Asks the host to make the item the active one (SignalActivatedFileItem).
+  void ActivateFileItem(QUuid const& key, bool force, bool afterCloseTab, BTakeFocus takeFocus);
+  void ForceActivateFileItem(QUuid const& key) { ActivateFileItem(key, true, false, BWithFocus); }
+  // Makes the view the active one as the application defines it.
+  void DefineActiveView(TView* view) { Activate(view); }
+  // Makes a view for the document when it has none; null when no kind makes one.
+  TView* EnsureViewOf(TDocument* document);
+
+signals:
+  void SignalInsertedFileItem(QUuid const& key, TFilePlacement placement, bool setAsCurrentTab);
+  void SignalReloadedDocument(QUuid const& key, TFilePlacement placement, bool setAsCurrentTab);
+  void SignalActivatedFileItem(QUuid const& key, BTakeFocus takeFocus);
+  void SignalClosedFileGroupItem(TFileItem const* item, bool preserveDocAndView);
+  void SignalBeforeClosingFileItems(QUuid const& fileGroupKey);
+  void SignalAboutToSaveActiveFileGroup();
+  void SignalAboutToChangeActiveFileGroup();
+  void SignalAboutToCloseFileGroup(TFileGroup* group);
+  void SignalNeedUpdatedFileGroupLayout(TFileGroup* group);
+
 private:
   struct TViewKind
   {
@@ -74,10 +124,19 @@ private:
   void Activate(TView* view);
   void Forget(QObject* document);
 
+  TView* MakeView(TDocument& document, TViewKind const& kind, QWidget* parent);
+  void ForgetFileItems(QObject* document);
+
   QList<TViewKind> m_kinds;
+  std::vector<std::unique_ptr<TFileGroup>> m_groups;
+  QUuid m_activeGroup;
+  QPointer<QObject> m_host;
   QList<TEntry> m_entries;
   QPointer<QWidget> m_editArea; // a QTabWidget
   std::function<void(TView*)> m_activation;
 };
 
 TProject& GetProject();
+
+Q_DECLARE_METATYPE(TFilePlacement)
+Q_DECLARE_METATYPE(BTakeFocus)

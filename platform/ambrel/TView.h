@@ -20,9 +20,17 @@ public:
   ~TView() override;
 
   TDocument* GetDocument() const;
+  // The view is the front view of the main window (the active document's) or no longer is.
+  virtual void SetFrontView(bool front) { m_front = front; }
+  bool IsFrontView() const { return m_front; }
+  // The widget inside the view that had the focus last.
+  QWidget* GetFocusWidget() const { return m_focusWidget.data(); }
+  void SetFocusWidget(QWidget* widget) { m_focusWidget = widget; }
 
 private:
   QPointer<TDocument> m_document;
+  QPointer<QWidget> m_focusWidget;
+  bool m_front = false;
 };
 
 // Announces the changes of the active view.

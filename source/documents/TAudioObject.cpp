@@ -514,6 +514,16 @@ void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) con
     out.loopCount = settings->loopCount - 1;
 }
 
+frame_t TAudioObject::GetEnd() const
+{
+  frame_t end = GetLength();
+  if (IsMontageDocument())
+    if (TMarkerSequence* markers = const_cast<TAudioObject*>(this)->GetMarkers())
+      if (TMarker* last = markers->At(markers->LastIndexOfTypes(kAllMarkerTypes)))
+        end = std::max(end, last->GetPosition());
+  return end;
+}
+
 bool TAudioObject::UpdatePlayingRegion()
 {
   if (!IsBeingPlayed())

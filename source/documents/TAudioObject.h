@@ -130,6 +130,8 @@ public:
   virtual frame_t GetLength() const { return 0; }
   virtual frame_t GetScrollLength() const { return GetLength(); }
   virtual frame_t GetContentEnd() const { return GetLength(); }
+  // Where the transport's anchors end: the length; for a montage at least its last marker.
+  virtual frame_t GetEnd() const;
   virtual void CreateMarkersFromSelection(int markerType) { (void)markerType; }
   virtual void CreateMarkerAtCursor(int markerType) { (void)markerType; }
   // The given region (else the document's), overridden by the transport's play settings when the

@@ -1,5 +1,7 @@
 #include "source/montage/FadeShapes.h"
 
+#include <QCoreApplication>
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -124,4 +126,25 @@ QPixmap GetFadePixmap(QString const& name, int size)
   }
   painter.drawPath(curve);
   return pixmap;
+}
+
+int const g_fadeShapes[7] = {0, 1, 2, 3, 4, 5, 6};
+int g_fadeInShape = 0;
+int g_fadeOutShape = 0;
+
+QString FadeShapeName(int shape)
+{
+  static char const* const names[] = {
+      QT_TRANSLATE_NOOP("FadeShapes", "Linear"),      QT_TRANSLATE_NOOP("FadeShapes", "Sinus"),
+      QT_TRANSLATE_NOOP("FadeShapes", "Square Root"), QT_TRANSLATE_NOOP("FadeShapes", "Sinusoid"),
+      QT_TRANSLATE_NOOP("FadeShapes", "Logarithmic"), QT_TRANSLATE_NOOP("FadeShapes", "Exponential"),
+      QT_TRANSLATE_NOOP("FadeShapes", "Exponential+")};
+  return shape >= 0 && shape <= 6 ? QCoreApplication::translate("FadeShapes", names[shape]) : QString();
+}
+
+char const* FadeShapeIdentifier(int shape)
+{
+  static char const* const identifiers[] = {"linear", "sinus", "square_root", "sinusoid",
+                                            "log",    "exp",   "exp_plus"};
+  return shape >= 0 && shape <= 6 ? identifiers[shape] : identifiers[0];
 }

@@ -18,3 +18,14 @@ float EvaluateFadeShape(std::uint32_t flags, double x);
 // "exp_plus"; others draw linear) and an optional complement "_ea", "_ep" or "_mid". The curve runs
 // 2 pixels inside the edges, 0 at the bottom and 1 at the top, in black. Null for sizes below 1.
 QPixmap GetFadePixmap(QString const& name, int size);
+
+// The fade shapes the fade menus offer, 0 to 6 in menu order, and the shapes the audio file's fade
+// in and fade out apply (main thread).
+extern int const g_fadeShapes[7];
+extern int g_fadeInShape;
+extern int g_fadeOutShape;
+// The shape's name in the menus: "Linear", "Sinus", "Square Root", "Sinusoid", "Logarithmic",
+// "Exponential", "Exponential+"; empty for another value.
+QString FadeShapeName(int shape);
+// The pixmap name part of the shape ("linear", "sinus", ... "exp_plus"; "linear" for another value).
+char const* FadeShapeIdentifier(int shape);

@@ -5,6 +5,8 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/documents/TAudioObject.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 
 namespace
@@ -92,41 +94,145 @@ int GetTransportPlayMode()
   return 0;
 }
 
-bool TTransportConfig::operator==(TTransportConfig const& o) const
+namespace
 {
-  return anchorKind == o.anchorKind && wrapAnchors == o.wrapAnchors && rangeKind == o.rangeKind &&
-         loop == o.loop && loopCount == o.loopCount && returnAfterPlay == o.returnAfterPlay &&
-         returnAfterRange == o.returnAfterRange;
+bool IsTimeUnit(int32_t unit)
+{
+  return unit == -1 || (unit >= 1 && unit <= 4);
 }
 
-void TTransportConfig::WriteState(TTaggedOutputStream& stream, char const* tag) const
+bool IsSelectionAction(int32_t action)
 {
-  TTaggedOutputStream::TScopedGroup const group(stream, tag);
+  return action >= 0 && action <= 4;
+}
+
+char const* const kPresetFlagTags[6] = {"p1", "p2", "p3", "p4", "p5", "p6"};
+
+// The value read, or the factory value when it lies outside its list.
+int32_t Listed(TTaggedInputStream& stream, char const* tag, int32_t current, int32_t factory,
+               bool (*listed)(int32_t))
+{
+  int const value = stream.GetValue(int(current), tag);
+  return listed(value) ? value : factory;
+}
+
+bool AnyInt(int32_t)
+{
+  return true;
+}
+} // namespace
+
+TTransportConfig::TTransportConfig() : TAbstractPreset("Transport", "Presets/Transport", false, nullptr) {}
+
+TTransportConfig::~TTransportConfig() = default;
+
+bool TTransportConfig::IsDifferent(TTransportConfig const& o) const
+{
+  if (aupFlag != o.aupFlag || (!aupFlag && ancValue != o.ancValue))
+    return true;
+  if (aurFlag != o.aurFlag || (!aurFlag && rangeKind != o.rangeKind))
+    return true;
+  for (int i = 0; i < 6; ++i)
+    if (presetFlags[i] != o.presetFlags[i])
+      return true;
+  return anchorKind != o.anchorKind || wrapAnchors != o.wrapAnchors || returnAfterPlay != o.returnAfterPlay ||
+         returnAfterRange != o.returnAfterRange || skipFlag != o.skipFlag || jogFlag != o.jogFlag ||
+         loop != o.loop || priValue != o.priValue || triValue != o.triValue || preFlag != o.preFlag ||
+         posFlag != o.posFlag || loopCount != o.loopCount || timeUnit != o.timeUnit ||
+         actionOnSelection != o.actionOnSelection || restoreOnStop != o.restoreOnStop ||
+         areFlag != o.areFlag || ausFlag != o.ausFlag;
+}
+
+void TTransportConfig::SetDefaultValues()
+{
+  *this = TTransportConfig();
+}
+
+int TTransportConfig::Compare(TAbstractPreset const& other) const
+{
+  auto const* config = dynamic_cast<TTransportConfig const*>(&other);
+  return !config || IsDifferent(*config) ? 1 : 0;
+}
+
+bool TTransportConfig::ResetToDefaults()
+{
+  SetDefaultValues();
+  return true;
+}
+
+QString TTransportConfig::ContentsToTitle() const
+{
+  return NameOfDefaultSettings();
+}
+
+QString TTransportConfig::NameOfDefaultSettings() const
+{
+  return QCoreApplication::translate("TAbstractPreset", "Default Settings");
+}
+
+void TTransportConfig::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  WriteBaseState(stream);
+  stream.SetValue(int(ancValue), "anc");
   stream.SetValue(int(anchorKind), "nan");
-  stream.SetValue(wrapAnchors, "wra");
   stream.SetValue(int(rangeKind), "ran");
-  stream.SetValue(loop, "loo");
-  stream.SetValue(int(loopCount), "nlo");
+  stream.SetValue(wrapAnchors, "wra");
+  stream.SetValue(aupFlag, "aup");
+  stream.SetValue(aurFlag, "aur");
   stream.SetValue(returnAfterPlay, "mcb");
   stream.SetValue(returnAfterRange, "mbl");
+  stream.SetValue(skipFlag, "ski");
+  stream.SetValue(jogFlag, "jog");
+  stream.SetValue(loop, "loo");
+  stream.SetValue(int(priValue), "pri");
+  stream.SetValue(int(triValue), "tri");
+  stream.SetValue(preFlag, "pre");
+  stream.SetValue(posFlag, "pos");
+  stream.SetValue(int(loopCount), "nlo");
+  stream.SetValue(int(timeUnit), "tu");
+  stream.SetValue(int(actionOnSelection), "apl");
+  stream.SetValue(restoreOnStop, "ros");
+  stream.SetValue(areFlag, "are");
+  stream.SetValue(ausFlag, "aus");
+  for (int i = 0; i < 6; ++i)
+    stream.SetValue(presetFlags[i], kPresetFlagTags[i]);
 }
 
-bool TTransportConfig::RestoreState(TTaggedInputStream& stream, char const* tag)
+bool TTransportConfig::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TTaggedInputStream::TScopedGroup const group(stream, tag);
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index);
   if (!group.Exists())
     return false;
-  TTransportConfig const defaults;
-  int const anchor = stream.GetValue(int(defaults.anchorKind), "nan");
-  anchorKind = IsAnchorKind(anchor) ? anchor : defaults.anchorKind;
-  wrapAnchors = stream.GetValue(defaults.wrapAnchors, "wra");
-  int const range = stream.GetValue(int(defaults.rangeKind), "ran");
-  rangeKind = IsRangeKind(range) ? range : defaults.rangeKind;
-  loop = stream.GetValue(defaults.loop, "loo");
-  int const loops = stream.GetValue(int(defaults.loopCount), "nlo");
-  loopCount = IsLoopMode(loops) ? loops : defaults.loopCount;
-  returnAfterPlay = stream.GetValue(defaults.returnAfterPlay, "mcb");
-  returnAfterRange = stream.GetValue(defaults.returnAfterRange, "mbl");
+  TTransportConfig const factory;
+  // Read into a copy, so that a stream that throws half-way leaves this configuration as it was.
+  TTransportConfig read(*this);
+  read.RestoreBaseState(stream);
+  read.ancValue = Listed(stream, "anc", ancValue, factory.ancValue, &AnyInt);
+  read.anchorKind = Listed(stream, "nan", anchorKind, factory.anchorKind, &IsAnchorKind);
+  read.rangeKind = Listed(stream, "ran", rangeKind, factory.rangeKind, &IsRangeKind);
+  read.priValue = Listed(stream, "pri", priValue, factory.priValue, &AnyInt);
+  read.triValue = Listed(stream, "tri", triValue, factory.triValue, &AnyInt);
+  read.loopCount = Listed(stream, "nlo", loopCount, factory.loopCount, &IsLoopMode);
+  read.timeUnit = Listed(stream, "tu", timeUnit, factory.timeUnit, &IsTimeUnit);
+  read.actionOnSelection =
+      Listed(stream, "apl", actionOnSelection, factory.actionOnSelection, &IsSelectionAction);
+  read.wrapAnchors = stream.GetValue(wrapAnchors, "wra");
+  read.aupFlag = stream.GetValue(aupFlag, "aup");
+  read.aurFlag = stream.GetValue(aurFlag, "aur");
+  read.returnAfterPlay = stream.GetValue(returnAfterPlay, "mcb");
+  read.returnAfterRange = stream.GetValue(returnAfterRange, "mbl");
+  read.skipFlag = stream.GetValue(skipFlag, "ski");
+  read.jogFlag = stream.GetValue(jogFlag, "jog");
+  read.loop = stream.GetValue(loop, "loo");
+  read.preFlag = stream.GetValue(preFlag, "pre");
+  read.posFlag = stream.GetValue(posFlag, "pos");
+  read.restoreOnStop = stream.GetValue(restoreOnStop, "ros");
+  read.areFlag = stream.GetValue(areFlag, "are");
+  read.ausFlag = stream.GetValue(ausFlag, "aus");
+  for (int i = 0; i < 6; ++i)
+    read.presetFlags[i] = stream.GetValue(presetFlags[i], kPresetFlagTags[i]);
+  *this = read;
   return true;
 }
 

@@ -1,25 +1,37 @@
 #include "source/transport/ui/TTransportBar.h"
 
+#include "core/runtime/NumericUtilities.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/TPlayRegion.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/views/TMontageSignaler.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/transport/ui/RecordDialog.h"
 #include "source/transport/ui/TTransportLayout.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimerEvent>
 
 namespace
 {
@@ -93,7 +105,72 @@ QIcon NumberedIcon(QIcon const& icon, int number)
   return QIcon(pixmap);
 }
 
+// Anchor masks: region start types, region end types, playback start markers.
+constexpr uint32_t kNavStartMarkerTypes = 43348;
+constexpr uint32_t kNavEndMarkerTypes = 86680;
+constexpr uint32_t kNavPlaybackMarkerTypes = 1024;
+
+frame_t HalfSecond(TAudioObject const& document)
+{
+  return RoundToClosestInteger64(double(document.m_sampleRate) * 500 * 0.001);
+}
 } // namespace
+
+char const* const kTransportActionNames[50] = {"ActTranspRangeClip",
+                                               "ActTranspRangeSel",
+                                               "ActTranspRangeMarkers",
+                                               "ActMoveCursorLeftBigStep",
+                                               "ActMoveCursorRightBigStep",
+                                               "ActToggleTransportExtension",
+                                               "ActPlayRange2",
+                                               "ActNextAnchor",
+                                               "ActPrevAnchor",
+                                               "ActLoop",
+                                               "ActRecord",
+                                               "ActToggleCursorChannel",
+                                               "ActZoomInAudio2",
+                                               "ActZoomOutAudio2",
+                                               "ActMoveCursorLeftOnePoint",
+                                               "ActMoveCursorRightOnePoint",
+                                               "ActMoveCursorLeftOnePointSel",
+                                               "ActMoveCursorRightOnePointSel",
+                                               "ActMoveCursorLeftBigStepSel",
+                                               "ActMoveCursorRightBigStepSel",
+                                               "ActMoveCursorToStartSel",
+                                               "ActMoveCursorToEndSel",
+                                               "ActPlayToggle",
+                                               "ActNavigateBackwards2",
+                                               "ActNavigateForwards2",
+                                               "ActNavigateBackwards3",
+                                               "ActNavigateForwards3",
+                                               "ActMarkerNaming",
+                                               "ActInsertGenericMarker",
+                                               "ActInsertRegionStartMarker",
+                                               "ActInsertRegionEndMarker",
+                                               "ActCreateGenericRegionFromSelection",
+                                               "ActMoveCursorToStart",
+                                               "ActMoveCursorToEnd",
+                                               "ActMoveCursorToPrevMarker",
+                                               "ActMoveCursorToNextMarker",
+                                               "ActMoveCursorToPrevRegionEdge",
+                                               "ActMoveCursorToNextRegionEdge",
+                                               "ActMoveCursorCustom",
+                                               "ActImmobileView",
+                                               "ActViewFollowsCursor",
+                                               "ActScrollAudioAlways",
+                                               "ActScrollToStart",
+                                               "ActScrollToEnd",
+                                               "ActScrollToSelectionStart",
+                                               "ActScrollToSelectionEnd",
+                                               "ActScrollToCursor",
+                                               "ActPlayThoughMasterSection",
+                                               "ActStartRender",
+                                               nullptr};
+
+void CreateTransportActions(TActionRegistry& registry)
+{
+  registry.CreateActionsFromArray(kTransportActionNames);
+}
 
 constexpr int TTransportBar::kAnchorKinds[];
 constexpr int TTransportBar::kLoopModes[];
@@ -102,13 +179,19 @@ TTransportBar::TTransportBar(QWidget* parent) : QFrame(parent), TEventSubscriber
 {
   m_current = &m_ownConfig;
   setObjectName("TTransportBar");
-  setProperty("_zod_StopLayoutPropagation", true);
+  setProperty("_ambrel_StopLayoutPropagation", true);
   setWhatsThis(Tr("Transport bar") + QStringLiteral(" <a href=\"Transport\">?</a>"));
   m_hasActiveMontage = [] { return g_montageSignaler.GetActiveView() != nullptr; };
+  // The notifier knows no rate 0: the fastest is 1.
+  m_notifier = TDisplayNotifier::GetApplicationNotifier();
+  if (m_notifier)
+    m_notifier->Subscribe(this, 1);
 }
 
 TTransportBar::~TTransportBar()
 {
+  if (m_notifier)
+    m_notifier->UnsubscribeAll(this);
   ClearTransportBarConfig(&m_current);
   m_clickedDocument.clear();
 }
@@ -264,7 +347,7 @@ void TTransportBar::Refresh()
 
 void TTransportBar::RefreshRangeActions()
 {
-  m_rangeStart = m_rangeEnd = -1;
+  ForgetRange();
   if (auto* workspace = qobject_cast<TMainWorkspace*>(m_mainWindow.data()))
     for (char const* name : {"ActTranspRangeSel", "ActTranspRangeMarkers", "ActTranspRangeClip"})
       workspace->GetActionRegistry().UpdateAction(name);
@@ -343,70 +426,310 @@ bool TTransportBar::event(QEvent* e)
 
 bool TTransportBar::eventFilter(QObject* watched, QEvent* e)
 {
-  (void)watched;
+  if (m_built && watched == m_ui.m_time && e->type() == QEvent::MouseButtonPress)
+  {
+    std::unique_ptr<TMenu> menu(CreateTimeFormatMenu());
+    ChooseTimeFormat(menu->exec(static_cast<QMouseEvent*>(e)->globalPos()));
+    return true;
+  }
   return QFrame::eventFilter(watched, e);
+}
+
+TMenu* TTransportBar::CreateTimeFormatMenu()
+{
+  auto* menu = new TMenu(QString(), this);
+  menu->setObjectName("TimeFormat");
+  struct TEntry
+  {
+    char const* text;
+    int unit;
+  };
+  TEntry const entries[] = {{TB_TEXT("Use Time Ruler Format"), -1},
+                            {nullptr, 0},
+                            {TB_TEXT("Timecode"), 2},
+                            {TB_TEXT("Clock"), 1},
+                            {TB_TEXT("Samples"), 3},
+                            {TB_TEXT("Bars and Beats"), 4}};
+  for (TEntry const& entry : entries)
+  {
+    if (!entry.text)
+    {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(Tr(entry.text));
+    action->setCheckable(true);
+    action->setData(entry.unit);
+    action->setChecked(m_current->timeUnit == entry.unit);
+  }
+  return menu;
+}
+
+void TTransportBar::ChooseTimeFormat(QAction* chosen)
+{
+  if (!chosen)
+    return;
+  m_current->timeUnit = chosen->data().toInt();
+  _UpdateTime();
+}
+
+void TTransportBar::DisplayNotification(int)
+{
+  _UpdateTime();
 }
 
 void TTransportBar::ResetPlayRangeIcon()
 {
-  if (!m_built || IsPlaybackActive() || !m_ui.m_playRange->property("_zod_StopIcon").toBool())
+  if (!m_built || IsPlaybackActive() || !m_ui.m_playRange->property("_ambrel_StopIcon").toBool())
     return;
   m_ui.m_playRange->setIcon(TransportIcon("play_range 16", style()->standardIcon(QStyle::SP_MediaPlay)));
-  m_ui.m_playRange->setProperty("_zod_StopIcon", QVariant());
+  m_ui.m_playRange->setProperty("_ambrel_StopIcon", QVariant());
 }
 
-void TTransportBar::SetClickedMarker(TDocument* document, int markerType, frame_t position)
+void TTransportBar::SetClickedDocument(TDocument* document)
 {
   m_clickedDocument = document;
-  m_clickedMarkerType = markerType;
-  m_clickedPosition = position;
-  m_rangeStart = m_rangeEnd = -1;
+  ForgetRange();
+}
+
+void TTransportBar::SetClickedMarker(TDocument* document, int32_t markerId, frame_t)
+{
+  m_clickedDocument = document;
+  m_clickedMarkerId = markerId;
+  m_ignoreClickedItem = false;
+  ForgetRange();
+}
+
+void TTransportBar::SetMovedClip(TDocument* document)
+{
+  m_clickedDocument = document;
+  m_ignoreClickedItem = false;
+  ForgetRange();
+}
+
+void TTransportBar::SetEditedClipDocument(TDocument* document)
+{
+  SetMovedClip(document);
 }
 
 bool TTransportBar::GetPlaybackRegion(int kind, TAudioObject* document, TPlayRegion& region)
 {
-  if (kind != 1 || !document)
-    return false;
-  frame_t start = -1;
-  frame_t end = -1;
-  switch (m_current->rangeKind)
+  return kind == 1 && ComputePlayRegion(document, region);
+}
+
+std::pair<frame_t, frame_t> TTransportBar::MarkedRegion(TAudioObject* document) const
+{
+  std::pair<frame_t, frame_t> const none(0, -1);
+  TMarkerSequence* markers = document->GetMarkers();
+  if (!markers)
+    return none;
+  if (!m_ignoreClickedItem)
+  {
+    if (m_clickedDocument.data() != document)
+      return none;
+    if (TMarker* marker = markers->FindById(m_clickedMarkerId))
+    {
+      uint32_t const bit = MarkerTypeBit(marker->GetType());
+      bool const start = (bit & kNavStartMarkerTypes) != 0;
+      if (start || (bit & kNavEndMarkerTypes))
+        if (TMarker* partner = markers->FindPartner(*marker, true, true))
+        {
+          std::pair<frame_t, frame_t> const range =
+              start ? std::make_pair(marker->GetPosition(), partner->GetPosition() - 1)
+                    : std::make_pair(partner->GetPosition(), marker->GetPosition() - 1);
+          if (range.second >= range.first)
+            return range;
+        }
+    }
+  }
+  // From the edit cursor: the region whose start lies at or before it.
+  frame_t const cursor = document->GetCursorPosition();
+  TMarker* start = markers->FindAtOrBefore(cursor, nullptr, true, kNavStartMarkerTypes);
+  TMarker* end = start ? markers->FindPartner(*start, true, true) : nullptr;
+  if (end && cursor < end->GetPosition())
+    return {start->GetPosition(), end->GetPosition() - 1};
+  return none;
+}
+
+std::pair<frame_t, frame_t> TTransportBar::GetPlaybackRange(TAudioObject* document) const
+{
+  if (!document)
+    return {0, -1};
+  int kind = m_current->rangeKind;
+  bool const montage = document->IsMontageDocument() != 0;
+  if (montage)
+    kind = ERangeClip;
+  else if (document->HasSelection())
+    kind = ERangeTimeSelection;
+  std::pair<frame_t, frame_t> range(0, -1);
+  switch (kind)
   {
   case ERangeTimeSelection:
-    if (document->HasSelection())
-    {
-      start = document->GetSelectionStart();
-      end = document->GetSelectionEnd();
-    }
+    range = {document->GetSelectionStart(), document->GetSelectionEnd()};
     break;
   case ERangeMarkedRegion:
-    if (m_clickedDocument.data() == document && IsRangeMarkerType(m_clickedMarkerType))
-      if (TMarkerSequence* markers = document->GetMarkers())
-        if (TMarker* partner = markers->FindPartner(m_clickedMarkerType, m_clickedPosition, true, false))
-        {
-          start = std::min(m_clickedPosition, partner->GetPosition());
-          end = std::max(m_clickedPosition, partner->GetPosition());
-        }
+    range = MarkedRegion(document);
+    // An empty marked region falls to the focused clip, and montages have no clips yet.
+    break;
+  case ERangeClip:
+    // No focused clip: the montage model holds no clips yet.
     break;
   default:
-    // Clip ranges come from the montage views.
+    range = {0, document->GetEnd()};
     break;
   }
-  if (start < 0 || end < start)
+  if (range.second < range.first)
+    range = {m_lastRangeStart, m_lastRangeEnd};
+  if (range.second < range.first)
+    range = {0, document->GetEnd()};
+  return range;
+}
+
+bool TTransportBar::ComputePlayRegion(TAudioObject* document, TPlayRegion& out)
+{
+  std::pair<frame_t, frame_t> const range = GetPlaybackRange(document);
+  if (range.second < range.first)
     return false;
-  TPlayRegion result;
-  result.Set(result, 0, start, end + 1);
-  result.mode = 0;
-  result.subMode = 0;
-  result.fromTransportRange = 1;
+  // The engine's explicit range: sub-mode 0 plays it once, 8 loops it.
+  TPlayRegion region;
+  region.mode = 0;
+  region.subMode = 0;
+  region.skipMode = 0;
+  region.loopCount = TPlayRegion::kEndlessLoops;
+  region.start = range.first;
+  region.end = range.second + 1;
+  region.fromTransportRange = 1;
   if (m_current->loop)
   {
-    result.subMode = 8;
-    result.loopCount = m_current->loopCount == 0 ? TPlayRegion::kEndlessLoops : m_current->loopCount - 1;
+    region.subMode = 8;
+    region.loopCount = m_current->loopCount == 0 ? TPlayRegion::kEndlessLoops : m_current->loopCount - 1;
   }
-  m_rangeStart = start;
-  m_rangeEnd = end;
-  region = result;
+  out = region;
+  m_lastRangeStart = range.first;
+  m_lastRangeEnd = range.second;
   return true;
+}
+
+bool TTransportBar::MoveToNextAnchor(frame_t a)
+{
+  TAudioObject* document = GetActiveAudioObject();
+  if (!document)
+    return false;
+  int const mode = m_current->anchorKind;
+  frame_t best = -1;
+  auto offer = [&](frame_t c)
+  {
+    if (c > a && c >= 0 && (best < 0 || c < best))
+      best = c;
+  };
+  if (mode == 0)
+  {
+    frame_t const next = document->GetCurrentPosition() + HalfSecond(*document);
+    if (document->GetLength() >= next)
+      offer(next);
+  }
+  if (document->HasSelection())
+  {
+    if (mode & 4)
+      offer(document->GetSelectionStart());
+    if (mode & 8)
+      offer(document->GetSelectionEnd() + 1);
+  }
+  TMarkerSequence* markers = document->GetMarkers();
+  auto firstAfter = [&](uint32_t mask) -> TMarker*
+  { return markers ? markers->FindNext(std::max<frame_t>(a, -1), nullptr, true, mask) : nullptr; };
+  if (mode & 16)
+  {
+    if (a < 0)
+      best = 0;
+    TMarker* marker = firstAfter(kAllMarkerTypes);
+    offer(marker ? marker->GetPosition() : document->GetEnd());
+  }
+  for (auto const& bitAndMask :
+       {std::make_pair(512, kNavPlaybackMarkerTypes), std::make_pair(32, kNavStartMarkerTypes),
+        std::make_pair(64, kNavEndMarkerTypes)})
+    if (mode & bitAndMask.first)
+      if (TMarker* marker = firstAfter(bitAndMask.second))
+        offer(marker->GetPosition());
+  if (best < 0 || best == a)
+    return false;
+  Move(document, best);
+  return true;
+}
+
+bool TTransportBar::MoveToPreviousAnchor(frame_t a)
+{
+  TAudioObject* document = GetActiveAudioObject();
+  if (!document)
+    return false;
+  int const mode = m_current->anchorKind;
+  frame_t best = -1;
+  auto offer = [&](frame_t c)
+  {
+    if (c < a && c >= 0 && (best < 0 || c > best))
+      best = c;
+  };
+  if (mode == 0)
+    offer(std::max<frame_t>(0, document->GetCurrentPosition() - HalfSecond(*document)));
+  if (document->HasSelection())
+  {
+    if (mode & 4)
+      offer(document->GetSelectionStart());
+    if (mode & 8)
+      offer(document->GetSelectionEnd() + 1);
+  }
+  TMarkerSequence* markers = document->GetMarkers();
+  auto lastBefore = [&](uint32_t mask) -> TMarker*
+  { return markers ? markers->FindPrevious(a, nullptr, true, mask) : nullptr; };
+  if (mode & 16)
+  {
+    frame_t const end = document->GetEnd();
+    if (end < a)
+      offer(end);
+    if (TMarker* marker = lastBefore(kAllMarkerTypes))
+      offer(marker->GetPosition());
+    else if (best < 0 && a > 0)
+      best = 0;
+  }
+  for (auto const& bitAndMask :
+       {std::make_pair(512, kNavPlaybackMarkerTypes), std::make_pair(32, kNavStartMarkerTypes),
+        std::make_pair(64, kNavEndMarkerTypes)})
+    if (mode & bitAndMask.first)
+      if (TMarker* marker = lastBefore(bitAndMask.second))
+        offer(marker->GetPosition());
+  if (best < 0 || best == a)
+    return false;
+  Move(document, best);
+  return true;
+}
+
+void TTransportBar::Move(TAudioObject* document, frame_t position)
+{
+  document->SetCursor(position, BUserIntent);
+  document->RepaintViews(false);
+  document->RevealPosition(position, 0);
+  if (document->IsBeingPlayed())
+    GetPlayActionServices().play(document, 4, document->GetCursorPosition());
+}
+
+void TTransportBar::ToggleLoop()
+{
+  if (m_built)
+  {
+    m_ui.m_loop->setChecked(!m_current->loop);
+    m_current->loop = m_ui.m_loop->isChecked();
+  }
+  else
+    m_current->loop = !m_current->loop;
+  AfterLoopChange();
+}
+
+void TTransportBar::AfterLoopChange()
+{
+  TRemoteControlManager::SendParameterValue("Global", "LoopPlayback");
+  TAudioObject* document = GetActiveAudioObject();
+  if (document && document->IsBeingPlayed())
+    document->UpdatePlayingRegion();
 }
 
 void TTransportBar::SetAnchorKind(int kind)
@@ -415,61 +738,176 @@ void TTransportBar::SetAnchorKind(int kind)
   Refresh();
 }
 
-void TTransportBar::Forward(char const* slot)
+void TTransportBar::TriggerWorkspaceAction(char const* name)
 {
-  QWidget* window = m_mainWindow.data();
-  if (!window)
-    return;
-  QByteArray const signature = QByteArray(slot) + "()";
-  if (window->metaObject()->indexOfSlot(signature.constData()) >= 0)
-    QMetaObject::invokeMethod(window, slot, Qt::DirectConnection);
+  if (auto* workspace = qobject_cast<TMainWorkspace*>(m_mainWindow.data()))
+    if (QAction* action = workspace->GetActionRegistry().GetAction(name))
+      action->trigger();
 }
 
 void TTransportBar::_GotoStart()
 {
-  Forward("_GotoStart");
+  if (GetActiveAudioObject())
+    TriggerWorkspaceAction("ActMoveCursorToStart");
 }
 
 void TTransportBar::_GotoEnd()
 {
-  Forward("_GotoEnd");
+  if (GetActiveAudioObject())
+    TriggerWorkspaceAction("ActMoveCursorToEnd");
 }
 
-void TTransportBar::_StartRewind()
+void TTransportBar::_PrevAnchor()
 {
-  Forward("_StartRewind");
+  TAudioObject* document = GetActiveAudioObject();
+  if (!document)
+    return;
+  frame_t from = document->GetCurrentPosition();
+  // While playing, a marker just passed is skipped.
+  if (!(m_current->anchorKind & 12) && document->IsBeingPlayed())
+    from -= document->m_sampleRate;
+  if (!MoveToPreviousAnchor(from) && m_current->wrapAnchors)
+    MoveToPreviousAnchor(document->GetEnd() + 1);
+}
+
+void TTransportBar::_NextAnchor()
+{
+  TAudioObject* document = GetActiveAudioObject();
+  if (!document)
+    return;
+  if (!MoveToNextAnchor(document->GetCurrentPosition()) && m_current->wrapAnchors)
+    MoveToNextAnchor(-1);
 }
 
 void TTransportBar::_StartForward()
 {
-  Forward("_StartForward");
+  StartFastMove(true);
+}
+
+void TTransportBar::_StartRewind()
+{
+  StartFastMove(false);
+}
+
+void TTransportBar::StartFastMove(bool forward)
+{
+  TAudioObject* document = GetActiveAudioObject();
+  if (!document)
+    return;
+  if (m_current->anchorKind != 0)
+  {
+    forward ? _NextAnchor() : _PrevAnchor();
+    return;
+  }
+  if (m_fastMoveTimer == 0)
+    m_fastMoveTimer = startTimer(100);
+  if (document->IsBeingPlayed())
+    document->SetCursor(document->GetCurrentPosition(), BProgramAction);
+  m_fastForward = forward;
+  FastMoveStep();
+}
+
+void TTransportBar::FastMoveStep()
+{
+  if (!GetActiveAudioObject())
+    return;
+  bool const control = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+  if (control)
+    TriggerWorkspaceAction(m_fastForward ? "ActMoveCursorToEnd" : "ActMoveCursorToStart");
+  else
+    TriggerWorkspaceAction(m_fastForward ? "ActMoveCursorRightBigStep" : "ActMoveCursorLeftBigStep");
 }
 
 void TTransportBar::_AfterRewindOrForward()
 {
-  Forward("_AfterRewindOrForward");
+  if (m_fastMoveTimer != 0)
+  {
+    killTimer(m_fastMoveTimer);
+    m_fastMoveTimer = 0;
+  }
+  TAudioObject* document = GetActiveAudioObject();
+  if (m_current->anchorKind == 0 && document && document->IsBeingPlayed())
+    GetPlayActionServices().play(document, 4, document->GetCursorPosition());
+}
+
+void TTransportBar::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() == m_fastMoveTimer && m_fastMoveTimer != 0)
+    FastMoveStep();
+  else
+    QFrame::timerEvent(event);
+}
+
+void TTransportBar::mousePressEvent(QMouseEvent* event)
+{
+  if (event->button() == Qt::RightButton)
+    CallSlotAsync(this, "_MenuForUi0");
+  QFrame::mousePressEvent(event);
+}
+
+void TTransportBar::_MenuForUi0()
+{
+  // The help pages are not part of this program: the entry names its topic only.
+  TMenu menu(QString(), this);
+  menu.addAction(Tr("Help About the Transport Bar"))->setData(QStringLiteral("Transport"));
+  menu.exec(QCursor::pos());
 }
 
 void TTransportBar::_Record()
 {
-  Forward("_Record");
+  try
+  {
+    OpenRecordDialog();
+  }
+  catch (TException const& error)
+  {
+    ExclamMessage(error.HasMessage() ? QString::fromUtf16(error.GetMessage()) : QString(), QString(), this);
+  }
+}
+
+void TTransportBar::_PlayRange(bool)
+{
+  _PlayRange();
+}
+
+void TTransportBar::_PlayRangeClicked()
+{
+  _PlayRange();
+}
+
+void TTransportBar::_PlayRange()
+{
+  StopPlayback();
+  TAudioObject* document = GetActiveOrLastAudioObject();
+  if (!document)
+    return;
+  TPlayRegion region;
+  if (ComputePlayRegion(document, region))
+    document->PlayRegion(&region);
+  else
+    AutoCloseMessage_Info(Tr("The playback range cannot be determined."), 2000, this);
 }
 
 void TTransportBar::_Play()
 {
-  // The workspace's global play: the focused view first, else the active audio document.
-  Forward("_ActGlobalPlayStart");
+  bool const taken = InvokePlayOnFocusedView(GetLastPlayResult(), EPlayRangeOptions(0));
+  if (!taken)
+    if (TAudioObject* document = GetActiveAudioObject())
+      GlobalStartPlayback(document, this, EPlayRangeOptions(0));
+  if (m_built && !IsPlaybackActive())
+    m_ui.m_play->setChecked(false);
 }
 
 void TTransportBar::_Stop()
 {
-  Forward("_ActGlobalPlayStop");
+  GlobalPlayStop(GetActiveOrLastAudioObject());
 }
 
 void TTransportBar::_LoopModeSelected(bool checked)
 {
   m_current->loop = checked;
   Refresh();
+  AfterLoopChange();
 }
 
 void TTransportBar::_WrapAnchorsSelected()
@@ -573,28 +1011,50 @@ void TTransportBar::_ShowTransportExtension(bool show)
   GetTransportSettings().showTransportExtension = show;
 }
 
-void TTransportBar::_OnNewFocusedDocument(TDocument* document, TDocument*)
+void TTransportBar::_OnNewFocusedDocument(TDocument*, TDocument* document)
 {
-  auto* audio = dynamic_cast<TAudioObject*>(document);
-  SetDocumentType(!audio ? 0 : audio->IsMontageDocument() ? 2 : 1);
+  if (m_clickedDocument.data() != document)
+    m_clickedDocument.clear();
+  m_ignoreClickedItem = true;
+  // The edit area has configured the bar for the document's type already.
+  CallSlotAsync(this, "_BroadcastPlaybackHints");
+  _PlayStopEvent(false);
   _UpdateTime();
 }
 
 void TTransportBar::_UpdateTime()
 {
-  if (m_built)
-    m_ui.m_time->setText(FormatPlaybackPosition(-1, nullptr, nullptr));
+  if (m_built && m_ui.m_time->isVisible())
+  {
+    QString const text = FormatPlaybackPosition(m_current->timeUnit, nullptr, nullptr);
+    if (!text.isEmpty())
+      m_ui.m_time->setText(text);
+  }
 }
 
-void TTransportBar::_PlayStopEvent(bool)
+void TTransportBar::_PlayStopEvent(bool rearrangeContext)
 {
-  // The signal's flag tells a hidden pass from a user playback; whether anything still plays is asked.
+  if (rearrangeContext)
+    return;
   if (!IsPlaybackActive())
   {
     m_playState = 0;
     ResetPlayRangeIcon();
-    _UpdateTime();
   }
+  RefreshPlayButton();
+  _UpdateTime();
+}
+
+void TTransportBar::RefreshPlayButton()
+{
+  if (!m_built)
+    return;
+  bool const active = IsPlaybackActive();
+  TAudioObject* playing = g_playbackEngine ? g_playbackEngine->GetPlayingDocument() : nullptr;
+  bool const elsewhere = active && playing && playing->HasView() && playing != GetActiveAudioObject();
+  m_ui.m_play->setProperty("_ambrel_GroupColor", elsewhere ? 5 : 3);
+  m_ui.m_play->setChecked(active);
+  m_ui.m_play->update();
 }
 
 QString TTransportBar::_ToolTipRequest(QWidget*, QHelpEvent*)

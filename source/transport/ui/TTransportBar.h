@@ -1,11 +1,12 @@
-// TTransportBar: the transport control of the main window: go to start and end, rewind and forward,
-// previous and next navigation anchor, play, play range, stop, record, loop and loop count, and the
-// choice of what the playback range is. It shows and edits the transport configuration of the focused
-// document's type. The commands themselves belong to the main window: each button calls the window's
-// slot of the same name when it has one. Main thread only.
+// TTransportBar: the transport control of the main window: go to start and end, rewind and forward
+// (free move or between navigation anchors), play, play range, stop, record, loop and loop count, and
+// the choice of what the playback range is. It shows and edits the transport configuration of the
+// focused document's type and computes the playback range from the selection, the marked region the
+// user clicked or the cursor's region. Main thread only.
 #pragma once
 
 #include "core/runtime/TEventSubscriber.h"
+#include "platform/ambrel/TDisplayNotifier.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/Ui_TransportBar.h"
@@ -15,17 +16,21 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QActionGroup;
 class QHelpEvent;
+class QMouseEvent;
+class QTimerEvent;
+class TActionRegistry;
 class TAudioEditingTracker;
 class TAudioObject;
 class TDocument;
 class TMenu;
 struct TPlayRegion;
 
-class TTransportBar : public QFrame, public TEventSubscriber
+class TTransportBar : public QFrame, public TEventSubscriber, public IDisplaySubscriber
 {
   Q_OBJECT
 
@@ -58,11 +63,35 @@ public:
   int GetBackgroundMode() const { return m_backgroundMode; }
   void ResetPlayRangeIcon();
 
-  // The last marker clicked or moved in a view (its type and position), for the playback range.
-  void SetClickedMarker(TDocument* document, int markerType, frame_t position);
-  // Only kind 1 is answered: the bar's playback range for the document as an explicit region; false
-  // when the range is empty.
+  // What the views report: the document whose selection was shifted, the marker (its unique id)
+  // clicked or moved, a moved or edited clip's document. Each forgets the last playback range.
+  void SetClickedDocument(TDocument* document);
+  void SetClickedMarker(TDocument* document, int32_t markerId, frame_t position);
+  void SetMovedClip(TDocument* document);
+  void SetEditedClipDocument(TDocument* document);
+  // Only kind 1 is answered, with ComputePlayRegion.
   bool GetPlaybackRegion(int kind, TAudioObject* document, TPlayRegion& region);
+  // The playback range as an explicit region (end exclusive, looped when "loo" is on); false when no
+  // range can be built. A success is remembered as the last playback range.
+  bool ComputePlayRegion(TAudioObject* document, TPlayRegion& region);
+  // Start and end, both inclusive; end before start when there is none.
+  std::pair<frame_t, frame_t> GetPlaybackRange(TAudioObject* document) const;
+  std::pair<frame_t, frame_t> GetLastPlaybackRange() const { return {m_lastRangeStart, m_lastRangeEnd}; }
+  // Moves the edit cursor to the next or previous navigation anchor from the position; false when
+  // there is none.
+  bool MoveToNextAnchor(frame_t position);
+  bool MoveToPreviousAnchor(frame_t position);
+  // The loop button's command: toggles "loo" and hands the new play mode to a running playback.
+  void ToggleLoop();
+  bool IsFastMoving() const { return m_fastMoveTimer != 0; }
+  // The time label's menu of time units ("tu"), each entry checked when it is the unit; the chosen
+  // entry's unit is stored (null changes nothing).
+  TMenu* CreateTimeFormatMenu();
+  void ChooseTimeFormat(QAction* chosen);
+
+  // Display ticks redraw the time.
+  void DisplayNotification(int code) override;
+  void DisplayNotifierGone() override { m_notifier = nullptr; }
 
   TTransportConfig& GetCurrentConfig() { return *m_current; }
   Ui_TransportBar& GetUi() { return m_ui; }
@@ -84,6 +113,16 @@ public:
   void SetActiveMontageQuery(std::function<bool()> query) { m_hasActiveMontage = std::move(query); }
 
 public slots:
+  void _BroadcastPlaybackHints() {}
+  void _BroadcastPlaybackRange() {}
+  void _BroadcastPlaybackAnchor() {}
+  void _PlayRange(bool clicked);
+  void _PlayRange();
+  void _PlayRangeClicked();
+  void _PrevAnchor();
+  void _NextAnchor();
+  void _UpdatedSelection() {}
+  void _MenuForUi0();
   void _GotoStart();
   void _GotoEnd();
   void _StartRewind();
@@ -113,24 +152,33 @@ public slots:
   void _ClickedMarkedRegion(bool checked);
   void _ClickedClipRange(bool checked);
   void _ShowTransportExtension(bool show);
-  void _OnNewFocusedDocument(TDocument* document, TDocument* previous);
+  // Old first, as the edit area's signal sends them.
+  void _OnNewFocusedDocument(TDocument* oldDocument, TDocument* document);
   void _UpdateTime();
-  void _PlayStopEvent(bool hiddenPass);
+  void _PlayStopEvent(bool rearrangeContext);
   QString _ToolTipRequest(QWidget* widget, QHelpEvent* event);
 
 protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
 private:
+  void StartFastMove(bool forward);
+  void FastMoveStep();
+  void TriggerWorkspaceAction(char const* name);
+  void AfterLoopChange();
+  void RefreshPlayButton();
+  void ForgetRange() { m_lastRangeStart = 0, m_lastRangeEnd = -1; }
+  std::pair<frame_t, frame_t> MarkedRegion(TAudioObject* document) const;
+  void Move(TAudioObject* document, frame_t position);
   void BuildAnchorMenu();
   void BuildLoopMenu();
   void SetAnchorKind(int kind);
   void RefreshRangeActions();
   void ApplyBackgroundMode();
   void PrepareAnchorMenu();
-  // Calls the main window's slot of that name, when it offers one.
-  void Forward(char const* slot);
 
   TTransportConfig* m_current = nullptr;
   TTransportConfig m_ownConfig;
@@ -146,10 +194,13 @@ private:
   Ui_TransportBar m_ui;
   bool m_built = false;
   QPointer<TDocument> m_clickedDocument;
-  int m_clickedMarkerType = -1;
-  frame_t m_clickedPosition = -1;
-  frame_t m_rangeStart = -1;
-  frame_t m_rangeEnd = -1;
+  int32_t m_clickedMarkerId = -1;
+  frame_t m_lastRangeStart = 0;
+  frame_t m_lastRangeEnd = -1;
+  int m_fastMoveTimer = 0;
+  QPointer<TDisplayNotifier> m_notifier;
+  bool m_fastForward = false;
+  bool m_ignoreClickedItem = true;
   int m_playState = 0;
   TAudioEditingTracker* m_claim = nullptr;
   bool m_refreshing = false;
@@ -158,6 +209,10 @@ private:
   QPointer<QWidget> m_mainWindow;
   std::function<bool()> m_hasActiveMontage;
 };
+
+// The transport actions of the main window, in their order.
+extern char const* const kTransportActionNames[50]; // null-terminated
+void CreateTransportActions(TActionRegistry& registry);
 
 // The transport bar of a main window (its child), or null.
 TTransportBar* FindTransportBar(QWidget* mainWindow);

@@ -40,8 +40,20 @@ TEST_P(TransportSettingsTest, SettingsAndConfigurationsComeBackAsWritten)
   written.longPostRoll = 20000;
   written.showPlaybackAnchor = false;
   written.showTransportExtension = true;
-  written.waveConfig = TTransportConfig{96, true, 4, true, 3, true, false};
-  written.montageConfig = TTransportConfig{384, false, 8, false, 0, false, true};
+  auto config = [](int anchors, bool wrap, int range, bool loop, int loops, bool back, bool backRange)
+  {
+    TTransportConfig c;
+    c.anchorKind = anchors;
+    c.wrapAnchors = wrap;
+    c.rangeKind = range;
+    c.loop = loop;
+    c.loopCount = loops;
+    c.returnAfterPlay = back;
+    c.returnAfterRange = backRange;
+    return c;
+  };
+  written.waveConfig = config(96, true, 4, true, 3, true, false);
+  written.montageConfig = config(384, false, 8, false, 0, false, true);
   TTransportSettings const read = Read(
       GetParam(), Stream(GetParam(), [&](TTaggedOutputStream& out) { SaveTransportSettings(out, written); }));
   EXPECT_EQ(1500, read.averagePreRoll);

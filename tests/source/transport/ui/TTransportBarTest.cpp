@@ -3,6 +3,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/TPlayRegion.h"
 #include "source/markers/TMarkerSequence.h"
@@ -81,7 +82,7 @@ TEST(TTransportBarTest, MenusHoldTheAnchorKindsAndLoopModes)
   EXPECT_EQ(bar.GetLoopModeAction(1), nullptr);
   EXPECT_EQ(bar.GetLoopMenu()->title(), QStringLiteral("Loop Mode"));
   EXPECT_TRUE(bar.GetLoopModeAction(0)->isChecked());
-  EXPECT_EQ(bar.property("_zod_StopLayoutPropagation").toBool(), true);
+  EXPECT_EQ(bar.property("_ambrel_StopLayoutPropagation").toBool(), true);
 }
 
 TEST(TTransportBarTest, LoopModeChecksExactlyOneActionAndMarksTheIcon)
@@ -184,6 +185,8 @@ TEST(TTransportBarTest, PlayRangeKindAndRegion)
   EXPECT_FALSE(bar.GetPlaybackRegion(1, nullptr, region));
   EXPECT_FALSE(bar.GetPlaybackRegion(2, nullptr, region));
   EXPECT_EQ(region.mode, 1);
+  // A range that cannot be built says so.
+  bar._PlayRange();
 }
 
 TEST(TTransportBarTest, LoopButtonAndPlayRangeIcon)
@@ -196,9 +199,9 @@ TEST(TTransportBarTest, LoopButtonAndPlayRangeIcon)
   EXPECT_FALSE(bar.GetCurrentConfig().loop);
 
   QToolButton* range = bar.GetUi().m_playRange;
-  range->setProperty("_zod_StopIcon", true);
+  range->setProperty("_ambrel_StopIcon", true);
   bar.ResetPlayRangeIcon();
-  EXPECT_FALSE(range->property("_zod_StopIcon").isValid());
+  EXPECT_FALSE(range->property("_ambrel_StopIcon").isValid());
 
   bar.SetBackgroundMode(1);
   EXPECT_TRUE(bar.autoFillBackground());
@@ -266,80 +269,229 @@ TEST(TPlaybackHintsTest, CopyTakesThePartsOfTheMask)
   }
 }
 
-// A main window that records the commands the bar forwards.
-class TCommandWindow : public QWidget
+// An audio document of ten seconds whose cursor and markers the bar moves and reads.
+class TAnchorDocument : public TAudioObject
 {
-  Q_OBJECT
-
 public:
-  QStringList calls;
-
-public slots:
-  void _ActGlobalPlayStart() { calls << "play"; }
-  void _ActGlobalPlayStop() { calls << "stop"; }
-  void _GotoStart() { calls << "start"; }
-  void _StartRewind() { calls << "rewind"; }
-  void _AfterRewindOrForward() { calls << "after"; }
+  TAnchorDocument()
+      : TAudioObject(TSamplePattern(EFormatFloat32, 2, true, 44100), nullptr, nullptr, QString())
+  {
+  }
+  frame_t GetLength() const override { return 441000; }
+  TMarkerSequence* GetMarkers() override { return &markers; }
+  void SetCursor(frame_t position, BUserAction) override { SetCursorPosition(position); }
+  void SetSelectionRaw(frame_t start, frame_t end)
+  {
+    m_selectionStart = start;
+    m_selectionEnd = end;
+  }
+  int32_t Add(frame_t position, int type)
+  {
+    auto* marker = new TMarker(position, QString(), QString(), type, 0, 0);
+    InsertSorted(markers, marker);
+    markers.UpdateRegions();
+    return marker->GetId();
+  }
+  TMarkerSequence markers;
 };
 
-TEST(TTransportBarCommandsTest, ButtonsReachTheMainWindow)
+TAudioObject* s_activeDocument = nullptr;
+
+struct TActiveDocument
 {
-  TCommandWindow window;
-  TTransportBar bar;
-  bar.BuildUi(&window);
+  explicit TActiveDocument(TAudioObject* document)
+  {
+    s_activeDocument = document;
+    SetActiveAudioObjectQuery([]() { return s_activeDocument; });
+  }
+  ~TActiveDocument()
+  {
+    SetActiveAudioObjectQuery(nullptr);
+    s_activeDocument = nullptr;
+  }
+};
+
+TEST(TTransportBarRegionTest, PlaybackRangeFollowsTheKindTheSelectionAndTheLastRange)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
   bar.SetDocumentType(1);
-  Ui_TransportBar& ui = bar.GetUi();
-  ui.m_play->click();
-  ui.m_stop->click();
-  ui.m_gotoStart->click();
-  ui.m_rewind->click();
-  // Commands the window does not offer are dropped.
-  ui.m_gotoEnd->click();
-  ui.m_record->click();
-  EXPECT_EQ(window.calls, QStringList({"play", "stop", "start", "rewind", "after"}));
+  TAnchorDocument document;
+  using TRange = std::pair<frame_t, frame_t>;
+  EXPECT_EQ(bar.GetPlaybackRange(nullptr).second, -1);
+  // No kind: the whole document.
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(0, 441000));
+  // A selection is played whatever the kind.
+  document.SetSelectionRaw(100, 199);
+  for (int kind : {0, 2, 4, 8})
+  {
+    bar.SetPlayRangeKind(kind, true);
+    EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(100, 199)) << kind;
+  }
+  document.SetSelectionRaw(0, -1);
+
+  // The marked region: the clicked marker and its partner, either one of them.
+  bar.SetPlayRangeKind(TTransportBar::ERangeMarkedRegion, true);
+  int32_t const start = document.Add(1000, 11);
+  int32_t const end = document.Add(3000, 12);
+  int32_t const splice = document.Add(5000, 4);
+  document.Add(9000, 3);
+  bar.SetClickedMarker(&document, end, 3000);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(1000, 2999));
+  bar.SetClickedMarker(&document, start, 1000);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(1000, 2999));
+  // A CD track splice opens a range.
+  bar.SetClickedMarker(&document, splice, 5000);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(5000, 8999));
+  // A vanished marker falls back to the cursor: inside the region, then past its end.
+  bar.SetClickedMarker(&document, 123456789, 0);
+  document.SetCursorPosition(2000);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(1000, 2999));
+  // Past the end: no marked region, so the last range that was computed.
+  TPlayRegion region;
+  ASSERT_TRUE(bar.ComputePlayRegion(&document, region));
+  document.SetCursorPosition(3500);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(1000, 2999));
+  // A click forgets it: the whole document.
+  bar.SetClickedDocument(&document);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(0, 441000));
+  // A marker clicked in another document gives no marked region here.
+  TAnchorDocument other;
+  bar.SetClickedMarker(&other, start, 1000);
+  document.SetCursorPosition(2000);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(0, 441000));
+  // A new focused document: the edit cursor decides again.
+  bar._OnNewFocusedDocument(nullptr, &document);
+  EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(1000, 2999));
 }
 
-TEST(TTransportBarRegionTest, SelectionAndMarkedRegionBecomeExplicitRegions)
+TEST(TTransportBarRegionTest, ComputePlayRegionIsEndExclusiveAndLoops)
 {
   TBuiltBar built;
   TTransportBar& bar = built.bar;
   TWave document(nullptr);
   document.SetSelectionRaw(100, 199);
   TPlayRegion region;
-  EXPECT_FALSE(bar.GetPlaybackRegion(1, &document, region)); // no range kind
-
-  bar.SetPlayRangeKind(TTransportBar::ERangeTimeSelection, true);
+  EXPECT_FALSE(bar.GetPlaybackRegion(2, &document, region));
   ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
+  EXPECT_EQ(region.mode, 0);
   EXPECT_EQ(region.start, 100);
   EXPECT_EQ(region.end, 200);
   EXPECT_EQ(region.fromTransportRange, 1);
   EXPECT_EQ(region.subMode, 0);
+  EXPECT_EQ(region.loopCount, TPlayRegion::kEndlessLoops);
+  EXPECT_EQ(bar.GetLastPlaybackRange(), std::make_pair(frame_t(100), frame_t(199)));
 
-  // Looping: sub-mode 8 and the repetitions after the first pass.
   struct TCase
   {
     int count;
     int32_t loops;
   };
   bar.GetUi().m_loop->click();
-  for (TCase const& c : {TCase{0, TPlayRegion::kEndlessLoops}, TCase{2, 1}, TCase{5, 4}})
+  for (TCase const& c : {TCase{0, TPlayRegion::kEndlessLoops}, TCase{2, 1}, TCase{3, 2}, TCase{5, 4}})
   {
     bar.SetLoopMode(c.count);
-    ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
+    ASSERT_TRUE(bar.ComputePlayRegion(&document, region));
     EXPECT_EQ(region.subMode, 8);
     EXPECT_EQ(region.loopCount, c.loops) << c.count;
   }
   bar.GetUi().m_loop->click();
+  // An empty document without a range: (0, 0) is still a range of its end.
+  document.SetSelectionRaw(0, -1);
+  bar.SetClickedDocument(&document);
+  ASSERT_TRUE(bar.ComputePlayRegion(&document, region));
+  EXPECT_EQ(region.start, 0);
+  EXPECT_EQ(region.end, 1);
+}
 
-  bar.SetPlayRangeKind(TTransportBar::ERangeMarkedRegion, true);
-  InsertSorted(*document.GetMarkers(), new TMarker(1000, QString(), QString(), 11, 0, 0));
-  InsertSorted(*document.GetMarkers(), new TMarker(3000, QString(), QString(), 12, 0, 0));
-  document.GetMarkers()->UpdateRegions();
-  EXPECT_FALSE(bar.GetPlaybackRegion(1, &document, region)); // nothing clicked
-  bar.SetClickedMarker(&document, 12, 3000);
-  ASSERT_TRUE(bar.GetPlaybackRegion(1, &document, region));
-  EXPECT_EQ(region.start, 1000);
-  EXPECT_EQ(region.end, 3001);
+TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetDocumentType(1);
+  TAnchorDocument document;
+  TActiveDocument const active(&document);
+  document.Add(10000, 0);  // generic
+  document.Add(20000, 11); // region start
+  document.Add(30000, 12); // region end
+  document.Add(40000, 10); // playback start
+  document.Add(50000, 4);  // CD track splice: start and end
+  document.SetSelectionRaw(15000, 24999);
+  struct TCase
+  {
+    int kind;
+    frame_t from;
+    frame_t next; // -1: no move
+    frame_t previous;
+  };
+  TCase const cases[] = {
+      {16, 0, 10000, -1},         {16, 10000, 20000, 0},      {16, 5000, 10000, 0},
+      {16, 50000, 441000, 40000}, {16, 441000, -1, 50000},    {32, 0, 20000, -1},
+      {32, 20000, 50000, -1},     {64, 0, 30000, -1},         {64, 40000, 50000, 30000},
+      {96, 25000, 30000, 20000},  {512, 0, 40000, -1},        {512, 45000, -1, 40000},
+      {12, 0, 15000, -1},         {12, 15000, 25000, -1},     {12, 30000, -1, 25000},
+      {0, 0, 22050, -1},          {0, 100000, 122050, 77950}, {0, 430000, -1, 407950},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.from);
+    bar.GetCurrentConfig().anchorKind = c.kind;
+    document.SetCursorPosition(c.from);
+    EXPECT_EQ(bar.MoveToNextAnchor(c.from), c.next >= 0);
+    EXPECT_EQ(document.GetCursorPosition(), c.next >= 0 ? c.next : c.from);
+    document.SetCursorPosition(c.from);
+    EXPECT_EQ(bar.MoveToPreviousAnchor(c.from), c.previous >= 0);
+    EXPECT_EQ(document.GetCursorPosition(), c.previous >= 0 ? c.previous : c.from);
+  }
+
+  // All markers: the slots walk to the end and wrap to 0 only with "Cycle".
+  bar.GetAnchorAction(16)->trigger();
+  document.SetCursorPosition(441000);
+  bar._NextAnchor();
+  EXPECT_EQ(document.GetCursorPosition(), 441000);
+  bar.GetCycleAction()->trigger();
+  ASSERT_TRUE(bar.GetCurrentConfig().wrapAnchors);
+  bar._NextAnchor();
+  EXPECT_EQ(document.GetCursorPosition(), 0);
+  bar._PrevAnchor();
+  EXPECT_EQ(document.GetCursorPosition(), 441000);
+  std::vector<frame_t> walked;
+  for (int i = 0; i < 7; ++i)
+  {
+    bar.GetUi().m_forward->click();
+    walked.push_back(document.GetCursorPosition());
+  }
+  EXPECT_EQ(walked, std::vector<frame_t>({0, 10000, 20000, 30000, 40000, 50000, 441000}));
+  EXPECT_FALSE(bar.IsFastMoving());
+}
+
+TEST(TTransportBarAnchorTest, NothingMovesWithoutAnActiveDocument)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.GetCurrentConfig().anchorKind = 16;
+  EXPECT_FALSE(bar.MoveToNextAnchor(0));
+  EXPECT_FALSE(bar.MoveToPreviousAnchor(100));
+  bar._StartForward();
+  EXPECT_FALSE(bar.IsFastMoving());
+  bar.GetCurrentConfig().anchorKind = 0;
+  TAnchorDocument document;
+  TActiveDocument const active(&document);
+  bar._StartForward();
+  EXPECT_TRUE(bar.IsFastMoving());
+  bar._AfterRewindOrForward();
+  EXPECT_FALSE(bar.IsFastMoving());
+}
+
+TEST(TTransportBarTest, TransportActionNamesInOrder)
+{
+  int count = 0;
+  while (kTransportActionNames[count])
+    ++count;
+  EXPECT_EQ(count, 49);
+  EXPECT_STREQ(kTransportActionNames[0], "ActTranspRangeClip");
+  EXPECT_STREQ(kTransportActionNames[22], "ActPlayToggle");
+  EXPECT_STREQ(kTransportActionNames[48], "ActStartRender");
 }
 
 TEST(TTransportBarWorkspaceTest, RangeActionsFollowAndSetTheRangeKind)
@@ -368,8 +520,6 @@ TEST(TTransportBarWorkspaceTest, RangeActionsFollowAndSetTheRangeKind)
   GetTransportSettings() = saved;
 }
 
-#include "TTransportBarTest.moc"
-
 TEST(TTransportBarTest, PlaySettingsFollowTheBarsCurrentConfigurationWhileItLives)
 {
   EXPECT_EQ(nullptr, GetTransportPlaySettings());
@@ -395,4 +545,36 @@ TEST(TTransportBarTest, PlaySettingsFollowTheBarsCurrentConfigurationWhileItLive
     EXPECT_FALSE(loop);
   }
   EXPECT_EQ(nullptr, GetTransportPlaySettings());
+}
+
+TEST(TTransportBarTest, TimeFormatMenuChoosesTheUnit)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  std::unique_ptr<TMenu> menu(bar.CreateTimeFormatMenu());
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(texts,
+            QStringList({"Use Time Ruler Format", "-", "Timecode", "Clock", "Samples", "Bars and Beats"}));
+  EXPECT_TRUE(menu->actions().first()->isChecked());
+  bar.ChooseTimeFormat(menu->actions().at(4));
+  EXPECT_EQ(bar.GetCurrentConfig().timeUnit, 3);
+  // Dismissed: nothing changes.
+  bar.ChooseTimeFormat(nullptr);
+  EXPECT_EQ(bar.GetCurrentConfig().timeUnit, 3);
+  std::unique_ptr<TMenu> again(bar.CreateTimeFormatMenu());
+  EXPECT_TRUE(again->actions().at(4)->isChecked());
+  EXPECT_FALSE(again->actions().first()->isChecked());
+}
+
+TEST(TTransportBarTest, DisplayTicksReachTheBarWhileItLives)
+{
+  TDisplayNotifier notifier;
+  TDisplayNotifier::SetApplicationNotifier(&notifier);
+  {
+    TTransportBar bar;
+    EXPECT_TRUE(notifier.IsSubscribed(&bar, 1));
+  }
+  TDisplayNotifier::SetApplicationNotifier(nullptr);
 }

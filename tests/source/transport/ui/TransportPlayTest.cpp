@@ -19,6 +19,7 @@
 #include "source/workspace/WorkspaceTransport.h"
 #include "support/ProcessUntil.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <QCoreApplication>
@@ -445,4 +446,50 @@ TEST_F(GlobalPlayTest, AnEditWhilePlayingToTheEndGoesOnFromThePlayedPosition)
   EXPECT_EQ(kWaveFrames - 1, heard.back());
   EXPECT_EQ(1, std::count(heard.begin(), heard.end(), int64_t(1000))) << "played from its start once";
   EXPECT_EQ(kWaveFrames, m_engine->GetPlaybackPosition());
+}
+
+namespace
+{
+TAudioObject* s_rangeDocument = nullptr;
+} // namespace
+
+// The engine's range builder plays one pass of a range for now: "Play 3 Times" is checked as the
+// request the document hands to playback, the single pass as what the device heard.
+TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyAndAsksForThreePasses)
+{
+  s_rangeDocument = m_wave.get();
+  SetActiveAudioObjectQuery([]() { return s_rangeDocument; });
+  TTransportConfig& config = m_bar->GetCurrentConfig();
+  TTransportConfig const saved = config;
+  m_wave->SelectRange(1000, 1999, 3, false, false);
+
+  m_bar->_PlayRange();
+  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> const heard = HeardFrames();
+  ASSERT_EQ(size_t(1000), heard.size());
+  for (size_t k = 0; k < heard.size(); ++k)
+    ASSERT_EQ(1000 + int64_t(k), heard[k]) << "frame " << k;
+
+  static std::vector<TDocumentPlayRequest> s_asked;
+  s_asked.clear();
+  g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const& request)
+  {
+    s_asked.push_back(request);
+    return true;
+  };
+  config.loop = true;
+  m_bar->GetLoopModeAction(3)->trigger();
+  m_bar->_PlayRange();
+  ASSERT_EQ(s_asked.size(), size_t(1));
+  EXPECT_EQ(s_asked[0].region.start, 1000);
+  EXPECT_EQ(s_asked[0].region.end, 2000);
+  EXPECT_EQ(s_asked[0].region.subMode, 8);
+  EXPECT_EQ(s_asked[0].region.loopCount, 2);
+  EXPECT_EQ(s_asked[0].region.fromTransportRange, 1);
+  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+  config = saved;
+  s_rangeDocument = nullptr;
 }

@@ -1,0 +1,345 @@
+#include "platform/ambrel/TRibbon.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TRibbonPanel::TRibbonPanel(QString const& title, int layout, QWidget* parent)
+    : QWidget(parent), m_title(title), m_layout(layout)
+{
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(2, 2, 2, 2);
+  outer->setSpacing(1);
+  if (layout == 3)
+  {
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(1);
+    outer->addLayout(m_grid);
+  }
+  else
+  {
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(1);
+    outer->addLayout(m_row);
+  }
+  auto* label = new QLabel(title, this);
+  label->setAlignment(Qt::AlignHCenter);
+  outer->addWidget(label);
+}
+
+TRibbonPanel::~TRibbonPanel() = default;
+
+QToolButton* TRibbonPanel::AddAction(QAction* action, int row, int column)
+{
+  if (!action)
+    return nullptr;
+  auto* button = new QToolButton(this);
+  button->setDefaultAction(action);
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(m_layout == 3 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+  if (m_grid)
+    m_grid->addWidget(button, std::max(row, 0), column >= 0 ? column : m_buttons.size() / 2);
+  else
+    m_row->addWidget(button);
+  m_buttons.append(button);
+  return button;
+}
+
+void TRibbonPanel::Place(QWidget* widget)
+{
+  if (m_grid)
+    m_grid->addWidget(widget, std::max(m_cellY, 0), std::max(m_cellX, 0));
+  else
+    m_row->addWidget(widget);
+  m_cellX = m_cellY = -1;
+}
+
+QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style)
+{
+  if (!action)
+  {
+    m_cellX = m_cellY = -1;
+    return nullptr;
+  }
+  auto* button = new QToolButton(this);
+  button->setDefaultAction(action);
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(style);
+  int const sizes[] = {16, 24, 32};
+  int const size = sizes[std::clamp(iconSize, 0, 2)];
+  button->setIconSize(QSize(size, size));
+  Place(button);
+  m_buttons.append(button);
+  return button;
+}
+
+void TRibbonPanel::AddSeparator()
+{
+  if (m_row)
+    m_row->addSpacing(6);
+}
+
+void TRibbonPanel::AddWidget(QWidget* widget)
+{
+  widget->setParent(this);
+  Place(widget);
+}
+
+QToolButton* TRibbonPanel::AddMenu(QIcon const& icon, QString const& title, QMenu* menu,
+                                   Qt::ToolButtonStyle style)
+{
+  auto* button = new QToolButton(this);
+  button->setIcon(icon);
+  button->setText(title);
+  button->setToolButtonStyle(style);
+  button->setAutoRaise(true);
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::InstantPopup);
+  Place(button);
+  m_buttons.append(button);
+  return button;
+}
+
+TRibbonSection::TRibbonSection(TRibbon* ribbon, QByteArray const& name, QIcon const& icon,
+                               QString const& title, QByteArray const& actionName, int type)
+    : QWidget(nullptr), m_ribbon(ribbon), m_name(name), m_icon(icon), m_title(title),
+      m_actionName(actionName), m_type(type)
+{
+  setObjectName(QString::fromLatin1(name));
+  m_panelsLayout = new QHBoxLayout(this);
+  m_panelsLayout->setContentsMargins(2, 0, 2, 0);
+  m_panelsLayout->addStretch(1);
+}
+
+TRibbonSection::~TRibbonSection() = default;
+
+TRibbonPanel* TRibbonSection::AddPanel(QString const& title, int layout)
+{
+  auto* panel = new TRibbonPanel(title, layout, this);
+  m_panelsLayout->insertWidget(m_panelsLayout->count() - 1, panel);
+  m_panels.append(panel);
+  return panel;
+}
+
+void TRibbonSection::SetShown(bool shown)
+{
+  if (shown == m_shown)
+    return;
+  m_shown = shown;
+  if (m_ribbon)
+    m_ribbon->SectionsChanged();
+}
+
+TQuickAccessBar::TQuickAccessBar(QWidget* parent) : QToolBar(parent)
+{
+  setObjectName("TQuickAccessBar");
+  setIconSize(QSize(16, 16));
+  m_customize = new QAction(this);
+  m_customize->setObjectName("CustomizeCommandBar");
+}
+
+TQuickAccessBar::~TQuickAccessBar() = default;
+
+void TQuickAccessBar::SetAction(QByteArray const& name, QAction* action, bool separatorBefore)
+{
+  if (!action)
+    return;
+  if (separatorBefore && !actions().isEmpty())
+    addSeparator();
+  action->setProperty("_ambrel_QuickName", name);
+  addAction(action);
+}
+
+QAction* TQuickAccessBar::FindAction(QByteArray const& name) const
+{
+  for (QAction* action : actions())
+    if (action->property("_ambrel_QuickName").toByteArray() == name)
+      return action;
+  return nullptr;
+}
+
+TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
+{
+  setObjectName("TRibbon");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(2);
+  m_tabs = new QTabBar(this);
+  m_tabs->setObjectName("RibbonTabs");
+  m_tabs->setDrawBase(false);
+  m_tabs->setExpanding(false);
+  m_quickAccessBar = new TQuickAccessBar(this);
+  m_quickAccessBar->hide();
+  top->addWidget(m_tabs);
+  top->addStretch(1);
+  top->addWidget(m_quickAccessBar);
+  layout->addLayout(top);
+  m_stack = new QStackedWidget(this);
+  m_stack->setObjectName("RibbonSections");
+  // A band of buttons: its height is the buttons', never the document area's.
+  m_stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  m_stack->setMaximumHeight(110);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  layout->addWidget(m_stack);
+  connect(m_tabs, &QTabBar::currentChanged, this,
+          [this](int tab)
+          {
+            if (!m_rebuilding && tab >= 0 && tab < m_tabSections.size())
+              SetCurrentSection(m_tabSections.at(tab), false);
+          });
+  connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int) { SetMinimized(!m_minimized); });
+}
+
+TRibbon::~TRibbon() = default;
+
+TRibbonSection* TRibbon::AddSection(QByteArray const& name, QIcon const& icon, QString const& title,
+                                    QByteArray const& actionName, int type)
+{
+  auto* section = new TRibbonSection(this, name, icon, title, actionName, type);
+  m_stack->addWidget(section);
+  m_sections.append(section);
+  RebuildTabs();
+  return section;
+}
+
+bool TRibbon::SetCurrentSection(int index, bool force)
+{
+  TRibbonSection* section = SectionAt(index);
+  if (!section || (!force && !section->IsShown()))
+    return false;
+  if (force && !section->IsShown())
+    section->SetShown(true);
+  m_current = index;
+  m_stack->setCurrentWidget(section);
+  RebuildTabs();
+  emit SignalCurrentSectionChanged(index);
+  return true;
+}
+
+bool TRibbon::ActivateNamedSection(QString const& title, bool)
+{
+  if (title.isEmpty())
+    return false;
+  for (int i = 0; i < m_sections.size(); ++i)
+    if (m_sections.at(i)->IsShown() && m_sections.at(i)->Title() == title)
+      return SetCurrentSection(i, false);
+  return false;
+}
+
+void TRibbon::EnsureValidActiveSection()
+{
+  TRibbonSection* current = CurrentSection();
+  if (current && current->IsShown())
+    return;
+  for (int i = 0; i < m_sections.size(); ++i)
+    if (m_sections.at(i)->IsShown() && m_sections.at(i)->isEnabled())
+    {
+      SetCurrentSection(i, false);
+      return;
+    }
+  for (int i = 0; i < m_sections.size(); ++i)
+    if (m_sections.at(i)->IsShown())
+    {
+      SetCurrentSection(i, false);
+      return;
+    }
+}
+
+QStringList TRibbon::TabTitles() const
+{
+  QStringList titles;
+  for (int i = 0; i < m_tabs->count(); ++i)
+    titles << m_tabs->tabText(i);
+  return titles;
+}
+
+void TRibbon::SetMinimized(bool minimized)
+{
+  if (minimized == m_minimized)
+    return;
+  m_minimized = minimized;
+  m_stack->setVisible(!minimized);
+  emit SignalMinimizeChanged(minimized);
+}
+
+void TRibbon::SetSkipLayout(bool skip)
+{
+  m_skipLayout = skip;
+  if (!skip)
+    RebuildTabs();
+}
+
+QToolButton* TRibbon::AddMainButton(QIcon const& icon, QString const& text)
+{
+  if (!m_mainButton)
+  {
+    m_mainButton = new QToolButton(this);
+    m_mainButton->setObjectName("RibbonMainButton");
+    auto* top = static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(0)->layout());
+    top->insertWidget(0, m_mainButton);
+    m_mainButton->setDefaultAction(new QAction(icon, text, m_mainButton));
+  }
+  return m_mainButton;
+}
+
+void TRibbon::SetLogoPixmap(QPixmap const& pixmap, int, bool)
+{
+  m_logo = pixmap;
+}
+
+QMenu* TRibbon::CreateBarPositionMenu(QWidget* parent)
+{
+  auto* menu = new QMenu(parent);
+  AddBarPositionMenuItems(menu);
+  return menu;
+}
+
+int TRibbon::BackstageViewTopPos() const
+{
+  return m_tabs->geometry().bottom() + 1;
+}
+
+void TRibbon::_SetQuickAccessBarPos(int position)
+{
+  m_quickAccessBarPos = position;
+}
+
+void TRibbon::SectionsChanged()
+{
+  RebuildTabs();
+}
+
+void TRibbon::RebuildTabs()
+{
+  if (m_skipLayout)
+    return;
+  m_rebuilding = true;
+  while (m_tabs->count() > 0)
+    m_tabs->removeTab(0);
+  m_tabSections.clear();
+  int currentTab = -1;
+  for (int i = 0; i < m_sections.size(); ++i)
+  {
+    TRibbonSection* section = m_sections.at(i);
+    if (!section->IsShown())
+      continue;
+    int const tab = m_tabs->addTab(section->GetIcon(), section->Title());
+    m_tabs->setTabEnabled(tab, section->isEnabled() || section->GetType() == 1);
+    m_tabSections.append(i);
+    if (i == m_current)
+      currentTab = tab;
+  }
+  if (currentTab >= 0)
+    m_tabs->setCurrentIndex(currentTab);
+  m_rebuilding = false;
+}

@@ -1,0 +1,176 @@
+// TRibbon: the framework's ribbon: a tab bar over a stack of sections, each section a row of panels
+// of tool buttons. Several sections may share a tab title (a group); the tab bar shows one tab per
+// shown section. It has a main button, a quick-access bar (the command bar) and a menu that places
+// the bars. TRibbonSection and TRibbonPanel are its parts. Main thread.
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QToolBar>
+#include <QWidget>
+
+class QAction;
+class QGridLayout;
+class QHBoxLayout;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class TRibbon;
+
+class TRibbonPanel : public QWidget
+{
+  Q_OBJECT
+
+public:
+  // Layout 3 places the buttons in a grid of two rows; the others in one row.
+  TRibbonPanel(QString const& title, int layout, QWidget* parent);
+  ~TRibbonPanel() override;
+
+  QString const& GetTitle() const { return m_title; }
+  // A button for the action (null actions are skipped); in a grid at the cell given.
+  QToolButton* AddAction(QAction* action, int row = -1, int column = -1);
+  QList<QToolButton*> Buttons() const { return m_buttons; }
+  // The button of the action: icon size 0 small, 1 medium, 2 large, and the button's style.
+  QToolButton* AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style);
+  void AddSeparator();
+  void AddWidget(QWidget* widget);
+  // A button that opens the menu at once.
+  QToolButton* AddMenu(QIcon const& icon, QString const& title, QMenu* menu, Qt::ToolButtonStyle style);
+  // The grid cell of the next item (layout 3).
+  void PrepareGridInsert(int x, int y) { m_cellX = x, m_cellY = y; }
+
+private:
+  QString m_title;
+  int m_layout;
+  QHBoxLayout* m_row = nullptr;
+  QGridLayout* m_grid = nullptr;
+  QList<QToolButton*> m_buttons;
+  int m_cellX = -1;
+  int m_cellY = -1;
+
+  void Place(QWidget* widget);
+};
+
+class TRibbonSection : public QWidget
+{
+  Q_OBJECT
+
+public:
+  TRibbonSection(TRibbon* ribbon, QByteArray const& name, QIcon const& icon, QString const& title,
+                 QByteArray const& actionName, int type);
+  ~TRibbonSection() override;
+
+  QByteArray const& GetName() const { return m_name; }
+  QString const& Title() const { return m_title; }
+  QIcon const& GetIcon() const { return m_icon; }
+  QByteArray const& GetActionName() const { return m_actionName; }
+  // 0 a document's section, 1 a placeholder.
+  int GetType() const { return m_type; }
+  TRibbonPanel* AddPanel(QString const& title, int layout = 0);
+  QList<TRibbonPanel*> Panels() const { return m_panels; }
+  // Whether the section has its tab; the ribbon rebuilds its tabs on a change.
+  void SetShown(bool shown);
+  bool IsShown() const { return m_shown; }
+
+private:
+  TRibbon* m_ribbon;
+  QByteArray m_name;
+  QIcon m_icon;
+  QString m_title;
+  QByteArray m_actionName;
+  int m_type;
+  bool m_shown = true;
+  QHBoxLayout* m_panelsLayout = nullptr;
+  QList<TRibbonPanel*> m_panels;
+};
+
+// The command bar.
+class TQuickAccessBar : public QToolBar
+{
+  Q_OBJECT
+
+public:
+  explicit TQuickAccessBar(QWidget* parent);
+  ~TQuickAccessBar() override;
+  QAction* GetCustomizeAction() const { return m_customize; }
+  // Adds the action under the name, after a separator when asked.
+  void SetAction(QByteArray const& name, QAction* action, bool separatorBefore);
+  QAction* FindAction(QByteArray const& name) const;
+
+private:
+  QAction* m_customize = nullptr;
+};
+
+class TRibbon : public QWidget
+{
+  Q_OBJECT
+
+public:
+  explicit TRibbon(QWidget* parent);
+  ~TRibbon() override;
+
+  TRibbonSection* AddSection(QByteArray const& name, QIcon const& icon, QString const& title,
+                             QByteArray const& actionName, int type);
+  QList<TRibbonSection*> Sections() const { return m_sections; }
+  TRibbonSection* SectionAt(int index) const { return m_sections.value(index); }
+  int IndexOfSection(TRibbonSection* section) const { return m_sections.indexOf(section); }
+  int CurrentSectionIndex() const { return m_current; }
+  TRibbonSection* CurrentSection() const { return SectionAt(m_current); }
+  // Makes the section current (shown sections only, unless forced).
+  bool SetCurrentSection(int index, bool force);
+  // The first shown section with the title becomes current.
+  bool ActivateNamedSection(QString const& title, bool userAction);
+  // A current section that is not shown gives way to the first shown one.
+  void EnsureValidActiveSection();
+  // The titles of the tabs, in order.
+  QStringList TabTitles() const;
+  QTabBar* GetTabBar() const { return m_tabs; }
+
+  bool IsMinimized() const { return m_minimized; }
+  void SetMinimized(bool minimized);
+  bool AutoHideTabs() const { return false; }
+  void SetSkipLayout(bool skip);
+
+  QToolButton* AddMainButton(QIcon const& icon, QString const& text);
+  QToolButton* GetMainButton() const { return m_mainButton; }
+  TQuickAccessBar* GetQuickAccessBar() const { return m_quickAccessBar; }
+  void ShowQuickAccessBar() { m_quickAccessBar->show(); }
+  // 0 top right, 2 top left, 1 bottom left.
+  int QuickAccessBarPosition() const { return m_quickAccessBarPos; }
+  void SetLogoPixmap(QPixmap const& pixmap, int margin, bool show);
+  // The menu of the bars' positions, filled by AddBarPositionMenuItems.
+  QMenu* CreateBarPositionMenu(QWidget* parent);
+  // Where the backstage view's top lies.
+  virtual int BackstageViewTopPos() const;
+  // Called whenever a section's shown state changed.
+  void SectionsChanged();
+
+public slots:
+  void _SetQuickAccessBarPos(int position);
+
+signals:
+  void SignalMinimizeChanged(bool minimized);
+  void SignalCurrentSectionChanged(int index);
+
+protected:
+  virtual void AddBarPositionMenuItems(QMenu* menu) { (void)menu; }
+  int m_reconfiguring = 0;
+
+private:
+  void RebuildTabs();
+
+  QTabBar* m_tabs = nullptr;
+  QStackedWidget* m_stack = nullptr;
+  QToolButton* m_mainButton = nullptr;
+  TQuickAccessBar* m_quickAccessBar = nullptr;
+  QList<TRibbonSection*> m_sections;
+  QList<int> m_tabSections; // section index of each tab
+  int m_current = -1;
+  int m_quickAccessBarPos = 0;
+  bool m_minimized = false;
+  bool m_skipLayout = false;
+  bool m_rebuilding = false;
+  QPixmap m_logo;
+};

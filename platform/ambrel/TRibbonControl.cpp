@@ -1,0 +1,366 @@
+#include "platform/ambrel/TRibbonControl.h"
+
+#include "core/runtime/TWarnOnDelay.h"
+#include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TDocument.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QToolButton>
+#include <QUuid>
+
+#include <memory>
+
+namespace
+{
+struct TGroup
+{
+  char const* title;
+  char const* icon;
+  char const* action;
+  int placeholder;
+};
+
+TGroup const kGroups[7] = {
+    {QT_TRANSLATE_NOOP("TRibbonControl", "View"), "tab_view 16", "ActActivateRibbonView", 2},
+    {QT_TRANSLATE_NOOP("TRibbonControl", "Edit"), "tab_edit 16", "ActActivateRibbonEdit", 5},
+    {QT_TRANSLATE_NOOP("TRibbonControl", "Insert"), "tab_insert 16", "ActActivateRibbonInsert", 13},
+    {QT_TRANSLATE_NOOP("TRibbonControl", "Process"), "process 16", "ActActivateRibbonProcess", 15},
+    {QT_TRANSLATE_NOOP("TRibbonControl", "Fade"), "tab_fade 16", "ActActivateRibbonFade", 18},
+    {QT_TRANSLATE_NOOP("TRibbonControl", "Envelope"), "tab_envelope 16", "ActActivateRibbonEnvelope", 20},
+    {QT_TRANSLATE_NOOP("TRibbonControl", "Render"), "render 16", "ActActivateRibbonRender", 22},
+};
+
+// The group of each key 2 to 23.
+int const kKeyGroups[22] = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 6, 6};
+
+struct TKindName
+{
+  int type;
+  char const* name;
+  int defaultKey;
+};
+
+TKindName const kKinds[] = {
+    {1, "Wave", 6},      {2, "AudioMontage", 7}, {4, "Batch", 8},           {16, "BasicAudioCd", 9},
+    {8, "DvdAudio", 10}, {32, "Podcast", 11},    {0x20000000, "Script", 12}};
+
+QMap<int, TRibbonControl::TSectionBuilder>& Builders()
+{
+  static QMap<int, TRibbonControl::TSectionBuilder> builders;
+  return builders;
+}
+
+QString GroupTitle(int group)
+{
+  return group >= 0 && group < 7 ? QCoreApplication::translate("TRibbonControl", kGroups[group].title)
+                                 : QString();
+}
+
+QIcon GroupIcon(int group)
+{
+  if (group < 0 || group >= 7)
+    return QIcon();
+  return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(kGroups[group].icon)));
+}
+} // namespace
+
+void TRibbonControl::RegisterSectionBuilder(int key, TSectionBuilder builder)
+{
+  Builders().insert(key, std::move(builder));
+}
+
+int TRibbonControl::GroupOfKey(int key)
+{
+  return key >= 2 && key <= 23 ? kKeyGroups[key - 2] : -1;
+}
+
+bool TRibbonControl::IsPlaceholderKey(int key)
+{
+  for (TGroup const& group : kGroups)
+    if (group.placeholder == key)
+      return true;
+  return false;
+}
+
+QByteArray TRibbonControl::KindName(int docType)
+{
+  for (TKindName const& kind : kKinds)
+    if (kind.type == docType)
+      return kind.name;
+  return QByteArray();
+}
+
+TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TActionRegistry* registry)
+    : TRibbon(editArea), m_editArea(editArea), m_registry(registry),
+      m_kindOf(kindOf ? std::move(kindOf) : TKindOf(&DocTypeOf))
+{
+  setObjectName("TRibbonControl");
+  SetSkipLayout(true);
+  QToolButton* main =
+      AddMainButton(QIcon(":/icons/Varnelo 16.png"), QCoreApplication::translate("TRibbonControl", "FILE"));
+  main->defaultAction()->setProperty("_ambrel_RelatedActionForShortcut",
+                                     QByteArray("ActToggleBackstageView"));
+  for (int group = 0; group < 7; ++group)
+  {
+    CreatePlaceholderSection(kGroups[group].placeholder);
+    for (int key = 2; key <= 23; ++key)
+      if (GroupOfKey(key) == group && !IsPlaceholderKey(key) && Builders().contains(key))
+        Builders().value(key)(*this);
+  }
+  for (TKindName const& kind : kKinds)
+    m_defaultSectionOfDocType.insert(kind.name, kind.defaultKey);
+  SetSkipLayout(false);
+  ConfigureForDocument(nullptr);
+}
+
+TRibbonControl::~TRibbonControl() = default;
+
+void TRibbonControl::CreatePlaceholderSection(int key)
+{
+  int const group = std::max(GroupOfKey(key), 0);
+  TRibbonSection* section = AddSectionByKey(QUuid::createUuid().toString().toLatin1(), group, 1);
+  m_sections.insert(key, section);
+  section->setEnabled(false);
+}
+
+TRibbonSection* TRibbonControl::AddSectionByKey(QByteArray const& name, int group, int type)
+{
+  QByteArray const action = group >= 0 && group < 7 ? QByteArray(kGroups[group].action) : QByteArray();
+  return AddSection(name, GroupIcon(group), GroupTitle(group), action, type);
+}
+
+QAction* TRibbonControl::FindAction(QByteArray const& name) const
+{
+  if (!m_registry)
+    return nullptr;
+  if (QAction* action = m_registry->GetAction(name))
+    return action;
+  return m_registry->CreateAction(name);
+}
+
+int TRibbonControl::DocTypeOf(QObject* document)
+{
+  return DocTypeOfDocument(qobject_cast<TDocument*>(document));
+}
+
+TRibbonSection* TRibbonControl::AddDocumentSection(int key, QByteArray const& name, int docTypes)
+{
+  TRibbonSection* section = AddSectionByKey(name, std::max(GroupOfKey(key), 0), 0);
+  section->AddPanel(QString());
+  EnterSection(key, section,
+               [section, docTypes](QObject* document)
+               {
+                 bool const shown = (DocTypeOf(document) & docTypes) != 0;
+                 section->SetShown(shown);
+                 return shown;
+               });
+  return section;
+}
+
+void TRibbonControl::EnterSection(int key, TRibbonSection* section, TGroupFunction groupFunction)
+{
+  section->SetShown(false);
+  m_sections.insert(key, section);
+  m_groupFunctions.insert(key, std::move(groupFunction));
+}
+
+int TRibbonControl::KeyOfSection(TRibbonSection* section) const
+{
+  for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it)
+    if (it.value() == section)
+      return it.key();
+  return 0;
+}
+
+void TRibbonControl::ConfigureForDocument(QObject* document)
+{
+  ++m_reconfiguring;
+  std::unique_ptr<TBenchMark> bench;
+  if (BenchDocActivation().isInfoEnabled())
+    bench = std::make_unique<TBenchMark>(BenchDocActivation(), "TRibbonControl::ConfigureForDocument");
+  auto mark = [&](char const* text)
+  {
+    if (bench)
+      bench->ShowElapsedTime(text);
+  };
+  TRibbonSection* current = CurrentSection();
+  QString const title = current ? current->Title() : QString();
+  int const key = current ? KeyOfSection(current) : 0;
+  int const kind = document && m_kindOf ? m_kindOf(document) : 0;
+  bool const changed = kind != m_currentDocType;
+  if (changed)
+  {
+    if (m_currentDocType != 0)
+      m_lastSectionOfDocType.insert(KindName(m_currentDocType), key);
+    m_currentDocType = kind;
+  }
+  mark("After docType != m_currentDocType");
+  for (int group = 0; group < 7; ++group)
+    ConfigureSectionGroup(document, group);
+  mark("After ConfigureSectionGroup");
+  mark("Before updateCurrentSection");
+  if (changed)
+  {
+    QByteArray const name = KindName(kind);
+    bool done = ActivateSectionByKey(m_lastSectionOfDocType.value(name, 0), false, false);
+    mark("After ActivateSectionByKey");
+    if (!done && !IsPlaceholderKey(key))
+    {
+      done = ActivateNamedSection(title, false);
+      mark("After ActivateNamedSection");
+    }
+    if (!done)
+    {
+      done = ActivateSectionByKey(m_defaultSectionOfDocType.value(name, 0), false, false);
+      mark("After ActivateSectionByKey #2");
+    }
+    if (!done)
+      EnsureValidActiveSection();
+  }
+  else
+    EnsureValidActiveSection();
+  --m_reconfiguring;
+}
+
+bool TRibbonControl::ConfigureSectionGroup(QObject* document, int group)
+{
+  if (group < 0 || group >= 7)
+    return false;
+  bool shown = false;
+  for (auto it = m_groupFunctions.cbegin(); it != m_groupFunctions.cend(); ++it)
+    if (GroupOfKey(it.key()) == group && it.value())
+      shown = it.value()(document) || shown;
+  if (TRibbonSection* placeholder = m_sections.value(kGroups[group].placeholder))
+    placeholder->SetShown(!shown && !AutoHideTabs());
+  return shown;
+}
+
+void TRibbonControl::ConfigureGroupOfSection(TRibbonSection* section, QObject* document)
+{
+  int const key = KeyOfSection(section);
+  if (key != 0)
+    ConfigureSectionGroup(document, std::max(GroupOfKey(key), 0));
+}
+
+bool TRibbonControl::ActivateSectionByKey(int key, bool force, bool forceFlag)
+{
+  if (!force && IsMinimized())
+    return false;
+  TRibbonSection* section = m_sections.value(key);
+  if (!section || IndexOfSection(section) < 0)
+    return false;
+  return SetCurrentSection(IndexOfSection(section), forceFlag || force);
+}
+
+bool TRibbonControl::ShowNamedSection(int group, bool userAction)
+{
+  return ActivateNamedSection(GroupTitle(group), userAction);
+}
+
+QString TRibbonControl::GetSectionTitle(int key) const
+{
+  return GroupTitle(std::max(GroupOfKey(key), 0));
+}
+
+QIcon TRibbonControl::GetSectionIcon(int key) const
+{
+  return GroupIcon(std::max(GroupOfKey(key), 0));
+}
+
+void TRibbonControl::SetEnvelopePartActions(QAction* fadeIn, QAction* fadeOut)
+{
+  m_editFadeInAction = fadeIn;
+  m_editFadeOutAction = fadeOut;
+}
+
+void TRibbonControl::ShowEnvelopeSectionFirstPart(bool force)
+{
+  ActivateSectionByKey(19, force, false);
+  if (m_editFadeInAction)
+    m_editFadeInAction->setChecked(true);
+  if (m_editFadeOutAction)
+    m_editFadeOutAction->setChecked(false);
+}
+
+void TRibbonControl::ShowEnvelopeSectionSecondPart(bool force)
+{
+  ActivateSectionByKey(19, force, false);
+  if (m_editFadeInAction)
+    m_editFadeInAction->setChecked(false);
+  if (m_editFadeOutAction)
+    m_editFadeOutAction->setChecked(true);
+}
+
+bool TRibbonControl::IsFirstEnvelopePartChecked() const
+{
+  return m_editFadeInAction && m_editFadeInAction->isChecked();
+}
+
+bool TRibbonControl::IsSecondEnvelopePartChecked() const
+{
+  return m_editFadeOutAction && m_editFadeOutAction->isChecked();
+}
+
+void TRibbonControl::SetTransportBarPositionHandlers(std::function<int()> get, std::function<void(int)> set)
+{
+  m_getTransportBarPosition = std::move(get);
+  m_setTransportBarPosition = std::move(set);
+}
+
+int TRibbonControl::BackstageViewTopPos() const
+{
+  int top = TRibbon::BackstageViewTopPos();
+  if (m_getTransportBarPosition && m_getTransportBarPosition() == 2 && m_transportBarHeight)
+    top += m_transportBarHeight();
+  return top;
+}
+
+void TRibbonControl::AddBarPositionMenuItems(QMenu* menu)
+{
+  struct TEntry
+  {
+    char const* text;
+    int value;
+  };
+  auto tr = [](char const* text) { return QCoreApplication::translate("TRibbonControl", text); };
+  menu->addSection(tr("Command Bar"));
+  auto* commandGroup = new QActionGroup(menu);
+  for (TEntry const& entry : {TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Top Right"), 0},
+                              TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Top Left"), 2},
+                              TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Bottom Left"), 1}})
+  {
+    QAction* action = menu->addAction(tr(entry.text));
+    action->setCheckable(true);
+    action->setData(entry.value);
+    action->setChecked(QuickAccessBarPosition() == entry.value);
+    commandGroup->addAction(action);
+  }
+  connect(commandGroup, &QActionGroup::triggered, m_editArea,
+          [this](QAction* action) { _SetQuickAccessBarPos(action->data().toInt()); });
+  menu->addSection(tr("Transport Bar"));
+  auto* barGroup = new QActionGroup(menu);
+  int const position = m_getTransportBarPosition ? m_getTransportBarPosition() : 3;
+  for (TEntry const& entry : {TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Top"), 2},
+                              TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Middle"), 5},
+                              TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Bottom"), 3},
+                              TEntry{QT_TRANSLATE_NOOP("TRibbonControl", "Hidden"), -1}})
+  {
+    QAction* action = menu->addAction(tr(entry.text));
+    action->setCheckable(true);
+    action->setData(entry.value);
+    action->setChecked(position == entry.value);
+    barGroup->addAction(action);
+  }
+  connect(barGroup, &QActionGroup::triggered, m_editArea,
+          [this](QAction* action)
+          {
+            if (m_setTransportBarPosition)
+              m_setTransportBarPosition(action->data().toInt());
+          });
+}

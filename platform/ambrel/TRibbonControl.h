@@ -1,0 +1,94 @@
+// TRibbonControl: the program's ribbon on the framework ribbon: seven section groups (View, Edit,
+// Insert, Process, Fade, Envelope, Render), sections entered under integer keys 2 to 23, a disabled
+// placeholder per group shown when no section of the group fits the active document, and the return
+// to the section that was current when a document kind was last active. Sections are built by their
+// owners' builders, each with a group function that shows its section for the documents it serves.
+// Main thread.
+#pragma once
+
+#include "platform/ambrel/TRibbon.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <functional>
+
+class QActionGroup;
+class TActionRegistry;
+
+class TRibbonControl : public TRibbon
+{
+  Q_OBJECT
+
+public:
+  // Shows the section for the documents it serves, hides it otherwise; answers whether it showed it.
+  using TGroupFunction = std::function<bool(QObject* document)>;
+  // Builds one section into the ribbon (AddSectionByKey, EnterSection, panels).
+  using TSectionBuilder = std::function<void(TRibbonControl& ribbon)>;
+  // The builders of the program's sections, by key; each registers once, before the ribbon is made.
+  static void RegisterSectionBuilder(int key, TSectionBuilder builder);
+
+  // The document's kind (its EDocType) and the name of a kind ("Wave", "AudioMontage", ...).
+  using TKindOf = std::function<int(QObject* document)>;
+
+  // The registry (may be null) holds the actions the panels place by name.
+  TRibbonControl(QWidget* editArea, QWidget* mainWindow, TKindOf kindOf, TActionRegistry* registry = nullptr);
+  TActionRegistry* GetActionRegistry() const { return m_registry; }
+  // The registry's action of the name (made from its seed when missing); null when it has none.
+  QAction* FindAction(QByteArray const& name) const;
+  ~TRibbonControl() override;
+
+  TRibbonSection* AddSectionByKey(QByteArray const& name, int group, int type);
+  // The least section of a builder: named, hidden, one empty panel, shown for the document types.
+  TRibbonSection* AddDocumentSection(int key, QByteArray const& name, int docTypes);
+  // The EDocType of a document object; 0 for null or an object of no known kind.
+  static int DocTypeOf(QObject* document);
+  // Enters the section under its key, hidden, with its group function.
+  void EnterSection(int key, TRibbonSection* section, TGroupFunction groupFunction);
+  TRibbonSection* SectionOfKey(int key) const { return m_sections.value(key); }
+  int KeyOfSection(TRibbonSection* section) const;
+  static int GroupOfKey(int key);
+  static bool IsPlaceholderKey(int key);
+  static QByteArray KindName(int docType);
+
+  void ConfigureForDocument(QObject* document);
+  bool ConfigureSectionGroup(QObject* document, int group);
+  void ConfigureGroupOfSection(TRibbonSection* section, QObject* document);
+  bool ActivateSectionByKey(int key, bool force, bool forceFlag);
+  bool ShowNamedSection(int group, bool userAction);
+  QString GetSectionTitle(int key) const;
+  QIcon GetSectionIcon(int key) const;
+  void DetachFromDocument(QObject* document) { (void)document; }
+  int GetCurrentDocType() const { return m_currentDocType; }
+
+  void ShowEnvelopeSectionFirstPart(bool force);
+  void ShowEnvelopeSectionSecondPart(bool force);
+  bool IsFirstEnvelopePartChecked() const;
+  bool IsSecondEnvelopePartChecked() const;
+  void SetEnvelopePartActions(QAction* fadeIn, QAction* fadeOut);
+
+  // The transport bar's position (the edit area's): read, and re-placed from the menu.
+  void SetTransportBarPositionHandlers(std::function<int()> get, std::function<void(int)> set);
+  int BackstageViewTopPos() const override;
+  void SetTransportBarHeight(std::function<int()> height) { m_transportBarHeight = std::move(height); }
+
+protected:
+  void AddBarPositionMenuItems(QMenu* menu) override;
+
+private:
+  void CreatePlaceholderSection(int key);
+
+  QWidget* m_editArea;
+  TActionRegistry* m_registry;
+  TKindOf m_kindOf;
+  int m_currentDocType = 0;
+  QMap<int, TRibbonSection*> m_sections;
+  QMap<int, TGroupFunction> m_groupFunctions;
+  QMap<QByteArray, int> m_defaultSectionOfDocType;
+  QMap<QByteArray, int> m_lastSectionOfDocType;
+  QAction* m_editFadeInAction = nullptr;
+  QAction* m_editFadeOutAction = nullptr;
+  std::function<int()> m_getTransportBarPosition;
+  std::function<void(int)> m_setTransportBarPosition;
+  std::function<int()> m_transportBarHeight;
+};

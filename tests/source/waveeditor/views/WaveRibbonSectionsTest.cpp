@@ -1,0 +1,51 @@
+// The audio file's processing section of the ribbon: its panels, the seven shapes of each fade menu,
+// shown only for audio files, and a shape chosen with no audio file active changes nothing.
+#include "source/waveeditor/views/WaveRibbonSections.h"
+
+#include "platform/ambrel/TRibbonControl.h"
+#include "source/documents/TWave.h"
+#include "source/montage/FadeShapes.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+TEST(WaveRibbonSections, WaveProcessSectionAndItsFadeMenus)
+{
+  RegisterWaveRibbonSections();
+  QWidget host;
+  TRibbonControl ribbon(&host, nullptr, nullptr);
+  TRibbonSection* section = ribbon.SectionOfKey(16);
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->GetName(), QByteArray("WaveProcess"));
+  EXPECT_EQ(section->Title(), QStringLiteral("Process"));
+  QStringList titles;
+  for (TRibbonPanel* panel : section->Panels())
+    titles << panel->GetTitle();
+  EXPECT_EQ(titles, QStringList({"Level", "Normalizing", "Fading", "Other"}));
+  for (char const* name : {"FadeInShapes", "FadeOutShapes"})
+  {
+    auto* menu = section->findChild<QMenu*>(name);
+    ASSERT_NE(menu, nullptr) << name;
+    ASSERT_EQ(menu->actions().size(), 7) << name;
+    for (int shape = 0; shape < 7; ++shape)
+    {
+      EXPECT_EQ(menu->actions().at(shape)->data().toInt(), shape);
+      EXPECT_EQ(menu->actions().at(shape)->text(), FadeShapeName(shape));
+    }
+  }
+  TWave wave(nullptr);
+  ribbon.ConfigureForDocument(&wave);
+  EXPECT_TRUE(section->IsShown());
+  EXPECT_FALSE(ribbon.SectionOfKey(15)->IsShown());
+  ribbon.ConfigureForDocument(nullptr);
+  EXPECT_FALSE(section->IsShown());
+  EXPECT_TRUE(ribbon.SectionOfKey(15)->IsShown());
+
+  // No audio file view is active: the shape stays.
+  int const before = g_fadeInShape;
+  section->findChild<QMenu*>("FadeInShapes")->actions().at(4)->trigger();
+  EXPECT_EQ(g_fadeInShape, before);
+  EXPECT_EQ(FadeShapeName(7), QString());
+}

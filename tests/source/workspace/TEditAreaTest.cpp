@@ -1,0 +1,580 @@
+// The edit area: its size rules, where documents go (affinities and match levels), the tab groups of
+// the layout presets, the captured layout, and what one activation does, in which order and only once.
+#include "source/workspace/TEditArea.h"
+
+#include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TView.h"
+#include "source/transport/ui/TTransportBar.h"
+#include "source/workspace/RibbonViewSections.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGridLayout>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QStringList s_log;
+
+class TKindDocument : public TDocument
+{
+public:
+  TKindDocument(TDocFactory const* factory, QString const& title, TDocManager* manager)
+      : TDocument(factory, nullptr, title, manager)
+  {
+  }
+  void ConnectActions() override { s_log << "connect " + GetTitle(); }
+  void DisconnectActions(QObject* view) override
+  {
+    s_log << QStringLiteral("disconnect %1%2").arg(GetTitle(), view ? " with view" : "");
+  }
+};
+
+class TKindView : public TView
+{
+public:
+  using TView::TView;
+  void SetFrontView(bool front) override
+  {
+    TView::SetFrontView(front);
+    s_log << QStringLiteral("front %1 %2").arg(GetDocument()->GetTitle()).arg(front);
+  }
+};
+
+TFileTabGroup* Group(int affinity)
+{
+  auto* group = new TFileTabGroup(QUuid::createUuid().toByteArray(), QByteArray());
+  group->SetAffinity(affinity);
+  return group;
+}
+
+QStringList s_messages;
+void Collect(QtMsgType, QMessageLogContext const& context, QString const& message)
+{
+  if (QByteArray(context.category) == "Bench.DocActivation")
+    s_messages << message;
+}
+} // namespace
+
+TEST(TEditAreaRules, MinimumSizeFollowsTheScreen)
+{
+  struct TCase
+  {
+    QSize screen;
+    QSize minimum;
+  };
+  for (TCase const& c : {TCase{{2560, 1600}, {1024, 640}}, TCase{{1280, 800}, {800, 600}},
+                         TCase{{1920, 1200}, {960, 600}}, TCase{{3840, 2160}, {1536, 648}}})
+    EXPECT_EQ(TEditArea::MinimumSizeForScreen(c.screen), c.minimum) << c.screen.width();
+}
+
+TEST(TEditAreaRules, AffinityChangesAndIcons)
+{
+  struct TCase
+  {
+    int affinity;
+    int value;
+    bool checked;
+    int result;
+  };
+  TCase const cases[] = {
+      {-1, 1, true, 1},
+      {1, 2, true, 3},
+      {3, 1, false, 2},
+      {2, 2, false, -1},
+      {3, -1, false, -1},
+      {-1, 4, false, -1},
+      {0x2000003F & ~32, 32, true, -1},
+  };
+  for (TCase const& c : cases)
+    EXPECT_EQ(TEditArea::ChangedAffinity(c.affinity, c.value, c.checked), c.result)
+        << c.affinity << " " << c.value;
+  EXPECT_EQ(TEditArea::AffinityIconName(-1), QStringLiteral("all 32"));
+  EXPECT_EQ(TEditArea::AffinityIconName(1), QStringLiteral("wave_ribbon 32"));
+  EXPECT_EQ(TEditArea::AffinityIconName(0x20000000), QStringLiteral("script_ribbon 32"));
+  EXPECT_EQ(TEditArea::AffinityIconName(3), QStringLiteral("check_boxes 32"));
+  EXPECT_EQ(TEditArea::AffinityIconName(0), QString());
+}
+
+TEST(TEditAreaRules, DocumentsGoToTheBestMatchingTabGroup)
+{
+  struct TCase
+  {
+    QList<int> affinities;
+    int type;
+    bool force;
+    int chosen; // index of the group, -1 none
+    EFileTabGroupAffinity level;
+  };
+  TCase const cases[] = {
+      {{1, -1}, 1, false, 0, EAffinityExact},  {{1, -1}, 2, false, 1, EAffinityAny},
+      {{3, -1}, 1, false, 0, EAffinityChosen}, {{-1, 1}, 1, false, 1, EAffinityExact},
+      {{2}, 1, false, -1, EAffinityNone},      {{2, 4}, 1, true, 0, EAffinityNone},
+  };
+  for (TCase const& c : cases)
+  {
+    TDockSpace space;
+    QList<TFileTabGroup*> groups;
+    for (int affinity : c.affinities)
+    {
+      groups << Group(affinity);
+      space.Dock(groups.last(), TDockLocation{nullptr, 3, -1});
+    }
+    EFileTabGroupAffinity level = EAffinityExact;
+    TFileTabGroup* found = FindBestTabGroupToHostDocument(space, c.type, c.force, &level);
+    EXPECT_EQ(found, c.chosen < 0 ? nullptr : groups.at(c.chosen)) << c.type;
+    EXPECT_EQ(level, c.level) << c.type;
+  }
+  // Forced, the stamped current group wins over the first.
+  TDockSpace space;
+  TFileTabGroup* first = Group(2);
+  TFileTabGroup* second = Group(2);
+  space.Dock(first, TDockLocation{nullptr, 4, -1});
+  space.Dock(second, TDockLocation{first, 1, -1});
+  space.StampActiveTabGroup(second);
+  EXPECT_EQ(FindBestTabGroupToHostDocument(space, 1, true, nullptr), second);
+  EXPECT_EQ(FindBestTabGroupToHostDocument(space, 1, false, nullptr), nullptr);
+}
+
+class TEditAreaTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TEditArea* area = TEditArea::Instance();
+    area->BuildContents();
+  }
+  void SetUp() override
+  {
+    s_log.clear();
+    GetProject().SetDocumentHost(TEditArea::Instance());
+    GetProject().RegisterViewFactory("Wave", TKindDocument::staticMetaObject,
+                                     [](TDocument& document, QWidget* parent) -> TView*
+                                     { return new TKindView(&document, parent); });
+    GetProject().RegisterViewFactory("AudioMontage", TKindDocument::staticMetaObject,
+                                     [](TDocument& document, QWidget* parent) -> TView*
+                                     { return new TKindView(&document, parent); });
+  }
+  void TearDown() override
+  {
+    GetProject().UnregisterViewFactory("Wave");
+    GetProject().UnregisterViewFactory("AudioMontage");
+    GetProject().SetDocumentHost(nullptr);
+  }
+  TKindDocument* Open(TDocFactory const& factory, QString const& title)
+  {
+    auto* document = new TKindDocument(&factory, title, &manager);
+    EXPECT_TRUE(GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+    return document;
+  }
+  TDocManager manager;
+  TDocFactory waveFactory{"Wave", "Audio File", "wav"};
+  TDocFactory montageFactory{"AudioMontage", "Audio Montage", "mon"};
+};
+
+TEST_F(TEditAreaTest, PresetsBuildTheirTabGroups)
+{
+  TEditArea* area = TEditArea::Instance();
+  int const expected[] = {1, 1, 2, 2, 3, 3, 3};
+  QList<QList<int>> const options = {{0}, {0}, {0, 1}, {0, 1}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+  for (int preset = 1; preset <= 7; ++preset)
+  {
+    TDockSpace space;
+    area->BuildPresetTabGroups(space, preset);
+    QList<TFileTabGroup*> const groups = space.TabGroups();
+    ASSERT_EQ(groups.size(), expected[preset - 1]) << preset;
+    QList<int> values;
+    for (TFileTabGroup* group : groups)
+      values << group->GetOptionsValue();
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, options.at(preset - 1)) << preset;
+    for (TFileTabGroup* group : groups)
+      EXPECT_FALSE(QUuid(group->GetId()).isNull()) << preset;
+  }
+}
+
+TEST_F(TEditAreaTest, ACapturedLayoutRestoresTheSameGroupsAndTabs)
+{
+  TEditArea* area = TEditArea::Instance();
+  GetProject().CreateEmptyFileGroup(6, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  ASSERT_EQ(space.TabGroups().size(), 3);
+  // Two audio files and a montage: the montage goes to the montage group (options 2 is the
+  // montage's preset group only by its options; the affinities decide: all -1, so the current one).
+  TKindDocument* a = Open(waveFactory, "a");
+  TKindDocument* b = Open(waveFactory, "b");
+  space.TabGroups().at(1)->SetAffinity(2);
+  TKindDocument* m = Open(montageFactory, "m");
+  EXPECT_GE(space.TabGroups().at(1)->FindTab(GetProject().FindFirstFileItemReferringTo(m)->GetKey()), 0);
+  QByteArray const bytes = area->CaptureLayoutState();
+  ASSERT_FALSE(bytes.isEmpty());
+  TDockSpaceLayout captured;
+  ASSERT_TRUE(captured.FromBytes(bytes));
+  EXPECT_EQ(captured.CountTabGroups(), 3);
+
+  TDockSpace restored;
+  restored.RestoreLayout(captured, true,
+                         [](QByteArray const& id, QByteArray const& options)
+                         { return new TFileTabGroup(id, options); });
+  ASSERT_EQ(restored.TabGroups().size(), 3);
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(restored.TabGroups().at(i)->GetId(), space.TabGroups().at(i)->GetId());
+    EXPECT_EQ(restored.TabGroups().at(i)->GetAffinity(), space.TabGroups().at(i)->GetAffinity());
+  }
+  EXPECT_TRUE(restored.CaptureLayout().root == captured.root);
+  restored.Clear();
+  // Damaged bytes give no layout.
+  TDockSpaceLayout damaged;
+  QByteArray broken = bytes;
+  broken[broken.size() / 2] = char(broken[broken.size() / 2] ^ 0x5A);
+  broken.truncate(broken.size() - 3);
+  EXPECT_FALSE(damaged.FromBytes(broken));
+  EXPECT_TRUE(damaged.IsEmpty());
+  delete a;
+  delete b;
+  delete m;
+}
+
+TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
+{
+  TEditArea* area = TEditArea::Instance();
+  GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  QSignalSpy focused(area, &TEditArea::SignalNewFocusedDocument);
+  TKindDocument* wave = Open(waveFactory, "wave");
+  TKindDocument* montage = Open(montageFactory, "montage");
+  ASSERT_GE(focused.size(), 2);
+  EXPECT_EQ(focused.last().at(0).value<TDocument*>(), wave);
+  EXPECT_EQ(focused.last().at(1).value<TDocument*>(), montage);
+  EXPECT_EQ(area->GetDocumentType(), 2);
+  EXPECT_EQ(area->GetTransportBar()->GetDocumentType(), 2);
+  EXPECT_TRUE(s_log.contains("disconnect wave with view"));
+  EXPECT_TRUE(s_log.contains("front wave 0"));
+  EXPECT_TRUE(s_log.contains("front montage 1"));
+  EXPECT_LT(s_log.indexOf("connect montage"), s_log.indexOf("front montage 1"));
+
+  // The same document again runs nothing.
+  QUuid const waveKey = GetProject().FindFirstFileItemReferringTo(wave)->GetKey();
+  area->OnActivatedFileItem(waveKey, BNoFocus);
+  int const before = focused.size();
+  s_log.clear();
+  area->OnActivatedFileItem(waveKey, BNoFocus);
+  EXPECT_EQ(focused.size(), before);
+  EXPECT_TRUE(s_log.isEmpty());
+  EXPECT_EQ(area->GetDocumentType(), 1);
+
+  // The benchmark category logs each step, in order.
+  const_cast<QLoggingCategory&>(BenchDocActivation()).setEnabled(QtInfoMsg, true);
+  s_messages.clear();
+  QtMessageHandler const previous = qInstallMessageHandler(&Collect);
+  area->OnActivatedFileItem(GetProject().FindFirstFileItemReferringTo(montage)->GetKey(), BNoFocus);
+  qInstallMessageHandler(previous);
+  const_cast<QLoggingCategory&>(BenchDocActivation()).setEnabled(QtInfoMsg, false);
+  QStringList const steps = {"After DefineActiveView",
+                             "After SetLogoPixmap",
+                             "After ConfigureMainWindowsForDocumentType",
+                             "After TransportBar()->ConfigureForDocType",
+                             "After doc->ConnectActions",
+                             "After SignalNewFocusedDocument",
+                             "After FrontViewChange",
+                             "After m_ribbon->ConfigureForDocument",
+                             "After g_workspace->AR()->ConfigureForDocumentType",
+                             "After g_workspace->AR()->NotifyActiveDocChange"};
+  int at = -1;
+  for (QString const& step : steps)
+  {
+    int found = -1;
+    for (int i = at + 1; i < s_messages.size() && found < 0; ++i)
+      if (s_messages.at(i).contains(step))
+        found = i;
+    EXPECT_GT(found, at) << step.toStdString() << "\n" << s_messages.join("\n").toStdString();
+    at = std::max(at, found);
+  }
+
+  // The view history: each view once, newest last.
+  QList<TView*> const history = area->LiveViewHistory();
+  ASSERT_GE(history.size(), 2);
+  EXPECT_EQ(history.last()->GetDocument(), montage);
+  EXPECT_EQ(area->PreviousView(history.last())->GetDocument(), wave);
+  delete wave;
+  delete montage;
+  // A deleted document reads as none, and its tab went with its item.
+  EXPECT_EQ(area->GetLastActiveDocument(), nullptr);
+  EXPECT_EQ(area->TabGroupOfFileItem(waveKey), nullptr);
+}
+
+TEST_F(TEditAreaTest, TransportBarPositions)
+{
+  TEditArea* area = TEditArea::Instance();
+  QGridLayout* grid = area->GetGrid();
+  struct TCase
+  {
+    int position;
+    int ribbonRow;
+    int stackRow;
+    int barRow; // -1: not in the grid
+    bool visible;
+  };
+  for (TCase const& c : {TCase{2, 1, 2, 0, true}, TCase{5, 0, 2, 1, true}, TCase{3, 0, 1, 2, true},
+                         TCase{-1, 0, 1, -1, false}})
+  {
+    area->SetTransportBarPosition(c.position);
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(static_cast<QWidget*>(area->GetRibbon())), &row, &column, &rowSpan,
+                          &columnSpan);
+    EXPECT_EQ(row, c.ribbonRow) << c.position;
+    grid->getItemPosition(grid->indexOf(area->GetStack()), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(row, c.stackRow) << c.position;
+    int const barIndex = grid->indexOf(area->GetTransportBar());
+    if (c.barRow < 0)
+    {
+      EXPECT_LT(barIndex, 0) << c.position;
+    }
+    else
+    {
+      grid->getItemPosition(barIndex, &row, &column, &rowSpan, &columnSpan);
+      EXPECT_EQ(row, c.barRow) << c.position;
+    }
+    EXPECT_EQ(area->GetTransportBar()->isVisibleTo(area), c.visible) << c.position;
+  }
+  area->SetTransportBarPosition(2);
+  EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 1);
+  area->SetTransportBarPosition(3);
+  EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 0);
+  EXPECT_EQ(area->sizeHint(), QSize(2000, 2000));
+}
+
+TEST_F(TEditAreaTest, AffinityActionsSetTheGroupsAffinityAndIcon)
+{
+  TEditArea* area = TEditArea::Instance();
+  GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  TFileTabGroup* group = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
+  EXPECT_EQ(group->GetAffinity(), -1);
+  EXPECT_TRUE(group->AffinityAction(-1)->isChecked());
+  group->AffinityAction(1)->trigger();
+  EXPECT_EQ(group->GetAffinity(), 1);
+  EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("wave_ribbon 32"));
+  group->AffinityAction(2)->trigger();
+  EXPECT_EQ(group->GetAffinity(), 3);
+  EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("check_boxes 32"));
+  group->AffinityAction(1)->trigger();
+  group->AffinityAction(2)->trigger();
+  EXPECT_EQ(group->GetAffinity(), -1);
+  EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("all 32"));
+  EXPECT_FALSE(group->AffinityAction(1)->isChecked());
+
+  // Split beside it and below it, then the empty groups go again.
+  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  area->_SplitHorizontally(group);
+  area->_SplitVertically(group);
+  QList<TFileTabGroup*> const groups = space.TabGroups();
+  ASSERT_EQ(groups.size(), 3);
+  EXPECT_EQ(groups.first(), group);
+  for (TFileTabGroup* added : groups.mid(1))
+  {
+    EXPECT_EQ(added->GetFileGroupKey(), group->GetFileGroupKey());
+    area->RemoveTabGroup(added);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(space.TabGroups(), QList<TFileTabGroup*>({group}));
+}
+
+TEST_F(TEditAreaTest, RibbonFollowsTheDocumentKindAndComesBackToItsSection)
+{
+  TEditArea* area = TEditArea::Instance();
+  TRibbonControl* ribbon = area->GetRibbon();
+  ASSERT_NE(ribbon, nullptr);
+  // Eighteen sections in key order: seven placeholders and eleven documents' sections.
+  EXPECT_EQ(ribbon->Sections().size(), 18);
+  QList<int> keys;
+  for (TRibbonSection* section : ribbon->Sections())
+    keys << ribbon->KeyOfSection(section);
+  EXPECT_EQ(keys, QList<int>({2, 3, 4, 5, 6, 7, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}));
+
+  // No document: only the placeholders, disabled.
+  ribbon->ConfigureForDocument(nullptr);
+  EXPECT_EQ(ribbon->TabTitles(),
+            QStringList({"View", "Edit", "Insert", "Process", "Fade", "Envelope", "Render"}));
+  for (int key : {2, 5, 13, 15, 18, 20, 22})
+  {
+    EXPECT_TRUE(ribbon->SectionOfKey(key)->IsShown()) << key;
+    EXPECT_FALSE(ribbon->SectionOfKey(key)->isEnabled()) << key;
+  }
+
+  GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  // The first document: its kind's default section.
+  TKindDocument* wave = Open(waveFactory, "wave");
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditWave"));
+  EXPECT_FALSE(ribbon->SectionOfKey(5)->IsShown());
+  EXPECT_TRUE(ribbon->SectionOfKey(14)->IsShown());
+  EXPECT_FALSE(ribbon->SectionOfKey(17)->IsShown());
+  // To a montage: the Edit group by name, then back to the remembered section.
+  TKindDocument* montage = Open(montageFactory, "montage");
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditMontage"));
+  EXPECT_TRUE(ribbon->SectionOfKey(19)->IsShown());
+  ribbon->ActivateSectionByKey(14, false, false);
+  QUuid const waveKey = GetProject().FindFirstFileItemReferringTo(wave)->GetKey();
+  QUuid const montageKey = GetProject().FindFirstFileItemReferringTo(montage)->GetKey();
+  area->OnActivatedFileItem(waveKey, BNoFocus);
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("EditWave"));
+  area->OnActivatedFileItem(montageKey, BNoFocus);
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("MontageInsert"));
+
+  // Minimised: no activation without force; forced it works.
+  ribbon->SetMinimized(true);
+  EXPECT_FALSE(ribbon->ActivateSectionByKey(7, false, false));
+  EXPECT_TRUE(ribbon->ActivateSectionByKey(7, true, false));
+  ribbon->ShowEnvelopeSectionSecondPart(false);
+  EXPECT_TRUE(ribbon->IsSecondEnvelopePartChecked());
+  EXPECT_FALSE(ribbon->IsFirstEnvelopePartChecked());
+  ribbon->SetMinimized(false);
+  EXPECT_TRUE(ribbon->ShowNamedSection(6, true));
+  EXPECT_EQ(ribbon->CurrentSection()->GetName(), QByteArray("Render"));
+  EXPECT_EQ(ribbon->GetSectionTitle(23), QStringLiteral("Render"));
+  delete wave;
+  delete montage;
+}
+
+TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
+{
+  TEditArea* area = TEditArea::Instance();
+  std::unique_ptr<QMenu> menu(area->GetRibbon()->CreateBarPositionMenu(nullptr));
+  QStringList texts;
+  QAction* top = nullptr;
+  QAction* hidden = nullptr;
+  for (QAction* action : menu->actions())
+  {
+    texts << action->text();
+    if (action->text() == "Top")
+      top = action;
+    if (action->text() == "Hidden")
+      hidden = action;
+  }
+  EXPECT_EQ(texts, QStringList({"Command Bar", "Top Right", "Top Left", "Bottom Left", "Transport Bar", "Top",
+                                "Middle", "Bottom", "Hidden"}));
+  ASSERT_TRUE(top && hidden);
+  top->trigger();
+  EXPECT_EQ(area->GetTransportBarPosition(), 2);
+  int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+  area->GetGrid()->getItemPosition(area->GetGrid()->indexOf(area->GetTransportBar()), &row, &column, &rowSpan,
+                                   &columnSpan);
+  EXPECT_EQ(row, 0);
+  // A visible bar is highlighted for a moment (when the edit area is shown).
+  area->show();
+  top->trigger();
+  EXPECT_NE(area->GetTransportBar()->findChild<QWidget*>("TEyeCatcher"), nullptr);
+  hidden->trigger();
+  EXPECT_FALSE(area->GetTransportBar()->isVisibleTo(area));
+  area->hide();
+  area->SetTransportBarPosition(3);
+  // The command bar holds its own entries; the registered ones need a main window.
+  TQuickAccessBar* bar = area->GetRibbon()->GetQuickAccessBar();
+  EXPECT_NE(bar->FindAction("QuickNew"), nullptr);
+  EXPECT_NE(bar->FindAction("QuickOpen"), nullptr);
+  EXPECT_NE(bar->FindAction("QuickSaveAs"), nullptr);
+  EXPECT_EQ(bar->GetCustomizeAction()->toolTip(), QStringLiteral("Customize Command Bar"));
+}
+
+// The Playback panel's radio buttons show the scroll mode the views follow: also after the keyboard
+// command changed the actions.
+TEST(TRibbonViewSections, PlaybackRadiosFollowTheirActions)
+{
+  TActionRegistry registry;
+  QObject owner;
+  auto* group = new QActionGroup(&owner);
+  group->setExclusive(true);
+  for (char const* name : {"ActImmobileView", "ActViewFollowsCursor", "ActScrollAudioAlways"})
+  {
+    auto* action = new QAction(QString::fromLatin1(name), &owner);
+    action->setCheckable(true);
+    group->addAction(action);
+    registry.Register(name, action);
+  }
+  registry.GetAction("ActViewFollowsCursor")->setChecked(true);
+  RegisterRibbonViewSections();
+  QWidget host;
+  TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
+  TRibbonSection* section = ribbon.SectionOfKey(3);
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->Panels().size(), 7);
+  ASSERT_TRUE(FindPlaybackRadio(section, 0) && FindPlaybackRadio(section, 1) &&
+              FindPlaybackRadio(section, 3));
+  EXPECT_TRUE(FindPlaybackRadio(section, 1)->isChecked());
+  // The keyboard command: the action alone changes.
+  registry.GetAction("ActScrollAudioAlways")->trigger();
+  EXPECT_TRUE(FindPlaybackRadio(section, 3)->isChecked());
+  EXPECT_FALSE(FindPlaybackRadio(section, 1)->isChecked());
+  EXPECT_TRUE(FindPlaybackRadio(ribbon.SectionOfKey(4), 3)->isChecked());
+  // A click on a radio triggers its action.
+  FindPlaybackRadio(section, 0)->click();
+  EXPECT_TRUE(registry.GetAction("ActImmobileView")->isChecked());
+  EXPECT_TRUE(FindPlaybackRadio(section, 0)->isChecked());
+  EXPECT_FALSE(FindPlaybackRadio(section, 3)->isChecked());
+  // The zoom cross's middle is a picture.
+  QToolButton* decoration = section->findChild<QToolButton*>("ZoomDecoration");
+  ASSERT_NE(decoration, nullptr);
+  EXPECT_TRUE(decoration->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(ribbon.SectionOfKey(4)->Panels().at(5)->GetTitle(), QStringLiteral("Clip"));
+}
+
+TEST_F(TEditAreaTest, ViewHistoryHoldsEachViewOnceAndAtMost31)
+{
+  TEditArea* area = TEditArea::Instance();
+  std::vector<std::unique_ptr<TView>> views;
+  for (int i = 0; i < 40; ++i)
+  {
+    views.push_back(std::make_unique<TView>(nullptr));
+    area->RememberView(views.back().get());
+  }
+  area->RememberView(views.at(35).get());
+  area->RememberView(views.at(35).get());
+  QList<TView*> const history = area->LiveViewHistory();
+  EXPECT_EQ(history.size(), 31);
+  EXPECT_EQ(history.last(), views.at(35).get());
+  EXPECT_EQ(history.count(views.at(35).get()), 1);
+  EXPECT_EQ(area->PreviousView(views.at(35).get()), views.at(39).get());
+  views.at(39).reset();
+  EXPECT_EQ(area->PreviousView(views.at(35).get()), views.at(38).get());
+}
+
+TEST_F(TEditAreaTest, NewDocumentsJoinTheActiveFileGroupAndClosingATabClosesTheDocument)
+{
+  TEditArea* area = TEditArea::Instance();
+  TFileGroup* group = GetProject().CreateEmptyFileGroup(4, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  EXPECT_EQ(GetProject().GetActiveFileGroup(), group);
+  EXPECT_EQ(group->GetLayoutPreset(), 0);
+  QPointer<TKindDocument> document = Open(waveFactory, "closing");
+  TFileItem* item = GetProject().FindFirstFileItemReferringTo(document);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetFileGroup(), group);
+  EXPECT_EQ(item->GetDocType(), 1);
+  TFileTabGroup* tabs = area->TabGroupOfFileItem(item->GetKey());
+  ASSERT_NE(tabs, nullptr);
+  QUuid const key = item->GetKey();
+  // The user closes the tab: the last view closes the document, and the item and tab go with it.
+  emit tabs->tabCloseRequested(tabs->FindTab(key));
+  EXPECT_TRUE(document.isNull());
+  EXPECT_EQ(GetProject().FindFileItem(key), nullptr);
+  EXPECT_EQ(area->TabGroupOfFileItem(key), nullptr);
+}
