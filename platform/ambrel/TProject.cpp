@@ -116,6 +116,18 @@ QWidget* TProject::EditAreaParent()
   area->setDocumentMode(true);
   area->setTabsClosable(true);
   area->setMovable(true);
+  window->setCentralWidget(area);
+  SetEditArea(area);
+  return area;
+}
+
+void TProject::SetEditArea(QTabWidget* area)
+{
+  if (m_editArea == area)
+    return;
+  m_editArea = area;
+  if (!area)
+    return;
   QObject::connect(area, &QTabWidget::tabCloseRequested, area,
                    [area](int index)
                    {
@@ -128,9 +140,6 @@ QWidget* TProject::EditAreaParent()
                      if (auto* const view = qobject_cast<TView*>(area->widget(index)))
                        GetProject().Activate(view);
                    });
-  window->setCentralWidget(area);
-  m_editArea = area;
-  return area;
 }
 
 bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement const&, int operation)

@@ -51,6 +51,8 @@ public:
 
   // The edit area in the main window, once a view was placed there; null otherwise.
   QTabWidget* GetEditArea() const;
+  // The main window's edit area hands over its tab group: views open there as tabs from now on.
+  void SetEditArea(QTabWidget* area);
 
   // Closes the view as the user does: the last view of a document that may close closes the document
   // with it. False when the document refused.
