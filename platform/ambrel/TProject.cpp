@@ -54,8 +54,10 @@ public:
                                   Q_ARG(QByteArray, document->GetId().toRfc4122()));
       return false;
     }
-    if (event->type() == QEvent::WindowActivate)
-      GetProject().ActivateViewOf(view->GetDocument());
+    // The window is active already: asking for its activation again would answer every activation
+    // of another window with one of this, back and forth without end.
+    if (event->type() == QEvent::WindowActivate && GetActiveView() != view)
+      GetProject().Activate(view);
     return false;
   }
 };

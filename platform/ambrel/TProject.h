@@ -49,6 +49,9 @@ public:
   // one only the framework's active view is set.
   void SetViewActivationHandler(std::function<void(TView*)> handler);
 
+  // Makes the view the active one (the application's activation handler), without raising it.
+  void Activate(TView* view);
+
   // The edit area in the main window, once a view was placed there; null otherwise.
   QTabWidget* GetEditArea() const;
   // The main window's edit area hands over its tab group: views open there as tabs from now on.
@@ -73,7 +76,6 @@ private:
 
   TViewKind const* FindKind(TDocument const& document) const;
   QWidget* EditAreaParent();
-  void Activate(TView* view);
   void Forget(QObject* document);
 
   QList<TViewKind> m_kinds;

@@ -101,8 +101,10 @@ void TVarneloApplication::_AllTaglessParameterFound(QStringList const& values)
   // The partner sequencer hands over one file.
   if (values.isEmpty())
     return;
-  if (TDocument* const document =
-          OpenSequencerFile(QDir::cleanPath(QDir::current().absoluteFilePath(values.first()))))
+  QString const path = QDir::cleanPath(QDir::current().absoluteFilePath(values.first()));
+  TDocument* const document = OpenSequencerFile(path);
+  qCInfo(LogCommandLine()).noquote() << (document ? "Opened" : "Not opened") << path;
+  if (document)
   {
     m_sequencerDocumentId = document->GetId();
     emit SignalChangeAboutSequencerAudioFileEvent();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace
@@ -167,4 +168,35 @@ TEST(CommandLineTest, ForwardsToARunningInstanceElseProcessesHere)
   EXPECT_FALSE(app.IsEarlyCommandLinePass());
   EXPECT_EQ(SplitCommandLineText(app.GetPendingCommandLine()), app.processed[0]);
   EXPECT_TRUE(app.GetSingleInstance().IsListening());
+}
+
+TEST(SingleInstanceFrameTest, OnlyACompleteFrameWithinTheLimitIsAMessage)
+{
+  auto const frame = [](quint32 length, QByteArray const& body)
+  {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(length, bytes.data());
+    return bytes + body;
+  };
+  struct TCase
+  {
+    QByteArray bytes;
+    TSingleInstance::EFrame expected;
+    QString message;
+  };
+  TCase const cases[] = {
+      {QByteArray(), TSingleInstance::EFrameIncomplete, QString()},
+      {QByteArray("\0\0", 2), TSingleInstance::EFrameIncomplete, QString()},
+      {frame(5, "abc"), TSingleInstance::EFrameIncomplete, QString()},
+      {frame(3, "abc"), TSingleInstance::EFrameComplete, "abc"},
+      {frame(0, ""), TSingleInstance::EFrameComplete, ""},
+      {frame(TSingleInstance::kMaxMessageBytes + 1, "x"), TSingleInstance::EFrameRefused, QString()},
+      {frame(0xffffffffu, ""), TSingleInstance::EFrameRefused, QString()},
+  };
+  for (TCase const& c : cases)
+  {
+    QString message;
+    EXPECT_EQ(TSingleInstance::ReadFrame(c.bytes, &message), c.expected) << c.bytes.toHex().constData();
+    EXPECT_EQ(message, c.message);
+  }
 }
