@@ -380,6 +380,19 @@ void TMainWorkspace::DoAfterRestoreLayout()
 void TMainWorkspace::ApplyDefaultWindowLayout()
 {
   ApplyBuiltInWindowLayout("def");
+  // The built-in layout holds no sizes: the side windows get room of their own beside the documents.
+  TWindowManager& manager = GetWindowManager();
+  QList<QDockWidget*> sides;
+  QList<int> widths;
+  for (char const* name : {"FileBrowserWindow", "MasterSectionWindow"})
+    if (QDockWidget* const dock = manager.DockOf(name, false))
+    {
+      sides << dock;
+      widths << 260;
+    }
+  resizeDocks(sides, widths, Qt::Horizontal);
+  if (QDockWidget* const bottom = manager.DockOf("MarkersWindow", false))
+    resizeDocks({bottom}, {200}, Qt::Vertical);
 }
 
 void TMainWorkspace::ResetWindowLayout()
