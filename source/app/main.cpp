@@ -16,6 +16,7 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/workspace/CommandLine.h"
+#include "source/workspace/NativeViews.h"
 #include "source/workspace/ReopenHandler.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
   TCoreExternData externData;
   SetCoreExternalData(&externData);
 
+  DisableDictationMenuItem();
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
   qt_set_sequence_auto_mnemonic(true);
   QGuiApplication::setDesktopSettingsAware(false);
@@ -113,6 +115,7 @@ int main(int argc, char** argv)
         InitPlugIns();
         app->SetBackgroundMode(true);
       }
+      SetProhibitedActivationPolicy(HasGui());
       InstallReopenHandler();
 
       // Without a main window nobody else runs the normal pass of the command line.
