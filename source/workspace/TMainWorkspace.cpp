@@ -36,6 +36,7 @@
 #include "source/transport/ui/PlayActions.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/ActionArrays.h"
+#include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
@@ -181,6 +182,7 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   setCentralWidget(m_editArea);
   m_editArea->BuildContents();
   GetDockSite().SetRootDockSpace(m_editArea->GetRootDockSpace());
+  m_backstageView = new TVarneloBackstageView(this);
 
   m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
   if (g_playbackEngine)
@@ -425,6 +427,7 @@ bool TMainWorkspace::_WantedFiles(int action, int docType, TFileNameList const& 
   if (docType == 1)
   {
     // Audio files go to the focused montage; there is none yet.
+    HideBackstageView(0);
     return false;
   }
   TDocFactory* const own = TDocManager::FindFactory(factory->GetKindName());
@@ -433,7 +436,14 @@ bool TMainWorkspace::_WantedFiles(int action, int docType, TFileNameList const& 
   for (int i = 0; i < files.GetCount(); ++i)
     OpenProperDocument(g_app->GetDocManager(), this, *files[i], TFilePlacement::DefaultValid(), nullptr,
                        nullptr, nullptr, EVisibilityNormal);
+  HideBackstageView(1);
   return true;
+}
+
+void TMainWorkspace::HideBackstageView(int)
+{
+  if (m_backstageView)
+    m_backstageView->_Hide();
 }
 
 TRibbonControl* TMainWorkspace::GetRibbon() const

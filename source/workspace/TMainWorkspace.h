@@ -26,6 +26,7 @@ class TEditArea;
 class TFileTabGroupFactory;
 class TRibbonControl;
 class TTabPanelFactory;
+class TVarneloBackstageView;
 
 class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TTimeFormatSupplier
 {
@@ -54,6 +55,9 @@ public:
   // Which playback belongs to which document, for Resume.
   TResumeMap& GetResumeMap() { return m_resumeMap; }
   TEditArea* GetEditArea() const { return m_editArea; }
+  // The File backstage view (hidden until its own issue shows it).
+  TVarneloBackstageView* GetBackstageView() const { return m_backstageView; }
+  void HideBackstageView(int how);
   TRibbonControl* GetRibbon() const;
 
   // The floating control window, compared with the active window by the remote control: the first
@@ -163,6 +167,7 @@ private:
   QMetaObject::Connection m_statusConnection;
   TResumeMap m_resumeMap;
   QPointer<TEditArea> m_editArea;
+  TVarneloBackstageView* m_backstageView = nullptr;
   QSharedPointer<TTabPanelFactory> m_tabPanelFactory;
   QSharedPointer<TFileTabGroupFactory> m_fileTabGroupFactory;
   QSharedPointer<TDockSplitterFactory> m_splitterFactory;

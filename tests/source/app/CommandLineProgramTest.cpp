@@ -113,15 +113,18 @@ protected:
 TEST_F(CommandLineProgramTest, FilesOpenInTheNormalPassOnly)
 {
   QString const wave = MakeWave("a", "t.wav");
-  TProgram program(Home(), Home() + "/a", {"--resetFactLay", "--oneShot", "t.wav"}, true);
+  TProgram program(Home(), Home() + "/a", {"--resetFactLay", "--oneShot", "nope.xyz", "t.wav"}, true);
   EXPECT_EQ(program.Finish(), 0);
   QString const log = program.Log();
   EXPECT_TRUE(log.contains("_SwitchFound Early true resetFactLay")) << log.toStdString();
   EXPECT_TRUE(log.contains("Opened " + wave)) << log.toStdString();
-  EXPECT_EQ(log.count("Opening "), 1) << "the early pass opens nothing";
+  EXPECT_TRUE(log.contains("Not opened " + Home() + "/a/nope.xyz"))
+      << "a failing file does not stop the next";
+  EXPECT_EQ(log.count("Opening "), 2) << "the early pass opens nothing";
   EXPECT_FALSE(log.contains("ProcessCommandLineTokens (--resetFactLay, --oneShot"))
       << "--oneShot never reaches the line";
-  EXPECT_TRUE(log.contains("ProcessCommandLineTokens (--resetFactLay, t.wav)")) << log.toStdString();
+  EXPECT_TRUE(log.contains("ProcessCommandLineTokens (--resetFactLay, nope.xyz, t.wav)"))
+      << log.toStdString();
 }
 
 TEST_F(CommandLineProgramTest, ASecondLaunchHandsItsFilesAndSwitchesToTheRunningInstance)

@@ -2,12 +2,14 @@
 // actions, the window layouts (built-in, saved, reset, minimal) and the time format supplier.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "core/files/TFileNameList.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
 #include "source/markers/ui/TMarkersControl.h"
+#include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
 
@@ -421,4 +423,30 @@ TEST_F(MainWorkspaceTest, IsTheProgramsSupplierAndSubscriber)
   EXPECT_EQ(meta.method(offset + 3).name(), "SignalAfterRestoreLayout");
   EXPECT_EQ(meta.method(offset + 4).name(), "_RestoredGeneralWindowLayout");
   EXPECT_EQ(meta.method(offset + 8).name(), "_UpdatedControlWindowNames");
+}
+
+TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageStandIn)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  TFileNameList files;
+  // No factory of the type, and audio files without a focused montage: nothing, false.
+  EXPECT_FALSE(workspace._WantedFiles(1, 0x10000, files));
+  EXPECT_FALSE(workspace._WantedFiles(1, 1, files));
+  ASSERT_NE(workspace.GetBackstageView(), nullptr);
+  EXPECT_FALSE(workspace.GetBackstageView()->isVisible());
+  EXPECT_FALSE(workspace.GetBackstageView()->IsVisibleAndCovering());
+  ShowBackstagePage(0, 2);
+  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), 0);
+  EXPECT_EQ(workspace.GetBackstageView()->GetSubPage(), 2);
+  struct TCase
+  {
+    int docType;
+    int subPage;
+  };
+  TCase const cases[] = {{1, 1},          {2, 2},          {4, 3},
+                         {8, 7},          {16, 6},         {32, 9},
+                         {0x20000000, 8}, {0x40000000, 4}, {int(0x80000000u), 5},
+                         {0, 0},          {64, 0}};
+  for (TCase const& c : cases)
+    EXPECT_EQ(ApplyBackstageSubPageDocType(c.docType), c.subPage) << c.docType;
 }
