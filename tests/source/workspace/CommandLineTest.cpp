@@ -6,12 +6,15 @@
 #include "platform/ambrel/TSingleInstance.h"
 #include "support/TRunningInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -168,6 +171,37 @@ TEST(CommandLineTest, ForwardsToARunningInstanceElseProcessesHere)
   EXPECT_FALSE(app.IsEarlyCommandLinePass());
   EXPECT_EQ(SplitCommandLineText(app.GetPendingCommandLine()), app.processed[0]);
   EXPECT_TRUE(app.GetSingleInstance().IsListening());
+
+  SCOPED_TRACE("a later launch before the window is up only joins the pending line");
+  auto const receive = [&](QString const& message)
+  {
+    bool delivered = false;
+    std::thread sender(
+        [&]
+        {
+          TSingleInstance other(kInstanceId);
+          delivered = other.SendMessage(message, 20000);
+        });
+    QDeadlineTimer const deadline(30000);
+    int const before = app.GetPendingCommandLine().size() + int(app.processed.size());
+    while (!deadline.hasExpired() && app.GetPendingCommandLine().size() + int(app.processed.size()) == before)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    return delivered;
+  };
+  app.processed.clear();
+  app.SetCommandLineReady(false);
+  app.SetPendingCommandLine(QStringLiteral("mine.wav"));
+  EXPECT_TRUE(receive(QStringLiteral("/later/one.wav")));
+  EXPECT_TRUE(app.processed.isEmpty());
+  EXPECT_EQ(SplitCommandLineText(app.GetPendingCommandLine()), (QStringList{"mine.wav", "/later/one.wav"}));
+  SCOPED_TRACE("once it is up, a normal pass at once");
+  app.SetCommandLineReady(true);
+  app.SetPendingCommandLine(QString());
+  EXPECT_TRUE(receive(QStringLiteral("/later/two.wav")));
+  ASSERT_EQ(app.processed.size(), 1);
+  EXPECT_EQ(app.processed[0], QStringList{"/later/two.wav"});
+  EXPECT_EQ(app.early, (QList<bool>{true, false}));
 }
 
 TEST(SingleInstanceFrameTest, OnlyACompleteFrameWithinTheLimitIsAMessage)
