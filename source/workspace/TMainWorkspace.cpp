@@ -440,6 +440,52 @@ bool TMainWorkspace::_WantedFiles(int action, int docType, TFileNameList const& 
   return true;
 }
 
+namespace
+{
+TDocument* DocumentOfKind(QByteArray const& kind, bool focused)
+{
+  TView* view = nullptr;
+  switch (TDocManager::DocTypeOfKind(kind))
+  {
+  case 1:
+    view = focused ? g_waveSignaler.GetActiveView() : g_waveSignaler.GetLastView();
+    break;
+  case 2:
+    view = focused ? g_montageSignaler.GetActiveView() : g_montageSignaler.GetLastView();
+    break;
+  case 32:
+    view = focused ? g_podcastSignaler.GetActiveView() : g_podcastSignaler.GetLastView();
+    break;
+  default:
+    // File groups have no document object of their own yet.
+    break;
+  }
+  return view ? view->GetDocument() : nullptr;
+}
+} // namespace
+
+TDocument* TMainWorkspace::GetFocusedDocumentOfKind(QByteArray const& kind) const
+{
+  return DocumentOfKind(kind, true);
+}
+
+TDocument* TMainWorkspace::GetLastDocumentOfKind(QByteArray const& kind) const
+{
+  return DocumentOfKind(kind, false);
+}
+
+bool TMainWorkspace::IsActiveDocNotAudioFile() const
+{
+  return !qobject_cast<TWave*>(GetActiveDocument());
+}
+
+void TMainWorkspace::UpdatePasteActions()
+{
+  m_actionRegistry.UpdateActions({"ActPasteWave", "ActPasteInMontage"});
+}
+
+void TMainWorkspace::NotifyWaveViewChanged(QWidget*) {}
+
 void TMainWorkspace::HideBackstageView(int)
 {
   if (m_backstageView)

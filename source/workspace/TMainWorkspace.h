@@ -22,6 +22,7 @@
 #include <QSharedPointer>
 
 class TClip;
+class TDocument;
 class TEditArea;
 class TFileTabGroupFactory;
 class TRibbonControl;
@@ -70,6 +71,17 @@ public:
   void ToggleToolWindow(QByteArray const& name);
   // Reveals the Markers window and selects the marker (id 0: none) of the focused view's document.
   void ShowMarkerInMarkersWindow(bool eyeCatcher, int markerId);
+
+  // The document of the focused view of a kind ("Wave", "AudioMontage", "Podcast"), and of the last
+  // view of that kind that had the focus while it lives; null for other kinds and without a view.
+  TDocument* GetFocusedDocumentOfKind(QByteArray const& kind) const;
+  TDocument* GetLastDocumentOfKind(QByteArray const& kind) const;
+  // True unless the active document is an audio file (also without an active document).
+  bool IsActiveDocNotAudioFile() const;
+  // The clipboard changed: the paste commands ask again.
+  void UpdatePasteActions();
+  // An audio file view was built or activated; nothing to do here.
+  void NotifyWaveViewChanged(QWidget* view);
 
   // The window's width by 30 pixels: the main window never asks for height of its own.
   QSize sizeHint() const override;

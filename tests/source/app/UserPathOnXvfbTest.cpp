@@ -3,6 +3,7 @@
 // opens (a screenshot keeps it); a cut in a WAV made by sox is undone and redone with the Undo and
 // Redo keys; File > Exit quits. Skipped on other platforms.
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -176,6 +177,12 @@ TEST(UserPathOnXvfb, StartWithAFileMoveAToolWindowRestart)
     QTabWidget* const tabs = workspace->GetEditArea()->GetTabGroup();
     ASSERT_TRUE(WaitFor([&] { return tabs->count() == 1; }));
     EXPECT_EQ(tabs->tabText(0), "t.wav");
+    // The file's document is the active one, and the last of its kind.
+    EXPECT_FALSE(workspace->IsActiveDocNotAudioFile());
+    ASSERT_NE(workspace->GetLastDocumentOfKind("Wave"), nullptr);
+    EXPECT_EQ(workspace->GetLastDocumentOfKind("Wave")->GetFileName().qString(), path);
+    EXPECT_EQ(workspace->GetLastDocumentOfKind("AudioMontage"), nullptr);
+    EXPECT_EQ(workspace->GetFocusedDocumentOfKind("NoSuchKind"), nullptr);
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_GE(workspace->width(), 800) << "a real window, not a bar";
     EXPECT_FALSE(workspace->menuBar()->actions().isEmpty());

@@ -432,6 +432,14 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageStandIn)
   // No factory of the type, and audio files without a focused montage: nothing, false.
   EXPECT_FALSE(workspace._WantedFiles(1, 0x10000, files));
   EXPECT_FALSE(workspace._WantedFiles(1, 1, files));
+  // Without views every kind answers null, and no audio file is active.
+  for (QByteArray const& kind : {QByteArray("Wave"), QByteArray("AudioMontage"), QByteArray("Podcast"),
+                                 QByteArray("FileGroup"), QByteArray("NoSuchKind")})
+  {
+    EXPECT_EQ(workspace.GetFocusedDocumentOfKind(kind), nullptr) << kind.constData();
+    EXPECT_EQ(workspace.GetLastDocumentOfKind(kind), nullptr) << kind.constData();
+  }
+  EXPECT_TRUE(workspace.IsActiveDocNotAudioFile());
   ASSERT_NE(workspace.GetBackstageView(), nullptr);
   EXPECT_FALSE(workspace.GetBackstageView()->isVisible());
   EXPECT_FALSE(workspace.GetBackstageView()->IsVisibleAndCovering());
