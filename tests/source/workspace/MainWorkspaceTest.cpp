@@ -319,11 +319,18 @@ TEST_F(MainWorkspaceTest, TheLayoutActionsResetAskEveryTimeOthersChangeNothing)
       });
   workspace._ActLayoutDefault();
   EXPECT_EQ(OpenPanels(workspace), kDefWindows);
-  workspace._ActLayoutDefault();
+  // Workspace > Reset Default Layout, as the menu runs it.
+  manager.ClosePanel("MasterSectionWindow");
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActLayoutDefault"));
   qInstallMessageHandler(previous);
   EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+  // The control windows come and go by their commands.
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActControlWindow1"));
+  EXPECT_TRUE(manager.IsControlWindowVisible(0));
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActControlWindow1"));
+  EXPECT_FALSE(manager.IsControlWindowVisible(0));
   EXPECT_EQ(AreaOf(workspace, "FileBrowserWindow"), Qt::LeftDockWidgetArea);
-  (void)manager;
 }
 
 TEST(WindowLayoutConfigTest, TheBuiltInDefaultLoadsAndDamageChangesNothing)
