@@ -1,5 +1,6 @@
 // The main window's registry and its menus against plain Qt actions, and a refresh of every action
 // against calling the same slots directly. Offscreen; run in a release build.
+#include "bench/workspace/BenchApplication.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -20,23 +21,6 @@
 
 namespace
 {
-QApplication& Application()
-{
-  static int argc = 1;
-  static char name[] = "workspace_bench";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> application = []
-  {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = std::make_unique<QApplication>(argc, argv);
-    RegisterActionSeedTable(g_ambrelActionSeeds);
-    RegisterProgramActionSeedTables();
-    RegisterProgramMenuSeedTables();
-    return app;
-  }();
-  return *application;
-}
-
 // The main window's actions with their groups, in the window's order.
 void BuildRegistry(TActionRegistry& registry)
 {

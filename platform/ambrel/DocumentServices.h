@@ -1,8 +1,7 @@
 // What the framework offers around its documents beyond TDocManager and TDocument themselves: look-up
 // by identity, opening a file as its proper document, the editing bar and the lock that background
 // work puts on a document, views, project references, the recent-file history and raising a window.
-// Main thread only. Opening, project references and the recent-file history are not here yet: they
-// give no document, no reference and record nothing.
+// Main thread only. Project references are not here yet: nothing references a document.
 #pragma once
 
 #include <QUuid>
@@ -27,8 +26,10 @@ enum EVisibility : int
 TDocument* FindDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned);
 bool IsValidDocument(TDocManager const& manager, QUuid const& id, bool alsoCondemned);
 
-// Opens the file as the document of its kind and shows it at the placement. No document kind can
-// open files yet: null, and the flags (when given) are false.
+// Opens the file as the document of the kind whose open filter names its extension, puts it into the
+// project (shown at the placement unless hidden) and records it in the file history. A file already
+// open answers its document (brought forward; alreadyOpen true). Null when no kind opens the file or
+// it cannot be opened; the user was told why.
 TDocument* OpenProperDocument(TDocManager& manager, QWidget* parent, TFileName const& name,
                               TFilePlacement const& placement, bool* alreadyOpen, QPoint const* position,
                               bool* cancelled, EVisibility visibility);

@@ -1,19 +1,36 @@
 #include "platform/ambrel/TAppMainWindow.h"
 
+#include "core/files/TFileNameList.h"
+#include "core/runtime/LogCategories.h"
+#include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TWindowLayoutConfig.h"
+#include "platform/ambrel/TWindowManager.h"
+
+#include <QLoggingCategory>
+#include <QSettings>
+
 namespace
 {
 TAppMainWindow* s_mainWindow = nullptr;
 } // namespace
 
-TAppMainWindow::TAppMainWindow(QWidget* parent) : QMainWindow(parent)
+TAppMainWindow::TAppMainWindow(QWidget* parent)
+    : QMainWindow(parent), m_windowManager(std::make_unique<TWindowManager>(*this))
 {
   s_mainWindow = this;
+  // Tool windows tab with each other and nest beside each other.
+  setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
 }
 
 TAppMainWindow::~TAppMainWindow()
 {
   if (s_mainWindow == this)
     s_mainWindow = nullptr;
+  // The docks and panels are children of the window and go with it; the manager goes first.
+  m_windowManager.reset();
 }
 
 TAppMainWindow* TAppMainWindow::GetAppMainWindow()
@@ -41,3 +58,93 @@ void TAppMainWindow::CloseStartupDialog()
   m_startupRequest = TStartupRequest();
   emit SignalStartupChoiceMade(request);
 }
+
+char const kGeneralWindowLayoutSetting[] = "GeneralWindowLayout";
+
+void TAppMainWindow::SetUpApplicationWindow()
+{
+  if (m_setUp)
+    return;
+  m_setUp = true;
+  InitApplicationWindow();
+  DoBeforeRestoreLayout();
+  RestoreGeneralWindowLayout();
+  DoAfterRestoreLayout();
+  show();
+}
+
+void TAppMainWindow::InitApplicationWindow() {}
+
+void TAppMainWindow::DoBeforeRestoreLayout() {}
+
+void TAppMainWindow::DoAfterRestoreLayout() {}
+
+void TAppMainWindow::RestoreGeneralWindowLayout()
+{
+  if (g_guiApp)
+    g_guiApp->BeginRestoringGeneralWindowLayout();
+  bool restored = false;
+  // 0 (nothing asked) and 4 (the default layout) keep the user's arrangement; 5 the factory one.
+  if (g_commandLineStartupSetup != 5 && g_app)
+  {
+    QByteArray const bytes =
+        g_app->GetAppSettings().GetSettings().value(kGeneralWindowLayoutSetting).toByteArray();
+    TWindowLayoutConfig config;
+    if (config.FromBytes(bytes))
+    {
+      ApplyGeneralWindowLayout(*this, config, false);
+      restored = true;
+    }
+    else if (!bytes.isEmpty())
+      qCWarning(LogStartup()) << "The saved window layout is damaged; the default layout is used";
+  }
+  if (!restored)
+    ApplyDefaultWindowLayout();
+  if (g_guiApp)
+    g_guiApp->EndRestoringGeneralWindowLayout();
+  _RestoredGeneralWindowLayout();
+}
+
+void TAppMainWindow::ApplyDefaultWindowLayout() {}
+
+void TAppMainWindow::ResetWindowLayout() {}
+
+QByteArray TAppMainWindow::SaveGeneralWindowLayout() const
+{
+  TWindowLayoutConfig config;
+  config.Capture(*this);
+  return config.ToBytes();
+}
+
+void TAppMainWindow::StoreGeneralWindowLayout() const
+{
+  if (!m_setUp || !g_app)
+    return;
+  QByteArray const bytes = SaveGeneralWindowLayout();
+  if (bytes.isEmpty())
+    return;
+  QSettings& settings = g_app->GetAppSettings().GetSettings();
+  settings.setValue(kGeneralWindowLayoutSetting, bytes);
+  settings.sync();
+}
+
+int TAppMainWindow::GetActiveDocType() const
+{
+  return 0;
+}
+
+bool TAppMainWindow::_WantedFiles(int, int, TFileNameList const& files)
+{
+  if (!g_app)
+    return false;
+  bool any = false;
+  for (int i = 0; i < files.GetCount(); ++i)
+    any = OpenProperDocument(g_app->GetDocManager(), this, *files[i], TFilePlacement::DefaultValid(), nullptr,
+                             nullptr, nullptr, EVisibilityNormal) != nullptr ||
+          any;
+  return any;
+}
+
+void TAppMainWindow::_RestoredGeneralWindowLayout() {}
+
+void TAppMainWindow::_SetBestFocus() {}

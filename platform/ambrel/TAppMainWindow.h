@@ -1,13 +1,26 @@
-// TAppMainWindow: the framework's main window base. While the main window shows its start-up choice
-// (how the session begins) it holds the start-up request that the choice fills; closing the start-up
-// dialog ends the choice and hands the request on, so that the start-up continues with it. One per
-// process, main thread only. The start-up dialog itself is not here yet: BeginStartupChoice only holds
-// the request.
+// TAppMainWindow: the framework's main window base, the document workspace of the application. It
+// owns the window manager of the tool windows and the dock site, and drives the start-up in a fixed
+// order (SetUpApplicationWindow): InitApplicationWindow, DoBeforeRestoreLayout, the restore of the
+// general window layout (the user's, saved as the setting "GeneralWindowLayout" at quit, or the
+// default one), _RestoredGeneralWindowLayout, DoAfterRestoreLayout, then the window is shown. Files
+// handed to the window (_WantedFiles) open as their documents. While the main window shows its
+// start-up choice it holds the start-up request that the choice fills; closing the start-up dialog
+// ends the choice and hands the request on. One per process, main thread only.
 #pragma once
+
+#include "platform/ambrel/TDockSite.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
+
+class TFileNameList;
+class TWindowManager;
+
+// The setting that keeps the user's general window layout between runs.
+extern char const kGeneralWindowLayoutSetting[];
 
 struct TStartupRequest
 {
@@ -30,6 +43,33 @@ public:
   explicit TAppMainWindow(QWidget* parent = nullptr);
   ~TAppMainWindow() override;
 
+  // The start-up of the window in the framework's order (see above); once.
+  void SetUpApplicationWindow();
+  // Hooks of that order. Defaults: nothing; the layout restore applies the user's layout or, when
+  // there is none or the start-up choice asks for it, ApplyDefaultWindowLayout.
+  virtual void InitApplicationWindow();
+  virtual void DoBeforeRestoreLayout();
+  virtual void DoAfterRestoreLayout();
+  void RestoreGeneralWindowLayout();
+  virtual void ApplyDefaultWindowLayout();
+  // The reset of the user: the default does nothing.
+  virtual void ResetWindowLayout();
+  // The layout as it stands, as a TWindowLayoutConfig file's bytes; and writing it to the setting.
+  QByteArray SaveGeneralWindowLayout() const;
+  void StoreGeneralWindowLayout() const;
+
+  TWindowManager& GetWindowManager() const { return *m_windowManager; }
+  TDockSite& GetDockSite() { return m_dockSite; }
+
+  // The EDocType of the active document; 0 by default.
+  virtual int GetActiveDocType() const;
+  // Files handed to the window. The default opens each as its document (action 1 and others).
+  virtual bool _WantedFiles(int action, int docType, TFileNameList const& files);
+
+  // A best focus was set once; the end of a general layout restore is not announced.
+  bool m_bestFocusSetOnce = false;
+  bool m_suppressGeneralWindowLayoutEnded = false;
+
   // The main window, or null.
   static TAppMainWindow* GetAppMainWindow();
 
@@ -42,7 +82,15 @@ public:
 signals:
   void SignalStartupChoiceMade(TStartupRequest const& request);
 
+protected slots:
+  // The end of a general layout restore; the default does nothing.
+  virtual void _RestoredGeneralWindowLayout();
+  virtual void _SetBestFocus();
+
 private:
+  std::unique_ptr<TWindowManager> m_windowManager;
+  TDockSite m_dockSite;
+  bool m_setUp = false;
   TStartupRequest m_startupRequest;
   bool m_showsStartupChoice = false;
 };

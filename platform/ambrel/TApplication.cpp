@@ -27,6 +27,7 @@
 #include <QWidget>
 
 TApplication* g_app = nullptr;
+int g_commandLineStartupSetup = 0;
 
 namespace
 {
@@ -279,6 +280,9 @@ void TApplication::OnMessageFromOtherInstance(QString const& message)
   qCInfo(LogCommandLine()).noquote() << "Message from another instance:" << message;
   for (QString const& item : SplitCommandLineText(message))
     AddCommandLineItem(item);
+  // Before the window is up the normal pass of the start-up takes it with its own.
+  if (!m_commandLineReady)
+    return;
   _ProcessPendingCommandLine();
   if (QWidget* window = activeWindow())
   {

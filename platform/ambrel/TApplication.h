@@ -100,6 +100,18 @@ public:
   void AddCommandLineItem(QString const& item);
   QString GetPendingCommandLine() const { return m_pendingCommandLine; }
   void SetPendingCommandLine(QString const& line) { m_pendingCommandLine = line; }
+  // True only while the early pass of the start-up command line runs (before the main window).
+  bool IsEarlyCommandLinePass() const { return m_earlyCommandLinePass; }
+  void SetEarlyCommandLinePass(bool on) { m_earlyCommandLinePass = on; }
+  // Until the window is up, a command line handed over by a later launch only joins the pending one.
+  bool IsCommandLineReady() const { return m_commandLineReady; }
+  void SetCommandLineReady(bool ready) { m_commandLineReady = ready; }
+  // A later launch without arguments asks whether to start a second instance (on by default); the
+  // user said yes.
+  bool AsksAboutSecondInstance() const { return m_asksAboutSecondInstance; }
+  void SetAsksAboutSecondInstance(bool on) { m_asksAboutSecondInstance = on; }
+  bool IsSecondInstance() const { return m_secondInstance; }
+  void SetSecondInstance(bool on) { m_secondInstance = on; }
 
   // Hooks. Defaults: quitting is allowed; the rest does nothing, answers false or an empty text.
   virtual bool CanQuitCurrentActivities(bool mayAskUser);
@@ -153,6 +165,10 @@ private:
   QTimer* m_regularTimer = nullptr;
   QTimer* m_secondTimer = nullptr;
   QString m_pendingCommandLine;
+  bool m_earlyCommandLinePass = false;
+  bool m_commandLineReady = false;
+  bool m_asksAboutSecondInstance = true;
+  bool m_secondInstance = false;
   QByteArray m_editionSuffix;
   int m_numTempFolders = 0;
   bool m_quitting = false;
@@ -160,3 +176,7 @@ private:
 };
 
 extern TApplication* g_app;
+
+// The start-up layout that the command line asked for: 0 nothing, 4 the default general layout,
+// 5 the factory general layout.
+extern int g_commandLineStartupSetup;

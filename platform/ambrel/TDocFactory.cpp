@@ -1,5 +1,8 @@
 #include "platform/ambrel/TDocFactory.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
@@ -78,4 +81,47 @@ void TDocFactory::RestoreState(TTaggedInputStream& stream, char const* key)
   int const count = stream.GetValue(0, "cnt");
   for (int i = 0; i < count && i < 1000; ++i)
     AddFolder(stream.GetValue(QString(), "fol", i));
+}
+
+QString TDocFactory::GetOpenFilterText() const
+{
+  return QString();
+}
+
+QStringList TDocFactory::GetFileExtensions() const
+{
+  static QRegularExpression const pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  QStringList extensions;
+  QRegularExpressionMatchIterator it = pattern.globalMatch(GetOpenFilterText());
+  while (it.hasNext())
+  {
+    QString const extension = it.next().captured(1).toLower();
+    if (!extensions.contains(extension))
+      extensions << extension;
+  }
+  return extensions;
+}
+
+bool TDocFactory::IsSupportedFile(TFileName const& name) const
+{
+  QString const extension = QFileInfo(name.qString()).suffix().toLower();
+  return !extension.isEmpty() && GetFileExtensions().contains(extension);
+}
+
+bool TDocFactory::AreSupportedUrls(QList<QUrl> const& urls)
+{
+  if (urls.isEmpty())
+    return false;
+  for (QUrl const& url : urls)
+    if (!url.isLocalFile() || !FindFactoryForFile(TFileName(url.toLocalFile())))
+      return false;
+  return true;
+}
+
+TDocFactory* TDocFactory::FindFactoryForFile(TFileName const& name)
+{
+  for (TDocFactory* const factory : AllFactories())
+    if (factory->IsSupportedFile(name))
+      return factory;
+  return nullptr;
 }

@@ -12,6 +12,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QObject;
 class TDocMemento;
@@ -57,6 +58,17 @@ public:
   // The open folder as a file name, for the file browsers that follow it.
   TFileName GetOpenPath() const { return TFileName(m_openFolder); }
   void UpdateOpenPath(TFileName const& folder) { m_openFolder = folder.qString(); }
+
+  // The open filter of the file dialogs ("{key}Title (*.a;*.b)|*.a;*.b|..."); empty by default.
+  virtual QString GetOpenFilterText() const;
+  // The extensions the open filter names, lower case, without the dot.
+  QStringList GetFileExtensions() const;
+  // Whether the file's extension is one of them (case-insensitive).
+  bool IsSupportedFile(TFileName const& name) const;
+  // Whether some living factory opens each of the local files the URLs name.
+  static bool AreSupportedUrls(QList<QUrl> const& urls);
+  // The oldest living factory that opens the file, or null.
+  static TDocFactory* FindFactoryForFile(TFileName const& name);
 
   // Every factory alive, oldest first.
   static QList<TDocFactory*> const& AllFactories();

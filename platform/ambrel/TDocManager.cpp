@@ -40,20 +40,34 @@ TDocFactory* TDocManager::FindFactory(int docType)
   return nullptr;
 }
 
+namespace
+{
+struct TKindType
+{
+  char const* name;
+  int type;
+};
+
+TKindType const kKindTypes[] = {{"Wave", 1},           {"AudioMontage", 2},    {"Batch", 4},
+                                {"DvdAudio", 8},       {"BasicAudioCd", 16},   {"Podcast", 32},
+                                {"WaveTemplate", 512}, {"Xml", 8192},          {"UnknownWave", 0x4000},
+                                {"Script", 1 << 29},   {"FileGroup", 1 << 30}, {"Project", int(1u << 31)}};
+} // namespace
+
 int TDocManager::DocTypeOfKind(QByteArray const& kindName)
 {
-  static struct
-  {
-    char const* name;
-    int type;
-  } const kinds[] = {{"Wave", 1},           {"AudioMontage", 2},    {"Batch", 4},
-                     {"DvdAudio", 8},       {"BasicAudioCd", 16},   {"Podcast", 32},
-                     {"WaveTemplate", 512}, {"Xml", 8192},          {"UnknownWave", 0x4000},
-                     {"Script", 1 << 29},   {"FileGroup", 1 << 30}, {"Project", int(1u << 31)}};
-  for (auto const& kind : kinds)
+  for (TKindType const& kind : kKindTypes)
     if (kindName == kind.name)
       return kind.type;
   return 0;
+}
+
+QByteArray TDocManager::KindOfDocType(int docType)
+{
+  for (TKindType const& kind : kKindTypes)
+    if (docType != 0 && docType == kind.type)
+      return QByteArray(kind.name);
+  return QByteArray();
 }
 
 QList<TDocFactory*> TDocManager::EditableDocFactories()

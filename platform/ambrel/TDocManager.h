@@ -51,6 +51,8 @@ public:
   // The EDocType bit of a kind name ("Wave" 1, "AudioMontage" 2, ..., "UnknownWave" 0x4000); 0 for
   // an unknown name.
   static int DocTypeOfKind(QByteArray const& kindName);
+  // The kind name of an EDocType bit; empty for 0 and unknown types.
+  static QByteArray KindOfDocType(int docType);
   // The kinds a document window edits, of the living factories: their types ORed, and the factories.
   static int EditableDocTypeMask();
   static QList<TDocFactory*> EditableDocFactories();

@@ -1,10 +1,15 @@
 #include "platform/ambrel/TGuiApplication.h"
 
+#include "core/files/TFileName.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TToolPanel.h"
+#include <QDir>
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -250,3 +255,23 @@ void TGuiApplication::OnEditedTheme()
 }
 
 void TGuiApplication::ShowAboutBox(QWidget*) {}
+
+int TGuiApplication::ProcessCommandLineTokens(QStringList const& tokens)
+{
+  TApplication::ProcessCommandLineTokens(tokens);
+  // Documents open once, in the normal pass.
+  if (IsEarlyCommandLinePass())
+    return 0;
+  for (QString const& token : tokens)
+  {
+    if (token.isEmpty())
+      continue;
+    QString const path = QDir::cleanPath(QDir::current().absoluteFilePath(token));
+    qCInfo(LogCommandLine()).noquote() << "Opening" << path;
+    TDocument* const document =
+        OpenProperDocument(GetDocManager(), TAppMainWindow::GetAppMainWindow(), TFileName(path),
+                           TFilePlacement::DefaultValid(), nullptr, nullptr, nullptr, EVisibilityNormal);
+    qCInfo(LogCommandLine()).noquote() << (document ? "Opened" : "Not opened") << path;
+  }
+  return 0;
+}

@@ -77,6 +77,10 @@ public:
   // A new menu owned by the caller, or null.
   virtual TMenu* BuildMontageAudioFileMenu(QWidget* parent, QByteArray const& kind, int selectionMode,
                                            TPickedStuffDelivery const& delivery);
+  // The framework's token handling: in the normal pass every token is a file to open as its
+  // document (a relative name against the current folder); a file that fails gives its message and
+  // the next goes on. The early pass opens nothing. 0.
+  int ProcessCommandLineTokens(QStringList const& tokens) override;
   // The system clipboard changed (connected at construction); the default does nothing.
   virtual void OnClipboardChanged();
 
@@ -101,6 +105,10 @@ public:
   // The tool panel that holds the focus, as the application's focus tracking keeps it; null when none.
   TToolPanel* GetFocusedToolPanel() const;
   void SetFocusedToolPanel(TToolPanel* panel);
+
+signals:
+  // The main window's general layout restore has ended (once per start-up).
+  void SignalGeneralWindowLayoutEnded();
 
 public slots:
   // A link of a text was activated in the widget (null when it is gone). The default opens web and

@@ -54,8 +54,10 @@ public:
                                   Q_ARG(QByteArray, document->GetId().toRfc4122()));
       return false;
     }
-    if (event->type() == QEvent::WindowActivate)
-      GetProject().ActivateViewOf(view->GetDocument());
+    // The window is active already: asking for its activation again would answer every activation
+    // of another window with one of this, back and forth without end.
+    if (event->type() == QEvent::WindowActivate && GetActiveView() != view)
+      GetProject().Activate(view);
     return false;
   }
 };
@@ -116,6 +118,18 @@ QWidget* TProject::EditAreaParent()
   area->setDocumentMode(true);
   area->setTabsClosable(true);
   area->setMovable(true);
+  window->setCentralWidget(area);
+  SetEditArea(area);
+  return area;
+}
+
+void TProject::SetEditArea(QTabWidget* area)
+{
+  if (m_editArea == area)
+    return;
+  m_editArea = area;
+  if (!area)
+    return;
   QObject::connect(area, &QTabWidget::tabCloseRequested, area,
                    [area](int index)
                    {
@@ -128,9 +142,6 @@ QWidget* TProject::EditAreaParent()
                      if (auto* const view = qobject_cast<TView*>(area->widget(index)))
                        GetProject().Activate(view);
                    });
-  window->setCentralWidget(area);
-  m_editArea = area;
-  return area;
 }
 
 TView* TProject::MakeView(TDocument& document, TViewKind const& kind, QWidget* parent)

@@ -65,8 +65,13 @@ public:
   // one only the framework's active view is set.
   void SetViewActivationHandler(std::function<void(TView*)> handler);
 
+  // Makes the view the active one (the application's activation handler), without raising it.
+  void Activate(TView* view);
+
   // The edit area in the main window, once a view was placed there; null otherwise.
   QTabWidget* GetEditArea() const;
+  // The main window's edit area hands over its tab group: views open there as tabs from now on.
+  void SetEditArea(QTabWidget* area);
 
   // Closes the view as the user does: the last view of a document that may close closes the document
   // with it. False when the document refused.
@@ -121,7 +126,6 @@ private:
 
   TViewKind const* FindKind(TDocument const& document) const;
   QWidget* EditAreaParent();
-  void Activate(TView* view);
   void Forget(QObject* document);
 
   TView* MakeView(TDocument& document, TViewKind const& kind, QWidget* parent);

@@ -122,22 +122,34 @@ void TSingleInstance::OnReadyRead(QLocalSocket* socket)
     return;
   QByteArray& buffer = *it;
   buffer += socket->read(qint64(kMaxMessageBytes) + 4 - buffer.size());
-  if (buffer.size() < 4)
-    return;
-  quint32 const length = qFromBigEndian<quint32>(buffer.constData());
-  if (length > quint32(kMaxMessageBytes))
+  QString message;
+  EFrame const frame = ReadFrame(buffer, &message);
+  if (frame == EFrameRefused)
   {
     qCWarning(LogCommandLine()) << "Single-instance message refused: too long";
     m_incoming.erase(it);
     socket->abort();
     return;
   }
-  if (quint32(buffer.size() - 4) < length)
+  if (frame == EFrameIncomplete)
     return;
-  QString const message = QString::fromUtf8(buffer.constData() + 4, int(length));
   m_incoming.erase(it);
   socket->putChar(kAck);
   socket->flush();
   socket->disconnectFromServer();
   emit SignalMessageReceived(message);
+}
+
+TSingleInstance::EFrame TSingleInstance::ReadFrame(QByteArray const& received, QString* message)
+{
+  if (received.size() < 4)
+    return EFrameIncomplete;
+  quint32 const length = qFromBigEndian<quint32>(received.constData());
+  if (length > quint32(kMaxMessageBytes))
+    return EFrameRefused;
+  if (quint32(received.size() - 4) < length)
+    return EFrameIncomplete;
+  if (message)
+    *message = QString::fromUtf8(received.constData() + 4, int(length));
+  return EFrameComplete;
 }

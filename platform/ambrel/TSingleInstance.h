@@ -32,6 +32,17 @@ public:
   // time-out.
   bool SendMessage(QString const& message, int timeoutMs);
 
+  // Reads one frame (a 4-byte big-endian length, then that many bytes of UTF-8) from the front of
+  // the bytes received so far: EFrameComplete with the message, EFrameIncomplete while bytes are
+  // missing, EFrameRefused for a length over kMaxMessageBytes. Pure.
+  enum EFrame : int
+  {
+    EFrameIncomplete = 0,
+    EFrameComplete = 1,
+    EFrameRefused = -1
+  };
+  static EFrame ReadFrame(QByteArray const& received, QString* message);
+
   // The socket's path; empty when no safe folder can be had.
   QString GetSocketPath() const;
 

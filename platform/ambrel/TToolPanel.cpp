@@ -13,6 +13,17 @@ bool TToolPanel::HasFocusHighlight() const
   return g_guiApp && g_guiApp->GetFocusedToolPanel() == this;
 }
 
+void TToolPanel::SetDefaultFocus()
+{
+  for (QWidget* const child : findChildren<QWidget*>())
+    if (child->focusPolicy() != Qt::NoFocus && child->isEnabled())
+    {
+      child->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  setFocus(Qt::OtherFocusReason);
+}
+
 void TToolPanel::paintEvent(QPaintEvent* event)
 {
   QFrame::paintEvent(event);

@@ -15,6 +15,8 @@ public:
 
   // The application's focused tool panel is this one.
   bool HasFocusHighlight() const;
+  // Where the focus goes when the panel is revealed: its first child that takes it, else itself.
+  virtual void SetDefaultFocus();
 
 protected:
   void paintEvent(QPaintEvent* event) override;

@@ -432,6 +432,11 @@ void TVarneloApplication::CreateMainWindow()
   TGuiApplication::CreateMainWindow();
 }
 
+void TVarneloApplication::MasterSectionWindowCreated(QWidget*)
+{
+  emit SignalMasterSectionCreated();
+}
+
 void TVarneloApplication::_AboutToQuitGui() {}
 
 void TVarneloApplication::_InstantiateMontageEffects(QByteArray const& documentId)

@@ -3,6 +3,7 @@
 // the event loop, and destroys it last. Everything here runs on the main thread.
 #pragma once
 
+#include "platform/ambrel/TCommandLineParser.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TMenuReference.h"
 #include "source/PlugIns/TPluginHistorian.h"
@@ -23,6 +24,7 @@
 
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 #include <memory>
 
 #include <atomic>
@@ -92,6 +94,8 @@ public:
   // The regular 10 ms timer with its playing-position display and the remote-control work; from the
   // main workspace's restored layout until the framework announces quitting.
   void StartRegularTimer() override;
+  // Announced as SignalMasterSectionCreated.
+  void MasterSectionWindowCreated(QWidget* window) override;
   bool IsRegularTimerRunning() const { return m_regularTimerId != 0; }
 
   // Regular tasks, the display hook, the quit check and the alarm after long tasks.
@@ -131,6 +135,11 @@ public:
   void QuitApplication() override;
   // Stops playback, then a running recording, and closes the record window.
   void StopAllActivities() override;
+  // The command line's tokens (early pass, normal pass, forwarded text) through the parser and the
+  // program's table: 0 for none, else the parser's result.
+  int ProcessCommandLineTokens(QStringList const& tokens) override;
+  // "qrex" was found in the parse under way.
+  bool IsSequencerExchangeCommandLine() const { return m_exchangeCommandLine; }
   // The Master Section first (it builds the playback queue), then the framework's main window.
   void CreateMainWindow() override;
 
@@ -212,6 +221,14 @@ signals:
 
 public slots:
   void _AboutToQuitGui();
+  // The command-line parser's findings.
+  void _StartParsing();
+  void _SwitchFound(QString const& name, ECommandLineResults* results);
+  void _ParameterFound(QString const& name, QVariant const& value, ECommandLineResults* results);
+  void _TaglessParameterFound(QString const& name, QVariant const& value);
+  void _AllTaglessParameterFound(QStringList const& values);
+  void _EndSuccessfullParsing();
+  void _ParseError(QString const& message);
   // Called by name by the exchange service: the sequencer hands over a file, cancels its edit, or has
   // rendered its project into a file.
   void _OnRenderedSequencerProject(QString const& fileName);
@@ -276,6 +293,8 @@ private:
   std::atomic<bool> m_audioConnectionWarningPending{false};
   TVarneloActionInformer* m_actionInformer = nullptr;
   TSequencerExchange m_sequencerExchange;
+  TCommandLineParser* m_commandLineParser = nullptr;
+  bool m_exchangeCommandLine = false;
 };
 
 extern TVarneloApplication* g_varneloApplication;

@@ -16,6 +16,7 @@
 #include "source/audiofile/AudioFileLog.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/workspace/CommandLine.h"
+#include "source/workspace/NativeViews.h"
 #include "source/workspace/ReopenHandler.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -60,11 +61,13 @@ int main(int argc, char** argv)
   TCoreExternData externData;
   SetCoreExternalData(&externData);
 
+  DisableDictationMenuItem();
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
   qt_set_sequence_auto_mnemonic(true);
   QGuiApplication::setDesktopSettingsAware(false);
 
   int exitCode = 0;
+  int earlyExitCode = 0;
   bool endedEarly = false;
   {
     auto id = std::make_unique<TApplicationId>(MakeApplicationId(g_isService, g_oneShot));
@@ -74,8 +77,13 @@ int main(int argc, char** argv)
     DumpScreenSpecs();
     InitAudioFileLog();
 
-    if (g_testMode == 0 && (PreProcessCommandLine(*app, QStringList()) & kCommandLineEndProcess) != 0)
-      endedEarly = true;
+    if (g_testMode == 0)
+    {
+      int const result = PreProcessCommandLine(*app, QStringList());
+      endedEarly = (result & kCommandLineEndProcess) != 0;
+      // A command line that no running instance took is lost: the launch failed.
+      earlyExitCode = (result & kCommandLineFailed) != 0 ? 1 : 0;
+    }
 
     if (!endedEarly)
     {
@@ -95,13 +103,11 @@ int main(int argc, char** argv)
       {
         // The window deletes itself when it is closed or the event loop ends.
         auto* workspace = new TMainWorkspace;
-        workspace->InitApplicationWindow();
+        workspace->SetUpApplicationWindow();
         workspace->winId();
         // Once the event loop has shown the window, never holding up the start.
         QTimer::singleShot(0, workspace,
                            [workspace] { NoticeSettingsReset(KeptAsideSharedSettingsFile(), workspace); });
-        // Recordings a crashed session left are offered once the window stands.
-        QTimer::singleShot(0, workspace, [] { RecoverLostRecordings(); });
         QObject::connect(app.get(), SIGNAL(lastWindowClosed()), app.get(), SLOT(_LastWindowClosed()));
       }
       else
@@ -109,11 +115,14 @@ int main(int argc, char** argv)
         InitPlugIns();
         app->SetBackgroundMode(true);
       }
+      SetProhibitedActivationPolicy(HasGui());
       InstallReopenHandler();
 
-      if (IsBackgroundProcess())
+      // Without a main window nobody else runs the normal pass of the command line.
+      if (IsBackgroundProcess() || !HasGui())
       {
         app->SetBackgroundMode(true);
+        app->SetCommandLineReady(true);
         app->CallSlotAsync("_ProcessPendingCommandLine", 0);
       }
 
@@ -141,7 +150,7 @@ int main(int argc, char** argv)
 
   SetCoreExternalData(previousExternData);
   if (endedEarly)
-    return 0;
+    return earlyExitCode;
   qCInfo(LogQuitting()) << "Before quitting main";
   return exitCode;
 }

@@ -205,6 +205,11 @@ QString TWaveFactory::GetAllFilesCaption() const
   return Tr("All known file types");
 }
 
+QString TWaveFactory::GetOpenFilterText() const
+{
+  return WaveOpenFilterText();
+}
+
 void TWaveFactory::SetHeaderlessDialog(THeaderlessDialog dialog)
 {
   s_headerlessDialog = dialog;

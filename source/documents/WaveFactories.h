@@ -47,6 +47,8 @@ public:
   QString GetPluralTitle() const;
   QString GetHeaderTitle() const;
   QString GetAllFilesCaption() const;
+  // The audio file open filter (WaveOpenFilterText).
+  QString GetOpenFilterText() const override;
 
   // The open path: the shared audio file object of that name (unless duplicates may be opened) or a
   // newly opened one, and its markers. Null for the file being recorded, a file that cannot be opened

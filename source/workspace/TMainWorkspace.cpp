@@ -1,31 +1,82 @@
 #include "source/workspace/TMainWorkspace.h"
 
+#include "core/files/TFileNameList.h"
+#include "core/runtime/LogCategories.h"
+#include "core/runtime/ProcessMode.h"
 #include "platform/ambrel/AmbrelActions.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowLayoutConfig.h"
+#include "source/audiofile/AudioFileLog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroHostState.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
+#include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
+#include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
+#include "source/markers/ui/TMarkersControl.h"
+#include "source/meters/TAudioMeterManager.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/transport/Playback.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/PlayActions.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/ActionArrays.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/TEditArea.h"
+#include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QWindow>
 
 namespace
 {
 TMainWorkspace* s_mainWorkspace = nullptr;
+
+constexpr int kBlinkMs = 300;
+char const kBuiltInLayoutPath[] = ":/Presets/WindowLayout/Bavo/%1.dat";
+
+// The scoped start-up and quitting lines of the window's phases.
+class TScopedLog
+{
+public:
+  TScopedLog(QLoggingCategory const& category, char const* text) : m_category(category), m_text(text)
+  {
+    qCInfo(m_category).noquote() << "Begin:" << m_text;
+  }
+  ~TScopedLog() { qCInfo(m_category).noquote() << "End:" << m_text; }
+  TScopedLog(TScopedLog const&) = delete;
+  TScopedLog& operator=(TScopedLog const&) = delete;
+
+private:
+  QLoggingCategory const& m_category;
+  char const* m_text;
+};
 
 // Made at run time: the batch processor and data CDs are not here yet.
 struct TRuntimeAction
@@ -87,16 +138,29 @@ void ShowKestroWaitCursor(bool on)
 }
 } // namespace
 
-TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
+TMainWorkspace::TMainWorkspace(QWidget* parent)
+    : TAppMainWindow(parent), TEventSubscriber(QByteArrayLiteral("TMainWorkspace"))
 {
+  TScopedLog const log(LogStartup(), "TMainWorkspace ctor");
   s_mainWorkspace = this;
   // The title by which the user (and the window system) knows the program.
   setWindowTitle(QGuiApplication::applicationDisplayName());
+  setObjectName(QStringLiteral("MainWorkspace"));
+  // The room the desktop leaves free; the saved layout may change it.
+  if (QScreen* const screen = QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
   // Nobody else deletes the main window: it goes when it is closed, or when the event loop ends with
   // the window still open.
   setAttribute(Qt::WA_DeleteOnClose);
   if (QCoreApplication* application = QCoreApplication::instance())
-    connect(application, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
+    connect(application, &QCoreApplication::aboutToQuit, this,
+            [this]
+            {
+              StoreGeneralWindowLayout();
+              delete this;
+            });
+  CreateDockSystemFactories();
+  AddDockCategories();
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
     application->AddAppMiscMenuReference(m_menuReferences);
   m_menuReferences.append(
@@ -104,19 +168,97 @@ TMainWorkspace::TMainWorkspace(QWidget* parent) : TAppMainWindow(parent)
   m_menuReferences.append(
       TMenuReference{QByteArrayLiteral("InvisibleMenuMontageActions"), kMenuReferenceInvisible});
   RegisterWorkspaceActions();
+  RegisterToolPanelContents();
   // Every command the window's menus name exists, disabled until its handler answers.
   TMenuCommandBarBuilder::CreateMenuActions("MenuBarMain", m_actionRegistry);
   for (TMenuReference const& reference : qAsConst(m_menuReferences))
     TMenuCommandBarBuilder::CreateMenuActions(reference.menuName, m_actionRegistry);
   TMenuCommandBarBuilder::BuildMenus(this, "MenuBarMain", m_menuReferences, m_actionRegistry);
   m_actionRegistry.ConnectActions();
+
+  // The documents' tabs in the centre.
+  m_editArea = TEditArea::Instance();
+  m_editArea->SetMainWindow(this);
+  setCentralWidget(m_editArea);
+  m_editArea->BuildContents();
+  GetDockSite().SetRootDockSpace(m_editArea->GetRootDockSpace());
+  m_backstageView = new TVarneloBackstageView(this);
+
+  m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
+  if (g_playbackEngine)
+    connect(g_playbackEngine, &TPlaybackEngine::SignalPlaybackStop, this, &TMainWorkspace::_OnPlaybackStop,
+            Qt::QueuedConnection);
+  connect(&GetWindowManager(), &TWindowManager::SignalUpdatedControlWindowNames, this,
+          &TMainWorkspace::_UpdatedControlWindowNames);
+  _UpdatedControlWindowNames();
 }
 
 TMainWorkspace::~TMainWorkspace()
 {
+  TScopedLog const log(LogQuitting(), "~TMainWorkspace");
+  if (m_blinkTimerId != 0)
+    killTimer(m_blinkTimerId);
   if (s_mainWorkspace == this)
     s_mainWorkspace = nullptr;
   GetKestroHostWindowState().mainWindow = 0;
+  // The edit area is the process's one: it goes with this window.
+  delete m_editArea.data();
+}
+
+void TMainWorkspace::CreateDockSystemFactories()
+{
+  m_tabPanelFactory.reset(new TTabPanelFactory);
+  m_fileTabGroupFactory.reset(new TFileTabGroupFactory);
+  m_splitterFactory.reset(new TDockSplitterFactory);
+  m_panelFrameFactory.reset(new TPanelFrameFactory);
+  m_editAreaFactory.reset(new TEditAreaFactory);
+  TDockSystemFactory& factory = GetWindowManager().GetDockSystemFactory();
+  factory.splitter = m_splitterFactory;
+  factory.tabPanel = m_tabPanelFactory;
+  factory.fileTabGroup = m_fileTabGroupFactory;
+  factory.panelFrame = m_panelFrameFactory;
+  factory.editArea = m_editAreaFactory;
+}
+
+void TMainWorkspace::AddDockCategories()
+{
+  TDockSite& site = GetDockSite();
+  site.AddCompatibleDockableCategory("Common", true);
+  site.AddCompatibleDockableCategory("Center", false);
+  site.AddCompatibleDockableCategory("Meter", true);
+  site.AddCompatibleDockableCategory("Wave", true);
+  site.AddCompatibleDockableCategory("AudioMontage", true);
+  site.AddCompatibleDockableCategory("Batch", true);
+}
+
+void TMainWorkspace::RegisterToolPanelContents()
+{
+  struct TEntry
+  {
+    char const* name;
+    QList<QByteArray> categories;
+  };
+  TEntry const entries[] = {
+      {"MasterSectionWindow", {"Common"}},
+      {"FileBrowserWindow", {"Common"}},
+      {"MetaDataWindow", {"Wave", "AudioMontage", "Batch"}},
+      {"MarkersWindow", {"Wave", "AudioMontage"}},
+      {"ClipListWindow", {"AudioMontage"}},
+      {"NotesWindow", {"AudioMontage"}},
+  };
+  for (TEntry const& entry : entries)
+  {
+    QSet<QByteArray> categories;
+    for (QByteArray const& category : entry.categories)
+      categories.insert(category);
+    g_tabPanelRegistry.insert(entry.name, TContent{entry.name, categories});
+  }
+  g_tabPanelSortPriority.insert(TagSortKey({"Common", "Meter"}), 900);
+  g_tabPanelSortPriority.insert(TagSortKey({"Wave", "AudioMontage", "Batch"}), 800);
+  g_tabPanelSortPriority.insert(TagSortKey({"Wave", "AudioMontage"}), 700);
+  g_tabPanelSortPriority.insert("Wave", 100);
+  g_tabPanelSortPriority.insert("AudioMontage", 90);
+  g_tabPanelSortPriority.insert("Batch", 80);
 }
 
 void TMainWorkspace::RegisterWorkspaceActions()
@@ -136,6 +278,11 @@ void TMainWorkspace::RegisterWorkspaceActions()
     action->setEnabled(false);
     m_actionRegistry.Register(entry.name, action);
   }
+  // The tool-window, control-window and layout commands, also where no menu names them.
+  for (char const* name : {"ActShowMarkerControl", "ActShowClipList", "ActShowMetaData", "ActShowFileBrowser",
+                           "ActShowNotes", "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2",
+                           "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
+    m_actionRegistry.CreateAction(name);
   m_actionRegistry.CreateAction("ActRecord");
   m_actionRegistry.SetHandler("ActRecord",
                               [this](TActionRegistry& registry)
@@ -176,38 +323,512 @@ void TMainWorkspace::RegisterWorkspaceActions()
 
 void TMainWorkspace::InitApplicationWindow()
 {
+  TAppMainWindow::InitApplicationWindow();
+}
+
+void TMainWorkspace::DoBeforeRestoreLayout()
+{
+  TScopedLog const log(LogStartup(), "TMainWorkspace::DoBeforeRestoreLayout");
+  StartPlaybackMetering();
+  // Every tool window exists before a layout places it; the Master Section's first.
+  GetWindowManager().ToolPanel("MasterSectionWindow");
+  for (auto it = g_tabPanelRegistry.cbegin(); it != g_tabPanelRegistry.cend(); ++it)
+    if (it.key() != "ProjectWindow")
+      GetWindowManager().ToolPanel(it.key());
+  m_actionRegistry.UpdateAllActions();
+  // The transport bar and the "Playback Commands" thread.
   AttachWorkspaceTransport(*this);
-  // No stored layouts yet: the default layout stands as restored.
-  DoAfterRestoreLayout();
-  // The user needs the window to work in and to quit from.
-  show();
 }
 
 void TMainWorkspace::DoAfterRestoreLayout()
 {
+  TScopedLog const log(LogStartup(), "TMainWorkspace::DoAfterRestoreLayout");
+  TAppMainWindow::DoAfterRestoreLayout();
+  if (!m_suppressGeneralWindowLayoutEnded && g_guiApp)
+    emit g_guiApp->SignalGeneralWindowLayoutEnded();
+  // Recordings a crashed session left are offered once the window stands.
+  QTimer::singleShot(0, this, [] { RecoverLostRecordings(); });
+  if (!IsBackgroundProcess())
+  {
+    // What the device library may ask of the windows is kept here, on the main thread, so that its
+    // own threads never touch a widget.
+    SetKestroWaitCursorHandler(&ShowKestroWaitCursor);
+    connect(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
+            &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow* window)
+            {
+              TKestroHostWindowState& state = GetKestroHostWindowState();
+              state.mainWindow = static_cast<quintptr>(effectiveWinId());
+              state.hasActiveWindow = window != nullptr;
+              state.activeWindowModal = window && window->modality() != Qt::NonModal;
+            });
+    // The device engine's thread loads the device library; the device itself is opened at first use
+    // until the connection settings say otherwise.
+    StartKestroEngineThread();
+  }
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
     application->StartRegularTimer();
-  // What the device library may ask of the windows is kept here, on the main thread, so that its
-  // own threads never touch a widget.
-  SetKestroWaitCursorHandler(&ShowKestroWaitCursor);
-  connect(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), &QGuiApplication::focusWindowChanged,
-          this,
-          [this](QWindow* window)
-          {
-            TKestroHostWindowState& state = GetKestroHostWindowState();
-            state.mainWindow = static_cast<quintptr>(effectiveWinId());
-            state.hasActiveWindow = window != nullptr;
-            state.activeWindowModal = window && window->modality() != Qt::NonModal;
-          });
-  // The device engine's thread loads the device library (nothing in a background process); the
-  // device itself is opened at first use until the connection settings say otherwise.
-  StartKestroEngineThread();
+  emit SignalAfterRestoreLayout();
+  ProcessApplicationEvents("virtual void TMainWorkspace::DoAfterRestoreLayout()");
+  // Files and switches of the command line once the window is up; a later launch's command line is
+  // taken from now on.
+  if (g_app)
+  {
+    g_app->SetCommandLineReady(true);
+    g_app->CallSlotAsync("_ProcessPendingCommandLine", 0);
+  }
+}
+
+void TMainWorkspace::ApplyDefaultWindowLayout()
+{
+  ApplyBuiltInWindowLayout("def");
+  // The built-in layout holds no sizes: the side windows get room of their own beside the documents.
+  TWindowManager& manager = GetWindowManager();
+  QList<QDockWidget*> sides;
+  QList<int> widths;
+  for (char const* name : {"FileBrowserWindow", "MasterSectionWindow"})
+    if (QDockWidget* const dock = manager.DockOf(name, false))
+    {
+      sides << dock;
+      widths << 260;
+    }
+  resizeDocks(sides, widths, Qt::Horizontal);
+  if (QDockWidget* const bottom = manager.DockOf("MarkersWindow", false))
+    resizeDocks({bottom}, {200}, Qt::Vertical);
+}
+
+void TMainWorkspace::ResetWindowLayout()
+{
+  if (OkCancel(
+          QCoreApplication::translate("TMainWorkspace", "Confirm that you want to reset the window layout."),
+          0))
+    ApplyBuiltInWindowLayout("def");
+}
+
+void TMainWorkspace::ApplyBuiltInWindowLayout(char const* name)
+{
+  TWindowLayoutConfig config;
+  if (config.LoadFile(QString::fromLatin1(kBuiltInLayoutPath).arg(QString::fromLatin1(name))))
+    ApplyGeneralWindowLayout(*this, config, true);
+}
+
+int TMainWorkspace::GetActiveDocType() const
+{
+  return m_editArea ? m_editArea->m_currentDocType : 0;
+}
+
+bool TMainWorkspace::_WantedFiles(int action, int docType, TFileNameList const& files)
+{
+  if (action != 1)
+    return TAppMainWindow::_WantedFiles(action, docType, files);
+  TDocFactory* const factory = TDocManager::FindFactory(docType);
+  if (!factory)
+    return false;
+  if (docType == 1)
+  {
+    // Audio files go to the focused montage; there is none yet.
+    HideBackstageView(0);
+    return false;
+  }
+  TDocFactory* const own = TDocManager::FindFactory(factory->GetKindName());
+  if (!own || !g_app)
+    return false;
+  for (int i = 0; i < files.GetCount(); ++i)
+    OpenProperDocument(g_app->GetDocManager(), this, *files[i], TFilePlacement::DefaultValid(), nullptr,
+                       nullptr, nullptr, EVisibilityNormal);
+  HideBackstageView(1);
+  return true;
+}
+
+namespace
+{
+TDocument* DocumentOfKind(QByteArray const& kind, bool focused)
+{
+  TView* view = nullptr;
+  switch (TDocManager::DocTypeOfKind(kind))
+  {
+  case 1:
+    view = focused ? g_waveSignaler.GetActiveView() : g_waveSignaler.GetLastView();
+    break;
+  case 2:
+    view = focused ? g_montageSignaler.GetActiveView() : g_montageSignaler.GetLastView();
+    break;
+  case 32:
+    view = focused ? g_podcastSignaler.GetActiveView() : g_podcastSignaler.GetLastView();
+    break;
+  default:
+    // File groups have no document object of their own yet.
+    break;
+  }
+  return view ? view->GetDocument() : nullptr;
+}
+} // namespace
+
+TDocument* TMainWorkspace::GetFocusedDocumentOfKind(QByteArray const& kind) const
+{
+  return DocumentOfKind(kind, true);
+}
+
+TDocument* TMainWorkspace::GetLastDocumentOfKind(QByteArray const& kind) const
+{
+  return DocumentOfKind(kind, false);
+}
+
+bool TMainWorkspace::IsActiveDocNotAudioFile() const
+{
+  return !qobject_cast<TWave*>(GetActiveDocument());
+}
+
+void TMainWorkspace::UpdatePasteActions()
+{
+  m_actionRegistry.UpdateActions({"ActPasteWave", "ActPasteInMontage"});
+}
+
+void TMainWorkspace::NotifyWaveViewChanged(QWidget*) {}
+
+void TMainWorkspace::HideBackstageView(int)
+{
+  if (m_backstageView)
+    m_backstageView->_Hide();
+}
+
+TRibbonControl* TMainWorkspace::GetRibbon() const
+{
+  return m_editArea ? m_editArea->GetRibbon() : nullptr;
+}
+
+QSize TMainWorkspace::sizeHint() const
+{
+  return QSize(width(), 30);
+}
+
+bool TMainWorkspace::QueryTimeFormat(ETimeFormat& format, TTimeMetrics& metrics, QObject*)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  TTimeRulerFormat ruler;
+  if (!document || !document->GetTimeRulerFormat(ruler))
+    return false;
+  format = ETimeFormat(ruler.timeFormat);
+  metrics = ruler.metrics;
+  SetTimeFormat(format, metrics);
+  return true;
+}
+
+QString TMainWorkspace::LengthToString(frame_t length)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  TTimeRulerFormat ruler;
+  return document && document->GetTimeRulerFormat(ruler) ? ruler.LengthToString(length) : QString();
+}
+
+QString TMainWorkspace::PositionToString(frame_t position, bool withOrigin)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  TTimeRulerFormat ruler;
+  return document && document->GetTimeRulerFormat(ruler) ? ruler.PositionToString(position, withOrigin, 0)
+                                                         : QString();
+}
+
+void TMainWorkspace::ToggleToolWindow(QByteArray const& name)
+{
+  TContent const content = FindContent(name);
+  QByteArray const category = TDocManager::KindOfDocType(GetActiveDocType());
+  bool const meaningful =
+      !content.IsEmpty() && ((!category.isEmpty() && content.categories.contains(category)) ||
+                             content.categories.contains("Common"));
+  if (!m_actionRegistry.IsExecuteContext(meaningful))
+    return;
+  int status = 0;
+  int placement = 0;
+  TWindowManager& manager = GetWindowManager();
+  manager.GetTabPanelVisibilityStatus(name, &status, &placement);
+  bool const toggleFlag = false;
+  if (status == TWindowManager::EVisibilityFront ||
+      (status == TWindowManager::EVisibilityCovered && placement == TWindowManager::EPlacementFloating) ||
+      (status == TWindowManager::EVisibilityCovered && placement == TWindowManager::EPlacementDocked &&
+       toggleFlag))
+  {
+    manager.ClosePanel(name);
+    return;
+  }
+  if (TAbstractTabPanel* const panel = manager.RevealToolPanel(name, true))
+    panel->SetDefaultFocus();
+}
+
+void TMainWorkspace::ToggleToolWindowAction(TActionRegistry const*, char const* name)
+{
+  ToggleToolWindow(QByteArray(name));
+}
+
+void TMainWorkspace::ShowMarkerInMarkersWindow(bool eyeCatcher, int markerId)
+{
+  auto* const markers =
+      qobject_cast<TMarkersControl*>(GetWindowManager().RevealToolPanel("MarkersWindow", eyeCatcher));
+  if (!markers || markerId == 0)
+    return;
+  if (g_waveSignaler.GetActiveView())
+    markers->SelectWaveMarkerById(markerId);
+  else if (g_montageSignaler.GetActiveView())
+    markers->SelectMontageMarkerById(markerId);
+}
+
+void TMainWorkspace::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() == m_blinkTimerId)
+  {
+    // The Master Section button of the active view blinks while it is bypassed.
+    m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
+    return;
+  }
+  TAppMainWindow::timerEvent(event);
+}
+
+void TMainWorkspace::closeEvent(QCloseEvent* event)
+{
+  qCInfo(LogQuitting()) << "Attempt: TMainWorkspace::closeEvent";
+  TAppMainWindow::closeEvent(event);
+  if (event->isAccepted())
+    StoreGeneralWindowLayout();
+}
+
+void TMainWorkspace::showEvent(QShowEvent* event)
+{
+  TAppMainWindow::showEvent(event);
+  if (m_showConnected || !g_playbackEngine)
+    return;
+  m_showConnected = true;
+  connect(g_playbackEngine, &TPlaybackEngine::SignalPlayStopChange, this, &TMainWorkspace::_PlayStopChange,
+          Qt::QueuedConnection);
+}
+
+void TMainWorkspace::_SetBestFocus()
+{
+  if (TView* const view = GetActiveView())
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainWorkspace::_RestoredGeneralWindowLayout()
+{
+  TAppMainWindow::_RestoredGeneralWindowLayout();
+  if (!m_bestFocusSetOnce)
+  {
+    _SetBestFocus();
+    m_bestFocusSetOnce = true;
+  }
+  m_actionRegistry.UpdateAction("ActToggleFloatingMeters");
+}
+
+void TMainWorkspace::_PlayStopChange(bool)
+{
+  m_actionRegistry.UpdateAction("ActStop");
+}
+
+void TMainWorkspace::_OnPlaybackStop(int playSessionId, frame_t lastPlayPos)
+{
+  OnTrackedPlaybackStop(m_resumeMap, playSessionId, lastPlayPos);
+}
+
+void TMainWorkspace::_RemoveTabGroup()
+{
+  QObject* const origin = sender();
+  if (!origin || !origin->isWidgetType())
+    return;
+  TFileTabGroup* group = nullptr;
+  for (QWidget* widget = static_cast<QWidget*>(origin); widget && !group; widget = widget->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(widget);
+  if (!group || !m_editArea)
+    return;
+  if (GetWindowManager().IsAreaMaximized(group))
+    GetWindowManager().ToggleMaximizedState(group);
+  if (group->count() == 0)
+    m_editArea->RemoveTabGroup(group);
+}
+
+void TMainWorkspace::_UpdatedControlWindowNames()
+{
+  QStringList const names = GetWindowManager().GetControlWindowNames();
+  for (int i = 0; i < names.size() && i < TWindowManager::kControlWindows; ++i)
+    if (QAction* const action =
+            m_actionRegistry.GetAction(QByteArray("ActControlWindow") + QByteArray::number(i + 1)))
+      action->setText(names.at(i));
 }
 
 QWidget* TMainWorkspace::GetControlWindow() const
 {
   return nullptr;
 }
+
+void TMainWorkspace::_ActShowMarkerControl(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "MarkersWindow");
+}
+
+void TMainWorkspace::_ActShowClipList(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "ClipListWindow");
+}
+
+void TMainWorkspace::_ActShowMontageFiles(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "MontageFilesWindow");
+}
+
+void TMainWorkspace::_ActShowHistory(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "HistoryWindow");
+}
+
+void TMainWorkspace::_ActShowClipEditor(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "ClipEditorWindow");
+}
+
+void TMainWorkspace::_ActShowNavigator(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "NavigatorWindow");
+}
+
+void TMainWorkspace::_ActShowMontageWaveMatchingControl(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "XFadeWindow");
+}
+
+void TMainWorkspace::_ActShowMontageEffects(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "MontageEffectsWindow");
+}
+
+void TMainWorkspace::_ActShowCdTracks(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "CdTracksWindow");
+}
+
+void TMainWorkspace::_ActShowGroups(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "MontageGroupWindow");
+}
+
+void TMainWorkspace::_ActShowNotes(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "NotesWindow");
+}
+
+void TMainWorkspace::_ActShowErrorCorrection(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "ErrorCorrectionWindow");
+}
+
+void TMainWorkspace::_ActShowSpectrumEditor(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "SpectrumEditorWindow");
+}
+
+void TMainWorkspace::_ActShowSampleAttributes(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "SampleAttributesWindow");
+}
+
+void TMainWorkspace::_ActShowFileBrowser(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "FileBrowserWindow");
+}
+
+void TMainWorkspace::_ActShowLog(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "LogWindow");
+}
+
+void TMainWorkspace::_ActShowBackgroundTasks(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "BackgroundTaskWindow");
+}
+
+void TMainWorkspace::_ActShowProject(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "ProjectWindow");
+}
+
+void TMainWorkspace::_ActShowMetaData(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "MetaDataWindow");
+}
+
+void TMainWorkspace::_ActShowMasterSection(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "MasterSectionWindow");
+}
+
+void TMainWorkspace::_ActShowWatchFolders(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "WatchFoldersWindow");
+}
+
+void TMainWorkspace::_ActShowBatchPlugins(TActionRegistry const* registry)
+{
+  ToggleToolWindowAction(registry, "PluginsWindow");
+}
+
+void TMainWorkspace::_ActControlWindow1()
+{
+  GetWindowManager().ToggleControlWindow(0);
+}
+
+void TMainWorkspace::_ActControlWindow2()
+{
+  GetWindowManager().ToggleControlWindow(1);
+}
+
+void TMainWorkspace::_ActControlWindow3()
+{
+  GetWindowManager().ToggleControlWindow(2);
+}
+
+void TMainWorkspace::_ActControlWindow4()
+{
+  GetWindowManager().ToggleControlWindow(3);
+}
+
+void TMainWorkspace::_ActLayoutDefault()
+{
+  ResetWindowLayout();
+}
+
+void TMainWorkspace::_ActLayoutComplete()
+{
+  ApplyBuiltInWindowLayout("complete");
+}
+
+void TMainWorkspace::_ActLayoutSmallLaptop()
+{
+  ApplyBuiltInWindowLayout("laptop");
+}
+
+void TMainWorkspace::_ActLayoutMiniLaptop()
+{
+  ApplyBuiltInWindowLayout("mini_laptop");
+}
+
+void TMainWorkspace::_ActLayoutNoToolWindow()
+{
+  TScopedInitEnd_RestoreWindowLayout const restoring(true);
+  if (TDockSpace* const space = GetDockSite().GetRootDockSpace())
+    space->AddCenter(m_editArea ? m_editArea->GetTabGroup() : nullptr);
+  GetWindowManager().CloseAllPanels();
+}
+
+void TMainWorkspace::_ActLayoutCd() {}
+
+void TMainWorkspace::_ActLayoutAudioEditing() {}
+
+void TMainWorkspace::_ActLayoutAudioAnalysis() {}
+
+void TMainWorkspace::_ActLayoutRadioWorks() {}
+
+void TMainWorkspace::_ActLayoutHugeSceen() {}
+
+void TMainWorkspace::_ActLayout2Screens() {}
+
+void TMainWorkspace::_ActLayout3Screens() {}
 
 void TMainWorkspace::_ActGlobalPlay(int options)
 {

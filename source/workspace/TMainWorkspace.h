@@ -1,17 +1,35 @@
 // TMainWorkspace: the main window of the program, on the framework's TAppMainWindow. Created by the
-// process entry when there is a user interface; it deletes itself when it is closed or when the event
-// loop ends. It keeps the menu references it takes into its menus and the registry of its named
-// actions, made from the name arrays, with the main menu bar built from the menu tables. Main thread
-// only. Tool windows and ribbon are not here yet: the framework's edit area fills the window with the
-// open documents; an action without its handler stays disabled.
+// process entry when there is a user interface, set up in the framework's order
+// (SetUpApplicationWindow); it deletes itself when it is closed or when the event loop ends. It
+// keeps the registry of its named actions with the main menu bar built from the menu tables, the
+// edit area in its centre with the documents' tabs, the transport bar, and the tool windows that the
+// window manager docks, floats and restores from the window layouts (the user's, or the built-in
+// "def"). It is the program's time format supplier (from the active audio document's time ruler).
+// Main thread only.
 #pragma once
 
+#include "core/runtime/TEventSubscriber.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TMenuReference.h"
+#include "platform/ambrel/TWindowManager.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/transport/ui/TResumeMap.h"
 #include "source/workspace/TActionRegistry.h"
+#include "source/workspace/TEditArea.h"
+#include "source/workspace/TTimeFormatSupplier.h"
 
-class TMainWorkspace : public TAppMainWindow
+#include <QPointer>
+#include <QSharedPointer>
+
+class TClip;
+class TDocument;
+class TEditArea;
+class TFileTabGroupFactory;
+class TRibbonControl;
+class TTabPanelFactory;
+class TVarneloBackstageView;
+
+class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TTimeFormatSupplier
 {
   Q_OBJECT
 
@@ -19,21 +37,77 @@ public:
   explicit TMainWorkspace(QWidget* parent = nullptr);
   ~TMainWorkspace() override;
 
-  // Sets up the framework window and the workspace's own parts, then the layout (the default one:
-  // layouts are not stored yet).
-  void InitApplicationWindow();
-
-  // After the window layout is in place.
-  virtual void DoAfterRestoreLayout();
+  // The framework's hooks of the start-up (TAppMainWindow::SetUpApplicationWindow).
+  void InitApplicationWindow() override;
+  void DoBeforeRestoreLayout() override;
+  void DoAfterRestoreLayout() override;
+  // The built-in "def".
+  void ApplyDefaultWindowLayout() override;
+  // Asks, then applies "def".
+  void ResetWindowLayout() override;
+  // Loads ":/Presets/WindowLayout/Bavo/<name>.dat" and applies it as a factory layout; nothing when
+  // there is no such layout or it does not load.
+  void ApplyBuiltInWindowLayout(char const* name);
+  int GetActiveDocType() const override;
+  bool _WantedFiles(int action, int docType, TFileNameList const& files) override;
 
   TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
   TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
   // Which playback belongs to which document, for Resume.
   TResumeMap& GetResumeMap() { return m_resumeMap; }
+  TEditArea* GetEditArea() const { return m_editArea; }
+  // The File backstage view (hidden until its own issue shows it).
+  TVarneloBackstageView* GetBackstageView() const { return m_backstageView; }
+  void HideBackstageView(int how);
+  TRibbonControl* GetRibbon() const;
 
-  // The floating control window, compared with the active window by the remote control. Control
-  // windows are not here yet: null.
+  // The floating control window, compared with the active window by the remote control: the first
+  // of the window manager's control windows that is shown, else null.
   virtual QWidget* GetControlWindow() const;
+
+  // The handler of every tool-window action: enabled when the window is meaningful for the active
+  // document type (or "Common"); executed, it closes a window in front (or a covered floating one)
+  // and otherwise reveals it with its default focus.
+  void ToggleToolWindow(QByteArray const& name);
+  // Reveals the Markers window and selects the marker (id 0: none) of the focused view's document.
+  void ShowMarkerInMarkersWindow(bool eyeCatcher, int markerId);
+
+  // The document of the focused view of a kind ("Wave", "AudioMontage", "Podcast"), and of the last
+  // view of that kind that had the focus while it lives; null for other kinds and without a view.
+  TDocument* GetFocusedDocumentOfKind(QByteArray const& kind) const;
+  TDocument* GetLastDocumentOfKind(QByteArray const& kind) const;
+  // True unless the active document is an audio file (also without an active document).
+  bool IsActiveDocNotAudioFile() const;
+  // The clipboard changed: the paste commands ask again.
+  void UpdatePasteActions();
+  // An audio file view was built or activated; nothing to do here.
+  void NotifyWaveViewChanged(QWidget* view);
+
+  // The window's width by 30 pixels: the main window never asks for height of its own.
+  QSize sizeHint() const override;
+
+  // The time format of the active audio document's time ruler; false without one.
+  bool QueryTimeFormat(ETimeFormat& format, TTimeMetrics& metrics, QObject* requester) override;
+  QString LengthToString(frame_t length) override;
+  QString PositionToString(frame_t position, bool withOrigin) override;
+
+  // The blink phase of the Master Section button (0 or 1), stepped by the 300 ms timer.
+  int GetBlinkPhase() const { return m_blinkPhase; }
+
+signals:
+  void SignalMetaDataChanged();
+  void SignalEditEnvelope(TClip* clip, int function, int subFunction, int part, frame_t pointOffset);
+  void SignalActiveClipChange();
+  void SignalAfterRestoreLayout();
+
+protected slots:
+  void _RestoredGeneralWindowLayout() override;
+
+private slots:
+  void _PlayStopChange(bool rearrangeContext);
+  void _OnPlaybackStop(int playSessionId, frame_t lastPlayPos);
+  void _RemoveTabGroup();
+  void _UpdatedControlWindowNames();
 
 public slots:
   // Global transport, asked for by the keyboard, the transport bar and the restart of playback: the
@@ -44,14 +118,76 @@ public slots:
   // The Record command (see WorkspaceRecord).
   void _ActRecord();
 
+  // Tool windows.
+  void _ActShowMarkerControl(TActionRegistry const* registry);
+  void _ActShowClipList(TActionRegistry const* registry);
+  void _ActShowMontageFiles(TActionRegistry const* registry);
+  void _ActShowHistory(TActionRegistry const* registry);
+  void _ActShowClipEditor(TActionRegistry const* registry);
+  void _ActShowNavigator(TActionRegistry const* registry);
+  void _ActShowMontageWaveMatchingControl(TActionRegistry const* registry);
+  void _ActShowMontageEffects(TActionRegistry const* registry);
+  void _ActShowCdTracks(TActionRegistry const* registry);
+  void _ActShowGroups(TActionRegistry const* registry);
+  void _ActShowNotes(TActionRegistry const* registry);
+  void _ActShowErrorCorrection(TActionRegistry const* registry);
+  void _ActShowSpectrumEditor(TActionRegistry const* registry);
+  void _ActShowSampleAttributes(TActionRegistry const* registry);
+  void _ActShowFileBrowser(TActionRegistry const* registry);
+  void _ActShowLog(TActionRegistry const* registry);
+  void _ActShowBackgroundTasks(TActionRegistry const* registry);
+  void _ActShowProject(TActionRegistry const* registry);
+  void _ActShowMetaData(TActionRegistry const* registry);
+  void _ActShowMasterSection(TActionRegistry const* registry);
+  void _ActShowWatchFolders(TActionRegistry const* registry);
+  void _ActShowBatchPlugins(TActionRegistry const* registry);
+  void _ActControlWindow1();
+  void _ActControlWindow2();
+  void _ActControlWindow3();
+  void _ActControlWindow4();
+
+  // Layouts.
+  void _ActLayoutDefault();
+  void _ActLayoutComplete();
+  void _ActLayoutSmallLaptop();
+  void _ActLayoutMiniLaptop();
+  void _ActLayoutNoToolWindow();
+  void _ActLayoutCd();
+  void _ActLayoutAudioEditing();
+  void _ActLayoutAudioAnalysis();
+  void _ActLayoutRadioWorks();
+  void _ActLayoutHugeSceen();
+  void _ActLayout2Screens();
+  void _ActLayout3Screens();
+
+protected:
+  void timerEvent(QTimerEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void _SetBestFocus() override;
+
 private:
   void RegisterWorkspaceActions();
+  void CreateDockSystemFactories();
+  void AddDockCategories();
+  void RegisterToolPanelContents();
+  void ToggleToolWindowAction(TActionRegistry const* registry, char const* name);
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;
   QMetaObject::Connection m_documentConnection;
   QMetaObject::Connection m_statusConnection;
   TResumeMap m_resumeMap;
+  QPointer<TEditArea> m_editArea;
+  TVarneloBackstageView* m_backstageView = nullptr;
+  QSharedPointer<TTabPanelFactory> m_tabPanelFactory;
+  QSharedPointer<TFileTabGroupFactory> m_fileTabGroupFactory;
+  QSharedPointer<TDockSplitterFactory> m_splitterFactory;
+  QSharedPointer<TPanelFrameFactory> m_panelFrameFactory;
+  QSharedPointer<IEditAreaFactory> m_editAreaFactory;
+  int m_blinkTimerId = 0;
+  int m_blinkPhase = 0;
+  bool m_showConnected = false;
 };
 
 // The main window, or null.

@@ -1,25 +1,28 @@
 #include "source/workspace/TTimeFormatSupplier.h"
 
-TTimeFormatNotifier::~TTimeFormatNotifier() = default;
-
 TTimeFormatSupplier::TTimeFormatSupplier() : m_notifier(this) {}
 
 TTimeFormatSupplier::~TTimeFormatSupplier() = default;
 
 ETimeFormat TTimeFormatSupplier::GetTimeFormat(QObject* requester)
 {
-  QueryTimeFormat(m_timeFormat, m_timeMetrics, requester);
-  return m_timeFormat;
+  QueryTimeFormat(m_format, m_metrics, requester);
+  return m_format;
 }
 
 TTimeMetrics const& TTimeFormatSupplier::GetTimeMetrics(QObject* requester)
 {
-  QueryTimeFormat(m_timeFormat, m_timeMetrics, requester);
-  return m_timeMetrics;
+  QueryTimeFormat(m_format, m_metrics, requester);
+  return m_metrics;
 }
 
 void TTimeFormatSupplier::SetTimeFormat(ETimeFormat format, TTimeMetrics const& metrics)
 {
-  m_timeFormat = format;
-  m_timeMetrics = metrics;
+  m_format = format;
+  m_metrics = metrics;
+}
+
+TTimeFormatSupplier* FindTimeFormatSupplier(QObject* object)
+{
+  return object ? static_cast<TTimeFormatSupplier*>(object->qt_metacast("TTimeFormatSupplier")) : nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/ambrel/TMenuReference.h"
 
+class QWidget;
+
 class TWorkspaceApplication
 {
 public:
@@ -12,6 +14,8 @@ public:
   virtual void AddAppMiscMenuReference(TMenuReferenceList& references) = 0;
   // From the main workspace's restored layout on.
   virtual void StartRegularTimer() = 0;
+  // The Master Section tool window was just made (once per window).
+  virtual void MasterSectionWindowCreated(QWidget* window) = 0;
 
 protected:
   ~TWorkspaceApplication() = default;

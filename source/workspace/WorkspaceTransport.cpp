@@ -64,12 +64,6 @@ void AttachWorkspaceTransport(TMainWorkspace& workspace)
     RegisterPlayRangeActions(workspace, *bar);
     bar->BuildUi(&workspace);
   }
-  if (g_playbackEngine)
-    QObject::connect(
-        g_playbackEngine, &TPlaybackEngine::SignalPlaybackStop, &workspace,
-        [&workspace](int number, frame_t lastPosition)
-        { OnTrackedPlaybackStop(workspace.GetResumeMap(), number, lastPosition); },
-        Qt::QueuedConnection);
 }
 
 void WorkspaceGlobalPlay(TMainWorkspace&, int options)

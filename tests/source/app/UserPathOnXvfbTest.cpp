@@ -2,21 +2,31 @@
 // xvfb-run, without GL): the menu bar shows File, Tool Windows, Workspace and Help; "Tool Windows"
 // opens (a screenshot keeps it); a cut in a WAV made by sox is undone and redone with the Undo and
 // Redo keys; File > Exit quits. Skipped on other platforms.
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/support/FileSegments.h"
+#include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -138,4 +148,73 @@ TEST(UserPathOnXvfb, MenusUndoRedoAndExit)
   QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exitAction).center());
   EXPECT_TRUE(WaitFor([] { return g_varneloApplication->IsQuitting(); }));
   delete workspace;
+}
+
+// The program as a user starts it with a file: menus, the transport bar, the file's tab in the edit
+// area and the tool windows of the default layout; a tool window moved by the user stays where it
+// was put across a restart. A screenshot of the whole screen is kept beside the test.
+TEST(UserPathOnXvfb, StartWithAFileMoveAToolWindowRestart)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QTemporaryDir folder;
+  QString const path = folder.filePath("t.wav");
+  ASSERT_EQ(QProcess::execute(
+                "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "2", "sine", "440"}),
+            0);
+  g_app->GetAppSettings().GetSettings().remove(kGeneralWindowLayoutSetting);
+  g_commandLineStartupSetup = 0;
+  TFileSegmentFactory factory;
+  IAudioFileSegmentFactory* const previous = GetSegmentFactory();
+  SetSegmentFactory(&factory);
+  {
+    auto* workspace = new TMainWorkspace;
+    workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    workspace->SetUpApplicationWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace));
+    // "varnelo t.wav": the normal pass of the command line.
+    g_varneloApplication->ProcessCommandLineTokens({path});
+    QTabWidget* const tabs = workspace->GetEditArea()->GetTabGroup();
+    ASSERT_TRUE(WaitFor([&] { return tabs->count() == 1; }));
+    EXPECT_EQ(tabs->tabText(0), "t.wav");
+    // The file's document is the active one, and the last of its kind.
+    EXPECT_FALSE(workspace->IsActiveDocNotAudioFile());
+    ASSERT_NE(workspace->GetLastDocumentOfKind("Wave"), nullptr);
+    EXPECT_EQ(workspace->GetLastDocumentOfKind("Wave")->GetFileName().qString(), path);
+    EXPECT_EQ(workspace->GetLastDocumentOfKind("AudioMontage"), nullptr);
+    EXPECT_EQ(workspace->GetFocusedDocumentOfKind("NoSuchKind"), nullptr);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_GE(workspace->width(), 800) << "a real window, not a bar";
+    EXPECT_FALSE(workspace->menuBar()->actions().isEmpty());
+    EXPECT_NE(FindTransportBar(workspace), nullptr);
+    TWindowManager& manager = workspace->GetWindowManager();
+    for (char const* name : {"FileBrowserWindow", "MasterSectionWindow", "MarkersWindow"})
+      EXPECT_TRUE(manager.DockOf(name, false) && manager.DockOf(name, false)->isVisible()) << name;
+
+    // The user moves the File Browser to the top.
+    workspace->addDockWidget(Qt::TopDockWidgetArea, manager.DockOf("FileBrowserWindow", false));
+    QTest::qWait(200); // the first paint of the new arrangement
+    QPixmap const shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    QString const shotFile = QDir::current().absoluteFilePath("UserPathOnXvfb-layout.png");
+    EXPECT_TRUE(shot.save(shotFile));
+    std::printf("screenshot: %s\n", qPrintable(shotFile));
+    workspace->close();
+    EXPECT_FALSE(workspace->isVisible());
+    for (TDocument* const document : GetProject().GetDocuments())
+      GetProject().CloseView(GetViewsOf(document).value(0));
+    delete workspace;
+  }
+  {
+    auto* workspace = new TMainWorkspace;
+    workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    workspace->SetUpApplicationWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace));
+    QDockWidget* const browser = workspace->GetWindowManager().DockOf("FileBrowserWindow", false);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(workspace->dockWidgetArea(browser), Qt::TopDockWidgetArea);
+    EXPECT_TRUE(browser->isVisible());
+    delete workspace;
+  }
+  QCoreApplication::processEvents();
+  SetSegmentFactory(previous);
 }

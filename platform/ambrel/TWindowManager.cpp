@@ -1,0 +1,271 @@
+#include "platform/ambrel/TWindowManager.h"
+
+#include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TToolPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+QHash<QByteArray, TContent> g_tabPanelRegistry;
+QHash<QByteArray, int> g_tabPanelSortPriority;
+TWindowManager* g_windowManager = nullptr;
+
+QByteArray TagSortKey(QList<QByteArray> categories)
+{
+  std::sort(categories.begin(), categories.end());
+  categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
+  QByteArray key;
+  for (QByteArray const& category : qAsConst(categories))
+  {
+    if (!key.isEmpty())
+      key += '|';
+    key += category;
+  }
+  return key;
+}
+
+TContent FindContent(QByteArray const& name)
+{
+  return g_tabPanelRegistry.value(name);
+}
+
+TTabGroup* TTabGroupFactory::CreateTabGroup(TDockSpace* space, QByteArray const&, QByteArray const& name)
+{
+  auto* const group = new QTabWidget(space);
+  group->setObjectName(QString::fromUtf8(name));
+  return group;
+}
+
+QSplitter* TDockSplitterFactory::CreateSplitter(QWidget* parent)
+{
+  return new QSplitter(parent);
+}
+
+QWidget* TPanelFrameFactory::CreatePanelFrame(QWidget* panel)
+{
+  return panel;
+}
+
+TWindowManager::TWindowManager(QMainWindow& window) : QObject(&window), m_window(window)
+{
+  for (int i = 0; i < kControlWindows; ++i)
+  {
+    m_controlWindowNames << QStringLiteral("Control Window #%1").arg(i + 1);
+    m_controlWindows << QPointer<QWidget>();
+  }
+  if (!g_windowManager)
+    g_windowManager = this;
+}
+
+TWindowManager::~TWindowManager()
+{
+  for (QPointer<QWidget> const& control : qAsConst(m_controlWindows))
+    delete control.data();
+  if (g_windowManager == this)
+    g_windowManager = nullptr;
+}
+
+TAbstractTabPanel* TWindowManager::RegisteredTabPanel(QByteArray const& name) const
+{
+  return m_panels.value(name).data();
+}
+
+TAbstractTabPanel* TWindowManager::RegisterTabPanel(QByteArray const& name, TAbstractTabPanel* panel)
+{
+  if (!panel || name.isEmpty())
+    return nullptr;
+  m_panels.insert(name, panel);
+  // The manager keeps what nobody else owns until a dock takes it.
+  if (!panel->parent())
+  {
+    panel->setParent(&m_window);
+    panel->hide();
+  }
+  if (panel->objectName().isEmpty())
+    panel->setObjectName(QString::fromUtf8(name));
+  return panel;
+}
+
+TAbstractTabPanel* TWindowManager::ToolPanel(QByteArray const& name)
+{
+  if (TAbstractTabPanel* const panel = RegisteredTabPanel(name))
+    return panel;
+  TContent const content = FindContent(name);
+  if (content.IsEmpty() || !m_factory.tabPanel)
+    return nullptr;
+  bool notFound = false;
+  return m_factory.tabPanel->CreateTabPanel(content, &notFound);
+}
+
+QDockWidget* TWindowManager::DockOf(QByteArray const& name, bool create)
+{
+  if (QDockWidget* const dock = m_docks.value(name))
+    return dock;
+  if (!create)
+    return nullptr;
+  TAbstractTabPanel* const panel = ToolPanel(name);
+  if (!panel)
+    return nullptr;
+  auto* const dock = new QDockWidget(
+      panel->windowTitle().isEmpty() ? QString::fromUtf8(name) : panel->windowTitle(), &m_window);
+  // The name is what the main window's saved state knows the dock by.
+  dock->setObjectName(QString::fromUtf8(name));
+  QWidget* const frame = m_factory.panelFrame ? m_factory.panelFrame->CreatePanelFrame(panel) : panel;
+  dock->setWidget(frame);
+  dock->hide();
+  m_window.addDockWidget(Qt::RightDockWidgetArea, dock);
+  m_docks.insert(name, dock);
+  m_dockOrder.removeAll(name);
+  m_dockOrder.append(name);
+  m_open.insert(name, false);
+  // The dock's own close button closes the panel as ClosePanel does.
+  connect(dock->toggleViewAction(), &QAction::toggled, this,
+          [this, name](bool on)
+          {
+            if (!m_restoring)
+              m_open.insert(name, on);
+          });
+  return dock;
+}
+
+QList<QByteArray> TWindowManager::GetDockedNames() const
+{
+  QList<QByteArray> names;
+  for (QByteArray const& name : m_dockOrder)
+    if (m_docks.value(name))
+      names << name;
+  return names;
+}
+
+TAbstractTabPanel* TWindowManager::RevealToolPanel(QByteArray const& name, bool)
+{
+  QDockWidget* const dock = DockOf(name, true);
+  if (!dock)
+    return nullptr;
+  m_open.insert(name, true);
+  dock->show();
+  // Brings a tab to the front of its group; a floating window comes up.
+  dock->raise();
+  return RegisteredTabPanel(name);
+}
+
+void TWindowManager::ClosePanel(QByteArray const& name)
+{
+  if (QDockWidget* const dock = m_docks.value(name))
+  {
+    m_open.insert(name, false);
+    dock->hide();
+  }
+}
+
+void TWindowManager::CloseAllPanels()
+{
+  for (QByteArray const& name : GetDockedNames())
+    ClosePanel(name);
+}
+
+bool TWindowManager::IsPanelOpen(QByteArray const& name) const
+{
+  return m_docks.value(name) && m_open.value(name);
+}
+
+void TWindowManager::GetTabPanelVisibilityStatus(QByteArray const& name, int* status, int* placement) const
+{
+  int outStatus = EVisibilityClosed;
+  int outPlacement = EPlacementNone;
+  QDockWidget* const dock = m_docks.value(name);
+  if (dock && m_open.value(name))
+  {
+    if (dock->isFloating())
+    {
+      outPlacement = EPlacementFloating;
+      outStatus = dock->isActiveWindow() ? EVisibilityFront : EVisibilityCovered;
+    }
+    else
+    {
+      outPlacement = EPlacementDocked;
+      outStatus = EVisibilityFront;
+      // Tabbed docks share a tab bar of the main window whose tabs carry the dock's address.
+      quintptr const id = reinterpret_cast<quintptr>(dock);
+      for (QTabBar* const bar : m_window.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < bar->count(); ++i)
+          if (bar->tabData(i).value<quintptr>() == id && i != bar->currentIndex())
+            outStatus = EVisibilityCovered;
+    }
+  }
+  if (status)
+    *status = outStatus;
+  if (placement)
+    *placement = outPlacement;
+}
+
+void TWindowManager::SetControlWindowNames(QStringList const& names)
+{
+  for (int i = 0; i < kControlWindows && i < names.size(); ++i)
+  {
+    m_controlWindowNames[i] = names.at(i);
+    if (QWidget* const control = m_controlWindows.at(i))
+      control->setWindowTitle(names.at(i));
+  }
+  emit SignalUpdatedControlWindowNames();
+}
+
+QWidget* TWindowManager::ControlWindow(int index)
+{
+  if (index < 0 || index >= kControlWindows)
+    return nullptr;
+  if (!m_controlWindows.at(index))
+  {
+    auto* const control = new QWidget(&m_window, Qt::Tool);
+    control->setObjectName(QStringLiteral("ControlWindow%1").arg(index + 1));
+    control->setWindowTitle(m_controlWindowNames.at(index));
+    control->resize(320, 240);
+    m_controlWindows[index] = control;
+  }
+  return m_controlWindows.at(index);
+}
+
+void TWindowManager::ToggleControlWindow(int index)
+{
+  SetControlWindowVisible(index, !IsControlWindowVisible(index));
+}
+
+bool TWindowManager::IsControlWindowVisible(int index) const
+{
+  return index >= 0 && index < kControlWindows && m_controlWindows.at(index) &&
+         m_controlWindows.at(index)->isVisible();
+}
+
+void TWindowManager::SetControlWindowVisible(int index, bool visible)
+{
+  if (!visible && !IsControlWindowVisible(index))
+    return;
+  if (QWidget* const control = ControlWindow(index))
+    control->setVisible(visible);
+}
+
+bool TWindowManager::IsAreaMaximized(QWidget const*) const
+{
+  return false;
+}
+
+void TWindowManager::ToggleMaximizedState(QWidget*) {}
+
+TScopedInitEnd_RestoreWindowLayout::TScopedInitEnd_RestoreWindowLayout(bool on) : m_on(on && g_windowManager)
+{
+  if (m_on)
+    g_windowManager->BeginRestore();
+}
+
+TScopedInitEnd_RestoreWindowLayout::~TScopedInitEnd_RestoreWindowLayout()
+{
+  if (m_on && g_windowManager)
+    g_windowManager->EndRestore();
+}

@@ -1,0 +1,8 @@
+#include "source/montage/ui/TMontageNotesControl.h"
+
+#include <QCoreApplication>
+
+TMontageNotesControl::TMontageNotesControl(QWidget* parent) : TToolPanel(parent)
+{
+  setWindowTitle(QCoreApplication::translate("TMontageNotesControl", "Notes"));
+}

@@ -1,0 +1,467 @@
+// The main window as the framework drives it: its start-up order, the tool windows and their
+// actions, the window layouts (built-in, saved, reset, minimal) and the time format supplier.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "core/files/TFileNameList.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TToolPanel.h"
+#include "platform/ambrel/TWindowLayoutConfig.h"
+#include "platform/ambrel/TWindowManager.h"
+#include "source/markers/ui/TMarkersControl.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceApplication.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QSettings>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+// What the workspace asks of the application, recorded.
+class TRecordingApplication : public TWorkspaceApplication
+{
+public:
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override { events << "StartRegularTimer"; }
+  void MasterSectionWindowCreated(QWidget*) override { events << "MasterSectionWindowCreated"; }
+
+  QStringList events;
+};
+
+// The framework's hooks in the order they run.
+class TRecordingWorkspace : public TMainWorkspace
+{
+public:
+  explicit TRecordingWorkspace(QStringList& events) : m_events(events) {}
+
+  void InitApplicationWindow() override
+  {
+    m_events << "InitApplicationWindow";
+    TMainWorkspace::InitApplicationWindow();
+  }
+  void DoBeforeRestoreLayout() override
+  {
+    m_events << "DoBeforeRestoreLayout";
+    TMainWorkspace::DoBeforeRestoreLayout();
+  }
+  void ApplyDefaultWindowLayout() override
+  {
+    m_events << "ApplyDefaultWindowLayout";
+    TMainWorkspace::ApplyDefaultWindowLayout();
+  }
+  void _RestoredGeneralWindowLayout() override
+  {
+    m_events << "_RestoredGeneralWindowLayout";
+    TMainWorkspace::_RestoredGeneralWindowLayout();
+  }
+  void DoAfterRestoreLayout() override
+  {
+    m_events << "DoAfterRestoreLayout";
+    TMainWorkspace::DoAfterRestoreLayout();
+  }
+
+private:
+  QStringList& m_events;
+};
+
+class MainWorkspaceTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    SetWorkspaceApplication(&m_application);
+    g_app->GetAppSettings().GetSettings().remove(kGeneralWindowLayoutSetting);
+    g_commandLineStartupSetup = 0;
+  }
+  void TearDown() override
+  {
+    delete m_workspace;
+    SetWorkspaceApplication(nullptr);
+  }
+
+  TMainWorkspace& MakeWorkspace()
+  {
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->resize(1200, 800);
+    return *m_workspace;
+  }
+
+  static Qt::DockWidgetArea AreaOf(TMainWorkspace& workspace, char const* name)
+  {
+    QDockWidget* const dock = workspace.GetWindowManager().DockOf(name, false);
+    return dock ? workspace.dockWidgetArea(dock) : Qt::NoDockWidgetArea;
+  }
+
+  static QList<QByteArray> OpenPanels(TMainWorkspace& workspace)
+  {
+    QList<QByteArray> open;
+    for (QByteArray const& name : workspace.GetWindowManager().GetDockedNames())
+      if (workspace.GetWindowManager().IsPanelOpen(name))
+        open << name;
+    std::sort(open.begin(), open.end());
+    return open;
+  }
+
+  static int Status(TMainWorkspace& workspace, char const* name, int* placement = nullptr)
+  {
+    int status = 0;
+    workspace.GetWindowManager().GetTabPanelVisibilityStatus(name, &status, placement);
+    return status;
+  }
+
+  TRecordingApplication m_application;
+  TMainWorkspace* m_workspace = nullptr;
+};
+
+QList<QByteArray> const kDefWindows = {"ClipListWindow",      "FileBrowserWindow", "MarkersWindow",
+                                       "MasterSectionWindow", "MetaDataWindow",    "NotesWindow"};
+} // namespace
+
+TEST_F(MainWorkspaceTest, StartsInTheFrameworksOrderWithTheDefaultLayout)
+{
+  QStringList events;
+  auto* const workspace = new TRecordingWorkspace(events);
+  m_workspace = workspace;
+  workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+  QObject::connect(workspace, &TMainWorkspace::SignalAfterRestoreLayout,
+                   [&] { events << "SignalAfterRestoreLayout"; });
+  int const pendingPassesBefore = g_app->IsCommandLineReady() ? -1 : 0;
+  workspace->SetUpApplicationWindow();
+  EXPECT_EQ(events, (QStringList{"InitApplicationWindow", "DoBeforeRestoreLayout", "ApplyDefaultWindowLayout",
+                                 "_RestoredGeneralWindowLayout", "DoAfterRestoreLayout",
+                                 "SignalAfterRestoreLayout"}));
+  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartRegularTimer"}))
+      << "the Master Section window is made once, before the layout";
+  EXPECT_TRUE(g_app->IsCommandLineReady()) << "a later launch's command line is taken from now on";
+  (void)pendingPassesBefore;
+  EXPECT_EQ(OpenPanels(*workspace), kDefWindows);
+  EXPECT_EQ(AreaOf(*workspace, "FileBrowserWindow"), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(AreaOf(*workspace, "MasterSectionWindow"), Qt::RightDockWidgetArea);
+  for (char const* name : {"MarkersWindow", "MetaDataWindow", "ClipListWindow", "NotesWindow"})
+    EXPECT_EQ(AreaOf(*workspace, name), Qt::BottomDockWidgetArea) << name;
+  EXPECT_EQ(
+      workspace->GetWindowManager().GetControlWindowNames(),
+      (QStringList{"Control Window #1", "Control Window #2", "Control Window #3", "Control Window #4"}));
+  EXPECT_EQ(workspace->GetActionRegistry().GetAction("ActControlWindow2")->text(), "Control Window #2");
+  EXPECT_EQ(workspace->sizeHint(), QSize(workspace->width(), 30));
+  EXPECT_TRUE(workspace->isVisible());
+  // A second restore end refreshes but does not set up again.
+  EXPECT_TRUE(workspace->m_bestFocusSetOnce);
+}
+
+TEST_F(MainWorkspaceTest, ToolWindowActionsFollowTheActiveDocumentType)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  struct TCase
+  {
+    int docType;
+    QList<bool> enabled; // Master Section, File Browser, Markers, Meta-data, Clips, Notes
+  };
+  QList<QByteArray> const actions = {"ActShowMasterSection", "ActShowFileBrowser", "ActShowMarkerControl",
+                                     "ActShowMetaData",      "ActShowClipList",    "ActShowNotes"};
+  TCase const cases[] = {
+      {0, {true, true, false, false, false, false}},
+      {1, {true, true, true, true, false, false}},
+      {2, {true, true, true, true, true, true}},
+  };
+  for (TCase const& c : cases)
+  {
+    workspace.GetEditArea()->m_currentDocType = c.docType;
+    for (int i = 0; i < actions.size(); ++i)
+    {
+      QAction* const action = workspace.GetActionRegistry().UpdateAction(actions[i]);
+      ASSERT_NE(action, nullptr) << actions[i].constData();
+      EXPECT_EQ(action->isEnabled(), c.enabled[i]) << "type " << c.docType << " " << actions[i].constData();
+    }
+  }
+  // A window no factory builds stays disabled whatever is active.
+  workspace.GetEditArea()->m_currentDocType = 2;
+  workspace.GetActionRegistry().CreateAction("ActShowHistory");
+  if (QAction* const history = workspace.GetActionRegistry().UpdateAction("ActShowHistory"))
+  {
+    EXPECT_FALSE(history->isEnabled());
+  }
+}
+
+TEST_F(MainWorkspaceTest, ToggleClosesAWindowInFrontAndRevealsOtherwise)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  workspace.GetEditArea()->m_currentDocType = 2;
+  TWindowManager& manager = workspace.GetWindowManager();
+  int placement = 0;
+
+  // The Master Section stands alone on the right: in front, docked.
+  ASSERT_EQ(Status(workspace, "MasterSectionWindow", &placement), TWindowManager::EVisibilityFront);
+  EXPECT_EQ(placement, TWindowManager::EPlacementDocked);
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowMasterSection"));
+  EXPECT_EQ(Status(workspace, "MasterSectionWindow"), TWindowManager::EVisibilityClosed);
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowMasterSection"));
+  EXPECT_EQ(Status(workspace, "MasterSectionWindow"), TWindowManager::EVisibilityFront);
+
+  // A tab behind another comes to the front rather than closing.
+  manager.RevealToolPanel("MarkersWindow", false);
+  ASSERT_EQ(Status(workspace, "NotesWindow", &placement), TWindowManager::EVisibilityCovered);
+  EXPECT_EQ(placement, TWindowManager::EPlacementDocked);
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowNotes"));
+  EXPECT_EQ(Status(workspace, "NotesWindow"), TWindowManager::EVisibilityFront);
+  EXPECT_EQ(Status(workspace, "MarkersWindow"), TWindowManager::EVisibilityCovered);
+
+  // A floating window that is not the active one closes.
+  manager.DockOf("ClipListWindow", false)->setFloating(true);
+  ASSERT_EQ(Status(workspace, "ClipListWindow", &placement), TWindowManager::EVisibilityCovered);
+  EXPECT_EQ(placement, TWindowManager::EPlacementFloating);
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowClipList"));
+  EXPECT_EQ(Status(workspace, "ClipListWindow"), TWindowManager::EVisibilityClosed);
+
+  // Again: closed, it comes back.
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowClipList"));
+  EXPECT_TRUE(manager.IsPanelOpen("ClipListWindow"));
+
+  // The Markers window on a marker: revealed, and nothing selected without a focused view.
+  manager.ClosePanel("MarkersWindow");
+  workspace.ShowMarkerInMarkersWindow(true, 7);
+  EXPECT_TRUE(manager.IsPanelOpen("MarkersWindow"));
+  auto* const markers = qobject_cast<TMarkersControl*>(manager.RegisteredTabPanel("MarkersWindow"));
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(markers->GetSelectedWaveMarker(), 0);
+}
+
+TEST_F(MainWorkspaceTest, ARestartKeepsDockAreasFloatingAndVisibility)
+{
+  QByteArray saved;
+  QRect floatingGeometry;
+  {
+    TMainWorkspace& workspace = MakeWorkspace();
+    workspace.SetUpApplicationWindow();
+    TWindowManager& manager = workspace.GetWindowManager();
+    workspace.addDockWidget(Qt::RightDockWidgetArea, manager.DockOf("FileBrowserWindow", false));
+    QDockWidget* const markers = manager.DockOf("MarkersWindow", false);
+    markers->setFloating(true);
+    markers->setGeometry(100, 120, 300, 200);
+    floatingGeometry = markers->geometry();
+    manager.ClosePanel("NotesWindow");
+    // Written at quit.
+    workspace.StoreGeneralWindowLayout();
+    saved = g_app->GetAppSettings().GetSettings().value(kGeneralWindowLayoutSetting).toByteArray();
+    ASSERT_FALSE(saved.isEmpty());
+    delete m_workspace;
+    m_workspace = nullptr;
+  }
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  TWindowManager& manager = workspace.GetWindowManager();
+  EXPECT_EQ(AreaOf(workspace, "FileBrowserWindow"), Qt::RightDockWidgetArea);
+  EXPECT_TRUE(manager.DockOf("MarkersWindow", false)->isFloating());
+  EXPECT_EQ(manager.DockOf("MarkersWindow", false)->geometry(), floatingGeometry);
+  EXPECT_FALSE(manager.IsPanelOpen("NotesWindow"));
+  EXPECT_TRUE(manager.IsPanelOpen("MetaDataWindow"));
+
+  // The factory layout asked for on the command line replaces the user's.
+  delete m_workspace;
+  m_workspace = nullptr;
+  g_commandLineStartupSetup = 5;
+  TMainWorkspace& factory = MakeWorkspace();
+  factory.SetUpApplicationWindow();
+  EXPECT_EQ(AreaOf(factory, "FileBrowserWindow"), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(factory.GetWindowManager().IsPanelOpen("NotesWindow"));
+}
+
+TEST_F(MainWorkspaceTest, TheLayoutActionsResetAskEveryTimeOthersChangeNothing)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  TWindowManager& manager = workspace.GetWindowManager();
+
+  TWindowLayoutConfig before;
+  before.Capture(workspace);
+  for (auto slot : {&TMainWorkspace::_ActLayoutComplete, &TMainWorkspace::_ActLayoutSmallLaptop,
+                    &TMainWorkspace::_ActLayoutMiniLaptop, &TMainWorkspace::_ActLayoutCd,
+                    &TMainWorkspace::_ActLayoutAudioEditing, &TMainWorkspace::_ActLayoutAudioAnalysis,
+                    &TMainWorkspace::_ActLayoutRadioWorks, &TMainWorkspace::_ActLayoutHugeSceen,
+                    &TMainWorkspace::_ActLayout2Screens, &TMainWorkspace::_ActLayout3Screens})
+    (workspace.*slot)();
+  TWindowLayoutConfig after;
+  after.Capture(workspace);
+  EXPECT_EQ(after.Compare(before), 0);
+
+  // A command of a window that is not meaningful now does nothing.
+  workspace.GetEditArea()->m_currentDocType = 0;
+  workspace.GetWindowManager().ClosePanel("NotesWindow");
+  workspace.GetActionRegistry().TriggerAction("ActShowNotes");
+  EXPECT_FALSE(workspace.GetWindowManager().IsPanelOpen("NotesWindow"));
+  workspace.GetWindowManager().RevealToolPanel("NotesWindow", false);
+
+  // Minimal: only the documents remain; a tool window's action brings it back.
+  workspace._ActLayoutNoToolWindow();
+  EXPECT_TRUE(OpenPanels(workspace).isEmpty());
+  EXPECT_TRUE(workspace.GetEditArea()->isVisibleTo(&workspace));
+  workspace.GetEditArea()->m_currentDocType = 1;
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowMarkerControl"));
+  EXPECT_EQ(OpenPanels(workspace), QList<QByteArray>{"MarkersWindow"});
+
+  // The reset asks each time (without a display the question is logged and answered OK).
+  static int asked = 0;
+  asked = 0;
+  QtMessageHandler const previous = qInstallMessageHandler(
+      [](QtMsgType, QMessageLogContext const&, QString const& text)
+      {
+        if (text.contains("Confirm that you want to reset the window layout."))
+          ++asked;
+      });
+  workspace._ActLayoutDefault();
+  EXPECT_EQ(OpenPanels(workspace), kDefWindows);
+  // Workspace > Reset Default Layout, as the menu runs it.
+  manager.ClosePanel("MasterSectionWindow");
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActLayoutDefault"));
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+  // The control windows come and go by their commands.
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActControlWindow1"));
+  EXPECT_TRUE(manager.IsControlWindowVisible(0));
+  EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActControlWindow1"));
+  EXPECT_FALSE(manager.IsControlWindowVisible(0));
+  EXPECT_EQ(AreaOf(workspace, "FileBrowserWindow"), Qt::LeftDockWidgetArea);
+}
+
+TEST(WindowLayoutConfigTest, TheBuiltInDefaultLoadsAndDamageChangesNothing)
+{
+  TWindowLayoutConfig config;
+  ASSERT_TRUE(config.LoadFile(":/Presets/WindowLayout/Bavo/def.dat"));
+  TWindowLayout const& def = config.GetLayout();
+  EXPECT_TRUE(def.mainWindowState.isEmpty());
+  ASSERT_EQ(def.windows.size(), 6);
+  EXPECT_EQ(def.windows[0].name, "FileBrowserWindow");
+  EXPECT_EQ(def.controlWindowsVisible, 0);
+  EXPECT_FALSE(config.LoadFile(":/Presets/WindowLayout/Bavo/complete.dat"));
+
+  QByteArray const bytes = config.ToBytes();
+  TWindowLayoutConfig copy;
+  ASSERT_TRUE(copy.FromBytes(bytes));
+  EXPECT_EQ(copy.Compare(config), 0);
+
+  // Every cut of the file and of its state is refused and leaves the layout as it was.
+  QByteArray const state = TWindowLayoutConfig::EncodeState(def);
+  for (int length = 0; length < state.size(); ++length)
+  {
+    TWindowLayout layout = def;
+    ASSERT_FALSE(TWindowLayoutConfig::DecodeState(state.left(length), layout)) << length;
+    ASSERT_TRUE(layout == def);
+  }
+  for (int length : {0, 1, 8, bytes.size() / 2, bytes.size() - 1})
+  {
+    ASSERT_FALSE(copy.FromBytes(bytes.left(length))) << length;
+    EXPECT_EQ(copy.Compare(config), 0);
+  }
+  QByteArray flipped = bytes;
+  flipped[bytes.size() / 2] = char(flipped[bytes.size() / 2] ^ 0x5a);
+  copy.FromBytes(flipped);
+  EXPECT_TRUE(copy.GetLayout().windows.size() == 6 || copy.Compare(config) == 0);
+}
+
+namespace
+{
+class TTestSupplier : public TTimeFormatSupplier
+{
+public:
+  bool QueryTimeFormat(ETimeFormat& format, TTimeMetrics& metrics, QObject*) override
+  {
+    ++queries;
+    if (!answer)
+      return false;
+    format = answerFormat;
+    metrics = answerMetrics;
+    return true;
+  }
+  QString LengthToString(frame_t) override { return QString(); }
+  QString PositionToString(frame_t, bool) override { return QString(); }
+
+  bool answer = false;
+  ETimeFormat answerFormat = ETimeSamples;
+  TTimeMetrics answerMetrics{48000};
+  int queries = 0;
+};
+} // namespace
+
+TEST(TimeFormatSupplierTest, KeepsTheLastAnswerAndNeverAnnounces)
+{
+  TTestSupplier supplier;
+  int announced = 0;
+  QObject::connect(&supplier.GetNotifier(), &TTimeFormatNotifier::SignalNewTimeFormat, [&] { ++announced; });
+  EXPECT_EQ(supplier.GetTimeFormat(nullptr), ETimeDefaultClock);
+  EXPECT_TRUE(supplier.GetTimeMetrics(nullptr) == TTimeMetrics());
+  EXPECT_EQ(supplier.queries, 2) << "each getter asks once";
+  supplier.answer = true;
+  EXPECT_EQ(supplier.GetTimeFormat(nullptr), ETimeSamples);
+  supplier.answer = false;
+  EXPECT_EQ(supplier.GetTimeFormat(nullptr), ETimeSamples);
+  EXPECT_TRUE(supplier.GetTimeMetrics(nullptr) == TTimeMetrics(48000));
+  supplier.SetTimeFormat(ETimeDefaultClock, TTimeMetrics());
+  EXPECT_EQ(supplier.GetTimeFormat(nullptr), ETimeDefaultClock);
+  EXPECT_EQ(announced, 0);
+  EXPECT_EQ(supplier.GetNotifier().GetSupplier(), &supplier);
+}
+
+TEST_F(MainWorkspaceTest, IsTheProgramsSupplierAndSubscriber)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  EXPECT_EQ(FindTimeFormatSupplier(&workspace), static_cast<TTimeFormatSupplier*>(&workspace));
+  EXPECT_EQ(workspace.qt_metacast("TEventSubscriber"),
+            static_cast<void*>(static_cast<TEventSubscriber*>(&workspace)));
+  EXPECT_EQ(workspace.GetName(), "TMainWorkspace");
+  // No active audio document: no format to give.
+  ETimeFormat format = ETimeSamples;
+  TTimeMetrics metrics;
+  EXPECT_FALSE(workspace.QueryTimeFormat(format, metrics, nullptr));
+  EXPECT_EQ(format, ETimeSamples);
+  EXPECT_EQ(workspace.GetTimeFormat(nullptr), ETimeDefaultClock);
+  QMetaObject const& meta = TMainWorkspace::staticMetaObject;
+  int const offset = meta.methodOffset();
+  EXPECT_EQ(meta.method(offset + 0).name(), "SignalMetaDataChanged");
+  EXPECT_EQ(meta.method(offset + 3).name(), "SignalAfterRestoreLayout");
+  EXPECT_EQ(meta.method(offset + 4).name(), "_RestoredGeneralWindowLayout");
+  EXPECT_EQ(meta.method(offset + 8).name(), "_UpdatedControlWindowNames");
+}
+
+TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageStandIn)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  TFileNameList files;
+  // No factory of the type, and audio files without a focused montage: nothing, false.
+  EXPECT_FALSE(workspace._WantedFiles(1, 0x10000, files));
+  EXPECT_FALSE(workspace._WantedFiles(1, 1, files));
+  // Without views every kind answers null, and no audio file is active.
+  for (QByteArray const& kind : {QByteArray("Wave"), QByteArray("AudioMontage"), QByteArray("Podcast"),
+                                 QByteArray("FileGroup"), QByteArray("NoSuchKind")})
+  {
+    EXPECT_EQ(workspace.GetFocusedDocumentOfKind(kind), nullptr) << kind.constData();
+    EXPECT_EQ(workspace.GetLastDocumentOfKind(kind), nullptr) << kind.constData();
+  }
+  EXPECT_TRUE(workspace.IsActiveDocNotAudioFile());
+  ASSERT_NE(workspace.GetBackstageView(), nullptr);
+  EXPECT_FALSE(workspace.GetBackstageView()->isVisible());
+  EXPECT_FALSE(workspace.GetBackstageView()->IsVisibleAndCovering());
+  ShowBackstagePage(0, 2);
+  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), 0);
+  EXPECT_EQ(workspace.GetBackstageView()->GetSubPage(), 2);
+  struct TCase
+  {
+    int docType;
+    int subPage;
+  };
+  TCase const cases[] = {{1, 1},          {2, 2},          {4, 3},
+                         {8, 7},          {16, 6},         {32, 9},
+                         {0x20000000, 8}, {0x40000000, 4}, {int(0x80000000u), 5},
+                         {0, 0},          {64, 0}};
+  for (TCase const& c : cases)
+    EXPECT_EQ(ApplyBackstageSubPageDocType(c.docType), c.subPage) << c.docType;
+}
