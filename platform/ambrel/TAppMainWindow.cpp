@@ -18,7 +18,8 @@ TAppMainWindow* s_mainWindow = nullptr;
 } // namespace
 
 TAppMainWindow::TAppMainWindow(QWidget* parent)
-    : QMainWindow(parent), m_windowManager(std::make_unique<TWindowManager>(*this))
+    : QMainWindow(parent), m_windowManager(std::make_unique<TWindowManager>(*this)),
+      m_dockSite(std::make_unique<TDockSite>(nullptr, false))
 {
   s_mainWindow = this;
   // Tool windows tab with each other and nest beside each other.

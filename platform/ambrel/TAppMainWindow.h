@@ -59,7 +59,7 @@ public:
   void StoreGeneralWindowLayout() const;
 
   TWindowManager& GetWindowManager() const { return *m_windowManager; }
-  TDockSite& GetDockSite() { return m_dockSite; }
+  TDockSite& GetDockSite() { return *m_dockSite; }
 
   // The EDocType of the active document; 0 by default.
   virtual int GetActiveDocType() const;
@@ -89,7 +89,8 @@ protected slots:
 
 private:
   std::unique_ptr<TWindowManager> m_windowManager;
-  TDockSite m_dockSite;
+  // The categories of tool windows the window docks; never shown itself.
+  std::unique_ptr<TDockSite> m_dockSite;
   bool m_setUp = false;
   TStartupRequest m_startupRequest;
   bool m_showsStartupChoice = false;

@@ -1084,3 +1084,8 @@ void TEditArea::RefreshTabOfDocument(TDocument* document)
   if (TFileTabGroup* group = TabGroupOfFileItem(item->GetKey()))
     group->RefreshTab(item->GetKey());
 }
+
+QWidget* TEditAreaFactory::CreateEditArea(QWidget*)
+{
+  return TEditArea::Instance();
+}

@@ -5,6 +5,8 @@
 // SignalNewFocusedDocument. One per process; main thread.
 #pragma once
 
+#include "platform/ambrel/TWindowManager.h"
+
 #include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
@@ -70,6 +72,8 @@ public:
 
   void OnActivatedFileItem(QUuid const& fileItemKey, BTakeFocus takeFocus);
   int GetDocumentType() const { return m_currentDocType; }
+  // The EDocType of the active document; 0 without one. The main window's commands follow it.
+  int m_currentDocType = 0;
   TDocument* GetLastActiveDocument() const;
   QList<TView*> LiveViewHistory() const;
   TView* PreviousView(TView* current) const;
@@ -155,7 +159,6 @@ private:
   QGridLayout* m_grid = nullptr;
   TTransportBar* m_transportBar = nullptr;
   TRibbonControl* m_ribbon = nullptr;
-  int m_currentDocType = 0;
   QPointer<TMainWorkspace> m_workspace;
   QPointer<TFileTabGroup> m_activeTabGroup;
   QList<QPointer<TView>> m_viewHistory;
@@ -167,4 +170,11 @@ private:
   int m_minimumHeight = -1;
   int m_activationNesting = 0;
   int m_transportBarPosition = 3;
+};
+
+// The framework's dock system makes the edit area through this: the process's one.
+class TEditAreaFactory : public IEditAreaFactory
+{
+public:
+  QWidget* CreateEditArea(QWidget* parent) override;
 };

@@ -178,10 +178,9 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
 
   // The documents' tabs in the centre.
   m_editArea = TEditArea::Instance();
-  m_editArea->SetMainWindow(this);
+  m_editArea->SetWorkspace(this);
   setCentralWidget(m_editArea);
   m_editArea->BuildContents();
-  GetDockSite().SetRootDockSpace(m_editArea->GetRootDockSpace());
   m_backstageView = new TVarneloBackstageView(this);
 
   m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
@@ -811,8 +810,6 @@ void TMainWorkspace::_ActLayoutMiniLaptop()
 void TMainWorkspace::_ActLayoutNoToolWindow()
 {
   TScopedInitEnd_RestoreWindowLayout const restoring(true);
-  if (TDockSpace* const space = GetDockSite().GetRootDockSpace())
-    space->AddCenter(m_editArea ? m_editArea->GetTabGroup() : nullptr);
   GetWindowManager().CloseAllPanels();
 }
 

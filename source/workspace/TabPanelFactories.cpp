@@ -45,12 +45,10 @@ TAbstractTabPanel* TTabPanelFactory::CreateTabPanel(TContent const& content, boo
   TMainWorkspace* const workspace = GetMainWorkspace();
   if (content.categories.contains("File"))
   {
-    TAbstractTabPanel* const panel = workspace && workspace->GetEditArea()
-                                         ? workspace->GetEditArea()->FindTabPanel(content.name)
-                                         : nullptr;
-    if (!panel && notFound)
+    // File tab groups are the edit area's own (TEditArea::FindTabPanel); no tool panel stands for them.
+    if (notFound)
       *notFound = true;
-    return panel;
+    return nullptr;
   }
   TWindowManager* const manager = Manager();
   if (!manager)
@@ -88,7 +86,8 @@ TTabGroup* TFileTabGroupFactory::CreateTabGroup(TDockSpace* space, QByteArray co
     area = qobject_cast<TEditArea*>(parent);
   if (!area)
     return TTabGroupFactory().CreateTabGroup(space, key, name);
-  auto* const group = new TFileTabGroup(space, key, name);
+  auto* const group = new TFileTabGroup(key, QByteArray(), space);
+  group->setObjectName(QString::fromUtf8(name));
   if (TFileTabGroupStyle* const style = TFileTabGroupStyle::Instance())
     group->setStyle(style);
   QObject::connect(group, &QTabWidget::currentChanged, area, &TEditArea::_SelectedFileTab);

@@ -55,15 +55,17 @@ void AttachWorkspaceTransport(TMainWorkspace& workspace)
   CreatePlaybackCommandThread();
   // Finished takes open in windows of this workspace.
   InstallRecordTakePlacement();
-  if (!FindTransportBar(&workspace))
+  // The edit area carries the bar; a window without one gets it as a tool bar.
+  TTransportBar* bar = FindTransportBar(&workspace);
+  if (!bar)
   {
     QToolBar* toolBar = workspace.addToolBar(QCoreApplication::translate("TMainWorkspace", "Transport"));
     toolBar->setObjectName("TransportToolBar");
-    auto* bar = new TTransportBar(toolBar);
+    bar = new TTransportBar(toolBar);
     toolBar->addWidget(bar);
-    RegisterPlayRangeActions(workspace, *bar);
     bar->BuildUi(&workspace);
   }
+  RegisterPlayRangeActions(workspace, *bar);
 }
 
 void WorkspaceGlobalPlay(TMainWorkspace&, int options)

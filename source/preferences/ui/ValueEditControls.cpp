@@ -425,7 +425,7 @@ void TTimeEditControl::SetTimeFormatSupplier(TTimeFormatSupplier* supplier)
 {
   if (!supplier)
     return;
-  connect(&supplier->m_notifier, &TTimeFormatNotifier::SignalNewTimeFormat, this,
+  connect(&supplier->GetNotifier(), &TTimeFormatNotifier::SignalNewTimeFormat, this,
           &TTimeEditControl::_SetTimeFormat);
   ETimeFormat const format = supplier->GetTimeFormat(this);
   TTimeMetrics const metrics = supplier->GetTimeMetrics(this);

@@ -174,8 +174,9 @@ TEST(UserPathOnXvfb, StartWithAFileMoveAToolWindowRestart)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace));
     // "varnelo t.wav": the normal pass of the command line.
     g_varneloApplication->ProcessCommandLineTokens({path});
-    QTabWidget* const tabs = workspace->GetEditArea()->GetTabGroup();
-    ASSERT_TRUE(WaitFor([&] { return tabs->count() == 1; }));
+    TEditArea* const area = workspace->GetEditArea();
+    ASSERT_TRUE(WaitFor([&] { return area->ActiveTabGroup() && area->ActiveTabGroup()->count() == 1; }));
+    QTabWidget* const tabs = area->ActiveTabGroup();
     EXPECT_EQ(tabs->tabText(0), "t.wav");
     // The file's document is the active one, and the last of its kind.
     EXPECT_FALSE(workspace->IsActiveDocNotAudioFile());

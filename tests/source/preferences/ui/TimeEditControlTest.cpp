@@ -369,13 +369,13 @@ public:
     metrics = m_metrics;
     return true;
   }
-  QString LengthToString(long long) override { return QString(); }
-  QString PositionToString(long long, bool) override { return QString(); }
+  QString LengthToString(frame_t) override { return QString(); }
+  QString PositionToString(frame_t, bool) override { return QString(); }
   void Announce(ETimeFormat format, TTimeMetrics const& metrics)
   {
     m_format = format;
     m_metrics = metrics;
-    emit m_notifier.SignalNewTimeFormat(format, metrics);
+    emit GetNotifier().SignalNewTimeFormat(format, metrics);
   }
   ETimeFormat m_format = ETimeFormat(961);
   TTimeMetrics m_metrics = Metrics(44100, 25);
