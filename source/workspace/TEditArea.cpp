@@ -148,6 +148,8 @@ void TEditArea::SetWorkspace(TMainWorkspace* workspace)
 
 TEditArea::~TEditArea()
 {
+  // Children going now clear their focus: no slot of this half-destroyed area may hear it.
+  disconnect(qApp, &QApplication::focusChanged, this, &TEditArea::_FocusChanged);
   if (GetProject().GetDocumentHost() == this)
     GetProject().SetDocumentHost(nullptr);
 }

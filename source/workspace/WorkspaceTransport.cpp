@@ -63,9 +63,10 @@ void AttachWorkspaceTransport(TMainWorkspace& workspace)
     toolBar->setObjectName("TransportToolBar");
     bar = new TTransportBar(toolBar);
     toolBar->addWidget(bar);
-    bar->BuildUi(&workspace);
   }
   RegisterPlayRangeActions(workspace, *bar);
+  bar->BuildUi(&workspace);
+  bar->BuildRangeMenu();
 }
 
 void WorkspaceGlobalPlay(TMainWorkspace&, int options)

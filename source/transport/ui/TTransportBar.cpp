@@ -216,18 +216,7 @@ void TTransportBar::BuildUi(QWidget* mainWindow)
   connect(m_ui.m_stop, SIGNAL(clicked()), this, SLOT(_Stop()));
   connect(m_ui.m_loop, SIGNAL(clicked(bool)), this, SLOT(_LoopModeSelected(bool)));
   m_ui.m_playRange->setIcon(TransportIcon("play_range 16", m_ui.m_playRange->icon()));
-  if (auto* workspace = qobject_cast<TMainWorkspace*>(mainWindow))
-  {
-    auto* rangeMenu = new TMenu(Tr("Playback Range"), this);
-    for (char const* name : {"ActTranspRangeSel", "ActTranspRangeMarkers", "ActTranspRangeClip"})
-      if (QAction* action = workspace->GetActionRegistry().GetAction(name))
-        rangeMenu->addAction(action);
-    if (!rangeMenu->isEmpty())
-    {
-      m_ui.m_playRange->setMenu(rangeMenu);
-      m_ui.m_playRange->setPopupMode(QToolButton::InstantPopup);
-    }
-  }
+  BuildRangeMenu();
   BuildAnchorMenu();
   BuildLoopMenu();
   new TTransportLayout(this, m_ui);
@@ -343,6 +332,24 @@ void TTransportBar::Refresh()
   for (QAction* action : m_anchorActions)
     action->setChecked(action->data().toInt() == m_current->anchorKind);
   m_refreshing = false;
+}
+
+void TTransportBar::BuildRangeMenu()
+{
+  auto* workspace = qobject_cast<TMainWorkspace*>(m_mainWindow.data());
+  if (!workspace || m_ui.m_playRange->menu())
+    return;
+  auto* rangeMenu = new TMenu(Tr("Playback Range"), this);
+  for (char const* name : {"ActTranspRangeSel", "ActTranspRangeMarkers", "ActTranspRangeClip"})
+    if (QAction* action = workspace->GetActionRegistry().GetAction(name))
+      rangeMenu->addAction(action);
+  if (rangeMenu->isEmpty())
+  {
+    delete rangeMenu;
+    return;
+  }
+  m_ui.m_playRange->setMenu(rangeMenu);
+  m_ui.m_playRange->setPopupMode(QToolButton::InstantPopup);
 }
 
 void TTransportBar::RefreshRangeActions()

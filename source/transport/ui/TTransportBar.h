@@ -53,6 +53,8 @@ public:
   // Creates the widget set and the menus, wires the buttons and lays the bar out; mainWindow (may be
   // null) receives the commands and tells the bar about the focused document.
   void BuildUi(QWidget* mainWindow);
+  // The play-range button's menu of the window's range actions, once they are registered.
+  void BuildRangeMenu();
   void Refresh();
   // 2 montage, 1 audio file, anything else neither.
   void SetDocumentType(int type);

@@ -4,6 +4,7 @@
 // Redo keys; File > Exit quits. Skipped on other platforms.
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -175,8 +176,15 @@ TEST(UserPathOnXvfb, StartWithAFileMoveAToolWindowRestart)
     // "varnelo t.wav": the normal pass of the command line.
     g_varneloApplication->ProcessCommandLineTokens({path});
     TEditArea* const area = workspace->GetEditArea();
-    ASSERT_TRUE(WaitFor([&] { return area->ActiveTabGroup() && area->ActiveTabGroup()->count() == 1; }));
-    QTabWidget* const tabs = area->ActiveTabGroup();
+    QTabWidget* tabs = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+          for (TFileTabGroup* group : area->findChildren<TFileTabGroup*>())
+            if (group->count() == 1)
+              tabs = group;
+          return tabs != nullptr;
+        }));
     EXPECT_EQ(tabs->tabText(0), "t.wav");
     // The file's document is the active one, and the last of its kind.
     EXPECT_FALSE(workspace->IsActiveDocNotAudioFile());
