@@ -20,6 +20,13 @@ void LoadWavePreferences(TTaggedInputStream& stream)
   g_wavePref.SaveWaveSettings = stream.GetValue(false, "SaveWaveSettings");
   g_wavePref.SaveWaveSettingsInd = stream.GetValue(true, "SaveWaveSettingsInd");
   g_wavePref.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
+  g_wavePref.OpenWaveSec = stream.GetValue(10, "OpenWaveSec");
+  g_wavePref.DisplayWholeWave = stream.GetValue(false, "DisplayWholeWave");
+  g_wavePref.OpenWaveWithOverView = stream.GetValue(true, "OpenWaveWithOverView");
+  g_wavePref.openWaveWithOverViewInExtraTabGroup =
+      stream.GetValue(false, "openWaveWithOverViewInExtraTabGroup");
+  g_wavePref.rangeIndicatorOnWaveform = stream.GetValue(false, "rangeIndicatorOnWaveform");
+  g_wavePref.horzZoomFactor = stream.GetValue(2, "horzZoomFactor");
   g_audioFileOptions.PadAudioFiles = stream.GetValue(false, "PadAudioFiles");
   g_audioFileOptions.riff64 = stream.GetValue(true, "Riff-64");
   g_audioFileOptions.WarnOnMalformedHeader = stream.GetValue(true, "WarnOnMalformedHeader");
@@ -44,6 +51,12 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(g_wavePref.SaveWaveSettings, "SaveWaveSettings");
   stream.SetValue(g_wavePref.SaveWaveSettingsInd, "SaveWaveSettingsInd");
   stream.SetValue(g_wavePref.displayFileExtensions, "displayFileExtensions");
+  stream.SetValue(g_wavePref.OpenWaveSec, "OpenWaveSec");
+  stream.SetValue(g_wavePref.DisplayWholeWave, "DisplayWholeWave");
+  stream.SetValue(g_wavePref.OpenWaveWithOverView, "OpenWaveWithOverView");
+  stream.SetValue(g_wavePref.openWaveWithOverViewInExtraTabGroup, "openWaveWithOverViewInExtraTabGroup");
+  stream.SetValue(g_wavePref.rangeIndicatorOnWaveform, "rangeIndicatorOnWaveform");
+  stream.SetValue(g_wavePref.horzZoomFactor, "horzZoomFactor");
   stream.SetValue(g_audioFileOptions.PadAudioFiles, "PadAudioFiles");
   stream.SetValue(g_audioFileOptions.riff64, "Riff-64");
   stream.SetValue(g_audioFileOptions.WarnOnMalformedHeader, "WarnOnMalformedHeader");

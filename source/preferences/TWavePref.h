@@ -15,6 +15,18 @@ struct TWavePref
   // first start reads.
   bool SaveWaveSettingsInd = true;
 
+  // The audio file editor window: seconds shown by a new view of a longer file ("OpenWaveSec"), the
+  // whole file instead ("DisplayWholeWave"), the overview pane ("OpenWaveWithOverView"), also in a
+  // tab group shared with other files ("openWaveWithOverViewInExtraTabGroup"), the overview's range
+  // box over the waveform too ("rangeIndicatorOnWaveform"), zoom wheel page in steps
+  // ("horzZoomFactor").
+  int OpenWaveSec = 10;
+  bool DisplayWholeWave = false;
+  bool OpenWaveWithOverView = true;
+  bool openWaveWithOverViewInExtraTabGroup = false;
+  bool rangeIndicatorOnWaveform = false;
+  int horzZoomFactor = 2;
+
   // The values the audio file layer reads are in g_audioFileOptions (AudioFileOptions.h).
 };
 

@@ -32,3 +32,25 @@ void TAudioObjectWidget::SetActiveView(bool active)
 }
 
 void TAudioObjectWidget::MoveCursorContinuously(int, int, double) {}
+
+void TAudioObjectWidget::ScheduleRedraw(bool showCursor)
+{
+  m_blinkCountdown = showCursor ? 2 : 0;
+  RedrawContent(showCursor);
+}
+
+void TAudioObjectWidget::OnBlinkTick(bool active)
+{
+  if (active)
+  {
+    m_blinkCountdown = m_blinkCountdown > 0 ? m_blinkCountdown - 1 : 1;
+    RedrawContent(true);
+    return;
+  }
+  if (m_blinkCountdown == 0)
+    return;
+  m_blinkCountdown = 0;
+  RedrawContent(false);
+}
+
+void TAudioObjectWidget::RedrawContent(bool) {}
