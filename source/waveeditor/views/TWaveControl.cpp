@@ -10,6 +10,7 @@
 #include "source/waveeditor/TWaveSceneMemento.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/views/TLevelRuler.h"
+#include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -206,6 +207,7 @@ void TWaveControl::Init(TWaveView* view, TWave* document, int isOverview, TWaveS
     connect(document, &TAudioObject::SignalNewSize, this, &TWaveControl::_OnNewAudioObjectSize);
     connect(document, &TAudioObject::SignalNewCursorPosition, this, &TWaveControl::_NewCursorPosition);
   }
+  m_initialSnapshot = CaptureSnapshot(0);
   if (m_scene->width() > 0 && isVisible())
     OnSceneWidthChanged(m_scene->width());
 }
@@ -232,15 +234,88 @@ void TWaveControl::GetVerticalScroll(int64_t* position, int64_t* range) const
   *range = metrics.extent - metrics.page;
 }
 
-void TWaveControl::BeginNavigationStep(bool, bool)
+void TWaveControl::BeginNavigationStep(bool forceNew, bool immediate)
 {
+  if (m_isOverview || m_applyingSnapshot || !m_document)
+    return;
+  if (forceNew && m_pendingStep)
+  {
+    if (m_stepDepth != 0)
+      m_stepDepth = 1;
+    EndNavigationStep();
+  }
+  if (!m_pendingStep)
+  {
+    m_pendingStep = new TOp_ApplyWaveControlSnapshot(*this, immediate, CaptureSnapshot(0));
+    m_stepDepth = 0;
+  }
   ++m_stepDepth;
 }
 
 void TWaveControl::EndNavigationStep()
 {
-  if (m_stepDepth > 0)
-    --m_stepDepth;
+  if (m_applyingSnapshot || !m_pendingStep)
+    return;
+  if (--m_stepDepth > 0)
+    return;
+  TOp_ApplyWaveControlSnapshot* const step = m_pendingStep;
+  m_pendingStep = nullptr;
+  m_stepDepth = 0;
+  TWaveControlSnapshot const now = CaptureSnapshot(0);
+  TWaveControlSnapshot const& before = step->m_snapshot;
+  bool const changed =
+      before.m_cursor != now.m_cursor || before.m_channels != now.m_channels ||
+      before.m_verticalZoom != now.m_verticalZoom || before.m_selection[0] != now.m_selection[0] ||
+      before.m_selection[1] != now.m_selection[1] || before.m_visibleRange[0] != now.m_visibleRange[0] ||
+      before.m_visibleRange[1] != now.m_visibleRange[1];
+  if (changed || before.m_kind != 0)
+  {
+    if (SubmitOperation(step, EAcceptAsExecuted, 0, true, nullptr))
+      emit SignalNavigationEvent();
+  }
+  else
+    step->DeleteSelf();
+}
+
+TWaveControlSnapshot TWaveControl::CaptureSnapshot(int kind) const
+{
+  TWaveControlSnapshot snapshot;
+  snapshot.m_selection[0] = 0;
+  snapshot.m_selection[1] = -1;
+  snapshot.m_visibleRange[0] = 0;
+  snapshot.m_visibleRange[1] = -1;
+  if (m_document)
+  {
+    snapshot.m_cursor = m_document->GetCursorPosition();
+    snapshot.m_selection[0] = m_document->GetSelectionStart();
+    snapshot.m_selection[1] = m_document->GetSelectionEnd();
+    snapshot.m_channels = int64_t(m_document->GetRawEditChannels());
+  }
+  snapshot.m_visibleRange[0] = m_scene->GetFirstVisibleFrame();
+  snapshot.m_visibleRange[1] = m_scene->GetLastVisibleFrame();
+  snapshot.m_verticalZoom = m_scene->GetVerticalZoom();
+  snapshot.m_restoreVisibleRange = true;
+  snapshot.m_restoreCursor = true;
+  snapshot.m_restoreSelection = true;
+  snapshot.m_kind = kind;
+  return snapshot;
+}
+
+void TWaveControl::ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects)
+{
+  if (!m_document)
+    return;
+  bool const wasApplying = m_applyingSnapshot;
+  m_applyingSnapshot = true;
+  if (aspects & ENavigationSelection)
+    m_document->SelectRange(snapshot.m_selection[0], snapshot.m_selection[1], uint64_t(snapshot.m_channels),
+                            true, true);
+  if (aspects & ENavigationVisibleRange)
+    ShowRange({snapshot.m_visibleRange[0], snapshot.m_visibleRange[1]}, 0, false, false);
+  if (aspects & ENavigationCursor)
+    m_document->SetCursorPosition(uint64_t(snapshot.m_channels), snapshot.m_cursor, true, false, true);
+  RepaintScene();
+  m_applyingSnapshot = wasApplying;
 }
 
 void TWaveControl::UpdateHorzZoomWheel(int width, frame_t length, double factor)
@@ -422,7 +497,13 @@ void TWaveControl::_OnNewAudioObjectSize()
 
 void TWaveControl::_NewCursorPosition()
 {
-  TStep const step(*this);
+  if (m_isOverview || m_applyingSnapshot || m_pendingStep || !m_document)
+    return;
+  TWaveControlSnapshot const state = GetNumUndoableOperations() > 0 ? CaptureSnapshot(0) : m_initialSnapshot;
+  auto* const step = new TOp_ApplyWaveControlSnapshot(*this, true, state);
+  step->m_presetMask = ENavigationCursor;
+  if (SubmitOperation(step, EAcceptAsExecuted, 0, true, nullptr))
+    emit SignalNavigationEvent();
 }
 
 void TWaveControl::_NewDisplayType(int index)
@@ -565,7 +646,7 @@ void TWaveControl::ShowRange(std::pair<frame_t, frame_t> range, int margin, bool
   int const width = SceneWidth();
   if (end < start || width <= 0)
     return;
-  TStep const step(*this, separateStep && !m_isOverview, !separateStep);
+  TStep const step(*this, separateStep, !separateStep);
   if (margin != 0)
   {
     frame_t const e = (end - start + 1) * margin / 100;

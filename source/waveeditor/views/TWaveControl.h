@@ -9,6 +9,7 @@
 #include "core/runtime/TLogMap.h"
 #include "platform/ambrel/TMouseWheelFilter.h"
 #include "platform/ambrel/TScrollBar.h"
+#include "source/documents/TWaveControlSnapshot.h"
 #include "source/documents/base/FrameTypes.h"
 
 #include <QPointer>
@@ -20,6 +21,7 @@ class QTabBar;
 class QToolButton;
 class QtThumbWheel;
 class TLevelRuler;
+class TOp_ApplyWaveControlSnapshot;
 class TWave;
 class TWaveScene;
 class TWaveView;
@@ -96,9 +98,18 @@ public:
   virtual QString LengthText(frame_t frames) const;
   virtual QString SecondLengthText(frame_t frames) const { return LengthText(frames); }
 
-  // A navigation step of the main pane around the changes of a view operation.
-  void BeginNavigationStep(bool separate, bool immediate);
+  // A navigation step of the main pane around the changes of a view operation: the outermost step
+  // records the state from before it when the view changed. forceNew closes an open step first;
+  // immediate steps are the "IM" kind.
+  void BeginNavigationStep(bool forceNew, bool immediate);
   void EndNavigationStep();
+  bool IsNavigationStepOpen() const { return m_pendingStep != nullptr; }
+  // The pane's view state now: document cursor, selection and edit channels, the surface's visible
+  // range and vertical zoom, every restore flag set.
+  TWaveControlSnapshot CaptureSnapshot(int kind) const;
+  // Puts the aspects (ENavigationChange) of the snapshot on the pane without recording a step.
+  void ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects);
+  TWaveControlSnapshot const& GetInitialSnapshot() const { return m_initialSnapshot; }
 
 signals:
   void SignalNavigationEvent();
@@ -150,12 +161,36 @@ private:
   bool m_applyingSnapshot = false;
   bool m_initialised = false;
   int32_t m_lastSceneWidth = -1;
+  TOp_ApplyWaveControlSnapshot* m_pendingStep = nullptr;
   int32_t m_stepDepth = 0;
   int32_t m_isOverview = 0;
   int32_t m_zoomUpdateDepth = 0;
   int32_t m_scrollUpdateDepth = 0;
   int32_t m_wheelDepth = 0;
+  TWaveControlSnapshot m_initialSnapshot;
   // The wheel event being handled: the mouse in surface coordinates and the modifiers.
   QPoint m_wheelPoint;
   Qt::KeyboardModifiers m_wheelModifiers;
+};
+
+// A scoped navigation step of the pane (none with skip).
+class TWaveControlUpdateLock
+{
+public:
+  TWaveControlUpdateLock(TWaveControl& pane, bool forceNew = false, bool immediate = true, bool skip = false)
+      : m_pane(skip ? nullptr : &pane)
+  {
+    if (m_pane)
+      m_pane->BeginNavigationStep(forceNew, immediate);
+  }
+  ~TWaveControlUpdateLock()
+  {
+    if (m_pane)
+      m_pane->EndNavigationStep();
+  }
+  TWaveControlUpdateLock(TWaveControlUpdateLock const&) = delete;
+  TWaveControlUpdateLock& operator=(TWaveControlUpdateLock const&) = delete;
+
+private:
+  QPointer<TWaveControl> m_pane;
 };

@@ -15,6 +15,7 @@
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/views/TLevelRuler.h"
+#include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 
@@ -514,4 +515,16 @@ QString TWaveView::FormatPosition(frame_t frame) const
 QByteArray TWaveView::GetViewMemento() const
 {
   return GetMemento()->ToBytes();
+}
+
+bool TWaveView::GetControlSnapshot(TWaveControlSnapshot& snapshot) const
+{
+  snapshot = m_mainWaveControl->CaptureSnapshot(snapshot.m_kind);
+  return true;
+}
+
+void TWaveView::ApplyControlSnapshot(TWaveControlSnapshot const& snapshot)
+{
+  m_mainWaveControl->ApplySnapshot(snapshot,
+                                   ENavigationSelection | ENavigationVisibleRange | ENavigationCursor);
 }

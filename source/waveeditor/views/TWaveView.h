@@ -72,6 +72,8 @@ public:
   TTimeRulerFormat GetTimeRulerFormat() const override;
   QString FormatPosition(frame_t frame) const override;
   QByteArray GetViewMemento() const override;
+  bool GetControlSnapshot(TWaveControlSnapshot& snapshot) const override;
+  void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) override;
 
   void SetPendingScrollFrame(frame_t frame) { m_pendingScrollFrame = frame; }
 

@@ -8,15 +8,18 @@
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/audiofile/PeakFiles.h"
+#include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -350,4 +353,134 @@ TEST_F(WaveViewTest, AnHourFullyZoomedInScrollsToItsLastFrame)
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_GE(Last(pane), document->GetLength() - 1);
   EXPECT_EQ(bar->GetPosition(), bar->GetMaximumPosition());
+}
+
+namespace
+{
+// A history clock the test moves by hand.
+class TManualClock : public TOperationClock
+{
+public:
+  int64_t GetMilliseconds() const override { return now; }
+  int64_t GetWallClockMilliseconds() const override { return now; }
+  int64_t now = 1000000;
+};
+
+struct TViewState
+{
+  frame_t first;
+  frame_t last;
+  frame_t cursor;
+  std::pair<frame_t, frame_t> selection;
+  bool operator==(TViewState const& o) const
+  {
+    return first == o.first && last == o.last && cursor == o.cursor && selection == o.selection;
+  }
+};
+} // namespace
+
+class WaveViewHistoryTest : public WaveViewTest
+{
+protected:
+  void SetUp() override
+  {
+    Open(s_mono);
+    Main()->SetClock(&clock);
+    Main()->CleanupHistory(false);
+  }
+  void TearDown() override
+  {
+    if (view)
+      Main()->SetClock(nullptr);
+    WaveViewTest::TearDown();
+  }
+  TViewState State() const
+  {
+    return {First(Main()), Last(Main()), document->GetCursorPosition(), document->GetSelection()};
+  }
+  TManualClock clock;
+};
+
+TEST_F(WaveViewHistoryTest, WheelStepsCloseInTimeMergeAndUndoRedoIsExact)
+{
+  struct TCase
+  {
+    int64_t gapMs;
+    int steps;
+  };
+  for (TCase const c : {TCase{100, 1}, TCase{600, 3}})
+  {
+    SCOPED_TRACE(c.gapMs);
+    Main()->ShowRange({0, 441000}, 0, false, false);
+    Main()->CleanupHistory(false);
+    TViewState const before = State();
+    for (int i = 0; i < 3; ++i)
+    {
+      clock.now += c.gapMs;
+      Wheel(Main(), 400, 120, Qt::ControlModifier);
+    }
+    TViewState const after = State();
+    ASSERT_FALSE(after == before);
+    EXPECT_EQ(Main()->GetNumUndoableOperations(), c.steps);
+    EXPECT_EQ(Main()->GetUndoDescription(0), QStringLiteral("Apply Snapshot"));
+    for (int i = 0; i < c.steps; ++i)
+      ASSERT_TRUE(Main()->UndoOperation());
+    EXPECT_TRUE(State() == before);
+    for (int i = 0; i < c.steps; ++i)
+      ASSERT_TRUE(Main()->RedoOperation());
+    EXPECT_TRUE(State() == after);
+  }
+}
+
+TEST_F(WaveViewHistoryTest, AStepThatChangesNothingRecordsNothing)
+{
+  QSignalSpy events(Main(), &TWaveControl::SignalNavigationEvent);
+  {
+    TWaveControlUpdateLock const lock(*Main());
+    Main()->ShowRange({First(Main()), Last(Main())}, 0, false, false);
+  }
+  EXPECT_EQ(Main()->GetNumUndoableOperations(), 0);
+  EXPECT_EQ(events.count(), 0);
+  // Nested steps make one.
+  {
+    TWaveControlUpdateLock const outer(*Main());
+    Main()->ShowRange({44100, 88200}, 0, false, false);
+    Main()->SetFirstVisibleFrame(100000, true);
+  }
+  EXPECT_EQ(Main()->GetNumUndoableOperations(), 1);
+  EXPECT_EQ(events.count(), 1);
+}
+
+TEST_F(WaveViewHistoryTest, ACursorMoveIntoAnEmptyHistoryUndoesToTheInitialView)
+{
+  TWaveControlSnapshot const initial = Main()->GetInitialSnapshot();
+  document->SetCursor(300000, BUserIntent);
+  ASSERT_EQ(Main()->GetNumUndoableOperations(), 1);
+  ASSERT_TRUE(Main()->UndoOperation());
+  EXPECT_EQ(document->GetCursorPosition(), initial.m_cursor);
+  EXPECT_EQ(First(Main()), initial.m_visibleRange[0]);
+  ASSERT_TRUE(Main()->RedoOperation());
+  EXPECT_EQ(document->GetCursorPosition(), 300000);
+}
+
+TEST_F(WaveViewHistoryTest, UndoingAnEditPutsBackTheViewOfTheStep)
+{
+  bool const before = g_waveDocumentOptions.undoRedoWithSnapshot;
+  g_waveDocumentOptions.undoRedoWithSnapshot = true;
+  Main()->ShowRange({441000, 882000}, 0, false, false);
+  document->SetCursor(500000, BUserIntent);
+  TViewState const atEdit = State();
+  {
+    TWaveUndoTransaction transaction(*document, kUndoAudio, "Cut");
+    for (TVirtualWave& channel : document->GetChannels())
+      channel.RemoveRange(0, 99);
+    ASSERT_TRUE(transaction.Commit());
+  }
+  Main()->ShowRange({0, 44100}, 0, false, false);
+  document->SetCursor(10, BUserIntent);
+  ASSERT_TRUE(document->UndoCurrentState());
+  // The new length puts the range on the pixel grid: within the frames of one pixel.
+  EXPECT_NEAR(double(First(Main())), double(atEdit.first), double(Scene(Main())->GetZoom().m_framesPerPixel));
+  EXPECT_EQ(document->GetCursorPosition(), atEdit.cursor);
+  g_waveDocumentOptions.undoRedoWithSnapshot = before;
 }
