@@ -1,5 +1,9 @@
 #include "source/waveeditor/TDualWaveStyle.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 std::vector<TDualWaveStyle> g_waveStyles;
@@ -70,4 +74,38 @@ int SelectWaveStyleIndex(TStyledDocumentFacts const& facts)
     }
   }
   return best;
+}
+
+void WriteWaveStylePresets(std::vector<TDualWaveStyle> const& list, TTaggedOutputStream& stream,
+                           char const* name, int index)
+{
+  TTaggedOutputStream::TScopedGroup group(stream, name, index);
+  stream.SetValue(int(list.size()), "Siz");
+  for (size_t i = 0; i < list.size(); ++i)
+  {
+    TTaggedOutputStream::TScopedGroup entry(stream, "E", int(i));
+    stream.SetValue(list[i].m_name, "nam");
+    list[i].m_main.WriteFields(stream, 0, "wss", 0);
+    list[i].m_overview.WriteFields(stream, 0, "wss", 1);
+  }
+}
+
+void ReadWaveStylePresets(std::vector<TDualWaveStyle>& list, TTaggedInputStream& stream, char const* name,
+                          int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, name, index);
+  if (!group.Exists())
+    return;
+  int const count = stream.GetValue(0, "Siz");
+  for (int i = 0; i < count; ++i)
+  {
+    TTaggedInputStream::TScopedGroup entry(stream, "E", i);
+    if (!entry.Exists())
+      break;
+    TDualWaveStyle style;
+    style.m_name = stream.GetValue(QString(), "nam");
+    style.m_main.ReadFields(stream, 0, "wss", 0);
+    style.m_overview.ReadFields(stream, 0, "wss", 1);
+    list.push_back(style);
+  }
 }

@@ -18,6 +18,17 @@ struct TDualWaveStyle
 
 extern std::vector<TDualWaveStyle> g_waveStyles;
 
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
+// A group (name, index) with "Siz" and one group "E" per entry ("nam", "wss" 0 main, "wss" 1 overview).
+void WriteWaveStylePresets(std::vector<TDualWaveStyle> const& list, TTaggedOutputStream& stream,
+                           char const* name, int index);
+// Appends the stored entries to the list, until "Siz" were read or one is missing; a count below 1
+// reads nothing.
+void ReadWaveStylePresets(std::vector<TDualWaveStyle>& list, TTaggedInputStream& stream, char const* name,
+                          int index);
+
 // The entry, after filling the list up to 15 default entries; an index outside the list is entry 0.
 TDualWaveStyle& WaveStyleEntry(int index);
 

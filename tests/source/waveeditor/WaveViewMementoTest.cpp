@@ -227,3 +227,45 @@ TEST(WaveStyleSelectionTest, TheBestScoringConditionalStyleWinsAndNoneGivesTheDe
   }
   g_waveStyles.clear();
 }
+
+TEST(WaveStyleSelectionTest, StylePresetsRoundTripAndAShortListAppendsWhatItHas)
+{
+  std::vector<TDualWaveStyle> written(2);
+  written[0].m_name = QStringLiteral("Default");
+  written[1].m_name = QStringLiteral("Loud");
+  written[1].m_main.m_cursorWidth = 5;
+  written[1].m_overview.m_playCursorColor = QColor(1, 2, 3);
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(int(mode));
+    TTaggedOutputStream out(mode, "DualWaveStyle", EAutoDeleteItems);
+    WriteWaveStylePresets(written, out, "cfg", 0);
+    out.CloseWriting();
+    QByteArray const bytes(reinterpret_cast<char const*>(out.GetData()), int(out.GetSize()));
+    std::vector<TDualWaveStyle> read(1);
+    TTaggedInputStream in(mode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
+    ReadWaveStylePresets(read, in, "cfg", 0);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2].m_name, QStringLiteral("Loud"));
+    EXPECT_TRUE(read[2].m_main == written[1].m_main);
+    EXPECT_TRUE(read[2].m_overview == written[1].m_overview);
+  }
+  // "Siz" 3 with only entries 0 and 1: two are appended.
+  TTaggedOutputStream out(ETaggedMode, "DualWaveStyle", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup group(out, "cfg", 0);
+    out.SetValue(3, "Siz");
+    for (int i = 0; i < 2; ++i)
+    {
+      TTaggedOutputStream::TScopedGroup entry(out, "E", i);
+      out.SetValue(QStringLiteral("e%1").arg(i), "nam");
+    }
+  }
+  out.CloseWriting();
+  std::vector<TDualWaveStyle> read;
+  QByteArray const bytes(reinterpret_cast<char const*>(out.GetData()), int(out.GetSize()));
+  TTaggedInputStream in(ETaggedMode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
+  ReadWaveStylePresets(read, in, "cfg", 0);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].m_name, QStringLiteral("e1"));
+}

@@ -17,6 +17,8 @@
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/WaveEditorFunctions.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -483,4 +485,23 @@ TEST_F(WaveViewHistoryTest, UndoingAnEditPutsBackTheViewOfTheStep)
   EXPECT_NEAR(double(First(Main())), double(atEdit.first), double(Scene(Main())->GetZoom().m_framesPerPixel));
   EXPECT_EQ(document->GetCursorPosition(), atEdit.cursor);
   g_waveDocumentOptions.undoRedoWithSnapshot = before;
+}
+
+TEST_F(WaveViewTest, EditorFunctionsFindTheFirstWindowsMainPane)
+{
+  EXPECT_EQ(GetMainWaveControl(nullptr), nullptr);
+  EXPECT_EQ(GetWaveTimeOrigin(nullptr), 0);
+  EXPECT_EQ(GetMidSideMode(nullptr), 0);
+  EXPECT_EQ(GetActiveMidSideMode(), 0);
+  Open(s_stereo);
+  EXPECT_EQ(GetMainWaveControl(document.get()), Main());
+  Scene(Main())->GetRulerFormat().originOffset = 4410;
+  EXPECT_EQ(GetWaveTimeOrigin(document.get()), 4410);
+  EXPECT_EQ(GetMidSideMode(document.get()), 0);
+  // The signaler relays the active window's main surface.
+  ASSERT_TRUE(g_waveSignaler.ActivateView(view.get()));
+  QSignalSpy ranges(&g_waveSignaler, &TWaveSignaler::SignalNewVisibleRange);
+  Main()->ShowRange({1000, 20000}, 0, false, false);
+  EXPECT_GE(ranges.count(), 1);
+  g_waveSignaler.ActivateView(nullptr);
 }
