@@ -1,8 +1,10 @@
 #include "platform/ambrel/TScrollBar.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -212,4 +214,54 @@ void TScrollBar::mouseReleaseEvent(QMouseEvent* event)
     return;
   }
   QScrollBar::mouseReleaseEvent(event);
+}
+
+void TScrollBar::EnableAutoScroll(QWidget* watched, QRect const& zone, bool reserved)
+{
+  EnableAutoScrollSys(watched, &zone, nullptr, reserved);
+}
+
+void TScrollBar::EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint const*, bool)
+{
+  m_autoScrollWidget = watched;
+  m_autoScrollZone = zone ? *zone : QRect();
+  if (!watched)
+  {
+    if (m_autoScrollTimer)
+      m_autoScrollTimer->stop();
+    return;
+  }
+  if (!m_autoScrollTimer)
+  {
+    m_autoScrollTimer = new QTimer(this);
+    m_autoScrollTimer->setInterval(50);
+    connect(m_autoScrollTimer, &QTimer::timeout, this,
+            [this]
+            {
+              if (m_autoScrollWidget)
+                AutoScrollAt(m_autoScrollWidget->mapFromGlobal(QCursor::pos()));
+            });
+  }
+  m_autoScrollTimer->start();
+}
+
+int TScrollBar::AutoScrollAt(QPoint const& point)
+{
+  if (!m_autoScrollWidget)
+    return 0;
+  bool const horizontal = orientation() == Qt::Horizontal;
+  int const at = horizontal ? point.x() : point.y();
+  int const low = horizontal ? m_autoScrollZone.left() : m_autoScrollZone.top();
+  int const high = horizontal ? m_autoScrollZone.right() : m_autoScrollZone.bottom();
+  int distance = 0;
+  if (at < low)
+    distance = at - low;
+  else if (at > high)
+    distance = at - high;
+  if (distance == 0)
+    return 0;
+  // One step for the first 10 pixels out, one more for every further 10, at most 10.
+  int const steps = std::min(10, 1 + std::abs(distance) / 10) * (distance < 0 ? -1 : 1);
+  SetPosition(m_metrics.position + steps * m_metrics.step);
+  return steps;
 }

@@ -4,7 +4,11 @@
 // the handle can be dragged to resize the page (SignalResizedRange). Main thread only.
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <QScrollBar>
+
+class QTimer;
 
 #include <cstdint>
 
@@ -47,8 +51,13 @@ public:
   void ScrollToMiddle();
 
   void EnableRangeResizing(bool on) { m_rangeResizing = on; }
-  // Scrolls by steps while a gesture holds the mouse near an edge of what this bar scrolls.
-  void AutoScroll(int steps) { SetPosition(m_metrics.position + steps * m_metrics.step); }
+  // While a gesture drags: whenever the mouse is left or right of the zone (in the watched widget's
+  // coordinates) the bar scrolls towards it, faster the farther out it is. Null switches it off.
+  void EnableAutoScroll(QWidget* watched, QRect const& zone, bool reserved);
+  void EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint const* point, bool reserved);
+  bool IsAutoScrolling() const { return m_autoScrollWidget != nullptr; }
+  // One tick of the auto-scroll at the mouse position (in the watched widget); the steps scrolled.
+  int AutoScrollAt(QPoint const& point);
 
 signals:
   void SignalNewScrollPosition(int64_t position);
@@ -73,6 +82,9 @@ private:
   // Pixel span of the handle along the bar, or empty.
   bool HandleSpan(int* start, int* end) const;
 
+  QPointer<QWidget> m_autoScrollWidget;
+  QRect m_autoScrollZone;
+  QTimer* m_autoScrollTimer = nullptr;
   TMetrics m_metrics;
   int64_t m_scale = 1;
   int m_syncDepth = 0;

@@ -5,10 +5,13 @@
 #include "platform/ambrel/TGuiApplication.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
+#include "source/documents/ZeroCrossing.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TDualWaveStyle.h"
 #include "source/waveeditor/TWaveSceneMemento.h"
 #include "source/waveeditor/TZoomFactor.h"
+#include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveScene.h"
@@ -26,6 +29,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -853,4 +857,123 @@ void TWaveControl::paintEvent(QPaintEvent* event)
   QWidget::paintEvent(event);
   QPainter painter(this);
   painter.fillRect(rect(), palette().brush(QPalette::Dark));
+}
+
+void TWaveControl::ZoomBySteps(int speed, double steps)
+{
+  SetZoomCentred(ZoomFactorAfterSteps(speed, m_scene->GetZoom().m_factor, steps));
+}
+
+void TWaveControl::ScrollBySteps(int speed, double steps)
+{
+  if (m_scrollUpdateDepth != 0)
+    return;
+  TDepth const depth(m_scrollUpdateDepth);
+  TStep const step(*this);
+  TScrollBar::TMetrics const metrics = m_horzScrollBar->GetMetrics();
+  int64_t d = RoundToClosestInteger64(steps);
+  if (speed == 2)
+    d *= metrics.page;
+  else if (speed == 1)
+    d *= 2 * metrics.step;
+  int64_t const p = metrics.position;
+  int64_t const target = p + d < 0 ? 0 : std::min(metrics.extent - metrics.page, p + d);
+  if (target == p)
+    return;
+  int const width = SceneWidth();
+  TZoomFactor const& zoom = m_scene->GetZoom();
+  SetVisibleRange({zoom.PixelsToFrames(target), zoom.PixelToFrameRange(target + width)}, width, false);
+  RepaintScene();
+}
+
+void TWaveControl::ScrollVerticallyBySteps(int speed, double steps)
+{
+  double amount = 0;
+  if (speed == 2)
+    amount = double(m_vertScrollBar->pageStep()) * steps;
+  else if (speed == 1)
+    amount = double(m_vertScrollBar->singleStep()) * steps * 4;
+  else if (speed == 0)
+    amount = double(m_vertScrollBar->singleStep()) * steps;
+  else
+    return;
+  int64_t const d = RoundToClosestInteger32(amount);
+  // The bar's own value scale: the position in its 64-bit metrics.
+  int64_t const value = m_vertScrollBar->GetPosition();
+  m_vertScrollBar->SetPosition(std::clamp<int64_t>(value + d, 0, m_vertScrollBar->GetMaximumPosition()));
+}
+
+void TWaveControl::ZoomVerticallyBySteps(int speed, double steps)
+{
+  TStep const step(*this);
+  double const v =
+      std::clamp(VerticalZoomAfterSteps(speed, m_scene->GetVerticalZoom(), steps), 1.0, 1048576.0);
+  m_scene->SetVerticalZoom(v);
+  m_vertZoom->setValue(m_vertZoomMap.ValueToIndex(m_scene->GetVerticalZoom(), false));
+  UpdateVertScrollBar(nullptr, v);
+  m_levelRuler->update();
+}
+
+void TWaveControl::OptimizeVerticalZoom()
+{
+  if (!m_document)
+    return;
+  int const mode = m_document->m_channelMask == 3 ? 1 : 0;
+  TWaveColumn* a = nullptr;
+  TWaveColumn* b = nullptr;
+  TWaveColumnCache& cache = m_scene->GetColumnCache();
+  if (FillWaveColumns(cache, m_document, mode, m_scene->GetZoom(), m_scene->GetFirstVisibleFrame(),
+                      m_scene->GetLastVisibleFrame(), &a, &b) != 0 ||
+      !a)
+    return;
+  int const count = std::min(cache.m_count, SceneWidth());
+  float largest = 0;
+  float smallest = 0;
+  for (int i = 0; i < count; ++i)
+  {
+    largest = std::max(largest, float(a[i].maximum));
+    smallest = std::min(smallest, float(a[i].minimum));
+    if (mode != 0 && b)
+    {
+      largest = std::max(largest, float(b[i].maximum));
+      smallest = std::min(smallest, float(b[i].minimum));
+    }
+  }
+  double const peak = std::max(std::fabs(double(largest)), std::fabs(double(smallest))) * 0.00048828125;
+  if (!(peak > 0))
+    return;
+  double const v = 0.98 / peak;
+  m_scene->SetVerticalZoom(v);
+  m_vertZoom->setValue(m_vertZoomMap.ValueToIndex(m_scene->GetVerticalZoom(), false));
+  UpdateVertScrollBar(nullptr, v);
+  RepaintScene();
+  m_levelRuler->update();
+}
+
+frame_t TWaveControl::SnapMarkerPosition(int markerType, frame_t frame) const
+{
+  if (!m_document)
+    return std::max<frame_t>(frame, 0);
+  frame_t const length = m_document->GetLength();
+  frame = std::min(std::max<frame_t>(frame, 0), length);
+  if (!g_waveDocumentOptions.snapToZeroCrossing)
+    return frame;
+  uint64_t const channels = m_document->m_channelMask;
+  if (markerType == 6 || markerType == 8 || markerType == 11)
+    return FindZeroCrossing(*m_document, 1, channels, frame, 0, 0);
+  if (markerType == 7 || markerType == 9 || markerType == 12)
+    return FindZeroCrossing(*m_document, 1, channels, frame, std::max<frame_t>(0, length - 1), 0);
+  return frame;
+}
+
+void TWaveControl::EnableAutoScroll(bool tall)
+{
+  QRect zone(QPoint(-80, tall ? -200 : 0),
+             QPoint(m_scene->width() + 80, tall ? m_scene->height() + 200 : m_scene->height()));
+  m_horzScrollBar->EnableAutoScroll(m_scene, zone, false);
+}
+
+void TWaveControl::DisableAutoScroll()
+{
+  m_horzScrollBar->EnableAutoScrollSys(nullptr, nullptr, nullptr, false);
 }

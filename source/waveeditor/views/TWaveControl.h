@@ -98,6 +98,19 @@ public:
   virtual QString LengthText(frame_t frames) const;
   virtual QString SecondLengthText(frame_t frames) const { return LengthText(frames); }
 
+  // Remote-control steps: speed 0 fine, 1 normal, 2 coarse; a signed amount.
+  void ZoomBySteps(int speed, double steps);
+  void ScrollBySteps(int speed, double steps);
+  void ScrollVerticallyBySteps(int speed, double steps);
+  void ZoomVerticallyBySteps(int speed, double steps);
+  // The vertical zoom at which the loudest visible column nearly fills its lane; no step of its own.
+  void OptimizeVerticalZoom();
+  // The frame within the file, on a zero crossing for region, loop and exclusion edges when the
+  // preference asks for it.
+  frame_t SnapMarkerPosition(int markerType, frame_t frame) const;
+  void EnableAutoScroll(bool tall);
+  void DisableAutoScroll();
+
   // A navigation step of the main pane around the changes of a view operation: the outermost step
   // records the state from before it when the view changed. forceNew closes an open step first;
   // immediate steps are the "IM" kind.

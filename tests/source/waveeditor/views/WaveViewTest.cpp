@@ -44,6 +44,7 @@ protected:
     };
     s_stereo = make("stereo.wav", {"-r", "44100", "-b", "16", "-c", "2"}, {"2", "sine", "441"});
     s_mono = make("mono.wav", {"-r", "44100", "-b", "16", "-c", "1"}, {"60", "sine", "441"});
+    s_half = make("half.wav", {"-r", "44100", "-b", "16", "-c", "1"}, {"2", "sine", "441", "vol", "0.5"});
     CreateWaveColumnSpares();
   }
   static void TearDownTestSuite()
@@ -100,11 +101,13 @@ protected:
   static QTemporaryDir* s_folder;
   static QString s_stereo;
   static QString s_mono;
+  static QString s_half;
 };
 
 QTemporaryDir* WaveViewTest::s_folder = nullptr;
 QString WaveViewTest::s_stereo;
 QString WaveViewTest::s_mono;
+QString WaveViewTest::s_half;
 } // namespace
 
 TEST_F(WaveViewTest, FirstLayoutShowsTheWholeShortFileAndTheFirstSecondsOfALongOne)
@@ -504,4 +507,43 @@ TEST_F(WaveViewTest, EditorFunctionsFindTheFirstWindowsMainPane)
   Main()->ShowRange({1000, 20000}, 0, false, false);
   EXPECT_GE(ranges.count(), 1);
   g_waveSignaler.ActivateView(nullptr);
+}
+
+TEST_F(WaveViewTest, RemoteStepsStopAtTheEndsAndTheVerticalFitTakesThePeak)
+{
+  Open(s_mono);
+  TWaveControl* const pane = Main();
+  TScrollBar* const bar = pane->GetHorzScrollBar();
+  ASSERT_EQ(bar->GetPosition(), 0);
+  pane->ScrollBySteps(2, -1);
+  EXPECT_EQ(bar->GetPosition(), 0);
+  EXPECT_EQ(First(pane), 0);
+  pane->ScrollBySteps(2, 1);
+  EXPECT_EQ(bar->GetPosition(), bar->GetMetrics().page);
+  for (int i = 0; i < 10; ++i)
+    pane->ScrollBySteps(2, 1);
+  EXPECT_EQ(bar->GetPosition(), bar->GetMetrics().extent - bar->GetMetrics().page);
+  pane->ScrollBySteps(1, -1);
+  EXPECT_EQ(bar->GetPosition(),
+            bar->GetMetrics().extent - bar->GetMetrics().page - 2 * bar->GetMetrics().step);
+
+  // Vertical zoom steps stay within 1 and 1048576.
+  pane->ZoomVerticallyBySteps(2, -50);
+  EXPECT_EQ(Scene(pane)->GetVerticalZoom(), 1.0);
+  pane->ZoomVerticallyBySteps(2, 500);
+  EXPECT_LE(Scene(pane)->GetVerticalZoom(), 1048576.0);
+  EXPECT_GT(Scene(pane)->GetVerticalZoom(), 1000.0);
+
+  // Markers: within the file; a generic marker never snaps.
+  EXPECT_EQ(pane->SnapMarkerPosition(0, -5), 0);
+  EXPECT_EQ(pane->SnapMarkerPosition(0, document->GetLength() + 100), document->GetLength());
+  EXPECT_EQ(pane->SnapMarkerPosition(0, 1234), 1234);
+  view.reset();
+
+  // Half scale: 0.98 / 0.5, then the wheel's nearest index.
+  Open(s_half);
+  Main()->OptimizeVerticalZoom();
+  TLogMap const& map = Main()->GetVertZoomMap();
+  EXPECT_EQ(Scene(Main())->GetVerticalZoom(), map.IndexToValue(map.ValueToIndex(1.96, false), false));
+  EXPECT_NEAR(Scene(Main())->GetVerticalZoom(), 1.96, 0.2);
 }
