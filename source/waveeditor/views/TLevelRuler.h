@@ -3,19 +3,12 @@
 // style. Main thread only.
 #pragma once
 
+#include "source/waveeditor/LevelRulerScale.h"
 #include "source/waveeditor/views/TWaveScene.h"
 
 #include <QWidget>
 
 class TWaveControl;
-
-// The setting group "LevelRulerFormat": the units new panes start with.
-struct TLevelRulerFormat
-{
-  int mainUnit = 0; // "defWaveMainLevelUnit"
-  int altUnit = 0;  // "defWaveAltLevelUnit"
-};
-extern TLevelRulerFormat g_levelRulerFormat;
 
 class TLevelRuler : public QWidget
 {
@@ -33,6 +26,10 @@ public slots:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void customEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void ApplyStyle();

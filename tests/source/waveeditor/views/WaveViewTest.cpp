@@ -14,6 +14,7 @@
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
@@ -546,4 +547,44 @@ TEST_F(WaveViewTest, RemoteStepsStopAtTheEndsAndTheVerticalFitTakesThePeak)
   TLogMap const& map = Main()->GetVertZoomMap();
   EXPECT_EQ(Scene(Main())->GetVerticalZoom(), map.IndexToValue(map.ValueToIndex(1.96, false), false));
   EXPECT_NEAR(Scene(Main())->GetVerticalZoom(), 1.96, 0.2);
+}
+
+TEST_F(WaveViewTest, DraggingOnTheLevelRulerZoomsVerticallyAndADoubleClickFitsOrResets)
+{
+  Open(s_half);
+  TLevelRuler* const ruler = Main()->GetLevelRuler();
+  ASSERT_TRUE(ruler->isVisible());
+  // The default style's ruler font is font 0.
+  EXPECT_EQ(ruler->width(), 30);
+  QtThumbWheel* const wheel = Main()->GetVertZoom();
+  int const before = wheel->value();
+  auto send = [ruler](QEvent::Type type, int x, int y, Qt::MouseButtons buttons)
+  {
+    QMouseEvent event(type, QPointF(x, y), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(ruler, &event);
+  };
+  send(QEvent::MouseButtonPress, 10, 100, Qt::LeftButton);
+  send(QEvent::MouseMove, 30, 100, Qt::LeftButton);
+  EXPECT_EQ(wheel->value(), before + 10);
+  send(QEvent::MouseMove, 30, 10, Qt::LeftButton);
+  EXPECT_EQ(wheel->value(), before + 10);
+  send(QEvent::MouseButtonRelease, 30, 10, Qt::NoButton);
+  // The drag was one navigation step.
+  EXPECT_EQ(Main()->GetNumUndoableOperations(), 1);
+  // Double click at zoom 1 fits to the peak; again, it resets.
+  Main()->_ResetVerticalZoom();
+  send(QEvent::MouseButtonPress, 10, 100, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 10, 100, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, 10, 100, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 10, 100, Qt::NoButton);
+  EXPECT_NEAR(Scene(Main())->GetVerticalZoom(), 1.96, 0.2);
+  send(QEvent::MouseButtonPress, 10, 100, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 10, 100, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, 10, 100, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, 10, 100, Qt::NoButton);
+  EXPECT_EQ(Scene(Main())->GetVerticalZoom(), 1.0);
+  // It paints a scale without failing.
+  QImage image(ruler->size(), QImage::Format_ARGB32_Premultiplied);
+  ruler->render(&image);
 }
