@@ -5,6 +5,7 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/montage/SnapshotSettings.h"
 #include "source/waveeditor/TDualWaveStyle.h"
 #include "support/SoxWave.h"
 
@@ -268,4 +269,56 @@ TEST(WaveStyleSelectionTest, StylePresetsRoundTripAndAShortListAppendsWhatItHas)
   ReadWaveStylePresets(read, in, "cfg", 0);
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[1].m_name, QStringLiteral("e1"));
+}
+
+TEST(AudioViewSnapshotsTest, TheGlobalSnapshotsTravelOnlyWithTheirFlags)
+{
+  TAudioViewSnapshotSettings const saved = g_audioViewSnapshots;
+  g_audioViewSnapshots = TAudioViewSnapshotSettings();
+  g_audioViewSnapshots.vgw = true;
+  g_audioViewSnapshots.wave.m_cursor = 4242;
+  g_audioViewSnapshots.rsc = true;
+  TTaggedOutputStream out(EXmlMode, "Settings", EAutoDeleteItems);
+  WriteAudioViewSnapshots(out);
+  QByteArray const bytes = out.GetAsByteArray();
+  EXPECT_TRUE(bytes.contains("gsw") && !bytes.contains("gsn"));
+  g_audioViewSnapshots = TAudioViewSnapshotSettings();
+  {
+    TTaggedInputStream in(EXmlMode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
+    ReadAudioViewSnapshots(in);
+  }
+  EXPECT_TRUE(g_audioViewSnapshots.vgw);
+  EXPECT_TRUE(g_audioViewSnapshots.rsc);
+  EXPECT_EQ(g_audioViewSnapshots.wave.m_cursor, 4242);
+  // Without "vgw" the flag keeps its current value whatever "vgs" says.
+  TTaggedOutputStream other(EXmlMode, "Settings", EAutoDeleteItems);
+  other.SetValue(true, "vgs");
+  QByteArray const partial = other.GetAsByteArray();
+  g_audioViewSnapshots = TAudioViewSnapshotSettings();
+  {
+    TTaggedInputStream in(EXmlMode, partial, ENoChecksum, ENoAutoDelete, ENoException);
+    ReadAudioViewSnapshots(in);
+  }
+  EXPECT_FALSE(g_audioViewSnapshots.vgw);
+  EXPECT_TRUE(g_audioViewSnapshots.vgs);
+  g_audioViewSnapshots = saved;
+}
+
+TEST(AudioViewSnapshotsTest, ASnapshotWithoutItsKindAppliesByItsFlags)
+{
+  TTaggedOutputStream out(ETaggedMode, "Snapshot", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup group(out, "snp", 0);
+    out.SetValue(12LL, "car");
+  }
+  QByteArray const bytes = out.GetAsByteArray();
+  TWaveControlSnapshot read;
+  TTaggedInputStream in(ETaggedMode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
+  ASSERT_TRUE(read.RestoreState(in, 0, "snp", 0));
+  EXPECT_EQ(read.m_cursor, 12);
+  EXPECT_EQ(read.m_kind, 1);
+  // Copies are equal but get their own id.
+  TWaveControlSnapshot const copy(read);
+  EXPECT_TRUE(copy == read);
+  EXPECT_NE(copy.m_uniqueId, read.m_uniqueId);
 }
