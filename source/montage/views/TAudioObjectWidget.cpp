@@ -2,6 +2,12 @@
 
 #include "source/documents/TAudioObject.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
+#include "source/devices/TAudioStreamingConfig.h"
+
+#include <QToolButton>
+#include <QVariant>
+
 namespace
 {
 TAudioObjectWidget* AsAudioObjectWidget(QObject* view)
@@ -54,3 +60,22 @@ void TAudioObjectWidget::OnBlinkTick(bool active)
 }
 
 void TAudioObjectWidget::RedrawContent(bool) {}
+
+void TAudioObjectWidget::UpdateMasterSectionButton(bool phase)
+{
+  QToolButton* const button = GetMasterSectionButton();
+  if (!button)
+    return;
+  TAudioObject const* const document = GetAudioObject();
+  bool const playThrough = g_playThroughMasterSection;
+  bool const use = document && document->GetUseMasterSection();
+  QByteArray const name = (playThrough && use) || phase ? QByteArrayLiteral("master_section_off 12")
+                                                        : QByteArrayLiteral("master_section_off_red 12");
+  button->setEnabled(playThrough);
+  if (name == m_masterSectionIconName)
+    return;
+  m_masterSectionIconName = name;
+  button->setIcon(name.endsWith("red 12") ? Icon(TIconColorKey(QString::fromLatin1(name)))
+                                          : Icon(QString::fromLatin1(name)));
+  button->setProperty("iconName", QString::fromLatin1(name));
+}

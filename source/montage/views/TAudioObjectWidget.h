@@ -5,6 +5,10 @@
 
 #include "platform/ambrel/TView.h"
 
+#include <QByteArray>
+
+class QToolButton;
+
 class TAudioObject;
 
 class TAudioObjectWidget : public TView
@@ -35,8 +39,14 @@ public:
   void OnBlinkTick(bool active);
   // Repaints the content (the panes) unless a covering view hides it; nothing here.
   virtual void RedrawContent(bool showCursor);
+  // The view's Master Section bypass button; none here.
+  virtual QToolButton* GetMasterSectionButton() const { return nullptr; }
+  // The button is enabled while playback passes the Master Section; it shows the plain icon when the
+  // document uses it too, and otherwise blinks red with the phase (false: red).
+  void UpdateMasterSectionButton(bool phase);
 
 private:
   bool m_active = false;
   int m_blinkCountdown = 0;
+  QByteArray m_masterSectionIconName;
 };

@@ -313,18 +313,7 @@ void TWaveView::_UpdatedMusicKey() {}
 
 void TWaveView::_UseMasterSection()
 {
-  if (!m_masterSectionButton)
-    return;
-  bool const use = m_document && m_document->GetUseMasterSection();
-  bool const through = g_playThroughMasterSection;
-  QString const name =
-      through && use ? QStringLiteral("master_section_off 12") : QStringLiteral("master_section_off_red 12");
-  m_masterSectionButton->setEnabled(through);
-  if (m_masterSectionButton->property("iconName").toString() != name)
-  {
-    m_masterSectionButton->setProperty("iconName", name);
-    m_masterSectionButton->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(name)));
-  }
+  UpdateMasterSectionButton(false);
 }
 
 void TWaveView::_OperationDone(QString const& mess, int recommendedReadTimeAsMs, int)

@@ -46,7 +46,7 @@ public:
   TStatusBarLabel* GetSelectionLabel() const { return m_selectionLabel; }
   TStatusBarLabel* GetZoomLabel() const { return m_zoomLabel; }
   TStatusBarLabel* GetPropertiesLabel() const { return m_propertiesLabel; }
-  QToolButton* GetMasterSectionButton() const { return m_masterSectionButton; }
+  QToolButton* GetMasterSectionButton() const override { return m_masterSectionButton; }
 
   void SetSyncViews(bool on, TWaveControl* pane);
   bool GetSyncViews() const { return m_syncViews; }

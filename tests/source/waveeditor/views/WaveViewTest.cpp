@@ -4,10 +4,12 @@
 #include "source/waveeditor/views/TWaveView.h"
 
 #include "../support/SoxWave.h"
+#include "core/text/LevelFormatting.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/audiofile/PeakFiles.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TWavePref.h"
@@ -587,4 +589,49 @@ TEST_F(WaveViewTest, DraggingOnTheLevelRulerZoomsVerticallyAndADoubleClickFitsOr
   // It paints a scale without failing.
   QImage image(ruler->size(), QImage::Format_ARGB32_Premultiplied);
   ruler->render(&image);
+}
+
+TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches)
+{
+  Open(s_stereo);
+  // A shown cursor stays for the next tick, goes at the second, then alternates.
+  view->ScheduleRedraw(true);
+  EXPECT_TRUE(Main()->IsRedrawPending());
+  int const expected[] = {1, 0, 1, 0};
+  for (int countdown : expected)
+  {
+    view->OnBlinkTick(true);
+    EXPECT_EQ(view->GetBlinkCountdown(), countdown);
+  }
+  view->OnBlinkTick(true);
+  view->OnBlinkTick(false);
+  EXPECT_FALSE(view->IsCursorVisible());
+
+  struct TCase
+  {
+    bool playThrough;
+    bool use;
+    bool phase;
+    char const* icon;
+  };
+  TCase const cases[] = {
+      {true, true, false, "master_section_off 12"},
+      {true, false, false, "master_section_off_red 12"},
+      {true, false, true, "master_section_off 12"},
+      {false, true, false, "master_section_off_red 12"},
+  };
+  bool const before = g_playThroughMasterSection;
+  for (TCase const& c : cases)
+  {
+    g_playThroughMasterSection = c.playThrough;
+    document->SetUseMasterSection(c.use);
+    view->UpdateMasterSectionButton(c.phase);
+    EXPECT_EQ(view->GetMasterSectionButton()->property("iconName").toString(), QString::fromLatin1(c.icon));
+    EXPECT_EQ(view->GetMasterSectionButton()->isEnabled(), c.playThrough);
+  }
+  g_playThroughMasterSection = before;
+  // The properties: format and rate.
+  EXPECT_TRUE(view->GetPropertiesLabel()->text().contains(QStringFromSampleRate(44100)));
+  EXPECT_EQ(view->GetCursorLabel()->GetIconName(), QStringLiteral("edit_cursor 12"));
+  EXPECT_EQ(view->GetZoomLabel()->GetIconName(), QStringLiteral("zoom 12"));
 }
