@@ -11,9 +11,9 @@
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/WaveformPainter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -37,7 +37,9 @@ struct TBenchFile
     static char name[] = "waveeditor_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    // A widget application: the window benchmarks of this executable share it.
+    if (!QCoreApplication::instance())
+      app = std::make_unique<QApplication>(argc, argv);
     path = QDir::temp().filePath("varnelo-wavepaint-bench-1h.wav");
     if (!QFile::exists(path))
       QProcess::execute("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", path, "synth", "3600",
@@ -48,7 +50,7 @@ struct TBenchFile
     file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr);
     CreateWaveColumnSpares();
   }
-  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<QApplication> app;
   QString path;
   std::unique_ptr<TWave> document;
 };
