@@ -18,8 +18,11 @@
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/workspace/TActionRegistry.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -87,6 +90,8 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   m_topWaveControl->Init(this, document, 1, memento ? &memento->m_overviewMemento : nullptr);
   connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingX, this,
           &TWaveView::_UpdatedMainControlXZoom);
+  connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingY, this,
+          [] { TWaveView::UpdateAction("ActZoomResetVertical"); });
   if (memento && memento->m_syncViews)
   {
     m_syncViews = true;
@@ -337,6 +342,20 @@ void TWaveView::SetSyncViews(bool on, TWaveControl* pane)
     pane->PushRangeToLinked();
 }
 
+void UpdateWaveToolActions()
+{
+  if (QCoreApplication::closingDown())
+    return;
+  for (char const* name : {"ActWaveToolTimeSelection", "ActWaveToolPlay", "ActWaveToolZoom"})
+    TWaveView::UpdateAction(name);
+}
+
+void TWaveView::UpdateAction(QByteArray const& name)
+{
+  if (TMainWorkspace* const workspace = GetMainWorkspace())
+    workspace->GetActionRegistry().UpdateMappedAction(name);
+}
+
 void TWaveView::SetTool(int tool)
 {
   if (s_toolDepth > 0)
@@ -345,12 +364,14 @@ void TWaveView::SetTool(int tool)
   m_tool = tool;
   if (tool == 0 && m_document)
     m_document->NotifyViews(0);
+  UpdateWaveToolActions();
   --s_toolDepth;
 }
 
 void TWaveView::SetGestureTool(int tool)
 {
   m_gestureTool = tool;
+  UpdateWaveToolActions();
 }
 
 int TWaveView::GetPaneTool(bool mainPane) const

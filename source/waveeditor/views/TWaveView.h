@@ -55,6 +55,9 @@ public:
   int GetTool() const { return m_gestureTool != -1 ? m_gestureTool : m_tool; }
   int GetPaneTool(bool mainPane) const;
 
+  // Refreshes one named action of the main workspace.
+  static void UpdateAction(QByteArray const& name);
+
   std::unique_ptr<TWaveViewMemento> GetMemento() const;
   void ApplyMemento(TWaveViewMemento const& memento);
   void EnableEdit(bool enable, int editingType);
@@ -123,3 +126,7 @@ private:
   QList<int> m_splitterSizes;
   frame_t m_pendingScrollFrame = -1;
 };
+
+// Refreshes the three tool actions of the main workspace ("ActWaveToolTimeSelection", "ActWaveToolPlay",
+// "ActWaveToolZoom"), unless the application is quitting.
+void UpdateWaveToolActions();

@@ -635,3 +635,53 @@ TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches
   EXPECT_EQ(view->GetCursorLabel()->GetIconName(), QStringLiteral("edit_cursor 12"));
   EXPECT_EQ(view->GetZoomLabel()->GetIconName(), QStringLiteral("zoom 12"));
 }
+
+TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
+{
+  Open(s_mono);
+  // The overview zooms without modifiers whatever the tool; the main pane uses the tool.
+  view->SetTool(1);
+  EXPECT_EQ(view->GetPaneTool(false), 2);
+  EXPECT_EQ(view->GetPaneTool(true), 1);
+  view->SetGestureTool(2);
+  EXPECT_EQ(view->GetPaneTool(true), 2);
+  EXPECT_EQ(view->GetTool(), 2);
+  view->SetGestureTool(-1);
+  EXPECT_EQ(view->GetTool(), 1);
+  // The main pane can never be collapsed.
+  EXPECT_FALSE(view->GetSplitter()->isCollapsible(1));
+  view.reset();
+
+  // Without the overview preference the overview starts collapsed.
+  bool const before = g_wavePref.OpenWaveWithOverView;
+  g_wavePref.OpenWaveWithOverView = false;
+  Open(s_mono);
+  EXPECT_TRUE(view->GetSplitter()->IsCollapsed(0));
+  EXPECT_EQ(view->GetOverviewScene(), nullptr);
+  g_wavePref.OpenWaveWithOverView = before;
+  view.reset();
+
+  // A memento with "sla": linked panes, neither moved.
+  TWaveViewMemento memento;
+  memento.m_syncViews = true;
+  memento.m_mainMemento.first = 44100;
+  memento.m_mainMemento.last = 88199;
+  memento.m_overviewMemento.first = 0;
+  memento.m_overviewMemento.last = 2646000;
+  view = std::make_unique<TWaveView>(document.get(), nullptr, &memento);
+  EXPECT_TRUE(view->GetSyncViews());
+  EXPECT_EQ(Main()->GetLinkedControl(), Overview());
+  EXPECT_EQ(Overview()->GetLinkedControl(), Main());
+  // The ranges are not pushed at construction; the first layout of a pane leads from then on.
+  EXPECT_EQ(First(Main()), 44100);
+  EXPECT_EQ(First(Overview()), 0);
+  view->resize(1000, 600);
+  view->show();
+  for (int i = 0; i < 200 && !(Main()->IsInitialised() && Overview()->IsInitialised()); ++i)
+    QApplication::processEvents();
+  // The overview's own sync button gives the main pane its range at once.
+  view->SetSyncViews(false, nullptr);
+  Overview()->_SyncViews(true);
+  EXPECT_EQ(First(Main()), First(Overview()));
+  EXPECT_EQ(Last(Main()), Last(Overview()));
+}
