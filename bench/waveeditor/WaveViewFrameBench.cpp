@@ -4,6 +4,7 @@
 // PaintWaveform of the same range at that zoom, measured in the same run. Counters: median and p99
 // per frame in ms, the ratio of medians to the bare paint, and the resident memory grown over the
 // frames in MB. Release build.
+#include "HourWaveFile.h"
 #include "core/files/TFileName.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
@@ -38,34 +39,20 @@ namespace
 {
 int const kFrames = 2000;
 
+// The window on the hour file, shown and past its first layout.
 struct TWindowFixture
 {
-  TWindowFixture()
+  TWindowFixture() : file(HourWaveFile()), document(file.document.get())
   {
-    static int argc = 1;
-    static char name[] = "waveeditor_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance())
-      app = std::make_unique<QApplication>(argc, argv);
-    QString const path = QDir::temp().filePath("varnelo-wavepaint-bench-1h.wav");
-    if (!QFile::exists(path))
-      QProcess::execute("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", path, "synth", "3600",
-                                "sine", "997", "sine", "1499"});
-    bool isNew = false;
-    TAudioFile* const file = GetOrOpenAudioFile(TFileName(path), &isNew, false, true);
-    document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
-    file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr);
-    CreateWaveColumnSpares();
-    view = std::make_unique<TWaveView>(document.get());
+    view = std::make_unique<TWaveView>(document);
     view->resize(1600, 600);
     view->show();
     for (int i = 0; i < 1000 && !view->GetMainControl()->IsInitialised(); ++i)
       QApplication::processEvents();
     QApplication::processEvents();
   }
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<TWave> document;
+  THourWaveFile& file;
+  TWave* document;
   std::unique_ptr<TWaveView> view;
 };
 

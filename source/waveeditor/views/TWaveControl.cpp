@@ -102,12 +102,20 @@ void TWaveControl::BuildForm()
   right->setObjectName(QStringLiteral("vboxLayout"));
   right->setSpacing(1);
   right->setContentsMargins(0, 0, 0, 1);
-  m_vertScrollBar = new TScrollBar(Qt::Vertical, this);
-  m_vertScrollBar->setObjectName(QStringLiteral("m_vertScrollBar"));
-  m_vertZoom = new QtThumbWheel(Qt::Vertical, this);
-  m_vertZoom->setObjectName(QStringLiteral("m_vertZoom"));
-  m_vertZoom->setMaximumSize(30, 72);
-  m_vertZoom->setToolTip(tr("Vertical Zoom"));
+  // Each direction has a scroll bar and a zoom wheel (no focus) beside it.
+  auto barAndWheel = [this](Qt::Orientation orientation, char const* barName, char const* wheelName,
+                            QSize const& wheelSize, QString const& tip, TScrollBar** bar,
+                            QtThumbWheel** wheel)
+  {
+    *bar = new TScrollBar(orientation, this);
+    (*bar)->setObjectName(QLatin1String(barName));
+    *wheel = new QtThumbWheel(orientation, this);
+    (*wheel)->setObjectName(QLatin1String(wheelName));
+    (*wheel)->setMaximumSize(wheelSize);
+    (*wheel)->setToolTip(tip);
+  };
+  barAndWheel(Qt::Vertical, "m_vertScrollBar", "m_vertZoom", QSize(30, 72), tr("Vertical Zoom"),
+              &m_vertScrollBar, &m_vertZoom);
   right->addWidget(m_vertScrollBar);
   right->addWidget(m_vertZoom);
   top->addWidget(m_levelRuler);
@@ -134,12 +142,8 @@ void TWaveControl::BuildForm()
   m_sync->setToolTip(tr("Synchronize top and bottom views"));
   m_sync->setWhatsThis(
       tr("When activated, the top and bottom views automatically display the same audio range."));
-  m_horzScrollBar = new TScrollBar(Qt::Horizontal, this);
-  m_horzScrollBar->setObjectName(QStringLiteral("m_horzScrollBar"));
-  m_horzZoom = new QtThumbWheel(Qt::Horizontal, this);
-  m_horzZoom->setObjectName(QStringLiteral("m_horzZoom"));
-  m_horzZoom->setMaximumSize(72, 30);
-  m_horzZoom->setToolTip(tr("Horizontal Zoom"));
+  barAndWheel(Qt::Horizontal, "m_horzScrollBar", "m_horzZoom", QSize(72, 30), tr("Horizontal Zoom"),
+              &m_horzScrollBar, &m_horzZoom);
   bottom->addWidget(m_sceneSwitches);
   bottom->addWidget(m_viewSettings);
   bottom->addWidget(m_sync);
