@@ -2,6 +2,7 @@
 // a 1600 x 500 stereo pane painted as bars from cached columns against the same columns drawn by
 // QPainter::drawLines; a fill at 255 frames per pixel against libsndfile reading those frames; a
 // 16-pixel scroll against a full fill. Offscreen, release build.
+#include "HourWaveFile.h"
 #include "core/files/TFileName.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
@@ -11,9 +12,9 @@
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/WaveformPainter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -29,34 +30,9 @@ namespace
 int const kWidth = 1600;
 int const kHeight = 500;
 
-struct TBenchFile
+THourWaveFile& File()
 {
-  TBenchFile()
-  {
-    static int argc = 1;
-    static char name[] = "waveeditor_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-    path = QDir::temp().filePath("varnelo-wavepaint-bench-1h.wav");
-    if (!QFile::exists(path))
-      QProcess::execute("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", path, "synth", "3600",
-                                "sine", "997", "sine", "1499"});
-    bool isNew = false;
-    TAudioFile* const file = GetOrOpenAudioFile(TFileName(path), &isNew, false, true);
-    document = std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
-    file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr);
-    CreateWaveColumnSpares();
-  }
-  std::unique_ptr<QGuiApplication> app;
-  QString path;
-  std::unique_ptr<TWave> document;
-};
-
-TBenchFile& File()
-{
-  static TBenchFile file;
-  return file;
+  return HourWaveFile();
 }
 
 TZoomFactor WholeFile()

@@ -1,109 +1,96 @@
 #include "platform/ambrel/QtThumbWheel.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
-#include <algorithm>
 #include <cmath>
 
-QtThumbWheel::QtThumbWheel(QWidget* parent) : QAbstractSlider(parent)
+namespace
 {
-  setFocusPolicy(Qt::WheelFocus);
-}
+// Pixels of drag per value step.
+int const kPixelsPerStep = 3;
+int const kRibs = 12;
+} // namespace
 
-QtThumbWheel::~QtThumbWheel() = default;
+QtThumbWheel::QtThumbWheel(QWidget* parent) : QtThumbWheel(Qt::Horizontal, parent) {}
+
+QtThumbWheel::QtThumbWheel(Qt::Orientation orientation, QWidget* parent) : QAbstractSlider(parent)
+{
+  setOrientation(orientation);
+  setFocusPolicy(Qt::NoFocus);
+}
 
 QSize QtThumbWheel::sizeHint() const
 {
-  return orientation() == Qt::Horizontal ? QSize(120, 20) : QSize(20, 120);
+  return orientation() == Qt::Horizontal ? QSize(72, 16) : QSize(16, 72);
 }
 
-void QtThumbWheel::Turn(int steps)
+QSize QtThumbWheel::minimumSizeHint() const
 {
-  int const low = minimum();
-  int const span = maximum() - low + 1;
-  int64_t target = int64_t(value()) + steps;
-  if (m_wraps && span > 0)
-    target = low + ((target - low) % span + span) % span;
-  setValue(int(std::clamp<int64_t>(target, low, maximum())));
+  return orientation() == Qt::Horizontal ? QSize(24, 10) : QSize(10, 24);
 }
 
-void QtThumbWheel::mousePressEvent(QMouseEvent* event)
+int QtThumbWheel::AlongPosition(QPoint const& point) const
 {
-  m_pressX = orientation() == Qt::Horizontal ? event->x() : event->y();
-  m_pressValue = value();
-  setSliderDown(true);
-}
-
-void QtThumbWheel::mouseMoveEvent(QMouseEvent* event)
-{
-  if (!isSliderDown())
-    return;
-  int const at = orientation() == Qt::Horizontal ? event->x() : event->y();
-  int const target = m_pressValue + (at - m_pressX);
-  Turn(target - value());
-}
-
-void QtThumbWheel::mouseReleaseEvent(QMouseEvent*)
-{
-  setSliderDown(false);
-}
-
-void QtThumbWheel::mouseDoubleClickEvent(QMouseEvent*)
-{
-  emit SignalDoubleClick();
-}
-
-void QtThumbWheel::wheelEvent(QWheelEvent* event)
-{
-  int const notches = event->angleDelta().y() / 120;
-  Turn(notches * singleStep());
-  event->accept();
-}
-
-void QtThumbWheel::keyPressEvent(QKeyEvent* event)
-{
-  switch (event->key())
-  {
-  case Qt::Key_Left:
-  case Qt::Key_Down:
-    Turn(-singleStep());
-    return;
-  case Qt::Key_Right:
-  case Qt::Key_Up:
-    Turn(singleStep());
-    return;
-  case Qt::Key_PageDown:
-    Turn(-pageStep());
-    return;
-  case Qt::Key_PageUp:
-    Turn(pageStep());
-    return;
-  default:
-    QAbstractSlider::keyPressEvent(event);
-  }
+  return orientation() == Qt::Horizontal ? point.x() : -point.y();
 }
 
 void QtThumbWheel::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
-  QRect const r = rect().adjusted(0, 0, -1, -1);
-  painter.fillRect(r, palette().button());
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawRect(r);
-  // Ridges that move with the value, closer together towards the edges as on a drum.
-  int const length = orientation() == Qt::Horizontal ? r.width() : r.height();
-  for (int i = 0; i < 24; ++i)
+  QRect const box = rect().adjusted(0, 0, -1, -1);
+  QPalette const& colors = palette();
+  painter.fillRect(box, colors.button());
+  painter.setPen(colors.color(QPalette::Mid));
+  painter.drawRect(box);
+  int const length = orientation() == Qt::Horizontal ? box.width() : box.height();
+  if (length < 4)
+    return;
+  // Ribs on a cylinder: their spacing shrinks towards the ends; they roll with the value.
+  double const turn = double(value() - minimum()) / 4.0;
+  painter.setPen(colors.color(isEnabled() ? QPalette::Dark : QPalette::Mid));
+  for (int i = 0; i < kRibs; ++i)
   {
-    double const angle = (i * 15 + value() % 15) * M_PI / 180.0;
-    if (angle > M_PI)
-      continue;
-    int const pos = int((1.0 - std::cos(angle)) * 0.5 * length);
+    double const angle = std::fmod((i + turn) * M_PI / kRibs, M_PI);
+    int const at = int(std::lround((1.0 - std::cos(angle)) / 2.0 * (length - 2))) + 1;
     if (orientation() == Qt::Horizontal)
-      painter.drawLine(r.left() + pos, r.top() + 3, r.left() + pos, r.bottom() - 3);
+      painter.drawLine(box.left() + at, box.top() + 2, box.left() + at, box.bottom() - 2);
     else
-      painter.drawLine(r.left() + 3, r.top() + pos, r.right() - 3, r.top() + pos);
+      painter.drawLine(box.left() + 2, box.top() + at, box.right() - 2, box.top() + at);
   }
+}
+
+void QtThumbWheel::mousePressEvent(QMouseEvent* event)
+{
+  if (event->button() != Qt::LeftButton)
+  {
+    event->ignore();
+    return;
+  }
+  m_pressAt = AlongPosition(event->pos());
+  m_pressValue = value();
+  setSliderDown(true);
+  event->accept();
+}
+
+void QtThumbWheel::mouseMoveEvent(QMouseEvent* event)
+{
+  if (m_pressAt < 0 && !isSliderDown())
+    return;
+  int const steps = (AlongPosition(event->pos()) - m_pressAt) / kPixelsPerStep;
+  setValue(m_pressValue + steps * singleStep());
+  event->accept();
+}
+
+void QtThumbWheel::mouseReleaseEvent(QMouseEvent* event)
+{
+  m_pressAt = -1;
+  setSliderDown(false);
+  event->accept();
+}
+
+void QtThumbWheel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  emit SignalDoubleClick();
+  event->accept();
 }

@@ -1,5 +1,6 @@
-// QtThumbWheel: a wheel turned by dragging across it; its value runs over the slider range and may
-// wrap from one end to the other. A double click asks for a reset. Main thread. Least form.
+// QtThumbWheel: a thumb wheel (a ribbed roller) on QAbstractSlider: dragging it turns the value, a
+// double click is reported. It keeps the direction mark its users set before a step (1 in, 2 out,
+// 0 none), which it never clears itself. Main thread only.
 #pragma once
 
 #include <QAbstractSlider>
@@ -10,30 +11,28 @@ class QtThumbWheel : public QAbstractSlider
 
 public:
   explicit QtThumbWheel(QWidget* parent = nullptr);
-  ~QtThumbWheel() override;
+  QtThumbWheel(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-  // Past one end the value continues at the other.
-  void setWrapsAround(bool wraps) { m_wraps = wraps; }
-  bool wrapsAround() const { return m_wraps; }
-  // Sets the value, wrapped into the range when wrapping, else bounded.
-  void Turn(int steps);
+  void SetDirectionMark(int mark) { m_directionMark = mark; }
+  int GetDirectionMark() const { return m_directionMark; }
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 signals:
   void SignalDoubleClick();
 
 protected:
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
 
 private:
-  bool m_wraps = false;
-  int m_pressX = 0;
+  int AlongPosition(QPoint const& point) const;
+
+  int m_directionMark = 0;
+  int m_pressAt = -1;
   int m_pressValue = 0;
 };

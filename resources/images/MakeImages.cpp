@@ -1188,6 +1188,95 @@ void DrawButtonFace(QPainter& p, QString const& letter, bool on, bool active, QC
   p.drawText(r, Qt::AlignCenter, letter);
 }
 
+// The status bar and pane buttons of the audio file window, 12 pixels.
+void MakeEditorIcons()
+{
+  QColor const ink(70, 80, 95);
+  SaveIcon(QStringLiteral("edit_cursor 12"), 12,
+           [ink](QPainter& p)
+           {
+             p.setPen(QPen(ink, 1));
+             p.drawLine(QPointF(6, 1), QPointF(6, 11));
+             p.drawLine(QPointF(3.5, 1), QPointF(8.5, 1));
+             p.drawLine(QPointF(3.5, 11), QPointF(8.5, 11));
+           });
+  SaveIcon(QStringLiteral("horizontal_ruler 12"), 12,
+           [ink](QPainter& p)
+           {
+             p.setPen(QPen(ink, 1));
+             p.drawRect(QRectF(0.5, 3.5, 11, 5));
+             for (int x = 2; x < 11; x += 2)
+               p.drawLine(QPointF(x + 0.5, 3.5), QPointF(x + 0.5, x % 4 == 0 ? 6.5 : 5.5));
+           });
+  SaveIcon(QStringLiteral("wave_selection 12"), 12,
+           [ink](QPainter& p)
+           {
+             p.fillRect(QRectF(3, 0, 6, 12), QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 90));
+             p.setPen(QPen(ink, 1));
+             QPolygonF wave;
+             for (int x = 0; x <= 12; ++x)
+               wave << QPointF(x, 6 - 4 * std::sin(x * 0.9));
+             p.drawPolyline(wave);
+           });
+  SaveIcon(QStringLiteral("zoom 12"), 12,
+           [ink](QPainter& p)
+           {
+             p.setPen(QPen(ink, 1.3));
+             p.drawEllipse(QRectF(1, 1, 7, 7));
+             p.drawLine(QPointF(7.2, 7.2), QPointF(11, 11));
+           });
+  SaveIcon(QStringLiteral("info 12"), 12,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kBlue);
+             p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(5.2, 5, 1.6, 4.5));
+             p.drawEllipse(QRectF(5.1, 2.4, 1.8, 1.8));
+           });
+  for (bool red : {false, true})
+  {
+    SaveIcon(red ? QStringLiteral("master_section_off_red 12") : QStringLiteral("master_section_off 12"), 12,
+             [red, ink](QPainter& p)
+             {
+               QColor const colour = red ? kRed : ink;
+               p.setPen(QPen(colour, 1));
+               for (int i = 0; i < 3; ++i)
+               {
+                 double const x = 2.5 + i * 3.5;
+                 p.drawLine(QPointF(x, 1), QPointF(x, 11));
+                 p.fillRect(QRectF(x - 1.5, 3 + i * 2.5, 3, 2), colour);
+               }
+             });
+  }
+  SaveIcon(QStringLiteral("settings 12"), 12,
+           [ink](QPainter& p)
+           {
+             p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+             for (int i = 0; i < 4; ++i)
+             {
+               double const a = i * M_PI / 4;
+               p.drawLine(QPointF(6 + 5 * std::cos(a), 6 + 5 * std::sin(a)),
+                          QPointF(6 - 5 * std::cos(a), 6 - 5 * std::sin(a)));
+             }
+             p.setPen(Qt::NoPen);
+             p.setBrush(Qt::white);
+             p.drawEllipse(QRectF(4, 4, 4, 4));
+           });
+  SaveIcon(QStringLiteral("switch_vertical 12"), 12,
+           [ink](QPainter& p)
+           {
+             p.setPen(QPen(ink, 1.2));
+             p.drawLine(QPointF(4, 1), QPointF(4, 11));
+             p.drawLine(QPointF(4, 1), QPointF(1.5, 3.5));
+             p.drawLine(QPointF(4, 1), QPointF(6.5, 3.5));
+             p.drawLine(QPointF(8, 1), QPointF(8, 11));
+             p.drawLine(QPointF(8, 11), QPointF(5.5, 8.5));
+             p.drawLine(QPointF(8, 11), QPointF(10.5, 8.5));
+           });
+}
+
 void MakeIcons()
 {
   MakeMarkerIcons();
@@ -1486,6 +1575,7 @@ void MakeIcons()
   SaveIcon(QStringLiteral("marker_bind_left 16"), 16, bind(-1));
   SaveIcon(QStringLiteral("marker_bind_right 16"), 16, bind(1));
   SaveIcon(QStringLiteral("marker_bind_audio 16"), 16, bind(0));
+  MakeEditorIcons();
 }
 
 // ---------------------------------------------------------------- pictures

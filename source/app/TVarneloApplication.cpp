@@ -165,6 +165,11 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
           &TVarneloApplication::_CleanupOnDocDestruction);
   // The signalers follow the view the project makes active.
   GetProject().SetViewActivationHandler([this](TView* view) { ActivateView(view); });
+  // The views follow the styles through the wave editor's signals, which know no application.
+  connect(this, &TVarneloApplication::SignalUpdatedWaveStyle, &GetWaveStyleSignals(),
+          &TWaveStyleSignals::SignalUpdatedWaveStyle);
+  connect(this, &TVarneloApplication::SignalUpdatedWaveStyleCondition, &GetWaveStyleSignals(),
+          &TWaveStyleSignals::SignalUpdatedWaveStyleCondition);
 
   // The style signals of the preferences are the application's.
   connect(&StyleSignals(), &TStyleSignals::SignalUpdatedWaveStyle, this,

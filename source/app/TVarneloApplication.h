@@ -11,7 +11,7 @@
 #include "source/app/TSequencerExchange.h"
 #include "source/documents/base/TCommonTexts.h"
 #include "source/vst/Vst2Dispatch.h"
-#include "source/waveeditor/WaveStyleChange.h"
+#include "source/waveeditor/WaveStyleSignals.h"
 #include "source/workspace/WorkspaceApplication.h"
 
 #include <QByteArray>
@@ -208,6 +208,7 @@ signals:
   void SignalAudioStreamingConfig();
   void SignalMontageClipboardEvent();
   void SignalUpdatedWaveStyleCondition();
+  // A wave style changed; every audio file view repaints (relayed to GetWaveStyleSignals).
   void SignalUpdatedWaveStyle(EChange change);
   void SignalUpdatedAudioClipboard();
   void SignalNewMidiNoteFormat();

@@ -132,10 +132,17 @@ void TVarneloApplication::OnDisplayNotification(int code)
   TAudioObject* document = GetActiveAudioObject();
   TAudioObjectWidget* view = document ? document->GetMainWidget() : nullptr;
   if (view)
+  {
     view->SetActiveView(true);
+    // The edit cursor of the active view blinks; a view that lost activity hides it.
+    view->OnBlinkTick(true);
+  }
   auto* previous = qobject_cast<TAudioObjectWidget*>(m_activeAudioView.data());
   if (previous && previous != view && IsExistingView(previous))
+  {
     previous->SetActiveView(false);
+    previous->OnBlinkTick(false);
+  }
   m_activeAudioView = view;
 }
 

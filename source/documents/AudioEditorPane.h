@@ -30,14 +30,15 @@ public:
   virtual QString FormatPosition(frame_t frame) const = 0;
   // The view's state for the document memento (opaque to the document).
   virtual QByteArray GetViewMemento() const = 0;
-  // The main pane's cursor, selection, channels, zoom and scroll position; false for a view without a
-  // main pane (the default).
+  // The main pane's cursor, selection, channels, visible range and vertical zoom; false for a view
+  // without a main pane (the default).
   virtual bool GetControlSnapshot(TWaveControlSnapshot& snapshot) const
   {
     (void)snapshot;
     return false;
   }
-  // Zooms and scrolls the main pane as the snapshot says; nothing by default.
+  // Puts the snapshot's selection, visible range and cursor on the main pane without recording a
+  // navigation step; nothing by default.
   virtual void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) { (void)snapshot; }
 
 protected:

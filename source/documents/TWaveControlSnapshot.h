@@ -1,9 +1,13 @@
-// TWaveControlSnapshot: the saved state of the main pane of an audio file editor view: cursor,
-// selection, channel mask, zoom and scroll position. A value with its own tagged form, which the
-// document memento keeps per pane; the editor view makes and applies it.
+// TWaveControlSnapshot: a view state of the main pane of an audio file editor window: edit cursor,
+// selection, visible range, edit channels and vertical zoom, with flags that say which of them a
+// kind 1 snapshot puts back. The pane's navigation history, a document edit's undo (kind 2) and the
+// stored view snapshots keep it. A value with its own tagged form; the editor view makes and
+// applies it. Main thread only.
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -14,27 +18,37 @@ class TWave;
 
 struct TWaveControlSnapshot
 {
-  // Under the tag and index; on reading, a value that is absent keeps its default.
+  TWaveControlSnapshot();
+  // A copy gets a unique id of its own.
+  TWaveControlSnapshot(TWaveControlSnapshot const& other);
+  TWaveControlSnapshot& operator=(TWaveControlSnapshot const& other);
+
+  // A group (tag, index) with "car", "cac", "yzo", "sel", "vfr", "nam", "rvi", "rca", "rse", "con".
   void WriteState(TTaggedOutputStream& stream, long argument, char const* tag, int index) const;
+  // False, unchanged, without the group. A missing tag keeps the field, except "con", which reads
+  // as kind 1 (a stored snapshot applies what its flags say).
   bool RestoreState(TTaggedInputStream& stream, long argument, char const* tag, int index);
 
-  bool operator==(TWaveControlSnapshot const& o) const
-  {
-    return cursor == o.cursor && selectionStart == o.selectionStart && selectionEnd == o.selectionEnd &&
-           channelMask == o.channelMask && framesPerPixel == o.framesPerPixel && scrollFrame == o.scrollFrame;
-  }
+  // Every field but the unique id.
+  bool operator==(TWaveControlSnapshot const& o) const;
+  bool operator!=(TWaveControlSnapshot const& o) const { return !(*this == o); }
 
-  frame_t cursor = 0;
-  frame_t selectionStart = -1;
-  frame_t selectionEnd = -2;
-  uint64_t channelMask = 3;
-  double framesPerPixel = 0.0;
-  frame_t scrollFrame = 0;
+  frame_t m_cursor = 0;                 // "car"
+  frame_t m_selection[2] = {0, 0};      // "sel": end < start means none
+  frame_t m_visibleRange[2] = {0, 100}; // "vfr"
+  int32_t m_uniqueId = 0;               // not stored
+  int64_t m_channels = 0;               // "cac": the edit channels
+  QString m_name;                       // "nam"
+  double m_verticalZoom = 1.0;          // "yzo"
+  bool m_restoreVisibleRange = false;   // "rvi"
+  bool m_restoreCursor = false;         // "rca"
+  bool m_restoreSelection = false;      // "rse"
+  int32_t m_kind = 0; // "con": 0 navigation step, 1 applied by its flags, 2 kept with a document edit
 };
 
-// The snapshot of the document's active view when that is an audio file editor view with a main pane;
-// else null.
-std::unique_ptr<TWaveControlSnapshot> TakeControlSnapshot(TWave const& document);
-// With such an active view: the document's selection, channels and cursor and the pane's zoom and
-// scroll position from the snapshot, then a repaint; otherwise nothing.
-void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot, TWave& document);
+// The view state of the document's first view, when that is an audio file editor window with a main
+// pane (kind 2, every restore flag set); else null.
+std::unique_ptr<TWaveControlSnapshot> CreateWaveGuiSnapshot(TWave const& document);
+// With such a first view: its selection, visible range and cursor become the snapshot's, without
+// recording a navigation step; otherwise nothing.
+void ApplyWaveGuiSnapshot(TWave& document, TWaveControlSnapshot const& snapshot);

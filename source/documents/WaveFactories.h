@@ -21,6 +21,9 @@ class TFilePlacement;
 class TSamplePattern;
 class TTaggedInputStream;
 class TTaggedOutputStream;
+class TView;
+class QWidget;
+class TDocument;
 class TWave;
 class TWaveMarkerSequence;
 class TWaveTemplateFactory;
@@ -42,6 +45,10 @@ public:
   static constexpr char const* kTemplateExtension = "aft";
 
   TWaveFactory();
+
+  // The window of a document of this kind (an audio file editor window, with the window memento the
+  // document keeps); the user interface defines it.
+  static TView* CreateView(TDocument& document, QWidget* parent);
 
   QString GetDocumentTypeTitle() const;
   QString GetPluralTitle() const;

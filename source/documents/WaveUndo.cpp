@@ -89,7 +89,7 @@ void TWaveUndoMemento::Capture(TWave& document, int flags, bool withViewSnapshot
       m_markers.reset();
     }
   }
-  m_viewSnapshot = withViewSnapshot ? TakeControlSnapshot(document) : nullptr;
+  m_viewSnapshot = withViewSnapshot ? CreateWaveGuiSnapshot(document) : nullptr;
   m_flags = flags;
 }
 
@@ -116,7 +116,7 @@ void TWaveUndoMemento::Apply(TWave& document, bool undoing) const
   {
     TWaveControlSnapshot const* snapshot = undoing ? m_viewSnapshot.get() : m_redoViewSnapshot.get();
     if (snapshot)
-      ApplyControlSnapshot(*snapshot, document);
+      ApplyWaveGuiSnapshot(document, *snapshot);
   }
   if (m_masterSectionUse != EMasterSectionNotRecorded)
     document.SetUseMasterSection(m_masterSectionUse == EMasterSectionOn);
@@ -275,7 +275,7 @@ TUndoMemento* RestoreWaveUndoMemento(TWave& document, TUndoMemento* memento, boo
   {
     // A later redo shows the view in which the edit was made.
     if (redo)
-      counter->SetViewSnapshot(TakeControlSnapshot(document));
+      counter->SetViewSnapshot(CreateWaveGuiSnapshot(document));
     else if (TWaveControlSnapshot const* snapshot = given->GetViewSnapshot())
       counter->SetRedoViewSnapshot(std::make_unique<TWaveControlSnapshot>(*snapshot));
   }

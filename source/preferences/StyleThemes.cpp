@@ -382,7 +382,7 @@ void FollowUserInterfaceTheme(int previous, int theme)
     LoadWaveStyles(GetThemeStyleFile(theme, &AudioFileStyleFileName));
   }
   emit StyleSignals().SignalUpdatedWaveStyleCondition();
-  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyleIndex);
 }
 
 void AnnounceEditedTheme()
@@ -390,7 +390,7 @@ void AnnounceEditedTheme()
   RefreshMontageDocuments();
   emit StyleSignals().SignalUpdatedMontageColors();
   emit StyleSignals().SignalUpdatedWaveStyleCondition();
-  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyle);
+  emit StyleSignals().SignalUpdatedWaveStyle(EChangeStyleIndex);
 }
 
 TStyleSignals& StyleSignals()

@@ -2,7 +2,7 @@
 // dialogs; the application relays them as its own signals. Main thread.
 #pragma once
 
-#include "source/waveeditor/WaveStyleChange.h"
+#include "source/waveeditor/WaveStyleSignals.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ class TStyleSignals : public QObject
 
 public:
 signals:
-  // The audio file views repaint (always EChangeStyle).
+  // The audio file views repaint (always EChangeStyleIndex).
   void SignalUpdatedWaveStyle(EChange change);
   // The audio file views choose their style entries again.
   void SignalUpdatedWaveStyleCondition();

@@ -2,6 +2,12 @@
 
 #include "source/documents/TAudioObject.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
+#include "source/devices/TAudioStreamingConfig.h"
+
+#include <QToolButton>
+#include <QVariant>
+
 namespace
 {
 TAudioObjectWidget* AsAudioObjectWidget(QObject* view)
@@ -32,3 +38,44 @@ void TAudioObjectWidget::SetActiveView(bool active)
 }
 
 void TAudioObjectWidget::MoveCursorContinuously(int, int, double) {}
+
+void TAudioObjectWidget::ScheduleRedraw(bool showCursor)
+{
+  m_blinkCountdown = showCursor ? 2 : 0;
+  RedrawContent(showCursor);
+}
+
+void TAudioObjectWidget::OnBlinkTick(bool active)
+{
+  if (active)
+  {
+    m_blinkCountdown = m_blinkCountdown > 0 ? m_blinkCountdown - 1 : 1;
+    RedrawContent(true);
+    return;
+  }
+  if (m_blinkCountdown == 0)
+    return;
+  m_blinkCountdown = 0;
+  RedrawContent(false);
+}
+
+void TAudioObjectWidget::RedrawContent(bool) {}
+
+void TAudioObjectWidget::UpdateMasterSectionButton(bool phase)
+{
+  QToolButton* const button = GetMasterSectionButton();
+  if (!button)
+    return;
+  TAudioObject const* const document = GetAudioObject();
+  bool const playThrough = g_playThroughMasterSection;
+  bool const use = document && document->GetUseMasterSection();
+  QByteArray const name = (playThrough && use) || phase ? QByteArrayLiteral("master_section_off 12")
+                                                        : QByteArrayLiteral("master_section_off_red 12");
+  button->setEnabled(playThrough);
+  if (name == m_masterSectionIconName)
+    return;
+  m_masterSectionIconName = name;
+  button->setIcon(name.endsWith("red 12") ? Icon(TIconColorKey(QString::fromLatin1(name)))
+                                          : Icon(QString::fromLatin1(name)));
+  button->setProperty("iconName", QString::fromLatin1(name));
+}

@@ -1,9 +1,13 @@
 // TAudioObjectWidget: the base of the windows that show an audio document (audio file views and
 // montage views), on the framework's TView. It knows whether it counts as the active view and looks
-// so. Main thread only. Edit cursors are not here yet: a view has no cursor to move.
+// so, and the blink of its edit cursor: a countdown above 0 draws the cursor. Main thread only.
 #pragma once
 
 #include "platform/ambrel/TView.h"
+
+#include <QByteArray>
+
+class QToolButton;
 
 class TAudioObject;
 
@@ -25,6 +29,24 @@ public:
   // factor. Views have no edit cursor yet: nothing moves.
   void MoveCursorContinuously(int direction, int speedMode, double factor);
 
+  // The cursor shows now and until the second following blink tick (true), or is hidden (false);
+  // then RedrawContent.
+  void ScheduleRedraw(bool showCursor);
+  bool IsCursorVisible() const { return m_blinkCountdown > 0; }
+  int GetBlinkCountdown() const { return m_blinkCountdown; }
+  // The application's periodic tick: the active view alternates its cursor; a view that lost
+  // activity hides it once.
+  void OnBlinkTick(bool active);
+  // Repaints the content (the panes) unless a covering view hides it; nothing here.
+  virtual void RedrawContent(bool showCursor);
+  // The view's Master Section bypass button; none here.
+  virtual QToolButton* GetMasterSectionButton() const { return nullptr; }
+  // The button is enabled while playback passes the Master Section; it shows the plain icon when the
+  // document uses it too, and otherwise blinks red with the phase (false: red).
+  void UpdateMasterSectionButton(bool phase);
+
 private:
   bool m_active = false;
+  int m_blinkCountdown = 0;
+  QByteArray m_masterSectionIconName;
 };

@@ -1,6 +1,8 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 
 #include "source/documents/TWave.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveScene.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -19,7 +21,9 @@ std::function<TWaveViewParts(TWaveView&)>& Locator()
 
 TWaveViewParts GetWaveViewParts(TWaveView& view)
 {
-  return Locator() ? Locator()(view) : TWaveViewParts();
+  if (Locator())
+    return Locator()(view);
+  return TWaveViewParts{view.GetMainControl(), view.GetMainScene()};
 }
 
 void SetWaveViewPartsLocator(std::function<TWaveViewParts(TWaveView&)> locator)
@@ -27,9 +31,9 @@ void SetWaveViewPartsLocator(std::function<TWaveViewParts(TWaveView&)> locator)
   Locator() = std::move(locator);
 }
 
-bool TWaveSignaler::SetActiveView(TWaveView* view)
+bool TWaveSignaler::ActivateView(TWaveView* view)
 {
-  if (!TDocSignaler::SetActiveView(view))
+  if (!TDocSignaler::ActivateView(view))
     return false;
   TWaveView* const connected = m_connectedView;
   auto* const document = connected ? qobject_cast<TWave*>(connected->GetAudioObject()) : nullptr;

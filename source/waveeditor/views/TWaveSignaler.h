@@ -29,7 +29,7 @@ public:
 
   // Null cuts the connections of the connected view; the same view changes nothing (false);
   // another view becomes the connected and the current view (true).
-  virtual bool SetActiveView(TView* view)
+  virtual bool ActivateView(TView* view)
   {
     if (!view)
     {
@@ -75,7 +75,7 @@ protected:
 };
 
 // The parts of an audio file editor view that send signals of their own: the main pane and its
-// drawing surface. The editor panes install the locator; without one a view has neither.
+// drawing surface. A test may install a locator of its own; without one they are the view's.
 struct TWaveViewParts
 {
   QObject* mainPane = nullptr;
@@ -93,7 +93,7 @@ public:
 
   // Connects the new active view's document and drawing surface and announces the new active
   // audio file; null (a view of another kind) only cuts the connections.
-  bool SetActiveView(TWaveView* view) override;
+  bool ActivateView(TWaveView* view) override;
 
 signals:
   void SignalUpdatedWave();

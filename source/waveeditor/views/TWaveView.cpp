@@ -1,9 +1,35 @@
 #include "source/waveeditor/views/TWaveView.h"
 
+#include "core/text/LevelFormatting.h"
+#include "platform/ambrel/TDocMemento.h"
+#include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TSplitter.h"
+#include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TView.h"
+#include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
+#include "source/documents/TWaveMemento.h"
+#include "source/preferences/TWavePref.h"
+#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/waveeditor/TZoomFactor.h"
+#include "source/waveeditor/WaveWindowMemento.h"
+#include "source/waveeditor/views/TLevelRuler.h"
+#include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveScene.h"
+#include "source/workspace/TActionRegistry.h"
+#include "source/workspace/TMainWorkspace.h"
 
-#include "platform/ambrel/TView.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -12,29 +38,461 @@ namespace
 // The documents find the active editor through the framework's active view.
 bool const s_activeViewQueryInstalled =
     (SetActiveViewQuery([]() -> QObject* { return GetActiveView(); }), true);
+
+// Guards SetTool against re-entry from the views it notifies.
+int s_toolDepth = 0;
 } // namespace
 
-TWaveView::TWaveView(TWave* document, QWidget* parent) : TAudioObjectWidget(document, parent) {}
+TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* memento)
+    : TAudioObjectWidget(document, parent), m_document(document)
+{
+  setObjectName(QStringLiteral("WaveView"));
+  resize(823, 620);
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* const grid = new QGridLayout(this);
+  grid->setObjectName(QStringLiteral("gridLayout"));
+  grid->setSpacing(0);
+  grid->setContentsMargins(0, 0, 0, 0);
+  m_waveControls = new TSplitter(Qt::Vertical, this);
+  m_waveControls->setObjectName(QStringLiteral("m_waveControls"));
+  m_topWaveControl = new TWaveControl(m_waveControls);
+  m_topWaveControl->setObjectName(QStringLiteral("m_topWaveControl"));
+  m_mainWaveControl = new TWaveControl(m_waveControls);
+  m_mainWaveControl->setObjectName(QStringLiteral("m_mainWaveControl"));
+  m_waveControls->addWidget(m_topWaveControl);
+  m_waveControls->addWidget(m_mainWaveControl);
+  m_statusBar = new QStatusBar(this);
+  m_statusBar->setSizeGripEnabled(false);
+  m_statusBar->setProperty("_zod_StopLayoutPropagation", true);
+  grid->addWidget(m_waveControls, 0, 0);
+  grid->addWidget(m_statusBar, 1, 0);
+
+  // A window restored from the document's memento takes the bytes the document kept for it.
+  TWaveViewMemento restored;
+  if (!memento && document)
+  {
+    TWaveMementoRef const docMemento = document->GetDocMemento();
+    if (docMemento && restored.FromBytes(docMemento->GetSubWindowMemento()))
+      memento = &restored;
+  }
+
+  connect(m_waveControls, &QSplitter::splitterMoved, this, &TWaveView::_UserResizedSplitter);
+  m_waveControls->setCollapsible(1, false);
+  bool const restoringLayout = g_guiApp && g_guiApp->StartupOrRestoringGeneralWindowLayout();
+  if (!restoringLayout && !g_wavePref.OpenWaveWithOverView)
+    m_waveControls->Collapse(0, 16);
+  m_waveControls->setStretchFactor(0, 25);
+  m_waveControls->setStretchFactor(1, 100);
+  if (memento && memento->m_mainHeight > 0 && memento->m_overviewHeight >= 0)
+    m_waveControls->setSizes({memento->m_overviewHeight, memento->m_mainHeight});
+
+  m_mainWaveControl->Init(this, document, 0, memento ? &memento->m_mainMemento : nullptr);
+  m_topWaveControl->Init(this, document, 1, memento ? &memento->m_overviewMemento : nullptr);
+  connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingX, this,
+          &TWaveView::_UpdatedMainControlXZoom);
+  connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingY, this,
+          [] { TWaveView::UpdateAction("ActZoomResetVertical"); });
+  if (memento && memento->m_syncViews)
+  {
+    m_syncViews = true;
+    m_topWaveControl->SetLinkedControl(m_mainWaveControl);
+    m_mainWaveControl->SetLinkedControl(m_topWaveControl);
+  }
+  _SelectStyle();
+  connect(&GetWaveStyleSignals(), &TWaveStyleSignals::SignalUpdatedWaveStyleCondition, this,
+          &TWaveView::_SelectStyle);
+  connect(&GetWaveStyleSignals(), &TWaveStyleSignals::SignalUpdatedWaveStyle, this,
+          &TWaveView::_UpdatedWaveStyle);
+  if (document)
+  {
+    connect(document, &TAudioObject::SignalPossibleStyleSwitch, this, &TWaveView::_SelectStyle);
+    connect(document, &TAudioObject::SignalViewNotification, this,
+            [this](int hint, frame_t a, frame_t b) { OnViewMessage(hint, a, b); });
+  }
+  SetupStatusBar();
+  SetupMasterSectionButton();
+  GroupStatusBarButtons();
+  if (document)
+    connect(document, &TWave::SignalOperationDone, this, &TWaveView::_OperationDone, Qt::QueuedConnection);
+  SetTool(m_tool);
+}
 
 TWaveView::~TWaveView() = default;
 
-void TWaveView::EnsureFrameVisible(frame_t frame, int mode)
+TWaveScene* TWaveView::GetMainScene() const
 {
-  frame_t const width = std::max<frame_t>(PixelsToFrames(this->width()), 1);
-  if (mode < 0)
-    m_scrollFrame = std::max<frame_t>(frame - width / 2, 0);
-  else if (frame < m_scrollFrame || frame >= m_scrollFrame + width)
-    m_scrollFrame = std::max<frame_t>(mode == 0 ? frame : frame - width + 1, 0);
+  return m_mainWaveControl->GetScene();
 }
 
-void TWaveView::ScrollToFrame(frame_t frame, bool)
+TWaveScene* TWaveView::GetOverviewScene() const
 {
-  m_scrollFrame = std::max<frame_t>(frame, 0);
+  return m_waveControls->IsCollapsed(0) ? nullptr : m_topWaveControl->GetScene();
+}
+
+void TWaveView::SetupStatusBar()
+{
+  m_statusBar->setFixedHeight(23);
+  m_mousePositionLabel = new QLabel(m_statusBar);
+  for (TWaveControl* pane : {m_mainWaveControl, m_topWaveControl})
+    connect(pane->GetScene(), &TWaveScene::SignalMouseFramePosition, this,
+            &TWaveView::_ChangedMouseFramePosition);
+
+  m_cursorLabel = new TStatusBarLabel(m_statusBar);
+  m_cursorLabel->SetIconByName(QStringLiteral("edit_cursor 12"));
+  m_cursorLabel->setToolTip(tr("Audio Information at Edit Cursor"));
+  m_cursorLabel->setWhatsThis(tr("Displays audio information where the mouse cursor hovers."));
+  connect(m_cursorLabel, &TStatusBarLabel::SignalRightClick, this,
+          [this]
+          { m_mainWaveControl->ScrollToFrame(m_document ? m_document->GetCursorPosition() : 0, false); });
+
+  m_selectionLabel = new TStatusBarLabel(m_statusBar);
+  m_selectionLabel->setToolTip(tr("Audio Selection Indicator"));
+  m_selectionLabel->setWhatsThis(
+      tr("Displays the total audio length, or the length of a range, if selected.") +
+      tr("<br><br><b>Left click:</b> %1.").arg(tr("Zoom to the range")));
+  connect(m_selectionLabel, &TStatusBarLabel::SignalLeftClick, this,
+          [this]
+          {
+            if (!m_document)
+              return;
+            if (m_document->HasSelection())
+              m_mainWaveControl->ShowRange(m_document->GetSelection(), 0, false, true);
+            else
+              m_mainWaveControl->ShowRange({0, std::max<frame_t>(0, m_document->GetLength() - 1)}, 0, false,
+                                           true);
+          });
+
+  m_zoomLabel = new TStatusBarLabel(m_statusBar);
+  m_zoomLabel->SetIconByName(QStringLiteral("zoom 12"));
+  m_zoomLabel->setToolTip(tr("Zoom Indicator"));
+  m_zoomLabel->setWhatsThis(tr("Displays the zoom factor (pixels: samples)"));
+  connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingX, this,
+          &TWaveView::_UpdatedSceneZoomingX);
+
+  m_propertiesLabel = new TStatusBarLabel(m_statusBar);
+  m_propertiesLabel->SetIconByName(QStringLiteral("info 12"));
+  m_propertiesLabel->setToolTip(tr("Audio File Properties"));
+  m_propertiesLabel->setWhatsThis(tr("Displays the audio properties (according to the file header)."));
+  if (m_document)
+  {
+    connect(m_document, &TAudioObject::SignalNewCursorPosition, this, &TWaveView::_UpdatedCursorPosition);
+    connect(m_document, &TAudioObject::SignalUpdatedSampleRate, this, &TWaveView::_UpdatedCursorPosition);
+    connect(m_document, &TAudioObject::SignalUpdatedSelectedRange, this, &TWaveView::_UpdatedSelectionRange);
+    connect(m_document, &TAudioObject::SignalNewSize, this, &TWaveView::_UpdatedSelectionRange);
+    connect(m_document, &TAudioObject::SignalUpdatedSampleRate, this, &TWaveView::_UpdatedSelectionRange);
+    connect(m_document, &TAudioObject::SignalUpdatedBitFormat, this, &TWaveView::_UpdatedAudioProperties);
+    connect(m_document, &TAudioObject::SignalUpdatedSampleRate, this, &TWaveView::_UpdatedAudioProperties);
+  }
+  connect(this, &TWaveView::SignalNewTimeFormat, this, &TWaveView::_UpdatedCursorPosition);
+  connect(this, &TWaveView::SignalNewTimeFormat, this, &TWaveView::_UpdatedSelectionRange);
+  _UpdatedCursorPosition();
+  _UpdatedSelectionRange();
+  _UpdatedSceneZoomingX();
+  _UpdatedAudioProperties();
+}
+
+void TWaveView::SetupMasterSectionButton()
+{
+  m_masterSectionButton = new QToolButton(m_statusBar);
+  m_masterSectionButton->setIconSize(QSize(12, 12));
+  m_masterSectionButton->setFixedSize(18, 18);
+  m_masterSectionButton->setAutoRaise(true);
+  m_masterSectionButton->setToolTip(tr("Bypass Master Section"));
+  m_masterSectionButton->setWhatsThis(tr(
+      "If this button is activated, the Master Section is ignored. If the button is deactivated, the audio "
+      "is played through the Master Section."));
+  if (m_document)
+  {
+    connect(m_masterSectionButton, &QToolButton::clicked, m_document, &TAudioObject::_ToggleUseMasterSection);
+    connect(m_document, &TAudioObject::SignalUseMasterSection, this, &TWaveView::_UseMasterSection);
+  }
+  _UseMasterSection();
+}
+
+void TWaveView::GroupStatusBarButtons()
+{
+  auto* const labels = new QWidget(m_statusBar);
+  auto* const labelRow = new QHBoxLayout(labels);
+  labelRow->setContentsMargins(0, 0, 0, 0);
+  labelRow->setSpacing(0);
+  for (QWidget* label : {static_cast<QWidget*>(m_cursorLabel), static_cast<QWidget*>(m_selectionLabel),
+                         static_cast<QWidget*>(m_zoomLabel), static_cast<QWidget*>(m_propertiesLabel)})
+    labelRow->addWidget(label);
+  auto* const buttons = new QWidget(m_statusBar);
+  auto* const buttonRow = new QHBoxLayout(buttons);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
+  buttonRow->setSpacing(0);
+  buttonRow->addWidget(m_masterSectionButton);
+  buttonRow->addSpacing(2);
+  m_statusBar->addPermanentWidget(m_mousePositionLabel);
+  m_statusBar->addPermanentWidget(labels);
+  m_statusBar->addPermanentWidget(buttons);
+}
+
+void TWaveView::_UpdatedMainControlXZoom() {}
+
+void TWaveView::_SelectStyle()
+{
+  if (!m_document)
+    return;
+  TStyledDocumentFacts facts;
+  QString const title = m_document->GetTitle(1);
+  QFileInfo const info(title);
+  facts.titleWithoutExtension = info.completeBaseName();
+  facts.extension = info.suffix();
+  facts.sampleRate = int(m_document->m_sampleRate);
+  facts.bitsPerSample = std::abs(int(m_document->m_bitsPerSample));
+  facts.channels = int(m_document->m_channelCount);
+  int const index = SelectWaveStyleIndex(facts);
+  for (TWaveControl* pane : {m_mainWaveControl, m_topWaveControl})
+  {
+    if (pane->GetStyleIndex() == index)
+      continue;
+    pane->SetStyleIndex(index);
+    emit GetWaveStyleSignals().SignalUpdatedWaveStyle(EChangeStyleIndex);
+  }
+}
+
+void TWaveView::_UpdatedWaveStyle(EChange change)
+{
+  for (TWaveControl* pane : {m_mainWaveControl, m_topWaveControl})
+  {
+    pane->GetScene()->_ForceUpdate(change);
+    pane->GetLevelRuler()->_UpdatedWaveStyle(change);
+  }
+}
+
+void TWaveView::_ChangedMouseFramePosition(TWaveScene* scene, frame_t frame, int y)
+{
+  if (frame < 0 || !scene)
+  {
+    m_mousePositionLabel->setText(QStringLiteral(" "));
+    return;
+  }
+  QString text = scene->GetRulerFormat().PositionToString(frame, true, 0);
+  QString const level = scene->LevelTextAt(y);
+  if (!level.isEmpty())
+    text += QStringLiteral(", ") + level;
+  m_mousePositionLabel->setText(text);
+}
+
+void TWaveView::_UpdatedCursorPosition()
+{
+  if (m_document)
+    m_cursorLabel->setText(
+        GetMainScene()->GetRulerFormat().PositionToString(m_document->GetCursorPosition(), true, 0));
+}
+
+void TWaveView::_UpdatedSelectionRange()
+{
+  if (!m_document)
+    return;
+  TTimeRulerFormat const& format = GetMainScene()->GetRulerFormat();
+  if (!m_document->HasSelection())
+  {
+    m_selectionLabel->SetIconByName(QStringLiteral("horizontal_ruler 12"));
+    m_selectionLabel->setText(format.LengthToString(m_document->GetLength()));
+  }
+  else
+  {
+    m_selectionLabel->SetIconByName(QStringLiteral("wave_selection 12"));
+    m_selectionLabel->setText(format.LengthToString(m_document->GetSelectionLength()));
+  }
+}
+
+void TWaveView::_UpdatedAudioProperties()
+{
+  if (!m_document)
+    return;
+  QString text = m_document->TSamplePattern::GetDescription(true) + QLatin1Char(' ') +
+                 QStringFromSampleRate(int(m_document->m_sampleRate));
+  m_propertiesLabel->setText(text);
+}
+
+void TWaveView::_UpdatedSceneZoomingX()
+{
+  m_zoomLabel->setText(GetMainScene()->GetZoom().ToString());
+}
+
+void TWaveView::_UpdatedMusicKey() {}
+
+void TWaveView::_UseMasterSection()
+{
+  UpdateMasterSectionButton(false);
+}
+
+void TWaveView::_OperationDone(QString const& mess, int recommendedReadTimeAsMs, int)
+{
+  m_statusBar->showMessage(mess, recommendedReadTimeAsMs);
+}
+
+void TWaveView::_UserResizedSplitter()
+{
+  m_splitterSizes = m_waveControls->sizes();
+}
+
+void TWaveView::SetSyncViews(bool on, TWaveControl* pane)
+{
+  if (on == m_syncViews)
+    return;
+  m_syncViews = on;
+  m_topWaveControl->SetLinkedControl(on ? m_mainWaveControl : nullptr);
+  m_mainWaveControl->SetLinkedControl(on ? m_topWaveControl : nullptr);
+  if (pane && on)
+    pane->PushRangeToLinked();
+}
+
+void UpdateWaveToolActions()
+{
+  if (QCoreApplication::closingDown())
+    return;
+  for (char const* name : {"ActWaveToolTimeSelection", "ActWaveToolPlay", "ActWaveToolZoom"})
+    TWaveView::UpdateAction(name);
+}
+
+void TWaveView::UpdateAction(QByteArray const& name)
+{
+  if (TMainWorkspace* const workspace = GetMainWorkspace())
+    workspace->GetActionRegistry().UpdateMappedAction(name);
+}
+
+void TWaveView::SetTool(int tool)
+{
+  if (s_toolDepth > 0)
+    return;
+  ++s_toolDepth;
+  m_tool = tool;
+  if (tool == 0 && m_document)
+    m_document->NotifyViews(0);
+  UpdateWaveToolActions();
+  --s_toolDepth;
+}
+
+void TWaveView::SetGestureTool(int tool)
+{
+  m_gestureTool = tool;
+  UpdateWaveToolActions();
+}
+
+int TWaveView::GetPaneTool(bool mainPane) const
+{
+  if (m_gestureTool != -1)
+    return m_gestureTool;
+  Qt::KeyboardModifiers const modifiers = QGuiApplication::keyboardModifiers();
+  if (modifiers & Qt::AltModifier)
+    return 1;
+  bool const controlAlone =
+      (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier)) == Qt::ControlModifier;
+  if (mainPane)
+    return controlAlone ? 2 : m_tool;
+  return controlAlone ? 0 : 2;
+}
+
+std::unique_ptr<TWaveViewMemento> TWaveView::GetMemento() const
+{
+  auto memento = std::make_unique<TWaveViewMemento>();
+  QList<int> const sizes = m_splitterSizes.size() == 2 ? m_splitterSizes : m_waveControls->sizes();
+  if (sizes.size() == 2)
+  {
+    memento->m_overviewHeight = sizes[0];
+    memento->m_mainHeight = sizes[1];
+  }
+  memento->m_syncViews = m_syncViews;
+  m_mainWaveControl->GetScene()->GrabMemento(memento->m_mainMemento);
+  m_topWaveControl->GetScene()->GrabMemento(memento->m_overviewMemento);
+  return memento;
+}
+
+void TWaveView::ApplyMemento(TWaveViewMemento const& memento)
+{
+  if (memento.m_mainHeight > 0 && memento.m_overviewHeight >= 0)
+    m_waveControls->setSizes({memento.m_overviewHeight, memento.m_mainHeight});
+}
+
+void TWaveView::EnableEdit(bool enable, int)
+{
+  if (!enable)
+    m_statusBar->clearMessage();
+  for (QWidget* label : {static_cast<QWidget*>(m_mousePositionLabel), static_cast<QWidget*>(m_cursorLabel),
+                         static_cast<QWidget*>(m_selectionLabel), static_cast<QWidget*>(m_zoomLabel),
+                         static_cast<QWidget*>(m_propertiesLabel)})
+    label->setVisible(enable);
+  m_mainWaveControl->GetScene()->setEnabled(enable);
+  m_topWaveControl->GetScene()->setEnabled(enable);
+}
+
+void TWaveView::DeferRedraw(bool defer)
+{
+  ScheduleRedraw(defer);
+  m_mainWaveControl->RequestRepaint(defer);
+  m_topWaveControl->RequestRepaint(defer);
+}
+
+void TWaveView::RedrawContent(bool)
+{
+  m_mainWaveControl->RedrawUnlessCovered();
+  m_topWaveControl->RedrawUnlessCovered();
+}
+
+bool TWaveView::OnViewMessage(int message, int64_t a, int64_t b)
+{
+  QList<TWaveScene*> scenes{GetMainScene()};
+  if (TWaveScene* const overview = GetOverviewScene())
+    scenes << overview;
+  for (TWaveScene* scene : scenes)
+  {
+    switch (message)
+    {
+    case 0:
+      if (a == 1008)
+        scene->InvalidateRuler();
+      else
+        scene->InvalidateImage();
+      break;
+    case 1000:
+    case 1001:
+    case 1002:
+    case 1007:
+      scene->update();
+      break;
+    case 1005:
+      scene->SetPlaybackPosition(a, b, true, true);
+      break;
+    case 1006:
+      scene->SetPlaybackPosition(-1, -1, true, true);
+      break;
+    case 1008:
+      scene->RepaintRuler();
+      break;
+    default:
+      break;
+    }
+  }
+  if (message == 1003)
+    ScheduleRedraw(false);
+  else if (message == 1004)
+    ScheduleRedraw(true);
+  return true;
+}
+
+void TWaveView::closeEvent(QCloseEvent* event)
+{
+  event->accept();
+}
+
+void TWaveView::EnsureFrameVisible(frame_t frame, int mode)
+{
+  m_mainWaveControl->EnsureFrameVisible(frame, mode);
+}
+
+void TWaveView::ScrollToFrame(frame_t frame, bool forced)
+{
+  m_mainWaveControl->ScrollToFrame(frame, forced);
 }
 
 frame_t TWaveView::PixelsToFrames(int pixels) const
 {
-  return pixels;
+  return m_mainWaveControl->FramesInPixels(pixels);
 }
 
 bool TWaveView::IsViewVisible() const
@@ -56,15 +514,27 @@ void TWaveView::MoveCursorRemotely(int direction, int mode, double magnitude)
 
 TTimeRulerFormat TWaveView::GetTimeRulerFormat() const
 {
-  return TTimeRulerFormat();
+  return GetMainScene()->GetRulerFormat();
 }
 
 QString TWaveView::FormatPosition(frame_t frame) const
 {
-  return QString::number(frame);
+  return m_mainWaveControl->PositionText(frame);
 }
 
 QByteArray TWaveView::GetViewMemento() const
 {
-  return QByteArray();
+  return GetMemento()->ToBytes();
+}
+
+bool TWaveView::GetControlSnapshot(TWaveControlSnapshot& snapshot) const
+{
+  snapshot = m_mainWaveControl->CaptureSnapshot(snapshot.m_kind);
+  return true;
+}
+
+void TWaveView::ApplyControlSnapshot(TWaveControlSnapshot const& snapshot)
+{
+  m_mainWaveControl->ApplySnapshot(snapshot,
+                                   ENavigationSelection | ENavigationVisibleRange | ENavigationCursor);
 }

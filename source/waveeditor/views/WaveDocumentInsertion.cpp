@@ -1,6 +1,7 @@
 #include "source/waveeditor/views/WaveDocumentInsertion.h"
 
 #include "core/runtime/TException.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TProject.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
@@ -8,6 +9,7 @@
 #include "source/documents/WaveFactories.h"
 #include "source/waveeditor/views/TWaveView.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QUuid>
 
@@ -18,21 +20,34 @@ namespace
 // The framework opens audio file documents in audio file windows.
 bool const s_viewKindRegistered =
     (GetProject().RegisterViewFactory(TWaveFactory::kKindName, TWave::staticMetaObject,
-                                      [](TDocument& document, QWidget* parent) -> TView*
-                                      {
-                                        auto* const wave = qobject_cast<TWave*>(&document);
-                                        return wave ? new TWaveView(wave, parent) : nullptr;
-                                      }),
+                                      &TWaveFactory::CreateView),
      true);
 } // namespace
+
+TView* TWaveFactory::CreateView(TDocument& document, QWidget* parent)
+{
+  // The window takes the memento the document keeps for it (TWaveView reads it).
+  auto* const wave = qobject_cast<TWave*>(&document);
+  return wave ? new TWaveView(wave, parent) : nullptr;
+}
 
 TWave* InsertNewWaveDocument(TAudioFile* file, int, bool untitledCopy, TWaveMarkerSequence* markers,
                              TSamplePattern const& pattern, QUuid const& originator,
                              TFilePlacement const& placement)
 {
   std::unique_ptr<TWaveMarkerSequence> owned(markers);
-  if (!file || file->m_channelCount > 2)
+  if (!file)
     return nullptr;
+  if (file->m_channelCount > 2)
+  {
+    // The file stays on disk; the user learns why no window opens for it.
+    ExclamMessage(QCoreApplication::translate("TWave",
+                                              "The file \"%1\" has %2 channels: audio file windows show at "
+                                              "most two, so it is not opened. The file is kept.")
+                      .arg(file->GetFileName().qString())
+                      .arg(file->m_channelCount));
+    return nullptr;
+  }
   // Held while the document is made: a document that cannot be shown goes, and the file must survive
   // it to stay the caller's.
   file->AddUse();

@@ -105,7 +105,7 @@ protected:
     g_corvaneEqUpdatePending = false;
     g_diagMidi = false;
     g_kestroEngine = nullptr;
-    g_waveSignaler.SetActiveView(nullptr);
+    g_waveSignaler.ActivateView(nullptr);
     g_playbackEngine->StopPlayingState();
     GetMontageAutoSaveSchedule().SetClock(nullptr);
     GetMontageAutoSaveSchedule().Reset();
@@ -356,7 +356,7 @@ TEST_F(RegularTasksTest, PlayingDocumentShowsPlaybackAndItsPosition)
   TWave hidden(nullptr);
   TViewNotifications shownHints(shown);
   TViewNotifications hiddenHints(hidden);
-  g_waveSignaler.SetActiveView(&view);
+  g_waveSignaler.ActivateView(&view);
   app.StartRegularTimer();
   ASSERT_TRUE(app.IsRegularTimerRunning());
 
@@ -378,13 +378,13 @@ TEST_F(RegularTasksTest, DisplayHookMarksTheActiveDocumentsView)
   TWaveView firstView(&first);
   TWaveView secondView(&second);
 
-  g_waveSignaler.SetActiveView(&firstView);
+  g_waveSignaler.ActivateView(&firstView);
   app.OnDisplayNotification(4);
   EXPECT_FALSE(firstView.IsActiveView());
   app.OnDisplayNotification(5);
   EXPECT_TRUE(firstView.IsActiveView());
 
-  g_waveSignaler.SetActiveView(&secondView);
+  g_waveSignaler.ActivateView(&secondView);
   {
     TScopedFrameworkBusy const busy;
     app.OnDisplayNotification(5);

@@ -38,7 +38,7 @@ protected:
     g_corvaneEqMode = false;
     g_recorderRunning = false;
     g_recorderMonitoringOnly = false;
-    g_waveSignaler.SetActiveView(nullptr);
+    g_waveSignaler.ActivateView(nullptr);
     g_playbackEngine->StopPlayingState();
     g_varneloApplication->ResetRemoteCursorMotion();
   }
@@ -89,7 +89,7 @@ TEST_F(RemoteParametersTest, ValuesFollowPlaybackRecordingAndTheActiveView)
   EXPECT_EQ(0.0, Get("RecordButton"));
 
   auto view = std::make_unique<TWaveView>(&wave);
-  g_waveSignaler.SetActiveView(view.get());
+  g_waveSignaler.ActivateView(view.get());
   EXPECT_EQ(1.0, Get("SwitchToWaveWorkspace"));
   EXPECT_EQ(0.0, Get("SwitchToMontageWorkspace"));
   view.reset();
@@ -133,7 +133,7 @@ TEST_F(RemoteParametersTest, CorvaneEqModeTogglesOnEveryCallAndRefreshesTheDevic
 
   TWave wave(nullptr);
   TWaveView view(&wave);
-  g_waveSignaler.SetActiveView(&view);
+  g_waveSignaler.ActivateView(&view);
   device.lines.clear();
   Set("CorvaneEqMode", 1.0);
   Set("CorvaneEqMode", 1.0);

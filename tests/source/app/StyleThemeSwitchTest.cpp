@@ -63,7 +63,7 @@ TEST_F(StyleThemeSwitchTest, DarkToLightMovesTheSetsOnDarkOnly)
   EXPECT_EQ(app.ChangeTheme(EThemeLight), EThemeDark);
   EXPECT_EQ(m_log, QStringList({"montages", "montage colours", "conditions", "styles 2"}));
   ASSERT_EQ(styles.count(), 1);
-  EXPECT_EQ(styles.at(0).at(0).value<EChange>(), EChangeStyle);
+  EXPECT_EQ(styles.at(0).at(0).value<EChange>(), EChangeStyleIndex);
   EXPECT_EQ(g_waveStyleTheme, EStyleThemeLight);
   EXPECT_EQ(g_waveStyles.at(0).main, FactoryWaveStyles(EStyleThemeLight).at(0).main);
   EXPECT_EQ(g_montageStyleTheme, EStyleThemeCustom);

@@ -51,8 +51,8 @@ TEST(WaveMemento, SurvivesBinaryAndXmlStreams)
   memento.cursor = 12345;
   memento.AssignSubWindowMemento("pane");
   TWaveControlSnapshot snapshot;
-  snapshot.cursor = 9;
-  snapshot.framesPerPixel = 2.5;
+  snapshot.m_cursor = 9;
+  snapshot.m_verticalZoom = 2.5;
   memento.snapshots << snapshot << TWaveControlSnapshot();
 
   for (EStreamMode mode : {ETaggedMode, EXmlMode})

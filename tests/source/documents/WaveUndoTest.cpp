@@ -282,8 +282,8 @@ TEST_F(WaveUndoViewTest, ViewSnapshotsFollowThePreference)
     SCOPED_TRACE(on);
     g_waveDocumentOptions.undoRedoWithSnapshot = on;
     view.applied = 0;
-    view.state.scrollFrame = 500;
-    view.state.framesPerPixel = 4;
+    view.state.m_visibleRange[0] = 500;
+    view.state.m_verticalZoom = 4;
     {
       TWaveUndoTransaction transaction(wave, kUndoAudio, "Cut");
       for (TVirtualWave& channel : wave.GetChannels())
@@ -293,17 +293,17 @@ TEST_F(WaveUndoViewTest, ViewSnapshotsFollowThePreference)
     auto const* step = dynamic_cast<TWaveUndoMemento const*>(wave.GetUndoList().GetHead());
     ASSERT_NE(step, nullptr);
     ASSERT_NE(step->GetViewSnapshot(), nullptr);
-    EXPECT_EQ(step->GetViewSnapshot()->scrollFrame, 500);
+    EXPECT_EQ(step->GetViewSnapshot()->m_visibleRange[0], 500);
 
-    view.state.scrollFrame = 9000;
+    view.state.m_visibleRange[0] = 9000;
     ASSERT_TRUE(wave.UndoCurrentState());
     EXPECT_EQ(view.applied, on ? 1 : 0);
-    EXPECT_EQ(view.state.scrollFrame, on ? 500 : 9000);
-    view.state.scrollFrame = 7000;
+    EXPECT_EQ(view.state.m_visibleRange[0], on ? 500 : 9000);
+    view.state.m_visibleRange[0] = 7000;
     ASSERT_TRUE(wave.RedoLastUndoneState());
     // A redo shows the view in which the edit was made.
     EXPECT_EQ(view.applied, on ? 2 : 0);
-    EXPECT_EQ(view.state.scrollFrame, on ? 500 : 7000);
+    EXPECT_EQ(view.state.m_visibleRange[0], on ? 500 : 7000);
   }
   g_waveDocumentOptions.undoRedoWithSnapshot = false;
   SetActiveViewQuery(nullptr);

@@ -77,7 +77,7 @@ protected:
     SetRecordTakePlacer(nullptr);
     for (TDocument* document : GetProject().GetDocuments())
       delete document;
-    g_waveSignaler.SetActiveView(nullptr);
+    g_waveSignaler.ActivateView(nullptr);
     DeleteAudioFilesMarkedForDeletion();
   }
   QTemporaryDir m_dir;
@@ -135,7 +135,7 @@ TEST_F(RecordTakePlacementTest, ATakeGoesIntoTheActiveAudioFileAtThePositionOrTh
     SCOPED_TRACE(c.what);
     auto* target = new TWave(TFileName(), TFileName(), 0, kTarget, 2, kRate, 24);
     ASSERT_TRUE(GetProject().InsertDoc(target, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
-    ASSERT_TRUE(g_waveSignaler.SetActiveView(qobject_cast<TWaveView*>(GetViewsOf(target).first())) ||
+    ASSERT_TRUE(g_waveSignaler.ActivateView(qobject_cast<TWaveView*>(GetViewsOf(target).first())) ||
                 g_waveSignaler.GetActiveView() != nullptr);
     QString const file = m_dir.filePath(QStringLiteral("part%1.wav").arg(index++));
     std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), kTake);

@@ -50,7 +50,7 @@ protected:
   }
   void TearDown() override
   {
-    m_signaler.SetActiveView(nullptr);
+    m_signaler.ActivateView(nullptr);
     SetWaveViewPartsLocator(nullptr);
   }
 
@@ -75,8 +75,8 @@ TEST_F(TWaveSignalerTest, RelaysTheActiveDocumentAndItsCursorMoves)
   QSignalSpy style(&m_signaler, &TWaveSignaler::SignalPossibleStyleSwitch);
   QSignalSpy visible(&m_signaler, &TWaveSignaler::SignalNewVisibleRange);
 
-  EXPECT_TRUE(m_signaler.SetActiveView(m_view.get()));
-  EXPECT_FALSE(m_signaler.SetActiveView(m_view.get()));
+  EXPECT_TRUE(m_signaler.ActivateView(m_view.get()));
+  EXPECT_FALSE(m_signaler.ActivateView(m_view.get()));
   EXPECT_EQ(active.size(), 1);
   EXPECT_EQ(m_signaler.GetActiveView(), m_view.get());
 
@@ -108,7 +108,7 @@ TEST_F(TWaveSignalerTest, RelaysTheActiveDocumentAndItsCursorMoves)
 
   // A view of another kind: the relayed signals stop, no new active file is announced, the last
   // audio file view stays.
-  EXPECT_FALSE(m_signaler.SetActiveView(nullptr));
+  EXPECT_FALSE(m_signaler.ActivateView(nullptr));
   EXPECT_EQ(m_signaler.GetActiveView(), nullptr);
   EXPECT_EQ(m_signaler.GetLastView(), m_view.get());
   m_wave.SetCursor(2000, BUserIntent);
@@ -122,7 +122,7 @@ TEST_F(TWaveSignalerTest, RelaysTheActiveDocumentAndItsCursorMoves)
   // Another document's view: only that one is relayed; a destroyed view reads as none.
   TWave other(nullptr);
   auto otherView = std::make_unique<TWaveView>(&other);
-  EXPECT_TRUE(m_signaler.SetActiveView(otherView.get()));
+  EXPECT_TRUE(m_signaler.ActivateView(otherView.get()));
   EXPECT_EQ(active.size(), 2);
   emit m_wave.SignalNewSize();
   emit other.SignalNewSize();
@@ -141,7 +141,7 @@ TEST_F(TWaveSignalerTest, ScrollingTheActiveViewReevaluatesTheFiveScrollActions)
   for (char const* name : names)
     workspace->GetActionRegistry().Register(name, new QAction(workspace),
                                             [&updates, name](QAction&) { ++updates[name]; });
-  ASSERT_TRUE(m_signaler.SetActiveView(m_view.get()));
+  ASSERT_TRUE(m_signaler.ActivateView(m_view.get()));
   emit m_scene.SignalNewVisibleRange();
   for (char const* name : names)
     EXPECT_EQ(updates[name], QByteArray(name) == "ActZoomSelection" ? 1 : 2) << name;
@@ -159,7 +159,7 @@ TEST_F(TWaveSignalerTest, TheCurrentViewFollowsEitherSetterAndIgnoresNull)
   EXPECT_EQ(m_signaler.GetLastView(), &second);
   // The current view alone connects nothing.
   EXPECT_EQ(m_signaler.GetActiveView(), nullptr);
-  EXPECT_TRUE(m_signaler.SetActiveView(m_view.get()));
+  EXPECT_TRUE(m_signaler.ActivateView(m_view.get()));
   EXPECT_EQ(m_signaler.GetLastView(), m_view.get());
 
   // A receiver of the active file's changes gets both kinds.

@@ -14,8 +14,18 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+namespace
+{
+QStringList s_log;
+void Collect(QtMsgType, QMessageLogContext const&, QString const& message)
+{
+  s_log << message;
+}
+} // namespace
+
 TEST(WaveDocumentInsertionTest, FileOpensInAnAudioFileWindowOrStaysTheCallers)
 {
+  QtMessageHandler const previous = qInstallMessageHandler(Collect);
   struct TCase
   {
     char const* what;
@@ -41,6 +51,9 @@ TEST(WaveDocumentInsertionTest, FileOpensInAnAudioFileWindowOrStaysTheCallers)
     ASSERT_EQ(document != nullptr, c.opens);
     if (!document)
     {
+      // The user is told which file did not open, once.
+      QStringList const told = s_log.filter(QStringLiteral("has 6 channels"));
+      EXPECT_EQ(told.size(), 1) << s_log.join('\n').toStdString();
       // Nothing was made, and the file is still there for the caller to release.
       EXPECT_TRUE(GetProject().GetDocuments().isEmpty());
       EXPECT_FALSE(file->IsCondemned());
@@ -61,4 +74,5 @@ TEST(WaveDocumentInsertionTest, FileOpensInAnAudioFileWindowOrStaysTheCallers)
     EXPECT_FALSE(TAudioFile::IsListed(file));
     EXPECT_TRUE(GetViewList().isEmpty());
   }
+  qInstallMessageHandler(previous);
 }

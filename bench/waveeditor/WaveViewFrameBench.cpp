@@ -1,0 +1,181 @@
+// Frames of the audio file window on a sox-made 1 h 44.1 kHz stereo Wave file with its peak file, in
+// a 1600 x 600 window, offscreen: from the event to the painted surface buffer, a wheel scroll step,
+// a Control+wheel zoom step and a ScrollOnPlay 3 playback tick, each against the pane's bare
+// PaintWaveform of the same range at that zoom, measured in the same run. Counters: median and p99
+// per frame in ms, the ratio of medians to the bare paint, and the resident memory grown over the
+// frames in MB. Release build.
+#include "HourWaveFile.h"
+#include "core/files/TFileName.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/base/WaveDocumentOptions.h"
+#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/waveeditor/TWaveSceneLayout.h"
+#include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/WaveformPainter.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/TWaveView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+int const kFrames = 2000;
+
+// The window on the hour file, shown and past its first layout.
+struct TWindowFixture
+{
+  TWindowFixture() : file(HourWaveFile()), document(file.document.get())
+  {
+    view = std::make_unique<TWaveView>(document);
+    view->resize(1600, 600);
+    view->show();
+    for (int i = 0; i < 1000 && !view->GetMainControl()->IsInitialised(); ++i)
+      QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  THourWaveFile& file;
+  TWave* document;
+  std::unique_ptr<TWaveView> view;
+};
+
+TWindowFixture& Window()
+{
+  static TWindowFixture fixture;
+  return fixture;
+}
+
+double ResidentMegabytes()
+{
+  long pages = 0;
+  long resident = 0;
+  if (FILE* const f = std::fopen("/proc/self/statm", "r"))
+  {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  size_t const index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+  return values[index];
+}
+
+// The bare paint of the main surface's current range and zoom into an image of its size.
+double BarePaintMs(TWaveScene& scene)
+{
+  static TWaveColumnCache cache(-1, false);
+  QImage image(scene.size(), QImage::Format_ARGB32_Premultiplied);
+  QElapsedTimer timer;
+  timer.start();
+  QPainter painter(&image);
+  TWavePaintParams p;
+  p.m_painter = &painter;
+  p.m_image = &image;
+  p.m_updateRect = image.rect();
+  p.m_layout = &scene.GetLayout();
+  p.m_style = &WaveStyleEntry(0).m_main;
+  p.m_columns = &cache;
+  p.m_document = scene.GetDocument();
+  p.m_zoom = &scene.GetZoom();
+  p.m_range[0] = scene.GetFirstVisibleFrame();
+  p.m_range[1] = scene.GetLastVisibleFrame();
+  p.m_channelMask = int64_t(scene.GetDocument()->m_channelMask);
+  PaintWaveform(p);
+  painter.end();
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs the frames: each the step and the synchronous paint of the surface; the bare paint of the
+// same range after each.
+void RunFrames(benchmark::State& state, std::function<void(int)> const& step)
+{
+  TWindowFixture& w = Window();
+  TWaveScene& scene = *w.view->GetMainScene();
+  std::vector<double> frames;
+  std::vector<double> bare;
+  frames.reserve(kFrames);
+  bare.reserve(kFrames);
+  double const memoryBefore = ResidentMegabytes();
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kFrames; ++i)
+    {
+      QElapsedTimer timer;
+      timer.start();
+      step(i);
+      scene.repaint();
+      frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+      bare.push_back(BarePaintMs(scene));
+    }
+  }
+  double const medianFrame = Percentile(frames, 0.5);
+  double const medianBare = Percentile(bare, 0.5);
+  state.counters["median_ms"] = medianFrame;
+  state.counters["p99_ms"] = Percentile(frames, 0.99);
+  state.counters["bare_median_ms"] = medianBare;
+  state.counters["ratio"] = medianBare > 0 ? medianFrame / medianBare : 0;
+  state.counters["rss_growth_MB"] = ResidentMegabytes() - memoryBefore;
+}
+
+void Wheel(TWaveControl& pane, int delta, Qt::KeyboardModifiers modifiers)
+{
+  TWaveScene* const scene = pane.GetScene();
+  QPoint const inScene(scene->width() / 2, scene->height() / 2);
+  QWheelEvent event(QPointF(scene->mapTo(&pane, inScene)), scene->mapToGlobal(inScene), QPoint(),
+                    QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&pane, &event);
+}
+
+void BM_WheelScrollStep(benchmark::State& state)
+{
+  TWaveControl& pane = *Window().view->GetMainControl();
+  pane.ShowRange({0, 441000 * 10}, 0, false, false);
+  // Back and forth in runs, so that the view stays inside the file.
+  RunFrames(state, [&pane](int i) { Wheel(pane, (i / 500) % 2 == 0 ? -30 : 30, Qt::NoModifier); });
+}
+BENCHMARK(BM_WheelScrollStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ControlWheelZoomStep(benchmark::State& state)
+{
+  TWaveControl& pane = *Window().view->GetMainControl();
+  pane.ShowRange({0, 441000 * 60}, 0, false, false);
+  RunFrames(state, [&pane](int i) { Wheel(pane, (i / 20) % 2 == 0 ? 30 : -30, Qt::ControlModifier); });
+}
+BENCHMARK(BM_ControlWheelZoomStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOnPlay3Tick(benchmark::State& state)
+{
+  TWindowFixture& w = Window();
+  w.view->GetMainControl()->ShowRange({0, 441000 * 10}, 0, false, false);
+  int const before = g_waveDocumentOptions.scrollOnPlay;
+  g_waveDocumentOptions.scrollOnPlay = 3;
+  // A 100 ms tick of playback from the start.
+  RunFrames(state, [&w](int i) { w.document->ShowPlaybackPosition(frame_t(i) * 4410, -1); });
+  g_waveDocumentOptions.scrollOnPlay = before;
+}
+BENCHMARK(BM_ScrollOnPlay3Tick)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,7 @@
+#include "source/waveeditor/WaveStyleSignals.h"
+
+TWaveStyleSignals& GetWaveStyleSignals()
+{
+  static TWaveStyleSignals instance;
+  return instance;
+}

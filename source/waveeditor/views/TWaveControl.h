@@ -1,0 +1,209 @@
+// TWaveControl: one pane of the audio file editor window: a drawing surface framed by a level ruler,
+// a vertical scroll bar and zoom wheel, and a bottom row with the horizontal scroll bar and zoom
+// wheel. It turns the wheels and bars into the surface's visible range and zooms, keeps them in step
+// with the surface, hands its range to the linked pane, and offers the operations that move the
+// view. The main pane keeps the view's navigation history (its TChiefOperator). Main thread only.
+#pragma once
+
+#include "core/runtime/TChiefOperator.h"
+#include "core/runtime/TLogMap.h"
+#include "platform/ambrel/TMouseWheelFilter.h"
+#include "platform/ambrel/TScrollBar.h"
+#include "source/documents/TWaveControlSnapshot.h"
+#include "source/documents/base/FrameTypes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+class QTabBar;
+class QToolButton;
+class QtThumbWheel;
+class TLevelRuler;
+class TOp_ApplyWaveControlSnapshot;
+class TWave;
+class TWaveScene;
+class TWaveView;
+struct TTimeRulerFormat;
+struct TWaveSceneMemento;
+struct TWaveStyle;
+struct TZoomFactor;
+
+// Without the flag the document's length with margin; with it the length plus a twentieth, or
+// "OpenWaveSec" seconds (at least one) for an empty file.
+frame_t GetOverviewLength(TWave const* document, bool overview);
+
+class TWaveControl : public QWidget, public TChiefOperator
+{
+  Q_OBJECT
+
+public:
+  explicit TWaveControl(QWidget* parent = nullptr);
+  ~TWaveControl() override;
+
+  void Init(TWaveView* view, TWave* document, int isOverview, TWaveSceneMemento const* memento);
+
+  TWave* GetDocument() const { return m_document; }
+  TWaveView* GetView() const { return m_view; }
+  bool IsOverview() const { return m_isOverview != 0; }
+  bool IsInitialised() const { return m_initialised; }
+  TWaveScene* GetScene() const { return m_scene; }
+  TLevelRuler* GetLevelRuler() const { return m_levelRuler; }
+  TScrollBar* GetHorzScrollBar() const { return m_horzScrollBar; }
+  TScrollBar* GetVertScrollBar() const { return m_vertScrollBar; }
+  QtThumbWheel* GetHorzZoom() const { return m_horzZoom; }
+  QtThumbWheel* GetVertZoom() const { return m_vertZoom; }
+  TLogMap const& GetHorzZoomMap() const { return m_horzZoomMap; }
+  TLogMap const& GetVertZoomMap() const { return m_vertZoomMap; }
+  // Position and scroll range (extent - page) of the vertical scroll bar.
+  void GetVerticalScroll(int64_t* position, int64_t* range) const;
+  int SceneWidth() const;
+
+  void SetVisibleRange(std::pair<frame_t, frame_t> range, int width, bool refit);
+  void FollowRange(std::pair<frame_t, frame_t> range, TZoomFactor const& zoom);
+  bool SetZoom(frame_t frame, int pixel, bool centre, bool refreshWheel, double factor);
+  void SetZoomCentred(double factor);
+  void ShowRange(std::pair<frame_t, frame_t> range, int margin, bool onlyIfOutside, bool separateStep);
+  void ShowRangeWithMargin(frame_t start, frame_t end, int percent);
+  bool EnsureFrameVisible(frame_t frame, int mode);
+  bool EnsureFrameCentred(frame_t frame) { return EnsureFrameVisible(frame, -1); }
+  bool EnsureCurrentPositionVisible();
+  frame_t ScrollToFrame(frame_t frame, bool force);
+  frame_t SetFirstVisibleFrame(frame_t frame, bool withStep);
+  frame_t SetFirstVisiblePixel(int64_t pixel, bool withStep);
+  frame_t SetFirstVisibleFrameClamped(frame_t frame, bool repaintNow);
+  void MoveCursorByPixels(int pixels, bool centre);
+  frame_t FramesInPixels(int pixels) const;
+  TWaveControl* GetOtherPane() const;
+  TWaveStyle const& GetStyle() const;
+  int GetStyleIndex() const { return m_styleIndex; }
+  void SetStyleIndex(int index) { m_styleIndex = index; }
+  bool GetTimeFormat(TTimeRulerFormat& format) const;
+  int GetEffectiveTool() const;
+  bool IsRedrawPending() const;
+  void RequestRepaint(bool deferred);
+  void RedrawUnlessCovered();
+  void SetLinkedControl(TWaveControl* pane);
+  TWaveControl* GetLinkedControl() const { return m_linkedControl; }
+  void PushRangeToLinked();
+
+  void UpdateHorzZoomWheel(int width, frame_t length, double factor);
+  void UpdateHorzScrollBar(int width);
+  void UpdateVertScrollBar(TScrollBar::TMetrics const* metrics, double zoom);
+  void OnSceneWidthChanged(int width);
+
+  virtual void Hook() {}
+  virtual QString PositionText(frame_t frame) const;
+  virtual QString LengthText(frame_t frames) const;
+  virtual QString SecondLengthText(frame_t frames) const { return LengthText(frames); }
+
+  // Remote-control steps: speed 0 fine, 1 normal, 2 coarse; a signed amount.
+  void ZoomBySteps(int speed, double steps);
+  void ScrollBySteps(int speed, double steps);
+  void ScrollVerticallyBySteps(int speed, double steps);
+  void ZoomVerticallyBySteps(int speed, double steps);
+  // The vertical zoom at which the loudest visible column nearly fills its lane; no step of its own.
+  void OptimizeVerticalZoom();
+  // The frame within the file, on a zero crossing for region, loop and exclusion edges when the
+  // preference asks for it.
+  frame_t SnapMarkerPosition(int markerType, frame_t frame) const;
+  void EnableAutoScroll(bool tall);
+  void DisableAutoScroll();
+
+  // A navigation step of the main pane around the changes of a view operation: the outermost step
+  // records the state from before it when the view changed. forceNew closes an open step first;
+  // immediate steps are the "IM" kind.
+  void BeginNavigationStep(bool forceNew, bool immediate);
+  void EndNavigationStep();
+  bool IsNavigationStepOpen() const { return m_pendingStep != nullptr; }
+  // The pane's view state now: document cursor, selection and edit channels, the surface's visible
+  // range and vertical zoom, every restore flag set.
+  TWaveControlSnapshot CaptureSnapshot(int kind) const;
+  // Puts the aspects (ENavigationChange) of the snapshot on the pane without recording a step.
+  void ApplySnapshot(TWaveControlSnapshot const& snapshot, int aspects);
+  TWaveControlSnapshot const& GetInitialSnapshot() const { return m_initialSnapshot; }
+
+signals:
+  void SignalNavigationEvent();
+
+public slots:
+  void _OnNewAudioObjectSize();
+  void _NewCursorPosition();
+  void _InitializationFullyDone();
+  void _NewDisplayType(int index);
+  void _ViewSettings();
+  void _SyncViews(bool on);
+  void _WaveZoomMenu();
+  void _ResetVerticalOffset();
+  void _ResetVerticalZoom();
+  void _ResetHorizontalZoom();
+  void _GuiOnHorzZooming(int index);
+  void _GuiOnVertZooming(int index);
+  void _GuiOnHorzScrolling(int64_t pos);
+  void _GuiOnVertScrolling(int64_t pos);
+  void _GuiOnResizedRange(EAbsolutePosition fixedEdge, double rangePercent);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  void BuildForm();
+  frame_t LengthWithMargin() const;
+  void RepaintScene();
+
+  TLevelRuler* m_levelRuler = nullptr;
+  TWaveScene* m_scene = nullptr;
+  TScrollBar* m_vertScrollBar = nullptr;
+  QtThumbWheel* m_vertZoom = nullptr;
+  QTabBar* m_sceneSwitches = nullptr;
+  QToolButton* m_viewSettings = nullptr;
+  QToolButton* m_sync = nullptr;
+  TScrollBar* m_horzScrollBar = nullptr;
+  QtThumbWheel* m_horzZoom = nullptr;
+
+  TWave* m_document = nullptr;
+  TLogMap m_horzZoomMap;
+  TLogMap m_vertZoomMap;
+  TWaveView* m_view = nullptr;
+  QPointer<TWaveControl> m_linkedControl;
+  TMouseWheelFilter m_wheelFilter{0};
+  int32_t m_styleIndex = 0;
+  bool m_applyingSnapshot = false;
+  bool m_initialised = false;
+  int32_t m_lastSceneWidth = -1;
+  TOp_ApplyWaveControlSnapshot* m_pendingStep = nullptr;
+  int32_t m_stepDepth = 0;
+  int32_t m_isOverview = 0;
+  int32_t m_zoomUpdateDepth = 0;
+  int32_t m_scrollUpdateDepth = 0;
+  int32_t m_wheelDepth = 0;
+  TWaveControlSnapshot m_initialSnapshot;
+  // The wheel event being handled: the mouse in surface coordinates and the modifiers.
+  QPoint m_wheelPoint;
+  Qt::KeyboardModifiers m_wheelModifiers;
+};
+
+// A scoped navigation step of the pane (none with skip).
+class TWaveControlUpdateLock
+{
+public:
+  TWaveControlUpdateLock(TWaveControl& pane, bool forceNew = false, bool immediate = true, bool skip = false)
+      : m_pane(skip ? nullptr : &pane)
+  {
+    if (m_pane)
+      m_pane->BeginNavigationStep(forceNew, immediate);
+  }
+  ~TWaveControlUpdateLock()
+  {
+    if (m_pane)
+      m_pane->EndNavigationStep();
+  }
+  TWaveControlUpdateLock(TWaveControlUpdateLock const&) = delete;
+  TWaveControlUpdateLock& operator=(TWaveControlUpdateLock const&) = delete;
+
+private:
+  QPointer<TWaveControl> m_pane;
+};

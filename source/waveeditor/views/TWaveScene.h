@@ -1,0 +1,161 @@
+// TWaveScene: the drawing surface of one audio file pane: shows a TWave between a first and a last
+// visible frame at a TZoomFactor, owns the pane's geometry, paints the waveform, rulers and markers
+// into a surface buffer that is redrawn only when what it shows changed, and draws the overview's
+// range box, the edit and playback cursors and the snap indicator over it on every paint. Also the
+// frame, pixel and level conversions that rulers and gestures use. Main thread only.
+#pragma once
+
+#include "source/documents/TTimeRulerFormat.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/markers/TAbstractMagnetArray.h"
+#include "source/waveeditor/TWaveSceneLayout.h"
+#include "source/waveeditor/TZoomFactor.h"
+#include "source/waveeditor/WaveStyleSignals.h"
+
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+#include "source/documents/TWave.h"
+class TWaveColumnCache;
+class TWaveControl;
+class TWaveSurfaceBuffer;
+struct TWaveSceneMemento;
+struct TWaveStyle;
+
+class TWaveScene : public QWidget
+{
+  Q_OBJECT
+
+public:
+  struct TPlaybackLine
+  {
+    frame_t frame = -1;
+    int32_t pixel = 0;
+  };
+  struct TVerticalZoomRecord
+  {
+    double zoom = 1.0;
+    double offset = 0.0;
+  };
+
+  explicit TWaveScene(QWidget* parent = nullptr);
+  ~TWaveScene() override;
+
+  void SetDocument(TWave* document, bool overview, TWaveSceneMemento const* memento);
+  TWave* GetDocument() const { return m_document; }
+  bool IsOverview() const { return m_overview; }
+
+  void UpdateLayout();
+  TWaveSceneLayout const& GetLayout() const { return m_layout; }
+  void InvalidateImage();
+  void InvalidateRuler();
+  void RepaintRuler();
+
+  void SetVerticalZoom(double factor);
+  void SetVerticalOffset(double offset);
+  double GetVerticalZoom() const { return m_verticalZoom.zoom; }
+  double GetVerticalOffset() const { return m_verticalZoom.offset; }
+  bool IsVerticalZoomReset() const;
+  int GetDisplayIndex() const { return m_displayIndex; }
+  // 0 is the only display; any other index is taken as 0.
+  void SetDisplayIndex(int index) { m_displayIndex = index * 0; }
+
+  // 6 when anything changed, else 0.
+  int SetZoom(frame_t first, int anchorX, bool centre, double factor);
+  int SetVisibleRange(std::pair<frame_t, frame_t> range, bool refit);
+  void SetVisibleRangeAndZoom(std::pair<frame_t, frame_t> range, TZoomFactor const& zoom);
+  void FitZoomToVisibleRange(int width);
+  void ApplyInitialZoom(int width);
+
+  TZoomFactor const& GetZoom() const { return m_zoom; }
+  frame_t GetFirstVisibleFrame() const { return m_first; }
+  frame_t GetLastVisibleFrame() const { return m_last; }
+
+  // Mode 2 limits the result to +-20000, mode 1 to the widget's columns.
+  int FrameToPixel(frame_t frame, int mode) const;
+  int FrameToPixelEnd(frame_t frame, int mode) const;
+  frame_t PixelToFrame(int x) const;
+  frame_t PixelToFrameRange(int x) const;
+  frame_t FramesInPixels(int pixels) const;
+  int64_t FirstVisiblePixel() const;
+  int64_t ChannelMaskAtPoint(QPoint const& point, bool exact) const;
+  // {level, scale} for the channel (0 or 1) at the height, and back.
+  std::pair<double, double> LevelAtY(int channel, int y) const;
+  int YAtLevel(int channel, double level) const;
+  QString LevelTextAt(int y) const;
+  // The vertical shift of the waveform in pixels, from the pane's vertical scroll bar.
+  int VerticalShift() const;
+
+  frame_t SnapFrameToMagnet(frame_t frame, int channel) const;
+  bool AcceptMagnet(TMagnet const& magnet) const;
+  TAbstractMagnetArray& GetMagnets() { return m_magnets; }
+
+  // Returns whether the pane scrolled or a repaint was asked.
+  bool SetPlaybackPosition(frame_t frame, frame_t secondFrame, bool line, bool follow);
+  TPlaybackLine const& GetPlaybackLine(int line) const { return m_playbackLines[line ? 1 : 0]; }
+
+  void GrabMemento(TWaveSceneMemento& memento) const;
+
+  TTimeRulerFormat& GetRulerFormat() { return m_rulerFormat; }
+  TTimeRulerFormat const& GetRulerFormat() const { return m_rulerFormat; }
+  TWaveColumnCache& GetColumnCache() { return *m_columns; }
+  TWaveSurfaceBuffer& GetSurfaceBuffer() { return *m_buffer; }
+  // Whole redraws of the surface buffer so far (diagnostics and tests).
+  int GetBufferRedrawCount() const { return m_bufferRedraws; }
+
+  void SetRangeBoxVisible(bool visible);
+  void SetSnapIndicator(uint64_t mask, int x);
+  QVector<QPoint>& GetZoomTrail() { return m_trail; }
+
+signals:
+  void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);
+  void SignalSceneZoomingX(double factor);
+  void SignalSceneZoomingY();
+  void SignalUpdatedSpectrumRegion();
+  void SignalNewVisibleRange();
+
+public slots:
+  void _ForceUpdate(EChange change);
+  void _ForceUpdate();
+  void _ForceUpdateWithoutDataChange();
+  void _UpdatedSampleRate();
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  TWaveStyle const& Style() const;
+  int ChannelCount() const;
+  void DrawOverlays(QPainter& painter);
+  void DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color);
+
+  QPointer<TWaveControl> m_pane;
+  TWaveSceneLayout m_layout;
+  std::unique_ptr<TWaveSurfaceBuffer> m_buffer;
+  uint64_t m_snapMask = 0;
+  int32_t m_snapX = 0;
+  QVector<QPoint> m_trail;
+  TWaveColumnCache* m_columns = nullptr;
+  int32_t m_columnsUseCount = 0;
+  QPointer<TWave> m_document;
+  mutable TAbstractMagnetArray m_magnets;
+  bool m_rebuildForced = false;
+  bool m_rangeBoxVisible = true;
+  bool m_overview = false;
+  TTimeRulerFormat m_rulerFormat;
+  TPlaybackLine m_playbackLines[2];
+  int32_t m_displayIndex = 0;
+  TVerticalZoomRecord m_verticalZoom;
+  frame_t m_first = 0;
+  frame_t m_last = -1;
+  TZoomFactor m_zoom;
+  int m_bufferRedraws = 0;
+};
