@@ -8,8 +8,8 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/documents/TWaveControlSnapshot.h"
 #include "source/montage/SnapshotSettings.h"
+#include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/LevelRulerScale.h"
-#include "source/waveeditor/TDualWaveStyle.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 
 #include <QByteArray>

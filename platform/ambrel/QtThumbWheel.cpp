@@ -1,5 +1,8 @@
 #include "platform/ambrel/QtThumbWheel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -73,12 +76,26 @@ void QtThumbWheel::mousePressEvent(QMouseEvent* event)
   event->accept();
 }
 
+int QtThumbWheel::Limited(int64_t target) const
+{
+  int const low = minimum();
+  int64_t const span = int64_t(maximum()) - low + 1;
+  if (m_wraps && span > 0)
+    target = low + ((target - low) % span + span) % span;
+  return int(std::clamp<int64_t>(target, low, maximum()));
+}
+
+void QtThumbWheel::Turn(int steps)
+{
+  setValue(Limited(int64_t(value()) + steps));
+}
+
 void QtThumbWheel::mouseMoveEvent(QMouseEvent* event)
 {
   if (m_pressAt < 0 && !isSliderDown())
     return;
   int const steps = (AlongPosition(event->pos()) - m_pressAt) / kPixelsPerStep;
-  setValue(m_pressValue + steps * singleStep());
+  setValue(Limited(int64_t(m_pressValue) + int64_t(steps) * singleStep()));
   event->accept();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAbstractSlider>
 
+#include <cstdint>
+
 class QtThumbWheel : public QAbstractSlider
 {
   Q_OBJECT
@@ -15,6 +17,11 @@ public:
 
   void SetDirectionMark(int mark) { m_directionMark = mark; }
   int GetDirectionMark() const { return m_directionMark; }
+  // A wheel that wraps turns past its maximum to its minimum and back (an angle).
+  void setWrapsAround(bool wraps) { m_wraps = wraps; }
+  bool wrapsAround() const { return m_wraps; }
+  // Turns by steps values, wrapping or stopping at the ends.
+  void Turn(int steps);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -31,8 +38,10 @@ protected:
 
 private:
   int AlongPosition(QPoint const& point) const;
+  int Limited(int64_t target) const;
 
   int m_directionMark = 0;
+  bool m_wraps = false;
   int m_pressAt = -1;
   int m_pressValue = 0;
 };

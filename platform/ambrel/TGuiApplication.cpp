@@ -3,10 +3,10 @@
 #include "core/files/TFileName.h"
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
-#include "platform/ambrel/ModernStyle.h"
-#include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TToolPanel.h"
 #include <QDir>

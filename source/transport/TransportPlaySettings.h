@@ -5,8 +5,8 @@
 // that reading a value from another thread sees a whole int or bool.
 #pragma once
 
-#include "source/documents/TTransportPlaySettings.h"
 #include "platform/ambrel/TAbstractPreset.h"
+#include "source/documents/TTransportPlaySettings.h"
 
 #include <cstdint>
 

@@ -890,4 +890,3 @@ void TTimeSignature::_TextEdited(QString const& text)
   if (!corrected)
     emit SignalNewSignature(n, d);
 }
-

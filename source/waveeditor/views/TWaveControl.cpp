@@ -7,8 +7,9 @@
 #include "source/documents/TWave.h"
 #include "source/documents/ZeroCrossing.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/preferences/GeneralPref.h"
 #include "source/preferences/TWavePref.h"
-#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/TWaveSceneMemento.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveformColumns.h"
@@ -784,7 +785,7 @@ TWaveControl* TWaveControl::GetOtherPane() const
 TWaveStyle const& TWaveControl::GetStyle() const
 {
   TDualWaveStyle const& entry = WaveStyleEntry(m_styleIndex);
-  return m_isOverview == 1 ? entry.m_overview : entry.m_main;
+  return m_isOverview == 1 ? entry.overview : entry.main;
 }
 
 bool TWaveControl::GetTimeFormat(TTimeRulerFormat& format) const

@@ -11,7 +11,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMemento.h"
 #include "source/preferences/TWavePref.h"
-#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/views/TLevelRuler.h"
@@ -235,15 +235,15 @@ void TWaveView::_SelectStyle()
 {
   if (!m_document)
     return;
-  TStyledDocumentFacts facts;
+  TStyleSubject subject;
   QString const title = m_document->GetTitle(1);
-  QFileInfo const info(title);
-  facts.titleWithoutExtension = info.completeBaseName();
-  facts.extension = info.suffix();
-  facts.sampleRate = int(m_document->m_sampleRate);
-  facts.bitsPerSample = std::abs(int(m_document->m_bitsPerSample));
-  facts.channels = int(m_document->m_channelCount);
-  int const index = SelectWaveStyleIndex(facts);
+  subject.title = QFileInfo(title).completeBaseName();
+  subject.extension = StyleExtensionOf(title);
+  subject.sampleRate = int(m_document->m_sampleRate);
+  subject.bitsPerSample = std::abs(int(m_document->m_bitsPerSample));
+  subject.channels = int(m_document->m_channelCount);
+  WaveStyleEntry(0);
+  int const index = ChooseWaveStyleEntry(g_waveStyles, subject);
   for (TWaveControl* pane : {m_mainWaveControl, m_topWaveControl})
   {
     if (pane->GetStyleIndex() == index)

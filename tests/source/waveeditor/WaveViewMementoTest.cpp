@@ -6,7 +6,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/montage/SnapshotSettings.h"
-#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/preferences/WaveStylePresets.h"
 #include "support/SoxWave.h"
 
 #include <QTemporaryDir>
@@ -158,21 +158,26 @@ TEST(WaveStyleSelectionTest, TheBestScoringConditionalStyleWinsAndNoneGivesTheDe
 {
   g_waveStyles.clear();
   WaveStyleEntry(0);
-  TStyledDocumentFacts stereo48{QStringLiteral("Take 1"), QStringLiteral("wav"), 48000, 24, 2};
-  TStyledDocumentFacts mono48 = stereo48;
+  TStyleSubject stereo48;
+  stereo48.title = QStringLiteral("Take 1");
+  stereo48.extension = QStringLiteral("wav");
+  stereo48.sampleRate = 48000;
+  stereo48.bitsPerSample = 24;
+  stereo48.channels = 2;
+  TStyleSubject mono48 = stereo48;
   mono48.channels = 1;
-  EXPECT_EQ(SelectWaveStyleIndex(stereo48), 0);
+  EXPECT_EQ(ChooseWaveStyleEntry(g_waveStyles, stereo48), 0);
 
-  TWaveStyleCondition& rateOnly = g_waveStyles[3].m_main.m_condition;
+  TWaveStyleCondition& rateOnly = g_waveStyles[3].main.m_condition;
   rateOnly.m_useSampleRate = true;
   rateOnly.m_lowestSampleRate = 44100;
   rateOnly.m_highestSampleRate = 48000;
-  TWaveStyleCondition& rateAndStereo = g_waveStyles[5].m_main.m_condition;
+  TWaveStyleCondition& rateAndStereo = g_waveStyles[5].main.m_condition;
   rateAndStereo = rateOnly;
   rateAndStereo.m_useChannels = true;
   rateAndStereo.m_channels = 2;
-  EXPECT_EQ(SelectWaveStyleIndex(stereo48), 5);
-  EXPECT_EQ(SelectWaveStyleIndex(mono48), 3);
+  EXPECT_EQ(ChooseWaveStyleEntry(g_waveStyles, stereo48), 5);
+  EXPECT_EQ(ChooseWaveStyleEntry(g_waveStyles, mono48), 3);
 
   struct TCase
   {
@@ -224,7 +229,7 @@ TEST(WaveStyleSelectionTest, TheBestScoringConditionalStyleWinsAndNoneGivesTheDe
     SCOPED_TRACE(c.what);
     TWaveStyleCondition condition;
     c.set(condition);
-    EXPECT_EQ(ScoreWaveStyleCondition(condition, stereo48), c.score);
+    EXPECT_EQ(condition.Score(stereo48, false), c.score);
   }
   g_waveStyles.clear();
 }
@@ -232,10 +237,10 @@ TEST(WaveStyleSelectionTest, TheBestScoringConditionalStyleWinsAndNoneGivesTheDe
 TEST(WaveStyleSelectionTest, StylePresetsRoundTripAndAShortListAppendsWhatItHas)
 {
   std::vector<TDualWaveStyle> written(2);
-  written[0].m_name = QStringLiteral("Default");
-  written[1].m_name = QStringLiteral("Loud");
-  written[1].m_main.m_cursorWidth = 5;
-  written[1].m_overview.m_playCursorColor = QColor(1, 2, 3);
+  written[0].name = QStringLiteral("Default");
+  written[1].name = QStringLiteral("Loud");
+  written[1].main.m_cursorWidth = 5;
+  written[1].overview.m_playCursorColor = QColor(1, 2, 3);
   for (EStreamMode mode : {ETaggedMode, EXmlMode})
   {
     SCOPED_TRACE(int(mode));
@@ -247,9 +252,9 @@ TEST(WaveStyleSelectionTest, StylePresetsRoundTripAndAShortListAppendsWhatItHas)
     TTaggedInputStream in(mode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
     ReadWaveStylePresets(read, in, "cfg", 0);
     ASSERT_EQ(read.size(), 3u);
-    EXPECT_EQ(read[2].m_name, QStringLiteral("Loud"));
-    EXPECT_TRUE(read[2].m_main == written[1].m_main);
-    EXPECT_TRUE(read[2].m_overview == written[1].m_overview);
+    EXPECT_EQ(read[2].name, QStringLiteral("Loud"));
+    EXPECT_TRUE(read[2].main == written[1].main);
+    EXPECT_TRUE(read[2].overview == written[1].overview);
   }
   // "Siz" 3 with only entries 0 and 1: two are appended.
   TTaggedOutputStream out(ETaggedMode, "DualWaveStyle", EAutoDeleteItems);
@@ -268,7 +273,7 @@ TEST(WaveStyleSelectionTest, StylePresetsRoundTripAndAShortListAppendsWhatItHas)
   TTaggedInputStream in(ETaggedMode, bytes, ENoChecksum, ENoAutoDelete, ENoException);
   ReadWaveStylePresets(read, in, "cfg", 0);
   ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[1].m_name, QStringLiteral("e1"));
+  EXPECT_EQ(read[1].name, QStringLiteral("e1"));
 }
 
 TEST(AudioViewSnapshotsTest, TheGlobalSnapshotsTravelOnlyWithTheirFlags)

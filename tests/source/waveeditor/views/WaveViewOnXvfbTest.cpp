@@ -7,7 +7,7 @@
 #include "../support/SoxWave.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/base/WaveDocumentOptions.h"
-#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
@@ -82,8 +82,8 @@ TEST(WaveViewOnXvfb, AFileOpensWithItsLanesItsEndAndAMovingPlaybackLine)
   ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", path, "synth", "10",
                                  "sine", "441", "gain", "-6.0206", "remix", "1", "0"}));
   CreateWaveColumnSpares();
-  UseProbeStyle(WaveStyleEntry(0).m_main);
-  UseProbeStyle(WaveStyleEntry(0).m_overview);
+  UseProbeStyle(WaveStyleEntry(0).main);
+  UseProbeStyle(WaveStyleEntry(0).overview);
   {
     std::unique_ptr<TWave> document = OpenDocument(path);
     ASSERT_TRUE(document);
