@@ -159,10 +159,11 @@ TEST(MetersShown, ARecordingUserSeesConfiguresAndAnalysesTheMeters)
   QtThumbWheel* wheel = view->GetWheel();
   QPoint const start = wheel->rect().center();
   QTest::mousePress(wheel, Qt::LeftButton, {}, start);
-  QMouseEvent drag(QEvent::MouseMove, start + QPoint(25, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  // The wheel turns one degree per three pixels.
+  QMouseEvent drag(QEvent::MouseMove, start + QPoint(75, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(wheel, &drag);
-  QTest::mouseRelease(wheel, Qt::LeftButton, {}, start + QPoint(25, 0));
-  EXPECT_EQ(view->GetAngle(), 55) << "dragged 25 pixels";
+  QTest::mouseRelease(wheel, Qt::LeftButton, {}, start + QPoint(75, 0));
+  EXPECT_EQ(view->GetAngle(), 55) << "dragged 75 pixels";
   Screenshot(*view, "Spectrum3dView.png");
   TSpectrum3dView::SetOptionsRunner(&NewBottomFrequency);
   view->_EditFreq();
