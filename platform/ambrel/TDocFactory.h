@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "core/files/TFileNameList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -58,6 +59,10 @@ public:
   TFileName GetOpenPath() const { return TFileName(m_openFolder); }
   void UpdateOpenPath(TFileName const& folder) { m_openFolder = folder.qString(); }
 
+  // The file browsers' favourite folders of this kind, in their order.
+  TFileNameList const& GetFavoriteFolders() const { return m_favoriteFolders; }
+  void SetFavoriteFolders(TFileNameList const& folders) { m_favoriteFolders = folders; }
+
   // Every factory alive, oldest first.
   static QList<TDocFactory*> const& AllFactories();
 
@@ -68,4 +73,5 @@ private:
   QStringList m_folders;
   QString m_openFolder;
   QString m_saveFolder;
+  TFileNameList m_favoriteFolders;
 };
