@@ -95,6 +95,11 @@ public:
 
   // Tells who listens (SignalSavedFiles) that files were written.
   void NotifySavedFiles(TFileNameList const& files);
+  // A document took a file (open flags 0x08), let go of it (0x08, or 0x18 for one it wrote), or
+  // renamed it.
+  void NotifyOpenedFile(QString const& path, int openFlags) { emit SignalOpenedFile(path, openFlags); }
+  void NotifyClosedFile(QString const& path, int openFlags) { emit SignalClosedFile(path, openFlags); }
+  void NotifyRenamedFile(QString const& newPath) { emit SignalRenamedFile(newPath); }
 
   // The pending command line: items appended one by one, processed by _ProcessPendingCommandLine.
   void AddCommandLineItem(QString const& item);
@@ -134,7 +139,12 @@ public slots:
 
 signals:
   void SignalAboutToQuit_0();
+  // Right after SignalAboutToQuit_0: listeners drop their connections and pending calls.
+  void SignalAboutToQuit_1();
   void SignalSavedFiles(QStringList const& files);
+  void SignalOpenedFile(QString const& path, int openFlags);
+  void SignalClosedFile(QString const& path, int openFlags);
+  void SignalRenamedFile(QString const& newPath);
 
 private:
   void AnnounceQuitting();

@@ -27,6 +27,8 @@ public:
   // One "Show %1" action per column but the name, checked while the column shows.
   void RebuildHeaderMenu();
 
+  bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
   // The text whose width a column gets at least; empty for a column without one.
   static QString SampleText(int column);
 
