@@ -97,9 +97,16 @@ public:
   void NotifySavedFiles(TFileNameList const& files);
   // A document took a file (open flags 0x08), let go of it (0x08, or 0x18 for one it wrote), or
   // renamed it.
-  void NotifyOpenedFile(QString const& path, int openFlags) { emit SignalOpenedFile(path, openFlags); }
-  void NotifyClosedFile(QString const& path, int openFlags) { emit SignalClosedFile(path, openFlags); }
-  void NotifyRenamedFile(QString const& newPath) { emit SignalRenamedFile(newPath); }
+  // The documents (below the widget side) reach these by name.
+  Q_INVOKABLE void NotifyOpenedFile(QString const& path, int openFlags)
+  {
+    emit SignalOpenedFile(path, openFlags);
+  }
+  Q_INVOKABLE void NotifyClosedFile(QString const& path, int openFlags)
+  {
+    emit SignalClosedFile(path, openFlags);
+  }
+  Q_INVOKABLE void NotifyRenamedFile(QString const& newPath) { emit SignalRenamedFile(newPath); }
 
   // The pending command line: items appended one by one, processed by _ProcessPendingCommandLine.
   void AddCommandLineItem(QString const& item);

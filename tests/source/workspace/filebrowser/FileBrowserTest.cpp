@@ -5,6 +5,8 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include "platform/ambrel/AsyncSlotCalls.h"
+#include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDocument.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/WaveFactories.h"
 #include "source/filelists/TFileBrowserMemento.h"
@@ -367,6 +369,23 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   other.RestoreLayout(saved);
   EXPECT_TRUE(other.GetFileList()->header()->isSectionHidden(2));
   EXPECT_EQ(regions->sizes().size(), other.GetRegionSplitter()->sizes().size());
+}
+
+TEST_F(FileBrowserTest, DocumentsTakingAndLeavingFilesReachTheList)
+{
+  ASSERT_NE(nullptr, qobject_cast<TApplication*>(QCoreApplication::instance()));
+  TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
+  ShowTree(browser);
+  auto* const proxy = static_cast<QSortFilterProxyModel*>(browser.GetFileList()->model());
+  auto const rate = [&]
+  { return proxy->mapFromSource(browser.GetFileListModel()->index(Path("a.wav"), 4)).data().toString(); };
+  ASSERT_TRUE(ProcessUntil([&] { return !rate().isEmpty(); }));
+  TFileName const name(Path("a.wav"));
+  auto document = std::make_unique<TDocument>(nullptr, &name, QString());
+  // While a document holds the file its audio cells stay empty.
+  ASSERT_TRUE(ProcessUntil([&] { return rate().isEmpty(); }));
+  document.reset();
+  ASSERT_TRUE(ProcessUntil([&] { return !rate().isEmpty(); }));
 }
 
 TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
