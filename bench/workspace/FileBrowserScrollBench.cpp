@@ -2,6 +2,7 @@
 // QTreeView on QFileSystemModel over the same folder, both timed in turn in every iteration (goal:
 // at most 1.5 times, and under 16 ms per frame); and the memory of 20 such folders visited against
 // one (goal: at most 50 MB more). Offscreen; run in a release build.
+#include "bench/support/OffscreenApplication.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
@@ -31,20 +32,6 @@ constexpr int kFolders = 20;
 
 using TClock = std::chrono::steady_clock;
 
-void EnsureApplication()
-{
-  // Never deleted: it would go after the static folders and objects that need it.
-  static QApplication* app = nullptr;
-  if (!app)
-  {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "workspace_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-  }
-}
-
 void MakeCachedFolder(QTemporaryDir const& dir)
 {
   for (int i = 0; i < kRows; ++i)
@@ -67,7 +54,7 @@ struct TFolders
 {
   TFolders()
   {
-    EnsureApplication();
+    EnsureOffscreenApplication();
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     for (int i = 0; i < kFolders; ++i)
     {

@@ -386,6 +386,15 @@ TEST_F(FileBrowserTest, DocumentsTakingAndLeavingFilesReachTheList)
   ASSERT_TRUE(ProcessUntil([&] { return rate().isEmpty(); }));
   document.reset();
   ASSERT_TRUE(ProcessUntil([&] { return !rate().isEmpty(); }));
+
+  // From the quit on, file events and calls queued for the browser no longer reach it.
+  auto* const app = qobject_cast<TApplication*>(QCoreApplication::instance());
+  app->NotifyOpenedFile(Path("a.wav"), 0x08); // queued before the quit: dropped with the others
+  emit app->SignalAboutToQuit_1();
+  app->NotifyOpenedFile(Path("a.wav"), 0x08);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(rate().isEmpty());
 }
 
 TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
