@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -186,7 +187,8 @@ TFileBrowser::TFileBrowser(QWidget* parent, QObject* receiver, int docTypeMask, 
   // Mouse buttons reach the list's viewport.
   m_fileList->viewport()->installEventFilter(this);
   setTabOrder(m_filterCombo, m_fileList);
-  m_favorites->setToolTip(Tr("Drop Folders Here"));
+  // The empty favourites show where folders go.
+  m_favorites->viewport()->installEventFilter(this);
   m_regions->hide();
   connect(m_folderTree, &QTreeView::clicked, this,
           QOverload<QModelIndex const&>::of(&TFileBrowser::_ShowDirectory));
@@ -796,6 +798,23 @@ bool TFileBrowser::event(QEvent* event)
 
 bool TFileBrowser::eventFilter(QObject* watched, QEvent* event)
 {
+  if (watched == m_favorites->viewport())
+  {
+    if (event->type() == QEvent::Paint && m_favorites->model()->rowCount() == 0)
+    {
+      QWidget* const viewport = m_favorites->viewport();
+      QPainter painter(viewport);
+      QRect const area = viewport->rect();
+      QPixmap const icon = Icon(QStringLiteral("folder_drop 32")).pixmap(32, 32, QIcon::Disabled);
+      int const iconTop = area.center().y() - 32;
+      if (!icon.isNull())
+        painter.drawPixmap(area.center().x() - 16, iconTop, icon);
+      painter.setPen(viewport->palette().color(QPalette::Disabled, QPalette::Text));
+      painter.drawText(QRect(area.left(), iconTop + 36, area.width(), area.height() - iconTop - 36),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Tr("Drop Folders Here"));
+    }
+    return QDialog::eventFilter(watched, event);
+  }
   if (watched == m_fileList->viewport())
   {
     if (event->type() != QEvent::MouseButtonPress)

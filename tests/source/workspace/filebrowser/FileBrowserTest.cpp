@@ -6,6 +6,7 @@
 
 #include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocument.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/WaveFactories.h"
@@ -395,6 +396,43 @@ TEST_F(FileBrowserTest, DocumentsTakingAndLeavingFilesReachTheList)
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_FALSE(rate().isEmpty());
+}
+
+TEST_F(FileBrowserTest, TypeSwitchKeepsOrChangesTheColumnsAndAutoPlayPerType)
+{
+  struct TFactory : TDocFactory
+  {
+    TFactory(char const* kind, char const* extension) : TDocFactory(kind, kind, extension) {}
+  };
+  TFactory montage("AudioMontage", "mon");
+  TFactory podcast("Podcast", "pod");
+  TFileBrowser browser(nullptr, &receiver, 1 | 2 | 32, TFileBrowser::EEmbedded, 0);
+  ShowTree(browser);
+  TFileBrowserMemento::FindOrCreate(2)->SetOpenPath(TFileName(Path("sub")));
+  TFileBrowserMemento::FindOrCreate(32)->SetOpenPath(TFileName(Path("sub/deeper")));
+  browser.GetAutoPlayButton()->click();
+  EXPECT_TRUE(browser.GetAutoPlayButton()->isChecked());
+  EXPECT_TRUE(TFileBrowserMemento::FindOrCreate(1)->GetAutoPlay());
+  int const entries = browser.GetHistory().Count();
+
+  // Audio to audio: the columns stay, the folder is recorded.
+  browser.SetDocType(2);
+  EXPECT_EQ(2, browser.GetDocType());
+  EXPECT_EQ(1, browser.GetFileListModel()->GetDocType());
+  EXPECT_EQ(Path("sub"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(entries + 1, browser.GetHistory().Count());
+  EXPECT_FALSE(browser.GetAutoPlayButton()->isEnabled());
+  EXPECT_FALSE(browser.GetAutoPlayButton()->isChecked()); // the montage's own switch
+
+  // Audio to podcast: the columns change, the folder is shown without an entry.
+  browser.SetDocType(32);
+  EXPECT_EQ(32, browser.GetFileListModel()->GetDocType());
+  EXPECT_EQ(Path("sub/deeper"), browser.GetFileListModel()->rootPath());
+  EXPECT_EQ(entries + 1, browser.GetHistory().Count());
+
+  browser.SetDocType(1);
+  EXPECT_TRUE(browser.GetAutoPlayButton()->isEnabled());
+  EXPECT_TRUE(browser.GetAutoPlayButton()->isChecked());
 }
 
 TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
