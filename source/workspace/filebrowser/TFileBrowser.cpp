@@ -47,6 +47,7 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QVector>
 
 namespace
 {
@@ -98,6 +99,114 @@ QHBoxLayout* ButtonGroup(QList<QToolButton*> const& buttons)
   for (QToolButton* const button : buttons)
     layout->addWidget(button);
   return layout;
+}
+
+// Reads a saved state's fields one by one, so that a damaged count never reaches Qt's readers,
+// which reserve room for any count they read before they find the bytes missing.
+class TStateReader
+{
+public:
+  explicit TStateReader(QByteArray const& state) : m_stream(state), m_size(state.size()) {}
+  bool Skip(int bytes)
+  {
+    if (bytes < 0 || Left() < bytes)
+      return false;
+    return m_stream.skipRawData(bytes) == bytes;
+  }
+  bool Int(qint32& value)
+  {
+    if (Left() < 4)
+      return false;
+    m_stream >> value;
+    return m_stream.status() == QDataStream::Ok;
+  }
+  // A container's count followed by count items of itemBytes each.
+  bool Items(int itemBytes)
+  {
+    qint32 count = 0;
+    return Int(count) && count >= 0 && qint64(count) * itemBytes <= Left() && Skip(count * itemBytes);
+  }
+  // A count whose items (at least itemBytes each) fit in what is left.
+  bool CountFits(int itemBytes)
+  {
+    qint32 count = 0;
+    return Int(count) && count >= 0 && qint64(count) * itemBytes <= Left();
+  }
+  qint64 Left() const { return m_size - m_stream.device()->pos(); }
+
+private:
+  QDataStream m_stream;
+  qint64 m_size;
+};
+
+bool IsSoundSplitterState(QByteArray const& state)
+{
+  TStateReader reader(state);
+  qint32 magic = 0, version = 0;
+  return reader.Int(magic) && magic == 0xff && reader.Int(version) && reader.CountFits(4);
+}
+
+bool IsSoundHeaderState(QByteArray const& state)
+{
+  TStateReader reader(state);
+  qint32 marker = 0, version = 0, visual = 0, logical = 0, bits = 0, hidden = 0, length = 0, count = 0,
+         sections = 0;
+  // Marker and version; orientation, sort order and section, and the sort indicator's flag.
+  if (!reader.Int(marker) || marker != 0xff || !reader.Int(version) || !reader.Skip(13))
+    return false;
+  // Visual and logical indexes (each a section number), the hidden sections' bits and sizes.
+  QVector<qint32> indexes;
+  for (qint32* list : {&visual, &logical})
+  {
+    if (!reader.Int(*list) || *list < 0 || qint64(*list) * 4 > reader.Left())
+      return false;
+    for (int i = 0; i < *list; ++i)
+    {
+      qint32 index = 0;
+      if (!reader.Int(index))
+        return false;
+      indexes.append(index);
+    }
+  }
+  if (!reader.Int(bits) || bits < 0 || !reader.Skip(int((qint64(bits) + 7) / 8)) || !reader.Int(hidden) ||
+      hidden < 0 || qint64(hidden) * 8 > reader.Left())
+    return false;
+  for (int i = 0; i < hidden; ++i)
+  {
+    qint32 section = 0, size = 0;
+    if (!reader.Int(section) || !reader.Int(size) || size < 0)
+      return false;
+    indexes.append(section);
+  }
+  // Length and count, five flags, the stretched and sized-to-contents counts, default and minimum
+  // sizes, alignment and resize mode; then the sections, one per count.
+  if (!reader.Int(length) || length < 0 || !reader.Int(count) || count < 0 || !reader.Skip(5 + 8 + 16) ||
+      !reader.Int(sections) || sections != count || qint64(sections) * 8 > reader.Left())
+    return false;
+  if ((visual != 0 && visual != count) || (logical != 0 && logical != count) ||
+      (bits != 0 && bits != count) || hidden > count)
+    return false;
+  for (qint32 const index : qAsConst(indexes))
+    if (index < 0 || index >= count)
+      return false;
+  // Each section: its size, its resize mode and (in this Qt) one more value; then the precision, a
+  // flag and the last section's size. The sizes add up to the length.
+  constexpr int kTail = 4 + 1 + 4;
+  int const itemBytes = reader.Left() == qint64(sections) * 12 + kTail  ? 12
+                        : reader.Left() == qint64(sections) * 8 + kTail ? 8
+                                                                        : 0;
+  if (itemBytes == 0)
+    return false;
+  qint64 total = 0;
+  for (int i = 0; i < sections; ++i)
+  {
+    qint32 size = 0, mode = 0;
+    if (!reader.Int(size) || size < 0 || !reader.Int(mode) || mode < 0 || mode > 4 ||
+        !reader.Skip(itemBytes - 8))
+      return false;
+    total += size;
+  }
+  return total == length;
 }
 
 QIcon PlayIcon()
@@ -622,12 +731,12 @@ void TFileBrowser::RestoreLayout(QByteArray const& layout)
   {
     QByteArray state;
     stream >> state;
-    if (stream.status() != QDataStream::Ok || !splitter->restoreState(state))
+    if (stream.status() != QDataStream::Ok || !IsSoundSplitterState(state) || !splitter->restoreState(state))
       return;
   }
   QByteArray header;
   stream >> header;
-  if (stream.status() == QDataStream::Ok)
+  if (stream.status() == QDataStream::Ok && IsSoundHeaderState(header))
     m_fileList->header()->restoreState(header);
 }
 

@@ -101,8 +101,9 @@ void TFileBrowserPlayback::TogglePlay(TFileBrowserPlayRequest const& request)
 
 void TFileBrowserPlayback::_Stop(int playbackNumber)
 {
-  // The queued stop of a playback that ended before this preview started.
-  if (playbackNumber != m_playbackNumber)
+  // The queued stop of a playback that ended before this preview started (the engine numbers its
+  // playbacks upwards); a later number stopped this preview's playback or one that replaced it.
+  if (playbackNumber < m_playbackNumber)
     return;
   _Stop();
 }

@@ -200,7 +200,7 @@ TEST(FileBrowserPlaybackTest, LateStopOfAnEarlierPlaybackLeavesTheNewOnePlaying)
   EXPECT_TRUE(preview.IsPlaying());
   EXPECT_TRUE(TRecordedPlayback::active);
 
-  // B's own stop is taken.
+  // B's own stop is taken (as is the stop of a later playback that replaced it).
   preview._Stop(TRecordedPlayback::number);
   EXPECT_FALSE(preview.IsPlaying());
   EXPECT_EQ(1, TRecordedPlayback::stops);

@@ -357,6 +357,7 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   browser.show();
   QSplitter* const regions = browser.GetRegionSplitter();
   browser.GetFileList()->header()->hideSection(2);
+  browser.GetFileList()->header()->moveSection(1, 3);
   QByteArray const saved = browser.SaveLayout();
 
   TFileBrowser other(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
@@ -369,7 +370,23 @@ TEST_F(FileBrowserTest, LayoutRoundTripsAndDamageKeepsIt)
   EXPECT_FALSE(other.GetFileList()->header()->isSectionHidden(2));
   other.RestoreLayout(saved);
   EXPECT_TRUE(other.GetFileList()->header()->isSectionHidden(2));
+  EXPECT_EQ(3, other.GetFileList()->header()->visualIndex(1));
   EXPECT_EQ(regions->sizes().size(), other.GetRegionSplitter()->sizes().size());
+
+  // No damaged or cut block crashes (Qt's readers reserve room for any count they read), and the
+  // saved layout still applies afterwards.
+  for (int i = 0; i < saved.size(); ++i)
+  {
+    QByteArray damaged = saved;
+    damaged[i] = char(damaged[i] ^ 0x5a);
+    other.RestoreLayout(damaged);
+    damaged[i] = char(0xff);
+    other.RestoreLayout(damaged);
+    other.RestoreLayout(saved.left(i));
+  }
+  other.GetFileList()->header()->showSection(2);
+  other.RestoreLayout(saved);
+  EXPECT_TRUE(other.GetFileList()->header()->isSectionHidden(2));
 }
 
 TEST_F(FileBrowserTest, DocumentsTakingAndLeavingFilesReachTheList)
