@@ -20,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +35,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 // The main window's side of the browser: the files it is asked to open.
 class TTestReceiver : public QObject
@@ -205,6 +208,54 @@ TEST_F(FileBrowserTest, NavigatesWithHistoryParentAndTypedPaths)
   EXPECT_EQ(count, browser.GetHistory().Count());
   // The browser's state keeps the folder for the type.
   EXPECT_EQ(Tree(), TFileBrowserMemento::FindOrCreate(1)->GetPath().qString());
+}
+
+TEST_F(FileBrowserTest, KeysOpenAndCloseTheSearchAndStayInTheList)
+{
+  TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EDialog, 0);
+  QSignalSpy finished(&browser, &QDialog::finished);
+  struct
+  {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool searching;
+  } const keys[] = {
+      {Qt::Key_F, Qt::NoModifier, false},      {Qt::Key_F, Qt::ControlModifier, true},
+      {Qt::Key_Escape, Qt::NoModifier, false}, {Qt::Key_Escape, Qt::NoModifier, false},
+      {Qt::Key_F, Qt::ControlModifier, true},  {Qt::Key_F, Qt::ControlModifier, false},
+  };
+  for (auto const& k : keys)
+  {
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&browser, &press) && press.isAccepted());
+    EXPECT_EQ(k.searching, browser.GetSearchButton()->isChecked()) << k.key << " " << int(k.modifiers);
+    EXPECT_EQ(k.searching, browser.GetFilterCombo()->IsSearchBarActive());
+  }
+  EXPECT_EQ(0, finished.count()); // Escape never closed the dialog
+
+  // Up and Down do not step through the look-in entries; letters and arrows stay in the list.
+  browser.GetLookInCombo()->addItem("/one");
+  browser.GetLookInCombo()->addItem("/two");
+  browser.GetLookInCombo()->setCurrentIndex(0);
+  QTest::keyClick(browser.GetLookInCombo(), Qt::Key_Down);
+  EXPECT_EQ(0, browser.GetLookInCombo()->currentIndex());
+  browser.show();
+  QApplication::setActiveWindow(&browser);
+  browser.GetFileList()->setFocus();
+  ASSERT_TRUE(ProcessUntil([&] { return browser.GetFileList()->hasFocus(); }));
+  for (auto const& key : {std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_A, Qt::NoModifier},
+                          {Qt::Key_Left, Qt::NoModifier},
+                          {Qt::Key_A, Qt::ControlModifier}})
+  {
+    QKeyEvent override(QEvent::ShortcutOverride, key.first, key.second);
+    override.ignore();
+    QCoreApplication::sendEvent(browser.GetFileList(), &override);
+    EXPECT_TRUE(override.isAccepted()) << key.first;
+  }
+  QKeyEvent shifted(QEvent::ShortcutOverride, Qt::Key_B, Qt::ShiftModifier);
+  shifted.ignore();
+  QCoreApplication::sendEvent(browser.GetFileList(), &shifted);
+  EXPECT_FALSE(shifted.isAccepted());
 }
 
 TEST_F(FileBrowserTest, AcceptingInTheThreePlacements)
