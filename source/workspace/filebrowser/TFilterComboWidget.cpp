@@ -114,11 +114,17 @@ void TFilterComboWidget::RebuildButtonRows()
     m_buttons.takeLast()->deleteLater();
   if (qPopulationCount(m_docTypeMask) <= 1)
     return;
+  // One button per type: a kind may have more than one factory alive (the documents keep one of their
+  // own beside the settings' one).
+  uint added = 0;
   for (TDocFactory* const factory : TDocManager::EditableDocFactories())
   {
     uint const type = uint(factory->GetDocType());
-    if (type & m_docTypeMask)
+    if ((type & m_docTypeMask) && !(type & added))
+    {
       AddButtonRow(FactoryPluralName(*factory), type);
+      added |= type;
+    }
   }
 }
 

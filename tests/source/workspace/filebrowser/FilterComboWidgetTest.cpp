@@ -106,6 +106,7 @@ TEST_F(FilterComboWidgetTest, ButtonsOnlyForSeveralTypes)
     EXPECT_NE("separator", single.itemData(i, Qt::AccessibleDescriptionRole).toString());
   EXPECT_TRUE(single.currentText().startsWith("All known file types"));
 
+  TWaveFactory second; // a kind with two factories alive still gets one button
   TFilterComboWidget several(&browser, 1 | 2);
   several.Refresh();
   ASSERT_EQ(2, several.GetButtons().size());
