@@ -6,6 +6,7 @@
 // - sorting 10,000 recently used entries by Length against std::stable_sort of their lengths
 //   (goal: at most 3 times).
 // The files lie in temporary folders, the cache files in a temporary settings root; offscreen.
+#include "bench/support/OffscreenApplication.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/filelists/TLruItemModel.h"
 #include "source/workspace/filebrowser/TFileSystemModel.h"
@@ -32,20 +33,6 @@ constexpr int kRows = 5000;
 constexpr int kEntries = 10000;
 
 using TClock = std::chrono::steady_clock;
-
-void EnsureApplication()
-{
-  // Never deleted: it would go after the static folders and objects that need it.
-  static QApplication* app = nullptr;
-  if (!app)
-  {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "workspace_bench";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-  }
-}
 
 int64_t FramesOf(int i)
 {
@@ -84,7 +71,7 @@ struct TFolders
 {
   TFolders()
   {
-    EnsureApplication();
+    EnsureOffscreenApplication();
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     cachedPaths = MakeFiles(cached, kRows, true);
     MakeFiles(uncached, kRows, false);

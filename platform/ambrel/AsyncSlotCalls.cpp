@@ -7,7 +7,10 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
+
+#include <memory>
 
 namespace
 {
@@ -48,5 +51,33 @@ bool CallSlotAsyncArg(QObject* target, char const* slot, int argument, int delay
       delayMs, target,
       [target, name, argument]
       { QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, Q_ARG(int, argument)); });
+  return true;
+}
+
+bool CallSlotAsyncOnce(QObject* target, char const* slot, int delayMs)
+{
+  QByteArray const name = MethodName(slot);
+  if (!target || name.isEmpty() || target->metaObject()->indexOfMethod(name + "()") < 0)
+  {
+    qCWarning(LogEvents()).noquote() << "CallSlotAsyncOnce: no slot" << name << "on"
+                                     << (target ? target->metaObject()->className() : "null");
+    return false;
+  }
+  static QSet<QPair<QObject*, QByteArray>> pending;
+  QPair<QObject*, QByteArray> const key(target, name);
+  if (pending.contains(key))
+    return true;
+  pending.insert(key);
+  // A target destroyed first leaves no key that a new object at its address would find.
+  auto const forget = std::make_shared<QMetaObject::Connection>(
+      QObject::connect(target, &QObject::destroyed, [key] { pending.remove(key); }));
+  // The timer's context is the target: the call goes with it.
+  QTimer::singleShot(qMax(delayMs, 0), target,
+                     [target, key, forget]
+                     {
+                       pending.remove(key);
+                       QObject::disconnect(*forget);
+                       QMetaObject::invokeMethod(target, key.second.constData(), Qt::DirectConnection);
+                     });
   return true;
 }

@@ -125,6 +125,7 @@ void TApplication::AnnounceQuitting()
   m_regularTimer->stop();
   m_secondTimer->stop();
   emit SignalAboutToQuit_0();
+  emit SignalAboutToQuit_1();
 }
 
 void TApplication::SetSecondTranslator(TTranslator* translator)

@@ -95,6 +95,18 @@ public:
 
   // Tells who listens (SignalSavedFiles) that files were written.
   void NotifySavedFiles(TFileNameList const& files);
+  // A document took a file (open flags 0x08), let go of it (0x08, or 0x18 for one it wrote), or
+  // renamed it.
+  // The documents (below the widget side) reach these by name.
+  Q_INVOKABLE void NotifyOpenedFile(QString const& path, int openFlags)
+  {
+    emit SignalOpenedFile(path, openFlags);
+  }
+  Q_INVOKABLE void NotifyClosedFile(QString const& path, int openFlags)
+  {
+    emit SignalClosedFile(path, openFlags);
+  }
+  Q_INVOKABLE void NotifyRenamedFile(QString const& newPath) { emit SignalRenamedFile(newPath); }
 
   // The pending command line: items appended one by one, processed by _ProcessPendingCommandLine.
   void AddCommandLineItem(QString const& item);
@@ -146,7 +158,12 @@ public slots:
 
 signals:
   void SignalAboutToQuit_0();
+  // Right after SignalAboutToQuit_0: listeners drop their connections and pending calls.
+  void SignalAboutToQuit_1();
   void SignalSavedFiles(QStringList const& files);
+  void SignalOpenedFile(QString const& path, int openFlags);
+  void SignalClosedFile(QString const& path, int openFlags);
+  void SignalRenamedFile(QString const& newPath);
 
 private:
   void AnnounceQuitting();

@@ -71,6 +71,10 @@ void TDocFactory::WriteState(TTaggedOutputStream& stream, char const* key) const
   stream.SetValue(int(m_folders.size()), "cnt");
   for (int i = 0; i < m_folders.size(); ++i)
     stream.SetValue(m_folders[i], "fol", i);
+  QStringList const favorites = m_favoriteFolders.ToQStringList();
+  stream.SetValue(int(favorites.size()), "fvn");
+  for (int i = 0; i < favorites.size(); ++i)
+    stream.SetValue(favorites[i], "fav", i);
 }
 
 void TDocFactory::RestoreState(TTaggedInputStream& stream, char const* key)
@@ -81,6 +85,19 @@ void TDocFactory::RestoreState(TTaggedInputStream& stream, char const* key)
   int const count = stream.GetValue(0, "cnt");
   for (int i = 0; i < count && i < 1000; ++i)
     AddFolder(stream.GetValue(QString(), "fol", i));
+  int const favorites = stream.GetValue(-1, "fvn");
+  if (favorites < 0)
+    return;
+  QStringList folders;
+  for (int i = 0; i < favorites && i < 1000; ++i)
+  {
+    QString const folder = stream.GetValue(QString(), "fav", i);
+    if (!folder.isEmpty())
+      folders << folder;
+  }
+  TFileNameList list;
+  StringListToFileNameList(folders, list, false);
+  m_favoriteFolders = list;
 }
 
 QString TDocFactory::GetOpenFilterText() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "core/files/TFileNameList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -69,6 +70,9 @@ public:
   static bool AreSupportedUrls(QList<QUrl> const& urls);
   // The oldest living factory that opens the file, or null.
   static TDocFactory* FindFactoryForFile(TFileName const& name);
+  // The file browsers' favourite folders of this kind, in their order.
+  TFileNameList const& GetFavoriteFolders() const { return m_favoriteFolders; }
+  void SetFavoriteFolders(TFileNameList const& folders) { m_favoriteFolders = folders; }
 
   // Every factory alive, oldest first.
   static QList<TDocFactory*> const& AllFactories();
@@ -80,4 +84,5 @@ private:
   QStringList m_folders;
   QString m_openFolder;
   QString m_saveFolder;
+  TFileNameList m_favoriteFolders;
 };

@@ -12,7 +12,10 @@ TDocument::TDocument(TDocFactory const* factory, TFileName const* name, QString 
     : m_factory(factory), m_id(QUuid::createUuid()), m_title(title)
 {
   if (name && !name->IsEmpty())
+  {
     m_fileNames.append(*name);
+    AnnounceFile("NotifyOpenedFile", *name, 0x08);
+  }
   m_manager = manager ? manager : GetApplicationDocManager();
   if (m_manager)
     m_manager->Add(this);
@@ -30,8 +33,22 @@ TDocument::TDocument(TDocument const& other, bool copyFileNames)
 
 TDocument::~TDocument()
 {
+  for (TFileName const& name : qAsConst(m_fileNames))
+    AnnounceFile("NotifyClosedFile", name, m_wroteFile ? 0x18 : 0x08);
   if (m_manager)
     m_manager->Remove(this);
+}
+
+void TDocument::AnnounceFile(char const* method, TFileName const& name, int openFlags)
+{
+  QObject* const app = QCoreApplication::instance();
+  if (!app || name.IsEmpty())
+    return;
+  QByteArray const signature = QByteArray(method) + "(QString,int)";
+  if (app->metaObject()->indexOfMethod(signature.constData()) < 0)
+    return;
+  QMetaObject::invokeMethod(app, method, Qt::DirectConnection, Q_ARG(QString, name.qString()),
+                            Q_ARG(int, openFlags));
 }
 
 TFileName TDocument::GetFileName(int index) const
@@ -45,6 +62,11 @@ bool TDocument::UpdateFileNameList(TFileName const& name, int index)
     index = 0;
   while (m_fileNames.size() <= index)
     m_fileNames.append(TFileName());
+  if (m_fileNames[index].qString() != name.qString())
+  {
+    AnnounceFile("NotifyClosedFile", m_fileNames[index], m_wroteFile ? 0x18 : 0x08);
+    AnnounceFile("NotifyOpenedFile", name, 0x08);
+  }
   m_fileNames[index] = name;
   while (!m_fileNames.isEmpty() && m_fileNames.last().IsEmpty())
     m_fileNames.removeLast();

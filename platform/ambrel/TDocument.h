@@ -96,6 +96,9 @@ public:
                                  TFileFormat const* preset, TFileName& name,
                                  QSharedPointer<TFileFormat>& format);
   static void SetNameSelector(TNameSelector selector);
+  // The document wrote its file: letting go of it tells the application so (open flags 0x18).
+  void MarkFileWritten() { m_wroteFile = true; }
+
   // The document this one was made on behalf of (null: none); its title decorates this one's.
   void SetOriginator(QUuid const& originator) { m_originator = originator; }
   QUuid const& GetOriginator() const { return m_originator; }
@@ -108,6 +111,9 @@ signals:
 
 private:
   friend class TDocManager;
+  // Tells the application (when it listens) that the document took or let go of a file.
+  static void AnnounceFile(char const* method, TFileName const& name, int openFlags);
+  bool m_wroteFile = false;
 
   TDocManager* m_manager = nullptr;
   TDocFactory const* m_factory = nullptr;

@@ -206,6 +206,7 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
     }
     else
       data.unrecognised = true;
+    data.title = file.fileName();
     StoreFileInfo(file, record);
     return record;
   }
@@ -230,6 +231,8 @@ TFileInfoRecord LookUpFileInfo(QFileInfo const& file)
   }
   if (failed)
     data.unrecognised = true;
+  // The first answer carries the title too, as the cached ones do (CanPlayFileInfo reads it).
+  data.title = file.fileName();
   if (data.sampleRate != 0 || data.unrecognised)
     StoreFileInfo(file, record);
   return record;

@@ -342,6 +342,8 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
   QSharedPointer<TAudioFileFormatConfig> copy(new TAudioFileFormatConfig(*config));
   TAudioFileFormatConfig::ResolveMatchSource(*copy, this, true);
   bool const saved = SaveAudioDocument(*this, parent, copy, name, mode, nullptr, nullptr, false);
+  if (saved)
+    MarkFileWritten();
   NotifyViews(0);
   return saved;
 }

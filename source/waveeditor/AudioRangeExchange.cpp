@@ -1,5 +1,6 @@
 #include "source/waveeditor/AudioRangeExchange.h"
 
+#include "source/audiofile/MarkerChunks.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/MontageClipboard.h"
 
@@ -43,4 +44,10 @@ bool IsSystemClipboardExternal()
 void SetSystemClipboardExternal(bool external)
 {
   s_systemClipboardExternal = external;
+}
+
+void SetAudioRangeMimeData(QMimeData& data, QString const& fileName, TMarkerRegion const& region)
+{
+  data.setText(QString::fromUtf8(WriteAudioRangeRecord(region, fileName)));
+  data.setUrls({QUrl::fromLocalFile(fileName)});
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QMimeData;
+class TMarkerRegion;
 
 // The beginning of the program's audio-range text.
 extern char const kAudioRangeXmlHead[];
@@ -20,3 +21,7 @@ void RereadSystemClipboard();
 // Set once the system clipboard holds data that the internal clipboards gave way to.
 bool IsSystemClipboardExternal();
 void SetSystemClipboardExternal(bool external);
+
+// Least form (the editing engine's own takes its place): the region of the file as the program's
+// audio-range text, and the file's URL.
+void SetAudioRangeMimeData(QMimeData& data, QString const& fileName, TMarkerRegion const& region);

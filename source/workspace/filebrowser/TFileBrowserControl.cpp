@@ -1,9 +1,93 @@
 #include "source/workspace/filebrowser/TFileBrowserControl.h"
 
-#include <QCoreApplication>
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
+#include "source/workspace/filebrowser/TFileBrowserFileView.h"
 
-TFileBrowserControl::TFileBrowserControl(QWidget* parent, QWidget* mainWindow)
-    : TToolPanel(parent), m_mainWindow(mainWindow)
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace
 {
-  setWindowTitle(QCoreApplication::translate("TFileBrowserControl", "File Browser"));
+QString Tr(char const* text)
+{
+  return QCoreApplication::translate("TFileBrowserControl", text);
+}
+} // namespace
+
+TFileBrowserControl::TFileBrowserControl(QWidget* parent, QObject* workspace)
+    : TToolPanel(parent), m_workspace(workspace)
+{
+  setObjectName(QLatin1String(kPanelName));
+  auto* const layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_menuBar = new QMenuBar(this);
+  m_menuBar->setObjectName(QStringLiteral("MenuBarFileBrowser"));
+  for (auto const& menu : {std::pair<char const*, char const*>{"MenuFunctions", "Functions"},
+                           {"MenuRecentFolders", "Recent folders"},
+                           {"MenuFilter", "View"}})
+    m_menuBar->addMenu(Tr(menu.second))->setObjectName(QStringLiteral("MenuBarFileBrowser/") + menu.first);
+  layout->setMenuBar(m_menuBar);
+  m_browser = new TFileBrowser(this, m_workspace, TDocManager::EditableDocTypeMask(),
+                               TFileBrowser::EToolWindow, EFileActionOpen);
+  layout->addWidget(m_browser);
+  setWindowTitle(TabTitle());
+  setWhatsThis(Tr("File browser") + QStringLiteral(" (file_browser.html)"));
+}
+
+TFileBrowserControl::~TFileBrowserControl() = default;
+
+QString TFileBrowserControl::TabTitle() const
+{
+  return Tr("<color1>FILE</color1><color2>BROWSER</color2>");
+}
+
+QIcon TFileBrowserControl::TabIcon() const
+{
+  return Icon(QStringLiteral("file_browser 12"));
+}
+
+QSize TFileBrowserControl::sizeHint() const
+{
+  return QSize(900, 400);
+}
+
+QSize TFileBrowserControl::minimumSizeHint() const
+{
+  return QWidget::minimumSizeHint().expandedTo(QSize(500, 200));
+}
+
+void TFileBrowserControl::SetDefaultFocus()
+{
+  if (m_browser)
+    m_browser->FocusFileListLater();
+}
+
+void TFileBrowserControl::WriteState(TTaggedOutputStream& stream, long, char const* name, int index) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, name, index);
+  if (!m_browser)
+    return;
+  QByteArray const layout = m_browser->SaveLayout();
+  stream.SetBinary(layout.constData(), layout.size(), "Ds");
+}
+
+bool TFileBrowserControl::RestoreState(TTaggedInputStream& stream, long, char const* name, int index)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, name, index);
+  if (!group.Exists())
+    return false;
+  if (m_browser)
+    m_browser->RestoreLayout(stream.GetBinary(QByteArray(), "Ds"));
+  return true;
+}
+
+void TFileBrowserControl::_OnNewFocusedDocument(TDocument*, TDocument*)
+{
+  // The tool window follows no document.
 }

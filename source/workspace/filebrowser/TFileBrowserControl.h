@@ -1,20 +1,51 @@
-// Least form of the File Browser tool window until the file-browser issue builds it: an empty tool
-// panel that knows the main window its files go to. Main thread only.
+// TFileBrowserControl: the tool window "FileBrowserWindow": a browser of its own (not the shared one)
+// offering every editable document type, its menu bar "MenuBarFileBrowser", and its layout kept under
+// "Ds" in the tool window's state. Main thread only.
 #pragma once
 
 #include "platform/ambrel/TToolPanel.h"
 
-#include <QPointer>
+#include <QIcon>
+#include <QString>
+
+class QMenuBar;
+class TDocument;
+class TFileBrowser;
+class TTaggedInputStream;
+class TTaggedOutputStream;
 
 class TFileBrowserControl : public TToolPanel
 {
   Q_OBJECT
 
 public:
-  TFileBrowserControl(QWidget* parent, QWidget* mainWindow);
+  static constexpr char const* kPanelName = "FileBrowserWindow";
+  static constexpr char const* kRegistryName = "FileBrowserControlRegistry";
+  // Closable, movable, floatable and its own title bar: 1 | 8 | 16 | 64.
+  static constexpr int kDockFeatures = 89;
 
-  QWidget* GetMainWindow() const { return m_mainWindow; }
+  // The workspace (the main window) receives the files the user asks to open.
+  TFileBrowserControl(QWidget* parent, QObject* workspace);
+  ~TFileBrowserControl() override;
+
+  TFileBrowser* GetBrowser() const { return m_browser; }
+  QMenuBar* GetMenuBar() const { return m_menuBar; }
+  QString TabTitle() const;
+  QIcon TabIcon() const;
+  int DockFeatures() const { return kDockFeatures; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  void SetDefaultFocus();
+  void WriteState(TTaggedOutputStream& stream, long context, char const* name, int index) const;
+  // False when the stream has no such section; the layout then stays as built.
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* name, int index);
+
+protected slots:
+  void _OnNewFocusedDocument(TDocument* oldDocument, TDocument* document);
 
 private:
-  QPointer<QWidget> m_mainWindow;
+  TFileBrowser* m_browser = nullptr;
+  QObject* m_workspace;
+  QMenuBar* m_menuBar = nullptr;
 };

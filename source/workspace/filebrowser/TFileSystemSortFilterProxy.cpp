@@ -23,6 +23,9 @@ void TFileSystemSortFilterProxy::SetSearchPattern(QString const& pattern)
 
 void TFileSystemSortFilterProxy::sort(int column, Qt::SortOrder order)
 {
+  // A column the model does not have (a damaged saved header names any) sorts nothing.
+  if (column < -1 || column >= columnCount())
+    return;
   TScopedWaitCursor const wait(true);
   if (static_cast<unsigned>(column) <= 3u)
   {

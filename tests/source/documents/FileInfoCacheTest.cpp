@@ -410,3 +410,12 @@ TEST_F(FileInfoCacheTest, OnlyAudioFilesOfAKnownExtensionWithARateCanBePlayed)
     EXPECT_EQ(CanPlayFileInfo(record), c.playable) << c.title << " " << c.rate;
   }
 }
+
+TEST_F(FileInfoCacheTest, TheFirstLookUpOfAFileIsPlayableLikeTheCachedOnes)
+{
+  WriteSound(Audio("first.wav"), SF_FORMAT_PCM_16, 1, 44100, 1000);
+  TFileInfoRecord const probed = LookUpFileInfo(QFileInfo(Audio("first.wav")));
+  EXPECT_EQ(probed->title, QStringLiteral("first.wav"));
+  EXPECT_TRUE(CanPlayFileInfo(probed));
+  EXPECT_TRUE(CanPlayFileInfo(LookUpFileInfo(QFileInfo(Audio("first.wav")))));
+}

@@ -279,6 +279,12 @@ TEST_F(FileSystemModelTest, ProxySortsEveryColumnAndFiltersTheShownFolder)
   EXPECT_TRUE(m_proxy.mapFromSource(root).isValid());
   m_proxy.SetSearchPattern(QString());
 
+  // A column the model lacks (a damaged saved header names any) sorts nothing and keeps the order.
+  QStringList const before = ProxyNames(root);
+  for (int column : {1000000, -7, 9})
+    m_proxy.sort(column, Qt::DescendingOrder);
+  EXPECT_EQ(before, ProxyNames(root));
+
   m_proxy.sort(EFileColumnLength, Qt::AscendingOrder);
   EXPECT_FALSE(m_model.HasPendingProbes()) << "the sort probed the folder first";
   QStringList const byLength = ProxyNames(root);

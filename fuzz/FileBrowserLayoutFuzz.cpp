@@ -1,0 +1,55 @@
+// Feeds outside bytes to the file browser's layout reader (the "Ds" and "dsb" blocks of the saved
+// state), offscreen. Damaged bytes apply at most the sound states before the damage and never crash
+// (no count they hold reaches Qt's readers unchecked); the built layout then still applies.
+// CI budget: 3000 runs
+#include "source/workspace/filebrowser/TFileBrowser.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The offscreen platform, the fonts and the file-system model's watcher live until the process ends:
+// their blocks are Qt's, and a leak of ours still shows with its own frames.
+extern "C" char const* __lsan_default_suppressions()
+{
+  return "leak:libqoffscreen.so\n"
+         "leak:libQt5Gui.so\n"
+         "leak:libQt5Widgets.so\n"
+         "leak:libQt5Core.so\n"
+         "leak:libfreetype.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:QObject::QObject\n";
+}
+
+namespace
+{
+TFileBrowser& Browser(QByteArray& built)
+{
+  static int argc = 1;
+  static char name[] = "FileBrowserLayoutFuzz";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QApplication> app;
+  static std::unique_ptr<TFileBrowser> browser;
+  if (!browser)
+  {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QApplication>(argc, argv);
+    browser = std::make_unique<TFileBrowser>(nullptr, nullptr, 1, TFileBrowser::EEmbedded, 0);
+  }
+  static QByteArray const layout = browser->SaveLayout();
+  built = layout;
+  return *browser;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+  QByteArray built;
+  TFileBrowser& browser = Browser(built);
+  browser.RestoreLayout(QByteArray(reinterpret_cast<char const*>(data), int(size)));
+  browser.RestoreLayout(built);
+  return 0;
+}

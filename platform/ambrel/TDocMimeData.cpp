@@ -1,0 +1,5 @@
+#include "platform/ambrel/TDocMimeData.h"
+
+TDocMimeData::TDocMimeData(TFileName const& fileName) : m_fileName(fileName) {}
+
+TDocMimeData::~TDocMimeData() = default;

@@ -1,0 +1,48 @@
+#include "source/workspace/filebrowser/FileBrowserFactories.h"
+
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "source/documents/WaveFactories.h"
+
+TFileNameFilterSet FactoryFileFilters(TDocFactory const& factory, bool save)
+{
+  TFileNameFilterSet filters;
+  if (dynamic_cast<TWaveFactory const*>(&factory))
+  {
+    if (save)
+      BuildWaveSaveFilter(filters, 2, QString());
+    else
+      BuildWaveOpenFilter(filters);
+    return filters;
+  }
+  // A factory of one extension: its own files.
+  QString const extension = factory.GetIdOrExtension();
+  if (extension.isEmpty() || !extension.at(0).isLetter())
+    return filters;
+  QString const text = QStringLiteral("{%1}%2 (*.%1)|*.%1|").arg(extension, factory.GetDocumentType());
+  filters = TFileNameFilterSet(text, u"", u"", false);
+  return filters;
+}
+
+QString FactoryPluralName(TDocFactory const& factory)
+{
+  if (auto const* wave = dynamic_cast<TWaveFactory const*>(&factory))
+    return wave->GetPluralTitle();
+  if (auto const* unknown = dynamic_cast<TUnknownWaveDocFactory const*>(&factory))
+    return unknown->GetPluralTitle();
+  return factory.GetDocumentType();
+}
+
+QString FactoryDefaultFilter(TDocFactory const& factory)
+{
+  if (auto const* wave = dynamic_cast<TWaveFactory const*>(&factory))
+    return wave->GetAllFilesCaption();
+  return factory.GetIdOrExtension();
+}
+
+QIcon FactoryIcon(TDocFactory const& factory)
+{
+  if (dynamic_cast<TWaveFactory const*>(&factory))
+    return Icon(QStringLiteral("%1 16").arg(TWaveFactory::kIconName));
+  return QIcon();
+}
