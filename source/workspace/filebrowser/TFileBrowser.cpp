@@ -1,5 +1,7 @@
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
+#include "platform/ambrel/TAppMainWindow.h"
+
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/files/TFileSearchPattern.h"
@@ -498,7 +500,18 @@ void TFileBrowser::SetBrowseMode(int action)
 void TFileBrowser::ApplyBrowseMode()
 {
   m_extraSaveButton->hide();
-  if (m_receiver)
+  // The main window takes the files through its own entry; any other receiver through a slot of
+  // that name.
+  if (auto* window = qobject_cast<TAppMainWindow*>(m_receiver))
+  {
+    if (!m_windowConnection)
+      m_windowConnection = connect(
+          this, &TFileBrowser::SignalWantedFiles, window,
+          [window](EFileAction action, int docType, TFileNameList const& files)
+          { window->_WantedFiles(int(action), docType, files); },
+          Qt::QueuedConnection);
+  }
+  else if (m_receiver)
     connect(this, SIGNAL(SignalWantedFiles(EFileAction, int, TFileNameList)), m_receiver,
             SLOT(_WantedFiles(EFileAction, int, TFileNameList)),
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));

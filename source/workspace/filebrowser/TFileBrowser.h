@@ -180,6 +180,7 @@ private:
   void KeyboardSelectionRule(QModelIndex const& current);
 
   QObject* m_receiver;
+  QMetaObject::Connection m_windowConnection;
   int m_action;
   int m_docType = 0;
   QString m_volumesPath;
