@@ -230,3 +230,37 @@ bool ReadWaveRange(TWave& document, uint64_t channelMask, frame_t start, frame_t
     return false;
   }
 }
+
+TTemporaryWaveWriter::TTemporaryWaveWriter(int channels, int sampleRate, int64_t expectedFrames)
+{
+  TSamplePattern const pattern(EFormatFloat32, channels, false, sampleRate);
+  m_task =
+      std::make_unique<TFileOutputTask>(TAudioFileFormatConfig(pattern, 1), nullptr, nullptr, pattern,
+                                        expectedFrames, nullptr, nullptr, nullptr, TSamplerSettingsRef());
+}
+
+TTemporaryWaveWriter::~TTemporaryWaveWriter()
+{
+  if (m_task && !m_task->IsClosed())
+    m_task->Close(false);
+}
+
+void TTemporaryWaveWriter::Write(float const* const* channels, int frames)
+{
+  if (frames > 0 && !m_task->WriteSamples(channels, frames))
+    TExceptionThrower(false).SetAndThrow(m_task->GetFailureText());
+}
+
+std::unique_ptr<TWave> TTemporaryWaveWriter::Finish()
+{
+  QList<TAudioFile*> produced;
+  bool const closed = m_task->Close(true, &produced);
+  if (!closed || produced.isEmpty())
+  {
+    ReleaseFiles(produced);
+    TExceptionThrower(false).SetAndThrow(m_task->GetFailureText());
+  }
+  TAudioFile* const file = produced.takeFirst();
+  ReleaseFiles(produced);
+  return std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef());
+}

@@ -68,3 +68,21 @@ bool ProcessWaveRange(TProcessRangeArgs const& args);
 // The whole range of the masked channels into the record (grown as needed); false on failure.
 bool ReadWaveRange(TWave& document, uint64_t channelMask, frame_t start, frame_t end, TSampleFifo& record,
                    int32_t editMode);
+
+// Float blocks into a temporary 32-bit float file, opened as a document at the end: the scratch file
+// of the edits that compute samples frame by frame (reverse, mix, silence). Throws TException.
+class TTemporaryWaveWriter
+{
+public:
+  TTemporaryWaveWriter(int channels, int sampleRate, int64_t expectedFrames);
+  ~TTemporaryWaveWriter();
+  TTemporaryWaveWriter(TTemporaryWaveWriter const&) = delete;
+  TTemporaryWaveWriter& operator=(TTemporaryWaveWriter const&) = delete;
+
+  void Write(float const* const* channels, int frames);
+  // The document over the written file.
+  std::unique_ptr<TWave> Finish();
+
+private:
+  std::unique_ptr<class TFileOutputTask> m_task;
+};

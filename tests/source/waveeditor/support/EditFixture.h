@@ -104,8 +104,9 @@ protected:
     return planar;
   }
 
-  // Sample for sample, with the first difference named.
-  static ::testing::AssertionResult SameSamples(TPlanar const& actual, TPlanar const& expected)
+  // Sample for sample (bit for bit unless only the values count), with the first difference named.
+  static ::testing::AssertionResult SameSamples(TPlanar const& actual, TPlanar const& expected,
+                                                bool bits = true)
   {
     if (actual.size() != expected.size())
       return ::testing::AssertionFailure() << "channels " << actual.size() << " != " << expected.size();
@@ -115,7 +116,8 @@ protected:
         return ::testing::AssertionFailure()
                << "channel " << c << " frames " << actual[c].size() << " != " << expected[c].size();
       for (size_t f = 0; f < actual[c].size(); ++f)
-        if (std::memcmp(&actual[c][f], &expected[c][f], sizeof(float)) != 0)
+        if (bits ? std::memcmp(&actual[c][f], &expected[c][f], sizeof(float)) != 0
+                 : actual[c][f] != expected[c][f])
           return ::testing::AssertionFailure()
                  << "channel " << c << " frame " << f << ": " << actual[c][f] << " != " << expected[c][f];
     }
