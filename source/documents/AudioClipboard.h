@@ -26,6 +26,9 @@ bool CheckPaste(TWave const& destination, TWave const& source, bool checkRate, b
 bool CheckPasteSampleRate(TWave const& destination, TWave const& source);
 // Refuses (with the stop message) when destination and source bytes reach kPasteSizeLimit.
 bool CheckPasteSize(TWave const& destination, TWave const& source);
+// Refuses, with the same message, when frames more in every channel would reach the limit (also for
+// a negative or unaddressable count).
+bool CheckSizeIncrease(TWave const& destination, int64_t frames);
 // The sum that CheckPasteSize compares with the limit.
 int64_t PasteBytes(TWave const& destination, TWave const& source);
 
