@@ -41,6 +41,8 @@ bool ProcessWaveRange(TProcessRangeArgs const& args)
 {
   if (args.framesWritten)
     *args.framesWritten = 0;
+  if (args.result)
+    *args.result = nullptr;
   if (!args.document || args.end < args.start)
     return false;
   TWave& document = *args.document;
@@ -180,9 +182,12 @@ bool ProcessWaveRange(TProcessRangeArgs const& args)
       TMarkerSequence const copied(document.GetWaveMarkers(), TFrameRange{args.start, args.end}, 0);
       markers = new TWaveMarkerSequence(copied);
     }
-    TakeOverRenderedFile(startTime, args.placement, 0, &document, nullptr, nullptr, args.start, args.end,
-                         mask, file, markers, args.newDocument, true, args.undo, !args.newDocument, 1,
-                         args.caption, markerMode, nullptr, TClipPlacement());
+    TWave* const taken =
+        TakeOverRenderedFile(startTime, args.placement, 0, &document, nullptr, nullptr, args.start, args.end,
+                             mask, file, markers, args.newDocument, true, args.undo, !args.newDocument, 1,
+                             args.caption, markerMode, nullptr, TClipPlacement());
+    if (args.result)
+      *args.result = taken;
     return true;
   }
   catch (TException const&)

@@ -59,6 +59,8 @@ struct TProcessRangeArgs
   bool specialCode = false;
   bool valueB = true;
   QStringList* files = nullptr;
+  // Receives the new document (new-document flag) or the processed one; may be null.
+  TWave** result = nullptr;
 };
 
 // True when the processing completed and the output was taken over. A TException from the callback,

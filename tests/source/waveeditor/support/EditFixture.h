@@ -89,7 +89,7 @@ protected:
 
   static TPlanar DocumentSamples(TWave& document)
   {
-    int const channels = document.GetChannels().size();
+    int const channels = int(document.m_channelCount);
     frame_t const length = document.GetLength();
     TPlanar planar(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(length)));
     std::vector<float*> rows;
