@@ -22,9 +22,11 @@ void LogInfo(QString const& text, int)
 
 void (*g_showAutoCloseInfo)(QString const& text, int milliseconds) = LogInfo;
 
+bool (*g_systemClipboardHasAudio)() = nullptr;
+
 bool SystemClipboardHasAudio()
 {
-  return false;
+  return g_systemClipboardHasAudio && g_systemClipboardHasAudio();
 }
 
 bool HasAudioToPaste(bool checkSystemClipboard)

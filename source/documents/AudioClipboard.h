@@ -13,8 +13,10 @@ extern TWave* g_audioClipboard;
 // A paste that would make a document reach this many bytes of audio is refused.
 constexpr int64_t kPasteSizeLimit = 2000000000;
 
-// Whether the system clipboard holds an audio range or file URLs; none are taken from it yet.
+// Whether the system clipboard holds an audio range or file URLs, as the exchange layer installed
+// answers it (false without one).
 bool SystemClipboardHasAudio();
+extern bool (*g_systemClipboardHasAudio)();
 // The clipboard document holds audio; else, with checkSystemClipboard, what the system clipboard says.
 bool HasAudioToPaste(bool checkSystemClipboard);
 // Deletes the clipboard document when there is one, sets the clipboard to none and forgets the
