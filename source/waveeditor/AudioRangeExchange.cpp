@@ -120,7 +120,7 @@ TMarkerRegion ReadAudioRangeRecord(QByteArray const& bytes, QString& fileName)
   TTaggedInputStream stream(EXmlMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   if (!stream.IsValid())
     return region;
-  fileName = stream.GetValue(QString(), "FileName");
+  fileName = QString::fromUtf8(static_cast<char const*>(stream.GetValueA("", "FileName")));
   region.name = stream.GetValue(QString(), "Name");
   frame_t const start = frame_t(stream.GetValue(0LL, "SelStart"));
   frame_t const size = frame_t(stream.GetValue(0LL, "SelSize"));
