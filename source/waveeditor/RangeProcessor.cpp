@@ -62,6 +62,9 @@ bool ProcessWaveRange(TProcessRangeArgs const& args)
   MakeRangeBlock(output, outputCount);
 
   TAudioFileFormatConfig format(args.outputFormat);
+  // The written file takes the rate the callback produces.
+  if (format.m_sampleRate != 0)
+    format.m_sampleRate = outputRate;
   TSamplePattern const written(EFormatFloat32, outputCount, false, outputRate);
   TFileName const* const target = args.targetFile && !args.targetFile->IsEmpty() ? args.targetFile : nullptr;
   std::unique_ptr<TFileOutputTask> task =
