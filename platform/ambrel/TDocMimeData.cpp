@@ -1,0 +1,10 @@
+#include "platform/ambrel/TDocMimeData.h"
+
+#include "platform/ambrel/TDocument.h"
+
+TDocMimeData::TDocMimeData(TDocument* document, QByteArray const& kindName)
+    : m_document(document), m_kindName(kindName)
+{
+  if (document)
+    m_documentId = document->GetId().toRfc4122();
+}

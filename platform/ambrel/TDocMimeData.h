@@ -1,0 +1,29 @@
+// The mime data of a document dragged out of its view: the document (while it lives), its kind name
+// and its 16-byte identifier, so that a drop can tell a document dropped onto itself. Main thread.
+#pragma once
+
+#include "platform/ambrel/TMimeData.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+class TDocument;
+
+class TDocMimeData : public TMimeData
+{
+  Q_OBJECT
+
+public:
+  TDocMimeData(TDocument* document, QByteArray const& kindName);
+
+  TDocument* Document() const { return m_document.data(); }
+  bool IsSameDocTypeAs(QByteArray const& kindName) const { return m_kindName == kindName; }
+  QByteArray const& GetKindName() const { return m_kindName; }
+  // The document's identifier (16 bytes), empty when none was given.
+  QByteArray const& GetDocumentId() const { return m_documentId; }
+
+private:
+  QPointer<TDocument> m_document;
+  QByteArray m_kindName;
+  QByteArray m_documentId;
+};
