@@ -6,21 +6,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace
-{
-class TScopedLock
-{
-public:
-  explicit TScopedLock(TWave& document) : m_document(document) { m_document.Lock(); }
-  ~TScopedLock() { m_document.Unlock(); }
-  TScopedLock(TScopedLock const&) = delete;
-  TScopedLock& operator=(TScopedLock const&) = delete;
-
-private:
-  TWave& m_document;
-};
-} // namespace
-
 bool PasteAudio(TWave& destination, frame_t position, int64_t destinationChannels, int pasteFlags,
                 TWave& source, frame_t sourceStart, frame_t sourceEnd, uint64_t sourceChannels, bool update,
                 bool select, bool withUndo, bool processingCheck, QString const& undoName)
@@ -30,7 +15,7 @@ bool PasteAudio(TWave& destination, frame_t position, int64_t destinationChannel
   if (processingCheck && !destination.CanStartProcessing(true))
     return false;
   TProcessingGuard const guard(&destination);
-  TScopedLock const lock(destination);
+  TScopedWaveLock const lock(destination);
   bool const leaveMarkers = (pasteFlags & (kPasteOverwrite | kPasteKeepMarkers)) != 0;
   TWaveUndoTransaction transaction(destination, leaveMarkers ? kUndoAudio : kUndoAudio | kUndoMarkers,
                                    undoName, 0, false, withUndo);
@@ -49,7 +34,7 @@ bool PasteAudio(TWave& destination, frame_t position, int64_t destinationChannel
     std::unique_ptr<TVirtualAudioFile> left;
     std::unique_ptr<TVirtualAudioFile> right;
     {
-      TScopedLock const sourceLock(source);
+      TScopedWaveLock const sourceLock(source);
       QVector<TVirtualWave> const& from = source.GetChannels();
       uint64_t const full = source.GetChannelMask();
       if ((sourceChannels & 1) && (full & 1) && !from.isEmpty())

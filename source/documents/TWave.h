@@ -459,6 +459,19 @@ private:
   QList<QPointer<TDocument>> m_mediaUsers;
 };
 
+// Holds the document's (recursive) mutex for the scope.
+class TScopedWaveLock
+{
+public:
+  explicit TScopedWaveLock(TWave const& document) : m_document(document) { m_document.Lock(); }
+  ~TScopedWaveLock() { m_document.Unlock(); }
+  TScopedWaveLock(TScopedWaveLock const&) = delete;
+  TScopedWaveLock& operator=(TScopedWaveLock const&) = delete;
+
+private:
+  TWave const& m_document;
+};
+
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the
 // whole document (whole true); otherwise the empty range 1..0.
 std::pair<frame_t, frame_t> GetProcessRange(TAudioObject const& document, bool* whole);

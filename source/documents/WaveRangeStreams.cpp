@@ -10,21 +10,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-class TScopedDocumentLock
-{
-public:
-  explicit TScopedDocumentLock(TWave const& document) : m_document(document) { m_document.Lock(); }
-  ~TScopedDocumentLock() { m_document.Unlock(); }
-  TScopedDocumentLock(TScopedDocumentLock const&) = delete;
-  TScopedDocumentLock& operator=(TScopedDocumentLock const&) = delete;
-
-private:
-  TWave const& m_document;
-};
-} // namespace
-
 int CountChannels(uint64_t mask)
 {
   int count = 0;
@@ -100,7 +85,7 @@ void TRangeBlockReader::Fill(TSampleFifo& block)
   {
     int const count = int(std::min<int64_t>(fileFrames - fileDone, kRangeBlockFrames - filled));
     {
-      TScopedDocumentLock const lock(m_document);
+      TScopedWaveLock const lock(m_document);
       ReadFloatBlock(m_document, *m_agent, block.channels, filled, m_readStart + fileDone, count, true,
                      TSampleReadOptions(), m_midSide, false);
     }

@@ -25,18 +25,6 @@ QString AudioText(char const* text)
   return QCoreApplication::translate("Audio", text);
 }
 
-class TScopedLock
-{
-public:
-  explicit TScopedLock(TWave& document) : m_document(document) { m_document.Lock(); }
-  ~TScopedLock() { m_document.Unlock(); }
-  TScopedLock(TScopedLock const&) = delete;
-  TScopedLock& operator=(TScopedLock const&) = delete;
-
-private:
-  TWave& m_document;
-};
-
 void NotifyClipboardUpdated()
 {
   if (g_audioClipboardUpdated)
@@ -87,7 +75,7 @@ void CopyToAudioClipboard(TWave& document, frame_t start, frame_t end, uint64_t 
   {
     if (g_audioClipboard)
     {
-      TScopedLock const lock(*g_audioClipboard);
+      TScopedWaveLock const lock(*g_audioClipboard);
       QVector<TVirtualWave>& lists = g_audioClipboard->GetChannels();
       QVector<TVirtualWave> const& from = document.GetChannels();
       if ((channels & 3) != 3)
@@ -146,7 +134,7 @@ void CutAudio(TWave& document, bool withUndo)
     return;
   ClearSystemClipboard();
   TProcessingGuard const guard(&document);
-  TScopedLock const lock(document);
+  TScopedWaveLock const lock(document);
   TWaveUndoTransaction transaction(document, kUndoAudio | kUndoMarkers, AudioText("Cut"), 0, false, withUndo);
   try
   {
@@ -156,7 +144,7 @@ void CutAudio(TWave& document, bool withUndo)
       frame_t const end = document.GetSelectionEnd();
       CopyToAudioClipboard(document, start, end, document.GetEditChannels(), true);
     }
-    TScopedLock const clipboardLock(*g_audioClipboard);
+    TScopedWaveLock const clipboardLock(*g_audioClipboard);
     frame_t const start = document.GetSelectionStart();
     frame_t const end = document.GetSelectionEnd();
     QVector<TVirtualWave>& lists = document.GetChannels();
@@ -201,7 +189,7 @@ void PasteMultipleCopies(TWave& destination, int flags, int count)
       count < 1)
     return;
   TProcessingGuard const guard(&destination);
-  TScopedLock const lock(destination);
+  TScopedWaveLock const lock(destination);
   QString const name = AudioText("Paste Multiple Copies");
   frame_t position;
   uint64_t channels;
@@ -285,7 +273,7 @@ bool InsertAudio(TWave& source, int mode, uint64_t sourceChannels, frame_t start
       return false;
     {
       TProcessingGuard const guard(&source);
-      TScopedLock const lock(source);
+      TScopedWaveLock const lock(source);
       TWaveUndoTransaction transaction(source, kUndoAudio | kUndoMarkers, AudioText("Cut"));
       uint64_t const mask = (sourceChannels == uint64_t(-1) ? source.GetChannelMask() : sourceChannels) &
                             source.GetChannelMask();

@@ -34,18 +34,6 @@ float ReadGain(TTaggedInputStream& stream, char const* key)
 
 TAutoSetting s_audioProcessMisc("AudioProcessMisc", &LoadAudioProcessMisc, &SaveAudioProcessMisc);
 
-class TScopedLock
-{
-public:
-  explicit TScopedLock(TWave const& document) : m_document(document) { m_document.Lock(); }
-  ~TScopedLock() { m_document.Unlock(); }
-  TScopedLock(TScopedLock const&) = delete;
-  TScopedLock& operator=(TScopedLock const&) = delete;
-
-private:
-  TWave const& m_document;
-};
-
 // Block reads of chosen channels of a document at any position (zeros past its end).
 class TChannelReader
 {
@@ -59,7 +47,7 @@ public:
   }
   float const* const* Read(frame_t start, int count)
   {
-    TScopedLock const lock(m_document);
+    TScopedWaveLock const lock(m_document);
     ReadFloatBlock(m_document, *m_agent, m_pointers.data(), 0, start, count, true, TSampleReadOptions(), 0,
                    false);
     return m_pointers.data();

@@ -22,18 +22,6 @@ bool HasBit(uint64_t mask, int channel)
 }
 
 // Holds the document's mutex for the scope.
-class TDocumentLock
-{
-public:
-  explicit TDocumentLock(TWave& document) : m_document(document) { m_document.Lock(); }
-  ~TDocumentLock() { m_document.Unlock(); }
-  TDocumentLock(TDocumentLock const&) = delete;
-  TDocumentLock& operator=(TDocumentLock const&) = delete;
-
-private:
-  TWave& m_document;
-};
-
 // The frame every segment edit runs in: processing check, guard, mutex, transaction, the edit, the
 // style notice and the commit; a failure equalises the channels and the transaction restores the
 // document before the exception goes on.
@@ -43,7 +31,7 @@ void RunSegmentEdit(TWave& document, int contentMask, QString const& name, bool 
   if (!document.CanStartProcessing(true))
     return;
   TProcessingGuard const guard(&document);
-  TDocumentLock const lock(document);
+  TScopedWaveLock const lock(document);
   TWaveUndoTransaction transaction(document, contentMask, name, 0, false, withUndo);
   try
   {

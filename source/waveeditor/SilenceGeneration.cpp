@@ -24,18 +24,6 @@ QString SilenceName()
   return QCoreApplication::translate("Audio", "Silence", "Muting audio");
 }
 
-class TScopedLock
-{
-public:
-  explicit TScopedLock(TWave& document) : m_document(document) { m_document.Lock(); }
-  ~TScopedLock() { m_document.Unlock(); }
-  TScopedLock(TScopedLock const&) = delete;
-  TScopedLock& operator=(TScopedLock const&) = delete;
-
-private:
-  TWave& m_document;
-};
-
 // The faded frames as a temporary float document (one channel per masked channel).
 std::unique_ptr<TWave> FadedPiece(TWave& document, uint64_t mask, frame_t start, frame_t count, bool fadeOut,
                                   int32_t editMode)
@@ -131,7 +119,7 @@ bool GenerateSilence(TWave& document, TSilenceConfig const& config, uint64_t cha
   if (last < first || !document.CanStartProcessing(true))
     return false;
   TProcessingGuard const guard(&document);
-  TScopedLock const lock(document);
+  TScopedWaveLock const lock(document);
   TWaveUndoTransaction transaction(document, kUndoAudio | kUndoMarkers, SilenceName(), 0, false, ownUndo);
   try
   {

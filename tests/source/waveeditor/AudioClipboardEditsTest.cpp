@@ -12,18 +12,6 @@ namespace
 class AudioClipboardEditsTest : public EditFixture
 {
 protected:
-  void TearDown() override
-  {
-    FreeAudioClipboard();
-    m_documents.clear();
-    DeleteCondemnedAudioFiles();
-  }
-  TWave& Open(QString const& path)
-  {
-    m_documents.push_back(OpenDocument(path));
-    EXPECT_TRUE(m_documents.back());
-    return *m_documents.back();
-  }
   static std::vector<frame_t> Markers(TWave& document)
   {
     std::vector<frame_t> positions;
@@ -37,8 +25,6 @@ protected:
       document.GetWaveMarkers().Insert(new TMarker(position, QString(), QString(), EMarkerGeneric, 0, 0));
     document.GetWaveMarkers().UpdateRegions();
   }
-
-  std::vector<std::unique_ptr<TWave>> m_documents;
 };
 } // namespace
 

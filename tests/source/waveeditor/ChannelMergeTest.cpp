@@ -23,14 +23,7 @@ protected:
   void TearDown() override
   {
     TScopedProgressBar::InstallDisplay(nullptr);
-    m_documents.clear();
-    DeleteCondemnedAudioFiles();
-  }
-  TWave& Keep(TWave* document)
-  {
-    EXPECT_TRUE(document);
-    m_documents.emplace_back(document);
-    return *m_documents.back();
+    EditFixture::TearDown();
   }
   QString Constant(QString const& name, QString const& left, QString const& right)
   {
@@ -41,7 +34,6 @@ protected:
   }
 
   TCaptions m_display;
-  std::vector<std::unique_ptr<TWave>> m_documents;
 };
 } // namespace
 

@@ -22,19 +22,6 @@ class DropsTest : public EditFixture
 {
 protected:
   void SetUp() override { BuildOpenableExtensions(); }
-  void TearDown() override
-  {
-    FreeAudioClipboard();
-    m_documents.clear();
-    DeleteCondemnedAudioFiles();
-  }
-  TWave& Open(QString const& path)
-  {
-    m_documents.push_back(OpenDocument(path));
-    EXPECT_TRUE(m_documents.back());
-    return *m_documents.back();
-  }
-  std::vector<std::unique_ptr<TWave>> m_documents;
 };
 } // namespace
 

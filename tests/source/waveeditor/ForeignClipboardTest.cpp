@@ -28,9 +28,7 @@ protected:
   {
     // Taking the clipboard back ends xclip.
     QGuiApplication::clipboard()->setText(QStringLiteral("done"));
-    FreeAudioClipboard();
-    m_documents.clear();
-    DeleteCondemnedAudioFiles();
+    EditFixture::TearDown();
   }
   // xclip owns the clipboard with the text of the type.
   void Offer(QByteArray const& text, QString const& type)
@@ -43,7 +41,6 @@ protected:
           return data && data->data(type) == text;
         }));
   }
-  std::vector<std::unique_ptr<TWave>> m_documents;
 };
 } // namespace
 

@@ -28,14 +28,7 @@ protected:
   void TearDown() override
   {
     TScopedProgressBar::InstallDisplay(nullptr);
-    m_documents.clear();
-    DeleteCondemnedAudioFiles();
-  }
-  TWave& Open(QString const& path)
-  {
-    m_documents.push_back(OpenDocument(path));
-    EXPECT_TRUE(m_documents.back());
-    return *m_documents.back();
+    EditFixture::TearDown();
   }
   // A constant stereo file: sox's sine at a quarter phase is 1, scaled by vol.
   QString Constant(QString const& name, int frames, QString const& left, QString const& right,
@@ -57,7 +50,6 @@ protected:
   }
 
   TCancellingDisplay m_display;
-  std::vector<std::unique_ptr<TWave>> m_documents;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "source/documents/AudioClipboard.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
 #include "source/waveeditor/support/SoxWave.h"
@@ -39,7 +40,30 @@ protected:
     SetWarnUserCallback(nullptr);
   }
 
+  // The audio clipboard and the documents kept by Open go; then their audio files.
+  void TearDown() override
+  {
+    FreeAudioClipboard();
+    m_documents.clear();
+    DeleteCondemnedAudioFiles();
+  }
+
   QString Path(QString const& name) const { return m_dir.filePath(name); }
+
+  // A document over the file, kept until the end of the test.
+  TWave& Open(QString const& path)
+  {
+    m_documents.push_back(OpenDocument(path));
+    EXPECT_TRUE(m_documents.back());
+    return *m_documents.back();
+  }
+  // A document made elsewhere, kept the same way.
+  TWave& Keep(TWave* document)
+  {
+    EXPECT_TRUE(document);
+    m_documents.emplace_back(document);
+    return *m_documents.back();
+  }
 
   // sox -n <name> with the effects, 24 bit, 44100 Hz, of the channels.
   QString Synth(QString const& name, QStringList const& effects, int channels = 1, int rate = 44100)
@@ -140,6 +164,7 @@ protected:
     s_messages << QString::fromUtf16(exception.GetMessage());
   }
 
+  std::vector<std::unique_ptr<TWave>> m_documents;
   static inline QStringList s_messages;
   static inline bool s_answer = true;
   QTemporaryDir m_dir;
