@@ -154,10 +154,7 @@ TEST_F(AudioClipboardEditsTest, InsertingByCopyOrMove)
   ASSERT_TRUE(InsertAudio(source, 2, 3, 100, 199, destination, 3, 0, false));
   EXPECT_EQ(destination.GetLength(), 1100);
   EXPECT_EQ(source.GetLength(), 900);
-  TPlanar expected = original;
-  for (auto& channel : expected)
-    channel.erase(channel.begin() + 100, channel.begin() + 200);
-  EXPECT_TRUE(SameSamples(DocumentSamples(source), expected));
+  EXPECT_TRUE(SameSamples(DocumentSamples(source), WithoutFrames(original, 100, 200)));
   EXPECT_EQ(g_audioClipboard, clipboard);
   EXPECT_EQ(g_audioClipboard->GetLength(), 10);
 

@@ -68,10 +68,7 @@ TEST_F(DropsTest, AMovedRangeLeavesItsSourceOnceTaken)
   DropOnWave(&data, 2, &target, 3, 0, false, nullptr, 0, true, TFilePlacement());
   EXPECT_EQ(target.GetLength(), 1100);
   EXPECT_EQ(source.GetLength(), 900);
-  TPlanar expected = original;
-  for (auto& channel : expected)
-    channel.erase(channel.begin() + 100, channel.begin() + 200);
-  EXPECT_TRUE(SameSamples(DocumentSamples(source), expected));
+  EXPECT_TRUE(SameSamples(DocumentSamples(source), WithoutFrames(original, 100, 200)));
   EXPECT_EQ(g_audioClipboard, clipboard);
   EXPECT_EQ(g_audioClipboard->GetLength(), 10);
   // The cut is undoable in the source.

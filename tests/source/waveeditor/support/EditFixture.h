@@ -128,6 +128,14 @@ protected:
     return planar;
   }
 
+  // The samples with frames [from, to) taken out of every channel.
+  static TPlanar WithoutFrames(TPlanar planar, size_t from, size_t to)
+  {
+    for (auto& channel : planar)
+      channel.erase(channel.begin() + long(from), channel.begin() + long(to));
+    return planar;
+  }
+
   // Sample for sample (bit for bit unless only the values count), with the first difference named.
   static ::testing::AssertionResult SameSamples(TPlanar const& actual, TPlanar const& expected,
                                                 bool bits = true)
