@@ -198,3 +198,17 @@ TEST(SilenceConfig, TaggedFormKeepsEveryFieldAndAbsentKeys)
   EXPECT_TRUE(read.IsDifferent(config));
   EXPECT_EQ(read.m_length, 44100);
 }
+
+TEST_F(SilenceGenerationTest, AFailedGenerationLeavesNoStepAndIsShown)
+{
+  // Edit channels that name none of the document's channels: the fades cannot be read.
+  TSilenceConfig config;
+  config.m_destination = TSilenceConfig::EReplaceSelection;
+  config.m_length = 1500;
+  m_document->SelectRange(1000, 1999, 3, false, false);
+  m_document->SetRawEditChannels(0);
+  RunSilence(nullptr, m_document.get(), config, false, 0);
+  EXPECT_EQ(s_messages, QStringList{"The silence could not be generated."});
+  EXPECT_TRUE(m_document->GetUndoList().IsEmpty());
+  EXPECT_TRUE(SameSamples(DocumentSamples(*m_document), m_original));
+}
