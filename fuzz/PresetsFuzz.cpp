@@ -1,13 +1,14 @@
 // Feeds outside bytes to the preset readers of the output formats: a stored output format, an
 // encoding or attribute preset, a multi-format list and a format set (each under the tags the program
 // stores them with, in the tagged and the XML form), the meta-data options' byte form and the
-// template file reader. Nothing may crash or read past the input, and what is read must be safe to
-// use: subfolders stay relative, suffixes and extensions hold no separator.
-// CI budget: 6000 runs
+// template file reader, and the silence generator's preset. Nothing may crash or read past the input, and
+// what is read must be safe to use: subfolders stay relative, suffixes and extensions hold no separator. CI
+// budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/TPseudoConfig.h"
 #include "source/audiofile/TWaveTemplate.h"
+#include "source/waveeditor/SilenceGeneration.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -70,6 +71,10 @@ void ReadAll(TTaggedInputStream& stream)
 
   TWaveTemplate templ;
   templ.ReadContent(stream, "sta");
+
+  TSilenceConfig silence;
+  silence.RestoreState(stream, 1, "pre", 0);
+  (void)silence.IsDifferent(TSilenceConfig());
 }
 } // namespace
 

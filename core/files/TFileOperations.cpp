@@ -643,7 +643,10 @@ TFileName TFile::GetTempName(TFileName const* folder, char16_t const* prefix, ch
   if (prefix && *prefix)
     base = prefix;
   else
-    base = WStr(TFileName::GetAppUniqueHexKey(false) + QStringLiteral("-%1").arg(GetMacMilliseconds()));
+    // The process id keeps two running programs (or test processes) that ask in the same millisecond
+    // from choosing one name: the existence check alone does not, as neither has created it yet.
+    base = WStr(TFileName::GetAppUniqueHexKey(false) +
+                QStringLiteral("-%1-%2").arg(QCoreApplication::applicationPid()).arg(GetMacMilliseconds()));
   TString<char16_t> const ext = extension ? TString<char16_t>(extension) : TString<char16_t>(u"$$$");
   for (unsigned i = 0;; ++i)
   {

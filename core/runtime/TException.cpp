@@ -248,6 +248,11 @@ void SetWarnUserCallback(TWarnUserCallback callback)
   s_warnUserCallback.store(callback, std::memory_order_release);
 }
 
+void WarnUser(TException const& exception)
+{
+  Report(exception);
+}
+
 void InitExceptionHandler()
 {
   // Rethrowing unexpected exceptions needs no handler: dynamic exception specifications and

@@ -82,6 +82,8 @@ using TWarnUserCallback = void (*)(TException const&, bool);
 
 // Set once by the host at start-up; null drops reports.
 void SetWarnUserCallback(TWarnUserCallback callback);
+// Shows the exception to the user through the installed callback (the application's warning box).
+void WarnUser(TException const& exception);
 // Makes a failed new throw TException "Out of memory". Already done at library load.
 void InitExceptionHandler();
 // Takes the thread's entry out of the bypass list; called just before a thread ends.

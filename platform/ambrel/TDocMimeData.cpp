@@ -1,5 +1,10 @@
 #include "platform/ambrel/TDocMimeData.h"
 
-TDocMimeData::TDocMimeData(TFileName const& fileName) : m_fileName(fileName) {}
+#include "platform/ambrel/TDocument.h"
 
-TDocMimeData::~TDocMimeData() = default;
+TDocMimeData::TDocMimeData(TDocument* document, QByteArray const& kindName)
+    : m_document(document), m_kindName(kindName)
+{
+  if (document)
+    m_documentId = document->GetId().toRfc4122();
+}

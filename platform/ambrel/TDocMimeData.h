@@ -1,20 +1,36 @@
-// Least form (the editing engine's own TDocMimeData takes its place): drag data that names the
-// document file it was made from.
+// The mime data of a document dragged out of its view: the document (while it lives), its kind name
+// and its 16-byte identifier, so that a drop can tell a document dropped onto itself; or of a file
+// dragged out of a list, which names the file only. Main thread.
 #pragma once
 
 #include "core/files/TFileName.h"
 #include "platform/ambrel/TMimeData.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+class TDocument;
 
 class TDocMimeData : public TMimeData
 {
   Q_OBJECT
 
 public:
-  explicit TDocMimeData(TFileName const& fileName);
-  ~TDocMimeData() override;
+  TDocMimeData(TDocument* document, QByteArray const& kindName);
+  explicit TDocMimeData(TFileName const& fileName) : m_fileName(fileName) {}
 
+  // The file the data was made from (empty for a document's).
   TFileName const& GetFileName() const { return m_fileName; }
+
+  TDocument* Document() const { return m_document.data(); }
+  bool IsSameDocTypeAs(QByteArray const& kindName) const { return m_kindName == kindName; }
+  QByteArray const& GetKindName() const { return m_kindName; }
+  // The document's identifier (16 bytes), empty when none was given.
+  QByteArray const& GetDocumentId() const { return m_documentId; }
 
 private:
   TFileName m_fileName;
+  QPointer<TDocument> m_document;
+  QByteArray m_kindName;
+  QByteArray m_documentId;
 };

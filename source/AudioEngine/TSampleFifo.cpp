@@ -38,6 +38,31 @@ int RingBufferCopy(TSampleFifo& fifo, float const* const* source, int offset, in
   return written;
 }
 
+int RingBufferZero(TSampleFifo& fifo, int n)
+{
+  int const capacity = fifo.capacity;
+  if (capacity <= 0 || n <= 0)
+    return 0;
+  int written = 0;
+  while (written < n && fifo.first < capacity)
+  {
+    int const write = fifo.second;
+    int run = capacity - write;
+    int const oldest = ((write - fifo.first) % capacity + capacity) % capacity;
+    if (fifo.first > 0 && oldest > write)
+      run = oldest - write;
+    run = std::min({run, capacity - fifo.first, n - written});
+    if (fifo.channels)
+      for (int c = 0; c < fifo.channelCount; ++c)
+        if (fifo.channels[c])
+          std::memset(fifo.channels[c] + write, 0, static_cast<size_t>(run) * sizeof(float));
+    written += run;
+    fifo.second = write + run == capacity ? 0 : write + run;
+    fifo.first += run;
+  }
+  return written;
+}
+
 bool TSampleFifo::Resize(int newCapacity, int mode)
 {
   if (newCapacity < 0 || mode < 0 || mode > 2)

@@ -30,3 +30,6 @@ struct TSampleFifo
 // that the oldest frames are overwritten and all n are written); the write position wraps to 0, the
 // fill stops at the capacity. Returns the frames written.
 int RingBufferCopy(TSampleFifo& fifo, float const* const* source, int offset, int n, bool overwrite);
+// Appends up to n zero frames into the free space of the ring (never over unread frames); returns
+// the frames written.
+int RingBufferZero(TSampleFifo& fifo, int n);

@@ -213,7 +213,7 @@ TMenu* TVarneloApplication::BuildMontageAudioFileMenu(QWidget* parent, QByteArra
 
 void TVarneloApplication::OnClipboardChanged()
 {
-  RereadSystemClipboard();
+  RefreshSystemClipboardAudio();
   if (TMainWorkspace* const workspace = GetMainWorkspace())
   {
     workspace->GetActionRegistry().UpdateAction("ActPasteWave");

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+
 TWave* g_audioClipboard = nullptr;
 
 namespace
@@ -20,9 +22,11 @@ void LogInfo(QString const& text, int)
 
 void (*g_showAutoCloseInfo)(QString const& text, int milliseconds) = LogInfo;
 
+bool (*g_systemClipboardHasAudio)() = nullptr;
+
 bool SystemClipboardHasAudio()
 {
-  return false;
+  return g_systemClipboardHasAudio && g_systemClipboardHasAudio();
 }
 
 bool HasAudioToPaste(bool checkSystemClipboard)
@@ -73,6 +77,28 @@ int64_t PasteBytes(TWave const& destination, TWave const& source)
     sourceBytes = int64_t(source.GetSelectionEnd() - source.GetSelectionStart() + 1) *
                   destination.m_channelCount * source.GetBytesPerSample();
   return destinationBytes + sourceBytes;
+}
+
+namespace
+{
+void RefuseSize()
+{
+  MessOk(QCoreApplication::translate("QFile",
+                                     "Sorry, you are not allowed to increase the Wave size beyond the 2 "
+                                     "GB limit. You should consider working with smaller Audio Files."),
+         QString());
+}
+} // namespace
+
+bool CheckSizeIncrease(TWave const& destination, int64_t frames)
+{
+  int64_t const frameBytes =
+      int64_t(std::max(1, destination.m_channelCount * destination.GetBytesPerSample()));
+  int64_t const total = int64_t(destination.GetLength()) + std::max<int64_t>(frames, 0);
+  if (frames >= 0 && total < kPasteSizeLimit / frameBytes && total * frameBytes < kPasteSizeLimit)
+    return true;
+  RefuseSize();
+  return false;
 }
 
 bool CheckPasteSize(TWave const& destination, TWave const& source)

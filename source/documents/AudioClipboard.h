@@ -13,8 +13,10 @@ extern TWave* g_audioClipboard;
 // A paste that would make a document reach this many bytes of audio is refused.
 constexpr int64_t kPasteSizeLimit = 2000000000;
 
-// Whether the system clipboard holds an audio range or file URLs; none are taken from it yet.
+// Whether the system clipboard holds an audio range or file URLs, as the exchange layer installed
+// answers it (false without one).
 bool SystemClipboardHasAudio();
+extern bool (*g_systemClipboardHasAudio)();
 // The clipboard document holds audio; else, with checkSystemClipboard, what the system clipboard says.
 bool HasAudioToPaste(bool checkSystemClipboard);
 // Deletes the clipboard document when there is one, sets the clipboard to none and forgets the
@@ -26,6 +28,9 @@ bool CheckPaste(TWave const& destination, TWave const& source, bool checkRate, b
 bool CheckPasteSampleRate(TWave const& destination, TWave const& source);
 // Refuses (with the stop message) when destination and source bytes reach kPasteSizeLimit.
 bool CheckPasteSize(TWave const& destination, TWave const& source);
+// Refuses, with the same message, when frames more in every channel would reach the limit (also for
+// a negative or unaddressable count).
+bool CheckSizeIncrease(TWave const& destination, int64_t frames);
 // The sum that CheckPasteSize compares with the limit.
 int64_t PasteBytes(TWave const& destination, TWave const& source);
 

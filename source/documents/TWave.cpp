@@ -453,6 +453,21 @@ void TWave::ReplaceRangeWithDocument(frame_t start, frame_t end, uint64_t channe
   source.m_channels[1].Clear();
 }
 
+void TWave::OverwriteFromWave(frame_t start, uint64_t channels, TWave const& source)
+{
+  TDocumentLock const lock(*this);
+  TDocumentLock const sourceLock(source);
+  if (source.m_channels.isEmpty())
+    return;
+  if ((channels & 1) && !m_channels.isEmpty())
+    m_channels[0].OverwriteWithCopyOf(&source.m_channels[0], start);
+  if ((channels & 2) && m_channels.size() > 1)
+  {
+    bool const second = (channels & 1) && source.m_channels.size() > 1 && source.m_channelCount > 1;
+    m_channels[1].OverwriteWithCopyOf(&source.m_channels[second ? 1 : 0], start);
+  }
+}
+
 bool TWave::ChannelsReadFile(QVector<TVirtualWave> const& channels, TAudioFile const* file)
 {
   IAudioFileSegmentFactory* const factory = GetSegmentFactory();

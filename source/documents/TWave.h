@@ -87,6 +87,9 @@ public:
   // channels are emptied. Takes this document's mutex, then the source's.
   void ReplaceRangeWithDocument(frame_t start, frame_t end, uint64_t channels, TWave& source,
                                 frame_t sourceLength);
+  // The source's audio overwrites the frames from start on of channels 0 and 1 (mask bits 0, 1; a
+  // mono source feeds both), lengthening them when it reaches past their end.
+  void OverwriteFromWave(frame_t start, uint64_t channels, TWave const& source);
   bool UsesAudioFile(TAudioFile const* file) const;
   TFileName GetLongestSourceFileName() const;
   // The channel mask of the side (0 left, 1 right) that has audio: 1 for a mono document.
@@ -454,6 +457,19 @@ public:
 private:
   QByteArray m_decodedFormat;
   QList<QPointer<TDocument>> m_mediaUsers;
+};
+
+// Holds the document's (recursive) mutex for the scope.
+class TScopedWaveLock
+{
+public:
+  explicit TScopedWaveLock(TWave const& document) : m_document(document) { m_document.Lock(); }
+  ~TScopedWaveLock() { m_document.Unlock(); }
+  TScopedWaveLock(TScopedWaveLock const&) = delete;
+  TScopedWaveLock& operator=(TScopedWaveLock const&) = delete;
+
+private:
+  TWave const& m_document;
 };
 
 // The selection when one exists (whole false); without one, with "ProcessAllIfNoSelection" on, the

@@ -189,18 +189,17 @@ TWaveUndoTransaction::TWaveUndoTransaction(TWave& document, int flags, QString c
                                            bool mergeable, bool undoWanted, bool mergeSameId)
     : m_document(document), m_name(name), m_flags(flags), m_id(id), m_mergeable(mergeable)
 {
-  if (!undoWanted)
-    return;
-  if (id != 0 && mergeSameId)
+  // The before state is always taken: an edit without an undo step of its own must still be put back
+  // when it fails half-way. The flags decide only whether Commit records a step.
+  m_record = undoWanted && document.IsUndoEnabledFor(name);
+  if (m_record && id != 0 && mergeSameId)
   {
     TUndoMemento const* newest = document.GetUndoList().GetHead();
     if (newest && newest->GetActionCode() == id)
-      return;
+      m_record = false;
   }
-  if (!document.IsUndoEnabledFor(name))
-    return;
-  m_before =
-      std::make_unique<TWaveUndoMemento>(document, flags, name, QTime::currentTime(), id, mergeable, true);
+  m_before = std::make_unique<TWaveUndoMemento>(document, flags, name, QTime::currentTime(), id, mergeable,
+                                                m_record);
 }
 
 TWaveUndoTransaction::~TWaveUndoTransaction()
@@ -212,12 +211,15 @@ TWaveUndoTransaction::~TWaveUndoTransaction()
 
 bool TWaveUndoTransaction::Commit()
 {
-  if (!m_before)
+  if (!m_record)
   {
+    m_before.reset();
     if (m_flags & kUndoMarkers)
       emit m_document.SignalMarkerUpdate();
     return false;
   }
+  if (!m_before)
+    return false;
   frame_t const lengthBefore = m_before->GetLength();
   TWaveUndoMemento const after(m_document, m_flags, m_name, QTime::currentTime(), m_id, m_mergeable, false);
   bool const added = m_document.AdoptMementoIfDifference(m_before.release(), after);

@@ -93,7 +93,7 @@ private:
 };
 
 // Construct before touching the document, Commit after the edit; without a commit the destructor puts
-// the document back as it was.
+// the document back as it was, also when no undo step is wanted (that only decides what Commit records).
 class TWaveUndoTransaction
 {
 public:
@@ -113,6 +113,7 @@ private:
   int m_flags;
   int m_id;
   bool m_mergeable;
+  bool m_record = false;
 };
 
 // The document's undo hook: puts the memento back and returns the counter-memento.

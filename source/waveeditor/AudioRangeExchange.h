@@ -1,27 +1,52 @@
-// The audio-range exchange through the system clipboard: the program's audio ranges travel as
-// "text/plain" holding an XML block that begins "<vst-xml version="1.1">". Main thread only. Copying
-// and pasting ranges are not here yet; only the system clipboard's state is followed.
+// The audio-range exchange: a range of a file travels between the documents and other applications as
+// the program's "AudioRange" record, as region XML in plain text (what other applications read; what
+// they write is read back), or as a single file URL. How a range is read from mime data, which form
+// wins, whether the system clipboard holds audio, and building the audio clipboard document from it.
+// Main thread only.
 #pragma once
 
+#include "source/documents/base/FrameTypes.h"
+
+#include <QByteArray>
 #include <QString>
 
 class QMimeData;
+class QUrl;
 class TMarkerRegion;
 
-// The beginning of the program's audio-range text.
+// The mime format of the record.
+extern char const kAudioRangeMimeFormat[];
+// The beginning of the region XML's second line.
 extern char const kAudioRangeXmlHead[];
 
-// The data holds an audio range of the program, or file URLs.
-bool HoldsAudioRangeOrFiles(QMimeData const* data);
+bool HasAudioRangeMimeData(QMimeData const* data);
+// Plain text (without html) that is region XML another application wrote.
+bool IsForeignRegionXml(QMimeData const* data);
+bool IsForeignRegionXmlText(QString const& text);
+void SetAudioRangeMimeData(QMimeData& data, QString const& fileName, TMarkerRegion const& region);
+// Empty when the file does not exist on disk.
+QString BuildRegionXml(QString const& fileName, TMarkerRegion const& region);
+// The record wins, then a single supported file URL, then another application's region XML.
+bool GetAudioRangeFromMimeData(QMimeData const* data, TMarkerRegion& region, QString& fileName,
+                               bool* isFileReference = nullptr);
+TMarkerRegion ReadAudioRangeRecord(QByteArray const& bytes, QString& fileName);
+TMarkerRegion ParseRegionXml(QString const& text, QString& fileName);
+// A local regular file of a known audio extension (special files are never opened).
+bool IsSupportedAudioFileUrl(QUrl const& url);
 
-// When the system clipboard holds an audio range of the program or file URLs, marks the clipboard as
-// external and drops the internal audio and montage clipboards; otherwise nothing changes.
-void RereadSystemClipboard();
+// The application's clipboard hook calls it: the cached answer follows the system clipboard, and when
+// that holds a range or a supported file of another application the internal clipboards give way.
+void RefreshSystemClipboardAudio();
+// The cached answer (SystemClipboardHasAudio, which this installs): another application's region XML
+// or any URL.
+bool SystemClipboardAnswer();
+// The audio clipboard document exists, or was built from the system clipboard's range.
+bool EnsureAudioClipboard();
 
-// Set once the system clipboard holds data that the internal clipboards gave way to.
+// Clears the system clipboard / puts the text on it (nothing without a GUI application).
+void ClearSystemClipboard();
+void CopyTextToSystemClipboard(QString const& text);
+
+// Set once the internal clipboards gave way to the system clipboard's content.
 bool IsSystemClipboardExternal();
 void SetSystemClipboardExternal(bool external);
-
-// Least form (the editing engine's own takes its place): the region of the file as the program's
-// audio-range text, and the file's URL.
-void SetAudioRangeMimeData(QMimeData& data, QString const& fileName, TMarkerRegion const& region);

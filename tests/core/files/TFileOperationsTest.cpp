@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "support/FileBytes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +254,8 @@ TEST_F(TFileOperationsTest, TemporaryNamesAndTheirPrivateFolder)
 
   TFileName const name = TFile::GetTempName(nullptr);
   EXPECT_TRUE(name.qString().startsWith(folder.qString() + "/" + TFileName::GetAppUniqueHexKey(false) + "-"));
+  // Another process asking in the same millisecond gets another name.
+  EXPECT_TRUE(name.qString().contains(QString("-%1-").arg(QCoreApplication::applicationPid())));
   EXPECT_TRUE(name.qString().endsWith(".$$$"));
 
   TFileName const here(m_dir.path());

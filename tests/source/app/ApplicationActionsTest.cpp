@@ -24,9 +24,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -337,6 +339,15 @@ TEST(ApplicationActionsTest, MontageAudioFileMenuOnlyForAudioFiles)
 
 TEST(ApplicationActionsTest, SystemClipboardWithAudioOrFilesReplacesTheInternalClipboards)
 {
+  // A real audio file that another application offers; a web link or a file that is not there leaves
+  // the user's clipboards alone.
+  QTemporaryDir folder;
+  QString const take = folder.filePath("take.wav");
+  {
+    QFile file(take);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("RIFF"));
+  }
   auto workspace = std::make_unique<TMainWorkspace>();
   TActionRegistry& registry = workspace->GetActionRegistry();
   QStringList refreshed;
@@ -359,23 +370,40 @@ TEST(ApplicationActionsTest, SystemClipboardWithAudioOrFilesReplacesTheInternalC
          return data;
        },
        false},
-      {"audio range",
-       []
+      {"another application's region",
+       [take]
        {
          auto* data = new QMimeData;
-         data->setText(QString::fromLatin1(kAudioRangeXmlHead) +
-                       "<region start=\"0\" end=\"10\"/></vst-xml>");
+         data->setText("<?xml version=\"1.0\"?>\n" + QString::fromLatin1(kAudioRangeXmlHead) +
+                       "<region><filename>" + take +
+                       "</filename><start>0</start><end>10</end></region></vst-xml>");
          return data;
        },
        true},
-      {"file URLs",
+      {"a file URL",
+       [take]
+       {
+         auto* data = new QMimeData;
+         data->setUrls({QUrl::fromLocalFile(take)});
+         return data;
+       },
+       true},
+      {"a missing file",
        []
        {
          auto* data = new QMimeData;
          data->setUrls({QUrl::fromLocalFile("/audio/take.wav")});
          return data;
        },
-       true},
+       false},
+      {"a web link",
+       []
+       {
+         auto* data = new QMimeData;
+         data->setUrls({QUrl("https://example.org/page")});
+         return data;
+       },
+       false},
   };
   for (TCase const& c : cases)
   {

@@ -379,26 +379,30 @@ TEST_F(WaveSavingTest, AScanDeliversTheRangeBlockByBlockAndEndsOnce)
   {
     std::vector<float> left;
     int ends = 0;
+    size_t failAt = 0;
   } scan;
-  auto callback = [](void* context, TScanBlock const& block, int phase) -> int
+  auto callback = [](void* context, TSampleFifo& block, int kind) -> int
   {
     auto& s = *static_cast<TScan*>(context);
-    if (phase == 2)
+    if (kind == kBlockEnd)
+    {
       ++s.ends;
-    else
-      s.left.insert(s.left.end(), block.buffers[0], block.buffers[0] + block.frames);
-    return s.left.size() > 6000 ? kScanStop : kScanContinue;
+      return kBlockDone;
+    }
+    s.left.insert(s.left.end(), block.channels[0], block.channels[0] + block.first);
+    return s.failAt && s.left.size() > s.failAt ? kBlockFailed : kBlockContinue;
   };
-  ASSERT_TRUE(ScanWaveRange(*document, nullptr, 3, 100, 4099, 0, callback, &scan, false, "Scan", nullptr,
-                            nullptr, 0));
+  ASSERT_TRUE(
+      ScanWaveRange(*document, nullptr, 3, 100, 4099, 0, callback, &scan, 0, "Scan", nullptr, nullptr, 1));
   EXPECT_EQ(scan.ends, 1);
   ASSERT_EQ(scan.left.size(), 4000u);
   for (int i = 0; i < 4000; ++i)
     ASSERT_EQ(int16_t(std::lround(scan.left[size_t(i)] * 32768.0f)), SampleAt(100 + i, 0)) << i;
-  // The callback can stop the scan.
+  // The callback's failure ends the scan.
   scan = TScan();
+  scan.failAt = 6000;
   EXPECT_FALSE(
-      ScanWaveRange(*document, nullptr, 1, 0, 19999, 0, callback, &scan, false, "Scan", nullptr, nullptr, 0));
+      ScanWaveRange(*document, nullptr, 1, 0, 19999, 0, callback, &scan, 0, "Scan", nullptr, nullptr, 1));
   EXPECT_EQ(scan.ends, 0);
 }
 
