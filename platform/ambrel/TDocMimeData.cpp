@@ -8,3 +8,10 @@ TDocMimeData::TDocMimeData(TDocument* document, QByteArray const& kindName)
   if (document)
     m_documentId = document->GetId().toRfc4122();
 }
+
+TDocMimeData::TDocMimeData(TFileName const& fileName) : m_fileName(fileName) {}
+
+TDocument* TDocMimeData::Document() const
+{
+  return m_document.data();
+}

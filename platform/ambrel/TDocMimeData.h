@@ -17,12 +17,12 @@ class TDocMimeData : public TMimeData
 
 public:
   TDocMimeData(TDocument* document, QByteArray const& kindName);
-  explicit TDocMimeData(TFileName const& fileName) : m_fileName(fileName) {}
+  explicit TDocMimeData(TFileName const& fileName);
 
   // The file the data was made from (empty for a document's).
   TFileName const& GetFileName() const { return m_fileName; }
 
-  TDocument* Document() const { return m_document.data(); }
+  TDocument* Document() const;
   bool IsSameDocTypeAs(QByteArray const& kindName) const { return m_kindName == kindName; }
   QByteArray const& GetKindName() const { return m_kindName; }
   // The document's identifier (16 bytes), empty when none was given.

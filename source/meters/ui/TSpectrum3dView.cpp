@@ -8,7 +8,7 @@
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
 #include "source/meters/ui/TFrequencRangeDialog.h"
-#include "source/waveeditor/views/WarnNoAudioRange.h"
+#include "source/waveeditor/AudioRangeNotices.h"
 
 #include <QApplication>
 #include <QFontMetrics>
