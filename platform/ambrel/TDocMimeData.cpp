@@ -2,6 +2,8 @@
 
 #include "platform/ambrel/TDocument.h"
 
+#include <QUrl>
+
 TDocMimeData::TDocMimeData(TDocument* document, QByteArray const& kindName)
     : m_document(document), m_kindName(kindName)
 {
@@ -9,7 +11,11 @@ TDocMimeData::TDocMimeData(TDocument* document, QByteArray const& kindName)
     m_documentId = document->GetId().toRfc4122();
 }
 
-TDocMimeData::TDocMimeData(TFileName const& fileName) : m_fileName(fileName) {}
+TDocMimeData::TDocMimeData(TFileName const& fileName) : m_fileName(fileName)
+{
+  // Other programs take the drag as the file.
+  setUrls({QUrl::fromLocalFile(fileName.qString())});
+}
 
 TDocument* TDocMimeData::Document() const
 {
