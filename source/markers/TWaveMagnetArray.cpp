@@ -91,13 +91,7 @@ void TWaveMagnetArray::Update(int kindMask, bool byOwner, void const* owner)
 
 void TWaveMagnetArray::Add(int kind, frame_t position, QRect const& rect, void const* owner, int channel)
 {
-  TWaveMagnet magnet;
-  magnet.position = position;
-  magnet.rect = rect;
-  magnet.kind = kind;
-  magnet.owner = owner;
-  magnet.channel = channel;
-  Append(magnet);
+  Append(TWaveMagnet{position, rect, kind, owner, channel});
 }
 
 int TWaveMagnetArray::TargetsOf(int draggedKind)

@@ -11,7 +11,7 @@
 
 namespace
 {
-// A view of `width` columns at 10 frames per pixel from `first`, rows 0..99.
+// A view of `width` columns at 10 frames per pixel from `first`, rows 5..99.
 struct TFakeSource : IWaveMagnetSource
 {
   frame_t first = 0;
@@ -31,7 +31,7 @@ struct TFakeSource : IWaveMagnetSource
   {
     return std::max<frame_t>(0, frame_t(x + 1) * 10 - 1 + first);
   }
-  int MagnetTopRow() const override { return 0; }
+  int MagnetTopRow() const override { return 5; }
   int MagnetBottomRow() const override { return 99; }
   frame_t DocumentCursor() const override { return cursor; }
   TSelection DocumentSelection() const override { return selection; }
@@ -114,7 +114,8 @@ TEST(WaveMagnetArray, FixedMagnetsComeInOrderAndFollowTheView)
       if (c.positions[size_t(i)] >= 0)
       {
         int const top = i == TWaveMagnetArray::EStartOfFile ? 0 : source.MagnetTopRow();
-        EXPECT_EQ(magnets[i].rect, QRect(c.columns[size_t(i)], top, 1, 100)) << i;
+        EXPECT_EQ(magnets[i].rect, QRect(QPoint(c.columns[size_t(i)], top), QPoint(c.columns[size_t(i)], 99)))
+            << i;
       }
     }
   }
