@@ -1,49 +1,37 @@
 // TAbstractMagnetArray: the snapping targets of one view, collected while it paints: time ruler
 // marks, markers and the like, each with its frame, its pixel rectangle and the object it stands
-// for. A filled-kinds word tells which kinds this pass registered already, so that of several rulers
-// painted in one pass only the first adds its marks. Main thread; the storage is kept between passes.
+// for. The shared ruler and marker painters fill any view's array through Update and Add; a
+// filled-kinds word tells which kinds this pass registered already, so that of several rulers painted
+// in one pass only the first adds its marks. Main thread only.
 #pragma once
 
-#include "source/documents/base/FrameTypes.h"
+#include "source/markers/TWaveMagnet.h"
 
 #include <QRect>
 
-#include <vector>
-
 #include <cstdint>
 
-// Magnet kinds.
+// Magnet kinds beyond the audio file view's own (TWaveMagnet.h).
 enum EMagnetKind : int
 {
-  EMagnetTimeRulerMark = 1,
-  EMagnetWaveMarker = 2,
+  EMagnetTimeRulerMark = EWaveMagnetKindTime,
+  EMagnetWaveMarker = EWaveMagnetKindMarker,
   EMagnetMontageMarker = 512
 };
 
-struct TMagnet
-{
-  int kind = 0;
-  frame_t position = 0;
-  QRect rect;
-  void const* object = nullptr;
-  int extra = -1;
-};
+// The record the painters' first callers named.
+using TMagnet = TWaveMagnet;
 
 class TAbstractMagnetArray
 {
 public:
   virtual ~TAbstractMagnetArray() = default;
 
-  void Add(int kind, frame_t position, QRect const& rect, void const* object, int extra);
-  // Drops the magnets of the kinds in the mask and clears their filled bits, so that the next pass
-  // registers them again.
-  virtual void Update(int kindMask, int flag, void const* object);
-  int GetCount() const { return m_count; }
-  TMagnet const& At(int index) const { return m_magnets[size_t(index)]; }
+  // Drops the magnets of the kinds in the mask (with byOwner, only the owner's) and clears their
+  // filled bits, so that the next pass registers them again. The base keeps no magnets: a surface
+  // that does not snap hands one to the painters.
+  virtual void Update(int kindMask, bool byOwner, void const* owner);
+  virtual void Add(int kind, frame_t position, QRect const& rect, void const* owner, int channel);
 
   uint32_t m_filledKinds = 0;
-
-private:
-  std::vector<TMagnet> m_magnets;
-  int m_count = 0;
 };

@@ -438,7 +438,7 @@ void PaintMarkerStrip(QPainter& painter, QRect const& strip, TZoomFactor const& 
   if (magnets)
   {
     if (magnetKind == EMagnetWaveMarker)
-      magnets->Update(EMagnetWaveMarker, 1, magnetObject);
+      magnets->Update(EMagnetWaveMarker, true, magnetObject);
     else if (magnets->m_filledKinds & uint32_t(magnetKind))
       magnets = nullptr;
     if (magnets)

@@ -3,8 +3,8 @@
 #include "core/text/TimeFormatting.h"
 #include "platform/ambrel/PaintingServices.h"
 #include "platform/ambrel/TCommonFontSet.h"
-#include "source/markers/TAbstractMagnetArray.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/markers/TWaveMagnetArray.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveformIcons.h"
 #include "support/SoxWave.h"
@@ -23,7 +23,7 @@ struct TRuler
 {
   QImage image{600, 20, QImage::Format_ARGB32_Premultiplied};
   QVector<int> ticks;
-  TAbstractMagnetArray magnets;
+  TWaveMagnetArray magnets{nullptr};
   TTimeRulerStyle style;
 
   void Paint(TTimeRulerFormat const& format, TZoomFactor const& zoom, int64_t first)
@@ -115,8 +115,9 @@ TEST(TimeRulerPainter, MajorTicksAndMagnetsMatchPython)
       ASSERT_FALSE(expected.isEmpty());
       EXPECT_EQ(ruler.ticks, expected);
       // Every major tick is a magnet, also those left of the area that the tick list leaves out.
-      EXPECT_GE(ruler.magnets.GetCount(), expected.size());
-      EXPECT_LE(ruler.magnets.GetCount(), expected.size() + 2);
+      int const added = ruler.magnets.GetCount() - TWaveMagnetArray::EFixedCount;
+      EXPECT_GE(added, expected.size());
+      EXPECT_LE(added, expected.size() + 2);
       // A second ruler in the same pass adds no time magnets.
       int const magnets = ruler.magnets.GetCount();
       ruler.Paint(format, zoom, first);
@@ -205,16 +206,18 @@ TEST(TimeRulerPainter, MarkerStripDrawsIconsNamesAndMagnets)
   zoom.SetRatio(1, 0);
   QImage image(600, 80, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
-  TAbstractMagnetArray magnets;
+  TWaveMagnetArray magnets(nullptr);
+  int const fixed = TWaveMagnetArray::EFixedCount;
   {
     QPainter painter(&image);
     PaintMarkerStrip(painter, QRect(0, 0, 600, 16), zoom, 50, markers, 60, 2, true, &magnets,
                      EMagnetWaveMarker, 7, nullptr, Qt::red, Qt::black, true);
   }
-  ASSERT_EQ(magnets.GetCount(), 3);
-  EXPECT_EQ(magnets.At(0).position, 107);
-  EXPECT_EQ(magnets.At(0).rect, QRect(50, 16, 1, 60));
-  EXPECT_EQ(magnets.At(2).position, 407);
+  ASSERT_EQ(magnets.GetCount(), fixed + 3);
+  EXPECT_EQ(magnets[fixed].position, 107);
+  EXPECT_EQ(magnets[fixed].rect, QRect(50, 16, 1, 60));
+  EXPECT_EQ(magnets[fixed].channel, -1);
+  EXPECT_EQ(magnets[fixed + 2].position, 407);
   EXPECT_EQ(image.pixel(50, 40), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(200, 40), qRgb(255, 255, 255)); // the hidden type draws nothing
   TPolyTextVector const& texts = ThreadPolyTextVector(0);
@@ -222,11 +225,11 @@ TEST(TimeRulerPainter, MarkerStripDrawsIconsNamesAndMagnets)
   EXPECT_EQ(texts.items[0].text, QString("Intro"));
   EXPECT_EQ(texts.items[1].text, QString("Wild"));
   // With line length 0 icons only: no lines, no magnets of this strip.
-  TAbstractMagnetArray none;
+  TWaveMagnetArray none(nullptr);
   QPainter painter(&image);
   PaintMarkerStrip(painter, QRect(0, 0, 600, 16), zoom, 50, markers, 0, 2, true, &none, EMagnetWaveMarker, 0,
                    nullptr, Qt::red, Qt::black, true);
-  EXPECT_EQ(none.GetCount(), 0);
+  EXPECT_EQ(none.GetCount(), fixed);
 }
 
 TEST(TimeRulerPainter, MarkerIconsExistOnlyForTheSeventeenTypes)

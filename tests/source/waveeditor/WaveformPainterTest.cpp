@@ -4,7 +4,7 @@
 #include "platform/ambrel/TCommonFontSet.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/TTimeRulerFormat.h"
-#include "source/markers/TAbstractMagnetArray.h"
+#include "source/markers/TWaveMagnetArray.h"
 #include "source/waveeditor/IPaintedEnvelopes.h"
 #include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveStyle.h"
@@ -386,7 +386,7 @@ TEST_F(WaveformPainterTest, PaneWithRulerAndMarkersMatchesNumpy)
   int const scaleHeight = measure.SetFont(style.m_timeRuler.font, 0, 0);
   TWaveSceneLayout const layout = ComputeWaveSceneLayout(400, 300, 2, fontHeight, scaleHeight, 2);
   ASSERT_GT(layout.m_rulerHeight, 0);
-  TAbstractMagnetArray magnets;
+  TWaveMagnetArray magnets(nullptr);
   auto withRuler = [&](TWavePaintParams& p)
   {
     p.m_rulerFormat = &format;
@@ -428,10 +428,10 @@ TEST_F(WaveformPainterTest, PaneWithRulerAndMarkersMatchesNumpy)
   EXPECT_EQ(image.pixel(markerX, layout.m_bottom - 2), qRgb(255, 0, 255));
   bool sawMarker = false;
   bool sawTick = false;
-  for (int i = 0; i < magnets.GetCount(); ++i)
+  for (TWaveMagnet const& magnet : magnets)
   {
-    sawMarker = sawMarker || (magnets.At(i).kind == EMagnetWaveMarker && magnets.At(i).position == 48000);
-    sawTick = sawTick || magnets.At(i).kind == EMagnetTimeRulerMark;
+    sawMarker = sawMarker || (magnet.kind == EMagnetWaveMarker && magnet.position == 48000);
+    sawTick = sawTick || magnet.kind == EMagnetTimeRulerMark;
   }
   EXPECT_TRUE(sawMarker);
   EXPECT_TRUE(sawTick);
