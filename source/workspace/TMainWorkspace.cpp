@@ -1,6 +1,7 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "platform/ambrel/AmbrelActions.h"
+#include "platform/ambrel/GuiPresence.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TToolPanel.h"
@@ -11,6 +12,7 @@
 #include "source/documents/TWave.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/podcast/views/TPodcastSignaler.h"
+#include "source/remote/RemoteControl.h"
 #include "source/transport/Playback.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/ActionArrays.h"
@@ -202,6 +204,8 @@ void TMainWorkspace::DoAfterRestoreLayout()
   // The device engine's thread loads the device library (nothing in a background process); the
   // device itself is opened at first use until the connection settings say otherwise.
   StartKestroEngineThread();
+  if (HasGui())
+    StartRemoteControlSupport();
 }
 
 QWidget* TMainWorkspace::GetControlWindow() const
