@@ -1,11 +1,20 @@
 #include "source/remote/RemoteControl.h"
 
 #include "core/runtime/LogCategories.h"
+#include "source/remote/TRemoteControlManager.h"
+#include "source/transport/TransportRemoteParameters.h"
 
 #include <QLoggingCategory>
 
 std::atomic<uint32_t> g_lastMidiInputWord{0};
 std::atomic<bool> g_corvaneEqUpdatePending{false};
+
+void StartRemoteControlSupport()
+{
+  RegisterTransportParameters(TRemoteControlManager::GetParameterRegistry());
+  // No remote device is set up yet; the devices of the settings would be opened here.
+  TRemoteControlManager::UpdateActiveDocumentContext();
+}
 
 void EndRemoteControlSupport()
 {

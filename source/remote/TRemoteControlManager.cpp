@@ -1,5 +1,6 @@
 #include "source/remote/TRemoteControlManager.h"
 
+#include "platform/ambrel/TControllableParameterRegistry.h"
 #include "platform/ambrel/TRemoteParameter.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
@@ -39,6 +40,12 @@ void TRemoteControlManager::AddDevice(TAbstractRemoteDevice* device)
 void TRemoteControlManager::RemoveDevice(TAbstractRemoteDevice* device)
 {
   s_devices.removeAll(device);
+}
+
+TControllableParameterRegistry& TRemoteControlManager::GetParameterRegistry()
+{
+  static TControllableParameterRegistry registry;
+  return registry;
 }
 
 double TRemoteControlManager::GetParameterValue(QByteArray const& context, QByteArray const& name, int index)

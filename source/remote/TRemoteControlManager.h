@@ -9,6 +9,7 @@
 #include <QList>
 #include <Qt>
 
+class TControllableParameterRegistry;
 struct TRemoteParameter;
 
 // A remote device as the manager sees it: it receives feedback values for its controls.
@@ -29,6 +30,10 @@ public:
   // Devices stay their owner's; a device removes itself before it goes.
   static void AddDevice(TAbstractRemoteDevice* device);
   static void RemoveDevice(TAbstractRemoteDevice* device);
+
+  // The registry of the program's controllable parameters, empty until remote control starts
+  // (StartRemoteControlSupport). One per process.
+  static TControllableParameterRegistry& GetParameterRegistry();
 
   // The current value of a parameter; negative when it has none (or no owner).
   static double GetParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);

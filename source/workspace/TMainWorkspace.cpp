@@ -6,6 +6,7 @@
 #include "platform/ambrel/AmbrelActions.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/GuiPresence.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDocFactory.h"
@@ -31,6 +32,7 @@
 #include "source/meters/TAudioMeterManager.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/podcast/views/TPodcastSignaler.h"
+#include "source/remote/RemoteControl.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
@@ -364,6 +366,8 @@ void TMainWorkspace::DoAfterRestoreLayout()
     // The device engine's thread loads the device library; the device itself is opened at first use
     // until the connection settings say otherwise.
     StartKestroEngineThread();
+    if (HasGui())
+      StartRemoteControlSupport();
   }
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
     application->StartRegularTimer();

@@ -1,0 +1,24 @@
+#include "source/remote/RemoteControl.h"
+
+#include "platform/ambrel/TControllableParameterRegistry.h"
+#include "source/remote/TRemoteControlManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(StartRemoteControlSupport, FillsTheManagersRegistryOnce)
+{
+  TControllableParameterRegistry const& registry = TRemoteControlManager::GetParameterRegistry();
+  EXPECT_TRUE(registry.Parameters().isEmpty());
+
+  StartRemoteControlSupport();
+  ASSERT_EQ(registry.Parameters().size(), 89);
+  EXPECT_STREQ(registry.Parameters().front()->name, "TogglePlayback");
+  EXPECT_STREQ(registry.Parameters().back()->name, "EQ4_Q");
+  EXPECT_NE(registry.FindParameter("GlobalLoopPlayback"), nullptr);
+
+  StartRemoteControlSupport();
+  EXPECT_EQ(registry.Parameters().size(), 89);
+}
+} // namespace
