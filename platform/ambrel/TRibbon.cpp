@@ -186,8 +186,9 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
   layout->addLayout(top);
   m_stack = new QStackedWidget(this);
   m_stack->setObjectName("RibbonSections");
-  // A band of buttons: its height is the buttons', never the document area's.
-  m_stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  // A band of buttons: its height is the buttons', never the document area's; the widest section
+  // must not widen the window past the screen (a narrow window clips the band's end).
+  m_stack->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
   m_stack->setMaximumHeight(110);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
   layout->addWidget(m_stack);

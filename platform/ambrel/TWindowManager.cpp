@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +31,20 @@ QByteArray TagSortKey(QList<QByteArray> categories)
   }
   return key;
 }
+
+namespace
+{
+// A tab title's two colour parts ("<color1>FILE</color1><color2>BROWSER</color2>") as the plain words
+// a dock's title bar shows.
+QString DockTitle(QString title, QByteArray const& name)
+{
+  if (title.isEmpty())
+    return QString::fromUtf8(name);
+  title.replace(QRegularExpression(QStringLiteral("</color\\d+>\\s*<color\\d+>")), QStringLiteral(" "));
+  title.remove(QRegularExpression(QStringLiteral("</?color\\d+>")));
+  return title;
+}
+} // namespace
 
 TContent FindContent(QByteArray const& name)
 {
@@ -113,8 +128,7 @@ QDockWidget* TWindowManager::DockOf(QByteArray const& name, bool create)
   TAbstractTabPanel* const panel = ToolPanel(name);
   if (!panel)
     return nullptr;
-  auto* const dock = new QDockWidget(
-      panel->windowTitle().isEmpty() ? QString::fromUtf8(name) : panel->windowTitle(), &m_window);
+  auto* const dock = new QDockWidget(DockTitle(panel->windowTitle(), name), &m_window);
   // The name is what the main window's saved state knows the dock by.
   dock->setObjectName(QString::fromUtf8(name));
   QWidget* const frame = m_factory.panelFrame ? m_factory.panelFrame->CreatePanelFrame(panel) : panel;

@@ -199,6 +199,8 @@ TEST(UserPathOnXvfb, StartWithAFileMoveAToolWindowRestart)
     TWindowManager& manager = workspace->GetWindowManager();
     for (char const* name : {"FileBrowserWindow", "MasterSectionWindow", "MarkersWindow"})
       EXPECT_TRUE(manager.DockOf(name, false) && manager.DockOf(name, false)->isVisible()) << name;
+    EXPECT_EQ(manager.DockOf("FileBrowserWindow", false)->windowTitle(), "FILE BROWSER")
+        << "a dock's title shows the tab title's words, not its colour tags";
 
     // The user moves the File Browser to the top.
     workspace->addDockWidget(Qt::TopDockWidgetArea, manager.DockOf("FileBrowserWindow", false));
