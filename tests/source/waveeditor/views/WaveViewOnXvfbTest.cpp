@@ -99,6 +99,9 @@ TEST(WaveViewOnXvfb, AFileOpensWithItsLanesItsEndAndAMovingPlaybackLine)
       QTest::qWait(10);
     ASSERT_TRUE(pane->IsInitialised());
     QTest::qWait(300); // the first paints
+    // However slow the machine: paint now, so the probes see the painted picture.
+    view->repaint();
+    QCoreApplication::processEvents();
     TWaveScene* const scene = view->GetMainScene();
     TWaveSceneLayout const& layout = scene->GetLayout();
     QPoint const origin = scene->mapToGlobal(QPoint(0, 0));
