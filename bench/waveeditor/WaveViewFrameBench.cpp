@@ -9,7 +9,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
-#include "source/waveeditor/TDualWaveStyle.h"
+#include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/WaveformPainter.h"
@@ -97,7 +97,7 @@ double BarePaintMs(TWaveScene& scene)
   p.m_image = &image;
   p.m_updateRect = image.rect();
   p.m_layout = &scene.GetLayout();
-  p.m_style = &WaveStyleEntry(0).m_main;
+  p.m_style = &WaveStyleEntry(0).main;
   p.m_columns = &cache;
   p.m_document = scene.GetDocument();
   p.m_zoom = &scene.GetZoom();
