@@ -39,7 +39,17 @@ QByteArray Saved()
 }
 } // namespace
 
-TEST(SampleRateMenu, StoredListsAndTheirDefaults)
+// Each case leaves the process's menu as it found it: other tests read it.
+class SampleRateMenu : public ::testing::Test
+{
+protected:
+  void TearDown() override { SetSampleRateMenuRates(m_saved); }
+
+private:
+  QList<int> m_saved = GetSampleRateMenuRates();
+};
+
+TEST_F(SampleRateMenu, StoredListsAndTheirDefaults)
 {
   QList<int> const defaults{22050, 44100, 48000, 88200, 96000};
   EXPECT_EQ(GetSampleRateMenuRates(), defaults);
@@ -71,7 +81,7 @@ TEST(SampleRateMenu, StoredListsAndTheirDefaults)
   EXPECT_EQ(GetSampleRateMenuRates(), defaults);
 }
 
-TEST(SampleRateMenu, RequiredRatesJoinSortedAndAreStored)
+TEST_F(SampleRateMenu, RequiredRatesJoinSortedAndAreStored)
 {
   Load(Stored(2, {48000, 44100}));
   EnsureSampleRateInMenu(0);

@@ -20,6 +20,7 @@
 #include "support/FileBytes.h"
 #include "support/TScopedConfigHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -198,6 +199,27 @@ void SetUnusualValues()
   g_waveDocumentOptions.scrollOnPlay = 3;
   g_wavePref.displayFileExtensions = true;
 }
+// A case that stands for a whole start and quit of the program, which a process has once, runs in a
+// process of its own: this test program started again for just that case. True in the parent,
+// which has then checked the child's verdict.
+bool RanInOwnProcess()
+{
+  if (qEnvironmentVariableIsSet("VARNELO_OWN_PROCESS_CASE"))
+    return false;
+  ::testing::TestInfo const* const info = ::testing::UnitTest::GetInstance()->current_test_info();
+  QString const filter = QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name());
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VARNELO_OWN_PROCESS_CASE"), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+  EXPECT_TRUE(child.waitForFinished(600000)) << filter.toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << filter.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << filter.toStdString();
+  return true;
+}
+
 } // namespace
 
 // Both writers write exactly their tables' keys in order, in the XML form as in the binary one.
@@ -363,6 +385,8 @@ TEST(PreferenceGroups, OpeningShowsAtLeastOneSecond)
 // file written at quit gives a second start every value back.
 TEST(PreferenceGroups, SettingsSurviveARestart)
 {
+  if (RanInOwnProcess())
+    return;
   TScopedConfigHome const home;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -395,6 +419,8 @@ TEST(PreferenceGroups, SettingsSurviveARestart)
 // file is kept aside and the quit writes those values, never a 0 Hz rate or a 0 ms scrub timer.
 TEST(PreferenceGroups, AnUnreadableFileGivesFirstStartValues)
 {
+  if (RanInOwnProcess())
+    return;
   TScopedConfigHome const home;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

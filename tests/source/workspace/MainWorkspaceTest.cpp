@@ -2,6 +2,8 @@
 // actions, the window layouts (built-in, saved, reset, minimal) and the time format supplier.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "source/devices/KestroEngine.h"
+
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
@@ -84,6 +86,9 @@ protected:
   {
     delete m_workspace;
     SetWorkspaceApplication(nullptr);
+    // A window that went through its start-up started the device engine: later tests of this
+    // process expect none, as at quit.
+    StopKestroEngineThread();
   }
 
   TMainWorkspace& MakeWorkspace()
