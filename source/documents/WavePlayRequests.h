@@ -17,7 +17,7 @@ class QObject;
 class TFileName;
 class TAudioFile;
 class TAudioObject;
-class TPlaybackRequest;
+struct TPlaybackRequest;
 class TWave;
 struct TTransportPlaySettings;
 
