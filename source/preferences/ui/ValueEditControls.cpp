@@ -41,7 +41,6 @@ constexpr int kQuarterFrames = 0x800;
 constexpr int kHundredthFrames = 0x1000;
 constexpr int kFrameRateCode = 0x3C0000;
 constexpr int kBarsFromOne = 0x400000;
-constexpr int kBarsLength = 0x800000;
 constexpr int kAbsoluteFrames = 0x1000000;
 
 // The family that decides entry: the first of clock, timecode, samples, bars.

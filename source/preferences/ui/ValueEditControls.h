@@ -13,7 +13,7 @@
 #include <QValidator>
 
 class TTimeFormatSupplier;
-class TTimeRulerFormat;
+struct TTimeRulerFormat;
 
 class TTimeEditControl : public TNumericEditControl
 {

@@ -36,7 +36,7 @@ public:
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
-  void SetDefaultFocus();
+  void SetDefaultFocus() override;
   void WriteState(TTaggedOutputStream& stream, long context, char const* name, int index) const;
   // False when the stream has no such section; the layout then stays as built.
   bool RestoreState(TTaggedInputStream& stream, long context, char const* name, int index);
