@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 // The offscreen platform, the fonts and the file-system model's watcher live until the process ends:
 // their blocks are Qt's, and a leak of ours still shows with its own frames.
@@ -31,13 +30,14 @@ TFileBrowser& Browser(QByteArray& built)
   static int argc = 1;
   static char name[] = "FileBrowserLayoutFuzz";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app;
-  static std::unique_ptr<TFileBrowser> browser;
+  // Both live to the process's end: the file models the browser stands on are statics that an exit
+  // handler may already have destroyed.
+  static TFileBrowser* browser = nullptr;
   if (!browser)
   {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QApplication>(argc, argv);
-    browser = std::make_unique<TFileBrowser>(nullptr, nullptr, 1, TFileBrowser::EEmbedded, 0);
+    new QApplication(argc, argv);
+    browser = new TFileBrowser(nullptr, nullptr, 1, TFileBrowser::EEmbedded, 0);
   }
   static QByteArray const layout = browser->SaveLayout();
   built = layout;

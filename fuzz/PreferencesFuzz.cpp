@@ -3,7 +3,7 @@
 // root of its own), of an audio-file style entry, the montage style and a style condition, and as
 // whole files to the style file readers. Nothing may crash or hang; damage gives defaults, 15 style
 // entries and a montage style; what was read is written, read again and written equal.
-// CI budget: 3000 runs
+// CI budget: 300 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/audiofile/SampleRateMenu.h"

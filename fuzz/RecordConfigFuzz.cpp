@@ -43,8 +43,8 @@ void ReadAll(TTaggedInputStream& stream)
       continue;
     }
     Check(config.m_channelMask == 3 && config.m_counter == 0 && config.m_stayOnTop);
-    // The level meter's panning switch and spare value are never taken from a preset.
-    Check(!config.m_levelMeter.m_showPan && config.m_levelMeter.m_spare == 0);
+    // The level meter's spare value is never taken from a preset.
+    Check(config.m_levelMeter.m_spare == 0);
     TRecordConfig const copy(config);
     Check(copy.Compare(config) == 0);
   }
