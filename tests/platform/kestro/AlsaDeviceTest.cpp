@@ -1,4 +1,5 @@
 #include "KestroTestHost.h"
+#include "support/AlsaTestConfig.h"
 
 #include "platform/kestro/TAlsaDevice.h"
 #include "platform/kestro/TKestroDeviceManager.h"
@@ -27,14 +28,7 @@ char const kAlsaConfig[] = "pcm.null {\n"
                            "  hint { show on description \"A card that is not there\" }\n"
                            "}\n";
 
-std::string const s_alsaConfig = []
-{
-  char folder[] = "/tmp/kestro-alsa-XXXXXX";
-  std::string const path = std::string(mkdtemp(folder)) + "/alsa.conf";
-  std::ofstream(path) << kAlsaConfig;
-  setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
-  return path;
-}();
+std::string const s_alsaConfig = InstallAlsaTestConfig("/tmp/kestro-alsa-XXXXXX", kAlsaConfig);
 
 class AlsaDeviceTest : public testing::Test
 {

@@ -1,4 +1,5 @@
 #include "StreamingTestSupport.h"
+#include "support/AlsaTestConfig.h"
 #include "support/ProcessUntil.h"
 #include "support/TsanQtSync.h"
 
@@ -28,14 +29,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(void
 namespace
 {
 // The device library sees no sound card here: ALSA gets a configuration without devices.
-std::string const s_alsaConfig = []
-{
-  char folder[] = "/tmp/kestro-host-alsa-XXXXXX";
-  std::string const path = std::string(mkdtemp(folder)) + "/alsa.conf";
-  std::ofstream(path) << "# no devices\n";
-  setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
-  return path;
-}();
+std::string const s_alsaConfig = InstallAlsaTestConfig("/tmp/kestro-host-alsa-XXXXXX", "# no devices\n");
 
 // Counts every allocation and release made on a thread while its flag is up.
 thread_local bool t_counting = false;
