@@ -453,9 +453,9 @@ namespace
 TAudioObject* s_rangeDocument = nullptr;
 } // namespace
 
-// The engine's range builder plays one pass of a range for now: "Play 3 Times" is checked as the
-// request the document hands to playback, the single pass as what the device heard.
-TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyAndAsksForThreePasses)
+// The bar's range plays frame-exact once, and "Play 3 Times" three passes back to back: the request
+// the document hands to playback and what the device heard.
+TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes)
 {
   s_rangeDocument = m_wave.get();
   SetActiveAudioObjectQuery([]() { return s_rangeDocument; });
@@ -490,6 +490,18 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyAndAsksForThreeP
   EXPECT_EQ(s_asked[0].region.loopCount, 2);
   EXPECT_EQ(s_asked[0].region.fromTransportRange, 1);
   g_documentPlaybackHooks = TDocumentPlaybackHooks();
+
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  m_bar->_PlayRange();
+  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> const looped = HeardFrames();
+  ASSERT_EQ(size_t(3000), looped.size());
+  for (size_t k = 0; k < looped.size(); ++k)
+    ASSERT_EQ(1000 + int64_t(k % 1000), looped[k]) << "frame " << k;
+  EXPECT_FALSE(m_wave->IsBeingPlayed());
   config = saved;
   s_rangeDocument = nullptr;
 }
