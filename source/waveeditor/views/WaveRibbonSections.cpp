@@ -1,11 +1,11 @@
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
-#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/montage/FadeShapes.h"
+#include "source/waveeditor/AudioRangeNotices.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -42,7 +42,7 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
   GetProcessRange(*document, &whole);
   if (whole && !document->HasSelection() && g_waveDocumentOptions.processAllIfNoSelection)
   {
-    AutoCloseMessage_Info(QCoreApplication::translate("TWave", "Please select an audio range."), 2000);
+    WarnNoAudioRange();
     return;
   }
   (fadeOut ? g_fadeOutShape : g_fadeInShape) = shape;
