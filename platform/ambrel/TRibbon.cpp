@@ -191,7 +191,15 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
   m_stack->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
   m_stack->setMaximumHeight(110);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-  layout->addWidget(m_stack);
+  auto* band = new QHBoxLayout;
+  band->setSpacing(0);
+  band->addWidget(m_stack, 1);
+  m_logoLabel = new QLabel(this);
+  m_logoLabel->setObjectName("RibbonLogo");
+  m_logoLabel->setAlignment(Qt::AlignCenter);
+  m_logoLabel->hide();
+  band->addWidget(m_logoLabel, 0, Qt::AlignVCenter);
+  layout->addLayout(band);
   connect(m_tabs, &QTabBar::currentChanged, this,
           [this](int tab)
           {
@@ -270,6 +278,7 @@ void TRibbon::SetMinimized(bool minimized)
     return;
   m_minimized = minimized;
   m_stack->setVisible(!minimized);
+  m_logoLabel->setVisible(m_logoShown && !m_logo.isNull() && !minimized);
   emit SignalMinimizeChanged(minimized);
 }
 
@@ -293,9 +302,13 @@ QToolButton* TRibbon::AddMainButton(QIcon const& icon, QString const& text)
   return m_mainButton;
 }
 
-void TRibbon::SetLogoPixmap(QPixmap const& pixmap, int, bool)
+void TRibbon::SetLogoPixmap(QPixmap const& pixmap, int margin, bool show)
 {
   m_logo = pixmap;
+  m_logoLabel->setPixmap(pixmap);
+  m_logoLabel->setContentsMargins(margin, margin, margin, margin);
+  m_logoShown = show;
+  m_logoLabel->setVisible(show && !pixmap.isNull() && !m_minimized);
 }
 
 QMenu* TRibbon::CreateBarPositionMenu(QWidget* parent)

@@ -13,6 +13,7 @@
 class QAction;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -139,7 +140,11 @@ public:
   void ShowQuickAccessBar() { m_quickAccessBar->show(); }
   // 0 top right, 2 top left, 1 bottom left.
   int QuickAccessBarPosition() const { return m_quickAccessBarPos; }
+  // The logo at the band's right end, margin pixels from its edges; hidden unless shown and not null,
+  // and with the band while the ribbon is minimised.
   void SetLogoPixmap(QPixmap const& pixmap, int margin, bool show);
+  QPixmap const& GetLogoPixmap() const { return m_logo; }
+  QLabel* GetLogoLabel() const { return m_logoLabel; }
   // The menu of the bars' positions, filled by AddBarPositionMenuItems.
   QMenu* CreateBarPositionMenu(QWidget* parent);
   // Where the backstage view's top lies.
@@ -173,4 +178,6 @@ private:
   bool m_skipLayout = false;
   bool m_rebuilding = false;
   QPixmap m_logo;
+  QLabel* m_logoLabel = nullptr;
+  bool m_logoShown = false;
 };

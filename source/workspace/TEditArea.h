@@ -102,6 +102,11 @@ public:
   // The new affinity after the action of the value was checked or unchecked.
   static int ChangedAffinity(int affinity, int value, bool checked);
 
+  // The ribbon's band across the whole width, below a transport bar at the top.
+  QRect RibbonBandRect() const;
+  // The current document type's icon (the application's without one) as the ribbon's logo.
+  void UpdateLogoPixmap();
+
   QSize sizeHint() const override { return QSize(2000, 2000); }
   QSize minimumSizeHint() const override;
 
@@ -137,6 +142,8 @@ private slots:
 
 protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   TEditArea();

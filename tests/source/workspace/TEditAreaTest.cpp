@@ -10,13 +10,16 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/RibbonViewSections.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -258,6 +261,13 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   TEditArea* area = TEditArea::Instance();
   GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  QMainWindow window;
+  TWindowManager manager(window);
+  ASSERT_EQ(g_windowManager, &manager);
+  QSignalSpy configured(&manager, &TWindowManager::SignalMainWindowsDocumentType);
+  QPixmap red(48, 48);
+  red.fill(Qt::red);
+  waveFactory.SetIcon(QIcon(red));
   QSignalSpy focused(area, &TEditArea::SignalNewFocusedDocument);
   TKindDocument* wave = Open(waveFactory, "wave");
   TKindDocument* montage = Open(montageFactory, "montage");
@@ -266,6 +276,14 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(focused.last().at(1).value<TDocument*>(), montage);
   EXPECT_EQ(area->GetDocumentType(), 2);
   EXPECT_EQ(area->GetTransportBar()->GetDocumentType(), 2);
+  // The window manager and the logo follow the type: a kind's own icon, else the application's.
+  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 2);
+  ASSERT_GE(configured.size(), 1);
+  EXPECT_EQ(configured.last().at(0).toInt(), 2);
+  QImage const applicationLogo = area->GetRibbon()->GetLogoPixmap().toImage();
+  EXPECT_EQ(applicationLogo.size(), QSize(48, 48));
+  EXPECT_NE(applicationLogo.pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_TRUE(area->GetRibbon()->GetLogoLabel()->isVisibleTo(area));
   EXPECT_TRUE(s_log.contains("disconnect wave with view"));
   EXPECT_TRUE(s_log.contains("front wave 0"));
   EXPECT_TRUE(s_log.contains("front montage 1"));
@@ -280,6 +298,8 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(focused.size(), before);
   EXPECT_TRUE(s_log.isEmpty());
   EXPECT_EQ(area->GetDocumentType(), 1);
+  EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
 
   // The benchmark category logs each step, in order.
   const_cast<QLoggingCategory&>(BenchDocActivation()).setEnabled(QtInfoMsg, true);
@@ -355,10 +375,17 @@ TEST_F(TEditAreaTest, TransportBarPositions)
     }
     EXPECT_EQ(area->GetTransportBar()->isVisibleTo(area), c.visible) << c.position;
   }
+  // The ribbon's band: the whole width, to 4 pixels above the ribbon's bottom, below a bar on top.
+  area->resize(1200, 800);
   area->SetTransportBarPosition(2);
+  area->GetGrid()->activate();
   EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 1);
+  QRect const ribbon = area->GetRibbon()->geometry();
+  EXPECT_EQ(area->RibbonBandRect(), QRect(0, area->GetTransportBar()->height(), 1200, ribbon.bottom() - 3));
   area->SetTransportBarPosition(3);
+  area->GetGrid()->activate();
   EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 0);
+  EXPECT_EQ(area->RibbonBandRect(), QRect(0, 0, 1200, area->GetRibbon()->geometry().bottom() - 3));
   EXPECT_EQ(area->sizeHint(), QSize(2000, 2000));
 }
 
