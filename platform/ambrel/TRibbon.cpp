@@ -1,5 +1,7 @@
 #include "platform/ambrel/TRibbon.h"
 
+#include "platform/ambrel/TBackstageView.h"
+
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -287,6 +289,16 @@ void TRibbon::SetSkipLayout(bool skip)
   m_skipLayout = skip;
   if (!skip)
     RebuildTabs();
+}
+
+void TRibbon::SetShowBackstageViewAction(TBackstageView* view)
+{
+  if (!m_mainButton)
+    return;
+  disconnect(m_backstageConnection);
+  if (view)
+    m_backstageConnection =
+        connect(m_mainButton->defaultAction(), &QAction::triggered, view, &TBackstageView::_Toggle);
 }
 
 QToolButton* TRibbon::AddMainButton(QIcon const& icon, QString const& text)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QAction;
+class TBackstageView;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -136,6 +137,8 @@ public:
 
   QToolButton* AddMainButton(QIcon const& icon, QString const& text);
   QToolButton* GetMainButton() const { return m_mainButton; }
+  // The main button shows and hides the backstage view (null: the button does nothing).
+  void SetShowBackstageViewAction(TBackstageView* view);
   TQuickAccessBar* GetQuickAccessBar() const { return m_quickAccessBar; }
   void ShowQuickAccessBar() { m_quickAccessBar->show(); }
   // 0 top right, 2 top left, 1 bottom left.
@@ -169,6 +172,7 @@ private:
   QTabBar* m_tabs = nullptr;
   QStackedWidget* m_stack = nullptr;
   QToolButton* m_mainButton = nullptr;
+  QMetaObject::Connection m_backstageConnection;
   TQuickAccessBar* m_quickAccessBar = nullptr;
   QList<TRibbonSection*> m_sections;
   QList<int> m_tabSections; // section index of each tab

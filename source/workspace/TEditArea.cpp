@@ -356,6 +356,12 @@ QSize TEditArea::minimumSizeHint() const
   return QSize(std::max(base.width(), m_minimumWidth), std::max(base.height(), m_minimumHeight));
 }
 
+TBackstageView* TEditArea::VisibleBackstageView() const
+{
+  TBackstageView* view = m_workspace ? m_workspace->GetBackstageView() : nullptr;
+  return view && view->isVisible() ? view : nullptr;
+}
+
 QRect TEditArea::RibbonBandRect() const
 {
   if (!m_ribbon)
@@ -460,6 +466,11 @@ void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
     if (g_windowManager)
       g_windowManager->ConfigureMainWindowsForDocumentType(type);
     mark("After ConfigureMainWindowsForDocumentType");
+    if (TBackstageView* backstage = VisibleBackstageView())
+    {
+      backstage->ConfigureForDocumentType2(type);
+      mark("After BackstageView -> ConfigureForDocumentType2");
+    }
     if (m_transportBar)
       m_transportBar->SetDocumentType(type);
     update(RibbonBandRect());
@@ -496,6 +507,11 @@ void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
     m_ribbon->ConfigureForDocument(document);
   }
   mark("After m_ribbon->ConfigureForDocument");
+  if (TBackstageView* backstage = VisibleBackstageView())
+  {
+    backstage->ConfigureForDocument2(document);
+    mark("After BackstageView -> ConfigureForDocument2");
+  }
   if (m_workspace)
   {
     if (typeChanged)

@@ -18,6 +18,7 @@
 
 class QGridLayout;
 class QStackedWidget;
+class TBackstageView;
 class TDocument;
 class TFileGroup;
 class TFileItem;
@@ -148,6 +149,8 @@ protected:
 private:
   TEditArea();
   TDockSite* CreateDockSite();
+  // The workspace's backstage view while it is shown, else null.
+  TBackstageView* VisibleBackstageView() const;
   TFileTabGroup* CreateTabGroup(QByteArray const& id, QByteArray const& options);
   void StampFileGroupKey();
   void EnsureTabsForFileGroupItems(TFileGroup& group);

@@ -6,6 +6,7 @@
 
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
@@ -20,6 +21,7 @@
 #include <QDockWidget>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -460,5 +462,12 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageOverTheEditArea)
   ShowBackstagePage(0, 2);
   EXPECT_FALSE(workspace.GetBackstageView()->isHidden());
   workspace.HideBackstageView(1);
+  EXPECT_TRUE(workspace.GetBackstageView()->isHidden());
+  // The ribbon's File button shows and hides it.
+  TRibbonControl* ribbon = workspace.GetEditArea()->GetRibbon();
+  EXPECT_EQ(workspace.GetBackstageView()->GetRibbon(), ribbon);
+  ribbon->GetMainButton()->click();
+  EXPECT_FALSE(workspace.GetBackstageView()->isHidden());
+  ribbon->GetMainButton()->click();
   EXPECT_TRUE(workspace.GetBackstageView()->isHidden());
 }
