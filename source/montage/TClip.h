@@ -27,4 +27,6 @@ public:
   // Unique within its montage; 0 for a clip no montage holds.
   int32_t m_id = 0;
   TMontage* m_montage = nullptr;
+  // Clip colour number: 0 the scheme's choice, 1 to 20 a custom colour scheme.
+  int32_t m_color = 0;
 };

@@ -9,8 +9,14 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TRibbonGallery.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/preferences/TMontageStyle.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/RibbonViewSections.h"
 
@@ -25,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <memory>
@@ -520,6 +527,59 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
   EXPECT_NE(bar->FindAction("QuickOpen"), nullptr);
   EXPECT_NE(bar->FindAction("QuickSaveAs"), nullptr);
   EXPECT_EQ(bar->GetCustomizeAction()->toolTip(), QStringLiteral("Customize Command Bar"));
+}
+
+// The Clip panel's colour gallery: the 20 clip colours of the montage style in 4 rows of 5; a click
+// colours the focused clip of the active montage view with the item's index + 1; the Color button
+// is enabled only while the montage has a focused clip.
+TEST(TRibbonViewSections, ClipColorGalleryColoursTheFocusedClip)
+{
+  bool const ownStyle = !g_montageStyle;
+  if (ownStyle)
+    g_montageStyle = std::make_unique<TMontageStyle>();
+  RegisterRibbonViewSections();
+  QWidget host;
+  TRibbonControl ribbon(&host, nullptr, nullptr, nullptr);
+  TRibbonSection* section = ribbon.SectionOfKey(4);
+  ASSERT_NE(section, nullptr);
+  auto* menu = section->findChild<QMenu*>("ClipColors");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->menuAction()->whatsThis(), QStringLiteral("Apply a color to the clip"));
+  auto* holder = qobject_cast<QWidgetAction*>(menu->actions().value(0));
+  ASSERT_NE(holder, nullptr);
+  auto* gallery = qobject_cast<TRibbonGallery*>(holder->defaultWidget());
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_EQ(gallery->GetGalleryGroup()->Items().size(), 20);
+  EXPECT_EQ(gallery->GetColumnCount(), 5);
+  for (int item = 0; item < 20; ++item)
+    EXPECT_EQ(gallery->GetGalleryGroup()->Items().at(item).GetColor(),
+              g_montageStyle->m_schemes[item + 1].m_channels[0].m_backgroundTop.m_normal)
+        << item;
+  QToolButton* color = nullptr;
+  for (QToolButton* button : section->findChildren<QToolButton*>())
+    if (button->menu() == menu)
+      color = button;
+  ASSERT_NE(color, nullptr);
+
+  TMontage montage;
+  auto owned = std::make_unique<TClip>();
+  TClip* clip = montage.AddClip(std::move(owned));
+  TMontageView view(&montage);
+  ribbon.ConfigureForDocument(&montage);
+  EXPECT_FALSE(color->isEnabled());
+  montage.SetFocusedClip(clip);
+  ribbon.ConfigureForDocument(&montage);
+  EXPECT_TRUE(color->isEnabled());
+
+  // Without an active montage view a click does nothing; with one the clip takes the colour.
+  static_cast<QAbstractButton*>(gallery->ItemWidget(3))->click();
+  EXPECT_EQ(clip->m_color, 0);
+  g_montageSignaler.SetActiveView(&view);
+  static_cast<QAbstractButton*>(gallery->ItemWidget(3))->click();
+  g_montageSignaler.SetActiveView(nullptr);
+  EXPECT_EQ(clip->m_color, 4);
+  if (ownStyle)
+    g_montageStyle.reset();
 }
 
 // The Playback panel's radio buttons show the scroll mode the views follow: also after the keyboard
