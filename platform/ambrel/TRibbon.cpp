@@ -83,6 +83,40 @@ QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolB
   return button;
 }
 
+namespace
+{
+TRibbonPanel::TPresetMenuProvider& PresetMenuProvider()
+{
+  static TRibbonPanel::TPresetMenuProvider provider;
+  return provider;
+}
+} // namespace
+
+void TRibbonPanel::SetPresetMenuProvider(TPresetMenuProvider provider)
+{
+  PresetMenuProvider() = std::move(provider);
+}
+
+QToolButton* TRibbonPanel::AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style)
+{
+  QToolButton* button = AddActionKey(action, iconSize, style);
+  if (!button)
+    return nullptr;
+  auto* menu = new QMenu(button);
+  menu->setObjectName(action->objectName() + QStringLiteral("Presets"));
+  QByteArray const name = action->objectName().toLatin1();
+  connect(menu, &QMenu::aboutToShow, menu,
+          [menu, name]
+          {
+            menu->clear();
+            if (PresetMenuProvider())
+              PresetMenuProvider()(name, *menu);
+          });
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::MenuButtonPopup);
+  return button;
+}
+
 void TRibbonPanel::AddSeparator()
 {
   if (m_row)

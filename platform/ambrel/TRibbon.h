@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class TBackstageView;
 class QGridLayout;
@@ -36,6 +38,12 @@ public:
   QList<QToolButton*> Buttons() const { return m_buttons; }
   // The button of the action: icon size 0 small, 1 medium, 2 large, and the button's style.
   QToolButton* AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style);
+  // The same button with an arrow that opens the action's preset menu: a click runs the action, the
+  // menu is filled by the preset-menu provider each time it opens (empty without one).
+  QToolButton* AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style);
+  // Fills a menu with the presets of the named action; its entries apply them.
+  using TPresetMenuProvider = std::function<void(QByteArray const& actionName, QMenu& menu)>;
+  static void SetPresetMenuProvider(TPresetMenuProvider provider);
   void AddSeparator();
   void AddWidget(QWidget* widget);
   // A button that opens the menu at once.

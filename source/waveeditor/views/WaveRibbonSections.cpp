@@ -76,10 +76,11 @@ void BuildWaveProcessSection(TRibbonControl& ribbon)
                         return shown;
                       });
   TRibbonPanel* level = section->AddPanel(Tr("Level"), 0);
-  for (char const* name : {"ActGain", "ActWaveLevelEnvelope", "ActEliminateDcOffset"})
-    level->AddActionKey(ribbon.FindAction(name), 0, Qt::ToolButtonTextBesideIcon);
+  for (char const* name : {"ActGain", "ActWaveLevelEnvelope"})
+    level->AddActionWithPresetMenu(ribbon.FindAction(name), 0, Qt::ToolButtonTextBesideIcon);
+  level->AddActionKey(ribbon.FindAction("ActEliminateDcOffset"), 0, Qt::ToolButtonTextBesideIcon);
   section->AddPanel(Tr("Normalizing"), 0)
-      ->AddActionKey(ribbon.FindAction("ActNormalizer"), 2, Qt::ToolButtonTextUnderIcon);
+      ->AddActionWithPresetMenu(ribbon.FindAction("ActNormalizer"), 2, Qt::ToolButtonTextUnderIcon);
   TRibbonPanel* fading = section->AddPanel(Tr("Fading"), 0);
   for (bool const fadeOut : {false, true})
   {
