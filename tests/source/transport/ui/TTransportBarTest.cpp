@@ -406,6 +406,31 @@ TEST(TTransportBarRegionTest, ComputePlayRegionIsEndExclusiveAndLoops)
   EXPECT_EQ(region.end, 1);
 }
 
+// Next and previous anchor of each case's kind from its position: where the cursor ends up.
+struct TAnchorCase
+{
+  int kind;
+  frame_t from;
+  frame_t next; // -1: no move
+  frame_t previous;
+};
+
+template<size_t N>
+void CheckAnchors(TTransportBar& bar, TAudioObject& document, TAnchorCase const (&cases)[N])
+{
+  for (TAnchorCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.from);
+    bar.GetCurrentConfig().anchorKind = c.kind;
+    document.SetCursorPosition(c.from);
+    EXPECT_EQ(bar.MoveToNextAnchor(c.from), c.next >= 0);
+    EXPECT_EQ(document.GetCursorPosition(), c.next >= 0 ? c.next : c.from);
+    document.SetCursorPosition(c.from);
+    EXPECT_EQ(bar.MoveToPreviousAnchor(c.from), c.previous >= 0);
+    EXPECT_EQ(document.GetCursorPosition(), c.previous >= 0 ? c.previous : c.from);
+  }
+}
+
 TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
 {
   TBuiltBar built;
@@ -419,14 +444,7 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
   document.Add(40000, 10); // playback start
   document.Add(50000, 4);  // CD track splice: start and end
   document.SetSelectionRaw(15000, 24999);
-  struct TCase
-  {
-    int kind;
-    frame_t from;
-    frame_t next; // -1: no move
-    frame_t previous;
-  };
-  TCase const cases[] = {
+  TAnchorCase const cases[] = {
       {16, 0, 10000, -1},         {16, 10000, 20000, 0},      {16, 5000, 10000, 0},
       {16, 50000, 441000, 40000}, {16, 441000, -1, 50000},    {32, 0, 20000, -1},
       {32, 20000, 50000, -1},     {64, 0, 30000, -1},         {64, 40000, 50000, 30000},
@@ -434,17 +452,7 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
       {12, 0, 15000, -1},         {12, 15000, 25000, -1},     {12, 30000, -1, 25000},
       {0, 0, 22050, -1},          {0, 100000, 122050, 77950}, {0, 430000, -1, 407950},
   };
-  for (TCase const& c : cases)
-  {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.from);
-    bar.GetCurrentConfig().anchorKind = c.kind;
-    document.SetCursorPosition(c.from);
-    EXPECT_EQ(bar.MoveToNextAnchor(c.from), c.next >= 0);
-    EXPECT_EQ(document.GetCursorPosition(), c.next >= 0 ? c.next : c.from);
-    document.SetCursorPosition(c.from);
-    EXPECT_EQ(bar.MoveToPreviousAnchor(c.from), c.previous >= 0);
-    EXPECT_EQ(document.GetCursorPosition(), c.previous >= 0 ? c.previous : c.from);
-  }
+  CheckAnchors(bar, document, cases);
 
   // All markers: the slots walk to the end and wrap to 0 only with "Cycle".
   bar.GetAnchorAction(16)->trigger();
@@ -495,29 +503,12 @@ TEST(TTransportBarAnchorTest, ClipAnchorsAndTheFocusedClipsRange)
   montage.Add(8000, 8999, 0);
   EXPECT_EQ(first->m_montage, &montage);
   EXPECT_NE(first->m_id, second->m_id);
-  struct TCase
-  {
-    int kind;
-    frame_t from;
-    frame_t next; // -1: no move
-    frame_t previous;
-  };
-  TCase const cases[] = {
+  TAnchorCase const cases[] = {
       {128, 0, 1000, -1},    {128, 1000, 1500, -1},   {128, 1500, 8000, 1000}, {128, 9000, -1, 8000},
       {256, 0, 2000, -1},    {256, 2000, 5000, -1},   {256, 5000, 9000, 2000}, {256, 9000, -1, 5000},
       {384, 1000, 1500, -1}, {384, 1500, 2000, 1000}, {384, 5000, 8000, 2000}, {384, 8500, 9000, 8000},
   };
-  for (TCase const& c : cases)
-  {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.from);
-    bar.GetCurrentConfig().anchorKind = c.kind;
-    montage.SetCursorPosition(c.from);
-    EXPECT_EQ(bar.MoveToNextAnchor(c.from), c.next >= 0);
-    EXPECT_EQ(montage.GetCursorPosition(), c.next >= 0 ? c.next : c.from);
-    montage.SetCursorPosition(c.from);
-    EXPECT_EQ(bar.MoveToPreviousAnchor(c.from), c.previous >= 0);
-    EXPECT_EQ(montage.GetCursorPosition(), c.previous >= 0 ? c.previous : c.from);
-  }
+  CheckAnchors(bar, montage, cases);
 
   // A montage plays its focused clip whatever the kind; without one the last range, else all of it.
   using TRange = std::pair<frame_t, frame_t>;

@@ -462,16 +462,21 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
   TTransportConfig& config = m_bar->GetCurrentConfig();
   TTransportConfig const saved = config;
   m_wave->SelectRange(1000, 1999, 3, false, false);
-
-  m_bar->_PlayRange();
-  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
-  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
-  QCoreApplication::processEvents();
-  g_mainThreadVitalMessageManager.ExecuteAll();
-  std::vector<int64_t> const heard = HeardFrames();
-  ASSERT_EQ(size_t(1000), heard.size());
-  for (size_t k = 0; k < heard.size(); ++k)
-    ASSERT_EQ(1000 + int64_t(k), heard[k]) << "frame " << k;
+  // The selection, frame by frame, once per pass.
+  auto playRangeAndCheck = [&](int passes)
+  {
+    m_captureStart = QFile(FilePath("played.raw")).size();
+    m_bar->_PlayRange();
+    ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    QCoreApplication::processEvents();
+    g_mainThreadVitalMessageManager.ExecuteAll();
+    std::vector<int64_t> const heard = HeardFrames();
+    ASSERT_EQ(size_t(1000 * passes), heard.size());
+    for (size_t k = 0; k < heard.size(); ++k)
+      ASSERT_EQ(1000 + int64_t(k % 1000), heard[k]) << "frame " << k;
+  };
+  playRangeAndCheck(1);
 
   static std::vector<TDocumentPlayRequest> s_asked;
   s_asked.clear();
@@ -491,16 +496,7 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
   EXPECT_EQ(s_asked[0].region.fromTransportRange, 1);
   g_documentPlaybackHooks = TDocumentPlaybackHooks();
 
-  m_captureStart = QFile(FilePath("played.raw")).size();
-  m_bar->_PlayRange();
-  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
-  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
-  QCoreApplication::processEvents();
-  g_mainThreadVitalMessageManager.ExecuteAll();
-  std::vector<int64_t> const looped = HeardFrames();
-  ASSERT_EQ(size_t(3000), looped.size());
-  for (size_t k = 0; k < looped.size(); ++k)
-    ASSERT_EQ(1000 + int64_t(k % 1000), looped[k]) << "frame " << k;
+  playRangeAndCheck(3);
   EXPECT_FALSE(m_wave->IsBeingPlayed());
   config = saved;
   s_rangeDocument = nullptr;
