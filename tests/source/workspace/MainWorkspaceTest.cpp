@@ -6,8 +6,8 @@
 
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TAppSettings.h"
-#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"

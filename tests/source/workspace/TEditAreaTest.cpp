@@ -274,7 +274,11 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   QSignalSpy configured(&manager, &TWindowManager::SignalMainWindowsDocumentType);
   QPixmap red(48, 48);
   red.fill(Qt::red);
-  waveFactory.SetIcon(QIcon(red));
+  // The logo comes from the first living factory of the kind (another test may have made one).
+  TDocFactory* const logoFactory = TDocManager::FindFactory(1);
+  ASSERT_NE(logoFactory, nullptr);
+  QIcon const savedIcon = logoFactory->GetIcon();
+  logoFactory->SetIcon(QIcon(red));
   QSignalSpy focused(area, &TEditArea::SignalNewFocusedDocument);
   TKindDocument* wave = Open(waveFactory, "wave");
   TKindDocument* montage = Open(montageFactory, "montage");
@@ -307,6 +311,7 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(area->GetDocumentType(), 1);
   EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
   EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
+  logoFactory->SetIcon(savedIcon);
 
   // The benchmark category logs each step, in order.
   const_cast<QLoggingCategory&>(BenchDocActivation()).setEnabled(QtInfoMsg, true);
