@@ -47,7 +47,8 @@ private:
 using ShMimeData = std::shared_ptr<TSharedMimeData const>;
 Q_DECLARE_METATYPE(ShMimeData)
 
-// The drop event of the second pass; it keeps its copy alive while the drop runs.
+// The drop event of the second pass; it keeps its copy alive while the drop runs. The drag is over by
+// then: its source is Data()->Source(), never QDropEvent::source().
 class TPostedDropEvent : public QDropEvent
 {
 public:
