@@ -41,6 +41,8 @@ enum EStyleColor : int
   EStyleRange,
   EStyleRangeEdge,
   EStyleClipBindingMark,
+  // The backdrop of the document area around the file tab groups.
+  EStyleDocumentArea,
   EStyleColorCount
 };
 

@@ -8,6 +8,8 @@
 #include "core/files/TFileName.h"
 #include "core/files/TFileNameList.h"
 
+#include <QIcon>
+
 #include <QByteArray>
 #include <QList>
 #include <QSharedPointer>
@@ -35,6 +37,9 @@ public:
   QString const& GetIdOrExtension() const { return m_idOrExtension; }
   // The kind's EDocType bit (TDocManager::DocTypeOfKind of the kind name); 0 for an unknown kind.
   int GetDocType() const;
+  // The kind's icon (the ribbon's logo while a document of the kind is active); null when none.
+  QIcon const& GetIcon() const { return m_icon; }
+  void SetIcon(QIcon const& icon) { m_icon = icon; }
   // Whether the user may pick several files of this kind at once.
   virtual bool CanSelectSeveral() const;
 
@@ -80,6 +85,7 @@ public:
 private:
   QByteArray m_kindName;
   QString m_documentType;
+  QIcon m_icon;
   QString m_idOrExtension;
   QStringList m_folders;
   QString m_openFolder;

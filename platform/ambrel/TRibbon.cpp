@@ -1,5 +1,7 @@
 #include "platform/ambrel/TRibbon.h"
 
+#include "platform/ambrel/TBackstageView.h"
+
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,6 +80,40 @@ QToolButton* TRibbonPanel::AddActionKey(QAction* action, int iconSize, Qt::ToolB
   button->setIconSize(QSize(size, size));
   Place(button);
   m_buttons.append(button);
+  return button;
+}
+
+namespace
+{
+TRibbonPanel::TPresetMenuProvider& PresetMenuProvider()
+{
+  static TRibbonPanel::TPresetMenuProvider provider;
+  return provider;
+}
+} // namespace
+
+void TRibbonPanel::SetPresetMenuProvider(TPresetMenuProvider provider)
+{
+  PresetMenuProvider() = std::move(provider);
+}
+
+QToolButton* TRibbonPanel::AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style)
+{
+  QToolButton* button = AddActionKey(action, iconSize, style);
+  if (!button)
+    return nullptr;
+  auto* menu = new QMenu(button);
+  menu->setObjectName(action->objectName() + QStringLiteral("Presets"));
+  QByteArray const name = action->objectName().toLatin1();
+  connect(menu, &QMenu::aboutToShow, menu,
+          [menu, name]
+          {
+            menu->clear();
+            if (PresetMenuProvider())
+              PresetMenuProvider()(name, *menu);
+          });
+  button->setMenu(menu);
+  button->setPopupMode(QToolButton::MenuButtonPopup);
   return button;
 }
 
@@ -191,7 +227,15 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
   m_stack->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
   m_stack->setMaximumHeight(110);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-  layout->addWidget(m_stack);
+  auto* band = new QHBoxLayout;
+  band->setSpacing(0);
+  band->addWidget(m_stack, 1);
+  m_logoLabel = new QLabel(this);
+  m_logoLabel->setObjectName("RibbonLogo");
+  m_logoLabel->setAlignment(Qt::AlignCenter);
+  m_logoLabel->hide();
+  band->addWidget(m_logoLabel, 0, Qt::AlignVCenter);
+  layout->addLayout(band);
   connect(m_tabs, &QTabBar::currentChanged, this,
           [this](int tab)
           {
@@ -270,6 +314,7 @@ void TRibbon::SetMinimized(bool minimized)
     return;
   m_minimized = minimized;
   m_stack->setVisible(!minimized);
+  m_logoLabel->setVisible(m_logoShown && !m_logo.isNull() && !minimized);
   emit SignalMinimizeChanged(minimized);
 }
 
@@ -278,6 +323,16 @@ void TRibbon::SetSkipLayout(bool skip)
   m_skipLayout = skip;
   if (!skip)
     RebuildTabs();
+}
+
+void TRibbon::SetShowBackstageViewAction(TBackstageView* view)
+{
+  if (!m_mainButton)
+    return;
+  disconnect(m_backstageConnection);
+  if (view)
+    m_backstageConnection =
+        connect(m_mainButton->defaultAction(), &QAction::triggered, view, &TBackstageView::_Toggle);
 }
 
 QToolButton* TRibbon::AddMainButton(QIcon const& icon, QString const& text)
@@ -293,9 +348,13 @@ QToolButton* TRibbon::AddMainButton(QIcon const& icon, QString const& text)
   return m_mainButton;
 }
 
-void TRibbon::SetLogoPixmap(QPixmap const& pixmap, int, bool)
+void TRibbon::SetLogoPixmap(QPixmap const& pixmap, int margin, bool show)
 {
   m_logo = pixmap;
+  m_logoLabel->setPixmap(pixmap);
+  m_logoLabel->setContentsMargins(margin, margin, margin, margin);
+  m_logoShown = show;
+  m_logoLabel->setVisible(show && !pixmap.isNull() && !m_minimized);
 }
 
 QMenu* TRibbon::CreateBarPositionMenu(QWidget* parent)

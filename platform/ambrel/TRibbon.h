@@ -10,9 +10,13 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
+class TBackstageView;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
@@ -34,6 +38,12 @@ public:
   QList<QToolButton*> Buttons() const { return m_buttons; }
   // The button of the action: icon size 0 small, 1 medium, 2 large, and the button's style.
   QToolButton* AddActionKey(QAction* action, int iconSize, Qt::ToolButtonStyle style);
+  // The same button with an arrow that opens the action's preset menu: a click runs the action, the
+  // menu is filled by the preset-menu provider each time it opens (empty without one).
+  QToolButton* AddActionWithPresetMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style);
+  // Fills a menu with the presets of the named action; its entries apply them.
+  using TPresetMenuProvider = std::function<void(QByteArray const& actionName, QMenu& menu)>;
+  static void SetPresetMenuProvider(TPresetMenuProvider provider);
   void AddSeparator();
   void AddWidget(QWidget* widget);
   // A button that opens the menu at once.
@@ -135,11 +145,17 @@ public:
 
   QToolButton* AddMainButton(QIcon const& icon, QString const& text);
   QToolButton* GetMainButton() const { return m_mainButton; }
+  // The main button shows and hides the backstage view (null: the button does nothing).
+  void SetShowBackstageViewAction(TBackstageView* view);
   TQuickAccessBar* GetQuickAccessBar() const { return m_quickAccessBar; }
   void ShowQuickAccessBar() { m_quickAccessBar->show(); }
   // 0 top right, 2 top left, 1 bottom left.
   int QuickAccessBarPosition() const { return m_quickAccessBarPos; }
+  // The logo at the band's right end, margin pixels from its edges; hidden unless shown and not null,
+  // and with the band while the ribbon is minimised.
   void SetLogoPixmap(QPixmap const& pixmap, int margin, bool show);
+  QPixmap const& GetLogoPixmap() const { return m_logo; }
+  QLabel* GetLogoLabel() const { return m_logoLabel; }
   // The menu of the bars' positions, filled by AddBarPositionMenuItems.
   QMenu* CreateBarPositionMenu(QWidget* parent);
   // Where the backstage view's top lies.
@@ -164,6 +180,7 @@ private:
   QTabBar* m_tabs = nullptr;
   QStackedWidget* m_stack = nullptr;
   QToolButton* m_mainButton = nullptr;
+  QMetaObject::Connection m_backstageConnection;
   TQuickAccessBar* m_quickAccessBar = nullptr;
   QList<TRibbonSection*> m_sections;
   QList<int> m_tabSections; // section index of each tab
@@ -173,4 +190,6 @@ private:
   bool m_skipLayout = false;
   bool m_rebuilding = false;
   QPixmap m_logo;
+  QLabel* m_logoLabel = nullptr;
+  bool m_logoShown = false;
 };

@@ -283,3 +283,11 @@ TScopedInitEnd_RestoreWindowLayout::~TScopedInitEnd_RestoreWindowLayout()
   if (m_on && g_windowManager)
     g_windowManager->EndRestore();
 }
+
+void TWindowManager::ConfigureMainWindowsForDocumentType(int docType)
+{
+  if (docType == m_documentType)
+    return;
+  m_documentType = docType;
+  emit SignalMainWindowsDocumentType(docType);
+}

@@ -165,8 +165,14 @@ public:
   void BeginRestore() { ++m_restoring; }
   void EndRestore() { --m_restoring; }
 
+  // The main windows follow the active document's type (EDocType, 0 none). Least form: the type is
+  // kept for the windows that ask, and announced when it changes.
+  void ConfigureMainWindowsForDocumentType(int docType);
+  int GetMainWindowsDocumentType() const { return m_documentType; }
+
 signals:
   void SignalUpdatedControlWindowNames();
+  void SignalMainWindowsDocumentType(int docType);
 
 private:
   QWidget* ControlWindow(int index);
@@ -180,6 +186,7 @@ private:
   QStringList m_controlWindowNames;
   QList<QPointer<QWidget>> m_controlWindows;
   int m_restoring = 0;
+  int m_documentType = 0;
 };
 
 // The main window's manager, or null.

@@ -137,8 +137,9 @@ public:
   int64_t SetRange(int64_t start, int64_t end, bool loopA, bool loopB, int64_t maxLength);
   // The playback-range builder: fills the list for the region, from its start (mode 0), from the
   // position (mode 1) or from 0 (mode 2) to the end of its explicit range (sub-mode 0) or to the
-  // document's end, and seeks there. Selections, markers and loops come with rendering: other modes
-  // play only an explicit range. The position the list is set to.
+  // document's end, and seeks there; sub-mode 8 loops the explicit range loop count times after its
+  // first pass. Selections, markers and their loops come with rendering: other modes play only an
+  // explicit range. The position the list is set to.
   static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& region, int64_t position);
 
   TSampleRangeList& GetRangeList() { return m_ranges; }

@@ -1,6 +1,6 @@
 // TClip: a clip of a montage track, here in its least form: the fields the clip waveform matching
-// reads (where the clip lies in the montage, which frames of its media it plays, its channels and its
-// media). The montage model grows it into the full clip.
+// and the transport read (where the clip lies in the montage, which frames of its media it plays, its
+// channels and media, its track, unique id and montage). The montage model grows it into the full clip.
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class TAbstractMedia;
+class TMontage;
 
 class TClip
 {
@@ -21,4 +22,11 @@ public:
   uint64_t m_channelMask = 1;
   int32_t m_channelCount = 1;
   TAbstractMedia* m_media = nullptr;
+  int32_t m_track = 0;
+  int32_t m_mediaType = 0;
+  // Unique within its montage; 0 for a clip no montage holds.
+  int32_t m_id = 0;
+  TMontage* m_montage = nullptr;
+  // Clip colour number: 0 the scheme's choice, 1 to 20 a custom colour scheme.
+  int32_t m_color = 0;
 };

@@ -1,6 +1,9 @@
 #include "source/montage/TMontage.h"
 
 #include "source/montage/MontageOutputFormat.h"
+#include "source/montage/TClip.h"
+
+#include <algorithm>
 
 TMontage::TMontage(TDocManager* manager) : TAudioObject(manager) {}
 
@@ -21,4 +24,33 @@ bool TMontage::_InstantiateEffects(bool)
 TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
 {
   return GetMontageOutputFormat(*this);
+}
+
+TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
+{
+  clip->m_montage = this;
+  clip->m_id = m_nextClipId++;
+  m_clips.push_back(std::move(clip));
+  return m_clips.back().get();
+}
+
+std::vector<TClip*> TMontage::GetClips() const
+{
+  std::vector<TClip*> clips;
+  clips.reserve(m_clips.size());
+  for (auto const& clip : m_clips)
+    clips.push_back(clip.get());
+  return clips;
+}
+
+TClip* TMontage::GetFocusedClip(bool) const
+{
+  return m_focusedClip;
+}
+
+void TMontage::SetFocusedClip(TClip* clip)
+{
+  bool const own =
+      std::any_of(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
+  m_focusedClip = own ? clip : nullptr;
 }

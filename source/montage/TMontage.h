@@ -1,12 +1,16 @@
 // TMontage: the audio montage document: tracks and clips cut from audio files, on TAudioObject. Main
-// thread only. Tracks and clips are not here yet: every montage is empty.
+// thread only. Tracks are not here yet; the clips are a least list the montage owns, with a focused one.
 #pragma once
 
 #include "source/documents/TAudioObject.h"
 
 #include <QList>
 
+#include <memory>
+#include <vector>
+
 class TAudioFile;
+class TClip;
 
 class TMontage : public TAudioObject
 {
@@ -19,8 +23,18 @@ public:
   // The audio files that the clips use, in the montage's order.
   QList<TAudioFile*> GetReferencedAudioFiles() const;
 
+  int IsMontageDocument() const override { return 1; }
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
   int32_t GetDefaultRenderResolution() const override { return -32; }
+
+  // Takes the clip, gives it this montage and the next unique id.
+  TClip* AddClip(std::unique_ptr<TClip> clip);
+  // In the order added, every track and media type.
+  std::vector<TClip*> GetClips() const;
+  // The focused clip, null when none; without refresh the cached one (the least form keeps no other).
+  TClip* GetFocusedClip(bool refresh) const;
+  // A clip of this montage or null.
+  void SetFocusedClip(TClip* clip);
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
@@ -31,4 +45,7 @@ public slots:
 
 private:
   bool m_effectsInstantiated = false;
+  std::vector<std::unique_ptr<TClip>> m_clips;
+  TClip* m_focusedClip = nullptr;
+  int32_t m_nextClipId = 1;
 };

@@ -1,5 +1,6 @@
-// The playback-range builder of renders and playback. Selections, markers, skips and loops come with
-// rendering: for now a region plays one range, to its explicit end or to the document's end.
+// The playback-range builder of renders and playback. Selections, markers, skips and the loops of
+// selections and marker ranges come with rendering: for now a region plays one range, to its explicit
+// end or to the document's end, and an explicit range loops.
 #include "source/AudioEngine/TSampleCollector.h"
 #include "source/documents/base/TPlayRegion.h"
 
@@ -43,5 +44,10 @@ int64_t TSampleCollector::BuildRanges(TSampleCollector* collector, TPlayRegion c
     start = 0;
   if (end > 0)
     list.Append(0, end);
+  // Sub-mode 8 loops the explicit range: after each pass a loop entry at its end jumps back to its
+  // start, loop count times (repetitions after the first pass).
+  if (region.subMode == 8 && region.loopCount > 0 && region.end > region.start && region.start >= 0 &&
+      region.end <= end)
+    list.InsertLoop(region.start, region.end, region.loopCount);
   return list.Seek(start, true, true);
 }

@@ -1,14 +1,25 @@
 #include "source/workspace/RibbonViewSections.h"
 
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TRibbonGallery.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/preferences/TMontageStyle.h"
+#include "source/preferences/TStyleSignals.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -189,28 +200,72 @@ void SetupSimplePanel(TRibbonControl& ribbon, TRibbonSection* section, char cons
   AddRow(ribbon, panel, names, iconSize, style);
 }
 
-void SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section)
+// The clip colours 1 to 20 of the current montage style, in order.
+void FillClipColors(TRibbonGalleryGroup& group)
+{
+  group.Clear();
+  for (int scheme = kFirstCustomScheme; scheme <= kLastCustomScheme; ++scheme)
+  {
+    QColor const color = g_montageStyle
+                             ? g_montageStyle->m_schemes[scheme].m_channels[0].m_backgroundTop.m_normal
+                             : QColor(Qt::gray);
+    group.AddItem(TGalleryItemColor(color, QString(), true, true));
+  }
+}
+
+// The Color button is enabled while the shown montage has a focused clip.
+void UpdateClipColorButton(QToolButton* button, QObject* document)
+{
+  auto* montage = qobject_cast<TMontage*>(document);
+  if (button)
+    button->setEnabled(montage && montage->GetFocusedClip(false));
+}
+
+QToolButton* SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section)
 {
   TRibbonPanel* panel = section->AddPanel(Tr("TRibbonControl", "Clip"), 1);
+  auto* group = new TRibbonGalleryGroup(panel);
+  group->SetSize(QSize(32, 32));
+  FillClipColors(*group);
+  auto* gallery = new TRibbonGallery;
+  gallery->SetBaseSize(QSize(134, 160));
+  gallery->SetScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  gallery->SetGalleryGroup(group);
+  gallery->SetAutoSizedItemsFromDesiredRowAndColumnCount(4, 5);
   auto* menu = new QMenu(panel);
+  menu->setObjectName("ClipColors");
   menu->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Apply a color to the clip"));
   menu->setProperty("_ambrel_PreventAutoEnablingMenu", true);
+  auto* holder = new QWidgetAction(menu);
+  holder->setDefaultWidget(gallery);
+  menu->addAction(holder);
   if (QAction* reset = ribbon.FindAction("ActClipColor0"))
     menu->addAction(reset);
-  panel->AddMenu(QIcon(":/icons/colors 32.png"), Tr("TRibbonPanel", "Color"), menu,
-                 Qt::ToolButtonTextUnderIcon);
+  QObject::connect(&StyleSignals(), &TStyleSignals::SignalUpdatedMontageColors, group,
+                   [group] { FillClipColors(*group); });
+  QObject::connect(gallery, &TRibbonGallery::SignalItemClicked, menu,
+                   [&ribbon, menu](int index)
+                   {
+                     if (TMontageView* view = g_montageSignaler.GetActiveView())
+                       view->SetClipColor(ribbon.GetActionRegistry(), index + 1);
+                     menu->hide();
+                   });
+  return panel->AddMenu(QIcon(":/icons/colors 32.png"), Tr("TRibbonPanel", "Color"), menu,
+                        Qt::ToolButtonTextUnderIcon);
 }
 
 TRibbonSection* AddViewSection(TRibbonControl& ribbon, int key, QByteArray const& name,
-                               char const* documentClass)
+                               char const* documentClass, std::function<void(QObject*)> onConfigure = nullptr)
 {
   TRibbonSection* section = ribbon.AddSectionByKey(name, 0, 0);
   QByteArray const className(documentClass);
   ribbon.EnterSection(key, section,
-                      [section, className](QObject* document)
+                      [section, className, onConfigure](QObject* document)
                       {
                         bool const shown = document && document->inherits(className.constData());
                         section->SetShown(shown);
+                        if (onConfigure)
+                          onConfigure(document);
                         return shown;
                       });
   return section;
@@ -253,13 +308,16 @@ void RegisterRibbonViewSections()
       4,
       [](TRibbonControl& ribbon)
       {
-        TRibbonSection* section = AddViewSection(ribbon, 4, "MontageView", "TMontage");
+        auto color = std::make_shared<QPointer<QToolButton>>();
+        TRibbonSection* section =
+            AddViewSection(ribbon, 4, "MontageView", "TMontage",
+                           [color](QObject* document) { UpdateClipColorButton(color->data(), document); });
         SetupNavigatePanel(ribbon, section);
         SetupZoomPanel(ribbon, section, 2);
         SetupCursorPanel(ribbon, section, 2);
         SetupScrollPanel(ribbon, section);
         SetupPlaybackPanel(ribbon, section, 2);
-        SetupClipColorPanel(ribbon, section);
+        *color = SetupClipColorPanel(ribbon, section);
         SetupSimplePanel(
             ribbon, section, "TRibbonControl", "Tracks", 1,
             {"ActShowMoreTracks", "ActShowLessTracks", nullptr, "ActFocusOnPrevTrack", "ActFocusOnNextTrack"},

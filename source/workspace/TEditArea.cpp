@@ -7,11 +7,15 @@
 #include "core/runtime/TWarnOnDelay.h"
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TEyeCatcher.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/documents/TAudioObject.h"
 #include "source/montage/ui/MontageEnvelopeSection.h"
 #include "source/montage/views/MontageRibbonSections.h"
@@ -30,6 +34,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -189,6 +194,7 @@ void TEditArea::BuildContents()
                                             [this](int position) { ChooseTransportBarPosition(position); });
   m_ribbon->SetTransportBarHeight([this] { return m_transportBar ? m_transportBar->height() : 0; });
   SetupCommandBar();
+  UpdateLogoPixmap();
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   m_currentDockSite = CreateDockSite();
   m_stack = new QStackedWidget(this);
@@ -350,6 +356,70 @@ QSize TEditArea::minimumSizeHint() const
   return QSize(std::max(base.width(), m_minimumWidth), std::max(base.height(), m_minimumHeight));
 }
 
+TBackstageView* TEditArea::VisibleBackstageView() const
+{
+  TBackstageView* view = m_workspace ? m_workspace->GetBackstageView() : nullptr;
+  return view && view->isVisible() ? view : nullptr;
+}
+
+QRect TEditArea::RibbonBandRect() const
+{
+  if (!m_ribbon)
+    return QRect();
+  QRect band(0, 0, width(), m_ribbon->geometry().bottom() - 4 + 1);
+  if (m_transportBarPosition == 2 && m_transportBar)
+    band.translate(0, m_transportBar->height());
+  return band;
+}
+
+void TEditArea::UpdateLogoPixmap()
+{
+  if (!m_ribbon)
+    return;
+  TDocFactory const* factory = TDocManager::FindFactory(m_currentDocType);
+  QIcon icon = factory ? factory->GetIcon() : QIcon();
+  if (icon.isNull())
+    icon = QIcon(QStringLiteral(":/icons/Varnelo 32.png"));
+  // An icon never grows past its largest image: a smaller one is scaled up to the logo's size.
+  QPixmap logo = icon.pixmap(48, 48, QIcon::Normal, QIcon::Off);
+  if (!logo.isNull() && logo.size() != QSize(48, 48))
+    logo = logo.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  m_ribbon->SetLogoPixmap(logo, 10, true);
+}
+
+void TEditArea::changeEvent(QEvent* e)
+{
+  if (e->type() == QEvent::StyleChange)
+    UpdateLogoPixmap();
+  QFrame::changeEvent(e);
+}
+
+void TEditArea::paintEvent(QPaintEvent* e)
+{
+  QFrame::paintEvent(e);
+  QPainter painter(this);
+  QRect const band = RibbonBandRect();
+  if (m_transportBarPosition == 2)
+  {
+    QColor const dark = palette().color(QPalette::Current, QPalette::Dark);
+    int const bottom = band.top() - 2;
+    if (bottom >= 0)
+    {
+      painter.fillRect(QRect(QPoint(0, 0), QPoint(16, bottom)), dark);
+      painter.fillRect(QRect(QPoint(width() - 17, 0), QPoint(width() - 1, bottom)), dark);
+    }
+    painter.setPen(Qt::black);
+    painter.drawPoint(0, 0);
+    painter.drawPoint(width() - 1, 0);
+  }
+  int bottom = height() - 2;
+  if (m_transportBarPosition == 3 && m_transportBar && m_transportBar->isVisible())
+    bottom -= m_transportBar->height();
+  QRect const area(QPoint(5, band.bottom() + 5), QPoint(width() - 6, bottom));
+  if (area.isValid())
+    painter.fillRect(area, GetModernStyleData().Color(EStyleDocumentArea));
+}
+
 bool TEditArea::event(QEvent* e)
 {
   if (e->type() == QEvent::LayoutRequest)
@@ -391,10 +461,19 @@ void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
   if (typeChanged)
   {
     m_currentDocType = type;
+    UpdateLogoPixmap();
     mark("After SetLogoPixmap");
+    if (g_windowManager)
+      g_windowManager->ConfigureMainWindowsForDocumentType(type);
     mark("After ConfigureMainWindowsForDocumentType");
+    if (TBackstageView* backstage = VisibleBackstageView())
+    {
+      backstage->ConfigureForDocumentType2(type);
+      mark("After BackstageView -> ConfigureForDocumentType2");
+    }
     if (m_transportBar)
       m_transportBar->SetDocumentType(type);
+    update(RibbonBandRect());
     mark("After TransportBar()->ConfigureForDocType");
   }
   TDocument* const last = s_lastActiveDocument.data();
@@ -428,6 +507,11 @@ void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
     m_ribbon->ConfigureForDocument(document);
   }
   mark("After m_ribbon->ConfigureForDocument");
+  if (TBackstageView* backstage = VisibleBackstageView())
+  {
+    backstage->ConfigureForDocument2(document);
+    mark("After BackstageView -> ConfigureForDocument2");
+  }
   if (m_workspace)
   {
     if (typeChanged)

@@ -18,6 +18,7 @@
 
 class QGridLayout;
 class QStackedWidget;
+class TBackstageView;
 class TDocument;
 class TFileGroup;
 class TFileItem;
@@ -102,6 +103,11 @@ public:
   // The new affinity after the action of the value was checked or unchecked.
   static int ChangedAffinity(int affinity, int value, bool checked);
 
+  // The ribbon's band across the whole width, below a transport bar at the top.
+  QRect RibbonBandRect() const;
+  // The current document type's icon (the application's without one) as the ribbon's logo.
+  void UpdateLogoPixmap();
+
   QSize sizeHint() const override { return QSize(2000, 2000); }
   QSize minimumSizeHint() const override;
 
@@ -137,10 +143,14 @@ private slots:
 
 protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   TEditArea();
   TDockSite* CreateDockSite();
+  // The workspace's backstage view while it is shown, else null.
+  TBackstageView* VisibleBackstageView() const;
   TFileTabGroup* CreateTabGroup(QByteArray const& id, QByteArray const& options);
   void StampFileGroupKey();
   void EnsureTabsForFileGroupItems(TFileGroup& group);

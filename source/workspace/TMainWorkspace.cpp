@@ -17,6 +17,7 @@
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
@@ -183,7 +184,8 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   m_editArea->SetWorkspace(this);
   setCentralWidget(m_editArea);
   m_editArea->BuildContents();
-  m_backstageView = new TVarneloBackstageView(this);
+  m_backstageView = CreateBackstageView(m_editArea, this, m_editArea->GetRibbon());
+  m_editArea->GetRibbon()->SetShowBackstageViewAction(m_backstageView);
 
   m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
   if (g_playbackEngine)

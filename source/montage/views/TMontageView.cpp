@@ -1,5 +1,6 @@
 #include "source/montage/views/TMontageView.h"
 
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
 #include "platform/ambrel/TActionRegistry.h"
@@ -7,6 +8,17 @@
 TMontageView::TMontageView(TMontage* montage, QWidget* parent) : TAudioObjectWidget(montage, parent) {}
 
 TMontageView::~TMontageView() = default;
+
+bool TMontageView::SetClipColor(TActionRegistry const*, int color)
+{
+  auto* montage = qobject_cast<TMontage*>(GetAudioObject());
+  TClip* clip = montage ? montage->GetFocusedClip(false) : nullptr;
+  if (!clip || color < 0 || color > 20)
+    return false;
+  clip->m_color = color;
+  update();
+  return true;
+}
 
 void TMontageView::_ActToggleCursorChannel(const TActionRegistry* registry)
 {

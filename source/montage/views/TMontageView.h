@@ -15,6 +15,10 @@ public:
   explicit TMontageView(TMontage* montage, QWidget* parent = nullptr);
   ~TMontageView() override;
 
+  // Least form: gives the montage's focused clip the colour number (0 none, 1 to 20) and repaints;
+  // false without a focused clip or for a number out of range.
+  bool SetClipColor(TActionRegistry const* registry, int color);
+
 public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
   void _ActToggleCursorChannel(const TActionRegistry* registry);

@@ -11,6 +11,8 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/TPlayRegion.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/Playback.h"
@@ -32,6 +34,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimerEvent>
+
+#include <vector>
 
 namespace
 {
@@ -519,6 +523,16 @@ void TTransportBar::SetEditedClipDocument(TDocument* document)
   SetMovedClip(document);
 }
 
+void TTransportBar::SetClickedClip(TClip* clip, int which)
+{
+  if (!clip)
+    return;
+  m_clickedDocument = clip->m_montage;
+  (which == 1 ? m_firstClickedClipId : m_secondClickedClipId) = clip->m_id;
+  m_ignoreClickedItem = false;
+  ForgetRange();
+}
+
 bool TTransportBar::GetPlaybackRegion(int kind, TAudioObject* document, TPlayRegion& region)
 {
   return kind == 1 && ComputePlayRegion(document, region);
@@ -558,6 +572,34 @@ std::pair<frame_t, frame_t> TTransportBar::MarkedRegion(TAudioObject* document) 
   return none;
 }
 
+namespace
+{
+// The focused clip of a montage, both ends inclusive; (0, -1) without one.
+std::pair<frame_t, frame_t> FocusedClipRange(TAudioObject* document)
+{
+  auto* montage = qobject_cast<TMontage*>(document);
+  TClip const* clip = montage ? montage->GetFocusedClip(false) : nullptr;
+  if (!clip)
+    return {0, -1};
+  return {clip->m_position, clip->m_end};
+}
+
+// Bit 128: clip starts; bit 256: the frames after clip ends; any track, any media type (montages only).
+template<typename Offer> void OfferClipAnchors(TAudioObject* document, int mode, Offer const& offer)
+{
+  auto* montage = qobject_cast<TMontage*>(document);
+  if (!montage || !(mode & (128 | 256)))
+    return;
+  for (TClip const* clip : montage->GetClips())
+  {
+    if (mode & 128)
+      offer(clip->m_position);
+    if (mode & 256)
+      offer(clip->m_end + 1);
+  }
+}
+} // namespace
+
 std::pair<frame_t, frame_t> TTransportBar::GetPlaybackRange(TAudioObject* document) const
 {
   if (!document)
@@ -576,10 +618,11 @@ std::pair<frame_t, frame_t> TTransportBar::GetPlaybackRange(TAudioObject* docume
     break;
   case ERangeMarkedRegion:
     range = MarkedRegion(document);
-    // An empty marked region falls to the focused clip, and montages have no clips yet.
+    if (range.second < range.first)
+      range = FocusedClipRange(document);
     break;
   case ERangeClip:
-    // No focused clip: the montage model holds no clips yet.
+    range = FocusedClipRange(document);
     break;
   default:
     range = {0, document->GetEnd()};
@@ -642,6 +685,7 @@ bool TTransportBar::MoveToNextAnchor(frame_t a)
     if (mode & 8)
       offer(document->GetSelectionEnd() + 1);
   }
+  OfferClipAnchors(document, mode, offer);
   TMarkerSequence* markers = document->GetMarkers();
   auto firstAfter = [&](uint32_t mask) -> TMarker*
   { return markers ? markers->FindNext(std::max<frame_t>(a, -1), nullptr, true, mask) : nullptr; };
@@ -685,6 +729,7 @@ bool TTransportBar::MoveToPreviousAnchor(frame_t a)
     if (mode & 8)
       offer(document->GetSelectionEnd() + 1);
   }
+  OfferClipAnchors(document, mode, offer);
   TMarkerSequence* markers = document->GetMarkers();
   auto lastBefore = [&](uint32_t mask) -> TMarker*
   { return markers ? markers->FindPrevious(a, nullptr, true, mask) : nullptr; };

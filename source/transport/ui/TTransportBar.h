@@ -26,6 +26,7 @@ class QTimerEvent;
 class TActionRegistry;
 class TAudioEditingTracker;
 class TAudioObject;
+class TClip;
 class TDocument;
 class TMenu;
 struct TPlayRegion;
@@ -66,11 +67,17 @@ public:
   void ResetPlayRangeIcon();
 
   // What the views report: the document whose selection was shifted, the marker (its unique id)
-  // clicked or moved, a moved or edited clip's document. Each forgets the last playback range.
+  // clicked or moved, a moved or edited clip's document, a clip whose crossfade was resized (which 1:
+  // the first clip, else the second). Each forgets the last playback range.
   void SetClickedDocument(TDocument* document);
   void SetClickedMarker(TDocument* document, int32_t markerId, frame_t position);
   void SetMovedClip(TDocument* document);
   void SetEditedClipDocument(TDocument* document);
+  void SetClickedClip(TClip* clip, int which);
+  int32_t GetClickedClipId(int which) const
+  {
+    return which == 1 ? m_firstClickedClipId : m_secondClickedClipId;
+  }
   // Only kind 1 is answered, with ComputePlayRegion.
   bool GetPlaybackRegion(int kind, TAudioObject* document, TPlayRegion& region);
   // The playback range as an explicit region (end exclusive, looped when "loo" is on); false when no
@@ -197,6 +204,8 @@ private:
   bool m_built = false;
   QPointer<TDocument> m_clickedDocument;
   int32_t m_clickedMarkerId = -1;
+  int32_t m_firstClickedClipId = 0;
+  int32_t m_secondClickedClipId = 0;
   frame_t m_lastRangeStart = 0;
   frame_t m_lastRangeEnd = -1;
   int m_fastMoveTimer = 0;

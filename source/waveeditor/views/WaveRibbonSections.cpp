@@ -1,11 +1,11 @@
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
-#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/montage/FadeShapes.h"
+#include "source/waveeditor/AudioRangeNotices.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -42,7 +42,7 @@ void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)
   GetProcessRange(*document, &whole);
   if (whole && !document->HasSelection() && g_waveDocumentOptions.processAllIfNoSelection)
   {
-    AutoCloseMessage_Info(QCoreApplication::translate("TWave", "Please select an audio range."), 2000);
+    WarnNoAudioRange();
     return;
   }
   (fadeOut ? g_fadeOutShape : g_fadeInShape) = shape;
@@ -76,10 +76,11 @@ void BuildWaveProcessSection(TRibbonControl& ribbon)
                         return shown;
                       });
   TRibbonPanel* level = section->AddPanel(Tr("Level"), 0);
-  for (char const* name : {"ActGain", "ActWaveLevelEnvelope", "ActEliminateDcOffset"})
-    level->AddActionKey(ribbon.FindAction(name), 0, Qt::ToolButtonTextBesideIcon);
+  for (char const* name : {"ActGain", "ActWaveLevelEnvelope"})
+    level->AddActionWithPresetMenu(ribbon.FindAction(name), 0, Qt::ToolButtonTextBesideIcon);
+  level->AddActionKey(ribbon.FindAction("ActEliminateDcOffset"), 0, Qt::ToolButtonTextBesideIcon);
   section->AddPanel(Tr("Normalizing"), 0)
-      ->AddActionKey(ribbon.FindAction("ActNormalizer"), 2, Qt::ToolButtonTextUnderIcon);
+      ->AddActionWithPresetMenu(ribbon.FindAction("ActNormalizer"), 2, Qt::ToolButtonTextUnderIcon);
   TRibbonPanel* fading = section->AddPanel(Tr("Fading"), 0);
   for (bool const fadeOut : {false, true})
   {

@@ -246,6 +246,56 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     EXPECT_EQ(0, r.Read(64, nullptr)) << "the walk ends at the end";
   }
 
+  // Sub-mode 8 loops the explicit range: the loop count is the repetitions after the first pass.
+  struct LoopCase
+  {
+    char const* name;
+    int64_t start;
+    int64_t end;
+    int32_t loopCount;
+    int passes; // -1: endless
+  };
+  LoopCase const loops[] = {
+      {"three passes", 200, 300, 2, 3},
+      {"one repetition from the document's start", 0, 150, 1, 2},
+      {"no repetition", 200, 300, 0, 1},
+      {"endless", 1400, 1500, TPlayRegion::kEndlessLoops, -1},
+  };
+  for (LoopCase const& c : loops)
+  {
+    SCOPED_TRACE(c.name);
+    TReader r;
+    r.document.playableLength = 1500;
+    TPlayRegion region;
+    region.mode = 0;
+    region.subMode = 8;
+    region.start = c.start;
+    region.end = c.end;
+    region.loopCount = c.loopCount;
+    EXPECT_EQ(c.start, TSampleCollector::BuildRanges(&r.collector, region, 1000));
+    int const length = int(c.end - c.start);
+    if (c.passes < 0)
+    {
+      // Blocks that do not divide the range: each pass still starts exactly at the range's start.
+      std::vector<float> played;
+      for (int block = 0; block < 40; ++block)
+      {
+        std::vector<float> samples;
+        ASSERT_EQ(37, r.Read(37, &samples));
+        played.insert(played.end(), samples.begin(), samples.end());
+      }
+      for (size_t k = 0; k < played.size(); ++k)
+        ASSERT_EQ(float(c.start + int64_t(k) % length), played[k]) << "frame " << k;
+      continue;
+    }
+    std::vector<float> expected;
+    for (int pass = 0; pass < c.passes; ++pass)
+      for (int64_t f = c.start; f < c.end; ++f)
+        expected.push_back(float(f));
+    EXPECT_EQ(expected, r.ReadAll(37));
+    EXPECT_EQ(0, r.Read(64, nullptr)) << "the walk ends after the last pass";
+  }
+
   // A source that cannot tell its length plays on until stopped.
   TReader r;
   TPlayRegion region;

@@ -9,19 +9,29 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TRibbonGallery.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/preferences/TMontageStyle.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/RibbonViewSections.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <memory>
@@ -258,6 +268,17 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   TEditArea* area = TEditArea::Instance();
   GetProject().CreateEmptyFileGroup(3, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  QMainWindow window;
+  TWindowManager manager(window);
+  ASSERT_EQ(g_windowManager, &manager);
+  QSignalSpy configured(&manager, &TWindowManager::SignalMainWindowsDocumentType);
+  QPixmap red(48, 48);
+  red.fill(Qt::red);
+  // The logo comes from the first living factory of the kind (another test may have made one).
+  TDocFactory* const logoFactory = TDocManager::FindFactory(1);
+  ASSERT_NE(logoFactory, nullptr);
+  QIcon const savedIcon = logoFactory->GetIcon();
+  logoFactory->SetIcon(QIcon(red));
   QSignalSpy focused(area, &TEditArea::SignalNewFocusedDocument);
   TKindDocument* wave = Open(waveFactory, "wave");
   TKindDocument* montage = Open(montageFactory, "montage");
@@ -266,6 +287,14 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(focused.last().at(1).value<TDocument*>(), montage);
   EXPECT_EQ(area->GetDocumentType(), 2);
   EXPECT_EQ(area->GetTransportBar()->GetDocumentType(), 2);
+  // The window manager and the logo follow the type: a kind's own icon, else the application's.
+  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 2);
+  ASSERT_GE(configured.size(), 1);
+  EXPECT_EQ(configured.last().at(0).toInt(), 2);
+  QImage const applicationLogo = area->GetRibbon()->GetLogoPixmap().toImage();
+  EXPECT_EQ(applicationLogo.size(), QSize(48, 48));
+  EXPECT_NE(applicationLogo.pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_TRUE(area->GetRibbon()->GetLogoLabel()->isVisibleTo(area));
   EXPECT_TRUE(s_log.contains("disconnect wave with view"));
   EXPECT_TRUE(s_log.contains("front wave 0"));
   EXPECT_TRUE(s_log.contains("front montage 1"));
@@ -280,6 +309,9 @@ TEST_F(TEditAreaTest, ActivationRunsItsStepsInOrderOnceAndEmitsOldAndNew)
   EXPECT_EQ(focused.size(), before);
   EXPECT_TRUE(s_log.isEmpty());
   EXPECT_EQ(area->GetDocumentType(), 1);
+  EXPECT_EQ(area->GetRibbon()->GetLogoPixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
+  EXPECT_EQ(manager.GetMainWindowsDocumentType(), 1);
+  logoFactory->SetIcon(savedIcon);
 
   // The benchmark category logs each step, in order.
   const_cast<QLoggingCategory&>(BenchDocActivation()).setEnabled(QtInfoMsg, true);
@@ -355,10 +387,17 @@ TEST_F(TEditAreaTest, TransportBarPositions)
     }
     EXPECT_EQ(area->GetTransportBar()->isVisibleTo(area), c.visible) << c.position;
   }
+  // The ribbon's band: the whole width, to 4 pixels above the ribbon's bottom, below a bar on top.
+  area->resize(1200, 800);
   area->SetTransportBarPosition(2);
+  area->GetGrid()->activate();
   EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 1);
+  QRect const ribbon = area->GetRibbon()->geometry();
+  EXPECT_EQ(area->RibbonBandRect(), QRect(0, area->GetTransportBar()->height(), 1200, ribbon.bottom() - 3));
   area->SetTransportBarPosition(3);
+  area->GetGrid()->activate();
   EXPECT_EQ(area->GetTransportBar()->GetBackgroundMode(), 0);
+  EXPECT_EQ(area->RibbonBandRect(), QRect(0, 0, 1200, area->GetRibbon()->geometry().bottom() - 3));
   EXPECT_EQ(area->sizeHint(), QSize(2000, 2000));
 }
 
@@ -493,6 +532,59 @@ TEST_F(TEditAreaTest, BarPositionMenuPlacesTheTransportBar)
   EXPECT_NE(bar->FindAction("QuickOpen"), nullptr);
   EXPECT_NE(bar->FindAction("QuickSaveAs"), nullptr);
   EXPECT_EQ(bar->GetCustomizeAction()->toolTip(), QStringLiteral("Customize Command Bar"));
+}
+
+// The Clip panel's colour gallery: the 20 clip colours of the montage style in 4 rows of 5; a click
+// colours the focused clip of the active montage view with the item's index + 1; the Color button
+// is enabled only while the montage has a focused clip.
+TEST(TRibbonViewSections, ClipColorGalleryColoursTheFocusedClip)
+{
+  bool const ownStyle = !g_montageStyle;
+  if (ownStyle)
+    g_montageStyle = std::make_unique<TMontageStyle>();
+  RegisterRibbonViewSections();
+  QWidget host;
+  TRibbonControl ribbon(&host, nullptr, nullptr, nullptr);
+  TRibbonSection* section = ribbon.SectionOfKey(4);
+  ASSERT_NE(section, nullptr);
+  auto* menu = section->findChild<QMenu*>("ClipColors");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->menuAction()->whatsThis(), QStringLiteral("Apply a color to the clip"));
+  auto* holder = qobject_cast<QWidgetAction*>(menu->actions().value(0));
+  ASSERT_NE(holder, nullptr);
+  auto* gallery = qobject_cast<TRibbonGallery*>(holder->defaultWidget());
+  ASSERT_NE(gallery, nullptr);
+  ASSERT_EQ(gallery->GetGalleryGroup()->Items().size(), 20);
+  EXPECT_EQ(gallery->GetColumnCount(), 5);
+  for (int item = 0; item < 20; ++item)
+    EXPECT_EQ(gallery->GetGalleryGroup()->Items().at(item).GetColor(),
+              g_montageStyle->m_schemes[item + 1].m_channels[0].m_backgroundTop.m_normal)
+        << item;
+  QToolButton* color = nullptr;
+  for (QToolButton* button : section->findChildren<QToolButton*>())
+    if (button->menu() == menu)
+      color = button;
+  ASSERT_NE(color, nullptr);
+
+  TMontage montage;
+  auto owned = std::make_unique<TClip>();
+  TClip* clip = montage.AddClip(std::move(owned));
+  TMontageView view(&montage);
+  ribbon.ConfigureForDocument(&montage);
+  EXPECT_FALSE(color->isEnabled());
+  montage.SetFocusedClip(clip);
+  ribbon.ConfigureForDocument(&montage);
+  EXPECT_TRUE(color->isEnabled());
+
+  // Without an active montage view a click does nothing; with one the clip takes the colour.
+  static_cast<QAbstractButton*>(gallery->ItemWidget(3))->click();
+  EXPECT_EQ(clip->m_color, 0);
+  g_montageSignaler.SetActiveView(&view);
+  static_cast<QAbstractButton*>(gallery->ItemWidget(3))->click();
+  g_montageSignaler.SetActiveView(nullptr);
+  EXPECT_EQ(clip->m_color, 4);
+  if (ownStyle)
+    g_montageStyle.reset();
 }
 
 // The Playback panel's radio buttons show the scroll mode the views follow: also after the keyboard

@@ -7,6 +7,8 @@
 #include "source/documents/TWave.h"
 #include "source/documents/base/TPlayRegion.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "source/transport/PlaybackRequests.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
@@ -404,6 +406,31 @@ TEST(TTransportBarRegionTest, ComputePlayRegionIsEndExclusiveAndLoops)
   EXPECT_EQ(region.end, 1);
 }
 
+// Next and previous anchor of each case's kind from its position: where the cursor ends up.
+struct TAnchorCase
+{
+  int kind;
+  frame_t from;
+  frame_t next; // -1: no move
+  frame_t previous;
+};
+
+template<size_t N>
+void CheckAnchors(TTransportBar& bar, TAudioObject& document, TAnchorCase const (&cases)[N])
+{
+  for (TAnchorCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.from);
+    bar.GetCurrentConfig().anchorKind = c.kind;
+    document.SetCursorPosition(c.from);
+    EXPECT_EQ(bar.MoveToNextAnchor(c.from), c.next >= 0);
+    EXPECT_EQ(document.GetCursorPosition(), c.next >= 0 ? c.next : c.from);
+    document.SetCursorPosition(c.from);
+    EXPECT_EQ(bar.MoveToPreviousAnchor(c.from), c.previous >= 0);
+    EXPECT_EQ(document.GetCursorPosition(), c.previous >= 0 ? c.previous : c.from);
+  }
+}
+
 TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
 {
   TBuiltBar built;
@@ -417,14 +444,7 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
   document.Add(40000, 10); // playback start
   document.Add(50000, 4);  // CD track splice: start and end
   document.SetSelectionRaw(15000, 24999);
-  struct TCase
-  {
-    int kind;
-    frame_t from;
-    frame_t next; // -1: no move
-    frame_t previous;
-  };
-  TCase const cases[] = {
+  TAnchorCase const cases[] = {
       {16, 0, 10000, -1},         {16, 10000, 20000, 0},      {16, 5000, 10000, 0},
       {16, 50000, 441000, 40000}, {16, 441000, -1, 50000},    {32, 0, 20000, -1},
       {32, 20000, 50000, -1},     {64, 0, 30000, -1},         {64, 40000, 50000, 30000},
@@ -432,17 +452,7 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
       {12, 0, 15000, -1},         {12, 15000, 25000, -1},     {12, 30000, -1, 25000},
       {0, 0, 22050, -1},          {0, 100000, 122050, 77950}, {0, 430000, -1, 407950},
   };
-  for (TCase const& c : cases)
-  {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " from " << c.from);
-    bar.GetCurrentConfig().anchorKind = c.kind;
-    document.SetCursorPosition(c.from);
-    EXPECT_EQ(bar.MoveToNextAnchor(c.from), c.next >= 0);
-    EXPECT_EQ(document.GetCursorPosition(), c.next >= 0 ? c.next : c.from);
-    document.SetCursorPosition(c.from);
-    EXPECT_EQ(bar.MoveToPreviousAnchor(c.from), c.previous >= 0);
-    EXPECT_EQ(document.GetCursorPosition(), c.previous >= 0 ? c.previous : c.from);
-  }
+  CheckAnchors(bar, document, cases);
 
   // All markers: the slots walk to the end and wrap to 0 only with "Cycle".
   bar.GetAnchorAction(16)->trigger();
@@ -463,6 +473,66 @@ TEST(TTransportBarAnchorTest, AnchorsWalkTheMarkersAndWrap)
   }
   EXPECT_EQ(walked, std::vector<frame_t>({0, 10000, 20000, 30000, 40000, 50000, 441000}));
   EXPECT_FALSE(bar.IsFastMoving());
+}
+
+// A montage of ten seconds with clips on two tracks that overlap.
+class TAnchorMontage : public TMontage
+{
+public:
+  frame_t GetLength() const override { return 441000; }
+  void SetCursor(frame_t position, BUserAction) override { SetCursorPosition(position); }
+  TClip* Add(frame_t start, frame_t end, int track)
+  {
+    auto clip = std::make_unique<TClip>();
+    clip->m_position = start;
+    clip->m_end = end;
+    clip->m_track = track;
+    return AddClip(std::move(clip));
+  }
+};
+
+TEST(TTransportBarAnchorTest, ClipAnchorsAndTheFocusedClipsRange)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetDocumentType(2);
+  TAnchorMontage montage;
+  TActiveDocument const active(&montage);
+  TClip* first = montage.Add(1000, 1999, 0);
+  TClip* second = montage.Add(1500, 4999, 1);
+  montage.Add(8000, 8999, 0);
+  EXPECT_EQ(first->m_montage, &montage);
+  EXPECT_NE(first->m_id, second->m_id);
+  TAnchorCase const cases[] = {
+      {128, 0, 1000, -1},    {128, 1000, 1500, -1},   {128, 1500, 8000, 1000}, {128, 9000, -1, 8000},
+      {256, 0, 2000, -1},    {256, 2000, 5000, -1},   {256, 5000, 9000, 2000}, {256, 9000, -1, 5000},
+      {384, 1000, 1500, -1}, {384, 1500, 2000, 1000}, {384, 5000, 8000, 2000}, {384, 8500, 9000, 8000},
+  };
+  CheckAnchors(bar, montage, cases);
+
+  // A montage plays its focused clip whatever the kind; without one the last range, else all of it.
+  using TRange = std::pair<frame_t, frame_t>;
+  EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(0, 441000));
+  montage.SetFocusedClip(second);
+  for (int kind : {0, 2, 4, 8})
+  {
+    bar.SetPlayRangeKind(kind, true);
+    EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(1500, 4999)) << kind;
+  }
+  TPlayRegion region;
+  ASSERT_TRUE(bar.ComputePlayRegion(&montage, region));
+  EXPECT_EQ(region.start, 1500);
+  EXPECT_EQ(region.end, 5000);
+  montage.SetFocusedClip(nullptr);
+  EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(1500, 4999));
+
+  // A resized crossfade's clips: their ids, and the last range is forgotten.
+  bar.SetClickedClip(first, 1);
+  bar.SetClickedClip(second, 2);
+  EXPECT_EQ(bar.GetClickedClipId(1), first->m_id);
+  EXPECT_EQ(bar.GetClickedClipId(2), second->m_id);
+  EXPECT_EQ(bar.GetLastPlaybackRange().second, -1);
+  EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(0, 441000));
 }
 
 TEST(TTransportBarAnchorTest, NothingMovesWithoutAnActiveDocument)

@@ -453,25 +453,30 @@ namespace
 TAudioObject* s_rangeDocument = nullptr;
 } // namespace
 
-// The engine's range builder plays one pass of a range for now: "Play 3 Times" is checked as the
-// request the document hands to playback, the single pass as what the device heard.
-TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyAndAsksForThreePasses)
+// The bar's range plays frame-exact once, and "Play 3 Times" three passes back to back: the request
+// the document hands to playback and what the device heard.
+TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes)
 {
   s_rangeDocument = m_wave.get();
   SetActiveAudioObjectQuery([]() { return s_rangeDocument; });
   TTransportConfig& config = m_bar->GetCurrentConfig();
   TTransportConfig const saved = config;
   m_wave->SelectRange(1000, 1999, 3, false, false);
-
-  m_bar->_PlayRange();
-  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
-  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
-  QCoreApplication::processEvents();
-  g_mainThreadVitalMessageManager.ExecuteAll();
-  std::vector<int64_t> const heard = HeardFrames();
-  ASSERT_EQ(size_t(1000), heard.size());
-  for (size_t k = 0; k < heard.size(); ++k)
-    ASSERT_EQ(1000 + int64_t(k), heard[k]) << "frame " << k;
+  // The selection, frame by frame, once per pass.
+  auto playRangeAndCheck = [&](int passes)
+  {
+    m_captureStart = QFile(FilePath("played.raw")).size();
+    m_bar->_PlayRange();
+    ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    QCoreApplication::processEvents();
+    g_mainThreadVitalMessageManager.ExecuteAll();
+    std::vector<int64_t> const heard = HeardFrames();
+    ASSERT_EQ(size_t(1000 * passes), heard.size());
+    for (size_t k = 0; k < heard.size(); ++k)
+      ASSERT_EQ(1000 + int64_t(k % 1000), heard[k]) << "frame " << k;
+  };
+  playRangeAndCheck(1);
 
   static std::vector<TDocumentPlayRequest> s_asked;
   s_asked.clear();
@@ -490,6 +495,9 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyAndAsksForThreeP
   EXPECT_EQ(s_asked[0].region.loopCount, 2);
   EXPECT_EQ(s_asked[0].region.fromTransportRange, 1);
   g_documentPlaybackHooks = TDocumentPlaybackHooks();
+
+  playRangeAndCheck(3);
+  EXPECT_FALSE(m_wave->IsBeingPlayed());
   config = saved;
   s_rangeDocument = nullptr;
 }

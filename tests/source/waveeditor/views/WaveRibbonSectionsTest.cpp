@@ -2,12 +2,14 @@
 // shown only for audio files, and a shape chosen with no audio file active changes nothing.
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/montage/FadeShapes.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,32 @@ TEST(WaveRibbonSections, WaveProcessSectionAndItsFadeMenus)
   }
   TWave wave(nullptr);
   ribbon.ConfigureForDocument(&wave);
+
+  // Gain, level envelope and normalizer carry a preset menu that the provider fills as it opens.
+  TActionRegistry registry;
+  QObject owner;
+  for (char const* name : {"ActGain", "ActWaveLevelEnvelope", "ActEliminateDcOffset", "ActNormalizer"})
+    registry.Register(name, new QAction(QString::fromLatin1(name), &owner));
+  TRibbonControl withActions(&host, nullptr, nullptr, &registry);
+  QList<QByteArray> asked;
+  TRibbonPanel::SetPresetMenuProvider(
+      [&asked](QByteArray const& name, QMenu& menu)
+      { asked << name, menu.addAction(QStringLiteral("Preset of ") + name); });
+  for (char const* name : {"ActGain", "ActWaveLevelEnvelope", "ActNormalizer"})
+  {
+    auto* presets = withActions.SectionOfKey(16)->findChild<QMenu*>(QString::fromLatin1(name) + "Presets");
+    ASSERT_NE(presets, nullptr) << name;
+    auto* button = qobject_cast<QToolButton*>(presets->parent());
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << name;
+    emit presets->aboutToShow();
+    emit presets->aboutToShow();
+    ASSERT_EQ(presets->actions().size(), 1) << name << ": refilled, not appended";
+    EXPECT_EQ(presets->actions().at(0)->text(), QStringLiteral("Preset of ") + name);
+  }
+  EXPECT_EQ(asked.size(), 6);
+  EXPECT_EQ(withActions.SectionOfKey(16)->findChild<QMenu*>("ActEliminateDcOffsetPresets"), nullptr);
+  TRibbonPanel::SetPresetMenuProvider(nullptr);
   EXPECT_TRUE(section->IsShown());
   EXPECT_FALSE(ribbon.SectionOfKey(15)->IsShown());
   ribbon.ConfigureForDocument(nullptr);
