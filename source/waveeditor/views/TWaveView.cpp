@@ -18,6 +18,7 @@
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -537,4 +538,11 @@ void TWaveView::ApplyControlSnapshot(TWaveControlSnapshot const& snapshot)
 {
   m_mainWaveControl->ApplySnapshot(snapshot,
                                    ENavigationSelection | ENavigationVisibleRange | ENavigationCursor);
+}
+
+TDocument* TWaveView::CopyRangeToNewDocument(TFrameRange const* range, uint64_t channels, bool allowMerge,
+                                             bool mergeFlag, TFilePlacement const& placement)
+{
+  return ::CopyRangeToNewDocument(GetMainWorkspace(), m_document, 0, 10, range, allowMerge, mergeFlag,
+                                  channels, placement);
 }

@@ -17,6 +17,8 @@
 class QLabel;
 class QStatusBar;
 class QToolButton;
+class TDocument;
+class TFilePlacement;
 class TSplitter;
 class TStatusBarLabel;
 class TWave;
@@ -54,6 +56,11 @@ public:
   void SetGestureTool(int tool);
   int GetTool() const { return m_gestureTool != -1 ? m_gestureTool : m_tool; }
   int GetPaneTool(bool mainPane) const;
+
+  // The range (null: the whole document) and channels of the document as a new document, the main
+  // workspace as parent, options 10; see the free function.
+  TDocument* CopyRangeToNewDocument(TFrameRange const* range, uint64_t channels, bool allowMerge,
+                                    bool mergeFlag, TFilePlacement const& placement);
 
   // Refreshes one named action of the main workspace.
   static void UpdateAction(QByteArray const& name);
