@@ -1,6 +1,8 @@
 #include "source/waveeditor/views/TWaveView.h"
 
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocMemento.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TSplitter.h"
@@ -42,6 +44,22 @@ bool const s_activeViewQueryInstalled =
 
 // Guards SetTool against re-entry from the views it notifies.
 int s_toolDepth = 0;
+
+// The What's This of a command, for the texts of the controls that run it.
+QString CommandWhatsThis(char const* name)
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  return workspace ? workspace->GetActionRegistry().WhatsThisOf(name) : SeedWhatsThis(name);
+}
+
+// Runs a command slot of the target by name as its action would; false when the target has none.
+bool RunCommandSlot(QObject* target, char const* slot)
+{
+  if (TMainWorkspace* const workspace = GetMainWorkspace())
+    return workspace->GetActionRegistry().ExecuteSlot(target, slot);
+  TActionRegistry registry;
+  return registry.ExecuteSlot(target, slot);
+}
 } // namespace
 
 TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* memento)
@@ -49,7 +67,6 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
 {
   setObjectName(QStringLiteral("WaveView"));
   resize(823, 620);
-  setAttribute(Qt::WA_DeleteOnClose);
   auto* const grid = new QGridLayout(this);
   grid->setObjectName(QStringLiteral("gridLayout"));
   grid->setSpacing(0);
@@ -67,6 +84,8 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   m_statusBar->setProperty("_zod_StopLayoutPropagation", true);
   grid->addWidget(m_waveControls, 0, 0);
   grid->addWidget(m_statusBar, 1, 0);
+  SetLabelsWhatsThis(this, false);
+  setAttribute(Qt::WA_DeleteOnClose);
 
   // A window restored from the document's memento takes the bytes the document kept for it.
   TWaveViewMemento restored;
@@ -141,20 +160,28 @@ void TWaveView::SetupStatusBar()
   m_cursorLabel = new TStatusBarLabel(m_statusBar);
   m_cursorLabel->SetIconByName(QStringLiteral("edit_cursor 12"));
   m_cursorLabel->setToolTip(tr("Audio Information at Edit Cursor"));
-  m_cursorLabel->setWhatsThis(tr("Displays audio information where the mouse cursor hovers."));
+  m_cursorLabel->setWhatsThis(EnsureRichText(
+      tr("Displays audio information where the mouse cursor hovers.") +
+      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
+          .arg(CommandWhatsThis("ActMoveCursorCustom"), CommandWhatsThis("ActScrollToCursor"))));
+  connect(m_cursorLabel, &TStatusBarLabel::SignalLeftClick, this,
+          [this] { RunCommandSlot(m_mainWaveControl, "_ActMoveCursorCustom"); });
   connect(m_cursorLabel, &TStatusBarLabel::SignalRightClick, this,
           [this]
-          { m_mainWaveControl->ScrollToFrame(m_document ? m_document->GetCursorPosition() : 0, false); });
+          {
+            if (!RunCommandSlot(m_mainWaveControl, "_ActScrollToCursor") && m_document)
+              m_mainWaveControl->ScrollToFrame(m_document->GetCursorPosition(), false);
+          });
 
   m_selectionLabel = new TStatusBarLabel(m_statusBar);
   m_selectionLabel->setToolTip(tr("Audio Selection Indicator"));
   m_selectionLabel->setWhatsThis(
-      tr("Displays the total audio length, or the length of a range, if selected.") +
-      tr("<br><br><b>Left click:</b> %1.").arg(tr("Zoom to the range")));
+      EnsureRichText(tr("Displays the total audio length, or the length of a range, if selected.") +
+                     tr("<br><br><b>Left click:</b> %1.").arg(tr("Zoom to the range"))));
   connect(m_selectionLabel, &TStatusBarLabel::SignalLeftClick, this,
           [this]
           {
-            if (!m_document)
+            if (RunCommandSlot(m_mainWaveControl, "_ZoomOutSelectionOrAll") || !m_document)
               return;
             if (m_document->HasSelection())
               m_mainWaveControl->ShowRange(m_document->GetSelection(), 0, false, true);
@@ -166,14 +193,24 @@ void TWaveView::SetupStatusBar()
   m_zoomLabel = new TStatusBarLabel(m_statusBar);
   m_zoomLabel->SetIconByName(QStringLiteral("zoom 12"));
   m_zoomLabel->setToolTip(tr("Zoom Indicator"));
-  m_zoomLabel->setWhatsThis(tr("Displays the zoom factor (pixels: samples)"));
+  m_zoomLabel->setWhatsThis(EnsureRichText(
+      tr("Displays the zoom factor (pixels: samples)") +
+      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
+          .arg(CommandWhatsThis("ActZoomCustom"), tr("Menu with various zooming functions."))));
+  connect(m_zoomLabel, &TStatusBarLabel::SignalLeftClick, m_mainWaveControl, &TWaveControl::_WaveZoomMenu);
+  connect(m_zoomLabel, &TStatusBarLabel::SignalRightClick, this,
+          [this] { RunCommandSlot(m_mainWaveControl, "_ActZoomCustom"); });
   connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingX, this,
           &TWaveView::_UpdatedSceneZoomingX);
 
   m_propertiesLabel = new TStatusBarLabel(m_statusBar);
   m_propertiesLabel->SetIconByName(QStringLiteral("info 12"));
   m_propertiesLabel->setToolTip(tr("Audio File Properties"));
-  m_propertiesLabel->setWhatsThis(tr("Displays the audio properties (according to the file header)."));
+  m_propertiesLabel->setWhatsThis(
+      EnsureRichText(tr("Displays the audio properties (according to the file header).") +
+                     tr("<br><br><b>Left click:</b> %1").arg(CommandWhatsThis("ActEditWaveProperties"))));
+  connect(m_propertiesLabel, &TStatusBarLabel::SignalAnyClick, this,
+          [] { RunCommandSlot(GetMainWorkspace(), "_ActEditWaveProperties"); });
   if (m_document)
   {
     connect(m_document, &TAudioObject::SignalNewCursorPosition, this, &TWaveView::_UpdatedCursorPosition);
@@ -307,6 +344,8 @@ void TWaveView::_UpdatedAudioProperties()
     return;
   QString text = m_document->TSamplePattern::GetDescription(true) + QLatin1Char(' ') +
                  QStringFromSampleRate(int(m_document->m_sampleRate));
+  if (int32_t const bitRate = m_document->GetFileType().properties.bitRate; bitRate != 0)
+    text += QString::asprintf(" [%d kbps]", int(bitRate / 1000));
   m_propertiesLabel->setText(text);
 }
 

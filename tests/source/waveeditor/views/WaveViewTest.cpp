@@ -5,6 +5,7 @@
 
 #include "../support/SoxWave.h"
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -22,9 +23,11 @@
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
+#include "source/workspace/ActionSeedTables.h"
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -634,6 +637,55 @@ TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches
   EXPECT_TRUE(view->GetPropertiesLabel()->text().contains(QStringFromSampleRate(44100)));
   EXPECT_EQ(view->GetCursorLabel()->GetIconName(), QStringLiteral("edit_cursor 12"));
   EXPECT_EQ(view->GetZoomLabel()->GetIconName(), QStringLiteral("zoom 12"));
+}
+
+TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
+{
+  RegisterProgramActionSeedTables();
+  Open(s_mono);
+  // Each text names what its clicks do, with the commands' own help, as rich text.
+  struct TText
+  {
+    QWidget* label;
+    QStringList parts;
+  };
+  TText const texts[] = {
+      {view->GetCursorLabel(),
+       {"Displays audio information where the mouse cursor hovers.",
+        "<b>Left click:</b> Open a dialog to edit",
+        "<b>Right click:</b> Scroll the display to make the edit cursor visible."}},
+      {view->GetSelectionLabel(), {"if selected.<br><br><b>Left click:</b> Zoom to the range."}},
+      {view->GetZoomLabel(),
+       {"(pixels: samples)<br><br><b>Left click:</b> Open a dialog to edit the zoom factor.",
+        "<b>Right click:</b> Menu with various zooming functions."}},
+      {view->GetPropertiesLabel(),
+       {"(according to the file header).<br><br><b>Left click:</b> Audio properties"}},
+  };
+  for (TText const& t : texts)
+  {
+    QString const text = t.label->whatsThis();
+    EXPECT_TRUE(text.startsWith("<qt>")) << text.toStdString();
+    for (QString const& part : t.parts)
+      EXPECT_TRUE(text.contains(part)) << text.toStdString();
+  }
+  ClearSeedTables();
+
+  // Right click on the cursor field brings the cursor into view; left click on the selection field
+  // shows the whole file.
+  document->SetCursor(50 * 44100, BUserIntent);
+  ASSERT_GT(50 * 44100, Last(Main()));
+  QTest::mouseClick(view->GetCursorLabel(), Qt::RightButton);
+  EXPECT_LE(First(Main()), 50 * 44100);
+  EXPECT_GE(Last(Main()), 50 * 44100);
+  QTest::mouseClick(view->GetSelectionLabel(), Qt::LeftButton);
+  EXPECT_EQ(First(Main()), 0);
+  EXPECT_GE(Last(Main()), document->GetLength() - 1);
+
+  // A file of a codec with a bit rate shows it.
+  QString const plain = view->GetPropertiesLabel()->text();
+  document->GetFileType().properties.bitRate = 320000;
+  view->_UpdatedAudioProperties();
+  EXPECT_EQ(view->GetPropertiesLabel()->text(), plain + " [320 kbps]");
 }
 
 TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
