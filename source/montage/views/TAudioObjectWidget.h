@@ -6,10 +6,13 @@
 #include "platform/ambrel/TView.h"
 
 #include <QByteArray>
+#include <QIcon>
 
 class QToolButton;
 
+class TActionRegistry;
 class TAudioObject;
+struct TTimeRulerFormat;
 
 class TAudioObjectWidget : public TView
 {
@@ -45,8 +48,23 @@ public:
   // document uses it too, and otherwise blinks red with the phase (false: red).
   void UpdateMasterSectionButton(bool phase);
 
+  // The speaker while the document plays, else the framework's icon.
+  QIcon TabIcon() const override;
+  // Copies the parts of the format the mask names into the view's time ruler; nothing here.
+  virtual void SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask);
+  // Puts the tab icon on the tab when the playing state changed since the last call.
+  void RefreshTabIcon();
+
+public slots:
+  // Play and stop in one command, always enabled: stops whatever plays, else plays this document.
+  void _ActPlayToggle(const TActionRegistry* registry);
+
 private:
   bool m_active = false;
   int m_blinkCountdown = 0;
   QByteArray m_masterSectionIconName;
+  bool m_tabShowsSpeaker = false;
 };
+
+// The tab icon of a playing document, built once per theme.
+QIcon GetTabSpeakerIcon();

@@ -14,6 +14,7 @@
 #include "source/documents/TWaveMemento.h"
 #include "source/preferences/TWavePref.h"
 #include "source/preferences/WaveStylePresets.h"
+#include "source/preferences/ui/TTimeFormatDialog.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/views/TLevelRuler.h"
@@ -23,6 +24,7 @@
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/TTimeFormatSupplier.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -512,6 +514,8 @@ bool TWaveView::OnViewMessage(int message, int64_t a, int64_t b)
     ScheduleRedraw(false);
   else if (message == 1004)
     ScheduleRedraw(true);
+  else if (message == 1005 || message == 1006)
+    RefreshTabIcon();
   return true;
 }
 
@@ -584,4 +588,47 @@ TDocument* TWaveView::CopyRangeToNewDocument(TFrameRange const* range, uint64_t 
 {
   return ::CopyRangeToNewDocument(GetMainWorkspace(), m_document, 0, 10, range, allowMerge, mergeFlag,
                                   channels, placement);
+}
+
+void TWaveView::SetTransportRange(TPlaybackHints const& range, int partMask)
+{
+  GetMainScene()->SetTransportRange(range, partMask);
+}
+
+void TWaveView::SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask)
+{
+  TTimeRulerFormat& ruler = GetMainScene()->GetRulerFormat();
+  if (partsMask & 1)
+    ruler.originOffset = format.originOffset;
+  if (partsMask & 2)
+  {
+    ruler.unit = format.unit;
+    ruler.timeFormat = format.timeFormat;
+    ruler.timecodeFormat = format.timecodeFormat;
+    ruler.clockFormat = format.clockFormat;
+  }
+  if ((partsMask & 4) && AreRulerMetricsSound(format.metrics))
+  {
+    ruler.metrics = format.metrics;
+    ruler.bytesPerFrame = format.bytesPerFrame;
+  }
+  GetMainScene()->InvalidateImage();
+}
+
+bool TWaveView::EditTimeRulerFormat(QWidget* parent, TWaveControl* pane, frame_t cursor, int page)
+{
+  if (!pane)
+    return false;
+  TWaveScene* const scene = pane->GetScene();
+  TTimeRulerFormat& format = scene->GetRulerFormat();
+  if (!ExecTimeFormatDialog(parent, m_document, format, cursor, page))
+    return false;
+  scene->InvalidateImage();
+  if (pane == m_mainWaveControl)
+  {
+    emit SignalNewTimeFormat(format.timeFormat);
+    if (TMainWorkspace* const workspace = GetMainWorkspace())
+      emit workspace->GetNotifier().SignalNewTimeFormat(ETimeFormat(format.timeFormat), format.metrics);
+  }
+  return true;
 }

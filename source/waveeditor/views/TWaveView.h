@@ -19,6 +19,7 @@ class QStatusBar;
 class QToolButton;
 class TDocument;
 class TFilePlacement;
+struct TPlaybackHints;
 class TSplitter;
 class TStatusBarLabel;
 class TWave;
@@ -61,6 +62,15 @@ public:
   // workspace as parent, options 10; see the free function.
   TDocument* CopyRangeToNewDocument(TFrameRange const* range, uint64_t channels, bool allowMerge,
                                     bool mergeFlag, TFilePlacement const& placement);
+
+  // The play range of the transport, shown by the main surface's ruler.
+  void SetTransportRange(TPlaybackHints const& range, int partMask);
+  // The mask's parts of the format (1 the origin, 2 the unit and time formats, 4 the metrics and
+  // frame size) go to the main surface's ruler.
+  void SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask) override;
+  // Runs the time format dialog on the pane's ruler format; after OK the ruler is drawn again and,
+  // for the main pane, the new format is announced. True when accepted.
+  bool EditTimeRulerFormat(QWidget* parent, TWaveControl* pane, frame_t cursor, int page);
 
   // Refreshes one named action of the main workspace.
   static void UpdateAction(QByteArray const& name);

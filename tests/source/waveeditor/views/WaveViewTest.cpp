@@ -7,13 +7,17 @@
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/ThemeFunctions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TWavePref.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
@@ -26,8 +30,11 @@
 #include "source/workspace/ActionSeedTables.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -686,6 +693,89 @@ TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
   document->GetFileType().properties.bitRate = 320000;
   view->_UpdatedAudioProperties();
   EXPECT_EQ(view->GetPropertiesLabel()->text(), plain + " [320 kbps]");
+}
+
+TEST_F(WaveViewTest, TheTabShowsTheSpeakerWhilePlayingAndTheThemeRedrawsIt)
+{
+  Open(s_stereo);
+  QTabWidget tabs;
+  tabs.addTab(view.get(), QStringLiteral("stereo"));
+  GetProject().SetEditArea(&tabs);
+  auto const before = DocumentTransportHooks().isPlaying;
+  static TAudioObject const* s_playing = nullptr;
+  DocumentTransportHooks().isPlaying = [](TAudioObject const* d) { return d == s_playing; };
+  s_playing = document.get();
+  view->OnViewMessage(1005, 100, -1);
+  EXPECT_EQ(tabs.tabIcon(0).cacheKey(), GetTabSpeakerIcon().cacheKey());
+  EXPECT_FALSE(tabs.tabIcon(0).pixmap(16, QIcon::Normal, QIcon::On).isNull());
+  // A theme change builds the icon again.
+  qint64 const key = GetTabSpeakerIcon().cacheKey();
+  RunFunctionsCalledOnUpdatedTheme();
+  EXPECT_NE(GetTabSpeakerIcon().cacheKey(), key);
+  s_playing = nullptr;
+  view->OnViewMessage(1006, 0, 0);
+  EXPECT_TRUE(tabs.tabIcon(0).isNull());
+  DocumentTransportHooks().isPlaying = before;
+  GetProject().SetEditArea(nullptr);
+  tabs.removeTab(0);
+  view->setParent(nullptr);
+}
+
+TEST_F(WaveViewTest, TransportRangeTimeFormatPartsAndTheTimeFormatDialog)
+{
+  Open(s_stereo);
+  TWaveScene* const scene = Scene(Main());
+  TPlaybackHints hints;
+  hints.rangeStart = 100;
+  hints.rangeEnd = 200;
+  hints.anchorPosition = 150;
+  hints.finalWord = 7;
+  view->SetTransportRange(hints, TPlaybackHints::ECopyRange);
+  EXPECT_EQ(scene->GetTransportRange().rangeEnd, 200);
+  EXPECT_EQ(scene->GetTransportRange().anchorPosition, -1);
+  EXPECT_EQ(scene->GetTransportRange().finalWord, 7);
+  view->SetTransportRange(hints, TPlaybackHints::ECopyAnchor);
+  EXPECT_EQ(scene->GetTransportRange().anchorPosition, 150);
+
+  TTimeRulerFormat given;
+  given.originOffset = 441;
+  given.unit = ERulerSamples;
+  given.timeFormat = 3;
+  given.metrics = TTimeMetrics(48000);
+  struct TCase
+  {
+    int mask;
+    bool origin;
+    bool unit;
+    bool metrics;
+  };
+  for (TCase const& c : {TCase{1, true, false, false}, TCase{2, false, true, false},
+                         TCase{4, false, false, true}, TCase{7, true, true, true}})
+  {
+    SCOPED_TRACE(c.mask);
+    TTimeRulerFormat const old = scene->GetRulerFormat();
+    view->SetTimeRulerFormat(given, c.mask);
+    TTimeRulerFormat const& now = scene->GetRulerFormat();
+    EXPECT_EQ(now.originOffset, c.origin ? given.originOffset : old.originOffset);
+    EXPECT_EQ(now.unit, c.unit ? given.unit : old.unit);
+    EXPECT_EQ(now.timeFormat, c.unit ? given.timeFormat : old.timeFormat);
+    EXPECT_EQ(now.metrics.m_sampleRate, c.metrics ? 48000 : old.metrics.m_sampleRate);
+    scene->GetRulerFormat() = old;
+  }
+
+  // The dialog accepted on the main pane announces the format; on the overview it does not.
+  QSignalSpy announced(view.get(), &TWaveView::SignalNewTimeFormat);
+  for (TWaveControl* pane : {Main(), Overview()})
+  {
+    QTimer::singleShot(0,
+                       []
+                       {
+                         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                           dialog->accept();
+                       });
+    EXPECT_TRUE(view->EditTimeRulerFormat(nullptr, pane, 0, 0));
+  }
+  EXPECT_EQ(announced.size(), 1);
 }
 
 TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
