@@ -4,6 +4,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 
 #include "../support/SoxWave.h"
+#include "core/files/TAutoSetting.h"
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
@@ -26,6 +27,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/SnapshotNumberIcons.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/ActionSeedTables.h"
 
@@ -826,4 +828,19 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   Overview()->_SyncViews(true);
   EXPECT_EQ(First(Main()), First(Overview()));
   EXPECT_EQ(Last(Main()), Last(Overview()));
+}
+
+TEST(SnapshotNumberIconsTest, LoadingTheSettingsDrawsBothListsOnce)
+{
+  TAutoSetting::Load("Icons");
+  for (bool checked : {false, true})
+  {
+    QList<QIcon> const& icons = GetSnapshotNumberIcons(checked);
+    ASSERT_EQ(icons.size(), 4);
+    for (QIcon const& icon : icons)
+      EXPECT_FALSE(icon.pixmap(16).isNull());
+  }
+  // Loading again replaces them rather than adding.
+  TAutoSetting::Load("Icons");
+  EXPECT_EQ(GetSnapshotNumberIcons(false).size(), 4);
 }
