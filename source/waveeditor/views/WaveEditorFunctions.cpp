@@ -1,7 +1,9 @@
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 
 #include "core/runtime/TException.h"
+#include "platform/ambrel/DocumentSelection.h"
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
@@ -12,6 +14,7 @@
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 
+#include <QMenu>
 #include <QWidget>
 
 #include <memory>
@@ -73,6 +76,15 @@ TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMod
     WarnUser(exception);
   }
   return nullptr;
+}
+
+QMenu* CreateWaveSelectionMenu(QWidget* parent, int selectionCap, int flags,
+                               TPickedStuffDelivery const& callback)
+{
+  QMenu* const menu = CreateDocSelectionMenu(parent, TWave::staticMetaObject, selectionCap, flags, callback);
+  if (flags & 2)
+    menu->setIcon(Icon(TIconColorKey(QStringLiteral("wave_ribbon 16"))));
+  return menu;
 }
 
 namespace

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+class QMenu;
 class QWidget;
+class TPickedStuffDelivery;
 class TDocument;
 class TFilePlacement;
 class TWave;
@@ -30,3 +32,7 @@ frame_t GetWaveTimeOrigin(TWave const* document);
 TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMode, int options,
                                   TFrameRange const* range, bool allowMerge, bool mergeFlag,
                                   uint64_t channels, TFilePlacement const& placement);
+
+// The menu of the open audio files; flag 2 gives it the theme-coloured icon "wave_ribbon 16".
+QMenu* CreateWaveSelectionMenu(QWidget* parent, int selectionCap, int flags,
+                               TPickedStuffDelivery const& callback);

@@ -3,6 +3,7 @@
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/ViewList.h"
@@ -10,7 +11,11 @@
 #include "source/waveeditor/support/EditFixture.h"
 #include "source/waveeditor/views/TWaveView.h"
 
+#include <QCoreApplication>
+#include <QMenu>
+
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -137,4 +142,29 @@ TEST_F(CopyRangeToNewDocumentTest, AnEmptyDocumentBuildsNothingAndADropMakesADoc
   auto* const made = qobject_cast<TWave*>(added.first());
   ASSERT_TRUE(made);
   EXPECT_TRUE(SameSamples(DocumentSamples(*made), {Frames(source[1], 100, 599)}));
+}
+
+TEST_F(CopyRangeToNewDocumentTest, TheMenuOfOpenAudioFilesPicksTheChosenFile)
+{
+  TWave& first = Open(StereoSource(1000, "first.wav"));
+  TWave& second = Open(StereoSource(1000, "second.wav"));
+  for (TWave* document : {&first, &second})
+    ASSERT_TRUE(GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1));
+  QObject receiver;
+  QList<TFileName> picked;
+  TPickedStuffDelivery const delivery(&receiver,
+                                      [&picked](TPickedStuff const& stuff) { picked += stuff.files; });
+  std::unique_ptr<QMenu> const menu(CreateWaveSelectionMenu(nullptr, 0, 2, delivery));
+  EXPECT_FALSE(menu->icon().isNull());
+  emit menu->aboutToShow();
+  QList<QAction*> const actions = menu->actions();
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(actions[1]->text(), second.GetTitle());
+  actions[1]->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(picked.size(), 1);
+  EXPECT_EQ(picked[0].qString(), second.GetFileName().qString());
+  // Listed afresh when it opens again; without flag 2 no icon.
+  std::unique_ptr<QMenu> const plain(CreateWaveSelectionMenu(nullptr, 0, 0, delivery));
+  EXPECT_TRUE(plain->icon().isNull());
 }
