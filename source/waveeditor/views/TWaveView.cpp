@@ -7,6 +7,7 @@
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/TView.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TTimeRulerFormat.h"
@@ -154,6 +155,7 @@ TWaveScene* TWaveView::GetOverviewScene() const
 void TWaveView::SetupStatusBar()
 {
   m_statusBar->setFixedHeight(23);
+  GetProgressControl().Init(m_statusBar);
   m_mousePositionLabel = new QLabel(m_statusBar);
   for (TWaveControl* pane : {m_mainWaveControl, m_topWaveControl})
     connect(pane->GetScene(), &TWaveScene::SignalMouseFramePosition, this,
@@ -252,16 +254,12 @@ void TWaveView::SetupMasterSectionButton()
 void TWaveView::GroupStatusBarButtons()
 {
   auto* const labels = new QWidget(m_statusBar);
-  auto* const labelRow = new QHBoxLayout(labels);
-  labelRow->setContentsMargins(0, 0, 0, 0);
-  labelRow->setSpacing(0);
+  auto* const labelRow = new TToolButtonGroup(labels, true);
   for (QWidget* label : {static_cast<QWidget*>(m_cursorLabel), static_cast<QWidget*>(m_selectionLabel),
                          static_cast<QWidget*>(m_zoomLabel), static_cast<QWidget*>(m_propertiesLabel)})
     labelRow->addWidget(label);
   auto* const buttons = new QWidget(m_statusBar);
-  auto* const buttonRow = new QHBoxLayout(buttons);
-  buttonRow->setContentsMargins(0, 0, 0, 0);
-  buttonRow->setSpacing(0);
+  auto* const buttonRow = new TToolButtonGroup(buttons);
   buttonRow->addWidget(m_masterSectionButton);
   buttonRow->addSpacing(2);
   m_statusBar->addPermanentWidget(m_mousePositionLabel);
@@ -451,10 +449,11 @@ void TWaveView::ApplyMemento(TWaveViewMemento const& memento)
     m_waveControls->setSizes({memento.m_overviewHeight, memento.m_mainHeight});
 }
 
-void TWaveView::EnableEdit(bool enable, int)
+void TWaveView::EnableEdit(bool enable, int editingType)
 {
   if (!enable)
     m_statusBar->clearMessage();
+  GetProgressControl().Reset(!enable, editingType);
   for (QWidget* label : {static_cast<QWidget*>(m_mousePositionLabel), static_cast<QWidget*>(m_cursorLabel),
                          static_cast<QWidget*>(m_selectionLabel), static_cast<QWidget*>(m_zoomLabel),
                          static_cast<QWidget*>(m_propertiesLabel)})

@@ -22,17 +22,18 @@
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/views/SnapshotNumberIcons.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
-#include "source/waveeditor/views/SnapshotNumberIcons.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/ActionSeedTables.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -689,6 +690,20 @@ TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
   QTest::mouseClick(view->GetSelectionLabel(), Qt::LeftButton);
   EXPECT_EQ(First(Main()), 0);
   EXPECT_GE(Last(Main()), document->GetLength() - 1);
+
+  // The four fields are one group, the bypass button stands alone; an operation holding the window
+  // shows the progress bar in place of the fields.
+  EXPECT_TRUE(view->GetZoomLabel()->property("_zod_ButtonGroup").toBool());
+  EXPECT_FALSE(view->GetMasterSectionButton()->property("_zod_ButtonGroup").toBool());
+  QProgressBar* const bar = view->GetProgressControl().GetBar();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->isVisibleTo(view.get()));
+  view->EnableEdit(false, 1);
+  EXPECT_TRUE(bar->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->GetCursorLabel()->isVisibleTo(view.get()));
+  view->EnableEdit(true, 1);
+  EXPECT_FALSE(bar->isVisibleTo(view.get()));
+  EXPECT_TRUE(view->GetCursorLabel()->isVisibleTo(view.get()));
 
   // A file of a codec with a bit rate shows it.
   QString const plain = view->GetPropertiesLabel()->text();
