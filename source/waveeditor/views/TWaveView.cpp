@@ -4,6 +4,8 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocMemento.h"
+#include "platform/ambrel/TDocMimeData.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -29,6 +31,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -630,4 +633,19 @@ bool TWaveView::EditTimeRulerFormat(QWidget* parent, TWaveControl* pane, frame_t
       emit workspace->GetNotifier().SignalNewTimeFormat(ETimeFormat(format.timeFormat), format.metrics);
   }
   return true;
+}
+
+TDocViewMimeData* TWaveView::CreateDragData()
+{
+  return new TDocViewMimeData(m_document, QByteArrayLiteral("Wave"), this, TFilePlacement::DefaultValid());
+}
+
+void TWaveView::_DragStart()
+{
+  QPointer<QDrag> const drag = new QDrag(this);
+  drag->setMimeData(CreateDragData());
+  drag->setPixmap(grab().scaledToWidth(160, Qt::SmoothTransformation));
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (drag)
+    drag->deleteLater();
 }

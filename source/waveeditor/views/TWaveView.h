@@ -17,6 +17,7 @@
 class QLabel;
 class QStatusBar;
 class QToolButton;
+class TDocViewMimeData;
 class TDocument;
 class TFilePlacement;
 struct TPlaybackHints;
@@ -72,6 +73,9 @@ public:
   // for the main pane, the new format is announced. True when accepted.
   bool EditTimeRulerFormat(QWidget* parent, TWaveControl* pane, frame_t cursor, int page);
 
+  // The drag data of the window: its document of kind "Wave", the window and its placement.
+  TDocViewMimeData* CreateDragData();
+
   // Refreshes one named action of the main workspace.
   static void UpdateAction(QByteArray const& name);
 
@@ -113,6 +117,8 @@ public slots:
   void _UseMasterSection();
   void _OperationDone(QString const& mess, int recommendedReadTimeAsMs, int nElapsedSeconds);
   void _UserResizedSplitter();
+  // Drags the window as its document (copy or move, copy by default).
+  void _DragStart();
   // Plays the document with the range options and answers the key of what plays; with the play
   // actions' query hint it only answers that key. Empty when there is nothing to play.
   QString _Play(QString hint, EPlayRangeOptions options);

@@ -8,6 +8,7 @@
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TDocMimeData.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -19,6 +20,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TWavePref.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/waveeditor/Drops.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
@@ -793,6 +795,18 @@ TEST_F(WaveViewTest, TransportRangeTimeFormatPartsAndTheTimeFormatDialog)
     EXPECT_TRUE(view->EditTimeRulerFormat(nullptr, pane, 0, 0));
   }
   EXPECT_EQ(announced.size(), 1);
+}
+
+TEST_F(WaveViewTest, TheWindowIsDraggedAsItsDocument)
+{
+  Open(s_stereo);
+  std::unique_ptr<TDocViewMimeData> const data(view->CreateDragData());
+  // A drop elsewhere takes it as an audio file document, a drop on the document itself is refused.
+  EXPECT_TRUE(IsWaveMimeData(data.get(), nullptr));
+  EXPECT_FALSE(IsWaveMimeData(data.get(), document.get()));
+  EXPECT_EQ(GetWaveFromMimeData(data.get()), document.get());
+  EXPECT_EQ(data->GetView(), view.get());
+  EXPECT_TRUE(data->GetPlacement().IsValidForView());
 }
 
 TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
