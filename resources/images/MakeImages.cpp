@@ -1230,6 +1230,22 @@ void MakeEditorTabIcons()
                wave << QPointF(x, 8 - 5 * std::sin(x * 0.8) * std::exp(-std::abs(x - 8) / 8.0));
              p.drawPolyline(wave);
            });
+  // The display-type tabs of a pane: five states stacked (hovered, normal, selected active, selected
+  // inactive, selected and hovered), each 18 pixels high, drawn as nine parts with 2-pixel edges.
+  SaveIcon(QStringLiteral("Tab/wave_scene_selector"), 24, 90,
+           [](QPainter& p)
+           {
+             QColor const fills[5] = {QColor(128, 128, 128, 60), QColor(0, 0, 0, 0),
+                                      QColor(58, 142, 230, 150), QColor(128, 128, 128, 110),
+                                      QColor(58, 142, 230, 200)};
+             for (int state = 0; state < 5; ++state)
+             {
+               QRectF const r(0.5, state * 18 + 0.5, 23, 17);
+               p.setPen(state == 1 ? Qt::NoPen : QPen(QColor(0, 0, 0, 70), 1));
+               p.setBrush(fills[state]);
+               p.drawRect(r);
+             }
+           });
   for (bool checked : {false, true})
     for (QString const& label :
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("any")})
