@@ -5,7 +5,9 @@
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocMemento.h"
 #include "platform/ambrel/TDocMimeData.h"
+#include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -50,6 +52,19 @@ bool const s_activeViewQueryInstalled =
 
 // Guards SetTool against re-entry from the views it notifies.
 int s_toolDepth = 0;
+
+// The window opens in a file tab group of a dock space that holds other groups too: there the
+// overview would take room from every group's neighbours.
+bool InCrowdedTabGroup(QWidget const* parent)
+{
+  auto const* const group = qobject_cast<TFileTabGroup const*>(parent);
+  if (!group)
+    return false;
+  for (QWidget const* up = group->parentWidget(); up; up = up->parentWidget())
+    if (auto const* const space = qobject_cast<TDockSpace const*>(up))
+      return space->TabGroups().size() > 1;
+  return false;
+}
 
 // The What's This of a command, for the texts of the controls that run it.
 QString CommandWhatsThis(char const* name)
@@ -105,7 +120,8 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   connect(m_waveControls, &QSplitter::splitterMoved, this, &TWaveView::_UserResizedSplitter);
   m_waveControls->setCollapsible(1, false);
   bool const restoringLayout = g_guiApp && g_guiApp->StartupOrRestoringGeneralWindowLayout();
-  if (!restoringLayout && !g_wavePref.OpenWaveWithOverView)
+  if (!restoringLayout && (!g_wavePref.OpenWaveWithOverView ||
+                           (!g_wavePref.openWaveWithOverViewInExtraTabGroup && InCrowdedTabGroup(parent))))
     m_waveControls->Collapse(0, 16);
   m_waveControls->setStretchFactor(0, 25);
   m_waveControls->setStretchFactor(1, 100);

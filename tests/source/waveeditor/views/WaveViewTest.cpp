@@ -9,6 +9,8 @@
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TDocMimeData.h"
+#include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
@@ -872,4 +874,41 @@ TEST(SnapshotNumberIconsTest, LoadingTheSettingsDrawsBothListsOnce)
   // Loading again replaces them rather than adding.
   TAutoSetting::Load("Icons");
   EXPECT_EQ(GetSnapshotNumberIcons(false).size(), 4);
+}
+
+TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
+{
+  document = OpenDocument(s_stereo);
+  ASSERT_TRUE(document);
+  // Peaks built before the windows paint, so no build runs behind the test.
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  TDockSpace space;
+  auto* const first = new TFileTabGroup("A", QByteArray());
+  space.Dock(first, TDockLocation());
+  space.resize(1200, 800);
+  space.show();
+  struct TCase
+  {
+    char const* what;
+    bool secondGroup;
+    bool extraTabGroupPref;
+    bool collapsed;
+  };
+  bool const before = g_wavePref.openWaveWithOverViewInExtraTabGroup;
+  for (TCase const& c :
+       {TCase{"alone in its space", false, false, false}, TCase{"beside another group", true, false, true},
+        TCase{"beside another group, asked to keep it", true, true, false}})
+  {
+    SCOPED_TRACE(c.what);
+    if (c.secondGroup && space.TabGroups().size() == 1)
+      space.Dock(new TFileTabGroup("B", QByteArray()), TDockLocation{first, 3, -1});
+    g_wavePref.openWaveWithOverViewInExtraTabGroup = c.extraTabGroupPref;
+    TWaveView window(document.get(), first);
+    window.resize(1000, 600);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.GetSplitter()->IsCollapsed(0), c.collapsed);
+  }
+  g_wavePref.openWaveWithOverViewInExtraTabGroup = before;
 }
