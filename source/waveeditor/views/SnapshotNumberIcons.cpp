@@ -27,7 +27,8 @@ void LoadIcons()
   for (char const* number : {"1", "2", "3", "any"})
   {
     Icons(false) << Icon(QStringLiteral("number_round_%1 16").arg(QLatin1String(number)));
-    Icons(true) << Icon(TIconColorKey(QStringLiteral("number_round_checked_%1 16").arg(QLatin1String(number))));
+    Icons(true) << Icon(
+        TIconColorKey(QStringLiteral("number_round_checked_%1 16").arg(QLatin1String(number))));
   }
   static bool const releaseAtExit = (qAddPostRoutine(&ReleaseIcons), true);
   (void)releaseAtExit;
