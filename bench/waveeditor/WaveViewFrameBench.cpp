@@ -1,9 +1,12 @@
 // Frames of the audio file window on a sox-made 1 h 44.1 kHz stereo Wave file with its peak file, in
-// a 1600 x 600 window, offscreen: from the event to the painted surface buffer, a wheel scroll step,
-// a Control+wheel zoom step and a ScrollOnPlay 3 playback tick, each against the pane's bare
-// PaintWaveform of the same range at that zoom, measured in the same run. Counters: median and p99
-// per frame in ms, the ratio of medians to the bare paint, and the resident memory grown over the
-// frames in MB. Release build.
+// a 1600 x 600 window, offscreen: from the event to the painted frame, a wheel scroll step, a
+// Control+wheel zoom step and a ScrollOnPlay 3 playback tick, each against the pane's bare
+// PaintWaveform of the same range at that zoom, measured in the same run. The surface is rendered
+// into an image after each step, so its paint really runs (the offscreen platform may skip a
+// repaint); the share of frames whose waveform buffer was redrawn is counted, so a step that
+// changed nothing cannot pass for a fast one. Counters: median and p99 per frame in ms, the ratio of
+// medians to the bare paint, the redrawn share, and the resident memory grown over the frames in
+// MB. Release build.
 #include "HourWaveFile.h"
 #include "core/files/TFileName.h"
 #include "source/audiofile/TAudioFile.h"
@@ -119,16 +122,24 @@ void RunFrames(benchmark::State& state, std::function<void(int)> const& step)
   std::vector<double> bare;
   frames.reserve(kFrames);
   bare.reserve(kFrames);
+  // The frame the surface paints, as the window's backing store would get it.
+  QImage target(scene.size(), QImage::Format_ARGB32_Premultiplied);
+  int redrawn = 0;
   double const memoryBefore = ResidentMegabytes();
   for (auto _ : state)
   {
     for (int i = 0; i < kFrames; ++i)
     {
+      int const redrawsBefore = scene.GetBufferRedrawCount();
       QElapsedTimer timer;
       timer.start();
       step(i);
-      scene.repaint();
+      // What the step posted (deferred updates, queued signals) runs before the paint.
+      QApplication::sendPostedEvents();
+      scene.render(&target);
       frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+      if (scene.GetBufferRedrawCount() != redrawsBefore)
+        ++redrawn;
       bare.push_back(BarePaintMs(scene));
     }
   }
@@ -138,6 +149,7 @@ void RunFrames(benchmark::State& state, std::function<void(int)> const& step)
   state.counters["p99_ms"] = Percentile(frames, 0.99);
   state.counters["bare_median_ms"] = medianBare;
   state.counters["ratio"] = medianBare > 0 ? medianFrame / medianBare : 0;
+  state.counters["redrawn_share"] = frames.empty() ? 0 : double(redrawn) / double(frames.size());
   state.counters["rss_growth_MB"] = ResidentMegabytes() - memoryBefore;
 }
 

@@ -88,6 +88,19 @@ TActionSeed const* FindActionSeed(QByteArray const& keyName)
   return nullptr;
 }
 
+QString SeedWhatsThis(QByteArray const& keyName)
+{
+  TActionSeed const* const seed = FindActionSeed(keyName);
+  if (!seed)
+    return QString();
+  if (seed->whatsThis)
+    return SeedText(seed->whatsThis);
+  QString text = SeedText(seed->text);
+  if (text.endsWith(QLatin1String("...")))
+    text.chop(3);
+  return text;
+}
+
 TActionSeed const* FindActionSeedOrLog(QByteArray const& keyName)
 {
   TActionSeed const* seed = FindActionSeed(keyName);

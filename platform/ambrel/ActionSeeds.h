@@ -85,6 +85,10 @@ TActionSeed const* FindActionSeed(QByteArray const& keyName);
 // The same, logging once per name in "Log.Shortcuts" when nothing is found.
 TActionSeed const* FindActionSeedOrLog(QByteArray const& keyName);
 
+// The translated What's This of the seed of a key name; its text, without a trailing "...", when it
+// has none; empty without a seed.
+QString SeedWhatsThis(QByteArray const& keyName);
+
 // The default key sequence of a seed: the platform's standard key with option 0x100, else the
 // strokes up to the first 0.
 QKeySequence DecodeSeedKeys(TActionSeed const& seed);

@@ -1,11 +1,16 @@
 #include "platform/ambrel/DocumentSelection.h"
 
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TPickedStuff.h"
+#include "platform/ambrel/TProject.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QLoggingCategory>
+#include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,4 +47,32 @@ QList<int> SelectDocuments(QWidget* parent, QString const& title, QStringList co
     picked.append(list->row(item));
   std::sort(picked.begin(), picked.end());
   return picked;
+}
+
+QMenu* CreateDocSelectionMenu(QWidget* parent, QMetaObject const& documentClass, int, int,
+                              TPickedStuffDelivery const& callback)
+{
+  auto* const menu = new QMenu(parent);
+  QMetaObject const* const kind = &documentClass;
+  QObject::connect(menu, &QMenu::aboutToShow, menu,
+                   [menu, kind, callback]
+                   {
+                     menu->clear();
+                     for (TDocument* document : GetProject().GetDocuments())
+                     {
+                       if (!document || !document->metaObject()->inherits(kind))
+                         continue;
+                       QPointer<TDocument> const guarded(document);
+                       QObject::connect(menu->addAction(document->GetTitle()), &QAction::triggered, menu,
+                                        [guarded, callback]
+                                        {
+                                          if (!guarded)
+                                            return;
+                                          TPickedStuff picked;
+                                          picked.files << guarded->GetFileName();
+                                          callback.Post(picked);
+                                        });
+                     }
+                   });
+  return menu;
 }

@@ -228,6 +228,30 @@ QAction* TActionRegistry::GetAction(QByteArray const& name) const
   return found == m_entries.constEnd() ? nullptr : found->action.data();
 }
 
+bool TActionRegistry::ExecuteSlot(QObject* target, QByteArray const& slotName)
+{
+  if (!target)
+    return false;
+  QMetaObject const* const meta = target->metaObject();
+  TEntry entry;
+  entry.slot.index = meta->indexOfSlot(slotName + "(const TActionRegistry*)");
+  entry.slot.withRegistry = entry.slot.index >= 0;
+  if (entry.slot.index < 0)
+    entry.slot.index = meta->indexOfSlot(slotName + "()");
+  if (entry.slot.index < 0)
+    return false;
+  entry.slot.meta = meta;
+  CallSlot(entry, target, EExecuteContext);
+  return true;
+}
+
+QString TActionRegistry::WhatsThisOf(QByteArray const& name) const
+{
+  if (QAction const* const action = GetAction(name); action && !action->whatsThis().isEmpty())
+    return action->whatsThis();
+  return SeedWhatsThis(name);
+}
+
 // ---- updating ----
 
 QList<QObject*> const& TActionRegistry::TargetsFor(int context, TTargetCache& targets) const

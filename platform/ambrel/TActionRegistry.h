@@ -108,6 +108,10 @@ public:
   // The names in creation order.
   QByteArrayList GetActionNames() const { return m_order; }
 
+  // The What's This of the named action, for texts that point to a command: the action's own when it
+  // was created here, else its seed's (its text when the seed has none); empty for an unknown name.
+  QString WhatsThisOf(QByteArray const& name) const;
+
   // Brings the action's state up to date and returns it; null when there is no such action.
   QAction* UpdateAction(QByteArray const& name);
   QAction* UpdateMappedAction(QByteArray const& name) { return UpdateAction(name); }
@@ -123,6 +127,10 @@ public:
   // is not.
   bool ExecuteAction(QByteArray const& name);
   bool TriggerAction(QByteArray const& name, int flags = 0);
+  // Runs the command slot of the target by its name ("_ActX"), with or without the registry argument,
+  // in the execute context, as a click on a control bound to it does; false when the target has no
+  // such slot.
+  bool ExecuteSlot(QObject* target, QByteArray const& slotName);
   // The action being executed, or null.
   QAction* CurrentlyExecutedAction() const;
   // An action that stands for another (a button's variant): TriggerLinkedAction of the executed

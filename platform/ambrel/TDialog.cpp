@@ -31,6 +31,13 @@ void SetLabelsWhatsThis(QWidget* root, bool overwrite)
       label->setWhatsThis(buddy->whatsThis());
 }
 
+QString EnsureRichText(QString const& text)
+{
+  if (text.isEmpty() || text.startsWith(QLatin1String("<qt>")) || text.startsWith(QLatin1String("<html>")))
+    return text;
+  return QStringLiteral("<qt>") + text + QStringLiteral("</qt>");
+}
+
 // TDialogBase
 
 void TDialogBase::CommitData()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TMimeData.h"
 
 #include <QByteArray>
@@ -38,4 +39,26 @@ private:
   QPointer<TDocument> m_document;
   QByteArray m_kindName;
   QByteArray m_documentId;
+};
+
+// A view dragged out as its document, with where the view lies, so that a drop on a tab group can
+// move the view there.
+class TDocViewMimeData : public TDocMimeData
+{
+  Q_OBJECT
+
+public:
+  TDocViewMimeData(TDocument* document, QByteArray const& kindName, QObject* view,
+                   TFilePlacement const& placement)
+      : TDocMimeData(document, kindName), m_view(view), m_placement(placement)
+  {
+  }
+
+  // The dragged view while it lives.
+  QObject* GetView() const { return m_view.data(); }
+  TFilePlacement const& GetPlacement() const { return m_placement; }
+
+private:
+  QPointer<QObject> m_view;
+  TFilePlacement m_placement;
 };

@@ -185,7 +185,7 @@ bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement con
       ; // the host takes the view into a tab when the file item arrives
     else if (m_editArea)
     {
-      int const index = GetEditArea()->addTab(view, document->GetTitle());
+      int const index = GetEditArea()->addTab(view, view->TabIcon(), document->GetTitle());
       GetEditArea()->setTabToolTip(index, document->GetFileName().qString());
       auto const retitle = [view, area = GetEditArea(), document]
       {

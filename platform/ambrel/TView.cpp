@@ -1,7 +1,10 @@
 #include "platform/ambrel/TView.h"
 
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/ViewList.h"
+
+#include <QTabWidget>
 
 namespace
 {
@@ -11,6 +14,13 @@ QPointer<TView>& ActiveView()
   return view;
 }
 } // namespace
+
+void TView::UpdateTabIcon()
+{
+  if (QTabWidget* const area = GetProject().GetEditArea())
+    if (int const index = area->indexOf(this); index >= 0)
+      area->setTabIcon(index, TabIcon());
+}
 
 TView::TView(TDocument* document, QWidget* parent) : QWidget(parent), m_document(document)
 {

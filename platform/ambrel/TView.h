@@ -3,6 +3,7 @@
 // leave the framework's lists when they are destroyed. Main thread only.
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,10 @@ public:
   // The widget inside the view that had the focus last.
   QWidget* GetFocusWidget() const { return m_focusWidget.data(); }
   void SetFocusWidget(QWidget* widget) { m_focusWidget = widget; }
+  // The icon of the view's tab; none by default.
+  virtual QIcon TabIcon() const { return QIcon(); }
+  // Puts TabIcon on the view's tab in the edit area, when it has one there.
+  void UpdateTabIcon();
 
 private:
   QPointer<TDocument> m_document;

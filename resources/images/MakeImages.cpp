@@ -1188,6 +1188,85 @@ void DrawButtonFace(QPainter& p, QString const& letter, bool on, bool active, QC
   p.drawText(r, Qt::AlignCenter, letter);
 }
 
+// The editor window's tab and menu icons, 16 pixels: the speaker of a playing document (light and
+// dark inks), the partner sequencer's mark, the audio file menu's wave, and the round numbers.
+void MakeEditorTabIcons()
+{
+  auto speaker = [](QColor ink)
+  {
+    return [ink](QPainter& p)
+    {
+      p.setPen(Qt::NoPen);
+      p.setBrush(ink);
+      QPolygonF body;
+      body << QPointF(2, 6) << QPointF(5, 6) << QPointF(9, 2.5) << QPointF(9, 13.5) << QPointF(5, 10)
+           << QPointF(2, 10);
+      p.drawPolygon(body);
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(ink, 1.2));
+      p.drawArc(QRectF(7, 4.5, 5, 7), -60 * 16, 120 * 16);
+      p.drawArc(QRectF(7, 2.5, 8, 11), -60 * 16, 120 * 16);
+    };
+  };
+  SaveIcon(QStringLiteral("speaker_file_tab_light 16"), 16, speaker(QColor(0, 0, 0)));
+  SaveIcon(QStringLiteral("speaker_file_tab_light2 16"), 16, speaker(QColor(235, 235, 235)));
+  SaveIcon(QStringLiteral("speaker_file_tab_dark 16"), 16, speaker(QColor(40, 44, 52)));
+  SaveIcon(QStringLiteral("orvane 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kBlue.darker(140), 1));
+             p.setBrush(kBlue);
+             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+             p.setPen(QPen(Qt::white, 1.6));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(5, 5, 6, 6));
+           });
+  SaveIcon(QStringLiteral("wave_ribbon 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(QColor(0, 0, 0), 1.3));
+             QPolygonF wave;
+             for (int x = 0; x <= 16; ++x)
+               wave << QPointF(x, 8 - 5 * std::sin(x * 0.8) * std::exp(-std::abs(x - 8) / 8.0));
+             p.drawPolyline(wave);
+           });
+  // The display-type tabs of a pane: five states stacked (hovered, normal, selected active, selected
+  // inactive, selected and hovered), each 18 pixels high, drawn as nine parts with 2-pixel edges.
+  SaveIcon(QStringLiteral("Tab/wave_scene_selector"), 24, 90,
+           [](QPainter& p)
+           {
+             QColor const fills[5] = {QColor(128, 128, 128, 60), QColor(0, 0, 0, 0),
+                                      QColor(58, 142, 230, 150), QColor(128, 128, 128, 110),
+                                      QColor(58, 142, 230, 200)};
+             for (int state = 0; state < 5; ++state)
+             {
+               QRectF const r(0.5, state * 18 + 0.5, 23, 17);
+               p.setPen(state == 1 ? Qt::NoPen : QPen(QColor(0, 0, 0, 70), 1));
+               p.setBrush(fills[state]);
+               p.drawRect(r);
+             }
+           });
+  for (bool checked : {false, true})
+    for (QString const& label :
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("any")})
+    {
+      QString const name =
+          (checked ? QStringLiteral("number_round_checked_") : QStringLiteral("number_round_")) + label +
+          QStringLiteral(" 16");
+      SaveIcon(name, 16,
+               [checked, label](QPainter& p)
+               {
+                 QColor const ink = checked ? QColor(0, 0, 0) : QColor(70, 80, 95);
+                 p.setPen(QPen(ink, 1.2));
+                 p.setBrush(checked ? QColor(0, 0, 0, 40) : QColor(Qt::transparent));
+                 p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+                 p.setFont(Font(label == QLatin1String("any") ? 9 : 10, true));
+                 p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter,
+                            label == QLatin1String("any") ? QStringLiteral("n") : label);
+               });
+    }
+}
+
 // The status bar and pane buttons of the audio file window, 12 pixels.
 void MakeEditorIcons()
 {
@@ -1576,6 +1655,7 @@ void MakeIcons()
   SaveIcon(QStringLiteral("marker_bind_right 16"), 16, bind(1));
   SaveIcon(QStringLiteral("marker_bind_audio 16"), 16, bind(0));
   MakeEditorIcons();
+  MakeEditorTabIcons();
 }
 
 // ---------------------------------------------------------------- pictures

@@ -2,8 +2,12 @@
 
 #include "source/documents/TAudioObject.h"
 
+#include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/ThemeFunctions.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/transport/Playback.h"
 
 #include <QToolButton>
 #include <QVariant>
@@ -78,4 +82,50 @@ void TAudioObjectWidget::UpdateMasterSectionButton(bool phase)
   button->setIcon(name.endsWith("red 12") ? Icon(TIconColorKey(QString::fromLatin1(name)))
                                           : Icon(QString::fromLatin1(name)));
   button->setProperty("iconName", QString::fromLatin1(name));
+}
+
+QIcon TAudioObjectWidget::TabIcon() const
+{
+  TAudioObject const* const document = GetAudioObject();
+  return document && document->IsBeingPlayed() ? GetTabSpeakerIcon() : TView::TabIcon();
+}
+
+void TAudioObjectWidget::SetTimeRulerFormat(TTimeRulerFormat const&, int) {}
+
+void TAudioObjectWidget::RefreshTabIcon()
+{
+  TAudioObject const* const document = GetAudioObject();
+  bool const playing = document && document->IsBeingPlayed();
+  if (playing == m_tabShowsSpeaker)
+    return;
+  m_tabShowsSpeaker = playing;
+  UpdateTabIcon();
+}
+
+void TAudioObjectWidget::_ActPlayToggle(const TActionRegistry* registry)
+{
+  if (!registry || !registry->IsExecuteContext(true, false, nullptr, nullptr))
+    return;
+  if (IsPlaybackActive())
+    StopPlayback();
+  else if (TAudioObject* const document = GetAudioObject())
+    GlobalStartPlayback(document, this, EPlayRangeOptions(0));
+}
+
+QIcon GetTabSpeakerIcon()
+{
+  // Kept to the process's end: pixmaps must not go after the application object.
+  static QIcon* const icon = new QIcon;
+  if (icon->isNull())
+  {
+    // A theme change draws it again with the new theme's inks.
+    static bool const registered = (RegisterFunctionCalledOnUpdatedTheme([] { *icon = QIcon(); }), true);
+    (void)registered;
+    icon->addPixmap(Pixmap(TIconColorKey(QStringLiteral("speaker_file_tab_light 16"))), QIcon::Normal,
+                    QIcon::Off);
+    icon->addPixmap(Pixmap(BlackThemeExt() ? QStringLiteral("speaker_file_tab_light2 16")
+                                           : QStringLiteral("speaker_file_tab_dark 16")),
+                    QIcon::Normal, QIcon::On);
+  }
+  return *icon;
 }

@@ -3,13 +3,17 @@
 // so, and the blink of its edit cursor: a countdown above 0 draws the cursor. Main thread only.
 #pragma once
 
+#include "platform/ambrel/TStatusBarProgressControl.h"
 #include "platform/ambrel/TView.h"
 
 #include <QByteArray>
+#include <QIcon>
 
 class QToolButton;
 
+class TActionRegistry;
 class TAudioObject;
+struct TTimeRulerFormat;
 
 class TAudioObjectWidget : public TView
 {
@@ -45,8 +49,30 @@ public:
   // document uses it too, and otherwise blinks red with the phase (false: red).
   void UpdateMasterSectionButton(bool phase);
 
+  // The speaker while the document plays, else the framework's icon.
+  QIcon TabIcon() const override;
+  // Copies the parts of the format the mask names into the view's time ruler; nothing here.
+  virtual void SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask);
+  // The progress display of the view's long operations, bound to its status bar by the derived view.
+  TStatusBarProgressControl& GetProgressControl() { return m_progressControl; }
+  void OnProgress(TDurationPredictor const& predictor, EProgress status)
+  {
+    m_progressControl.OnProgress(predictor, status);
+  }
+  // Puts the tab icon on the tab when the playing state changed since the last call.
+  void RefreshTabIcon();
+
+public slots:
+  // Play and stop in one command, always enabled: stops whatever plays, else plays this document.
+  void _ActPlayToggle(const TActionRegistry* registry);
+
 private:
   bool m_active = false;
   int m_blinkCountdown = 0;
   QByteArray m_masterSectionIconName;
+  bool m_tabShowsSpeaker = false;
+  TStatusBarProgressControl m_progressControl;
 };
+
+// The tab icon of a playing document, built once per theme.
+QIcon GetTabSpeakerIcon();

@@ -2,6 +2,7 @@
 
 #include "core/runtime/NumericUtilities.h"
 #include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
@@ -15,6 +16,7 @@
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
+#include "source/waveeditor/views/TSceneTabBarStyle.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -158,6 +160,8 @@ void TWaveControl::BuildForm()
   m_sceneSwitches->setFocusPolicy(Qt::NoFocus);
   int const tab = m_sceneSwitches->addTab(QCoreApplication::translate("Audio", "Waveform"));
   m_sceneSwitches->setTabWhatsThis(tab, tr("This selects the standard waveform display mode."));
+  m_sceneSwitches->setStyle(GetSceneTabBarStyle());
+  m_sceneSwitches->setFont(TCommonFontSet::Font(4, 0));
   // One display type only: nothing shows these again, and linking goes through the window.
   m_sync->hide();
   m_viewSettings->hide();

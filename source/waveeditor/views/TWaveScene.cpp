@@ -183,6 +183,13 @@ void TWaveScene::RepaintRuler()
   update(RulerStripRect(m_layout));
 }
 
+void TWaveScene::SetTransportRange(TPlaybackHints const& range, int partMask)
+{
+  m_transportRange.Copy(range, partMask);
+  // The range marks hang 7 pixels below the strip.
+  update(RulerStripRect(m_layout).adjusted(0, 0, 0, 7));
+}
+
 void TWaveScene::SetVerticalZoom(double factor)
 {
   if (!TWaveSceneMemento::IsSoundVerticalZoom(factor))

@@ -8,6 +8,7 @@
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/markers/TAbstractMagnetArray.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveStyleSignals.h"
@@ -111,6 +112,11 @@ public:
   void SetSnapIndicator(uint64_t mask, int x);
   QVector<QPoint>& GetZoomTrail() { return m_trail; }
 
+  // The transport's play range and anchor as the transport bar hands them over (mask 1 the range
+  // part, 2 the anchor part); the ruler strip shows them.
+  void SetTransportRange(TPlaybackHints const& range, int partMask);
+  TPlaybackHints const& GetTransportRange() const { return m_transportRange; }
+
 signals:
   void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);
   void SignalSceneZoomingX(double factor);
@@ -158,4 +164,5 @@ private:
   frame_t m_last = -1;
   TZoomFactor m_zoom;
   int m_bufferRedraws = 0;
+  TPlaybackHints m_transportRange;
 };

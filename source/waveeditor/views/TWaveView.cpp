@@ -1,10 +1,17 @@
 #include "source/waveeditor/views/TWaveView.h"
 
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocMemento.h"
+#include "platform/ambrel/TDocMimeData.h"
+#include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/TView.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TTimeRulerFormat.h"
@@ -12,17 +19,21 @@
 #include "source/documents/TWaveMemento.h"
 #include "source/preferences/TWavePref.h"
 #include "source/preferences/WaveStylePresets.h"
+#include "source/preferences/ui/TTimeFormatDialog.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/TTimeFormatSupplier.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -41,6 +52,35 @@ bool const s_activeViewQueryInstalled =
 
 // Guards SetTool against re-entry from the views it notifies.
 int s_toolDepth = 0;
+
+// The window opens in a file tab group of a dock space that holds other groups too: there the
+// overview would take room from every group's neighbours.
+bool InCrowdedTabGroup(QWidget const* parent)
+{
+  auto const* const group = qobject_cast<TFileTabGroup const*>(parent);
+  if (!group)
+    return false;
+  for (QWidget const* up = group->parentWidget(); up; up = up->parentWidget())
+    if (auto const* const space = qobject_cast<TDockSpace const*>(up))
+      return space->TabGroups().size() > 1;
+  return false;
+}
+
+// The What's This of a command, for the texts of the controls that run it.
+QString CommandWhatsThis(char const* name)
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  return workspace ? workspace->GetActionRegistry().WhatsThisOf(name) : SeedWhatsThis(name);
+}
+
+// Runs a command slot of the target by name as its action would; false when the target has none.
+bool RunCommandSlot(QObject* target, char const* slot)
+{
+  if (TMainWorkspace* const workspace = GetMainWorkspace())
+    return workspace->GetActionRegistry().ExecuteSlot(target, slot);
+  TActionRegistry registry;
+  return registry.ExecuteSlot(target, slot);
+}
 } // namespace
 
 TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* memento)
@@ -48,7 +88,6 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
 {
   setObjectName(QStringLiteral("WaveView"));
   resize(823, 620);
-  setAttribute(Qt::WA_DeleteOnClose);
   auto* const grid = new QGridLayout(this);
   grid->setObjectName(QStringLiteral("gridLayout"));
   grid->setSpacing(0);
@@ -66,6 +105,8 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   m_statusBar->setProperty("_zod_StopLayoutPropagation", true);
   grid->addWidget(m_waveControls, 0, 0);
   grid->addWidget(m_statusBar, 1, 0);
+  SetLabelsWhatsThis(this, false);
+  setAttribute(Qt::WA_DeleteOnClose);
 
   // A window restored from the document's memento takes the bytes the document kept for it.
   TWaveViewMemento restored;
@@ -79,7 +120,8 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   connect(m_waveControls, &QSplitter::splitterMoved, this, &TWaveView::_UserResizedSplitter);
   m_waveControls->setCollapsible(1, false);
   bool const restoringLayout = g_guiApp && g_guiApp->StartupOrRestoringGeneralWindowLayout();
-  if (!restoringLayout && !g_wavePref.OpenWaveWithOverView)
+  if (!restoringLayout && (!g_wavePref.OpenWaveWithOverView ||
+                           (!g_wavePref.openWaveWithOverViewInExtraTabGroup && InCrowdedTabGroup(parent))))
     m_waveControls->Collapse(0, 16);
   m_waveControls->setStretchFactor(0, 25);
   m_waveControls->setStretchFactor(1, 100);
@@ -132,6 +174,7 @@ TWaveScene* TWaveView::GetOverviewScene() const
 void TWaveView::SetupStatusBar()
 {
   m_statusBar->setFixedHeight(23);
+  GetProgressControl().Init(m_statusBar);
   m_mousePositionLabel = new QLabel(m_statusBar);
   for (TWaveControl* pane : {m_mainWaveControl, m_topWaveControl})
     connect(pane->GetScene(), &TWaveScene::SignalMouseFramePosition, this,
@@ -140,20 +183,28 @@ void TWaveView::SetupStatusBar()
   m_cursorLabel = new TStatusBarLabel(m_statusBar);
   m_cursorLabel->SetIconByName(QStringLiteral("edit_cursor 12"));
   m_cursorLabel->setToolTip(tr("Audio Information at Edit Cursor"));
-  m_cursorLabel->setWhatsThis(tr("Displays audio information where the mouse cursor hovers."));
+  m_cursorLabel->setWhatsThis(EnsureRichText(
+      tr("Displays audio information where the mouse cursor hovers.") +
+      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
+          .arg(CommandWhatsThis("ActMoveCursorCustom"), CommandWhatsThis("ActScrollToCursor"))));
+  connect(m_cursorLabel, &TStatusBarLabel::SignalLeftClick, this,
+          [this] { RunCommandSlot(m_mainWaveControl, "_ActMoveCursorCustom"); });
   connect(m_cursorLabel, &TStatusBarLabel::SignalRightClick, this,
           [this]
-          { m_mainWaveControl->ScrollToFrame(m_document ? m_document->GetCursorPosition() : 0, false); });
+          {
+            if (!RunCommandSlot(m_mainWaveControl, "_ActScrollToCursor") && m_document)
+              m_mainWaveControl->ScrollToFrame(m_document->GetCursorPosition(), false);
+          });
 
   m_selectionLabel = new TStatusBarLabel(m_statusBar);
   m_selectionLabel->setToolTip(tr("Audio Selection Indicator"));
   m_selectionLabel->setWhatsThis(
-      tr("Displays the total audio length, or the length of a range, if selected.") +
-      tr("<br><br><b>Left click:</b> %1.").arg(tr("Zoom to the range")));
+      EnsureRichText(tr("Displays the total audio length, or the length of a range, if selected.") +
+                     tr("<br><br><b>Left click:</b> %1.").arg(tr("Zoom to the range"))));
   connect(m_selectionLabel, &TStatusBarLabel::SignalLeftClick, this,
           [this]
           {
-            if (!m_document)
+            if (RunCommandSlot(m_mainWaveControl, "_ZoomOutSelectionOrAll") || !m_document)
               return;
             if (m_document->HasSelection())
               m_mainWaveControl->ShowRange(m_document->GetSelection(), 0, false, true);
@@ -165,14 +216,24 @@ void TWaveView::SetupStatusBar()
   m_zoomLabel = new TStatusBarLabel(m_statusBar);
   m_zoomLabel->SetIconByName(QStringLiteral("zoom 12"));
   m_zoomLabel->setToolTip(tr("Zoom Indicator"));
-  m_zoomLabel->setWhatsThis(tr("Displays the zoom factor (pixels: samples)"));
+  m_zoomLabel->setWhatsThis(EnsureRichText(
+      tr("Displays the zoom factor (pixels: samples)") +
+      tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2")
+          .arg(CommandWhatsThis("ActZoomCustom"), tr("Menu with various zooming functions."))));
+  connect(m_zoomLabel, &TStatusBarLabel::SignalLeftClick, m_mainWaveControl, &TWaveControl::_WaveZoomMenu);
+  connect(m_zoomLabel, &TStatusBarLabel::SignalRightClick, this,
+          [this] { RunCommandSlot(m_mainWaveControl, "_ActZoomCustom"); });
   connect(m_mainWaveControl->GetScene(), &TWaveScene::SignalSceneZoomingX, this,
           &TWaveView::_UpdatedSceneZoomingX);
 
   m_propertiesLabel = new TStatusBarLabel(m_statusBar);
   m_propertiesLabel->SetIconByName(QStringLiteral("info 12"));
   m_propertiesLabel->setToolTip(tr("Audio File Properties"));
-  m_propertiesLabel->setWhatsThis(tr("Displays the audio properties (according to the file header)."));
+  m_propertiesLabel->setWhatsThis(
+      EnsureRichText(tr("Displays the audio properties (according to the file header).") +
+                     tr("<br><br><b>Left click:</b> %1").arg(CommandWhatsThis("ActEditWaveProperties"))));
+  connect(m_propertiesLabel, &TStatusBarLabel::SignalAnyClick, this,
+          [] { RunCommandSlot(GetMainWorkspace(), "_ActEditWaveProperties"); });
   if (m_document)
   {
     connect(m_document, &TAudioObject::SignalNewCursorPosition, this, &TWaveView::_UpdatedCursorPosition);
@@ -212,16 +273,12 @@ void TWaveView::SetupMasterSectionButton()
 void TWaveView::GroupStatusBarButtons()
 {
   auto* const labels = new QWidget(m_statusBar);
-  auto* const labelRow = new QHBoxLayout(labels);
-  labelRow->setContentsMargins(0, 0, 0, 0);
-  labelRow->setSpacing(0);
+  auto* const labelRow = new TToolButtonGroup(labels, true);
   for (QWidget* label : {static_cast<QWidget*>(m_cursorLabel), static_cast<QWidget*>(m_selectionLabel),
                          static_cast<QWidget*>(m_zoomLabel), static_cast<QWidget*>(m_propertiesLabel)})
     labelRow->addWidget(label);
   auto* const buttons = new QWidget(m_statusBar);
-  auto* const buttonRow = new QHBoxLayout(buttons);
-  buttonRow->setContentsMargins(0, 0, 0, 0);
-  buttonRow->setSpacing(0);
+  auto* const buttonRow = new TToolButtonGroup(buttons);
   buttonRow->addWidget(m_masterSectionButton);
   buttonRow->addSpacing(2);
   m_statusBar->addPermanentWidget(m_mousePositionLabel);
@@ -306,6 +363,8 @@ void TWaveView::_UpdatedAudioProperties()
     return;
   QString text = m_document->TSamplePattern::GetDescription(true) + QLatin1Char(' ') +
                  QStringFromSampleRate(int(m_document->m_sampleRate));
+  if (int32_t const bitRate = m_document->GetFileType().properties.bitRate; bitRate != 0)
+    text += QString::asprintf(" [%d kbps]", int(bitRate / 1000));
   m_propertiesLabel->setText(text);
 }
 
@@ -409,10 +468,11 @@ void TWaveView::ApplyMemento(TWaveViewMemento const& memento)
     m_waveControls->setSizes({memento.m_overviewHeight, memento.m_mainHeight});
 }
 
-void TWaveView::EnableEdit(bool enable, int)
+void TWaveView::EnableEdit(bool enable, int editingType)
 {
   if (!enable)
     m_statusBar->clearMessage();
+  GetProgressControl().Reset(!enable, editingType);
   for (QWidget* label : {static_cast<QWidget*>(m_mousePositionLabel), static_cast<QWidget*>(m_cursorLabel),
                          static_cast<QWidget*>(m_selectionLabel), static_cast<QWidget*>(m_zoomLabel),
                          static_cast<QWidget*>(m_propertiesLabel)})
@@ -472,6 +532,8 @@ bool TWaveView::OnViewMessage(int message, int64_t a, int64_t b)
     ScheduleRedraw(false);
   else if (message == 1004)
     ScheduleRedraw(true);
+  else if (message == 1005 || message == 1006)
+    RefreshTabIcon();
   return true;
 }
 
@@ -537,4 +599,69 @@ void TWaveView::ApplyControlSnapshot(TWaveControlSnapshot const& snapshot)
 {
   m_mainWaveControl->ApplySnapshot(snapshot,
                                    ENavigationSelection | ENavigationVisibleRange | ENavigationCursor);
+}
+
+TDocument* TWaveView::CopyRangeToNewDocument(TFrameRange const* range, uint64_t channels, bool allowMerge,
+                                             bool mergeFlag, TFilePlacement const& placement)
+{
+  return ::CopyRangeToNewDocument(GetMainWorkspace(), m_document, 0, 10, range, allowMerge, mergeFlag,
+                                  channels, placement);
+}
+
+void TWaveView::SetTransportRange(TPlaybackHints const& range, int partMask)
+{
+  GetMainScene()->SetTransportRange(range, partMask);
+}
+
+void TWaveView::SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask)
+{
+  TTimeRulerFormat& ruler = GetMainScene()->GetRulerFormat();
+  if (partsMask & 1)
+    ruler.originOffset = format.originOffset;
+  if (partsMask & 2)
+  {
+    ruler.unit = format.unit;
+    ruler.timeFormat = format.timeFormat;
+    ruler.timecodeFormat = format.timecodeFormat;
+    ruler.clockFormat = format.clockFormat;
+  }
+  if ((partsMask & 4) && AreRulerMetricsSound(format.metrics))
+  {
+    ruler.metrics = format.metrics;
+    ruler.bytesPerFrame = format.bytesPerFrame;
+  }
+  GetMainScene()->InvalidateImage();
+}
+
+bool TWaveView::EditTimeRulerFormat(QWidget* parent, TWaveControl* pane, frame_t cursor, int page)
+{
+  if (!pane)
+    return false;
+  TWaveScene* const scene = pane->GetScene();
+  TTimeRulerFormat& format = scene->GetRulerFormat();
+  if (!ExecTimeFormatDialog(parent, m_document, format, cursor, page))
+    return false;
+  scene->InvalidateImage();
+  if (pane == m_mainWaveControl)
+  {
+    emit SignalNewTimeFormat(format.timeFormat);
+    if (TMainWorkspace* const workspace = GetMainWorkspace())
+      emit workspace->GetNotifier().SignalNewTimeFormat(ETimeFormat(format.timeFormat), format.metrics);
+  }
+  return true;
+}
+
+TDocViewMimeData* TWaveView::CreateDragData()
+{
+  return new TDocViewMimeData(m_document, QByteArrayLiteral("Wave"), this, TFilePlacement::DefaultValid());
+}
+
+void TWaveView::_DragStart()
+{
+  QPointer<QDrag> const drag = new QDrag(this);
+  drag->setMimeData(CreateDragData());
+  drag->setPixmap(grab().scaledToWidth(160, Qt::SmoothTransformation));
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (drag)
+    drag->deleteLater();
 }

@@ -17,6 +17,10 @@
 class QLabel;
 class QStatusBar;
 class QToolButton;
+class TDocViewMimeData;
+class TDocument;
+class TFilePlacement;
+struct TPlaybackHints;
 class TSplitter;
 class TStatusBarLabel;
 class TWave;
@@ -54,6 +58,23 @@ public:
   void SetGestureTool(int tool);
   int GetTool() const { return m_gestureTool != -1 ? m_gestureTool : m_tool; }
   int GetPaneTool(bool mainPane) const;
+
+  // The range (null: the whole document) and channels of the document as a new document, the main
+  // workspace as parent, options 10; see the free function.
+  TDocument* CopyRangeToNewDocument(TFrameRange const* range, uint64_t channels, bool allowMerge,
+                                    bool mergeFlag, TFilePlacement const& placement);
+
+  // The play range of the transport, shown by the main surface's ruler.
+  void SetTransportRange(TPlaybackHints const& range, int partMask);
+  // The mask's parts of the format (1 the origin, 2 the unit and time formats, 4 the metrics and
+  // frame size) go to the main surface's ruler.
+  void SetTimeRulerFormat(TTimeRulerFormat const& format, int partsMask) override;
+  // Runs the time format dialog on the pane's ruler format; after OK the ruler is drawn again and,
+  // for the main pane, the new format is announced. True when accepted.
+  bool EditTimeRulerFormat(QWidget* parent, TWaveControl* pane, frame_t cursor, int page);
+
+  // The drag data of the window: its document of kind "Wave", the window and its placement.
+  TDocViewMimeData* CreateDragData();
 
   // Refreshes one named action of the main workspace.
   static void UpdateAction(QByteArray const& name);
@@ -96,6 +117,8 @@ public slots:
   void _UseMasterSection();
   void _OperationDone(QString const& mess, int recommendedReadTimeAsMs, int nElapsedSeconds);
   void _UserResizedSplitter();
+  // Drags the window as its document (copy or move, copy by default).
+  void _DragStart();
   // Plays the document with the range options and answers the key of what plays; with the play
   // actions' query hint it only answers that key. Empty when there is nothing to play.
   QString _Play(QString hint, EPlayRangeOptions options);

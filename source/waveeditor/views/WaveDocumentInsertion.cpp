@@ -2,10 +2,12 @@
 
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -22,6 +24,12 @@ bool const s_viewKindRegistered =
     (GetProject().RegisterViewFactory(TWaveFactory::kKindName, TWave::staticMetaObject,
                                       &TWaveFactory::CreateView),
      true);
+
+// A document made by an operation (a channel merge, a rendered range) without a window gets one.
+bool const s_showHookInstalled = (
+    g_waveDocumentHooks.showDocument = [](TWave& document)
+    { GetProject().InsertDoc(&document, TProject::kVisible, TFilePlacement::DefaultValid(), 1); },
+    true);
 } // namespace
 
 TView* TWaveFactory::CreateView(TDocument& document, QWidget* parent)

@@ -1,10 +1,24 @@
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 
+#include "core/runtime/TException.h"
+#include "platform/ambrel/DocumentSelection.h"
+#include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/TWave.h"
+#include "source/waveeditor/ChannelMerge.h"
+#include "source/waveeditor/Drops.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+
+#include <QMenu>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
 
 int GetMidSideMode(TWave const*)
 {
@@ -30,3 +44,59 @@ frame_t GetWaveTimeOrigin(TWave const* document)
   TWaveControl const* const pane = GetMainWaveControl(document);
   return pane ? pane->GetScene()->GetRulerFormat().originOffset : 0;
 }
+
+TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMode, int options,
+                                  TFrameRange const* range, bool allowMerge, bool mergeFlag,
+                                  uint64_t channels, TFilePlacement const& placement)
+{
+  if (!document || document->GetLength() == 0)
+    return nullptr;
+  try
+  {
+    bool const stereo = document->GetChannelMask() == 3;
+    if (allowMerge && (((options & 2) && (channels & 3) == 3 && stereo) ||
+                       ((options & 4) && document->HasStereoProcessRange())))
+    {
+      auto const [start, end] =
+          range ? std::make_pair(range->first, range->last) : GetProcessRange(*document, nullptr);
+      RaiseTopWindow(parent ? parent->window() : nullptr, true);
+      MergeChannels(*document, parent, start, end, mergeFlag, true, mergeMode, placement);
+      return nullptr;
+    }
+    // Without a range the copy takes the whole document, whatever the options say of the range.
+    int const flags = range ? options : options & ~(8 | 16);
+    std::unique_ptr<TWave> copy(new TWave(nullptr, *document, allowMerge, range ? range->first : -1,
+                                          range ? range->last : -1, flags, channels));
+    if (!GetProject().InsertDoc(copy.get(), TProject::kVisible, placement, 1))
+      return nullptr;
+    return copy.release();
+  }
+  catch (TException const& exception)
+  {
+    WarnUser(exception);
+  }
+  return nullptr;
+}
+
+QMenu* CreateWaveSelectionMenu(QWidget* parent, int selectionCap, int flags,
+                               TPickedStuffDelivery const& callback)
+{
+  QMenu* const menu = CreateDocSelectionMenu(parent, TWave::staticMetaObject, selectionCap, flags, callback);
+  if (flags & 2)
+    menu->setIcon(Icon(TIconColorKey(QStringLiteral("wave_ribbon 16"))));
+  return menu;
+}
+
+namespace
+{
+// A drop of audio on an empty place of the workspace becomes a document of its own.
+void CopyDroppedRange(QObject* parent, TWave& source, int mergeMode, int options, frame_t start, frame_t end,
+                      int alternateMode, uint64_t channels, TFilePlacement const& placement)
+{
+  TFrameRange const range{start, end};
+  CopyRangeToNewDocument(qobject_cast<QWidget*>(parent), &source, mergeMode, options, &range,
+                         alternateMode != 0, false, channels, placement);
+}
+
+bool const s_dropHookInstalled = (g_dropHooks.copyRangeToNewDocument = &CopyDroppedRange, true);
+} // namespace

@@ -1,10 +1,17 @@
 // What other parts of the program ask of the audio file editor without knowing its windows: the
-// edit mode of a document's view, the main pane of a document's first window and its time origin.
-// Main thread only.
+// edit mode of a document's view, the main pane of a document's first window and its time origin,
+// the copy of a range into a new document. Main thread only.
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
 
+#include <cstdint>
+
+class QMenu;
+class QWidget;
+class TPickedStuffDelivery;
+class TDocument;
+class TFilePlacement;
 class TWave;
 class TWaveControl;
 
@@ -15,3 +22,17 @@ int GetActiveMidSideMode();
 TWaveControl* GetMainWaveControl(TWave const* document);
 // The origin offset of that pane's time ruler; 0 without one.
 frame_t GetWaveTimeOrigin(TWave const* document);
+
+// A range (null: the whole document, or the process range for a merge) and channels of the document
+// as a new document opened in the project. With allowMerge, both channels of a stereo document are
+// merged into a new mono one instead (option 2: the mask takes both; option 4: the process range
+// does), mergeFlag subtracting; that runs as a processing job and answers null. Other options go to
+// the copy (8: the range as given). Null for an empty document or after a failure, which the user
+// is shown.
+TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMode, int options,
+                                  TFrameRange const* range, bool allowMerge, bool mergeFlag,
+                                  uint64_t channels, TFilePlacement const& placement);
+
+// The menu of the open audio files; flag 2 gives it the theme-coloured icon "wave_ribbon 16".
+QMenu* CreateWaveSelectionMenu(QWidget* parent, int selectionCap, int flags,
+                               TPickedStuffDelivery const& callback);

@@ -208,4 +208,67 @@ TEST(TActionRegistryTest, Helpers)
   EXPECT_FALSE(TriggerSlotOnKeyPressed(&target, "_NoSuchSlot"));
 }
 
+TEST(TActionRegistryTest, SlotsRunByNameAndTheWhatsThisOfCommands)
+{
+  // A control bound to a command runs its slot in the execute context, with or without the argument.
+  TTarget target;
+  TActionRegistry registry;
+  target.registry = &registry;
+  EXPECT_TRUE(registry.ExecuteSlot(&target, "_ActAsks"));
+  EXPECT_EQ(target.done, 1);
+  EXPECT_EQ(target.executed, nullptr);
+  EXPECT_TRUE(registry.ExecuteSlot(&target, "_ActPlain"));
+  EXPECT_EQ(target.plain, 1);
+  target.enabled = false;
+  EXPECT_TRUE(registry.ExecuteSlot(&target, "_ActAsks"));
+  EXPECT_EQ(target.done, 1) << "a disabled command does not run";
+  EXPECT_FALSE(registry.ExecuteSlot(&target, "_ActNobody"));
+  EXPECT_FALSE(registry.ExecuteSlot(nullptr, "_ActAsks"));
+
+  static TActionSeed const help[] = {
+      {"ActHelped",
+       nullptr,
+       0x200,
+       0,
+       -1,
+       "Helped",
+       nullptr,
+       nullptr,
+       nullptr,
+       "Does the helped thing.",
+       nullptr,
+       {0, 0, 0, 0},
+       0,
+       0},
+      {"ActDialog",
+       nullptr,
+       0x200,
+       0,
+       -1,
+       "Edit Something...",
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       {0, 0, 0, 0},
+       0,
+       0},
+      {},
+  };
+  RegisterActionSeedTable(help);
+  struct TCase
+  {
+    QByteArray name;
+    QString whatsThis;
+  };
+  for (TCase const& c : {TCase{"ActHelped", "Does the helped thing."}, TCase{"ActDialog", "Edit Something"},
+                         TCase{"ActUnknown", QString()}})
+    EXPECT_EQ(registry.WhatsThisOf(c.name), c.whatsThis) << c.name.constData();
+  // A created action's own text wins.
+  registry.CreateAction("ActDialog")->setWhatsThis(QStringLiteral("Opens the dialog."));
+  EXPECT_EQ(registry.WhatsThisOf("ActDialog"), QStringLiteral("Opens the dialog."));
+  ClearSeedTables();
+}
+
 #include "TActionRegistryTest.moc"

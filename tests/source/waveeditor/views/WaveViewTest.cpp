@@ -4,27 +4,44 @@
 #include "source/waveeditor/views/TWaveView.h"
 
 #include "../support/SoxWave.h"
+#include "core/files/TAutoSetting.h"
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TDocMimeData.h"
+#include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/ThemeFunctions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TWavePref.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/waveeditor/Drops.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/views/SnapshotNumberIcons.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
+#include "source/workspace/ActionSeedTables.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QProgressBar>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -636,6 +653,164 @@ TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches
   EXPECT_EQ(view->GetZoomLabel()->GetIconName(), QStringLiteral("zoom 12"));
 }
 
+TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
+{
+  RegisterProgramActionSeedTables();
+  Open(s_mono);
+  // Each text names what its clicks do, with the commands' own help, as rich text.
+  struct TText
+  {
+    QWidget* label;
+    QStringList parts;
+  };
+  TText const texts[] = {
+      {view->GetCursorLabel(),
+       {"Displays audio information where the mouse cursor hovers.",
+        "<b>Left click:</b> Open a dialog to edit",
+        "<b>Right click:</b> Scroll the display to make the edit cursor visible."}},
+      {view->GetSelectionLabel(), {"if selected.<br><br><b>Left click:</b> Zoom to the range."}},
+      {view->GetZoomLabel(),
+       {"(pixels: samples)<br><br><b>Left click:</b> Open a dialog to edit the zoom factor.",
+        "<b>Right click:</b> Menu with various zooming functions."}},
+      {view->GetPropertiesLabel(),
+       {"(according to the file header).<br><br><b>Left click:</b> Audio properties"}},
+  };
+  for (TText const& t : texts)
+  {
+    QString const text = t.label->whatsThis();
+    EXPECT_TRUE(text.startsWith("<qt>")) << text.toStdString();
+    for (QString const& part : t.parts)
+      EXPECT_TRUE(text.contains(part)) << text.toStdString();
+  }
+  ClearSeedTables();
+
+  // Right click on the cursor field brings the cursor into view; left click on the selection field
+  // shows the whole file.
+  document->SetCursor(50 * 44100, BUserIntent);
+  ASSERT_GT(50 * 44100, Last(Main()));
+  QTest::mouseClick(view->GetCursorLabel(), Qt::RightButton);
+  EXPECT_LE(First(Main()), 50 * 44100);
+  EXPECT_GE(Last(Main()), 50 * 44100);
+  QTest::mouseClick(view->GetSelectionLabel(), Qt::LeftButton);
+  EXPECT_EQ(First(Main()), 0);
+  EXPECT_GE(Last(Main()), document->GetLength() - 1);
+
+  // The four fields are one group, the bypass button stands alone; an operation holding the window
+  // shows the progress bar in place of the fields.
+  EXPECT_TRUE(view->GetZoomLabel()->property("_zod_ButtonGroup").toBool());
+  EXPECT_FALSE(view->GetMasterSectionButton()->property("_zod_ButtonGroup").toBool());
+  QProgressBar* const bar = view->GetProgressControl().GetBar();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->isVisibleTo(view.get()));
+  view->EnableEdit(false, 1);
+  EXPECT_TRUE(bar->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->GetCursorLabel()->isVisibleTo(view.get()));
+  view->EnableEdit(true, 1);
+  EXPECT_FALSE(bar->isVisibleTo(view.get()));
+  EXPECT_TRUE(view->GetCursorLabel()->isVisibleTo(view.get()));
+
+  // A file of a codec with a bit rate shows it.
+  QString const plain = view->GetPropertiesLabel()->text();
+  document->GetFileType().properties.bitRate = 320000;
+  view->_UpdatedAudioProperties();
+  EXPECT_EQ(view->GetPropertiesLabel()->text(), plain + " [320 kbps]");
+}
+
+TEST_F(WaveViewTest, TheTabShowsTheSpeakerWhilePlayingAndTheThemeRedrawsIt)
+{
+  Open(s_stereo);
+  QTabWidget tabs;
+  tabs.addTab(view.get(), QStringLiteral("stereo"));
+  GetProject().SetEditArea(&tabs);
+  auto const before = DocumentTransportHooks().isPlaying;
+  static TAudioObject const* s_playing = nullptr;
+  DocumentTransportHooks().isPlaying = [](TAudioObject const* d) { return d == s_playing; };
+  s_playing = document.get();
+  view->OnViewMessage(1005, 100, -1);
+  EXPECT_EQ(tabs.tabIcon(0).cacheKey(), GetTabSpeakerIcon().cacheKey());
+  EXPECT_FALSE(tabs.tabIcon(0).pixmap(16, QIcon::Normal, QIcon::On).isNull());
+  // A theme change builds the icon again.
+  qint64 const key = GetTabSpeakerIcon().cacheKey();
+  RunFunctionsCalledOnUpdatedTheme();
+  EXPECT_NE(GetTabSpeakerIcon().cacheKey(), key);
+  s_playing = nullptr;
+  view->OnViewMessage(1006, 0, 0);
+  EXPECT_TRUE(tabs.tabIcon(0).isNull());
+  DocumentTransportHooks().isPlaying = before;
+  GetProject().SetEditArea(nullptr);
+  tabs.removeTab(0);
+  view->setParent(nullptr);
+}
+
+TEST_F(WaveViewTest, TransportRangeTimeFormatPartsAndTheTimeFormatDialog)
+{
+  Open(s_stereo);
+  TWaveScene* const scene = Scene(Main());
+  TPlaybackHints hints;
+  hints.rangeStart = 100;
+  hints.rangeEnd = 200;
+  hints.anchorPosition = 150;
+  hints.finalWord = 7;
+  view->SetTransportRange(hints, TPlaybackHints::ECopyRange);
+  EXPECT_EQ(scene->GetTransportRange().rangeEnd, 200);
+  EXPECT_EQ(scene->GetTransportRange().anchorPosition, -1);
+  EXPECT_EQ(scene->GetTransportRange().finalWord, 7);
+  view->SetTransportRange(hints, TPlaybackHints::ECopyAnchor);
+  EXPECT_EQ(scene->GetTransportRange().anchorPosition, 150);
+
+  TTimeRulerFormat given;
+  given.originOffset = 441;
+  given.unit = ERulerSamples;
+  given.timeFormat = 3;
+  given.metrics = TTimeMetrics(48000);
+  struct TCase
+  {
+    int mask;
+    bool origin;
+    bool unit;
+    bool metrics;
+  };
+  for (TCase const& c : {TCase{1, true, false, false}, TCase{2, false, true, false},
+                         TCase{4, false, false, true}, TCase{7, true, true, true}})
+  {
+    SCOPED_TRACE(c.mask);
+    TTimeRulerFormat const old = scene->GetRulerFormat();
+    view->SetTimeRulerFormat(given, c.mask);
+    TTimeRulerFormat const& now = scene->GetRulerFormat();
+    EXPECT_EQ(now.originOffset, c.origin ? given.originOffset : old.originOffset);
+    EXPECT_EQ(now.unit, c.unit ? given.unit : old.unit);
+    EXPECT_EQ(now.timeFormat, c.unit ? given.timeFormat : old.timeFormat);
+    EXPECT_EQ(now.metrics.m_sampleRate, c.metrics ? 48000 : old.metrics.m_sampleRate);
+    scene->GetRulerFormat() = old;
+  }
+
+  // The dialog accepted on the main pane announces the format; on the overview it does not.
+  QSignalSpy announced(view.get(), &TWaveView::SignalNewTimeFormat);
+  for (TWaveControl* pane : {Main(), Overview()})
+  {
+    QTimer::singleShot(0,
+                       []
+                       {
+                         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                           dialog->accept();
+                       });
+    EXPECT_TRUE(view->EditTimeRulerFormat(nullptr, pane, 0, 0));
+  }
+  EXPECT_EQ(announced.size(), 1);
+}
+
+TEST_F(WaveViewTest, TheWindowIsDraggedAsItsDocument)
+{
+  Open(s_stereo);
+  std::unique_ptr<TDocViewMimeData> const data(view->CreateDragData());
+  // A drop elsewhere takes it as an audio file document, a drop on the document itself is refused.
+  EXPECT_TRUE(IsWaveMimeData(data.get(), nullptr));
+  EXPECT_FALSE(IsWaveMimeData(data.get(), document.get()));
+  EXPECT_EQ(GetWaveFromMimeData(data.get()), document.get());
+  EXPECT_EQ(data->GetView(), view.get());
+  EXPECT_TRUE(data->GetPlacement().IsValidForView());
+}
+
 TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
 {
   Open(s_mono);
@@ -684,4 +859,56 @@ TEST_F(WaveViewTest, ToolsOverviewAndLinkingFromTheMemento)
   Overview()->_SyncViews(true);
   EXPECT_EQ(First(Main()), First(Overview()));
   EXPECT_EQ(Last(Main()), Last(Overview()));
+}
+
+TEST(SnapshotNumberIconsTest, LoadingTheSettingsDrawsBothListsOnce)
+{
+  TAutoSetting::Load("Icons");
+  for (bool checked : {false, true})
+  {
+    QList<QIcon> const& icons = GetSnapshotNumberIcons(checked);
+    ASSERT_EQ(icons.size(), 4);
+    for (QIcon const& icon : icons)
+      EXPECT_FALSE(icon.pixmap(16).isNull());
+  }
+  // Loading again replaces them rather than adding.
+  TAutoSetting::Load("Icons");
+  EXPECT_EQ(GetSnapshotNumberIcons(false).size(), 4);
+}
+
+TEST_F(WaveViewTest, ANewWindowInACrowdedDockSpaceStartsWithoutItsOverview)
+{
+  document = OpenDocument(s_stereo);
+  ASSERT_TRUE(document);
+  // Peaks built before the windows paint, so no build runs behind the test.
+  ASSERT_EQ(
+      document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  TDockSpace space;
+  auto* const first = new TFileTabGroup("A", QByteArray());
+  space.Dock(first, TDockLocation());
+  space.resize(1200, 800);
+  space.show();
+  struct TCase
+  {
+    char const* what;
+    bool secondGroup;
+    bool extraTabGroupPref;
+    bool collapsed;
+  };
+  bool const before = g_wavePref.openWaveWithOverViewInExtraTabGroup;
+  for (TCase const& c :
+       {TCase{"alone in its space", false, false, false}, TCase{"beside another group", true, false, true},
+        TCase{"beside another group, asked to keep it", true, true, false}})
+  {
+    SCOPED_TRACE(c.what);
+    if (c.secondGroup && space.TabGroups().size() == 1)
+      space.Dock(new TFileTabGroup("B", QByteArray()), TDockLocation{first, 3, -1});
+    g_wavePref.openWaveWithOverViewInExtraTabGroup = c.extraTabGroupPref;
+    TWaveView window(document.get(), first);
+    window.resize(1000, 600);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.GetSplitter()->IsCollapsed(0), c.collapsed);
+  }
+  g_wavePref.openWaveWithOverViewInExtraTabGroup = before;
 }

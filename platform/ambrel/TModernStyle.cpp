@@ -1,0 +1,3 @@
+#include "platform/ambrel/TModernStyle.h"
+
+TModernStyle::TModernStyle() : QProxyStyle(QStringLiteral("Fusion")) {}

@@ -1,0 +1,21 @@
+// TToolButtonGroup: a row of tool buttons without gaps, the layout of a button strip. With the
+// grouping option its buttons form one group: each carries the dynamic property "_zod_ButtonGroup"
+// (true), by which the style joins their frames. Main thread only.
+#pragma once
+
+#include <QHBoxLayout>
+
+class TToolButtonGroup : public QHBoxLayout
+{
+  Q_OBJECT
+
+public:
+  explicit TToolButtonGroup(QWidget* parent = nullptr, bool grouped = false);
+
+  bool IsGrouped() const { return m_grouped; }
+  // Every change of the row passes here: newly added buttons join the group.
+  void invalidate() override;
+
+private:
+  bool m_grouped;
+};
