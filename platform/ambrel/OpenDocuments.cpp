@@ -35,15 +35,12 @@ QStringList RunDialog(QWidget* parent, QString const& caption, QString const& fo
   return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
+// The kind's own open filter, then all files.
 QString KindFilter(TDocFactory const& factory)
 {
-  QStringList patterns;
-  for (QString const& extension : factory.GetFileExtensions())
-    patterns << QStringLiteral("*.") + extension;
   QString const all = QFileDialog::tr("All files (*)");
-  if (patterns.isEmpty())
-    return all;
-  return QStringLiteral("%1 (%2);;%3").arg(factory.GetDocumentType(), patterns.join(u' '), all);
+  QString const own = factory.GetOpenFilterText();
+  return own.isEmpty() ? all : own + QStringLiteral(";;") + all;
 }
 
 // Only local regular files: a link to a folder, a device or a missing file opens nothing.
@@ -84,7 +81,7 @@ int LetUserOpenDocuments(TDocManager& manager, QWidget* parent, TDocFactory* fac
     {
       if (warnOnError)
         ExclamMessage(QCoreApplication::translate("General", "%1\n\nThe file cannot be opened as %2.")
-                          .arg(QDir::toNativeSeparators(file), factory->GetDocumentType()),
+                          .arg(QDir::toNativeSeparators(file), QString::fromUtf8(factory->GetKindName())),
                       QString(), parent);
       continue;
     }

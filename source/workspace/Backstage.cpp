@@ -1,84 +1,206 @@
 #include "source/workspace/Backstage.h"
 
-#include "core/files/TFileName.h"
-#include "platform/ambrel/DocumentServices.h"
-#include "platform/ambrel/GuiPresence.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/files/TaggedValuePersistence.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
-#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TView.h"
+#include "source/app/TVarneloApplication.h"
+#include "source/preferences/GeneralPref.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
 
-#include <QFileDialog>
+#include <QMetaObject>
 
 namespace
 {
-// The sub-pages in the order of their numbers, by document type.
-int const kSubPageTypes[] = {0, 1, 2, 4, 0x40000000, int(0x80000000u), 16, 8, 0x20000000, 32};
-
-// "Title (*.a *.b)" for every living kind (or the one of the sub-page), then all files.
-QString OpenFilter(int subPage)
+struct TSubPageKind
 {
-  QStringList filters;
-  QStringList all;
-  for (TDocFactory* const factory : TDocFactory::AllFactories())
-  {
-    if (subPage != 0 && ApplyBackstageSubPageDocType(factory->GetDocType()) != subPage)
-      continue;
-    QStringList patterns;
-    for (QString const& extension : factory->GetFileExtensions())
-      patterns << QStringLiteral("*.") + extension;
-    if (patterns.isEmpty())
-      continue;
-    all << patterns;
-    filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(factory->GetKindName()), patterns.join(u' '));
-  }
-  if (filters.size() > 1)
-    filters.prepend(QFileDialog::tr("All known file types") + QStringLiteral(" (%1)").arg(all.join(u' ')));
-  filters << QFileDialog::tr("All files (*)");
-  return filters.join(QStringLiteral(";;"));
+  int subPage;
+  char const* name;
+  int docType;
+};
+TSubPageKind const kSubPageKinds[] = {
+    {1, "Wave", 1},
+    {2, "AudioMontage", 2},
+    {3, "Batch", 4},
+    {4, "FileGroup", 1 << 30},
+    {5, "Project", int(0x80000000u)},
+    {6, "BasicAudioCd", 16},
+    {7, "DvdAudio", 8},
+    {8, "Script", 1 << 29},
+    {9, "Podcast", 32},
+    {10, "Render", 0},
+};
+
+TBackstageShortcutCommands& ShortcutCommands()
+{
+  static TBackstageShortcutCommands commands;
+  return commands;
+}
+
+void RunSaveAsCommand(TMainWorkspace* workspace)
+{
+  if (ShortcutCommands().saveAs)
+    ShortcutCommands().saveAs();
+  else if (workspace)
+    QMetaObject::invokeMethod(workspace, "_ActSaveAs");
+}
+
+void OpenFileMenu(TMainWorkspace* workspace)
+{
+  if (ShortcutCommands().openFileMenu)
+    ShortcutCommands().openFileMenu();
+  else if (workspace)
+    QMetaObject::invokeMethod(workspace, "PopupOpenFileMenu");
+}
+
+TVarneloBackstageView* View()
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  return workspace ? workspace->GetBackstageView() : nullptr;
 }
 } // namespace
 
-TBackstageView::TBackstageView(QWidget* parent) : QWidget(parent)
+TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon)
+    : TBackstageView(parent, mainWindow, ribbon)
 {
-  hide();
+  // The pages in their list, with the framework's colour, position, style and context numbers.
+  AddSeparator();
+  AddSeparator();
+  AddSeparator();
+  AddSeparator();
+
+  // A style change repaints the thumbnail of the audio file the backstage presents.
+  connect(&g_waveSignaler, &TWaveSignaler::SignalPossibleStyleSwitch, [this]() { CheckWaveThumbnail(); });
+  if (g_varneloApplication)
+  {
+    connect(g_varneloApplication, &TVarneloApplication::SignalUpdatedWaveStyle,
+            [this](EChange) { CheckWaveThumbnail(); });
+    connect(g_varneloApplication, &TVarneloApplication::SignalUpdatedWaveStyleCondition,
+            [this]() { CheckWaveThumbnail(); });
+  }
 }
 
-void TBackstageView::SetPage(int page, int subPage)
+void TVarneloBackstageView::CheckWaveThumbnail()
 {
-  m_page = page;
-  m_subPage = subPage;
+  QWidget* const host = GetMainWindow();
+  if (host && host->isVisible() && qobject_cast<TWaveView*>(GetActiveView()))
+    CallSlotAsync(this, "_RefreshThumbnail", 0);
 }
 
-void TBackstageView::_Show() {}
-
-void TBackstageView::_Hide()
+QByteArray TVarneloBackstageView::GetDocTypeName(int subPage) const
 {
-  hide();
+  for (TSubPageKind const& kind : kSubPageKinds)
+    if (kind.subPage == subPage)
+      return QByteArray(kind.name);
+  return QByteArray();
 }
 
-void TBackstageView::_Toggle() {}
-
-int ApplyBackstageSubPageDocType(int docType)
+int TVarneloBackstageView::GetSubPageOfDocType(int docType) const
 {
-  for (int subPage = 1; subPage < int(sizeof(kSubPageTypes) / sizeof(kSubPageTypes[0])); ++subPage)
-    if (docType != 0 && kSubPageTypes[subPage] == docType)
-      return subPage;
+  for (TSubPageKind const& kind : kSubPageKinds)
+    if (kind.docType != 0 && kind.docType == docType)
+      return kind.subPage;
   return 0;
 }
 
-void ShowBackstagePage(int page, int subPage)
+void TVarneloBackstageView::WriteState(TTaggedOutputStream& stream, long context, char const* tag,
+                                       int index) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  TBackstageView::WriteState(stream, context, "bas", 0);
+  QByteArray layout;
+  if (IsSharedFileBrowserCreated())
+    layout = GetSharedFileBrowser()->SaveLayout();
+  else
+    layout = g_sharedFileBrowserLayout;
+  if (!layout.isEmpty())
+    WriteState_QByteArray(layout, stream, context, "dsb", 0);
+}
+
+bool TVarneloBackstageView::RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  TBackstageView::RestoreState(stream, context, "bas", 0);
+  g_sharedFileBrowserLayout.clear();
+  RestoreState_QByteArray(g_sharedFileBrowserLayout, stream, context, "dsb", 0);
+  return true;
+}
+
+TBackstagePage* TVarneloBackstageView::PageOfKind(int kind) const
+{
+  // Save All, Render, Info and Preferences are not built yet; 6 has no page.
+  return kind >= 0 && kind < kNumKinds ? m_pageOfKind[kind] : nullptr;
+}
+
+TVarneloBackstageView* CreateBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon)
+{
+  return new TVarneloBackstageView(parent, mainWindow, ribbon);
+}
+
+int ApplyBackstageSubPageDocType(QObject* widget)
+{
+  if (!widget)
+    return 0;
+  QByteArray const kind = widget->property("_ambrel_BackstageSubPage").toByteArray();
+  int const docType = kind.isEmpty() ? 0 : TDocManager::DocTypeOfKind(kind);
+  TVarneloBackstageView* const view = View();
+  if (docType == 0 || !view)
+    return 0;
+  return view->GetSubPageOfDocType(docType);
+}
+
+void ShowBackstagePage(int kind, int subPage)
 {
   TMainWorkspace* const workspace = GetMainWorkspace();
-  if (workspace && workspace->GetBackstageView())
-    workspace->GetBackstageView()->SetPage(page, subPage);
-  if (page != 1 || !HasGui() || !g_app)
+  TVarneloBackstageView* const view = View();
+  if (kind == EBackstageSaveAs && g_useSaveDialogForShortcut)
+  {
+    RunSaveAsCommand(workspace);
     return;
-  QStringList const files =
-      QFileDialog::getOpenFileNames(workspace, QFileDialog::tr("Open"), QString(), OpenFilter(subPage));
-  // A file that fails gives its message and the next goes on.
-  for (QString const& file : files)
-    OpenProperDocument(g_app->GetDocManager(), workspace, TFileName(file), TFilePlacement::DefaultValid(),
-                       nullptr, nullptr, nullptr, EVisibilityNormal);
+  }
+  if (kind == EBackstageOpen && g_useStandardOpenDialogForShortcut)
+  {
+    if (subPage == 0)
+    {
+      OpenFileMenu(workspace);
+      return;
+    }
+    QByteArray const name = view ? view->GetDocTypeName(subPage) : QByteArray();
+    TDocFactory* const factory = name.isEmpty() ? nullptr : TDocManager::FindFactory(name);
+    if (factory && g_app)
+    {
+      LetUserOpenDocuments(g_app->GetDocManager(), workspace, factory, TFileName(), nullptr, false, nullptr,
+                           true, factory->CanSelectSeveral(), 1);
+      return;
+    }
+  }
+  if (!view)
+    return;
+  if (!(kind == EBackstageNew && subPage >= 6 && subPage <= 9))
+    view->_Show();
+  // A kind without a page shows the view on the page it shows.
+  TBackstagePage* const page = view->PageOfKind(kind);
+  if (!page)
+    return;
+  view->SwitchToPage(page, false);
+  page->ActivateSubPage(subPage, 0);
+}
+
+TBackstageShortcutCommands SetBackstageShortcutCommands(TBackstageShortcutCommands commands)
+{
+  TBackstageShortcutCommands previous = std::move(ShortcutCommands());
+  ShortcutCommands() = std::move(commands);
+  return previous;
 }

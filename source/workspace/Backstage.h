@@ -1,32 +1,27 @@
-// Least form of the File backstage view until its own issue builds it: a hidden view under the main
-// window that never covers it, the mapping of document types to its sub-pages, and
-// ShowBackstagePage, whose Open page is the file dialog that opens the chosen files as their
-// documents. Main thread only.
+// The File backstage of the main window: its pages in their list, the naming of document kinds by
+// sub-page code, its state (with the shared file browser's layout), and ShowBackstagePage, through
+// which every command opens it on a page. Main thread only.
 #pragma once
 
-#include <QWidget>
+#include "platform/ambrel/TBackstageView.h"
 
-class TBackstageView : public QWidget
+#include <functional>
+
+class QObject;
+class TBackstagePage;
+
+// Page kinds of ShowBackstagePage; 6 is reserved and has no page.
+enum EBackstagePageKind : int
 {
-  Q_OBJECT
-
-public:
-  explicit TBackstageView(QWidget* parent = nullptr);
-
-  // Whether the view stands over the main window's contents: never here.
-  bool IsVisibleAndCovering() const { return false; }
-  int GetPage() const { return m_page; }
-  int GetSubPage() const { return m_subPage; }
-  void SetPage(int page, int subPage);
-
-public slots:
-  void _Show();
-  void _Hide();
-  void _Toggle();
-
-private:
-  int m_page = -1;
-  int m_subPage = 0;
+  EBackstageNew = 0,
+  EBackstageOpen = 1,
+  EBackstageImport = 2,
+  EBackstageSaveAs = 3,
+  EBackstageSaveAll = 4,
+  EBackstageRender = 5,
+  EBackstageTools = 6,
+  EBackstageInfo = 7,
+  EBackstagePreferences = 8
 };
 
 class TVarneloBackstageView : public TBackstageView
@@ -34,14 +29,45 @@ class TVarneloBackstageView : public TBackstageView
   Q_OBJECT
 
 public:
-  using TBackstageView::TBackstageView;
+  TVarneloBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon);
+
+  // 1 "Wave", 2 "AudioMontage", 3 "Batch", 4 "FileGroup", 5 "Project", 6 "BasicAudioCd",
+  // 7 "DvdAudio", 8 "Script", 9 "Podcast", 10 "Render"; empty otherwise.
+  QByteArray GetDocTypeName(int subPage) const override;
+  // The code of one EDocType flag; 0 for any other value (also for several flags).
+  int GetSubPageOfDocType(int docType) const override;
+  // The group tag/index: the framework's state under "bas", the shared browser's layout under "dsb".
+  void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
+
+  // The page of a kind, or null (kind 6, the pages not built yet, kinds outside 0 to 8).
+  TBackstagePage* PageOfKind(int kind) const;
+
+private:
+  void CheckWaveThumbnail();
+
+  static constexpr int kNumKinds = 9;
+  // The page of each kind; the view's widget tree owns them.
+  TBackstagePage* m_pageOfKind[kNumKinds] = {};
 };
 
-// The backstage sub-page of a document type (EDocType): 1 "Wave", 2 "AudioMontage", 3 "Batch",
-// 4 "FileGroup", 5 "Project", 6 "BasicAudioCd", 7 "DvdAudio", 8 "Script", 9 "Podcast"; 0 otherwise.
-int ApplyBackstageSubPageDocType(int docType);
+// Creates the view over parent and hands it to the main workspace.
+TVarneloBackstageView* CreateBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon);
 
-// Shows the File backstage on a page (0 New, 1 Open, 2 Import, 3 Save As, 4 Save All, 5 Export,
-// 7 Info, 8 Options) and sub-page. The Open page is the file dialog of the sub-page's kind (all kinds
-// for 0); the other pages only remember what was asked.
-void ShowBackstagePage(int page, int subPage);
+// The sub-page that a command's widget asks for through its property "_ambrel_BackstageSubPage"
+// (a kind name); 0 for a null widget, no property or an unknown name.
+int ApplyBackstageSubPageDocType(QObject* widget);
+
+// Shows the backstage on a page kind and sub-page; see EBackstagePageKind. Kind 0 with sub-page
+// 6 to 9 switches the page without showing the view; a kind without a page shows the view as it is.
+void ShowBackstagePage(int kind, int subPage);
+
+// The commands ShowBackstagePage runs when the preferences choose the standard dialogs: the
+// workspace's save-as command and its "Open File" menu. Replaceable for tests; an empty function
+// restores the workspace's. Answers the ones replaced.
+struct TBackstageShortcutCommands
+{
+  std::function<void()> saveAs;
+  std::function<void()> openFileMenu;
+};
+TBackstageShortcutCommands SetBackstageShortcutCommands(TBackstageShortcutCommands commands);

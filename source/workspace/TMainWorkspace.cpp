@@ -183,7 +183,7 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   m_editArea->SetWorkspace(this);
   setCentralWidget(m_editArea);
   m_editArea->BuildContents();
-  m_backstageView = new TVarneloBackstageView(this);
+  m_backstageView = CreateBackstageView(m_editArea, this, nullptr);
 
   m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
   if (g_playbackEngine)

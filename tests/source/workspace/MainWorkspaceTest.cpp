@@ -437,7 +437,7 @@ TEST_F(MainWorkspaceTest, IsTheProgramsSupplierAndSubscriber)
   EXPECT_EQ(meta.method(offset + 8).name(), "_UpdatedControlWindowNames");
 }
 
-TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageStandIn)
+TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageOverTheEditArea)
 {
   TMainWorkspace& workspace = MakeWorkspace();
   TFileNameList files;
@@ -455,18 +455,10 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageStandIn)
   ASSERT_NE(workspace.GetBackstageView(), nullptr);
   EXPECT_FALSE(workspace.GetBackstageView()->isVisible());
   EXPECT_FALSE(workspace.GetBackstageView()->IsVisibleAndCovering());
+  // The view lies over the edit area and answers the main workspace's hide.
+  EXPECT_EQ(workspace.GetBackstageView()->parentWidget(), workspace.centralWidget());
   ShowBackstagePage(0, 2);
-  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), 0);
-  EXPECT_EQ(workspace.GetBackstageView()->GetSubPage(), 2);
-  struct TCase
-  {
-    int docType;
-    int subPage;
-  };
-  TCase const cases[] = {{1, 1},          {2, 2},          {4, 3},
-                         {8, 7},          {16, 6},         {32, 9},
-                         {0x20000000, 8}, {0x40000000, 4}, {int(0x80000000u), 5},
-                         {0, 0},          {64, 0}};
-  for (TCase const& c : cases)
-    EXPECT_EQ(ApplyBackstageSubPageDocType(c.docType), c.subPage) << c.docType;
+  EXPECT_FALSE(workspace.GetBackstageView()->isHidden());
+  workspace.HideBackstageView(1);
+  EXPECT_TRUE(workspace.GetBackstageView()->isHidden());
 }

@@ -1,0 +1,216 @@
+#include "platform/ambrel/TBackstageView.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TBackstagePage.h"
+#include "platform/ambrel/TDocument.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+TBackstageView::TBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon)
+    : QWidget(parent), m_mainWindow(mainWindow), m_ribbon(ribbon)
+{
+  setObjectName(QStringLiteral("backstageView"));
+  setAutoFillBackground(true);
+  auto* const layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* const list = new QFrame(this);
+  list->setObjectName(QStringLiteral("backstagePageList"));
+  list->setFrameShape(QFrame::StyledPanel);
+  m_list = new QVBoxLayout(list);
+  m_list->setContentsMargins(6, 12, 6, 12);
+  m_list->setSpacing(2);
+  m_list->addStretch(1);
+  layout->addWidget(list);
+  m_stack = new QStackedWidget(this);
+  layout->addWidget(m_stack, 1);
+  if (parent)
+    parent->installEventFilter(this);
+  hide();
+}
+
+TBackstageView::~TBackstageView() = default;
+
+QAction* TBackstageView::AddPage(TBackstagePage* page, TGroupSpec const& spec)
+{
+  if (!page)
+    return nullptr;
+  auto* const action = new QWidgetAction(this);
+  action->setText(page->windowTitle());
+  action->setIcon(page->GetPageIcon());
+  action->setCheckable(true);
+  action->setProperty("_ambrel_GroupColor", spec.color);
+  action->setProperty("_ambrel_GroupPosition", spec.position);
+  action->setDefaultWidget(page);
+  // The stack shows the page; the action only points to it.
+  m_stack->addWidget(page);
+  m_pages.append(page);
+  m_actions.append(action);
+  auto* const button = new QToolButton(m_list->parentWidget());
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  m_list->insertWidget(m_list->count() - 1, button);
+  connect(action, &QAction::triggered, this, [this, page]() { SwitchToPage(page, true); });
+  return action;
+}
+
+void TBackstageView::AddSeparator()
+{
+  auto* const line = new QFrame(m_list->parentWidget());
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  m_list->insertWidget(m_list->count() - 1, line);
+}
+
+QAction* TBackstageView::PageAction(TBackstagePage const* page) const
+{
+  int const i = m_pages.indexOf(const_cast<TBackstagePage*>(page));
+  return i < 0 ? nullptr : m_actions.at(i);
+}
+
+void TBackstageView::SwitchToPage(TBackstagePage* page, bool canAutoSwitchSubPage)
+{
+  int const i = m_pages.indexOf(page);
+  if (i < 0)
+    return;
+  page->AboutToShowPage();
+  m_stack->setCurrentWidget(page);
+  for (int k = 0; k < m_actions.size(); ++k)
+    m_actions[k]->setChecked(k == i);
+  if (canAutoSwitchSubPage)
+    page->SmartSwitchSubPage(m_docType);
+}
+
+TBackstagePage* TBackstageView::GetCurrentPage() const
+{
+  return qobject_cast<TBackstagePage*>(m_stack->currentWidget());
+}
+
+bool TBackstageView::IsVisibleAndCovering() const
+{
+  return isVisible();
+}
+
+void TBackstageView::ConfigureForDocument2(TDocument* document)
+{
+  m_document = document;
+  for (TBackstagePage* const page : qAsConst(m_pages))
+    page->ConfigureForDocument(document);
+  UpdatePageActions();
+}
+
+void TBackstageView::ConfigureForDocumentType2(int docType)
+{
+  m_docType = docType;
+  for (TBackstagePage* const page : qAsConst(m_pages))
+    page->ConfigureForDocType(docType);
+}
+
+TDocument* TBackstageView::GetDocument() const
+{
+  return m_document;
+}
+
+void TBackstageView::UpdatePageActions()
+{
+  for (int k = 0; k < m_pages.size(); ++k)
+    if (!m_pages[k]->IsAlwaysEnabled())
+      m_actions[k]->setEnabled(m_pages[k]->IsEnabledForContext(m_document));
+}
+
+QByteArray TBackstageView::GetDocTypeName(int) const
+{
+  return QByteArray();
+}
+
+int TBackstageView::GetSubPageOfDocType(int) const
+{
+  return 0;
+}
+
+void TBackstageView::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
+  int const current = m_pages.indexOf(GetCurrentPage());
+  stream.SetValue(current >= 0 ? current : m_restoredPage, "pag");
+}
+
+bool TBackstageView::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  int const page = stream.GetValue(-1, "pag");
+  m_restoredPage = page >= 0 && page < 64 ? page : -1;
+  if (m_restoredPage >= 0 && m_restoredPage < m_pages.size())
+    m_stack->setCurrentWidget(m_pages[m_restoredPage]);
+  return true;
+}
+
+void TBackstageView::FitToParent()
+{
+  if (parentWidget())
+    setGeometry(parentWidget()->rect());
+}
+
+void TBackstageView::_Show()
+{
+  FitToParent();
+  UpdatePageActions();
+  bool const wasVisible = isVisible();
+  raise();
+  show();
+  if (TBackstagePage* const page = GetCurrentPage())
+    page->setFocus(Qt::OtherFocusReason);
+  if (!wasVisible)
+    emit SignalShown();
+}
+
+void TBackstageView::_Hide()
+{
+  if (isHidden())
+    return;
+  hide();
+  emit SignalHidden();
+}
+
+void TBackstageView::_Toggle()
+{
+  if (!isHidden())
+    _Hide();
+  else
+    _Show();
+}
+
+void TBackstageView::_RefreshThumbnail()
+{
+  ++m_thumbnailRefreshes;
+  update();
+}
+
+bool TBackstageView::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    FitToParent();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TBackstageView::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape)
+  {
+    _Hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,218 @@
+// The File backstage over a main window: kind names and sub-page codes, the command property,
+// ShowBackstagePage's kinds and switches, and the view's state with the shared browser's layout.
+#include "source/workspace/Backstage.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/OpenDocuments.h"
+#include "platform/ambrel/TBackstagePage.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/WaveFactories.h"
+#include "source/preferences/GeneralPref.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/WorkspaceApplication.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
+
+#include <QAction>
+#include <QSplitter>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TQuietApplication : public TWorkspaceApplication
+{
+public:
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
+  void MasterSectionWindowCreated(QWidget*) override {}
+};
+
+class BackstageViewTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    SetWorkspaceApplication(&m_application);
+    // The audio file kind's factory, as the settings make it at start.
+    m_ownFactories = !g_waveFactory;
+    if (m_ownFactories)
+      LoadAudioDocumentFactories(nullptr);
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->resize(1200, 800);
+    SetBackstageShortcutCommands(
+        {[this]() { commands << "saveAs"; }, [this]() { commands << "openFileMenu"; }});
+    SetOpenFilesDialog(
+        [this](QWidget*, QString const&, QString const&, QString const& filter, bool)
+        {
+          commands << (filter.contains(QLatin1String("*.wav")) ? "dialog wav" : "dialog");
+          return QStringList();
+        });
+  }
+  void TearDown() override
+  {
+    g_useSaveDialogForShortcut = false;
+    g_useStandardOpenDialogForShortcut = false;
+    SetBackstageShortcutCommands({});
+    SetOpenFilesDialog(nullptr);
+    g_sharedFileBrowserLayout.clear();
+    delete m_workspace;
+    SetWorkspaceApplication(nullptr);
+    StopKestroEngineThread();
+    if (m_ownFactories)
+      SaveAudioDocumentFactories(nullptr);
+  }
+  TVarneloBackstageView& View() { return *m_workspace->GetBackstageView(); }
+
+  TQuietApplication m_application;
+  TMainWorkspace* m_workspace = nullptr;
+  QStringList commands;
+  bool m_ownFactories = false;
+};
+
+QByteArray WrittenState(TBackstageView const& view)
+{
+  TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+  view.WriteState(out, 0, "Backstage", 0);
+  return out.GetAsByteArray();
+}
+} // namespace
+
+TEST_F(BackstageViewTest, KindNamesAndSubPageCodes)
+{
+  struct Case
+  {
+    int subPage;
+    char const* name;
+    int docType;
+  };
+  Case const cases[] = {{1, "Wave", 1},
+                        {2, "AudioMontage", 2},
+                        {3, "Batch", 4},
+                        {4, "FileGroup", 1 << 30},
+                        {5, "Project", int(0x80000000u)},
+                        {6, "BasicAudioCd", 16},
+                        {7, "DvdAudio", 8},
+                        {8, "Script", 1 << 29},
+                        {9, "Podcast", 32}};
+  for (Case const& c : cases)
+  {
+    EXPECT_EQ(View().GetDocTypeName(c.subPage), QByteArray(c.name)) << c.subPage;
+    EXPECT_EQ(View().GetSubPageOfDocType(c.docType), c.subPage) << c.docType;
+  }
+  EXPECT_EQ(View().GetDocTypeName(10), QByteArray("Render"));
+  for (int code : {0, 11, 17, -1})
+    EXPECT_TRUE(View().GetDocTypeName(code).isEmpty()) << code;
+  // Several flags at once, clip files and no type name no sub-page.
+  for (int type : {3, 0, 64, 512})
+    EXPECT_EQ(View().GetSubPageOfDocType(type), 0) << type;
+
+  QAction action(nullptr);
+  EXPECT_EQ(ApplyBackstageSubPageDocType(nullptr), 0);
+  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 0);
+  action.setProperty("_ambrel_BackstageSubPage", QByteArray("AudioMontage"));
+  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 2);
+  action.setProperty("_ambrel_BackstageSubPage", QByteArray("Podcast"));
+  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 9);
+  action.setProperty("_ambrel_BackstageSubPage", QByteArray("NoSuchKind"));
+  EXPECT_EQ(ApplyBackstageSubPageDocType(&action), 0);
+}
+
+TEST_F(BackstageViewTest, ShowBackstagePageKindsAndSwitches)
+{
+  struct Case
+  {
+    bool saveDialog;
+    bool openDialog;
+    int kind;
+    int subPage;
+    bool shown;
+    char const* command;
+  };
+  Case const cases[] = {
+      {false, false, 0, 1, true, nullptr},
+      {false, false, 0, 9, false, nullptr},
+      {false, false, 0, 6, false, nullptr},
+      {false, false, 1, 1, true, nullptr},
+      {false, false, 3, 0, true, nullptr},
+      // Kinds without a page show the view as it is.
+      {false, false, 6, 0, true, nullptr},
+      {false, false, 4, 0, true, nullptr},
+      {false, false, 12, 0, true, nullptr},
+      {true, false, 3, 1, false, "saveAs"},
+      {true, false, 1, 1, true, nullptr},
+      {false, true, 1, 0, false, "openFileMenu"},
+      {false, true, 1, 1, false, "dialog wav"},
+      // No factory of that kind: the Open page after all.
+      {false, true, 1, 3, true, nullptr},
+      {false, true, 3, 0, true, nullptr},
+  };
+  for (Case const& c : cases)
+  {
+    View()._Hide();
+    commands.clear();
+    g_useSaveDialogForShortcut = c.saveDialog;
+    g_useStandardOpenDialogForShortcut = c.openDialog;
+    ShowBackstagePage(c.kind, c.subPage);
+    std::string const where = std::to_string(c.kind) + "/" + std::to_string(c.subPage);
+    // The window itself is not shown: the view's own state.
+    EXPECT_EQ(!View().isHidden(), c.shown) << where;
+    EXPECT_EQ(commands.join(','), QString::fromLatin1(c.command ? c.command : "")) << where;
+    if (c.shown)
+    {
+      EXPECT_EQ(View().geometry(), View().parentWidget()->rect()) << where;
+    }
+  }
+  View()._Toggle();
+  EXPECT_TRUE(View().isHidden());
+  View()._Toggle();
+  EXPECT_FALSE(View().isHidden());
+}
+
+TEST_F(BackstageViewTest, StateKeepsFrameworkGroupAndSharedBrowserLayout)
+{
+  // Before any browser exists the layout read at start is written back; none, no "dsb".
+  ASSERT_FALSE(IsSharedFileBrowserCreated());
+  {
+    QByteArray const empty = WrittenState(View());
+    TTaggedInputStream in(ETaggedMode, empty, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TTaggedInputStream::TScopedGroup group(in, "Backstage");
+    ASSERT_TRUE(group.Exists());
+    EXPECT_TRUE(in.MoveDown("bas"));
+    EXPECT_EQ(in.GetBinarySize("dsb"), 0);
+  }
+  g_sharedFileBrowserLayout = QByteArray("layout bytes");
+  QByteArray const bytes = WrittenState(View());
+  g_sharedFileBrowserLayout = QByteArray("other");
+  {
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    EXPECT_TRUE(View().RestoreState(in, 0, "Backstage", 0));
+    EXPECT_EQ(g_sharedFileBrowserLayout, QByteArray("layout bytes"));
+    // No group: false, nothing changed.
+    EXPECT_FALSE(View().RestoreState(in, 0, "Elsewhere", 0));
+    EXPECT_EQ(g_sharedFileBrowserLayout, QByteArray("layout bytes"));
+  }
+
+  // Once the browser exists its live layout is written, and a browser made later takes it back.
+  g_sharedFileBrowserLayout.clear();
+  TFileBrowser* const browser = GetSharedFileBrowser();
+  browser->resize(900, 600);
+  QList<QSplitter*> const splitters = browser->findChildren<QSplitter*>();
+  ASSERT_FALSE(splitters.isEmpty());
+  splitters.first()->setSizes({300, 600});
+  QByteArray const live = browser->SaveLayout();
+  QByteArray const withBrowser = WrittenState(View());
+  QList<int> const sizes = splitters.first()->sizes();
+  DeleteSharedFileBrowser();
+  {
+    TTaggedInputStream in(ETaggedMode, withBrowser, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    EXPECT_TRUE(View().RestoreState(in, 0, "Backstage", 0));
+  }
+  EXPECT_EQ(g_sharedFileBrowserLayout, live);
+  TFileBrowser* const again = GetSharedFileBrowser();
+  again->resize(900, 600);
+  EXPECT_EQ(again->findChildren<QSplitter*>().first()->sizes(), sizes);
+  DeleteSharedFileBrowser();
+}
