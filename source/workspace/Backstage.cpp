@@ -10,8 +10,8 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TView.h"
-#include "source/app/TVarneloApplication.h"
 #include "source/preferences/GeneralPref.h"
+#include "source/waveeditor/WaveStyleSignals.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/SharedFileBrowser.h"
@@ -79,15 +79,15 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   AddSeparator();
   AddSeparator();
 
-  // A style change repaints the thumbnail of the audio file the backstage presents.
-  connect(&g_waveSignaler, &TWaveSignaler::SignalPossibleStyleSwitch, [this]() { CheckWaveThumbnail(); });
-  if (g_varneloApplication)
-  {
-    connect(g_varneloApplication, &TVarneloApplication::SignalUpdatedWaveStyle,
-            [this](EChange) { CheckWaveThumbnail(); });
-    connect(g_varneloApplication, &TVarneloApplication::SignalUpdatedWaveStyleCondition,
-            [this]() { CheckWaveThumbnail(); });
-  }
+  // A style change repaints the thumbnail of the audio file the backstage presents; the view is the
+  // connections' context, so that they end with it.
+  connect(&g_waveSignaler, &TWaveSignaler::SignalPossibleStyleSwitch, this,
+          [this]() { CheckWaveThumbnail(); });
+  // The application relays its style announcements here.
+  connect(&GetWaveStyleSignals(), &TWaveStyleSignals::SignalUpdatedWaveStyle, this,
+          [this](EChange) { CheckWaveThumbnail(); });
+  connect(&GetWaveStyleSignals(), &TWaveStyleSignals::SignalUpdatedWaveStyleCondition, this,
+          [this]() { CheckWaveThumbnail(); });
 }
 
 void TVarneloBackstageView::CheckWaveThumbnail()
