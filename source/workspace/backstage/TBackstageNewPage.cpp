@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -55,9 +56,9 @@ constexpr int kWaveFromCurrent = 3;
 constexpr int kMontageCustom = 5;
 constexpr int kMontageFromCurrent = 6;
 
-std::unique_ptr<TSamplePattern>& PatternHolder()
+std::optional<TSamplePattern>& PatternHolder()
 {
-  static std::unique_ptr<TSamplePattern> pattern;
+  static std::optional<TSamplePattern> pattern;
   return pattern;
 }
 
@@ -125,7 +126,7 @@ char const kRateWhatsThis[] = "The number of audio samples per second.";
 TSamplePattern& NewAudioFilePattern()
 {
   if (!PatternHolder())
-    PatternHolder() = std::make_unique<TSamplePattern>(EFormatInt16, 2, true, 44100);
+    PatternHolder().emplace(EFormatInt16, 2, true, 44100);
   return *PatternHolder();
 }
 
