@@ -17,6 +17,7 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
+#include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QMetaObject>
@@ -80,6 +81,8 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   AddSeparator();
   m_pageOfKind[EBackstageNew] = new TBackstageNewPage(this);
   AddPage(m_pageOfKind[EBackstageNew], TGroupSpec(5, 6, 13, 0));
+  m_pageOfKind[EBackstageOpen] = new TBackstageOpenPage(this);
+  AddPage(m_pageOfKind[EBackstageOpen], TGroupSpec(5, 3, 13, 0));
   AddSeparator();
   AddSeparator();
 
