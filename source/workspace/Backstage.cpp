@@ -16,6 +16,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/backstage/TBackstageImportPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
@@ -83,6 +84,8 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   AddPage(m_pageOfKind[EBackstageNew], TGroupSpec(5, 6, 13, 0));
   m_pageOfKind[EBackstageOpen] = new TBackstageOpenPage(this);
   AddPage(m_pageOfKind[EBackstageOpen], TGroupSpec(5, 3, 13, 0));
+  m_pageOfKind[EBackstageImport] = new TBackstageImportPage(this);
+  AddPage(m_pageOfKind[EBackstageImport], TGroupSpec(5, 5, 13, 0));
   AddSeparator();
   AddSeparator();
 

@@ -1,0 +1,134 @@
+// ShowBackstagePage(1, 1) on the Open page's Browse with the shared file browser on a cached
+// 5,000-file folder, to the first painted frame of the main window, against a bare widget holding a
+// QTreeView on QFileSystemModel over the same folder shown and painted the same way, both timed in
+// turn in every iteration. Goal: at most 2x, and under 100 ms. Offscreen; run in a release build.
+#include "bench/workspace/BenchApplication.h"
+#include "platform/ambrel/TNavigatorMenu.h"
+#include "source/documents/FileInfoCache.h"
+#include "source/documents/WaveFactories.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
+#include "source/workspace/filebrowser/TFileBrowserFileView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr int kRows = 5000;
+
+using TClock = std::chrono::steady_clock;
+
+void MakeCachedFolder(QTemporaryDir const& dir)
+{
+  for (int i = 0; i < kRows; ++i)
+  {
+    QString const path = dir.filePath(QStringLiteral("take%1.wav").arg(i, 5, 10, QLatin1Char('0')));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+      file.write("RIFF....WAVE");
+    file.close();
+    TFileInfoRecord record;
+    record.Edit().sampleRate = 44100;
+    record.Edit().channels = 2;
+    record.Edit().bitDepth = 24;
+    record.Edit().frames = 1000 + int64_t(i) * 7919 % 1000003;
+    StoreFileInfo(QFileInfo(path), record);
+  }
+}
+
+bool WaitForRows(QAbstractItemView& view, int rows)
+{
+  auto const deadline = TClock::now() + std::chrono::seconds(120);
+  while (view.model()->rowCount(view.rootIndex()) < rows && TClock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return view.model()->rowCount(view.rootIndex()) >= rows;
+}
+
+double Milliseconds(TClock::time_point start)
+{
+  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+void BM_ShowOpenBrowseAgainstBareTreeView(benchmark::State& state)
+{
+  Application();
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+  QTemporaryDir folder;
+  MakeCachedFolder(folder);
+  bool const ownFactories = !g_waveFactory;
+  if (ownFactories)
+    LoadAudioDocumentFactories(nullptr);
+  {
+    TMainWorkspace workspace;
+    workspace.setAttribute(Qt::WA_DeleteOnClose, false);
+    workspace.resize(1280, 800);
+    workspace.show();
+    TVarneloBackstageView& view = *workspace.GetBackstageView();
+    auto& page = *static_cast<TBackstageOpenPage*>(view.PageOfKind(EBackstageOpen));
+    page.GetNavigator()->SetLastChildIds({{"Wave", 256}});
+    // The browser lists the folder once, as after a first visit.
+    ShowBackstagePage(EBackstageOpen, 1);
+    TFileBrowser* const browser = GetSharedFileBrowser();
+    browser->_ShowDirectory(folder.path());
+    if (!WaitForRows(*browser->GetFileList(), kRows))
+      state.SkipWithError("the folder did not list");
+    view._Hide();
+
+    QFileSystemModel plain;
+    QWidget bare;
+    auto* const layout = new QVBoxLayout(&bare);
+    auto* const tree = new QTreeView(&bare);
+    layout->addWidget(tree);
+    tree->setModel(&plain);
+    tree->setRootIndex(plain.setRootPath(folder.path()));
+    bare.resize(1280, 800);
+    bare.show();
+    if (!WaitForRows(*tree, kRows))
+      state.SkipWithError("the bare folder did not list");
+    bare.hide();
+    QCoreApplication::processEvents();
+
+    double ours = 0, reference = 0, worst = 0;
+    for (auto _ : state)
+    {
+      auto start = TClock::now();
+      ShowBackstagePage(EBackstageOpen, 1);
+      workspace.repaint();
+      double const one = Milliseconds(start);
+      ours += one;
+      worst = qMax(worst, one);
+      view._Hide();
+      QCoreApplication::processEvents();
+
+      start = TClock::now();
+      bare.show();
+      bare.repaint();
+      reference += Milliseconds(start);
+      bare.hide();
+      QCoreApplication::processEvents();
+    }
+    double const n = double(state.iterations());
+    state.counters["backstage_ms"] = ours / n;
+    state.counters["backstage_worst_ms"] = worst;
+    state.counters["bare_ms"] = reference / n;
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0;
+    DeleteSharedFileBrowser();
+  }
+  if (ownFactories)
+    SaveAudioDocumentFactories(nullptr);
+}
+BENCHMARK(BM_ShowOpenBrowseAgainstBareTreeView)->Iterations(20)->Unit(benchmark::kMillisecond);
+} // namespace
