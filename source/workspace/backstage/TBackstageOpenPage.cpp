@@ -23,6 +23,7 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/TVarneloActionInformer.h"
+#include "source/workspace/backstage/LruTables.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QAction>
@@ -53,22 +54,6 @@ TAutoSetting s_backstageOpenSetting("zBackstageOpen", &ReadBackstageOpenSetting,
 constexpr int kBrowse = 0;
 constexpr int kRecentFiles = 1;
 constexpr int kRevert = 3;
-
-// (column, shown, resize mode, flags, sortable), ended by (-1, 0, 2, 0, 0).
-TViewColumnInfoList BasicColumns()
-{
-  return {{0, 1, 0, 0, 1}, {1, 1, 1, 0, 1}, {2, 1, 3, 0, 0}, {-1, 0, 2, 0, 0}};
-}
-
-TViewColumnInfoList AudioColumns()
-{
-  TViewColumnInfoList columns = BasicColumns();
-  columns.removeLast();
-  for (int column = 3; column <= 7; ++column)
-    columns.append({column, 1, 3, 0, 0});
-  columns.append({-1, 0, 2, 0, 0});
-  return columns;
-}
 
 bool IsAudioType(int docType)
 {
@@ -285,24 +270,8 @@ void TBackstageOpenPage::SetupRecentFilesView()
   if (m_model)
     return;
   m_model = new TLruItemModel(this, 0, 1);
-  m_header = new TViewHorizontalHeader(BasicColumns(), m_lruItems);
-  m_lruItems->setHorizontalHeader(m_header);
-  m_header->setSortIndicatorShown(true);
-  m_header->setSectionsClickable(true);
-  m_header->setHighlightSections(false);
-  m_header->setStretchLastSection(true);
-  m_lruItems->verticalHeader()->setDefaultSectionSize(m_lruItems->verticalHeader()->minimumSectionSize());
-  m_lruItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_lruItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_lruItems->setSortingEnabled(true);
-  m_lruItems->setTabKeyNavigation(false);
-  m_lruItems->setSelectionMode(QAbstractItemView::MultiSelection);
-  m_lruItems->setDragEnabled(true);
-  m_lruItems->setDragDropMode(QAbstractItemView::DragDrop);
+  m_header = SetupLruTable(m_lruItems, m_model, m_searchField, "TBackstageOpenPage");
   TViewHelper* const helper = GetViewHelper(m_lruItems);
-  helper->RegisterTypeAndSearchLineEdit(m_searchField);
-  helper->SetModel("TBackstageOpenPage", m_model, nullptr, BasicColumns(), m_model->GetProxy());
-  m_lruItems->sortByColumn(2, Qt::AscendingOrder);
 
   connect(m_lruItems, &QAbstractItemView::activated, this, &TBackstageOpenPage::_OpenSelectedLruFiles);
   connect(m_lruItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -344,7 +313,7 @@ void TBackstageOpenPage::LoadRecentFiles(QByteArray const& key)
   // An edited list goes back to the history before another one is shown.
   m_model->CommitChanges();
   m_model->SetDocType(type);
-  TViewColumnInfoList const columns = IsAudioType(type) ? AudioColumns() : BasicColumns();
+  TViewColumnInfoList const columns = IsAudioType(type) ? LruAudioColumns() : LruBasicColumns();
   m_header->SetColumnInfo(columns);
   GetViewHelper(m_lruItems)->ResetColumnInfo(columns);
   m_lruItems->sortByColumn(2, Qt::AscendingOrder);
@@ -437,29 +406,19 @@ void TBackstageOpenPage::_OnUpdatedSelectionModel()
   bool const any = selection && selection->hasSelection();
   m_removeSelected->setEnabled(any);
   m_removeNonExisting->setEnabled(m_lruItems->model()->rowCount() > 0);
-  bool const canOpen = any && (m_model->CanSelectSeveral() || selection->selection().size() == 1);
   if (QAbstractButton* const open = GetOpenButton())
-    open->setEnabled(canOpen);
+    open->setEnabled(CanOpenLruSelection(m_lruItems, m_model));
 }
 
 void TBackstageOpenPage::_OnSelection(QItemSelection const& selected, QItemSelection const& deselected)
 {
-  QAbstractItemModel* const model = m_lruItems->model();
-  for (QModelIndex const& index : deselected.indexes())
-    model->setData(index, Qt::Unchecked, Qt::CheckStateRole);
-  for (QModelIndex const& index : selected.indexes())
-    model->setData(index, Qt::Checked, Qt::CheckStateRole);
+  MirrorSelectionIntoChecks(m_lruItems, selected, deselected);
   _OnUpdatedSelectionModel();
 }
 
 void TBackstageOpenPage::_OpenSelectedLruFiles()
 {
-  QAbstractItemModel* const shown = m_lruItems->model();
-  TViewHelper* const helper = GetViewHelper(m_lruItems);
-  QList<TFileName> names;
-  for (int row = 0; row < shown->rowCount(); ++row)
-    if (shown->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
-      names << m_model->Entry(helper->SourceRowFromFilteredRow(row)).GetFileName();
+  QList<TFileName> const names = CheckedLruFiles(m_lruItems, m_model);
   TMainWorkspace* const workspace = GetMainWorkspace();
   for (TFileName const& name : qAsConst(names))
   {
