@@ -1,7 +1,7 @@
 // ShowBackstagePage(1, 1) on the Open page's Browse with the shared file browser on a cached
-// 5,000-file folder, to the first painted frame of the main window, against a bare widget holding a
-// QTreeView on QFileSystemModel over the same folder shown and painted the same way, both timed in
-// turn in every iteration. Goal: at most 2x, and under 100 ms. Offscreen; run in a release build.
+// 5,000-file folder, to the backstage's first painted frame, against a QTreeView on QFileSystemModel
+// over the same folder shown in a bare window of the same size and painted the same way, both timed
+// in turn in every iteration. Goal: at most 2x, and under 100 ms. Offscreen; run in a release build.
 #include "bench/workspace/BenchApplication.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "source/documents/FileInfoCache.h"
@@ -98,7 +98,8 @@ void BM_ShowOpenBrowseAgainstBareTreeView(benchmark::State& state)
     bare.show();
     if (!WaitForRows(*tree, kRows))
       state.SkipWithError("the bare folder did not list");
-    bare.hide();
+    // Both are children shown in a window already on screen.
+    tree->hide();
     QCoreApplication::processEvents();
 
     double ours = 0, reference = 0, worst = 0;
@@ -106,7 +107,7 @@ void BM_ShowOpenBrowseAgainstBareTreeView(benchmark::State& state)
     {
       auto start = TClock::now();
       ShowBackstagePage(EBackstageOpen, 1);
-      workspace.repaint();
+      view.repaint();
       double const one = Milliseconds(start);
       ours += one;
       worst = qMax(worst, one);
@@ -114,10 +115,10 @@ void BM_ShowOpenBrowseAgainstBareTreeView(benchmark::State& state)
       QCoreApplication::processEvents();
 
       start = TClock::now();
-      bare.show();
+      tree->show();
       bare.repaint();
       reference += Milliseconds(start);
-      bare.hide();
+      tree->hide();
       QCoreApplication::processEvents();
     }
     double const n = double(state.iterations());

@@ -25,7 +25,8 @@ protected:
     // Newest first in the history: c, b, a; the table sorts by date ascending: a, b, c.
     int i = 0;
     for (char const* name : {"/music/a.wav", "/music/b.wav", "/music/c.wav"})
-      TFileHistorian::AddRecentFile(TFileName(QString::fromLatin1(name)), 1, QDateTime(), base.addSecs(60 * i++), 0);
+      TFileHistorian::AddRecentFile(TFileName(QString::fromLatin1(name)), 1, QDateTime(),
+                                    base.addSecs(60 * i++), 0);
   }
   void TearDown() override { TFileHistorian::Clear(); }
 
