@@ -3,6 +3,7 @@
 // over the same folder shown in a bare window of the same size and painted the same way, both timed
 // in turn in every iteration. Goal: at most 2x, and under 100 ms. Offscreen; run in a release build.
 #include "bench/workspace/BenchApplication.h"
+#include "bench/workspace/CachedAudioFolder.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/WaveFactories.h"
@@ -26,27 +27,9 @@
 
 namespace
 {
-constexpr int kRows = 5000;
+constexpr int kRows = kCachedFolderRows;
 
 using TClock = std::chrono::steady_clock;
-
-void MakeCachedFolder(QTemporaryDir const& dir)
-{
-  for (int i = 0; i < kRows; ++i)
-  {
-    QString const path = dir.filePath(QStringLiteral("take%1.wav").arg(i, 5, 10, QLatin1Char('0')));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-      file.write("RIFF....WAVE");
-    file.close();
-    TFileInfoRecord record;
-    record.Edit().sampleRate = 44100;
-    record.Edit().channels = 2;
-    record.Edit().bitDepth = 24;
-    record.Edit().frames = 1000 + int64_t(i) * 7919 % 1000003;
-    StoreFileInfo(QFileInfo(path), record);
-  }
-}
 
 bool WaitForRows(QAbstractItemView& view, int rows)
 {

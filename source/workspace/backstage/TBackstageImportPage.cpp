@@ -36,14 +36,7 @@ void Ui::Backstage_Import::setupUi(QWidget* page)
   auto* const grid = new QGridLayout(page);
   grid->setSizeConstraint(QLayout::SetMinimumSize);
   grid->setContentsMargins(0, 0, 0, 0);
-  m_menuParentWidget = new QWidget(page);
-  m_menuParentWidget->setObjectName(QStringLiteral("m_menuParentWidget"));
-  m_menuParentWidget->setMinimumWidth(100);
-  auto* const menuLayout = new QGridLayout(m_menuParentWidget);
-  menuLayout->setContentsMargins(0, 0, 0, 0);
-  m_menuPlaceHolder = new QWidget(m_menuParentWidget);
-  m_menuPlaceHolder->setObjectName(QStringLiteral("m_menuPlaceHolder"));
-  menuLayout->addWidget(m_menuPlaceHolder, 0, 0);
+  m_menuParentWidget = TBackstagePage::CreateMenuColumn(page, &m_menuPlaceHolder);
   grid->addWidget(m_menuParentWidget, 0, 0);
   auto* const right = new QVBoxLayout;
   right->setSizeConstraint(QLayout::SetMinimumSize);

@@ -166,14 +166,7 @@ void Ui::Backstage_New::setupUi(QWidget* page)
   page->setMinimumSize(637, 445);
   auto* const layout = new QHBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_menuParentWidget = new QWidget(page);
-  m_menuParentWidget->setObjectName(QStringLiteral("m_menuParentWidget"));
-  m_menuParentWidget->setMinimumWidth(100);
-  auto* const menuLayout = new QGridLayout(m_menuParentWidget);
-  menuLayout->setContentsMargins(0, 0, 0, 0);
-  m_menuPlaceHolder = new QWidget(m_menuParentWidget);
-  m_menuPlaceHolder->setObjectName(QStringLiteral("m_menuPlaceHolder"));
-  menuLayout->addWidget(m_menuPlaceHolder, 0, 0);
+  m_menuParentWidget = TBackstagePage::CreateMenuColumn(page, &m_menuPlaceHolder);
   layout->addWidget(m_menuParentWidget);
 
   m_globalSubPage = new QWidget(page);

@@ -94,14 +94,7 @@ void Ui::Backstage_Open::setupUi(QWidget* page)
   page->setMinimumSize(637, 445);
   auto* const layout = new QHBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_menuParentWidget = new QWidget(page);
-  m_menuParentWidget->setObjectName(QStringLiteral("m_menuParentWidget"));
-  m_menuParentWidget->setMinimumWidth(100);
-  auto* const grid = new QGridLayout(m_menuParentWidget);
-  grid->setContentsMargins(0, 0, 0, 0);
-  m_menuPlaceHolder = new QWidget(m_menuParentWidget);
-  m_menuPlaceHolder->setObjectName(QStringLiteral("m_menuPlaceHolder"));
-  grid->addWidget(m_menuPlaceHolder, 0, 0);
+  m_menuParentWidget = TBackstagePage::CreateMenuColumn(page, &m_menuPlaceHolder);
   layout->addWidget(m_menuParentWidget);
   auto* const right = new QVBoxLayout;
   right->setSpacing(0);

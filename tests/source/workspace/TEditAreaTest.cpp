@@ -10,6 +10,8 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/RibbonViewSections.h"
 
@@ -173,7 +175,9 @@ protected:
   }
   void TearDown() override
   {
-    GetProject().UnregisterViewFactory("Wave");
+    // Audio files get their own windows back, as the program registers them, for the tests after.
+    GetProject().RegisterViewFactory(TWaveFactory::kKindName, TWave::staticMetaObject,
+                                     &TWaveFactory::CreateView);
     GetProject().UnregisterViewFactory("AudioMontage");
     GetProject().SetDocumentHost(nullptr);
   }
