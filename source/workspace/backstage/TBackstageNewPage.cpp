@@ -39,7 +39,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <optional>
 
 namespace
 {
@@ -56,9 +55,15 @@ constexpr int kWaveFromCurrent = 3;
 constexpr int kMontageCustom = 5;
 constexpr int kMontageFromCurrent = 6;
 
-std::optional<TSamplePattern>& PatternHolder()
+// The system's default audio file pattern: stereo, 16 bits, interleaved, 44100 Hz.
+TSamplePattern DefaultNewPattern()
 {
-  static std::optional<TSamplePattern> pattern;
+  return TSamplePattern(EFormatInt16, 2, true, 44100);
+}
+
+TSamplePattern& PatternHolder()
+{
+  static TSamplePattern pattern = DefaultNewPattern();
   return pattern;
 }
 
@@ -78,7 +83,7 @@ void* CreateBackstageNewObjects(void* data)
 
 void DeleteBackstageNewObjects(void*)
 {
-  PatternHolder().reset();
+  PatternHolder() = DefaultNewPattern();
   MontageHolder().reset();
 }
 
@@ -125,9 +130,7 @@ char const kRateWhatsThis[] = "The number of audio samples per second.";
 
 TSamplePattern& NewAudioFilePattern()
 {
-  if (!PatternHolder())
-    PatternHolder().emplace(EFormatInt16, 2, true, 44100);
-  return *PatternHolder();
+  return PatternHolder();
 }
 
 TMontageSamplePatternConfig& NewMontageProperties()

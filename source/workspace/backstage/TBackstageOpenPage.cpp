@@ -196,7 +196,7 @@ void TBackstageOpenPage::SetupNavigator()
   clipboard->setWhatsThis(
       Tr("If you copy files from the file manager, you can open them in $APP_NAME$ with this button"));
   connect(clipboard, &QAction::triggered, this,
-          [this]()
+          []()
           {
             if (g_app)
               OpenClipboardFiles(g_app->GetDocManager(), GetMainWorkspace());
