@@ -3,6 +3,7 @@
 // at most 1.5 times, and under 16 ms per frame); and the memory of 20 such folders visited against
 // one (goal: at most 50 MB more). Offscreen; run in a release build.
 #include "bench/support/OffscreenApplication.h"
+#include "bench/workspace/CachedAudioFolder.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
@@ -27,28 +28,10 @@
 
 namespace
 {
-constexpr int kRows = 5000;
+constexpr int kRows = kCachedFolderRows;
 constexpr int kFolders = 20;
 
 using TClock = std::chrono::steady_clock;
-
-void MakeCachedFolder(QTemporaryDir const& dir)
-{
-  for (int i = 0; i < kRows; ++i)
-  {
-    QString const path = dir.filePath(QStringLiteral("take%1.wav").arg(i, 5, 10, QLatin1Char('0')));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-      file.write("RIFF....WAVE");
-    file.close();
-    TFileInfoRecord record;
-    record.Edit().sampleRate = 44100;
-    record.Edit().channels = 2;
-    record.Edit().bitDepth = 24;
-    record.Edit().frames = 1000 + int64_t(i) * 7919 % 1000003;
-    StoreFileInfo(QFileInfo(path), record);
-  }
-}
 
 struct TFolders
 {

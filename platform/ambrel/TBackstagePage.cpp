@@ -53,6 +53,21 @@ void TBackstagePage::SmartSwitchSubPage(int docType)
 
 void TBackstagePage::DoDefaultAction() {}
 
+QWidget* TBackstagePage::CreateMenuColumn(QWidget* page, QWidget** placeHolder)
+{
+  auto* const column = new QWidget(page);
+  column->setObjectName(QStringLiteral("m_menuParentWidget"));
+  column->setMinimumWidth(100);
+  auto* const grid = new QGridLayout(column);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto* const place = new QWidget(column);
+  place->setObjectName(QStringLiteral("m_menuPlaceHolder"));
+  grid->addWidget(place, 0, 0);
+  if (placeHolder)
+    *placeHolder = place;
+  return column;
+}
+
 void TBackstagePage::SetupPageMenu(QWidget* placeHolder, int)
 {
   m_navigator = new TNavigatorMenu(placeHolder ? placeHolder->parentWidget() : this);

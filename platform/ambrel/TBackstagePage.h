@@ -39,6 +39,10 @@ public:
   QByteArray const& GetKindKey() const { return m_kindKey; }
   void SetKindKey(QByteArray const& key) { m_kindKey = key; }
   QIcon const& GetPageIcon() const { return m_pageIcon; }
+
+  // A form's navigator column: the widget "m_menuParentWidget" (at least 100 wide) holding the place
+  // holder "m_menuPlaceHolder" that SetupPageMenu replaces.
+  static QWidget* CreateMenuColumn(QWidget* page, QWidget** placeHolder);
   void SetPageIcon(QIcon const& icon) { m_pageIcon = icon; }
 
 protected:

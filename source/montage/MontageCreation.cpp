@@ -1,7 +1,19 @@
 #include "source/montage/MontageCreation.h"
 
+#include "core/files/TFileNameList.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "source/documents/TMontageSamplePatternConfig.h"
+
 TMontage* CreateMontageFromFiles(TFileNameList const*, TWave*, TFrameRangeList const*, TSamplePattern const*,
                                  int, TFilePlacement const&, QString const&)
 {
   return nullptr;
+}
+
+TMontage* CreateNewMontageFromProperties(TMontageSamplePatternConfig& properties)
+{
+  TFileNameList const none;
+  return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_samplePattern,
+                                properties.m_samplePattern.GetType(), TFilePlacement::DefaultValid(),
+                                QString());
 }

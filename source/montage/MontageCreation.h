@@ -9,6 +9,7 @@
 class TFileNameList;
 class TFilePlacement;
 class TMontage;
+class TMontageSamplePatternConfig;
 class TSamplePattern;
 class TWave;
 
@@ -19,3 +20,7 @@ class TWave;
 TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TFrameRangeList const* ranges,
                                  TSamplePattern const* pattern, int channelType,
                                  TFilePlacement const& placement, QString const& name);
+
+// A new empty montage of the properties (their sample pattern, channel type and media mode) at the
+// default placement; null while montages cannot be built this way.
+TMontage* CreateNewMontageFromProperties(TMontageSamplePatternConfig& properties);

@@ -16,6 +16,9 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/backstage/TBackstageImportPage.h"
+#include "source/workspace/backstage/TBackstageNewPage.h"
+#include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QMetaObject>
@@ -73,9 +76,16 @@ TVarneloBackstageView* View()
 TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ribbon)
     : TBackstageView(parent, mainWindow, ribbon)
 {
-  // The pages in their list, with the framework's colour, position, style and context numbers.
+  // The pages in their list, with the framework's colour, position, style and context numbers. The
+  // Info, Save All, Render and Preferences pages are not built yet.
   AddSeparator();
   AddSeparator();
+  m_pageOfKind[EBackstageNew] = new TBackstageNewPage(this);
+  AddPage(m_pageOfKind[EBackstageNew], TGroupSpec(5, 6, 13, 0));
+  m_pageOfKind[EBackstageOpen] = new TBackstageOpenPage(this);
+  AddPage(m_pageOfKind[EBackstageOpen], TGroupSpec(5, 3, 13, 0));
+  m_pageOfKind[EBackstageImport] = new TBackstageImportPage(this);
+  AddPage(m_pageOfKind[EBackstageImport], TGroupSpec(5, 5, 13, 0));
   AddSeparator();
   AddSeparator();
 

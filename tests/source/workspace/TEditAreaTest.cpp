@@ -17,6 +17,8 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/preferences/TMontageStyle.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/workspace/RibbonViewSections.h"
 
@@ -183,7 +185,9 @@ protected:
   }
   void TearDown() override
   {
-    GetProject().UnregisterViewFactory("Wave");
+    // Audio files get their own windows back, as the program registers them, for the tests after.
+    GetProject().RegisterViewFactory(TWaveFactory::kKindName, TWave::staticMetaObject,
+                                     &TWaveFactory::CreateView);
     GetProject().UnregisterViewFactory("AudioMontage");
     GetProject().SetDocumentHost(nullptr);
   }

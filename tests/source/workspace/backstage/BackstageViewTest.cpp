@@ -1,6 +1,6 @@
 // The File backstage over a main window: kind names and sub-page codes, the command property,
 // ShowBackstagePage's kinds and switches, and the view's state with the shared browser's layout.
-#include "source/workspace/Backstage.h"
+#include "tests/source/workspace/backstage/BackstageFixture.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -21,57 +21,6 @@
 
 namespace
 {
-class TQuietApplication : public TWorkspaceApplication
-{
-public:
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override {}
-  void MasterSectionWindowCreated(QWidget*) override {}
-};
-
-class BackstageViewTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    SetWorkspaceApplication(&m_application);
-    // The audio file kind's factory, as the settings make it at start.
-    m_ownFactories = !g_waveFactory;
-    if (m_ownFactories)
-      LoadAudioDocumentFactories(nullptr);
-    m_workspace = new TMainWorkspace;
-    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_workspace->resize(1200, 800);
-    SetBackstageShortcutCommands(
-        {[this]() { commands << "saveAs"; }, [this]() { commands << "openFileMenu"; }});
-    SetOpenFilesDialog(
-        [this](QWidget*, QString const&, QString const&, QString const& filter, bool)
-        {
-          commands << (filter.contains(QLatin1String("*.wav")) ? "dialog wav" : "dialog");
-          return QStringList();
-        });
-  }
-  void TearDown() override
-  {
-    g_useSaveDialogForShortcut = false;
-    g_useStandardOpenDialogForShortcut = false;
-    SetBackstageShortcutCommands({});
-    SetOpenFilesDialog(nullptr);
-    g_sharedFileBrowserLayout.clear();
-    delete m_workspace;
-    SetWorkspaceApplication(nullptr);
-    StopKestroEngineThread();
-    if (m_ownFactories)
-      SaveAudioDocumentFactories(nullptr);
-  }
-  TVarneloBackstageView& View() { return *m_workspace->GetBackstageView(); }
-
-  TQuietApplication m_application;
-  TMainWorkspace* m_workspace = nullptr;
-  QStringList commands;
-  bool m_ownFactories = false;
-};
-
 QByteArray WrittenState(TBackstageView const& view)
 {
   TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
@@ -160,6 +109,11 @@ TEST_F(BackstageViewTest, ShowBackstagePageKindsAndSwitches)
     // The window itself is not shown: the view's own state.
     EXPECT_EQ(!View().isHidden(), c.shown) << where;
     EXPECT_EQ(commands.join(','), QString::fromLatin1(c.command ? c.command : "")) << where;
+    // Kind 0 has its page, shown or not.
+    if (c.kind == EBackstageNew)
+    {
+      EXPECT_EQ(View().GetCurrentPage(), View().PageOfKind(EBackstageNew)) << where;
+    }
     if (c.shown)
     {
       EXPECT_EQ(View().geometry(), View().parentWidget()->rect()) << where;

@@ -1,0 +1,79 @@
+// A main window with its backstage for the backstage tests: the audio file factory, recorders for
+// the save-as command, the "Open File" menu and the open dialog, and every switch put back.
+#pragma once
+
+#include "platform/ambrel/OpenDocuments.h"
+#include "platform/ambrel/TProject.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/WaveFactories.h"
+#include "source/preferences/GeneralPref.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/WorkspaceApplication.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+class TQuietApplication : public TWorkspaceApplication
+{
+public:
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
+  void MasterSectionWindowCreated(QWidget*) override {}
+};
+
+class BackstageTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    SetWorkspaceApplication(&m_application);
+    // The audio file kind's factory, as the settings make it at start.
+    m_ownFactories = !g_waveFactory;
+    if (m_ownFactories)
+      LoadAudioDocumentFactories(nullptr);
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->resize(1200, 800);
+    SetBackstageShortcutCommands(
+        {[this]() { commands << "saveAs"; }, [this]() { commands << "openFileMenu"; }});
+    SetOpenFilesDialog(
+        [this](QWidget*, QString const&, QString const&, QString const& filter, bool)
+        {
+          commands << (filter.contains(QLatin1String("*.wav")) ? "dialog wav" : "dialog");
+          return QStringList();
+        });
+  }
+  void TearDown() override
+  {
+    g_useSaveDialogForShortcut = false;
+    g_useStandardOpenDialogForShortcut = false;
+    SetBackstageShortcutCommands({});
+    SetOpenFilesDialog(nullptr);
+    g_sharedFileBrowserLayout.clear();
+    CloseDocuments();
+    delete m_workspace;
+    SetWorkspaceApplication(nullptr);
+    StopKestroEngineThread();
+    if (m_ownFactories)
+      SaveAudioDocumentFactories(nullptr);
+  }
+  // Closes the documents a test made.
+  void CloseDocuments()
+  {
+    for (TDocument* const document : GetProject().GetDocuments())
+      delete document;
+    DeleteCondemnedAudioFiles();
+  }
+  TVarneloBackstageView& View() { return *m_workspace->GetBackstageView(); }
+
+  TQuietApplication m_application;
+  TMainWorkspace* m_workspace = nullptr;
+  QStringList commands;
+  bool m_ownFactories = false;
+};
+
+using BackstageViewTest = BackstageTest;

@@ -1,0 +1,175 @@
+// The New page: its navigator, the "Custom" panels filled from the kept properties, a new audio
+// file of the chosen properties, the navigator memory, and "zBackstageNew" with damaged input.
+#include "tests/source/workspace/backstage/BackstageFixture.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/ComboBox.h"
+#include "platform/ambrel/TActionListBox.h"
+#include "platform/ambrel/TNavigatorMenu.h"
+#include "source/documents/TMontageSamplePatternConfig.h"
+#include "source/documents/TWave.h"
+#include "source/preferences/ui/SampleRateCombo.h"
+#include "source/workspace/backstage/TBackstageNewPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace
+{
+QList<int> ItemValues(QComboBox const* combo)
+{
+  QList<int> values;
+  for (int i = 0; i < combo->count(); ++i)
+    values << combo->itemData(i).toInt();
+  return values;
+}
+
+class BackstageNewPageTest : public BackstageTest
+{
+protected:
+  void SetUp() override
+  {
+    BackstageTest::SetUp();
+    m_savedPattern = NewAudioFilePattern();
+    m_savedHistory = NewPageHistory();
+  }
+  void TearDown() override
+  {
+    NewAudioFilePattern() = m_savedPattern;
+    NewPageHistory() = m_savedHistory;
+    BackstageTest::TearDown();
+  }
+  TBackstageNewPage& Page() { return *static_cast<TBackstageNewPage*>(View().PageOfKind(EBackstageNew)); }
+
+  TSamplePattern m_savedPattern;
+  TKeyValueMap m_savedHistory;
+};
+} // namespace
+
+TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
+{
+  NewAudioFilePattern() = TSamplePattern(EFormatInt16, 2, true, 44100);
+  m_workspace->show();
+  ShowBackstagePage(EBackstageNew, 0);
+  TNavigatorMenu& navigator = *Page().GetNavigator();
+  EXPECT_EQ(navigator.GetActiveFolder(), QByteArray("Wave"));
+  QList<QAction*> const children = navigator.GetChildActions("Wave");
+  ASSERT_EQ(children.size(), 2);
+  EXPECT_EQ(children[0]->data().toInt(), 2);
+  EXPECT_EQ(children[1]->data().toInt(), 3);
+  // No active audio file: "From Current File" is off, so "Custom" was chosen.
+  EXPECT_FALSE(children[1]->isEnabled());
+  EXPECT_TRUE(children[0]->isChecked());
+  EXPECT_EQ(Page().m_stack->currentWidget(), Page().m_waveCreateBlank);
+  EXPECT_EQ(ItemValues(Page().m_channelsWave), (QList<int>{1, 2}));
+  EXPECT_EQ(ItemValues(Page().m_bits), (QList<int>{8, 16, 20, 24, -32}));
+  EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_channelsWave, 0), 2);
+  EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_bits, 0), 16);
+  EXPECT_EQ(GetSelectedSampleRate(Page().m_sampleRateWave), 44100);
+  // Podcasts have no command yet.
+  ASSERT_NE(navigator.FindStableAction("Podcast"), nullptr);
+  EXPECT_FALSE(navigator.FindStableAction("Podcast")->isEnabled());
+
+  // The montage folder: its "Custom" panel with one fixed stereo choice.
+  ASSERT_TRUE(navigator.TriggerFolderAction("AudioMontage", false));
+  QList<QAction*> const montage = navigator.GetChildActions("AudioMontage");
+  ASSERT_EQ(montage.size(), 2);
+  EXPECT_EQ(montage[0]->data().toInt(), 5);
+  EXPECT_EQ(montage[1]->data().toInt(), 6);
+  EXPECT_FALSE(montage[1]->isEnabled());
+  EXPECT_EQ(Page().m_stack->currentWidget(), Page().m_montageCreateBlank);
+  EXPECT_EQ(ItemValues(Page().m_channelsMontage), QList<int>{1});
+  EXPECT_FALSE(Page().m_channelsMontage->isEnabled());
+
+  // Hiding keeps the last child of each folder for the next start.
+  View()._Hide();
+  EXPECT_EQ(NewPageHistory().value("Wave").toInt(), 2);
+  EXPECT_EQ(NewPageHistory().value("AudioMontage").toInt(), 5);
+  EXPECT_EQ(Page().GetKindKey(), QByteArray("AudioMontage"));
+  m_workspace->hide();
+}
+
+TEST_F(BackstageNewPageTest, CustomCreatesTheChosenAudioFileAndKeepsItsProperties)
+{
+  m_workspace->show();
+  ShowBackstagePage(EBackstageNew, 1);
+  ASSERT_EQ(Page().m_stack->currentWidget(), Page().m_waveCreateBlank);
+  FillSampleRateCombo(Page().m_sampleRateWave, 96000, nullptr);
+  SelectSampleRateInCombo(Page().m_sampleRateWave, 96000, BDoNotBlockSignals);
+  ASSERT_TRUE(ComboBox::SelectFromInt(Page().m_channelsWave, 1, BDoNotBlockSignals));
+  ASSERT_TRUE(ComboBox::SelectFromInt(Page().m_bits, 24, BDoNotBlockSignals));
+  Page().DoDefaultAction();
+  QList<TDocument*> const documents = GetProject().GetDocuments();
+  ASSERT_EQ(documents.size(), 1);
+  auto* const wave = qobject_cast<TWave*>(documents.first());
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->m_channelCount, 1);
+  EXPECT_EQ(wave->GetSignedBitCount(), 24);
+  EXPECT_EQ(wave->m_sampleRate, 96000);
+  TSamplePattern const& kept = NewAudioFilePattern();
+  EXPECT_EQ(kept.m_channelCount, 1);
+  EXPECT_TRUE(kept.m_interleaved);
+  EXPECT_EQ(kept.GetSignedBitCount(), 24);
+  EXPECT_EQ(kept.m_sampleRate, 96000);
+  // The next "Custom" panel shows the same choices.
+  Page().GetNavigator()->TriggerCheckableChildAction(2);
+  EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_channelsWave, 0), 1);
+  EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_bits, 0), 24);
+  EXPECT_EQ(GetSelectedSampleRate(Page().m_sampleRateWave), 96000);
+  m_workspace->hide();
+}
+
+TEST_F(BackstageNewPageTest, SettingRoundTripAndDamagedPatterns)
+{
+  auto write = [](TSamplePattern const& pattern, TKeyValueMap const& history)
+  {
+    TTaggedOutputStream out(ETaggedMode, "GlobalObjects", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const group(out, "zBackstageNew");
+      TSamplePattern const saved = NewAudioFilePattern();
+      TKeyValueMap const savedHistory = NewPageHistory();
+      NewAudioFilePattern() = pattern;
+      NewPageHistory() = history;
+      WriteBackstageNewSetting(out);
+      NewAudioFilePattern() = saved;
+      NewPageHistory() = savedHistory;
+    }
+    return out.GetAsByteArray();
+  };
+  auto read = [](QByteArray const& bytes)
+  {
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TTaggedInputStream::TScopedGroup const group(in, "zBackstageNew");
+    ReadBackstageNewSetting(in);
+  };
+  TSamplePattern const mono24(EFormatInt24, 1, true, 96000);
+  QByteArray const good = write(mono24, {{"Wave", 3}, {"AudioMontage", 5}});
+  NewAudioFilePattern() = TSamplePattern(EFormatInt16, 2, true, 44100);
+  NewPageHistory().clear();
+  read(good);
+  EXPECT_EQ(NewAudioFilePattern(), mono24);
+  EXPECT_EQ(NewPageHistory(), (TKeyValueMap{{"Wave", 3}, {"AudioMontage", 5}}));
+
+  struct Case
+  {
+    int channels;
+    int rate;
+  };
+  for (Case const c : {Case{0, 44100}, Case{9, 44100}, Case{2, 0}, Case{2, -48000}})
+  {
+    TSamplePattern bad(EFormatInt16, 2, true, 44100);
+    bad.m_channelCount = c.channels;
+    bad.m_sampleRate = c.rate;
+    QByteArray const bytes = write(bad, {});
+    NewAudioFilePattern() = mono24;
+    NewPageHistory() = {{"Stale", 1}};
+    read(bytes);
+    EXPECT_EQ(NewAudioFilePattern(), mono24) << c.channels << " " << c.rate;
+    // An empty history writes no "his": the map read is empty.
+    EXPECT_TRUE(NewPageHistory().isEmpty());
+  }
+}
