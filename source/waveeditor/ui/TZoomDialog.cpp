@@ -91,7 +91,7 @@ void TZoomDialog::accept()
   }
   m_chosenFactor = factor;
   if (factor != 0)
-    QDialog::accept();
+    TDialog::accept();
   else
     reject();
 }
