@@ -1,5 +1,6 @@
-// The pane's zoom commands: the whole file, the selection, fixed factors, the zoom dialog and the time
-// presets. They change the view only, each as one navigation step.
+// The pane's navigation and zoom commands: back and forth through the view history, the whole file, the
+// selection, fixed factors, the zoom dialog and the time presets. They change the view only, each as one
+// navigation step.
 #include "core/runtime/TTimeMetrics.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/TWave.h"
@@ -16,6 +17,40 @@ bool Asks(TActionRegistry const* ar, bool enabled)
   return !ar || ar->IsExecuteContext(enabled, false, nullptr, nullptr);
 }
 } // namespace
+
+// A null registry (the pane's own buttons) executes without asking.
+void TWaveControl::_ActNavigateBackwards(TActionRegistry const* ar)
+{
+  if (!Asks(ar, FirstUndoableOperation() != nullptr))
+    return;
+  UndoOperation();
+  emit SignalNavigationEvent();
+}
+
+void TWaveControl::_ActNavigateForwards(TActionRegistry const* ar)
+{
+  if (!Asks(ar, GetNumRedoableOperations() > 0))
+    return;
+  RedoOperation();
+  emit SignalNavigationEvent();
+}
+
+void TWaveControl::_ActNavigateBackwards2(TActionRegistry const* ar)
+{
+  _ActNavigateBackwards(ar);
+}
+void TWaveControl::_ActNavigateForwards2(TActionRegistry const* ar)
+{
+  _ActNavigateForwards(ar);
+}
+void TWaveControl::_ActNavigateBackwards3(TActionRegistry const* ar)
+{
+  _ActNavigateBackwards(ar);
+}
+void TWaveControl::_ActNavigateForwards3(TActionRegistry const* ar)
+{
+  _ActNavigateForwards(ar);
+}
 
 void TWaveControl::ApplyZoomStep(double factor)
 {

@@ -146,6 +146,12 @@ public slots:
   void _GuiOnResizedRange(EAbsolutePosition fixedEdge, double rangePercent);
 
   // ---- command slots (the registry asks each for its state and runs it only when enabled) ----
+  void _ActNavigateBackwards(TActionRegistry const* ar);
+  void _ActNavigateForwards(TActionRegistry const* ar);
+  void _ActNavigateBackwards2(TActionRegistry const* ar);
+  void _ActNavigateForwards2(TActionRegistry const* ar);
+  void _ActNavigateBackwards3(TActionRegistry const* ar);
+  void _ActNavigateForwards3(TActionRegistry const* ar);
   void _ActUndo(TActionRegistry const* ar);
   void _ActUndo2(TActionRegistry const* ar);
   void _ActRedo(TActionRegistry const* ar);
@@ -202,6 +208,10 @@ public slots:
   void _ActInvertPhase(TActionRegistry const* ar);
   void _ActReverseWave(TActionRegistry const* ar);
   void _ActEliminateDcOffset(TActionRegistry const* ar);
+
+public:
+  // The selection context menu at the mouse, over the main workspace's actions.
+  void ShowSelectionMenu();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,14 +11,6 @@ namespace
 {
 class FileInsertionTest : public EditFixture
 {
-protected:
-  static std::vector<frame_t> Markers(TWave& document)
-  {
-    std::vector<frame_t> positions;
-    for (TMarker const* marker : document.GetWaveMarkers())
-      positions.push_back(marker->GetPosition());
-    return positions;
-  }
 };
 } // namespace
 

@@ -131,6 +131,15 @@ protected:
     return planar;
   }
 
+  // The positions of the document's markers, in order.
+  static std::vector<frame_t> Markers(TWave& document)
+  {
+    std::vector<frame_t> positions;
+    for (TMarker const* marker : document.GetWaveMarkers())
+      positions.push_back(marker->GetPosition());
+    return positions;
+  }
+
   // The samples with frames [from, to) taken out of every channel.
   static TPlanar WithoutFrames(TPlanar planar, size_t from, size_t to)
   {

@@ -6,9 +6,11 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TMenu.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/SampleAccess.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/views/SelectionMenu.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 
@@ -38,6 +40,10 @@ struct TSlotRow
 #name, &TWaveControl::_##name                                                                            \
   }
 TSlotRow const kSlots[] = {
+    SLOT_ROW(ActNavigateBackwards),
+    SLOT_ROW(ActNavigateForwards),
+    SLOT_ROW(ActNavigateBackwards2),
+    SLOT_ROW(ActNavigateForwards3),
     SLOT_ROW(ActUndo),
     SLOT_ROW(ActUndo2),
     SLOT_ROW(ActRedo),
@@ -279,10 +285,57 @@ TEST_F(PaneCommandsTest, FadesAndZoomSteps)
   frame_t const first = Main()->GetScene()->GetFirstVisibleFrame();
   EXPECT_TRUE(registry.ExecuteAction("ActZoom1_1"));
   EXPECT_EQ(Main()->GetScene()->GetFirstVisibleFrame(), first);
+  auto const visible = [this]
+  {
+    return std::make_pair(Main()->GetScene()->GetFirstVisibleFrame(),
+                          Main()->GetScene()->GetLastVisibleFrame());
+  };
+  auto const atOne = visible();
   EXPECT_TRUE(registry.ExecuteAction("ActZoomMicroscope"));
   EXPECT_EQ(Main()->GetScene()->GetZoom().m_factor, 0.03125);
+  auto const inMicroscope = visible();
+  EXPECT_NE(inMicroscope, atOne);
+  // Back through the view history to the range before the microscope, and forwards again.
+  registry.UpdateAction("ActNavigateForwards");
+  EXPECT_FALSE(registry.GetAction("ActNavigateForwards")->isEnabled());
+  EXPECT_TRUE(registry.ExecuteAction("ActNavigateBackwards"));
+  EXPECT_EQ(visible().first, atOne.first);
+  EXPECT_GE(visible().second, atOne.second);
+  registry.UpdateAction("ActNavigateForwards3");
+  EXPECT_TRUE(registry.GetAction("ActNavigateForwards3")->isEnabled());
+  EXPECT_TRUE(registry.ExecuteAction("ActNavigateForwards3"));
+  EXPECT_EQ(visible().first, inMicroscope.first);
+  EXPECT_NEAR(double(visible().second), double(inMicroscope.second), 1.0);
   // The whole file with its margin.
   EXPECT_TRUE(registry.ExecuteAction("ActZoomForOverview"));
   EXPECT_EQ(Main()->GetScene()->GetFirstVisibleFrame(), 0);
   EXPECT_GE(Main()->GetScene()->GetLastVisibleFrame(), 999);
+}
+
+TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
+{
+  TActionRegistry registry;
+  QWidget owner;
+  for (char const* name : {"ActCutWave", "ActCopyWave", "ActPasteWave", "ActFastMute", "ActRemoveWaveRange",
+                           "ActZoomSelection", "ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono",
+                           "ActWaveCopyToMonoAlt", "ActCreateGenericRegionFromSelection"})
+    registry.Register(name, new QAction(name, &owner));
+  std::unique_ptr<TMenu> const menu(BuildSelectionMenu(registry, &owner));
+  EXPECT_EQ(menu->title(), "Audio Selection");
+  QStringList entries;
+  for (QAction* action : menu->actions())
+    entries << (action->isSeparator() ? QString("-")
+                : action->menu()      ? action->menu()->title()
+                                      : action->objectName());
+  EXPECT_EQ(entries,
+            (QStringList{"ActCutWave", "ActCopyWave", "ActPasteWave", "-", "ActFastMute",
+                         "ActRemoveWaveRange", "-", "ActZoomSelection", "Copy Selection to New Window", "-",
+                         "ActCreateGenericRegionFromSelection"}));
+  QMenu* const copies = menu->actions()[8]->menu();
+  ASSERT_TRUE(copies);
+  QStringList names;
+  for (QAction* action : copies->actions())
+    names << action->objectName();
+  EXPECT_EQ(names, (QStringList{"ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono",
+                                "ActWaveCopyToMonoAlt"}));
 }
