@@ -2,8 +2,10 @@
 // selection, fixed factors, the zoom dialog and the time presets. They change the view only, each as one
 // navigation step.
 #include "core/runtime/TTimeMetrics.h"
+#include "platform/ambrel/QtThumbWheel.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/LevelUnits.h"
 #include "source/waveeditor/ui/TZoomDialog.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
@@ -154,4 +156,105 @@ void TWaveControl::_ActZoom_4MIN(TActionRegistry const* ar)
 void TWaveControl::_ActZoom_20MIN(TActionRegistry const* ar)
 {
   TimePresetCommand(ar, 1200000);
+}
+
+void TWaveControl::_ActZoomOptimizeVertical(TActionRegistry const* ar)
+{
+  if (Asks(ar, true))
+    OptimizeVerticalZoom();
+}
+
+void TWaveControl::_ActZoomResetVertical(TActionRegistry const* ar)
+{
+  if (!Asks(ar, !m_scene->IsVerticalZoomReset()))
+    return;
+  _ResetVerticalZoom();
+  _ResetVerticalOffset();
+}
+
+void TWaveControl::_ActZoomInVertical(TActionRegistry const* ar)
+{
+  if (!Asks(ar, true))
+    return;
+  for (int i = 0; i < 2; ++i)
+    m_vertZoom->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void TWaveControl::_ActZoomOutVertical(TActionRegistry const* ar)
+{
+  if (!Asks(ar, true))
+    return;
+  for (int i = 0; i < 2; ++i)
+    m_vertZoom->triggerAction(QAbstractSlider::SliderSingleStepSub);
+}
+
+// -N dB fills the pane's height: the vertical zoom 1 / gain(-N dB).
+void TWaveControl::LevelPresetCommand(TActionRegistry const* ar, double decibels)
+{
+  if (!Asks(ar, true))
+    return;
+  double const gain = DbToGain(-decibels);
+  if (gain > 0)
+    m_vertZoom->setValue(m_vertZoomMap.ValueToIndex(1 / gain, false));
+}
+
+void TWaveControl::_ActZoom_6dB(TActionRegistry const* ar)
+{
+  LevelPresetCommand(ar, 6);
+}
+void TWaveControl::_ActZoom_12dB(TActionRegistry const* ar)
+{
+  LevelPresetCommand(ar, 12);
+}
+void TWaveControl::_ActZoom_24dB(TActionRegistry const* ar)
+{
+  LevelPresetCommand(ar, 24);
+}
+void TWaveControl::_ActZoom_48dB(TActionRegistry const* ar)
+{
+  LevelPresetCommand(ar, 48);
+}
+void TWaveControl::_ActZoom_96dB(TActionRegistry const* ar)
+{
+  LevelPresetCommand(ar, 96);
+}
+
+bool TWaveControl::IsFrameVisible(frame_t frame) const
+{
+  return m_scene->GetFirstVisibleFrame() <= frame && frame <= m_scene->GetLastVisibleFrame();
+}
+
+void TWaveControl::_ActScrollToStart(TActionRegistry const* ar)
+{
+  bool const enabled = m_scene->GetFirstVisibleFrame() > 0 || m_scene->GetLastVisibleFrame() < 0;
+  if (Asks(ar, enabled))
+    SetFirstVisibleFrame(0, true);
+}
+
+void TWaveControl::_ActScrollToEnd(TActionRegistry const* ar)
+{
+  if (m_document && Asks(ar, !IsFrameVisible(m_document->GetLength())))
+    ScrollToFrame(m_document->GetLength(), false);
+}
+
+void TWaveControl::_ActScrollToSelectionStart(TActionRegistry const* ar)
+{
+  bool const enabled =
+      m_document && m_document->HasSelection() && !IsFrameVisible(m_document->GetSelectionStart());
+  if (Asks(ar, enabled) && enabled)
+    ScrollToFrame(m_document->GetSelectionStart(), false);
+}
+
+void TWaveControl::_ActScrollToSelectionEnd(TActionRegistry const* ar)
+{
+  bool const enabled =
+      m_document && m_document->HasSelection() && !IsFrameVisible(m_document->GetSelectionEnd() + 1);
+  if (Asks(ar, enabled) && enabled)
+    ScrollToFrame(m_document->GetSelectionEnd() + 1, false);
+}
+
+void TWaveControl::_ActScrollToCursor(TActionRegistry const* ar)
+{
+  if (m_document && Asks(ar, !IsFrameVisible(m_document->GetCursorPosition())))
+    ScrollToFrame(m_document->GetCursorPosition(), false);
 }

@@ -175,6 +175,10 @@ public slots:
   void _ActZoomMicroscope(TActionRegistry const* ar);
   void _ActZoomSelection(TActionRegistry const* ar);
   void _ActZoomCustom(TActionRegistry const* ar);
+  void _ActZoomOptimizeVertical(TActionRegistry const* ar);
+  void _ActZoomResetVertical(TActionRegistry const* ar);
+  void _ActZoomInVertical(TActionRegistry const* ar);
+  void _ActZoomOutVertical(TActionRegistry const* ar);
   void _ActZoom_20MS(TActionRegistry const* ar);
   void _ActZoom_100MS(TActionRegistry const* ar);
   void _ActZoom_500MS(TActionRegistry const* ar);
@@ -184,6 +188,16 @@ public slots:
   void _ActZoom_1MIN(TActionRegistry const* ar);
   void _ActZoom_4MIN(TActionRegistry const* ar);
   void _ActZoom_20MIN(TActionRegistry const* ar);
+  void _ActZoom_6dB(TActionRegistry const* ar);
+  void _ActZoom_12dB(TActionRegistry const* ar);
+  void _ActZoom_24dB(TActionRegistry const* ar);
+  void _ActZoom_48dB(TActionRegistry const* ar);
+  void _ActZoom_96dB(TActionRegistry const* ar);
+  void _ActScrollToStart(TActionRegistry const* ar);
+  void _ActScrollToEnd(TActionRegistry const* ar);
+  void _ActScrollToSelectionStart(TActionRegistry const* ar);
+  void _ActScrollToSelectionEnd(TActionRegistry const* ar);
+  void _ActScrollToCursor(TActionRegistry const* ar);
   void _ActEasyFade(TActionRegistry const* ar);
   void _ActFadeIn(TActionRegistry const* ar);
   void _ActFadeInLinear(TActionRegistry const* ar);
@@ -224,6 +238,8 @@ private:
   void CrossfadeCommand(TActionRegistry const* ar, int shape);
   void PasteCommand(TActionRegistry const* ar, int mode);
   void TimePresetCommand(TActionRegistry const* ar, int milliseconds);
+  void LevelPresetCommand(TActionRegistry const* ar, double decibels);
+  bool IsFrameVisible(frame_t frame) const;
   void ApplyZoomStep(double factor);
   void BuildForm();
   frame_t LengthWithMargin() const;

@@ -91,6 +91,17 @@ TSlotRow const kSlots[] = {
     SLOT_ROW(ActXFadeLinear),
     SLOT_ROW(ActXFadeSinus),
     SLOT_ROW(ActXFadeSquareRoot),
+    SLOT_ROW(ActZoomOptimizeVertical),
+    SLOT_ROW(ActZoomResetVertical),
+    SLOT_ROW(ActZoomInVertical),
+    SLOT_ROW(ActZoomOutVertical),
+    SLOT_ROW(ActZoom_6dB),
+    SLOT_ROW(ActZoom_96dB),
+    SLOT_ROW(ActScrollToStart),
+    SLOT_ROW(ActScrollToEnd),
+    SLOT_ROW(ActScrollToSelectionStart),
+    SLOT_ROW(ActScrollToSelectionEnd),
+    SLOT_ROW(ActScrollToCursor),
     SLOT_ROW(ActInvertPhase),
     SLOT_ROW(ActReverseWave),
     SLOT_ROW(ActEliminateDcOffset),
@@ -306,6 +317,22 @@ TEST_F(PaneCommandsTest, FadesAndZoomSteps)
   EXPECT_TRUE(registry.ExecuteAction("ActNavigateForwards3"));
   EXPECT_EQ(visible().first, inMicroscope.first);
   EXPECT_NEAR(double(visible().second), double(inMicroscope.second), 1.0);
+  // Level presets: -6 dB fills the height (a vertical zoom of about 1.995); reset goes back to 1.
+  EXPECT_TRUE(registry.ExecuteAction("ActZoom_6dB"));
+  EXPECT_NEAR(Main()->GetScene()->GetVerticalZoom(), 1.995, 0.1);
+  registry.UpdateAction("ActZoomResetVertical");
+  EXPECT_TRUE(registry.GetAction("ActZoomResetVertical")->isEnabled());
+  EXPECT_TRUE(registry.ExecuteAction("ActZoomResetVertical"));
+  EXPECT_EQ(Main()->GetScene()->GetVerticalZoom(), 1.0);
+  registry.UpdateAction("ActZoomResetVertical");
+  EXPECT_FALSE(registry.GetAction("ActZoomResetVertical")->isEnabled());
+  // In the microscope the file's end lies outside: scrolling there makes it visible, and back.
+  registry.UpdateAction("ActScrollToEnd");
+  EXPECT_TRUE(registry.GetAction("ActScrollToEnd")->isEnabled());
+  EXPECT_TRUE(registry.ExecuteAction("ActScrollToEnd"));
+  EXPECT_GT(Main()->GetScene()->GetFirstVisibleFrame(), 900);
+  EXPECT_TRUE(registry.ExecuteAction("ActScrollToStart"));
+  EXPECT_EQ(Main()->GetScene()->GetFirstVisibleFrame(), 0);
   // The whole file with its margin.
   EXPECT_TRUE(registry.ExecuteAction("ActZoomForOverview"));
   EXPECT_EQ(Main()->GetScene()->GetFirstVisibleFrame(), 0);
