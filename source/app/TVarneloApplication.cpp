@@ -42,6 +42,7 @@
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/vst/VstModules.h"
+#include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TVarneloActionInformer.h"
@@ -155,6 +156,12 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
     auto* application = dynamic_cast<TVarneloApplication*>(QCoreApplication::instance());
     return application && application->IsQuitting();
   };
+  // The edits know no application: a changed audio clipboard reaches the actions through its signal.
+  g_audioClipboardUpdated = []
+  {
+    if (g_varneloApplication)
+      emit g_varneloApplication->SignalUpdatedAudioClipboard();
+  };
   g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
   g_developerUi = settings.value(QStringLiteral("DeveloperUi"), false).toBool();
 
@@ -200,6 +207,7 @@ TVarneloApplication::~TVarneloApplication()
     SetWorkspaceApplication(nullptr);
   if (g_varneloApplication == this)
     g_varneloApplication = nullptr;
+  g_audioClipboardUpdated = nullptr;
 }
 
 void TVarneloApplication::InstallTranslators()

@@ -75,8 +75,9 @@ void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t
   document.SetFlags(flags);
 }
 
-TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale)
+TSamplerSettingsRef TWave::BuildLoopInfo(TFrameRange const* range, float scale) const
 {
+  TWave const& document = *this;
   TWaveMarkerSequence const& markers = document.GetWaveMarkers();
   auto const& loops = markers.GetCachedRegions(TMarkerSequence::ELoops);
   // The unity note, tuning, ranges and gain the file came with are kept; only the loops follow the

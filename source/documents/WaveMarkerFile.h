@@ -19,9 +19,6 @@ class Chunk;
 // Loop markers from the record (moved by -offset) when the document has none; sets or clears the
 // document's loop-marker flag in every case.
 void LoadLoopMarkers(TWave& document, TSamplerSettingsRef const& record, frame_t offset);
-// A sampler record of the first two loops (inside the range when given), positions scaled; null
-// without loops.
-TSamplerSettingsRef BuildSamplerRecord(TWave const& document, TFrameRange const* range, float scale);
 
 // After the audio was saved: positions scaled (when scale is not 1), the marker file written, the saved
 // copy updated and, with clearUndo, the undo history dropped. The result of the write.

@@ -183,6 +183,30 @@ bool TWaveUndoMemento::ContainsFile(TAudioFile const* file) const
   return false;
 }
 
+int TWaveUndoMemento::CountSegmentsOf(TAudioFile const* file) const
+{
+  IAudioFileSegmentFactory* const factory = GetSegmentFactory();
+  IPhysicalAudioFile const* const source = factory && file ? factory->SourceOf(file) : nullptr;
+  if (!source || !m_channels)
+    return 0;
+  struct TCount
+  {
+    IPhysicalAudioFile const* source;
+    int count;
+  } count{source, 0};
+  for (TVirtualWave const& channel : *m_channels)
+    channel.ForEachSegmentUntil(
+        [](TAbstractAudioFileSegment& segment, void* user)
+        {
+          auto& c = *static_cast<TCount*>(user);
+          if (segment.source == c.source)
+            ++c.count;
+          return false;
+        },
+        &count);
+  return count.count;
+}
+
 // ---- transactions ----
 
 TWaveUndoTransaction::TWaveUndoTransaction(TWave& document, int flags, QString const& name, int id,

@@ -55,6 +55,8 @@ public:
 
   // Segments of the memento's audio read the file.
   bool ContainsFile(TAudioFile const* file) const;
+  // The memento's segments that read the file (each holds one use of it).
+  int CountSegmentsOf(TAudioFile const* file) const;
 
   int GetFlags() const { return m_flags; }
   frame_t GetLength() const { return m_length; }

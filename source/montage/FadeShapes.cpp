@@ -1,5 +1,14 @@
 #include "source/montage/FadeShapes.h"
 
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/AudioClipboard.h"
+#include "source/documents/PasteAudio.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveRangeStreams.h"
+#include "source/documents/WaveUndo.h"
+#include "source/waveeditor/RangeProcessor.h"
+#include "source/waveeditor/SampleOperations.h"
+
 #include <QCoreApplication>
 
 #include <QHash>
@@ -147,4 +156,131 @@ char const* FadeShapeIdentifier(int shape)
   static char const* const identifiers[] = {"linear", "sinus", "square_root", "sinusoid",
                                             "log",    "exp",   "exp_plus"};
   return shape >= 0 && shape <= 6 ? identifiers[shape] : identifiers[0];
+}
+
+namespace
+{
+// The clip envelope shape code of each catalogue index.
+int const kShapeCodeOfIndex[7] = {0, 1, 2, 3, 6, 4, 5};
+
+struct TFadeRecord
+{
+  int64_t length = 0;
+  int64_t position = 0;
+  int index = 0;
+  bool fadeIn = true;
+};
+
+int ProcessFadeBlock(void* state, TSampleFifo& input, TSampleFifo& output, int callKind)
+{
+  if (callKind != kBlockInput)
+    return kBlockDone;
+  auto& fade = *static_cast<TFadeRecord*>(state);
+  output.first = input.first;
+  if (input.first <= 0)
+    return kBlockReady;
+  double const length = double(std::max<int64_t>(fade.length, 1));
+  for (int c = 0; c < input.channelCount && c < output.channelCount; ++c)
+  {
+    float const* const in = input.channels[c];
+    float* const out = output.channels[c];
+    for (int j = 0; j < input.first; ++j)
+    {
+      double const h = double(fade.position + j) / length;
+      out[j] = FadeCurveValue(fade.index, fade.fadeIn ? h : 1 - h) * in[j];
+    }
+  }
+  fade.position += input.first;
+  return kBlockReady;
+}
+
+QString WaveText(char const* text)
+{
+  return QCoreApplication::translate("TWave", text);
+}
+} // namespace
+
+float FadeCurveValue(int index, double x)
+{
+  int const code = index >= 1 && index <= 6 ? kShapeCodeOfIndex[index] : 0;
+  return std::clamp(static_cast<float>(PlainShape(code, x)), 0.0f, 1.0f);
+}
+
+bool FadeAudioRange(TWave& document, QObject* parent, uint64_t channels, frame_t first, frame_t last,
+                    bool fadeIn, int index, bool checkProcessing, bool withUndo)
+{
+  if (last < first)
+    return false;
+  if (checkProcessing && !document.CanStartProcessing(true))
+    return false;
+  if (index == -1)
+    index = fadeIn ? g_fadeInShape : g_fadeOutShape;
+  uint64_t const mask = channels & document.GetChannelMask();
+  int const count = CountChannels(mask);
+  if (count == 0)
+    return false;
+  TFadeRecord fade;
+  fade.length = last - first + 1;
+  fade.index = index;
+  fade.fadeIn = fadeIn;
+  TProcessRangeArgs args;
+  args.document = &document;
+  args.parent = parent;
+  args.outputFormat = TAudioFileFormatConfig(document, 1);
+  if (count == 1 && document.m_channelCount > 1)
+    args.outputFormat.m_channelMode = EChannelMonoMix;
+  args.inputChannels = TChannelSet(count, mask, 0, 0);
+  args.start = first;
+  args.end = last;
+  args.callback = ProcessFadeBlock;
+  args.state = &fade;
+  args.caption = WaveText(fadeIn ? "Fade In" : "Fade Out");
+  args.undo = withUndo;
+  return ProcessWaveRange(args);
+}
+
+void PasteAndCrossfade(TWave& destination, QObject* parent, uint64_t channels, frame_t start, frame_t end,
+                       int index, TWave& source, frame_t sourceStart, frame_t sourceEnd, int32_t midSideCheck,
+                       bool checkProcessing)
+{
+  if (midSideCheck == 1 && (channels & 3) != 3)
+  {
+    CheckNotMidSideOrSingleChannel();
+    return;
+  }
+  if (start == end || end < start || sourceEnd < sourceStart)
+    return;
+  if (checkProcessing && !destination.CanStartProcessing(true))
+    return;
+  uint64_t const mask = channels & destination.GetChannelMask();
+  TWaveUndoTransaction transaction(destination, kUndoAudio | kUndoMarkers, WaveText("Paste and Crossfade"));
+  std::unique_ptr<TWave> temporary;
+  {
+    TProcessingGuard const guard(&destination);
+    try
+    {
+      temporary = std::make_unique<TWave>(nullptr, source, false, sourceStart, sourceEnd, 8,
+                                          CountChannels(mask) == 2 ? uint64_t(3) : uint64_t(1));
+      frame_t const n = end - start + 1;
+      frame_t const length = temporary->GetLength();
+      if (FadeAudioRange(destination, parent, mask, start, end, false, index, false, false) &&
+          FadeAudioRange(*temporary, parent, temporary->GetChannelMask(), 0, std::min(n, length) - 1, true,
+                         index, false, false))
+      {
+        uint64_t const sourceMask = temporary->GetChannelMask();
+        MixAudio(destination, parent, mask, start, *temporary, sourceMask, 1.0f, 1.0f, 0,
+                 std::min(n, length) - 1, false, false);
+        if (length > n)
+          PasteAudio(destination, end + 1, int64_t(mask), 0, *temporary, n, length - 1, sourceMask, true,
+                     false, false, false, WaveText("Paste"));
+      }
+    }
+    catch (...)
+    {
+      destination.EqualizeChannelLengths(false, true);
+      throw;
+    }
+  }
+  destination.NotifyStyleChanged(false);
+  transaction.Commit();
 }

@@ -53,10 +53,10 @@ OpenTaskFileOutput(TAudioFileFormatConfig const& config, TSamplePattern const& i
 // Pulls blocks from the callback and writes them in the configuration into the output name or, with a
 // cache entry, into the cache (an up-to-date copy is used as it is). The object produced (the caller's)
 // goes to *produced. False on failure or cancel; nothing is left on disk then.
-bool WriteSampleStream(QObject* parent, QString const& title, TSamplePattern const& input,
-                       TSampleStreamCallback callback, void* data, TFileName const* outputName,
-                       TFileCacheInfo const* cacheEntry, TFileCacheBuilder const* namer,
-                       TAudioFileFormatConfig const& config, bool, int, int blockSize, TAudioFile** produced)
+bool GenerateToFile(QObject* parent, QString const& title, TSamplePattern const& input,
+                    TSampleStreamCallback callback, void* data, TFileName const* outputName,
+                    TFileCacheInfo const* cacheEntry, TFileCacheBuilder const* namer,
+                    TAudioFileFormatConfig const& config, bool, int, int blockSize, TAudioFile** produced)
 {
   if (produced)
     *produced = nullptr;
@@ -105,7 +105,7 @@ bool WriteSampleStream(QObject* parent, QString const& title, TSamplePattern con
 bool InstallDocumentOutput()
 {
   InstallDocumentFileOutputFactory(&OpenTaskFileOutput);
-  InstallDecodedStreamWriter(&WriteSampleStream);
+  InstallDecodedStreamWriter(&GenerateToFile);
   return true;
 }
 

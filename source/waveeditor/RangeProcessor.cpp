@@ -67,9 +67,11 @@ bool ProcessWaveRange(TProcessRangeArgs const& args)
     format.m_sampleRate = outputRate;
   TSamplePattern const written(EFormatFloat32, outputCount, false, outputRate);
   TFileName const* const target = args.targetFile && !args.targetFile->IsEmpty() ? args.targetFile : nullptr;
+  // The loops travel with the audio, counted from the range's start like the markers of a new file.
+  TFrameRange const range{args.start, args.end};
   std::unique_ptr<TFileOutputTask> task =
       std::make_unique<TFileOutputTask>(format, nullptr, nullptr, written, args.end - args.start + 1, target,
-                                        nullptr, nullptr, TSamplerSettingsRef());
+                                        nullptr, nullptr, document.BuildLoopInfo(&range, 1.0f));
   bool failed = false;
   bool cancelled = false;
   int64_t writtenFrames = 0;

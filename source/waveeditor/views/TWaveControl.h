@@ -18,6 +18,7 @@
 #include <utility>
 
 class QTabBar;
+class TActionRegistry;
 class QToolButton;
 class QtThumbWheel;
 class TLevelRuler;
@@ -144,12 +145,102 @@ public slots:
   void _GuiOnVertScrolling(int64_t pos);
   void _GuiOnResizedRange(EAbsolutePosition fixedEdge, double rangePercent);
 
+  // ---- command slots (the registry asks each for its state and runs it only when enabled) ----
+  void _ActNavigateBackwards(TActionRegistry const* ar);
+  void _ActNavigateForwards(TActionRegistry const* ar);
+  void _ActNavigateBackwards2(TActionRegistry const* ar);
+  void _ActNavigateForwards2(TActionRegistry const* ar);
+  void _ActNavigateBackwards3(TActionRegistry const* ar);
+  void _ActNavigateForwards3(TActionRegistry const* ar);
+  void _ActUndo(TActionRegistry const* ar);
+  void _ActUndo2(TActionRegistry const* ar);
+  void _ActRedo(TActionRegistry const* ar);
+  void _ActRedo2(TActionRegistry const* ar);
+  void _ActPurgeUndo(TActionRegistry const* ar);
+  void _ActPasteOverwrite(TActionRegistry const* ar);
+  void _ActPasteAppend(TActionRegistry const* ar);
+  void _ActPastePrepend(TActionRegistry const* ar);
+  void _ActPasteMultipleCopies(TActionRegistry const* ar);
+  void _ActPasteMix(TActionRegistry const* ar);
+  void _ActTrimWave(TActionRegistry const* ar);
+  void _ActRemoveWaveRange(TActionRegistry const* ar);
+  void _ActFastMute(TActionRegistry const* ar);
+  void _ActSwapChannels(TActionRegistry const* ar);
+  void _ActCutWave(TActionRegistry const* ar);
+  void _ActCopyWave(TActionRegistry const* ar);
+  void _ActPasteWave(TActionRegistry const* ar);
+  void _ActZoomForOverview(TActionRegistry const* ar);
+  void _ZoomOutSelectionOrAll(TActionRegistry const* ar);
+  void _ActZoom1_1(TActionRegistry const* ar);
+  void _ActZoomMicroscope(TActionRegistry const* ar);
+  void _ActZoomSelection(TActionRegistry const* ar);
+  void _ActZoomCustom(TActionRegistry const* ar);
+  void _ActZoomOptimizeVertical(TActionRegistry const* ar);
+  void _ActZoomResetVertical(TActionRegistry const* ar);
+  void _ActZoomInVertical(TActionRegistry const* ar);
+  void _ActZoomOutVertical(TActionRegistry const* ar);
+  void _ActZoom_20MS(TActionRegistry const* ar);
+  void _ActZoom_100MS(TActionRegistry const* ar);
+  void _ActZoom_500MS(TActionRegistry const* ar);
+  void _ActZoom_2SEC(TActionRegistry const* ar);
+  void _ActZoom_10SEC(TActionRegistry const* ar);
+  void _ActZoom_30SEC(TActionRegistry const* ar);
+  void _ActZoom_1MIN(TActionRegistry const* ar);
+  void _ActZoom_4MIN(TActionRegistry const* ar);
+  void _ActZoom_20MIN(TActionRegistry const* ar);
+  void _ActZoom_6dB(TActionRegistry const* ar);
+  void _ActZoom_12dB(TActionRegistry const* ar);
+  void _ActZoom_24dB(TActionRegistry const* ar);
+  void _ActZoom_48dB(TActionRegistry const* ar);
+  void _ActZoom_96dB(TActionRegistry const* ar);
+  void _ActScrollToStart(TActionRegistry const* ar);
+  void _ActScrollToEnd(TActionRegistry const* ar);
+  void _ActScrollToSelectionStart(TActionRegistry const* ar);
+  void _ActScrollToSelectionEnd(TActionRegistry const* ar);
+  void _ActScrollToCursor(TActionRegistry const* ar);
+  void _ActEasyFade(TActionRegistry const* ar);
+  void _ActFadeIn(TActionRegistry const* ar);
+  void _ActFadeInLinear(TActionRegistry const* ar);
+  void _ActFadeInSinus(TActionRegistry const* ar);
+  void _ActFadeInSquareRoot(TActionRegistry const* ar);
+  void _ActFadeInSinusoid(TActionRegistry const* ar);
+  void _ActFadeInLog(TActionRegistry const* ar);
+  void _ActFadeInExp(TActionRegistry const* ar);
+  void _ActFadeInExpPlus(TActionRegistry const* ar);
+  void _ActFadeOut(TActionRegistry const* ar);
+  void _ActFadeOutLinear(TActionRegistry const* ar);
+  void _ActFadeOutSinus(TActionRegistry const* ar);
+  void _ActFadeOutSquareRoot(TActionRegistry const* ar);
+  void _ActFadeOutSinusoid(TActionRegistry const* ar);
+  void _ActFadeOutLog(TActionRegistry const* ar);
+  void _ActFadeOutExp(TActionRegistry const* ar);
+  void _ActFadeOutExpPlus(TActionRegistry const* ar);
+  void _ActXFade(TActionRegistry const* ar);
+  void _ActXFadeLinear(TActionRegistry const* ar);
+  void _ActXFadeSinus(TActionRegistry const* ar);
+  void _ActXFadeSquareRoot(TActionRegistry const* ar);
+  void _ActInvertPhase(TActionRegistry const* ar);
+  void _ActReverseWave(TActionRegistry const* ar);
+  void _ActEliminateDcOffset(TActionRegistry const* ar);
+
+public:
+  // The selection context menu at the mouse, over the main workspace's actions.
+  void ShowSelectionMenu();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // The command slots' shared steps (views/PaneCommands*.cpp).
+  void FadeCommand(TActionRegistry const* ar, bool fadeIn, int shape);
+  void CrossfadeCommand(TActionRegistry const* ar, int shape);
+  void PasteCommand(TActionRegistry const* ar, int mode);
+  void TimePresetCommand(TActionRegistry const* ar, int milliseconds);
+  void LevelPresetCommand(TActionRegistry const* ar, double decibels);
+  bool IsFrameVisible(frame_t frame) const;
+  void ApplyZoomStep(double factor);
   void BuildForm();
   frame_t LengthWithMargin() const;
   void RepaintScene();

@@ -6,11 +6,13 @@
 #include "platform/ambrel/TDocManager.h"
 #include "source/montage/TMontage.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/waveeditor/AudioClipboardEdits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 // The test entry has built and started the application as main does.
@@ -36,6 +38,14 @@ TEST(TVarneloApplicationTest, StartedApplicationIsWiredUp)
   EXPECT_EQ(TPlaybackEngine::GetLoadedObject(), g_playbackEngine);
   ASSERT_NE(nullptr, float16::g_float16_32);
   EXPECT_EQ(-2.5f, static_cast<float>(float16(-2.5f)));
+}
+
+TEST(TVarneloApplicationTest, AChangedAudioClipboardReachesTheApplicationsSignal)
+{
+  QSignalSpy spy(g_varneloApplication, &TVarneloApplication::SignalUpdatedAudioClipboard);
+  ASSERT_NE(g_audioClipboardUpdated, nullptr);
+  g_audioClipboardUpdated();
+  EXPECT_EQ(spy.count(), 1);
 }
 
 TEST(TVarneloApplicationTest, PlaybackProblemIsClearedASecondLater)

@@ -12,13 +12,6 @@ namespace
 class AudioClipboardEditsTest : public EditFixture
 {
 protected:
-  static std::vector<frame_t> Markers(TWave& document)
-  {
-    std::vector<frame_t> positions;
-    for (TMarker const* marker : document.GetWaveMarkers())
-      positions.push_back(marker->GetPosition());
-    return positions;
-  }
   static void Mark(TWave& document, std::initializer_list<frame_t> positions)
   {
     for (frame_t position : positions)

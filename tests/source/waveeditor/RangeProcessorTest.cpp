@@ -148,6 +148,31 @@ TEST_F(RangeProcessorTest, AMarginReadsZerosBeforeTheFile)
   EXPECT_TRUE(m_document->GetUndoList().IsEmpty());
 }
 
+TEST_F(RangeProcessorTest, ATargetFileGetsTheRangeWithItsLoops)
+{
+  // A loop over 1000..2000 and one over 4000..4800 that the range cuts.
+  TWaveMarkerSequence& markers = m_document->GetWaveMarkers();
+  markers.Insert(new TMarker(1000, "Loop", QString(), EMarkerLoopStart, 0, 0));
+  markers.Insert(new TMarker(2001, "Loop end", QString(), EMarkerLoopEnd, 0, 0));
+  markers.Insert(new TMarker(4000, "Cut", QString(), EMarkerLoopStart, 0, 0));
+  markers.Insert(new TMarker(4801, "Cut end", QString(), EMarkerLoopEnd, 0, 0));
+  markers.UpdateRegions();
+  TCallRecord record;
+  TProcessRangeArgs args = Args(record, 500, 4499);
+  TFileName const target(Path("target.wav"));
+  args.targetFile = &target;
+  ASSERT_TRUE(ProcessWaveRange(args));
+  TSavedMarks const saved = ReadSavedMarks(target.qString());
+  EXPECT_EQ(saved.loops, (std::vector<std::pair<frame_t, frame_t>>{{500, 1500}}));
+  TPlanar const written = FileSamples(target.qString());
+  ASSERT_EQ(written.size(), 2u);
+  ASSERT_EQ(written[0].size(), 4000u);
+  EXPECT_TRUE(SameSamples(written,
+                          TPlanar{{m_original[0].begin() + 500, m_original[0].begin() + 4500},
+                                  {m_original[1].begin() + 500, m_original[1].begin() + 4500}},
+                          false));
+}
+
 TEST_F(RangeProcessorTest, AnotherPassShowsItsNumber)
 {
   TCallRecord record;

@@ -180,6 +180,8 @@ TEST_F(SegmentEditsTest, EditsMatchSoxAndUndoExactly)
     ASSERT_TRUE(m_document->RedoLastUndoneState());
     EXPECT_TRUE(SameSamples(DocumentSamples(*m_document), expected));
     EXPECT_EQ(Markers(), row.markers);
+    // The markers as another program finds them in the saved file (a copy: last, it drops the history).
+    EXPECT_EQ(ReadSavedMarks(SaveCopy(*m_document, QString("saved%1.wav").arg(reference))).cues, row.markers);
   }
   EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('\n').toStdString();
 }

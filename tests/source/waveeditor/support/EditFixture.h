@@ -4,6 +4,8 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Planar float samples, one vector per channel.
@@ -128,6 +131,15 @@ protected:
     return planar;
   }
 
+  // The positions of the document's markers, in order.
+  static std::vector<frame_t> Markers(TWave& document)
+  {
+    std::vector<frame_t> positions;
+    for (TMarker const* marker : document.GetWaveMarkers())
+      positions.push_back(marker->GetPosition());
+    return positions;
+  }
+
   // The samples with frames [from, to) taken out of every channel.
   static TPlanar WithoutFrames(TPlanar planar, size_t from, size_t to)
   {
@@ -154,6 +166,56 @@ protected:
                  << "channel " << c << " frame " << f << ": " << actual[c][f] << " != " << expected[c][f];
     }
     return ::testing::AssertionSuccess();
+  }
+
+  // The document saved as a copy in a 24-bit Wave file of that name (the document stays on its file).
+  QString SaveCopy(TWave& document, QString const& name)
+  {
+    TAudioFileFormatConfig format;
+    format.m_fileType = format.m_formatKind = EFileTypeWave;
+    format.m_resolution = 24;
+    format.m_channelMode = EChannelMatchInput;
+    format.m_metaDataMode = 0;
+    TFileName target(Path(name));
+    TSaveMode mode(4);
+    EXPECT_TRUE(document.SaveToFile(nullptr, &format, target, mode, QString()));
+    return target.qString();
+  }
+
+  // What python3 finds in a Wave file: the sample offsets of its "cue " points, ascending, and the
+  // first and last frame of each "smpl" loop.
+  struct TSavedMarks
+  {
+    std::vector<frame_t> cues;
+    std::vector<std::pair<frame_t, frame_t>> loops;
+  };
+  static TSavedMarks ReadSavedMarks(QString const& path)
+  {
+    static constexpr char kScript[] = R"(import struct, sys
+d=open(sys.argv[1],'rb').read(); p=12
+while p+8<=len(d):
+  i=d[p:p+4]; n=struct.unpack('<I',d[p+4:p+8])[0]; b=d[p+8:p+8+n]
+  if i==b'cue ':
+    k=struct.unpack('<I',b[:4])[0]
+    print('cue', *sorted(struct.unpack('<I',b[24*j+24:24*j+28])[0] for j in range(k)))
+  if i==b'smpl':
+    for j in range(struct.unpack('<I',b[28:32])[0]):
+      print('loop', *struct.unpack('<II',b[44+24*j:52+24*j]))
+  p+=8+n+(n&1)
+)";
+    QByteArray out;
+    EXPECT_TRUE(RunProgram("/usr/bin/python3", {"-c", kScript, path}, &out));
+    TSavedMarks marks;
+    for (QString const& line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts))
+    {
+      QStringList const words = line.split(' ', Qt::SkipEmptyParts);
+      if (words.first() == "cue")
+        for (int i = 1; i < words.size(); ++i)
+          marks.cues.push_back(words[i].toLongLong());
+      else if (words.first() == "loop" && words.size() == 3)
+        marks.loops.emplace_back(words[1].toLongLong(), words[2].toLongLong());
+    }
+    return marks;
   }
 
   static void RecordOk(QString const& text, QString const&) { s_messages << text; }
