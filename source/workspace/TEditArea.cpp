@@ -25,6 +25,7 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/WaveRibbonSections.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/RibbonVariableSets.h"
 #include "source/workspace/RibbonViewSections.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -183,7 +184,8 @@ void TEditArea::BuildContents()
   m_grid->setContentsMargins(7, 0, 7, 3);
   static bool const sectionsRegistered =
       (RegisterRibbonViewSections(), RegisterWaveRibbonSections(), RegisterMontageRibbonSections(),
-       RegisterMontageEnvelopeSection(), RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(), true);
+       RegisterMontageEnvelopeSection(), RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(),
+       RegisterRibbonVariableSets(), true);
   (void)sectionsRegistered;
   m_ribbon = new TRibbonControl(this, m_workspace.data(), nullptr,
                                 m_workspace ? &m_workspace->GetActionRegistry() : nullptr);
