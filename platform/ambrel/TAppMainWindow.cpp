@@ -4,13 +4,16 @@
 #include "core/runtime/LogCategories.h"
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
 
 #include <QLoggingCategory>
+#include <QMimeData>
 #include <QSettings>
+#include <QUrl>
 
 namespace
 {
@@ -144,6 +147,25 @@ bool TAppMainWindow::_WantedFiles(int, int, TFileNameList const& files)
                              nullptr, nullptr, EVisibilityNormal) != nullptr ||
           any;
   return any;
+}
+
+bool TAppMainWindow::OnDropEventEx(int, TFilePlacement const& placement, QMimeData const* data,
+                                   Qt::KeyboardModifiers)
+{
+  if (!data || !g_app)
+    return false;
+  bool any = false;
+  for (QUrl const& url : data->urls())
+    if (url.isLocalFile())
+      any = OpenProperDocument(g_app->GetDocManager(), this, TFileName(url.toLocalFile()), placement, nullptr,
+                               nullptr, nullptr, EVisibilityNormal) != nullptr ||
+            any;
+  return any;
+}
+
+bool TAppMainWindow::IsSupportedMimeData(QMimeData const* data, bool) const
+{
+  return data && data->hasUrls() && TDocFactory::AreSupportedUrls(data->urls());
 }
 
 void TAppMainWindow::_RestoredGeneralWindowLayout() {}

@@ -16,7 +16,9 @@
 
 #include <memory>
 
+class QMimeData;
 class TFileNameList;
+class TFilePlacement;
 class TWindowManager;
 
 // The setting that keeps the user's general window layout between runs.
@@ -65,6 +67,15 @@ public:
   virtual int GetActiveDocType() const;
   // Files handed to the window. The default opens each as its document (action 1 and others).
   virtual bool _WantedFiles(int action, int docType, TFileNameList const& files);
+
+  // Least form of the window's drop handlers (the edit area hands its drops to them).
+  // A drop that reaches the window: the default opens the local files of the data as their
+  // documents and answers whether any opened.
+  virtual bool OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
+                             Qt::KeyboardModifiers modifiers);
+  // Whether the window takes the data: local files that a document kind reads. acceptInsertable is
+  // for data that only inserts into a document.
+  virtual bool IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const;
 
   // A best focus was set once; the end of a general layout restore is not announced.
   bool m_bestFocusSetOnce = false;

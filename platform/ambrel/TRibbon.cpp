@@ -1,5 +1,10 @@
 #include "platform/ambrel/TRibbon.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TBackstageView.h"
 
 #include <QAction>
@@ -7,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -245,7 +251,104 @@ TRibbon::TRibbon(QWidget* parent) : QWidget(parent)
   connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int) { SetMinimized(!m_minimized); });
 }
 
-TRibbon::~TRibbon() = default;
+TRibbon::~TRibbon()
+{
+  StoreConfig();
+}
+
+namespace
+{
+char const kConfigRoot[] = "RibbonState";
+char const kConfigGroup[] = "rib";
+QString const kConfigSetting = QStringLiteral("Ribbon/State");
+
+// The stream reads the bytes in place: they live as long as it does.
+struct TConfigBytes
+{
+  QByteArray m_bytes;
+};
+
+class TConfigInputStream : private TConfigBytes, public TTaggedInputStream
+{
+public:
+  explicit TConfigInputStream(QByteArray const& bytes)
+      : TConfigBytes{bytes},
+        TTaggedInputStream(ETaggedMode, m_bytes, EVerifyChecksum, EAutoDeleteItems, ENoException)
+  {
+  }
+};
+} // namespace
+
+std::unique_ptr<TTaggedInputStream> TRibbon::CreateConfigInputStream(QByteArray const& bytes)
+{
+  if (!bytes.isEmpty())
+  {
+    try
+    {
+      auto stream = std::make_unique<TConfigInputStream>(bytes);
+      if (stream->HasData() && stream->IsValid() && QByteArray(stream->m_rootName.c_str()) == kConfigRoot)
+        return stream;
+    }
+    catch (TException const&)
+    {
+    }
+  }
+  return std::make_unique<TTaggedInputStream>(ETaggedMode, ENoException);
+}
+
+std::unique_ptr<TTaggedInputStream> TRibbon::CreateConfigInputStream() const
+{
+  QByteArray bytes;
+  if (g_app)
+    bytes = g_app->GetAppSettings().GetSettings().value(kConfigSetting).toByteArray();
+  return CreateConfigInputStream(bytes);
+}
+
+void TRibbon::RestoreConfig(TTaggedInputStream& stream)
+{
+  TTaggedInputStream::TScopedGroup group(stream, kConfigGroup, 0);
+  if (!group.Exists())
+    return;
+  int const position = stream.GetValue(m_quickAccessBarPos, "qab");
+  if (position >= 0 && position <= 2)
+    _SetQuickAccessBarPos(position);
+  SetMinimized(stream.GetValue(m_minimized, "min"));
+}
+
+void TRibbon::AddConfigWriter(TConfigWriter writer)
+{
+  if (writer)
+    m_configWriters.append(std::move(writer));
+}
+
+QByteArray TRibbon::SaveConfig() const
+{
+  try
+  {
+    TTaggedOutputStream stream(ETaggedMode, kConfigRoot, EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup group(stream, kConfigGroup, 0);
+      stream.SetValue(m_minimized, "min");
+      stream.SetValue(m_quickAccessBarPos, "qab");
+    }
+    for (TConfigWriter const& writer : m_configWriters)
+      writer(stream);
+    return stream.GetAsByteArray();
+  }
+  catch (TException const&)
+  {
+    return QByteArray();
+  }
+}
+
+void TRibbon::StoreConfig() const
+{
+  if (!g_app)
+    return;
+  QByteArray const bytes = SaveConfig();
+  if (!bytes.isEmpty())
+    g_app->GetAppSettings().GetSettings().setValue(kConfigSetting, bytes);
+}
 
 TRibbonSection* TRibbon::AddSection(QByteArray const& name, QIcon const& icon, QString const& title,
                                     QByteArray const& actionName, int type)

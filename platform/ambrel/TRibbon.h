@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class TBackstageView;
@@ -22,6 +23,8 @@ class QStackedWidget;
 class QTabBar;
 class QToolButton;
 class TRibbon;
+class TTaggedInputStream;
+class TTaggedOutputStream;
 
 class TRibbonPanel : public QWidget
 {
@@ -163,6 +166,22 @@ public:
   // Called whenever a section's shown state changed.
   void SectionsChanged();
 
+  // The ribbon's stored state as a stream: the framework's part (minimised, command bar position)
+  // and what sections wrote. Nothing stored, or damaged bytes, give an empty stream: every read
+  // yields its default.
+  std::unique_ptr<TTaggedInputStream> CreateConfigInputStream() const;
+  static std::unique_ptr<TTaggedInputStream> CreateConfigInputStream(QByteArray const& bytes);
+  // Takes the framework's part from the stream; values out of range keep the current state.
+  void RestoreConfig(TTaggedInputStream& stream);
+  // Sections keep what they need across sessions; writers run in the order they were added.
+  using TConfigWriter = std::function<void(TTaggedOutputStream&)>;
+  void AddConfigWriter(TConfigWriter writer);
+  // The state as CreateConfigInputStream reads it back; empty when it cannot be written.
+  QByteArray SaveConfig() const;
+  // Keeps SaveConfig in the application's settings (nothing without an application). The
+  // destructor calls it, so the state of the last ribbon closed is the one restored.
+  void StoreConfig() const;
+
 public slots:
   void _SetQuickAccessBarPos(int position);
 
@@ -189,6 +208,7 @@ private:
   bool m_minimized = false;
   bool m_skipLayout = false;
   bool m_rebuilding = false;
+  QList<TConfigWriter> m_configWriters;
   QPixmap m_logo;
   QLabel* m_logoLabel = nullptr;
   bool m_logoShown = false;

@@ -1,10 +1,12 @@
 #include "platform/ambrel/TRibbonControl.h"
 
+#include "core/files/TTaggedInputStream.h"
 #include "core/runtime/TWarnOnDelay.h"
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/THintMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -56,6 +58,18 @@ QMap<int, TRibbonControl::TSectionBuilder>& Builders()
   return builders;
 }
 
+TRibbonControl::TVariableSetFactory& VariableSetFactory()
+{
+  static TRibbonControl::TVariableSetFactory factory;
+  return factory;
+}
+
+TRibbonControl::TEnvelopeStateFactory& EnvelopeStateFactory()
+{
+  static TRibbonControl::TEnvelopeStateFactory factory;
+  return factory;
+}
+
 QString GroupTitle(int group)
 {
   return group >= 0 && group < 7 ? QCoreApplication::translate("TRibbonControl", kGroups[group].title)
@@ -72,8 +86,23 @@ QIcon GroupIcon(int group)
 
 void TRibbonControl::RegisterSectionBuilder(int key, TSectionBuilder builder)
 {
-  Builders().insert(key, std::move(builder));
+  if (builder)
+    Builders().insert(key, std::move(builder));
+  else
+    Builders().remove(key);
 }
+
+void TRibbonControl::SetVariableSetFactory(TVariableSetFactory factory)
+{
+  VariableSetFactory() = std::move(factory);
+}
+
+void TRibbonControl::SetEnvelopeStateFactory(TEnvelopeStateFactory factory)
+{
+  EnvelopeStateFactory() = std::move(factory);
+}
+
+TRibbonControl::TEnvelopeState::~TEnvelopeState() = default;
 
 int TRibbonControl::GroupOfKey(int key)
 {
@@ -101,11 +130,18 @@ TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TAct
       m_kindOf(kindOf ? std::move(kindOf) : TKindOf(&DocTypeOf))
 {
   setObjectName("TRibbonControl");
+  if (VariableSetFactory())
+    m_variables = VariableSetFactory()(false);
   SetSkipLayout(true);
+  if (EnvelopeStateFactory())
+    m_envelopeRibbonState = EnvelopeStateFactory()(this);
   QToolButton* main =
       AddMainButton(QIcon(":/icons/Varnelo 16.png"), QCoreApplication::translate("TRibbonControl", "FILE"));
   main->defaultAction()->setProperty("_ambrel_RelatedActionForShortcut",
                                      QByteArray("ActToggleBackstageView"));
+  std::unique_ptr<TTaggedInputStream> const config = CreateConfigInputStream();
+  RestoreConfig(*config);
+  m_configStream = config.get();
   for (int group = 0; group < 7; ++group)
   {
     CreatePlaceholderSection(kGroups[group].placeholder);
@@ -113,13 +149,38 @@ TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TAct
       if (GroupOfKey(key) == group && !IsPlaceholderKey(key) && Builders().contains(key))
         Builders().value(key)(*this);
   }
+  m_configStream = nullptr;
   for (TKindName const& kind : kKinds)
     m_defaultSectionOfDocType.insert(kind.name, kind.defaultKey);
   SetSkipLayout(false);
   ConfigureForDocument(nullptr);
 }
 
-TRibbonControl::~TRibbonControl() = default;
+TRibbonControl::~TRibbonControl()
+{
+  m_envelopeRibbonState.reset();
+  m_variables.reset();
+}
+
+void TRibbonControl::RenewVariableSet()
+{
+  m_variables = VariableSetFactory() ? VariableSetFactory()(true) : ShAbstractContextData();
+}
+
+void TRibbonControl::ConnectHintMenu(THintMenu* menu)
+{
+  connect(menu, &THintMenu::SignalInitHintMenu, this, &TRibbonControl::_InitHintMenu, Qt::DirectConnection);
+}
+
+void TRibbonControl::_InitHintMenu(TLineEdit*, THintMenu*, ShAbstractContextData* ppContextData,
+                                   QObject** ppActionTarget)
+{
+  if (ppActionTarget)
+    *ppActionTarget = this;
+  RenewVariableSet();
+  if (ppContextData)
+    *ppContextData = m_variables;
+}
 
 void TRibbonControl::CreatePlaceholderSection(int key)
 {

@@ -6,15 +6,19 @@
 // Main thread.
 #pragma once
 
+#include "platform/ambrel/TAbstractContextData.h"
 #include "platform/ambrel/TRibbon.h"
 
 #include <QMap>
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class TActionRegistry;
+class THintMenu;
+class TLineEdit;
 
 class TRibbonControl : public TRibbon
 {
@@ -26,7 +30,23 @@ public:
   // Builds one section into the ribbon (AddSectionByKey, EnterSection, panels).
   using TSectionBuilder = std::function<void(TRibbonControl& ribbon)>;
   // The builders of the program's sections, by key; each registers once, before the ribbon is made.
+  // A null builder takes the key's away.
   static void RegisterSectionBuilder(int key, TSectionBuilder builder);
+
+  // The text-variable context of the ribbon's hint menus, made by the application: for the active
+  // audio document, or for none. Without a factory the ribbon has no variables (null).
+  using TVariableSetFactory = std::function<ShAbstractContextData(bool activeDocument)>;
+  static void SetVariableSetFactory(TVariableSetFactory factory);
+
+  // What the montage side keeps for the envelope and fade sections, made by the application for each
+  // ribbon with the ribbon as its owner, and deleted before anything else of the ribbon.
+  class TEnvelopeState
+  {
+  public:
+    virtual ~TEnvelopeState();
+  };
+  using TEnvelopeStateFactory = std::function<std::unique_ptr<TEnvelopeState>(TRibbonControl* owner)>;
+  static void SetEnvelopeStateFactory(TEnvelopeStateFactory factory);
 
   // The document's kind (its EDocType) and the name of a kind ("Wave", "AudioMontage", ...).
   using TKindOf = std::function<int(QObject* document)>;
@@ -37,6 +57,15 @@ public:
   // The registry's action of the name (made from its seed when missing); null when it has none.
   QAction* FindAction(QByteArray const& name) const;
   ~TRibbonControl() override;
+
+  // The ribbon's stored state while the section builders run; null before and after.
+  TTaggedInputStream* GetConfigInputStream() const { return m_configStream; }
+  TEnvelopeState* GetEnvelopeRibbonState() const { return m_envelopeRibbonState.get(); }
+  ShAbstractContextData const& GetVariables() const { return m_variables; }
+  // A new variable set for the active audio document; the old one lives on while others hold it.
+  void RenewVariableSet();
+  // The hint menu of a ribbon line edit asks the ribbon for its variables and action target.
+  void ConnectHintMenu(THintMenu* menu);
 
   TRibbonSection* AddSectionByKey(QByteArray const& name, int group, int type);
   // The least section of a builder: named, hidden, one empty panel, shown for the document types.
@@ -75,10 +104,17 @@ public:
 protected:
   void AddBarPositionMenuItems(QMenu* menu) override;
 
+private slots:
+  void _InitHintMenu(TLineEdit* le, THintMenu* menu, ShAbstractContextData* ppContextData,
+                     QObject** ppActionTarget);
+
 private:
   void CreatePlaceholderSection(int key);
 
   QWidget* m_editArea;
+  ShAbstractContextData m_variables;
+  std::unique_ptr<TEnvelopeState> m_envelopeRibbonState;
+  TTaggedInputStream* m_configStream = nullptr;
   TActionRegistry* m_registry;
   TKindOf m_kindOf;
   int m_currentDocType = 0;

@@ -2,6 +2,7 @@
 // source file name and sample pattern). The variables themselves are not expanded yet. Main thread.
 #pragma once
 
+#include "platform/ambrel/TAbstractContextData.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <QByteArray>
@@ -10,7 +11,7 @@
 class TAudioObject;
 class TUserVariablesModel;
 
-class TContextualVariableSet
+class TContextualVariableSet : public TAbstractContextData
 {
 public:
   // The pattern, when null, is the document's.

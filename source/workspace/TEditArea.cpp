@@ -25,12 +25,17 @@
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/WaveRibbonSections.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/RibbonVariableSets.h"
 #include "source/workspace/RibbonViewSections.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -183,7 +188,8 @@ void TEditArea::BuildContents()
   m_grid->setContentsMargins(7, 0, 7, 3);
   static bool const sectionsRegistered =
       (RegisterRibbonViewSections(), RegisterWaveRibbonSections(), RegisterMontageRibbonSections(),
-       RegisterMontageEnvelopeSection(), RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(), true);
+       RegisterMontageEnvelopeSection(), RegisterPodcastRibbonSection(), RegisterRenderRibbonSection(),
+       RegisterRibbonVariableSets(), true);
   (void)sectionsRegistered;
   m_ribbon = new TRibbonControl(this, m_workspace.data(), nullptr,
                                 m_workspace ? &m_workspace->GetActionRegistry() : nullptr);
@@ -392,6 +398,71 @@ void TEditArea::changeEvent(QEvent* e)
   if (e->type() == QEvent::StyleChange)
     UpdateLogoPixmap();
   QFrame::changeEvent(e);
+}
+
+namespace
+{
+// A drop on the edit area copies unless the source offers only a move.
+Qt::DropAction EditAreaDropAction(QDropEvent const& event)
+{
+  return (event.possibleActions() & Qt::CopyAction) ? Qt::CopyAction : event.proposedAction();
+}
+} // namespace
+
+TFilePlacement TEditArea::DropPlacement() const
+{
+  TFilePlacement placement(GetProject().GetActiveFileGroupKey());
+  if (TFileTabGroup const* group = ActiveTabGroup())
+    placement.SetTabGroupId(group->GetId());
+  placement.SetTabPosition(kDropTabPosition);
+  return placement;
+}
+
+void TEditArea::dragEnterEvent(QDragEnterEvent* event)
+{
+  dragMoveEvent(event);
+}
+
+void TEditArea::dragMoveEvent(QDragMoveEvent* event)
+{
+  if (m_workspace && m_workspace->IsSupportedMimeData(event->mimeData(), true))
+  {
+    event->setDropAction(EditAreaDropAction(*event));
+    event->accept();
+  }
+  else
+    event->ignore();
+}
+
+void TEditArea::dragLeaveEvent(QDragLeaveEvent* event)
+{
+  event->accept();
+}
+
+void TEditArea::dropEvent(QDropEvent* event)
+{
+  if (!m_workspace || !m_workspace->IsSupportedMimeData(event->mimeData(), true))
+  {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(EditAreaDropAction(*event));
+  // The first pass only accepts; the drop itself comes back through _PostedDropEvent.
+  TDropHandler handler(this, event);
+  if (handler.Accept())
+    return;
+  ShMimeData const& data = handler.Data();
+  if (data && m_workspace->OnDropEventEx(data->DropAction() == Qt::MoveAction ? 2 : 1, DropPlacement(),
+                                         data->MimeData(), data->Modifiers()))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TEditArea::_PostedDropEvent(ShMimeData mimeData)
+{
+  TPostedDropEvent event(std::move(mimeData));
+  dropEvent(&event);
 }
 
 void TEditArea::paintEvent(QPaintEvent* e)

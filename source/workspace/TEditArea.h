@@ -8,6 +8,7 @@
 #include "platform/ambrel/TWindowManager.h"
 
 #include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TDropHandler.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 
@@ -137,14 +138,25 @@ public slots:
   void _NewThreeTabGroupsVert() { NewFileGroup(6); }
   void _NewThreeTabGroupsExt() { NewFileGroup(7); }
 
+public:
+  // Where a drop on the edit area places its documents: the active file group, its active tab group,
+  // at the drop position of a tab group.
+  static constexpr int kDropTabPosition = -97;
+  TFilePlacement DropPlacement() const;
+
 private slots:
   void _ClosedProjectItem(TFileItem const* item, bool preserveDocAndView);
+  void _PostedDropEvent(ShMimeData mimeData);
   void _FocusChanged(QWidget* old, QWidget* now);
 
 protected:
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   TEditArea();

@@ -7,6 +7,8 @@
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
@@ -19,9 +21,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -470,4 +476,83 @@ TEST_F(MainWorkspaceTest, FilesHandedToTheWindowAndTheBackstageOverTheEditArea)
   EXPECT_FALSE(workspace.GetBackstageView()->isHidden());
   ribbon->GetMainButton()->click();
   EXPECT_TRUE(workspace.GetBackstageView()->isHidden());
+}
+
+namespace
+{
+// Records the drops the edit area hands on; takes any data with URLs.
+class TDropRecordingWorkspace : public TMainWorkspace
+{
+public:
+  bool IsSupportedMimeData(QMimeData const* data, bool) const override { return data && data->hasUrls(); }
+  bool OnDropEventEx(int action, TFilePlacement const& placement, QMimeData const* data,
+                     Qt::KeyboardModifiers modifiers) override
+  {
+    drops.append({action, placement, data ? data->urls() : QList<QUrl>(), modifiers});
+    return true;
+  }
+  struct TDrop
+  {
+    int action;
+    TFilePlacement placement;
+    QList<QUrl> urls;
+    Qt::KeyboardModifiers modifiers;
+  };
+  QList<TDrop> drops;
+};
+} // namespace
+
+TEST_F(MainWorkspaceTest, TheEditAreaHandsDragsAndDropsToTheWindowWithTheActiveFileGroup)
+{
+  auto* workspace = new TDropRecordingWorkspace;
+  m_workspace = workspace;
+  TEditArea* area = workspace->GetEditArea();
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/a.wav")});
+  QMimeData text;
+  text.setText("no files");
+  struct TCase
+  {
+    char const* what;
+    QMimeData const* data;
+    Qt::DropActions actions;
+    bool accepted;
+    Qt::DropAction action;
+  } const cases[] = {{"files, copy offered", &files, Qt::CopyAction | Qt::MoveAction, true, Qt::CopyAction},
+                     {"files, move only", &files, Qt::MoveAction, true, Qt::MoveAction},
+                     {"no files", &text, Qt::CopyAction, false, Qt::CopyAction}};
+  for (TCase const& c : cases)
+  {
+    QDragEnterEvent enter(QPoint(5, 5), c.actions, c.data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(area, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted) << c.what;
+    if (c.accepted)
+    {
+      EXPECT_EQ(enter.dropAction(), c.action) << c.what;
+    }
+  }
+
+  // The first pass only accepts; the window sees the drop once the posted second pass runs.
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(area, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(workspace->drops.isEmpty());
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(workspace->drops.size(), 1);
+  TDropRecordingWorkspace::TDrop const& seen = workspace->drops.front();
+  EXPECT_EQ(seen.action, 1);
+  EXPECT_EQ(seen.urls, QList<QUrl>{QUrl::fromLocalFile("/tmp/a.wav")});
+  EXPECT_EQ(seen.modifiers, Qt::ShiftModifier);
+  EXPECT_EQ(seen.placement.GetFileGroupKey(), GetProject().GetActiveFileGroupKey());
+  EXPECT_EQ(seen.placement.GetTabPosition(), -97);
+  QByteArray const activeGroup = area->ActiveTabGroup() ? area->ActiveTabGroup()->GetId() : QByteArray();
+  EXPECT_EQ(seen.placement.GetTabGroupId(), activeGroup);
+
+  // Data the window does not take is refused at once and never posted.
+  QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(area, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(workspace->drops.size(), 1);
 }

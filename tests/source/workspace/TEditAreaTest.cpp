@@ -8,18 +8,22 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/THintMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TRibbonGallery.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/ui/MontageEnvelopeSection.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/variables/TContextualVariableSet.h"
 #include "source/workspace/RibbonViewSections.h"
 
 #include <QAction>
@@ -673,4 +677,42 @@ TEST_F(TEditAreaTest, NewDocumentsJoinTheActiveFileGroupAndClosingATabClosesTheD
   EXPECT_TRUE(document.isNull());
   EXPECT_EQ(GetProject().FindFileItem(key), nullptr);
   EXPECT_EQ(area->TabGroupOfFileItem(key), nullptr);
+}
+
+TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvelopeDataHasItsPresets)
+{
+  TRibbonControl* ribbon = TEditArea::Instance()->GetRibbon();
+  auto const* data = dynamic_cast<TMontageEnvelopeRibbonData const*>(ribbon->GetEnvelopeRibbonState());
+  ASSERT_NE(nullptr, data);
+  EXPECT_EQ(data->m_owner, ribbon);
+  struct TCase
+  {
+    TAudioClipEnvelopeConfig const& preset;
+    int kind;
+    char const* folder;
+  } const presets[] = {{data->m_fadeInPreset, 0, "Presets/Audio Clip Fade-ins"},
+                       {data->m_fadeOutPreset, 1, "Presets/Audio Clip Fade-outs"},
+                       {data->m_envelopePreset, 2, "Presets/Audio Clip Envelopes"}};
+  for (TCase const& c : presets)
+  {
+    EXPECT_EQ(c.preset.m_kind, c.kind) << c.folder;
+    EXPECT_EQ(c.preset.GetFolder(), QString(c.folder));
+  }
+
+  static TMontage* s_active = nullptr;
+  TMontage montage;
+  montage.SetSampleRate(96000);
+  s_active = &montage;
+  SetActiveAudioObjectQuery([]() -> TAudioObject* { return s_active; });
+  TLineEdit edit;
+  THintMenu menu(&edit);
+  ribbon->ConnectHintMenu(&menu);
+  menu.Prepare();
+  SetActiveAudioObjectQuery(nullptr);
+  s_active = nullptr;
+  EXPECT_EQ(menu.GetActionTarget(), ribbon);
+  auto const* variables = dynamic_cast<TContextualVariableSet const*>(menu.GetContextData().get());
+  ASSERT_NE(nullptr, variables);
+  EXPECT_EQ(variables->GetSamplePattern().m_sampleRate, 96000);
+  EXPECT_EQ(variables->GetFlag(), 0);
 }

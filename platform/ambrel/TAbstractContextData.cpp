@@ -1,0 +1,3 @@
+#include "platform/ambrel/TAbstractContextData.h"
+
+TAbstractContextData::~TAbstractContextData() = default;

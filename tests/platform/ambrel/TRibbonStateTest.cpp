@@ -1,0 +1,203 @@
+// The ribbon's stored state, its variable sets and envelope state as the application installs them.
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/THintMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
+
+#include <QSettings>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+QString const kSetting = QStringLiteral("Ribbon/State");
+
+QSettings& Settings()
+{
+  return g_app->GetAppSettings().GetSettings();
+}
+
+// Leaves the settings and the ribbon's installed hooks as the test found them.
+class TRibbonStateTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_NE(nullptr, g_app);
+    m_saved = Settings().value(kSetting);
+    Settings().remove(kSetting);
+  }
+  void TearDown() override
+  {
+    TRibbonControl::RegisterSectionBuilder(3, nullptr);
+    TRibbonControl::SetVariableSetFactory(nullptr);
+    TRibbonControl::SetEnvelopeStateFactory(nullptr);
+    if (m_saved.isValid())
+      Settings().setValue(kSetting, m_saved);
+    else
+      Settings().remove(kSetting);
+  }
+  QWidget m_host;
+  QVariant m_saved;
+};
+
+struct TCountedContext : TAbstractContextData
+{
+  explicit TCountedContext(bool active) : active(active) {}
+  bool active;
+};
+
+struct TRecordedState : TRibbonControl::TEnvelopeState
+{
+  explicit TRecordedState(TRibbonControl* owner, QList<QByteArray>* log) : owner(owner), log(log) {}
+  ~TRecordedState() override { log->append(owner->GetVariables() ? "state before variables" : "late"); }
+  TRibbonControl* owner;
+  QList<QByteArray>* log;
+};
+} // namespace
+
+TEST_F(TRibbonStateTest, StateWrittenByOneRibbonIsReadByTheNext)
+{
+  TRibbon first(&m_host);
+  first.SetMinimized(true);
+  first._SetQuickAccessBarPos(2);
+  first.AddConfigWriter(
+      [](TTaggedOutputStream& stream)
+      {
+        TTaggedOutputStream::TScopedGroup group(stream, "mkn", 0);
+        stream.SetValue(QString("Verse"), "t", 1);
+      });
+  QByteArray const bytes = first.SaveConfig();
+  ASSERT_FALSE(bytes.isEmpty());
+
+  std::unique_ptr<TTaggedInputStream> stream = TRibbon::CreateConfigInputStream(bytes);
+  TRibbon second(&m_host);
+  second.RestoreConfig(*stream);
+  EXPECT_TRUE(second.IsMinimized());
+  EXPECT_EQ(second.QuickAccessBarPosition(), 2);
+  TTaggedInputStream::TScopedGroup group(*stream, "mkn", 0);
+  ASSERT_TRUE(group.Exists());
+  EXPECT_EQ(stream->GetValue(QString(), "t", 1), QString("Verse"));
+}
+
+TEST_F(TRibbonStateTest, DamagedOrForeignStateGivesTheDefaults)
+{
+  TRibbon source(&m_host);
+  source.SetMinimized(true);
+  source._SetQuickAccessBarPos(1);
+  QByteArray const good = source.SaveConfig();
+  QByteArray flipped = good;
+  flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5a);
+  TTaggedOutputStream other(ETaggedMode, "WindowLayout", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup group(other, "rib", 0);
+    other.SetValue(true, "min");
+  }
+  QByteArray const foreign = other.GetAsByteArray();
+  TTaggedOutputStream wide(ETaggedMode, "RibbonState", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup group(wide, "rib", 0);
+    wide.SetValue(7, "qab");
+  }
+  QByteArray const outOfRange = wide.GetAsByteArray();
+
+  struct TCase
+  {
+    char const* what;
+    QByteArray bytes;
+  } const cases[] = {{"nothing stored", QByteArray()},
+                     {"not a stream", QByteArray("garbage, not a tagged stream")},
+                     {"cut short", good.left(good.size() - 5)},
+                     {"one byte changed", flipped},
+                     {"another root", foreign},
+                     {"position out of range", outOfRange}};
+  for (TCase const& c : cases)
+  {
+    std::unique_ptr<TTaggedInputStream> stream = TRibbon::CreateConfigInputStream(c.bytes);
+    ASSERT_NE(nullptr, stream) << c.what;
+    TRibbon ribbon(&m_host);
+    ribbon.RestoreConfig(*stream);
+    EXPECT_FALSE(ribbon.IsMinimized()) << c.what;
+    EXPECT_EQ(ribbon.QuickAccessBarPosition(), 0) << c.what;
+  }
+}
+
+TEST_F(TRibbonStateTest, RibbonControlKeepsItsStateInTheSettingsAndShowsItToTheBuilders)
+{
+  {
+    TRibbonControl ribbon(&m_host, nullptr, nullptr);
+    EXPECT_FALSE(ribbon.IsMinimized());
+    ribbon.SetMinimized(true);
+    ribbon._SetQuickAccessBarPos(1);
+  }
+  ASSERT_FALSE(Settings().value(kSetting).toByteArray().isEmpty());
+
+  bool builderSawStream = false;
+  TRibbonControl::RegisterSectionBuilder(3,
+                                         [&](TRibbonControl& ribbon)
+                                         {
+                                           builderSawStream = ribbon.GetConfigInputStream() != nullptr;
+                                           ribbon.AddDocumentSection(3, "WaveView", 1);
+                                         });
+  TRibbonControl ribbon(&m_host, nullptr, nullptr);
+  EXPECT_TRUE(builderSawStream);
+  EXPECT_EQ(ribbon.GetConfigInputStream(), nullptr);
+  EXPECT_TRUE(ribbon.IsMinimized());
+  EXPECT_EQ(ribbon.QuickAccessBarPosition(), 1);
+}
+
+TEST_F(TRibbonStateTest, HintMenusGetTheRibbonAndAFreshVariableSetThatOutlivesTheNext)
+{
+  QList<bool> made;
+  TRibbonControl::SetVariableSetFactory(
+      [&made](bool active) -> ShAbstractContextData
+      {
+        made.append(active);
+        return std::make_shared<TCountedContext>(active);
+      });
+  TRibbonControl ribbon(&m_host, nullptr, nullptr);
+  ASSERT_EQ(made, QList<bool>{false});
+  ShAbstractContextData const atConstruction = ribbon.GetVariables();
+
+  TLineEdit edit;
+  THintMenu first(&edit);
+  THintMenu second(&edit);
+  ribbon.ConnectHintMenu(&first);
+  ribbon.ConnectHintMenu(&second);
+  first.Prepare();
+  EXPECT_EQ(made, (QList<bool>{false, true}));
+  EXPECT_EQ(first.GetActionTarget(), &ribbon);
+  EXPECT_EQ(first.GetContextData(), ribbon.GetVariables());
+  EXPECT_NE(first.GetContextData(), atConstruction);
+  ASSERT_NE(nullptr, dynamic_cast<TCountedContext const*>(first.GetContextData().get()));
+  EXPECT_TRUE(static_cast<TCountedContext const&>(*first.GetContextData()).active);
+
+  second.Prepare();
+  // The first menu's set lives on while it holds it; the ribbon moved to the newer one.
+  EXPECT_EQ(first.GetContextData().use_count(), 1);
+  EXPECT_EQ(second.GetContextData(), ribbon.GetVariables());
+
+  // An unconnected menu learns nothing.
+  THintMenu alone(&edit);
+  alone.Prepare();
+  EXPECT_EQ(alone.GetContextData(), nullptr);
+  EXPECT_EQ(alone.GetActionTarget(), nullptr);
+}
+
+TEST_F(TRibbonStateTest, EnvelopeStateIsMadeForTheRibbonAndGoesFirst)
+{
+  QList<QByteArray> log;
+  TRibbonControl::SetVariableSetFactory([](bool) -> ShAbstractContextData
+                                        { return std::make_shared<TCountedContext>(false); });
+  TRibbonControl::SetEnvelopeStateFactory([&log](TRibbonControl* owner)
+                                          { return std::make_unique<TRecordedState>(owner, &log); });
+  {
+    TRibbonControl ribbon(&m_host, nullptr, nullptr);
+    auto const* state = dynamic_cast<TRecordedState const*>(ribbon.GetEnvelopeRibbonState());
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(state->owner, &ribbon);
+  }
+  EXPECT_EQ(log, QList<QByteArray>{"state before variables"});
+}
