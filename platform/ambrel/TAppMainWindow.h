@@ -16,7 +16,9 @@
 
 #include <memory>
 
+class QMimeData;
 class TFileNameList;
+class TFilePlacement;
 class TWindowManager;
 
 // The setting that keeps the user's general window layout between runs.
@@ -66,6 +68,21 @@ public:
   // Files handed to the window. The default opens each as its document (action 1 and others).
   virtual bool _WantedFiles(int action, int docType, TFileNameList const& files);
 
+  // Navigation of the focused view undone and redone; the default has no view to ask.
+  virtual void UndoViewNavigation();
+  virtual void RedoViewNavigation();
+  // A key of a command was released (modifier keys included); the default does nothing.
+  virtual void OnKeyCommandKey(int key);
+  // A new document like the given one (null: the kind the sending command names); nothing here.
+  virtual void NewDocumentLike(QObject* document);
+  // A drop that reaches the window: the default opens the local files of the data as their
+  // documents and answers whether any opened.
+  virtual bool OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
+                             Qt::KeyboardModifiers modifiers);
+  // Whether the window takes the data: local files that a document kind reads. acceptInsertable is
+  // for data that only inserts into a document.
+  virtual bool IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const;
+
   // A best focus was set once; the end of a general layout restore is not announced.
   bool m_bestFocusSetOnce = false;
   bool m_suppressGeneralWindowLayoutEnded = false;
@@ -81,6 +98,12 @@ public:
 
 signals:
   void SignalStartupChoiceMade(TStartupRequest const& request);
+
+protected:
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 protected slots:
   // The end of a general layout restore; the default does nothing.

@@ -22,3 +22,8 @@ TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
 {
   return GetMontageOutputFormat(*this);
 }
+
+bool TMontage::AddFilesAt(TFileNameList const&, frame_t, int, int)
+{
+  return false;
+}

@@ -28,15 +28,22 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/markers/ui/TMarkersControl.h"
 #include "source/meters/TAudioMeterManager.h"
+#include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/remote/RemoteControl.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/waveeditor/AudioRangeExchange.h"
+#include "source/waveeditor/Drops.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
@@ -50,11 +57,14 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
+
+#include <memory>
 
 namespace
 {
@@ -123,6 +133,14 @@ QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
       targets.insert(at + 1, document);
   }
   return targets;
+}
+
+// The view of the active audio document: the focused audio file view, else the focused montage view.
+TAudioObjectWidget* ActiveAudioObjectWidget()
+{
+  if (TWaveView* const view = g_waveSignaler.GetActiveView())
+    return view;
+  return g_montageSignaler.GetActiveView();
 }
 
 // The device library's wait cursor, shown and removed on the main thread.
@@ -429,8 +447,11 @@ bool TMainWorkspace::_WantedFiles(int action, int docType, TFileNameList const& 
     return false;
   if (docType == 1)
   {
-    // Audio files go to the focused montage; there is none yet.
+    // Audio files become clips of the focused montage at its edit cursor.
     HideBackstageView(0);
+    if (TMontageView* const view = g_montageSignaler.GetActiveView())
+      if (auto* const montage = qobject_cast<TMontage*>(view->GetDocument()))
+        montage->AddFilesAt(files, montage->GetCursorPosition(), -1, montage->GetRippleMode());
     return false;
   }
   TDocFactory* const own = TDocManager::FindFactory(factory->GetKindName());
@@ -580,10 +601,85 @@ void TMainWorkspace::timerEvent(QTimerEvent* event)
   if (event->timerId() == m_blinkTimerId)
   {
     // The Master Section button of the active view blinks while it is bypassed.
-    m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
-    return;
+    if (TAudioObjectWidget* const view = ActiveAudioObjectWidget())
+    {
+      m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
+      view->UpdateMasterSectionButton(m_blinkPhase == 0);
+    }
   }
   TAppMainWindow::timerEvent(event);
+}
+
+void TMainWorkspace::UndoViewNavigation()
+{
+  if (TMontageView* const montage = g_montageSignaler.GetActiveView())
+    montage->UndoNavigation(&m_actionRegistry);
+  else if (TWaveView* const view = g_waveSignaler.GetActiveView())
+    if (TWaveControl* const pane = view->GetMainControl())
+      if (pane->GetNumUndoableOperations() > 0 && pane->UndoOperation())
+        emit pane->SignalNavigationEvent();
+}
+
+void TMainWorkspace::RedoViewNavigation()
+{
+  if (TMontageView* const montage = g_montageSignaler.GetActiveView())
+    montage->RedoNavigation(&m_actionRegistry);
+  else if (TWaveView* const view = g_waveSignaler.GetActiveView())
+    if (TWaveControl* const pane = view->GetMainControl())
+      if (pane->GetNumRedoableOperations() > 0 && pane->RedoOperation())
+        emit pane->SignalNavigationEvent();
+}
+
+void TMainWorkspace::OnKeyCommandKey(int key)
+{
+  if (key == Qt::Key_Alt)
+    m_lastEditedViews.clear();
+}
+
+void TMainWorkspace::NewDocumentLike(QObject* document)
+{
+  if (!document)
+  {
+    // The sending command names the kind by its action data (a document type).
+    auto const* const action = qobject_cast<QAction const*>(sender());
+    ShowBackstagePage(0, ApplyBackstageSubPageDocType(action ? action->data().toInt() : 0));
+    return;
+  }
+  if (auto* const wave = qobject_cast<TWave*>(document))
+  {
+    std::unique_ptr<TWave> created(NewWaveLike(*wave));
+    if (created &&
+        GetProject().InsertDoc(created.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1))
+      created.release();
+    return;
+  }
+  if (qobject_cast<TMontage*>(document))
+  {
+    for (TMontageView* const view : {g_montageSignaler.GetActiveView(), g_montageSignaler.GetLastView()})
+      if (view && view->GetDocument() == document)
+        return view->NewMontageLike(&m_actionRegistry);
+    return;
+  }
+  auto const* const other = qobject_cast<TDocument const*>(document);
+  if (other && other->GetFactory() && TDocManager::DocTypeOfKind(other->GetFactory()->GetKindName()) == 32)
+    ShowBackstagePage(0, 9);
+}
+
+bool TMainWorkspace::OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
+                                   Qt::KeyboardModifiers modifiers)
+{
+  if (!data || (!IsWaveMimeData(data, nullptr) && !HasAudioRangeMimeData(data)))
+    return TAppMainWindow::OnDropEventEx(dropAction, placement, data, modifiers);
+  // Alt asks for the other way of dropping (a document of its own rather than a reference).
+  int const alternateMode = (modifiers & Qt::AltModifier) ? 1 : 0;
+  DropOnWave(data, dropAction, nullptr, uint64_t(-1), -1, false, this, alternateMode, true, placement);
+  return true;
+}
+
+bool TMainWorkspace::IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const
+{
+  return TAppMainWindow::IsSupportedMimeData(data, acceptInsertable) || HasAudioRangeMimeData(data) ||
+         IsWaveMimeData(data, nullptr);
 }
 
 void TMainWorkspace::closeEvent(QCloseEvent* event)
@@ -658,6 +754,10 @@ void TMainWorkspace::_UpdatedControlWindowNames()
 
 QWidget* TMainWorkspace::GetControlWindow() const
 {
+  TWindowManager& manager = GetWindowManager();
+  for (int i = 0; i < TWindowManager::kControlWindows; ++i)
+    if (manager.IsControlWindowVisible(i))
+      return manager.GetControlWindow(i);
   return nullptr;
 }
 

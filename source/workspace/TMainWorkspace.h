@@ -27,6 +27,7 @@ class TEditArea;
 class TFileTabGroupFactory;
 class TRibbonControl;
 class TTabPanelFactory;
+class TView;
 class TVarneloBackstageView;
 
 class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TTimeFormatSupplier
@@ -50,6 +51,22 @@ public:
   void ApplyBuiltInWindowLayout(char const* name);
   int GetActiveDocType() const override;
   bool _WantedFiles(int action, int docType, TFileNameList const& files) override;
+
+  // Navigation undo and redo of the focused montage view, else of the focused audio file's main pane.
+  void UndoViewNavigation() override;
+  void RedoViewNavigation() override;
+  // Releasing Alt ends a cycle through the last edited files: the next one starts afresh.
+  void OnKeyCommandKey(int key) override;
+  // A new audio file of the same format as the given one, a montage like the given one; null (or a
+  // podcast) shows the File backstage's New page.
+  void NewDocumentLike(QObject* document) override;
+  // Audio documents and audio ranges dropped on the window go to the drop of audio; other data is
+  // the framework's.
+  bool OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
+                     Qt::KeyboardModifiers modifiers) override;
+  bool IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const override;
+  // The cycle list of the last edited file command (weak: views may go at any time).
+  QList<QPointer<TView>>& GetLastEditedViews() { return m_lastEditedViews; }
 
   TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
   TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
@@ -185,6 +202,7 @@ private:
   QSharedPointer<TDockSplitterFactory> m_splitterFactory;
   QSharedPointer<TPanelFrameFactory> m_panelFrameFactory;
   QSharedPointer<IEditAreaFactory> m_editAreaFactory;
+  QList<QPointer<TView>> m_lastEditedViews;
   int m_blinkTimerId = 0;
   int m_blinkPhase = 0;
   bool m_showConnected = false;

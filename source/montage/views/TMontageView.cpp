@@ -13,3 +13,17 @@ void TMontageView::_ActToggleCursorChannel(const TActionRegistry* registry)
   if (registry)
     registry->IsExecuteContext(false, false, nullptr, nullptr);
 }
+
+void TMontageView::UndoNavigation(TActionRegistry const* registry)
+{
+  if (registry)
+    registry->IsExecuteContext(false, false, nullptr, nullptr);
+}
+
+void TMontageView::RedoNavigation(TActionRegistry const* registry)
+{
+  if (registry)
+    registry->IsExecuteContext(false, false, nullptr, nullptr);
+}
+
+void TMontageView::NewMontageLike(TActionRegistry const*) {}

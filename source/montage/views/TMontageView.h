@@ -15,6 +15,12 @@ public:
   explicit TMontageView(TMontage* montage, QWidget* parent = nullptr);
   ~TMontageView() override;
 
+  // Least forms until the montage view has a navigation history and its new-montage command: no
+  // step to undo or redo (the registry's check reports them disabled), no montage made.
+  void UndoNavigation(TActionRegistry const* registry);
+  void RedoNavigation(TActionRegistry const* registry);
+  void NewMontageLike(TActionRegistry const* registry);
+
 public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
   void _ActToggleCursorChannel(const TActionRegistry* registry);
