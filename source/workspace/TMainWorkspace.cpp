@@ -49,6 +49,7 @@
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
@@ -194,7 +195,6 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   for (TMenuReference const& reference : qAsConst(m_menuReferences))
     TMenuCommandBarBuilder::CreateMenuActions(reference.menuName, m_actionRegistry);
   TMenuCommandBarBuilder::BuildMenus(this, "MenuBarMain", m_menuReferences, m_actionRegistry);
-  m_actionRegistry.ConnectActions();
 
   // The documents' tabs in the centre.
   m_editArea = TEditArea::Instance();
@@ -302,6 +302,11 @@ void TMainWorkspace::RegisterWorkspaceActions()
                            "ActShowNotes", "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2",
                            "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
     m_actionRegistry.CreateAction(name);
+  // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
+  for (char const* name : {"ActUrlVarneloProductPage", "ActPluginDirectory", "ActInsertGenericMarker",
+                           "ActInsertRegionStartMarker", "ActInsertRegionEndMarker", "ActImmobileView",
+                           "ActViewFollowsCursor", "ActScrollAudioAlways"})
+    m_actionRegistry.CreateAction(name);
   m_actionRegistry.CreateAction("ActRecord");
   m_actionRegistry.SetHandler("ActRecord",
                               [this](TActionRegistry& registry)
@@ -343,6 +348,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
 void TMainWorkspace::InitApplicationWindow()
 {
   TAppMainWindow::InitApplicationWindow();
+  SetupWorkspaceNumericShortcuts(*this);
 }
 
 void TMainWorkspace::DoBeforeRestoreLayout()
@@ -354,7 +360,9 @@ void TMainWorkspace::DoBeforeRestoreLayout()
   for (auto it = g_tabPanelRegistry.cbegin(); it != g_tabPanelRegistry.cend(); ++it)
     if (it.key() != "ProjectWindow")
       GetWindowManager().ToolPanel(it.key());
-  m_actionRegistry.UpdateAllActions();
+  // The actions answer their slots from now on; connecting brings every one up to date, once the
+  // tool windows that answer some of them exist.
+  m_actionRegistry.ConnectActions();
   // The transport bar and the "Playback Commands" thread.
   AttachWorkspaceTransport(*this);
 }

@@ -21,7 +21,11 @@
 #include <QPointer>
 #include <QSharedPointer>
 
+class QLocale;
+class QUrl;
 class TClip;
+class TEventPublisher;
+class TMenu;
 class TDocument;
 class TEditArea;
 class TFileTabGroupFactory;
@@ -100,6 +104,18 @@ public:
   // An audio file view was built or activated; nothing to do here.
   void NotifyWaveViewChanged(QWidget* view);
 
+  // The insert-marker menu (generic marker, region start and end from the window's registry), built
+  // anew; and running it modally at a global point.
+  TMenu* CreateInsertMarkerMenu();
+  void PopupInsertMarkerMenu(QPoint const& point);
+
+  // Montage notifications keep the montage commands' states in step (publisher "AudioMontage" only).
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+
+  // The web page of a link number in the language of the locale (its query: "id", "plc", "lang").
+  static QUrl WebPageUrl(int id, QLocale const& locale);
+
   // The window's width by 30 pixels: the main window never asks for height of its own.
   QSize sizeHint() const override;
 
@@ -163,6 +179,59 @@ public slots:
   void _ActControlWindow3();
   void _ActControlWindow4();
 
+  // Scroll modes of the active kind of view, magnets and snapping of audio files.
+  void _ActImmobileView(TActionRegistry const* registry);
+  void _ActViewFollowsCursor(TActionRegistry const* registry);
+  void _ActScrollAudioAlways(TActionRegistry const* registry);
+  void _ActMagnetizeStart(TActionRegistry const* registry);
+  void _ActMagnetizeEnd(TActionRegistry const* registry);
+  void _ActMagnetizeTime(TActionRegistry const* registry);
+  void _ActMagnetizeMarkers(TActionRegistry const* registry);
+  void _ActMagnetizeSelectionEdges(TActionRegistry const* registry);
+  void _ActMagnetizeCursor(TActionRegistry const* registry);
+  void _ActSnapToZeroCrossing(TActionRegistry const* registry);
+  void _ActSnapToUserMagnets(TActionRegistry const* registry);
+
+  // The File backstage on its pages.
+  void _ActNew(TActionRegistry const* registry);
+  void _ActNewWave(TActionRegistry const* registry);
+  void _ActNewMontage(TActionRegistry const* registry);
+  void _ActOpenWave(TActionRegistry const* registry);
+  void _ActOpenMontage(TActionRegistry const* registry);
+  void _ActOpenPodcast(TActionRegistry const* registry);
+  void _ActOpen(TActionRegistry const* registry);
+  void _ActImportBk(TActionRegistry const* registry);
+  void _ActSaveAsBk(TActionRegistry const* registry);
+  void _ActExportBk(TActionRegistry const* registry);
+  void _ActTools(TActionRegistry const* registry);
+  void _ActEditPreferences(TActionRegistry const* registry);
+  void _ActEditGlobalPreferences(TActionRegistry const* registry);
+  void _ActEditShortcuts(TActionRegistry const* registry);
+  void _ActAudioPluginSettings(TActionRegistry const* registry);
+  void _ActRemoteControlDevices(TActionRegistry const* registry);
+  void _ActFolderPref(TActionRegistry const* registry);
+  void _ActVariablesAndSnippets(TActionRegistry const* registry);
+  void _ActEditWavePreferences(TActionRegistry const* registry);
+  void _ActMontagePrefs(TActionRegistry const* registry);
+  void _ActToggleBackstageView(TActionRegistry const* registry);
+  void _ActSwitchToControlWindow(TActionRegistry const* registry);
+  void _ActShowHideMasterSection(TActionRegistry const* registry);
+
+  // Web pages.
+  void _ActSocialPage(TActionRegistry const* registry);
+  void _ActMicroblog(TActionRegistry const* registry);
+  void _ActVideoChannel(TActionRegistry const* registry);
+  void _ActSoundSharing(TActionRegistry const* registry);
+  void _ActPhotoSharing(TActionRegistry const* registry);
+  void _ActSocialNetwork(TActionRegistry const* registry);
+  void _ActUrlVarneloProductPage(TActionRegistry const* registry);
+  void _ActPluginDirectory(TActionRegistry const* registry);
+  void _ActForum(TActionRegistry const* registry);
+  void _ActUrlSupport(TActionRegistry const* registry);
+  void _ActUrlUpdate(TActionRegistry const* registry);
+  void _ActUrlTolvarineHome(TActionRegistry const* registry);
+  void _ActCopyrights(TActionRegistry const* registry);
+
   // Layouts.
   void _ActLayoutDefault();
   void _ActLayoutComplete();
@@ -189,6 +258,14 @@ private:
   void AddDockCategories();
   void RegisterToolPanelContents();
   void ToggleToolWindowAction(TActionRegistry const* registry, char const* name);
+  // The handlers' report to the asking registry (the window's own when none is given).
+  bool IsExecuteContext(TActionRegistry const* registry, bool enabled, bool checked = false);
+  // The montage commands that the notification concerns ask again (main thread).
+  void RefreshMontageActions(int event);
+  void ScrollModeAction(TActionRegistry const* registry, int mode);
+  void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
+  void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
+  void WebAction(TActionRegistry const* registry, int id);
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;

@@ -1,0 +1,3 @@
+#include "source/montage/MontageViewOptions.h"
+
+int g_montageScrollMode = 1;
