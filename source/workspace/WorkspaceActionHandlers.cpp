@@ -10,7 +10,7 @@
 #include "platform/ambrel/ToggledOptionHint.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
-#include "source/montage/MontageViewOptions.h"
+#include "source/montage/MontageScrollMode.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"

@@ -12,7 +12,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/montage/MontageViewOptions.h"
+#include "source/montage/MontageScrollMode.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"

@@ -1,3 +1,0 @@
-#include "source/montage/MontageViewOptions.h"
-
-int g_montageScrollMode = 1;
