@@ -8,6 +8,7 @@
 // ends the choice and hands the request on. One per process, main thread only.
 #pragma once
 
+#include "platform/ambrel/TControllableParameterProxy.h"
 #include "platform/ambrel/TDockSite.h"
 
 #include <QByteArray>
@@ -37,7 +38,7 @@ struct TStartupRequest
   QStringList files;
 };
 
-class TAppMainWindow : public QMainWindow
+class TAppMainWindow : public QMainWindow, public TControllableParameterProxy
 {
   Q_OBJECT
 

@@ -620,22 +620,32 @@ void TMainWorkspace::timerEvent(QTimerEvent* event)
 
 void TMainWorkspace::UndoViewNavigation()
 {
-  if (TMontageView* const montage = g_montageSignaler.GetActiveView())
-    montage->UndoNavigation(&m_actionRegistry);
-  else if (TWaveView* const view = g_waveSignaler.GetActiveView())
-    if (TWaveControl* const pane = view->GetMainControl())
-      if (pane->GetNumUndoableOperations() > 0 && pane->UndoOperation())
-        emit pane->SignalNavigationEvent();
+  StepViewNavigation(true);
 }
 
 void TMainWorkspace::RedoViewNavigation()
 {
+  StepViewNavigation(false);
+}
+
+void TMainWorkspace::StepViewNavigation(bool undo)
+{
   if (TMontageView* const montage = g_montageSignaler.GetActiveView())
-    montage->RedoNavigation(&m_actionRegistry);
-  else if (TWaveView* const view = g_waveSignaler.GetActiveView())
-    if (TWaveControl* const pane = view->GetMainControl())
-      if (pane->GetNumRedoableOperations() > 0 && pane->RedoOperation())
-        emit pane->SignalNavigationEvent();
+  {
+    if (undo)
+      montage->UndoNavigation(&m_actionRegistry);
+    else
+      montage->RedoNavigation(&m_actionRegistry);
+    return;
+  }
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  TWaveControl* const pane = view ? view->GetMainControl() : nullptr;
+  if (!pane)
+    return;
+  bool const stepped = undo ? pane->GetNumUndoableOperations() > 0 && pane->UndoOperation()
+                            : pane->GetNumRedoableOperations() > 0 && pane->RedoOperation();
+  if (stepped)
+    emit pane->SignalNavigationEvent();
 }
 
 void TMainWorkspace::OnKeyCommandKey(int key)

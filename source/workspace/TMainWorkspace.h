@@ -20,6 +20,9 @@
 
 #include <QPointer>
 #include <QSharedPointer>
+#include <QStringList>
+
+#include <functional>
 
 class QLocale;
 class QUrl;
@@ -104,6 +107,15 @@ public:
   // An audio file view was built or activated; nothing to do here.
   void NotifyWaveViewChanged(QWidget* view);
 
+  // The "New File" and "Open File" menus, built on first use; popping them up at a global point.
+  TMenu* GetNewFileMenu();
+  TMenu* GetOpenFileMenu();
+  void PopupNewFileMenu(QPoint const& point);
+  void PopupOpenFileMenu(QPoint const& point);
+  // A new menu (the parent's child) with one entry per document kind that can be opened; choosing
+  // one lets the user pick files of that kind and hands their names to chosen.
+  TMenu* CreateOpenByKindMenu(QWidget* parent, std::function<void(QStringList const&)> chosen);
+
   // The insert-marker menu (generic marker, region start and end from the window's registry), built
   // anew; and running it modally at a global point.
   TMenu* CreateInsertMarkerMenu();
@@ -112,6 +124,13 @@ public:
   // Montage notifications keep the montage commands' states in step (publisher "AudioMontage" only).
   void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
                       int extra) override;
+
+  // The remote-control commands that zoom and scroll the focused view ("ZoomTimeLine", "ScrollTime",
+  // "ScrollVert", "ZoomLevel", the overview's with "2", "ScrollTracks") and step the montage's track;
+  // a change kind outside 0-2, or an amount that is not a finite number, does nothing.
+  void OnRemoteValueChange(QByteArray const& name, int changeKind, double amount) override;
+  void OnRemoteTrigger(QByteArray const& name) override;
+  double GetRemoteValue(QByteArray const& name) const override;
 
   // The web page of a link number in the language of the locale (its query: "id", "plc", "lang").
   static QUrl WebPageUrl(int id, QLocale const& locale);
@@ -262,6 +281,7 @@ private:
   bool IsExecuteContext(TActionRegistry const* registry, bool enabled, bool checked = false);
   // The montage commands that the notification concerns ask again (main thread).
   void RefreshMontageActions(int event);
+  void StepViewNavigation(bool undo);
   void ScrollModeAction(TActionRegistry const* registry, int mode);
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
@@ -280,6 +300,8 @@ private:
   QSharedPointer<TPanelFrameFactory> m_panelFrameFactory;
   QSharedPointer<IEditAreaFactory> m_editAreaFactory;
   QList<QPointer<TView>> m_lastEditedViews;
+  TMenu* m_newFileMenu = nullptr;
+  TMenu* m_openFileMenu = nullptr;
   int m_blinkTimerId = 0;
   int m_blinkPhase = 0;
   bool m_showConnected = false;

@@ -14,6 +14,7 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
@@ -26,6 +27,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -495,4 +498,60 @@ void TMainWorkspace::RefreshMontageActions(int event)
       m_actionRegistry.UpdateAction(name);
     return;
   }
+}
+
+namespace
+{
+// A device's amount as steps: beyond this many in one change the view cannot follow anyway.
+constexpr double kMostRemoteSteps = 100.0;
+} // namespace
+
+void TMainWorkspace::OnRemoteValueChange(QByteArray const& name, int changeKind, double amount)
+{
+  if (changeKind < 0 || changeKind > 2 || !std::isfinite(amount))
+    return;
+  double const steps = std::clamp(amount, -kMostRemoteSteps, kMostRemoteSteps);
+  bool const overview = name.endsWith('2');
+  QByteArray const command = overview ? name.left(name.size() - 1) : name;
+  TMontageView* const montage = overview ? nullptr : g_montageSignaler.GetActiveView();
+  if (montage)
+  {
+    if (command == "ZoomTimeLine")
+      montage->ZoomTimeBy(changeKind, steps);
+    else if (command == "ScrollTime")
+      montage->ScrollTimeBy(changeKind, steps);
+    else if (command == "ZoomLevel")
+      montage->ZoomLevelBy(changeKind, steps);
+    else if (command == "ScrollTracks")
+      montage->ScrollTracksBy(changeKind, steps);
+    return;
+  }
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  TWaveControl* const pane = !view ? nullptr : overview ? view->GetOverviewControl() : view->GetMainControl();
+  if (!pane)
+    return;
+  if (command == "ZoomTimeLine")
+    pane->ZoomBySteps(changeKind, steps);
+  else if (command == "ScrollTime")
+    pane->ScrollBySteps(changeKind, steps);
+  else if (command == "ScrollVert")
+    pane->ScrollVerticallyBySteps(changeKind, steps);
+  else if (command == "ZoomLevel")
+    pane->ZoomVerticallyBySteps(changeKind, steps);
+}
+
+void TMainWorkspace::OnRemoteTrigger(QByteArray const& name)
+{
+  TMontageView* const montage = g_montageSignaler.GetActiveView();
+  if (!montage)
+    return;
+  if (name == "SelectPrevTrack")
+    montage->SelectTrackByDelta(-1);
+  else if (name == "SelectNextTrack")
+    montage->SelectTrackByDelta(1);
+}
+
+double TMainWorkspace::GetRemoteValue(QByteArray const&) const
+{
+  return -1.0;
 }

@@ -27,3 +27,13 @@ void TMontageView::RedoNavigation(TActionRegistry const* registry)
 }
 
 void TMontageView::NewMontageLike(TActionRegistry const*) {}
+
+void TMontageView::ZoomTimeBy(int, double) {}
+
+void TMontageView::ScrollTimeBy(int, double) {}
+
+void TMontageView::ZoomLevelBy(int, double) {}
+
+void TMontageView::ScrollTracksBy(int, double) {}
+
+void TMontageView::SelectTrackByDelta(int) {}

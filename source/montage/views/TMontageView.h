@@ -20,6 +20,13 @@ public:
   void UndoNavigation(TActionRegistry const* registry);
   void RedoNavigation(TActionRegistry const* registry);
   void NewMontageLike(TActionRegistry const* registry);
+  // Least forms until the montage view has its time line and tracks: the remote steps (speed 0 fine,
+  // 1 normal, 2 coarse) change nothing.
+  void ZoomTimeBy(int speed, double steps);
+  void ScrollTimeBy(int speed, double steps);
+  void ZoomLevelBy(int speed, double steps);
+  void ScrollTracksBy(int speed, double steps);
+  void SelectTrackByDelta(int delta);
 
 public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.

@@ -3,8 +3,12 @@
 // insert-marker menu and the montage commands' refresh.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "core/files/TFileName.h"
 #include "core/runtime/TEventPublisher.h"
 #include "platform/ambrel/NumericShortcuts.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TMenu.h"
 #include "source/devices/KestroEngine.h"
@@ -13,6 +17,8 @@
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageScrollMode.h"
+#include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
@@ -20,12 +26,15 @@
 #include "source/workspace/WorkspaceShortcuts.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QTest>
 #include <QUrlQuery>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -408,6 +417,87 @@ TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
     m_workspace->OnNotification(c.code, 0, 0, nullptr, c.publisher, 0);
     EXPECT_EQ(asked, c.expected) << c.code;
   }
+}
+
+TEST_F(WorkspaceCommandsTest, RemoteCommandsStepTheFocusedViewAndRefuseBadAmounts)
+{
+  // No view: nothing to step, and never a value to send back.
+  m_workspace->OnRemoteValueChange("ZoomTimeLine", 1, 2);
+  m_workspace->OnRemoteTrigger("SelectNextTrack");
+  EXPECT_EQ(m_workspace->GetRemoteValue("ZoomTimeLine"), -1.0);
+  EXPECT_EQ(m_workspace->GetRemoteValue("NoSuchCommand"), -1.0);
+
+  TWave document(nullptr);
+  TWaveView view(&document);
+  view.resize(800, 400);
+  g_waveSignaler.ActivateView(&view);
+  TWaveControl* const pane = view.GetMainControl();
+  ASSERT_NE(pane, nullptr);
+  struct TCase
+  {
+    char const* name;
+    int kind;
+    double amount;
+    bool changes;
+  };
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const huge = std::numeric_limits<double>::max();
+  TCase const cases[] = {
+      {"ZoomTimeLine", 1, 2, true},     {"ZoomTimeLine", 1, -2, true},   {"ZoomTimeLine", 3, 2, false},
+      {"ZoomTimeLine", -1, 2, false},   {"ZoomTimeLine", 1, nan, false}, {"ZoomTimeLine", 2, huge, true},
+      {"ZoomTimeLine", 2, -huge, true}, {"NoSuchCommand", 1, 2, false},  {"ScrollTracks", 1, 2, false},
+      {"ZoomTimeLine2", 1, 2, false},
+  };
+  for (TCase const& c : cases)
+  {
+    TWaveControlSnapshot const before = pane->CaptureSnapshot(0);
+    m_workspace->OnRemoteValueChange(c.name, c.kind, c.amount);
+    EXPECT_EQ(NavigationChangeMask(before, pane->CaptureSnapshot(0)) != 0, c.changes)
+        << c.name << " " << c.kind << " " << c.amount;
+  }
+}
+
+TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachTime)
+{
+  TMenu* const newMenu = m_workspace->GetNewFileMenu();
+  EXPECT_EQ(m_workspace->GetNewFileMenu(), newMenu);
+  QStringList entries;
+  for (QAction const* const action : newMenu->actions())
+    if (!action->isSeparator())
+      entries << action->objectName();
+  EXPECT_EQ(entries, (QStringList{"ActNewWave", "ActNewMontage", "ActNewPodcast"}));
+
+  TFileHistorian::Clear();
+  QDateTime const now = QDateTime::currentDateTimeUtc();
+  TFileHistorian::AddRecentFile(TFileName(QStringLiteral("/music/a.wav")), 1, now, now.addSecs(-10), 0);
+  TMenu* const openMenu = m_workspace->GetOpenFileMenu();
+  EXPECT_EQ(m_workspace->GetOpenFileMenu(), openMenu);
+  auto const recent = [&]
+  {
+    QStringList names;
+    for (QAction const* const action : openMenu->actions())
+      if (action->property("_ambrel_RecentFile").isValid())
+        names << action->text();
+    return names;
+  };
+  emit openMenu->aboutToShow();
+  EXPECT_EQ(recent(), QStringList{"a.wav"});
+  TFileHistorian::AddRecentFile(TFileName(QStringLiteral("/music/b.mon")), 2, now, now, 0);
+  emit openMenu->aboutToShow();
+  EXPECT_EQ(recent(), (QStringList{"b.mon", "a.wav"})) << "newest first, each once";
+  TFileHistorian::Clear();
+  emit openMenu->aboutToShow();
+  EXPECT_TRUE(recent().isEmpty());
+
+  // The open-by-kind menu names the kinds that have a factory.
+  TDocFactory waves("Wave", "Audio File", "wav");
+  std::unique_ptr<TMenu> const byKind(
+      m_workspace->CreateOpenByKindMenu(m_workspace, [](QStringList const&) {}));
+  ASSERT_FALSE(byKind->actions().isEmpty());
+  EXPECT_EQ(byKind->actions().first()->text(),
+            TDocManager::FindFactory(QByteArray("Wave"))->GetDocumentType() + "...");
+  EXPECT_EQ(byKind->actions().first()->data().toByteArray(), "Wave");
+  EXPECT_EQ(byKind->parent(), m_workspace);
 }
 
 #include "WorkspaceCommandsTest.moc"
