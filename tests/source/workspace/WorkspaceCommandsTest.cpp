@@ -17,6 +17,9 @@
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageScrollMode.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -189,6 +192,27 @@ TEST_F(WorkspaceCommandsTest, ScrollModesAndMagnetsAsTables)
     EXPECT_EQ(Checked("ActViewFollowsCursor"), step.mode == 1);
     EXPECT_EQ(Checked("ActScrollAudioAlways"), step.mode == 3);
   }
+  // With a montage view the scrolling mode first warns of its cost, once per switch to it.
+  {
+    TMontage montage;
+    TMontageView montageView(&montage);
+    g_montageSignaler.SetActiveView(&montageView);
+    static int warned = 0;
+    warned = 0;
+    QtMessageHandler const previous = qInstallMessageHandler(
+        [](QtMsgType, QMessageLogContext const&, QString const& text)
+        {
+          if (text.contains("requires a great amount of computer power"))
+            ++warned;
+        });
+    Registry().TriggerAction("ActScrollAudioAlways");
+    Registry().TriggerAction("ActScrollAudioAlways");
+    qInstallMessageHandler(previous);
+    g_montageSignaler.SetActiveView(nullptr);
+    EXPECT_EQ(warned, 1) << "switching it off warns of nothing";
+    EXPECT_EQ(g_montageScrollMode, 0);
+    g_montageScrollMode = 1;
+  }
   // An audio file view with its document makes them the audio files' modes.
   TWave document(nullptr);
   TWaveView view(&document);
@@ -261,6 +285,15 @@ TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
     EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), page.page) << page.action;
     EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), page.subPage) << page.action;
   }
+  // Open without a kind of its own: the page of the active document's kind, none without one.
+  m_workspace->GetBackstageView()->SetPage(-1, -1);
+  ASSERT_TRUE(Registry().TriggerAction("ActOpen"));
+  EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), 1);
+  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 0);
+  m_workspace->GetEditArea()->m_currentDocType = 2;
+  ASSERT_TRUE(Registry().TriggerAction("ActOpen"));
+  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 2);
+  m_workspace->GetEditArea()->m_currentDocType = 0;
   // Save As and Export need a view.
   EXPECT_FALSE(Registry().UpdateAction("ActSaveAsBk")->isEnabled());
   EXPECT_FALSE(Registry().UpdateAction("ActExportBk")->isEnabled());
