@@ -533,4 +533,17 @@ TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachT
   EXPECT_EQ(byKind->parent(), m_workspace);
 }
 
+TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionClosesAVisibleWindowAndRevealsAClosedOne)
+{
+  // Before the Master Section window exists the command is off.
+  EXPECT_FALSE(Registry().UpdateAction("ActShowHideMasterSection")->isEnabled());
+  m_workspace->SetUpApplicationWindow();
+  TWindowManager& manager = m_workspace->GetWindowManager();
+  ASSERT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+  ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
+  EXPECT_FALSE(manager.IsPanelOpen("MasterSectionWindow"));
+  ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
+  EXPECT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+}
+
 #include "WorkspaceCommandsTest.moc"
