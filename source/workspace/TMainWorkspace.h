@@ -167,6 +167,11 @@ public slots:
   virtual void _ActGlobalPlay(int options);
   virtual void _ActGlobalPlayStart();
   virtual void _ActGlobalPlayStop();
+  // The remote and key forms of play, play/stop and stop: the global ones, called once the current
+  // event is done.
+  void _ActStartPlayback(TActionRegistry const* registry);
+  void _ActTogglePlayback(TActionRegistry const* registry);
+  void _ActStopPlayback(TActionRegistry const* registry);
   // The Record command (see WorkspaceRecord).
   void _ActRecord();
 

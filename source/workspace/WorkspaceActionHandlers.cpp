@@ -4,6 +4,8 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "core/runtime/TEventPublisher.h"
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TView.h"
@@ -554,4 +556,22 @@ void TMainWorkspace::OnRemoteTrigger(QByteArray const& name)
 double TMainWorkspace::GetRemoteValue(QByteArray const&) const
 {
   return -1.0;
+}
+
+void TMainWorkspace::_ActStartPlayback(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, true))
+    CallSlotAsync(this, "_ActGlobalPlayStart", 0);
+}
+
+void TMainWorkspace::_ActTogglePlayback(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, true))
+    CallSlotAsyncArg(this, "_ActGlobalPlay", 0, 0);
+}
+
+void TMainWorkspace::_ActStopPlayback(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, true))
+    CallSlotAsync(this, "_ActGlobalPlayStop", 0);
 }

@@ -27,6 +27,7 @@
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceShortcuts.h"
+#include "support/ProcessUntil.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -544,6 +545,39 @@ TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionClosesAVisibleWindowAndReveal
   EXPECT_FALSE(manager.IsPanelOpen("MasterSectionWindow"));
   ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
   EXPECT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+}
+
+namespace
+{
+class TPlayRecordingWorkspace : public TMainWorkspace
+{
+public:
+  void _ActGlobalPlay(int options) override { calls << QStringLiteral("play %1").arg(options); }
+  void _ActGlobalPlayStart() override { calls << QStringLiteral("start"); }
+  void _ActGlobalPlayStop() override { calls << QStringLiteral("stop"); }
+  QStringList calls;
+};
+} // namespace
+
+TEST_F(WorkspaceCommandsTest, PlayToggleAndStopRunTheGlobalOnesAfterTheEvent)
+{
+  TPlayRecordingWorkspace workspace;
+  workspace.setAttribute(Qt::WA_DeleteOnClose, false);
+  workspace.GetActionRegistry().ConnectActions();
+  struct TCase
+  {
+    char const* action;
+    char const* call;
+  };
+  for (TCase const c : {TCase{"ActStartPlayback", "start"}, TCase{"ActTogglePlayback", "play 0"},
+                        TCase{"ActStopPlayback", "stop"}})
+  {
+    workspace.calls.clear();
+    ASSERT_TRUE(workspace.GetActionRegistry().TriggerAction(c.action)) << c.action;
+    EXPECT_TRUE(workspace.calls.isEmpty()) << "not within the triggering event";
+    EXPECT_TRUE(ProcessUntil([&] { return !workspace.calls.isEmpty(); })) << c.action;
+    EXPECT_EQ(workspace.calls, QStringList{c.call});
+  }
 }
 
 #include "WorkspaceCommandsTest.moc"
