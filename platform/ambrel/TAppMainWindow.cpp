@@ -10,6 +10,10 @@
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QSettings>
@@ -27,6 +31,8 @@ TAppMainWindow::TAppMainWindow(QWidget* parent)
   s_mainWindow = this;
   // Tool windows tab with each other and nest beside each other.
   setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
+  // Files dropped anywhere on the window open (OnDropEventEx).
+  setAcceptDrops(true);
 }
 
 TAppMainWindow::~TAppMainWindow()
@@ -149,6 +155,14 @@ bool TAppMainWindow::_WantedFiles(int, int, TFileNameList const& files)
   return any;
 }
 
+void TAppMainWindow::UndoViewNavigation() {}
+
+void TAppMainWindow::RedoViewNavigation() {}
+
+void TAppMainWindow::OnKeyCommandKey(int) {}
+
+void TAppMainWindow::NewDocumentLike(QObject*) {}
+
 bool TAppMainWindow::OnDropEventEx(int, TFilePlacement const& placement, QMimeData const* data,
                                    Qt::KeyboardModifiers)
 {
@@ -166,6 +180,60 @@ bool TAppMainWindow::OnDropEventEx(int, TFilePlacement const& placement, QMimeDa
 bool TAppMainWindow::IsSupportedMimeData(QMimeData const* data, bool) const
 {
   return data && data->hasUrls() && TDocFactory::AreSupportedUrls(data->urls());
+}
+
+void TAppMainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+  if (!event->isAutoRepeat())
+    OnKeyCommandKey(event->key());
+  QMainWindow::keyReleaseEvent(event);
+}
+
+namespace
+{
+// A drop on the window copies unless the source asks only for a move.
+Qt::DropAction WindowDropAction(QDropEvent const& event)
+{
+  return (event.possibleActions() & Qt::CopyAction) ? Qt::CopyAction : event.proposedAction();
+}
+} // namespace
+
+namespace
+{
+void AnswerDrag(TAppMainWindow const& window, QDragMoveEvent& event)
+{
+  if (window.IsSupportedMimeData(event.mimeData(), true))
+  {
+    event.setDropAction(WindowDropAction(event));
+    event.accept();
+  }
+  else
+    event.ignore();
+}
+} // namespace
+
+void TAppMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+  AnswerDrag(*this, *event);
+}
+
+void TAppMainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+  AnswerDrag(*this, *event);
+}
+
+void TAppMainWindow::dropEvent(QDropEvent* event)
+{
+  Qt::DropAction const action = WindowDropAction(*event);
+  if (IsSupportedMimeData(event->mimeData(), true) &&
+      OnDropEventEx(action == Qt::MoveAction ? 2 : 1, TFilePlacement::DefaultValid(), event->mimeData(),
+                    event->keyboardModifiers()))
+  {
+    event->setDropAction(action);
+    event->accept();
+  }
+  else
+    event->ignore();
 }
 
 void TAppMainWindow::_RestoredGeneralWindowLayout() {}

@@ -8,6 +8,7 @@
 // ends the choice and hands the request on. One per process, main thread only.
 #pragma once
 
+#include "platform/ambrel/TControllableParameterProxy.h"
 #include "platform/ambrel/TDockSite.h"
 
 #include <QByteArray>
@@ -37,7 +38,7 @@ struct TStartupRequest
   QStringList files;
 };
 
-class TAppMainWindow : public QMainWindow
+class TAppMainWindow : public QMainWindow, public TControllableParameterProxy
 {
   Q_OBJECT
 
@@ -69,6 +70,13 @@ public:
   virtual bool _WantedFiles(int action, int docType, TFileNameList const& files);
 
   // Least form of the window's drop handlers (the edit area hands its drops to them).
+  // Navigation of the focused view undone and redone; the default has no view to ask.
+  virtual void UndoViewNavigation();
+  virtual void RedoViewNavigation();
+  // A key of a command was released (modifier keys included); the default does nothing.
+  virtual void OnKeyCommandKey(int key);
+  // A new document like the given one (null: the kind the sending command names); nothing here.
+  virtual void NewDocumentLike(QObject* document);
   // A drop that reaches the window: the default opens the local files of the data as their
   // documents and answers whether any opened.
   virtual bool OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
@@ -92,6 +100,12 @@ public:
 
 signals:
   void SignalStartupChoiceMade(TStartupRequest const& request);
+
+protected:
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 protected slots:
   // The end of a general layout restore; the default does nothing.

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QMenu;
+class TActionRegistry;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -59,6 +61,10 @@ public:
   static TFileNameList RecentFolders();
   // The names of one type's recently used files, newest first.
   static QStringList GetRecentFiles(int docType);
+  // Appends the recently used files of the types (EDocType bits; -1 every type) to the menu, newest
+  // first, at most cap of them (-1: all), in place of those an earlier call added; choosing one
+  // opens it. The registry's window is the parent of what opens.
+  static void UpdateFileMenu(TActionRegistry& registry, QMenu* menu, int docTypes, int cap);
   static void Clear();
 
   // The settings group's contents: every list; damaged input gives fewer entries.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QMainWindow>
 
 #include <memory>
 
@@ -207,12 +208,15 @@ void TWindowLayoutConfig::Capture(TAppMainWindow const& window)
     QDockWidget* const dock = manager.DockOf(name, false);
     TWindowLayoutEntry entry;
     entry.name = name;
-    entry.area = window.dockWidgetArea(dock);
+    entry.controlWindow = manager.ControlWindowOf(name);
+    QMainWindow const* const host =
+        entry.controlWindow >= 0 ? manager.GetControlWindow(entry.controlWindow) : &window;
+    entry.area = host->dockWidgetArea(dock);
     if (!IsDockArea(entry.area))
       entry.area = Qt::RightDockWidgetArea;
     entry.floating = dock->isFloating();
     entry.geometry = dock->geometry();
-    for (QDockWidget* const other : window.tabifiedDockWidgets(dock))
+    for (QDockWidget* const other : host->tabifiedDockWidgets(dock))
       for (TWindowLayoutEntry const& earlier : qAsConst(layout.windows))
         if (entry.tabbedWith.isEmpty() && other->objectName().toUtf8() == earlier.name)
           entry.tabbedWith = earlier.name;
@@ -235,13 +239,22 @@ void ApplyGeneralWindowLayout(TAppMainWindow& window, TWindowLayoutConfig const&
     wanted.insert(entry.name, &entry);
   for (QByteArray const& name : manager.GetDockedNames())
     if (!wanted.contains(name))
+    {
+      if (manager.ControlWindowOf(name) >= 0)
+        manager.MovePanelToControlWindow(name, -1);
       manager.ClosePanel(name);
+    }
 
   QList<QDockWidget*> tabFronts;
   for (TWindowLayoutEntry const& entry : layout.windows)
   {
     QDockWidget* const dock = manager.DockOf(entry.name, true);
     if (!dock)
+      continue;
+    // Out of a control window first; the ones that belong in one go there at the end.
+    if (manager.ControlWindowOf(entry.name) >= 0)
+      manager.MovePanelToControlWindow(entry.name, -1);
+    if (entry.controlWindow >= 0 && entry.controlWindow < TWindowManager::kControlWindows)
       continue;
     if (entry.floating)
     {
@@ -275,6 +288,9 @@ void ApplyGeneralWindowLayout(TAppMainWindow& window, TWindowLayoutConfig const&
       front->raise();
   else
     window.restoreState(layout.mainWindowState);
+  for (TWindowLayoutEntry const& entry : layout.windows)
+    if (entry.controlWindow >= 0 && entry.controlWindow < TWindowManager::kControlWindows)
+      manager.MovePanelToControlWindow(entry.name, entry.controlWindow);
   if (!layout.controlWindowNames.isEmpty())
     manager.SetControlWindowNames(layout.controlWindowNames);
   for (int i = 0; i < TWindowManager::kControlWindows; ++i)

@@ -1,6 +1,7 @@
 #include "platform/ambrel/TWindowManager.h"
 
 #include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TEyeCatcher.h"
 #include "platform/ambrel/TToolPanel.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ TWindowManager::TWindowManager(QMainWindow& window) : QObject(&window), m_window
   for (int i = 0; i < kControlWindows; ++i)
   {
     m_controlWindowNames << QStringLiteral("Control Window #%1").arg(i + 1);
-    m_controlWindows << QPointer<QWidget>();
+    m_controlWindows << QPointer<QMainWindow>();
   }
   if (!g_windowManager)
     g_windowManager = this;
@@ -81,7 +82,7 @@ TWindowManager::TWindowManager(QMainWindow& window) : QObject(&window), m_window
 
 TWindowManager::~TWindowManager()
 {
-  for (QPointer<QWidget> const& control : qAsConst(m_controlWindows))
+  for (QPointer<QMainWindow> const& control : qAsConst(m_controlWindows))
     delete control.data();
   if (g_windowManager == this)
     g_windowManager = nullptr;
@@ -158,16 +159,22 @@ QList<QByteArray> TWindowManager::GetDockedNames() const
   return names;
 }
 
-TAbstractTabPanel* TWindowManager::RevealToolPanel(QByteArray const& name, bool)
+TAbstractTabPanel* TWindowManager::RevealToolPanel(QByteArray const& name, bool eyeCatcher)
 {
   QDockWidget* const dock = DockOf(name, true);
   if (!dock)
     return nullptr;
   m_open.insert(name, true);
+  int const control = ControlWindowOf(name);
+  if (control >= 0)
+    SetControlWindowVisible(control, true);
   dock->show();
   // Brings a tab to the front of its group; a floating window comes up.
   dock->raise();
-  return RegisteredTabPanel(name);
+  TAbstractTabPanel* const panel = RegisteredTabPanel(name);
+  if (eyeCatcher && panel)
+    TEyeCatcher::Run(dock, true, 1000);
+  return panel;
 }
 
 void TWindowManager::ClosePanel(QByteArray const& name)
@@ -195,7 +202,17 @@ void TWindowManager::GetTabPanelVisibilityStatus(QByteArray const& name, int* st
   int outStatus = EVisibilityClosed;
   int outPlacement = EPlacementNone;
   QDockWidget* const dock = m_docks.value(name);
-  if (dock && m_open.value(name))
+  int const control = ControlWindowOf(name);
+  if (control >= 0 && dock && m_open.value(name))
+  {
+    // Like a floating window: in front only while its control window is the active one.
+    outPlacement = EPlacementControlWindow;
+    QMainWindow* const host = m_controlWindows.at(control);
+    outStatus = !host->isVisible()       ? EVisibilityClosed
+                : host->isActiveWindow() ? EVisibilityFront
+                                         : EVisibilityCovered;
+  }
+  else if (dock && m_open.value(name))
   {
     if (dock->isFloating())
     {
@@ -231,13 +248,15 @@ void TWindowManager::SetControlWindowNames(QStringList const& names)
   emit SignalUpdatedControlWindowNames();
 }
 
-QWidget* TWindowManager::ControlWindow(int index)
+QMainWindow* TWindowManager::ControlWindow(int index)
 {
   if (index < 0 || index >= kControlWindows)
     return nullptr;
   if (!m_controlWindows.at(index))
   {
-    auto* const control = new QWidget(&m_window, Qt::Tool);
+    // A main window of its own so that the panels dock and tab in it as in the main window.
+    auto* const control = new QMainWindow(&m_window, Qt::Tool);
+    control->setDockNestingEnabled(true);
     control->setObjectName(QStringLiteral("ControlWindow%1").arg(index + 1));
     control->setWindowTitle(m_controlWindowNames.at(index));
     control->resize(320, 240);
@@ -263,6 +282,70 @@ void TWindowManager::SetControlWindowVisible(int index, bool visible)
     return;
   if (QWidget* const control = ControlWindow(index))
     control->setVisible(visible);
+}
+
+QMainWindow* TWindowManager::GetControlWindow(int index) const
+{
+  return index >= 0 && index < kControlWindows ? m_controlWindows.at(index).data() : nullptr;
+}
+
+QMainWindow* TWindowManager::HostOf(QDockWidget* dock) const
+{
+  for (QPointer<QMainWindow> const& control : m_controlWindows)
+    if (control && dock->parentWidget() == control)
+      return control;
+  return &m_window;
+}
+
+int TWindowManager::ControlWindowOf(QByteArray const& name) const
+{
+  QDockWidget* const dock = m_docks.value(name);
+  if (!dock)
+    return -1;
+  for (int i = 0; i < kControlWindows; ++i)
+    if (m_controlWindows.at(i) && dock->parentWidget() == m_controlWindows.at(i))
+      return i;
+  return -1;
+}
+
+bool TWindowManager::MovePanelToControlWindow(QByteArray const& name, int index)
+{
+  if (index < -1 || index >= kControlWindows)
+    return false;
+  QDockWidget* const dock = DockOf(name, true);
+  if (!dock)
+    return false;
+  QMainWindow* const target = index < 0 ? &m_window : ControlWindow(index);
+  QMainWindow* const host = HostOf(dock);
+  bool const open = m_open.value(name);
+  ++m_restoring;
+  if (host != target)
+  {
+    host->removeDockWidget(dock);
+    dock->setParent(target);
+    // A second panel of a control window joins the first one's tabs.
+    QDockWidget* first = nullptr;
+    if (index >= 0)
+      for (QDockWidget* const other :
+           target->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != dock && !first)
+          first = other;
+    dock->setFloating(false);
+    if (first)
+      target->tabifyDockWidget(first, dock);
+    else
+      target->addDockWidget(Qt::TopDockWidgetArea, dock);
+  }
+  --m_restoring;
+  if (index >= 0)
+  {
+    m_open.insert(name, true);
+    dock->show();
+    SetControlWindowVisible(index, true);
+  }
+  else if (!open)
+    dock->hide();
+  return true;
 }
 
 bool TWindowManager::IsAreaMaximized(QWidget const*) const

@@ -155,6 +155,13 @@ public:
   void ToggleControlWindow(int index);
   bool IsControlWindowVisible(int index) const;
   void SetControlWindowVisible(int index, bool visible);
+  // The control window (a small main window of its own) when it was made, else null.
+  QMainWindow* GetControlWindow(int index) const;
+  // Puts the panel's dock into control window index (made and shown when needed), or back into the
+  // main window with -1. False for a name without a panel or an index out of range.
+  bool MovePanelToControlWindow(QByteArray const& name, int index);
+  // The control window that holds the panel, else -1.
+  int ControlWindowOf(QByteArray const& name) const;
 
   // No area is maximised in this dock system.
   bool IsAreaMaximized(QWidget const* area) const;
@@ -175,7 +182,9 @@ signals:
   void SignalMainWindowsDocumentType(int docType);
 
 private:
-  QWidget* ControlWindow(int index);
+  QMainWindow* ControlWindow(int index);
+  // The main window or control window the dock sits in.
+  QMainWindow* HostOf(QDockWidget* dock) const;
 
   QMainWindow& m_window;
   TDockSystemFactory m_factory;
@@ -184,7 +193,7 @@ private:
   QList<QByteArray> m_dockOrder;
   QHash<QByteArray, bool> m_open;
   QStringList m_controlWindowNames;
-  QList<QPointer<QWidget>> m_controlWindows;
+  QList<QPointer<QMainWindow>> m_controlWindows;
   int m_restoring = 0;
   int m_documentType = 0;
 };

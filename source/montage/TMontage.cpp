@@ -54,3 +54,7 @@ void TMontage::SetFocusedClip(TClip* clip)
       std::any_of(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
   m_focusedClip = own ? clip : nullptr;
 }
+bool TMontage::AddFilesAt(TFileNameList const&, frame_t, int, int)
+{
+  return false;
+}

@@ -11,6 +11,7 @@
 
 class TAudioFile;
 class TClip;
+class TFileNameList;
 
 class TMontage : public TAudioObject
 {
@@ -35,6 +36,11 @@ public:
   TClip* GetFocusedClip(bool refresh) const;
   // A clip of this montage or null.
   void SetFocusedClip(TClip* clip);
+  // Least form until the montage's clips exist: adding audio files as clips at a position on a track
+  // (-1: the focused one) with a ripple mode adds nothing and answers false.
+  bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode);
+  // The ripple mode of edits (0 none); none until the montage's edits exist.
+  int GetRippleMode() const { return 0; }
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }

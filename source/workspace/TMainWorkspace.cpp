@@ -29,20 +29,28 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/markers/ui/TMarkersControl.h"
 #include "source/meters/TAudioMeterManager.h"
+#include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/remote/RemoteControl.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/waveeditor/AudioRangeExchange.h"
+#include "source/waveeditor/Drops.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/WorkspaceTransport.h"
 
 #include <QAction>
@@ -51,11 +59,14 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
+
+#include <memory>
 
 namespace
 {
@@ -126,6 +137,14 @@ QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
   return targets;
 }
 
+// The view of the active audio document: the focused audio file view, else the focused montage view.
+TAudioObjectWidget* ActiveAudioObjectWidget()
+{
+  if (TWaveView* const view = g_waveSignaler.GetActiveView())
+    return view;
+  return g_montageSignaler.GetActiveView();
+}
+
 // The device library's wait cursor, shown and removed on the main thread.
 void ShowKestroWaitCursor(bool on)
 {
@@ -177,7 +196,6 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   for (TMenuReference const& reference : qAsConst(m_menuReferences))
     TMenuCommandBarBuilder::CreateMenuActions(reference.menuName, m_actionRegistry);
   TMenuCommandBarBuilder::BuildMenus(this, "MenuBarMain", m_menuReferences, m_actionRegistry);
-  m_actionRegistry.ConnectActions();
 
   // The documents' tabs in the centre.
   m_editArea = TEditArea::Instance();
@@ -286,6 +304,11 @@ void TMainWorkspace::RegisterWorkspaceActions()
                            "ActShowNotes", "ActShowMasterSection", "ActControlWindow1", "ActControlWindow2",
                            "ActControlWindow3", "ActControlWindow4", "ActLayoutDefault"})
     m_actionRegistry.CreateAction(name);
+  // The window's own commands that no menu bar names: web pages and the insert-marker menu's.
+  for (char const* name : {"ActUrlVarneloProductPage", "ActPluginDirectory", "ActInsertGenericMarker",
+                           "ActInsertRegionStartMarker", "ActInsertRegionEndMarker", "ActImmobileView",
+                           "ActViewFollowsCursor", "ActScrollAudioAlways"})
+    m_actionRegistry.CreateAction(name);
   m_actionRegistry.CreateAction("ActRecord");
   m_actionRegistry.SetHandler("ActRecord",
                               [this](TActionRegistry& registry)
@@ -327,6 +350,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
 void TMainWorkspace::InitApplicationWindow()
 {
   TAppMainWindow::InitApplicationWindow();
+  SetupWorkspaceNumericShortcuts(*this);
 }
 
 void TMainWorkspace::DoBeforeRestoreLayout()
@@ -338,7 +362,9 @@ void TMainWorkspace::DoBeforeRestoreLayout()
   for (auto it = g_tabPanelRegistry.cbegin(); it != g_tabPanelRegistry.cend(); ++it)
     if (it.key() != "ProjectWindow")
       GetWindowManager().ToolPanel(it.key());
-  m_actionRegistry.UpdateAllActions();
+  // The actions answer their slots from now on; connecting brings every one up to date, once the
+  // tool windows that answer some of them exist.
+  m_actionRegistry.ConnectActions();
   // The transport bar and the "Playback Commands" thread.
   AttachWorkspaceTransport(*this);
 }
@@ -431,8 +457,11 @@ bool TMainWorkspace::_WantedFiles(int action, int docType, TFileNameList const& 
     return false;
   if (docType == 1)
   {
-    // Audio files go to the focused montage; there is none yet.
+    // Audio files become clips of the focused montage at its edit cursor.
     HideBackstageView(0);
+    if (TMontageView* const view = g_montageSignaler.GetActiveView())
+      if (auto* const montage = qobject_cast<TMontage*>(view->GetDocument()))
+        montage->AddFilesAt(files, montage->GetCursorPosition(), -1, montage->GetRippleMode());
     return false;
   }
   TDocFactory* const own = TDocManager::FindFactory(factory->GetKindName());
@@ -582,10 +611,95 @@ void TMainWorkspace::timerEvent(QTimerEvent* event)
   if (event->timerId() == m_blinkTimerId)
   {
     // The Master Section button of the active view blinks while it is bypassed.
-    m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
-    return;
+    if (TAudioObjectWidget* const view = ActiveAudioObjectWidget())
+    {
+      m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
+      view->UpdateMasterSectionButton(m_blinkPhase == 0);
+    }
   }
   TAppMainWindow::timerEvent(event);
+}
+
+void TMainWorkspace::UndoViewNavigation()
+{
+  StepViewNavigation(true);
+}
+
+void TMainWorkspace::RedoViewNavigation()
+{
+  StepViewNavigation(false);
+}
+
+void TMainWorkspace::StepViewNavigation(bool undo)
+{
+  if (TMontageView* const montage = g_montageSignaler.GetActiveView())
+  {
+    if (undo)
+      montage->UndoNavigation(&m_actionRegistry);
+    else
+      montage->RedoNavigation(&m_actionRegistry);
+    return;
+  }
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  TWaveControl* const pane = view ? view->GetMainControl() : nullptr;
+  if (!pane)
+    return;
+  bool const stepped = undo ? pane->GetNumUndoableOperations() > 0 && pane->UndoOperation()
+                            : pane->GetNumRedoableOperations() > 0 && pane->RedoOperation();
+  if (stepped)
+    emit pane->SignalNavigationEvent();
+}
+
+void TMainWorkspace::OnKeyCommandKey(int key)
+{
+  if (key == Qt::Key_Alt)
+    m_lastEditedViews.clear();
+}
+
+void TMainWorkspace::NewDocumentLike(QObject* document)
+{
+  if (!document)
+  {
+    // The sending command names the kind by its action data (a document type).
+    auto const* const action = qobject_cast<QAction const*>(sender());
+    ShowBackstagePage(0, ApplyBackstageSubPageDocType(action ? action->data().toInt() : 0));
+    return;
+  }
+  if (auto* const wave = qobject_cast<TWave*>(document))
+  {
+    std::unique_ptr<TWave> created(NewWaveLike(*wave));
+    if (created &&
+        GetProject().InsertDoc(created.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1))
+      created.release();
+    return;
+  }
+  if (qobject_cast<TMontage*>(document))
+  {
+    for (TMontageView* const view : {g_montageSignaler.GetActiveView(), g_montageSignaler.GetLastView()})
+      if (view && view->GetDocument() == document)
+        return view->NewMontageLike(&m_actionRegistry);
+    return;
+  }
+  auto const* const other = qobject_cast<TDocument const*>(document);
+  if (other && other->GetFactory() && TDocManager::DocTypeOfKind(other->GetFactory()->GetKindName()) == 32)
+    ShowBackstagePage(0, 9);
+}
+
+bool TMainWorkspace::OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
+                                   Qt::KeyboardModifiers modifiers)
+{
+  if (!data || (!IsWaveMimeData(data, nullptr) && !HasAudioRangeMimeData(data)))
+    return TAppMainWindow::OnDropEventEx(dropAction, placement, data, modifiers);
+  // Alt asks for the other way of dropping (a document of its own rather than a reference).
+  int const alternateMode = (modifiers & Qt::AltModifier) ? 1 : 0;
+  DropOnWave(data, dropAction, nullptr, uint64_t(-1), -1, false, this, alternateMode, true, placement);
+  return true;
+}
+
+bool TMainWorkspace::IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const
+{
+  return TAppMainWindow::IsSupportedMimeData(data, acceptInsertable) || HasAudioRangeMimeData(data) ||
+         IsWaveMimeData(data, nullptr);
 }
 
 void TMainWorkspace::closeEvent(QCloseEvent* event)
@@ -660,6 +774,10 @@ void TMainWorkspace::_UpdatedControlWindowNames()
 
 QWidget* TMainWorkspace::GetControlWindow() const
 {
+  TWindowManager& manager = GetWindowManager();
+  for (int i = 0; i < TWindowManager::kControlWindows; ++i)
+    if (manager.IsControlWindowVisible(i))
+      return manager.GetControlWindow(i);
   return nullptr;
 }
 

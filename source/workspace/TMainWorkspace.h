@@ -20,13 +20,21 @@
 
 #include <QPointer>
 #include <QSharedPointer>
+#include <QStringList>
 
+#include <functional>
+
+class QLocale;
+class QUrl;
 class TClip;
+class TEventPublisher;
+class TMenu;
 class TDocument;
 class TEditArea;
 class TFileTabGroupFactory;
 class TRibbonControl;
 class TTabPanelFactory;
+class TView;
 class TVarneloBackstageView;
 
 class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TTimeFormatSupplier
@@ -50,6 +58,22 @@ public:
   void ApplyBuiltInWindowLayout(char const* name);
   int GetActiveDocType() const override;
   bool _WantedFiles(int action, int docType, TFileNameList const& files) override;
+
+  // Navigation undo and redo of the focused montage view, else of the focused audio file's main pane.
+  void UndoViewNavigation() override;
+  void RedoViewNavigation() override;
+  // Releasing Alt ends a cycle through the last edited files: the next one starts afresh.
+  void OnKeyCommandKey(int key) override;
+  // A new audio file of the same format as the given one, a montage like the given one; null (or a
+  // podcast) shows the File backstage's New page.
+  void NewDocumentLike(QObject* document) override;
+  // Audio documents and audio ranges dropped on the window go to the drop of audio; other data is
+  // the framework's.
+  bool OnDropEventEx(int dropAction, TFilePlacement const& placement, QMimeData const* data,
+                     Qt::KeyboardModifiers modifiers) override;
+  bool IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const override;
+  // The cycle list of the last edited file command (weak: views may go at any time).
+  QList<QPointer<TView>>& GetLastEditedViews() { return m_lastEditedViews; }
 
   TMenuReferenceList const& GetMenuReferences() const { return m_menuReferences; }
   TActionRegistry& GetActionRegistry() { return m_actionRegistry; }
@@ -83,6 +107,34 @@ public:
   // An audio file view was built or activated; nothing to do here.
   void NotifyWaveViewChanged(QWidget* view);
 
+  // The "New File" and "Open File" menus, built on first use; popping them up at a global point.
+  TMenu* GetNewFileMenu();
+  TMenu* GetOpenFileMenu();
+  void PopupNewFileMenu(QPoint const& point);
+  void PopupOpenFileMenu(QPoint const& point);
+  // A new menu (the parent's child) with one entry per document kind that can be opened; choosing
+  // one lets the user pick files of that kind and hands their names to chosen.
+  TMenu* CreateOpenByKindMenu(QWidget* parent, std::function<void(QStringList const&)> chosen);
+
+  // The insert-marker menu (generic marker, region start and end from the window's registry), built
+  // anew; and running it modally at a global point.
+  TMenu* CreateInsertMarkerMenu();
+  void PopupInsertMarkerMenu(QPoint const& point);
+
+  // Montage notifications keep the montage commands' states in step (publisher "AudioMontage" only).
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+
+  // The remote-control commands that zoom and scroll the focused view ("ZoomTimeLine", "ScrollTime",
+  // "ScrollVert", "ZoomLevel", the overview's with "2", "ScrollTracks") and step the montage's track;
+  // a change kind outside 0-2, or an amount that is not a finite number, does nothing.
+  void OnRemoteValueChange(QByteArray const& name, int changeKind, double amount) override;
+  void OnRemoteTrigger(QByteArray const& name) override;
+  double GetRemoteValue(QByteArray const& name) const override;
+
+  // The web page of a link number in the language of the locale (its query: "id", "plc", "lang").
+  static QUrl WebPageUrl(int id, QLocale const& locale);
+
   // The window's width by 30 pixels: the main window never asks for height of its own.
   QSize sizeHint() const override;
 
@@ -115,6 +167,11 @@ public slots:
   virtual void _ActGlobalPlay(int options);
   virtual void _ActGlobalPlayStart();
   virtual void _ActGlobalPlayStop();
+  // The remote and key forms of play, play/stop and stop: the global ones, called once the current
+  // event is done.
+  void _ActStartPlayback(TActionRegistry const* registry);
+  void _ActTogglePlayback(TActionRegistry const* registry);
+  void _ActStopPlayback(TActionRegistry const* registry);
   // The Record command (see WorkspaceRecord).
   void _ActRecord();
 
@@ -146,6 +203,59 @@ public slots:
   void _ActControlWindow3();
   void _ActControlWindow4();
 
+  // Scroll modes of the active kind of view, magnets and snapping of audio files.
+  void _ActImmobileView(TActionRegistry const* registry);
+  void _ActViewFollowsCursor(TActionRegistry const* registry);
+  void _ActScrollAudioAlways(TActionRegistry const* registry);
+  void _ActMagnetizeStart(TActionRegistry const* registry);
+  void _ActMagnetizeEnd(TActionRegistry const* registry);
+  void _ActMagnetizeTime(TActionRegistry const* registry);
+  void _ActMagnetizeMarkers(TActionRegistry const* registry);
+  void _ActMagnetizeSelectionEdges(TActionRegistry const* registry);
+  void _ActMagnetizeCursor(TActionRegistry const* registry);
+  void _ActSnapToZeroCrossing(TActionRegistry const* registry);
+  void _ActSnapToUserMagnets(TActionRegistry const* registry);
+
+  // The File backstage on its pages.
+  void _ActNew(TActionRegistry const* registry);
+  void _ActNewWave(TActionRegistry const* registry);
+  void _ActNewMontage(TActionRegistry const* registry);
+  void _ActOpenWave(TActionRegistry const* registry);
+  void _ActOpenMontage(TActionRegistry const* registry);
+  void _ActOpenPodcast(TActionRegistry const* registry);
+  void _ActOpen(TActionRegistry const* registry);
+  void _ActImportBk(TActionRegistry const* registry);
+  void _ActSaveAsBk(TActionRegistry const* registry);
+  void _ActExportBk(TActionRegistry const* registry);
+  void _ActTools(TActionRegistry const* registry);
+  void _ActEditPreferences(TActionRegistry const* registry);
+  void _ActEditGlobalPreferences(TActionRegistry const* registry);
+  void _ActEditShortcuts(TActionRegistry const* registry);
+  void _ActAudioPluginSettings(TActionRegistry const* registry);
+  void _ActRemoteControlDevices(TActionRegistry const* registry);
+  void _ActFolderPref(TActionRegistry const* registry);
+  void _ActVariablesAndSnippets(TActionRegistry const* registry);
+  void _ActEditWavePreferences(TActionRegistry const* registry);
+  void _ActMontagePrefs(TActionRegistry const* registry);
+  void _ActToggleBackstageView(TActionRegistry const* registry);
+  void _ActSwitchToControlWindow(TActionRegistry const* registry);
+  void _ActShowHideMasterSection(TActionRegistry const* registry);
+
+  // Web pages.
+  void _ActSocialPage(TActionRegistry const* registry);
+  void _ActMicroblog(TActionRegistry const* registry);
+  void _ActVideoChannel(TActionRegistry const* registry);
+  void _ActSoundSharing(TActionRegistry const* registry);
+  void _ActPhotoSharing(TActionRegistry const* registry);
+  void _ActSocialNetwork(TActionRegistry const* registry);
+  void _ActUrlVarneloProductPage(TActionRegistry const* registry);
+  void _ActPluginDirectory(TActionRegistry const* registry);
+  void _ActForum(TActionRegistry const* registry);
+  void _ActUrlSupport(TActionRegistry const* registry);
+  void _ActUrlUpdate(TActionRegistry const* registry);
+  void _ActUrlTolvarineHome(TActionRegistry const* registry);
+  void _ActCopyrights(TActionRegistry const* registry);
+
   // Layouts.
   void _ActLayoutDefault();
   void _ActLayoutComplete();
@@ -172,6 +282,15 @@ private:
   void AddDockCategories();
   void RegisterToolPanelContents();
   void ToggleToolWindowAction(TActionRegistry const* registry, char const* name);
+  // The handlers' report to the asking registry (the window's own when none is given).
+  bool IsExecuteContext(TActionRegistry const* registry, bool enabled, bool checked = false);
+  // The montage commands that the notification concerns ask again (main thread).
+  void RefreshMontageActions(int event);
+  void StepViewNavigation(bool undo);
+  void ScrollModeAction(TActionRegistry const* registry, int mode);
+  void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
+  void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
+  void WebAction(TActionRegistry const* registry, int id);
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;
@@ -185,6 +304,9 @@ private:
   QSharedPointer<TDockSplitterFactory> m_splitterFactory;
   QSharedPointer<TPanelFrameFactory> m_panelFrameFactory;
   QSharedPointer<IEditAreaFactory> m_editAreaFactory;
+  QList<QPointer<TView>> m_lastEditedViews;
+  TMenu* m_newFileMenu = nullptr;
+  TMenu* m_openFileMenu = nullptr;
   int m_blinkTimerId = 0;
   int m_blinkPhase = 0;
   bool m_showConnected = false;

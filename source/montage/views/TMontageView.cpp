@@ -25,3 +25,27 @@ void TMontageView::_ActToggleCursorChannel(const TActionRegistry* registry)
   if (registry)
     registry->IsExecuteContext(false, false, nullptr, nullptr);
 }
+
+void TMontageView::UndoNavigation(TActionRegistry const* registry)
+{
+  if (registry)
+    registry->IsExecuteContext(false, false, nullptr, nullptr);
+}
+
+void TMontageView::RedoNavigation(TActionRegistry const* registry)
+{
+  if (registry)
+    registry->IsExecuteContext(false, false, nullptr, nullptr);
+}
+
+void TMontageView::NewMontageLike(TActionRegistry const*) {}
+
+void TMontageView::ZoomTimeBy(int, double) {}
+
+void TMontageView::ScrollTimeBy(int, double) {}
+
+void TMontageView::ZoomLevelBy(int, double) {}
+
+void TMontageView::ScrollTracksBy(int, double) {}
+
+void TMontageView::SelectTrackByDelta(int) {}

@@ -18,6 +18,18 @@ public:
   // Least form: gives the montage's focused clip the colour number (0 none, 1 to 20) and repaints;
   // false without a focused clip or for a number out of range.
   bool SetClipColor(TActionRegistry const* registry, int color);
+  // Least forms until the montage view has a navigation history and its new-montage command: no
+  // step to undo or redo (the registry's check reports them disabled), no montage made.
+  void UndoNavigation(TActionRegistry const* registry);
+  void RedoNavigation(TActionRegistry const* registry);
+  void NewMontageLike(TActionRegistry const* registry);
+  // Least forms until the montage view has its time line and tracks: the remote steps (speed 0 fine,
+  // 1 normal, 2 coarse) change nothing.
+  void ZoomTimeBy(int speed, double steps);
+  void ScrollTimeBy(int speed, double steps);
+  void ZoomLevelBy(int speed, double steps);
+  void ScrollTracksBy(int speed, double steps);
+  void SelectTrackByDelta(int delta);
 
 public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.

@@ -57,11 +57,19 @@ QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
   auto* menu = new QMenu(parent);
   for (int shape : g_fadeShapes)
   {
-    QAction* entry = menu->addAction(FadeIcon(shape, fadeOut), FadeShapeName(shape));
+    QAction* entry = menu->addAction(FadeShapeName(shape));
     entry->setData(shape);
     QObject::connect(entry, &QAction::triggered, menu,
                      [&ribbon, shape, fadeOut] { OnFadeShapeChosen(ribbon, shape, fadeOut); });
   }
+  // The curves are drawn when the menu first shows, not while the window starts.
+  QObject::connect(menu, &QMenu::aboutToShow, menu,
+                   [menu, fadeOut]
+                   {
+                     for (QAction* const entry : menu->actions())
+                       if (entry->icon().isNull())
+                         entry->setIcon(FadeIcon(entry->data().toInt(), fadeOut));
+                   });
   return menu;
 }
 

@@ -5,24 +5,36 @@
 #include "source/devices/KestroEngine.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/runtime/TChiefOperator.h"
+#include "core/runtime/TOperation.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TEyeCatcher.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/TMarkersControl.h"
+#include "source/waveeditor/AudioRangeExchange.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
+#include "support/ProcessUntil.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
@@ -296,15 +308,39 @@ TEST_F(MainWorkspaceTest, TheLayoutActionsResetAskEveryTimeOthersChangeNothing)
 
   TWindowLayoutConfig before;
   before.Capture(workspace);
-  for (auto slot : {&TMainWorkspace::_ActLayoutComplete, &TMainWorkspace::_ActLayoutSmallLaptop,
-                    &TMainWorkspace::_ActLayoutMiniLaptop, &TMainWorkspace::_ActLayoutCd,
-                    &TMainWorkspace::_ActLayoutAudioEditing, &TMainWorkspace::_ActLayoutAudioAnalysis,
-                    &TMainWorkspace::_ActLayoutRadioWorks, &TMainWorkspace::_ActLayoutHugeSceen,
-                    &TMainWorkspace::_ActLayout2Screens, &TMainWorkspace::_ActLayout3Screens})
+  for (auto slot : {&TMainWorkspace::_ActLayoutCd, &TMainWorkspace::_ActLayoutAudioEditing,
+                    &TMainWorkspace::_ActLayoutAudioAnalysis, &TMainWorkspace::_ActLayoutRadioWorks,
+                    &TMainWorkspace::_ActLayoutHugeSceen, &TMainWorkspace::_ActLayout2Screens,
+                    &TMainWorkspace::_ActLayout3Screens})
     (workspace.*slot)();
   TWindowLayoutConfig after;
   after.Capture(workspace);
   EXPECT_EQ(after.Compare(before), 0);
+
+  // The other built-ins keep every tool window and place them their own way.
+  struct TBuiltIn
+  {
+    void (TMainWorkspace::*slot)();
+    Qt::DockWidgetArea fileBrowser;
+    Qt::DockWidgetArea markers;
+    bool metaDataTabbedWithMarkers;
+  };
+  TBuiltIn const builtIns[] = {
+      {&TMainWorkspace::_ActLayoutComplete, Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea, false},
+      {&TMainWorkspace::_ActLayoutSmallLaptop, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea, true},
+      {&TMainWorkspace::_ActLayoutMiniLaptop, Qt::RightDockWidgetArea, Qt::RightDockWidgetArea, true},
+  };
+  for (TBuiltIn const& builtIn : builtIns)
+  {
+    (workspace.*builtIn.slot)();
+    EXPECT_EQ(OpenPanels(workspace), kDefWindows);
+    EXPECT_EQ(AreaOf(workspace, "FileBrowserWindow"), builtIn.fileBrowser);
+    EXPECT_EQ(AreaOf(workspace, "MarkersWindow"), builtIn.markers);
+    EXPECT_EQ(workspace.tabifiedDockWidgets(manager.DockOf("MarkersWindow", false))
+                  .contains(manager.DockOf("MetaDataWindow", false)),
+              builtIn.metaDataTabbedWithMarkers);
+    EXPECT_EQ(AreaOf(workspace, "MasterSectionWindow"), Qt::RightDockWidgetArea);
+  }
 
   // A command of a window that is not meaningful now does nothing.
   workspace.GetEditArea()->m_currentDocType = 0;
@@ -355,7 +391,16 @@ TEST(WindowLayoutConfigTest, TheBuiltInDefaultLoadsAndDamageChangesNothing)
   ASSERT_EQ(def.windows.size(), 6);
   EXPECT_EQ(def.windows[0].name, "FileBrowserWindow");
   EXPECT_EQ(def.controlWindowsVisible, 0);
-  EXPECT_FALSE(config.LoadFile(":/Presets/WindowLayout/Bavo/complete.dat"));
+  // The other built-ins hold the same six windows, each arranged differently.
+  for (char const* name : {"complete", "laptop", "mini_laptop"})
+  {
+    TWindowLayoutConfig other;
+    ASSERT_TRUE(other.LoadFile(QStringLiteral(":/Presets/WindowLayout/Bavo/%1.dat").arg(name))) << name;
+    EXPECT_EQ(other.GetLayout().windows.size(), 6) << name;
+    EXPECT_NE(other.Compare(config), 0) << name;
+    EXPECT_EQ(other.GetLayout().controlWindowNames, def.controlWindowNames) << name;
+  }
+  EXPECT_FALSE(TWindowLayoutConfig().LoadFile(":/Presets/WindowLayout/Bavo/no_such.dat"));
 
   QByteArray const bytes = config.ToBytes();
   TWindowLayoutConfig copy;
@@ -555,4 +600,157 @@ TEST_F(MainWorkspaceTest, TheEditAreaHandsDragsAndDropsToTheWindowWithTheActiveF
   EXPECT_FALSE(refused.isAccepted());
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(workspace->drops.size(), 1);
+}
+
+TEST_F(MainWorkspaceTest, AToolWindowInAControlWindowStaysThereAcrossARestart)
+{
+  {
+    TMainWorkspace& workspace = MakeWorkspace();
+    workspace.SetUpApplicationWindow();
+    TWindowManager& manager = workspace.GetWindowManager();
+    EXPECT_FALSE(manager.MovePanelToControlWindow("NotesWindow", 4));
+    EXPECT_FALSE(manager.MovePanelToControlWindow("NoSuchWindow", 1));
+    ASSERT_TRUE(manager.MovePanelToControlWindow("NotesWindow", 1));
+    ASSERT_TRUE(manager.MovePanelToControlWindow("ClipListWindow", 1));
+    EXPECT_EQ(manager.ControlWindowOf("NotesWindow"), 1);
+    EXPECT_TRUE(manager.IsControlWindowVisible(1));
+    int placement = 0;
+    EXPECT_EQ(Status(workspace, "NotesWindow", &placement), TWindowManager::EVisibilityCovered);
+    EXPECT_EQ(placement, TWindowManager::EPlacementControlWindow);
+    // Covered in a control window: the command reveals it rather than closing it.
+    workspace.GetEditArea()->m_currentDocType = 2;
+    EXPECT_TRUE(workspace.GetActionRegistry().TriggerAction("ActShowNotes"));
+    EXPECT_TRUE(manager.IsPanelOpen("NotesWindow"));
+    // The control window shown is the one the remote control compares with.
+    EXPECT_EQ(workspace.GetControlWindow(), manager.GetControlWindow(1));
+    workspace.StoreGeneralWindowLayout();
+    delete m_workspace;
+    m_workspace = nullptr;
+  }
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  TWindowManager& manager = workspace.GetWindowManager();
+  EXPECT_EQ(manager.ControlWindowOf("NotesWindow"), 1);
+  EXPECT_EQ(manager.ControlWindowOf("ClipListWindow"), 1);
+  EXPECT_EQ(manager.ControlWindowOf("MarkersWindow"), -1);
+  EXPECT_TRUE(manager.IsControlWindowVisible(1));
+  EXPECT_TRUE(manager.IsPanelOpen("NotesWindow"));
+  // The default layout brings them home to the bottom tabs.
+  workspace.ApplyBuiltInWindowLayout("def");
+  EXPECT_EQ(manager.ControlWindowOf("NotesWindow"), -1);
+  EXPECT_EQ(AreaOf(workspace, "NotesWindow"), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(OpenPanels(workspace), kDefWindows);
+}
+
+TEST_F(MainWorkspaceTest, ARevealedToolWindowCatchesTheEye)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.SetUpApplicationWindow();
+  TWindowManager& manager = workspace.GetWindowManager();
+  QDockWidget* const dock = manager.DockOf("MarkersWindow", false);
+  ASSERT_NE(dock, nullptr);
+  manager.RevealToolPanel("MarkersWindow", false);
+  EXPECT_EQ(dock->findChild<TEyeCatcher*>(), nullptr);
+  manager.RevealToolPanel("MarkersWindow", true);
+  EXPECT_NE(dock->findChild<TEyeCatcher*>(), nullptr);
+}
+
+namespace
+{
+// A step of a pane's history that only counts what is done with it.
+TOperation::TTemplate const kCountedStep("CountedStep", EOpKeep, "Counted", nullptr);
+class TCountedStep : public TOperation
+{
+public:
+  TCountedStep(TChiefOperator& history, int& undone, int& redone)
+      : TOperation(kCountedStep, history, 0, 0), m_undone(undone), m_redone(redone)
+  {
+  }
+  bool Execute(int) override { return true; }
+  void Unexecute(int) override { ++m_undone; }
+  void Reexecute(int) override { ++m_redone; }
+
+private:
+  int& m_undone;
+  int& m_redone;
+};
+} // namespace
+
+TEST_F(MainWorkspaceTest, ViewNavigationKeysAndTheBlinkFollowTheFocusedView)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  // Without a focused view nothing is asked.
+  workspace.UndoViewNavigation();
+  workspace.RedoViewNavigation();
+
+  TWave document(nullptr);
+  TWaveView view(&document);
+  TWaveControl* const pane = view.GetMainControl();
+  ASSERT_NE(pane, nullptr);
+  g_waveSignaler.ActivateView(&view);
+  int undone = 0;
+  int redone = 0;
+  pane->CleanupHistory(false);
+  ASSERT_TRUE(pane->SubmitOperation(new TCountedStep(*pane, undone, redone)));
+  QSignalSpy navigation(pane, &TWaveControl::SignalNavigationEvent);
+  workspace.UndoViewNavigation();
+  EXPECT_EQ(undone, 1);
+  workspace.UndoViewNavigation();
+  EXPECT_EQ(undone, 1) << "one step only";
+  workspace.RedoViewNavigation();
+  EXPECT_EQ(redone, 1);
+  EXPECT_EQ(navigation.count(), 2);
+
+  // The Master Section button blinks while an audio view is focused.
+  int const phase = workspace.GetBlinkPhase();
+  EXPECT_TRUE(ProcessUntil([&] { return workspace.GetBlinkPhase() != phase; }));
+
+  // Only the release of Alt ends the cycle through the last edited files.
+  struct TCase
+  {
+    int key;
+    bool emptied;
+  };
+  for (TCase const c : {TCase{Qt::Key_Shift, false}, TCase{Qt::Key_Control, false}, TCase{Qt::Key_Alt, true}})
+  {
+    workspace.GetLastEditedViews() = {&view};
+    QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&workspace, &release);
+    EXPECT_EQ(workspace.GetLastEditedViews().isEmpty(), c.emptied) << c.key;
+  }
+  g_waveSignaler.ActivateView(nullptr);
+}
+
+TEST_F(MainWorkspaceTest, NewDocumentLikeAnotherAndDrops)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  // Without a document the New page opens on the kind the command names.
+  QAction newMontage;
+  newMontage.setData(2);
+  QObject::connect(&newMontage, &QAction::triggered, &workspace, [&] { workspace.NewDocumentLike(nullptr); });
+  newMontage.trigger();
+  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), 0);
+  EXPECT_EQ(workspace.GetBackstageView()->GetSubPage(), 2);
+  // Anything that is not a document does nothing.
+  workspace.GetBackstageView()->SetPage(-1, 0);
+  QObject other;
+  workspace.NewDocumentLike(&other);
+  EXPECT_EQ(workspace.GetBackstageView()->GetPage(), -1);
+
+  // What the window takes: audio ranges and document drags; text is not for it.
+  QMimeData text;
+  text.setText("not a file");
+  EXPECT_FALSE(workspace.IsSupportedMimeData(&text, true));
+  EXPECT_FALSE(workspace.OnDropEventEx(1, TFilePlacement::DefaultValid(), &text, Qt::NoModifier));
+  QMimeData range;
+  SetAudioRangeMimeData(range, QStringLiteral("/no/such/file.wav"), TMarkerRegion());
+  EXPECT_TRUE(workspace.IsSupportedMimeData(&range, true));
+  // The range's file does not exist: the drop is taken and opens nothing.
+  int const documents = GetProject().GetDocuments().size();
+  EXPECT_TRUE(workspace.OnDropEventEx(1, TFilePlacement::DefaultValid(), &range, Qt::NoModifier));
+  EXPECT_EQ(GetProject().GetDocuments().size(), documents);
+  // A drop event that reaches the window with data it does not take is refused.
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&workspace, &drop);
+  EXPECT_FALSE(drop.isAccepted());
 }

@@ -36,6 +36,11 @@ TEST(WaveRibbonSections, WaveProcessSectionAndItsFadeMenus)
       EXPECT_EQ(menu->actions().at(shape)->data().toInt(), shape);
       EXPECT_EQ(menu->actions().at(shape)->text(), FadeShapeName(shape));
     }
+    // The curves are drawn on the first show only.
+    EXPECT_TRUE(menu->actions().at(3)->icon().isNull()) << name;
+    emit menu->aboutToShow();
+    for (QAction const* const entry : menu->actions())
+      EXPECT_FALSE(entry->icon().isNull()) << name;
   }
   TWave wave(nullptr);
   ribbon.ConfigureForDocument(&wave);

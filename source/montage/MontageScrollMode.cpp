@@ -1,0 +1,3 @@
+#include "source/montage/MontageScrollMode.h"
+
+int g_montageScrollMode = 1;

@@ -1,0 +1,583 @@
+// The main window's commands: each handler only reports its state when asked and acts once when
+// executed; scroll modes, magnets, the File backstage pages, web pages, the numeric shortcuts, the
+// insert-marker menu and the montage commands' refresh.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "core/files/TFileName.h"
+#include "core/runtime/TEventPublisher.h"
+#include "platform/ambrel/NumericShortcuts.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TMenu.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/TWave.h"
+#include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/MagnetOptions.h"
+#include "source/markers/TMarkerSequence.h"
+#include "source/montage/MontageScrollMode.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceShortcuts.h"
+#include "support/ProcessUntil.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QTest>
+#include <QUrlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+// Receives the pages the program opens instead of a browser.
+class TUrlRecorder : public QObject
+{
+  Q_OBJECT
+
+public:
+  QList<QUrl> urls;
+
+public slots:
+  void Open(QUrl const& url) { urls << url; }
+};
+
+class WorkspaceCommandsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_saved = {g_waveDocumentOptions.scrollOnPlay, g_montageScrollMode, g_magnetOptions.magnetMask,
+               g_waveDocumentOptions.snapToZeroCrossing, g_magnetOptions.useWaveUserMagnets};
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "Open");
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->GetActionRegistry().ConnectActions();
+  }
+  void TearDown() override
+  {
+    g_waveSignaler.ActivateView(nullptr);
+    delete m_workspace;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    g_waveDocumentOptions.scrollOnPlay = m_saved.scroll;
+    g_montageScrollMode = m_saved.montageScroll;
+    g_magnetOptions.magnetMask = m_saved.mask;
+    g_waveDocumentOptions.snapToZeroCrossing = m_saved.zero;
+    g_magnetOptions.useWaveUserMagnets = m_saved.user;
+    QLocale::setDefault(QLocale::c());
+    StopKestroEngineThread();
+  }
+
+  TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
+  bool Checked(char const* name) { return Registry().UpdateAction(name)->isChecked(); }
+
+  struct TSaved
+  {
+    int scroll;
+    int montageScroll;
+    int mask;
+    bool zero;
+    bool user;
+  } m_saved{};
+  TUrlRecorder m_urls;
+  TMainWorkspace* m_workspace = nullptr;
+};
+
+// Everything a handler here may change.
+struct TState
+{
+  int scroll, montageScroll, mask;
+  bool zero, user;
+  int page, subPage, urls;
+  bool operator==(TState const& o) const
+  {
+    return scroll == o.scroll && montageScroll == o.montageScroll && mask == o.mask && zero == o.zero &&
+           user == o.user && page == o.page && subPage == o.subPage && urls == o.urls;
+  }
+};
+} // namespace
+
+TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
+{
+  auto const state = [&]
+  {
+    return TState{g_waveDocumentOptions.scrollOnPlay,
+                  g_montageScrollMode,
+                  g_magnetOptions.magnetMask,
+                  g_waveDocumentOptions.snapToZeroCrossing,
+                  g_magnetOptions.useWaveUserMagnets,
+                  m_workspace->GetBackstageView()->GetPage(),
+                  m_workspace->GetBackstageView()->GetSubPage(),
+                  int(m_urls.urls.size())};
+  };
+  char const* const handlers[] = {
+      "ActImmobileView",
+      "ActViewFollowsCursor",
+      "ActScrollAudioAlways",
+      "ActMagnetizeStart",
+      "ActMagnetizeEnd",
+      "ActMagnetizeTime",
+      "ActMagnetizeMarkers",
+      "ActMagnetizeSelectionEdges",
+      "ActMagnetizeCursor",
+      "ActSnapToZeroCrossing",
+      "ActSnapToUserMagnets",
+      "ActNew",
+      "ActNewWave",
+      "ActNewMontage",
+      "ActOpenWave",
+      "ActOpenMontage",
+      "ActOpenPodcast",
+      "ActImportBk",
+      "ActEditPreferences",
+      "ActEditShortcuts",
+      "ActAudioPluginSettings",
+      "ActRemoteControlDevices",
+      "ActFolderPref",
+      "ActEditWavePreferences",
+      "ActMontagePrefs",
+      "ActSocialPage",
+      "ActForum",
+      "ActCopyrights",
+  };
+  g_waveDocumentOptions.scrollOnPlay = 1;
+  g_montageScrollMode = 1;
+  for (char const* name : handlers)
+  {
+    SCOPED_TRACE(name);
+    m_workspace->GetBackstageView()->SetPage(-1, 0);
+    TState const before = state();
+    QAction* const action = Registry().UpdateAction(name);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_TRUE(before == state()) << "asking changed something";
+    ASSERT_TRUE(Registry().TriggerAction(name));
+    EXPECT_FALSE(before == state()) << "executing changed nothing";
+  }
+  // Executed once, a web command opens one page.
+  m_urls.urls.clear();
+  Registry().TriggerAction("ActUrlSupport");
+  EXPECT_EQ(m_urls.urls.size(), 1);
+}
+
+TEST_F(WorkspaceCommandsTest, ScrollModesAndMagnetsAsTables)
+{
+  struct TStep
+  {
+    char const* action;
+    int mode; // afterwards
+  };
+  // Pressed twice, the following and the scrolling modes go back to the immobile view.
+  TStep const steps[] = {
+      {"ActViewFollowsCursor", 0}, {"ActViewFollowsCursor", 1}, {"ActViewFollowsCursor", 0},
+      {"ActScrollAudioAlways", 3}, {"ActScrollAudioAlways", 0}, {"ActScrollAudioAlways", 3},
+      {"ActImmobileView", 0},      {"ActImmobileView", 0},      {"ActViewFollowsCursor", 1}};
+  g_montageScrollMode = 1;
+  for (TStep const& step : steps)
+  {
+    Registry().TriggerAction(step.action);
+    EXPECT_EQ(g_montageScrollMode, step.mode) << step.action;
+    EXPECT_EQ(Checked("ActImmobileView"), step.mode == 0);
+    EXPECT_EQ(Checked("ActViewFollowsCursor"), step.mode == 1);
+    EXPECT_EQ(Checked("ActScrollAudioAlways"), step.mode == 3);
+  }
+  // With a montage view the scrolling mode first warns of its cost, once per switch to it.
+  {
+    TMontage montage;
+    TMontageView montageView(&montage);
+    g_montageSignaler.SetActiveView(&montageView);
+    static int warned = 0;
+    warned = 0;
+    QtMessageHandler const previous = qInstallMessageHandler(
+        [](QtMsgType, QMessageLogContext const&, QString const& text)
+        {
+          if (text.contains("requires a great amount of computer power"))
+            ++warned;
+        });
+    Registry().TriggerAction("ActScrollAudioAlways");
+    Registry().TriggerAction("ActScrollAudioAlways");
+    qInstallMessageHandler(previous);
+    g_montageSignaler.SetActiveView(nullptr);
+    EXPECT_EQ(warned, 1) << "switching it off warns of nothing";
+    EXPECT_EQ(g_montageScrollMode, 0);
+    g_montageScrollMode = 1;
+  }
+  // An audio file view with its document makes them the audio files' modes.
+  TWave document(nullptr);
+  TWaveView view(&document);
+  g_waveSignaler.ActivateView(&view);
+  g_waveDocumentOptions.scrollOnPlay = 3;
+  EXPECT_TRUE(Checked("ActScrollAudioAlways"));
+  Registry().TriggerAction("ActImmobileView");
+  EXPECT_EQ(g_waveDocumentOptions.scrollOnPlay, 0);
+  EXPECT_EQ(g_montageScrollMode, 1);
+
+  struct TMagnet
+  {
+    char const* action;
+    int maskBefore;
+    int maskAfter;
+    bool checkedBefore;
+  };
+  TMagnet const magnets[] = {
+      {"ActMagnetizeTime", 0, 1, false},
+      {"ActMagnetizeMarkers", 2334, 2334 ^ 2, true},
+      {"ActMagnetizeCursor", 16, 0, true},
+      {"ActMagnetizeStart", 0, 256, false},
+      {"ActMagnetizeEnd", 2048 | 1, 1, true},
+      // Only one of the selection edges' two bits: both flip, the other one is left set.
+      {"ActMagnetizeSelectionEdges", 4, 8, true},
+      {"ActMagnetizeSelectionEdges", 12, 0, true},
+  };
+  for (TMagnet const& magnet : magnets)
+  {
+    g_magnetOptions.magnetMask = magnet.maskBefore;
+    EXPECT_EQ(Checked(magnet.action), magnet.checkedBefore) << magnet.action;
+    Registry().TriggerAction(magnet.action);
+    EXPECT_EQ(g_magnetOptions.magnetMask, magnet.maskAfter) << magnet.action;
+  }
+  bool const zero = g_waveDocumentOptions.snapToZeroCrossing;
+  Registry().TriggerAction("ActSnapToZeroCrossing");
+  EXPECT_EQ(g_waveDocumentOptions.snapToZeroCrossing, !zero);
+  EXPECT_EQ(Checked("ActSnapToZeroCrossing"), !zero);
+}
+
+TEST_F(WorkspaceCommandsTest, BackstagePagesAndWebPages)
+{
+  struct TPage
+  {
+    char const* action;
+    int page;
+    int subPage;
+  };
+  TPage const pages[] = {
+      {"ActNew", 0, 0},
+      {"ActNewWave", 0, 1},
+      {"ActNewMontage", 0, 2},
+      {"ActOpenWave", 1, 1},
+      {"ActOpenMontage", 1, 2},
+      {"ActOpenPodcast", 1, 9},
+      {"ActImportBk", 2, 0},
+      {"ActEditPreferences", 8, 11},
+      {"ActEditGlobalPreferences", 8, 11},
+      {"ActEditShortcuts", 8, 13},
+      {"ActAudioPluginSettings", 8, 14},
+      {"ActRemoteControlDevices", 8, 15},
+      {"ActFolderPref", 8, 16},
+      {"ActEditWavePreferences", 8, 19},
+      {"ActMontagePrefs", 8, 20},
+  };
+  for (TPage const& page : pages)
+  {
+    m_workspace->GetBackstageView()->SetPage(-1, -1);
+    ASSERT_TRUE(Registry().TriggerAction(page.action)) << page.action;
+    EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), page.page) << page.action;
+    EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), page.subPage) << page.action;
+  }
+  // Open without a kind of its own: the page of the active document's kind, none without one.
+  m_workspace->GetBackstageView()->SetPage(-1, -1);
+  ASSERT_TRUE(Registry().TriggerAction("ActOpen"));
+  EXPECT_EQ(m_workspace->GetBackstageView()->GetPage(), 1);
+  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 0);
+  m_workspace->GetEditArea()->m_currentDocType = 2;
+  ASSERT_TRUE(Registry().TriggerAction("ActOpen"));
+  EXPECT_EQ(m_workspace->GetBackstageView()->GetSubPage(), 2);
+  m_workspace->GetEditArea()->m_currentDocType = 0;
+  // Save As and Export need a view.
+  EXPECT_FALSE(Registry().UpdateAction("ActSaveAsBk")->isEnabled());
+  EXPECT_FALSE(Registry().UpdateAction("ActExportBk")->isEnabled());
+
+  struct TLocale
+  {
+    QLocale::Language language;
+    char const* code;
+  };
+  TLocale const locales[] = {{QLocale::French, "FR"},   {QLocale::German, "DE"},  {QLocale::Italian, "IT"},
+                             {QLocale::Japanese, "JP"}, {QLocale::Spanish, "ES"}, {QLocale::Dutch, "EN"}};
+  struct TLink
+  {
+    char const* action;
+    int id;
+  };
+  TLink const links[] = {{"ActSocialPage", 59},
+                         {"ActMicroblog", 60},
+                         {"ActVideoChannel", 61},
+                         {"ActSoundSharing", 62},
+                         {"ActPhotoSharing", 1137},
+                         {"ActSocialNetwork", 1138},
+                         {"ActUrlVarneloProductPage", 1221},
+                         {"ActPluginDirectory", 1222},
+                         {"ActForum", 1226},
+                         {"ActUrlSupport", 1227},
+                         {"ActUrlUpdate", 1228},
+                         {"ActUrlTolvarineHome", 1230}};
+  for (TLocale const& locale : locales)
+  {
+    QLocale::setDefault(QLocale(locale.language));
+    for (TLink const& link : links)
+    {
+      m_urls.urls.clear();
+      ASSERT_TRUE(Registry().TriggerAction(link.action)) << link.action;
+      ASSERT_EQ(m_urls.urls.size(), 1) << link.action;
+      QUrl const& url = m_urls.urls.first();
+      EXPECT_EQ(url.scheme(), "https");
+      EXPECT_EQ(url.host(), m_urls.urls.first().host());
+      EXPECT_EQ(url.path(), "/goto/");
+      QUrlQuery const query(url);
+      EXPECT_EQ(query.queryItems(),
+                (QList<QPair<QString, QString>>{{"id", QString::number(link.id)},
+                                                {"plc", "HM"},
+                                                {"lang", QString::fromLatin1(locale.code)}}))
+          << link.action << " " << locale.code;
+    }
+  }
+  m_urls.urls.clear();
+  Registry().TriggerAction("ActCopyrights");
+  ASSERT_EQ(m_urls.urls.size(), 1);
+  EXPECT_EQ(m_urls.urls.first().scheme(), "https");
+  EXPECT_TRUE(m_urls.urls.first().query().isEmpty());
+}
+
+TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
+{
+  EXPECT_EQ(NumericKeySequence(3, Qt::Key_M), QKeySequence(Qt::Key_M, Qt::Key_3));
+  EXPECT_EQ(NumericKeySequence(12, Qt::Key_M), QKeySequence(Qt::Key_M, Qt::Key_M, Qt::Key_1, Qt::Key_2));
+  EXPECT_TRUE(NumericKeySequence(0, Qt::Key_M).isEmpty());
+  EXPECT_TRUE(NumericKeySequence(100, Qt::Key_M).isEmpty());
+  ASSERT_NE(FindNumShortcutFamily("ActNumShortcutRibbonTab"), nullptr);
+  EXPECT_EQ(FindNumShortcutFamily("ActNumShortcutRibbonTab")->key, int(Qt::Key_D));
+  EXPECT_EQ(FindNumShortcutFamily("ActNumShortcutMarker")->count, 99);
+  EXPECT_EQ(FindNumShortcutFamily("NoSuchFamily"), nullptr);
+
+  m_workspace->SetUpApplicationWindow();
+  m_workspace->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
+  auto const press = [&](Qt::Key key, int number)
+  {
+    QTest::keyClick(m_workspace, key);
+    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
+  };
+
+  // Three visible markers of four: "M 1" goes to the first, "M 3" to the last visible, "M 4" to none.
+  TWave document(nullptr);
+  TWaveView view(&document);
+  g_waveSignaler.ActivateView(&view);
+  TMarkerSequence& markers = *document.GetMarkers();
+  markers.Insert(new TMarker(10, "a", QString(), EMarkerGeneric, 0, 0));
+  markers.Insert(new TMarker(20, "hidden", QString(), EMarkerTemporary, 0, 0));
+  markers.Insert(new TMarker(30, "b", QString(), EMarkerGeneric, 0, 0));
+  markers.Insert(new TMarker(40, "c", QString(), EMarkerGeneric, 0, 0));
+  markers.SetVisibleTypes(kAllMarkerTypes & ~MarkerTypeBit(EMarkerTemporary));
+  press(Qt::Key_M, 1);
+  EXPECT_EQ(document.GetCursorPosition(), 10);
+  press(Qt::Key_M, 3);
+  EXPECT_EQ(document.GetCursorPosition(), 40);
+  press(Qt::Key_M, 4);
+  EXPECT_EQ(document.GetCursorPosition(), 40);
+  g_waveSignaler.ActivateView(nullptr);
+
+  // "F 9" with five tabs shows the last one.
+  auto* const group =
+      new TFileTabGroup(QUuid::createUuid().toByteArray(), QByteArray(), m_workspace->GetEditArea());
+  m_workspace->GetEditArea()->SetActiveTabGroup(group, true);
+  ASSERT_EQ(m_workspace->GetEditArea()->ActiveTabGroup(), group);
+  QSignalBlocker const quiet(group);
+  for (int i = 0; i < 5; ++i)
+    group->addTab(new QWidget, QStringLiteral("tab %1").arg(i));
+  group->setCurrentIndex(0);
+  press(Qt::Key_F, 9);
+  EXPECT_EQ(group->currentIndex(), 4);
+  press(Qt::Key_F, 2);
+  EXPECT_EQ(group->currentIndex(), 1);
+  while (group->count() > 0)
+    delete group->widget(0);
+  // Without tabs nothing happens.
+  press(Qt::Key_F, 1);
+  EXPECT_EQ(group->currentIndex(), -1);
+}
+
+TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
+{
+  std::unique_ptr<TMenu> const menu(m_workspace->CreateInsertMarkerMenu());
+  QStringList entries;
+  for (QAction const* const action : menu->actions())
+    entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+  EXPECT_EQ(entries, (QStringList{"ActInsertGenericMarker", "-", "ActInsertRegionStartMarker",
+                                  "ActInsertRegionEndMarker"}));
+
+  // Which actions ask again, in order, for the montage's notifications.
+  QByteArrayList asked;
+  QByteArrayList const names = {
+      "ActUndo",          "ActMonClearHistory", "ActRevertToSavedDoc",      "ActCutInMontage",
+      "ActGroupClips",    "ActSplitAtCursor",   "ActSplitSelectedAtCursor", "ActMoveTrackUp",
+      "ActMoveTrackDown", "ActDeselectMarkers"};
+  for (QByteArray const& name : names)
+    Registry().Register(name, new QAction(m_workspace), [&asked, name](QAction&) { asked << name; });
+  asked.clear();
+  TEventPublisher montage("AudioMontage");
+  TEventPublisher wave("Wave");
+  struct TCase
+  {
+    TEventPublisher* publisher;
+    int code;
+    QByteArrayList expected;
+  };
+  TCase const cases[] = {
+      {&montage, 33, {"ActCutInMontage", "ActGroupClips", "ActSplitAtCursor", "ActSplitSelectedAtCursor"}},
+      {&montage, 25, {"ActCutInMontage", "ActGroupClips"}},
+      {&montage, 56, {"ActMoveTrackUp", "ActMoveTrackDown"}},
+      {&montage, 44, {"ActDeselectMarkers"}},
+      {&montage, 3, {"ActUndo", "ActMonClearHistory", "ActRevertToSavedDoc"}},
+      {&montage, 88, {}},
+      {&montage, 13, {}},
+      {&wave, 33, {}},
+      {nullptr, 33, {}},
+  };
+  for (TCase const& c : cases)
+  {
+    asked.clear();
+    m_workspace->OnNotification(c.code, 0, 0, nullptr, c.publisher, 0);
+    EXPECT_EQ(asked, c.expected) << c.code;
+  }
+}
+
+TEST_F(WorkspaceCommandsTest, RemoteCommandsStepTheFocusedViewAndRefuseBadAmounts)
+{
+  // No view: nothing to step, and never a value to send back.
+  m_workspace->OnRemoteValueChange("ZoomTimeLine", 1, 2);
+  m_workspace->OnRemoteTrigger("SelectNextTrack");
+  EXPECT_EQ(m_workspace->GetRemoteValue("ZoomTimeLine"), -1.0);
+  EXPECT_EQ(m_workspace->GetRemoteValue("NoSuchCommand"), -1.0);
+
+  TWave document(nullptr);
+  TWaveView view(&document);
+  view.resize(800, 400);
+  g_waveSignaler.ActivateView(&view);
+  TWaveControl* const pane = view.GetMainControl();
+  ASSERT_NE(pane, nullptr);
+  struct TCase
+  {
+    char const* name;
+    int kind;
+    double amount;
+    bool changes;
+  };
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const huge = std::numeric_limits<double>::max();
+  TCase const cases[] = {
+      {"ZoomTimeLine", 1, 2, true},     {"ZoomTimeLine", 1, -2, true},   {"ZoomTimeLine", 3, 2, false},
+      {"ZoomTimeLine", -1, 2, false},   {"ZoomTimeLine", 1, nan, false}, {"ZoomTimeLine", 2, huge, true},
+      {"ZoomTimeLine", 2, -huge, true}, {"NoSuchCommand", 1, 2, false},  {"ScrollTracks", 1, 2, false},
+      {"ZoomTimeLine2", 1, 2, false},
+  };
+  for (TCase const& c : cases)
+  {
+    TWaveControlSnapshot const before = pane->CaptureSnapshot(0);
+    m_workspace->OnRemoteValueChange(c.name, c.kind, c.amount);
+    EXPECT_EQ(NavigationChangeMask(before, pane->CaptureSnapshot(0)) != 0, c.changes)
+        << c.name << " " << c.kind << " " << c.amount;
+  }
+}
+
+TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachTime)
+{
+  TMenu* const newMenu = m_workspace->GetNewFileMenu();
+  EXPECT_EQ(m_workspace->GetNewFileMenu(), newMenu);
+  QStringList entries;
+  for (QAction const* const action : newMenu->actions())
+    if (!action->isSeparator())
+      entries << action->objectName();
+  EXPECT_EQ(entries, (QStringList{"ActNewWave", "ActNewMontage", "ActNewPodcast"}));
+
+  TFileHistorian::Clear();
+  QDateTime const now = QDateTime::currentDateTimeUtc();
+  TFileHistorian::AddRecentFile(TFileName(QStringLiteral("/music/a.wav")), 1, now, now.addSecs(-10), 0);
+  TMenu* const openMenu = m_workspace->GetOpenFileMenu();
+  EXPECT_EQ(m_workspace->GetOpenFileMenu(), openMenu);
+  auto const recent = [&]
+  {
+    QStringList names;
+    for (QAction const* const action : openMenu->actions())
+      if (action->property("_ambrel_RecentFile").isValid())
+        names << action->text();
+    return names;
+  };
+  emit openMenu->aboutToShow();
+  EXPECT_EQ(recent(), QStringList{"a.wav"});
+  TFileHistorian::AddRecentFile(TFileName(QStringLiteral("/music/b.mon")), 2, now, now, 0);
+  emit openMenu->aboutToShow();
+  EXPECT_EQ(recent(), (QStringList{"b.mon", "a.wav"})) << "newest first, each once";
+  TFileHistorian::Clear();
+  emit openMenu->aboutToShow();
+  EXPECT_TRUE(recent().isEmpty());
+
+  // The open-by-kind menu names the kinds that have a factory.
+  TDocFactory waves("Wave", "Audio File", "wav");
+  std::unique_ptr<TMenu> const byKind(
+      m_workspace->CreateOpenByKindMenu(m_workspace, [](QStringList const&) {}));
+  ASSERT_FALSE(byKind->actions().isEmpty());
+  EXPECT_EQ(byKind->actions().first()->text(),
+            TDocManager::FindFactory(QByteArray("Wave"))->GetDocumentType() + "...");
+  EXPECT_EQ(byKind->actions().first()->data().toByteArray(), "Wave");
+  EXPECT_EQ(byKind->parent(), m_workspace);
+}
+
+TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionClosesAVisibleWindowAndRevealsAClosedOne)
+{
+  // Before the Master Section window exists the command is off.
+  EXPECT_FALSE(Registry().UpdateAction("ActShowHideMasterSection")->isEnabled());
+  m_workspace->SetUpApplicationWindow();
+  TWindowManager& manager = m_workspace->GetWindowManager();
+  ASSERT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+  ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
+  EXPECT_FALSE(manager.IsPanelOpen("MasterSectionWindow"));
+  ASSERT_TRUE(Registry().TriggerAction("ActShowHideMasterSection"));
+  EXPECT_TRUE(manager.IsPanelOpen("MasterSectionWindow"));
+}
+
+namespace
+{
+class TPlayRecordingWorkspace : public TMainWorkspace
+{
+public:
+  void _ActGlobalPlay(int options) override { calls << QStringLiteral("play %1").arg(options); }
+  void _ActGlobalPlayStart() override { calls << QStringLiteral("start"); }
+  void _ActGlobalPlayStop() override { calls << QStringLiteral("stop"); }
+  QStringList calls;
+};
+} // namespace
+
+TEST_F(WorkspaceCommandsTest, PlayToggleAndStopRunTheGlobalOnesAfterTheEvent)
+{
+  TPlayRecordingWorkspace workspace;
+  workspace.setAttribute(Qt::WA_DeleteOnClose, false);
+  workspace.GetActionRegistry().ConnectActions();
+  struct TCase
+  {
+    char const* action;
+    char const* call;
+  };
+  for (TCase const c : {TCase{"ActStartPlayback", "start"}, TCase{"ActTogglePlayback", "play 0"},
+                        TCase{"ActStopPlayback", "stop"}})
+  {
+    workspace.calls.clear();
+    ASSERT_TRUE(workspace.GetActionRegistry().TriggerAction(c.action)) << c.action;
+    EXPECT_TRUE(workspace.calls.isEmpty()) << "not within the triggering event";
+    EXPECT_TRUE(ProcessUntil([&] { return !workspace.calls.isEmpty(); })) << c.action;
+    EXPECT_EQ(workspace.calls, QStringList{c.call});
+  }
+}
+
+#include "WorkspaceCommandsTest.moc"
