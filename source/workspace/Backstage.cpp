@@ -175,6 +175,8 @@ void ShowBackstagePage(int kind, int subPage)
 {
   TMainWorkspace* const workspace = GetMainWorkspace();
   TVarneloBackstageView* const view = View();
+  if (view)
+    view->SetPage(kind, subPage);
   if (kind == EBackstageSaveAs && g_useSaveDialogForShortcut)
   {
     RunSaveAsCommand(workspace);

@@ -43,12 +43,24 @@ public:
   // The page of a kind, or null (kind 6, the pages not built yet, kinds outside 0 to 8).
   TBackstagePage* PageOfKind(int kind) const;
 
+  // The kind and sub-page ShowBackstagePage was last asked for (-1 and 0 before any), whether or not
+  // the kind has a page; SetPage only sets what these answer.
+  int GetPage() const { return m_askedKind; }
+  int GetSubPage() const { return m_askedSubPage; }
+  void SetPage(int kind, int subPage)
+  {
+    m_askedKind = kind;
+    m_askedSubPage = subPage;
+  }
+
 private:
   void CheckWaveThumbnail();
 
   static constexpr int kNumKinds = 9;
   // The page of each kind; the view's widget tree owns them.
   TBackstagePage* m_pageOfKind[kNumKinds] = {};
+  int m_askedKind = -1;
+  int m_askedSubPage = 0;
 };
 
 // Creates the view over parent and hands it to the main workspace.

@@ -662,7 +662,8 @@ void TMainWorkspace::NewDocumentLike(QObject* document)
   {
     // The sending command names the kind by its action data (a document type).
     auto const* const action = qobject_cast<QAction const*>(sender());
-    ShowBackstagePage(0, ApplyBackstageSubPageDocType(action ? action->data().toInt() : 0));
+    TVarneloBackstageView const* const view = GetBackstageView();
+    ShowBackstagePage(0, view && action ? view->GetSubPageOfDocType(action->data().toInt()) : 0);
     return;
   }
   if (auto* const wave = qobject_cast<TWave*>(document))

@@ -198,9 +198,10 @@ void TMainWorkspace::_ActOpen(TActionRegistry const* registry)
     return;
   // The kind the sending command names (its data), else the kind of the active document.
   QAction const* const action = m_actionRegistry.CurrentlyExecutedAction();
-  int subPage = ApplyBackstageSubPageDocType(action ? action->data().toInt() : 0);
-  if (subPage == 0)
-    subPage = ApplyBackstageSubPageDocType(GetActiveDocType());
+  TVarneloBackstageView const* const view = GetBackstageView();
+  int subPage = view && action ? view->GetSubPageOfDocType(action->data().toInt()) : 0;
+  if (subPage == 0 && view)
+    subPage = view->GetSubPageOfDocType(GetActiveDocType());
   ShowBackstagePage(1, subPage);
 }
 
