@@ -3,6 +3,7 @@
 #include "platform/ambrel/TDockSpaceLayout.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TTabGroupBar.h"
 #include "platform/ambrel/TView.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@ TFileTabGroup::TFileTabGroup(QByteArray const& id, QByteArray const& options, QW
     : QTabWidget(parent), m_id(id), m_options(options)
 {
   setObjectName("TFileTabGroup");
+  // Before any tab: a tab widget takes its bar only while it is empty.
+  setTabBar(new TTabGroupBar(this));
   setDocumentMode(true);
   setTabsClosable(true);
   setMovable(true);
@@ -31,6 +34,11 @@ TFileTabGroup::TFileTabGroup(QByteArray const& id, QByteArray const& options, QW
 
 TFileTabGroup::~TFileTabGroup() = default;
 
+TTabGroupBar* TFileTabGroup::GetTabGroupBar() const
+{
+  return static_cast<TTabGroupBar*>(tabBar());
+}
+
 int TFileTabGroup::InsertTab(int index, QUuid const& key)
 {
   TFileItem const* item = GetProject().FindFileItem(key);
@@ -41,6 +49,7 @@ int TFileTabGroup::InsertTab(int index, QUuid const& key)
   int const at = insertTab(index, view, document->GetTitle());
   tabBar()->setTabData(at, key);
   setTabToolTip(at, document->GetFileName().qString());
+  setTabIcon(at, view->TabIcon());
   auto const retitle = [this, key] { RefreshTab(key); };
   connect(document, &TDocument::SignalChangedStatus, this, retitle, Qt::UniqueConnection);
   connect(document, &TDocument::SignalViewTitles, this, retitle, Qt::UniqueConnection);

@@ -11,6 +11,7 @@
 
 class QAction;
 class QToolButton;
+class TTabGroupBar;
 class TView;
 
 class TFileTabGroup : public QTabWidget
@@ -42,6 +43,9 @@ public:
   // Shows the tab's view (made when it has none yet).
   void ForceShowTab(int index);
   TView* TabView(int index) const;
+
+  // The group's own tab bar (the busy spinners of its tabs).
+  TTabGroupBar* GetTabGroupBar() const;
 
   QToolButton* CenterButton() const { return m_centerButton; }
   // The affinity actions: -1 and each editable document type; made on first request.

@@ -17,6 +17,14 @@ QPointer<TView>& ActiveView()
 
 void TView::UpdateTabIcon()
 {
+  // The tab widget that holds the view (a tab group of the edit area), else the edit area itself.
+  for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+    if (auto* const tabs = qobject_cast<QTabWidget*>(up))
+      if (int const index = tabs->indexOf(this); index >= 0)
+      {
+        tabs->setTabIcon(index, TabIcon());
+        return;
+      }
   if (QTabWidget* const area = GetProject().GetEditArea())
     if (int const index = area->indexOf(this); index >= 0)
       area->setTabIcon(index, TabIcon());

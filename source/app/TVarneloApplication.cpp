@@ -14,6 +14,7 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TTranslator.h"
+#include "platform/ambrel/ViewList.h"
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/PlugIns/TPluginReportMap.h"
 #include "source/app/AppLogging.h"
@@ -34,6 +35,7 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TStyleSignals.h"
 #include "source/remote/RemoteControl.h"
@@ -117,6 +119,14 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
 
   g_varneloApplication = this;
   SetWorkspaceApplication(this);
+  // The views mark the document edited for the sequencer on their tabs.
+  connect(this, &TVarneloApplication::SignalChangeAboutSequencerAudioFileEvent, this,
+          []
+          {
+            for (QObject* view : GetViewList())
+              if (auto* const widget = qobject_cast<TAudioObjectWidget*>(view))
+                widget->RefreshTabIcon();
+          });
   GetThreadPool(EGuiThreadPool);
   GetThreadPool(EAboveGuiThreadPool);
   GetThreadPool(ERealTimeThreadPool);

@@ -85,7 +85,7 @@ public:
   // The audio document being edited for the partner sequencer; null when none.
   QUuid const& GetSequencerDocumentId() const { return m_sequencerDocumentId; }
   // Whether the id is that of the document being edited for the sequencer (never for a null id).
-  bool IsSequencerDocument(QUuid const& id) const;
+  bool IsSequencerDocument(QUuid const& id) const override;
   // Starts the exchange with the partner sequencer, unless the start-up switch "NoExchange" is on or
   // the process is a one-shot or service process. True while it listens.
   bool StartSequencerExchange();

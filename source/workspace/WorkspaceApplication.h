@@ -5,6 +5,7 @@
 
 #include "platform/ambrel/TMenuReference.h"
 
+class QUuid;
 class QWidget;
 
 class TWorkspaceApplication
@@ -16,6 +17,8 @@ public:
   virtual void StartRegularTimer() = 0;
   // The Master Section tool window was just made (once per window).
   virtual void MasterSectionWindowCreated(QWidget* window) = 0;
+  // Whether the document of the id is the one the partner sequencer handed over for editing.
+  virtual bool IsSequencerDocument(QUuid const& id) const = 0;
 
 protected:
   ~TWorkspaceApplication() = default;

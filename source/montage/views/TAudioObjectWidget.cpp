@@ -94,11 +94,10 @@ void TAudioObjectWidget::SetTimeRulerFormat(TTimeRulerFormat const&, int) {}
 
 void TAudioObjectWidget::RefreshTabIcon()
 {
-  TAudioObject const* const document = GetAudioObject();
-  bool const playing = document && document->IsBeingPlayed();
-  if (playing == m_tabShowsSpeaker)
+  qint64 const key = TabIcon().cacheKey();
+  if (key == m_tabIconKey)
     return;
-  m_tabShowsSpeaker = playing;
+  m_tabIconKey = key;
   UpdateTabIcon();
 }
 

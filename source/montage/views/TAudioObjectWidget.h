@@ -59,7 +59,7 @@ public:
   {
     m_progressControl.OnProgress(predictor, status);
   }
-  // Puts the tab icon on the tab when the playing state changed since the last call.
+  // Puts the tab icon on the tab when it changed since the last call.
   void RefreshTabIcon();
 
 public slots:
@@ -70,7 +70,7 @@ private:
   bool m_active = false;
   int m_blinkCountdown = 0;
   QByteArray m_masterSectionIconName;
-  bool m_tabShowsSpeaker = false;
+  qint64 m_tabIconKey = QIcon().cacheKey();
   TStatusBarProgressControl m_progressControl;
 };
 

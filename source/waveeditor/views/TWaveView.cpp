@@ -2,6 +2,7 @@
 
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocMemento.h"
 #include "platform/ambrel/TDocMimeData.h"
@@ -11,6 +12,7 @@
 #include "platform/ambrel/TGuiApplication.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TTabGroupBar.h"
 #include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/TView.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -30,6 +32,7 @@
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/TTimeFormatSupplier.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -479,6 +482,13 @@ void TWaveView::EnableEdit(bool enable, int editingType)
     label->setVisible(enable);
   m_mainWaveControl->GetScene()->setEnabled(enable);
   m_topWaveControl->GetScene()->setEnabled(enable);
+  // The tab spins while the document is being processed, so a group showing another tab tells too.
+  for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+    if (auto* const group = qobject_cast<TFileTabGroup*>(up))
+    {
+      group->GetTabGroupBar()->SetBusySpin(group->indexOf(this), !enable);
+      break;
+    }
 }
 
 void TWaveView::DeferRedraw(bool defer)
@@ -555,6 +565,20 @@ void TWaveView::ScrollToFrame(frame_t frame, bool forced)
 frame_t TWaveView::PixelsToFrames(int pixels) const
 {
   return m_mainWaveControl->FramesInPixels(pixels);
+}
+
+QIcon TWaveView::TabIcon() const
+{
+  TAudioObject const* const document = GetAudioObject();
+  TWorkspaceApplication const* const application = GetWorkspaceApplication();
+  if (document && !document->IsBeingPlayed() && application &&
+      application->IsSequencerDocument(document->GetId()))
+  {
+    // Kept to the process's end: pixmaps must not go after the application object.
+    static QIcon const* const icon = new QIcon(Icon(QStringLiteral("orvane 16")));
+    return *icon;
+  }
+  return TAudioObjectWidget::TabIcon();
 }
 
 bool TWaveView::IsViewVisible() const

@@ -91,6 +91,9 @@ public:
   void ScrollToFrame(frame_t frame, bool forced) override;
   frame_t PixelsToFrames(int pixels) const override;
   bool IsViewVisible() const override;
+  // The speaker while the document plays, else "orvane 16" for the document the sequencer handed
+  // over, else the framework's icon.
+  QIcon TabIcon() const override;
   frame_t TakePendingScrollFrame() override;
   void MoveCursorRemotely(int direction, int mode, double magnitude) override;
   TTimeRulerFormat GetTimeRulerFormat() const override;

@@ -8,10 +8,15 @@
 #include "platform/ambrel/TExchangeService.h"
 #include "source/app/AppLogging.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/documents/support/WaveFiles.h"
+#include "source/montage/views/TAudioObjectWidget.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -21,12 +26,16 @@ namespace
 {
 QStringList s_openedNames;
 bool s_openFails = false;
+// The document the opener hands back, when set (an audio file already open in its window).
+TDocument* s_given = nullptr;
 
 // The framework cannot open files as documents yet: a bare document stands for the opened file.
 TDocument* OpenAsBareDocument(QString const& fileName)
 {
   s_openedNames << fileName;
-  return s_openFails ? nullptr : new TDocument;
+  if (s_openFails)
+    return nullptr;
+  return s_given ? s_given : new TDocument;
 }
 
 class TSequencerExchangeTest : public testing::Test
@@ -36,6 +45,7 @@ protected:
   {
     s_openedNames.clear();
     s_openFails = false;
+    s_given = nullptr;
     SetSequencerFileOpener(&OpenAsBareDocument);
     Cancel();
     m_changes =
@@ -235,4 +245,30 @@ TEST_F(TSequencerExchangeTest, NoExchangeSwitchKeepsTheSocketClosed)
   g_startupSwitches.noExchange = saved;
   TExchangeService const* service = m_app.GetSequencerExchange().GetService();
   EXPECT_TRUE(!service || !service->IsListening());
+}
+
+TEST_F(TSequencerExchangeTest, TheTabOfTheHandedOverAudioFileShowsTheSequencerIconUntilCancelled)
+{
+  QTemporaryDir dir;
+  QString const path = dir.filePath("take.wav");
+  WriteSilentWave(path, 4410);
+  SetActiveFileGroup(0);
+  TWave* const wave = OpenWaveDocument(path);
+  ASSERT_NE(nullptr, wave);
+  m_documents << wave;
+  s_given = wave;
+  QTabWidget tabs;
+  auto* const view = new TWaveView(wave);
+  tabs.addTab(view, QStringLiteral("take"));
+  ASSERT_TRUE(tabs.tabIcon(0).isNull());
+
+  ASSERT_EQ(wave, Open(path));
+  EXPECT_FALSE(tabs.tabIcon(0).isNull());
+  EXPECT_EQ(tabs.tabIcon(0).cacheKey(), view->TabIcon().cacheKey());
+  EXPECT_NE(tabs.tabIcon(0).cacheKey(), GetTabSpeakerIcon().cacheKey());
+  Cancel();
+  EXPECT_TRUE(tabs.tabIcon(0).isNull());
+  tabs.removeTab(0);
+  delete view;
+  s_given = nullptr;
 }

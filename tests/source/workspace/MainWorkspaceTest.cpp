@@ -53,6 +53,7 @@ public:
   void AddAppMiscMenuReference(TMenuReferenceList&) override {}
   void StartRegularTimer() override { events << "StartRegularTimer"; }
   void MasterSectionWindowCreated(QWidget*) override { events << "MasterSectionWindowCreated"; }
+  bool IsSequencerDocument(QUuid const&) const override { return false; }
 
   QStringList events;
 };

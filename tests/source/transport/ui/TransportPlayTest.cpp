@@ -6,10 +6,12 @@
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/KeyboardServices.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/support/WaveFiles.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -500,4 +502,46 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
   EXPECT_FALSE(m_wave->IsBeingPlayed());
   config = saved;
   s_rangeDocument = nullptr;
+}
+
+// The view's play/stop toggle: from the cursor while nothing plays, the speaker on its tab while it
+// plays, and a stop of whatever plays, wherever the playback stands.
+TEST_F(GlobalPlayTest, PlayToggleOfTheViewPlaysItsDocumentFromTheCursorAndStopsIt)
+{
+  TActionRegistry& registry = m_workspace->GetActionRegistry();
+  frame_t constexpr kCursor = 2000;
+  m_wave->SelectRange(1, 0, 3, false, false);
+  m_wave->SetCursorPosition(kCursor);
+
+  ASSERT_TRUE(registry.ExecuteSlot(m_view, "_ActPlayToggle"));
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaying(m_wave.get()); }));
+  EXPECT_TRUE(m_wave->IsBeingPlayed());
+  EXPECT_EQ(GetTabSpeakerIcon().cacheKey(), m_view->TabIcon().cacheKey());
+  // The device only moves when pumped: the stop lands well before the file's end.
+  ASSERT_TRUE(PumpUntil([&] { return GetPlaybackPosition() >= kCursor + 1000; }));
+
+  ASSERT_TRUE(registry.ExecuteSlot(m_view, "_ActPlayToggle"));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  EXPECT_FALSE(m_wave->IsBeingPlayed());
+  EXPECT_NE(GetTabSpeakerIcon().cacheKey(), m_view->TabIcon().cacheKey());
+
+  std::vector<int64_t> const heard = HeardFrames();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(kCursor, heard.front());
+  EXPECT_LT(heard.back(), kWaveFrames - 1) << "stopped, not played to the end";
+  for (size_t k = 0; k < heard.size(); ++k)
+    ASSERT_EQ(kCursor + int64_t(k), heard[k]) << "frame " << k;
+
+  // Once stopped, the next toggle plays again.
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  ASSERT_TRUE(registry.ExecuteSlot(m_view, "_ActPlayToggle"));
+  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> const again = HeardFrames();
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(kWaveFrames - 1, again.back());
 }

@@ -14,6 +14,7 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSplitter.h"
 #include "platform/ambrel/TStatusBarLabel.h"
+#include "platform/ambrel/TTabGroupBar.h"
 #include "platform/ambrel/ThemeFunctions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -34,6 +35,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/workspace/ActionSeedTables.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -740,6 +742,110 @@ TEST_F(WaveViewTest, TheTabShowsTheSpeakerWhilePlayingAndTheThemeRedrawsIt)
   GetProject().SetEditArea(nullptr);
   tabs.removeTab(0);
   view->setParent(nullptr);
+}
+
+namespace
+{
+// An application that names one document as handed over by the sequencer.
+class TSequencerApplication : public TWorkspaceApplication
+{
+public:
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
+  void MasterSectionWindowCreated(QWidget*) override {}
+  bool IsSequencerDocument(QUuid const& id) const override
+  {
+    return !handedOver.isNull() && id == handedOver;
+  }
+  QUuid handedOver;
+};
+} // namespace
+
+TEST_F(WaveViewTest, TheTabMarksTheDocumentHandedOverByTheSequencerUnlessItPlays)
+{
+  Open(s_stereo);
+  TFileTabGroup group("G", QByteArray());
+  group.addTab(new QWidget, QStringLiteral("other"));
+  group.addTab(view.get(), QStringLiteral("stereo"));
+  TSequencerApplication application;
+  TWorkspaceApplication* const installed = GetWorkspaceApplication();
+  SetWorkspaceApplication(&application);
+  auto const before = DocumentTransportHooks().isPlaying;
+  static bool s_playing = false;
+  DocumentTransportHooks().isPlaying = [](TAudioObject const*) { return s_playing; };
+  qint64 const orvane = [&]
+  {
+    application.handedOver = document->GetId();
+    return view->TabIcon().cacheKey();
+  }();
+  struct TCase
+  {
+    char const* what;
+    bool handedOver;
+    bool playing;
+    char const* icon; // "orvane", "speaker" or "" for the framework's
+  };
+  for (TCase const& c :
+       {TCase{"handed over", true, false, "orvane"}, TCase{"handed over, playing", true, true, "speaker"},
+        TCase{"another document handed over", false, false, ""},
+        TCase{"handed over again", true, false, "orvane"}})
+  {
+    SCOPED_TRACE(c.what);
+    application.handedOver = c.handedOver ? document->GetId() : QUuid::createUuid();
+    s_playing = c.playing;
+    view->RefreshTabIcon();
+    QIcon const shown = group.tabIcon(1);
+    if (std::string(c.icon) == "orvane")
+    {
+      EXPECT_EQ(shown.cacheKey(), orvane);
+      EXPECT_FALSE(shown.pixmap(16).isNull());
+    }
+    else if (std::string(c.icon) == "speaker")
+      EXPECT_EQ(shown.cacheKey(), GetTabSpeakerIcon().cacheKey());
+    else
+      EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(group.tabIcon(0).isNull()) << "the other tab keeps its icon";
+  }
+  DocumentTransportHooks().isPlaying = before;
+  SetWorkspaceApplication(installed);
+  group.removeTab(1);
+  view->setParent(nullptr);
+}
+
+TEST_F(WaveViewTest, TheTabSpinsWhileEditingIsDisabledAndFollowsItsTab)
+{
+  Open(s_stereo);
+  TFileTabGroup group("G", QByteArray());
+  group.addTab(new QWidget, QStringLiteral("other"));
+  group.addTab(view.get(), QStringLiteral("stereo"));
+  group.setCurrentIndex(0);
+  group.show();
+  TTabGroupBar* const bar = group.GetTabGroupBar();
+  ASSERT_EQ(bar, group.tabBar());
+  view->EnableEdit(false, 1);
+  EXPECT_TRUE(bar->IsBusySpin(1));
+  EXPECT_FALSE(bar->IsBusySpin(0));
+  // A second disable keeps one spinner; the spinner moves with its tab.
+  view->EnableEdit(false, 1);
+  bar->moveTab(1, 0);
+  EXPECT_TRUE(bar->IsBusySpin(0));
+  EXPECT_FALSE(bar->IsBusySpin(1));
+  EXPECT_EQ(group.findChildren<QWidget*>("BusySpinner").size(), 1);
+  view->EnableEdit(true, 1);
+  EXPECT_FALSE(bar->IsBusySpin(0));
+  EXPECT_TRUE(group.findChildren<QWidget*>("BusySpinner").isEmpty());
+  // Indexes outside the bar do nothing.
+  for (int index : {-1, 2, 100})
+  {
+    bar->SetBusySpin(index, true);
+    EXPECT_FALSE(bar->IsBusySpin(index));
+  }
+  // A view outside a tab group spins nothing.
+  group.removeTab(0);
+  view->setParent(nullptr);
+  view->EnableEdit(false, 1);
+  view->EnableEdit(true, 1);
+  EXPECT_TRUE(group.findChildren<QWidget*>("BusySpinner").isEmpty());
 }
 
 TEST_F(WaveViewTest, TransportRangeTimeFormatPartsAndTheTimeFormatDialog)
