@@ -7,7 +7,8 @@
 
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
-#include "source/markers/TAbstractMagnetArray.h"
+#include "source/markers/IWaveMagnetSource.h"
+#include "source/markers/TWaveMagnetArray.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveStyleSignals.h"
@@ -20,13 +21,14 @@
 #include <utility>
 
 #include "source/documents/TWave.h"
+class TPopupArrow;
 class TWaveColumnCache;
 class TWaveControl;
 class TWaveSurfaceBuffer;
 struct TWaveSceneMemento;
 struct TWaveStyle;
 
-class TWaveScene : public QWidget
+class TWaveScene : public QWidget, public IWaveMagnetSource
 {
   Q_OBJECT
 
@@ -72,14 +74,14 @@ public:
   void ApplyInitialZoom(int width);
 
   TZoomFactor const& GetZoom() const { return m_zoom; }
-  frame_t GetFirstVisibleFrame() const { return m_first; }
-  frame_t GetLastVisibleFrame() const { return m_last; }
+  frame_t GetFirstVisibleFrame() const override { return m_first; }
+  frame_t GetLastVisibleFrame() const override { return m_last; }
 
   // Mode 2 limits the result to +-20000, mode 1 to the widget's columns.
-  int FrameToPixel(frame_t frame, int mode) const;
-  int FrameToPixelEnd(frame_t frame, int mode) const;
-  frame_t PixelToFrame(int x) const;
-  frame_t PixelToFrameRange(int x) const;
+  int FrameToPixel(frame_t frame, int mode) const override;
+  int FrameToPixelEnd(frame_t frame, int mode) const override;
+  frame_t PixelToFrame(int x) const override;
+  frame_t PixelToFrameRange(int x) const override;
   frame_t FramesInPixels(int pixels) const;
   int64_t FirstVisiblePixel() const;
   int64_t ChannelMaskAtPoint(QPoint const& point, bool exact) const;
@@ -90,9 +92,21 @@ public:
   // The vertical shift of the waveform in pixels, from the pane's vertical scroll bar.
   int VerticalShift() const;
 
+  // The frame of the magnet within reach of the frame's column for a cursor move, else the frame.
   frame_t SnapFrameToMagnet(frame_t frame, int channel) const;
-  bool AcceptMagnet(TMagnet const& magnet) const;
-  TAbstractMagnetArray& GetMagnets() { return m_magnets; }
+  bool AcceptMagnet(TMagnet const& magnet) const override;
+  TWaveMagnetArray& GetMagnets() { return m_magnets; }
+  TWaveMagnetArray const& GetMagnets() const { return m_magnets; }
+  // A hint arrow kept past its gesture: one at a time, the previous one goes; the next gesture
+  // deletes it.
+  void KeepMagnetHint(TPopupArrow* arrow);
+  void DeleteKeptMagnetHint();
+
+  int MagnetTopRow() const override { return 0; }
+  int MagnetBottomRow() const override { return height() - 1; }
+  frame_t DocumentCursor() const override;
+  TSelection DocumentSelection() const override;
+  frame_t DocumentLength() const override;
 
   // Returns whether the pane scrolled or a repaint was asked.
   bool SetPlaybackPosition(frame_t frame, frame_t secondFrame, bool line, bool follow);
@@ -109,6 +123,7 @@ public:
 
   void SetRangeBoxVisible(bool visible);
   void SetSnapIndicator(uint64_t mask, int x);
+  uint64_t GetSnapIndicatorMask() const { return m_snapMask; }
   QVector<QPoint>& GetZoomTrail() { return m_trail; }
 
 signals:
@@ -146,7 +161,8 @@ private:
   TWaveColumnCache* m_columns = nullptr;
   int32_t m_columnsUseCount = 0;
   QPointer<TWave> m_document;
-  mutable TAbstractMagnetArray m_magnets;
+  mutable TWaveMagnetArray m_magnets{this};
+  QPointer<TPopupArrow> m_keptHint;
   bool m_rebuildForced = false;
   bool m_rangeBoxVisible = true;
   bool m_overview = false;
