@@ -1,6 +1,7 @@
 #include "platform/ambrel/TDocMimeData.h"
 
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TDropHandler.h"
 
 #include <QUrl>
 
@@ -20,4 +21,15 @@ TDocMimeData::TDocMimeData(TFileName const& fileName) : m_fileName(fileName)
 TDocument* TDocMimeData::Document() const
 {
   return m_document.data();
+}
+
+std::unique_ptr<TMimeData> TDocMimeData::Clone() const
+{
+  std::unique_ptr<TDocMimeData> copy(new TDocMimeData);
+  copy->m_fileName = m_fileName;
+  copy->m_document = m_document;
+  copy->m_kindName = m_kindName;
+  copy->m_documentId = m_documentId;
+  CopyMimeFormats(*this, *copy);
+  return copy;
 }

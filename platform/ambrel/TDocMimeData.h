@@ -28,7 +28,12 @@ public:
   // The document's identifier (16 bytes), empty when none was given.
   QByteArray const& GetDocumentId() const { return m_documentId; }
 
+  // Keeps the document as a guarded pointer: the copy of a drop reads null once it is gone.
+  std::unique_ptr<TMimeData> Clone() const override;
+
 private:
+  TDocMimeData() = default;
+
   TFileName m_fileName;
   QPointer<TDocument> m_document;
   QByteArray m_kindName;

@@ -1,10 +1,19 @@
 #include "platform/ambrel/TMimeData.h"
 
+#include "platform/ambrel/TDropHandler.h"
+
 #include <cstdint>
 
 TMimeData::TMimeData() = default;
 
 TMimeData::~TMimeData() = default;
+
+std::unique_ptr<TMimeData> TMimeData::Clone() const
+{
+  auto copy = std::make_unique<TMimeData>();
+  CopyMimeFormats(*this, *copy);
+  return copy;
+}
 
 QString MimeDataOfPtr(void const* source)
 {

@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QString>
 
+#include <memory>
+
 class TMimeData : public QMimeData
 {
   Q_OBJECT
@@ -12,6 +14,9 @@ class TMimeData : public QMimeData
 public:
   TMimeData();
   ~TMimeData() override;
+
+  // A copy with every format that outlives this object; a subclass copies what it keeps in-process.
+  virtual std::unique_ptr<TMimeData> Clone() const;
 };
 
 QString MimeDataOfPtr(void const* source);
