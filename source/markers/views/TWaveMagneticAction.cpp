@@ -124,8 +124,8 @@ void TWaveMagneticAction::HideIndicator(bool keepHint)
 {
   if (m_showsIndicator && m_indicatorShown && m_scene)
   {
+    // The scene repaints at the next event: this also runs while a scene takes its snapper down.
     m_scene->SetSnapIndicator(0, m_indicatorX);
-    m_scene->repaint();
   }
   m_indicatorShown = false;
   if (!keepHint)

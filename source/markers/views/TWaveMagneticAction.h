@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <utility>
 
 class TPopupArrow;
 class TWaveScene;
@@ -36,6 +37,8 @@ public:
 
   // The dragged audio of a drop: its frames (end included) and channels; a drop on it does nothing.
   void SetSource(frame_t start, frame_t end, uint64_t channels);
+  std::pair<frame_t, frame_t> GetSource() const { return {m_sourceStart, m_sourceEnd}; }
+  uint64_t GetSourceChannels() const { return m_sourceChannels; }
   // The magnets a drop may snap to (the user mask of the search); -1 for all.
   void SetMagnetMask(int mask) { m_magnetMask = mask; }
   int GetMagnetMask() const { return m_magnetMask; }

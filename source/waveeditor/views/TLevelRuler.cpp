@@ -133,10 +133,12 @@ void TLevelRuler::dropEvent(QDropEvent* event)
 {
   if (!m_pane || m_pane->GetScene()->GetFirstVisibleFrame() != 0 || !event->mimeData()->hasUrls())
     return;
-  // Files dropped here land at the start of the file.
+  // Files dropped here land at the start of the file: the scene's snapper knows only that magnet.
+  TWaveScene* const scene = m_pane->GetScene();
+  scene->SetUpDropSnapper(EWaveMagnetKindStart);
   QDropEvent drop(QPointF(0, qRound(event->posF().y())), event->proposedAction(), event->mimeData(),
                   event->mouseButtons(), event->keyboardModifiers());
-  QCoreApplication::sendEvent(m_pane->GetScene(), &drop);
+  scene->DropForwarded(&drop);
 }
 
 void TLevelRuler::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 #include "platform/ambrel/TPopupArrow.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/views/TWaveMagneticAction.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveSceneMemento.h"
@@ -534,11 +535,6 @@ void TWaveScene::mouseMoveEvent(QMouseEvent* event)
 {
   // The hover of the hit test comes with the gestures; a scene without zoom ignores the mouse.
   QWidget::mouseMoveEvent(event);
-}
-
-void TWaveScene::dropEvent(QDropEvent* event)
-{
-  event->ignore();
 }
 
 void TWaveScene::resizeEvent(QResizeEvent* event)

@@ -20,8 +20,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ambrel/TDropHandler.h"
 #include "source/documents/TWave.h"
 class TPopupArrow;
+class TWaveMagneticAction;
 class TWaveColumnCache;
 class TWaveControl;
 class TWaveSurfaceBuffer;
@@ -108,6 +110,15 @@ public:
   TSelection DocumentSelection() const override;
   frame_t DocumentLength() const override;
 
+  // Drops: the snapper lives from an accepted drag enter to the drop or the leave. A drop forwarded
+  // without a drag over the scene (the level ruler's) sets one up first, limited to the magnets of
+  // the mask.
+  void SetUpDropSnapper(int magnetMask);
+  // A drop another widget hands on. Not through sendEvent: Qt delivers a drop to the drag's current
+  // target, which is the widget handing it on.
+  void DropForwarded(QDropEvent* event) { dropEvent(event); }
+  TWaveMagneticAction* GetDropSnapper() const { return m_dropSnapper.get(); }
+
   // Returns whether the pane scrolled or a repaint was asked.
   bool SetPlaybackPosition(frame_t frame, frame_t secondFrame, bool line, bool follow);
   TPlaybackLine const& GetPlaybackLine(int line) const { return m_playbackLines[line ? 1 : 0]; }
@@ -134,6 +145,8 @@ signals:
   void SignalNewVisibleRange();
 
 public slots:
+  // The second pass of a drop, on the copy the first pass kept.
+  void _PostedDropEvent(ShMimeData mimeData);
   void _ForceUpdate(EChange change);
   void _ForceUpdate();
   void _ForceUpdateWithoutDataChange();
@@ -144,6 +157,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
 private:
@@ -163,6 +179,7 @@ private:
   QPointer<TWave> m_document;
   mutable TWaveMagnetArray m_magnets{this};
   QPointer<TPopupArrow> m_keptHint;
+  std::unique_ptr<TWaveMagneticAction> m_dropSnapper;
   bool m_rebuildForced = false;
   bool m_rangeBoxVisible = true;
   bool m_overview = false;
