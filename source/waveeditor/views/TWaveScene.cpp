@@ -2,6 +2,7 @@
 
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/TCommonFontSet.h"
+#include "platform/ambrel/TMouseObserver.h"
 #include "platform/ambrel/TPopupArrow.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -58,6 +59,7 @@ TWaveScene::TWaveScene(QWidget* parent)
   setFocusPolicy(Qt::ClickFocus);
   m_columns = new TWaveColumnCache(-1, false);
   m_columnsUseCount = 1;
+  new TMouseObserver(this);
 }
 
 TWaveScene::~TWaveScene()
@@ -533,7 +535,9 @@ bool TWaveScene::event(QEvent* event)
 
 void TWaveScene::mouseMoveEvent(QMouseEvent* event)
 {
-  // The hover of the hit test comes with the gestures; a scene without zoom ignores the mouse.
+  // A scene without zoom ignores the mouse.
+  if (m_zoom.m_factor != 0)
+    UpdateHover(QPoint(qRound(event->localPos().x()), qRound(event->localPos().y())), event->modifiers());
   QWidget::mouseMoveEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/markers/IWaveMagnetSource.h"
 #include "source/markers/TWaveMagnetArray.h"
+#include "source/waveeditor/TWaveSceneHit.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveStyleSignals.h"
@@ -23,6 +24,7 @@
 #include "platform/ambrel/TDropHandler.h"
 #include "source/documents/TWave.h"
 class TPopupArrow;
+class TMouseAction;
 class TWaveMagneticAction;
 class TWaveColumnCache;
 class TWaveControl;
@@ -119,6 +121,14 @@ public:
   void DropForwarded(QDropEvent* event) { dropEvent(event); }
   TWaveMagneticAction* GetDropSnapper() const { return m_dropSnapper.get(); }
 
+  // What the point designates, with the cursor it shows, for the pane's tool and the modifiers.
+  TWaveSceneHit HitTest(QPoint const& point, Qt::KeyboardModifiers modifiers) const;
+  void UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifiers);
+  // The gesture for a request of the framework (kind 2 the context menu, 4 sliding the view, else a
+  // press); none for a menu.
+  std::unique_ptr<TMouseAction> CreateMouseAction(int kind, QPoint const& point,
+                                                  Qt::KeyboardModifiers modifiers);
+
   // Returns whether the pane scrolled or a repaint was asked.
   bool SetPlaybackPosition(frame_t frame, frame_t secondFrame, bool line, bool follow);
   TPlaybackLine const& GetPlaybackLine(int line) const { return m_playbackLines[line ? 1 : 0]; }
@@ -157,6 +167,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void customEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
