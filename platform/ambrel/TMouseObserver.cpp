@@ -162,6 +162,7 @@ void TMouseObserver::StopTimer()
 void TMouseObserver::Adopt(std::unique_ptr<TMouseAction> action)
 {
   StopTimer();
+  m_keepTimer.stop();
   m_action = std::move(action);
   if (m_action)
     m_action->m_observer = this;
@@ -171,6 +172,12 @@ void TMouseObserver::Finish(int result)
 {
   if (!m_action)
     return;
+  if (result == TMouseAction::EKeep && m_action->m_released && !m_action->m_cancelled)
+  {
+    // Kept for a further click: it goes when the double-click interval has passed.
+    m_keepTimer.start(QApplication::doubleClickInterval() + 1, this);
+    return;
+  }
   if (m_action->m_cancelled || result == TMouseAction::EEnd)
     Adopt(nullptr);
   else if (result == TMouseAction::ENext)
@@ -247,6 +254,7 @@ void TMouseObserver::Press(TMouseRecord const& record)
   }
   else
     m_action->m_msSinceLastClick = now - m_action->m_lastPressMs;
+  m_keepTimer.stop();
   TMouseAction& action = *m_action;
   action.m_lastPressMs = now;
   action.m_pressPoint = record.point;
@@ -317,6 +325,13 @@ void TMouseObserver::CancelAction()
 
 void TMouseObserver::timerEvent(QTimerEvent* event)
 {
+  if (event->timerId() == m_keepTimer.timerId())
+  {
+    m_keepTimer.stop();
+    if (m_action && m_action->m_released)
+      Adopt(nullptr);
+    return;
+  }
   if (event->timerId() != m_timerId)
   {
     QObject::timerEvent(event);

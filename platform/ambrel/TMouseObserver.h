@@ -2,11 +2,13 @@
 // The observer watches one widget: a press asks the widget (a TMouseActionChanceEvent sent to it) for
 // the gesture to run; the live gesture then gets the moves, keys, its timer and the release until it
 // ends. A gesture kept after a release gets the next press as a double (click count 1) or triple click
-// (2) when it comes within the double-click interval and the start distance. Click times read a
+// (2) when it comes within the double-click interval and the start distance; after that interval it
+// goes. Click times read a
 // TOperationClock that tests may set. A TException thrown by a gesture cancels it and is shown to the
 // user; nothing crosses the event loop. Main thread only.
 #pragma once
 
+#include <QBasicTimer>
 #include <QEvent>
 #include <QObject>
 #include <QPoint>
@@ -167,6 +169,7 @@ private:
   QPointer<QWidget> m_widget;
   std::unique_ptr<TMouseAction> m_action;
   int m_timerId = 0;
+  QBasicTimer m_keepTimer;
 };
 
 // A call made once at the next release of a mouse button in any observed widget (or after a system

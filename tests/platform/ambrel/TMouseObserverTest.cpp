@@ -237,3 +237,13 @@ TEST_F(MouseObserverTest, AReplayedGestureAndMouseUpCalls)
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(TMouseObserver::Of(&widget), observer);
 }
+
+TEST_F(MouseObserverTest, AKeptGestureGoesAfterTheDoubleClickInterval)
+{
+  Click(10);
+  ASSERT_NE(observer->GetAction(), nullptr);
+  // Real time here: the interval is the platform's, a generous bound waits for it.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return observer->GetAction() == nullptr; },
+                              QApplication::doubleClickInterval() + 10000));
+  EXPECT_EQ(s_log.back(), "1:gone");
+}
