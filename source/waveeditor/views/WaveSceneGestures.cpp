@@ -6,6 +6,7 @@
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/WaveMarkerGestures.h"
 #include "source/waveeditor/views/WaveSelectionGestures.h"
 
 #include <QCursor>
@@ -99,6 +100,8 @@ std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint con
   TWaveSceneHit const hit = HitTest(point, modifiers);
   uint32_t const flags = kind == 4 ? uint32_t(EWaveHitMarkerLine) : hit.flags;
   int const tool = m_pane ? m_pane->GetEffectiveTool() : EWaveToolSelect;
+  if ((flags & EWaveHitMarkerLine) && (flags & EWaveHitMarkerHandle) && hit.marker)
+    return std::make_unique<TMoveWaveMarkerAction>(this, hit.marker, point, modifiers);
   // The range box's, the ruler's and the play tool's gestures are not built yet.
   if (flags & (EWaveHitRangeBox | EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
     return nullptr;
