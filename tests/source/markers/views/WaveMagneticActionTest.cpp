@@ -3,6 +3,7 @@
 // and the magnetic action's hint arrow and indicator line.
 #include "source/markers/views/TWaveMagneticAction.h"
 
+#include "../../waveeditor/support/ShownWaveView.h"
 #include "../../waveeditor/support/SoxWave.h"
 #include "platform/ambrel/TPopupArrow.h"
 #include "source/audiofile/PeakFiles.h"
@@ -104,19 +105,9 @@ protected:
     document.reset(static_cast<TWave*>(factory.CreateFromFile(nullptr, TFileName(s_path), nullptr, false, 0,
                                                               false, nullptr, nullptr, false)));
     ASSERT_TRUE(document);
-    ASSERT_EQ(
-        document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr),
-        1);
-    view = std::make_unique<TWaveView>(document.get());
-    view->resize(1000, 600);
-    view->show();
-    TWaveControl* const pane = view->GetMainControl();
-    for (int i = 0; i < 200 && !pane->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(pane->IsInitialised());
-    pane->ShowRange({0, c_fpp * pane->SceneWidth() - 1}, 0, false, false);
+    view = ShowWaveView(*document, c_fpp);
+    ASSERT_TRUE(view);
     scene = view->GetMainScene();
-    ASSERT_EQ(scene->GetZoom().m_framesPerPixel, c_fpp);
     ASSERT_EQ(scene->GetFirstVisibleFrame(), 0);
     document->SelectRange(20000, 29999, 3, false, false);
     document->SetCursorPosition(3, 40000, false, false, false);

@@ -1,6 +1,7 @@
 // Dragging a marker by its handle on an audio file pane, offscreen: it moves and snaps onto another
 // marker, Shift copies it, a release above the pane deletes it, each one undo step that undoes; a
 // locked marker stays and the user is told.
+#include "../support/ShownWaveView.h"
 #include "../support/SoxWave.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/PeakFiles.h"
@@ -47,22 +48,11 @@ protected:
     SetWarnUserCallback([](TException const& e, bool) { s_warning = QString::fromUtf16(e.GetMessage()); });
     document = OpenDocument(s_path);
     ASSERT_TRUE(document);
-    ASSERT_EQ(
-        document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr),
-        1);
     document->GetWaveMarkers().Insert(new TMarker(20000, "a", QString(), EMarkerGeneric, 0, 0));
     document->GetWaveMarkers().Insert(new TMarker(60000, "b", QString(), EMarkerGeneric, 0, 0));
-    view = std::make_unique<TWaveView>(document.get());
-    view->resize(1000, 600);
-    view->show();
-    TWaveControl* const pane = view->GetMainControl();
-    for (int i = 0; i < 200 && !pane->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(pane->IsInitialised());
-    pane->ShowRange({0, 100 * pane->SceneWidth() - 1}, 0, false, false);
+    view = ShowWaveView(*document, 100);
+    ASSERT_TRUE(view);
     scene = view->GetMainScene();
-    ASSERT_EQ(scene->GetZoom().m_framesPerPixel, 100);
-    scene->repaint();
     line = MarkerLineRect(scene->GetLayout()).center().y();
   }
   void TearDown() override
@@ -74,11 +64,7 @@ protected:
   }
   void Send(QEvent::Type type, int x, int y, Qt::KeyboardModifiers modifiers)
   {
-    Qt::MouseButton const button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    Qt::MouseButtons const buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(x, y), QPointF(scene->mapToGlobal(QPoint(x, y))), button, buttons,
-                      modifiers);
-    QApplication::sendEvent(scene, &event);
+    SendMouse(scene, type, x, y, modifiers);
   }
   // From the handle of the marker at the frame to (x, y).
   void DragMarker(frame_t frame, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -2,6 +2,7 @@
 // its first 50 characters, the second pass runs on its own copy after the drag's data is gone, audio
 // dropped back on its own selection does nothing, elsewhere it is inserted, unsupported files are
 // refused at the enter, and the level ruler's drop lands on the start of the file.
+#include "../support/ShownWaveView.h"
 #include "../support/SoxWave.h"
 #include "platform/ambrel/TDocMimeData.h"
 #include "source/audiofile/PeakFiles.h"
@@ -45,15 +46,8 @@ protected:
   {
     document = OpenDocument(s_path);
     ASSERT_TRUE(document);
-    ASSERT_EQ(
-        document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr),
-        1);
-    view = std::make_unique<TWaveView>(document.get());
-    view->resize(1000, 600);
-    view->show();
-    for (int i = 0; i < 200 && !view->GetMainControl()->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(view->GetMainControl()->IsInitialised());
+    view = ShowWaveView(*document, 0);
+    ASSERT_TRUE(view);
     scene = view->GetMainScene();
     document->SelectRange(10000, 19999, 3, false, false);
     document->SetCursorPosition(3, 10000, false, false, false);

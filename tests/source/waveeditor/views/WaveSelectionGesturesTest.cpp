@@ -2,6 +2,7 @@
 // set: a drag selects from the press column to the mouse's (channels by height), Shift-click extends,
 // a click clears and sets the cursor, a double click selects between two markers, a triple click the
 // file, a grabbed edge moves, and a gesture holds "ScrollOnPlay" at 0.
+#include "../support/ShownWaveView.h"
 #include "../support/SoxWave.h"
 #include "core/runtime/TOperation.h"
 #include "platform/ambrel/TMouseObserver.h"
@@ -53,20 +54,9 @@ protected:
     g_waveDocumentOptions.snapToZeroCrossing = false;
     document = OpenDocument(s_path);
     ASSERT_TRUE(document);
-    ASSERT_EQ(
-        document->GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr),
-        1);
-    view = std::make_unique<TWaveView>(document.get());
-    view->resize(1000, 600);
-    view->show();
-    TWaveControl* const pane = view->GetMainControl();
-    for (int i = 0; i < 200 && !pane->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(pane->IsInitialised());
-    pane->ShowRange({0, fpp * pane->SceneWidth() - 1}, 0, false, false);
+    view = ShowWaveView(*document, fpp);
+    ASSERT_TRUE(view);
     scene = view->GetMainScene();
-    ASSERT_EQ(scene->GetZoom().m_framesPerPixel, fpp);
-    scene->repaint();
     upper = scene->GetLayout().m_channelTop[0] + 2;
   }
   void TearDown() override
@@ -80,11 +70,7 @@ protected:
 
   void Send(QEvent::Type type, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
-    Qt::MouseButton const button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    Qt::MouseButtons const buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(x, y), QPointF(scene->mapToGlobal(QPoint(x, y))), button, buttons,
-                      modifiers);
-    QApplication::sendEvent(scene, &event);
+    SendMouse(scene, type, x, y, modifiers);
   }
   void Drag(int from, int to, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
