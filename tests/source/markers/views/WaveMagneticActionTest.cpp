@@ -3,8 +3,8 @@
 // and the magnetic action's hint arrow and indicator line.
 #include "source/markers/views/TWaveMagneticAction.h"
 
-#include "../../waveeditor/support/ShownWaveView.h"
 #include "../../waveeditor/support/SoxWave.h"
+#include "../../waveeditor/views/support/ShownWaveView.h"
 #include "platform/ambrel/TPopupArrow.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/WaveFactories.h"

@@ -1,7 +1,6 @@
 // Dragging a marker by its handle on an audio file pane, offscreen: it moves and snaps onto another
 // marker, Shift copies it, a release above the pane deletes it, each one undo step that undoes; a
 // locked marker stays and the user is told.
-#include "../support/ShownWaveView.h"
 #include "../support/SoxWave.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/PeakFiles.h"
@@ -12,6 +11,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/ShownWaveView.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,7 +2,6 @@
 // its first 50 characters, the second pass runs on its own copy after the drag's data is gone, audio
 // dropped back on its own selection does nothing, elsewhere it is inserted, unsupported files are
 // refused at the enter, and the level ruler's drop lands on the start of the file.
-#include "../support/ShownWaveView.h"
 #include "../support/SoxWave.h"
 #include "platform/ambrel/TDocMimeData.h"
 #include "source/audiofile/PeakFiles.h"
@@ -14,6 +13,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/ShownWaveView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -2,7 +2,6 @@
 // set: a drag selects from the press column to the mouse's (channels by height), Shift-click extends,
 // a click clears and sets the cursor, a double click selects between two markers, a triple click the
 // file, a grabbed edge moves, and a gesture holds "ScrollOnPlay" at 0.
-#include "../support/ShownWaveView.h"
 #include "../support/SoxWave.h"
 #include "core/runtime/TOperation.h"
 #include "platform/ambrel/TMouseObserver.h"
@@ -14,6 +13,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/ShownWaveView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
