@@ -1,24 +1,104 @@
 #include "platform/ambrel/TMouseObserver.h"
 
-#include <QCoreApplication>
+#include "core/runtime/TException.h"
+#include "core/runtime/TOperation.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimerEvent>
 #include <QWidget>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+TOperationClock const* s_clock = nullptr;
+char const* const c_observerProperty = "_ambrel_MouseObserver";
+
+std::vector<std::function<void()>>& MouseUpActions()
+{
+  static std::vector<std::function<void()>> s_actions;
+  return s_actions;
+}
+
+int RequestKind(Qt::MouseButton button)
+{
+  return button == Qt::RightButton ? 2 : button == Qt::MiddleButton ? 4 : 0;
+}
+} // namespace
+
+TMouseRecord TMouseRecord::From(QMouseEvent const& event)
+{
+  return TMouseRecord{event.button(), event.buttons(), event.pos(), event.modifiers()};
+}
+
+TMouseAction::TMouseAction(int startDistance) : m_startDistance(startDistance) {}
 
 TMouseAction::~TMouseAction() = default;
 
-int TMouseAction::OnButtonDown(QMouseEvent&, int)
+int TMouseAction::OnButtonDown(TMouseRecord const&, int)
 {
   return EKeep;
 }
 
-int TMouseAction::OnMouseMove(QMouseEvent&)
+int TMouseAction::OnMouseMove(TMouseRecord const&)
 {
   return EKeep;
 }
 
-int TMouseAction::OnButtonUp(QMouseEvent&)
+int TMouseAction::OnKeyDown(int)
+{
+  return EKeep;
+}
+
+int TMouseAction::OnTimer()
+{
+  return EKeep;
+}
+
+int TMouseAction::OnStartDrag(bool)
+{
+  return EKeep;
+}
+
+int TMouseAction::OnButtonUp(TMouseRecord const&)
 {
   return EEnd;
+}
+
+QString TMouseAction::GetDragHint() const
+{
+  return QString();
+}
+
+void TMouseAction::SetTimer(int ms)
+{
+  if (m_observer)
+    m_observer->StartTimer(ms);
+}
+
+void TMouseAction::KillTimer()
+{
+  if (m_observer)
+    m_observer->StopTimer();
+}
+
+void TMouseAction::CancelAction()
+{
+  m_cancelled = true;
+}
+
+void TMouseAction::TriggerOnStartDrag(bool flag)
+{
+  if (!m_dragging)
+  {
+    m_dragging = true;
+    m_dragged = true;
+  }
+  OnStartDrag(flag);
 }
 
 TMouseActionChanceEvent::TMouseActionChanceEvent(int kind, QPoint const& point, Qt::MouseButtons buttons,
@@ -36,14 +116,228 @@ QEvent::Type TMouseActionChanceEvent::Type()
 TMouseObserver::TMouseObserver(QWidget* widget) : QObject(widget), m_widget(widget)
 {
   widget->installEventFilter(this);
+  widget->setProperty(c_observerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }
 
-TMouseObserver::~TMouseObserver() = default;
-
-void TMouseObserver::Handle(int result)
+TMouseObserver::~TMouseObserver()
 {
-  if (result != TMouseAction::EKeep)
-    m_action.reset();
+  StopTimer();
+  m_action.reset();
+}
+
+TMouseObserver* TMouseObserver::Of(QWidget* widget)
+{
+  return widget ? qobject_cast<TMouseObserver*>(widget->property(c_observerProperty).value<QObject*>())
+                : nullptr;
+}
+
+void TMouseObserver::SetClock(TOperationClock const* clock)
+{
+  s_clock = clock;
+}
+
+TOperationClock const& TMouseObserver::Clock()
+{
+  return s_clock ? *s_clock : TOperationClock::System();
+}
+
+int TMouseObserver::StartDistance(TMouseAction const& action) const
+{
+  return action.m_startDistance < 0 ? QApplication::startDragDistance() : action.m_startDistance;
+}
+
+void TMouseObserver::StartTimer(int ms)
+{
+  StopTimer();
+  m_timerId = startTimer(std::max(1, ms));
+}
+
+void TMouseObserver::StopTimer()
+{
+  if (m_timerId != 0)
+    killTimer(m_timerId);
+  m_timerId = 0;
+}
+
+void TMouseObserver::Adopt(std::unique_ptr<TMouseAction> action)
+{
+  StopTimer();
+  m_keepTimer.stop();
+  m_action = std::move(action);
+  if (m_action)
+    m_action->m_observer = this;
+}
+
+void TMouseObserver::Finish(int result)
+{
+  if (!m_action)
+    return;
+  if (result == TMouseAction::EKeep && m_action->m_released && !m_action->m_cancelled)
+  {
+    // Kept for a further click: it goes when the double-click interval has passed.
+    m_keepTimer.start(QApplication::doubleClickInterval() + 1, this);
+    return;
+  }
+  if (m_action->m_cancelled || result == TMouseAction::EEnd)
+    Adopt(nullptr);
+  else if (result == TMouseAction::ENext)
+  {
+    // The next gesture continues where this one is: same point, button still up or down.
+    std::unique_ptr<TMouseAction> next = std::move(m_action->m_next);
+    if (next)
+    {
+      next->m_pressPoint = next->m_point = m_action->m_point;
+      next->m_pressModifiers = m_action->m_pressModifiers;
+      next->m_lastPressMs = m_action->m_lastPressMs;
+      next->m_released = m_action->m_released;
+    }
+    Adopt(std::move(next));
+  }
+}
+
+void TMouseObserver::Run(std::function<int(TMouseAction&)> const& operation)
+{
+  if (!m_action)
+    return;
+  int result = TMouseAction::EKeep;
+  try
+  {
+    result = operation(*m_action);
+  }
+  catch (TException const& exception)
+  {
+    m_action->m_cancelled = true;
+    Finish(TMouseAction::EEnd);
+    WarnUser(exception);
+    return;
+  }
+  Finish(result);
+}
+
+void TMouseObserver::Press(TMouseRecord const& record)
+{
+  int64_t const now = Clock().GetMilliseconds();
+  int clickCount = 0;
+  if (m_action && m_action->m_released)
+  {
+    QPoint const moved = record.point - m_action->m_pressPoint;
+    bool const near =
+        moved.manhattanLength() <= std::max(StartDistance(*m_action), QApplication::startDragDistance());
+    if (near && now - m_action->m_lastPressMs <= QApplication::doubleClickInterval() &&
+        m_action->m_clickCount < 2)
+      clickCount = m_action->m_clickCount + 1;
+    else
+      Adopt(nullptr);
+  }
+  else
+    Adopt(nullptr);
+  if (!m_action)
+  {
+    if (!m_widget)
+      return;
+    TMouseActionChanceEvent chance(RequestKind(record.button), record.point, record.buttons,
+                                   record.modifiers);
+    try
+    {
+      QCoreApplication::sendEvent(m_widget, &chance);
+    }
+    catch (TException const& exception)
+    {
+      WarnUser(exception);
+      return;
+    }
+    Adopt(std::move(chance.m_action));
+    if (!m_action)
+      return;
+    m_action->m_pressModifiers = record.modifiers;
+    m_action->m_msSinceLastClick = -1;
+  }
+  else
+    m_action->m_msSinceLastClick = now - m_action->m_lastPressMs;
+  m_keepTimer.stop();
+  TMouseAction& action = *m_action;
+  action.m_lastPressMs = now;
+  action.m_pressPoint = record.point;
+  action.m_point = record.point;
+  action.m_clickCount = clickCount;
+  action.m_dragging = false;
+  action.m_released = false;
+  Run([&](TMouseAction& a) { return a.OnButtonDown(record, clickCount); });
+}
+
+void TMouseObserver::Move(TMouseRecord const& record)
+{
+  if (!m_action)
+    return;
+  TMouseAction& action = *m_action;
+  action.m_point = record.point;
+  if (!action.m_released && !action.m_dragging &&
+      (record.point - action.m_pressPoint).manhattanLength() >= StartDistance(action))
+  {
+    action.m_dragging = true;
+    action.m_dragged = true;
+    Run([](TMouseAction& a) { return a.OnStartDrag(false); });
+    if (m_action.get() != &action)
+      return;
+  }
+  Run([&](TMouseAction& a) { return a.OnMouseMove(record); });
+}
+
+void TMouseObserver::Release(TMouseRecord const& record)
+{
+  if (m_action)
+  {
+    m_action->m_point = record.point;
+    m_action->m_released = true;
+    m_action->m_dragging = false;
+    Run([&](TMouseAction& a) { return a.OnButtonUp(record); });
+  }
+  RunMouseUpActions();
+}
+
+void TMouseObserver::InitNewMouseAction(std::unique_ptr<TMouseAction> action, TMouseRecord const& record)
+{
+  Adopt(std::move(action));
+  if (!m_action)
+    return;
+  TMouseAction& a = *m_action;
+  a.m_lastPressMs = Clock().GetMilliseconds();
+  a.m_pressPoint = a.m_point = record.point;
+  a.m_pressModifiers = record.modifiers;
+  a.m_clickCount = 0;
+  Run([&](TMouseAction& live) { return live.OnButtonDown(record, 0); });
+}
+
+void TMouseObserver::OnMouseMove(TMouseRecord const& record)
+{
+  Move(record);
+}
+
+void TMouseObserver::ReleaseButton(TMouseRecord const& record)
+{
+  Release(record);
+}
+
+void TMouseObserver::CancelAction()
+{
+  Adopt(nullptr);
+}
+
+void TMouseObserver::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() == m_keepTimer.timerId())
+  {
+    m_keepTimer.stop();
+    if (m_action && m_action->m_released)
+      Adopt(nullptr);
+    return;
+  }
+  if (event->timerId() != m_timerId)
+  {
+    QObject::timerEvent(event);
+    return;
+  }
+  Run([](TMouseAction& a) { return a.OnTimer(); });
 }
 
 bool TMouseObserver::eventFilter(QObject* watched, QEvent* event)
@@ -54,38 +348,57 @@ bool TMouseObserver::eventFilter(QObject* watched, QEvent* event)
   {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonDblClick:
-  {
-    auto* const mouse = static_cast<QMouseEvent*>(event);
-    bool const second = event->type() == QEvent::MouseButtonDblClick;
-    // A gesture kept alive after a click waits for the second click of a double click only.
-    if (!second)
-      m_action.reset();
-    if (!m_action)
-    {
-      TMouseActionChanceEvent chance(mouse->button() == Qt::RightButton ? 2 : 0, mouse->pos(),
-                                     mouse->buttons(), mouse->modifiers());
-      QCoreApplication::sendEvent(m_widget, &chance);
-      m_action = std::move(chance.m_action);
-    }
-    if (m_action)
-      Handle(m_action->OnButtonDown(*mouse, second ? 1 : 0));
+    // Click counts are the observer's own (a triple click is a plain press for Qt).
+    Press(TMouseRecord::From(*static_cast<QMouseEvent*>(event)));
     return true;
-  }
   case QEvent::MouseMove:
     if (m_action)
     {
-      Handle(m_action->OnMouseMove(*static_cast<QMouseEvent*>(event)));
+      Move(TMouseRecord::From(*static_cast<QMouseEvent*>(event)));
       return true;
     }
     return false;
   case QEvent::MouseButtonRelease:
     if (m_action)
     {
-      Handle(m_action->OnButtonUp(*static_cast<QMouseEvent*>(event)));
+      Release(TMouseRecord::From(*static_cast<QMouseEvent*>(event)));
+      return true;
+    }
+    RunMouseUpActions();
+    return false;
+  case QEvent::ContextMenu:
+  {
+    // The menu key asks for the context menu as the right button does.
+    auto* const menu = static_cast<QContextMenuEvent*>(event);
+    if (menu->reason() != QContextMenuEvent::Keyboard || !m_widget)
+      return false;
+    TMouseActionChanceEvent chance(2, menu->pos(), Qt::NoButton, menu->modifiers());
+    QCoreApplication::sendEvent(m_widget, &chance);
+    return true;
+  }
+  case QEvent::KeyPress:
+    if (m_action && !m_action->m_released)
+    {
+      int const key = static_cast<QKeyEvent*>(event)->key();
+      Run([key](TMouseAction& a) { return a.OnKeyDown(key); });
       return true;
     }
     return false;
   default:
     return false;
   }
+}
+
+void RegisterMouseUpAction(std::function<void()> action)
+{
+  if (action)
+    MouseUpActions().push_back(std::move(action));
+}
+
+void RunMouseUpActions()
+{
+  std::vector<std::function<void()>> actions;
+  actions.swap(MouseUpActions());
+  for (std::function<void()>& action : actions)
+    action();
 }

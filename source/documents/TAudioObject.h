@@ -159,6 +159,10 @@ public:
   // The edit cursor (frames).
   frame_t GetCursorPosition() const { return m_editCursor; }
   void SetCursorPosition(frame_t position) { m_editCursor = position; }
+  // Where a marker chosen from the insert menu of the marker line lands while that menu is open; -1
+  // otherwise (markers then go to the cursor).
+  frame_t GetPendingMarkerPosition() const { return m_pendingMarkerPosition; }
+  void SetPendingMarkerPosition(frame_t position) { m_pendingMarkerPosition = position; }
   // The playback position while the document plays (unless the user moved the cursor and
   // respectUserCursor is set), else the edit cursor.
   virtual frame_t GetCurrentPosition(bool* playing = nullptr, bool respectUserCursor = false) const;
@@ -265,6 +269,7 @@ protected:
   frame_t m_displayPosition = -1;
   frame_t m_selectionStart = -1;
   frame_t m_selectionEnd = -2;
+  frame_t m_pendingMarkerPosition = -1;
   bool m_useMasterSection = true;
   TEventPublisher m_publisher;
   frame_t m_lastPlayStart = -1;

@@ -49,6 +49,8 @@ enum EMarkerFlag : int
   EMarkerLocked = 0x2,
   EMarkerCdAligned = 0x4,
   EMarkerSelected = 0x8,
+  // Being dragged on a waveform.
+  EMarkerMoving = 0x20,
   EMarkerAddedLast = 0x80,
   EMarkerNotStored = 0x100,
   EMarkerBindClipEnd = 0x200,

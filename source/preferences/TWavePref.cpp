@@ -62,7 +62,7 @@ void LoadWavePreferences(TTaggedInputStream& stream)
       stream.GetValue(g_magnetOptions.useWaveUserMagnets, "UseWaveUserMagnets");
   int const scroll = stream.GetValue(1, "ScrollOnPlay");
   // 2 was an older code of "Scroll View".
-  doc.scrollOnPlay = scroll == 2 ? 3 : scroll;
+  SetUserScrollOnPlay(scroll == 2 ? 3 : scroll);
   view.displayFileExtensions = stream.GetValue(false, "displayFileExtensions");
 }
 
@@ -105,7 +105,8 @@ void SaveWavePreferences(TTaggedOutputStream& stream)
   stream.SetValue(view.StopAfterPlaybackScrub, "StopAfterPlaybackScrub");
   stream.SetValue(g_magnetOptions.magnetMask, "Magnet-Mask");
   stream.SetValue(g_magnetOptions.useWaveUserMagnets, "UseWaveUserMagnets");
-  stream.SetValue(doc.scrollOnPlay, "ScrollOnPlay");
+  // Not the 0 a running gesture holds.
+  stream.SetValue(UserScrollOnPlay(), "ScrollOnPlay");
   stream.SetValue(view.displayFileExtensions, "displayFileExtensions");
 }
 

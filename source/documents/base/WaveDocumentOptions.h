@@ -28,3 +28,20 @@ struct TWaveDocumentOptions
 };
 
 extern TWaveDocumentOptions g_waveDocumentOptions;
+
+// Playback must not scroll the view under the mouse while a gesture runs. Holds are counted, so that
+// gestures that overlap in any order leave the user's value: the first hold puts "ScrollOnPlay"
+// aside and playback reads 0, the last one gives it back. Main thread only.
+class TScrollOnPlayHold
+{
+public:
+  TScrollOnPlayHold();
+  ~TScrollOnPlayHold();
+  TScrollOnPlayHold(TScrollOnPlayHold const&) = delete;
+  TScrollOnPlayHold& operator=(TScrollOnPlayHold const&) = delete;
+};
+
+// The user's "ScrollOnPlay", also while a hold lives (what the preferences store).
+int UserScrollOnPlay();
+// Sets the user's value; while a hold lives it takes effect when the last hold ends.
+void SetUserScrollOnPlay(int value);

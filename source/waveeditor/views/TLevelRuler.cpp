@@ -27,9 +27,9 @@ public:
       : m_lock(pane), m_pane(&pane), m_pressX(press.x()), m_pressValue(pane.GetVertZoom()->value())
   {
   }
-  int OnButtonDown(QMouseEvent& event, int clickCount) override
+  int OnButtonDown(TMouseRecord const& event, int clickCount) override
   {
-    m_pressX = event.pos().x();
+    m_pressX = event.point.x();
     m_pressValue = m_pane->GetVertZoom()->value();
     if (clickCount == 1 && m_pane)
     {
@@ -44,16 +44,16 @@ public:
     }
     return EKeep;
   }
-  int OnMouseMove(QMouseEvent& event) override
+  int OnMouseMove(TMouseRecord const& event) override
   {
-    if (!(event.buttons() & Qt::LeftButton) || !m_pane)
+    if (!(event.buttons & Qt::LeftButton) || !m_pane)
       return EKeep;
     m_moved = true;
-    m_pane->GetVertZoom()->setValue(m_pressValue + (event.pos().x() - m_pressX) / 2);
+    m_pane->GetVertZoom()->setValue(m_pressValue + (event.point.x() - m_pressX) / 2);
     return EKeep;
   }
   // After a plain click the gesture waits for a second one.
-  int OnButtonUp(QMouseEvent&) override { return m_doubleClicked || m_moved ? EEnd : EKeep; }
+  int OnButtonUp(TMouseRecord const&) override { return m_doubleClicked || m_moved ? EEnd : EKeep; }
 
 private:
   TWaveControlUpdateLock m_lock;
@@ -133,10 +133,12 @@ void TLevelRuler::dropEvent(QDropEvent* event)
 {
   if (!m_pane || m_pane->GetScene()->GetFirstVisibleFrame() != 0 || !event->mimeData()->hasUrls())
     return;
-  // Files dropped here land at the start of the file.
+  // Files dropped here land at the start of the file: the scene's snapper knows only that magnet.
+  TWaveScene* const scene = m_pane->GetScene();
+  scene->SetUpDropSnapper(EWaveMagnetKindStart);
   QDropEvent drop(QPointF(0, qRound(event->posF().y())), event->proposedAction(), event->mimeData(),
                   event->mouseButtons(), event->keyboardModifiers());
-  QCoreApplication::sendEvent(m_pane->GetScene(), &drop);
+  scene->DropForwarded(&drop);
 }
 
 void TLevelRuler::paintEvent(QPaintEvent*)

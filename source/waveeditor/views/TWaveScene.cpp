@@ -2,8 +2,11 @@
 
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/TCommonFontSet.h"
+#include "platform/ambrel/TMouseObserver.h"
+#include "platform/ambrel/TPopupArrow.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/views/TWaveMagneticAction.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveSceneMemento.h"
@@ -56,10 +59,12 @@ TWaveScene::TWaveScene(QWidget* parent)
   setFocusPolicy(Qt::ClickFocus);
   m_columns = new TWaveColumnCache(-1, false);
   m_columnsUseCount = 1;
+  new TMouseObserver(this);
 }
 
 TWaveScene::~TWaveScene()
 {
+  DeleteKeptMagnetHint();
   if (--m_columnsUseCount == 0)
     delete m_columns;
 }
@@ -394,9 +399,46 @@ QString TWaveScene::LevelTextAt(int y) const
   return QStringFromAudioLevel(level, ELevelGainFactor, 513, nullptr);
 }
 
-frame_t TWaveScene::SnapFrameToMagnet(frame_t frame, int) const
+frame_t TWaveScene::SnapFrameToMagnet(frame_t frame, int channel) const
 {
-  return frame;
+  TWaveMagnet const* const magnet = m_magnets.FindNearest(EWaveMagnetKindCursor, FrameToPixel(frame, 2), 0, 0,
+                                                          nullptr, channel, -1, nullptr);
+  return magnet ? magnet->position : frame;
+}
+
+void TWaveScene::KeepMagnetHint(TPopupArrow* arrow)
+{
+  if (m_keptHint != arrow)
+    DeleteKeptMagnetHint();
+  m_keptHint = arrow;
+}
+
+void TWaveScene::DeleteKeptMagnetHint()
+{
+  TPopupArrow::Delete(m_keptHint);
+}
+
+frame_t TWaveScene::DocumentCursor() const
+{
+  return m_document ? m_document->GetCursorPosition() : -1;
+}
+
+IWaveMagnetSource::TSelection TWaveScene::DocumentSelection() const
+{
+  TSelection selection;
+  if (m_document)
+  {
+    std::pair<frame_t, frame_t> const range = m_document->GetSelection();
+    selection.start = range.first;
+    selection.end = range.second;
+    selection.channels = m_document->GetRawEditChannels();
+  }
+  return selection;
+}
+
+frame_t TWaveScene::DocumentLength() const
+{
+  return m_document ? m_document->GetLength() : 0;
 }
 
 bool TWaveScene::AcceptMagnet(TMagnet const&) const
@@ -500,13 +542,10 @@ bool TWaveScene::event(QEvent* event)
 
 void TWaveScene::mouseMoveEvent(QMouseEvent* event)
 {
-  // The hover of the hit test comes with the gestures; a scene without zoom ignores the mouse.
+  // A scene without zoom ignores the mouse.
+  if (m_zoom.m_factor != 0)
+    UpdateHover(QPoint(qRound(event->localPos().x()), qRound(event->localPos().y())), event->modifiers());
   QWidget::mouseMoveEvent(event);
-}
-
-void TWaveScene::dropEvent(QDropEvent* event)
-{
-  event->ignore();
 }
 
 void TWaveScene::resizeEvent(QResizeEvent* event)
@@ -536,6 +575,10 @@ void TWaveScene::paintEvent(QPaintEvent* event)
   m_rebuildForced = false;
   if (!drawable)
     return;
+  // The cursor and the selection move without a redraw of the buffer: their magnets follow every paint.
+  m_magnets.Update(EWaveMagnetKindStart | EWaveMagnetKindCursor | EWaveMagnetKindLeftEdge |
+                       EWaveMagnetKindRightEdge | EWaveMagnetKindEnd,
+                   false, nullptr);
   if (redraw)
   {
     QRect const region = event->rect();
@@ -548,7 +591,7 @@ void TWaveScene::paintEvent(QPaintEvent* event)
     std::unique_ptr<QPainter> painter(m_buffer->NewPainter());
     if (painter)
     {
-      m_magnets.Update(-1, 0, this);
+      m_magnets.Update(-1, false, nullptr);
       painter->setRenderHint(QPainter::Antialiasing, false);
       int const w = width();
       int32_t selectionPixels[2] = {0, -1};

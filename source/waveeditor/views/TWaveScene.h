@@ -9,6 +9,9 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/markers/TAbstractMagnetArray.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/markers/IWaveMagnetSource.h"
+#include "source/markers/TWaveMagnetArray.h"
+#include "source/waveeditor/TWaveSceneHit.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveStyleSignals.h"
@@ -20,14 +23,18 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ambrel/TDropHandler.h"
 #include "source/documents/TWave.h"
+class TPopupArrow;
+class TMouseAction;
+class TWaveMagneticAction;
 class TWaveColumnCache;
 class TWaveControl;
 class TWaveSurfaceBuffer;
 struct TWaveSceneMemento;
 struct TWaveStyle;
 
-class TWaveScene : public QWidget
+class TWaveScene : public QWidget, public IWaveMagnetSource
 {
   Q_OBJECT
 
@@ -73,14 +80,14 @@ public:
   void ApplyInitialZoom(int width);
 
   TZoomFactor const& GetZoom() const { return m_zoom; }
-  frame_t GetFirstVisibleFrame() const { return m_first; }
-  frame_t GetLastVisibleFrame() const { return m_last; }
+  frame_t GetFirstVisibleFrame() const override { return m_first; }
+  frame_t GetLastVisibleFrame() const override { return m_last; }
 
   // Mode 2 limits the result to +-20000, mode 1 to the widget's columns.
-  int FrameToPixel(frame_t frame, int mode) const;
-  int FrameToPixelEnd(frame_t frame, int mode) const;
-  frame_t PixelToFrame(int x) const;
-  frame_t PixelToFrameRange(int x) const;
+  int FrameToPixel(frame_t frame, int mode) const override;
+  int FrameToPixelEnd(frame_t frame, int mode) const override;
+  frame_t PixelToFrame(int x) const override;
+  frame_t PixelToFrameRange(int x) const override;
   frame_t FramesInPixels(int pixels) const;
   int64_t FirstVisiblePixel() const;
   int64_t ChannelMaskAtPoint(QPoint const& point, bool exact) const;
@@ -91,9 +98,38 @@ public:
   // The vertical shift of the waveform in pixels, from the pane's vertical scroll bar.
   int VerticalShift() const;
 
+  // The frame of the magnet within reach of the frame's column for a cursor move, else the frame.
   frame_t SnapFrameToMagnet(frame_t frame, int channel) const;
-  bool AcceptMagnet(TMagnet const& magnet) const;
-  TAbstractMagnetArray& GetMagnets() { return m_magnets; }
+  bool AcceptMagnet(TMagnet const& magnet) const override;
+  TWaveMagnetArray& GetMagnets() { return m_magnets; }
+  TWaveMagnetArray const& GetMagnets() const { return m_magnets; }
+  // A hint arrow kept past its gesture: one at a time, the previous one goes; the next gesture
+  // deletes it.
+  void KeepMagnetHint(TPopupArrow* arrow);
+  void DeleteKeptMagnetHint();
+
+  int MagnetTopRow() const override { return 0; }
+  int MagnetBottomRow() const override { return height() - 1; }
+  frame_t DocumentCursor() const override;
+  TSelection DocumentSelection() const override;
+  frame_t DocumentLength() const override;
+
+  // Drops: the snapper lives from an accepted drag enter to the drop or the leave. A drop forwarded
+  // without a drag over the scene (the level ruler's) sets one up first, limited to the magnets of
+  // the mask.
+  void SetUpDropSnapper(int magnetMask);
+  // A drop another widget hands on. Not through sendEvent: Qt delivers a drop to the drag's current
+  // target, which is the widget handing it on.
+  void DropForwarded(QDropEvent* event) { dropEvent(event); }
+  TWaveMagneticAction* GetDropSnapper() const { return m_dropSnapper.get(); }
+
+  // What the point designates, with the cursor it shows, for the pane's tool and the modifiers.
+  TWaveSceneHit HitTest(QPoint const& point, Qt::KeyboardModifiers modifiers) const;
+  void UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifiers);
+  // The gesture for a request of the framework (kind 2 the context menu, 4 sliding the view, else a
+  // press); none for a menu.
+  std::unique_ptr<TMouseAction> CreateMouseAction(int kind, QPoint const& point,
+                                                  Qt::KeyboardModifiers modifiers);
 
   // Returns whether the pane scrolled or a repaint was asked.
   bool SetPlaybackPosition(frame_t frame, frame_t secondFrame, bool line, bool follow);
@@ -110,6 +146,7 @@ public:
 
   void SetRangeBoxVisible(bool visible);
   void SetSnapIndicator(uint64_t mask, int x);
+  uint64_t GetSnapIndicatorMask() const { return m_snapMask; }
   QVector<QPoint>& GetZoomTrail() { return m_trail; }
 
   // The transport's play range and anchor as the transport bar hands them over (mask 1 the range
@@ -125,6 +162,8 @@ signals:
   void SignalNewVisibleRange();
 
 public slots:
+  // The second pass of a drop, on the copy the first pass kept.
+  void _PostedDropEvent(ShMimeData mimeData);
   void _ForceUpdate(EChange change);
   void _ForceUpdate();
   void _ForceUpdateWithoutDataChange();
@@ -135,6 +174,10 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void customEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
 private:
@@ -152,7 +195,9 @@ private:
   TWaveColumnCache* m_columns = nullptr;
   int32_t m_columnsUseCount = 0;
   QPointer<TWave> m_document;
-  mutable TAbstractMagnetArray m_magnets;
+  mutable TWaveMagnetArray m_magnets{this};
+  QPointer<TPopupArrow> m_keptHint;
+  std::unique_ptr<TWaveMagneticAction> m_dropSnapper;
   bool m_rebuildForced = false;
   bool m_rangeBoxVisible = true;
   bool m_overview = false;

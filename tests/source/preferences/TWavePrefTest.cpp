@@ -57,3 +57,19 @@ TEST(WavePreferences, DocumentOptionsReadTheirKeysAndDefaults)
   EXPECT_TRUE(g_waveDocumentOptions.backgroundFileSaving);
   g_waveDocumentOptions = kept;
 }
+
+TEST(WavePreferences, AGestureRunningAtQuitDoesNotStoreItsZeroScrollMode)
+{
+  int const kept = g_waveDocumentOptions.scrollOnPlay;
+  g_waveDocumentOptions.scrollOnPlay = 3;
+  QByteArray saved;
+  {
+    TScrollOnPlayHold drag;
+    TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
+    SaveWavePreferences(out);
+    saved = out.GetAsByteArray();
+  }
+  TTaggedInputStream keys(ETaggedMode, saved, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  EXPECT_EQ(keys.GetValue(-1, "ScrollOnPlay", 0), 3);
+  g_waveDocumentOptions.scrollOnPlay = kept;
+}

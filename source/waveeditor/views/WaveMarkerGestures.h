@@ -1,0 +1,40 @@
+// Moving a marker on the marker line of an audio file pane: the marker follows the mouse snapped to
+// the magnets, Shift copies it, a release above the pane deletes it; each in one undo step. A locked
+// marker does not move and the user is told why. Main thread only.
+#pragma once
+
+#include "platform/ambrel/TMouseObserver.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/views/TWaveMagneticAction.h"
+
+#include <QPointer>
+
+#include <cstdint>
+
+class TMarker;
+class TWave;
+class TWaveScene;
+
+class TMoveWaveMarkerAction : public TMouseAction
+{
+public:
+  TMoveWaveMarkerAction(TWaveScene* scene, TMarker* marker, QPoint const& point,
+                        Qt::KeyboardModifiers modifiers);
+  ~TMoveWaveMarkerAction() override;
+
+  int OnButtonDown(TMouseRecord const& record, int clickCount) override;
+  int OnMouseMove(TMouseRecord const& record) override;
+  int OnButtonUp(TMouseRecord const& record) override;
+
+private:
+  // The marker, looked up again by its id: an undo replaces the markers.
+  TMarker* Marker() const;
+  bool AboveMarkerLine(int y) const;
+
+  TScrollOnPlayHold m_scrollHold;
+  QPointer<TWaveScene> m_scene;
+  QPointer<TWave> m_document;
+  TWaveMagneticAction m_magnets;
+  int32_t m_markerId;
+};
