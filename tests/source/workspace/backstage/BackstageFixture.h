@@ -23,6 +23,7 @@ public:
   void AddAppMiscMenuReference(TMenuReferenceList&) override {}
   void StartRegularTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
+  bool IsSequencerDocument(QUuid const&) const override { return false; }
 };
 
 class BackstageTest : public ::testing::Test
