@@ -11,9 +11,11 @@ TAudioObject* GetActiveAudioObject()
   return s_query ? s_query() : nullptr;
 }
 
-void SetActiveAudioObjectQuery(TActiveAudioObjectQuery query)
+TActiveAudioObjectQuery SetActiveAudioObjectQuery(TActiveAudioObjectQuery query)
 {
+  TActiveAudioObjectQuery const previous = s_query;
   s_query = query;
+  return previous;
 }
 
 bool HasActiveAudioObject()

@@ -14,6 +14,7 @@ bool HasActiveAudioObject();
 TAudioObject* GetActiveOrLastAudioObject();
 
 using TActiveAudioObjectQuery = TAudioObject* (*)();
-void SetActiveAudioObjectQuery(TActiveAudioObjectQuery query);
+// Answers the query it replaces, so that whoever swaps it can put it back.
+TActiveAudioObjectQuery SetActiveAudioObjectQuery(TActiveAudioObjectQuery query);
 // The last active one of the signallers, installed beside the active one.
 void SetLastAudioObjectQuery(TActiveAudioObjectQuery query);

@@ -28,9 +28,11 @@ protected:
 
 TEST_F(ApplicationPixmapsTest, EveryPictureTheRecordNamesIsInTheResources)
 {
+  // Loads record what they miss, in the order first asked; what other windows of this process asked
+  // for before is theirs, not the record's.
+  int const missedBefore = TAmbrelImage::GetMissingResources().size();
   TApplicationPixmaps const pixmaps;
-  // Loads record what they miss; the application's own record was built the same way at start.
-  for (QString const& missing : TAmbrelImage::GetMissingResources())
+  for (QString const& missing : TAmbrelImage::GetMissingResources().mid(missedBefore))
     EXPECT_TRUE(missing.contains(QLatin1String("NoSuch"))) << qPrintable(missing);
 
   for (int type = 0; type < EMarkerTypeCount; ++type)

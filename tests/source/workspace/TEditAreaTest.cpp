@@ -703,12 +703,13 @@ TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvel
   TMontage montage;
   montage.SetSampleRate(96000);
   s_active = &montage;
-  SetActiveAudioObjectQuery([]() -> TAudioObject* { return s_active; });
+  TActiveAudioObjectQuery const previousQuery =
+      SetActiveAudioObjectQuery([]() -> TAudioObject* { return s_active; });
   TLineEdit edit;
   THintMenu menu(&edit);
   ribbon->ConnectHintMenu(&menu);
   menu.Prepare();
-  SetActiveAudioObjectQuery(nullptr);
+  SetActiveAudioObjectQuery(previousQuery);
   s_active = nullptr;
   EXPECT_EQ(menu.GetActionTarget(), ribbon);
   auto const* variables = dynamic_cast<TContextualVariableSet const*>(menu.GetContextData().get());
