@@ -136,6 +136,8 @@ public:
   // An action that stands for another (a button's variant): TriggerLinkedAction of the executed
   // action triggers the linked one.
   void SetLinkedAction(QByteArray const& name, QByteArray const& linked);
+  // The action linked to name, or empty.
+  QByteArray GetLinkedAction(QByteArray const& name) const { return m_linked.value(name); }
   bool TriggerLinkedAction();
 
   // For handlers: while the registry only asks, the state is taken and the answer is false; while it

@@ -651,6 +651,22 @@ int TWave::RangeHint() const
   return m_editChannels == 1 ? kHintRangeLeft : m_editChannels == 2 ? kHintRangeRight : kHintRangeAll;
 }
 
+void TWave::SetSelectionStart(frame_t position)
+{
+  frame_t end = m_selectionEnd;
+  if (!HasSelection() || end < position)
+    end = GetLength() - 1;
+  SelectRange(position, end, ClampEditChannels(), true, true);
+}
+
+void TWave::SetSelectionEnd(frame_t position)
+{
+  frame_t start = m_selectionStart;
+  if (!HasSelection() || position < start)
+    start = 0;
+  SelectRange(start, position, ClampEditChannels(), true, true);
+}
+
 void TWave::SelectRange(frame_t start, frame_t end, uint64_t channels, bool repaint, bool userAction)
 {
   frame_t const length = GetLength();
@@ -1179,6 +1195,13 @@ bool TWave::HasSelectionOnChannels(uint64_t mask)
 bool TWave::HasSingleChannelSelection()
 {
   return HasSelection() && ClampEditChannels() != 0 && !IsSelectionOnBothChannels();
+}
+
+bool TWave::CanCopyToStereo()
+{
+  if (HasSelection())
+    return HasSingleChannelSelection();
+  return m_channelCount == 1 && GetLength() > 0 && g_waveDocumentOptions.processAllIfNoSelection;
 }
 
 bool TWave::HasProcessRange(bool) const

@@ -107,6 +107,10 @@ public:
   uint64_t ClampEditChannels();
   uint64_t GetRawEditChannels() const { return m_editChannels; }
   void SelectRange(frame_t start, frame_t end, uint64_t channels, bool repaint, bool userAction);
+  // Moves one edge of the selection to position, keeping the other (the file's end or start when
+  // there is no selection, or the kept edge lies on the wrong side); a user action.
+  void SetSelectionStart(frame_t position);
+  void SetSelectionEnd(frame_t position);
   void SelectAll(uint64_t channels, frame_t position, bool repaint);
   using TAudioObject::SetCursorPosition;
   bool SetCursorPosition(uint64_t channels, frame_t position, bool repaintAll, bool reserved,
@@ -131,6 +135,8 @@ public:
   // ---- predicates for editing commands ----
   bool HasSelectionOnChannels(uint64_t mask);
   bool HasSingleChannelSelection();
+  // A one-channel selection, or without a selection a mono file processed whole.
+  bool CanCopyToStereo();
   bool HasProcessRange(bool flag) const;
   bool HasMonoProcessRange();
   bool HasStereoProcessRange();

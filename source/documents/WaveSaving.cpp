@@ -650,8 +650,10 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
     if (f.m_channelMode == EChannelDualMono || f.m_channelMode == EChannelMultiMono)
       mode.mode = 4;
     saved = WriteAudioFile(document, parent, f, name, -1, mode, progress, progressData, &written);
+    // Only a save that makes the written file the document's own ends its history; a copy leaves
+    // the document as it was, undo steps included.
     if (saved)
-      saveMarkers(name, mode.mode != 1, dualMono ? 1.0 : ratio);
+      saveMarkers(name, mode.mode != 1 && SavesDocumentFile(document, mode, f), dualMono ? 1.0 : ratio);
   }
 
   QString const joined = written.join(QLatin1Char('|'));

@@ -156,6 +156,7 @@ void TSubTask::Open()
   {
     m_outputName = TFile::GetTempName(nullptr);
     m_finalName = m_outputName;
+    m_temporaryName = true;
   }
 
   int64_t frames = m_task.m_expectedLength;
@@ -453,6 +454,8 @@ TAudioFile* TSubTask::OpenResult(TFileName const& name)
     // No header to read back (or none the readers know): the layout is the one just written.
     m_file->SetLength(m_framesWritten);
     m_file->OpenDiskFile(name, kReadFlags);
+    if (m_temporaryName)
+      m_file->SetTemporary(true);
     TAudioFile* const file = m_file;
     m_file = nullptr;
     return file;
@@ -460,6 +463,8 @@ TAudioFile* TSubTask::OpenResult(TFileName const& name)
   auto file = std::make_unique<TAudioFile>();
   file->Open(name, false);
   file->OpenDiskFile(name, kReadFlags);
+  if (m_temporaryName)
+    file->SetTemporary(true);
   return file.release();
 }
 

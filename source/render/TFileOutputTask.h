@@ -107,6 +107,8 @@ private:
   TFileName m_loggedName;
   // Written under a temporary name to replace the final one (logged as a save's file).
   bool m_replacing = false;
+  // A name of the temporary folder nobody asked for: the file goes with its last user.
+  bool m_temporaryName = false;
   // The peak file built while the samples are written (none for other formats, or once it failed).
   std::unique_ptr<TPeakFileBuilder> m_peaks;
   TFile* m_peakDisk = nullptr;

@@ -179,7 +179,11 @@ void TWaveControl::_ActXFade(TActionRegistry const* ar)
   bool const enabled = m_document && ClipboardHoldsAudio(*m_document) && m_document->HasProcessRange(false);
   if (!ar || !ar->IsExecuteContext(enabled, false, nullptr, nullptr))
     return;
-  const_cast<TActionRegistry*>(ar)->TriggerLinkedAction();
+  auto* const registry = const_cast<TActionRegistry*>(ar);
+  // The ribbon's crossfade button holds the shape last chosen; until it holds one, linear.
+  if (registry->GetLinkedAction("ActXFade").isEmpty())
+    registry->SetLinkedAction("ActXFade", "ActXFadeLinear");
+  registry->TriggerLinkedAction();
 }
 
 void TWaveControl::_ActXFadeLinear(TActionRegistry const* ar)

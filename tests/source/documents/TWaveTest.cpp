@@ -239,6 +239,42 @@ TEST_F(WaveTest, SelectRangeRules)
   EXPECT_EQ(empty.GetSelectionEnd(), -2);
 }
 
+TEST_F(WaveTest, OneSelectionEdgeMovesAndTheOtherStaysWhereItCan)
+{
+  TWave& wave = NewWave(1000);
+  struct TCase
+  {
+    frame_t start, end; // the selection before; end < start: none
+    bool moveStart;
+    frame_t position;
+    frame_t wantStart, wantEnd;
+  } const cases[] = {
+      {100, 199, true, 150, 150, 199}, {100, 199, true, 50, 50, 199},    {100, 199, true, 300, 300, 999},
+      {0, -1, true, 400, 400, 999},    {100, 199, false, 150, 100, 150}, {100, 199, false, 500, 100, 500},
+      {100, 199, false, 50, 0, 50},    {0, -1, false, 400, 0, 400},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << (c.moveStart ? " start " : " end ")
+                                    << c.position);
+    if (c.end < c.start)
+      wave.ClearSelection(false, BProgramAction);
+    else
+      wave.SelectRange(c.start, c.end, 2, false, false);
+    if (c.moveStart)
+      wave.SetSelectionStart(c.position);
+    else
+      wave.SetSelectionEnd(c.position);
+    EXPECT_EQ(wave.GetSelectionStart(), c.wantStart);
+    EXPECT_EQ(wave.GetSelectionEnd(), c.wantEnd);
+    // The channels of the selection stay.
+    if (c.start <= c.end)
+    {
+      EXPECT_EQ(wave.GetRawEditChannels(), 2u);
+    }
+  }
+}
+
 TEST_F(WaveTest, RangeHintsFollowTheEditChannels)
 {
   TWave& wave = NewWave(1000);
@@ -316,6 +352,39 @@ TEST_F(WaveTest, ProcessRange)
   EXPECT_TRUE(wave.IsChannelSelected(true));
   EXPECT_FALSE(wave.IsChannelSelected(false));
   EXPECT_FALSE(NewWave(0).HasProcessRange(false));
+}
+
+TEST_F(WaveTest, CopyToStereoWantsOneChannel)
+{
+  struct TRestore
+  {
+    bool const old = g_waveDocumentOptions.processAllIfNoSelection;
+    ~TRestore() { g_waveDocumentOptions.processAllIfNoSelection = old; }
+  } const restore;
+  TWave& stereo = NewWave(1000);
+  TWave& mono = NewWave(1000, 1);
+  TWave& empty = NewWave(0, 1);
+  struct TCase
+  {
+    TWave* wave;
+    uint64_t channels; // 0: no selection
+    bool processAll;
+    bool want;
+  } const cases[] = {
+      {&stereo, 1, true, true},  {&stereo, 2, false, true}, {&stereo, 3, true, false},
+      {&stereo, 0, true, false}, {&mono, 0, true, true},    {&mono, 0, false, false},
+      {&empty, 0, true, false},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.wave->m_channelCount << " " << c.channels << " " << c.processAll);
+    g_waveDocumentOptions.processAllIfNoSelection = c.processAll;
+    if (c.channels)
+      c.wave->SelectRange(10, 19, c.channels, false, false);
+    else
+      c.wave->ClearSelection(false, BProgramAction);
+    EXPECT_EQ(c.wave->CanCopyToStereo(), c.want);
+  }
 }
 
 TEST_F(WaveTest, CursorCommands)

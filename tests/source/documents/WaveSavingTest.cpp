@@ -17,6 +17,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveRangeStreams.h"
+#include "source/documents/WaveUndo.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
@@ -349,6 +350,43 @@ TEST_F(WaveSavingTest, SavingAsAuAndOneChannelWritesCopiesThatSoxReads)
   ASSERT_EQ(read.size(), samples.size() / 2);
   for (size_t i = 0; i < read.size(); ++i)
     ASSERT_EQ(read[i], samples[i * 2 + 1]) << i;
+}
+
+// A save that makes the written file the document's own rebuilds the channels from it and ends the
+// history; a copy (of the whole document or of one channel) leaves the document, undo steps
+// included, as it was.
+TEST_F(WaveSavingTest, OnlyASaveThatMakesTheFileTheDocumentsOwnEndsItsHistory)
+{
+  struct Case
+  {
+    int mode;
+    int channel;
+    char const* file;
+    bool keepsHistory;
+  };
+  Case const cases[] = {{4, 0, "copy.wav", true},
+                        {4, 1, "left.wav", true},
+                        {2, 0, "other.wav", false},
+                        {1, 0, "other.wav", false}};
+  for (Case const& c : cases)
+  {
+    {
+      TWaveUndoTransaction transaction(*document, kUndoAudio, "Silence");
+      Edit();
+      ASSERT_TRUE(transaction.Commit());
+    }
+    ASSERT_FALSE(document->GetUndoList().IsEmpty()) << c.file;
+    TAudioFileFormatConfig format = WaveFormat();
+    TFileName target(folder.filePath(c.file));
+    TSaveMode mode(c.mode, c.channel);
+    ASSERT_TRUE(document->SaveToFile(nullptr, &format, target, mode, QString()))
+        << c.file << s_warnings.join('\n').toStdString();
+    EXPECT_EQ(!document->GetUndoList().IsEmpty(), c.keepsHistory) << c.file;
+    if (c.keepsHistory)
+    {
+      EXPECT_TRUE(document->UndoCurrentState()) << c.file;
+    }
+  }
 }
 
 TEST_F(WaveSavingTest, APairOfMonoFilesSavedIntoOneFileBecomesOneInterleavedFile)

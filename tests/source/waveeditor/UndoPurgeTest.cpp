@@ -57,16 +57,17 @@ TEST_F(UndoPurgeTest, CountsTheTemporaryFilesOnlyTheHistoryReads)
 {
   TWave& document = Open(StereoSource(20000));
   // Two reversals, the second undone: the document reads the first one's processed copy again and
-  // only the redo step reads the second's. The processed copies are named in the temporary folder;
-  // marked as temporary audio files they go with their last use.
+  // only the redo step reads the second's. The processed copies are temporary audio files of the
+  // temporary folder: they go with their last use.
   ReverseAudio(document, nullptr, 3, 0, 19999, true);
   TAudioFile* const first = ReadFile(document);
   ASSERT_TRUE(first && first->GetFile());
-  first->SetTemporary(true);
+  EXPECT_TRUE(first->IsTemporary());
+  QString const firstPath = first->GetFileName().qString();
   ReverseAudio(document, nullptr, 3, 0, 19999, true);
   TAudioFile* const second = ReadFile(document);
   ASSERT_TRUE(second && second->GetFile() && second != first);
-  second->SetTemporary(true);
+  EXPECT_TRUE(second->IsTemporary());
   QString const secondPath = second->GetFileName().qString();
   ASSERT_EQ(document.GetUndoList().GetCount(), 2);
   ASSERT_TRUE(document.UndoCurrentState());
@@ -93,6 +94,13 @@ TEST_F(UndoPurgeTest, CountsTheTemporaryFilesOnlyTheHistoryReads)
   EXPECT_TRUE(document.GetRedoList().IsEmpty());
   EXPECT_TRUE(document.IsChanged());
   EXPECT_EQ(CollectUndoPurgeInfo(document).files, 0);
+  // The redo step's copy went with the purge; the one the document reads stays.
+  DeleteCondemnedAudioFiles();
+  EXPECT_FALSE(QFileInfo::exists(secondPath));
+  EXPECT_TRUE(QFileInfo::exists(firstPath));
+  m_documents.clear();
+  DeleteCondemnedAudioFiles();
+  EXPECT_FALSE(QFileInfo::exists(firstPath));
 }
 
 TEST_F(UndoPurgeTest, OnlyRedoStagesLeaveTheDocumentUnchanged)

@@ -8,6 +8,7 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TMenu.h"
 #include "source/audiofile/PeakFiles.h"
+#include "source/documents/AudioClipboard.h"
 #include "source/documents/SampleAccess.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/SelectionMenu.h"
@@ -337,6 +338,34 @@ TEST_F(PaneCommandsTest, FadesAndZoomSteps)
   EXPECT_TRUE(registry.ExecuteAction("ActZoomForOverview"));
   EXPECT_EQ(Main()->GetScene()->GetFirstVisibleFrame(), 0);
   EXPECT_GE(Main()->GetScene()->GetLastVisibleFrame(), 999);
+}
+
+// The crossfade button pastes with the shape it holds; with none set yet, the linear one.
+TEST_F(PaneCommandsTest, TheCrossfadeButtonPastesLinearUntilAShapeIsChosen)
+{
+  document->SelectRange(0, 199, 3, false, false);
+  ASSERT_TRUE(registry.ExecuteAction("ActCopyWave"));
+  std::vector<float> const before = Left();
+  std::vector<std::vector<float>> results;
+  for (char const* name : {"ActXFadeLinear", "ActXFade", "ActXFadeSinus"})
+  {
+    SCOPED_TRACE(name);
+    if (QByteArray(name) == "ActXFadeSinus")
+    {
+      registry.SetLinkedAction("ActXFade", name);
+      name = "ActXFade";
+    }
+    document->SelectRange(500, 599, 3, false, false);
+    EXPECT_TRUE(registry.ExecuteAction(name));
+    ASSERT_EQ(document->GetUndoList().GetCount(), 1);
+    results.push_back(Left());
+    ASSERT_TRUE(document->UndoCurrentState());
+    EXPECT_EQ(Left(), before);
+  }
+  EXPECT_NE(results[0], before);
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_NE(results[2], results[0]);
+  FreeAudioClipboard();
 }
 
 TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
