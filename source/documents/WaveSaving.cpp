@@ -682,7 +682,12 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
     {
       document.GetAudioFile(0)->GetTypeRecord().AssignFromConfig(f.ToValues(), f.m_metaDataMode <= 1);
       if (!SameName(document.GetFileName(0), name))
+      {
         document.UpdateFileNameList(name, 0);
+        // Under its new name the document joins the recent files, as an opened one does.
+        if (document.IsInMenuHistory())
+          TFileHistorian::AddRecentFile(name, 1, QDateTime(), QDateTime::currentDateTime(), 0);
+      }
       document._SetChangedStatus(false);
     }
     else
