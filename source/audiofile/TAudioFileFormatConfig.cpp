@@ -857,3 +857,51 @@ TAutoSetting s_recentsSetting("AudioFileFormat", &LoadRecentsSetting, &SaveRecen
                               "Audio File format presets",
                               TAutoSetting::ELoadAtStart | TAutoSetting::ESaveAlways, nullptr);
 } // namespace
+
+namespace
+{
+struct TFactoryFormat
+{
+  char const* name;
+  int32_t fileType;
+  int32_t resolution;
+  bool monoMix;
+};
+
+TFactoryFormat const kFactoryFormats[] = {
+    {"Wave 16 bit", EFileTypeWave, 16, false},        {"Wave 24 bit", EFileTypeWave, 24, false},
+    {"Wave 32 bit float", EFileTypeWave, -32, false}, {"AIFF 16 bit", EFileTypeAiff, 16, false},
+    {"AIFF 24 bit", EFileTypeAiff, 24, false},        {"Wave 16 bit mono mix", EFileTypeWave, 16, true},
+};
+} // namespace
+
+QStringList FactoryAudioFileFormatNames()
+{
+  QStringList names;
+  for (TFactoryFormat const& entry : kFactoryFormats)
+    names.append(QString::fromUtf8(entry.name));
+  return names;
+}
+
+bool MakeFactoryAudioFileFormat(QString const& name, TAudioFileFormatConfig& config)
+{
+  for (TFactoryFormat const& entry : kFactoryFormats)
+  {
+    if (name != QString::fromUtf8(entry.name))
+      continue;
+    config = TAudioFileFormatConfig();
+    config.m_fileType = config.m_formatKind = entry.fileType;
+    config.m_extension =
+        entry.fileType == EFileTypeAiff ? QByteArrayLiteral("aif") : QByteArrayLiteral("wav");
+    config.m_resolution = entry.resolution;
+    config.m_matchResolution = false;
+    config.m_matchSampleRate = true;
+    config.m_sampleRate = 0;
+    config.m_matchChannels = !entry.monoMix;
+    config.m_channelMode = entry.monoMix ? EChannelMonoMix : EChannelMatchInput;
+    config.Refresh();
+    config.SetTitle(QString::fromUtf8(entry.name));
+    return true;
+  }
+  return false;
+}

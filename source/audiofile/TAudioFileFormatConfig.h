@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -199,3 +200,10 @@ void RememberFormatBlock(QByteArray const& block, int32_t value, int32_t id, int
 bool FindRememberedFormatBlock(int32_t id, int32_t slot, QByteArray* block, int32_t* value);
 void ForgetRememberedMetaData();
 void ForgetRememberedFormatBlocks();
+
+// The save formats delivered with the program: their names (files "<name>.dat" in
+// "Presets/AudioFileFormat/Master" of the factory folder) and contents. Channels and rate follow the
+// source except for the mono mix.
+QStringList FactoryAudioFileFormatNames();
+// False for an unknown name.
+bool MakeFactoryAudioFileFormat(QString const& name, TAudioFileFormatConfig& config);

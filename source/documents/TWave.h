@@ -381,6 +381,9 @@ public:
   // channel: 0 none, 1 left, 2 right; the extension follows the format's.
   bool CanSaveWithNameInMode(TFileName& name, QString const& formatExtension, QString const& moduleExtensions,
                              int channel);
+  // The name takes the format's extension unless it has one the format accepts ("wave" stays for
+  // a Wave format, "aiff" for AIFF, a codec module's own list).
+  void AdaptFileNameToFormat(TFileName& name, TAudioFileFormatConfig const& format, TSaveMode const& mode);
   QString GetFileTitleForSaving(int saveMode, QList<QString> const& offeredExtensions,
                                 QString const& formatText, int channel) const;
   QString GetFileSelectorCaptionForSaveAs(int channel) const;

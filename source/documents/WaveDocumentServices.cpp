@@ -442,6 +442,22 @@ bool TWave::IsNewFileName(TFileName const& name) const
   return true;
 }
 
+void TWave::AdaptFileNameToFormat(TFileName& name, TAudioFileFormatConfig const& format,
+                                  TSaveMode const& mode)
+{
+  if (name.qString().isEmpty())
+    return;
+  QString accepted;
+  if (format.m_fileType == EFileTypeWave)
+    accepted = QStringLiteral("wav|wave|bwf");
+  else if (format.m_fileType == EFileTypeAiff)
+    accepted = QStringLiteral("aif|aiff|aifc");
+  else if (TFioPlugin const* const module = FindFioPlugin(format.m_formatKind))
+    accepted = module->saveExtensions;
+  CanSaveWithNameInMode(name, QString::fromUtf8(format.GetExtension()), accepted, 0);
+  Q_UNUSED(mode);
+}
+
 bool TWave::CanSaveWithNameInMode(TFileName& name, QString const& formatExtension,
                                   QString const& moduleExtensions, int channel)
 {
@@ -450,7 +466,7 @@ bool TWave::CanSaveWithNameInMode(TFileName& name, QString const& formatExtensio
     QString const current = ExtensionOf(name.qString());
     bool const keep = !moduleExtensions.isEmpty() &&
                       moduleExtensions.split(QRegularExpression(QStringLiteral("[|;]")), Qt::SkipEmptyParts)
-                          .contains(current);
+                          .contains(current, Qt::CaseInsensitive);
     if (!keep)
     {
       QString path = name.qString();

@@ -348,10 +348,29 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
   return saved;
 }
 
+bool FormatKeepsTheAudio(TWave const& document, TAudioFileFormatConfig const& format)
+{
+  int const channels = document.m_channelCount;
+  switch (format.m_channelMode)
+  {
+  case EChannelLeft:
+  case EChannelRight:
+  case EChannelMonoMix:
+  case EChannelMonoMix3dB:
+  case EChannelMonoMix6dB:
+    return channels == 1;
+  case EChannelStereo:
+    return channels == 2;
+  default:
+    return true;
+  }
+}
+
 bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format)
 {
-  Q_UNUSED(document);
   if (mode.mode == 4 || mode.mode == 7 || mode.channel != 0)
+    return false;
+  if (!FormatKeepsTheAudio(document, format))
     return false;
   int const channelMode = format.m_channelMode;
   return channelMode != EChannelDualMono && channelMode != EChannelMultiMono &&
@@ -647,7 +666,9 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
     double ratio = 1.0;
     if (!dualMono && f.m_sampleRate != 0 && document.m_sampleRate > 0)
       ratio = double(f.m_sampleRate) / document.m_sampleRate;
-    if (f.m_channelMode == EChannelDualMono || f.m_channelMode == EChannelMultiMono)
+    // A file that does not hold the document's audio is written as a copy: the document keeps its name.
+    if (f.m_channelMode == EChannelDualMono || f.m_channelMode == EChannelMultiMono ||
+        !FormatKeepsTheAudio(document, f))
       mode.mode = 4;
     saved = WriteAudioFile(document, parent, f, name, -1, mode, progress, progressData, &written);
     // Only a save that makes the written file the document's own ends its history; a copy leaves
@@ -663,7 +684,12 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
     {
       document.GetAudioFile(0)->GetTypeRecord().AssignFromConfig(f.ToValues(), f.m_metaDataMode <= 1);
       if (!SameName(document.GetFileName(0), name))
+      {
         document.UpdateFileNameList(name, 0);
+        // Under its new name the document joins the recent files, as an opened one does.
+        if (document.IsInMenuHistory())
+          TFileHistorian::AddRecentFile(name, 1, QDateTime(), QDateTime::currentDateTime(), 0);
+      }
       document._SetChangedStatus(false);
     }
     else

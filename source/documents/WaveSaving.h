@@ -49,6 +49,9 @@ struct TOutputNameCheck
 bool CheckOutputFileNames(TOutputNameCheck& check, QStringList const& names, QString const* openStopText,
                           int namingKind);
 
+// False when the format changes the document's channels (a mono mix of a stereo file, stereo of a
+// mono one): such a file does not hold the document's audio, so it can only be a copy.
+bool FormatKeepsTheAudio(TWave const& document, TAudioFileFormatConfig const& format);
 // True when the save writes the document's own file (not a copy, not one channel, not several files).
 bool SavesDocumentFile(TWave const& document, TSaveMode const& mode, TAudioFileFormatConfig const& format);
 

@@ -19,6 +19,7 @@
 #include "source/workspace/backstage/TBackstageImportPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QMetaObject>
@@ -87,6 +88,8 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   m_pageOfKind[EBackstageImport] = new TBackstageImportPage(this);
   AddPage(m_pageOfKind[EBackstageImport], TGroupSpec(5, 5, 13, 0));
   AddSeparator();
+  m_pageOfKind[EBackstageSaveAs] = new TBackstageSaveAsPage(this);
+  AddPage(m_pageOfKind[EBackstageSaveAs], TGroupSpec(4, 6, 13, 0));
   AddSeparator();
 
   // A style change repaints the thumbnail of the audio file the backstage presents; the view is the

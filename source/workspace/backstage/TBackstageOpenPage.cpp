@@ -16,6 +16,7 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TTableView.h"
 #include "platform/ambrel/TView.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,7 +42,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+
 #include <QVBoxLayout>
+#include <memory>
 
 namespace
 {
@@ -290,6 +294,11 @@ void TBackstageOpenPage::SetupRecentFilesView()
   open->disconnect(SIGNAL(clicked()));
   open->disconnect(SIGNAL(clicked(bool)));
   connect(open, &QAbstractButton::clicked, this, &TBackstageOpenPage::_OpenSelectedLruFiles);
+  // The enlarged button: the icon alone.
+  open->setIconSize(QSize(32, 32));
+  open->setText(QString());
+  m_lruItems->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_lruItems, &QWidget::customContextMenuRequested, this, &TBackstageOpenPage::_LruContextMenu);
   if (QAction* const favourite = FindAction("ActAddFavouriteFile"))
     connect(m_addFavourite, &QPushButton::clicked, favourite, &QAction::trigger);
   connect(&TFileHistorian::Get(), &TFileHistorian::SignalUpdatedFileHistory, this,
@@ -380,6 +389,40 @@ void TBackstageOpenPage::_RemoveNonExisting()
   _OnUpdatedSelectionModel();
   InfoMessage(Tr("Number of removed files: %1").arg(removed), QString(), nullptr);
   m_lruItems->setFocus(Qt::OtherFocusReason);
+}
+
+int TBackstageOpenPage::CountSelectedRows() const
+{
+  int count = 0;
+  for (QModelIndex const& index : m_lruItems->selectionModel()->selectedIndexes())
+    if (index.column() == 0)
+      ++count;
+  return count;
+}
+
+TMenu* TBackstageOpenPage::CreateLruContextMenu(QPoint const& pos)
+{
+  // A right click on an unselected row adds it to the selection.
+  QModelIndex const index = m_lruItems->indexAt(pos);
+  if (index.isValid() && index.column() == 0 && !m_lruItems->selectionModel()->isSelected(index))
+    m_lruItems->selectionModel()->setCurrentIndex(index,
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  bool const any = CountSelectedRows() > 0;
+  auto* const menu = new TMenu(1, this);
+  QAction* const open = menu->AddAction(Tr("Open selected files"));
+  connect(open, &QAction::triggered, this, &TBackstageOpenPage::_OpenSelectedLruFiles);
+  menu->AddSeparator();
+  QAction* const remove = menu->AddAction(Tr("Remove selected files"));
+  connect(remove, &QAction::triggered, this, &TBackstageOpenPage::_RemoveSelected);
+  open->setEnabled(any);
+  remove->setEnabled(any);
+  return menu;
+}
+
+void TBackstageOpenPage::_LruContextMenu(QPoint const& pos)
+{
+  std::unique_ptr<TMenu> const menu(CreateLruContextMenu(pos));
+  menu->Exec(QCursor::pos(), false, false);
 }
 
 void TBackstageOpenPage::_RemoveSelected()

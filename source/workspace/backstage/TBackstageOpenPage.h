@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class TLruItemModel;
+class TMenu;
 class TTableView;
 class TViewHorizontalHeader;
 
@@ -56,7 +57,13 @@ public:
   TLruItemModel* GetRecentFilesModel() const { return m_model; }
   QAbstractButton* GetOpenButton() const;
 
+  // The rows whose first cell is selected.
+  int CountSelectedRows() const;
+  // The table's context menu at the position (viewport coordinates), not yet run; the caller owns it.
+  TMenu* CreateLruContextMenu(QPoint const& pos);
+
 public slots:
+  void _LruContextMenu(QPoint const& pos);
   void _SystemClipboardUpdated();
   void _UpdatedFileHistory();
   void _UpdatedFavouriteList();

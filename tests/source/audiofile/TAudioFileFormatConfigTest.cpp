@@ -2,6 +2,7 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAppSettings.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace
 {
@@ -429,4 +432,52 @@ TEST_F(TAudioFileFormatConfigTest, WaveChunksComeFromTheConfiguration)
   TMetaDataChunkList none, nothing;
   PrepareWaveMetaDataChunks(config, none, nothing, &expansion, false, QByteArray());
   EXPECT_TRUE(nothing.IsEmpty());
+}
+
+// Rewrites the delivered formats: VARNELO_WRITE_FACTORY_TEMPLATES=1 and this test alone.
+TEST(TAudioFileFormatFactoryTest, FactoryFormatsReadBack)
+{
+  bool const rewrite = qEnvironmentVariableIsSet("VARNELO_WRITE_FACTORY_TEMPLATES");
+  struct TCase
+  {
+    char const* name;
+    int32_t type;
+    char const* extension;
+    int32_t resolution;
+    int32_t channelMode;
+    bool matchChannels;
+  };
+  TCase const cases[] = {
+      {"Wave 16 bit", EFileTypeWave, "wav", 16, EChannelMatchInput, true},
+      {"Wave 24 bit", EFileTypeWave, "wav", 24, EChannelMatchInput, true},
+      {"Wave 32 bit float", EFileTypeWave, "wav", -32, EChannelMatchInput, true},
+      {"AIFF 16 bit", EFileTypeAiff, "aif", 16, EChannelMatchInput, true},
+      {"AIFF 24 bit", EFileTypeAiff, "aif", 24, EChannelMatchInput, true},
+      {"Wave 16 bit mono mix", EFileTypeWave, "wav", 16, EChannelMonoMix, false},
+  };
+  InstallFactoryFolder();
+  ASSERT_EQ(FactoryAudioFileFormatNames().size(), int(std::size(cases)));
+  TAudioFileFormatConfig unknown;
+  EXPECT_FALSE(MakeFactoryAudioFileFormat(QStringLiteral("Wave 8 bit"), unknown));
+  for (TCase const& test : cases)
+  {
+    TFileName const file(TFileName::GetFactoryPath(),
+                         QStringLiteral("Presets/AudioFileFormat/Master/") + test.name + ".dat");
+    TAudioFileFormatConfig made;
+    ASSERT_TRUE(MakeFactoryAudioFileFormat(QString::fromUtf8(test.name), made));
+    if (rewrite)
+    {
+      ASSERT_TRUE(made.Save(file));
+    }
+    TAudioFileFormatConfig config;
+    ASSERT_TRUE(config.Load(file, true, 0, false)) << test.name;
+    EXPECT_EQ(config.Compare(made), 0) << test.name;
+    EXPECT_EQ(config.m_fileType, test.type) << test.name;
+    EXPECT_EQ(config.GetExtension(), QByteArray(test.extension)) << test.name;
+    EXPECT_EQ(config.m_resolution, test.resolution) << test.name;
+    EXPECT_EQ(config.m_channelMode, test.channelMode) << test.name;
+    EXPECT_EQ(config.m_matchChannels, test.matchChannels) << test.name;
+    EXPECT_TRUE(config.m_matchSampleRate) << test.name;
+    EXPECT_FALSE(config.m_matchResolution) << test.name;
+  }
 }

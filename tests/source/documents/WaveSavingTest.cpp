@@ -19,6 +19,7 @@
 #include "source/documents/WaveRangeStreams.h"
 #include "source/documents/WaveUndo.h"
 #include "support/FileBytes.h"
+#include "support/SoxRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -599,4 +600,70 @@ TEST_F(WaveSavingTest, AWriteProtectedPeakFileOfTheDestinationRefusesTheSave)
   EXPECT_EQ(s_warnings, QStringList() << WriteProtectedText().arg(name.qString()));
   EXPECT_EQ(ReadAll(name.qString()), original);
   QFile::setPermissions(peak, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The delivered save formats on a 16-bit stereo file, saved under a new name: sox, numpy and
+// sndfile-info judge the files; a mono mix does not hold the document's audio and stays a copy.
+TEST_F(WaveSavingTest, FactoryFormatsSaveUnderANewName)
+{
+  std::vector<int16_t> const source = ReadDocument(*document);
+  QFile raw(folder.filePath("source.s16"));
+  ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+  raw.write(reinterpret_cast<char const*>(source.data()), qint64(source.size() * 2));
+  raw.close();
+  struct TCase
+  {
+    char const* format;
+    char const* file;
+    char const* bits;
+    char const* infoText;
+    bool takesName;
+  };
+  TCase const cases[] = {
+      {"Wave 24 bit", "take 24.wav", "24", "WAVE_FORMAT_PCM", true},
+      {"AIFF 16 bit", "take 16.aif", "16", "AIFF", true},
+      {"Wave 16 bit mono mix", "take mono.wav", "16", "Channels    : 1", false},
+  };
+  for (TCase const& test : cases)
+  {
+    TFileName const before = document->GetFileName(0);
+    TAudioFileFormatConfig format;
+    ASSERT_TRUE(MakeFactoryAudioFileFormat(QString::fromUtf8(test.format), format));
+    TFileName target(folder.filePath(QString::fromUtf8(test.file).section('.', 0, 0) + ".xyz"));
+    TSaveMode mode(2);
+    document->AdaptFileNameToFormat(target, format, mode);
+    EXPECT_EQ(target.qString(), folder.filePath(QString::fromUtf8(test.file))) << test.format;
+    EXPECT_EQ(FormatKeepsTheAudio(*document, format), test.takesName) << test.format;
+    ASSERT_TRUE(document->SaveToFile(nullptr, &format, target, mode, QString())) << test.format;
+    QString const path = folder.filePath(QString::fromUtf8(test.file));
+    EXPECT_EQ(document->GetFileName(0).qString(), test.takesName ? path : before.qString()) << test.format;
+    EXPECT_EQ(Soxi("-b", path), QString::fromUtf8(test.bits)) << test.format;
+    TToolResult const info = RunTool("sndfile-info", QStringList() << path);
+    EXPECT_TRUE(info.out.contains(test.infoText)) << test.format << info.out.constData();
+    if (!test.takesName)
+    {
+      EXPECT_EQ(mode.mode, 4);
+      EXPECT_EQ(Soxi("-c", path), "1");
+      continue;
+    }
+    EXPECT_EQ(mode.mode, 2);
+    if (QByteArray(test.bits) == "16")
+      EXPECT_EQ(SoxSamples(path), source) << test.format;
+    else
+    {
+      // Every 24-bit sample is the 16-bit one shifted by 8 bits, read by numpy from the data chunk.
+      TToolResult const check =
+          RunTool("/usr/bin/python3",
+                  {"-c",
+                   QStringLiteral(
+                       "import numpy as np, sys, wave\n"
+                       "w=wave.open(sys.argv[1]); raw=np.frombuffer(w.readframes(w.getnframes()),np.uint8)\n"
+                       "b=raw.reshape(-1,3).astype(np.int32)\n"
+                       "v=(b[:,0]|(b[:,1]<<8)|(b[:,2]<<16)); v=np.where(v>=1<<23,v-(1<<24),v)\n"
+                       "s=np.frombuffer(open(sys.argv[2],'rb').read(),np.int16).astype(np.int32)\n"
+                       "print('same' if w.getsampwidth()==3 and np.array_equal(v,s*256) else 'differ')\n"),
+                   path, folder.filePath("source.s16")});
+      EXPECT_EQ(check.out.trimmed(), QByteArray("same")) << check.err.constData();
+    }
+  }
 }

@@ -4,6 +4,7 @@
 #include "tests/source/workspace/backstage/BackstageFixture.h"
 
 #include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TTableView.h"
 #include "source/audiofile/FioPlugins.h"
@@ -18,8 +19,10 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStackedWidget>
+
 #include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
@@ -129,6 +132,42 @@ TEST_F(BackstageOpenPageTest, RecentFilesOpenTheCheckedRowsAndCloseTheBackstage)
   EXPECT_FALSE(kept.contains(gone));
   EXPECT_TRUE(kept.contains(a));
   EXPECT_TRUE(kept.contains(b));
+  m_workspace->hide();
+}
+
+// The table's context menu: a right click on an unselected row adds it; both entries need a selection.
+TEST_F(BackstageOpenPageTest, ContextMenuSelectsTheRowAndRemovesTheSelection)
+{
+  QString const a = SoxWave("a.wav", 44100);
+  QString const b = SoxWave("b.wav", 48000);
+  for (QString const& file : {b, a})
+    TFileHistorian::AddRecentFile(TFileName(file), 1, QDateTime(), QDateTime::currentDateTime(), 0);
+  m_workspace->show();
+  ShowBackstagePage(EBackstageOpen, 1);
+  Page().GetNavigator()->TriggerCheckableChildAction(257);
+  ASSERT_EQ(Page().m_lruItems->model()->rowCount(), 2);
+  EXPECT_EQ(Page().GetOpenButton()->iconSize(), QSize(32, 32));
+  EXPECT_TRUE(Page().GetOpenButton()->text().isEmpty());
+
+  QPoint const below(5, Page().m_lruItems->viewport()->height() - 2);
+  std::unique_ptr<TMenu> empty(Page().CreateLruContextMenu(below));
+  QList<QAction*> entries = empty->actions();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("Open selected files"));
+  EXPECT_TRUE(entries[1]->isSeparator());
+  EXPECT_EQ(entries[2]->text(), QStringLiteral("Remove selected files"));
+  EXPECT_FALSE(entries[0]->isEnabled());
+  EXPECT_FALSE(entries[2]->isEnabled());
+
+  QPoint const onFirst = Page().m_lruItems->visualRect(Page().m_lruItems->model()->index(0, 0)).center();
+  QString const first = Cell(0, 0);
+  std::unique_ptr<TMenu> menu(Page().CreateLruContextMenu(onFirst));
+  EXPECT_EQ(Page().CountSelectedRows(), 1);
+  entries = menu->actions();
+  EXPECT_TRUE(entries[0]->isEnabled());
+  entries[2]->trigger();
+  ASSERT_EQ(Page().m_lruItems->model()->rowCount(), 1);
+  EXPECT_NE(Cell(0, 0), first);
   m_workspace->hide();
 }
 

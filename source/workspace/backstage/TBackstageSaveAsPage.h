@@ -1,0 +1,91 @@
+// TBackstageSaveAsPage: the Save As page of the File backstage: the active document saved under the
+// name of its title entry, in the shared browser's folder and, for an audio file, in the chosen
+// format, as a Save As (the document takes the name) or a Save Copy. A format whose file would not
+// hold the document's audio (a mono mix of a stereo file) offers only the copy. Main thread only; the
+// page belongs to its backstage view.
+#pragma once
+
+#include "core/files/TFileName.h"
+#include "platform/ambrel/TBackstagePage.h"
+#include "platform/ambrel/TSaveMode.h"
+
+#include <QAction>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QStackedWidget;
+class TAudioFileFormatConfig;
+class TFileTitleControl;
+
+namespace Ui
+{
+// The page's form, built in code.
+struct Backstage_SaveAs
+{
+  void setupUi(QWidget* page);
+
+  QWidget* m_menuParentWidget = nullptr;
+  QWidget* m_menuPlaceHolder = nullptr;
+  QFrame* frame = nullptr;
+  QLabel* m_labFileTitle = nullptr;
+  TFileTitleControl* m_fileTitle = nullptr;
+  QCheckBox* m_includeFileList = nullptr;
+  QLabel* m_labFileFormat = nullptr;
+  // The delivered save formats (least form of the preset selector).
+  QComboBox* m_audioFormatSelector = nullptr;
+  QCheckBox* m_keepSettings = nullptr;
+  QStackedWidget* m_subPages = nullptr;
+};
+} // namespace Ui
+
+class TBackstageSaveAsPage : public TBackstagePage, public Ui::Backstage_SaveAs
+{
+  Q_OBJECT
+
+public:
+  explicit TBackstageSaveAsPage(TBackstageView* view);
+  ~TBackstageSaveAsPage() override;
+
+  void ConfigureForDocType(int docType) override;
+  void ConfigureForDocument(TDocument* document) override;
+  void ActivateSubPage(int subPage, int how) override;
+
+  // For the tests: the actions on the browser's split Save button and the last save's mode.
+  QAction* GetSaveAction() const { return m_saveAction; }
+  QAction* GetSaveCopyAction() const { return m_saveCopyAction; }
+  TSaveMode const& GetSaveMode() const { return m_saveMode; }
+  // The chosen format (the selected delivered format).
+  TAudioFileFormatConfig ChosenFormat() const;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private slots:
+  void _SaveNow(bool saveCopy);
+  void _SaveNow() { _SaveNow(false); }
+  void _SaveCopy() { _SaveNow(true); }
+  void _SaveAsContext();
+  void _EnableSaveButton();
+  void _FileNameSelected(QString const& path);
+  void _OnNewSaveCopyOption(bool copyMode, bool copyChoice);
+
+private:
+  void EmbedFileBrowser();
+  void InstallSaveActions();
+  void UpdateForFormat();
+  void AlignColumns();
+  // The keep flag takes the check box; with it on the document keeps the format and the name.
+  void CommitFormatChoice(TFileName const& name);
+
+  QCheckBox* m_copyBox = nullptr;
+  TSaveMode m_saveMode{2};
+  bool m_saving = false;
+  int m_docType = 0;
+  QPointer<QAction> m_saveAction;
+  QPointer<QAction> m_saveCopyAction;
+};
