@@ -96,6 +96,11 @@ TFileName TAbstractPreset::AbsoluteFileNameFromRelative(QString const& relative)
   return TFileName(GetRootFolder(), relative);
 }
 
+bool TAbstractPreset::LoadFromRawRelativeFileName(QString const& relative, long context, bool warn)
+{
+  return !relative.isEmpty() && Load(AbsoluteFileNameFromRelative(relative), true, context, warn);
+}
+
 QString TAbstractPreset::FindBestTitle() const
 {
   if (!m_title.isEmpty())
