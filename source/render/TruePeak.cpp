@@ -1,0 +1,202 @@
+#include "source/render/TruePeak.h"
+
+#include "platform/fendrel/FendrelVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+Fir::Fir(int maxBlockSize, int tapCount, float const* taps, float)
+    : m_output(size_t(std::max(maxBlockSize, 0))), m_maxBlockSize(std::max(maxBlockSize, 0))
+{
+  if (taps && tapCount > 0)
+    m_taps.assign(taps, taps + tapCount);
+  m_line.assign((m_taps.empty() ? 0 : m_taps.size() - 1) + size_t(m_maxBlockSize), 0.0f);
+}
+
+void Fir::Reset()
+{
+  std::fill(m_line.begin(), m_line.end(), 0.0f);
+}
+
+void Fir::Filter(float const* in, float* out, int frames)
+{
+  frames = std::min(frames, m_maxBlockSize);
+  if (frames <= 0)
+    return;
+  size_t const history = m_taps.empty() ? 0 : m_taps.size() - 1;
+  float* const line = m_line.data();
+  std::memcpy(line + history, in, size_t(frames) * sizeof(float));
+  float* const y = m_output.data();
+  std::fill(y, y + frames, 0.0f);
+  // y[n] = sum over k of h[k] x[n - k]; the inner loop over n vectorises.
+  for (size_t k = 0; k < m_taps.size(); ++k)
+  {
+    float const h = m_taps[k];
+    if (h == 0.0f)
+      continue;
+    float const* const x = line + history - k;
+    for (int n = 0; n < frames; ++n)
+      y[n] += h * x[n];
+  }
+  std::memmove(line, line + frames, history * sizeof(float));
+  std::memcpy(out, y, size_t(frames) * sizeof(float));
+}
+
+UpsamplerSinc::UpsamplerSinc(int maxBlockSize, double sampleRate, float factor)
+    : m_maxBlockSize(maxBlockSize), m_sampleRate(sampleRate), m_factor(factor)
+{
+}
+
+void UpsamplerSinc::Initialize()
+{
+  int const n = int(20.0f * m_factor);
+  int const centre = int(n * 0.5);
+  m_taps.assign(size_t(n) + 1, 0.0f);
+  m_taps[size_t(centre)] = 1.0f;
+  float const step = 1.0f / m_factor;
+  double x = 0;
+  for (int k = 1; k <= n - centre; ++k)
+  {
+    x += double(step);
+    double const px = 3.14159265358 * x;
+    float const value = float(std::sin(px) / px);
+    m_taps[size_t(centre + k)] = value;
+    if (centre - k >= 0)
+      m_taps[size_t(centre - k)] = value;
+  }
+  float const b = float(6.28318530716 / n);
+  for (int j = 0; j <= n; ++j)
+  {
+    double const w = 0.41999998688697815 - 0.5 * std::cos(double(float(b * float(j)))) +
+                     0.08 * std::cos(double(float(2.0f * b * float(j))));
+    m_taps[size_t(j)] = float(double(m_taps[size_t(j)]) * w);
+  }
+  int const frames = int(float(m_maxBlockSize) * m_factor);
+  m_fir = std::make_unique<Fir>(frames, n + 1, m_taps.data(), float(m_factor * m_sampleRate));
+  m_output.assign(size_t(std::max(frames, 0)), 0.0f);
+}
+
+void UpsamplerSinc::Terminate()
+{
+  m_fir.reset();
+  m_taps.clear();
+  m_output.clear();
+}
+
+void UpsamplerSinc::Reset()
+{
+  m_writePhase = 0;
+  if (m_fir)
+    m_fir->Reset();
+}
+
+void UpsamplerSinc::UpsampleInto(float const* in, float* out, int frames)
+{
+  if (!m_fir || frames <= 0)
+    return;
+  frames = std::min(frames, m_maxBlockSize);
+  int const m = int(float(frames) * m_factor);
+  std::fill(out, out + m, 0.0f);
+  int p = m_writePhase;
+  for (int i = 0; i < frames; ++i)
+  {
+    if (p >= 0 && p < m)
+      out[p] = in[i];
+    p = int(float(p) + m_factor);
+  }
+  m_writePhase = p - m;
+  m_fir->Filter(out, out, m);
+}
+
+float* UpsamplerSinc::Upsample(float const* in, int frames)
+{
+  UpsampleInto(in, m_output.data(), frames);
+  return m_output.data();
+}
+
+// One thread: the channels run on the caller's, whatever the pool.
+TruePeak::TruePeak(int maxBlockSize, EThreadPool, double sampleRate, float oversamplingFactor)
+    : m_maxBlockSize(maxBlockSize), m_sampleRate(sampleRate), m_factor(oversamplingFactor)
+{
+}
+
+TruePeak::~TruePeak() = default;
+
+int TruePeak::Initialize()
+{
+  int const channels = m_channels;
+  m_channels = 0; // forces the build
+  SetChannels(channels, channels);
+  return 0;
+}
+
+void TruePeak::Terminate()
+{
+  for (auto& upsampler : m_upsamplers)
+    upsampler->Terminate();
+  m_upsamplers.clear();
+  m_channelPeaks.clear();
+  m_latest.clear();
+}
+
+void TruePeak::Reset()
+{
+  m_maxPeak = 0;
+  std::fill(m_channelPeaks.begin(), m_channelPeaks.end(), 0.0f);
+  m_frames = 0;
+}
+
+int TruePeak::SetChannels(int inputs, int outputs)
+{
+  if (inputs != outputs || inputs < 1)
+    return 1;
+  if (inputs == m_channels && int(m_upsamplers.size()) == inputs)
+    return 0;
+  Terminate();
+  m_channels = inputs;
+  for (int c = 0; c < inputs; ++c)
+  {
+    m_upsamplers.push_back(std::make_unique<UpsamplerSinc>(m_maxBlockSize, m_sampleRate, m_factor));
+    m_upsamplers.back()->Initialize();
+    m_upsamplers.back()->Reset();
+  }
+  m_channelPeaks.assign(size_t(inputs), 0.0f);
+  m_latest.assign(size_t(inputs), nullptr);
+  m_maxPeak = 0;
+  m_frames = 0;
+  return 0;
+}
+
+void TruePeak::ProcessChannel(float const* in, int frames, int channel)
+{
+  float* const u = m_upsamplers[size_t(channel)]->Upsample(in, frames);
+  m_latest[size_t(channel)] = u;
+  float const p = VectorFindMaxAbs(u, int(float(frames) * m_factor));
+  if (p > m_channelPeaks[size_t(channel)])
+    m_channelPeaks[size_t(channel)] = p;
+}
+
+void TruePeak::Process(float** in, int frames)
+{
+  frames = std::min(frames, m_maxBlockSize);
+  if (frames <= 0)
+    return;
+  for (int c = 0; c < int(m_upsamplers.size()); ++c)
+    ProcessChannel(in[c], frames, c);
+  for (float const peak : m_channelPeaks)
+    m_maxPeak = std::max(m_maxPeak, peak);
+  m_frames += frames;
+}
+
+float TruePeak::GetChannelPeak(int channel) const
+{
+  return channel >= 0 && channel < int(m_channelPeaks.size()) ? m_channelPeaks[size_t(channel)] : 0.0f;
+}
+
+int TruePeak::GetTailFrames() const
+{
+  // Half the taps at the oversampled rate, rounded up to whole input frames.
+  int const n = int(20.0f * m_factor);
+  return m_factor > 0 ? int(std::ceil((n * 0.5 + 1.0) / double(m_factor))) : 0;
+}

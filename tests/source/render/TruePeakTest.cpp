@@ -1,0 +1,115 @@
+// The true-peak meter against an oversampler written in python3 from the filter's definition alone
+// (taps, zero-stuffing, convolution), on signals whose peaks lie between samples; the block split must
+// not matter, silence reads 0, and the channel set-up rules.
+#include "source/render/TruePeak.h"
+
+#include "support/TruePeakOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Feeds the channels in blocks of the given sizes, repeated until the end.
+void Measure(TruePeak& meter, std::vector<std::vector<float>>& channels, std::vector<int> const& blocks)
+{
+  size_t const length = channels[0].size();
+  size_t position = 0;
+  for (size_t b = 0; position < length; ++b)
+  {
+    int const frames = int(std::min<size_t>(size_t(blocks[b % blocks.size()]), length - position));
+    std::vector<float*> rows;
+    for (auto& row : channels)
+      rows.push_back(row.data() + position);
+    meter.Process(rows.data(), frames);
+    position += size_t(frames);
+  }
+}
+
+std::unique_ptr<TruePeak> MakeMeter(int channels)
+{
+  auto meter = std::make_unique<TruePeak>(2048, EThreadPoolByPriority, 44100.0, 4.0f);
+  meter->Initialize();
+  meter->Reset();
+  EXPECT_EQ(meter->SetChannels(channels, channels), 0);
+  return meter;
+}
+} // namespace
+
+TEST(TruePeak, MatchesThePythonOversamplerWhateverTheBlocks)
+{
+  // A tone just below a quarter of the rate whose samples miss its crests, and a hard-edged square
+  // burst whose interpolation overshoots full scale.
+  size_t const frames = 5000;
+  std::vector<std::vector<float>> channels(2, std::vector<float>(frames));
+  for (size_t i = 0; i < frames; ++i)
+  {
+    channels[0][i] = float(0.9 * std::sin(2 * M_PI * 10900.0 * double(i) / 44100.0 + 0.7));
+    channels[1][i] = i >= 3000 && i < 3040 ? ((i / 4) % 2 ? 1.0f : -1.0f) : 0.0f;
+  }
+  std::vector<double> taps;
+  std::vector<double> const expected = OracleTruePeaks(channels, false, &taps);
+  ASSERT_EQ(expected.size(), 2u);
+
+  UpsamplerSinc upsampler(2048, 44100, 4);
+  upsampler.Initialize();
+  ASSERT_EQ(upsampler.GetTaps().size(), 81u);
+  ASSERT_EQ(taps.size(), 81u);
+  for (size_t k = 0; k < taps.size(); ++k)
+    EXPECT_NEAR(upsampler.GetTaps()[k], taps[k], 1e-7) << k;
+  EXPECT_EQ(upsampler.GetTaps()[40], 1.0f);
+
+  float peaks[2][2] = {};
+  std::vector<std::vector<int>> const splits = {{2048}, {1000, 7, 2048, 333}};
+  for (size_t s = 0; s < splits.size(); ++s)
+  {
+    auto meter = MakeMeter(2);
+    Measure(*meter, channels, splits[s]);
+    for (int c = 0; c < 2; ++c)
+    {
+      peaks[s][c] = meter->GetChannelPeak(c);
+      EXPECT_NEAR(peaks[s][c], expected[size_t(c)], 2e-6 * expected[size_t(c)]) << "split " << s << " " << c;
+    }
+    EXPECT_EQ(meter->GetMaxPeak(), std::max(peaks[s][0], peaks[s][1]));
+    EXPECT_EQ(meter->GetFramesMeasured(), int64_t(frames));
+  }
+  EXPECT_GT(peaks[0][0], 0.89f);
+  EXPECT_GT(peaks[0][1], 1.0f);
+  EXPECT_EQ(std::memcmp(peaks[0], peaks[1], sizeof peaks[0]), 0);
+}
+
+TEST(TruePeak, QuarterRateSineAtFortyFiveDegreesReadsFullScale)
+{
+  std::vector<std::vector<float>> channels(1, std::vector<float>(8192));
+  for (size_t i = 0; i < channels[0].size(); ++i)
+    channels[0][i] = float(std::sin(M_PI / 2 * double(i) + M_PI / 4));
+  auto meter = MakeMeter(1);
+  Measure(*meter, channels, {2048});
+  EXPECT_NEAR(channels[0][0], 0.7071f, 1e-4f);
+  // The filter rings a little at the abrupt start.
+  EXPECT_NEAR(meter->GetChannelPeak(0), 1.0f, 0.015f);
+}
+
+TEST(TruePeak, SilenceAndChannelSetUp)
+{
+  auto meter = MakeMeter(2);
+  std::vector<std::vector<float>> zeros(2, std::vector<float>(2048, 0.0f));
+  Measure(*meter, zeros, {2048});
+  EXPECT_EQ(meter->GetMaxPeak(), 0.0f);
+  EXPECT_EQ(meter->GetChannelPeak(1), 0.0f);
+  // Another count on each side is refused and keeps the set-up; the same count keeps the filters,
+  // so a tone's tail from the last block still comes out.
+  EXPECT_EQ(meter->SetChannels(1, 2), 1);
+  EXPECT_EQ(meter->GetChannelCount(), 2);
+  zeros[0][2047] = 0.5f;
+  Measure(*meter, zeros, {2048});
+  EXPECT_EQ(meter->SetChannels(2, 2), 0);
+  EXPECT_LT(meter->GetChannelPeak(0), 1e-3f); // the centre tap's delay: not out yet
+  zeros[0][2047] = 0.0f;
+  Measure(*meter, zeros, {2048});
+  EXPECT_FLOAT_EQ(meter->GetChannelPeak(0), 0.5f);
+  EXPECT_EQ(meter->GetChannelPeak(5), 0.0f);
+}
