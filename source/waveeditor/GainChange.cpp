@@ -1,12 +1,17 @@
 #include "source/waveeditor/GainChange.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
+#include "core/text/LevelFormatting.h"
 #include "source/documents/TWave.h"
+#include "source/waveeditor/PeakSearch.h"
 #include "source/waveeditor/RangeProcessor.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 TGainConfig::TGainConfig() : TAbstractPreset("Gain", "Presets/Gain", false, nullptr) {}
@@ -100,4 +105,30 @@ void RunExplicitGain(QObject* owner, TWave* document, QString const& presetFile,
     return;
   auto const [start, end] = GetProcessRange(*document, nullptr);
   ChangeGain(*document, owner, document->GetEditChannels(), start, end, editMode, config.m_gain);
+}
+
+QString PeakValueText(float firstPeak, float secondPeak)
+{
+  // The 8-bit form: silence reads "-oo".
+  QString const level = QString::fromUtf8(
+      AStringFromAudioLevel(double(std::max(firstPeak, secondPeak)), ELevelGainFactor, 3, nullptr).c_str());
+  return QCoreApplication::translate("Audio", "The peak value is %1").arg(level);
+}
+
+void ShowPeakValue(QObject* parent, TWave* document, int peakType, int32_t editMode)
+{
+  if (!document)
+    return;
+  try
+  {
+    auto const [start, end] = GetProcessRange(*document, nullptr);
+    float first = 0;
+    float second = 0;
+    FindPeaks(*document, parent, peakType, document->GetEditChannels(), start, end, first, second, editMode);
+    MessOk(PeakValueText(first, second), QString());
+  }
+  catch (TException const& exception)
+  {
+    WarnUser(exception);
+  }
 }

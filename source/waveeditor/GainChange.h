@@ -44,6 +44,12 @@ bool ChangeGain(TWave& document, QObject* parent, uint64_t channels, frame_t sta
 // The range processor's callback; the state is the float gain.
 int ChangeGainBlock(void* state, TSampleFifo& input, TSampleFifo& output, int callKind);
 
+// "The peak value is %1": the larger of the first two channels' peaks in dB, 3 decimals.
+QString PeakValueText(float firstPeak, float secondPeak);
+// Finds the peak (0 sample, 1 true peak) of the document's edit channels over its process range and
+// shows it; nothing without a document, a failure is shown as a warning.
+void ShowPeakValue(QObject* parent, TWave* document, int peakType, int32_t editMode);
+
 // Loads the preset file (relative to the gain presets' folder) and applies it to the document's edit
 // channels over its process range; nothing when the preset does not load or holds an unusable gain,
 // without a document or when the document is busy.
