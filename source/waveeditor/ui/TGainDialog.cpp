@@ -39,6 +39,7 @@ TGainDialog::TGainDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(parent
     m_presetBox->AllowCustomAction(
         {"ActExplicitGain", &workspace->GetActionRegistry(), "MenuBarWave", 23, 1});
   WatchPresetChange(m_gain);
+  connect(m_findPeak, &QPushButton::clicked, this, &TGainDialog::_FindPeak);
   connect(m_gain, &TNumericEditControl::SignalNewValue, this, &TGainDialog::_CheckCanApply);
   m_findPeak->setEnabled(HasProcessRange(GetActiveWave()));
   _CheckCanApply();
@@ -92,6 +93,11 @@ void TGainDialog::Apply()
   {
     WarnUser(exception);
   }
+}
+
+void TGainDialog::_FindPeak()
+{
+  ShowPeakValue(this, GetActiveWave(), 0, GetActiveMidSideMode());
 }
 
 TGainDialog* ShowGainDialog(QWidget* parent, QString const& name)

@@ -24,6 +24,7 @@ public:
 
 public slots:
   void _TargetChanged() override;
+  void _FindPeak();
 
 private:
   // Modeless: an active audio file with a process range and a gain other than 0 dB.
