@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QWidget>
 
 class ToolDialogFixture : public EditFixture
