@@ -1,0 +1,12 @@
+// The workspace's handlers of the commands made from presets ("ActExplicitGain",
+// "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave": each runs the preset file of the
+// triggered custom action) and of "ActEditWaveProperties". They act on the active audio file, edit
+// mode 0. Main thread.
+#pragma once
+
+class QWidget;
+class TActionRegistry;
+
+// Creates the actions where the registry lacks them and sets their handlers; owner parents the
+// processing's progress and dialogs.
+void InstallExplicitProcessingActions(TActionRegistry& registry, QWidget* owner);
