@@ -6,7 +6,6 @@
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
-#include "source/waveeditor/ui/TAudioPropertiesDialog.h"
 #include "source/waveeditor/ui/TWaveBaseDialog.h"
 
 #include <QPointer>
@@ -49,8 +48,4 @@ void InstallExplicitProcessingActions(TActionRegistry& registry, QWidget* owner)
   Install(
       registry, "ActExplicitNewWave", [] { return true; },
       [] { NewWaveFromPreset(CurrentActionPresetFileName()); });
-  TActionRegistry* const registryPointer = &registry;
-  Install(registry, "ActEditWaveProperties", hasWave,
-          [parent, registryPointer]
-          { EditWaveProperties(parent, registryPointer, TWaveBaseDialog::GetActiveWave()); });
 }

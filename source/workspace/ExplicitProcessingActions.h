@@ -1,7 +1,8 @@
 // The workspace's handlers of the commands made from presets ("ActExplicitGain",
 // "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave": each runs the preset file of the
-// triggered custom action) and of "ActEditWaveProperties". They act on the active audio file, edit
-// mode 0. Main thread.
+// triggered custom action). They act on the active audio file, edit mode 0. "ActEditWaveProperties"
+// reaches a slot _ActEditWaveProperties of the active view or the workspace, which calls
+// EditWaveProperties (TAudioPropertiesDialog.h). Main thread.
 #pragma once
 
 class QWidget;

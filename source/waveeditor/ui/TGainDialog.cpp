@@ -102,14 +102,7 @@ void TGainDialog::_FindPeak()
 
 TGainDialog* ShowGainDialog(QWidget* parent, QString const& name)
 {
-  auto* dialog = FindToolDialog<TGainDialog>(parent, name);
-  if (!dialog)
-  {
-    dialog = new TGainDialog(parent, EModeless);
-    dialog->setObjectName(name);
-  }
-  ShowToolDialog(dialog);
-  return dialog;
+  return ShowToolDialogOf<TGainDialog>(parent, name);
 }
 
 TGainDialog* OpenGainDialog(QWidget* parent)

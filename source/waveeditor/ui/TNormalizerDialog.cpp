@@ -141,14 +141,7 @@ void TNormalizerDialog::Apply()
 
 TNormalizerDialog* ShowNormalizerDialog(QWidget* parent, QString const& name)
 {
-  auto* dialog = FindToolDialog<TNormalizerDialog>(parent, name);
-  if (!dialog)
-  {
-    dialog = new TNormalizerDialog(parent, EModeless);
-    dialog->setObjectName(name);
-  }
-  ShowToolDialog(dialog);
-  return dialog;
+  return ShowToolDialogOf<TNormalizerDialog>(parent, name);
 }
 
 TNormalizerDialog* OpenNormalizerDialog(QWidget* parent)

@@ -121,14 +121,7 @@ void TSilenceDialog::Apply()
 
 TSilenceDialog* ShowSilenceDialog(QWidget* parent, QString const& name)
 {
-  auto* dialog = FindToolDialog<TSilenceDialog>(parent, name);
-  if (!dialog)
-  {
-    dialog = new TSilenceDialog(parent, EModeless);
-    dialog->setObjectName(name);
-  }
-  ShowToolDialog(dialog);
-  return dialog;
+  return ShowToolDialogOf<TSilenceDialog>(parent, name);
 }
 
 TSilenceDialog* OpenSilenceDialog(QWidget* parent)

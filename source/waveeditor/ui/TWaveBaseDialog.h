@@ -73,3 +73,16 @@ template<typename TDialogClass> TDialogClass* FindToolDialog(QWidget* parent, QS
 }
 // Shows, raises and activates the dialog.
 void ShowToolDialog(QDialog* dialog);
+// The modeless tool dialog of the class and name below the parent, built on first use, shown and
+// activated: at most one of a kind below the main workspace.
+template<typename TDialogClass> TDialogClass* ShowToolDialogOf(QWidget* parent, QString const& name)
+{
+  auto* dialog = FindToolDialog<TDialogClass>(parent, name);
+  if (!dialog)
+  {
+    dialog = new TDialogClass(parent, EModeless);
+    dialog->setObjectName(name);
+  }
+  ShowToolDialog(dialog);
+  return dialog;
+}

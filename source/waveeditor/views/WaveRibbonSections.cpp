@@ -126,7 +126,9 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
   ribbon.EnterSection(6, section,
                       [section](QObject* document)
                       {
-                        bool const shown = qobject_cast<TWave*>(document) != nullptr;
+                        // An audio file document, or a document the audio file factory made.
+                        bool const shown = qobject_cast<TWave*>(document) != nullptr ||
+                                           (TRibbonControl::DocTypeOf(document) & 1) != 0;
                         section->SetShown(shown);
                         return shown;
                       });

@@ -64,7 +64,7 @@ TEST_F(ExplicitProcessingActionsTest, SavedPresetsRunOnTheActiveFile)
   ASSERT_NE(normalize, nullptr);
   EXPECT_TRUE(m_registry.TriggerAction(normalize->objectName().toUtf8()));
   EXPECT_EQ(document.GetUndoList().GetCount(), 1);
-  for (char const* action : {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence",
-                             "ActExplicitNewWave", "ActEditWaveProperties"})
+  for (char const* action :
+       {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave"})
     EXPECT_TRUE(m_registry.HasAction(action)) << action;
 }
