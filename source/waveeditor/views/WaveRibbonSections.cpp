@@ -2,7 +2,6 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
-#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -140,7 +139,7 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
   tools->AddActionKey(key("ActWaveToolPlay"), 0, Qt::ToolButtonIconOnly);
 
   TRibbonPanel* selection = section->AddPanel(PanelTitle("Time Selection"), 0);
-  AddMenuButton(ribbon, selection, "Extend", "Extend", Icon(QStringLiteral("wave_selection_extend 16")),
+  AddMenuButton(ribbon, selection, "Extend", "Extend", QIcon(),
                 "Various ways to create or extend the time selection.",
                 {"ActSelectWaveExtendTillStart", "ActSelectWaveExtendTillEnd",
                  "ActSelectWaveExtendTillPrevEdge", "ActSelectWaveExtendTillNextEdge",
@@ -222,8 +221,7 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
   QAction* userMagnets = key("ActSnapToUserMagnets");
   AddActionCheckBox(snapping, userMagnets);
   QToolButton* magnets =
-      AddMenuButton(ribbon, snapping, "Magnets", "Magnets", Icon(QStringLiteral("magnet 16")),
-                    "Set what bounds can be snapped to.",
+      AddMenuButton(ribbon, snapping, "Magnets", "Magnets", QIcon(), "Set what bounds can be snapped to.",
                     {"ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime", "ActMagnetizeMarkers",
                      "ActMagnetizeSelectionEdges", "ActMagnetizeCursor"});
   QMenu* magnetMenu = magnets->menu();
