@@ -1,13 +1,19 @@
 // Feeds outside bytes to the preset readers of the output formats: a stored output format, an
 // encoding or attribute preset, a multi-format list and a format set (each under the tags the program
 // stores them with, in the tagged and the XML form), the meta-data options' byte form and the
-// template file reader, and the silence generator's preset. Nothing may crash or read past the input, and
+// template file reader, and the presets of the silence generator, the gain, the level normalizer and the
+// audio properties of files and montages. Nothing may crash or read past the input, and
 // what is read must be safe to use: subfolders stay relative, suffixes and extensions hold no separator. CI
 // budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/TPseudoConfig.h"
 #include "source/audiofile/TWaveTemplate.h"
+#include "source/documents/NewAudioFiles.h"
+#include "source/documents/TMontageSamplePatternConfig.h"
+#include "source/documents/TSamplePatternConfig.h"
+#include "source/waveeditor/GainChange.h"
+#include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
 
 #include <QByteArray>
@@ -75,6 +81,29 @@ void ReadAll(TTaggedInputStream& stream)
   TSilenceConfig silence;
   silence.RestoreState(stream, 1, "pre", 0);
   (void)silence.IsDifferent(TSilenceConfig());
+
+  // A missing group leaves a preset as it was; what reads is judged by the rules the commands apply.
+  TGainConfig gain;
+  if (!gain.RestoreState(stream, 1, "pre", 0))
+    Check(gain.m_gain == 1.0f);
+  (void)IsUsableGain(gain.m_gain);
+  TNormalizerConfig normalizer;
+  if (!normalizer.RestoreState(stream, 1, "pre", 0))
+    Check(!normalizer.IsDifferent(TNormalizerConfig()));
+  TSamplePatternConfig pattern;
+  if (!pattern.RestoreState(stream, 65, "pre", 0))
+    Check(pattern.Compare(TSamplePatternConfig()) == 0);
+  TSamplePattern checked = pattern.m_pattern;
+  if (FitNewFileProperties(checked))
+  {
+    Check(checked.m_sampleRate >= kMinPropertiesRate && checked.m_sampleRate <= kMaxPropertiesRate);
+    Check(checked.m_channelCount == 1 || checked.m_channelCount == 2);
+  }
+  (void)pattern.ContentsToTitle();
+  TMontageSamplePatternConfig montage;
+  if (!montage.RestoreState(stream, 0, "pre", 0))
+    Check(montage.Compare(TMontageSamplePatternConfig()) == 0);
+  (void)montage.ContentsToTitle();
 }
 } // namespace
 

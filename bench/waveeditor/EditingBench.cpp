@@ -2,10 +2,14 @@
 // Wave through the range processor against "sox in.wav -e floating-point -b 32 out.wav vol -1" (goal:
 // at most 1.5x); resampling the same audio 44100 -> 48000 Hz at quality 1 against sox's "rate -h"
 // (goal: at most 1.3x); deleting a range of a one-segment document over a sparse 10-hour Wave against
-// one over a 10-second Wave (goal: at most 1.2x: a segment edit never touches the audio).
+// one over a 10-second Wave (goal: at most 1.2x: a segment edit never touches the audio); normalising the
+// 10-minute Wave to -1 dB (sample peak, in place, analysis and gain pass) against "sox in.wav out.wav gain
+// -n -1" (goal: at most 1.5x).
 #include "source/AudioEngine/TOfflineResampler.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/LevelUnits.h"
+#include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SampleOperations.h"
 #include "source/waveeditor/SegmentEdits.h"
 
@@ -163,6 +167,30 @@ void BM_SoxResample(benchmark::State& state)
                       {Files().tenMinutes, "-e", "floating-point", "-b", "32", out, "rate", "-h", "48000"});
 }
 BENCHMARK(BM_SoxResample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NormalizeLevel(benchmark::State& state)
+{
+  std::unique_ptr<TWave> document = Open(Files().tenMinutes);
+  TNormalizerConfig config;
+  config.m_level = float(DbToGain(-1));
+  for (auto _ : state)
+  {
+    NormalizeLevel(*document, nullptr, 3, 0, document->GetLength() - 1, config, 0);
+    state.PauseTiming();
+    // Back to the original audio, so that every run analyses and writes the whole file.
+    document->UndoCurrentState();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_NormalizeLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SoxNormalize(benchmark::State& state)
+{
+  QString const out = Files().dir.filePath("sox-normalized.wav");
+  for (auto _ : state)
+    QProcess::execute("sox", {Files().tenMinutes, out, "gain", "-n", "-1"});
+}
+BENCHMARK(BM_SoxNormalize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DeleteAndUndo(benchmark::State& state, QString const& path)
 {

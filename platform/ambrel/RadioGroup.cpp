@@ -46,3 +46,21 @@ int RadioGroup::GetSelectedInt(QWidget const* groupWidget, int fallback)
     return fallback;
   return group->checkedId();
 }
+
+int RadioGroup::SelectFirstEnabled(QWidget* groupWidget)
+{
+  if (!groupWidget)
+    return -1;
+  auto* group = groupWidget->findChild<QButtonGroup*>(QLatin1String(kGroupName), Qt::FindDirectChildrenOnly);
+  if (!group)
+    return -1;
+  if (QAbstractButton* checked = group->checkedButton(); checked && checked->isEnabled())
+    return group->checkedId();
+  for (QAbstractButton* button : group->buttons())
+    if (button->isEnabled())
+    {
+      button->setChecked(true);
+      return group->id(button);
+    }
+  return -1;
+}

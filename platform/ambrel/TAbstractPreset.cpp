@@ -4,6 +4,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/PresetLastUsed.h"
 #include "platform/ambrel/TAppSettings.h"
 
 #include <QDebug>
@@ -94,6 +95,21 @@ TFileName TAbstractPreset::AbsoluteFileNameFromRelative(QString const& relative)
   if (name.GetDrive().GetLength() > 0 || relative.startsWith(QLatin1Char('/')))
     return name;
   return TFileName(GetRootFolder(), relative);
+}
+
+bool TAbstractPreset::LoadLastUsed(bool takeTitle)
+{
+  return LoadLastUsedPreset(*this, takeTitle);
+}
+
+bool TAbstractPreset::SaveAsLastUsed(QObject*)
+{
+  return SaveAsLastUsedPreset(*this);
+}
+
+bool TAbstractPreset::LoadFromRawRelativeFileName(QString const& relative, long context, bool warn)
+{
+  return !relative.isEmpty() && Load(AbsoluteFileNameFromRelative(relative), true, context, warn);
 }
 
 QString TAbstractPreset::FindBestTitle() const

@@ -79,8 +79,14 @@ public:
   // Reads the preset file into this preset (RestoreState with the context). False, with the preset
   // unchanged, when the file is missing, damaged or of another kind; warn logs the failure.
   bool Load(TFileName const& file, bool takeTitle, long context, bool warn);
+  // Load of a preset name as lists and custom actions store it (AbsoluteFileNameFromRelative), with
+  // the file's title; false for an empty name.
+  bool LoadFromRawRelativeFileName(QString const& relative, long context, bool warn);
   // Writes the preset file (binary tagged stream) replacing any older one; false on failure.
   bool Save(TFileName const& file);
+  // The hidden last-used preset of the kind (PresetLastUsed.h): false, unchanged, when there is none.
+  bool LoadLastUsed(bool takeTitle);
+  bool SaveAsLastUsed(QObject* parent);
   // Gives the preset another name and place: the title and the folder; the file is forgotten.
   void ResetFully(char const* kind, QString const& title, QString const& folder);
   // Forgets the file the preset was loaded from, so a change does not belong to that file.

@@ -22,6 +22,11 @@ Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flag
   return embedded ? Qt::WindowFlags(Qt::Widget) : flags | Qt::Dialog;
 }
 
+Qt::WindowFlags ModalModelessFlags(BModal)
+{
+  return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
 void SetLabelsWhatsThis(QWidget* root, bool overwrite)
 {
   if (!root)
@@ -75,6 +80,20 @@ void TDialogBase::OnPresetChange()
     m_editedPreset->SetChanged(true);
 }
 
+void TDialogBase::QueuedAdjustSize(bool fixedSize)
+{
+  auto* widget = dynamic_cast<QWidget*>(this);
+  if (!widget)
+    return;
+  QTimer::singleShot(0, widget,
+                     [widget, fixedSize]
+                     {
+                       widget->adjustSize();
+                       if (fixedSize)
+                         widget->setFixedSize(widget->size());
+                     });
+}
+
 // TDialog
 
 TDialog::TDialog(QWidget* parent, BEmbeddedDialog embedded, Qt::WindowFlags flags)
@@ -124,6 +143,56 @@ void TDialog::SetFixedSize()
   else
     setFixedSize(sizeHint());
   setSizeGripEnabled(false);
+}
+
+void TDialog::InitModelessSys()
+{
+  m_modeless = true;
+  setModal(false);
+  ConnectApplyButton();
+}
+
+void TDialog::HideCloseButton(QDialogButtonBox* box)
+{
+  if (box)
+    if (QAbstractButton* close = box->button(QDialogButtonBox::Close))
+      close->hide();
+}
+
+QDialogButtonBox* TDialog::GetButtonBox() const
+{
+  if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("m_buttonBox")))
+    return box;
+  return findChild<QDialogButtonBox*>();
+}
+
+void TDialog::ConnectApplyButton()
+{
+  QDialogButtonBox* box = GetButtonBox();
+  if (m_applyConnected || !box)
+    return;
+  m_applyConnected = true;
+  connect(box, &QDialogButtonBox::clicked, this,
+          [this, box](QAbstractButton* button)
+          {
+            QDialogButtonBox::StandardButton const which = box->standardButton(button);
+            if (which == QDialogButtonBox::Apply)
+            {
+              if (CanApply())
+                Apply();
+              _CheckCanApply();
+            }
+            else if (which == QDialogButtonBox::Close)
+              close();
+          });
+}
+
+void TDialog::_CheckCanApply()
+{
+  ConnectApplyButton();
+  if (QDialogButtonBox* box = GetButtonBox())
+    if (QAbstractButton* apply = box->button(QDialogButtonBox::Apply))
+      apply->setEnabled(CanApply());
 }
 
 void TDialog::accept()

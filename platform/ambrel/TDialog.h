@@ -21,6 +21,14 @@ enum BEmbeddedDialog : bool
 
 // The window flags of a dialog: a widget when embedded, else the flags given.
 Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flags);
+// A dialog that blocks its parent until closed, or a tool window beside it.
+enum BModal : bool
+{
+  EModeless = false,
+  EModal = true
+};
+// The window flags of a modal or modeless dialog: title, system menu and close button.
+Qt::WindowFlags ModalModelessFlags(BModal modal);
 // Every label with a buddy and no What's This of its own takes its buddy's.
 void SetLabelsWhatsThis(QWidget* root, bool overwrite);
 // The text as Qt's rich text: unchanged when Qt already takes it for rich text, else wrapped in
@@ -45,6 +53,12 @@ public:
   virtual void RevertConfig() {}
   // Takes the controls as they stand, then commits.
   void CommitData();
+  // Before the preset is saved or compared: the controls into the preset.
+  virtual void CommitControls() { CommitData(); }
+  // Whether Apply may be pressed now; the Apply button follows it (TDialog::_CheckCanApply).
+  virtual bool CanApply() { return true; }
+  // The user pressed Apply.
+  virtual void Apply() {}
 
   // A change of the control (edit, selection, check) stores the controls into the preset and marks it
   // changed, unless the controls are being filled.
@@ -54,6 +68,8 @@ public:
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
   // The number of changes the watch recorded.
   int GetPresetChangeCount() const { return m_presetChanges; }
+  // Least form: fits the dialog to its contents once the events pending now have run.
+  void QueuedAdjustSize(bool fixedSize);
 
   class TScopedUpdate
   {
@@ -93,13 +109,28 @@ public:
   // The dialog keeps the size its contents ask for; the user cannot resize it.
   void SetFixedSize();
 
+  // A tool dialog that stays open beside its parent: not modal, Apply runs Apply and re-checks,
+  // Close (or Escape) hides it; it is kept to be found again.
+  void InitModelessSys();
+  bool IsModeless() const { return m_modeless; }
+  // The Close button of the box goes (a tool window closes through its title bar).
+  static void HideCloseButton(QDialogButtonBox* box);
+  // The dialog's button box: the child "m_buttonBox", else its first one.
+  QDialogButtonBox* GetButtonBox() const;
+
 public slots:
+  // Enables the Apply button from CanApply.
+  void _CheckCanApply();
   void accept() override;
   // Reverts, then closes.
   void reject() override;
 
 private:
+  void ConnectApplyButton();
+
   bool m_embedded = false;
+  bool m_modeless = false;
+  bool m_applyConnected = false;
   QString m_baseTitle;
 };
 

@@ -1,17 +1,27 @@
 #include "source/documents/TMontageSamplePatternConfig.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/documents/TSamplePatternConfig.h"
 
 namespace
 {
-constexpr int kMaxRate = 3840000;
-constexpr int kMaxChannels = 8;
+TAutoSetting s_montagePropertiesKind("AudioMontageProperties", "AudioMontageProperties",
+                                     TString<char16_t>(u"Presets/Audio Montage Properties"),
+                                     "Audio Montage properties");
 } // namespace
 
+TSamplePattern TMontageSamplePatternConfig::DefaultPattern()
+{
+  TSamplePattern pattern = g_defaultFloatPattern;
+  pattern.SetClassAndType(1, TChannelSet::ETypeStereo, pattern.m_channelCount);
+  return pattern;
+}
+
 TMontageSamplePatternConfig::TMontageSamplePatternConfig()
-    : TAbstractPreset("MontageSamplePattern", "Presets/MontageSamplePattern", false, nullptr),
-      m_samplePattern(EFormatFloat32, 2, true, 44100)
+    : TAbstractPreset("AudioMontageProperties", "Presets/Audio Montage Properties", false, nullptr),
+      m_pattern(DefaultPattern())
 {
 }
 
@@ -19,42 +29,40 @@ TMontageSamplePatternConfig::~TMontageSamplePatternConfig() = default;
 
 int TMontageSamplePatternConfig::Compare(TAbstractPreset const& other) const
 {
-  auto const* const config = dynamic_cast<TMontageSamplePatternConfig const*>(&other);
+  auto const* config = dynamic_cast<TMontageSamplePatternConfig const*>(&other);
   if (!config)
     return 1;
-  return config->m_samplePattern == m_samplePattern && config->m_mediaMode == m_mediaMode ? 0 : 1;
+  return SameAudioProperties(m_pattern, config->m_pattern) && m_channelMode == config->m_channelMode ? 0 : 1;
 }
 
-TAbstractPreset* TMontageSamplePatternConfig::Clone() const
+bool TMontageSamplePatternConfig::ResetToDefaults()
 {
-  return new TMontageSamplePatternConfig(*this);
+  m_pattern = DefaultPattern();
+  m_channelMode = 0;
+  return true;
 }
 
-TAbstractPreset* TMontageSamplePatternConfig::CreateDefault() const
+QString TMontageSamplePatternConfig::ContentsToTitle() const
 {
-  return new TMontageSamplePatternConfig;
+  return m_pattern.GetFullDescription();
 }
 
-void TMontageSamplePatternConfig::WriteState(TTaggedOutputStream& stream, long context, char const* tag,
+void TMontageSamplePatternConfig::WriteState(TTaggedOutputStream& stream, long, char const* tag,
                                              int index) const
 {
-  TTaggedOutputStream::TScopedGroup group(stream, tag, index);
-  TAbstractPreset::WriteState(stream, context, "bas", 0);
-  m_samplePattern.Save(stream, "pat", 0);
-  stream.SetValue(m_mediaMode, "mmo");
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  WriteBaseState(stream);
+  m_pattern.Save(stream, "pat", 0);
+  stream.SetValue(int(m_channelMode), "mmo");
 }
 
-bool TMontageSamplePatternConfig::RestoreState(TTaggedInputStream& stream, long context, char const* tag,
-                                               int index)
+bool TMontageSamplePatternConfig::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
 {
-  TTaggedInputStream::TScopedGroup group(stream, tag, index);
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index);
   if (!group.Exists())
     return false;
-  TAbstractPreset::RestoreState(stream, context, "bas", 0);
-  TSamplePattern pattern = m_samplePattern;
-  if (pattern.Load(stream, "pat", 0) && pattern.m_sampleRate > 0 && pattern.m_sampleRate <= kMaxRate &&
-      pattern.m_channelCount > 0 && pattern.m_channelCount <= kMaxChannels)
-    m_samplePattern = pattern;
-  m_mediaMode = stream.GetValue(m_mediaMode, "mmo");
+  RestoreBaseState(stream);
+  m_pattern.Load(stream, "pat", 0);
+  m_channelMode = stream.GetValue(int(m_channelMode), "mmo");
   return true;
 }

@@ -1,23 +1,32 @@
-// Least form until the processing dialogs grow it: the audio properties of a new montage, a preset
-// of its sample pattern (rate and channel set) and media mode ("mmo"). A plain value.
+// TMontageSamplePatternConfig: the audio properties of a new montage (rate, channels, resolution) and
+// its channel-mode value as a preset of kind "AudioMontageProperties". A plain value; main thread for
+// files.
 #pragma once
 
 #include "platform/ambrel/TAbstractPreset.h"
 #include "source/documents/base/TSamplePattern.h"
 
+#include <cstdint>
+
 class TMontageSamplePatternConfig : public TAbstractPreset
 {
 public:
+  // Stereo (explicit stereo layout), 32-bit float, 44100 Hz, channel mode 0.
   TMontageSamplePatternConfig();
   ~TMontageSamplePatternConfig() override;
 
   int Compare(TAbstractPreset const& other) const override;
-  TAbstractPreset* Clone() const override;
-  TAbstractPreset* CreateDefault() const override;
+  TAbstractPreset* Clone() const override { return new TMontageSamplePatternConfig(*this); }
+  TAbstractPreset* CreateDefault() const override { return new TMontageSamplePatternConfig(); }
+  bool ResetToDefaults() override;
+  QString ContentsToTitle() const override;
   void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
-  // A stored rate outside 1..3840000 Hz or a channel count outside 1..8 keeps the value held.
+  // False, the preset unchanged, when the group is missing.
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
-  TSamplePattern m_samplePattern;
-  int m_mediaMode = 0;
+  static TSamplePattern DefaultPattern();
+
+  TSamplePattern m_pattern;
+  // The value a montage keeps under the same tag.
+  int32_t m_channelMode = 0;
 };

@@ -69,6 +69,8 @@ public:
                                         bool warnOnError);
   // A new empty document of the default PCM pattern for the names, marked unmounted by the framework.
   TWave* CreateUnMounted(QStringList const& names);
+  // A new empty document of the properties the user accepts (NewAudioFiles.h); null on cancel.
+  TWave* CreateEmpty(QWidget* parent);
   QSharedPointer<TDocMemento> CreateDefaultDocMemento() const override;
   bool BeginOpening(int fileCount) { return fileCount >= 0; }
   void EndOpening() {}

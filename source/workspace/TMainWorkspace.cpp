@@ -47,6 +47,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/ExplicitProcessingActions.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
@@ -330,6 +331,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
         if (registry.IsExecuteContext(wave && wave->IsChanged() && !wave->IsEditLocked()))
           wave->SaveUnderCurrentNameElseSelect(this, QString(), false, true, 0);
       });
+  InstallExplicitProcessingActions(m_actionRegistry, this);
   // The active document's changes reach undo, redo and saving at once.
   connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this,
           [this](TView* view)

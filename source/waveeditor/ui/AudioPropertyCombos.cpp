@@ -9,49 +9,62 @@
 
 namespace
 {
-QString Tr(char const* text)
+QString AudioText(char const* text)
 {
   return QCoreApplication::translate("Audio", text);
 }
 } // namespace
 
-void FillChannelCountCombo(QComboBox* combo, bool withSplitStereo)
+void FillChannelCountCombo(QComboBox* combo, bool offerDualMono)
 {
   if (!combo)
     return;
-  TScopedSignalBlocker const blocker(combo, BDoBlockSignals);
+  QSignalBlocker const blocker(combo);
   combo->clear();
-  combo->addItem(Tr("Mono"), 1);
-  combo->addItem(Tr("Stereo"), 2);
-  if (withSplitStereo)
-    combo->addItem(Tr("Stereo (two mono files)"), -2);
+  combo->addItem(AudioText("Mono"), 1);
+  combo->addItem(AudioText("Stereo"), 2);
+  if (offerDualMono)
+    combo->addItem(AudioText("Dual Mono"), kDualMonoChannels);
 }
 
-void FillBitDepthCombo(QComboBox* combo, bool with8Bit)
+void FillBitDepthCombo(QComboBox* combo, bool offer8Bit)
 {
   if (!combo)
     return;
-  TScopedSignalBlocker const blocker(combo, BDoBlockSignals);
+  QSignalBlocker const blocker(combo);
   combo->clear();
-  if (with8Bit)
-    combo->addItem(Tr("8 bit"), 8);
-  combo->addItem(Tr("16 bit"), 16);
-  combo->addItem(Tr("20 bit"), 20);
-  combo->addItem(Tr("24 bit"), 24);
-  combo->addItem(Tr("32 bit float"), -32);
-  QFont italic = combo->font();
-  italic.setItalic(true);
-  combo->setItemData(combo->count() - 1, italic, Qt::FontRole);
+  if (offer8Bit)
+    combo->addItem(AudioText("8 bit"), 8);
+  combo->addItem(AudioText("16 bit"), 16);
+  combo->addItem(AudioText("20 bit"), 20);
+  combo->addItem(AudioText("24 bit"), 24);
+  combo->addItem(AudioText("32 bit Float"), -32);
+  QFont font = combo->font();
+  font.setItalic(true);
+  combo->setItemData(combo->count() - 1, font, Qt::FontRole);
 }
 
-void FillChannelSetCombo(QComboBox* combo, int, TSamplePattern& pattern, int)
+void FillChannelSetCombo(QComboBox* combo, TSamplePattern& pattern)
 {
-  // Class 0: the type follows the count, stereo.
-  pattern.SetNumChannels(2, 0, 0);
   if (!combo)
     return;
-  TScopedSignalBlocker const blocker(combo, BDoBlockSignals);
+  QSignalBlocker const blocker(combo);
   combo->clear();
-  combo->addItem(Tr("Stereo"), 1);
+  combo->addItem(AudioText("Stereo"), 1);
   combo->setEnabled(false);
+  pattern.SetLayoutType(TChannelSet::ETypeStereo);
+}
+
+int FindComboValue(QComboBox const* combo, int32_t value)
+{
+  return combo ? combo->findData(value) : -1;
+}
+
+int32_t GetComboValue(QComboBox const* combo, int32_t fallback)
+{
+  if (!combo || combo->currentIndex() < 0)
+    return fallback;
+  bool ok = false;
+  int32_t const value = combo->currentData().toInt(&ok);
+  return ok ? value : fallback;
 }

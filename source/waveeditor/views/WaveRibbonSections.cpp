@@ -4,12 +4,14 @@
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/MagnetOptions.h"
 #include "source/montage/FadeShapes.h"
 #include "source/waveeditor/AudioRangeNotices.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
@@ -73,6 +75,181 @@ QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
   return menu;
 }
 
+// A menu of the actions of the keys; null keys are separators, keys without an action are left out.
+QMenu* ActionMenu(TRibbonControl& ribbon, QWidget* parent, QByteArray const& name,
+                  std::initializer_list<char const*> keys)
+{
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QString::fromLatin1(name));
+  for (char const* key : keys)
+  {
+    if (!key)
+      menu->addSeparator();
+    else if (QAction* action = ribbon.FindAction(key))
+      menu->addAction(action);
+  }
+  return menu;
+}
+
+QToolButton* AddMenuButton(TRibbonControl& ribbon, TRibbonPanel* panel, QByteArray const& name,
+                           char const* title, QIcon const& icon, char const* help,
+                           std::initializer_list<char const*> keys)
+{
+  QMenu* menu = ActionMenu(ribbon, panel, name, keys);
+  QToolButton* button = panel->AddMenu(icon, QCoreApplication::translate("TRibbonPanel", title), menu,
+                                       Qt::ToolButtonTextBesideIcon);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setWhatsThis(QCoreApplication::translate("TRibbonSection", help));
+  return button;
+}
+
+// A check box that shows and toggles a checkable action.
+void AddActionCheckBox(TRibbonPanel* panel, QAction* action)
+{
+  if (!action)
+    return;
+  auto* box = new QCheckBox(action->text(), panel);
+  box->setObjectName(action->objectName());
+  box->setChecked(action->isChecked());
+  box->setEnabled(action->isEnabled());
+  QObject::connect(action, &QAction::changed, box,
+                   [box, action]
+                   {
+                     box->setChecked(action->isChecked());
+                     box->setEnabled(action->isEnabled());
+                   });
+  QObject::connect(box, &QCheckBox::clicked, action, [action] { action->trigger(); });
+  panel->AddWidget(box);
+}
+
+QString PanelTitle(char const* text)
+{
+  return QCoreApplication::translate("TRibbonControl", text);
+}
+
+void BuildEditWaveSection(TRibbonControl& ribbon)
+{
+  TRibbonSection* section = ribbon.AddSectionByKey("EditWave", 1, 0);
+  ribbon.EnterSection(6, section,
+                      [section](QObject* document)
+                      {
+                        // An audio file document, or a document the audio file factory made.
+                        bool const shown = qobject_cast<TWave*>(document) != nullptr ||
+                                           (TRibbonControl::DocTypeOf(document) & 1) != 0;
+                        section->SetShown(shown);
+                        return shown;
+                      });
+  auto const key = [&ribbon](char const* name) { return ribbon.FindAction(name); };
+
+  TRibbonPanel* tools = section->AddPanel(PanelTitle("Tools"), 2);
+  tools->AddActionKey(key("ActWaveToolTimeSelection"), 0, Qt::ToolButtonIconOnly);
+  tools->AddSeparator();
+  tools->AddActionKey(key("ActWaveToolPlay"), 0, Qt::ToolButtonIconOnly);
+
+  TRibbonPanel* selection = section->AddPanel(PanelTitle("Time Selection"), 0);
+  AddMenuButton(ribbon, selection, "Extend", "Extend", QIcon(),
+                "Various ways to create or extend the time selection.",
+                {"ActSelectWaveExtendTillStart", "ActSelectWaveExtendTillEnd",
+                 "ActSelectWaveExtendTillPrevEdge", "ActSelectWaveExtendTillNextEdge",
+                 "ActSelectWaveExtendTillCursor", nullptr, "ActSelectWaveFromCursorTillStart",
+                 "ActSelectWaveFromCursorTillEnd", "ActSelectWaveFromCursorTillPrevEdge",
+                 "ActSelectWaveFromCursorTillNextEdge", nullptr, "ActSelectionStartAtPlayback",
+                 "ActSelectionEndAtPlayback", nullptr, "ActDoubleWaveSelection", "ActHalveWaveSelection"});
+  selection->AddActionKey(key("ActToggleWaveSelection"), 0, Qt::ToolButtonTextBesideIcon);
+  selection->AddActionKey(key("ActSelectAllWave"), 0, Qt::ToolButtonTextBesideIcon);
+  AddMenuButton(ribbon, selection, "Channels", "Channels", QIcon(), "Change channel selection.",
+                {"ActSelectAllWaveChannels", "ActSelectLeftChannelOnly", "ActSelectRightChannelOnly"});
+  AddMenuButton(ribbon, selection, "Regions", "Regions", QIcon(),
+                "Select the marked region that is located at the mouse position.",
+                {"ActSelectWaveGenericRegion"});
+
+  TRibbonPanel* clipboard = section->AddPanel(PanelTitle("Clipboard"), 1);
+  clipboard->AddActionKey(key("ActCutWave"), 0, Qt::ToolButtonTextBesideIcon);
+  if (QToolButton* copy = clipboard->AddActionKey(key("ActCopyWave"), 0, Qt::ToolButtonTextBesideIcon))
+    copy->setPopupMode(QToolButton::MenuButtonPopup);
+  if (QToolButton* paste = clipboard->AddActionKey(key("ActPasteWave"), 2, Qt::ToolButtonTextUnderIcon))
+  {
+    paste->setMenu(ActionMenu(
+        ribbon, clipboard, "PasteMenu",
+        {"ActPasteOverwrite", "ActPasteAppend", "ActPastePrepend", "ActPasteMultipleCopies", "ActPasteMix"}));
+    paste->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  if (QToolButton* crossfade = clipboard->AddActionKey(key("ActXFade"), 2, Qt::ToolButtonTextUnderIcon))
+  {
+    QMenu* shapes = ActionMenu(ribbon, clipboard, "CrossfadeMenu",
+                               {"ActXFadeLinear", "ActXFadeSinus", "ActXFadeSquareRoot"});
+    crossfade->setObjectName(QStringLiteral("CrossfadeButton"));
+    crossfade->setMenu(shapes);
+    crossfade->setPopupMode(QToolButton::MenuButtonPopup);
+    crossfade->setProperty("_ambrel_ActionKey", QByteArray("ActXFadeLinear"));
+    // The button remembers the shape chosen last: its icon and the action its main part runs.
+    QPointer<QToolButton> const button(crossfade);
+    for (QAction* shape : shapes->actions())
+      QObject::connect(shape, &QAction::triggered, crossfade,
+                       [button, shape]
+                       {
+                         if (!button)
+                           return;
+                         button->setIcon(shape->icon());
+                         button->setProperty("_ambrel_ActionKey", shape->objectName().toLatin1());
+                       });
+    QObject::connect(crossfade, &QToolButton::clicked, crossfade,
+                     [button, &ribbon]
+                     {
+                       TActionRegistry* registry = ribbon.GetActionRegistry();
+                       if (button && registry)
+                         registry->TriggerAction(button->property("_ambrel_ActionKey").toByteArray());
+                     });
+    // The main part runs the remembered shape, not "ActXFade" itself; the button follows its state.
+    QAction* paste = key("ActXFade");
+    crossfade->removeAction(paste);
+    crossfade->setDefaultAction(nullptr);
+    crossfade->setText(paste->text());
+    crossfade->setIcon(paste->icon());
+    crossfade->setEnabled(paste->isEnabled());
+    QObject::connect(paste, &QAction::changed, crossfade,
+                     [button, paste]
+                     {
+                       if (button)
+                         button->setEnabled(paste->isEnabled());
+                     });
+  }
+
+  TRibbonPanel* cutting = section->AddPanel(PanelTitle("Cutting"), 0);
+  for (char const* name :
+       {"ActTrimWave", "ActRemoveWaveRange", "ActFastMute", "ActSilence", "ActSwapChannels"})
+    cutting->AddActionKey(key(name), 0, Qt::ToolButtonTextBesideIcon);
+
+  TRibbonPanel* nudge = section->AddPanel(PanelTitle("Nudge"), 1);
+  for (char const* name : {"ActWaveNudgeLeft", "ActWaveNudgeRight"})
+    nudge->AddActionKey(key(name), 0, Qt::ToolButtonIconOnly);
+
+  TRibbonPanel* snapping = section->AddPanel(PanelTitle("Snapping"), 1);
+  AddActionCheckBox(snapping, key("ActSnapToZeroCrossing"));
+  QAction* userMagnets = key("ActSnapToUserMagnets");
+  AddActionCheckBox(snapping, userMagnets);
+  QToolButton* magnets =
+      AddMenuButton(ribbon, snapping, "Magnets", "Magnets", QIcon(), "Set what bounds can be snapped to.",
+                    {"ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime", "ActMagnetizeMarkers",
+                     "ActMagnetizeSelectionEdges", "ActMagnetizeCursor"});
+  QMenu* magnetMenu = magnets->menu();
+  QObject::connect(magnetMenu, &QMenu::aboutToShow, magnetMenu,
+                   [magnetMenu] { magnetMenu->setEnabled(g_magnetOptions.useWaveUserMagnets); });
+  if (userMagnets)
+  {
+    QPointer<QToolButton> const button(magnets);
+    auto const follow = [button, userMagnets]
+    {
+      if (button)
+        button->setEnabled(userMagnets->isChecked());
+    };
+    QObject::connect(userMagnets, &QAction::changed, magnets, follow);
+    if (TActionRegistry* registry = ribbon.GetActionRegistry())
+      registry->UpdateAction("ActSnapToUserMagnets");
+    follow();
+  }
+}
+
 void BuildWaveProcessSection(TRibbonControl& ribbon)
 {
   TRibbonSection* section = ribbon.AddSectionByKey("WaveProcess", 3, 0);
@@ -111,7 +288,6 @@ void BuildWaveProcessSection(TRibbonControl& ribbon)
 
 void RegisterWaveRibbonSections()
 {
-  TRibbonControl::RegisterSectionBuilder(6, [](TRibbonControl& ribbon)
-                                         { ribbon.AddDocumentSection(6, "EditWave", 1); });
+  TRibbonControl::RegisterSectionBuilder(6, &BuildEditWaveSection);
   TRibbonControl::RegisterSectionBuilder(16, &BuildWaveProcessSection);
 }

@@ -3,11 +3,13 @@
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/montage/FadeShapes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -81,4 +83,173 @@ TEST(WaveRibbonSections, WaveProcessSectionAndItsFadeMenus)
   section->findChild<QMenu*>("FadeInShapes")->actions().at(4)->trigger();
   EXPECT_EQ(g_fadeInShape, before);
   EXPECT_EQ(FadeShapeName(7), QString());
+}
+
+namespace
+{
+// Per panel: its title and the action keys of its buttons and check boxes in order (menu buttons by name).
+std::string PanelLayout(TRibbonPanel* panel)
+{
+  QStringList items{panel->GetTitle()};
+  for (QWidget* widget : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+  {
+    auto* button = qobject_cast<QToolButton*>(widget);
+    if (button && button->defaultAction())
+      items << button->defaultAction()->objectName();
+    else if (button || qobject_cast<QCheckBox*>(widget))
+      items << widget->objectName();
+  }
+  return items.join(' ').toStdString();
+}
+
+std::string MenuKeys(QMenu* menu)
+{
+  QStringList keys;
+  for (QAction* action : menu->actions())
+    keys << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+  return keys.join(' ').toStdString();
+}
+
+// Every key the section asks for, as a plain action of the registry.
+void RegisterKeys(TActionRegistry& registry, QObject* owner)
+{
+  for (char const* name : {"ActWaveToolTimeSelection",
+                           "ActWaveToolPlay",
+                           "ActToggleWaveSelection",
+                           "ActSelectAllWave",
+                           "ActCutWave",
+                           "ActCopyWave",
+                           "ActPasteWave",
+                           "ActXFade",
+                           "ActTrimWave",
+                           "ActRemoveWaveRange",
+                           "ActFastMute",
+                           "ActSilence",
+                           "ActSwapChannels",
+                           "ActWaveNudgeLeft",
+                           "ActWaveNudgeRight",
+                           "ActSnapToZeroCrossing",
+                           "ActSnapToUserMagnets",
+                           "ActSelectWaveExtendTillStart",
+                           "ActSelectWaveExtendTillEnd",
+                           "ActSelectWaveExtendTillPrevEdge",
+                           "ActSelectWaveExtendTillNextEdge",
+                           "ActSelectWaveExtendTillCursor",
+                           "ActSelectWaveFromCursorTillStart",
+                           "ActSelectWaveFromCursorTillEnd",
+                           "ActSelectWaveFromCursorTillPrevEdge",
+                           "ActSelectWaveFromCursorTillNextEdge",
+                           "ActSelectionStartAtPlayback",
+                           "ActSelectionEndAtPlayback",
+                           "ActDoubleWaveSelection",
+                           "ActHalveWaveSelection",
+                           "ActSelectAllWaveChannels",
+                           "ActSelectLeftChannelOnly",
+                           "ActSelectRightChannelOnly",
+                           "ActSelectWaveGenericRegion",
+                           "ActPasteOverwrite",
+                           "ActPasteAppend",
+                           "ActPastePrepend",
+                           "ActPasteMultipleCopies",
+                           "ActPasteMix",
+                           "ActXFadeLinear",
+                           "ActXFadeSinus",
+                           "ActXFadeSquareRoot",
+                           "ActMagnetizeStart",
+                           "ActMagnetizeEnd",
+                           "ActMagnetizeTime",
+                           "ActMagnetizeMarkers",
+                           "ActMagnetizeSelectionEdges",
+                           "ActMagnetizeCursor"})
+  {
+    auto* action = new QAction(QString::fromLatin1(name), owner);
+    action->setObjectName(QString::fromLatin1(name));
+    registry.Register(name, action);
+  }
+  registry.GetAction("ActSnapToUserMagnets")->setCheckable(true);
+}
+} // namespace
+
+TEST(WaveRibbonSections, EditWaveSectionLayoutCrossfadeAndMagnets)
+{
+  QWidget owner;
+  TActionRegistry registry(&owner);
+  RegisterKeys(registry, &owner);
+  RegisterWaveRibbonSections();
+  QWidget host;
+  TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
+  TRibbonSection* section = ribbon.SectionOfKey(6);
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->GetName(), QByteArray("EditWave"));
+  EXPECT_EQ(section->Title(), QStringLiteral("Edit"));
+  std::vector<std::string> const expected{
+      "Tools ActWaveToolTimeSelection ActWaveToolPlay",
+      "Time Selection Extend ActToggleWaveSelection ActSelectAllWave Channels Regions",
+      "Clipboard ActCutWave ActCopyWave ActPasteWave CrossfadeButton",
+      "Cutting ActTrimWave ActRemoveWaveRange ActFastMute ActSilence ActSwapChannels",
+      "Nudge ActWaveNudgeLeft ActWaveNudgeRight",
+      "Snapping ActSnapToZeroCrossing ActSnapToUserMagnets Magnets",
+  };
+  ASSERT_EQ(section->Panels().size(), int(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(PanelLayout(section->Panels()[int(i)]), expected[i]) << i;
+  struct TMenuCase
+  {
+    char const* name;
+    QStringList keys;
+  } const menus[] = {
+      {"Extend",
+       {"ActSelectWaveExtendTillStart", "ActSelectWaveExtendTillEnd", "ActSelectWaveExtendTillPrevEdge",
+        "ActSelectWaveExtendTillNextEdge", "ActSelectWaveExtendTillCursor", "-",
+        "ActSelectWaveFromCursorTillStart", "ActSelectWaveFromCursorTillEnd",
+        "ActSelectWaveFromCursorTillPrevEdge", "ActSelectWaveFromCursorTillNextEdge", "-",
+        "ActSelectionStartAtPlayback", "ActSelectionEndAtPlayback", "-", "ActDoubleWaveSelection",
+        "ActHalveWaveSelection"}},
+      {"Channels", {"ActSelectAllWaveChannels", "ActSelectLeftChannelOnly", "ActSelectRightChannelOnly"}},
+      {"Regions", {"ActSelectWaveGenericRegion"}},
+      {"PasteMenu",
+       {"ActPasteOverwrite", "ActPasteAppend", "ActPastePrepend", "ActPasteMultipleCopies", "ActPasteMix"}},
+      {"CrossfadeMenu", {"ActXFadeLinear", "ActXFadeSinus", "ActXFadeSquareRoot"}},
+      {"Magnets",
+       {"ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime", "ActMagnetizeMarkers",
+        "ActMagnetizeSelectionEdges", "ActMagnetizeCursor"}},
+  };
+  for (TMenuCase const& menu : menus)
+  {
+    auto* found = section->findChild<QMenu*>(menu.name);
+    ASSERT_NE(found, nullptr) << menu.name;
+    EXPECT_EQ(MenuKeys(found), menu.keys.join(' ').toStdString()) << menu.name;
+  }
+
+  // The crossfade button runs the shape chosen last.
+  auto* crossfade = section->findChild<QToolButton*>("CrossfadeButton");
+  ASSERT_NE(crossfade, nullptr);
+  EXPECT_EQ(crossfade->property("_ambrel_ActionKey").toByteArray(), QByteArray("ActXFadeLinear"));
+  registry.GetAction("ActXFadeSinus")->trigger();
+  EXPECT_EQ(crossfade->property("_ambrel_ActionKey").toByteArray(), QByteArray("ActXFadeSinus"));
+  int sinus = 0;
+  registry.SetHandler("ActXFadeSinus",
+                      [&sinus](TActionRegistry& r)
+                      {
+                        if (r.IsExecuteContext(true))
+                          ++sinus;
+                      });
+  crossfade->setEnabled(true);
+  crossfade->click();
+  EXPECT_EQ(sinus, 1);
+
+  // The Magnets menu follows "Snap to Magnets".
+  QAction* userMagnets = registry.GetAction("ActSnapToUserMagnets");
+  auto* magnets = section->findChild<QToolButton*>("Magnets");
+  ASSERT_NE(magnets, nullptr);
+  userMagnets->setChecked(false);
+  EXPECT_FALSE(magnets->isEnabled());
+  userMagnets->setChecked(true);
+  EXPECT_TRUE(magnets->isEnabled());
+
+  TWave wave(nullptr);
+  ribbon.ConfigureForDocument(&wave);
+  EXPECT_TRUE(section->IsShown());
+  ribbon.ConfigureForDocument(nullptr);
+  EXPECT_FALSE(section->IsShown());
 }

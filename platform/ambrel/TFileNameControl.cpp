@@ -1,0 +1,42 @@
+#include "platform/ambrel/TFileNameControl.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+TFileNameControl::TFileNameControl(QWidget* parent) : QWidget(parent)
+{
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_edit = new QLineEdit(this);
+  m_edit->setObjectName("m_fileName");
+  layout->addWidget(m_edit, 1);
+  m_browse = new QToolButton(this);
+  m_browse->setObjectName("m_browse");
+  m_browse->setText(QStringLiteral("..."));
+  layout->addWidget(m_browse);
+  setFocusProxy(m_edit);
+  connect(m_edit, &QLineEdit::textChanged, this, &TFileNameControl::SignalFileNameChanged);
+  connect(m_browse, &QToolButton::clicked, this, &TFileNameControl::Browse);
+}
+
+TFileNameControl::~TFileNameControl() = default;
+
+QString TFileNameControl::GetFileName() const
+{
+  return m_edit->text();
+}
+
+void TFileNameControl::SetFileName(QString const& name)
+{
+  m_edit->setText(name);
+}
+
+void TFileNameControl::Browse()
+{
+  QString const start = GetFileName().isEmpty() ? m_folder : GetFileName();
+  QString const chosen = QFileDialog::getOpenFileName(this, QString(), start, m_filter);
+  if (!chosen.isEmpty())
+    SetFileName(chosen);
+}

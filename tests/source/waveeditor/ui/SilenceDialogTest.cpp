@@ -1,0 +1,97 @@
+// The silence generator dialog: its destination buttons per active file (selection, cursor beyond the
+// end), the user's last destination coming back, the length control's rule, and Apply replacing the
+// selection of the file active at the press by faded silence.
+#include "source/waveeditor/ui/TSilenceDialog.h"
+
+#include "platform/ambrel/RadioGroup.h"
+#include "source/waveeditor/ui/support/ToolDialogFixture.h"
+
+namespace
+{
+class SilenceDialogTest : public ToolDialogFixture
+{
+};
+} // namespace
+
+TEST_F(SilenceDialogTest, DestinationsFollowTheActiveFile)
+{
+  TSilenceDialog* dialog = OpenSilenceDialog(m_workspace.get());
+  EXPECT_EQ(OpenSilenceDialog(m_workspace.get()), dialog);
+  EXPECT_EQ(dialog->windowTitle(), "Silence Generator");
+  EXPECT_TRUE(dialog->m_ambiance->isHidden());
+  EXPECT_TRUE(dialog->m_presetBox->isHidden());
+  EXPECT_FALSE(ApplyEnabled(dialog));
+  EXPECT_FALSE(dialog->m_replaceSel->isEnabled());
+  EXPECT_TRUE(dialog->m_insert->isEnabled());
+  EXPECT_FALSE(dialog->m_untilCursor->isEnabled());
+  EXPECT_FALSE(dialog->m_asSelection->isEnabled());
+
+  TWave& document = Open(StereoSource(5000));
+  Activate(document);
+  struct TCase
+  {
+    bool selection;
+    frame_t cursor;
+    int desired; // clicked before, -1 none
+    bool replace, insert, until;
+    int selected;
+  } const cases[] = {
+      {true, 100, -1, true, true, false, 1},    {true, 100, 0, true, true, false, 0},
+      {false, 100, -1, false, true, false, 1},  {true, 200, -1, true, true, false, 0},
+      {false, 6000, -1, false, false, true, 2}, {false, 100, 2, false, true, false, 1},
+      {false, 6000, -1, false, false, true, 2},
+  };
+  for (TCase const& test : cases)
+  {
+    if (test.selection)
+      document.SelectRange(1000, 1999, 3, false, true);
+    else
+      document.ClearSelection(false, BUserAction(true));
+    document.SetCursorPosition(3, test.cursor, false, false, true);
+    emit g_waveSignaler.SignalWaveSelectionChanged(BUserAction(true));
+    if (test.desired == 0)
+      dialog->m_replaceSel->click();
+    else if (test.desired == 2)
+      dialog->m_untilCursor->click();
+    EXPECT_EQ(dialog->m_replaceSel->isEnabled(), test.replace) << test.cursor;
+    EXPECT_EQ(dialog->m_insert->isEnabled(), test.insert) << test.cursor;
+    EXPECT_EQ(dialog->m_untilCursor->isEnabled(), test.until) << test.cursor;
+    EXPECT_EQ(RadioGroup::GetSelectedInt(dialog->m_mode), test.selected) << test.cursor;
+    EXPECT_EQ(dialog->m_durationBox->isEnabled(), test.selected != 2);
+    EXPECT_TRUE(ApplyEnabled(dialog));
+  }
+  // As Selection with a selection disables the length; without one the length stays enabled.
+  document.SetCursorPosition(3, 100, false, false, true);
+  document.SelectRange(1000, 1999, 3, false, true);
+  emit g_waveSignaler.SignalWaveSelectionChanged(BUserAction(true));
+  dialog->m_asSelection->setChecked(true);
+  EXPECT_FALSE(dialog->m_silenceLength->isEnabled());
+  document.ClearSelection(false, BUserAction(true));
+  emit g_waveSignaler.SignalWaveSelectionChanged(BUserAction(true));
+  EXPECT_TRUE(dialog->m_silenceLength->isEnabled());
+}
+
+TEST_F(SilenceDialogTest, ApplyReplacesTheSelectionOfTheActiveFile)
+{
+  TWave& other = Open(StereoSource(5000, "other.wav"));
+  TWave& document = Open(StereoSource(5000));
+  TSilenceDialog* dialog = OpenSilenceDialog(m_workspace.get());
+  Activate(other);
+  Activate(document);
+  document.SelectRange(1000, 1999, 3, false, true);
+  emit g_waveSignaler.SignalWaveSelectionChanged(BUserAction(true));
+  dialog->m_replaceSel->click();
+  dialog->m_asSelection->setChecked(true);
+  dialog->m_fadeTime->SetValueMs(10);
+  PressApply(dialog);
+  EXPECT_EQ(dialog->GetConfig().m_destination, int(TSilenceConfig::EReplaceSelection));
+  EXPECT_EQ(dialog->GetConfig().m_fadeTime, 10);
+  EXPECT_EQ(other.GetUndoList().GetCount(), 0);
+  ASSERT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_EQ(document.GetLength(), 5000);
+  TPlanar const result = DocumentSamples(document);
+  // 441 frames of fade at either edge, silence between.
+  for (size_t f = 1441; f < 1559; ++f)
+    ASSERT_EQ(result[0][f], 0.0f) << f;
+  EXPECT_NE(result[0][1000], 0.0f);
+}

@@ -1,0 +1,110 @@
+// The processing tools on a real X server (Xvfb, no GL) along a user's path: a WAV in its editor
+// window, -6 dB from the gain dialog (undone and redone), -1 dB from the normalizer, faded silence over
+// a selection, 48000 Hz and 24 bit through the properties. Each dialog's screenshot is kept.
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/base/LevelUnits.h"
+#include "source/waveeditor/Resample.h"
+#include "source/waveeditor/ui/AudioPropertyCombos.h"
+#include "source/waveeditor/ui/TAudioPropertiesDialog.h"
+#include "source/waveeditor/ui/TGainDialog.h"
+#include "source/waveeditor/ui/TNormalizerDialog.h"
+#include "source/waveeditor/ui/TSilenceDialog.h"
+#include "source/waveeditor/ui/support/ToolDialogFixture.h"
+#include "support/TScopedConfigHome.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+class ToolDialogsOnXvfb : public ToolDialogFixture
+{
+protected:
+  static void Keep(QWidget* dialog, char const* name)
+  {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->repaint();
+    QCoreApplication::processEvents();
+    QString const file = QDir::current().absoluteFilePath(QString::fromLatin1(name));
+    EXPECT_TRUE(dialog->grab().save(file));
+    std::printf("screenshot: %s\n", qPrintable(file));
+  }
+  static float Peak(TPlanar const& samples)
+  {
+    float peak = 0;
+    for (auto const& channel : samples)
+      for (float v : channel)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+  }
+};
+} // namespace
+
+TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  TScopedConfigHome const home;
+  TWave& document = Open(StereoSource(44100));
+  // Peaks built before the window paints, so no build runs behind the test.
+  ASSERT_EQ(
+      document.GetAudioFile(0)->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  Activate(document);
+  m_views.back()->resize(900, 500);
+  m_views.back()->show();
+  m_workspace->show();
+  TPlanar const original = DocumentSamples(document);
+
+  TGainDialog* gain = OpenGainDialog(m_workspace.get());
+  gain->m_gain->SetGain(DbToGain(-6), -1);
+  emit g_waveSignaler.SignalUpdatedWave();
+  Keep(gain, "GainDialog.png");
+  PressApply(gain);
+  ASSERT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_NEAR(Peak(DocumentSamples(document)), Peak(original) * DbToGain(-6), 1e-6);
+  ASSERT_TRUE(document.UndoCurrentState());
+  EXPECT_TRUE(SameSamples(DocumentSamples(document), original));
+  ASSERT_TRUE(document.RedoLastUndoneState());
+  gain->close();
+
+  TNormalizerDialog* normalizer = OpenNormalizerDialog(m_workspace.get());
+  normalizer->m_level->SetGain(DbToGain(-1), -1);
+  Keep(normalizer, "NormalizerDialog.png");
+  PressApply(normalizer);
+  EXPECT_NEAR(Peak(DocumentSamples(document)), DbToGain(-1), 1e-6);
+
+  TSilenceDialog* silence = OpenSilenceDialog(m_workspace.get());
+  document.SelectRange(10000, 19999, 3, false, true);
+  emit g_waveSignaler.SignalWaveSelectionChanged(BUserAction(true));
+  silence->m_replaceSel->click();
+  silence->m_asSelection->setChecked(true);
+  Keep(silence, "SilenceDialog.png");
+  PressApply(silence);
+  TPlanar const silenced = DocumentSamples(document);
+  EXPECT_EQ(silenced[0][15000], 0.0f);
+  EXPECT_EQ(document.GetLength(), 44100);
+
+  ASSERT_TRUE(ResampleAudioFileTo(document, 48000));
+  EXPECT_EQ(document.GetLength(), 48000);
+
+  QTimer::singleShot(0,
+                     []
+                     {
+                       auto* dialog =
+                           qobject_cast<TAudioPropertiesDialog*>(QApplication::activeModalWidget());
+                       ASSERT_NE(dialog, nullptr);
+                       dialog->m_bits->setCurrentIndex(FindComboValue(dialog->m_bits, 24));
+                       Keep(dialog, "AudioPropertiesDialog.png");
+                       dialog->accept();
+                     });
+  EditWaveProperties(nullptr, nullptr, &document);
+  EXPECT_EQ(document.GetSignedBitCount(), 24);
+  EXPECT_EQ(document.m_sampleRate, 48000);
+}

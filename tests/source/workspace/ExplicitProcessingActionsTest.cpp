@@ -1,0 +1,70 @@
+// The commands made from presets: a gain preset saved in its dialog becomes a command that changes the
+// active audio file, a damaged one changes nothing, and the commands are off without an active file.
+#include "source/workspace/ExplicitProcessingActions.h"
+
+#include "platform/ambrel/PresetCommands.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "source/documents/base/LevelUnits.h"
+#include "source/waveeditor/LevelNormalizer.h"
+#include "source/waveeditor/ui/TGainDialog.h"
+#include "source/waveeditor/ui/support/ToolDialogFixture.h"
+#include "support/TScopedConfigHome.h"
+
+#include <QAction>
+
+#include <limits>
+
+namespace
+{
+class ExplicitProcessingActionsTest : public ToolDialogFixture
+{
+protected:
+  void SetUp() override { InstallExplicitProcessingActions(m_registry, m_workspace.get()); }
+
+  QWidget m_owner;
+  TActionRegistry m_registry{&m_owner};
+};
+} // namespace
+
+TEST_F(ExplicitProcessingActionsTest, SavedPresetsRunOnTheActiveFile)
+{
+  TScopedConfigHome const home;
+  TWave& document = Open(StereoSource(2000));
+  TPlanar const original = DocumentSamples(document);
+  TCustomActionHelper const helper{"ActExplicitGain", &m_registry, "MenuBarWave", 23, 1};
+
+  auto* dialog = new TGainDialog(m_workspace.get(), EModeless);
+  dialog->m_presetBox->AllowCustomAction(helper);
+  dialog->m_gain->SetGain(0.5, -1);
+  ASSERT_TRUE(dialog->m_presetBox->SavePresetAs("Half"));
+  QAction* command = dialog->m_presetBox->CreateCommandForCurrentPreset();
+  ASSERT_NE(command, nullptr);
+  QByteArray const name = command->objectName().toUtf8();
+
+  // No active file: the explicit command is off and the custom one does nothing.
+  EXPECT_FALSE(m_registry.UpdateAction("ActExplicitGain")->isEnabled());
+  m_registry.TriggerAction(name);
+  EXPECT_EQ(document.GetUndoList().GetCount(), 0);
+
+  Activate(document);
+  EXPECT_TRUE(m_registry.TriggerAction(name));
+  ASSERT_EQ(document.GetUndoList().GetCount(), 1);
+  TPlanar expected = original;
+  for (auto& channel : expected)
+    for (float& sample : channel)
+      sample *= 0.5f;
+  EXPECT_TRUE(SameSamples(DocumentSamples(document), expected, false));
+
+  // A damaged normalizer preset: its command does nothing.
+  TNormalizerConfig broken;
+  broken.m_level = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_TRUE(broken.Save(broken.AbsoluteFileNameFromRelative("Broken.dat")));
+  QAction* normalize = CreatePresetCommand({"ActExplicitNormalize", &m_registry, "MenuBarWave", 23, 1},
+                                           "Broken.dat", "Broken");
+  ASSERT_NE(normalize, nullptr);
+  EXPECT_TRUE(m_registry.TriggerAction(normalize->objectName().toUtf8()));
+  EXPECT_EQ(document.GetUndoList().GetCount(), 1);
+  for (char const* action :
+       {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave"})
+    EXPECT_TRUE(m_registry.HasAction(action)) << action;
+}
