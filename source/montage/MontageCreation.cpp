@@ -13,7 +13,7 @@ TMontage* CreateMontageFromFiles(TFileNameList const*, TWave*, TFrameRangeList c
 TMontage* CreateNewMontageFromProperties(TMontageSamplePatternConfig& properties)
 {
   TFileNameList const none;
-  return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_samplePattern,
-                                properties.m_samplePattern.GetType(), TFilePlacement::DefaultValid(),
+  return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern,
+                                properties.m_pattern.GetType(), TFilePlacement::DefaultValid(),
                                 QString());
 }

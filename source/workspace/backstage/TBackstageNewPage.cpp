@@ -353,10 +353,10 @@ void TBackstageNewPage::ShowWaveFromCurrent(QAction* entry)
 void TBackstageNewPage::ShowMontageCustom(QAction* entry)
 {
   TMontageSamplePatternConfig& properties = NewMontageProperties();
-  FillSampleRateCombo(m_sampleRateMontage, properties.m_samplePattern.m_sampleRate, nullptr);
-  SelectSampleRateInCombo(m_sampleRateMontage, properties.m_samplePattern.m_sampleRate, BDoNotBlockSignals);
-  FillChannelSetCombo(m_channelsMontage, 0, properties.m_samplePattern, 0);
-  ComboBox::SelectFromInt(m_channelsMontage, properties.m_samplePattern.GetType(), BDoNotBlockSignals);
+  FillSampleRateCombo(m_sampleRateMontage, properties.m_pattern.m_sampleRate, nullptr);
+  SelectSampleRateInCombo(m_sampleRateMontage, properties.m_pattern.m_sampleRate, BDoNotBlockSignals);
+  FillChannelSetCombo(m_channelsMontage, properties.m_pattern);
+  ComboBox::SelectFromInt(m_channelsMontage, properties.m_pattern.GetType(), BDoNotBlockSignals);
   m_stack->setCurrentWidget(m_montageCreateBlank);
   m_customMontage->setFocus(Qt::OtherFocusReason);
   GetNavigator()->StoreLastChildId(entry->data());
@@ -443,6 +443,6 @@ void TBackstageNewPage::_NewCustomMontage()
   TMontageSamplePatternConfig& properties = NewMontageProperties();
   int const rate = GetSelectedSampleRate(m_sampleRateMontage);
   if (rate > 0 && rate <= kMaxRate)
-    properties.m_samplePattern.SetSampleRate(rate);
+    properties.m_pattern.SetSampleRate(rate);
   CreateNewMontageFromProperties(properties);
 }
