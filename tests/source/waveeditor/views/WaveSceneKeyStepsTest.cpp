@@ -1,11 +1,7 @@
 // Keyboard operations of the audio file pane: the big step's width rule and the nudge of the
 // selected audio, each nudge its own undo step that undoes.
-#include "../support/SoxWave.h"
-#include "source/audiofile/PeakFiles.h"
 #include "source/documents/TWave.h"
-#include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TWaveScene.h"
-#include "source/waveeditor/views/TWaveView.h"
 #include "support/ShownWaveView.h"
 
 #include <gtest/gtest.h>
@@ -25,50 +21,17 @@ TEST(WaveSceneKeySteps, BigStepFollowsTheWidth)
 
 namespace
 {
-class WaveSceneNudgeTest : public ::testing::Test
+class WaveSceneNudgeTest : public TShownWaveSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("n.wav");
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", "1", "sine", "441"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
-  }
+  static void SetUpTestSuite() { SetUpWave("1"); }
   void SetUp() override
   {
-    document = OpenDocument(s_path);
-    ASSERT_TRUE(document);
-    view = ShowWaveView(*document, 100);
-    ASSERT_TRUE(view);
-    scene = view->GetMainScene();
+    OpenShown(100);
     scene->SetZoom(0, 0, false, 10.0);
     ASSERT_EQ(scene->GetZoom().m_factor, 10.0);
   }
-  void TearDown() override
-  {
-    view.reset();
-    document.reset();
-    DeleteCondemnedAudioFiles();
-  }
-  QString UndoName() const { return document->GetPendingActionName(document->GetUndoList()); }
-
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TWaveScene* scene = nullptr;
-  static QTemporaryDir* s_folder;
-  static QString s_path;
 };
-
-QTemporaryDir* WaveSceneNudgeTest::s_folder = nullptr;
-QString WaveSceneNudgeTest::s_path;
 } // namespace
 
 TEST_F(WaveSceneNudgeTest, LeftStopsAtTheStartRightMovesOnePixelEachUndoes)
