@@ -34,6 +34,10 @@ class TWaveSurfaceBuffer;
 struct TWaveSceneMemento;
 struct TWaveStyle;
 
+// The big step of keyboard moves in pixels: 5 for a width below 50, else width / 10, at most 30.
+int GetAutoScrollStep(int width);
+int GetAutoScrollStep(QWidget const* widget);
+
 class TWaveScene : public QWidget, public IWaveMagnetSource
 {
   Q_OBJECT
@@ -143,6 +147,10 @@ public:
   TWaveSurfaceBuffer& GetSurfaceBuffer() { return *m_buffer; }
   // Whole redraws of the surface buffer so far (diagnostics and tests).
   int GetBufferRedrawCount() const { return m_bufferRedraws; }
+
+  // Moves the selected audio of the edit channels by one pixel's frames (at least one), leaving
+  // silence behind, each nudge one "Push" undo step.
+  void Nudge(bool right);
 
   void SetRangeBoxVisible(bool visible);
   void SetSnapIndicator(uint64_t mask, int x);

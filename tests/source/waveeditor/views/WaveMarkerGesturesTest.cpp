@@ -25,23 +25,10 @@ namespace
 {
 QString s_warning;
 
-class WaveMarkerGesturesTest : public ::testing::Test
+class WaveMarkerGesturesTest : public TShownWaveSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("m.wav");
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", "4", "sine", "441"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
-  }
+  static void SetUpTestSuite() { SetUpWave("4"); }
   void SetUp() override
   {
     s_warning.clear();
@@ -57,9 +44,7 @@ protected:
   }
   void TearDown() override
   {
-    view.reset();
-    document.reset();
-    DeleteCondemnedAudioFiles();
+    TShownWaveSuite::TearDown();
     SetWarnUserCallback(nullptr);
   }
   void Send(QEvent::Type type, int x, int y, Qt::KeyboardModifiers modifiers)
@@ -83,18 +68,10 @@ protected:
       out.push_back(m->GetPosition());
     return out;
   }
-  QString UndoName() const { return document->GetPendingActionName(document->GetUndoList()); }
 
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TWaveScene* scene = nullptr;
   int line = 0;
-  static QTemporaryDir* s_folder;
-  static QString s_path;
 };
 
-QTemporaryDir* WaveMarkerGesturesTest::s_folder = nullptr;
-QString WaveMarkerGesturesTest::s_path;
 } // namespace
 
 TEST_F(WaveMarkerGesturesTest, MoveSnapCopyAndDeleteEachUndo)

@@ -25,39 +25,16 @@
 
 namespace
 {
-class WaveSceneDropsTest : public ::testing::Test
+class WaveSceneDropsTest : public TShownWaveSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("t.wav");
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", "2", "sine", "441"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
-  }
+  static void SetUpTestSuite() { SetUpWave("2"); }
   void SetUp() override
   {
-    document = OpenDocument(s_path);
-    ASSERT_TRUE(document);
-    view = ShowWaveView(*document, 0);
-    ASSERT_TRUE(view);
-    scene = view->GetMainScene();
+    OpenShown(0);
     document->SelectRange(10000, 19999, 3, false, false);
     document->SetCursorPosition(3, 10000, false, false, false);
     scene->repaint();
-  }
-  void TearDown() override
-  {
-    view.reset();
-    document.reset();
-    DeleteCondemnedAudioFiles();
   }
 
   // Enters, moves and drops at x in the upper channel's outer half; the data goes before the second
@@ -83,16 +60,8 @@ protected:
                           TMarkerRegion("t", TFrameRange{10000, 19999}, false, EMarkerRegionStart, 3));
     return data;
   }
-
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TWaveScene* scene = nullptr;
-  static QTemporaryDir* s_folder;
-  static QString s_path;
 };
 
-QTemporaryDir* WaveSceneDropsTest::s_folder = nullptr;
-QString WaveSceneDropsTest::s_path;
 } // namespace
 
 TEST_F(WaveSceneDropsTest, ATextBecomesAGenericMarkerNamedByItsFirstFiftyCharacters)

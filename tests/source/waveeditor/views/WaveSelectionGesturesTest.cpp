@@ -30,40 +30,21 @@ struct TTestClock : TOperationClock
   int64_t GetMilliseconds() const override { return now; }
 };
 
-class WaveSelectionGesturesTest : public ::testing::Test
+class WaveSelectionGesturesTest : public TShownWaveSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("s.wav");
-    EXPECT_TRUE(RunProgram(
-        "sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", "4", "sine", "441"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
-  }
+  static void SetUpTestSuite() { SetUpWave("4"); }
   void SetUp() override
   {
     TMouseObserver::SetClock(&clock);
     snap = g_waveDocumentOptions.snapToZeroCrossing;
     g_waveDocumentOptions.snapToZeroCrossing = false;
-    document = OpenDocument(s_path);
-    ASSERT_TRUE(document);
-    view = ShowWaveView(*document, fpp);
-    ASSERT_TRUE(view);
-    scene = view->GetMainScene();
+    OpenShown(fpp);
     upper = scene->GetLayout().m_channelTop[0] + 2;
   }
   void TearDown() override
   {
-    view.reset();
-    document.reset();
-    DeleteCondemnedAudioFiles();
+    TShownWaveSuite::TearDown();
     g_waveDocumentOptions.snapToZeroCrossing = snap;
     TMouseObserver::SetClock(nullptr);
   }
@@ -99,15 +80,8 @@ protected:
   TTestClock clock;
   bool snap = true;
   int upper = 0;
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TWaveScene* scene = nullptr;
-  static QTemporaryDir* s_folder;
-  static QString s_path;
 };
 
-QTemporaryDir* WaveSelectionGesturesTest::s_folder = nullptr;
-QString WaveSelectionGesturesTest::s_path;
 } // namespace
 
 TEST_F(WaveSelectionGesturesTest, DragShiftClickAndClick)

@@ -4,14 +4,18 @@
 // release. Main thread.
 #pragma once
 
+#include "../../support/SoxWave.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,3 +54,47 @@ inline void SendMouse(QWidget* widget, QEvent::Type type, int x, int y, Qt::Keyb
                     modifiers);
   QApplication::sendEvent(widget, &event);
 }
+
+// A suite on a sox-made stereo 44.1 kHz sine file of the given seconds, with the column spares for
+// the suite's lifetime; each test opens its own document on it.
+class TShownWaveSuite : public ::testing::Test
+{
+protected:
+  static void SetUpWave(QString const& seconds)
+  {
+    s_folder = new QTemporaryDir;
+    s_path = s_folder->filePath("w.wav");
+    EXPECT_TRUE(RunProgram(
+        "sox", {"-D", "-n", "-r", "44100", "-b", "16", "-c", "2", s_path, "synth", seconds, "sine", "441"}));
+    CreateWaveColumnSpares();
+  }
+  static void TearDownTestSuite()
+  {
+    ReleaseWaveColumnSpares();
+    EndPeakFileSystem();
+    delete s_folder;
+    s_folder = nullptr;
+  }
+  // The document on the file in a shown window (see ShowWaveView).
+  void OpenShown(frame_t framesPerPixel)
+  {
+    document = OpenDocument(s_path);
+    ASSERT_TRUE(document);
+    view = ShowWaveView(*document, framesPerPixel);
+    ASSERT_TRUE(view);
+    scene = view->GetMainScene();
+  }
+  void TearDown() override
+  {
+    view.reset();
+    document.reset();
+    DeleteCondemnedAudioFiles();
+  }
+  QString UndoName() const { return document->GetPendingActionName(document->GetUndoList()); }
+
+  std::unique_ptr<TWave> document;
+  std::unique_ptr<TWaveView> view;
+  TWaveScene* scene = nullptr;
+  static inline QTemporaryDir* s_folder = nullptr;
+  static inline QString s_path;
+};
