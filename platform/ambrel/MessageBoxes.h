@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,23 @@ enum EYesNoCancel : int
 
 // Boxes are shown only with a user interface and outside test runs.
 bool ShowsMessageBoxes();
+
+// While one lives (main thread, tests), every box of the functions below is recorded instead of shown
+// or logged, and each question gets the answer given (0 is OK or Yes; see EYesNoCancel).
+class TMessageRecorder
+{
+public:
+  explicit TMessageRecorder(int answer);
+  TMessageRecorder(TMessageRecorder const&) = delete;
+  TMessageRecorder& operator=(TMessageRecorder const&) = delete;
+  ~TMessageRecorder();
+
+  int answer;
+  QStringList texts;
+
+private:
+  TMessageRecorder* m_outer;
+};
 
 // Texts have their token variables replaced; an empty title gives the framework's title of the kind.
 void InfoMessage(QString const& text, QString const& secondText = QString(), QWidget* parent = nullptr);
