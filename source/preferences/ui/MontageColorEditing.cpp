@@ -83,7 +83,8 @@ int DroppedMontageScheme(QMimeData const* data)
 {
   if (!data || !data->hasFormat(QString::fromLatin1(kMontageColorsMimeType)))
     return -1;
-  return IntFromByteArray(data->data(QString::fromLatin1(kMontageColorsMimeType)), -1);
+  int const scheme = IntFromByteArray(data->data(QString::fromLatin1(kMontageColorsMimeType)), -1);
+  return scheme >= 0 && scheme <= kLastCustomScheme ? scheme : -1;
 }
 
 bool DropMontageScheme(QMimeData const* data, int target, QString const& targetName)
