@@ -281,6 +281,11 @@ QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* p
   return message;
 }
 
+QWidget* AutoCloseMessage_Success(QString const& text, int milliseconds, QWidget* parent)
+{
+  return AutoCloseMessage_Info(text, milliseconds, parent);
+}
+
 void InstallCoreMessageCallbacks()
 {
   SetMessCallbacks(CoreOk, CoreOkCancel, CoreYesNoCancel);

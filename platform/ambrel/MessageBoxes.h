@@ -58,6 +58,8 @@ int YesNo(QString const& text, int defaultButton = EAnswerYes, QString const& ti
 // An information that closes itself after the time (ms), shown as InfoNotice shows it; the box is
 // returned (null without a user interface: then it is logged). Main thread only.
 QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent = nullptr);
+// A brief notice that something succeeded, closing itself after the time (ms), as AutoCloseMessage_Info.
+QWidget* AutoCloseMessage_Success(QString const& text, int milliseconds, QWidget* parent = nullptr);
 
 // The core library's OK, OK/Cancel, Yes/No/Cancel and Yes/No messages through the boxes above
 // (defaults OK and Yes); installed by the application base for its lifetime.

@@ -130,7 +130,10 @@ public:
 
   bool IsMinimized() const { return m_minimized; }
   void SetMinimized(bool minimized);
-  bool AutoHideTabs() const { return false; }
+  // Tabs of sections without commands for the document in front are hidden (a flag until the ribbon
+  // hides them itself).
+  bool AutoHideTabs() const { return m_autoHideTabs; }
+  void SetAutoHideTabs(bool on) { m_autoHideTabs = on; }
   void SetSkipLayout(bool skip);
 
   QToolButton* AddMainButton(QIcon const& icon, QString const& text);
@@ -173,4 +176,5 @@ private:
   bool m_skipLayout = false;
   bool m_rebuilding = false;
   QPixmap m_logo;
+  bool m_autoHideTabs = false;
 };

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QToolBox>
 #include <QTreeWidget>
 
 QString EnsureRichText(QString const& text)
@@ -35,4 +36,16 @@ void TConnectionList::Disconnect()
   for (QMetaObject::Connection const& connection : qAsConst(*this))
     QObject::disconnect(connection);
   clear();
+}
+
+void ForceStandardToolBoxBackground(QToolBox* box)
+{
+  if (!box)
+    return;
+  for (int i = 0; i < box->count(); ++i)
+    if (QWidget* page = box->widget(i))
+    {
+      page->setBackgroundRole(QPalette::Window);
+      page->setAutoFillBackground(true);
+    }
 }

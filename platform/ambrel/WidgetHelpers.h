@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -19,6 +20,9 @@ QString EnsureRichText(QString const& text);
 QTreeWidgetItem* NewTreeWidgetItem(QTreeWidget* tree, QTreeWidgetItem* parent, QString const& text,
                                    QVariant const& userData, Qt::ItemFlags flags,
                                    QList<QTreeWidgetItem*>* created = nullptr);
+
+// The tool box's pages paint the standard window background, not the style's tool box colour.
+void ForceStandardToolBoxBackground(QToolBox* box);
 
 // Connections that end together, on Disconnect or with the list: for senders that outlive the receiver.
 class TConnectionList : public QList<QMetaObject::Connection>
