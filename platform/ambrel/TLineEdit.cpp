@@ -30,7 +30,24 @@ bool TLineEdit::event(QEvent* event)
 
 void TLineEdit::UpdateButtons()
 {
-  setClearButtonEnabled(property("EraseButton").toBool());
+  // Our own erase button: Qt's fades in through an animation that lives until the event loop ends it.
+  bool const erase = property("EraseButton").toBool();
+  if (erase && !m_eraseAction)
+  {
+    m_eraseAction =
+        addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    m_eraseAction->setObjectName(QStringLiteral("eraseButton"));
+    connect(m_eraseAction, &QAction::triggered, this,
+            [this]
+            {
+              clear();
+              emit textEdited(text());
+            });
+    connect(this, &QLineEdit::textChanged, m_eraseAction,
+            [this](QString const& t) { m_eraseAction->setVisible(!t.isEmpty()); });
+  }
+  if (m_eraseAction)
+    m_eraseAction->setVisible(erase && !text().isEmpty());
   bool const hint = property("HintButton").toBool() || !m_hintMenus.isEmpty();
   if (hint && !m_hintAction)
   {

@@ -43,4 +43,5 @@ private:
   bool m_transportKeys = false;
   QList<THintSubMenu> m_hintMenus;
   QAction* m_hintAction = nullptr;
+  QAction* m_eraseAction = nullptr;
 };
