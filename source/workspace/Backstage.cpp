@@ -7,6 +7,7 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "source/workspace/PreferencesEditors.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QFileDialog>
@@ -70,6 +71,9 @@ int ApplyBackstageSubPageDocType(int docType)
 
 void ShowBackstagePage(int page, int subPage)
 {
+  // The Preferences entries open as windows until the view has a page to embed them.
+  if (page == 8 && ShowPreferencesEditor(subPage))
+    return;
   TMainWorkspace* const workspace = GetMainWorkspace();
   if (workspace && workspace->GetBackstageView())
     workspace->GetBackstageView()->SetPage(page, subPage);

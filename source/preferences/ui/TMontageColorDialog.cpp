@@ -107,7 +107,7 @@ QString MontageSchemeDisplayName(QString const& storedName)
   return shown.replace(QLatin1String("Custom"), Tr("TMontageColorDialog", "Custom"));
 }
 
-TDialogAdapter* CreateMontageColorPage(QWidget* parent)
+TDialogAdapter* CreateMontageColorsEditor(QWidget* parent)
 {
   return new TDialogAdapter(parent, new TMontageColorDialog(parent));
 }

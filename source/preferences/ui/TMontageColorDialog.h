@@ -82,6 +82,6 @@ private:
 extern QPointer<TMontageColorDialog> g_montageColorDialog;
 
 // The backstage page of the montage colours: an adapter that owns a new dialog.
-TDialogAdapter* CreateMontageColorPage(QWidget* parent);
+TDialogAdapter* CreateMontageColorsEditor(QWidget* parent);
 // The shown text of a custom scheme's stored name.
 QString MontageSchemeDisplayName(QString const& storedName);
