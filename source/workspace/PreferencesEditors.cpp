@@ -3,6 +3,7 @@
 #include "platform/ambrel/TDialog.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
+#include "source/preferences/ui/TWavePreferencesDialog.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ TDialogAdapter* CreateEditor(int entry, QWidget* parent)
   {
   case 11:
     return CreateGeneralPreferencesEditor(parent);
+  case 19:
+    return CreateWavePreferencesEditor(parent, -1);
   case 20:
     return CreateMontageColorsEditor(parent);
   default:
@@ -37,7 +40,7 @@ QDialog* GetPreferencesEditorWindow()
 
 bool ShowPreferencesEditor(int entry)
 {
-  if (entry != 11 && entry != 20)
+  if (entry != 11 && entry != 19 && entry != 20)
     return false;
   delete s_window.data();
   auto* window = new QDialog(GetMainWorkspace());

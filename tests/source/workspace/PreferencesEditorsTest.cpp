@@ -1,5 +1,5 @@
 // The backstage's Preferences entries as windows: one editor at a time, OK commits the page, an entry
-// without an editor here changes nothing.
+// without an editor here changes nothing; Cancel takes the audio file styles back.
 #include "source/workspace/PreferencesEditors.h"
 
 #include "platform/ambrel/ActionSeeds.h"
@@ -8,6 +8,7 @@
 #include "source/preferences/ui/MontageColorEditing.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
+#include "source/preferences/ui/TWavePreferencesDialog.h"
 #include "source/workspace/Backstage.h"
 
 #include "support/TScopedConfigHome.h"
@@ -16,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 TEST(PreferencesEditorsTest, OneEditorAtATimeAndOkCommitsIt)
@@ -38,7 +40,7 @@ TEST(PreferencesEditorsTest, OneEditorAtATimeAndOkCommitsIt)
   auto* page = colours->findChild<TMontageColorDialog*>();
   ASSERT_NE(nullptr, page);
 
-  EXPECT_FALSE(ShowPreferencesEditor(19));
+  EXPECT_FALSE(ShowPreferencesEditor(12));
   EXPECT_EQ(colours.data(), GetPreferencesEditorWindow());
 
   // A change, then OK: the Custom colours are saved and load again.
@@ -53,5 +55,20 @@ TEST(PreferencesEditorsTest, OneEditorAtATimeAndOkCommitsIt)
 
   delete colours.data();
   ReleaseMontageColorEditing();
+
+  g_waveStyleTheme = EStyleThemeCustom;
+  LoadWaveStylesOfTheme(EStyleThemeCustom);
+  std::vector<TDualWaveStyle> const styles = g_waveStyles;
+  ASSERT_TRUE(ShowPreferencesEditor(19));
+  QPointer<QDialog> const wave = GetPreferencesEditorWindow();
+  auto* wavePage = wave->findChild<TWavePreferencesDialog*>();
+  ASSERT_NE(nullptr, wavePage);
+  wavePage->m_tree->setCurrentItem(wavePage->ItemOfElement(1));
+  wavePage->m_colorTriangle->setRed(3);
+  EXPECT_NE(styles, g_waveStyles);
+  wave->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+  EXPECT_EQ(styles, g_waveStyles);
+  delete wave.data();
+  g_waveStyleTheme = EStyleThemeNone;
   g_montageStyleTheme = theme;
 }
