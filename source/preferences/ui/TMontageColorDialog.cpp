@@ -11,6 +11,7 @@
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TStyleSignals.h"
 #include "source/preferences/ui/MontageColorEditing.h"
+#include "source/preferences/ui/StyleConditionControls.h"
 #include "source/preferences/ui/ThemeSelector.h"
 
 #include <QMimeData>
@@ -137,30 +138,7 @@ TMontageColorDialog::TMontageColorDialog(QWidget* parent)
   _NewSelectedItem();
   m_allItems = m_tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive, 0);
 
-  for (TFreqEditControl* rate : {m_sampleRateLow, m_sampleRateHigh})
-    rate->SetMinMax(5000, 384000);
-  for (QComboBox* bits : {m_bitResolutionLow, m_bitResolutionHigh})
-  {
-    bits->addItem(tr("8 bit"), 8);
-    bits->addItem(tr("16 bit"), 16);
-    bits->addItem(tr("20 bit"), 20);
-    bits->addItem(tr("24 bit"), 24);
-    bits->addItem(tr("32 bit float"), -32);
-    bits->addItem(tr("64 bit float"), -64);
-  }
-  for (QCheckBox* box : {m_condFileExt, m_condName, m_condSampleRate, m_condBitResolution, m_condNumChannels})
-    connect(box, &QCheckBox::toggled, this, &TMontageColorDialog::_UpdatedCondition);
-  connect(m_fileExt, &QLineEdit::textChanged, this, &TMontageColorDialog::_UpdatedCondition);
-  connect(m_name, &QLineEdit::textChanged, this, &TMontageColorDialog::_UpdatedCondition);
-  connect(m_sampleRateLow, &TNumericEditControl::SignalNewValue, this,
-          &TMontageColorDialog::_UpdatedCondition);
-  connect(m_sampleRateHigh, &TNumericEditControl::SignalNewValue, this,
-          &TMontageColorDialog::_UpdatedCondition);
-  for (QComboBox* bits : {m_bitResolutionLow, m_bitResolutionHigh})
-    connect(bits, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &TMontageColorDialog::_UpdatedCondition);
-  connect(m_numChannels, QOverload<int>::of(&QSpinBox::valueChanged), this,
-          &TMontageColorDialog::_UpdatedCondition);
+  Conditions().Setup(this, [this] { _UpdatedCondition(); });
 
   m_undo->setEnabled(undo.canUndo());
   m_redo->setEnabled(undo.canRedo());
@@ -288,6 +266,13 @@ void TMontageColorDialog::BuildTree()
             plain);
 }
 
+TStyleConditionControls TMontageColorDialog::Conditions() const
+{
+  return {m_condFileExt,       m_condName,   m_condSampleRate, m_condBitResolution, m_condNumChannels,
+          m_fileExt,           m_name,       m_sampleRateLow,  m_sampleRateHigh,    m_bitResolutionLow,
+          m_bitResolutionHigh, m_numChannels};
+}
+
 int TMontageColorDialog::CurrentCustomScheme() const
 {
   if (IsSchemeNode(m_currentPart) && m_currentPart->partCode >= 3 && m_currentPart->partCode <= 22)
@@ -352,19 +337,7 @@ void TMontageColorDialog::_NewSelectedItem()
   m_conditionBox->setEnabled(custom >= 0);
   if (custom >= 0)
   {
-    TWaveStyleCondition const& c = Style().m_schemes[custom].m_condition;
-    m_condFileExt->setChecked(c.m_useExtension);
-    m_condName->setChecked(c.m_useKeyword);
-    m_condSampleRate->setChecked(c.m_useSampleRate);
-    m_condBitResolution->setChecked(c.m_useBits);
-    m_condNumChannels->setChecked(c.m_useChannels);
-    m_fileExt->setText(c.m_extensionText);
-    m_name->setText(c.m_keywordText);
-    m_sampleRateLow->SetInitValueInt(c.m_lowestSampleRate);
-    m_sampleRateHigh->SetInitValueInt(c.m_highestSampleRate);
-    ComboBox::SelectFromInt(m_bitResolutionLow, c.m_lowestBits, BDoNotBlockSignals);
-    ComboBox::SelectFromInt(m_bitResolutionHigh, c.m_highestBits, BDoNotBlockSignals);
-    m_numChannels->setValue(c.m_channels);
+    Conditions().Load(Style().m_schemes[custom].m_condition);
   }
 
   bool const hasColor = m_currentColor != nullptr;
@@ -534,20 +507,7 @@ void TMontageColorDialog::_UpdatedCondition()
   if (m_updating > 0 || custom < 0)
     return;
   BeginMontageColorEdit();
-  TWaveStyleCondition& c = Style().m_schemes[custom].m_condition;
-  c.m_useExtension = m_condFileExt->isChecked();
-  c.m_useKeyword = m_condName->isChecked();
-  c.m_useSampleRate = m_condSampleRate->isChecked();
-  c.m_useBits = m_condBitResolution->isChecked();
-  c.m_useChannels = m_condNumChannels->isChecked();
-  c.m_extensionText = m_fileExt->text();
-  c.m_keywordText = m_name->text();
-  c.UpdateWordLists();
-  c.m_lowestSampleRate = m_sampleRateLow->GetSafeValueInt();
-  c.m_highestSampleRate = m_sampleRateHigh->GetSafeValueInt();
-  c.m_lowestBits = ComboBox::GetSelectedInt(m_bitResolutionLow, 2);
-  c.m_highestBits = ComboBox::GetSelectedInt(m_bitResolutionHigh, 2);
-  c.m_channels = m_numChannels->value();
+  Conditions().Store(Style().m_schemes[custom].m_condition, 2);
   CommitMontageColorEdit();
 }
 

@@ -15,6 +15,7 @@
 
 class QTreeWidgetItem;
 struct TMontageColorPart;
+struct TStyleConditionControls;
 
 class TMontageColorDialog : public TDialog, public Ui::MontageColors
 {
@@ -60,6 +61,7 @@ private:
   void UpdateThemeEnabling();
   void OnThemeSelected();
   void ConfirmReset(int theme, QString const& themeName);
+  TStyleConditionControls Conditions() const;
   // The custom scheme the current part stands for (a scheme node of 1 to 20), or -1.
   int CurrentCustomScheme() const;
 

@@ -10,6 +10,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/preferences/TStyleSignals.h"
 #include "source/preferences/TWavePref.h"
+#include "source/preferences/ui/StyleConditionControls.h"
 #include "source/preferences/ui/ThemeSelector.h"
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/waveeditor/WaveformPainter.h"
@@ -311,6 +312,8 @@ void Ui::WavePreferencesDialog::setupUi(QDialog* dialog)
   m_tree->setObjectName(QStringLiteral("m_tree"));
   m_tree->setHeaderLabels({Tr("Parts")});
   m_tree->setWhatsThis(Tr("Select the visual element to edit."));
+  // The queued fit shrinks the dialog to its contents: the tree keeps room for its names.
+  m_tree->setMinimumWidth(220);
   controls->addWidget(m_tree, 0, 0, 2, 1);
   auto* middle = new QVBoxLayout();
   m_colorTriangle = new QtColorTriangle(m_colorControls);
@@ -506,13 +509,6 @@ TWavePreferencesDialog::TWavePreferencesDialog(QWidget* parent, int page, BEmbed
   connect(m_sizeElement, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           &TWavePreferencesDialog::_UpdatedElementOption);
 
-  for (TFreqEditControl* rate : {m_sampleRateLow, m_sampleRateHigh})
-    rate->SetMinMax(5000, 384000);
-  for (QComboBox* bits : {m_bitResolutionLow, m_bitResolutionHigh})
-    for (auto [text, value] :
-         {std::pair("8 bit", 8), std::pair("16 bit", 16), std::pair("20 bit", 20), std::pair("24 bit", 24),
-          std::pair("32 bit float", -32), std::pair("64 bit float", -64)})
-      bits->addItem(Tr(text), value);
   // Each condition's fields show only while it is checked.
   connect(m_condFileExt, &QCheckBox::toggled, m_fileExt, &QWidget::setVisible);
   connect(m_condName, &QCheckBox::toggled, m_name, &QWidget::setVisible);
@@ -521,19 +517,7 @@ TWavePreferencesDialog::TWavePreferencesDialog(QWidget* parent, int page, BEmbed
   connect(m_condBitResolution, &QCheckBox::toggled, m_bitResolutionLow, &QWidget::setVisible);
   connect(m_condBitResolution, &QCheckBox::toggled, m_bitResolutionHigh, &QWidget::setVisible);
   connect(m_condNumChannels, &QCheckBox::toggled, m_numChannels, &QWidget::setVisible);
-  for (QCheckBox* box : {m_condFileExt, m_condName, m_condSampleRate, m_condBitResolution, m_condNumChannels})
-    connect(box, &QCheckBox::toggled, this, &TWavePreferencesDialog::_UpdatedCondition);
-  connect(m_fileExt, &QLineEdit::textChanged, this, &TWavePreferencesDialog::_UpdatedCondition);
-  connect(m_name, &QLineEdit::textChanged, this, &TWavePreferencesDialog::_UpdatedCondition);
-  connect(m_sampleRateLow, &TNumericEditControl::SignalNewValue, this,
-          &TWavePreferencesDialog::_UpdatedCondition);
-  connect(m_sampleRateHigh, &TNumericEditControl::SignalNewValue, this,
-          &TWavePreferencesDialog::_UpdatedCondition);
-  for (QComboBox* bits : {m_bitResolutionLow, m_bitResolutionHigh})
-    connect(bits, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &TWavePreferencesDialog::_UpdatedCondition);
-  connect(m_numChannels, QOverload<int>::of(&QSpinBox::valueChanged), this,
-          &TWavePreferencesDialog::_UpdatedCondition);
+  Conditions().Setup(this, [this] { _UpdatedCondition(); });
   connect(m_transparency, &TNumericEditControl::SignalNewValue, this,
           &TWavePreferencesDialog::_UpdatedElementTransparency);
 
@@ -565,6 +549,13 @@ TWavePreferencesDialog::TWavePreferencesDialog(QWidget* parent, int page, BEmbed
 TWavePreferencesDialog::~TWavePreferencesDialog()
 {
   s_lastStyleIndex = StyleIndex();
+}
+
+TStyleConditionControls TWavePreferencesDialog::Conditions() const
+{
+  return {m_condFileExt,       m_condName,   m_condSampleRate, m_condBitResolution, m_condNumChannels,
+          m_fileExt,           m_name,       m_sampleRateLow,  m_sampleRateHigh,    m_bitResolutionLow,
+          m_bitResolutionHigh, m_numChannels};
 }
 
 int TWavePreferencesDialog::StyleIndex() const
@@ -689,19 +680,7 @@ void TWavePreferencesDialog::_UpdateStyleControls(int index)
   m_conditionBox->setEnabled(conditional);
   if (conditional)
   {
-    TWaveStyleCondition const& c = g_waveStyles[size_t(index)].main.m_condition;
-    m_condFileExt->setChecked(c.m_useExtension);
-    m_condName->setChecked(c.m_useKeyword);
-    m_condSampleRate->setChecked(c.m_useSampleRate);
-    m_condBitResolution->setChecked(c.m_useBits);
-    m_condNumChannels->setChecked(c.m_useChannels);
-    m_fileExt->setText(c.m_extensionText);
-    m_name->setText(c.m_keywordText);
-    m_sampleRateLow->SetInitValueInt(c.m_lowestSampleRate);
-    m_sampleRateHigh->SetInitValueInt(c.m_highestSampleRate);
-    ComboBox::SelectFromInt(m_bitResolutionLow, c.m_lowestBits, BDoNotBlockSignals);
-    ComboBox::SelectFromInt(m_bitResolutionHigh, c.m_highestBits, BDoNotBlockSignals);
-    m_numChannels->setValue(c.m_channels);
+    Conditions().Load(g_waveStyles[size_t(index)].main.m_condition);
   }
   for (QTreeWidgetItem* item : m_tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
   {
@@ -731,20 +710,7 @@ void TWavePreferencesDialog::_UpdatedCondition()
   int const index = StyleIndex();
   if (m_updating > 0 || index < 1 || index > 14)
     return;
-  TWaveStyleCondition& c = g_waveStyles[size_t(index)].main.m_condition;
-  c.m_useExtension = m_condFileExt->isChecked();
-  c.m_useKeyword = m_condName->isChecked();
-  c.m_useSampleRate = m_condSampleRate->isChecked();
-  c.m_useBits = m_condBitResolution->isChecked();
-  c.m_useChannels = m_condNumChannels->isChecked();
-  c.m_extensionText = m_fileExt->text();
-  c.m_keywordText = m_name->text();
-  c.UpdateWordLists();
-  c.m_lowestSampleRate = m_sampleRateLow->GetSafeValueInt();
-  c.m_highestSampleRate = m_sampleRateHigh->GetSafeValueInt();
-  c.m_lowestBits = ComboBox::GetSelectedInt(m_bitResolutionLow, 16);
-  c.m_highestBits = ComboBox::GetSelectedInt(m_bitResolutionHigh, 32);
-  c.m_channels = m_numChannels->value();
+  Conditions().Store(g_waveStyles[size_t(index)].main.m_condition, 16);
   emit StyleSignals().SignalUpdatedWaveStyleCondition();
   m_modified = true;
 }

@@ -27,6 +27,7 @@ class QTreeWidgetItem;
 class TDecimalNumberEditControl;
 class TFreqEditControl;
 class TTimeEditControl;
+struct TStyleConditionControls;
 
 namespace Ui
 {
@@ -126,6 +127,7 @@ private:
   void ConfirmReset(int theme, QString const& name);
   // A theme's styles were loaded or saved: what Cancel puts back from now on.
   void CommitPoint();
+  TStyleConditionControls Conditions() const;
   int StyleIndex() const;
   int SelectedElement() const;
   // Applies change to the element in each view and channel the two check boxes name.
