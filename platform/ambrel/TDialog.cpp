@@ -3,6 +3,8 @@
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TAbstractPreset.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -65,6 +68,48 @@ void TDialogBase::WatchPresetChange(QWidget* control)
     QObject::connect(button, &QAbstractButton::toggled, button, changed);
 }
 
+namespace
+{
+
+// Runs fit on the dialog's widget once the events pending now have run; nothing when it is gone.
+template<typename TFit> void QueueOnWidget(TDialogBase* dialog, TFit fit)
+{
+  auto* widget = dynamic_cast<QWidget*>(dialog);
+  if (!widget)
+    return;
+  QTimer::singleShot(0, widget, [widget, fit] { fit(*widget); });
+}
+
+} // namespace
+
+void TDialogBase::QueuedAdjustSize(bool fixedSize)
+{
+  QueueOnWidget(this,
+                [fixedSize](QWidget& widget)
+                {
+                  widget.adjustSize();
+                  if (fixedSize)
+                    widget.setFixedSize(widget.size());
+                });
+}
+
+void TDialogBase::QueuedAdjustHeight(bool fixedHeight, int minHeight)
+{
+  QueueOnWidget(this,
+                [fixedHeight, minHeight](QWidget& widget)
+                {
+                  int const wanted =
+                      widget.layout() ? widget.layout()->sizeHint().height() : widget.sizeHint().height();
+                  int const height = std::max(wanted, minHeight);
+                  if (fixedHeight)
+                    widget.setFixedHeight(height);
+                  else
+                    widget.resize(widget.width(), height);
+                });
+}
+
+void TDialogBase::_OnFinished(int) {}
+
 void TDialogBase::OnPresetChange()
 {
   if (IsUpdating())
@@ -80,6 +125,7 @@ void TDialogBase::OnPresetChange()
 TDialog::TDialog(QWidget* parent, BEmbeddedDialog embedded, Qt::WindowFlags flags)
     : QDialog(parent, DialogWindowFlags(embedded, flags)), m_embedded(embedded)
 {
+  connect(this, &QDialog::finished, this, [this](int result) { _OnFinished(result); });
 }
 
 TDialog::~TDialog() = default;

@@ -55,6 +55,15 @@ public:
   // The number of changes the watch recorded.
   int GetPresetChangeCount() const { return m_presetChanges; }
 
+  // Fits the dialog to its contents once the events pending now have run (layouts settle only then);
+  // with fixedSize the user cannot resize it afterwards. Does nothing when the dialog is no widget.
+  void QueuedAdjustSize(bool fixedSize);
+  // Fits only the height, at least minHeight (0: the contents' own), keeping the width; with fixedHeight
+  // the height is kept from then on.
+  void QueuedAdjustHeight(bool fixedHeight, int minHeight);
+  // The dialog ended with result (QDialog::Accepted or Rejected); TDialog calls it on finished().
+  virtual void _OnFinished(int result);
+
   class TScopedUpdate
   {
   public:

@@ -15,6 +15,8 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/SharedFileBrowser.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "source/workspace/PreferencesEditors.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageImportPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
@@ -173,6 +175,9 @@ int ApplyBackstageSubPageDocType(QObject* widget)
 
 void ShowBackstagePage(int kind, int subPage)
 {
+  // The Preferences entries open as windows until the view has a page to embed them.
+  if (kind == 8 && ShowPreferencesEditor(subPage))
+    return;
   TMainWorkspace* const workspace = GetMainWorkspace();
   TVarneloBackstageView* const view = View();
   if (kind == EBackstageSaveAs && g_useSaveDialogForShortcut)
