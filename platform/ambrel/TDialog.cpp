@@ -34,13 +34,6 @@ void SetLabelsWhatsThis(QWidget* root, bool overwrite)
       label->setWhatsThis(buddy->whatsThis());
 }
 
-QString EnsureRichText(QString const& text)
-{
-  if (text.isEmpty() || text.startsWith(QLatin1String("<qt>")) || text.startsWith(QLatin1String("<html>")))
-    return text;
-  return QStringLiteral("<qt>") + text + QStringLiteral("</qt>");
-}
-
 // TDialogBase
 
 void TDialogBase::CommitData()

@@ -23,9 +23,6 @@ enum BEmbeddedDialog : bool
 Qt::WindowFlags DialogWindowFlags(BEmbeddedDialog embedded, Qt::WindowFlags flags);
 // Every label with a buddy and no What's This of its own takes its buddy's.
 void SetLabelsWhatsThis(QWidget* root, bool overwrite);
-// The text as Qt's rich text: unchanged when Qt already takes it for rich text, else wrapped in
-// "<qt>" so that its markup is not shown literally.
-QString EnsureRichText(QString const& text);
 
 class TDialogBase
 {

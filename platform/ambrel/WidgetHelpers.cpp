@@ -13,7 +13,11 @@ QString EnsureRichText(QString const& text)
   if (Qt::mightBeRichText(text) || text.contains(tag))
   {
     QString rich = text;
-    return rich.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    rich.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    if (rich.startsWith(QLatin1String("<qt>")) || rich.startsWith(QLatin1String("<html>")))
+      return rich;
+    // Wrapped, so that Qt takes it as rich text even where the first tag comes late.
+    return QStringLiteral("<qt>") + rich + QStringLiteral("</qt>");
   }
   return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }

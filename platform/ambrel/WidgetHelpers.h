@@ -12,7 +12,7 @@ class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Rich text stays as it is, with its line breaks kept as such; plain text is converted.
+// Rich text keeps its markup (line breaks become <br>) inside "<qt>"; plain text is converted.
 QString EnsureRichText(QString const& text);
 
 // A new item under parent (or at the top of tree when parent is null) with the text and the user data
