@@ -9,18 +9,18 @@
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TView.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/waveeditor/WaveStyleSignals.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/SharedFileBrowser.h"
-#include "platform/ambrel/TFilePlacement.h"
-#include "source/workspace/PreferencesEditors.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageImportPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QMetaObject>
@@ -79,7 +79,7 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
     : TBackstageView(parent, mainWindow, ribbon)
 {
   // The pages in their list, with the framework's colour, position, style and context numbers. The
-  // Info, Save All, Render and Preferences pages are not built yet.
+  // Info, Save All and Render pages are not built yet.
   AddSeparator();
   AddSeparator();
   m_pageOfKind[EBackstageNew] = new TBackstageNewPage(this);
@@ -90,6 +90,8 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   AddPage(m_pageOfKind[EBackstageImport], TGroupSpec(5, 5, 13, 0));
   AddSeparator();
   AddSeparator();
+  m_pageOfKind[EBackstagePreferences] = new TBackstageOptionsPage(this);
+  AddPage(m_pageOfKind[EBackstagePreferences], TGroupSpec(5, 0, 13, 0));
 
   // A style change repaints the thumbnail of the audio file the backstage presents; the view is the
   // connections' context, so that they end with it.
@@ -152,7 +154,7 @@ bool TVarneloBackstageView::RestoreState(TTaggedInputStream& stream, long contex
 
 TBackstagePage* TVarneloBackstageView::PageOfKind(int kind) const
 {
-  // Save All, Render, Info and Preferences are not built yet; 6 has no page.
+  // Save All, Render and Info are not built yet; 6 has no page.
   return kind >= 0 && kind < kNumKinds ? m_pageOfKind[kind] : nullptr;
 }
 
@@ -175,9 +177,6 @@ int ApplyBackstageSubPageDocType(QObject* widget)
 
 void ShowBackstagePage(int kind, int subPage)
 {
-  // The Preferences entries open as windows until the view has a page to embed them.
-  if (kind == 8 && ShowPreferencesEditor(subPage))
-    return;
   TMainWorkspace* const workspace = GetMainWorkspace();
   TVarneloBackstageView* const view = View();
   if (kind == EBackstageSaveAs && g_useSaveDialogForShortcut)

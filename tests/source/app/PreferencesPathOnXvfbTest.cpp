@@ -1,13 +1,15 @@
-// The preferences as a user goes through them on a real X server (run with "UserPathOnXvfb"): Global
-// picks Light at once; Audio Files keeps 2500 ms as 2 s and a Custom waveform colour on OK and drops
-// another change on Cancel; a montage colour change is undone; after the settings are saved and read
-// again, as at a restart, all of it is back. Pictures of the pages are kept. Skipped on other platforms.
+// The preferences as a user goes through them in the File backstage on a real X server (run with
+// "UserPathOnXvfb"): Global picks Light at once; Audio Files keeps 2500 ms as 2 s and a Custom waveform
+// colour when the page is left, and the modal form drops another change on Cancel; a montage colour change is
+// undone; after the settings are saved and read again, as at a restart, all of it is back. Pictures of the
+// pages are kept. Skipped on other platforms.
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/QtColorTriangle.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TGuiApplication.h"
+#include "source/devices/KestroEngine.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TWavePref.h"
@@ -17,14 +19,17 @@
 #include "source/preferences/ui/TWavePreferencesDialog.h"
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/workspace/Backstage.h"
-#include "source/workspace/PreferencesEditors.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -32,26 +37,35 @@
 namespace
 {
 
+TMainWorkspace* s_workspace = nullptr;
+
+TBackstageOptionsPage* Page()
+{
+  return qobject_cast<TBackstageOptionsPage*>(s_workspace->GetBackstageView()->PageOfKind(8));
+}
+
 template<class TPage> TPage* OpenEntry(int entry)
 {
   ShowBackstagePage(8, entry);
-  QDialog* window = GetPreferencesEditorWindow();
-  if (!window || !QTest::qWaitForWindowExposed(window))
+  TBackstageOptionsPage* const page = Page();
+  if (!page || !page->GetEditor() || !QTest::qWaitForWindowExposed(s_workspace))
     return nullptr;
-  return window->findChild<TPage*>();
+  return page->GetEditor()->findChild<TPage*>();
 }
 
-void Press(QDialogButtonBox::StandardButton which)
+// Closing the backstage keeps the embedded editor's edits.
+void CloseBackstage()
 {
-  QTest::mouseClick(GetPreferencesEditorWindow()->findChild<QDialogButtonBox*>()->button(which),
-                    Qt::LeftButton);
+  s_workspace->HideBackstageView(1);
+  QCoreApplication::processEvents();
 }
 
 void KeepPicture(char const* name)
 {
   QCoreApplication::processEvents();
+  s_workspace->repaint();
   QString const file = QCoreApplication::applicationDirPath() + "/" + name + "-xcb.png";
-  EXPECT_TRUE(GetPreferencesEditorWindow()->grab().save(file)) << file.toStdString();
+  EXPECT_TRUE(s_workspace->grab().save(file)) << file.toStdString();
 }
 
 void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
@@ -72,6 +86,10 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   TWavePref const pref = g_wavePref;
   int const waveTheme = g_waveStyleTheme;
   int const montageTheme = g_montageStyleTheme;
+  s_workspace = new TMainWorkspace;
+  s_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+  s_workspace->resize(1200, 800);
+  s_workspace->show();
 
   // Global: Light applies at once.
   auto* global = OpenEntry<TMainPreferencesDialog>(11);
@@ -80,7 +98,7 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   global->m_theme->setCurrentIndex(global->m_theme->findData(0));
   EXPECT_EQ(0, ThemeExt());
   KeepPicture("PreferencesGlobal");
-  Press(QDialogButtonBox::Ok);
+  CloseBackstage();
 
   // Audio Files: 2500 ms, and the Custom theme's waveform colour.
   auto* wave = OpenEntry<TWavePreferencesDialog>(19);
@@ -94,16 +112,26 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   QColor const kept = g_waveStyles[0].main.m_channels[0].m_wave.m_normal;
   EXPECT_EQ(17, kept.red());
   KeepPicture("PreferencesAudioFiles");
-  Press(QDialogButtonBox::Ok);
+  CloseBackstage();
   EXPECT_EQ(2, g_wavePref.OpenWaveSec);
 
-  // Another change, cancelled.
-  wave = OpenEntry<TWavePreferencesDialog>(19);
-  ASSERT_NE(nullptr, wave);
-  wave->m_tabs->setCurrentIndex(1);
-  ClickItem(wave->m_tree, wave->ItemOfElement(3));
-  wave->m_colorTriangle->setGreen(3);
-  Press(QDialogButtonBox::Cancel);
+  // Another change in the modal form (Audio Files with Ctrl held), cancelled.
+  bool edited = false;
+  QTimer::singleShot(
+      0, s_workspace,
+      [&edited]
+      {
+        auto* const modal = qobject_cast<TWavePreferencesDialog*>(QApplication::activeModalWidget());
+        if (!modal)
+          return;
+        modal->m_tabs->setCurrentIndex(1);
+        ClickItem(modal->m_tree, modal->ItemOfElement(3));
+        modal->m_colorTriangle->setGreen(3);
+        edited = true;
+        QTest::mouseClick(modal->m_buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+      });
+  ShowWavePreferencesDialog(s_workspace, -1);
+  EXPECT_TRUE(edited);
   std::vector<TDualWaveStyle> const styles = g_waveStyles;
   EXPECT_EQ(kept, styles[0].main.m_channels[0].m_wave.m_normal);
 
@@ -125,7 +153,7 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   KeepPicture("PreferencesMontageColors");
   QTest::mouseClick(montage->m_undo, Qt::LeftButton);
   EXPECT_EQ(montageBefore, *g_montageStyle);
-  Press(QDialogButtonBox::Ok);
+  CloseBackstage();
 
   // A restart: what is saved at quit is read again.
   TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
@@ -143,7 +171,9 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   LoadMontageStyleOfTheme(EStyleThemeCustom);
   EXPECT_EQ(montageBefore, *g_montageStyle);
 
-  delete GetPreferencesEditorWindow();
+  delete s_workspace;
+  s_workspace = nullptr;
+  StopKestroEngineThread();
   ReleaseMontageColorEditing();
   g_wavePref = pref;
   g_waveStyleTheme = waveTheme;
