@@ -51,7 +51,8 @@ TGuiApplication::~TGuiApplication()
 
 void TGuiApplication::SplahScreen()
 {
-  if (!HasGui() || m_splash)
+  // The user may have switched the picture off in the global preferences.
+  if (!HasGui() || m_splash || !ShowStartupScreen())
     return;
   QPixmap const picture(GetApplicationId().splashImage);
   if (picture.isNull())

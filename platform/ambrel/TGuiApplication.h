@@ -35,7 +35,7 @@ public:
   ~TGuiApplication() override;
 
   // With a user interface, shows the identity's splash picture until the event loop has run a
-  // moment (or CloseSplashScreen); nothing when the picture is missing.
+  // moment (or CloseSplashScreen); nothing when the picture is missing or ShowStartupScreen is off.
   void SplahScreen();
   void CloseSplashScreen();
 

@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -180,4 +181,33 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
   g_montageStyleTheme = montageTheme;
   if (TGuiApplication* app = dynamic_cast<TGuiApplication*>(g_app))
     app->ChangeTheme(ETheme(theme));
+}
+
+namespace
+{
+int SplashScreens()
+{
+  int count = 0;
+  for (QWidget* const widget : QApplication::topLevelWidgets())
+    count += qobject_cast<QSplashScreen*>(widget) && widget->isVisible() ? 1 : 0;
+  return count;
+}
+} // namespace
+
+// "Show Varnelo Logo on Startup" decides whether the start-up picture appears.
+TEST(UserPathOnXvfb, StartupPictureFollowsItsSwitch)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  auto* const app = dynamic_cast<TGuiApplication*>(g_app);
+  ASSERT_NE(nullptr, app);
+  bool const shown = TGuiApplication::ShowStartupScreen();
+  for (bool const on : {false, true})
+  {
+    TGuiApplication::SetShowStartupScreen(on);
+    app->SplahScreen();
+    EXPECT_EQ(on ? 1 : 0, SplashScreens()) << on;
+    app->CloseSplashScreen();
+  }
+  TGuiApplication::SetShowStartupScreen(shown);
 }

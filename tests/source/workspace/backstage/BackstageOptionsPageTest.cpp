@@ -15,7 +15,10 @@
 
 #include "support/TScopedConfigHome.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using BackstageOptionsPageTest = BackstageTest;
@@ -116,5 +119,45 @@ TEST_F(BackstageOptionsPageTest, LeavingAnAreaKeepsItsEdits)
 
   g_waveStyleTheme = waveTheme;
   g_montageStyleTheme = montageTheme;
+  StopKestroEngineThread();
+}
+
+// Audio Files with Ctrl held closes the backstage and runs the modal form instead of embedding it.
+TEST_F(BackstageOptionsPageTest, AudioFilesWithCtrlRunsTheModalForm)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 20);
+  ASSERT_NE(nullptr, page->GetEditor());
+
+  QString modal;
+  bool backstageShown = true;
+  // Answers the modal form once it runs (the page lets pending events run before it opens it).
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout,
+                   [&]
+                   {
+                     auto* const dialog =
+                         qobject_cast<TWavePreferencesDialog*>(QApplication::activeModalWidget());
+                     if (!dialog)
+                       return;
+                     answer.stop();
+                     backstageShown = View().isVisible();
+                     modal = dialog->windowTitle();
+                     EXPECT_FALSE(dialog->IsEmbedded());
+                     dialog->reject();
+                   });
+  answer.start();
+  QTest::keyPress(page, Qt::Key_Control, Qt::ControlModifier);
+  ASSERT_TRUE(QApplication::keyboardModifiers() & Qt::ControlModifier);
+  page->_LetUserEditWavePreferences();
+  QTest::keyRelease(page, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ("Audio Files Preferences", modal);
+  EXPECT_FALSE(backstageShown);
+  EXPECT_EQ(nullptr, page->GetEditor());
+  EXPECT_EQ(Qt::NoModifier, QApplication::keyboardModifiers());
   StopKestroEngineThread();
 }
