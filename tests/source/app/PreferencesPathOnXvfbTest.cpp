@@ -185,13 +185,18 @@ TEST(UserPathOnXvfb, PreferencesStayAcrossARestart)
 
 namespace
 {
-int SplashScreens()
+// Counts the start-up pictures shown; the application may close one again while it lets events run.
+class TSplashCounter : public QObject
 {
-  int count = 0;
-  for (QWidget* const widget : QApplication::topLevelWidgets())
-    count += qobject_cast<QSplashScreen*>(widget) && widget->isVisible() ? 1 : 0;
-  return count;
-}
+public:
+  int shown = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && qobject_cast<QSplashScreen*>(watched))
+      ++shown;
+    return false;
+  }
+};
 } // namespace
 
 // "Show Varnelo Logo on Startup" decides whether the start-up picture appears.
@@ -204,9 +209,12 @@ TEST(UserPathOnXvfb, StartupPictureFollowsItsSwitch)
   bool const shown = TGuiApplication::ShowStartupScreen();
   for (bool const on : {false, true})
   {
+    TSplashCounter counter;
+    qApp->installEventFilter(&counter);
     TGuiApplication::SetShowStartupScreen(on);
     app->SplahScreen();
-    EXPECT_EQ(on ? 1 : 0, SplashScreens()) << on;
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(on ? 1 : 0, counter.shown) << on;
     app->CloseSplashScreen();
   }
   TGuiApplication::SetShowStartupScreen(shown);
