@@ -7,6 +7,7 @@ TMidiNoteDisplay s_midiNoteDisplay;
 
 int g_behaviorAfterClosingTab = EActivatePreviousTab;
 int g_toolWindowTransparency = 20;
+int g_maxHistoryMenu = 10;
 bool g_useAltFileBrowser = false;
 TFileName g_altFileBrowser;
 QString g_altFileBrowserCmdLine = QStringLiteral("%1");

@@ -23,6 +23,8 @@ enum EAfterClosingTab : int
 extern int g_behaviorAfterClosingTab;
 // The transparency of tool windows that have it switched on (0 opaque, 100 the most).
 extern int g_toolWindowTransparency;
+// The most files the recent-file menus list (4 to 40).
+extern int g_maxHistoryMenu;
 // Files and folders are shown in this program instead of the system's file browser ...
 extern bool g_useAltFileBrowser;
 extern TFileName g_altFileBrowser;

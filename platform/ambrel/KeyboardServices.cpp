@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
@@ -61,4 +62,9 @@ int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers)
   if (modifiers & Qt::AltModifier)
     options |= 4;
   return options;
+}
+
+bool IsAltPressedOnlyAsync()
+{
+  return QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier;
 }

@@ -20,3 +20,6 @@ QByteArray KeyEventToDebugText(QKeyEvent const& event);
 // post-roll) that the modifier keys held select for the global play command: Shift 1, Control 2,
 // Alt 4; Meta adds nothing.
 int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers);
+
+// The Alt key alone is held at this moment (asked of the window system, not of the last event).
+bool IsAltPressedOnlyAsync();

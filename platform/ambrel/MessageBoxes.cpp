@@ -147,12 +147,19 @@ int ShowProc(void* argument)
   return ShowOnMainThread(*static_cast<TBox const*>(argument));
 }
 
+TMessageRecorder* s_recorder = nullptr;
+
 int Run(TBox box)
 {
   TAmbrelText::ReplaceTokenVariables(box.text);
   TAmbrelText::ReplaceTokenVariables(box.secondText);
   if (box.title.isEmpty())
     box.title = TAmbrelText::GetTitle(DefaultTitle(box.kind));
+  if (s_recorder && IsMainThread())
+  {
+    s_recorder->texts << box.text;
+    return box.kind == EKindInfo || box.kind == EKindExclam || box.kind == EKindStop ? 0 : s_recorder->answer;
+  }
   if (!ShowsMessageBoxes())
   {
     int const answer = DefaultAnswer(box);
@@ -200,6 +207,16 @@ void CoreWarnUser(TException const& error, bool)
   ExclamMessage(QString::fromUtf16(error.GetMessage()));
 }
 } // namespace
+
+TMessageRecorder::TMessageRecorder(int answer_) : answer(answer_), m_outer(s_recorder)
+{
+  s_recorder = this;
+}
+
+TMessageRecorder::~TMessageRecorder()
+{
+  s_recorder = m_outer;
+}
 
 bool ShowsMessageBoxes()
 {
@@ -262,6 +279,11 @@ QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* p
   if (message)
     QTimer::singleShot(std::max(0, milliseconds), message, &QWidget::close);
   return message;
+}
+
+QWidget* AutoCloseMessage_Success(QString const& text, int milliseconds, QWidget* parent)
+{
+  return AutoCloseMessage_Info(text, milliseconds, parent);
 }
 
 void InstallCoreMessageCallbacks()

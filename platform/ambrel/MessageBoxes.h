@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,23 @@ enum EYesNoCancel : int
 
 // Boxes are shown only with a user interface and outside test runs.
 bool ShowsMessageBoxes();
+
+// While one lives (main thread, tests), every box of the functions below is recorded instead of shown
+// or logged, and each question gets the answer given (0 is OK or Yes; see EYesNoCancel).
+class TMessageRecorder
+{
+public:
+  explicit TMessageRecorder(int answer);
+  TMessageRecorder(TMessageRecorder const&) = delete;
+  TMessageRecorder& operator=(TMessageRecorder const&) = delete;
+  ~TMessageRecorder();
+
+  int answer;
+  QStringList texts;
+
+private:
+  TMessageRecorder* m_outer;
+};
 
 // Texts have their token variables replaced; an empty title gives the framework's title of the kind.
 void InfoMessage(QString const& text, QString const& secondText = QString(), QWidget* parent = nullptr);
@@ -40,6 +58,8 @@ int YesNo(QString const& text, int defaultButton = EAnswerYes, QString const& ti
 // An information that closes itself after the time (ms), shown as InfoNotice shows it; the box is
 // returned (null without a user interface: then it is logged). Main thread only.
 QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent = nullptr);
+// A brief notice that something succeeded, closing itself after the time (ms), as AutoCloseMessage_Info.
+QWidget* AutoCloseMessage_Success(QString const& text, int milliseconds, QWidget* parent = nullptr);
 
 // The core library's OK, OK/Cancel, Yes/No/Cancel and Yes/No messages through the boxes above
 // (defaults OK and Yes); installed by the application base for its lifetime.

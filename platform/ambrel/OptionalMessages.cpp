@@ -57,3 +57,9 @@ void InfoMessageWithOption(QString const& text, QString const& optionKey, QWidge
   if (option->isChecked())
     SetMessageSilenced(optionKey, true);
 }
+
+void ResetMessageBoxOptions()
+{
+  if (g_app)
+    g_app->GetAppSettings().GetSettings().remove(QStringLiteral("Messages"));
+}

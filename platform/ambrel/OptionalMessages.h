@@ -13,3 +13,5 @@ void InfoMessageWithOption(QString const& text, QString const& optionKey, QWidge
 
 bool IsMessageSilenced(QString const& optionKey);
 void SetMessageSilenced(QString const& optionKey, bool silenced);
+// Every silenced message shows again.
+void ResetMessageBoxOptions();

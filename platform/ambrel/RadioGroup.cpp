@@ -36,22 +36,43 @@ TRadioGroupHelper RadioGroup::Define(QWidget* groupWidget, int selectedValue)
   return TRadioGroupHelper(group, selectedValue);
 }
 
+QButtonGroup* RadioGroup::GetGroup(QWidget const* groupWidget)
+{
+  return groupWidget
+             ? groupWidget->findChild<QButtonGroup*>(QLatin1String(kGroupName), Qt::FindDirectChildrenOnly)
+             : nullptr;
+}
+
 int RadioGroup::GetSelectedInt(QWidget const* groupWidget, int fallback)
 {
-  if (!groupWidget)
-    return fallback;
-  auto const* group =
-      groupWidget->findChild<QButtonGroup*>(QLatin1String(kGroupName), Qt::FindDirectChildrenOnly);
+  QButtonGroup const* group = GetGroup(groupWidget);
   if (!group || !group->checkedButton())
     return fallback;
   return group->checkedId();
 }
 
+void RadioGroup::SelectInt(QWidget* groupWidget, int value)
+{
+  QButtonGroup* group = GetGroup(groupWidget);
+  if (!group)
+    return;
+  if (QAbstractButton* button = group->button(value))
+  {
+    button->setChecked(true);
+    return;
+  }
+  // An exclusive group refuses to uncheck its last button: lift that for the moment.
+  if (QAbstractButton* checked = group->checkedButton())
+  {
+    group->setExclusive(false);
+    checked->setChecked(false);
+    group->setExclusive(true);
+  }
+}
+
 int RadioGroup::SelectFirstEnabled(QWidget* groupWidget)
 {
-  if (!groupWidget)
-    return -1;
-  auto* group = groupWidget->findChild<QButtonGroup*>(QLatin1String(kGroupName), Qt::FindDirectChildrenOnly);
+  QButtonGroup* group = GetGroup(groupWidget);
   if (!group)
     return -1;
   if (QAbstractButton* checked = group->checkedButton(); checked && checked->isEnabled())

@@ -26,7 +26,11 @@ namespace RadioGroup
 TRadioGroupHelper Define(QWidget* groupWidget, int selectedValue);
 // The value of the checked button, or fallback when none is checked or the widget has no group.
 int GetSelectedInt(QWidget const* groupWidget, int fallback = -1);
+// Checks the button of the value; a value that matches no button leaves none checked.
+void SelectInt(QWidget* groupWidget, int value);
 // When the checked button is disabled (or none is checked), checks the first enabled button in the
 // order they were added; none when all are disabled. The value then checked, or -1.
 int SelectFirstEnabled(QWidget* groupWidget);
+// The widget's group (to follow idToggled and the like), or nullptr before Define.
+QButtonGroup* GetGroup(QWidget const* groupWidget);
 } // namespace RadioGroup

@@ -20,6 +20,7 @@
 #include "platform/ambrel/TTranslator.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QThread>
@@ -298,4 +299,35 @@ void TApplication::OnMessageFromOtherInstance(QString const& message)
       widget->activateWindow();
       return;
     }
+}
+
+void TApplication::FillSettingsLocations(QStringList&, QStringList&, QStringList&) {}
+
+void TApplication::SaveDiagnosticSwitches() {}
+
+void TApplication::UpdateLoggingRules()
+{
+  if (s_loggingRulesCallback)
+    s_loggingRulesCallback();
+}
+
+int TApplication::GetDesiredLanguage()
+{
+  if (!g_app)
+    return QLocale::English;
+  return g_app->GetAppSettings()
+      .GetSettings()
+      .value(QStringLiteral("DesiredLanguage"), int(QLocale::English))
+      .toInt();
+}
+
+void TApplication::SaveDesiredLanguage(int language)
+{
+  if (g_app)
+    g_app->GetAppSettings().GetSettings().setValue(QStringLiteral("DesiredLanguage"), language);
+}
+
+bool TApplication::IsTranslatedUi()
+{
+  return GetDesiredLanguage() != QLocale::English;
 }

@@ -143,6 +143,19 @@ public:
   virtual void OnActivationChanged(bool active);
   // The tokens of a command line (early pass, normal pass or forwarded text).
   virtual int ProcessCommandLineTokens(QStringList const& tokens);
+  // The places where settings live, as the preferences list them (name, folder, description each).
+  virtual void FillSettingsLocations(QStringList& names, QStringList& folders, QStringList& descriptions);
+  // Keeps the diagnostic switches and codes in the start-up settings.
+  virtual void SaveDiagnosticSwitches();
+  // The program's logging rules follow the switches and the user's rule text again.
+  void UpdateLoggingRules();
+
+  // The language the user wants (a QLocale::Language; English by default), taking effect at the next
+  // start; kept in the start-up settings.
+  static int GetDesiredLanguage();
+  static void SaveDesiredLanguage(int language);
+  // The user interface shows a translation rather than the texts as written.
+  static bool IsTranslatedUi();
 
 public slots:
   // Quits when CanQuitCurrentActivities(true) allows it: sets the quitting flag, emits

@@ -3,6 +3,8 @@
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TAbstractPreset.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,13 +37,6 @@ void SetLabelsWhatsThis(QWidget* root, bool overwrite)
   for (QLabel* label : root->findChildren<QLabel*>())
     if (QWidget* buddy = label->buddy(); buddy && (overwrite || label->whatsThis().isEmpty()))
       label->setWhatsThis(buddy->whatsThis());
-}
-
-QString EnsureRichText(QString const& text)
-{
-  if (text.isEmpty() || text.startsWith(QLatin1String("<qt>")) || text.startsWith(QLatin1String("<html>")))
-    return text;
-  return QStringLiteral("<qt>") + text + QStringLiteral("</qt>");
 }
 
 // TDialogBase
@@ -69,6 +65,48 @@ void TDialogBase::WatchPresetChange(QWidget* control)
   else if (auto* button = qobject_cast<QAbstractButton*>(control))
     QObject::connect(button, &QAbstractButton::toggled, button, changed);
 }
+
+namespace
+{
+
+// Runs fit on the dialog's widget once the events pending now have run; nothing when it is gone.
+template<typename TFit> void QueueOnWidget(TDialogBase* dialog, TFit fit)
+{
+  auto* widget = dynamic_cast<QWidget*>(dialog);
+  if (!widget)
+    return;
+  QTimer::singleShot(0, widget, [widget, fit] { fit(*widget); });
+}
+
+} // namespace
+
+void TDialogBase::QueuedAdjustSize(bool fixedSize)
+{
+  QueueOnWidget(this,
+                [fixedSize](QWidget& widget)
+                {
+                  widget.adjustSize();
+                  if (fixedSize)
+                    widget.setFixedSize(widget.size());
+                });
+}
+
+void TDialogBase::QueuedAdjustHeight(bool fixedHeight, int minHeight)
+{
+  QueueOnWidget(this,
+                [fixedHeight, minHeight](QWidget& widget)
+                {
+                  int const wanted =
+                      widget.layout() ? widget.layout()->sizeHint().height() : widget.sizeHint().height();
+                  int const height = std::max(wanted, minHeight);
+                  if (fixedHeight)
+                    widget.setFixedHeight(height);
+                  else
+                    widget.resize(widget.width(), height);
+                });
+}
+
+void TDialogBase::_OnFinished(int) {}
 
 void TDialogBase::OnPresetChange()
 {
@@ -99,6 +137,7 @@ void TDialogBase::QueuedAdjustSize(bool fixedSize)
 TDialog::TDialog(QWidget* parent, BEmbeddedDialog embedded, Qt::WindowFlags flags)
     : QDialog(parent, DialogWindowFlags(embedded, flags)), m_embedded(embedded)
 {
+  connect(this, &QDialog::finished, this, [this](int result) { _OnFinished(result); });
 }
 
 TDialog::~TDialog() = default;

@@ -31,9 +31,6 @@ enum BModal : bool
 Qt::WindowFlags ModalModelessFlags(BModal modal);
 // Every label with a buddy and no What's This of its own takes its buddy's.
 void SetLabelsWhatsThis(QWidget* root, bool overwrite);
-// The text as Qt's rich text: unchanged when Qt already takes it for rich text, else wrapped in
-// "<qt>" so that its markup is not shown literally.
-QString EnsureRichText(QString const& text);
 
 class TDialogBase
 {
@@ -70,6 +67,15 @@ public:
   int GetPresetChangeCount() const { return m_presetChanges; }
   // Least form: fits the dialog to its contents once the events pending now have run.
   void QueuedAdjustSize(bool fixedSize);
+
+  // Fits the dialog to its contents once the events pending now have run (layouts settle only then);
+  // with fixedSize the user cannot resize it afterwards. Does nothing when the dialog is no widget.
+  void QueuedAdjustSize(bool fixedSize);
+  // Fits only the height, at least minHeight (0: the contents' own), keeping the width; with fixedHeight
+  // the height is kept from then on.
+  void QueuedAdjustHeight(bool fixedHeight, int minHeight);
+  // The dialog ended with result (QDialog::Accepted or Rejected); TDialog calls it on finished().
+  virtual void _OnFinished(int result);
 
   class TScopedUpdate
   {

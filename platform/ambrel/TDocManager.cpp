@@ -174,3 +174,13 @@ void TDocManager::Remove(TDocument* document)
   m_documents.removeAll(document);
   emit SignalDestroyedDocument(*document);
 }
+
+void TDocManager::UpdateAllViewTitles() const
+{
+  ForEachDocument(nullptr,
+                  [](TDocument* document)
+                  {
+                    document->UpdateViewTitles();
+                    return true;
+                  });
+}

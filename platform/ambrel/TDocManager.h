@@ -34,6 +34,8 @@ public:
   bool ForEachDocument(TDocFactory const* factory, std::function<bool(TDocument*)> const& visit) const;
   // The listed document of that identity, or null; a condemned one only with alsoCondemned.
   TDocument* FindDocument(QUuid const& id, bool alsoCondemned) const;
+  // Every open document's views show their titles again (after a change of how titles are written).
+  void UpdateAllViewTitles() const;
 
   // Marks a listed document for deletion by the next DeleteCondemned; once.
   void Condemn(TDocument& document);

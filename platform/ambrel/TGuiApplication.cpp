@@ -4,6 +4,7 @@
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TAppSettings.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -49,7 +51,8 @@ TGuiApplication::~TGuiApplication()
 
 void TGuiApplication::SplahScreen()
 {
-  if (!HasGui() || m_splash)
+  // The user may have switched the picture off in the global preferences.
+  if (!HasGui() || m_splash || !ShowStartupScreen())
     return;
   QPixmap const picture(GetApplicationId().splashImage);
   if (picture.isNull())
@@ -274,4 +277,22 @@ int TGuiApplication::ProcessCommandLineTokens(QStringList const& tokens)
     qCInfo(LogCommandLine()).noquote() << (document ? "Opened" : "Not opened") << path;
   }
   return 0;
+}
+
+bool TGuiApplication::ShowStartupScreen()
+{
+  return !g_app ||
+         g_app->GetAppSettings().GetSettings().value(QStringLiteral("ShowStartupScreen"), true).toBool();
+}
+
+void TGuiApplication::SetShowStartupScreen(bool on)
+{
+  if (g_app)
+    g_app->GetAppSettings().GetSettings().setValue(QStringLiteral("ShowStartupScreen"), on);
+}
+
+void TGuiApplication::_WarnSettingAppliedAtNextSession()
+{
+  InfoMessage(QCoreApplication::translate(
+      "TGuiApplication", "This setting will take effect the next time you launch $APP_NAME$."));
 }

@@ -35,7 +35,7 @@ public:
   ~TGuiApplication() override;
 
   // With a user interface, shows the identity's splash picture until the event loop has run a
-  // moment (or CloseSplashScreen); nothing when the picture is missing.
+  // moment (or CloseSplashScreen); nothing when the picture is missing or ShowStartupScreen is off.
   void SplahScreen();
   void CloseSplashScreen();
 
@@ -110,7 +110,14 @@ signals:
   // The main window's general layout restore has ended (once per start-up).
   void SignalGeneralWindowLayoutEnded();
 
+public:
+  // The splash picture is shown at start (on by default); kept in the start-up settings.
+  static bool ShowStartupScreen();
+  static void SetShowStartupScreen(bool on);
+
 public slots:
+  // Tells the user that the setting changed takes effect at the next start.
+  void _WarnSettingAppliedAtNextSession();
   // A link of a text was activated in the widget (null when it is gone). The default opens web and
   // mail links with the desktop's handler when there is a user interface and logs any other link.
   virtual void _LinkActivated(QString const& link, QPointer<QWidget> const& widget, QString const& extra);

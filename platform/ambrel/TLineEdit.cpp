@@ -1,5 +1,72 @@
 #include "platform/ambrel/TLineEdit.h"
 
+#include <QAction>
+#include <QDynamicPropertyChangeEvent>
+#include <QMenu>
+#include <QStyle>
+
 TLineEdit::TLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
 TLineEdit::~TLineEdit() = default;
+
+void TLineEdit::SetHintSubMenus(QList<THintSubMenu> const& menus)
+{
+  m_hintMenus = menus;
+  UpdateButtons();
+}
+
+void TLineEdit::InsertHint(QString const& text)
+{
+  insert(text);
+  emit textEdited(this->text());
+}
+
+bool TLineEdit::event(QEvent* event)
+{
+  if (event->type() == QEvent::DynamicPropertyChange)
+    UpdateButtons();
+  return QLineEdit::event(event);
+}
+
+void TLineEdit::UpdateButtons()
+{
+  // Our own erase button: Qt's fades in through an animation that lives until the event loop ends it.
+  bool const erase = property("EraseButton").toBool();
+  if (erase && !m_eraseAction)
+  {
+    m_eraseAction =
+        addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    m_eraseAction->setObjectName(QStringLiteral("eraseButton"));
+    connect(m_eraseAction, &QAction::triggered, this,
+            [this]
+            {
+              clear();
+              emit textEdited(text());
+            });
+    connect(this, &QLineEdit::textChanged, m_eraseAction,
+            [this](QString const& t) { m_eraseAction->setVisible(!t.isEmpty()); });
+  }
+  if (m_eraseAction)
+    m_eraseAction->setVisible(erase && !text().isEmpty());
+  bool const hint = property("HintButton").toBool() || !m_hintMenus.isEmpty();
+  if (hint && !m_hintAction)
+  {
+    m_hintAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_hintAction->setObjectName(QStringLiteral("hintButton"));
+    connect(m_hintAction, &QAction::triggered, this, &TLineEdit::ShowHintMenu);
+  }
+  if (m_hintAction)
+    m_hintAction->setVisible(hint);
+}
+
+void TLineEdit::ShowHintMenu()
+{
+  QMenu menu(this);
+  for (THintSubMenu const& hint : qAsConst(m_hintMenus))
+  {
+    QMenu* sub = menu.addMenu(hint.title);
+    for (QString const& entry : hint.entries)
+      sub->addAction(entry, this, [this, entry] { InsertHint(entry); });
+  }
+  menu.exec(mapToGlobal(rect().bottomRight()));
+}

@@ -143,7 +143,10 @@ public:
 
   bool IsMinimized() const { return m_minimized; }
   void SetMinimized(bool minimized);
-  bool AutoHideTabs() const { return false; }
+  // Tabs of sections without commands for the document in front are hidden (a flag until the ribbon
+  // hides them itself).
+  bool AutoHideTabs() const { return m_autoHideTabs; }
+  void SetAutoHideTabs(bool on) { m_autoHideTabs = on; }
   void SetSkipLayout(bool skip);
 
   QToolButton* AddMainButton(QIcon const& icon, QString const& text);
@@ -212,4 +215,5 @@ private:
   QPixmap m_logo;
   QLabel* m_logoLabel = nullptr;
   bool m_logoShown = false;
+  bool m_autoHideTabs = false;
 };

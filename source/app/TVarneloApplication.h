@@ -122,8 +122,8 @@ public:
   Qt::KeyboardModifiers AddSimulatedModifiers(Qt::KeyboardModifiers modifiers) const;
 
   // Settings locations for the preferences, and the diagnostic switches they edit.
-  void FillSettingsLocations(QStringList& names, QStringList& folders, QStringList& descriptions);
-  void SaveDiagnosticSwitches();
+  void FillSettingsLocations(QStringList& names, QStringList& folders, QStringList& descriptions) override;
+  void SaveDiagnosticSwitches() override;
   // Where the view settings of a file of a document kind are kept, and whether a document's views keep
   // them at all.
   TFileName GetMementoFolderOf(QByteArray const& kind, TFileName const& fileName) const;

@@ -9,6 +9,7 @@
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TView.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/waveeditor/WaveStyleSignals.h"
@@ -19,6 +20,7 @@
 #include "source/workspace/backstage/TBackstageImportPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
 #include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
@@ -78,7 +80,7 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
     : TBackstageView(parent, mainWindow, ribbon)
 {
   // The pages in their list, with the framework's colour, position, style and context numbers. The
-  // Info, Save All, Render and Preferences pages are not built yet.
+  // Info, Save All and Render pages are not built yet.
   AddSeparator();
   AddSeparator();
   m_pageOfKind[EBackstageNew] = new TBackstageNewPage(this);
@@ -91,6 +93,8 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   m_pageOfKind[EBackstageSaveAs] = new TBackstageSaveAsPage(this);
   AddPage(m_pageOfKind[EBackstageSaveAs], TGroupSpec(4, 6, 13, 0));
   AddSeparator();
+  m_pageOfKind[EBackstagePreferences] = new TBackstageOptionsPage(this);
+  AddPage(m_pageOfKind[EBackstagePreferences], TGroupSpec(5, 0, 13, 0));
 
   // A style change repaints the thumbnail of the audio file the backstage presents; the view is the
   // connections' context, so that they end with it.
@@ -153,7 +157,7 @@ bool TVarneloBackstageView::RestoreState(TTaggedInputStream& stream, long contex
 
 TBackstagePage* TVarneloBackstageView::PageOfKind(int kind) const
 {
-  // Save All, Render, Info and Preferences are not built yet; 6 has no page.
+  // Save All, Render and Info are not built yet; 6 has no page.
   return kind >= 0 && kind < kNumKinds ? m_pageOfKind[kind] : nullptr;
 }
 

@@ -53,7 +53,13 @@ void PropagateMontageColors()
 
 void CommitMontageColorEdit()
 {
-  MontageColorUndoStack().push(new TMontageColorEdit());
+  QUndoStack& stack = MontageColorUndoStack();
+  // A later change of the same group would only merge into the step on top, which keeps its older
+  // state: skip the copy of the whole style that a new step takes.
+  QUndoCommand const* top =
+      stack.index() > 0 && stack.index() == stack.count() ? stack.command(stack.index() - 1) : nullptr;
+  if (!top || top->id() != g_montageColorEditGroup)
+    stack.push(new TMontageColorEdit());
   PropagateMontageColors();
 }
 
@@ -83,7 +89,8 @@ int DroppedMontageScheme(QMimeData const* data)
 {
   if (!data || !data->hasFormat(QString::fromLatin1(kMontageColorsMimeType)))
     return -1;
-  return IntFromByteArray(data->data(QString::fromLatin1(kMontageColorsMimeType)), -1);
+  int const scheme = IntFromByteArray(data->data(QString::fromLatin1(kMontageColorsMimeType)), -1);
+  return scheme >= 0 && scheme <= kLastCustomScheme ? scheme : -1;
 }
 
 bool DropMontageScheme(QMimeData const* data, int target, QString const& targetName)

@@ -37,7 +37,8 @@ bool CopyScheme(int source, int target, QString const& targetName);
 // The drag data of a scheme in the colour dialog's tree: one format, "application/Varnelo-MontageColors".
 extern char const kMontageColorsMimeType[];
 QMimeData* MontageSchemeMimeData(int scheme);
-// The scheme number a drop carries; -1 without the format or for data of another length.
+// The scheme number a drop carries: only 4 bytes naming a scheme that can be dragged (0 to 20); -1
+// without the format, for data of another length, or for any other number.
 int DroppedMontageScheme(QMimeData const* data);
 // A drop onto the target scheme: copies the dropped scheme as CopyScheme does; a negative number, the
 // target itself or a number beyond the schemes is refused without a change. Whether it copied.

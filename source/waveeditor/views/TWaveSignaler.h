@@ -4,6 +4,7 @@
 // and dialogs need not track views themselves. Main thread only.
 #pragma once
 
+#include "platform/ambrel/WidgetHelpers.h"
 #include "source/documents/TAudioObject.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -15,9 +16,6 @@
 #include <functional>
 
 class TWave;
-
-// The connections made for the connected view, cut all at once.
-using TConnectionList = QList<QMetaObject::Connection>;
 
 // The signaller of one document kind and its view kind: the connected view (whose document's signals
 // are relayed) and the current view (the last one given to either setter). Both let go of a view that

@@ -15,6 +15,7 @@
 #include "platform/ambrel/TTabGroupBar.h"
 #include "platform/ambrel/TToolButtonGroup.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/WidgetHelpers.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"

@@ -62,6 +62,24 @@ TEST_F(MessageBoxesTest, WithoutUserInterfaceQuestionsAnswerTheirDefaultAndAreLo
   EXPECT_TRUE(log.contains("Select \"Named File\" first.")) << "a question's detail";
 }
 
+TEST_F(MessageBoxesTest, ARecorderAnswersQuestionsAndKeepsTheirTexts)
+{
+  {
+    TMessageRecorder outer(EAnswerNo);
+    {
+      TMessageRecorder recorder(0);
+      EXPECT_TRUE(OkCancel("Copy \"A\" to \"B\"?", 1));
+      InfoMessage("Done");
+      EXPECT_EQ(YesNoCancel("Recover?", EAnswerCancel), EAnswerYes);
+      EXPECT_EQ(recorder.texts, QStringList({"Copy \"A\" to \"B\"?", "Done", "Recover?"}));
+    }
+    EXPECT_EQ(YesNo("Paste?"), EAnswerNo);
+    EXPECT_EQ(outer.texts, QStringList({"Paste?"}));
+  }
+  EXPECT_FALSE(Log().contains("Recover?")) << "recorded, not logged";
+  EXPECT_FALSE(OkCancel("Overwrite?", 1)) << "the default again";
+}
+
 TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)
 {
   EXPECT_EQ(YesNo("Paste anyway?"), EAnswerYes);

@@ -136,9 +136,13 @@ TEST_F(MontageColorEditingTest, DroppedSchemesAreCopiedOrRefused)
   QMimeData shortData;
   shortData.setData("application/Varnelo-MontageColors", "\x05");
   std::unique_ptr<QMimeData> const beyond(MontageSchemeMimeData(34));
+  // Real schemes, but none the tree lets the user drag: the crossfade regions and those carried along.
+  std::unique_ptr<QMimeData> const crossfade(MontageSchemeMimeData(kCrossfadeScheme));
+  std::unique_ptr<QMimeData> const carried(MontageSchemeMimeData(21));
   std::unique_ptr<QMimeData> const huge(MontageSchemeMimeData(2147483647));
   std::unique_ptr<QMimeData> const negative(MontageSchemeMimeData(-4));
-  for (QMimeData const* refused : {&other, &shortData, beyond.get(), huge.get(), negative.get(), six.get()})
+  for (QMimeData const* refused : {&other, &shortData, beyond.get(), huge.get(), negative.get(),
+                                   crossfade.get(), carried.get(), six.get()})
     EXPECT_FALSE(DropMontageScheme(refused, 6, "Custom 6"));
   EXPECT_FALSE(DropMontageScheme(nullptr, 6, "Custom 6"));
   EXPECT_EQ(*g_montageStyle, before);

@@ -1,0 +1,38 @@
+// Small widget helpers of the framework: tool tips made rich text so Qt wraps them, tree items made
+// with their user data and flags in one call, and a list of connections that ends them together.
+// Main thread.
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QVariant>
+
+class QToolBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Rich text keeps its markup (line breaks become <br>) inside "<qt>"; plain text is converted.
+QString EnsureRichText(QString const& text);
+
+// A new item under parent (or at the top of tree when parent is null) with the text and the user data
+// in column 0 and the flags; appended to created when given.
+QTreeWidgetItem* NewTreeWidgetItem(QTreeWidget* tree, QTreeWidgetItem* parent, QString const& text,
+                                   QVariant const& userData, Qt::ItemFlags flags,
+                                   QList<QTreeWidgetItem*>* created = nullptr);
+
+// The tool box's pages paint the standard window background, not the style's tool box colour.
+void ForceStandardToolBoxBackground(QToolBox* box);
+
+// Connections that end together, on Disconnect or with the list: for senders that outlive the receiver.
+class TConnectionList : public QList<QMetaObject::Connection>
+{
+public:
+  TConnectionList() = default;
+  TConnectionList(TConnectionList const&) = delete;
+  TConnectionList& operator=(TConnectionList const&) = delete;
+  ~TConnectionList() { Disconnect(); }
+
+  void Add(QMetaObject::Connection const& connection) { append(connection); }
+  void Disconnect();
+};

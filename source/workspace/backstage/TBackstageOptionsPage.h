@@ -1,0 +1,65 @@
+// TBackstageOptionsPage: the Preferences page of the File backstage: its navigator lists the
+// preference areas, and choosing one embeds that area's editor in the page. One editor exists at a
+// time; switching areas or leaving the page keeps its edits and deletes it, so an area always starts
+// from a fresh editor. Main thread only; the page belongs to its backstage view.
+#pragma once
+
+#include "platform/ambrel/TBackstagePage.h"
+#include "platform/ambrel/TDialog.h"
+
+#include <QMap>
+#include <QPointer>
+
+class QAction;
+class QFrame;
+class QGridLayout;
+
+namespace Ui
+{
+// The page's form, built in code.
+struct Backstage_Options
+{
+  void setupUi(QWidget* page);
+
+  QWidget* m_menuParentWidget = nullptr;
+  QWidget* m_menuPlaceHolder = nullptr;
+  QFrame* m_container = nullptr;
+};
+} // namespace Ui
+
+class TBackstageOptionsPage : public TBackstagePage, public Ui::Backstage_Options
+{
+  Q_OBJECT
+
+public:
+  explicit TBackstageOptionsPage(TBackstageView* view);
+  ~TBackstageOptionsPage() override;
+
+  // 11 "Global", 19 "Wave" (Audio Files), 20 "AudioMontage"; any other id changes nothing.
+  void ActivateSubPage(int subPage, int how) override;
+  void ConfigureForDocType(int) override {}
+
+  // The embedded editor, or null.
+  TDialogAdapter* GetEditor() const { return m_editor.data(); }
+
+public slots:
+  void _LetUserEditGeneralPreferences();
+  // With Ctrl held the backstage closes and the modal form runs instead of the embedded one.
+  void _LetUserEditWavePreferences();
+  void _LetUserEditMontageSettings();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private:
+  void SetupNavigator();
+  void OnFolderOpened(QByteArray const& key);
+  void SwitchEditor(TDialogAdapter* (*create)(QWidget* parent));
+  void RemoveEditor();
+  void ShowEditor(TDialogAdapter* editor);
+
+  QGridLayout* m_editorLayout = nullptr;
+  QPointer<TDialogAdapter> m_editor;
+  QMap<int, QAction*> m_subPageActions;
+};

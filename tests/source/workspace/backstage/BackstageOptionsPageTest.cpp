@@ -1,0 +1,163 @@
+// The Preferences page of the backstage: kind 8 opens it on an area, one embedded editor at a time,
+// leaving an area or the page keeps its edits and deletes the editor, coming back makes a new one.
+#include "BackstageFixture.h"
+
+#include "platform/ambrel/QtColorTriangle.h"
+#include "platform/ambrel/TDialog.h"
+#include "platform/ambrel/TNavigatorMenu.h"
+#include "source/preferences/StyleThemes.h"
+#include "source/preferences/TMontageStyle.h"
+#include "source/preferences/ui/MontageColorEditing.h"
+#include "source/preferences/ui/TMainPreferencesDialog.h"
+#include "source/preferences/ui/TMontageColorDialog.h"
+#include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/workspace/backstage/TBackstageOptionsPage.h"
+
+#include "support/TScopedConfigHome.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using BackstageOptionsPageTest = BackstageTest;
+
+namespace
+{
+TBackstageOptionsPage* OptionsPage(TVarneloBackstageView& view)
+{
+  return qobject_cast<TBackstageOptionsPage*>(view.PageOfKind(EBackstagePreferences));
+}
+} // namespace
+
+TEST_F(BackstageOptionsPageTest, OneEditorAtATimeForTheAreaAsked)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ("Preferences", page->windowTitle());
+
+  struct TCase
+  {
+    int subPage;
+    char const* folder;
+    char const* dialog;
+  };
+  TCase const cases[] = {{11, "Global", "TMainPreferencesDialog"},
+                         {19, "Wave", "TWavePreferencesDialog"},
+                         {20, "AudioMontage", "TMontageColorDialog"},
+                         {11, "Global", "TMainPreferencesDialog"}};
+  QPointer<TDialogAdapter> previous;
+  for (TCase const& c : cases)
+  {
+    ShowBackstagePage(8, c.subPage);
+    ASSERT_TRUE(View().isVisible()) << c.subPage;
+    TDialogAdapter* const editor = page->GetEditor();
+    ASSERT_NE(nullptr, editor) << c.subPage;
+    ASSERT_NE(nullptr, editor->GetDialog());
+    EXPECT_STREQ(c.dialog, editor->GetDialog()->metaObject()->className());
+    EXPECT_TRUE(editor->GetDialog()->IsEmbedded());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(c.folder, page->GetNavigator()->GetActiveFolder());
+    EXPECT_TRUE(previous.isNull()) << "the former editor is deleted";
+    EXPECT_EQ(1, page->m_container->findChildren<TDialogAdapter*>().size());
+    previous = editor;
+  }
+
+  // An id without an entry changes nothing.
+  page->ActivateSubPage(12, 0);
+  EXPECT_EQ(previous.data(), page->GetEditor());
+
+  // Leaving deletes the editor; coming back makes a new one on the same area.
+  m_workspace->HideBackstageView(1);
+  EXPECT_TRUE(previous.isNull());
+  EXPECT_EQ(nullptr, page->GetEditor());
+  ShowBackstagePage(8, 17);
+  ASSERT_NE(nullptr, page->GetEditor());
+  EXPECT_EQ("Global", page->GetNavigator()->GetActiveFolder());
+  m_workspace->HideBackstageView(1);
+  StopKestroEngineThread();
+}
+
+TEST_F(BackstageOptionsPageTest, LeavingAnAreaKeepsItsEdits)
+{
+  TScopedConfigHome home;
+  int const montageTheme = g_montageStyleTheme;
+  int const waveTheme = g_waveStyleTheme;
+  g_montageStyleTheme = EStyleThemeCustom;
+  ReleaseMontageColorEditing();
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+
+  ShowBackstagePage(8, 20);
+  ASSERT_NE(nullptr, page->GetEditor());
+  BeginMontageColorEdit();
+  g_montageStyle->m_schemes[2].m_channels[0].m_wave.m_normal = Qt::darkRed;
+  CommitMontageColorEdit();
+  ShowBackstagePage(8, 11);
+  g_montageStyle = std::make_unique<TMontageStyle>();
+  LoadMontageStyleOfTheme(EStyleThemeCustom);
+  EXPECT_EQ(QColor(Qt::darkRed), g_montageStyle->m_schemes[2].m_channels[0].m_wave.m_normal);
+  ReleaseMontageColorEditing();
+
+  // The audio file styles: a Custom colour changed in the page, kept in the Custom file on leaving.
+  g_waveStyleTheme = EStyleThemeCustom;
+  LoadWaveStylesOfTheme(EStyleThemeCustom);
+  ShowBackstagePage(8, 19);
+  auto* const wave = qobject_cast<TWavePreferencesDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, wave);
+  wave->m_tree->setCurrentItem(wave->ItemOfElement(1));
+  wave->m_colorTriangle->setRed(3);
+  std::vector<TDualWaveStyle> const edited = g_waveStyles;
+  m_workspace->HideBackstageView(1);
+  g_waveStyles.clear();
+  LoadWaveStylesOfTheme(EStyleThemeCustom);
+  EXPECT_EQ(edited, g_waveStyles);
+
+  g_waveStyleTheme = waveTheme;
+  g_montageStyleTheme = montageTheme;
+  StopKestroEngineThread();
+}
+
+// Audio Files with Ctrl held closes the backstage and runs the modal form instead of embedding it.
+TEST_F(BackstageOptionsPageTest, AudioFilesWithCtrlRunsTheModalForm)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 20);
+  ASSERT_NE(nullptr, page->GetEditor());
+
+  QString modal;
+  bool backstageShown = true;
+  // Answers the modal form once it runs (the page lets pending events run before it opens it).
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout,
+                   [&]
+                   {
+                     auto* const dialog =
+                         qobject_cast<TWavePreferencesDialog*>(QApplication::activeModalWidget());
+                     if (!dialog)
+                       return;
+                     answer.stop();
+                     backstageShown = View().isVisible();
+                     modal = dialog->windowTitle();
+                     EXPECT_FALSE(dialog->IsEmbedded());
+                     dialog->reject();
+                   });
+  answer.start();
+  QTest::keyPress(page, Qt::Key_Control, Qt::ControlModifier);
+  ASSERT_TRUE(QApplication::keyboardModifiers() & Qt::ControlModifier);
+  page->_LetUserEditWavePreferences();
+  QTest::keyRelease(page, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ("Audio Files Preferences", modal);
+  EXPECT_FALSE(backstageShown);
+  EXPECT_EQ(nullptr, page->GetEditor());
+  EXPECT_EQ(Qt::NoModifier, QApplication::keyboardModifiers());
+  StopKestroEngineThread();
+}
