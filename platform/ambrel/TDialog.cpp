@@ -118,20 +118,6 @@ void TDialogBase::OnPresetChange()
     m_editedPreset->SetChanged(true);
 }
 
-void TDialogBase::QueuedAdjustSize(bool fixedSize)
-{
-  auto* widget = dynamic_cast<QWidget*>(this);
-  if (!widget)
-    return;
-  QTimer::singleShot(0, widget,
-                     [widget, fixedSize]
-                     {
-                       widget->adjustSize();
-                       if (fixedSize)
-                         widget->setFixedSize(widget->size());
-                     });
-}
-
 // TDialog
 
 TDialog::TDialog(QWidget* parent, BEmbeddedDialog embedded, Qt::WindowFlags flags)

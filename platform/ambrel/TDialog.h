@@ -65,9 +65,6 @@ public:
   TAbstractPreset* GetEditedPreset() const { return m_editedPreset; }
   // The number of changes the watch recorded.
   int GetPresetChangeCount() const { return m_presetChanges; }
-  // Least form: fits the dialog to its contents once the events pending now have run.
-  void QueuedAdjustSize(bool fixedSize);
-
   // Fits the dialog to its contents once the events pending now have run (layouts settle only then);
   // with fixedSize the user cannot resize it afterwards. Does nothing when the dialog is no widget.
   void QueuedAdjustSize(bool fixedSize);
