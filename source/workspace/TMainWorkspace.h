@@ -174,6 +174,14 @@ public slots:
   void _ActStopPlayback(TActionRegistry const* registry);
   // The Record command (see WorkspaceRecord).
   void _ActRecord();
+  // Bring a ribbon group forward: View, Edit, Insert, Process, Fade, Envelope, Render.
+  void _ActActivateRibbonView(TActionRegistry const* registry);
+  void _ActActivateRibbonEdit(TActionRegistry const* registry);
+  void _ActActivateRibbonInsert(TActionRegistry const* registry);
+  void _ActActivateRibbonProcess(TActionRegistry const* registry);
+  void _ActActivateRibbonFade(TActionRegistry const* registry);
+  void _ActActivateRibbonEnvelope(TActionRegistry const* registry);
+  void _ActActivateRibbonRender(TActionRegistry const* registry);
 
   // Tool windows.
   void _ActShowMarkerControl(TActionRegistry const* registry);
@@ -288,6 +296,7 @@ private:
   void RefreshMontageActions(int event);
   void StepViewNavigation(bool undo);
   void ScrollModeAction(TActionRegistry const* registry, int mode);
+  void RibbonGroupAction(TActionRegistry const* registry, int group);
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);

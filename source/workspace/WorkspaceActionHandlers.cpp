@@ -8,6 +8,7 @@
 #include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/ToggledOptionHint.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -574,4 +575,46 @@ void TMainWorkspace::_ActStopPlayback(TActionRegistry const* registry)
 {
   if (IsExecuteContext(registry, true))
     CallSlotAsync(this, "_ActGlobalPlayStop", 0);
+}
+
+void TMainWorkspace::RibbonGroupAction(TActionRegistry const* registry, int group)
+{
+  TRibbonControl* const ribbon = GetRibbon();
+  if (IsExecuteContext(registry, ribbon != nullptr))
+    ribbon->ShowNamedSection(group, true);
+}
+
+void TMainWorkspace::_ActActivateRibbonView(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 0);
+}
+
+void TMainWorkspace::_ActActivateRibbonEdit(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 1);
+}
+
+void TMainWorkspace::_ActActivateRibbonInsert(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 2);
+}
+
+void TMainWorkspace::_ActActivateRibbonProcess(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 3);
+}
+
+void TMainWorkspace::_ActActivateRibbonFade(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 4);
+}
+
+void TMainWorkspace::_ActActivateRibbonEnvelope(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 5);
+}
+
+void TMainWorkspace::_ActActivateRibbonRender(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 6);
 }

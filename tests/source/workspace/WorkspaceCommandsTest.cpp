@@ -11,6 +11,7 @@
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <QUrlQuery>
@@ -406,6 +408,66 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   // Without tabs nothing happens.
   press(Qt::Key_F, 1);
   EXPECT_EQ(group->currentIndex(), -1);
+}
+
+TEST_F(WorkspaceCommandsTest, RibbonLettersRunAloneAndStartTheirNumbers)
+{
+  m_workspace->SetUpApplicationWindow();
+  m_workspace->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
+  TRibbonControl* const ribbon = m_workspace->GetRibbon();
+  ASSERT_NE(ribbon, nullptr);
+  auto const group = [ribbon]
+  { return TRibbonControl::GroupOfKey(ribbon->KeyOfSection(ribbon->CurrentSection())); };
+  QList<int> shown;
+  QObject::connect(ribbon, &TRibbon::SignalCurrentSectionChanged,
+                   [&](int)
+                   { shown << TRibbonControl::GroupOfKey(ribbon->KeyOfSection(ribbon->CurrentSection())); });
+  auto const keys = [&](QList<Qt::Key> const& strokes)
+  {
+    shown.clear();
+    for (Qt::Key const key : strokes)
+      QTest::keyClick(m_workspace, key);
+  };
+
+  // A number after the letter: the ribbon tab of the number, never the letter's own group.
+  struct TCase
+  {
+    QList<Qt::Key> strokes;
+    QList<int> groups;
+  };
+  TCase const numbers[] = {
+      {{Qt::Key_D, Qt::Key_5}, {3}},
+      {{Qt::Key_D, Qt::Key_2}, {0}},
+      {{Qt::Key_D, Qt::Key_3}, {1}},
+      {{Qt::Key_D, Qt::Key_9}, {0}},
+      // The letter then another key: the letter alone, then that key's own command.
+      {{Qt::Key_F, Qt::Key_I}, {4, 2}},
+      {{Qt::Key_D, Qt::Key_V}, {1, 0}},
+  };
+  for (TCase const& c : numbers)
+  {
+    keys(c.strokes);
+    EXPECT_EQ(shown, c.groups) << c.strokes.first() << " " << c.strokes.last();
+  }
+  // A lone letter runs once nothing follows.
+  keys({Qt::Key_F});
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_TRUE(ProcessUntil([&] { return group() == 4; }));
+  keys({Qt::Key_D});
+  EXPECT_TRUE(ProcessUntil([&] { return group() == 1; }));
+  EXPECT_EQ(shown, QList<int>{1});
+
+  // A text field keeps its letters and numbers.
+  auto* const field = new QLineEdit(m_workspace);
+  field->show();
+  field->setFocus();
+  ASSERT_TRUE(ProcessUntil([field] { return field->hasFocus(); }));
+  shown.clear();
+  QTest::keyClicks(field, "d2");
+  EXPECT_EQ(field->text(), "d2");
+  EXPECT_TRUE(shown.isEmpty());
+  delete field;
 }
 
 TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
