@@ -966,7 +966,7 @@ void TMainWorkspace::_ActGlobalPlayStop()
 
 void TMainWorkspace::_ActRecord()
 {
-  WorkspaceRecord(*this);
+  WorkspaceOpenRecordWindow(*this);
 }
 
 TMainWorkspace* GetMainWorkspace()

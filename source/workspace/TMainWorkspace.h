@@ -172,8 +172,21 @@ public slots:
   void _ActStartPlayback(TActionRegistry const* registry);
   void _ActTogglePlayback(TActionRegistry const* registry);
   void _ActStopPlayback(TActionRegistry const* registry);
-  // The Record command (see WorkspaceRecord).
+  // The record window: opened by Record; the record button records or stops while it is the active
+  // window, else opens it (see WorkspaceRecord).
   void _ActRecord();
+  void _ActRecordButton(TActionRegistry const* registry);
+  // The transport bar's commands.
+  void _ActPlayRange(TActionRegistry const* registry);
+  void _ActPlayRange2(TActionRegistry const* registry);
+  void _ActStop(TActionRegistry const* registry);
+  void _ActLoopPlayback(TActionRegistry const* registry);
+  void _ActLoop(TActionRegistry const* registry);
+  void _ActToggleTransportExtension(TActionRegistry const* registry);
+  void _ActPrevAnchor(TActionRegistry const* registry);
+  void _ActNextAnchor(TActionRegistry const* registry);
+  void _ActTogglePreRoll(TActionRegistry const* registry);
+  void _ActTogglePostRoll(TActionRegistry const* registry);
   // Bring a ribbon group forward: View, Edit, Insert, Process, Fade, Envelope, Render.
   void _ActActivateRibbonView(TActionRegistry const* registry);
   void _ActActivateRibbonEdit(TActionRegistry const* registry);

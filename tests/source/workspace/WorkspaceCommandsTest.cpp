@@ -21,6 +21,8 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -468,6 +470,56 @@ TEST_F(WorkspaceCommandsTest, RibbonLettersRunAloneAndStartTheirNumbers)
   EXPECT_EQ(field->text(), "d2");
   EXPECT_TRUE(shown.isEmpty());
   delete field;
+}
+
+TEST_F(WorkspaceCommandsTest, TransportCommandsAskedChangeNothingExecutedChangeTheBar)
+{
+  m_workspace->SetUpApplicationWindow();
+  TTransportBar* const bar = FindTransportBar(m_workspace);
+  ASSERT_NE(bar, nullptr);
+  TTransportConfig& config = bar->GetCurrentConfig();
+  bool& extension = GetTransportSettings().showTransportExtension;
+  bool const savedExtension = extension;
+  auto const state = [&]
+  {
+    return QList<int>{config.loop, config.rangeKind, config.aurFlag,
+                      extension,   config.preFlag,   config.posFlag};
+  };
+  for (char const* name : {"ActLoopPlayback", "ActLoop"})
+  {
+    SCOPED_TRACE(name);
+    QList<int> const before = state();
+    ASSERT_NE(Registry().CreateAction(name), nullptr);
+    QAction* const action = Registry().UpdateAction(name);
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(state(), before) << "asking changed something";
+    ASSERT_TRUE(Registry().TriggerAction(name));
+    EXPECT_EQ(config.loop, !before.first()) << "executed once, it flips once";
+  }
+  // A chosen range is the bar's own from then on, chosen again it stays.
+  for (auto const& [name, kind] : {std::pair<char const*, int>{"ActTranspRangeSel", 2},
+                                   {"ActTranspRangeMarkers", 4},
+                                   {"ActTranspRangeClip", 8}})
+  {
+    QAction* const action = Registry().GetAction(name);
+    ASSERT_NE(action, nullptr) << name;
+    config.rangeKind = 0;
+    config.aurFlag = true;
+    action->setEnabled(true);
+    action->trigger();
+    action->trigger();
+    EXPECT_EQ(config.rangeKind, kind) << name;
+    EXPECT_FALSE(config.aurFlag) << name;
+  }
+  // The toggles flip back when executed again.
+  QList<int> const before = state();
+  Registry().TriggerAction("ActLoop");
+  Registry().TriggerAction("ActLoop");
+  EXPECT_EQ(state(), before);
+  // Stop waits for playback.
+  ASSERT_NE(Registry().CreateAction("ActStop"), nullptr);
+  EXPECT_FALSE(Registry().UpdateAction("ActStop")->isEnabled());
+  extension = savedExtension;
 }
 
 TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
