@@ -187,6 +187,16 @@ public slots:
   void _ActNextAnchor(TActionRegistry const* registry);
   void _ActTogglePreRoll(TActionRegistry const* registry);
   void _ActTogglePostRoll(TActionRegistry const* registry);
+  // New file groups, the edit area's presets.
+  void _ActNewFileGroupAsActiveFileGroup(TActionRegistry const* registry);
+  void _ActNewFileGroupSingleTabGroup(TActionRegistry const* registry);
+  void _ActNewFileGroupTwoTabGroupsHorz(TActionRegistry const* registry);
+  void _ActNewFileGroupTwoTabGroupsVert(TActionRegistry const* registry);
+  void _ActNewFileGroupThreeTabGroupsHorz(TActionRegistry const* registry);
+  void _ActNewFileGroupThreeTabGroupsVert(TActionRegistry const* registry);
+  void _ActNewFileGroupThreeTabGroupsExt(TActionRegistry const* registry);
+  // Hides the floating meter windows or shows those it hid.
+  void _ActToggleFloatingMeters(TActionRegistry const* registry);
   // Bring a ribbon group forward: View, Edit, Insert, Process, Fade, Envelope, Render.
   void _ActActivateRibbonView(TActionRegistry const* registry);
   void _ActActivateRibbonEdit(TActionRegistry const* registry);
@@ -310,6 +320,7 @@ private:
   void StepViewNavigation(bool undo);
   void ScrollModeAction(TActionRegistry const* registry, int mode);
   void RibbonGroupAction(TActionRegistry const* registry, int group);
+  void NewFileGroupAction(TActionRegistry const* registry, void (TEditArea::*create)());
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);

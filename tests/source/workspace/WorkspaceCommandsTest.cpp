@@ -11,6 +11,7 @@
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
@@ -520,6 +521,28 @@ TEST_F(WorkspaceCommandsTest, TransportCommandsAskedChangeNothingExecutedChangeT
   ASSERT_NE(Registry().CreateAction("ActStop"), nullptr);
   EXPECT_FALSE(Registry().UpdateAction("ActStop")->isEnabled());
   extension = savedExtension;
+}
+
+TEST_F(WorkspaceCommandsTest, NewFileGroupCommandsAddOneGroupEach)
+{
+  m_workspace->SetUpApplicationWindow();
+  TProject& project = GetProject();
+  for (char const* name : {"ActNewFileGroupAsActiveFileGroup", "ActNewFileGroupSingleTabGroup",
+                           "ActNewFileGroupTwoTabGroupsHorz", "ActNewFileGroupTwoTabGroupsVert",
+                           "ActNewFileGroupThreeTabGroupsHorz", "ActNewFileGroupThreeTabGroupsVert",
+                           "ActNewFileGroupThreeTabGroupsExt"})
+  {
+    SCOPED_TRACE(name);
+    int const before = project.GetFileGroups().size();
+    ASSERT_NE(Registry().CreateAction(name), nullptr);
+    EXPECT_TRUE(Registry().UpdateAction(name)->isEnabled());
+    EXPECT_EQ(project.GetFileGroups().size(), before) << "asking made a group";
+    ASSERT_TRUE(Registry().TriggerAction(name));
+    EXPECT_EQ(project.GetFileGroups().size(), before + 1);
+  }
+  // Without floating meter windows their switch has nothing to toggle.
+  ASSERT_NE(Registry().CreateAction("ActToggleFloatingMeters"), nullptr);
+  EXPECT_FALSE(Registry().UpdateAction("ActToggleFloatingMeters")->isEnabled());
 }
 
 TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
