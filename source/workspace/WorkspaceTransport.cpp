@@ -41,11 +41,11 @@ void RegisterPlayRangeActions(TMainWorkspace& workspace, TTransportBar& bar)
     auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", entry.text), &bar);
     action->setCheckable(true);
     int const kind = entry.kind;
-    // Choosing a range makes it the bar's own, no longer the automatic one.
+    // Choosing a range makes it the bar's own, no longer the automatic one; unchecking it clears it.
     QObject::connect(action, &QAction::triggered, &bar,
-                     [&bar, kind]
+                     [&bar, kind](bool checked)
                      {
-                       bar.SetPlayRangeKind(kind, true);
+                       bar.SetPlayRangeKind(kind, checked);
                        bar.GetCurrentConfig().aurFlag = false;
                      });
     workspace.GetActionRegistry().Register(entry.name, action,

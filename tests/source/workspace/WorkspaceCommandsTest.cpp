@@ -497,7 +497,7 @@ TEST_F(WorkspaceCommandsTest, TransportCommandsAskedChangeNothingExecutedChangeT
     ASSERT_TRUE(Registry().TriggerAction(name));
     EXPECT_EQ(config.loop, !before.first()) << "executed once, it flips once";
   }
-  // A chosen range is the bar's own from then on, chosen again it stays.
+  // A chosen range is the bar's own from then on.
   for (auto const& [name, kind] : {std::pair<char const*, int>{"ActTranspRangeSel", 2},
                                    {"ActTranspRangeMarkers", 4},
                                    {"ActTranspRangeClip", 8}})
@@ -507,7 +507,7 @@ TEST_F(WorkspaceCommandsTest, TransportCommandsAskedChangeNothingExecutedChangeT
     config.rangeKind = 0;
     config.aurFlag = true;
     action->setEnabled(true);
-    action->trigger();
+    action->setChecked(false);
     action->trigger();
     EXPECT_EQ(config.rangeKind, kind) << name;
     EXPECT_FALSE(config.aurFlag) << name;
