@@ -971,7 +971,7 @@ void TMainWorkspace::_ActGlobalPlayStop()
 
 void TMainWorkspace::_ActRecord()
 {
-  WorkspaceRecord(*this);
+  WorkspaceOpenRecordWindow(*this);
 }
 
 TMainWorkspace* GetMainWorkspace()

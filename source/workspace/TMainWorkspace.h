@@ -172,8 +172,39 @@ public slots:
   void _ActStartPlayback(TActionRegistry const* registry);
   void _ActTogglePlayback(TActionRegistry const* registry);
   void _ActStopPlayback(TActionRegistry const* registry);
-  // The Record command (see WorkspaceRecord).
+  // The record window: opened by Record; the record button records or stops while it is the active
+  // window, else opens it (see WorkspaceRecord).
   void _ActRecord();
+  void _ActRecordButton(TActionRegistry const* registry);
+  // The transport bar's commands.
+  void _ActPlayRange(TActionRegistry const* registry);
+  void _ActPlayRange2(TActionRegistry const* registry);
+  void _ActStop(TActionRegistry const* registry);
+  void _ActLoopPlayback(TActionRegistry const* registry);
+  void _ActLoop(TActionRegistry const* registry);
+  void _ActToggleTransportExtension(TActionRegistry const* registry);
+  void _ActPrevAnchor(TActionRegistry const* registry);
+  void _ActNextAnchor(TActionRegistry const* registry);
+  void _ActTogglePreRoll(TActionRegistry const* registry);
+  void _ActTogglePostRoll(TActionRegistry const* registry);
+  // New file groups, the edit area's presets.
+  void _ActNewFileGroupAsActiveFileGroup(TActionRegistry const* registry);
+  void _ActNewFileGroupSingleTabGroup(TActionRegistry const* registry);
+  void _ActNewFileGroupTwoTabGroupsHorz(TActionRegistry const* registry);
+  void _ActNewFileGroupTwoTabGroupsVert(TActionRegistry const* registry);
+  void _ActNewFileGroupThreeTabGroupsHorz(TActionRegistry const* registry);
+  void _ActNewFileGroupThreeTabGroupsVert(TActionRegistry const* registry);
+  void _ActNewFileGroupThreeTabGroupsExt(TActionRegistry const* registry);
+  // Hides the floating meter windows or shows those it hid.
+  void _ActToggleFloatingMeters(TActionRegistry const* registry);
+  // Bring a ribbon group forward: View, Edit, Insert, Process, Fade, Envelope, Render.
+  void _ActActivateRibbonView(TActionRegistry const* registry);
+  void _ActActivateRibbonEdit(TActionRegistry const* registry);
+  void _ActActivateRibbonInsert(TActionRegistry const* registry);
+  void _ActActivateRibbonProcess(TActionRegistry const* registry);
+  void _ActActivateRibbonFade(TActionRegistry const* registry);
+  void _ActActivateRibbonEnvelope(TActionRegistry const* registry);
+  void _ActActivateRibbonRender(TActionRegistry const* registry);
 
   // Tool windows.
   void _ActShowMarkerControl(TActionRegistry const* registry);
@@ -288,6 +319,8 @@ private:
   void RefreshMontageActions(int event);
   void StepViewNavigation(bool undo);
   void ScrollModeAction(TActionRegistry const* registry, int mode);
+  void RibbonGroupAction(TActionRegistry const* registry, int group);
+  void NewFileGroupAction(TActionRegistry const* registry, void (TEditArea::*create)());
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);

@@ -8,10 +8,12 @@
 #include "platform/ambrel/AsyncSlotCalls.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/ToggledOptionHint.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
+#include "source/meters/ui/TMeterFrame.h"
 #include "source/montage/MontageScrollMode.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -20,6 +22,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/TEditArea.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -575,4 +578,93 @@ void TMainWorkspace::_ActStopPlayback(TActionRegistry const* registry)
 {
   if (IsExecuteContext(registry, true))
     CallSlotAsync(this, "_ActGlobalPlayStop", 0);
+}
+
+void TMainWorkspace::RibbonGroupAction(TActionRegistry const* registry, int group)
+{
+  TRibbonControl* const ribbon = GetRibbon();
+  if (IsExecuteContext(registry, ribbon != nullptr))
+    ribbon->ShowNamedSection(group, true);
+}
+
+void TMainWorkspace::_ActActivateRibbonView(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 0);
+}
+
+void TMainWorkspace::_ActActivateRibbonEdit(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 1);
+}
+
+void TMainWorkspace::_ActActivateRibbonInsert(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 2);
+}
+
+void TMainWorkspace::_ActActivateRibbonProcess(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 3);
+}
+
+void TMainWorkspace::_ActActivateRibbonFade(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 4);
+}
+
+void TMainWorkspace::_ActActivateRibbonEnvelope(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 5);
+}
+
+void TMainWorkspace::_ActActivateRibbonRender(TActionRegistry const* registry)
+{
+  RibbonGroupAction(registry, 6);
+}
+
+void TMainWorkspace::NewFileGroupAction(TActionRegistry const* registry, void (TEditArea::*create)())
+{
+  if (IsExecuteContext(registry, m_editArea != nullptr))
+    (m_editArea->*create)();
+}
+
+void TMainWorkspace::_ActNewFileGroupAsActiveFileGroup(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewAsActiveFileGroup);
+}
+
+void TMainWorkspace::_ActNewFileGroupSingleTabGroup(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewSingleTabGroup);
+}
+
+void TMainWorkspace::_ActNewFileGroupTwoTabGroupsHorz(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewTwoTabGroupsHorz);
+}
+
+void TMainWorkspace::_ActNewFileGroupTwoTabGroupsVert(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewTwoTabGroupsVert);
+}
+
+void TMainWorkspace::_ActNewFileGroupThreeTabGroupsHorz(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewThreeTabGroupsHorz);
+}
+
+void TMainWorkspace::_ActNewFileGroupThreeTabGroupsVert(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewThreeTabGroupsVert);
+}
+
+void TMainWorkspace::_ActNewFileGroupThreeTabGroupsExt(TActionRegistry const* registry)
+{
+  NewFileGroupAction(registry, &TEditArea::_NewThreeTabGroupsExt);
+}
+
+void TMainWorkspace::_ActToggleFloatingMeters(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, ToggleFloatingMeters(true)))
+    ToggleFloatingMeters(false);
 }

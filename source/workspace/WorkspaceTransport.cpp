@@ -5,6 +5,7 @@
 #include "source/documents/ActiveAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/transport/ui/RecordTakePlacement.h"
@@ -21,16 +22,14 @@ struct TRangeAction
   char const* name;
   char const* text;
   int kind;
-  char const* slot;
 };
 
 TRangeAction const kRangeActions[] = {
     {"ActTranspRangeSel", QT_TRANSLATE_NOOP("TMainWorkspace", "Time Selection"),
-     TTransportBar::ERangeTimeSelection, SLOT(_ClickedTimeRangeClicked(bool))},
+     TTransportBar::ERangeTimeSelection},
     {"ActTranspRangeMarkers", QT_TRANSLATE_NOOP("TMainWorkspace", "Marked Region"),
-     TTransportBar::ERangeMarkedRegion, SLOT(_ClickedMarkedRegion(bool))},
-    {"ActTranspRangeClip", QT_TRANSLATE_NOOP("TMainWorkspace", "Clip"), TTransportBar::ERangeClip,
-     SLOT(_ClickedClipRange(bool))},
+     TTransportBar::ERangeMarkedRegion},
+    {"ActTranspRangeClip", QT_TRANSLATE_NOOP("TMainWorkspace", "Clip"), TTransportBar::ERangeClip},
 };
 
 // The choice of the playback range: checkable actions that follow the bar's current configuration,
@@ -41,8 +40,14 @@ void RegisterPlayRangeActions(TMainWorkspace& workspace, TTransportBar& bar)
   {
     auto* action = new QAction(QCoreApplication::translate("TMainWorkspace", entry.text), &bar);
     action->setCheckable(true);
-    QObject::connect(action, SIGNAL(triggered(bool)), &bar, entry.slot);
     int const kind = entry.kind;
+    // Choosing a range makes it the bar's own, no longer the automatic one; unchecking it clears it.
+    QObject::connect(action, &QAction::triggered, &bar,
+                     [&bar, kind](bool checked)
+                     {
+                       bar.SetPlayRangeKind(kind, checked);
+                       bar.GetCurrentConfig().aurFlag = false;
+                     });
     workspace.GetActionRegistry().Register(entry.name, action,
                                            [&bar, kind](QAction& a)
                                            { a.setChecked(bar.GetCurrentConfig().rangeKind == kind); });
@@ -86,10 +91,13 @@ void WorkspaceGlobalStop(TMainWorkspace& workspace)
 void WorkspaceRecord(TMainWorkspace& workspace)
 {
   if (IsRecordDialogActive())
-  {
     RecordDialogStartOrStop();
-    return;
-  }
+  else
+    WorkspaceOpenRecordWindow(workspace);
+}
+
+void WorkspaceOpenRecordWindow(TMainWorkspace& workspace)
+{
   try
   {
     OpenRecordDialog();
@@ -99,4 +107,81 @@ void WorkspaceRecord(TMainWorkspace& workspace)
     ExclamMessage(error.HasMessage() ? QString::fromUtf16(error.GetMessage()) : QString(), QString(),
                   &workspace);
   }
+}
+
+// ---- the main window's transport commands ----
+
+namespace
+{
+TTransportBar* BarOf(TMainWorkspace& workspace)
+{
+  return FindTransportBar(&workspace);
+}
+} // namespace
+
+void TMainWorkspace::_ActRecordButton(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, true))
+    WorkspaceRecord(*this);
+}
+
+void TMainWorkspace::_ActPlayRange(TActionRegistry const* registry)
+{
+  TTransportBar* const bar = BarOf(*this);
+  if (IsExecuteContext(registry, bar != nullptr))
+    bar->_PlayRange();
+}
+
+void TMainWorkspace::_ActPlayRange2(TActionRegistry const* registry)
+{
+  _ActPlayRange(registry);
+}
+
+void TMainWorkspace::_ActStop(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, IsPlaybackActive()))
+    GlobalPlayStop(GetActiveOrLastAudioObject());
+}
+
+void TMainWorkspace::_ActLoopPlayback(TActionRegistry const* registry)
+{
+  TTransportBar* const bar = BarOf(*this);
+  if (IsExecuteContext(registry, bar != nullptr))
+    bar->ToggleLoop();
+}
+
+void TMainWorkspace::_ActLoop(TActionRegistry const* registry)
+{
+  _ActLoopPlayback(registry);
+}
+
+void TMainWorkspace::_ActToggleTransportExtension(TActionRegistry const* registry)
+{
+  // The bar shows or hides the extension when it next builds its controls.
+  if (IsExecuteContext(registry, true))
+    GetTransportSettings().showTransportExtension = !GetTransportSettings().showTransportExtension;
+}
+
+void TMainWorkspace::_ActPrevAnchor(TActionRegistry const* registry)
+{
+  TTransportBar* const bar = BarOf(*this);
+  if (IsExecuteContext(registry, bar != nullptr))
+    bar->_PrevAnchor();
+}
+
+void TMainWorkspace::_ActNextAnchor(TActionRegistry const* registry)
+{
+  TTransportBar* const bar = BarOf(*this);
+  if (IsExecuteContext(registry, bar != nullptr))
+    bar->_NextAnchor();
+}
+
+void TMainWorkspace::_ActTogglePreRoll(TActionRegistry const* registry)
+{
+  IsExecuteContext(registry, true);
+}
+
+void TMainWorkspace::_ActTogglePostRoll(TActionRegistry const* registry)
+{
+  IsExecuteContext(registry, true);
 }

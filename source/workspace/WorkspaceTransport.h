@@ -11,6 +11,8 @@ void AttachWorkspaceTransport(TMainWorkspace& workspace);
 // options: the play-range options (selection, pre-roll, post-roll).
 void WorkspaceGlobalPlay(TMainWorkspace& workspace, int options);
 void WorkspaceGlobalStop(TMainWorkspace& workspace);
-// The Record command: starts or stops a recording while the record window is the active window,
+// Opens the record window; a device that cannot be ensured is told to the user.
+void WorkspaceOpenRecordWindow(TMainWorkspace& workspace);
+// The record button: starts or stops a recording while the record window is the active window,
 // otherwise opens the window; a device that cannot be ensured is told to the user.
 void WorkspaceRecord(TMainWorkspace& workspace);

@@ -11,6 +11,8 @@
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -20,6 +22,8 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -32,6 +36,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <QUrlQuery>
@@ -406,6 +411,138 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   // Without tabs nothing happens.
   press(Qt::Key_F, 1);
   EXPECT_EQ(group->currentIndex(), -1);
+}
+
+TEST_F(WorkspaceCommandsTest, RibbonLettersRunAloneAndStartTheirNumbers)
+{
+  m_workspace->SetUpApplicationWindow();
+  m_workspace->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
+  TRibbonControl* const ribbon = m_workspace->GetRibbon();
+  ASSERT_NE(ribbon, nullptr);
+  auto const group = [ribbon]
+  { return TRibbonControl::GroupOfKey(ribbon->KeyOfSection(ribbon->CurrentSection())); };
+  QList<int> shown;
+  QObject::connect(ribbon, &TRibbon::SignalCurrentSectionChanged,
+                   [&](int)
+                   { shown << TRibbonControl::GroupOfKey(ribbon->KeyOfSection(ribbon->CurrentSection())); });
+  auto const keys = [&](QList<Qt::Key> const& strokes)
+  {
+    shown.clear();
+    for (Qt::Key const key : strokes)
+      QTest::keyClick(m_workspace, key);
+  };
+
+  // A number after the letter: the ribbon tab of the number, never the letter's own group.
+  struct TCase
+  {
+    QList<Qt::Key> strokes;
+    QList<int> groups;
+  };
+  TCase const numbers[] = {
+      {{Qt::Key_D, Qt::Key_5}, {3}},
+      {{Qt::Key_D, Qt::Key_2}, {0}},
+      {{Qt::Key_D, Qt::Key_3}, {1}},
+      {{Qt::Key_D, Qt::Key_9}, {0}},
+      // The letter then another key: the letter alone, then that key's own command.
+      {{Qt::Key_F, Qt::Key_I}, {4, 2}},
+      {{Qt::Key_D, Qt::Key_V}, {1, 0}},
+  };
+  for (TCase const& c : numbers)
+  {
+    keys(c.strokes);
+    EXPECT_EQ(shown, c.groups) << c.strokes.first() << " " << c.strokes.last();
+  }
+  // A lone letter runs once nothing follows.
+  keys({Qt::Key_F});
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_TRUE(ProcessUntil([&] { return group() == 4; }));
+  keys({Qt::Key_D});
+  EXPECT_TRUE(ProcessUntil([&] { return group() == 1; }));
+  EXPECT_EQ(shown, QList<int>{1});
+
+  // A text field keeps its letters and numbers.
+  auto* const field = new QLineEdit(m_workspace);
+  field->show();
+  field->setFocus();
+  ASSERT_TRUE(ProcessUntil([field] { return field->hasFocus(); }));
+  shown.clear();
+  QTest::keyClicks(field, "d2");
+  EXPECT_EQ(field->text(), "d2");
+  EXPECT_TRUE(shown.isEmpty());
+  delete field;
+}
+
+TEST_F(WorkspaceCommandsTest, TransportCommandsAskedChangeNothingExecutedChangeTheBar)
+{
+  m_workspace->SetUpApplicationWindow();
+  TTransportBar* const bar = FindTransportBar(m_workspace);
+  ASSERT_NE(bar, nullptr);
+  TTransportConfig& config = bar->GetCurrentConfig();
+  bool& extension = GetTransportSettings().showTransportExtension;
+  bool const savedExtension = extension;
+  auto const state = [&]
+  {
+    return QList<int>{config.loop, config.rangeKind, config.aurFlag,
+                      extension,   config.preFlag,   config.posFlag};
+  };
+  for (char const* name : {"ActLoopPlayback", "ActLoop"})
+  {
+    SCOPED_TRACE(name);
+    QList<int> const before = state();
+    ASSERT_NE(Registry().CreateAction(name), nullptr);
+    QAction* const action = Registry().UpdateAction(name);
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(state(), before) << "asking changed something";
+    ASSERT_TRUE(Registry().TriggerAction(name));
+    EXPECT_EQ(config.loop, !before.first()) << "executed once, it flips once";
+  }
+  // A chosen range is the bar's own from then on.
+  for (auto const& [name, kind] : {std::pair<char const*, int>{"ActTranspRangeSel", 2},
+                                   {"ActTranspRangeMarkers", 4},
+                                   {"ActTranspRangeClip", 8}})
+  {
+    QAction* const action = Registry().GetAction(name);
+    ASSERT_NE(action, nullptr) << name;
+    config.rangeKind = 0;
+    config.aurFlag = true;
+    action->setEnabled(true);
+    action->setChecked(false);
+    action->trigger();
+    EXPECT_EQ(config.rangeKind, kind) << name;
+    EXPECT_FALSE(config.aurFlag) << name;
+  }
+  // The toggles flip back when executed again.
+  QList<int> const before = state();
+  Registry().TriggerAction("ActLoop");
+  Registry().TriggerAction("ActLoop");
+  EXPECT_EQ(state(), before);
+  // Stop waits for playback.
+  ASSERT_NE(Registry().CreateAction("ActStop"), nullptr);
+  EXPECT_FALSE(Registry().UpdateAction("ActStop")->isEnabled());
+  extension = savedExtension;
+}
+
+TEST_F(WorkspaceCommandsTest, NewFileGroupCommandsAddOneGroupEach)
+{
+  m_workspace->SetUpApplicationWindow();
+  TProject& project = GetProject();
+  for (char const* name : {"ActNewFileGroupAsActiveFileGroup", "ActNewFileGroupSingleTabGroup",
+                           "ActNewFileGroupTwoTabGroupsHorz", "ActNewFileGroupTwoTabGroupsVert",
+                           "ActNewFileGroupThreeTabGroupsHorz", "ActNewFileGroupThreeTabGroupsVert",
+                           "ActNewFileGroupThreeTabGroupsExt"})
+  {
+    SCOPED_TRACE(name);
+    int const before = project.GetFileGroups().size();
+    ASSERT_NE(Registry().CreateAction(name), nullptr);
+    EXPECT_TRUE(Registry().UpdateAction(name)->isEnabled());
+    EXPECT_EQ(project.GetFileGroups().size(), before) << "asking made a group";
+    ASSERT_TRUE(Registry().TriggerAction(name));
+    EXPECT_EQ(project.GetFileGroups().size(), before + 1);
+  }
+  // Without floating meter windows their switch has nothing to toggle.
+  ASSERT_NE(Registry().CreateAction("ActToggleFloatingMeters"), nullptr);
+  EXPECT_FALSE(Registry().UpdateAction("ActToggleFloatingMeters")->isEnabled());
 }
 
 TEST_F(WorkspaceCommandsTest, TheInsertMarkerMenuAndTheMontageRefresh)
