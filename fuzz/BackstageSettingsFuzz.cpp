@@ -96,6 +96,13 @@ void CheckRead()
 
 void RoundTrip(EStreamMode mode)
 {
+  // A pattern made in code (the default) may carry a channel type the reader derives from the count;
+  // one pass through the stream settles it, the next must change nothing.
+  {
+    QByteArray const written = WriteAll(mode);
+    TTaggedInputStream settle(mode, written, EVerifyChecksum, ENoAutoDelete, ENoException);
+    ReadAll(settle);
+  }
   TSamplePattern const pattern = NewAudioFilePattern();
   TKeyValueMap const history = NewPageHistory();
   TKeyValueMap const open = s_openHistory;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class QObject;
-class TSampleFifo;
+struct TSampleFifo;
 class TWave;
 
 class TGainConfig : public TAbstractPreset

@@ -14,7 +14,7 @@
 #include <vector>
 
 class QObject;
-class TSampleFifo;
+struct TSampleFifo;
 class TWave;
 class TruePeak;
 

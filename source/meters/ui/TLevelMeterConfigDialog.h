@@ -27,7 +27,7 @@ public:
   void SaveData() override;
   void RevertConfig() override;
   // Stores the controls, then hands the configuration to the callback.
-  void Apply();
+  void Apply() override;
   int GetDialogValue() const { return m_dialogValue; }
 
 public slots:
