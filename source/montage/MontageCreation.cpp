@@ -14,6 +14,5 @@ TMontage* CreateNewMontageFromProperties(TMontageSamplePatternConfig& properties
 {
   TFileNameList const none;
   return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern,
-                                properties.m_pattern.GetType(), TFilePlacement::DefaultValid(),
-                                QString());
+                                properties.m_pattern.GetType(), TFilePlacement::DefaultValid(), QString());
 }

@@ -7,10 +7,10 @@
 
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
-#include "source/markers/TAbstractMagnetArray.h"
-#include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/markers/IWaveMagnetSource.h"
+#include "source/markers/TAbstractMagnetArray.h"
 #include "source/markers/TWaveMagnetArray.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/waveeditor/TWaveSceneHit.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/TZoomFactor.h"
