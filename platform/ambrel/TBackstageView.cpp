@@ -39,7 +39,7 @@ TBackstageView::TBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ri
 
 TBackstageView::~TBackstageView() = default;
 
-QAction* TBackstageView::AddPage(TBackstagePage* page, TGroupSpec const& spec)
+QAction* TBackstageView::AddPage(TBackstagePage* page, TGroupSpec const& group)
 {
   if (!page)
     return nullptr;
@@ -47,8 +47,8 @@ QAction* TBackstageView::AddPage(TBackstagePage* page, TGroupSpec const& spec)
   action->setText(page->windowTitle());
   action->setIcon(page->GetPageIcon());
   action->setCheckable(true);
-  action->setProperty("_ambrel_GroupColor", spec.color);
-  action->setProperty("_ambrel_GroupPosition", spec.position);
+  action->setProperty("_ambrel_GroupColor", group.color);
+  action->setProperty("_ambrel_GroupPosition", group.position);
   action->setDefaultWidget(page);
   // The stack shows the page; the action only points to it.
   m_stack->addWidget(page);

@@ -30,7 +30,7 @@ public:
 
   // Adds the page to the list; the answer is the page's navigation action (a QWidgetAction whose
   // default widget is the page).
-  QAction* AddPage(TBackstagePage* page, TGroupSpec const& spec);
+  QAction* AddPage(TBackstagePage* page, TGroupSpec const& group);
   void AddSeparator();
   QList<TBackstagePage*> GetPages() const { return m_pages; }
   QAction* PageAction(TBackstagePage const* page) const;

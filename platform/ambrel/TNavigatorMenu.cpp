@@ -55,12 +55,12 @@ TNavigatorMenu::TFolder const* TNavigatorMenu::Folder(QByteArray const& key) con
 }
 
 QAction* TNavigatorMenu::AddStableFolder(QByteArray const& key, QIcon const& icon, QString const& text,
-                                         TGroupSpec const& spec, TFolderFunction open)
+                                         TGroupSpec const& group, TFolderFunction open)
 {
   auto* const action = new QAction(icon, text, this);
   action->setData(key);
   action->setCheckable(true);
-  action->setProperty("_ambrel_GroupStyle", spec.style);
+  action->setProperty("_ambrel_GroupStyle", group.style);
   TFolder folder;
   folder.key = key;
   folder.action = action;
@@ -72,12 +72,12 @@ QAction* TNavigatorMenu::AddStableFolder(QByteArray const& key, QIcon const& ico
 }
 
 QAction* TNavigatorMenu::AddStableAction(QByteArray const& key, QIcon const& icon, QString const& text,
-                                         TGroupSpec const& spec)
+                                         TGroupSpec const& group)
 {
   auto* const action = new QAction(icon, text, this);
   action->setObjectName(QString::fromLatin1(key));
   action->setData(key);
-  action->setProperty("_ambrel_GroupStyle", spec.style);
+  action->setProperty("_ambrel_GroupStyle", group.style);
   m_stable.append(action);
   AddButton(action, -1, false);
   return action;
@@ -92,12 +92,12 @@ void TNavigatorMenu::AddSeparator()
 }
 
 QAction* TNavigatorMenu::CreateActionAndButton(QVariant const& id, QIcon const& icon, QString const& text,
-                                               TGroupSpec const& spec, bool checkable)
+                                               TGroupSpec const& group, bool checkable)
 {
   auto* const action = new QAction(icon, text, this);
   action->setData(id);
   action->setCheckable(checkable);
-  action->setProperty("_ambrel_GroupStyle", spec.style);
+  action->setProperty("_ambrel_GroupStyle", group.style);
   return action;
 }
 

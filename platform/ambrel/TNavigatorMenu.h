@@ -32,14 +32,14 @@ public:
 
   // A folder entry; opening it (a click or TriggerFolderAction) calls open with the key once.
   QAction* AddStableFolder(QByteArray const& key, QIcon const& icon, QString const& text,
-                           TGroupSpec const& spec, TFolderFunction open);
+                           TGroupSpec const& group, TFolderFunction open);
   // A command entry that stays whatever folder is open.
   QAction* AddStableAction(QByteArray const& key, QIcon const& icon, QString const& text,
-                           TGroupSpec const& spec);
+                           TGroupSpec const& group);
   void AddSeparator();
   // A child entry not yet placed: its data is the id, the menu owns it.
   QAction* CreateActionAndButton(QVariant const& id, QIcon const& icon, QString const& text,
-                                 TGroupSpec const& spec, bool checkable);
+                                 TGroupSpec const& group, bool checkable);
   // Places the children under the folder (replacing earlier ones) and shows them.
   void AddChildActions(QByteArray const& key, QList<QAction*> const& children, bool animated);
 
