@@ -2,6 +2,7 @@
 // XML form is judged by xmllint.
 #include "source/filelists/BatchTasks.h"
 #include "source/filelists/TFileBrowserMemento.h"
+#include "support/PresetStreams.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -39,22 +40,6 @@ void Read(EStreamMode mode, QByteArray const& bytes, char const* group,
   read(in);
 }
 
-// xmllint's verdict on the bytes: empty when well-formed.
-QString XmlLint(QByteArray const& bytes)
-{
-  QTemporaryDir dir;
-  QString const path = dir.filePath("settings.xml");
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    return "not written";
-  file.close();
-  QProcess lint;
-  lint.start("xmllint", {"--noout", path});
-  if (!lint.waitForFinished(60000))
-    return "xmllint did not finish";
-  return lint.exitCode() == 0 ? QString() : QString::fromUtf8(lint.readAllStandardError()) + "!";
-}
-
 struct TMementoValues
 {
   int type;
@@ -87,7 +72,7 @@ TEST_P(FileListSettings, BrowserStateComesBackByDocumentType)
   QByteArray const bytes = Written(GetParam(), "FileBrowser2", &WriteFileBrowserMementos);
   if (GetParam() == EXmlMode)
   {
-    EXPECT_EQ(XmlLint(bytes), QString());
+    EXPECT_EQ(XmlLintVerdict(bytes), QString());
   }
   FileBrowserMementos().DeleteAll();
   Read(GetParam(), bytes, "FileBrowser2", &ReadFileBrowserMementos);
@@ -156,7 +141,7 @@ TEST_P(FileListSettings, BatchTasksDefaultsAndValuesComeBack)
   QByteArray const bytes = Written(GetParam(), "BatchTasks", &WriteBatchTasks);
   if (GetParam() == EXmlMode)
   {
-    EXPECT_EQ(XmlLint(bytes), QString());
+    EXPECT_EQ(XmlLintVerdict(bytes), QString());
     // The keys in their order.
     QList<int> at;
     for (char const* key :

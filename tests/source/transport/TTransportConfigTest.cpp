@@ -1,6 +1,7 @@
 // The transport configuration as a preset: factory values, both stream forms (the XML judged by
 // xmllint), the order it writes its tags in, the comparison rules and what a partial group keeps.
 #include "source/transport/TransportPlaySettings.h"
+#include "support/PresetStreams.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -22,21 +23,6 @@ QByteArray Write(EStreamMode mode, std::function<void(TTaggedOutputStream&)> con
   TTaggedOutputStream out(mode, "Transport", EAutoDeleteItems);
   write(out);
   return out.GetAsByteArray();
-}
-
-QString XmlLint(QByteArray const& bytes)
-{
-  QTemporaryDir dir;
-  QString const path = dir.filePath("preset.xml");
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    return "not written";
-  file.close();
-  QProcess lint;
-  lint.start("xmllint", {"--noout", path});
-  if (!lint.waitForFinished(60000))
-    return "xmllint did not finish";
-  return lint.exitCode() == 0 ? QString() : QString::fromUtf8(lint.readAllStandardError()) + "!";
 }
 
 TTransportConfig Changed()
@@ -97,7 +83,7 @@ TEST_P(TTransportConfigForms, EveryFieldComesBack)
       Write(GetParam(), [&](TTaggedOutputStream& out) { written.WriteState(out, 0, "cfg", 0); });
   if (GetParam() == EXmlMode)
   {
-    EXPECT_EQ(XmlLint(bytes), QString());
+    EXPECT_EQ(XmlLintVerdict(bytes), QString());
   }
   TTaggedInputStream in(GetParam(), bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
   TTransportConfig read;
