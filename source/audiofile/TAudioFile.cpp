@@ -13,6 +13,7 @@
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/IxmlHelpers.h"
 #include "source/audiofile/MetaDataBlock.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/PeakProgressNotice.h"
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/SampleConversion.h"
@@ -171,10 +172,29 @@ TAudioFile::~TAudioFile()
     NotifyFileClosing(m_file);
   RemoveFromOpenList();
   DropSampleMap(false);
+  TFileName deleted;
   if (m_file && m_temporary)
+  {
+    deleted = m_file->GetName();
     m_file->SetDeleteOnClose();
+  }
   delete m_file;
   m_file = nullptr;
+  DeletePeakCompanions(deleted);
+}
+
+// The writer of a temporary file may have left peak files beside it that no reader ever opened:
+// they go with the audio they describe.
+void TAudioFile::DeletePeakCompanions(TFileName const& audioFileName)
+{
+  if (audioFileName.IsEmpty())
+    return;
+  for (int kind : {-1, 2})
+  {
+    TFileName const peakName = GetPeakFileName(kind, audioFileName);
+    if (!peakName.IsEmpty() && TFile::Exist(peakName))
+      TFile::Delete(peakName, ENoException, TFile::EDeleteReadOnlyToo);
+  }
 }
 
 void TAudioFile::DeleteSelf()
@@ -509,10 +529,16 @@ void TAudioFile::Close(bool deleteFiles)
   {
     NotifyFileClosing(m_file);
     DropSampleMap(false);
+    TFileName deleted;
     if (deleteFiles || m_temporary)
+    {
       m_file->SetDeleteOnClose();
+      if (m_temporary)
+        deleted = m_file->GetName();
+    }
     delete m_file;
     m_file = nullptr;
+    DeletePeakCompanions(deleted);
   }
 }
 

@@ -163,6 +163,7 @@ private:
   // the object's mutex.
   std::shared_ptr<TMemoryMappedFile> SampleMap(int64_t dataEnd);
   void DropSampleMap(bool refuse);
+  static void DeletePeakCompanions(TFileName const& audioFileName);
 
   TCriticalSection m_mutex;
   QByteArray m_formatRecord;

@@ -4,6 +4,7 @@
 #include "source/waveeditor/UndoPurge.h"
 
 #include "core/files/TFile.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/waveeditor/SampleOperations.h"
 #include "source/waveeditor/support/EditFixture.h"
@@ -69,6 +70,11 @@ TEST_F(UndoPurgeTest, CountsTheTemporaryFilesOnlyTheHistoryReads)
   ASSERT_TRUE(second && second->GetFile() && second != first);
   EXPECT_TRUE(second->IsTemporary());
   QString const secondPath = second->GetFileName().qString();
+  // The writer leaves each copy's peak file beside it.
+  QString const firstPeaks = GetPeakFileName(-1, TFileName(firstPath)).qString();
+  QString const secondPeaks = GetPeakFileName(-1, TFileName(secondPath)).qString();
+  EXPECT_TRUE(QFileInfo::exists(firstPeaks));
+  EXPECT_TRUE(QFileInfo::exists(secondPeaks));
   ASSERT_EQ(document.GetUndoList().GetCount(), 2);
   ASSERT_TRUE(document.UndoCurrentState());
   ASSERT_EQ(ReadFile(document), first);
@@ -97,10 +103,12 @@ TEST_F(UndoPurgeTest, CountsTheTemporaryFilesOnlyTheHistoryReads)
   // The redo step's copy went with the purge; the one the document reads stays.
   DeleteCondemnedAudioFiles();
   EXPECT_FALSE(QFileInfo::exists(secondPath));
+  EXPECT_FALSE(QFileInfo::exists(secondPeaks));
   EXPECT_TRUE(QFileInfo::exists(firstPath));
   m_documents.clear();
   DeleteCondemnedAudioFiles();
   EXPECT_FALSE(QFileInfo::exists(firstPath));
+  EXPECT_FALSE(QFileInfo::exists(firstPeaks));
 }
 
 TEST_F(UndoPurgeTest, OnlyRedoStagesLeaveTheDocumentUnchanged)
