@@ -130,11 +130,18 @@ protected:
     return failures ? 1 : 0;
   }
 
-  // Runs the scenario in a fresh process with the registry as static initialisation left it.
-  static void InFreshProcess(void (*scenario)())
+  // Runs the scenario in a fresh process with the registry as static initialisation left it. The
+  // child made a fixture folder of its own and leaves without destructors: it removes the folder.
+  void InFreshProcess(void (*scenario)())
   {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(RunAndReport(scenario)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+          int const failures = RunAndReport(scenario);
+          m_dir.remove();
+          std::exit(failures);
+        },
+        testing::ExitedWithCode(0), "");
   }
 
   QTemporaryDir m_dir;

@@ -5,7 +5,9 @@
 #include "support/FileBytes.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -233,6 +235,8 @@ void EndThenWrite(QString const& path, QByteArray const& piece)
   {
     status = 3;
   }
+  // The child made its own folder and leaves without destructors.
+  QDir(QFileInfo(path).path()).removeRecursively();
   ::_exit(status);
 }
 
