@@ -60,7 +60,8 @@ QIcon SeedIcon(char const* name)
   auto found = known.find(name);
   if (found == known.end())
     found = known.insert(name, QFile::exists(address));
-  return *found ? QIcon(new TLazyIconEngine(address)) : QIcon();
+  // A name without a size stands for every size the resources hold of it.
+  return *found ? QIcon(new TLazyIconEngine(address)) : GetAllSizeIcon(full);
 }
 } // namespace
 

@@ -1356,6 +1356,496 @@ void MakeEditorIcons()
            });
 }
 
+// ---------------------------------------------------------------- command icons
+// The icons of menus, ribbon groups and buttons. Each is drawn on a 16-unit grid and scaled, so one
+// drawing serves every size it is asked at.
+
+void SaveScaledIcon(QString const& name, int size, std::function<void(QPainter&)> draw)
+{
+  SaveIcon(QStringLiteral("%1 %2").arg(name).arg(size), size,
+           [=](QPainter& p)
+           {
+             p.scale(size / 16.0, size / 16.0);
+             draw(p);
+           });
+}
+
+QColor const kIconInk(70, 80, 95);
+
+void PageShape(QPainter& p, QRectF r, QColor const& fill = Qt::white)
+{
+  QPainterPath page;
+  page.moveTo(r.topLeft());
+  page.lineTo(r.right() - 3.5, r.top());
+  page.lineTo(r.right(), r.top() + 3.5);
+  page.lineTo(r.bottomRight());
+  page.lineTo(r.bottomLeft());
+  page.closeSubpath();
+  p.setPen(QPen(kIconInk, 1.0));
+  p.setBrush(fill);
+  p.drawPath(page);
+  p.drawPolyline(
+      Poly({{r.right() - 3.5, r.top()}, {r.right() - 3.5, r.top() + 3.5}, {r.right(), r.top() + 3.5}}));
+}
+
+void FolderShape(QPainter& p, QRectF r, bool open)
+{
+  p.setPen(QPen(kAmber.darker(150), 0.9));
+  p.setBrush(kAmber.darker(110));
+  p.drawPolygon(Poly({{r.left(), r.top() + 1.5},
+                      {r.left() + 4.5, r.top() + 1.5},
+                      {r.left() + 6, r.top() + 3},
+                      {r.right(), r.top() + 3},
+                      {r.right(), r.bottom()},
+                      {r.left(), r.bottom()}}));
+  p.setBrush(kAmber);
+  if (open)
+    p.drawPolygon(Poly({{r.left() + 2.5, r.top() + 5.5},
+                        {r.right() + 1.5, r.top() + 5.5},
+                        {r.right() - 1, r.bottom()},
+                        {r.left(), r.bottom()}}));
+  else
+    p.drawRect(QRectF(r.left(), r.top() + 5, r.width(), r.height() - 5));
+}
+
+// A thick arrow from one point to another, head at the end.
+void ThickArrow(QPainter& p, QPointF from, QPointF to, QColor const& colour, qreal width = 2.2)
+{
+  QLineF const line(from, to);
+  QLineF const back = QLineF(to, from).unitVector();
+  QPointF const d = (back.p2() - back.p1()) * 4.0;
+  QPointF const n(-d.y() * 0.8, d.x() * 0.8);
+  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(from, to + d * 0.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(Poly({to, to + d + n, to + d - n}));
+  Q_UNUSED(line);
+}
+
+void Disc(QPainter& p, QRectF r)
+{
+  p.setPen(QPen(kIconInk, 0.9));
+  QRadialGradient shine(r.center(), r.width() / 2);
+  shine.setColorAt(0, QColor(245, 245, 250));
+  shine.setColorAt(0.6, QColor(200, 215, 235));
+  shine.setColorAt(1, QColor(225, 205, 240));
+  p.setBrush(shine);
+  p.drawEllipse(r);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(r.center().x() - 1.6, r.center().y() - 1.6, 3.2, 3.2));
+}
+
+void Gear(QPainter& p, QPointF c, qreal r, QColor const& colour)
+{
+  QPainterPath gear;
+  int const teeth = 8;
+  for (int i = 0; i < teeth * 2; ++i)
+  {
+    qreal const a0 = (i - 0.5) * M_PI / teeth;
+    qreal const a1 = (i + 0.5) * M_PI / teeth;
+    qreal const radius = i % 2 ? r * 0.78 : r;
+    QPointF const p0 = c + QPointF(std::cos(a0), std::sin(a0)) * radius;
+    QPointF const p1 = c + QPointF(std::cos(a1), std::sin(a1)) * radius;
+    if (i == 0)
+      gear.moveTo(p0);
+    else
+      gear.lineTo(p0);
+    gear.lineTo(p1);
+  }
+  gear.closeSubpath();
+  QPainterPath hole;
+  hole.addEllipse(c, r * 0.32, r * 0.32);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPath(gear.subtracted(hole));
+}
+
+void Triangle(QPainter& p, QRectF r, QColor const& colour)
+{
+  p.setPen(QPen(colour.darker(150), 0.8));
+  p.setBrush(colour);
+  p.drawPolygon(Poly({r.topLeft(), {r.right(), r.center().y()}, r.bottomLeft()}));
+}
+
+void LoopArrows(QPainter& p, QRectF r, QColor const& colour)
+{
+  p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(r, 30 * 16, 150 * 16);
+  p.drawArc(r, 210 * 16, 150 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  QPointF const right(r.right(), r.center().y());
+  QPointF const left(r.left(), r.center().y());
+  p.drawPolygon(Poly({right + QPointF(-2.8, -1.5), right + QPointF(2.8, -1.5), right + QPointF(0, 2.2)}));
+  p.drawPolygon(Poly({left + QPointF(-2.8, 1.5), left + QPointF(2.8, 1.5), left + QPointF(0, -2.2)}));
+}
+
+void Ribbon32(QString const& name, std::function<void(QPainter&)> draw)
+{
+  SaveScaledIcon(name, 32, draw);
+}
+
+void MakeCommandIcons()
+{
+  // Keeps the text of entries without a picture in line with those that have one.
+  SaveIcon(QStringLiteral("Nil 16"), 16, [](QPainter&) {});
+  for (int size : {16, 24})
+  {
+    SaveScaledIcon(QStringLiteral("new"), size,
+                   [](QPainter& p)
+                   {
+                     PageShape(p, QRectF(3.5, 1.5, 10, 13));
+                     p.setPen(Qt::NoPen);
+                     p.setBrush(kAmber);
+                     p.drawEllipse(QRectF(9, 9, 6, 6));
+                     p.setPen(QPen(Qt::white, 1.2));
+                     p.drawLine(QPointF(12, 10.2), QPointF(12, 13.8));
+                     p.drawLine(QPointF(10.2, 12), QPointF(13.8, 12));
+                   });
+    SaveScaledIcon(QStringLiteral("open"), size,
+                   [](QPainter& p) { FolderShape(p, QRectF(1, 2.5, 13, 11), true); });
+    SaveScaledIcon(QStringLiteral("save_as"), size,
+                   [](QPainter& p)
+                   {
+                     p.setPen(QPen(kBlue.darker(160), 0.9));
+                     p.setBrush(kBlue);
+                     p.drawRoundedRect(QRectF(1.5, 1.5, 12, 12), 1.5, 1.5);
+                     p.setBrush(Qt::white);
+                     p.drawRect(QRectF(4, 1.5, 7, 4.5));
+                     p.setBrush(QColor(220, 228, 238));
+                     p.drawRect(QRectF(3.5, 8.5, 8, 5));
+                     p.setPen(QPen(kOrange, 2.0, Qt::SolidLine, Qt::RoundCap));
+                     p.drawLine(QPointF(9.5, 14.5), QPointF(15, 9));
+                   });
+    SaveScaledIcon(QStringLiteral("import"), size,
+                   [](QPainter& p)
+                   {
+                     PageShape(p, QRectF(5.5, 1.5, 9, 13));
+                     ThickArrow(p, QPointF(0.5, 8), QPointF(10, 8), kGreen.darker(120));
+                   });
+  }
+  SaveScaledIcon(QStringLiteral("export"), 24,
+                 [](QPainter& p)
+                 {
+                   PageShape(p, QRectF(1.5, 1.5, 9, 13));
+                   ThickArrow(p, QPointF(6, 8), QPointF(15.5, 8), kBlue.darker(120));
+                 });
+  SaveScaledIcon(QStringLiteral("folder"), 16,
+                 [](QPainter& p) { FolderShape(p, QRectF(1, 2.5, 14, 11), false); });
+  SaveScaledIcon(QStringLiteral("folder_drop"), 32,
+                 [](QPainter& p)
+                 {
+                   FolderShape(p, QRectF(1, 4.5, 14, 11), true);
+                   ThickArrow(p, QPointF(8.5, 0), QPointF(8.5, 9), kBlue.darker(120), 2.0);
+                 });
+  for (int size : {12, 16})
+    SaveScaledIcon(QStringLiteral("file_browser"), size,
+                   [](QPainter& p)
+                   {
+                     FolderShape(p, QRectF(0.5, 1.5, 11, 9), false);
+                     p.setPen(QPen(kIconInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+                     p.setBrush(Qt::white);
+                     p.drawEllipse(QRectF(8, 8, 5, 5));
+                     p.drawLine(QPointF(12.5, 12.5), QPointF(15, 15));
+                   });
+  SaveScaledIcon(QStringLiteral("paste"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(QColor(120, 80, 40), 0.9));
+                   p.setBrush(QColor(190, 140, 80));
+                   p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12.5), 1, 1);
+                   p.setBrush(QColor(200, 200, 205));
+                   p.drawRoundedRect(QRectF(4, 1, 5, 3), 1, 1);
+                   PageShape(p, QRectF(6.5, 6, 8, 9.5));
+                 });
+  SaveScaledIcon(QStringLiteral("grab_cd"), 16,
+                 [](QPainter& p)
+                 {
+                   Disc(p, QRectF(0.5, 0.5, 12, 12));
+                   ThickArrow(p, QPointF(12, 6), QPointF(12, 15.5), kGreen.darker(120), 2.0);
+                 });
+  SaveScaledIcon(QStringLiteral("history"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.3));
+                   p.setBrush(Qt::white);
+                   p.drawEllipse(QRectF(2, 2, 12, 12));
+                   p.setPen(QPen(kIconInk, 1.3, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+                   p.drawLine(QPointF(8, 8), QPointF(10.5, 9.5));
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kBlue);
+                   p.drawPolygon(Poly({{0, 4.5}, {4.5, 4.5}, {1.2, 0.8}}));
+                 });
+  SaveScaledIcon(QStringLiteral("settings"), 16, [](QPainter& p) { Gear(p, QPointF(8, 8), 7, kIconInk); });
+  SaveScaledIcon(QStringLiteral("process"), 16,
+                 [](QPainter& p)
+                 {
+                   Gear(p, QPointF(6, 6), 5.5, kIconInk);
+                   Gear(p, QPointF(11.5, 11.5), 4, kOrange.darker(110));
+                 });
+  SaveScaledIcon(QStringLiteral("refresh"), 16,
+                 [](QPainter& p) { LoopArrows(p, QRectF(2.5, 2.5, 11, 11), kGreen.darker(120)); });
+  SaveScaledIcon(QStringLiteral("loop"), 16,
+                 [](QPainter& p) { LoopArrows(p, QRectF(1.5, 3.5, 13, 9), kBlue); });
+  SaveScaledIcon(QStringLiteral("next_looped"), 16,
+                 [](QPainter& p)
+                 {
+                   LoopArrows(p, QRectF(0.5, 4, 9, 8), kBlue);
+                   Triangle(p, QRectF(10.5, 4, 5, 8), kGreen);
+                 });
+  SaveScaledIcon(QStringLiteral("play_play"), 16,
+                 [](QPainter& p) { Triangle(p, QRectF(3.5, 2, 10.5, 12), kGreen); });
+  SaveScaledIcon(QStringLiteral("play_stop"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(QColor(60, 60, 60), 0.8));
+                   p.setBrush(QColor(110, 115, 125));
+                   p.drawRect(QRectF(3, 3, 10, 10));
+                 });
+  SaveScaledIcon(QStringLiteral("play_range"), 16,
+                 [](QPainter& p)
+                 {
+                   p.fillRect(QRectF(1, 1, 14, 14), QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 70));
+                   p.setPen(QPen(kBlue.darker(130), 1.2));
+                   p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
+                   p.drawLine(QPointF(14.5, 1), QPointF(14.5, 15));
+                   Triangle(p, QRectF(5, 3.5, 7.5, 9), kGreen);
+                 });
+  SaveScaledIcon(QStringLiteral("record"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kRed.darker(150), 0.8));
+                   p.setBrush(kRed);
+                   p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+                 });
+  SaveScaledIcon(QStringLiteral("render"), 16,
+                 [](QPainter& p)
+                 {
+                   DrawWaveGlyph(p, QRectF(0.5, 2, 8, 12), kWaveBlue);
+                   ThickArrow(p, QPointF(6.5, 8), QPointF(15.5, 8), kOrange, 2.0);
+                 });
+  SaveScaledIcon(QStringLiteral("render_in_place"), 16,
+                 [](QPainter& p)
+                 {
+                   DrawWaveGlyph(p, QRectF(0.5, 4, 15, 8), kWaveBlue);
+                   p.setPen(QPen(kOrange, 1.6, Qt::SolidLine, Qt::RoundCap));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(3, 1, 10, 14), 20 * 16, 140 * 16);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kOrange);
+                   p.drawPolygon(Poly({{3.2, 3.6}, {6.4, 1.4}, {2.6, 0.4}}));
+                 });
+  SaveScaledIcon(QStringLiteral("check"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kGreen.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawPolyline(Poly({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
+                 });
+  SaveScaledIcon(QStringLiteral("check_boxes"), 32,
+                 [](QPainter& p)
+                 {
+                   for (int i = 0; i < 3; ++i)
+                   {
+                     qreal const y = 1.5 + i * 5;
+                     p.setPen(QPen(kIconInk, 0.8));
+                     p.setBrush(Qt::white);
+                     p.drawRect(QRectF(1.5, y, 4, 4));
+                     p.drawLine(QPointF(7.5, y + 2), QPointF(14.5, y + 2));
+                     if (i != 1)
+                     {
+                       p.setPen(QPen(kGreen.darker(130), 1.2, Qt::SolidLine, Qt::RoundCap));
+                       p.drawPolyline(Poly({{2.3, y + 2}, {3.3, y + 3.2}, {5.2, y + 0.6}}));
+                     }
+                   }
+                 });
+  SaveScaledIcon(QStringLiteral("smart_bypass"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.2));
+                   p.setBrush(Qt::white);
+                   p.drawRect(QRectF(5, 5.5, 6, 5));
+                   p.setPen(QPen(kGreen.darker(120), 1.6, Qt::SolidLine, Qt::RoundCap));
+                   p.setBrush(Qt::NoBrush);
+                   QPainterPath around(QPointF(0.5, 8));
+                   around.lineTo(3, 8);
+                   around.cubicTo(QPointF(3, 1.5), QPointF(13, 1.5), QPointF(13, 8));
+                   around.lineTo(15.5, 8);
+                   p.drawPath(around);
+                 });
+  SaveScaledIcon(QStringLiteral("locked"), 12,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.8));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+                   p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+                   p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+                   p.setPen(QPen(kAmber.darker(150), 0.8));
+                   p.setBrush(kAmber);
+                   p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1, 1);
+                 });
+  auto speaker = [](QPainter& p)
+  {
+    p.setPen(QPen(kIconInk, 0.8));
+    p.setBrush(kIconInk);
+    p.drawPolygon(Poly({{1.5, 6}, {4.5, 6}, {8.5, 2.5}, {8.5, 13.5}, {4.5, 10}, {1.5, 10}}));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(6.5, 5, 5, 6), -50 * 16, 100 * 16);
+    p.drawArc(QRectF(6.5, 2.5, 8, 11), -50 * 16, 100 * 16);
+  };
+  SaveScaledIcon(QStringLiteral("speaker"), 16, speaker);
+  SaveScaledIcon(QStringLiteral("speaker_itemviewheader"), 16, speaker);
+  SaveScaledIcon(QStringLiteral("window"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.0));
+                   p.setBrush(Qt::white);
+                   p.drawRect(QRectF(1.5, 2.5, 13, 11));
+                   p.fillRect(QRectF(1.5, 2.5, 13, 3), kBlue);
+                 });
+  SaveScaledIcon(QStringLiteral("zoom"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+                   p.setBrush(Qt::white);
+                   p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+                   p.setPen(QPen(kIconInk, 2.4, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+                 });
+  for (char const* direction : {"left", "right", "up"})
+    SaveScaledIcon(QStringLiteral("arrow_nav_%1").arg(QLatin1String(direction)), 16,
+                   [direction](QPainter& p)
+                   {
+                     QString const d = QLatin1String(direction);
+                     if (d == QLatin1String("left"))
+                       ThickArrow(p, QPointF(14, 8), QPointF(2, 8), kIconInk, 2.4);
+                     else if (d == QLatin1String("right"))
+                       ThickArrow(p, QPointF(2, 8), QPointF(14, 8), kIconInk, 2.4);
+                     else
+                       ThickArrow(p, QPointF(8, 14), QPointF(8, 2), kIconInk, 2.4);
+                   });
+  // The ribbon's tabs.
+  SaveScaledIcon(QStringLiteral("tab_view"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.2));
+                   p.setBrush(Qt::white);
+                   QPainterPath eye;
+                   eye.moveTo(1, 8);
+                   eye.quadTo(8, 1, 15, 8);
+                   eye.quadTo(8, 15, 1, 8);
+                   p.drawPath(eye);
+                   p.setBrush(kBlue);
+                   p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+                 });
+  SaveScaledIcon(QStringLiteral("tab_edit"), 16,
+                 [](QPainter& p)
+                 {
+                   DrawWaveGlyph(p, QRectF(0.5, 7, 12, 8), kWaveBlue);
+                   p.setPen(QPen(kOrange, 2.2, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(7, 9), QPointF(14, 2));
+                 });
+  SaveScaledIcon(QStringLiteral("tab_insert"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.4));
+                   p.drawLine(QPointF(8, 1), QPointF(8, 15));
+                   ThickArrow(p, QPointF(1, 8), QPointF(7, 8), kGreen.darker(120), 2.0);
+                   ThickArrow(p, QPointF(15, 8), QPointF(9, 8), kGreen.darker(120), 2.0);
+                 });
+  SaveScaledIcon(QStringLiteral("tab_fade"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 120));
+                   p.drawPolygon(Poly({{1, 14}, {15, 2}, {15, 14}}));
+                   p.setPen(QPen(kBlue.darker(130), 1.4));
+                   p.drawLine(QPointF(1, 14), QPointF(15, 2));
+                 });
+  SaveScaledIcon(QStringLiteral("tab_envelope"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kOrange, 1.4));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawPolyline(Poly({{1, 11}, {5, 5}, {10, 8}, {15, 3}}));
+                   p.setPen(QPen(kOrange.darker(140), 0.8));
+                   p.setBrush(Qt::white);
+                   for (QPointF c : {QPointF(5, 5), QPointF(10, 8)})
+                     p.drawRect(QRectF(c.x() - 1.5, c.y() - 1.5, 3, 3));
+                 });
+  // Ribbon groups, 32 pixels.
+  Ribbon32(QStringLiteral("wave_ribbon"),
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kIconInk, 0.6));
+             p.setBrush(Qt::white);
+             p.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 1.5, 1.5);
+             DrawWaveGlyph(p, QRectF(1.5, 3.5, 13, 9), kWaveBlue);
+           });
+  Ribbon32(QStringLiteral("montage_ribbon"),
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kIconInk, 0.6));
+             for (int track = 0; track < 3; ++track)
+             {
+               qreal const y = 1.5 + track * 4.5;
+               p.setBrush(QColor(220, 228, 238));
+               p.drawRect(QRectF(0.5, y, 15, 4));
+               p.setBrush(track == 1 ? kOrange : kBlue);
+               p.drawRoundedRect(QRectF(1.5 + track * 3, y + 0.5, 7, 3), 0.8, 0.8);
+             }
+           });
+  Ribbon32(QStringLiteral("podcast_ribbon"),
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kIconInk, 1.0));
+             p.setBrush(QColor(200, 205, 215));
+             p.drawRoundedRect(QRectF(5.5, 1, 5, 8.5), 2.5, 2.5);
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRectF(3.5, 3, 9, 9), 180 * 16, 180 * 16);
+             p.drawLine(QPointF(8, 12), QPointF(8, 14.5));
+             p.drawLine(QPointF(5, 14.5), QPointF(11, 14.5));
+           });
+  Ribbon32(QStringLiteral("basic_audio_cd_ribbon"), [](QPainter& p) { Disc(p, QRectF(1, 1, 14, 14)); });
+  Ribbon32(QStringLiteral("dvd_audio_ribbon"),
+           [](QPainter& p)
+           {
+             Disc(p, QRectF(1, 1, 14, 14));
+             Letter(p, QStringLiteral("DVD"), QPointF(1.5, 15), 5);
+           });
+  Ribbon32(QStringLiteral("batch_processor_ribbon"),
+           [](QPainter& p)
+           {
+             for (int i = 2; i >= 0; --i)
+               PageShape(p, QRectF(1 + i * 2, 1 + i * 1.5, 8, 10));
+             Gear(p, QPointF(12, 12), 3.8, kOrange.darker(110));
+           });
+  Ribbon32(QStringLiteral("script_ribbon"),
+           [](QPainter& p)
+           {
+             PageShape(p, QRectF(2.5, 1, 11, 14));
+             p.setPen(QPen(kBlue.darker(120), 1.0));
+             p.drawPolyline(Poly({{6.5, 6}, {4.5, 8}, {6.5, 10}}));
+             p.drawPolyline(Poly({{9.5, 6}, {11.5, 8}, {9.5, 10}}));
+           });
+  Ribbon32(QStringLiteral("all"),
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kIconInk, 0.7));
+             for (int row = 0; row < 2; ++row)
+               for (int column = 0; column < 2; ++column)
+               {
+                 p.setBrush(row == column ? kBlue : QColor(220, 228, 238));
+                 p.drawRoundedRect(QRectF(1.5 + column * 7, 1.5 + row * 7, 6, 6), 1, 1);
+               }
+           });
+}
+
 void MakeIcons()
 {
   MakeMarkerIcons();
@@ -1656,6 +2146,7 @@ void MakeIcons()
   SaveIcon(QStringLiteral("marker_bind_audio 16"), 16, bind(0));
   MakeEditorIcons();
   MakeEditorTabIcons();
+  MakeCommandIcons();
 }
 
 // ---------------------------------------------------------------- pictures
