@@ -1846,6 +1846,1178 @@ void MakeCommandIcons()
            });
 }
 
+// ---------------------------------------------------------------- seeded command icons
+// The pictures the action tables name without a size: each drawn once on the 16-unit grid and saved
+// at 16 and 32 pixels (menus and small buttons, large ribbon buttons).
+
+void Wave(QPainter& p, QRectF r, QColor const& colour = kWaveBlue)
+{
+  DrawWaveGlyph(p, r, colour);
+}
+
+void Selection(QPainter& p, QRectF r)
+{
+  p.fillRect(r, QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 80));
+}
+
+void Edge(QPainter& p, qreal x, qreal top = 1, qreal bottom = 15, QColor const& colour = kIconInk)
+{
+  p.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(x, top), QPointF(x, bottom));
+}
+
+void Lens(QPainter& p, QPointF c, qreal r, int sign)
+{
+  p.setPen(QPen(kIconInk, 1.4, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(QColor(255, 255, 255, 220));
+  p.drawEllipse(c, r, r);
+  p.setPen(QPen(kIconInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(c + QPointF(r * 0.72, r * 0.72), c + QPointF(r * 1.7, r * 1.7));
+  p.setPen(QPen(kIconInk, 1.3, Qt::SolidLine, Qt::FlatCap));
+  if (sign != 0)
+    p.drawLine(c + QPointF(-r * 0.55, 0), c + QPointF(r * 0.55, 0));
+  if (sign > 0)
+    p.drawLine(c + QPointF(0, -r * 0.55), c + QPointF(0, r * 0.55));
+}
+
+void Clip(QPainter& p, QRectF r, QColor const& colour = kOrange)
+{
+  p.setPen(QPen(colour.darker(150), 0.8));
+  p.setBrush(colour.lighter(140));
+  p.drawRoundedRect(r, 1.2, 1.2);
+  Wave(p, r.adjusted(1, 1.5, -1, -1.5), colour.darker(160));
+}
+
+void Flag(QPainter& p, qreal x, QColor const& colour = kAmber, qreal top = 1.5, qreal bottom = 15)
+{
+  p.setPen(QPen(colour.darker(140), 1.2));
+  p.drawLine(QPointF(x, top), QPointF(x, bottom));
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(Poly({{x, top}, {x + 5, top + 2}, {x, top + 4}}));
+}
+
+void Cancel(QPainter& p, QPointF c, qreal r)
+{
+  p.setPen(QPen(kRed, 2.0, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+  p.drawLine(c + QPointF(r, -r), c + QPointF(-r, r));
+}
+
+void PlusBadge(QPainter& p, QPointF c, qreal r, QColor const& colour = kGreen.darker(120))
+{
+  p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+  p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
+}
+
+void MinusBadge(QPainter& p, QPointF c, qreal r, QColor const& colour = kRed)
+{
+  p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+}
+
+void Text(QPainter& p, QString const& text, QRectF r, int pixels, QColor const& colour = kIconInk)
+{
+  p.setPen(colour);
+  p.setFont(Font(pixels, true));
+  p.drawText(r, Qt::AlignCenter, text);
+}
+
+void CircleArrow(QPainter& p, QRectF r, bool clockwise, QColor const& colour)
+{
+  p.setPen(QPen(colour, 1.7, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(r, clockwise ? -60 * 16 : 240 * 16, clockwise ? 280 * 16 : -280 * 16);
+  QPointF const top(r.center().x(), r.top());
+  qreal const s = clockwise ? 1 : -1;
+  p.setPen(Qt::NoPen);
+  p.setBrush(colour);
+  p.drawPolygon(Poly({top + QPointF(s * 3, 0), top + QPointF(-s * 1.5, -3), top + QPointF(-s * 1.5, 3)}));
+}
+
+void Envelope(QPainter& p, bool points, bool selected)
+{
+  p.setPen(QPen(kOrange, 1.4));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(Poly({{1, 11}, {5, 5}, {10, 8}, {15, 3}}));
+  if (!points)
+    return;
+  p.setPen(QPen(kOrange.darker(140), 0.8));
+  p.setBrush(selected ? kOrange.darker(110) : QColor(Qt::white));
+  for (QPointF c : {QPointF(5, 5), QPointF(10, 8)})
+    p.drawRect(QRectF(c.x() - 1.6, c.y() - 1.6, 3.2, 3.2));
+}
+
+void Lanes(QPainter& p, int count)
+{
+  p.setPen(QPen(kIconInk, 0.6));
+  for (int i = 0; i < count; ++i)
+  {
+    p.setBrush(QColor(220, 228, 238));
+    qreal const h = 12.0 / count;
+    p.drawRect(QRectF(1, 2 + i * h, 14, h - 1));
+  }
+}
+
+void Layout(QPainter& p, std::initializer_list<QRectF> panes)
+{
+  p.setPen(QPen(kIconInk, 1.0));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(1.5, 2.5, 13, 11));
+  p.fillRect(QRectF(1.5, 2.5, 13, 2), kBlue);
+  p.setPen(QPen(kIconInk, 0.8));
+  p.setBrush(QColor(220, 228, 238));
+  for (QRectF const& r : panes)
+    p.drawRect(r);
+}
+
+void DashedRect(QPainter& p, QRectF r, QColor const& colour)
+{
+  p.setPen(QPen(colour, 1.2, Qt::DashLine));
+  p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 50));
+  p.drawRect(r);
+}
+
+void Spectrum(QPainter& p, QRectF r)
+{
+  QLinearGradient heat(r.topLeft(), r.bottomLeft());
+  heat.setColorAt(0, QColor(250, 230, 90));
+  heat.setColorAt(0.5, QColor(220, 60, 80));
+  heat.setColorAt(1, QColor(40, 30, 110));
+  p.fillRect(r, heat);
+}
+
+void DoubleTriangle(QPainter& p, bool forward)
+{
+  auto x = [forward](qreal v) { return forward ? v : 16 - v; };
+  p.setPen(QPen(kIconInk.darker(120), 0.6));
+  p.setBrush(kIconInk);
+  p.drawPolygon(Poly({{x(1), 3}, {x(8), 8}, {x(1), 13}}));
+  p.drawPolygon(Poly({{x(8), 3}, {x(15), 8}, {x(8), 13}}));
+}
+
+void Crossfade(QPainter& p, int shape)
+{
+  auto curve = [shape](qreal t)
+  {
+    switch (shape)
+    {
+    case 1:
+      return std::sin(t * M_PI / 2);
+    case 2:
+      return std::sqrt(t);
+    default:
+      return t;
+    }
+  };
+  QPolygonF in, out;
+  for (int i = 0; i <= 20; ++i)
+  {
+    qreal const t = i / 20.0;
+    in << QPointF(1 + 14 * t, 14 - 12 * curve(t));
+    out << QPointF(1 + 14 * t, 14 - 12 * curve(1 - t));
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kBlue, 1.5));
+  p.drawPolyline(in);
+  p.setPen(QPen(kOrange, 1.5));
+  p.drawPolyline(out);
+}
+
+void Pages(QPainter& p, int count)
+{
+  for (int i = count - 1; i >= 0; --i)
+    PageShape(p, QRectF(1.5 + i * 2.5, 1.5 + i * 1.5, 8.5, 11));
+}
+
+void MakeSeededIcons()
+{
+  using TDraw = std::function<void(QPainter&)>;
+  struct TSeedIcon
+  {
+    char const* name;
+    TDraw draw;
+  };
+  auto arrowAct = [](int dx, int dy) -> TDraw
+  {
+    return [=](QPainter& p)
+    { ThickArrow(p, QPointF(8 - 6 * dx, 8 - 6 * dy), QPointF(8 + 6 * dx, 8 + 6 * dy), kIconInk, 2.2); };
+  };
+  auto arrowNav = [](int dx, int dy) -> TDraw
+  {
+    return [=](QPainter& p)
+    { ThickArrow(p, QPointF(8 - 6 * dx, 8 - 6 * dy), QPointF(8 + 6 * dx, 8 + 6 * dy), kBlue, 2.6); };
+  };
+  auto extendRegion = [](int dx, int dy) -> TDraw
+  {
+    return [=](QPainter& p)
+    {
+      DashedRect(p, QRectF(5, 5, 6, 6), kBlue);
+      if (dx == 0 && dy == 0)
+      {
+        ThickArrow(p, QPointF(5, 8), QPointF(0.5, 8), kIconInk, 1.6);
+        ThickArrow(p, QPointF(11, 8), QPointF(15.5, 8), kIconInk, 1.6);
+        return;
+      }
+      QPointF const c(8 + 3 * dx, 8 + 3 * dy);
+      ThickArrow(p, c, c + QPointF(4.5 * dx, 4.5 * dy), kIconInk, 1.6);
+    };
+  };
+  auto rect = [](bool source, bool cursor) -> TDraw
+  {
+    return [=](QPainter& p)
+    {
+      DashedRect(p, QRectF(2.5, 3.5, 11, 9), source ? kGreen.darker(110) : kRed);
+      if (cursor)
+        Edge(p, 8, 1, 15);
+    };
+  };
+  auto copyBetween = [](QColor const& from, QColor const& to, bool cursorFrom, bool cursorTo) -> TDraw
+  {
+    return [=](QPainter& p)
+    {
+      if (cursorFrom)
+        Edge(p, 3, 3, 13, from);
+      else
+        DashedRect(p, QRectF(1, 4.5, 5, 7), from);
+      if (cursorTo)
+        Edge(p, 13, 3, 13, to);
+      else
+        DashedRect(p, QRectF(10, 4.5, 5, 7), to);
+      ThickArrow(p, QPointF(5, 8), QPointF(11, 8), kIconInk, 1.4);
+    };
+  };
+  auto zoomAxis = [](int sign, bool horizontal) -> TDraw
+  {
+    return [=](QPainter& p)
+    {
+      Lens(p, QPointF(6.5, 6.5), 4.5, sign);
+      // A double arrow along the zoomed axis.
+      QPointF const a = horizontal ? QPointF(1.5, 14.5) : QPointF(14, 1.5);
+      QPointF const b = horizontal ? QPointF(9.5, 14.5) : QPointF(14, 9.5);
+      QPointF const across = horizontal ? QPointF(0, 1.8) : QPointF(1.8, 0);
+      QPointF const along = horizontal ? QPointF(1.8, 0) : QPointF(0, 1.8);
+      p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(a, b);
+      p.drawPolyline(Poly({a + along + across, a, a + along - across}));
+      p.drawPolyline(Poly({b - along + across, b, b - along - across}));
+    };
+  };
+  auto layout = [](std::initializer_list<QRectF> panes) -> TDraw
+  {
+    std::vector<QRectF> const copy(panes);
+    return [copy](QPainter& p)
+    {
+      Layout(p, {});
+      p.setPen(QPen(kIconInk, 0.8));
+      p.setBrush(QColor(220, 228, 238));
+      for (QRectF const& r : copy)
+        p.drawRect(r);
+    };
+  };
+  auto tab = [](TDraw inner) -> TDraw
+  {
+    return [inner](QPainter& p)
+    {
+      p.setPen(QPen(kIconInk, 0.9));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(1.5, 3.5, 13, 11));
+      p.fillRect(QRectF(1.5, 1.5, 6, 2.5), kIconInk);
+      inner(p);
+    };
+  };
+  TDraw const copyPages = [](QPainter& p) { Pages(p, 2); };
+  TDraw const deleteCross = [](QPainter& p) { Cancel(p, QPointF(8, 8), 5); };
+  TDraw const scrollStart = [](QPainter& p)
+  {
+    Wave(p, QRectF(4, 4, 11, 8));
+    Edge(p, 2);
+    ThickArrow(p, QPointF(12, 13.5), QPointF(3.5, 13.5), kBlue, 1.6);
+  };
+  TDraw const scrollEnd = [](QPainter& p)
+  {
+    Wave(p, QRectF(1, 4, 11, 8));
+    Edge(p, 14);
+    ThickArrow(p, QPointF(4, 13.5), QPointF(12.5, 13.5), kBlue, 1.6);
+  };
+  TDraw const selectionStart = [](QPainter& p)
+  {
+    Selection(p, QRectF(6, 1, 8, 11));
+    Wave(p, QRectF(1, 2, 14, 9));
+    ThickArrow(p, QPointF(14, 13.5), QPointF(6, 13.5), kBlue, 1.6);
+  };
+  TDraw const selectionEnd = [](QPainter& p)
+  {
+    Selection(p, QRectF(2, 1, 8, 11));
+    Wave(p, QRectF(1, 2, 14, 9));
+    ThickArrow(p, QPointF(2, 13.5), QPointF(10, 13.5), kBlue, 1.6);
+  };
+  std::vector<TSeedIcon> const icons = {
+      {"align_horizontal",
+       [](QPainter& p)
+       {
+         Edge(p, 2);
+         for (int i = 0; i < 3; ++i)
+           p.fillRect(QRectF(3, 2.5 + i * 4.5, 12 - i * 3.5, 3), i == 1 ? kOrange : kBlue);
+       }},
+      {"arrow_act_down", arrowAct(0, 1)},
+      {"arrow_act_up", arrowAct(0, -1)},
+      {"arrow_act_down_ribbon", arrowAct(0, 1)},
+      {"arrow_act_up_ribbon", arrowAct(0, -1)},
+      {"arrow_nav_down_ribbon", arrowNav(0, 1)},
+      {"arrow_nav_up_ribbon", arrowNav(0, -1)},
+      {"arrow_nav_left_ribbon", arrowNav(-1, 0)},
+      {"arrow_nav_right_ribbon", arrowNav(1, 0)},
+      {"arrow_oct_down",
+       [](QPainter& p)
+       {
+         ThickArrow(p, QPointF(6, 1), QPointF(6, 14), kIconInk, 2.0);
+         Text(p, QStringLiteral("8"), QRectF(8, 0, 8, 9), 8);
+       }},
+      {"arrow_oct_up",
+       [](QPainter& p)
+       {
+         ThickArrow(p, QPointF(6, 15), QPointF(6, 2), kIconInk, 2.0);
+         Text(p, QStringLiteral("8"), QRectF(8, 7, 8, 9), 8);
+       }},
+      {"auto_split",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(1, 4, 14, 8));
+         p.setPen(QPen(kRed, 1.2, Qt::DashLine));
+         p.drawLine(QPointF(5.5, 1), QPointF(5.5, 15));
+         p.drawLine(QPointF(10.5, 1), QPointF(10.5, 15));
+       }},
+      {"back_ribbon", selectionStart},
+      {"batch_rename",
+       [](QPainter& p)
+       {
+         Pages(p, 3);
+         Text(p, QStringLiteral("A"), QRectF(8, 7, 8, 9), 9, kBlue.darker(120));
+       }},
+      {"beginning_ribbon", scrollStart},
+      {"cancel", deleteCross},
+      {"cd_cue",
+       [](QPainter& p)
+       {
+         Disc(p, QRectF(0.5, 0.5, 11, 11));
+         PageShape(p, QRectF(8.5, 6.5, 7, 9));
+       }},
+      {"cd_text",
+       [](QPainter& p)
+       {
+         Disc(p, QRectF(0.5, 0.5, 11, 11));
+         Text(p, QStringLiteral("T"), QRectF(8, 7, 8, 9), 10, kBlue.darker(130));
+       }},
+      {"check_ribbon",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kGreen.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         p.setBrush(Qt::NoBrush);
+         p.drawPolyline(Poly({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
+       }},
+      {"clip", [](QPainter& p) { Clip(p, QRectF(1, 3.5, 14, 9)); }},
+      {"clip_start",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(5, 3.5, 10, 9));
+         Edge(p, 5, 1, 15, kRed);
+         ThickArrow(p, QPointF(11, 14), QPointF(1, 14), kIconInk, 1.4);
+       }},
+      {"clip_end",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(1, 3.5, 10, 9));
+         Edge(p, 11, 1, 15, kRed);
+         ThickArrow(p, QPointF(5, 14), QPointF(15, 14), kIconInk, 1.4);
+       }},
+      {"clip_selection_all",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(1, 1.5, 8, 6), kBlue);
+         Clip(p, QRectF(7, 8.5, 8, 6), kBlue);
+       }},
+      {"clip_selection_deselect",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(1, 1.5, 8, 6));
+         Clip(p, QRectF(5, 8.5, 8, 6));
+         Cancel(p, QPointF(13, 4), 2.5);
+       }},
+      {"colors_menu",
+       [](QPainter& p)
+       {
+         QColor const colours[] = {kRed, kGreen, kBlue, kAmber};
+         for (int i = 0; i < 4; ++i)
+         {
+           p.setPen(QPen(colours[i].darker(150), 0.8));
+           p.setBrush(colours[i]);
+           p.drawRect(QRectF(1.5 + (i % 2) * 7, 1.5 + (i / 2) * 7, 6, 6));
+         }
+       }},
+      {"copy", copyPages},
+      {"copy_ribbon", copyPages},
+      {"copy_cursor_destination", copyBetween(kIconInk, kRed, true, false)},
+      {"copy_cursor_selection", copyBetween(kIconInk, kBlue, true, false)},
+      {"copy_rect", copyBetween(kGreen.darker(110), kRed, false, false)},
+      {"copy_source_cursor", copyBetween(kGreen.darker(110), kIconInk, false, true)},
+      {"crop",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(4, 1, 8, 14));
+         Wave(p, QRectF(4, 3, 8, 10));
+         p.setPen(QPen(kIconInk, 1.6));
+         p.drawPolyline(Poly({{4, 0.5}, {4, 12}, {15.5, 12}}));
+         p.drawPolyline(Poly({{0.5, 4}, {12, 4}, {12, 15.5}}));
+       }},
+      {"crossfade_linear", [](QPainter& p) { Crossfade(p, 0); }},
+      {"crossfade_sinus", [](QPainter& p) { Crossfade(p, 1); }},
+      {"crossfade_square_root", [](QPainter& p) { Crossfade(p, 2); }},
+      {"cursor_custom",
+       [](QPainter& p)
+       {
+         Edge(p, 5, 1, 15, kIconInk);
+         p.drawLine(QPointF(2.5, 1), QPointF(7.5, 1));
+         p.drawLine(QPointF(2.5, 15), QPointF(7.5, 15));
+         Gear(p, QPointF(11.5, 11.5), 4, kOrange.darker(110));
+       }},
+      {"customize",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 0.9));
+         p.setBrush(Qt::white);
+         p.drawRoundedRect(QRectF(0.5, 4.5, 15, 8), 1.5, 1.5);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kIconInk);
+         for (int row = 0; row < 2; ++row)
+           for (int key = 0; key < 5; ++key)
+             p.drawRect(QRectF(2 + key * 2.6, 6 + row * 2.5, 1.8, 1.6));
+         p.drawRect(QRectF(4.5, 11, 7, 0.9));
+       }},
+      {"cut_ribbon", [](QPainter& p) { Scissors(p, QPointF(8, 1), true); }},
+      {"dc_offset",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 0.8, Qt::DashLine));
+         p.drawLine(QPointF(0.5, 8), QPointF(15.5, 8));
+         Wave(p, QRectF(1, 1.5, 14, 8));
+         ThickArrow(p, QPointF(13.5, 5), QPointF(13.5, 14), kGreen.darker(120), 1.4);
+       }},
+      {"delete", deleteCross},
+      {"delete_ribbon", deleteCross},
+      {"delete_sel_points",
+       [](QPainter& p)
+       {
+         Envelope(p, true, true);
+         Cancel(p, QPointF(12, 12.5), 2.5);
+       }},
+      {"deselect_points", [](QPainter& p) { Envelope(p, true, false); }},
+      {"duplicate_ribbon",
+       [](QPainter& p)
+       {
+         Pages(p, 2);
+         PlusBadge(p, QPointF(12.5, 12.5), 2.8);
+       }},
+      {"edit_cursor",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 1.4));
+         p.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
+         p.drawLine(QPointF(4.5, 1.5), QPointF(11.5, 1.5));
+         p.drawLine(QPointF(4.5, 14.5), QPointF(11.5, 14.5));
+       }},
+      {"end_ribbon", scrollEnd},
+      {"envelope_mono_menu",
+       [](QPainter& p)
+       {
+         Lanes(p, 1);
+         Envelope(p, false, false);
+       }},
+      {"envelope_stereo_menu",
+       [](QPainter& p)
+       {
+         Lanes(p, 2);
+         Envelope(p, false, false);
+       }},
+      {"erase_ribbon",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(0.5, 3, 4.5, 10));
+         Wave(p, QRectF(11, 3, 4.5, 10));
+         Cancel(p, QPointF(8, 8), 2.8);
+       }},
+      {"error_correction",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(1, 5, 14, 8));
+         p.setPen(QPen(kRed, 1.4));
+         p.drawPolyline(Poly({{6, 9}, {7.5, 1}, {9, 9}}));
+       }},
+      {"extend_left",
+       [](QPainter& p)
+       {
+         Edge(p, 14);
+         ThickArrow(p, QPointF(13, 8), QPointF(1.5, 8), kBlue, 2.2);
+       }},
+      {"extend_region_bottom", extendRegion(0, 1)},
+      {"extend_region_top", extendRegion(0, -1)},
+      {"extend_region_left", extendRegion(-1, 0)},
+      {"extend_region_right", extendRegion(1, 0)},
+      {"extend_region_horizontal", extendRegion(0, 0)},
+      {"fast_forward", [](QPainter& p) { DoubleTriangle(p, true); }},
+      {"fast_rewind", [](QPainter& p) { DoubleTriangle(p, false); }},
+      {"gain",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kGreen.darker(140), 0.8));
+         p.setBrush(kGreen);
+         p.drawPolygon(Poly({{1, 14}, {15, 14}, {15, 2}}));
+         Text(p, QStringLiteral("dB"), QRectF(0, 0, 10, 9), 7);
+       }},
+      {"image",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 1.0));
+         p.setBrush(QColor(200, 225, 250));
+         p.drawRect(QRectF(1.5, 2.5, 13, 11));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kGreen.darker(110));
+         p.drawPolygon(Poly({{2, 13}, {6.5, 7}, {9.5, 10.5}, {11.5, 8.5}, {14, 13}}));
+         p.setBrush(kAmber);
+         p.drawEllipse(QRectF(10, 4, 3, 3));
+       }},
+      {"info",
+       [](QPainter& p)
+       {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kBlue);
+         p.drawEllipse(QRectF(1, 1, 14, 14));
+         p.setBrush(Qt::white);
+         p.drawRect(QRectF(7, 6.5, 2, 6));
+         p.drawEllipse(QRectF(6.8, 3.2, 2.4, 2.4));
+       }},
+      {"key",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kAmber.darker(160), 1.0));
+         p.setBrush(kAmber);
+         p.drawEllipse(QRectF(1, 1, 7, 7));
+         p.setPen(QPen(kAmber.darker(160), 2.0, Qt::SolidLine, Qt::FlatCap));
+         p.drawLine(QPointF(6.5, 6.5), QPointF(14.5, 14.5));
+         p.drawLine(QPointF(11.5, 11.5), QPointF(13.5, 9.5));
+         p.setBrush(Qt::white);
+         p.setPen(Qt::NoPen);
+         p.drawEllipse(QRectF(3, 3, 2.2, 2.2));
+       }},
+      {"label",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kAmber.darker(160), 1.0));
+         p.setBrush(kAmber.lighter(120));
+         p.drawPolygon(Poly({{1.5, 1.5}, {8.5, 1.5}, {15, 8}, {8, 15}, {1.5, 8.5}}));
+         p.setBrush(Qt::white);
+         p.drawEllipse(QRectF(3.5, 3.5, 3, 3));
+       }},
+      {"layout1", layout({QRectF(2.5, 5.5, 11, 7)})},
+      {"layout2h", layout({QRectF(2.5, 5.5, 5, 7), QRectF(8.5, 5.5, 5, 7)})},
+      {"layout2v", layout({QRectF(2.5, 5.5, 11, 3), QRectF(2.5, 9.5, 11, 3)})},
+      {"layout3b", layout({QRectF(2.5, 5.5, 3, 7), QRectF(6.5, 5.5, 3, 7), QRectF(10.5, 5.5, 3, 7)})},
+      {"layout3h", layout({QRectF(2.5, 5.5, 11, 1.6), QRectF(2.5, 8.2, 11, 1.6), QRectF(2.5, 10.9, 11, 1.6)})},
+      {"layout1v2h", layout({QRectF(2.5, 5.5, 5, 7), QRectF(8.5, 5.5, 5, 3), QRectF(8.5, 9.5, 5, 3)})},
+      {"level",
+       [](QPainter& p)
+       {
+         qreal const heights[] = {6, 11, 8};
+         for (int i = 0; i < 3; ++i)
+         {
+           QLinearGradient meter(0, 15, 0, 1);
+           meter.setColorAt(0, kGreen);
+           meter.setColorAt(0.7, kAmber);
+           meter.setColorAt(1, kRed);
+           p.fillRect(QRectF(2 + i * 4.5, 15 - heights[i], 3.2, heights[i]), meter);
+         }
+       }},
+      {"linked",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 1.6));
+         p.setBrush(Qt::NoBrush);
+         p.drawRoundedRect(QRectF(1, 5, 8, 6), 3, 3);
+         p.drawRoundedRect(QRectF(7, 5, 8, 6), 3, 3);
+       }},
+      {"locked",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 1.8));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+         p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+         p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+         p.setPen(QPen(kAmber.darker(150), 0.8));
+         p.setBrush(kAmber);
+         p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1, 1);
+       }},
+      {"log",
+       [](QPainter& p)
+       {
+         PageShape(p, QRectF(2.5, 1.5, 11, 13));
+         p.setPen(QPen(kIconInk, 0.9));
+         for (int i = 0; i < 4; ++i)
+           p.drawLine(QPointF(4.5, 5.5 + i * 2.3), QPointF(i % 2 ? 9.5 : 11.5, 5.5 + i * 2.3));
+       }},
+      {"marker_next",
+       [](QPainter& p)
+       {
+         Flag(p, 11);
+         ThickArrow(p, QPointF(1, 10), QPointF(9.5, 10), kIconInk, 1.6);
+       }},
+      {"marker_prev",
+       [](QPainter& p)
+       {
+         Flag(p, 3);
+         ThickArrow(p, QPointF(15, 10), QPointF(5, 10), kIconInk, 1.6);
+       }},
+      {"marker_edge_next",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(11, 1, 4, 14));
+         Flag(p, 11, kBlue);
+         ThickArrow(p, QPointF(1, 10), QPointF(9.5, 10), kIconInk, 1.6);
+       }},
+      {"marker_edge_prev",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(1, 1, 4, 14));
+         Flag(p, 5, kBlue);
+         ThickArrow(p, QPointF(15, 10), QPointF(6.5, 10), kIconInk, 1.6);
+       }},
+      {"markers_multi",
+       [](QPainter& p)
+       {
+         Flag(p, 2, kAmber);
+         Flag(p, 7, kBlue);
+         Flag(p, 12, kGreen);
+       }},
+      {"master_section",
+       [](QPainter& p)
+       {
+         for (int i = 0; i < 3; ++i)
+         {
+           qreal const x = 3 + i * 5;
+           p.setPen(QPen(kIconInk, 1.2));
+           p.drawLine(QPointF(x, 1), QPointF(x, 15));
+           p.fillRect(QRectF(x - 2, 3 + i * 4, 4, 3), i == 1 ? kOrange : kBlue);
+         }
+       }},
+      {"monitor",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 1.6));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(2, 2, 12, 12), 0, 180 * 16);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kIconInk);
+         p.drawRoundedRect(QRectF(1, 8, 4, 6), 1, 1);
+         p.drawRoundedRect(QRectF(11, 8, 4, 6), 1, 1);
+       }},
+      {"multiple_files",
+       [](QPainter& p)
+       {
+         Pages(p, 3);
+         Wave(p, QRectF(7, 6, 7, 5));
+       }},
+      {"mute",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(5, 1, 6, 14));
+         Wave(p, QRectF(0.5, 3, 4.5, 10));
+         Wave(p, QRectF(11, 3, 4.5, 10));
+         p.setPen(QPen(kWaveBlue, 1.3));
+         p.drawLine(QPointF(5, 8), QPointF(11, 8));
+       }},
+      {"new_ribbon",
+       [](QPainter& p)
+       {
+         PageShape(p, QRectF(3.5, 1.5, 10, 13));
+         PlusBadge(p, QPointF(12, 12), 3);
+       }},
+      {"next_ribbon", selectionEnd},
+      {"normalizer",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kRed, 0.9, Qt::DashLine));
+         p.drawLine(QPointF(0.5, 1.5), QPointF(15.5, 1.5));
+         p.drawLine(QPointF(0.5, 14.5), QPointF(15.5, 14.5));
+         Wave(p, QRectF(1, 2, 14, 12));
+       }},
+      {"normalizer_loudness_meta",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kRed, 0.9, Qt::DashLine));
+         p.drawLine(QPointF(0.5, 1.5), QPointF(15.5, 1.5));
+         Wave(p, QRectF(1, 2, 14, 8));
+         Text(p, QStringLiteral("LU"), QRectF(0, 8, 16, 8), 7, kRed.darker(120));
+       }},
+      {"notes",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kAmber.darker(160), 0.9));
+         p.setBrush(QColor(255, 240, 150));
+         p.drawRect(QRectF(2.5, 1.5, 11, 13));
+         p.setPen(QPen(kIconInk, 0.8));
+         for (int i = 0; i < 4; ++i)
+           p.drawLine(QPointF(4.5, 5 + i * 2.5), QPointF(11.5, 5 + i * 2.5));
+       }},
+      {"nudge_left",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(4, 2, 11, 8));
+         ThickArrow(p, QPointF(9, 13), QPointF(2, 13), kIconInk, 1.6);
+       }},
+      {"nudge_right",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(1, 2, 11, 8));
+         ThickArrow(p, QPointF(7, 13), QPointF(14, 13), kIconInk, 1.6);
+       }},
+      {"open_ribbon", [](QPainter& p) { FolderShape(p, QRectF(1, 2.5, 13, 11), true); }},
+      {"paste_ribbon",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(QColor(120, 80, 40), 0.9));
+         p.setBrush(QColor(190, 140, 80));
+         p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12.5), 1, 1);
+         p.setBrush(QColor(200, 200, 205));
+         p.drawRoundedRect(QRectF(4, 1, 5, 3), 1, 1);
+         PageShape(p, QRectF(6.5, 6, 8, 9.5));
+       }},
+      {"plus_minus",
+       [](QPainter& p)
+       {
+         PlusBadge(p, QPointF(5, 5), 3.5);
+         MinusBadge(p, QPointF(11, 12), 3.5);
+       }},
+      {"pause",
+       [](QPainter& p)
+       {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kIconInk);
+         p.drawRect(QRectF(3.5, 2.5, 3, 11));
+         p.drawRect(QRectF(9.5, 2.5, 3, 11));
+       }},
+      {"play", [](QPainter& p) { Triangle(p, QRectF(3.5, 2, 10.5, 12), kGreen); }},
+      {"play_range_clip",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(1, 6, 14, 9));
+         Triangle(p, QRectF(5.5, 0.5, 6, 6), kGreen);
+       }},
+      {"play_pre_roll_clip",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(5, 6, 10, 9));
+         p.setPen(QPen(kIconInk, 1.0, Qt::DotLine));
+         p.drawLine(QPointF(0.5, 10.5), QPointF(5, 10.5));
+         Triangle(p, QRectF(1, 0.5, 6, 6), kGreen);
+       }},
+      {"podcast_view",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 1.0));
+         p.setBrush(QColor(200, 205, 215));
+         p.drawRoundedRect(QRectF(2.5, 1, 5, 8), 2.5, 2.5);
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(1, 3, 8, 8), 180 * 16, 180 * 16);
+         p.drawLine(QPointF(5, 11), QPointF(5, 14));
+         p.setPen(QPen(kBlue.darker(120), 1.0));
+         QPainterPath eye;
+         eye.moveTo(8, 11.5);
+         eye.quadTo(11.75, 7.5, 15.5, 11.5);
+         eye.quadTo(11.75, 15.5, 8, 11.5);
+         p.setBrush(Qt::white);
+         p.drawPath(eye);
+         p.setBrush(kBlue);
+         p.drawEllipse(QRectF(10.5, 10.2, 2.5, 2.5));
+       }},
+      {"power",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kGreen.darker(120), 2.0, Qt::SolidLine, Qt::RoundCap));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(2, 2.5, 12, 12), 120 * 16, -240 * 16);
+         p.drawLine(QPointF(8, 1), QPointF(8, 7.5));
+       }},
+      {"project",
+       [](QPainter& p)
+       {
+         FolderShape(p, QRectF(1, 1, 9, 7), false);
+         p.setPen(QPen(kIconInk, 0.9));
+         p.drawPolyline(Poly({{3, 8}, {3, 13.5}, {7, 13.5}}));
+         p.drawLine(QPointF(3, 10.5), QPointF(7, 10.5));
+         p.fillRect(QRectF(7.5, 9, 7, 3), kBlue);
+         p.fillRect(QRectF(7.5, 12.3, 7, 3), kOrange);
+       }},
+      {"rect_destination", rect(false, false)},
+      {"rect_destination_cursor", rect(false, true)},
+      {"rect_source", rect(true, false)},
+      {"rect_source_cursor", rect(true, true)},
+      {"remote_device",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 0.9));
+         p.setBrush(QColor(60, 66, 78));
+         p.drawRoundedRect(QRectF(0.5, 3.5, 15, 9), 1.5, 1.5);
+         p.setPen(QPen(Qt::white, 1.0));
+         p.setBrush(QColor(150, 156, 163));
+         for (int i = 0; i < 3; ++i)
+         {
+           QPointF const c(3.5 + i * 4.5, 8);
+           p.drawEllipse(c, 1.7, 1.7);
+           p.drawLine(c, c + QPointF(0.8 * (i - 1), -1.6));
+         }
+       }},
+      {"resample",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(1, 2, 14, 9));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kOrange);
+         for (int i = 0; i < 6; ++i)
+           p.drawEllipse(QPointF(1.5 + i * 2.6, 13.5), 0.9, 0.9);
+       }},
+      {"reset", [](QPainter& p) { CircleArrow(p, QRectF(2.5, 2.5, 11, 11), false, kIconInk); }},
+      {"reset_ribbon",
+       [](QPainter& p)
+       {
+         CircleArrow(p, QRectF(2.5, 2.5, 11, 11), false, kBlue);
+       }},
+      {"reset_all_points",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kOrange, 1.4));
+         p.drawLine(QPointF(1, 8), QPointF(15, 8));
+         CircleArrow(p, QRectF(9, 1, 6, 6), false, kIconInk);
+       }},
+      {"reverse",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(1, 1, 14, 8));
+         ThickArrow(p, QPointF(14, 13), QPointF(2, 13), kOrange, 1.8);
+       }},
+      {"rotate", [](QPainter& p) { CircleArrow(p, QRectF(2.5, 2.5, 11, 11), true, kIconInk); }},
+      {"sample_attributes",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(1, 1, 14, 8));
+         p.setPen(QPen(kAmber.darker(160), 0.9));
+         p.setBrush(kAmber.lighter(120));
+         p.drawPolygon(Poly({{6, 9}, {11, 9}, {14.5, 12}, {11, 15}, {6, 15}}));
+       }},
+      {"silence",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(4, 1, 8, 14));
+         p.setPen(QPen(kWaveBlue, 1.4));
+         p.drawLine(QPointF(1, 8), QPointF(15, 8));
+       }},
+      {"snapshot",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 0.9));
+         p.setBrush(QColor(80, 88, 100));
+         p.drawRoundedRect(QRectF(1, 4, 14, 10), 1.5, 1.5);
+         p.drawRect(QRectF(5, 2.5, 6, 2));
+         p.setBrush(QColor(200, 225, 250));
+         p.drawEllipse(QRectF(5, 6, 6, 6));
+       }},
+      {"solo",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(QColor(240, 200, 60).darker(150), 0.8));
+         p.setBrush(QColor(240, 200, 60));
+         p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+         Text(p, QStringLiteral("S"), QRectF(0, 0, 16, 16), 10);
+       }},
+      {"speaker_ribbon",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 0.8));
+         p.setBrush(kIconInk);
+         p.drawPolygon(Poly({{1.5, 6}, {4.5, 6}, {8.5, 2.5}, {8.5, 13.5}, {4.5, 10}, {1.5, 10}}));
+         p.setBrush(Qt::NoBrush);
+         p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::RoundCap));
+         p.drawArc(QRectF(6.5, 5, 5, 6), -50 * 16, 100 * 16);
+         p.drawArc(QRectF(6.5, 2.5, 8, 11), -50 * 16, 100 * 16);
+       }},
+      {"spectrum_3d",
+       [](QPainter& p)
+       {
+         for (int row = 2; row >= 0; --row)
+           for (int i = 0; i < 4; ++i)
+           {
+             qreal const h = 3 + ((i * 5 + row * 3) % 7);
+             QRectF const bar(1 + i * 3 + row * 1.5, 14 - row * 1.5 - h, 2.4, h);
+             p.fillRect(bar, QColor::fromHsvF(0.6 - 0.15 * row, 0.7, 0.9));
+           }
+       }},
+      {"spectrum_selection_tool",
+       [](QPainter& p)
+       {
+         Spectrum(p, QRectF(1, 1, 14, 14));
+         p.setPen(QPen(Qt::white, 1.2, Qt::DashLine));
+         p.setBrush(Qt::NoBrush);
+         p.drawRect(QRectF(4.5, 4.5, 7, 6));
+       }},
+      {"split",
+       [](QPainter& p)
+       {
+         Clip(p, QRectF(0.5, 4, 6.5, 8));
+         Clip(p, QRectF(9, 4, 6.5, 8));
+         Edge(p, 8, 1, 15, kRed);
+       }},
+      {"stop",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(QColor(60, 60, 60), 0.8));
+         p.setBrush(QColor(110, 115, 125));
+         p.drawRect(QRectF(3, 3, 10, 10));
+       }},
+      {"swap_channels",
+       [](QPainter& p)
+       {
+         ThickArrow(p, QPointF(5, 14), QPointF(5, 2), kBlue, 1.8);
+         ThickArrow(p, QPointF(11, 2), QPointF(11, 14), kOrange, 1.8);
+       }},
+      {"tab_batch_plugins", tab([](QPainter& p) { Gear(p, QPointF(8, 9.5), 3.8, kOrange.darker(110)); })},
+      {"tab_cd", tab([](QPainter& p) { Disc(p, QRectF(4, 5, 8, 8)); })},
+      {"tab_clip", tab([](QPainter& p) { Clip(p, QRectF(3, 6, 10, 6)); })},
+      {"tab_effects",
+       tab(
+           [](QPainter& p)
+           {
+             for (int i = 0; i < 3; ++i)
+               p.fillRect(QRectF(3.5 + i * 3.5, 6 + i, 2, 7 - i), kPurple);
+           })},
+      {"tab_group_clips",
+       tab(
+           [](QPainter& p)
+           {
+             Clip(p, QRectF(2.5, 5, 7, 4), kBlue);
+             Clip(p, QRectF(6.5, 9.5, 7, 4), kBlue);
+           })},
+      {"tab_navigator",
+       tab(
+           [](QPainter& p)
+           {
+             Wave(p, QRectF(2.5, 6, 11, 6));
+             p.setPen(QPen(kRed, 1.0));
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(QRectF(6, 5, 4, 8));
+           })},
+      {"tab_spectrum_editor", tab([](QPainter& p) { Spectrum(p, QRectF(3, 5.5, 10, 7.5)); })},
+      {"tab_task",
+       tab(
+           [](QPainter& p)
+           {
+             p.fillRect(QRectF(3, 8, 10, 3), QColor(220, 228, 238));
+             p.fillRect(QRectF(3, 8, 6, 3), kGreen);
+           })},
+      {"text", [](QPainter& p) { Text(p, QStringLiteral("T"), QRectF(0, 0, 16, 16), 14); }},
+      {"time_selection_tool",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(3, 1, 10, 14));
+         p.setPen(QPen(kIconInk, 1.3));
+         p.drawLine(QPointF(8, 2), QPointF(8, 14));
+         p.drawLine(QPointF(6, 2), QPointF(10, 2));
+         p.drawLine(QPointF(6, 14), QPointF(10, 14));
+       }},
+      {"tolvarine",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kBlue.darker(130), 1.0));
+         p.setBrush(QColor(200, 225, 250));
+         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(QRectF(5, 1.5, 6, 13));
+         p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+       }},
+      {"tools",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 2.4, Qt::SolidLine, Qt::RoundCap));
+         p.drawLine(QPointF(3, 13), QPointF(10, 6));
+         p.setPen(QPen(kIconInk, 1.6));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(8.5, 1.5, 6, 6), 200 * 16, 250 * 16);
+       }},
+      {"track_display",
+       [](QPainter& p)
+       {
+         Lanes(p, 3);
+         PlusBadge(p, QPointF(12.5, 12.5), 2.8);
+       }},
+      {"track_hide",
+       [](QPainter& p)
+       {
+         Lanes(p, 3);
+         MinusBadge(p, QPointF(12.5, 12.5), 2.8);
+       }},
+      {"undo", [](QPainter& p) { CircleArrow(p, QRectF(2.5, 2.5, 11, 11), false, kBlue.darker(120)); }},
+      {"upload_update_all",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kBlue.darker(130), 0.9));
+         p.setBrush(QColor(200, 225, 250));
+         QPainterPath cloud;
+         cloud.addEllipse(QRectF(1, 5, 7, 6));
+         cloud.addEllipse(QRectF(4, 2, 8, 8));
+         cloud.addEllipse(QRectF(8.5, 5, 6.5, 6));
+         cloud.setFillRule(Qt::WindingFill);
+         p.drawPath(cloud.simplified());
+         ThickArrow(p, QPointF(8, 15.5), QPointF(8, 6.5), kGreen.darker(120), 1.8);
+       }},
+      {"upload_update_sel",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(1, 1, 14, 14));
+         ThickArrow(p, QPointF(8, 14.5), QPointF(8, 2), kGreen.darker(120), 1.8);
+       }},
+      {"volume_envelope",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(1, 4, 14, 10));
+         p.setPen(QPen(kOrange, 1.4));
+         p.drawPolyline(Poly({{1, 5}, {6, 2}, {10, 6}, {15, 3}}));
+       }},
+      {"watch_folder",
+       [](QPainter& p)
+       {
+         FolderShape(p, QRectF(0.5, 1.5, 12, 10), false);
+         p.setPen(QPen(kBlue.darker(120), 1.0));
+         QPainterPath eye;
+         eye.moveTo(7, 12.5);
+         eye.quadTo(11.25, 8.5, 15.5, 12.5);
+         eye.quadTo(11.25, 16.5, 7, 12.5);
+         p.setBrush(Qt::white);
+         p.drawPath(eye);
+         p.setBrush(kBlue);
+         p.drawEllipse(QRectF(10, 11.2, 2.5, 2.5));
+       }},
+      {"wave_selection",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(4, 0, 8, 16));
+         Wave(p, QRectF(0, 2, 16, 12));
+       }},
+      {"wave_selection_all",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(0, 0, 16, 16));
+         Wave(p, QRectF(0, 2, 16, 12));
+       }},
+      {"wizard",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 2.0, Qt::SolidLine, Qt::RoundCap));
+         p.drawLine(QPointF(2, 14), QPointF(10, 6));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kAmber);
+         p.drawPolygon(Poly({{12, 0.5}, {13, 3}, {15.5, 4}, {13, 5}, {12, 7.5}, {11, 5}, {8.5, 4}, {11, 3}}));
+       }},
+      {"xfade_looper",
+       [](QPainter& p)
+       {
+         Crossfade(p, 1);
+         LoopArrows(p, QRectF(9, 9.5, 6, 5), kIconInk);
+       }},
+      {"zero_crossing",
+       [](QPainter& p)
+       {
+         p.setPen(QPen(kIconInk, 0.8, Qt::DashLine));
+         p.drawLine(QPointF(0.5, 8), QPointF(15.5, 8));
+         Wave(p, QRectF(1, 2, 14, 12));
+         p.setPen(QPen(kRed.darker(120), 0.8));
+         p.setBrush(kRed);
+         p.drawEllipse(QPointF(8, 8), 1.8, 1.8);
+       }},
+      {"zoom1_1",
+       [](QPainter& p)
+       {
+         Lens(p, QPointF(6.5, 6.5), 5.5, 0);
+         Text(p, QStringLiteral("1:1"), QRectF(1, 2.5, 11, 8), 5);
+       }},
+      {"zoom_in_horizontal", zoomAxis(1, true)},
+      {"zoom_in_horizontal_ribbon", zoomAxis(1, true)},
+      {"zoom_out_horizontal", zoomAxis(-1, true)},
+      {"zoom_out_horizontal_ribbon", zoomAxis(-1, true)},
+      {"zoom_in_vertical_ribbon", zoomAxis(1, false)},
+      {"zoom_out_vertical_ribbon", zoomAxis(-1, false)},
+      {"zoom_macro",
+       [](QPainter& p)
+       {
+         Wave(p, QRectF(0.5, 9, 15, 6));
+         Lens(p, QPointF(6.5, 5.5), 4.5, -1);
+       }},
+      {"zoom_micro",
+       [](QPainter& p)
+       {
+         Lens(p, QPointF(6.5, 6.5), 5.5, 0);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kWaveBlue);
+         for (int i = 0; i < 3; ++i)
+           p.drawEllipse(QPointF(4 + i * 2.5, 6.5 + (i == 1 ? -1.5 : 1)), 0.9, 0.9);
+       }},
+      {"zoom_optimize",
+       [](QPainter& p)
+       {
+         Lens(p, QPointF(6.5, 6.5), 5, 0);
+         p.setPen(QPen(kIconInk, 1.2));
+         p.drawLine(QPointF(14.5, 1), QPointF(14.5, 15));
+         p.drawLine(QPointF(12.5, 1), QPointF(16, 1));
+         p.drawLine(QPointF(12.5, 15), QPointF(16, 15));
+       }},
+      {"zoom_ribbon", [](QPainter& p) { Lens(p, QPointF(6.5, 6.5), 5.5, 1); }},
+      {"zoom_tool",
+       [](QPainter& p)
+       {
+         Selection(p, QRectF(1, 1, 14, 14));
+         Lens(p, QPointF(7, 7), 4.5, 1);
+       }},
+  };
+  for (TSeedIcon const& icon : icons)
+    for (int size : {16, 32})
+      SaveScaledIcon(QLatin1String(icon.name), size, icon.draw);
+  // The speaker numbers beyond the three of the editor tabs, as those are drawn.
+  for (int n = 4; n <= 8; ++n)
+    SaveIcon(QStringLiteral("number_round_%1 16").arg(n), 16,
+             [n](QPainter& p)
+             {
+               p.setPen(QPen(QColor(70, 80, 95), 1.2));
+               p.setBrush(Qt::NoBrush);
+               p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+               p.setFont(Font(10, true));
+               p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::number(n));
+             });
+  // The slot list's small show-more and show-fewer buttons.
+  SaveIcon(QStringLiteral("plus 9"), 9,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(4, 1, 1.4, 7));
+             p.drawRect(QRectF(1, 4, 7, 1.4));
+           });
+  SaveIcon(QStringLiteral("minus 9"), 9,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(1, 4, 7, 1.4));
+           });
+}
+
 void MakeIcons()
 {
   MakeMarkerIcons();
@@ -2147,6 +3319,7 @@ void MakeIcons()
   MakeEditorIcons();
   MakeEditorTabIcons();
   MakeCommandIcons();
+  MakeSeededIcons();
 }
 
 // ---------------------------------------------------------------- pictures

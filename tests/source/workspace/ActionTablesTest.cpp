@@ -9,6 +9,7 @@
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/ActionSeedTables.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -86,6 +87,22 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
   EXPECT_EQ(total, 754);
   for (TActionSeed const* seed = g_ambrelActionSeeds; seed->name; ++seed)
     EXPECT_FALSE(names.contains(seed->name)) << seed->name << " is seeded by the program and the framework";
+}
+
+// A seeded picture missing from the resources leaves its menu entry and button blank.
+TEST(ActionTables, EverySeededIconIsInTheResources)
+{
+  for (TActionSeed const* table : GetActionSeedTables())
+    for (TActionSeed const* seed = table; seed->name; ++seed)
+      if (seed->icon && *seed->icon && seed->icon[0] != '@')
+      {
+        // A name without a size stands for all the sizes drawn of it.
+        QString const name = QLatin1String(seed->icon);
+        bool found = QFile::exists(QStringLiteral(":/icons/%1.png").arg(name));
+        for (int size : {16, 24, 32})
+          found = found || QFile::exists(QStringLiteral(":/icons/%1 %2.png").arg(name).arg(size));
+        EXPECT_TRUE(found) << seed->name << ": " << seed->icon;
+      }
 }
 
 TEST(ActionTables, FieldsHoldTheirDomains)
