@@ -223,6 +223,37 @@ public slots:
   void _ActReverseWave(TActionRegistry const* ar);
   void _ActEliminateDcOffset(TActionRegistry const* ar);
 
+  // ---- cursor, selection and marker commands ----
+  void _ActToggleCursorChannel(TActionRegistry const* ar);
+  void _ActZoomInAudio(TActionRegistry const* ar);
+  void _ActZoomInAudio10(TActionRegistry const* ar);
+  void _OneZoomInTrigger();
+  void _OneZoomOutTrigger();
+  void _ActZoomInAudio2(TActionRegistry const* ar);
+  void _ActZoomOutAudio(TActionRegistry const* ar);
+  void _ActZoomOutAudio2(TActionRegistry const* ar);
+  void _ActZoomOutAudio10(TActionRegistry const* ar);
+  void _ActMoveCursorToStart(TActionRegistry const* ar);
+  void _ActMoveCursorToEnd(TActionRegistry const* ar);
+  void _ActMoveCursorLeftBigStep(TActionRegistry const* ar);
+  void _ActMoveCursorRightBigStep(TActionRegistry const* ar);
+  void _ActMoveCursorLeftOnePoint(TActionRegistry const* ar);
+  void _ActMoveCursorLeftBigStep2(TActionRegistry const* ar);
+  void _ActMoveCursorLeftOnePointSel(TActionRegistry const* ar);
+  void _ActMoveCursorRightOnePoint(TActionRegistry const* ar);
+  void _ActMoveCursorRightBigStep2(TActionRegistry const* ar);
+  void _ActMoveCursorRightOnePointSel(TActionRegistry const* ar);
+  void _ActMoveCursorLeftBigStepSel(TActionRegistry const* ar);
+  void _ActMoveCursorRightBigStepSel(TActionRegistry const* ar);
+  void _ActMoveCursorToStartSel(TActionRegistry const* ar);
+  void _ActMoveCursorToEndSel(TActionRegistry const* ar);
+  void _ActMoveCursorToPrevMarker(TActionRegistry const* ar);
+  void _ActMoveCursorToNextMarker(TActionRegistry const* ar);
+  void _ActMoveCursorToPrevRegionEdge(TActionRegistry const* ar);
+  void _ActMoveCursorToNextRegionEdge(TActionRegistry const* ar);
+  void _ActMoveCursorCustom(TActionRegistry const* ar);
+  void _ActSnapCursor(TActionRegistry const* ar);
+
 public:
   // The selection context menu at the mouse, over the main workspace's actions.
   void ShowSelectionMenu();
@@ -244,6 +275,13 @@ private:
   void BuildForm();
   frame_t LengthWithMargin() const;
   void RepaintScene();
+  // Shared steps of the cursor, selection and marker commands (views/PaneCommandsCursor.cpp,
+  // PaneCommandsSelection.cpp, PaneCommandsMarkers.cpp, PaneCommandsZoomSteps.cpp).
+  frame_t CursorOrZero() const;
+  void StepCursor(int pixels);
+  void GoToMarker(bool forwards, uint32_t types);
+  void ExtendSelectionStep(bool left, bool big);
+  void ZoomStepCommand(TActionRegistry const* ar, bool in);
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;

@@ -10,6 +10,8 @@
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/SampleAccess.h"
+#include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/SelectionMenu.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -106,6 +108,33 @@ TSlotRow const kSlots[] = {
     SLOT_ROW(ActInvertPhase),
     SLOT_ROW(ActReverseWave),
     SLOT_ROW(ActEliminateDcOffset),
+    SLOT_ROW(ActToggleCursorChannel),
+    SLOT_ROW(ActZoomInAudio),
+    SLOT_ROW(ActZoomInAudio10),
+    SLOT_ROW(ActZoomInAudio2),
+    SLOT_ROW(ActZoomOutAudio),
+    SLOT_ROW(ActZoomOutAudio2),
+    SLOT_ROW(ActZoomOutAudio10),
+    SLOT_ROW(ActMoveCursorToStart),
+    SLOT_ROW(ActMoveCursorToEnd),
+    SLOT_ROW(ActMoveCursorLeftBigStep),
+    SLOT_ROW(ActMoveCursorRightBigStep),
+    SLOT_ROW(ActMoveCursorLeftOnePoint),
+    SLOT_ROW(ActMoveCursorLeftBigStep2),
+    SLOT_ROW(ActMoveCursorLeftOnePointSel),
+    SLOT_ROW(ActMoveCursorRightOnePoint),
+    SLOT_ROW(ActMoveCursorRightBigStep2),
+    SLOT_ROW(ActMoveCursorRightOnePointSel),
+    SLOT_ROW(ActMoveCursorLeftBigStepSel),
+    SLOT_ROW(ActMoveCursorRightBigStepSel),
+    SLOT_ROW(ActMoveCursorToStartSel),
+    SLOT_ROW(ActMoveCursorToEndSel),
+    SLOT_ROW(ActMoveCursorToPrevMarker),
+    SLOT_ROW(ActMoveCursorToNextMarker),
+    SLOT_ROW(ActMoveCursorToPrevRegionEdge),
+    SLOT_ROW(ActMoveCursorToNextRegionEdge),
+    SLOT_ROW(ActMoveCursorCustom),
+    SLOT_ROW(ActSnapCursor),
 };
 #undef SLOT_ROW
 
@@ -149,8 +178,8 @@ protected:
     {
       TWaveControl* const pane = view->GetMainControl();
       TSlot const slot = row.slot;
-      registry.RegisterHandler(row.name, new QAction(row.name, view.get()),
-                               [pane, slot](TActionRegistry& r) { (pane->*slot)(&r); });
+      auto* const action = new QAction(row.name, view.get());
+      registry.RegisterHandler(row.name, action, [pane, slot](TActionRegistry& r) { (pane->*slot)(&r); });
     }
   }
   void TearDown() override
@@ -170,6 +199,14 @@ protected:
       ReadThroughCollector(*document, rows, 0, document->GetLength(), 1, TSampleReadOptions(), 0);
     return samples;
   }
+  TMarker* AddMarker(frame_t position, int type)
+  {
+    auto* const marker = new TMarker(position, QString(), QString(), type, 0, 0);
+    document->GetWaveMarkers().AddMarker(document.get(), marker);
+    document->GetWaveMarkers().UpdateRegions();
+    return marker;
+  }
+  std::pair<frame_t, frame_t> Selection() const { return document->GetSelection(); }
   QString LastUndoName() const
   {
     auto const* step = document->GetUndoList().GetHead();
@@ -187,13 +224,23 @@ protected:
 TEST_F(PaneCommandsTest, ARefreshChangesNothing)
 {
   document->SelectRange(100, 199, 3, false, false);
+  document->SetCursorPosition(3, 150, false, false, false);
+  AddMarker(300, 0);
   std::vector<float> const before = Left();
   frame_t const first = Main()->GetScene()->GetFirstVisibleFrame();
   frame_t const last = Main()->GetScene()->GetLastVisibleFrame();
+  double const factor = Main()->GetScene()->GetZoom().m_factor;
+  uint32_t const shown = document->GetWaveMarkers().GetVisibleTypes();
   for (TSlotRow const& row : kSlots)
   {
     SCOPED_TRACE(row.name);
     registry.UpdateAction(row.name);
+    EXPECT_EQ(document->GetCursorPosition(), 150);
+    EXPECT_EQ(document->GetRawEditChannels(), 3u);
+    EXPECT_EQ(document->GetWaveMarkers().GetCount(), 1);
+    EXPECT_FALSE(document->GetWaveMarkers().HasSelected());
+    EXPECT_EQ(document->GetWaveMarkers().GetVisibleTypes(), shown);
+    EXPECT_EQ(Main()->GetScene()->GetZoom().m_factor, factor);
     EXPECT_EQ(document->GetLength(), 1000);
     EXPECT_EQ(document->GetUndoList().GetCount(), 0);
     EXPECT_EQ(document->GetSelectionStart(), 100);
@@ -203,7 +250,15 @@ TEST_F(PaneCommandsTest, ARefreshChangesNothing)
   }
   EXPECT_EQ(Left(), before);
   EXPECT_TRUE(s_messages.isEmpty());
-  // Enabled as the table says.
+  // Enabled, checked and named as the table says.
+  struct
+  {
+    char const* name;
+    bool enabled;
+  } const states[] = {
+      {"ActMoveCursorToStart", true}, {"ActToggleCursorChannel", true}, {"ActMoveCursorToEndSel", true}};
+  for (auto const& state : states)
+    EXPECT_EQ(registry.GetAction(state.name)->isEnabled(), state.enabled) << state.name;
   EXPECT_TRUE(registry.GetAction("ActTrimWave")->isEnabled());
   EXPECT_FALSE(registry.GetAction("ActUndo")->isEnabled());
   EXPECT_FALSE(registry.GetAction("ActPurgeUndo")->isEnabled());
@@ -213,13 +268,18 @@ TEST_F(PaneCommandsTest, DisabledSlotsDoNothing)
 {
   document->ClearSelection(false, BUserIntent);
   std::vector<float> const before = Left();
-  for (char const* name : {"ActTrimWave", "ActRemoveWaveRange", "ActFastMute", "ActUndo", "ActCutWave"})
+  document->SetCursorPosition(3, 0, false, false, false);
+  for (char const* name : {"ActTrimWave", "ActRemoveWaveRange", "ActFastMute", "ActUndo", "ActCutWave",
+                           "ActMoveCursorToStart", "ActMoveCursorLeftOnePoint", "ActMoveCursorLeftBigStep2",
+                           "ActMoveCursorLeftOnePointSel", "ActMoveCursorToEndSel"})
   {
     SCOPED_TRACE(name);
     registry.ExecuteAction(name);
     EXPECT_EQ(document->GetLength(), 1000);
     EXPECT_TRUE(document->GetUndoList().IsEmpty());
     EXPECT_EQ(Left(), before);
+    EXPECT_FALSE(document->HasSelection());
+    EXPECT_EQ(document->GetCursorPosition(), 0);
   }
 }
 
@@ -372,9 +432,9 @@ TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
 {
   TActionRegistry registry;
   QWidget owner;
-  for (char const* name : {"ActCutWave", "ActCopyWave", "ActPasteWave", "ActFastMute", "ActRemoveWaveRange",
-                           "ActZoomSelection", "ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono",
-                           "ActWaveCopyToMonoAlt", "ActCreateGenericRegionFromSelection"})
+  for (char const* name :
+       {"ActCutWave", "ActCopyWave", "ActPasteWave", "ActFastMute", "ActRemoveWaveRange", "ActZoomSelection",
+        "ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono", "ActWaveCopyToMonoAlt"})
     registry.Register(name, new QAction(name, &owner));
   std::unique_ptr<TMenu> const menu(BuildSelectionMenu(registry, &owner));
   EXPECT_EQ(menu->title(), "Audio Selection");
@@ -383,10 +443,9 @@ TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
     entries << (action->isSeparator() ? QString("-")
                 : action->menu()      ? action->menu()->title()
                                       : action->objectName());
-  EXPECT_EQ(entries,
-            (QStringList{"ActCutWave", "ActCopyWave", "ActPasteWave", "-", "ActFastMute",
-                         "ActRemoveWaveRange", "-", "ActZoomSelection", "Copy Selection to New Window", "-",
-                         "ActCreateGenericRegionFromSelection"}));
+  EXPECT_EQ(entries, (QStringList{"ActCutWave", "ActCopyWave", "ActPasteWave", "-", "ActFastMute",
+                                  "ActRemoveWaveRange", "-", "ActZoomSelection",
+                                  "Copy Selection to New Window", "-"}));
   QMenu* const copies = menu->actions()[8]->menu();
   ASSERT_TRUE(copies);
   QStringList names;
@@ -394,4 +453,131 @@ TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
     names << action->objectName();
   EXPECT_EQ(names, (QStringList{"ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono",
                                 "ActWaveCopyToMonoAlt"}));
+}
+
+// Each row starts from a selection (none when end < start) and a cursor on the 1000-frame file with a
+// generic marker at 300 and a region [500, 599] (its end marker at 600).
+TEST_F(PaneCommandsTest, CursorMovesMarkersAndRegionEdges)
+{
+  AddMarker(300, 0);
+  AddMarker(500, 11);
+  AddMarker(600, 12);
+  struct Row
+  {
+    char const* name;
+    frame_t cursor, newCursor;
+  } const rows[] = {
+      {"ActMoveCursorToEnd", 10, 1000},
+      {"ActMoveCursorToStart", 10, 0},
+      {"ActMoveCursorToNextMarker", 0, 300},
+      {"ActMoveCursorToNextMarker", 300, 500},
+      {"ActMoveCursorToPrevMarker", 700, 600},
+      {"ActMoveCursorToNextRegionEdge", 0, 600},
+      {"ActMoveCursorToPrevRegionEdge", 700, 500},
+      {"ActMoveCursorToPrevRegionEdge", 500, 500},
+  };
+  for (Row const& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << row.name << " @" << row.cursor);
+    document->GetWaveMarkers().DeselectAll();
+    document->SetCursorPosition(3, row.cursor, false, false, false);
+    EXPECT_TRUE(registry.ExecuteAction(row.name));
+    EXPECT_EQ(document->GetCursorPosition(), row.newCursor);
+    TMarker const* const selected = document->GetWaveMarkers().FindFirstSelected();
+    if (row.newCursor != row.cursor && QByteArray(row.name).contains("Marker"))
+      EXPECT_TRUE(selected && selected->GetPosition() == row.newCursor);
+  }
+  // The selection's edges.
+  document->SelectRange(200, 299, 3, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActMoveCursorToEndSel"));
+  EXPECT_EQ(document->GetCursorPosition(), 300);
+  EXPECT_TRUE(registry.ExecuteAction("ActMoveCursorToStartSel"));
+  EXPECT_EQ(document->GetCursorPosition(), 200);
+  // The cursor's channels cycle left, right, both.
+  document->ClearSelection(false, BUserIntent);
+  document->SetCursorPosition(3, 10, false, false, false);
+  for (uint64_t const expected : {1u, 2u, 3u, 1u})
+  {
+    EXPECT_TRUE(registry.ExecuteAction("ActToggleCursorChannel"));
+    EXPECT_EQ(document->ClampEditChannels(), expected);
+  }
+  document->SetCursorPosition(3, 10, true, false, false);
+  // Pixel and big steps, the "2" variants as the plain ones.
+  frame_t const pixel = Main()->FramesInPixels(1);
+  frame_t const big = Main()->FramesInPixels(GetAutoScrollStep(Main()->GetScene()));
+  struct Step
+  {
+    char const* name;
+    frame_t delta;
+  } const steps[] = {{"ActMoveCursorRightOnePoint", pixel}, {"ActMoveCursorLeftOnePoint", -pixel},
+                     {"ActMoveCursorRightBigStep", big},    {"ActMoveCursorRightBigStep2", big},
+                     {"ActMoveCursorLeftBigStep", -big},    {"ActMoveCursorLeftBigStep2", -big}};
+  for (Step const& step : steps)
+  {
+    SCOPED_TRACE(step.name);
+    document->SetCursorPosition(3, 500, false, false, false);
+    EXPECT_TRUE(registry.ExecuteAction(step.name));
+    EXPECT_EQ(document->GetCursorPosition(), 500 + step.delta);
+  }
+  EXPECT_TRUE(document->GetUndoList().IsEmpty());
+}
+
+TEST_F(PaneCommandsTest, ZoomStepsAndTenfold)
+{
+  auto const count = [this]
+  { return Main()->GetScene()->GetLastVisibleFrame() - Main()->GetScene()->GetFirstVisibleFrame() + 1; };
+  document->SetCursorPosition(3, 500, false, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActZoomMicroscope"));
+  EXPECT_TRUE(registry.ExecuteAction("ActZoomForOverview"));
+  frame_t const whole = count();
+  EXPECT_TRUE(registry.ExecuteAction("ActZoomInAudio10"));
+  frame_t const tenth = count();
+  // A tenth, as near as the zoom's allowed factors come.
+  EXPECT_GT(tenth, whole / 20);
+  EXPECT_LT(tenth, whole / 5);
+  EXPECT_LE(Main()->GetScene()->GetFirstVisibleFrame(), 500);
+  EXPECT_GE(Main()->GetScene()->GetLastVisibleFrame(), 500);
+  EXPECT_TRUE(registry.ExecuteAction("ActZoomOutAudio10"));
+  EXPECT_GE(count(), tenth * 5);
+
+  // One page of the zoom wheel per call, each way, the "2" variants alike.
+  for (char const* name : {"ActZoomInAudio", "ActZoomInAudio2"})
+  {
+    SCOPED_TRACE(name);
+    double const before = Main()->GetScene()->GetZoom().m_factor;
+    EXPECT_TRUE(registry.ExecuteAction(name));
+    EXPECT_LT(Main()->GetScene()->GetZoom().m_factor, before);
+  }
+  for (char const* name : {"ActZoomOutAudio", "ActZoomOutAudio2"})
+  {
+    SCOPED_TRACE(name);
+    double const before = Main()->GetScene()->GetZoom().m_factor;
+    EXPECT_TRUE(registry.ExecuteAction(name));
+    EXPECT_GT(Main()->GetScene()->GetZoom().m_factor, before);
+  }
+  EXPECT_TRUE(document->GetUndoList().IsEmpty());
+}
+
+// The selection's edge at the cursor moves by a step of the scene; the zero-crossing snap after it
+// leaves the cursor on the edge for the next step.
+TEST_F(PaneCommandsTest, SelectionStepsAndSnappedCursor)
+{
+  document->SelectRange(100, 199, 3, false, false);
+  document->SetCursorPosition(3, 200, false, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActMoveCursorRightBigStepSel"));
+  EXPECT_EQ(document->GetSelectionStart(), 100);
+  EXPECT_GT(document->GetSelectionEnd(), 199);
+  EXPECT_EQ(document->GetCursorPosition(), document->GetSelectionEnd() + 1);
+
+  // The snapped cursor lies on a rising zero crossing of the left channel (441 Hz: every 100 frames).
+  document->ClearSelection(false, BUserIntent);
+  document->SetCursorPosition(1, 130, true, false, false);
+  ASSERT_EQ(document->ClampEditChannels(), 1u);
+  EXPECT_TRUE(registry.ExecuteAction("ActSnapCursor"));
+  frame_t const c = document->GetCursorPosition();
+  std::vector<float> const left = Left();
+  ASSERT_GT(c, 130);
+  ASSERT_LT(c, 999);
+  EXPECT_LE(left[size_t(c - 1)], 0.0f) << c;
+  EXPECT_GE(left[size_t(c + 1)], 0.0f) << c;
 }
