@@ -251,6 +251,42 @@ public slots:
   void _ActMoveCursorToNextMarker(TActionRegistry const* ar);
   void _ActMoveCursorToPrevRegionEdge(TActionRegistry const* ar);
   void _ActMoveCursorToNextRegionEdge(TActionRegistry const* ar);
+  void _ActWaveNudgeLeft(TActionRegistry const* ar);
+  void _ActWaveNudgeRight(TActionRegistry const* ar);
+  void _ActSelectAllWave(TActionRegistry const* ar);
+  void _ActToggleWaveSelection(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillStart(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillEnd(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillPrevEdge(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillNextEdge(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillStart(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillEnd(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillPrevEdge(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillNextEdge(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillCursor(TActionRegistry const* ar);
+  void _ActDoubleWaveSelection(TActionRegistry const* ar);
+  void _ActHalveWaveSelection(TActionRegistry const* ar);
+  void _ActSelectAllWaveChannels(TActionRegistry const* ar);
+  void _ActSelectLeftChannelOnly(TActionRegistry const* ar);
+  void _ActSelectRightChannelOnly(TActionRegistry const* ar);
+  void _ActSelectWaveLoopRegion(TActionRegistry const* ar);
+  void _ActSelectWaveMuteRegion(TActionRegistry const* ar);
+  void _ActSelectWaveGenericRegion(TActionRegistry const* ar);
+  void _ActSelectionStartAtPlayback(TActionRegistry const* ar);
+  void _ActSelectionEndAtPlayback(TActionRegistry const* ar);
+  void _ActInsertGenericMarker(TActionRegistry const* ar);
+  void _ActInsertGenericMarkerEx(TActionRegistry const* ar);
+  void _ActInsertRegionStartMarker(TActionRegistry const* ar);
+  void _ActInsertRegionEndMarker(TActionRegistry const* ar);
+  void _ActCreateGenericRegionFromSelection(TActionRegistry const* ar);
+  void _ActDeleteSelectedMarkers(TActionRegistry const* ar);
+  void _ActSelectedAllMarkers(TActionRegistry const* ar);
+  void _ActSelectMarkersInTimeRange(TActionRegistry const* ar);
+  void _ActInvertMarkerSelection(TActionRegistry const* ar);
+  void _ActDeselectMarkers(TActionRegistry const* ar);
+  void _ActMarkerNaming(TActionRegistry const* ar);
+  void _ActFilterGenericMarker(TActionRegistry const* ar);
+  void _ActFilterRegionMarkers(TActionRegistry const* ar);
   void _ActMoveCursorCustom(TActionRegistry const* ar);
   void _ActSnapCursor(TActionRegistry const* ar);
 
@@ -278,10 +314,19 @@ private:
   // Shared steps of the cursor, selection and marker commands (views/PaneCommandsCursor.cpp,
   // PaneCommandsSelection.cpp, PaneCommandsMarkers.cpp, PaneCommandsZoomSteps.cpp).
   frame_t CursorOrZero() const;
+  bool HasLength() const;
+  bool HasDocumentSelection() const;
   void StepCursor(int pixels);
   void GoToMarker(bool forwards, uint32_t types);
   void ExtendSelectionStep(bool left, bool big);
+  // 0 the file start, 1 the file end, 2 the previous edge, 3 the next edge.
+  void ExtendSelectionTill(int target);
+  void SelectOnChannels(uint64_t channels, bool wholeWithoutSelection);
+  void SelectRegionCommand(TActionRegistry const* ar, int kind);
+  frame_t PlaybackOrCurrentPosition() const;
   void ZoomStepCommand(TActionRegistry const* ar, bool in);
+  void InsertMarkerCommand(TActionRegistry const* ar, int type);
+  void MarkerSelectionChanged();
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;

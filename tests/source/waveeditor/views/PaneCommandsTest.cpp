@@ -12,6 +12,7 @@
 #include "source/documents/SampleAccess.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/SelectionMenu.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -133,6 +134,42 @@ TSlotRow const kSlots[] = {
     SLOT_ROW(ActMoveCursorToNextMarker),
     SLOT_ROW(ActMoveCursorToPrevRegionEdge),
     SLOT_ROW(ActMoveCursorToNextRegionEdge),
+    SLOT_ROW(ActWaveNudgeLeft),
+    SLOT_ROW(ActWaveNudgeRight),
+    SLOT_ROW(ActSelectAllWave),
+    SLOT_ROW(ActToggleWaveSelection),
+    SLOT_ROW(ActSelectWaveFromCursorTillStart),
+    SLOT_ROW(ActSelectWaveFromCursorTillEnd),
+    SLOT_ROW(ActSelectWaveFromCursorTillPrevEdge),
+    SLOT_ROW(ActSelectWaveFromCursorTillNextEdge),
+    SLOT_ROW(ActSelectWaveExtendTillStart),
+    SLOT_ROW(ActSelectWaveExtendTillEnd),
+    SLOT_ROW(ActSelectWaveExtendTillPrevEdge),
+    SLOT_ROW(ActSelectWaveExtendTillNextEdge),
+    SLOT_ROW(ActSelectWaveExtendTillCursor),
+    SLOT_ROW(ActDoubleWaveSelection),
+    SLOT_ROW(ActHalveWaveSelection),
+    SLOT_ROW(ActSelectAllWaveChannels),
+    SLOT_ROW(ActSelectLeftChannelOnly),
+    SLOT_ROW(ActSelectRightChannelOnly),
+    SLOT_ROW(ActSelectWaveLoopRegion),
+    SLOT_ROW(ActSelectWaveMuteRegion),
+    SLOT_ROW(ActSelectWaveGenericRegion),
+    SLOT_ROW(ActSelectionStartAtPlayback),
+    SLOT_ROW(ActSelectionEndAtPlayback),
+    SLOT_ROW(ActInsertGenericMarker),
+    SLOT_ROW(ActInsertGenericMarkerEx),
+    SLOT_ROW(ActInsertRegionStartMarker),
+    SLOT_ROW(ActInsertRegionEndMarker),
+    SLOT_ROW(ActCreateGenericRegionFromSelection),
+    SLOT_ROW(ActDeleteSelectedMarkers),
+    SLOT_ROW(ActSelectedAllMarkers),
+    SLOT_ROW(ActSelectMarkersInTimeRange),
+    SLOT_ROW(ActInvertMarkerSelection),
+    SLOT_ROW(ActDeselectMarkers),
+    SLOT_ROW(ActMarkerNaming),
+    SLOT_ROW(ActFilterGenericMarker),
+    SLOT_ROW(ActFilterRegionMarkers),
     SLOT_ROW(ActMoveCursorCustom),
     SLOT_ROW(ActSnapCursor),
 };
@@ -179,6 +216,7 @@ protected:
       TWaveControl* const pane = view->GetMainControl();
       TSlot const slot = row.slot;
       auto* const action = new QAction(row.name, view.get());
+      action->setCheckable(QByteArray(row.name).startsWith("ActFilter"));
       registry.RegisterHandler(row.name, action, [pane, slot](TActionRegistry& r) { (pane->*slot)(&r); });
     }
   }
@@ -231,6 +269,7 @@ TEST_F(PaneCommandsTest, ARefreshChangesNothing)
   frame_t const last = Main()->GetScene()->GetLastVisibleFrame();
   double const factor = Main()->GetScene()->GetZoom().m_factor;
   uint32_t const shown = document->GetWaveMarkers().GetVisibleTypes();
+  MarkerDialogCalls().clear();
   for (TSlotRow const& row : kSlots)
   {
     SCOPED_TRACE(row.name);
@@ -250,15 +289,22 @@ TEST_F(PaneCommandsTest, ARefreshChangesNothing)
   }
   EXPECT_EQ(Left(), before);
   EXPECT_TRUE(s_messages.isEmpty());
+  EXPECT_TRUE(MarkerDialogCalls().isEmpty());
   // Enabled, checked and named as the table says.
   struct
   {
     char const* name;
     bool enabled;
-  } const states[] = {
-      {"ActMoveCursorToStart", true}, {"ActToggleCursorChannel", true}, {"ActMoveCursorToEndSel", true}};
+  } const states[] = {{"ActMoveCursorToStart", true},      {"ActHalveWaveSelection", true},
+                      {"ActSelectAllWaveChannels", false}, {"ActSelectLeftChannelOnly", true},
+                      {"ActDeleteSelectedMarkers", false}, {"ActSelectWaveGenericRegion", false},
+                      {"ActToggleCursorChannel", true},    {"ActWaveNudgeRight", true}};
   for (auto const& state : states)
     EXPECT_EQ(registry.GetAction(state.name)->isEnabled(), state.enabled) << state.name;
+  EXPECT_EQ(registry.GetAction("ActSelectLeftChannelOnly")->text(), "Left Channel Only");
+  EXPECT_EQ(registry.GetAction("ActSelectRightChannelOnly")->text(), "Right Channel Only");
+  EXPECT_TRUE(registry.GetAction("ActFilterGenericMarker")->isChecked());
+  EXPECT_TRUE(registry.GetAction("ActFilterRegionMarkers")->isChecked());
   EXPECT_TRUE(registry.GetAction("ActTrimWave")->isEnabled());
   EXPECT_FALSE(registry.GetAction("ActUndo")->isEnabled());
   EXPECT_FALSE(registry.GetAction("ActPurgeUndo")->isEnabled());
@@ -269,9 +315,26 @@ TEST_F(PaneCommandsTest, DisabledSlotsDoNothing)
   document->ClearSelection(false, BUserIntent);
   std::vector<float> const before = Left();
   document->SetCursorPosition(3, 0, false, false, false);
-  for (char const* name : {"ActTrimWave", "ActRemoveWaveRange", "ActFastMute", "ActUndo", "ActCutWave",
-                           "ActMoveCursorToStart", "ActMoveCursorLeftOnePoint", "ActMoveCursorLeftBigStep2",
-                           "ActMoveCursorLeftOnePointSel", "ActMoveCursorToEndSel"})
+  for (char const* name : {"ActTrimWave",
+                           "ActRemoveWaveRange",
+                           "ActFastMute",
+                           "ActUndo",
+                           "ActCutWave",
+                           "ActMoveCursorToStart",
+                           "ActMoveCursorLeftOnePoint",
+                           "ActMoveCursorLeftBigStep2",
+                           "ActMoveCursorLeftOnePointSel",
+                           "ActWaveNudgeLeft",
+                           "ActHalveWaveSelection",
+                           "ActDoubleWaveSelection",
+                           "ActMoveCursorToEndSel",
+                           "ActSelectWaveExtendTillCursor",
+                           "ActSelectWaveFromCursorTillStart",
+                           "ActSelectAllWaveChannels",
+                           "ActDeleteSelectedMarkers",
+                           "ActDeselectMarkers",
+                           "ActCreateGenericRegionFromSelection",
+                           "ActSelectWaveLoopRegion"})
   {
     SCOPED_TRACE(name);
     registry.ExecuteAction(name);
@@ -432,9 +495,9 @@ TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
 {
   TActionRegistry registry;
   QWidget owner;
-  for (char const* name :
-       {"ActCutWave", "ActCopyWave", "ActPasteWave", "ActFastMute", "ActRemoveWaveRange", "ActZoomSelection",
-        "ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono", "ActWaveCopyToMonoAlt"})
+  for (char const* name : {"ActCutWave", "ActCopyWave", "ActPasteWave", "ActFastMute", "ActRemoveWaveRange",
+                           "ActZoomSelection", "ActWaveCopyAsIs", "ActWaveCopyToStereo", "ActWaveCopyToMono",
+                           "ActWaveCopyToMonoAlt", "ActCreateGenericRegionFromSelection"})
     registry.Register(name, new QAction(name, &owner));
   std::unique_ptr<TMenu> const menu(BuildSelectionMenu(registry, &owner));
   EXPECT_EQ(menu->title(), "Audio Selection");
@@ -443,9 +506,10 @@ TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
     entries << (action->isSeparator() ? QString("-")
                 : action->menu()      ? action->menu()->title()
                                       : action->objectName());
-  EXPECT_EQ(entries, (QStringList{"ActCutWave", "ActCopyWave", "ActPasteWave", "-", "ActFastMute",
-                                  "ActRemoveWaveRange", "-", "ActZoomSelection",
-                                  "Copy Selection to New Window", "-"}));
+  EXPECT_EQ(entries,
+            (QStringList{"ActCutWave", "ActCopyWave", "ActPasteWave", "-", "ActFastMute",
+                         "ActRemoveWaveRange", "-", "ActZoomSelection", "Copy Selection to New Window", "-",
+                         "ActCreateGenericRegionFromSelection"}));
   QMenu* const copies = menu->actions()[8]->menu();
   ASSERT_TRUE(copies);
   QStringList names;
@@ -457,6 +521,86 @@ TEST(SelectionMenu, ShowsTheRegistrysActionsInOrder)
 
 // Each row starts from a selection (none when end < start) and a cursor on the 1000-frame file with a
 // generic marker at 300 and a region [500, 599] (its end marker at 600).
+TEST_F(PaneCommandsTest, SelectionCommandsAsATable)
+{
+  AddMarker(300, 0);
+  AddMarker(500, 11);
+  AddMarker(600, 12);
+  struct Row
+  {
+    char const* name;
+    frame_t start, end, cursor;
+    frame_t newStart, newEnd, newCursor; // newEnd < newStart: no selection; newCursor -1: unchanged
+  } const rows[] = {
+      {"ActSelectAllWave", 0, -1, 10, 0, 999, -1},
+      {"ActSelectWaveFromCursorTillStart", 0, -1, 100, 0, 99, -1},
+      {"ActSelectWaveFromCursorTillEnd", 0, -1, 100, 100, 999, -1},
+      {"ActSelectWaveFromCursorTillPrevEdge", 0, -1, 400, 300, 399, -1},
+      {"ActSelectWaveFromCursorTillNextEdge", 0, -1, 100, 100, 300, -1},
+      {"ActSelectWaveExtendTillStart", 0, -1, 100, 0, 100, 0},
+      {"ActSelectWaveExtendTillStart", 200, 299, 300, 0, 199, 0},
+      {"ActSelectWaveExtendTillStart", 200, 299, 200, 0, 299, 0},
+      {"ActSelectWaveExtendTillStart", 200, 299, 250, 0, 250, 0},
+      {"ActSelectWaveExtendTillEnd", 0, -1, 100, 100, 999, 1000},
+      {"ActSelectWaveExtendTillEnd", 200, 299, 200, 300, 999, 1000},
+      {"ActSelectWaveExtendTillEnd", 200, 299, 300, 200, 999, 1000},
+      {"ActSelectWaveExtendTillPrevEdge", 0, -1, 400, 300, 399, 300},
+      {"ActSelectWaveExtendTillPrevEdge", 400, 449, 400, 300, 449, 300},
+      {"ActSelectWaveExtendTillPrevEdge", 200, 449, 450, 200, 299, 300},
+      {"ActSelectWaveExtendTillNextEdge", 0, -1, 100, 100, 299, 300},
+      {"ActSelectWaveExtendTillNextEdge", 100, 199, 200, 100, 299, 300},
+      {"ActSelectWaveExtendTillNextEdge", 100, 399, 100, 300, 399, 300},
+      {"ActSelectWaveExtendTillCursor", 200, 299, 280, 200, 279, -1},
+      {"ActSelectWaveExtendTillCursor", 200, 299, 210, 210, 299, -1},
+      {"ActDoubleWaveSelection", 200, 299, 0, 200, 399, -1},
+      {"ActDoubleWaveSelection", 800, 999, 0, 800, 999, -1},
+      {"ActHalveWaveSelection", 0, 9, 0, 0, 5, -1},
+      {"ActHalveWaveSelection", 0, 1, 0, 0, 1, -1},
+      {"ActHalveWaveSelection", 0, 2, 0, 0, 1, -1},
+      {"ActHalveWaveSelection", 0, 0, 0, 0, 0, -1},
+      {"ActSelectWaveGenericRegion", 0, -1, 0, 500, 599, -1},
+      {"ActSelectionStartAtPlayback", 0, -1, 400, 400, 999, -1},
+      {"ActSelectionEndAtPlayback", 0, -1, 400, 0, 400, -1},
+      {"ActSelectionEndAtPlayback", 500, 599, 400, 0, 400, -1},
+      {"ActSelectionStartAtPlayback", 100, 199, 400, 400, 999, -1},
+  };
+  for (Row const& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << row.name << " " << row.start << ".." << row.end << " @" << row.cursor);
+    document->SelectRange(row.start, row.end, 3, false, false);
+    document->SetCursorPosition(3, row.cursor, false, false, false);
+    EXPECT_TRUE(registry.ExecuteAction(row.name));
+    if (row.newEnd < row.newStart)
+      EXPECT_FALSE(document->HasSelection());
+    else
+      EXPECT_EQ(Selection(), std::make_pair(row.newStart, row.newEnd));
+    EXPECT_EQ(document->GetCursorPosition(), row.newCursor < 0 ? row.cursor : row.newCursor);
+    EXPECT_TRUE(document->GetUndoList().IsEmpty());
+  }
+}
+
+TEST_F(PaneCommandsTest, ToggleSelectionAndChannels)
+{
+  document->SelectRange(200, 299, 3, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActToggleWaveSelection"));
+  EXPECT_FALSE(document->HasSelection());
+  EXPECT_TRUE(registry.ExecuteAction("ActToggleWaveSelection"));
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(200), frame_t(299)));
+
+  EXPECT_TRUE(registry.ExecuteAction("ActSelectLeftChannelOnly"));
+  EXPECT_EQ(document->GetEditChannels(), 1u);
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(200), frame_t(299)));
+  registry.UpdateAction("ActSelectAllWaveChannels");
+  EXPECT_TRUE(registry.GetAction("ActSelectAllWaveChannels")->isEnabled());
+  EXPECT_TRUE(registry.ExecuteAction("ActSelectAllWaveChannels"));
+  EXPECT_EQ(document->GetEditChannels(), 3u);
+  // Without a selection the channel commands take the whole file.
+  document->ClearSelection(false, BUserIntent);
+  EXPECT_TRUE(registry.ExecuteAction("ActSelectRightChannelOnly"));
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(0), frame_t(999)));
+  EXPECT_EQ(document->GetEditChannels(), 2u);
+}
+
 TEST_F(PaneCommandsTest, CursorMovesMarkersAndRegionEdges)
 {
   AddMarker(300, 0);
@@ -580,4 +724,95 @@ TEST_F(PaneCommandsTest, SelectionStepsAndSnappedCursor)
   ASSERT_LT(c, 999);
   EXPECT_LE(left[size_t(c - 1)], 0.0f) << c;
   EXPECT_GE(left[size_t(c + 1)], 0.0f) << c;
+}
+
+TEST_F(PaneCommandsTest, MarkerCommands)
+{
+  // Region edges go to zero crossings only when the preference asks; here they stay where put.
+  bool const zeroCrossings = g_waveDocumentOptions.snapToZeroCrossing;
+  g_waveDocumentOptions.snapToZeroCrossing = false;
+  // A region from the selection, in one undo step, selected again by the region command.
+  document->SelectRange(100, 199, 3, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActCreateGenericRegionFromSelection"));
+  EXPECT_EQ(LastUndoName(), "New Region markers");
+  EXPECT_EQ(document->GetUndoList().GetCount(), 1);
+  document->ClearSelection(false, BUserIntent);
+  document->SetCursorPosition(3, 150, false, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActSelectWaveGenericRegion"));
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(100), frame_t(199)));
+
+  document->SetCursorPosition(3, 700, false, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActInsertGenericMarker"));
+  EXPECT_EQ(LastUndoName(), "New Marker");
+  document->SetPendingMarkerPosition(800);
+  EXPECT_TRUE(registry.ExecuteAction("ActInsertRegionStartMarker"));
+  document->SetPendingMarkerPosition(-1);
+  EXPECT_TRUE(registry.ExecuteAction("ActInsertRegionEndMarker"));
+  TWaveMarkerSequence& markers = document->GetWaveMarkers();
+  ASSERT_EQ(markers.GetCount(), 5);
+  EXPECT_TRUE(markers.FindAt(700, MarkerTypeBit(0)));
+  EXPECT_TRUE(markers.FindAt(800, MarkerTypeBit(11)));
+  EXPECT_TRUE(markers.FindAt(700, MarkerTypeBit(12)));
+
+  // Selecting in the range includes one frame past its end; inverting, deselecting, deleting.
+  document->SelectRange(100, 699, 3, false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActSelectMarkersInTimeRange"));
+  QList<int> const inRange = markers.GetSelectedIds();
+  EXPECT_EQ(inRange.size(), 4); // 100, 200, 700 (generic) and 700 (end)
+  EXPECT_TRUE(registry.ExecuteAction("ActInvertMarkerSelection"));
+  EXPECT_EQ(markers.GetSelectedIds().size(), 1);
+  EXPECT_TRUE(registry.ExecuteAction("ActDeselectMarkers"));
+  EXPECT_FALSE(markers.HasSelected());
+  EXPECT_TRUE(registry.ExecuteAction("ActSelectedAllMarkers"));
+  EXPECT_EQ(markers.GetSelectedIds().size(), 5);
+  markers.DeselectAll();
+  markers.SelectMarker(markers.FindAt(800, MarkerTypeBit(11)), false, false);
+  EXPECT_TRUE(registry.ExecuteAction("ActDeleteSelectedMarkers"));
+  EXPECT_EQ(LastUndoName(), "Delete markers");
+  EXPECT_EQ(markers.GetCount(), 4);
+  EXPECT_FALSE(markers.FindAt(800, MarkerTypeBit(11)));
+  ASSERT_TRUE(document->UndoCurrentState());
+  EXPECT_EQ(document->GetWaveMarkers().GetCount(), 5);
+
+  // The shown types: generic, then region starts and ends together.
+  uint32_t const shown = document->GetWaveMarkers().GetVisibleTypes();
+  EXPECT_TRUE(registry.ExecuteAction("ActFilterGenericMarker"));
+  EXPECT_EQ(document->GetWaveMarkers().GetVisibleTypes(), shown & ~1u);
+  registry.UpdateAction("ActFilterGenericMarker");
+  EXPECT_FALSE(registry.GetAction("ActFilterGenericMarker")->isChecked());
+  EXPECT_TRUE(registry.ExecuteAction("ActFilterRegionMarkers"));
+  EXPECT_EQ(document->GetWaveMarkers().GetVisibleTypes() & 0x1800u, 0u);
+  EXPECT_TRUE(registry.ExecuteAction("ActFilterRegionMarkers"));
+  EXPECT_EQ(document->GetWaveMarkers().GetVisibleTypes() & 0x1800u, 0x1800u);
+  EXPECT_TRUE(registry.ExecuteAction("ActFilterGenericMarker"));
+  EXPECT_EQ(document->GetWaveMarkers().GetVisibleTypes(), shown);
+
+  // The dialogs are openers of the markers' own.
+  MarkerDialogCalls().clear();
+  EXPECT_TRUE(registry.ExecuteAction("ActInsertGenericMarkerEx"));
+  EXPECT_TRUE(registry.ExecuteAction("ActMarkerNaming"));
+  ASSERT_EQ(MarkerDialogCalls().size(), 2);
+  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "ShowMarkerCreationDialog");
+  EXPECT_EQ(MarkerDialogCalls()[0].target.data(), view.get());
+  EXPECT_STREQ(MarkerDialogCalls()[1].opener, "ShowMarkerNamingDialog");
+  EXPECT_EQ(MarkerDialogCalls()[1].target.data(), document.get());
+  MarkerDialogCalls().clear();
+  g_waveDocumentOptions.snapToZeroCrossing = zeroCrossings;
+}
+
+TEST_F(PaneCommandsTest, NudgesMoveTheSelectedAudio)
+{
+  document->SelectRange(100, 199, 3, false, false);
+  std::vector<float> const before = Left();
+  EXPECT_TRUE(registry.ExecuteAction("ActWaveNudgeRight"));
+  frame_t const step = std::max<frame_t>(1, frame_t(Main()->GetScene()->GetZoom().m_factor));
+  EXPECT_EQ(Selection(), std::make_pair(100 + step, 199 + step));
+  EXPECT_EQ(LastUndoName(), "Push");
+  EXPECT_EQ(Left()[size_t(150 + step)], before[150]);
+  EXPECT_TRUE(registry.ExecuteAction("ActWaveNudgeLeft"));
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(100), frame_t(199)));
+  EXPECT_EQ(document->GetUndoList().GetCount(), 2);
+  ASSERT_TRUE(document->UndoCurrentState());
+  ASSERT_TRUE(document->UndoCurrentState());
+  EXPECT_EQ(Left(), before);
 }
