@@ -10,6 +10,8 @@
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 
+#include <algorithm>
+
 namespace
 {
 int const kMarkerSelectionHint = 1008;
@@ -35,6 +37,16 @@ void TWaveControl::StepCursor(int pixels)
   MoveCursorByPixels(pixels, false);
   if (m_view)
     m_view->ScheduleRedraw(true);
+}
+
+void TWaveControl::MoveCursorBySteps(int direction, int unit, double amount)
+{
+  int const big = GetAutoScrollStep(m_scene);
+  double const step = unit == 0 ? 1.0 : unit == 1 ? big : 10.0 * big;
+  double const pixels = std::clamp(amount * step, -1e9, 1e9);
+  int const whole = static_cast<int>(pixels);
+  if (whole != 0)
+    StepCursor(direction == 2 ? -whole : whole);
 }
 
 void TWaveControl::GoToMarker(bool forwards, uint32_t types)

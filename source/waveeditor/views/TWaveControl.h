@@ -75,6 +75,9 @@ public:
   frame_t SetFirstVisiblePixel(int64_t pixel, bool withStep);
   frame_t SetFirstVisibleFrameClamped(frame_t frame, bool repaintNow);
   void MoveCursorByPixels(int pixels, bool centre);
+  // The cursor from outside (remote controls): amount pixels (unit 0), big steps (1) or ten big steps
+  // (2), truncated to whole pixels; to the left for direction 2.
+  void MoveCursorBySteps(int direction, int unit, double amount);
   frame_t FramesInPixels(int pixels) const;
   TWaveControl* GetOtherPane() const;
   TWaveStyle const& GetStyle() const;

@@ -14,15 +14,18 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/ui/TCursorPositionDialog.h"
 #include "source/waveeditor/views/SelectionMenu.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -815,4 +818,46 @@ TEST_F(PaneCommandsTest, NudgesMoveTheSelectedAudio)
   ASSERT_TRUE(document->UndoCurrentState());
   ASSERT_TRUE(document->UndoCurrentState());
   EXPECT_EQ(Left(), before);
+}
+
+TEST_F(PaneCommandsTest, CursorByStepsAndByTheDialog)
+{
+  int const big = GetAutoScrollStep(Main()->GetScene());
+  struct
+  {
+    int direction, unit;
+    double amount;
+    int pixels;
+  } const rows[] = {
+      {1, 0, 3, 3},       {2, 0, 3, -3}, {1, 0, 0.5, 0}, {1, 1, 1, big}, {2, 1, 1.5, -(big * 3 / 2)},
+      {1, 2, 1, 10 * big}};
+  for (auto const& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << row.direction << " " << row.unit << " " << row.amount);
+    document->SetCursorPosition(3, 500, false, false, false);
+    Main()->MoveCursorBySteps(row.direction, row.unit, row.amount);
+    EXPECT_EQ(
+        document->GetCursorPosition(),
+        std::clamp<frame_t>(500 + Main()->FramesInPixels(std::abs(row.pixels)) * (row.pixels < 0 ? -1 : 1), 0,
+                            document->GetLengthWithMargin() - 1));
+  }
+
+  // The position dialog: OK moves the cursor there, Cancel leaves it.
+  for (bool const ok : {true, false})
+  {
+    SCOPED_TRACE(ok);
+    document->SetCursorPosition(3, 10, false, false, false);
+    QTimer::singleShot(0,
+                       [ok]
+                       {
+                         auto* const dialog =
+                             qobject_cast<TCursorPositionDialog*>(QApplication::activeModalWidget());
+                         ASSERT_TRUE(dialog);
+                         dialog->m_position->SetInitValueInt64(640);
+                         ok ? dialog->accept() : dialog->reject();
+                       });
+    EXPECT_TRUE(registry.ExecuteAction("ActMoveCursorCustom"));
+    EXPECT_EQ(document->GetCursorPosition(), ok ? 640 : 10);
+  }
+  EXPECT_TRUE(document->GetUndoList().IsEmpty());
 }
