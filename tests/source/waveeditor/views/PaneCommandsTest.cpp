@@ -732,8 +732,16 @@ TEST_F(PaneCommandsTest, SelectionStepsAndSnappedCursor)
 TEST_F(PaneCommandsTest, MarkerCommands)
 {
   // Region edges go to zero crossings only when the preference asks; here they stay where put.
-  bool const zeroCrossings = g_waveDocumentOptions.snapToZeroCrossing;
-  g_waveDocumentOptions.snapToZeroCrossing = false;
+  struct TZeroCrossingsOff
+  {
+    bool saved = g_waveDocumentOptions.snapToZeroCrossing;
+    TZeroCrossingsOff() { g_waveDocumentOptions.snapToZeroCrossing = false; }
+    ~TZeroCrossingsOff()
+    {
+      g_waveDocumentOptions.snapToZeroCrossing = saved;
+      MarkerDialogCalls().clear();
+    }
+  } const zeroCrossingsOff;
   // A region from the selection, in one undo step, selected again by the region command.
   document->SelectRange(100, 199, 3, false, false);
   EXPECT_TRUE(registry.ExecuteAction("ActCreateGenericRegionFromSelection"));
@@ -799,8 +807,6 @@ TEST_F(PaneCommandsTest, MarkerCommands)
   EXPECT_EQ(MarkerDialogCalls()[0].target.data(), view.get());
   EXPECT_STREQ(MarkerDialogCalls()[1].opener, "ShowMarkerNamingDialog");
   EXPECT_EQ(MarkerDialogCalls()[1].target.data(), document.get());
-  MarkerDialogCalls().clear();
-  g_waveDocumentOptions.snapToZeroCrossing = zeroCrossings;
 }
 
 TEST_F(PaneCommandsTest, NudgesMoveTheSelectedAudio)
