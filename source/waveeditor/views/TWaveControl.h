@@ -75,6 +75,9 @@ public:
   frame_t SetFirstVisiblePixel(int64_t pixel, bool withStep);
   frame_t SetFirstVisibleFrameClamped(frame_t frame, bool repaintNow);
   void MoveCursorByPixels(int pixels, bool centre);
+  // The cursor from outside (remote controls): amount pixels (unit 0), big steps (1) or ten big steps
+  // (2), truncated to whole pixels; to the left for direction 2.
+  void MoveCursorBySteps(int direction, int unit, double amount);
   frame_t FramesInPixels(int pixels) const;
   TWaveControl* GetOtherPane() const;
   TWaveStyle const& GetStyle() const;
@@ -223,6 +226,73 @@ public slots:
   void _ActReverseWave(TActionRegistry const* ar);
   void _ActEliminateDcOffset(TActionRegistry const* ar);
 
+  // ---- cursor, selection and marker commands ----
+  void _ActToggleCursorChannel(TActionRegistry const* ar);
+  void _ActZoomInAudio(TActionRegistry const* ar);
+  void _ActZoomInAudio10(TActionRegistry const* ar);
+  void _OneZoomInTrigger();
+  void _OneZoomOutTrigger();
+  void _ActZoomInAudio2(TActionRegistry const* ar);
+  void _ActZoomOutAudio(TActionRegistry const* ar);
+  void _ActZoomOutAudio2(TActionRegistry const* ar);
+  void _ActZoomOutAudio10(TActionRegistry const* ar);
+  void _ActMoveCursorToStart(TActionRegistry const* ar);
+  void _ActMoveCursorToEnd(TActionRegistry const* ar);
+  void _ActMoveCursorLeftBigStep(TActionRegistry const* ar);
+  void _ActMoveCursorRightBigStep(TActionRegistry const* ar);
+  void _ActMoveCursorLeftOnePoint(TActionRegistry const* ar);
+  void _ActMoveCursorLeftBigStep2(TActionRegistry const* ar);
+  void _ActMoveCursorLeftOnePointSel(TActionRegistry const* ar);
+  void _ActMoveCursorRightOnePoint(TActionRegistry const* ar);
+  void _ActMoveCursorRightBigStep2(TActionRegistry const* ar);
+  void _ActMoveCursorRightOnePointSel(TActionRegistry const* ar);
+  void _ActMoveCursorLeftBigStepSel(TActionRegistry const* ar);
+  void _ActMoveCursorRightBigStepSel(TActionRegistry const* ar);
+  void _ActMoveCursorToStartSel(TActionRegistry const* ar);
+  void _ActMoveCursorToEndSel(TActionRegistry const* ar);
+  void _ActMoveCursorToPrevMarker(TActionRegistry const* ar);
+  void _ActMoveCursorToNextMarker(TActionRegistry const* ar);
+  void _ActMoveCursorToPrevRegionEdge(TActionRegistry const* ar);
+  void _ActMoveCursorToNextRegionEdge(TActionRegistry const* ar);
+  void _ActWaveNudgeLeft(TActionRegistry const* ar);
+  void _ActWaveNudgeRight(TActionRegistry const* ar);
+  void _ActSelectAllWave(TActionRegistry const* ar);
+  void _ActToggleWaveSelection(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillStart(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillEnd(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillPrevEdge(TActionRegistry const* ar);
+  void _ActSelectWaveFromCursorTillNextEdge(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillStart(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillEnd(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillPrevEdge(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillNextEdge(TActionRegistry const* ar);
+  void _ActSelectWaveExtendTillCursor(TActionRegistry const* ar);
+  void _ActDoubleWaveSelection(TActionRegistry const* ar);
+  void _ActHalveWaveSelection(TActionRegistry const* ar);
+  void _ActSelectAllWaveChannels(TActionRegistry const* ar);
+  void _ActSelectLeftChannelOnly(TActionRegistry const* ar);
+  void _ActSelectRightChannelOnly(TActionRegistry const* ar);
+  void _ActSelectWaveLoopRegion(TActionRegistry const* ar);
+  void _ActSelectWaveMuteRegion(TActionRegistry const* ar);
+  void _ActSelectWaveGenericRegion(TActionRegistry const* ar);
+  void _ActSelectionStartAtPlayback(TActionRegistry const* ar);
+  void _ActSelectionEndAtPlayback(TActionRegistry const* ar);
+  void _ActInsertGenericMarker(TActionRegistry const* ar);
+  void _ActInsertGenericMarkerEx(TActionRegistry const* ar);
+  void _ActInsertRegionStartMarker(TActionRegistry const* ar);
+  void _ActInsertRegionEndMarker(TActionRegistry const* ar);
+  void _ActCreateGenericRegionFromSelection(TActionRegistry const* ar);
+  void _ActDeleteSelectedMarkers(TActionRegistry const* ar);
+  void _ActSelectedAllMarkers(TActionRegistry const* ar);
+  void _ActSelectMarkersInTimeRange(TActionRegistry const* ar);
+  void _ActInvertMarkerSelection(TActionRegistry const* ar);
+  void _ActDeselectMarkers(TActionRegistry const* ar);
+  void _ActMarkerNaming(TActionRegistry const* ar);
+  void _ActFilterGenericMarker(TActionRegistry const* ar);
+  void _ActFilterRegionMarkers(TActionRegistry const* ar);
+  void _ActMoveCursorCustom(TActionRegistry const* ar);
+  void _ActSnapCursor(TActionRegistry const* ar);
+
 public:
   // The selection context menu at the mouse, over the main workspace's actions.
   void ShowSelectionMenu();
@@ -244,6 +314,22 @@ private:
   void BuildForm();
   frame_t LengthWithMargin() const;
   void RepaintScene();
+  // Shared steps of the cursor, selection and marker commands (views/PaneCommandsCursor.cpp,
+  // PaneCommandsSelection.cpp, PaneCommandsMarkers.cpp, PaneCommandsZoomSteps.cpp).
+  frame_t CursorOrZero() const;
+  bool HasLength() const;
+  bool HasDocumentSelection() const;
+  void StepCursor(int pixels);
+  void GoToMarker(bool forwards, uint32_t types);
+  void ExtendSelectionStep(bool left, bool big);
+  // 0 the file start, 1 the file end, 2 the previous edge, 3 the next edge.
+  void ExtendSelectionTill(int target);
+  void SelectOnChannels(uint64_t channels, bool wholeWithoutSelection);
+  void SelectRegionCommand(TActionRegistry const* ar, int kind);
+  frame_t PlaybackOrCurrentPosition() const;
+  void ZoomStepCommand(TActionRegistry const* ar, bool in);
+  void InsertMarkerCommand(TActionRegistry const* ar, int type);
+  void MarkerSelectionChanged();
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;

@@ -64,6 +64,9 @@ TWaveScene::TWaveScene(QWidget* parent)
 
 TWaveScene::~TWaveScene()
 {
+  // A gesture kept for a further click reads the scene when it goes: it goes first.
+  if (TMouseObserver* const observer = TMouseObserver::Of(this))
+    observer->CancelAction();
   DeleteKeptMagnetHint();
   if (--m_columnsUseCount == 0)
     delete m_columns;

@@ -152,6 +152,22 @@ public:
   // silence behind, each nudge one "Push" undo step.
   void Nudge(bool right);
 
+  // ---- keyboard selection steps ----
+  // The selection edge at the cursor moves by one pixel or by the big step; with the cursor off the
+  // selection's edges a new selection starts at the cursor.
+  void ExtendSelectionLeftOnePoint();
+  void ExtendSelectionRightOnePoint();
+  void ExtendSelectionLeftBigStep();
+  void ExtendSelectionRightBigStep();
+  // The column of the selection edge nearer to the cursor (a tie goes to the start with preferStart)
+  // with its hit flag (0x20 start, 0x40 end); without a selection the cursor's column and 0. Columns
+  // are limited to +-20000.
+  std::pair<int, uint32_t> NearestSelectionEdge(bool preferStart) const;
+  // Replays a drag of the edge at column x by step pixels per move through the mouse observer, so that
+  // magnets, zero crossings and channel rules apply as with the mouse; presses again (at most 31 times)
+  // until the selection's length changed by a pixel's frames.
+  void ExtendSelectionByKeys(int x, int step, uint32_t edgeFlag);
+
   void SetRangeBoxVisible(bool visible);
   void SetSnapIndicator(uint64_t mask, int x);
   uint64_t GetSnapIndicatorMask() const { return m_snapMask; }
@@ -193,6 +209,7 @@ private:
   int ChannelCount() const;
   void DrawOverlays(QPainter& painter);
   void DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color);
+  void StepSelection(bool left, int pixels);
 
   QPointer<TWaveControl> m_pane;
   TWaveSceneLayout m_layout;

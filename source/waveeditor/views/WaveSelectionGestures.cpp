@@ -252,7 +252,9 @@ int TSelectWaveRangeAction::OnButtonUp(TMouseRecord const&)
           !m_magnets.IsSnapped())
         SnapSelectionToZeroCrossings(document, m_movingStart || !m_selectionAtPress,
                                      !m_movingStart || !m_selectionAtPress, nullptr, 0);
-      if (!document.IsBeingPlayed() && !m_keyboardMode)
+      // A keyboard step leaves the cursor on the moving edge also while playing, so the next step
+      // finds it there.
+      if (!document.IsBeingPlayed() || m_keyboardMode)
       {
         std::pair<frame_t, frame_t> const selection = document.GetSelection();
         document.SetCursorPosition(mask, m_movingStart ? selection.first : selection.second + 1, true, false,

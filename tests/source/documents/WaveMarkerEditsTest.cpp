@@ -80,3 +80,35 @@ TEST_F(WaveMarkerEditsTest, ThePendingPositionIsClearByDefault)
   document.SetPendingMarkerPosition(500);
   EXPECT_EQ(document.GetPendingMarkerPosition(), 500);
 }
+
+TEST_F(WaveMarkerEditsTest, ARegionAndTheSelectedMarkersAreOneStepEach)
+{
+  TWave& document = NewWave(44100);
+  EXPECT_FALSE(InsertWaveRegionMarkers(document, 200, 199, "s", "e"));
+  EXPECT_FALSE(DeleteSelectedWaveMarkers(document));
+  EXPECT_TRUE(document.GetUndoList().IsEmpty());
+
+  // The region covers the range: its end marker stands behind the last frame.
+  ASSERT_TRUE(InsertWaveRegionMarkers(document, 100, 199, "s", "e"));
+  EXPECT_EQ(UndoName(document), "New Region markers");
+  EXPECT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_EQ(Markers(document), (std::vector<std::pair<frame_t, QString>>{{100, "s"}, {200, "e"}}));
+  frame_t start = 0;
+  frame_t end = 0;
+  ASSERT_TRUE(document.GetWaveMarkers().GetRegionAt(TMarkerSequence::ERegions, 150, start, end, 0));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(frame_t(100), frame_t(199)));
+
+  ASSERT_TRUE(InsertWaveMarker(document, 300, EMarkerGeneric, nullptr, "g", QString()));
+  TWaveMarkerSequence& markers = document.GetWaveMarkers();
+  markers.SelectMarker(markers.FindAt(100), false, false);
+  markers.SelectMarker(markers.FindAt(300), false, false);
+  ASSERT_TRUE(DeleteSelectedWaveMarkers(document));
+  EXPECT_EQ(UndoName(document), "Delete markers");
+  EXPECT_EQ(Markers(document), (std::vector<std::pair<frame_t, QString>>{{200, "e"}}));
+  ASSERT_TRUE(document.UndoCurrentState());
+  EXPECT_EQ(Markers(document),
+            (std::vector<std::pair<frame_t, QString>>{{100, "s"}, {200, "e"}, {300, "g"}}));
+  ASSERT_TRUE(document.UndoCurrentState());
+  ASSERT_TRUE(document.UndoCurrentState());
+  EXPECT_TRUE(Markers(document).empty());
+}

@@ -1,0 +1,23 @@
+// Least form of the marker creation and default-name dialogs until the markers issue builds them: the
+// openers record their calls (tests read them) and show nothing. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class QWidget;
+class TAudioObject;
+
+// The marker creation dialog "MarkerCreationDialog" of the view, brought forward when open; none yet.
+QObject* ShowMarkerCreationDialog(QObject* view);
+// The default marker names dialog for the document, modal; nothing yet.
+void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document);
+
+struct TMarkerDialogCall
+{
+  char const* opener = nullptr;
+  QPointer<QObject> target;
+};
+// The calls so far; tests clear them.
+QVector<TMarkerDialogCall>& MarkerDialogCalls();
