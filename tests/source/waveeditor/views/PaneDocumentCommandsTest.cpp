@@ -28,10 +28,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <sndfile.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -523,6 +528,25 @@ TEST_F(PaneDocumentCommandsTest, RulerKindsOriginsAndUnits)
   EXPECT_TRUE(registry.ExecuteAction("ActTimeRulerOffset0"));
   EXPECT_EQ(main.originOffset, 0);
 
+  // The time format dialog, accepted as it opens: only the main pane's format is announced.
+  for (char const* action : {"ActTimeRulerFormat", "ActTimeRulerFormat2"})
+  {
+    SCOPED_TRACE(action);
+    announced.clear();
+    bool shown = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                         auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                         shown = dialog != nullptr;
+                         if (dialog)
+                           dialog->accept();
+                       });
+    EXPECT_TRUE(registry.ExecuteAction(action));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(announced.size(), QByteArray(action).endsWith('2') ? 0 : 1);
+  }
+
   // Defaults of the overview pane leave the main pane's default untouched.
   TTimeRulerFormat const mainDefault = g_defWaveMainTimeRulerFormat;
   top.unit = 3;
@@ -554,4 +578,73 @@ TEST_F(PaneDocumentCommandsTest, RulerKindsOriginsAndUnits)
   EXPECT_EQ(g_levelRulerFormat.altUnit, 0);
   EXPECT_TRUE(registry.ExecuteAction("ActLevelRulerSaveDef2"));
   EXPECT_EQ(g_levelRulerFormat.altUnit, 2);
+}
+
+namespace
+{
+// A 16-bit stereo Wave file with a "bext" chunk of that time reference, by libsndfile.
+void WriteBroadcastWave(QString const& path, uint64_t timeReference)
+{
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* const file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  SF_BROADCAST_INFO bext{};
+  std::strcpy(bext.description, "take");
+  bext.time_reference_low = uint32_t(timeReference);
+  bext.time_reference_high = uint32_t(timeReference >> 32);
+  bext.version = 1;
+  ASSERT_EQ(sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext), SF_TRUE);
+  std::vector<short> frames(2000, 1000);
+  EXPECT_EQ(sf_writef_short(file, frames.data(), 1000), 1000);
+  sf_close(file);
+}
+} // namespace
+
+// The origin at the BWF time reference: taken from a Wave file's "bext" chunk (0 included); a Wave
+// file without one and an AIFF file keep their origin and say why.
+TEST(PaneRulerOriginTest, TheBwfTimeReferenceBecomesTheOrigin)
+{
+  QTemporaryDir folder;
+  struct TCase
+  {
+    char const* file;
+    int64_t reference; // -1: no chunk
+    bool sox;
+  } const cases[] = {{"late.wav", int64_t(48000) * 3600 * 5 + 7, false},
+                     {"zero.wav", 0, false},
+                     {"plain.wav", -1, true},
+                     {"plain.aif", -1, true}};
+  QtMessageHandler const previous = qInstallMessageHandler(Collect);
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    QString const path = folder.filePath(c.file);
+    if (c.sox)
+      ASSERT_TRUE(RunProgram(
+          "sox", {"-D", "-r", "48000", "-n", "-b", "16", "-c", "2", path, "synth", "1000s", "sine", "440"}));
+    else
+      WriteBroadcastWave(path, uint64_t(c.reference));
+    std::unique_ptr<TWave> document = OpenDocument(path);
+    ASSERT_TRUE(document);
+    {
+      TWaveView view(document.get());
+      view.resize(800, 500);
+      view.show();
+      for (int i = 0; i < 200 && !view.GetMainControl()->IsInitialised(); ++i)
+        QApplication::processEvents();
+      TTimeRulerFormat& ruler = view.GetMainControl()->GetScene()->GetRulerFormat();
+      ruler.originOffset = 123;
+      s_log.clear();
+      view.GetMainControl()->_ActTimeRulerOffsetBwf(nullptr);
+      EXPECT_EQ(ruler.originOffset, c.reference >= 0 ? c.reference : 123);
+      EXPECT_EQ(s_log.filter("This audio file does not contain BWF meta-data.").size(),
+                c.reference >= 0 ? 0 : 1);
+    }
+    document.reset();
+    DeleteCondemnedAudioFiles();
+  }
+  qInstallMessageHandler(previous);
 }
