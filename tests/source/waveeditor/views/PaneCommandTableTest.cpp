@@ -1,8 +1,7 @@
 // Every command slot of the pane, found by its name in the pane's meta-object as the registry finds
 // it, against the enabling and checking rules of the command table in four document states: a refresh
 // reports the state and changes nothing, and a disabled command executed does nothing.
-#include "../support/SoxWave.h"
-#include "source/waveeditor/views/TWaveView.h"
+#include "support/PaneCommandFixture.h"
 
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocManager.h"
@@ -325,66 +324,20 @@ struct TObserved
   }
 };
 
-class PaneCommandTableTest : public ::testing::Test
+class PaneCommandTableTest : public PaneCommandFixture
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("stereo.wav");
-    EXPECT_TRUE(RunProgram("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_path, "synth", "1000s",
-                                   "sine", "441", "sine", "882", "vol", "0.5"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
-  }
   void SetUp() override
   {
-    SetApplicationDocManager(&manager);
     FreeAudioClipboard();
     QApplication::clipboard()->clear();
-    document = OpenDocument(s_path);
-    ASSERT_TRUE(document);
-    view = std::make_unique<TWaveView>(document.get(), nullptr, nullptr);
-    view->resize(1000, 600);
-    view->show();
-    for (int i = 0; i < 200 && !view->GetMainControl()->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(view->GetMainControl()->IsInitialised());
-    QMetaObject const& meta = TWaveControl::staticMetaObject;
-    for (TRow const& row : kTable)
-    {
-      QByteArray const signature = QByteArray(row.name) + "(const TActionRegistry*)";
-      if (row.code == kNoRegistry || meta.indexOfSlot(signature) < 0)
-        continue;
-      auto* const action = new QAction(row.name, view.get());
-      action->setCheckable(true);
-      TWaveControl* const pane = view->GetMainControl();
-      char const* const name = row.name;
-      registry.RegisterHandler(row.name + 1, action,
-                               [pane, name](TActionRegistry& r)
-                               {
-                                 TActionRegistry const* const argument = &r;
-                                 EXPECT_TRUE(
-                                     QMetaObject::invokeMethod(pane, name, Qt::DirectConnection,
-                                                               Q_ARG(const TActionRegistry*, argument)));
-                               });
-    }
+    PaneCommandFixture::SetUp();
   }
   void TearDown() override
   {
-    view.reset();
-    document.reset();
+    PaneCommandFixture::TearDown();
     FreeAudioClipboard();
     QApplication::clipboard()->clear();
-    for (TDocument* other : QList<TDocument*>(manager.GetDocuments()))
-      delete other;
-    DeleteCondemnedAudioFiles();
-    SetApplicationDocManager(nullptr);
   }
 
   void EnterState(int state)
@@ -450,13 +403,6 @@ protected:
       return kCodeAnswers[state][row.code - kS] ? 1 : 0;
     }
   }
-
-  static inline QTemporaryDir* s_folder = nullptr;
-  static inline QString s_path;
-  TDocManager manager;
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TActionRegistry registry;
 };
 } // namespace
 

@@ -2,8 +2,7 @@
 // inserting a chosen or picked file (markers, undo, no source left open), copies into new documents,
 // saving the selection, the tools, the peak rebuild, the hand-overs and the rulers' kinds, origins
 // and units on both panes.
-#include "../support/SoxWave.h"
-#include "source/waveeditor/views/TWaveView.h"
+#include "support/PaneCommandFixture.h"
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OpenDocuments.h"
@@ -114,51 +113,21 @@ TSlotRow const kSlots[] = {
 };
 #undef SLOT_ROW
 
-class PaneDocumentCommandsTest : public ::testing::Test
+class PaneDocumentCommandsTest : public PaneCommandFixture
 {
 protected:
   static void SetUpTestSuite()
   {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("stereo.wav");
+    PaneCommandFixture::SetUpTestSuite();
     s_other = s_folder->filePath("other.wav");
-    EXPECT_TRUE(RunProgram("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_path, "synth", "1000s",
-                                   "sine", "441", "sine", "882", "vol", "0.5"}));
     EXPECT_TRUE(RunProgram("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_other, "synth", "300s",
                                    "square", "100", "vol", "0.25"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
   }
   void SetUp() override
   {
-    SetApplicationDocManager(&manager);
-    // The audio file kind's factory, as the settings make it at start.
-    ownFactories = !g_waveFactory;
-    if (ownFactories)
-      LoadAudioDocumentFactories(nullptr);
+    PaneCommandFixture::SetUp();
     previousHandler = qInstallMessageHandler(Collect);
     s_log.clear();
-    document = OpenDocument(s_path);
-    ASSERT_TRUE(document);
-    view = std::make_unique<TWaveView>(document.get(), nullptr, nullptr);
-    view->resize(1000, 600);
-    view->show();
-    for (int i = 0; i < 200 && !view->GetMainControl()->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(view->GetMainControl()->IsInitialised());
-    for (TSlotRow const& row : kSlots)
-    {
-      TWaveControl* const pane = view->GetMainControl();
-      TSlot const slot = row.slot;
-      auto* const action = new QAction(row.name, view.get());
-      action->setCheckable(true);
-      registry.RegisterHandler(row.name, action, [pane, slot](TActionRegistry& r) { (pane->*slot)(&r); });
-    }
     savedMainFormat = g_defWaveMainTimeRulerFormat;
     savedAltFormat = g_defWaveAltTimeRulerFormat;
     savedLevels = g_levelRulerFormat;
@@ -171,18 +140,10 @@ protected:
     g_waveDocumentHooks = TWaveDocumentHooks();
     SetOpenFilesDialog(nullptr);
     g_waveSignaler.ActivateView(nullptr);
-    view.reset();
-    document.reset();
-    for (TDocument* other : QList<TDocument*>(manager.GetDocuments()))
-      delete other;
-    DeleteCondemnedAudioFiles();
+    PaneCommandFixture::TearDown();
     qInstallMessageHandler(previousHandler);
-    if (ownFactories)
-      SaveAudioDocumentFactories(nullptr);
-    SetApplicationDocManager(nullptr);
   }
 
-  TWaveControl* Main() const { return view->GetMainControl(); }
   QAction* Refreshed(char const* name) { return registry.UpdateAction(name); }
   std::vector<float> Left(TWave& wave) const
   {
@@ -202,15 +163,8 @@ protected:
     return others;
   }
 
-  static inline QTemporaryDir* s_folder = nullptr;
-  static inline QString s_path;
   static inline QString s_other;
-  TDocManager manager;
-  bool ownFactories = false;
   QtMessageHandler previousHandler = nullptr;
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TActionRegistry registry;
   TTimeRulerFormat savedMainFormat;
   TTimeRulerFormat savedAltFormat;
   TLevelRulerFormat savedLevels;
