@@ -143,7 +143,6 @@ protected:
     auto const* step = document->GetUndoList().GetHead();
     return step ? step->GetName() : QString();
   }
-
 };
 } // namespace
 
