@@ -27,18 +27,6 @@ namespace
 QStringList s_messages;
 bool s_answer = true;
 
-using TSlot = void (TWaveControl::*)(TActionRegistry const*);
-
-struct TSlotRow
-{
-  char const* name;
-  TSlot slot;
-};
-
-#define SLOT_ROW(name)                                                                                       \
-  {                                                                                                          \
-#name, &TWaveControl::_##name                                                                            \
-  }
 TSlotRow const kSlots[] = {
     SLOT_ROW(ActNavigateBackwards),
     SLOT_ROW(ActNavigateForwards),
@@ -106,7 +94,6 @@ TSlotRow const kSlots[] = {
     SLOT_ROW(ActReverseWave),
     SLOT_ROW(ActEliminateDcOffset),
 };
-#undef SLOT_ROW
 
 class PaneCommandsTest : public PaneCommandFixture
 {

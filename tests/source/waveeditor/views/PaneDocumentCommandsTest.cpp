@@ -46,16 +46,6 @@ void Collect(QtMsgType, QMessageLogContext const&, QString const& message)
   s_log << message;
 }
 
-using TSlot = void (TWaveControl::*)(TActionRegistry const*);
-struct TSlotRow
-{
-  char const* name;
-  TSlot slot;
-};
-#define SLOT_ROW(name)                                                                                       \
-  {                                                                                                          \
-#name, &TWaveControl::_##name                                                                            \
-  }
 TSlotRow const kSlots[] = {
     SLOT_ROW(ActSaveSelection),
     SLOT_ROW(ActUploadAudio),
@@ -111,7 +101,6 @@ TSlotRow const kSlots[] = {
     SLOT_ROW(ActLevelRuler24bit2),
     SLOT_ROW(ActLevelRulerSaveDef2),
 };
-#undef SLOT_ROW
 
 class PaneDocumentCommandsTest : public PaneCommandFixture
 {

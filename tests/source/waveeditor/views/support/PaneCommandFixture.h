@@ -21,6 +21,19 @@
 
 #include <memory>
 
+// A table row naming a command slot by its action and pointing at it, so that a slot the pane lacks
+// fails to compile: SLOT_ROW(ActUndo).
+using TSlot = void (TWaveControl::*)(TActionRegistry const*);
+struct TSlotRow
+{
+  char const* name;
+  TSlot slot;
+};
+#define SLOT_ROW(name)                                                                                       \
+  {                                                                                                          \
+#name, &TWaveControl::_##name                                                                            \
+  }
+
 // Every slot "_ActX(const TActionRegistry*)" of the pane as the checkable action "ActX".
 inline void RegisterCommandSlots(TActionRegistry& registry, TWaveControl* pane, QObject* parent)
 {
