@@ -78,40 +78,6 @@ double ResidentMegabytes()
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-double Percentile(std::vector<double> values, double p)
-{
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  size_t const index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-  return values[index];
-}
-
-// The bare paint of the main surface's current range and zoom into an image of its size.
-double BarePaintMs(TWaveScene& scene)
-{
-  static TWaveColumnCache cache(-1, false);
-  QImage image(scene.size(), QImage::Format_ARGB32_Premultiplied);
-  QElapsedTimer timer;
-  timer.start();
-  QPainter painter(&image);
-  TWavePaintParams p;
-  p.m_painter = &painter;
-  p.m_image = &image;
-  p.m_updateRect = image.rect();
-  p.m_layout = &scene.GetLayout();
-  p.m_style = &WaveStyleEntry(0).main;
-  p.m_columns = &cache;
-  p.m_document = scene.GetDocument();
-  p.m_zoom = &scene.GetZoom();
-  p.m_range[0] = scene.GetFirstVisibleFrame();
-  p.m_range[1] = scene.GetLastVisibleFrame();
-  p.m_channelMask = int64_t(scene.GetDocument()->m_channelMask);
-  PaintWaveform(p);
-  painter.end();
-  return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Runs the frames: each the step and the synchronous paint of the surface; the bare paint of the
 // same range after each.
 void RunFrames(benchmark::State& state, std::function<void(int)> const& step)

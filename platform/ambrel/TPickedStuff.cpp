@@ -1,5 +1,11 @@
 #include "platform/ambrel/TPickedStuff.h"
 
+#include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFilePlacement.h"
+
 #include <QMetaObject>
 
 #include <utility>
@@ -16,4 +22,33 @@ void TPickedStuffDelivery::Post(TPickedStuff const& picked) const
   // Queued on the receiver: Qt drops the call when the receiver is deleted first.
   QMetaObject::invokeMethod(
       m_receiver.data(), [receive = m_receive, picked] { receive(picked); }, Qt::QueuedConnection);
+}
+
+QList<TDocument*> TPickedStuff::CollectDocuments(TDocFactory const* factory, QList<bool>* openedHere) const
+{
+  QList<TDocument*> documents;
+  if (openedHere)
+    openedHere->clear();
+  TDocManager* const manager = GetApplicationDocManager();
+  if (!manager || !factory)
+    return documents;
+  for (TFileName const& name : files)
+  {
+    if (!factory->IsSupportedFile(name))
+      continue;
+    bool already = false;
+    TDocument* const document = OpenProperDocument(*manager, nullptr, name, TFilePlacement::DefaultValid(),
+                                                   &already, nullptr, nullptr, EVisibilityHidden);
+    if (!document || !document->GetFactory() ||
+        document->GetFactory()->GetKindName() != factory->GetKindName())
+    {
+      if (document && !already)
+        document->DeleteSelf();
+      continue;
+    }
+    documents.append(document);
+    if (openedHere)
+      openedHere->append(!already);
+  }
+  return documents;
 }

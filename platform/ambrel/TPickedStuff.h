@@ -11,12 +11,21 @@
 
 #include <functional>
 
+class TDocFactory;
+class TDocument;
+
 struct TPickedStuff
 {
   QList<TFileName> files;
 
   bool IsEmpty() const { return files.isEmpty(); }
   int Count() const { return files.size(); }
+
+  // The documents of the picked files that the factory's kind opens, in order: an open document
+  // answers itself, any other file is opened without a window. openedHere (may be null) tells, per
+  // document, whether it was opened by this call, so that the caller can close it again. Files that
+  // fail to open are left out (the user was told). Nothing without an application document manager.
+  QList<TDocument*> CollectDocuments(TDocFactory const* factory, QList<bool>* openedHere = nullptr) const;
 };
 
 class TPickedStuffDelivery

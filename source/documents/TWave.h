@@ -448,6 +448,9 @@ public:
   void ShowRange(TFrameRange const* range, frame_t cursor, bool select, double zoom);
   // 16 ready, 4 failed.
   int PreparePeaks();
+  // Throws away the peak data of the document's audio files and has it built again on the worker
+  // thread (channel 2: the Mid/Side peaks too); the views follow its progress. Nothing without a file.
+  void RebuildPeakFiles(QWidget* parent, int channel, bool flag1, bool flag2, bool flag3);
   void UpdatePlayRangeWhilePlaying(TFrameRange const& range);
   bool IsIdle() const { return !IsBeingProcessed(); }
   bool CanProcess(int warn) const;

@@ -359,11 +359,11 @@ TWave* NewWave(TSamplePattern const& pattern, QString const& title)
   return new TWave(pattern, dualMono, title);
 }
 
-TWave* NewWaveLike(TWave const& document)
+TWave* NewEmptyWave(TWave const& document)
 {
   TSamplePattern pattern = document;
   pattern.m_interleaved = document.GetFileCount() != 2;
-  return new TWave(pattern, document.GetFileCount() == 2, QString());
+  return NewWave(pattern, QString());
 }
 
 TWave* NewWaveFromRange(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end,

@@ -118,9 +118,9 @@ void SetRecordingFileName(TFileName const& name);
 TDocFactory const* GetWaveKindFactory();
 
 // New empty documents: of the pattern (a stereo pattern that is not interleaved gets two mono files),
-// or like another document.
+// or, without a file name, of another document's sample pattern (two mono files when it has them).
 TWave* NewWave(TSamplePattern const& pattern, QString const& title);
-TWave* NewWaveLike(TWave const& document);
+TWave* NewEmptyWave(TWave const& document);
 // A range of a document as a new changed document (see the TWave range constructor).
 TWave* NewWaveFromRange(TFileName const* name, TWave& source, bool monoToStereo, frame_t start, frame_t end,
                         int flags, uint64_t channelMask);

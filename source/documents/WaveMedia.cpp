@@ -96,6 +96,22 @@ int TWave::GetPeakState(QWidget* widget, int first, int, bool flag, TFileName co
   return 16;
 }
 
+void TWave::RebuildPeakFiles(QWidget* parent, int channel, bool, bool, bool)
+{
+  if (!HasUserFileName())
+    return;
+  for (int index = 0; index < 2; ++index)
+  {
+    TAudioFile* const file = GetAudioFile(index);
+    if (!file)
+      continue;
+    // Kind 1 is the normal peak data, kind 2 the Mid/Side one.
+    for (int kind = 1; kind <= (channel == 2 ? 2 : 1); ++kind)
+      file->LoadOrBuildPeaks(parent, kind, 1, nullptr, this, false, true, nullptr);
+  }
+  NotifyDataChanged();
+}
+
 void TWave::ShowInEditor(frame_t start, frame_t end, frame_t position, bool, int placement, double)
 {
   if (!HasView())

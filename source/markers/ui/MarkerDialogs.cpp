@@ -20,3 +20,8 @@ void ShowMarkerNamingDialog(QWidget*, TAudioObject* document)
 {
   MarkerDialogCalls().append({"ShowMarkerNamingDialog", document});
 }
+
+void OpenLevelEnvelopeDialog(QWidget* parent)
+{
+  MarkerDialogCalls().append({"OpenLevelEnvelopeDialog", parent});
+}

@@ -1,4 +1,4 @@
-// Least form of the marker creation and default-name dialogs until the markers issue builds them: the
+// Least form of the marker creation, default-name and level envelope dialogs until the markers issue builds them: the
 // openers record their calls (tests read them) and show nothing. Main thread only.
 #pragma once
 
@@ -13,6 +13,9 @@ class TAudioObject;
 QObject* ShowMarkerCreationDialog(QObject* view);
 // The default marker names dialog for the document, modal; nothing yet.
 void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document);
+// The level envelope dialog "LevelEnvelope" on the active audio file; the parent is the main
+// workspace. None yet.
+void OpenLevelEnvelopeDialog(QWidget* parent);
 
 struct TMarkerDialogCall
 {

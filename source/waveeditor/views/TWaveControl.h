@@ -292,6 +292,66 @@ public slots:
   void _ActFilterRegionMarkers(TActionRegistry const* ar);
   void _ActMoveCursorCustom(TActionRegistry const* ar);
   void _ActSnapCursor(TActionRegistry const* ar);
+  // ---- document, tool and ruler commands ----
+  void _ActSaveSelection(TActionRegistry const* ar);
+  void _ActUploadAudio(TActionRegistry const* ar);
+  void _ActSaveLeftChannel(TActionRegistry const* ar);
+  void _ActSaveRightChannel(TActionRegistry const* ar);
+  void _ActInsertWaveAtStart(TActionRegistry const* ar);
+  void _ActInsertWaveAtEnd(TActionRegistry const* ar);
+  void _ActInsertWaveAtCursor(TActionRegistry const* ar);
+  void _ActWaveToolTimeSelection(TActionRegistry const* ar);
+  void _ActWaveToolSpectrumSelection(TActionRegistry const* ar);
+  void _ActWaveToolPlay(TActionRegistry const* ar);
+  void _ActWaveToolZoom(TActionRegistry const* ar);
+  void _ActWaveToolPen(TActionRegistry const* ar);
+  void _ActWaveLeftChannelCopy(TActionRegistry const* ar);
+  void _ActWaveRightChannelCopy(TActionRegistry const* ar);
+  void _ActWaveEmptyCopy(TActionRegistry const* ar);
+  void _ActWaveCopyAsIs(TActionRegistry const* ar);
+  void _ActWaveCopyToStereo(TActionRegistry const* ar);
+  void _ActWaveCopyToMono(TActionRegistry const* ar);
+  void _ActWaveCopyToMonoAlt(TActionRegistry const* ar);
+  void _ActCreateAudioMontageFromWave(TActionRegistry const* ar);
+  void _ActCreatePodcastFromWave(TActionRegistry const* ar);
+  void _ActWaveLevelEnvelope(TActionRegistry const* ar);
+  void _ActRebuildPeakDisplay(TActionRegistry const* ar);
+  void _ActWaveformRestorer(TActionRegistry const* ar);
+  void _ActTimeStretching(TActionRegistry const* ar);
+  void _ActPitchCorrection(TActionRegistry const* ar);
+  void _ActPitchQuantize(TActionRegistry const* ar);
+  void _ActTimeRulerTimeCode(TActionRegistry const* ar);
+  void _ActTimeRulerClock(TActionRegistry const* ar);
+  void _ActTimeRulerSamples(TActionRegistry const* ar);
+  void _ActTimeRulerMeter(TActionRegistry const* ar);
+  void _ActTimeRulerFileSize(TActionRegistry const* ar);
+  void _ActTimeRulerFormat(TActionRegistry const* ar);
+  void _ActTimeRulerSaveDef(TActionRegistry const* ar);
+  void _ActTimeRulerOffset0(TActionRegistry const* ar);
+  void _ActTimeRulerOffsetBwf(TActionRegistry const* ar);
+  void _ActTimeRulerOffsetCursor(TActionRegistry const* ar);
+  void _ActTimeRulerTimeCode2(TActionRegistry const* ar);
+  void _ActTimeRulerClock2(TActionRegistry const* ar);
+  void _ActTimeRulerSamples2(TActionRegistry const* ar);
+  void _ActTimeRulerMeter2(TActionRegistry const* ar);
+  void _ActTimeRulerFileSize2(TActionRegistry const* ar);
+  void _ActTimeRulerFormat2(TActionRegistry const* ar);
+  void _ActTimeRulerSaveDef2(TActionRegistry const* ar);
+  void _ActLevelRulerDB(TActionRegistry const* ar);
+  void _ActLevelRulerPercent(TActionRegistry const* ar);
+  void _ActLevelRulerNorm(TActionRegistry const* ar);
+  void _ActLevelRuler16bit(TActionRegistry const* ar);
+  void _ActLevelRuler24bit(TActionRegistry const* ar);
+  void _ActLevelRulerSaveDef(TActionRegistry const* ar);
+  void _ActLevelRulerDB2(TActionRegistry const* ar);
+  void _ActLevelRulerPercent2(TActionRegistry const* ar);
+  void _ActLevelRulerNorm2(TActionRegistry const* ar);
+  void _ActLevelRuler16bit2(TActionRegistry const* ar);
+  void _ActLevelRuler24bit2(TActionRegistry const* ar);
+  void _ActLevelRulerSaveDef2(TActionRegistry const* ar);
+  void _ActPlayThoughMasterSection(TActionRegistry const* ar);
+  void _ActSpectrum3D(TActionRegistry const* ar);
+  void _ActLoudnessDistribution(TActionRegistry const* ar);
 
 public:
   // The selection context menu at the mouse, over the main workspace's actions.
@@ -313,6 +373,17 @@ private:
   void ApplyZoomStep(double factor);
   void BuildForm();
   frame_t LengthWithMargin() const;
+  // Document, tool and ruler commands (views/PaneCommandsDocuments.cpp, PaneCommandsRulers.cpp).
+  void InsertWaveCommand(TActionRegistry const* ar, int where);
+  void ChannelCopyCommand(TActionRegistry const* ar, bool enabled, uint64_t channels, bool convert,
+                          bool alternative);
+  void RulerKindCommand(TActionRegistry const* ar, TWaveControl* pane, int kind);
+  void RulerFormatCommand(TActionRegistry const* ar, TWaveControl* pane);
+  void RulerSaveDefCommand(TActionRegistry const* ar, TWaveControl* pane);
+  void RulerOriginCommand(TActionRegistry const* ar, int origin);
+  void LevelUnitCommand(TActionRegistry const* ar, TWaveControl* pane, int unit);
+  void LevelSaveDefCommand(TActionRegistry const* ar, TWaveControl* pane);
+  void AnnounceTimeFormat();
   void RepaintScene();
   // Shared steps of the cursor, selection and marker commands (views/PaneCommandsCursor.cpp,
   // PaneCommandsSelection.cpp, PaneCommandsMarkers.cpp, PaneCommandsZoomSteps.cpp).

@@ -5,16 +5,21 @@
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/waveeditor/ChannelMerge.h"
 #include "source/waveeditor/Drops.h"
+#include "source/waveeditor/FileInsertion.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -76,6 +81,33 @@ TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMod
     WarnUser(exception);
   }
   return nullptr;
+}
+
+void InsertPickedAudioFile(TPickedStuff& picked, int where)
+{
+  QPointer<TWaveView> const view = g_waveSignaler.GetActiveView();
+  TWave* const destination = view ? view->GetWave() : nullptr;
+  if (!destination || destination->IsBeingProcessed())
+    return;
+  QList<bool> openedHere;
+  QList<TDocument*> const documents = picked.CollectDocuments(g_waveFactory, &openedHere);
+  TWave* source = nullptr;
+  bool closeSource = false;
+  for (int i = 0; i < documents.size(); ++i)
+  {
+    auto* const wave = qobject_cast<TWave*>(documents[i]);
+    if (wave && !source)
+    {
+      source = wave;
+      closeSource = openedHere[i];
+    }
+    else if (openedHere[i])
+      documents[i]->DeleteSelf();
+  }
+  // The insertion may ask about the sample rate: the view can be gone by the time it ends.
+  frame_t const position = InsertOpenedAudioFile(*destination, source, closeSource, where);
+  if (position >= 0 && view)
+    view->GetMainControl()->EnsureFrameCentred(position);
 }
 
 QMenu* CreateWaveSelectionMenu(QWidget* parent, int selectionCap, int flags,

@@ -10,6 +10,7 @@
 class QMenu;
 class QWidget;
 class TPickedStuffDelivery;
+struct TPickedStuff;
 class TDocument;
 class TFilePlacement;
 class TWave;
@@ -32,6 +33,12 @@ frame_t GetWaveTimeOrigin(TWave const* document);
 TDocument* CopyRangeToNewDocument(QWidget* parent, TWave* document, int mergeMode, int options,
                                   TFrameRange const* range, bool allowMerge, bool mergeFlag,
                                   uint64_t channels, TFilePlacement const& placement);
+
+// The callback of the ribbon's insert menus: the first picked audio file goes whole into the document
+// of the focused audio file editor pane at its start (where 0), its end (1) or its cursor (2), as one
+// undo step "Insert Audio File". Nothing without such a pane or while its document is processed; a
+// picked file that was opened only for this is closed again on every way out.
+void InsertPickedAudioFile(TPickedStuff& picked, int where);
 
 // The menu of the open audio files; flag 2 gives it the theme-coloured icon "wave_ribbon 16".
 QMenu* CreateWaveSelectionMenu(QWidget* parent, int selectionCap, int flags,

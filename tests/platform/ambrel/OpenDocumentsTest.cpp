@@ -7,6 +7,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TProject.h"
 
 #include <QDir>
@@ -123,6 +124,37 @@ TEST_F(OpenDocumentsTest, DialogChoicesOpenHiddenOrShownAndAnOpenFileAnswersItsD
       LetUserOpenDocuments(manager, nullptr, &factory, TFileName(), nullptr, false, nullptr, true, true, 0),
       0);
   EXPECT_TRUE(askedFolder.isEmpty());
+}
+
+// Picked files become their documents: one the user has open answers itself, the others open without a
+// window and are marked as opened here; a file of another kind is left out.
+TEST_F(OpenDocumentsTest, PickedFilesAreCollectedAsDocuments)
+{
+  TPickedStuff picked;
+  picked.files = {TFileName(Path("a.note")), TFileName(Path("c.txt")), TFileName(Path("b.note"))};
+  QList<bool> openedHere{true, true, true, true};
+  // Without the application's document manager nothing opens.
+  TDocManager* const previous = GetApplicationDocManager();
+  SetApplicationDocManager(nullptr);
+  EXPECT_TRUE(picked.CollectDocuments(&factory, &openedHere).isEmpty());
+  EXPECT_TRUE(openedHere.isEmpty());
+
+  SetApplicationDocManager(&manager);
+  QList<TDocument*> opened;
+  bool wasOpen = false;
+  SetOpenFilesDialog([&](QWidget*, QString const&, QString const&, QString const&, bool)
+                     { return QStringList{Path("b.note")}; });
+  ASSERT_EQ(
+      LetUserOpenDocuments(manager, nullptr, &factory, TFileName(), &opened, true, &wasOpen, false, false, 1),
+      1);
+  QList<TDocument*> const documents = picked.CollectDocuments(&factory, &openedHere);
+  SetApplicationDocManager(previous);
+  ASSERT_EQ(documents.size(), 2);
+  EXPECT_EQ(documents[0]->GetFileName().qString(), Path("a.note"));
+  EXPECT_EQ(documents[1], opened[0]);
+  EXPECT_EQ(openedHere, (QList<bool>{true, false}));
+  EXPECT_EQ(factory.created, 2);
+  EXPECT_TRUE(picked.CollectDocuments(nullptr, &openedHere).isEmpty());
 }
 
 TEST_F(OpenDocumentsTest, ClipboardNamesOnlyExistingLocalRegularFiles)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -148,9 +150,10 @@ protected:
     return planar;
   }
 
-  // Sample for sample (bit for bit unless only the values count), with the first difference named.
+  // Sample for sample (bit for bit unless only the values count, or within a tolerance above 0), with
+  // the first difference named.
   static ::testing::AssertionResult SameSamples(TPlanar const& actual, TPlanar const& expected,
-                                                bool bits = true)
+                                                bool bits = true, float tolerance = 0)
   {
     if (actual.size() != expected.size())
       return ::testing::AssertionFailure() << "channels " << actual.size() << " != " << expected.size();
@@ -160,8 +163,9 @@ protected:
         return ::testing::AssertionFailure()
                << "channel " << c << " frames " << actual[c].size() << " != " << expected[c].size();
       for (size_t f = 0; f < actual[c].size(); ++f)
-        if (bits ? std::memcmp(&actual[c][f], &expected[c][f], sizeof(float)) != 0
-                 : actual[c][f] != expected[c][f])
+        if (tolerance > 0 ? std::fabs(actual[c][f] - expected[c][f]) > tolerance
+            : bits        ? std::memcmp(&actual[c][f], &expected[c][f], sizeof(float)) != 0
+                          : actual[c][f] != expected[c][f])
           return ::testing::AssertionFailure()
                  << "channel " << c << " frame " << f << ": " << actual[c][f] << " != " << expected[c][f];
     }

@@ -1,8 +1,7 @@
 // The pane's command slots run through a registry, offscreen, on a sox-made stereo file: a refresh of
 // every slot changes nothing, a disabled slot does nothing, Easy Fade's choice of direction, crop with
 // undo, redo and purge, the fades and zoom steps. Asserts on the document and the visible range.
-#include "../support/SoxWave.h"
-#include "source/waveeditor/views/TWaveView.h"
+#include "support/PaneCommandFixture.h"
 
 #include "core/files/MessageCallbacks.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -34,18 +33,6 @@ namespace
 QStringList s_messages;
 bool s_answer = true;
 
-using TSlot = void (TWaveControl::*)(TActionRegistry const*);
-
-struct TSlotRow
-{
-  char const* name;
-  TSlot slot;
-};
-
-#define SLOT_ROW(name)                                                                                       \
-  {                                                                                                          \
-#name, &TWaveControl::_##name                                                                            \
-  }
 TSlotRow const kSlots[] = {
     SLOT_ROW(ActNavigateBackwards),
     SLOT_ROW(ActNavigateForwards),
@@ -176,25 +163,10 @@ TSlotRow const kSlots[] = {
     SLOT_ROW(ActMoveCursorCustom),
     SLOT_ROW(ActSnapCursor),
 };
-#undef SLOT_ROW
 
-class PaneCommandsTest : public ::testing::Test
+class PaneCommandsTest : public PaneCommandFixture
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    s_folder = new QTemporaryDir;
-    s_path = s_folder->filePath("stereo.wav");
-    EXPECT_TRUE(RunProgram("sox", {"-D", "-r", "44100", "-n", "-b", "24", "-c", "2", s_path, "synth", "1000s",
-                                   "sine", "441", "sine", "882", "vol", "0.5"}));
-    CreateWaveColumnSpares();
-  }
-  static void TearDownTestSuite()
-  {
-    ReleaseWaveColumnSpares();
-    EndPeakFileSystem();
-    delete s_folder;
-  }
   void SetUp() override
   {
     s_messages.clear();
@@ -206,32 +178,14 @@ protected:
                        return s_answer;
                      },
                      nullptr);
-    document = OpenDocument(s_path);
-    ASSERT_TRUE(document);
-    view = std::make_unique<TWaveView>(document.get(), nullptr, nullptr);
-    view->resize(1000, 600);
-    view->show();
-    for (int i = 0; i < 200 && !view->GetMainControl()->IsInitialised(); ++i)
-      QApplication::processEvents();
-    ASSERT_TRUE(view->GetMainControl()->IsInitialised());
-    for (TSlotRow const& row : kSlots)
-    {
-      TWaveControl* const pane = view->GetMainControl();
-      TSlot const slot = row.slot;
-      auto* const action = new QAction(row.name, view.get());
-      action->setCheckable(QByteArray(row.name).startsWith("ActFilter"));
-      registry.RegisterHandler(row.name, action, [pane, slot](TActionRegistry& r) { (pane->*slot)(&r); });
-    }
+    PaneCommandFixture::SetUp();
   }
   void TearDown() override
   {
-    view.reset();
-    document.reset();
-    DeleteCondemnedAudioFiles();
+    PaneCommandFixture::TearDown();
     SetMessCallbacks(nullptr, nullptr, nullptr);
   }
 
-  TWaveControl* Main() const { return view->GetMainControl(); }
   std::vector<float> Left() const
   {
     std::vector<float> samples(size_t(document->GetLength()));
@@ -253,12 +207,6 @@ protected:
     auto const* step = document->GetUndoList().GetHead();
     return step ? step->GetName() : QString();
   }
-
-  static inline QTemporaryDir* s_folder = nullptr;
-  static inline QString s_path;
-  std::unique_ptr<TWave> document;
-  std::unique_ptr<TWaveView> view;
-  TActionRegistry registry;
 };
 } // namespace
 
