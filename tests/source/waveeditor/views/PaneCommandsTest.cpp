@@ -580,7 +580,9 @@ TEST_F(PaneCommandsTest, CursorMovesMarkersAndRegionEdges)
     EXPECT_EQ(document->GetCursorPosition(), row.newCursor);
     TMarker const* const selected = document->GetWaveMarkers().FindFirstSelected();
     if (row.newCursor != row.cursor && QByteArray(row.name).contains("Marker"))
+    {
       EXPECT_TRUE(selected && selected->GetPosition() == row.newCursor);
+    }
   }
   // The selection's edges.
   document->SelectRange(200, 299, 3, false, false);

@@ -17,6 +17,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/waveeditor/LevelRulerScale.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TLevelRuler.h"
@@ -387,12 +388,16 @@ TEST_F(PaneDocumentCommandsTest, ToolsMasterSectionAndPeakRebuild)
 TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
 {
   TMessageRecorder recorder(0);
+  MarkerDialogCalls().clear();
   EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
   EXPECT_TRUE(registry.ExecuteAction("ActCreatePodcastFromWave"));
   EXPECT_TRUE(registry.ExecuteAction("ActCreateAudioMontageFromWave"));
   EXPECT_TRUE(registry.ExecuteAction("ActWaveLevelEnvelope"));
   EXPECT_TRUE(recorder.texts.isEmpty()) << recorder.texts.join('\n').toStdString();
-  EXPECT_EQ(s_log.filter("not yet").size(), 4) << s_log.join('\n').toStdString();
+  EXPECT_EQ(s_log.filter("not yet").size(), 3) << s_log.join('\n').toStdString();
+  ASSERT_EQ(MarkerDialogCalls().size(), 1);
+  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "OpenLevelEnvelopeDialog");
+  MarkerDialogCalls().clear();
   EXPECT_EQ(s_log.filter(QStringLiteral("UploadAudioDocument ") + s_path).size(), 1);
 
   s_log.clear();
