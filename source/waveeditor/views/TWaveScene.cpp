@@ -708,3 +708,10 @@ void TWaveScene::DrawOverlays(QPainter& painter)
     }
   }
 }
+
+// Selection drags, zoom mode and context menus.
+
+TWaveControl* TWaveScene::GetPane() const
+{
+  return m_pane;
+}

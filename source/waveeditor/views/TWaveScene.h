@@ -162,6 +162,9 @@ public:
   void SetTransportRange(TPlaybackHints const& range, int partMask);
   TPlaybackHints const& GetTransportRange() const { return m_transportRange; }
 
+  // Selection drags, zoom mode and context menus.
+  TWaveControl* GetPane() const;
+
 signals:
   void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);
   void SignalSceneZoomingX(double factor);

@@ -4,6 +4,7 @@
 #include "source/documents/TWave.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TWaveStyle.h"
+#include "source/waveeditor/views/DragGestures.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/WaveMarkerGestures.h"
@@ -105,7 +106,12 @@ std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint con
   // The range box's, the ruler's and the play tool's gestures are not built yet.
   if (flags & (EWaveHitRangeBox | EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
     return nullptr;
-  // Inside the selection a press acts as a click until the selection can be dragged out.
+  bool const shift = (modifiers & Qt::ShiftModifier) != 0;
+  bool const control = (modifiers & Qt::ControlModifier) != 0;
+  if ((flags & EWaveHitInSelection) && shift && control)
+    return std::make_unique<TShiftWaveSelection>(this, point);
+  if ((flags & EWaveHitInSelection) && (modifiers & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+    return std::make_unique<TDragWaveSelectionAction>(this, point, flags);
   if (flags & EWaveHitEditCursor)
     return std::make_unique<TCursorMouseAction>(this, point);
   return std::make_unique<TSelectWaveRangeAction>(this, point, flags, false,

@@ -9,6 +9,8 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/views/TWaveMagneticAction.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/waveeditor/views/TPaneAutoScroll.h"
 
 #include <QPointer>
 
@@ -38,7 +40,11 @@ private:
   std::pair<frame_t, frame_t> MarkerRangeAt(frame_t frame) const;
   bool SnappingAllowed() const;
   void Select(frame_t start, frame_t end);
+  // The transport loops over the document for this gesture: playback follows the selection.
+  bool Looping() const;
 
+  TAudioEditingTracker m_claim;
+  TPaneAutoScroll m_autoScroll;
   TScrollOnPlayHold m_scrollHold;
   QPointer<TWaveScene> m_scene;
   QPointer<TWave> m_document;
@@ -64,6 +70,7 @@ public:
   int OnButtonUp(TMouseRecord const& record) override;
 
 private:
+  TPaneAutoScroll m_autoScroll;
   TScrollOnPlayHold m_scrollHold;
   QPointer<TWaveScene> m_scene;
   QPointer<TWave> m_document;
