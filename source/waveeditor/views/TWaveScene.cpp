@@ -64,6 +64,7 @@ TWaveScene::TWaveScene(QWidget* parent)
 
 TWaveScene::~TWaveScene()
 {
+  EndGesture();
   DeleteKeptMagnetHint();
   if (--m_columnsUseCount == 0)
     delete m_columns;
@@ -714,4 +715,10 @@ void TWaveScene::DrawOverlays(QPainter& painter)
 TWaveControl* TWaveScene::GetPane() const
 {
   return m_pane;
+}
+
+void TWaveScene::EndGesture()
+{
+  if (TMouseObserver* const observer = TMouseObserver::Of(this))
+    observer->CancelAction();
 }

@@ -164,6 +164,8 @@ public:
 
   // Selection drags, zoom mode and context menus.
   TWaveControl* GetPane() const;
+  // Ends the scene's live or kept gesture; its pane and view call it while they are still whole.
+  void EndGesture();
 
 signals:
   void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);

@@ -103,8 +103,10 @@ std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint con
   int const tool = m_pane ? m_pane->GetEffectiveTool() : EWaveToolSelect;
   if ((flags & EWaveHitMarkerLine) && (flags & EWaveHitMarkerHandle) && hit.marker)
     return std::make_unique<TMoveWaveMarkerAction>(this, hit.marker, point, modifiers);
-  // The range box's, the ruler's and the play tool's gestures are not built yet.
-  if (flags & (EWaveHitRangeBox | EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
+  if (flags & EWaveHitRangeBox)
+    return std::make_unique<TSelectWaveRangeAction>(this, point, flags, false, EWaveToolZoom);
+  // The ruler's and the play tool's gestures are not built yet.
+  if (flags & (EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
     return nullptr;
   bool const shift = (modifiers & Qt::ShiftModifier) != 0;
   bool const control = (modifiers & Qt::ControlModifier) != 0;

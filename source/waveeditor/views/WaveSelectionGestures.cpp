@@ -1,5 +1,6 @@
 #include "source/waveeditor/views/WaveSelectionGestures.h"
 
+#include "platform/ambrel/ScreenSpecs.h"
 #include "source/documents/TWave.h"
 #include "source/documents/ZeroCrossing.h"
 #include "source/markers/TMarkerSequence.h"
@@ -11,6 +12,12 @@
 #include "source/waveeditor/views/TWaveScene.h"
 
 #include <algorithm>
+
+namespace
+{
+// Room the magnet hint needs beside the moving edge.
+int const c_hintReach = 150;
+} // namespace
 
 uint64_t ChannelMaskOfHitFlags(uint32_t flags)
 {
@@ -33,9 +40,8 @@ TSelectWaveRangeAction::TSelectWaveRangeAction(TWaveScene* scene, QPoint const&,
   if (scene)
     scene->DeleteKeptMagnetHint();
   m_magnets.SetKeepHint(keyboardMode);
+  StartZoomMode();
 }
-
-TSelectWaveRangeAction::~TSelectWaveRangeAction() = default;
 
 bool TSelectWaveRangeAction::Looping() const
 {
@@ -170,6 +176,8 @@ int TSelectWaveRangeAction::OnStartDrag(bool flag)
 
 int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
 {
+  if (m_scene && m_document && m_tool == EWaveToolZoom && IsDragging())
+    ZoomModeMove(record.point);
   if (!m_scene || !m_document || m_tool != EWaveToolSelect || !IsDragging())
     return EKeep;
   TWaveScene& scene = *m_scene;
@@ -216,7 +224,12 @@ int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
           ? scene.GetMagnets().FindNearest(m_movingStart ? EWaveMagnetKindLeftEdge : EWaveMagnetKindRightEdge,
                                            x, 0, 0, nullptr, channel, -1, nullptr)
           : nullptr;
-  bool const side = !m_movingStart;
+  // The hint goes beside the moving edge, away from the selection, unless the screen ends there.
+  QRect const beside = m_movingStart ? QRect(x - c_hintReach, point.y(), c_hintReach, 1)
+                                     : QRect(x + 1, point.y(), c_hintReach, 1);
+  bool fits = true;
+  FindScreenFromRect(QRect(scene.mapToGlobal(beside.topLeft()), beside.size()), &fits);
+  bool const side = m_movingStart != fits;
   frame_t const u = m_magnets.ShowMagnetHint(QPoint(x, point.y()), magnet, side ? 1 : 0, scene.rect(),
                                              m_keyboardMode ? 1000 : 0, false, nullptr);
   frame_t const v = m_anchor;
@@ -249,8 +262,10 @@ int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
   return EKeep;
 }
 
-int TSelectWaveRangeAction::OnButtonUp(TMouseRecord const&)
+int TSelectWaveRangeAction::OnButtonUp(TMouseRecord const& record)
 {
+  if (m_scene && m_document && m_tool == EWaveToolZoom)
+    return ZoomModeRelease(record.point);
   if (!m_scene || !m_document || m_tool != EWaveToolSelect || GetClickCount() == 2)
     return EEnd;
   TWave& document = *m_document;
