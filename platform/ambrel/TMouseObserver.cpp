@@ -240,6 +240,8 @@ void TMouseObserver::Press(TMouseRecord const& record)
       return;
     TMouseActionChanceEvent chance(RequestKind(record.button), record.point, record.buttons,
                                    record.modifiers);
+    // A menu the widget runs for the request may close the window, and this observer with it.
+    QPointer<TMouseObserver> const alive(this);
     try
     {
       QCoreApplication::sendEvent(m_widget, &chance);
@@ -249,6 +251,8 @@ void TMouseObserver::Press(TMouseRecord const& record)
       WarnUser(exception);
       return;
     }
+    if (!alive)
+      return;
     Adopt(std::move(chance.m_action));
     if (!m_action)
       return;

@@ -96,9 +96,14 @@ void TWaveScene::UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifier
 std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint const& point,
                                                             Qt::KeyboardModifiers modifiers)
 {
-  if (!m_document || kind == 2)
+  if (!m_document)
     return nullptr;
   TWaveSceneHit const hit = HitTest(point, modifiers);
+  if (kind == 2)
+  {
+    PopupContextMenu(hit, point, modifiers);
+    return nullptr;
+  }
   uint32_t const flags = kind == 4 ? uint32_t(EWaveHitMarkerLine) : hit.flags;
   int const tool = m_pane ? m_pane->GetEffectiveTool() : EWaveToolSelect;
   if ((flags & EWaveHitMarkerLine) && (flags & EWaveHitMarkerHandle) && hit.marker)
