@@ -297,3 +297,14 @@ TEST_F(MouseObserverTest, ASystemDragEndsAsAReleaseAndAScrollRepeatsTheLastMove)
   EXPECT_EQ(s_log, (std::vector<std::string>{"1:down0@10", "1:start", "1:drag@11", "1:drag@11", "1:up"}));
   observer->CancelAction();
 }
+
+TEST_F(MouseObserverTest, AGestureHandedOverAfterTheReleaseGoesAfterTheDoubleClickInterval)
+{
+  widget.upResult = TMouseAction::ENext;
+  Click(10);
+  ASSERT_NE(observer->GetAction(), nullptr);
+  // Real time here: the interval is the platform's, a generous bound waits for it.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return observer->GetAction() == nullptr; },
+                              QApplication::doubleClickInterval() + 10000));
+  EXPECT_EQ(s_log.back(), "101:gone");
+}
