@@ -231,3 +231,18 @@ TEST_F(DragGesturesTest, APastTheEdgeDragScrollsAndTheSelectionFollows)
   Send(QEvent::MouseButtonRelease, width + 180, upper);
   EXPECT_FALSE(bar->IsAutoScrolling());
 }
+
+TEST_F(DragGesturesTest, AMovedSelectionSnapsAnEdgeOntoAMarkerAndKeepsItsLength)
+{
+  // The start lands at column 250, three columns before a marker; the end at 450, far from any.
+  document->GetWaveMarkers().Insert(new TMarker(25300, "m", QString(), EMarkerGeneric, 0, 0));
+  scene->_ForceUpdate();
+  scene->repaint();
+  document->SelectRange(20000, 39999, 3, false, false);
+  Drag(300, 350, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(25300), frame_t(45299)));
+  // Ten columns further the marker is out of reach: the plain shift.
+  document->SelectRange(20000, 39999, 3, false, false);
+  Drag(300, 360, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Selection(), std::make_pair(frame_t(26000), frame_t(45999)));
+}
