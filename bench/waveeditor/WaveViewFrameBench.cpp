@@ -6,12 +6,15 @@
 // repaint); the share of frames whose waveform buffer was redrawn is counted, so a step that
 // changed nothing cannot pass for a fast one. Counters: median and p99 per frame in ms, the ratio of
 // medians to the bare paint, the redrawn share, and the resident memory grown over the frames in
-// MB. Release build.
+// MB. Also selection drag moves and keyboard nudges as frames the same way, and the hit test on the
+// marker line over 1,000 visible markers. Release build.
 #include "HourWaveFile.h"
 #include "core/files/TFileName.h"
+#include "platform/ambrel/TMouseObserver.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/WaveformColumns.h"
@@ -25,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QWheelEvent>
@@ -80,21 +84,21 @@ double ResidentMegabytes()
 
 // Runs the frames: each the step and the synchronous paint of the surface; the bare paint of the
 // same range after each.
-void RunFrames(benchmark::State& state, std::function<void(int)> const& step)
+void RunFrames(benchmark::State& state, std::function<void(int)> const& step, int count = kFrames)
 {
   TWindowFixture& w = Window();
   TWaveScene& scene = *w.view->GetMainScene();
   std::vector<double> frames;
   std::vector<double> bare;
-  frames.reserve(kFrames);
-  bare.reserve(kFrames);
+  frames.reserve(size_t(count));
+  bare.reserve(size_t(count));
   // The frame the surface paints, as the window's backing store would get it.
   QImage target(scene.size(), QImage::Format_ARGB32_Premultiplied);
   int redrawn = 0;
   double const memoryBefore = ResidentMegabytes();
   for (auto _ : state)
   {
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < count; ++i)
     {
       int const redrawsBefore = scene.GetBufferRedrawCount();
       QElapsedTimer timer;
@@ -156,4 +160,83 @@ void BM_ScrollOnPlay3Tick(benchmark::State& state)
   g_waveDocumentOptions.scrollOnPlay = before;
 }
 BENCHMARK(BM_ScrollOnPlay3Tick)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Mouse(QWidget& widget, QEvent::Type type, QPoint const& point, Qt::KeyboardModifiers modifiers)
+{
+  Qt::MouseButton const button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  Qt::MouseButtons const buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(point), QPointF(widget.mapToGlobal(point)), button, buttons, modifiers);
+  QApplication::sendEvent(&widget, &event);
+}
+
+// A selection drag: the moving edge sweeps back and forth over the pane, each move one frame.
+void BM_SelectionDragMove(benchmark::State& state)
+{
+  TWindowFixture& w = Window();
+  TWaveControl& pane = *w.view->GetMainControl();
+  pane.ShowRange({0, 441000 * 10}, 0, false, false);
+  TWaveScene& scene = *w.view->GetMainScene();
+  int const y = scene.GetLayout().m_channelBottom[0] - 4;
+  int const width = scene.width();
+  Mouse(scene, QEvent::MouseButtonPress, QPoint(100, y), Qt::NoModifier);
+  RunFrames(state,
+            [&](int i)
+            {
+              int const phase = i % 200;
+              int const x = 120 + (phase < 100 ? phase : 200 - phase) * (width - 240) / 100;
+              Mouse(scene, QEvent::MouseMove, QPoint(x, y), Qt::NoModifier);
+            });
+  Mouse(scene, QEvent::MouseButtonRelease, QPoint(100, y), Qt::NoModifier);
+  if (TMouseObserver* const observer = TMouseObserver::Of(&scene))
+    observer->CancelAction();
+  w.document->ClearSelection(false, BProgramAction);
+}
+BENCHMARK(BM_SelectionDragMove)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The selection nudged right by the keyboard's step, each nudge an undoable edit and a frame.
+void BM_NudgeKeyStep(benchmark::State& state)
+{
+  TWindowFixture& w = Window();
+  w.view->GetMainControl()->ShowRange({0, 441000 * 10}, 0, false, false);
+  TWaveScene& scene = *w.view->GetMainScene();
+  w.document->SelectRange(441000, 441000 * 2 - 1, 3, false, false);
+  RunFrames(
+      state, [&](int) { scene.Nudge(true); }, 200);
+  w.document->ClearSelection(false, BProgramAction);
+}
+BENCHMARK(BM_NudgeKeyStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The hit test on the marker line left of 1,000 visible markers: the search passes every one.
+void BM_HitTestThousandMarkers(benchmark::State& state)
+{
+  TWindowFixture& w = Window();
+  w.view->GetMainControl()->ShowRange({0, 441000 * 10}, 0, false, false);
+  TWaveScene& scene = *w.view->GetMainScene();
+  TWaveMarkerSequence& markers = w.document->GetWaveMarkers();
+  frame_t const first = scene.PixelToFrame(scene.width() / 2);
+  frame_t const last = scene.GetLastVisibleFrame() - 1000;
+  for (int i = 0; i < 1000; ++i)
+    markers.Insert(new TMarker(first + (last - first) * i / 1000, QString("m%1").arg(i), QString(),
+                               EMarkerGeneric, 0, 0));
+  QPoint const point(10, MarkerLineRect(scene.GetLayout()).top() + 1);
+  std::vector<double> times;
+  times.reserve(10000);
+  int hits = 0;
+  for (auto _ : state)
+  {
+    for (int i = 0; i < 10000; ++i)
+    {
+      QElapsedTimer timer;
+      timer.start();
+      TWaveSceneHit const hit = scene.HitTest(point, Qt::NoModifier);
+      times.push_back(double(timer.nsecsElapsed()) / 1e6);
+      hits += hit.marker ? 1 : 0;
+      benchmark::DoNotOptimize(hit);
+    }
+  }
+  state.counters["median_ms"] = Percentile(times, 0.5);
+  state.counters["p99_ms"] = Percentile(times, 0.99);
+  state.counters["marker_hits"] = hits;
+}
+BENCHMARK(BM_HitTestThousandMarkers)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

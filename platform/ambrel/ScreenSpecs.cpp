@@ -30,3 +30,24 @@ void DumpScreenSpecs()
                .arg(screen->logicalDotsPerInch());
   }
 }
+
+QScreen* FindScreenFromRect(QRect const& rect, bool* fits)
+{
+  QScreen* best = nullptr;
+  int64_t bestArea = -1;
+  for (QScreen* const screen : QGuiApplication::screens())
+  {
+    QRect const common = screen->geometry().intersected(rect);
+    int64_t const area = common.isEmpty() ? 0 : int64_t(common.width()) * common.height();
+    if (area > bestArea)
+    {
+      best = screen;
+      bestArea = area;
+    }
+  }
+  if (bestArea <= 0)
+    best = QGuiApplication::primaryScreen();
+  if (fits)
+    *fits = best && best->geometry().contains(rect);
+  return best;
+}

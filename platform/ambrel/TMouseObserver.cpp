@@ -192,6 +192,9 @@ void TMouseObserver::Finish(int result)
       next->m_released = m_action->m_released;
     }
     Adopt(std::move(next));
+    // A next action that already had its click waits for a further one like a kept gesture.
+    if (m_action && m_action->m_released)
+      m_keepTimer.start(QApplication::doubleClickInterval() + 1, this);
   }
 }
 
@@ -237,6 +240,8 @@ void TMouseObserver::Press(TMouseRecord const& record)
       return;
     TMouseActionChanceEvent chance(RequestKind(record.button), record.point, record.buttons,
                                    record.modifiers);
+    // A menu the widget runs for the request may close the window, and this observer with it.
+    QPointer<TMouseObserver> const alive(this);
     try
     {
       QCoreApplication::sendEvent(m_widget, &chance);
@@ -246,6 +251,8 @@ void TMouseObserver::Press(TMouseRecord const& record)
       WarnUser(exception);
       return;
     }
+    if (!alive)
+      return;
     Adopt(std::move(chance.m_action));
     if (!m_action)
       return;
@@ -255,6 +262,7 @@ void TMouseObserver::Press(TMouseRecord const& record)
   else
     m_action->m_msSinceLastClick = now - m_action->m_lastPressMs;
   m_keepTimer.stop();
+  m_lastRecord = record;
   TMouseAction& action = *m_action;
   action.m_lastPressMs = now;
   action.m_pressPoint = record.point;
@@ -269,6 +277,7 @@ void TMouseObserver::Move(TMouseRecord const& record)
 {
   if (!m_action)
     return;
+  m_lastRecord = record;
   TMouseAction& action = *m_action;
   action.m_point = record.point;
   if (!action.m_released && !action.m_dragging &&
@@ -279,8 +288,27 @@ void TMouseObserver::Move(TMouseRecord const& record)
     Run([](TMouseAction& a) { return a.OnStartDrag(false); });
     if (m_action.get() != &action)
       return;
+    if (action.m_systemDraggingDone && !action.m_released)
+    {
+      // The system drag took the release: the button is up.
+      TMouseRecord up = record;
+      up.button = Qt::LeftButton;
+      up.buttons = Qt::NoButton;
+      Release(up);
+      return;
+    }
   }
   Run([&](TMouseAction& a) { return a.OnMouseMove(record); });
+}
+
+void TMouseObserver::PossiblyAutoScroll()
+{
+  if (!m_action || m_action->m_released)
+    return;
+  TMouseRecord record = m_lastRecord;
+  record.point = m_action->m_point;
+  record.button = Qt::NoButton;
+  Move(record);
 }
 
 void TMouseObserver::Release(TMouseRecord const& record)
@@ -305,6 +333,7 @@ void TMouseObserver::InitNewMouseAction(std::unique_ptr<TMouseAction> action, TM
   a.m_pressPoint = a.m_point = record.point;
   a.m_pressModifiers = record.modifiers;
   a.m_clickCount = 0;
+  m_lastRecord = record;
   Run([&](TMouseAction& live) { return live.OnButtonDown(record, 0); });
 }
 

@@ -79,7 +79,8 @@ protected:
   void CancelAction();
   // Starts dragging now; flag reaches OnStartDrag.
   void TriggerOnStartDrag(bool flag);
-  // A system drag (QDrag) ran to its end: the release it swallowed counts as done.
+  // A system drag (QDrag) ran to its end: the release it swallowed counts as done, and the gesture
+  // gets its OnButtonUp when the operation that ran the drag returns.
   void SetSystemDraggingDone() { m_systemDraggingDone = true; }
   bool IsSystemDraggingDone() const { return m_systemDraggingDone; }
   // Milliseconds between the last two presses this gesture got; -1 after one press.
@@ -131,8 +132,9 @@ public:
   ~TMouseObserver() override;
 
   TMouseAction* GetAction() const { return m_action.get(); }
-  // A running gesture follows a scroll of the view it works in (nothing yet).
-  void PossiblyAutoScroll() {}
+  // A running gesture follows a scroll of the view it works in: it gets a move at the last mouse
+  // position, which now lies over other content.
+  void PossiblyAutoScroll();
 
   // Drives a gesture without the mouse (a keyboard step replays a drag): the action starts as if
   // pressed at the record's point, then gets the moves and the release given.
@@ -168,6 +170,7 @@ private:
 
   QPointer<QWidget> m_widget;
   std::unique_ptr<TMouseAction> m_action;
+  TMouseRecord m_lastRecord;
   int m_timerId = 0;
   QBasicTimer m_keepTimer;
 };

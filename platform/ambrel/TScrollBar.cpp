@@ -1,6 +1,10 @@
 #include "platform/ambrel/TScrollBar.h"
 
+#include "core/runtime/TOperation.h"
+#include "platform/ambrel/TMouseObserver.h"
+
 #include <QCursor>
+#include <QDragMoveEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -14,6 +18,10 @@ namespace
 // Slider values stay well inside int so Qt's own arithmetic (value + page) never overflows.
 int64_t const kSliderLimit = INT_MAX / 4;
 int const kEdgeGrip = 4;
+// One auto-scroll tick: its steps are per this many milliseconds.
+int const kAutoScrollTickMs = 50;
+// A stalled event loop catches up by at most this many ticks at once.
+int64_t const kAutoScrollCatchUp = 4;
 } // namespace
 
 TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(parent)
@@ -221,8 +229,11 @@ void TScrollBar::EnableAutoScroll(QWidget* watched, QRect const& zone, bool rese
   EnableAutoScrollSys(watched, &zone, nullptr, reserved);
 }
 
-void TScrollBar::EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint const*, bool)
+void TScrollBar::EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint const* point, bool)
 {
+  if (m_autoScrollWidget && m_autoScrollWidget != watched)
+    m_autoScrollWidget->removeEventFilter(this);
+  bool const already = watched && m_autoScrollWidget == watched;
   m_autoScrollWidget = watched;
   m_autoScrollZone = zone ? *zone : QRect();
   if (!watched)
@@ -231,18 +242,53 @@ void TScrollBar::EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint
       m_autoScrollTimer->stop();
     return;
   }
+  if (point)
+    m_autoScrollPoint = *point;
+  if (already && m_autoScrollTimer && m_autoScrollTimer->isActive())
+    return;
+  if (!point)
+    m_autoScrollPoint = watched->mapFromGlobal(QCursor::pos());
+  watched->installEventFilter(this);
+  m_autoScrollMs = TMouseObserver::Clock().GetMilliseconds();
   if (!m_autoScrollTimer)
   {
     m_autoScrollTimer = new QTimer(this);
-    m_autoScrollTimer->setInterval(50);
-    connect(m_autoScrollTimer, &QTimer::timeout, this,
-            [this]
-            {
-              if (m_autoScrollWidget)
-                AutoScrollAt(m_autoScrollWidget->mapFromGlobal(QCursor::pos()));
-            });
+    m_autoScrollTimer->setInterval(kAutoScrollTickMs);
+    connect(m_autoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollTick(); });
   }
   m_autoScrollTimer->start();
+}
+
+bool TScrollBar::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_autoScrollWidget)
+  {
+    if (event->type() == QEvent::MouseMove)
+      m_autoScrollPoint = static_cast<QMouseEvent*>(event)->pos();
+    else if (event->type() == QEvent::DragMove)
+      m_autoScrollPoint = static_cast<QDragMoveEvent*>(event)->pos();
+  }
+  return QScrollBar::eventFilter(watched, event);
+}
+
+int TScrollBar::AutoScrollTick()
+{
+  if (!m_autoScrollWidget)
+    return 0;
+  int64_t const now = TMouseObserver::Clock().GetMilliseconds();
+  int64_t const ticks = std::min(kAutoScrollCatchUp, (now - m_autoScrollMs) / kAutoScrollTickMs);
+  if (ticks <= 0)
+    return 0;
+  m_autoScrollMs = now;
+  int64_t const before = m_metrics.position;
+  int steps = 0;
+  for (int64_t i = 0; i < ticks && m_autoScrollWidget; ++i)
+    steps += AutoScrollAt(m_autoScrollPoint);
+  // The gesture under the mouse follows what scrolled under it.
+  if (m_metrics.position != before && m_autoScrollWidget)
+    if (TMouseObserver* const observer = TMouseObserver::Of(m_autoScrollWidget))
+      observer->PossiblyAutoScroll();
+  return steps;
 }
 
 int TScrollBar::AutoScrollAt(QPoint const& point)

@@ -52,12 +52,17 @@ public:
 
   void EnableRangeResizing(bool on) { m_rangeResizing = on; }
   // While a gesture drags: whenever the mouse is left or right of the zone (in the watched widget's
-  // coordinates) the bar scrolls towards it, faster the farther out it is. Null switches it off.
+  // coordinates) the bar scrolls towards it, faster the farther out it is, and the watched widget's
+  // gesture follows the scroll. Null switches it off. The speed is per time on the mouse observer's
+  // clock, so a late timer does not slow it; the mouse is the last one the watched widget saw (point,
+  // when given, until then).
   void EnableAutoScroll(QWidget* watched, QRect const& zone, bool reserved);
   void EnableAutoScrollSys(QWidget* watched, QRect const* zone, QPoint const* point, bool reserved);
   bool IsAutoScrolling() const { return m_autoScrollWidget != nullptr; }
   // One tick of the auto-scroll at the mouse position (in the watched widget); the steps scrolled.
   int AutoScrollAt(QPoint const& point);
+  // Scrolls for the time passed since the last tick, at the last mouse position; the steps scrolled.
+  int AutoScrollTick();
 
 signals:
   void SignalNewScrollPosition(int64_t position);
@@ -66,6 +71,7 @@ signals:
   void SignalDoubleClick();
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -84,6 +90,8 @@ private:
 
   QPointer<QWidget> m_autoScrollWidget;
   QRect m_autoScrollZone;
+  QPoint m_autoScrollPoint;
+  int64_t m_autoScrollMs = 0;
   QTimer* m_autoScrollTimer = nullptr;
   TMetrics m_metrics;
   int64_t m_scale = 1;

@@ -31,6 +31,11 @@ void TAudioEditingTracker::Stop()
   m_bar->SetCurrentClaim(nullptr);
 }
 
+int32_t TAudioEditingTracker::GetState() const
+{
+  return m_bar && m_bar->GetCurrentClaim() == this ? m_bar->GetPlayState() : 0;
+}
+
 void TPlaybackHints::Copy(TPlaybackHints const& source, int partMask)
 {
   if (partMask & ECopyRange)

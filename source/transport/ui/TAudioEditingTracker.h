@@ -23,6 +23,8 @@ public:
   // When this is the bar's claim: stops playback started for the transport (play states 2 to 4),
   // then clears the play state and the claim.
   void Stop();
+  // The bar's play state while this is its claim (2 while it plays for this gesture), else 0.
+  int32_t GetState() const;
 
   int32_t m_values[3];
 

@@ -82,7 +82,12 @@ TWaveControl::TWaveControl(QWidget* parent)
   BuildForm();
 }
 
-TWaveControl::~TWaveControl() = default;
+TWaveControl::~TWaveControl()
+{
+  // Its gesture reads the pane and the view: it goes first.
+  if (m_scene)
+    m_scene->EndGesture();
+}
 
 void TWaveControl::BuildForm()
 {

@@ -64,9 +64,7 @@ TWaveScene::TWaveScene(QWidget* parent)
 
 TWaveScene::~TWaveScene()
 {
-  // A gesture kept for a further click reads the scene when it goes: it goes first.
-  if (TMouseObserver* const observer = TMouseObserver::Of(this))
-    observer->CancelAction();
+  EndGesture();
   DeleteKeptMagnetHint();
   if (--m_columnsUseCount == 0)
     delete m_columns;
@@ -710,4 +708,17 @@ void TWaveScene::DrawOverlays(QPainter& painter)
         DrawSnapIndicator(painter, m_snapX, ChannelTop(m_layout, band), ChannelBottom(m_layout, band));
     }
   }
+}
+
+// Selection drags, zoom mode and context menus.
+
+TWaveControl* TWaveScene::GetPane() const
+{
+  return m_pane;
+}
+
+void TWaveScene::EndGesture()
+{
+  if (TMouseObserver* const observer = TMouseObserver::Of(this))
+    observer->CancelAction();
 }

@@ -178,6 +178,16 @@ public:
   void SetTransportRange(TPlaybackHints const& range, int partMask);
   TPlaybackHints const& GetTransportRange() const { return m_transportRange; }
 
+  // Selection drags, zoom mode and context menus.
+  TWaveControl* GetPane() const;
+  // Ends the scene's live or kept gesture; its pane and view call it while they are still whole.
+  void EndGesture();
+  // The context menu of what the hit designates: on the marker line the insert-marker menu for the
+  // clicked frame (with Alt after revealing the markers window), on the time scale the ruler's menu,
+  // elsewhere the pane's selection menu. A marker's own menu is not opened here.
+  void PopupContextMenu(TWaveSceneHit const& hit, QPoint const& point, Qt::KeyboardModifiers modifiers);
+  void PopupTimeRulerMenu();
+
 signals:
   void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);
   void SignalSceneZoomingX(double factor);

@@ -163,7 +163,13 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   SetTool(m_tool);
 }
 
-TWaveView::~TWaveView() = default;
+TWaveView::~TWaveView()
+{
+  // The panes' gestures read the view: they go first.
+  for (TWaveControl* const pane : {m_mainWaveControl, m_topWaveControl})
+    if (TWaveScene* const scene = pane ? pane->GetScene() : nullptr)
+      scene->EndGesture();
+}
 
 TWaveScene* TWaveView::GetMainScene() const
 {

@@ -4,6 +4,7 @@
 #include "source/documents/TWave.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TWaveStyle.h"
+#include "source/waveeditor/views/DragGestures.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/WaveMarkerGestures.h"
@@ -95,17 +96,29 @@ void TWaveScene::UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifier
 std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint const& point,
                                                             Qt::KeyboardModifiers modifiers)
 {
-  if (!m_document || kind == 2)
+  if (!m_document)
     return nullptr;
   TWaveSceneHit const hit = HitTest(point, modifiers);
+  if (kind == 2)
+  {
+    PopupContextMenu(hit, point, modifiers);
+    return nullptr;
+  }
   uint32_t const flags = kind == 4 ? uint32_t(EWaveHitMarkerLine) : hit.flags;
   int const tool = m_pane ? m_pane->GetEffectiveTool() : EWaveToolSelect;
   if ((flags & EWaveHitMarkerLine) && (flags & EWaveHitMarkerHandle) && hit.marker)
     return std::make_unique<TMoveWaveMarkerAction>(this, hit.marker, point, modifiers);
-  // The range box's, the ruler's and the play tool's gestures are not built yet.
-  if (flags & (EWaveHitRangeBox | EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
+  if (flags & EWaveHitRangeBox)
+    return std::make_unique<TSelectWaveRangeAction>(this, point, flags, false, EWaveToolZoom);
+  // The ruler's and the play tool's gestures are not built yet.
+  if (flags & (EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
     return nullptr;
-  // Inside the selection a press acts as a click until the selection can be dragged out.
+  bool const shift = (modifiers & Qt::ShiftModifier) != 0;
+  bool const control = (modifiers & Qt::ControlModifier) != 0;
+  if ((flags & EWaveHitInSelection) && shift && control)
+    return std::make_unique<TShiftWaveSelection>(this, point);
+  if ((flags & EWaveHitInSelection) && (modifiers & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+    return std::make_unique<TDragWaveSelectionAction>(this, point, flags);
   if (flags & EWaveHitEditCursor)
     return std::make_unique<TCursorMouseAction>(this, point);
   return std::make_unique<TSelectWaveRangeAction>(this, point, flags, false,

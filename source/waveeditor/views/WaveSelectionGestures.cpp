@@ -1,14 +1,23 @@
 #include "source/waveeditor/views/WaveSelectionGestures.h"
 
+#include "platform/ambrel/ScreenSpecs.h"
 #include "source/documents/TWave.h"
 #include "source/documents/ZeroCrossing.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/preferences/TWavePref.h"
+#include "source/transport/Playback.h"
 #include "source/waveeditor/TWaveSceneHit.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 
 #include <algorithm>
+
+namespace
+{
+// Room the magnet hint needs beside the moving edge.
+int const c_hintReach = 150;
+} // namespace
 
 uint64_t ChannelMaskOfHitFlags(uint32_t flags)
 {
@@ -22,7 +31,8 @@ uint64_t ChannelMaskOfHitFlags(uint32_t flags)
 
 TSelectWaveRangeAction::TSelectWaveRangeAction(TWaveScene* scene, QPoint const&, uint32_t hitFlags,
                                                bool keyboardMode, int tool)
-    : TMouseAction((hitFlags & (EWaveHitSelectionStart | EWaveHitSelectionEnd)) ? 0 : -1), m_scene(scene),
+    : TMouseAction((hitFlags & (EWaveHitSelectionStart | EWaveHitSelectionEnd)) ? 0 : -1),
+      m_claim(scene ? scene->window() : nullptr, 12, 2, 4), m_autoScroll(scene), m_scene(scene),
       m_document(scene ? scene->GetDocument() : nullptr), m_magnets(scene, false), m_pressFlags(hitFlags),
       m_flags(hitFlags), m_tool(tool), m_keyboardMode(keyboardMode),
       m_selectionAtPress(m_document && m_document->HasSelection())
@@ -30,9 +40,13 @@ TSelectWaveRangeAction::TSelectWaveRangeAction(TWaveScene* scene, QPoint const&,
   if (scene)
     scene->DeleteKeptMagnetHint();
   m_magnets.SetKeepHint(keyboardMode);
+  StartZoomMode();
 }
 
-TSelectWaveRangeAction::~TSelectWaveRangeAction() = default;
+bool TSelectWaveRangeAction::Looping() const
+{
+  return m_document && m_claim.GetState() == 2 && GetTransportLoop(m_document);
+}
 
 frame_t TSelectWaveRangeAction::Frame(int x) const
 {
@@ -156,11 +170,14 @@ int TSelectWaveRangeAction::OnStartDrag(bool flag)
     frame_t const offset = m_movingStart ? zoom.PixelToFrameRange(pressX) : zoom.PixelsToFrames(pressX);
     m_anchor = std::max<frame_t>(0, offset + m_scene->GetFirstVisibleFrame());
   }
+  m_autoScroll.Enable(false);
   return EKeep;
 }
 
 int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
 {
+  if (m_scene && m_document && m_tool == EWaveToolZoom && IsDragging())
+    ZoomModeMove(record.point);
   if (!m_scene || !m_document || m_tool != EWaveToolSelect || !IsDragging())
     return EKeep;
   TWaveScene& scene = *m_scene;
@@ -207,7 +224,12 @@ int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
           ? scene.GetMagnets().FindNearest(m_movingStart ? EWaveMagnetKindLeftEdge : EWaveMagnetKindRightEdge,
                                            x, 0, 0, nullptr, channel, -1, nullptr)
           : nullptr;
-  bool const side = !m_movingStart;
+  // The hint goes beside the moving edge, away from the selection, unless the screen ends there.
+  QRect const beside = m_movingStart ? QRect(x - c_hintReach, point.y(), c_hintReach, 1)
+                                     : QRect(x + 1, point.y(), c_hintReach, 1);
+  bool fits = true;
+  FindScreenFromRect(QRect(scene.mapToGlobal(beside.topLeft()), beside.size()), &fits);
+  bool const side = m_movingStart != fits;
   frame_t const u = m_magnets.ShowMagnetHint(QPoint(x, point.y()), magnet, side ? 1 : 0, scene.rect(),
                                              m_keyboardMode ? 1000 : 0, false, nullptr);
   frame_t const v = m_anchor;
@@ -229,6 +251,8 @@ int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
   {
     document.SelectRange(start, end, mask, true, true);
     document.SetCursorPosition(mask, m_movingStart ? start : end + 1, true, false, true);
+    if (Looping())
+      document.UpdatePlayRangeWhilePlaying(TFrameRange{start, end});
   }
   else
   {
@@ -238,28 +262,34 @@ int TSelectWaveRangeAction::OnMouseMove(TMouseRecord const& record)
   return EKeep;
 }
 
-int TSelectWaveRangeAction::OnButtonUp(TMouseRecord const&)
+int TSelectWaveRangeAction::OnButtonUp(TMouseRecord const& record)
 {
+  if (m_scene && m_document && m_tool == EWaveToolZoom)
+    return ZoomModeRelease(record.point);
   if (!m_scene || !m_document || m_tool != EWaveToolSelect || GetClickCount() == 2)
     return EEnd;
   TWave& document = *m_document;
   uint64_t const mask = ChannelMaskOfHitFlags(m_flags);
+  // A click stops what played; a drag never does, so a looping selection follows it.
+  if (!HasDragged() && GetClickCount() == 0)
+    m_claim.Stop();
   if (HasDragged())
   {
+    m_autoScroll.Disable();
     if (document.HasSelection())
     {
       if (g_waveDocumentOptions.snapToZeroCrossing && !m_markerRangeMode && SnappingAllowed() &&
           !m_magnets.IsSnapped())
         SnapSelectionToZeroCrossings(document, m_movingStart || !m_selectionAtPress,
                                      !m_movingStart || !m_selectionAtPress, nullptr, 0);
+      std::pair<frame_t, frame_t> const selection = document.GetSelection();
       // A keyboard step leaves the cursor on the moving edge also while playing, so the next step
       // finds it there.
       if (!document.IsBeingPlayed() || m_keyboardMode)
-      {
-        std::pair<frame_t, frame_t> const selection = document.GetSelection();
         document.SetCursorPosition(mask, m_movingStart ? selection.first : selection.second + 1, true, false,
                                    true);
-      }
+      if (document.IsBeingPlayed() && Looping() && selection != m_markerRange)
+        document.UpdatePlayRangeWhilePlaying(TFrameRange{selection.first, selection.second});
     }
   }
   else if (document.HasSelection() && (m_pressFlags & (EWaveHitSelectionStart | EWaveHitSelectionEnd)))
@@ -273,8 +303,9 @@ int TSelectWaveRangeAction::OnButtonUp(TMouseRecord const&)
 }
 
 TCursorMouseAction::TCursorMouseAction(TWaveScene* scene, QPoint const&)
-    : TMouseAction(0), m_scene(scene), m_document(scene ? scene->GetDocument() : nullptr),
-      m_magnets(scene, false), m_channels(m_document ? m_document->GetEditChannels() : 1)
+    : TMouseAction(0), m_autoScroll(scene), m_scene(scene),
+      m_document(scene ? scene->GetDocument() : nullptr), m_magnets(scene, false),
+      m_channels(m_document ? m_document->GetEditChannels() : 1)
 {
 }
 
@@ -283,6 +314,7 @@ int TCursorMouseAction::OnMouseMove(TMouseRecord const& record)
   if (!m_scene || !m_document)
     return EKeep;
   TWaveScene& scene = *m_scene;
+  m_autoScroll.Enable(true);
   QPoint const point = record.point;
   int const band = ChannelAt(scene.GetLayout(), point);
   TWaveMagnet const* const magnet = scene.GetMagnets().FindNearest(EWaveMagnetKindCursor, point.x(), 0, 0,
@@ -301,6 +333,7 @@ int TCursorMouseAction::OnMouseMove(TMouseRecord const& record)
 
 int TCursorMouseAction::OnButtonUp(TMouseRecord const&)
 {
+  m_autoScroll.Disable();
   m_magnets.HideIndicator(false);
   return EEnd;
 }

@@ -9,12 +9,16 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/views/TWaveMagneticAction.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
+#include "source/waveeditor/views/TPaneAutoScroll.h"
 
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
+class TRubberBand;
 class TWave;
 class TWaveScene;
 
@@ -33,12 +37,24 @@ public:
   int OnStartDrag(bool flag) override;
   int OnButtonUp(TMouseRecord const& record) override;
 
+  // Zoom mode: the main pane shows the range under the rubber band (a dragged range box keeps the
+  // length or the edge it did not move).
+  void ZoomToRubberBand();
+
 private:
+  // The zoom mode's side of the gesture (the range box and the rubber band).
+  void StartZoomMode();
+  void ZoomModeMove(QPoint const& point);
+  int ZoomModeRelease(QPoint const& point);
   frame_t Frame(int x) const;
   std::pair<frame_t, frame_t> MarkerRangeAt(frame_t frame) const;
   bool SnappingAllowed() const;
   void Select(frame_t start, frame_t end);
+  // The transport loops over the document for this gesture: playback follows the selection.
+  bool Looping() const;
 
+  TAudioEditingTracker m_claim;
+  TPaneAutoScroll m_autoScroll;
   TScrollOnPlayHold m_scrollHold;
   QPointer<TWaveScene> m_scene;
   QPointer<TWave> m_document;
@@ -53,6 +69,15 @@ private:
   bool m_markerRangeMode = false;
   bool m_keyboardMode;
   bool m_selectionAtPress;
+  bool m_zoomApplied = false;
+  bool m_indicatorSet = false;
+  std::shared_ptr<TRubberBand> m_rubberBand;
+  // The main pane's range box in this scene at the press: columns, rows and visible frames.
+  int m_boxLeft = 0;
+  int m_boxRight = 0;
+  int m_boxTop = 0;
+  int m_boxBottom = 0;
+  std::pair<frame_t, frame_t> m_boxRange{0, -1};
 };
 
 class TCursorMouseAction : public TMouseAction
@@ -64,6 +89,7 @@ public:
   int OnButtonUp(TMouseRecord const& record) override;
 
 private:
+  TPaneAutoScroll m_autoScroll;
   TScrollOnPlayHold m_scrollHold;
   QPointer<TWaveScene> m_scene;
   QPointer<TWave> m_document;

@@ -247,3 +247,64 @@ TEST_F(MouseObserverTest, AKeptGestureGoesAfterTheDoubleClickInterval)
                               QApplication::doubleClickInterval() + 10000));
   EXPECT_EQ(s_log.back(), "1:gone");
 }
+
+namespace
+{
+// Runs a system drag at its start, which swallows the release.
+class TSystemDragAction : public TMouseAction
+{
+public:
+  TSystemDragAction() : TMouseAction(0) {}
+  ~TSystemDragAction() override { s_log.push_back("gone"); }
+  int OnStartDrag(bool) override
+  {
+    s_log.push_back("system drag");
+    SetSystemDraggingDone();
+    return EKeep;
+  }
+  int OnMouseMove(TMouseRecord const&) override
+  {
+    s_log.push_back("move");
+    return EKeep;
+  }
+  int OnButtonUp(TMouseRecord const& record) override
+  {
+    s_log.push_back("up@" + std::to_string(record.point.x()));
+    return EEnd;
+  }
+};
+} // namespace
+
+TEST_F(MouseObserverTest, ASystemDragEndsAsAReleaseAndAScrollRepeatsTheLastMove)
+{
+  int calls = 0;
+  RegisterMouseUpAction([&] { ++calls; });
+  TMouseRecord record{Qt::LeftButton, Qt::LeftButton, QPoint(20, 5), Qt::NoModifier};
+  observer->InitNewMouseAction(std::make_unique<TSystemDragAction>(), record);
+  record.point = QPoint(25, 5);
+  observer->OnMouseMove(record);
+  EXPECT_EQ(s_log, (std::vector<std::string>{"system drag", "up@25", "gone"}));
+  EXPECT_EQ(observer->GetAction(), nullptr);
+  EXPECT_EQ(calls, 1);
+
+  // A view scrolled under a live drag: the gesture sees the mouse again where it was.
+  s_log.clear();
+  Send(QEvent::MouseButtonPress, 10);
+  Send(QEvent::MouseMove, 11);
+  observer->PossiblyAutoScroll();
+  Send(QEvent::MouseButtonRelease, 11);
+  observer->PossiblyAutoScroll();
+  EXPECT_EQ(s_log, (std::vector<std::string>{"1:down0@10", "1:start", "1:drag@11", "1:drag@11", "1:up"}));
+  observer->CancelAction();
+}
+
+TEST_F(MouseObserverTest, AGestureHandedOverAfterTheReleaseGoesAfterTheDoubleClickInterval)
+{
+  widget.upResult = TMouseAction::ENext;
+  Click(10);
+  ASSERT_NE(observer->GetAction(), nullptr);
+  // Real time here: the interval is the platform's, a generous bound waits for it.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return observer->GetAction() == nullptr; },
+                              QApplication::doubleClickInterval() + 10000));
+  EXPECT_EQ(s_log.back(), "101:gone");
+}

@@ -1,0 +1,32 @@
+// Which screen a rectangle lies on, and whether it fits there: inside, across the edge, off every
+// screen (the primary one answers).
+#include "platform/ambrel/ScreenSpecs.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+TEST(ScreenSpecsTest, FindScreenFromRectTellsWhetherTheRectFits)
+{
+  QScreen* const primary = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(primary);
+  QRect const g = primary->geometry();
+  struct
+  {
+    QRect rect;
+    bool fits;
+  } const cases[] = {
+      {QRect(g.left() + 10, g.top() + 10, 150, 1), true},
+      {QRect(g.right() - 50, g.top() + 10, 150, 1), false},
+      {QRect(g.left() - 100, g.top() + 10, 150, 1), false},
+      {QRect(g.right() + 1000, g.bottom() + 1000, 150, 1), false},
+  };
+  for (auto const& c : cases)
+  {
+    bool fits = !c.fits;
+    EXPECT_EQ(FindScreenFromRect(c.rect, &fits), primary);
+    EXPECT_EQ(fits, c.fits) << c.rect.x();
+  }
+}
