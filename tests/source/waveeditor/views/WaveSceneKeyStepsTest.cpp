@@ -80,6 +80,10 @@ protected:
     savedZeroCrossing = g_waveDocumentOptions.snapToZeroCrossing;
     g_waveDocumentOptions.snapToZeroCrossing = false;
     OpenShown(10);
+    // Away from the screen's left edge: there the magnet hint of a moving start edge flips to its
+    // other side, and with it the frame a column stands for.
+    view->move(300, 0);
+    QApplication::processEvents();
   }
   void TearDown() override
   {
