@@ -223,6 +223,12 @@ public slots:
   void _ActReverseWave(TActionRegistry const* ar);
   void _ActEliminateDcOffset(TActionRegistry const* ar);
 
+  // ---- processing tool commands (views/PaneCommandsTools.cpp) ----
+  void _ActSilence(TActionRegistry const* ar);
+  void _ActGain(TActionRegistry const* ar);
+  void _ActNormalizer(TActionRegistry const* ar);
+  void _ActConvertSampleRate(TActionRegistry const* ar);
+
 public:
   // The selection context menu at the mouse, over the main workspace's actions.
   void ShowSelectionMenu();
@@ -244,6 +250,7 @@ private:
   void BuildForm();
   frame_t LengthWithMargin() const;
   void RepaintScene();
+  QWidget* ToolDialogParent();
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;
