@@ -1,10 +1,22 @@
 #include "source/waveeditor/ui/TSilenceDialog.h"
 
+#include "core/files/TAutoSetting.h"
+#include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/RadioGroup.h"
 #include "source/documents/TWave.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 
 #include <QStandardPaths>
+
+namespace
+{
+TAutoSetting s_silencePresetLink("AutoRegisterPreset", &RegisterSilencePresetLink, nullptr);
+} // namespace
+
+void RegisterSilencePresetLink()
+{
+  RegisterPresetLink("ActSilence", {"ActExplicitSilence", [] { return std::make_unique<TSilenceConfig>(); }});
+}
 
 TSilenceDialog::TSilenceDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(parent, modal)
 {

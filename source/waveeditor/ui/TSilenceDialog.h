@@ -37,3 +37,5 @@ private:
 
 TSilenceDialog* OpenSilenceDialog(QWidget* parent);
 TSilenceDialog* ShowSilenceDialog(QWidget* parent, QString const& name);
+// Links "ActSilence" to "ActExplicitSilence" and its preset.
+void RegisterSilencePresetLink();

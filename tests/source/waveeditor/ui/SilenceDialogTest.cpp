@@ -1,10 +1,12 @@
 // The silence generator dialog: its destination buttons per active file (selection, cursor beyond the
 // end), the user's last destination coming back, the length control's rule, and Apply replacing the
-// selection of the file active at the press by faded silence.
+// selection of the file active at the press by faded silence, and the length entry following the
+// editor's time format.
 #include "source/waveeditor/ui/TSilenceDialog.h"
 
 #include "platform/ambrel/RadioGroup.h"
 #include "source/waveeditor/ui/support/ToolDialogFixture.h"
+#include "source/workspace/TMainWorkspace.h"
 
 namespace
 {
@@ -94,4 +96,25 @@ TEST_F(SilenceDialogTest, ApplyReplacesTheSelectionOfTheActiveFile)
   for (size_t f = 1441; f < 1559; ++f)
     ASSERT_EQ(result[0][f], 0.0f) << f;
   EXPECT_NE(result[0][1000], 0.0f);
+}
+
+// The editor's time format reaches the length entry of the open tool at once (not the fade time,
+// which stays in milliseconds); a modal dialog keeps the format it started with.
+TEST_F(SilenceDialogTest, TheLengthEntryFollowsTheEditorsTimeFormat)
+{
+  TMainWorkspace workspace;
+  TWave& document = Open(StereoSource(5000));
+  Activate(document);
+  TSilenceDialog* modeless = OpenSilenceDialog(&workspace);
+  TSilenceDialog modal(&workspace, EModal);
+  ETimeFormat const started = modal.m_silenceLength->GetTimeFormat();
+  ETimeFormat const fade = modeless->m_fadeTime->GetTimeFormat();
+  EXPECT_EQ(modeless->m_silenceLength->GetTimeFormat(), started);
+  for (ETimeFormat const format : {ETimeSamples, ETimeCode, ETimeClock})
+  {
+    emit workspace.GetNotifier().SignalNewTimeFormat(format, TTimeMetrics());
+    EXPECT_EQ(modeless->m_silenceLength->GetTimeFormat(), format);
+    EXPECT_EQ(modeless->m_fadeTime->GetTimeFormat(), fade);
+    EXPECT_EQ(modal.m_silenceLength->GetTimeFormat(), started);
+  }
 }
