@@ -11,8 +11,8 @@
 #include "source/montage/FadeShapes.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
