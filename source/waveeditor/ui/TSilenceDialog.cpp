@@ -25,7 +25,7 @@ TSilenceDialog::TSilenceDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(
   setupUi(this);
   if (!modal)
     HideCloseButton(m_buttonBox);
-  SetCommonButtonIcons(m_buttonBox);
+  SetCommonButtonIcons(m_buttonBox, modal ? 3 : 0);
   m_presetBox->Init(this, &m_config, true);
   m_presetBox->hide();
   BindTimeEdit(m_silenceLength);
