@@ -3,10 +3,9 @@
 #include "core/files/TAutoSetting.h"
 #include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/RadioGroup.h"
+#include "source/audiofile/ui/AudioFileSelector.h"
 #include "source/documents/TWave.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
-
-#include <QStandardPaths>
 
 namespace
 {
@@ -34,7 +33,8 @@ TSilenceDialog::TSilenceDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(
       .Add(m_insert, TSilenceConfig::EInsertAtCursor)
       .Add(m_untilCursor, TSilenceConfig::EFromEndToCursor);
   m_ambiance->hide();
-  m_noiseFileName->SetStartFolder(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+  InitAudioFileSelector(m_noiseFiles, this, QStringLiteral("NoiseFiles"));
+  m_noiseFileName->SetFileSelector(&m_noiseFiles);
   connect(m_asSelection, &QCheckBox::toggled, this, &TSilenceDialog::UpdateLengthEnabled);
   for (QRadioButton* button : {m_replaceSel, m_insert, m_untilCursor})
     connect(button, &QRadioButton::clicked, this, &TSilenceDialog::_DesiredDestination);

@@ -4,6 +4,7 @@
 // come back to the user's last choice. One below the main workspace. Main thread.
 #pragma once
 
+#include "platform/ambrel/TFileSelector.h"
 #include "source/waveeditor/SilenceGeneration.h"
 #include "source/waveeditor/ui/TWaveBaseDialog.h"
 #include "source/waveeditor/ui/Ui_Silence.h"
@@ -32,6 +33,8 @@ private:
   void UpdateLengthEnabled();
 
   TSilenceConfig m_config;
+  // The noise files' selection (their own remembered folder).
+  TFileSelector m_noiseFiles;
   int32_t m_desiredDestination = 1;
 };
 
