@@ -2,7 +2,6 @@
 // window, each tool reached by its action in the main workspace: -6 dB from the gain dialog (undone
 // and redone), -1 dB from the normalizer, faded silence over a selection, 48000 Hz from Resample and 24
 // bit through the properties. Each dialog's screenshot is kept.
-#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/base/LevelUnits.h"
@@ -13,8 +12,6 @@
 #include "source/waveeditor/ui/TSampleRateDialog.h"
 #include "source/waveeditor/ui/TSilenceDialog.h"
 #include "source/waveeditor/ui/support/ToolDialogFixture.h"
-#include "source/workspace/ActionSeedTables.h"
-#include "source/workspace/TMainWorkspace.h"
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
@@ -32,21 +29,12 @@ namespace
 class ToolDialogsOnXvfb : public ToolDialogFixture
 {
 protected:
-  void TearDown() override
-  {
-    g_lastResampleRate = 0;
-    g_waveSignaler.ActivateView(nullptr);
-    m_main.reset();
-    ClearSeedTables();
-    ToolDialogFixture::TearDown();
-  }
   // The tool the action opened below the main workspace.
   template<class TTool> TTool* Run(char const* action, char const* name)
   {
-    EXPECT_TRUE(m_main->GetActionRegistry().ExecuteAction(action)) << action;
-    return m_main->findChild<TTool*>(QString::fromLatin1(name));
+    EXPECT_TRUE(MainWorkspace().GetActionRegistry().ExecuteAction(action)) << action;
+    return MainWorkspace().findChild<TTool*>(QString::fromLatin1(name));
   }
-  std::unique_ptr<TMainWorkspace> m_main;
   static void Keep(QWidget* dialog, char const* name)
   {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -72,8 +60,6 @@ TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
   TScopedConfigHome const home;
-  RegisterProgramActionSeedTables();
-  m_main = std::make_unique<TMainWorkspace>();
   TWave& document = Open(StereoSource(44100));
   // Peaks built before the window paints, so no build runs behind the test.
   ASSERT_EQ(
@@ -81,7 +67,7 @@ TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
   Activate(document);
   m_views.back()->resize(900, 500);
   m_views.back()->show();
-  m_main->show();
+  MainWorkspace().show();
   TPlanar const original = DocumentSamples(document);
 
   TGainDialog* gain = Run<TGainDialog>("ActGain", "Gain");

@@ -2,13 +2,10 @@
 // three tool dialogs open once below the workspace, a refresh opens nothing, Resample runs the rate
 // dialog on the pane's file, and "ActEditWaveProperties" reaches the window's slot.
 #include "../ui/support/ToolDialogFixture.h"
-#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/waveeditor/ui/TAudioPropertiesDialog.h"
 #include "source/waveeditor/ui/TSampleRateDialog.h"
-#include "source/workspace/ActionSeedTables.h"
-#include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,21 +17,7 @@ namespace
 class PaneCommandsToolsTest : public ToolDialogFixture
 {
 protected:
-  void SetUp() override
-  {
-    ToolDialogFixture::SetUp();
-    RegisterProgramActionSeedTables();
-    m_main = std::make_unique<TMainWorkspace>();
-  }
-  void TearDown() override
-  {
-    g_lastResampleRate = 0;
-    g_waveSignaler.ActivateView(nullptr);
-    m_main.reset();
-    ClearSeedTables();
-    ToolDialogFixture::TearDown();
-  }
-  TActionRegistry& Registry() { return m_main->GetActionRegistry(); }
+  TActionRegistry& Registry() { return MainWorkspace().GetActionRegistry(); }
   // The modal dialog of the next command, as the user would answer it.
   template<class TDialogKind, class F> static void AnswerModal(F answer)
   {
@@ -46,8 +29,6 @@ protected:
                          answer(dialog);
                        });
   }
-
-  std::unique_ptr<TMainWorkspace> m_main;
 };
 
 TEST_F(PaneCommandsToolsTest, ToolDialogsOpenOnceBelowTheWorkspace)
@@ -65,14 +46,14 @@ TEST_F(PaneCommandsToolsTest, ToolDialogsOpenOnceBelowTheWorkspace)
     QAction* const action = Registry().UpdateAction(row.action);
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isEnabled());
-    EXPECT_EQ(m_main->findChild<QWidget*>(row.dialog), nullptr) << "a refresh opens nothing";
+    EXPECT_EQ(MainWorkspace().findChild<QWidget*>(row.dialog), nullptr) << "a refresh opens nothing";
     ASSERT_TRUE(Registry().ExecuteAction(row.action));
-    QWidget* const dialog = m_main->findChild<QWidget*>(row.dialog);
+    QWidget* const dialog = MainWorkspace().findChild<QWidget*>(row.dialog);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowType(), Qt::Tool);
     ASSERT_TRUE(Registry().ExecuteAction(row.action));
-    EXPECT_EQ(m_main->findChildren<QWidget*>(row.dialog).size(), 1);
+    EXPECT_EQ(MainWorkspace().findChildren<QWidget*>(row.dialog).size(), 1);
   }
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(WaveRibbonSections, WaveProcessSectionAndItsFadeMenus)
 {
   RegisterWaveRibbonSections();
@@ -172,17 +174,32 @@ void RegisterKeys(TActionRegistry& registry, QObject* owner)
   }
   registry.GetAction("ActSnapToUserMagnets")->setCheckable(true);
 }
+
+// The edit section of a ribbon over a registry of plain actions for every key it asks for.
+struct TEditSectionRig
+{
+  TEditSectionRig() : registry(&owner)
+  {
+    RegisterKeys(registry, &owner);
+    RegisterWaveRibbonSections();
+    ribbon = std::make_unique<TRibbonControl>(&host, nullptr, nullptr, &registry);
+    section = ribbon->SectionOfKey(6);
+  }
+
+  QWidget owner;
+  TActionRegistry registry;
+  QWidget host;
+  std::unique_ptr<TRibbonControl> ribbon;
+  TRibbonSection* section = nullptr;
+};
 } // namespace
 
 TEST(WaveRibbonSections, EditWaveSectionLayoutCrossfadeAndMagnets)
 {
-  QWidget owner;
-  TActionRegistry registry(&owner);
-  RegisterKeys(registry, &owner);
-  RegisterWaveRibbonSections();
-  QWidget host;
-  TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
-  TRibbonSection* section = ribbon.SectionOfKey(6);
+  TEditSectionRig rig;
+  TActionRegistry& registry = rig.registry;
+  TRibbonControl& ribbon = *rig.ribbon;
+  TRibbonSection* section = rig.section;
   ASSERT_NE(section, nullptr);
   EXPECT_EQ(section->GetName(), QByteArray("EditWave"));
   EXPECT_EQ(section->Title(), QStringLiteral("Edit"));
@@ -260,13 +277,9 @@ TEST(WaveRibbonSections, EditWaveSectionLayoutCrossfadeAndMagnets)
 
 TEST(WaveRibbonSections, MenuIconsAndTheMagnetsMenuStaysOpen)
 {
-  QWidget owner;
-  TActionRegistry registry(&owner);
-  RegisterKeys(registry, &owner);
-  RegisterWaveRibbonSections();
-  QWidget host;
-  TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
-  TRibbonSection* section = ribbon.SectionOfKey(6);
+  TEditSectionRig rig;
+  TActionRegistry& registry = rig.registry;
+  TRibbonSection* section = rig.section;
   ASSERT_NE(section, nullptr);
   for (char const* name : {"Extend", "Magnets"})
   {
