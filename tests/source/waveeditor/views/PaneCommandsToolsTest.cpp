@@ -1,8 +1,10 @@
 // The processing tools reached by action name through the main workspace's registry, offscreen: the
 // three tool dialogs open once below the workspace, a refresh opens nothing, Resample runs the rate
-// dialog on the pane's file, and "ActEditWaveProperties" reaches the window's slot.
+// dialog on the pane's file, and "ActEditWaveProperties" reaches the window's slot, as its
+// properties field does.
 #include "../ui/support/ToolDialogFixture.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TStatusBarLabel.h"
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/waveeditor/ui/TAudioPropertiesDialog.h"
 #include "source/waveeditor/ui/TSampleRateDialog.h"
@@ -94,6 +96,15 @@ TEST_F(PaneCommandsToolsTest, AudioPropertiesReachTheWindowsSlot)
       });
   ASSERT_TRUE(Registry().ExecuteAction("ActEditWaveProperties"));
   EXPECT_EQ(document.GetSignedBitCount(), 24);
+  // The window's properties field runs the same command.
+  AnswerModal<TAudioPropertiesDialog>(
+      [](TAudioPropertiesDialog* dialog)
+      {
+        dialog->m_bits->setCurrentIndex(FindComboValue(dialog->m_bits, 16));
+        dialog->accept();
+      });
+  emit m_views.back()->GetPropertiesLabel()->SignalAnyClick(nullptr);
+  EXPECT_EQ(document.GetSignedBitCount(), 16);
 
   // No audio file window: nobody answers.
   g_waveSignaler.ActivateView(nullptr);
