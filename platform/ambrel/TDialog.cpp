@@ -8,13 +8,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
@@ -138,7 +142,7 @@ void TDialog::UpdateTitle()
                                        : QStringLiteral("%1 - %2").arg(m_baseTitle, presetTitle));
 }
 
-void TDialog::SetCommonButtonIcons(QDialogButtonBox* box)
+void TDialog::SetCommonButtonIcons(QDialogButtonBox* box, int alternative)
 {
   if (!box)
     return;
@@ -149,6 +153,51 @@ void TDialog::SetCommonButtonIcons(QDialogButtonBox* box)
     cancel->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
   if (QAbstractButton* help = box->button(QDialogButtonBox::Help))
     help->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+  if (alternative != 3)
+    return;
+  if (QAbstractButton* apply = box->button(QDialogButtonBox::Apply))
+    apply->setIcon(style->standardIcon(QStyle::SP_DialogApplyButton));
+  if (QAbstractButton* close = box->button(QDialogButtonBox::Close))
+    close->setIcon(style->standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void TDialog::showEvent(QShowEvent* event)
+{
+  QDialog::showEvent(event);
+  if (!m_placed && !m_embedded && m_forcedOpenPosition != 0)
+    MoveToForcedOpenPosition();
+  m_placed = true;
+}
+
+void TDialog::MoveToForcedOpenPosition()
+{
+  QRect anchor;
+  QScreen* screen = nullptr;
+  QWidget const* const owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (m_forcedOpenPosition == 1 && owner && owner->isVisible())
+  {
+    anchor = owner->frameGeometry();
+    screen = owner->screen();
+  }
+  else if (m_forcedOpenPosition == 1 || m_forcedOpenPosition == 3)
+  {
+    screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+      screen = QGuiApplication::primaryScreen();
+    if (screen)
+      anchor = screen->availableGeometry();
+  }
+  if (anchor.isEmpty())
+    return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(anchor.center());
+  if (screen)
+  {
+    QRect const room = screen->availableGeometry();
+    frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width() + 1)));
+    frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height() + 1)));
+  }
+  move(frame.topLeft());
 }
 
 void TDialog::AdjustHeightLater()

@@ -105,8 +105,13 @@ public:
   bool IsEmbedded() const { return m_embedded; }
   // The title of the dialog with the edited preset's title.
   void UpdateTitle();
-  // Icons of OK, Cancel and Help.
-  static void SetCommonButtonIcons(QDialogButtonBox* box);
+  // Icons of OK, Cancel and Help; the alternative 3 (a modal tool dialog) gives Apply and Close theirs
+  // too.
+  static void SetCommonButtonIcons(QDialogButtonBox* box, int alternative = 0);
+  // Where the dialog opens when it is first shown: 0 where the window system puts it, 1 centred over
+  // its parent's window, 3 centred on the screen of the mouse pointer; always inside that screen.
+  void SetForcedOpenPosition(int position) { m_forcedOpenPosition = position; }
+  int GetForcedOpenPosition() const { return m_forcedOpenPosition; }
   // Fits the height to the contents once the events pending now have run.
   void AdjustHeightLater();
   // The dialog keeps the size its contents ask for; the user cannot resize it.
@@ -128,12 +133,18 @@ public slots:
   // Reverts, then closes.
   void reject() override;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
   void ConnectApplyButton();
+  void MoveToForcedOpenPosition();
 
   bool m_embedded = false;
   bool m_modeless = false;
   bool m_applyConnected = false;
+  bool m_placed = false;
+  int m_forcedOpenPosition = 0;
   QString m_baseTitle;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ambrel/TFileNameControl.h"
 
+#include "platform/ambrel/TFileSelector.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -35,6 +37,12 @@ void TFileNameControl::SetFileName(QString const& name)
 
 void TFileNameControl::Browse()
 {
+  if (m_selector)
+  {
+    if (m_selector->Select())
+      SetFileName(m_selector->GetFileName().qString());
+    return;
+  }
   QString const start = GetFileName().isEmpty() ? m_folder : GetFileName();
   QString const chosen = QFileDialog::getOpenFileName(this, QString(), start, m_filter);
   if (!chosen.isEmpty())

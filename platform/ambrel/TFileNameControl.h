@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QToolButton;
+class TFileSelector;
 
 class TFileNameControl : public QWidget
 {
@@ -20,6 +21,10 @@ public:
   // The filter and start folder of the browse dialog.
   void SetFilter(QString const& filter) { m_filter = filter; }
   void SetStartFolder(QString const& folder) { m_folder = folder; }
+  // The selection that browses from now on (filters, remembered folder); not owned, null: the plain
+  // open dialog over the filter and start folder above.
+  void SetFileSelector(TFileSelector* selector) { m_selector = selector; }
+  TFileSelector* GetFileSelector() const { return m_selector; }
   QLineEdit* GetEdit() const { return m_edit; }
 
 signals:
@@ -32,4 +37,5 @@ private:
   QToolButton* m_browse = nullptr;
   QString m_filter;
   QString m_folder;
+  TFileSelector* m_selector = nullptr;
 };

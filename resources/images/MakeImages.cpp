@@ -3322,6 +3322,53 @@ void MakeIcons()
   MakeSeededIcons();
 }
 
+// The ribbon's menu buttons of the audio file editor: extending the time selection, and what snaps.
+void MakeRibbonMenuIcons()
+{
+  QColor const ink(70, 80, 95);
+  SaveIcon(QStringLiteral("wave_selection_extend 16"), 16,
+           [ink](QPainter& p)
+           {
+             p.fillRect(QRectF(5, 1, 6, 14), QColor(kBlue.red(), kBlue.green(), kBlue.blue(), 90));
+             p.setPen(QPen(ink, 1));
+             QPolygonF wave;
+             for (int x = 0; x <= 16; ++x)
+               wave << QPointF(x, 5 - 3 * std::sin(x * 0.8));
+             p.drawPolyline(wave);
+             p.setPen(QPen(kBlue.darker(140), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             for (bool right : {false, true})
+             {
+               double const edge = right ? 11 : 5;
+               double const tip = right ? 15 : 1;
+               double const back = right ? 12.5 : 3.5;
+               p.drawLine(QPointF(edge, 11.5), QPointF(tip, 11.5));
+               p.drawPolyline(Poly({{back, 9}, {tip, 11.5}, {back, 14}}));
+             }
+           });
+  SaveIcon(QStringLiteral("magnet 16"), 16,
+           [](QPainter& p)
+           {
+             // A horseshoe: red arms bent round at the top, grey poles pointing down.
+             QPainterPath shoe;
+             shoe.moveTo(2.5, 11);
+             shoe.lineTo(2.5, 7);
+             shoe.arcTo(QRectF(2.5, 1.5, 11, 11), 180, -180);
+             shoe.lineTo(13.5, 11);
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(QColor(40, 40, 40), 5, Qt::SolidLine, Qt::FlatCap));
+             p.drawPath(shoe);
+             p.setPen(QPen(kRed, 3.4, Qt::SolidLine, Qt::FlatCap));
+             p.drawPath(shoe);
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawRect(QRectF(0, 11, 5, 4.5));
+             p.drawRect(QRectF(11, 11, 5, 4.5));
+             p.setBrush(QColor(215, 218, 222));
+             p.drawRect(QRectF(0.8, 11, 3.4, 3.7));
+             p.drawRect(QRectF(11.8, 11, 3.4, 3.7));
+           });
+}
+
 // ---------------------------------------------------------------- pictures
 
 void DrawBackdropWave(QPainter& p, QRectF r, QColor const& colour)
@@ -3447,6 +3494,7 @@ int main(int argc, char** argv)
   }
   s_outFolder = QString::fromLocal8Bit(argv[1]);
   MakeIcons();
+  MakeRibbonMenuIcons();
   MakeCursors();
   MakePictures();
   WriteResourceFile();

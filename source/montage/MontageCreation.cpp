@@ -10,9 +10,9 @@ TMontage* CreateMontageFromFiles(TFileNameList const*, TWave*, TFrameRangeList c
   return nullptr;
 }
 
-TMontage* CreateNewMontageFromProperties(TMontageSamplePatternConfig& properties)
+void NewMontageFromProperties(TMontageSamplePatternConfig const& properties)
 {
   TFileNameList const none;
-  return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern,
-                                properties.m_pattern.GetType(), TFilePlacement::DefaultValid(), QString());
+  CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern, properties.m_pattern.GetType(),
+                         TFilePlacement::DefaultValid(), QString());
 }

@@ -21,6 +21,6 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
                                  TSamplePattern const* pattern, int channelType,
                                  TFilePlacement const& placement, QString const& name);
 
-// A new empty montage of the properties (their sample pattern, channel type and media mode) at the
-// default placement; null while montages cannot be built this way.
-TMontage* CreateNewMontageFromProperties(TMontageSamplePatternConfig& properties);
+// A new empty montage of the properties (their sample pattern and its channel type), unnamed, at the
+// default placement, as the backstage's New page asks; nothing while montages cannot be built this way.
+void NewMontageFromProperties(TMontageSamplePatternConfig const& properties);

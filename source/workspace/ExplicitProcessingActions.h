@@ -1,8 +1,7 @@
 // The workspace's handlers of the commands made from presets ("ActExplicitGain",
 // "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave": each runs the preset file of the
 // triggered custom action). They act on the active audio file, edit mode 0. "ActEditWaveProperties"
-// reaches a slot _ActEditWaveProperties of the active view or the workspace, which calls
-// EditWaveProperties (TAudioPropertiesDialog.h). Main thread.
+// has no handler here: the audio file window's slot _ActEditWaveProperties answers it. Main thread.
 #pragma once
 
 class QWidget;

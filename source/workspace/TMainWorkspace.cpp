@@ -132,8 +132,12 @@ QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
   {
     int const at = targets.isEmpty() || !qobject_cast<TToolPanel*>(targets.first()) ? 0 : 1;
     targets.insert(at, view);
+    int next = at + 1;
+    // The commands of an audio file's panes are slots of its main pane, after the window's own.
+    if (auto* const wave = qobject_cast<TWaveView*>(view); wave && wave->GetMainControl())
+      targets.insert(next++, wave->GetMainControl());
     if (TDocument* document = static_cast<TView*>(view)->GetDocument())
-      targets.insert(at + 1, document);
+      targets.insert(next, document);
   }
   return targets;
 }

@@ -103,6 +103,7 @@ TAudioPropertiesDialog::TAudioPropertiesDialog(QWidget* parent, TActionRegistry*
   setupUi(this);
   SetLabelsWhatsThis(this, false);
   SetFixedSize();
+  SetForcedOpenPosition(1);
   if (QPushButton* ok = m_buttonBox->button(QDialogButtonBox::Ok))
     ok->setFocus();
   SetCommonButtonIcons(m_buttonBox);

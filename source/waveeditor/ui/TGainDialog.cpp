@@ -32,7 +32,7 @@ TGainDialog::TGainDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(parent
   setupUi(this);
   if (!modal)
     HideCloseButton(m_buttonBox);
-  SetCommonButtonIcons(m_buttonBox);
+  SetCommonButtonIcons(m_buttonBox, modal ? 3 : 0);
   m_gain->SetGain(m_config.m_gain, -1);
   m_presetBox->Init(this, &m_config, true);
   if (TMainWorkspace* workspace = GetMainWorkspace())

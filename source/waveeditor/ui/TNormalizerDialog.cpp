@@ -28,7 +28,7 @@ TNormalizerDialog::TNormalizerDialog(QWidget* parent, BModal modal) : TWaveBaseD
   setupUi(this);
   if (!modal)
     HideCloseButton(m_buttonBox);
-  SetCommonButtonIcons(m_buttonBox);
+  SetCommonButtonIcons(m_buttonBox, modal ? 3 : 0);
   if (IsNoActiveWave())
     m_findMax->hide();
   else

@@ -50,6 +50,7 @@ TSampleRateDialog::TSampleRateDialog(QWidget* parent, int32_t rate, QString cons
   setupUi(this);
   SetLabelsWhatsThis(this, false);
   SetCommonButtonIcons(m_buttonBox);
+  SetForcedOpenPosition(1);
   m_label->setText(label);
   FillSampleRateCombo(m_sampleRate, rate, [this](int picked) { m_rate = picked; });
   SelectSampleRateInCombo(m_sampleRate, rate, BBlockSignals(true));
@@ -59,8 +60,9 @@ TSampleRateDialog::~TSampleRateDialog() = default;
 
 void TSampleRateDialog::showEvent(QShowEvent* event)
 {
-  TDialog::showEvent(event);
+  // Fixed first, so that the dialog opens centred at its final size.
   setFixedSize(sizeHint());
+  TDialog::showEvent(event);
 }
 
 bool AskSampleRate(QWidget* parent, int32_t& rate, QString const& label)

@@ -1,10 +1,21 @@
 #include "source/waveeditor/ui/TSilenceDialog.h"
 
+#include "core/files/TAutoSetting.h"
+#include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/RadioGroup.h"
+#include "source/audiofile/ui/AudioFileSelector.h"
 #include "source/documents/TWave.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 
-#include <QStandardPaths>
+namespace
+{
+TAutoSetting s_silencePresetLink("AutoRegisterPreset", &RegisterSilencePresetLink, nullptr);
+} // namespace
+
+void RegisterSilencePresetLink()
+{
+  RegisterPresetLink("ActSilence", {"ActExplicitSilence", [] { return std::make_unique<TSilenceConfig>(); }});
+}
 
 TSilenceDialog::TSilenceDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(parent, modal)
 {
@@ -13,7 +24,7 @@ TSilenceDialog::TSilenceDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(
   setupUi(this);
   if (!modal)
     HideCloseButton(m_buttonBox);
-  SetCommonButtonIcons(m_buttonBox);
+  SetCommonButtonIcons(m_buttonBox, modal ? 3 : 0);
   m_presetBox->Init(this, &m_config, true);
   m_presetBox->hide();
   BindTimeEdit(m_silenceLength);
@@ -22,7 +33,8 @@ TSilenceDialog::TSilenceDialog(QWidget* parent, BModal modal) : TWaveBaseDialog(
       .Add(m_insert, TSilenceConfig::EInsertAtCursor)
       .Add(m_untilCursor, TSilenceConfig::EFromEndToCursor);
   m_ambiance->hide();
-  m_noiseFileName->SetStartFolder(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+  InitAudioFileSelector(m_noiseFiles, this, QStringLiteral("NoiseFiles"));
+  m_noiseFileName->SetFileSelector(&m_noiseFiles);
   connect(m_asSelection, &QCheckBox::toggled, this, &TSilenceDialog::UpdateLengthEnabled);
   for (QRadioButton* button : {m_replaceSel, m_insert, m_untilCursor})
     connect(button, &QRadioButton::clicked, this, &TSilenceDialog::_DesiredDestination);

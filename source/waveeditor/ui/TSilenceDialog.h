@@ -4,6 +4,7 @@
 // come back to the user's last choice. One below the main workspace. Main thread.
 #pragma once
 
+#include "platform/ambrel/TFileSelector.h"
 #include "source/waveeditor/SilenceGeneration.h"
 #include "source/waveeditor/ui/TWaveBaseDialog.h"
 #include "source/waveeditor/ui/Ui_Silence.h"
@@ -32,8 +33,12 @@ private:
   void UpdateLengthEnabled();
 
   TSilenceConfig m_config;
+  // The noise files' selection (their own remembered folder).
+  TFileSelector m_noiseFiles;
   int32_t m_desiredDestination = 1;
 };
 
 TSilenceDialog* OpenSilenceDialog(QWidget* parent);
 TSilenceDialog* ShowSilenceDialog(QWidget* parent, QString const& name);
+// Links "ActSilence" to "ActExplicitSilence" and its preset.
+void RegisterSilencePresetLink();

@@ -352,6 +352,11 @@ public slots:
   void _ActPlayThoughMasterSection(TActionRegistry const* ar);
   void _ActSpectrum3D(TActionRegistry const* ar);
   void _ActLoudnessDistribution(TActionRegistry const* ar);
+  // ---- processing tool commands (views/PaneCommandsTools.cpp) ----
+  void _ActSilence(TActionRegistry const* ar);
+  void _ActGain(TActionRegistry const* ar);
+  void _ActNormalizer(TActionRegistry const* ar);
+  void _ActConvertSampleRate(TActionRegistry const* ar);
 
 public:
   // The selection context menu at the mouse, over the main workspace's actions.
@@ -401,6 +406,7 @@ private:
   void ZoomStepCommand(TActionRegistry const* ar, bool in);
   void InsertMarkerCommand(TActionRegistry const* ar, int type);
   void MarkerSelectionChanged();
+  QWidget* ToolDialogParent();
 
   TLevelRuler* m_levelRuler = nullptr;
   TWaveScene* m_scene = nullptr;

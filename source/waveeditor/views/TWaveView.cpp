@@ -25,6 +25,7 @@
 #include "source/preferences/ui/TTimeFormatDialog.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
+#include "source/waveeditor/ui/TAudioPropertiesDialog.h"
 #include "source/waveeditor/views/TLevelRuler.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -243,7 +244,7 @@ void TWaveView::SetupStatusBar()
       EnsureRichText(tr("Displays the audio properties (according to the file header).") +
                      tr("<br><br><b>Left click:</b> %1").arg(CommandWhatsThis("ActEditWaveProperties"))));
   connect(m_propertiesLabel, &TStatusBarLabel::SignalAnyClick, this,
-          [] { RunCommandSlot(GetMainWorkspace(), "_ActEditWaveProperties"); });
+          [this] { RunCommandSlot(this, "_ActEditWaveProperties"); });
   if (m_document)
   {
     connect(m_document, &TAudioObject::SignalNewCursorPosition, this, &TWaveView::_UpdatedCursorPosition);
@@ -388,6 +389,17 @@ void TWaveView::_UpdatedMusicKey() {}
 void TWaveView::_UseMasterSection()
 {
   UpdateMasterSectionButton(false);
+}
+
+void TWaveView::_ActEditWaveProperties(TActionRegistry const* ar)
+{
+  if (ar && !ar->IsExecuteContext(m_document != nullptr, false, nullptr, nullptr))
+    return;
+  if (!m_document)
+    return;
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  EditWaveProperties(workspace ? static_cast<QWidget*>(workspace) : this,
+                     workspace ? &workspace->GetActionRegistry() : nullptr, m_document);
 }
 
 void TWaveView::_OperationDone(QString const& mess, int recommendedReadTimeAsMs, int)

@@ -17,6 +17,7 @@
 class QLabel;
 class QStatusBar;
 class QToolButton;
+class TActionRegistry;
 class TDocViewMimeData;
 class TDocument;
 class TFilePlacement;
@@ -125,6 +126,8 @@ public slots:
   // Plays the document with the range options and answers the key of what plays; with the play
   // actions' query hint it only answers that key. Empty when there is nothing to play.
   QString _Play(QString hint, EPlayRangeOptions options);
+  // "ActEditWaveProperties": the document's rate and resolution through the properties dialog.
+  void _ActEditWaveProperties(TActionRegistry const* ar);
 
 protected:
   void closeEvent(QCloseEvent* event) override;

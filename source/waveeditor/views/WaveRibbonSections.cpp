@@ -1,6 +1,7 @@
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -13,7 +14,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 
@@ -122,6 +125,35 @@ void AddActionCheckBox(TRibbonPanel* panel, QAction* action)
   panel->AddWidget(box);
 }
 
+// Keeps a menu open while its entries are clicked or chosen by key: the entry triggers and the menu
+// stays, so that several options are set in one go.
+class TStickyMenuFilter : public QObject
+{
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    auto* const menu = qobject_cast<QMenu*>(watched);
+    if (!menu)
+      return false;
+    QAction* action = nullptr;
+    if (event->type() == QEvent::MouseButtonRelease)
+      action = menu->actionAt(static_cast<QMouseEvent*>(event)->pos());
+    else if (event->type() == QEvent::KeyPress)
+    {
+      int const key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        action = menu->activeAction();
+    }
+    if (!action || action->isSeparator() || !action->isEnabled() || action->menu())
+      return false;
+    action->trigger();
+    return true;
+  }
+};
+
 QString PanelTitle(char const* text)
 {
   return QCoreApplication::translate("TRibbonControl", text);
@@ -147,7 +179,7 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
   tools->AddActionKey(key("ActWaveToolPlay"), 0, Qt::ToolButtonIconOnly);
 
   TRibbonPanel* selection = section->AddPanel(PanelTitle("Time Selection"), 0);
-  AddMenuButton(ribbon, selection, "Extend", "Extend", QIcon(),
+  AddMenuButton(ribbon, selection, "Extend", "Extend", Icon(QStringLiteral("wave_selection_extend 16")),
                 "Various ways to create or extend the time selection.",
                 {"ActSelectWaveExtendTillStart", "ActSelectWaveExtendTillEnd",
                  "ActSelectWaveExtendTillPrevEdge", "ActSelectWaveExtendTillNextEdge",
@@ -229,10 +261,12 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
   QAction* userMagnets = key("ActSnapToUserMagnets");
   AddActionCheckBox(snapping, userMagnets);
   QToolButton* magnets =
-      AddMenuButton(ribbon, snapping, "Magnets", "Magnets", QIcon(), "Set what bounds can be snapped to.",
+      AddMenuButton(ribbon, snapping, "Magnets", "Magnets", Icon(QStringLiteral("magnet 16")),
+                    "Set what bounds can be snapped to.",
                     {"ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime", "ActMagnetizeMarkers",
                      "ActMagnetizeSelectionEdges", "ActMagnetizeCursor"});
   QMenu* magnetMenu = magnets->menu();
+  magnetMenu->installEventFilter(new TStickyMenuFilter(magnetMenu));
   QObject::connect(magnetMenu, &QMenu::aboutToShow, magnetMenu,
                    [magnetMenu] { magnetMenu->setEnabled(g_magnetOptions.useWaveUserMagnets); });
   if (userMagnets)

@@ -444,5 +444,5 @@ void TBackstageNewPage::_NewCustomMontage()
   int const rate = GetSelectedSampleRate(m_sampleRateMontage);
   if (rate > 0 && rate <= kMaxRate)
     properties.m_pattern.SetSampleRate(rate);
-  CreateNewMontageFromProperties(properties);
+  NewMontageFromProperties(properties);
 }

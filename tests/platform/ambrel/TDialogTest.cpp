@@ -1,8 +1,11 @@
 // The dialog base's queued fits: nothing moves before the pending events have run, then the dialog
-// takes its contents' size (and keeps it when asked); the end of the dialog reaches _OnFinished.
+// takes its contents' size (and keeps it when asked); the end of the dialog reaches _OnFinished; a
+// forced open position centres the dialog over its parent's window, inside the screen, once.
 #include "platform/ambrel/TDialog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -75,4 +78,56 @@ TEST(TDialogBaseTest, TheEndOfTheDialogReachesOnFinishedWithItsResult)
   dialog.open();
   dialog.reject();
   EXPECT_EQ((QList<int>{QDialog::Accepted, QDialog::Rejected}), dialog.finished);
+}
+
+TEST(TDialogBaseTest, AForcedOpenPositionCentresOverTheParentInsideTheScreen)
+{
+  struct TPlainDialog : TDialog
+  {
+    explicit TPlainDialog(QWidget* parent) : TDialog(parent, EStandaloneDialog, Qt::Dialog) {}
+    void UpdateControls() override {}
+  };
+  QRect const screen = QGuiApplication::primaryScreen()->availableGeometry();
+  enum EWhere
+  {
+    ECentred,  // over the parent's frame
+    EInCorner, // against the screen's bottom right
+    EWherePut
+  };
+  struct
+  {
+    QRect parent;
+    int position;
+    EWhere where;
+  } const cases[] = {
+      {{screen.left() + 50, screen.top() + 40, 400, 300}, 1, ECentred},
+      {{screen.left() + 50, screen.top() + 40, 400, 300}, 0, EWherePut},
+      {{screen.right() - 99, screen.bottom() - 49, 100, 50}, 1, EInCorner},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(int(c.where));
+    QWidget parent;
+    parent.setGeometry(c.parent);
+    parent.show();
+    TPlainDialog dialog(&parent);
+    dialog.setFixedSize(200, 100);
+    QPoint const put = screen.topLeft() + QPoint(3, 4);
+    dialog.move(put);
+    dialog.SetForcedOpenPosition(c.position);
+    dialog.show();
+    QRect const frame = dialog.frameGeometry();
+    if (c.where == ECentred)
+      EXPECT_LE((frame.center() - parent.frameGeometry().center()).manhattanLength(), 1);
+    else if (c.where == EInCorner)
+      EXPECT_EQ(frame.bottomRight(), screen.bottomRight());
+    else
+      EXPECT_EQ(frame.topLeft(), put);
+    EXPECT_TRUE(screen.contains(frame));
+    // Shown again after the user moved it: it stays where the user put it.
+    dialog.hide();
+    dialog.move(put + QPoint(4, 4));
+    dialog.show();
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), put + QPoint(4, 4));
+  }
 }

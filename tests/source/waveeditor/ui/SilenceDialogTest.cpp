@@ -1,10 +1,16 @@
 // The silence generator dialog: its destination buttons per active file (selection, cursor beyond the
 // end), the user's last destination coming back, the length control's rule, and Apply replacing the
-// selection of the file active at the press by faded silence.
+// selection of the file active at the press by faded silence, and the length entry following the
+// editor's time format, and the noise file's browse.
 #include "source/waveeditor/ui/TSilenceDialog.h"
 
 #include "platform/ambrel/RadioGroup.h"
+#include "platform/ambrel/TFileNameControl.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "source/waveeditor/ui/support/ToolDialogFixture.h"
+#include "source/workspace/TMainWorkspace.h"
+
+#include <QStandardPaths>
 
 namespace
 {
@@ -94,4 +100,64 @@ TEST_F(SilenceDialogTest, ApplyReplacesTheSelectionOfTheActiveFile)
   for (size_t f = 1441; f < 1559; ++f)
     ASSERT_EQ(result[0][f], 0.0f) << f;
   EXPECT_NE(result[0][1000], 0.0f);
+}
+
+// The editor's time format reaches the length entry of the open tool at once (not the fade time,
+// which stays in milliseconds); a modal dialog keeps the format it started with.
+TEST_F(SilenceDialogTest, TheLengthEntryFollowsTheEditorsTimeFormat)
+{
+  TMainWorkspace workspace;
+  TWave& document = Open(StereoSource(5000));
+  Activate(document);
+  TSilenceDialog* modeless = OpenSilenceDialog(&workspace);
+  TSilenceDialog modal(&workspace, EModal);
+  ETimeFormat const started = modal.m_silenceLength->GetTimeFormat();
+  ETimeFormat const fade = modeless->m_fadeTime->GetTimeFormat();
+  EXPECT_EQ(modeless->m_silenceLength->GetTimeFormat(), started);
+  for (ETimeFormat const format : {ETimeSamples, ETimeCode, ETimeClock})
+  {
+    emit workspace.GetNotifier().SignalNewTimeFormat(format, TTimeMetrics());
+    EXPECT_EQ(modeless->m_silenceLength->GetTimeFormat(), format);
+    EXPECT_EQ(modeless->m_fadeTime->GetTimeFormat(), fade);
+    EXPECT_EQ(modal.m_silenceLength->GetTimeFormat(), started);
+  }
+}
+
+// The noise file is browsed for among audio files, over the dialog, from the folder chosen last
+// (at first the music folder); a cancelled browse keeps the name.
+TEST_F(SilenceDialogTest, TheNoiseFileIsChosenAmongAudioFilesFromTheLastFolder)
+{
+  struct TAsked
+  {
+    QWidget* parent;
+    QString start;
+    QString filter;
+    int mode;
+  };
+  QList<TAsked> asked;
+  QStringList answers{"/music/noise/room.wav", QString()};
+  TFileSelector::TDialogRunner const previous = TFileSelector::SetDialogRunner(
+      [&asked, &answers](QWidget* parent, QString const&, QString const& start, QString const& filter,
+                         int mode, bool)
+      {
+        asked.append({parent, start, filter, mode});
+        QString const answer = answers.takeFirst();
+        return answer.isEmpty() ? QStringList() : QStringList{answer};
+      });
+  TSilenceDialog* dialog = OpenSilenceDialog(m_workspace.get());
+  dialog->m_asFile->setChecked(true);
+  auto* browse = dialog->m_noiseFileName->findChild<QAbstractButton*>("m_browse");
+  ASSERT_NE(browse, nullptr);
+  browse->click();
+  EXPECT_EQ(dialog->m_noiseFileName->GetFileName(), "/music/noise/room.wav");
+  browse->click();
+  EXPECT_EQ(dialog->m_noiseFileName->GetFileName(), "/music/noise/room.wav");
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[0].parent, dialog);
+  EXPECT_EQ(asked[0].mode, 0);
+  EXPECT_EQ(asked[0].start, QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+  EXPECT_TRUE(asked[0].filter.contains("*.wav")) << asked[0].filter.toStdString();
+  EXPECT_EQ(asked[1].start, "/music/noise");
+  TFileSelector::SetDialogRunner(previous);
+  TFileSelector::RegisterPath("NoiseFiles", QString());
 }

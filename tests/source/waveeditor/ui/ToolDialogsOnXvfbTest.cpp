@@ -1,13 +1,15 @@
 // The processing tools on a real X server (Xvfb, no GL) along a user's path: a WAV in its editor
-// window, -6 dB from the gain dialog (undone and redone), -1 dB from the normalizer, faded silence over
-// a selection, 48000 Hz and 24 bit through the properties. Each dialog's screenshot is kept.
+// window, each tool reached by its action in the main workspace: -6 dB from the gain dialog (undone
+// and redone), -1 dB from the normalizer, faded silence over a selection, 48000 Hz from Resample and 24
+// bit through the properties. Each dialog's screenshot is kept.
+#include "platform/ambrel/TActionRegistry.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/base/LevelUnits.h"
-#include "source/waveeditor/Resample.h"
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/waveeditor/ui/TAudioPropertiesDialog.h"
 #include "source/waveeditor/ui/TGainDialog.h"
 #include "source/waveeditor/ui/TNormalizerDialog.h"
+#include "source/waveeditor/ui/TSampleRateDialog.h"
 #include "source/waveeditor/ui/TSilenceDialog.h"
 #include "source/waveeditor/ui/support/ToolDialogFixture.h"
 #include "support/TScopedConfigHome.h"
@@ -27,6 +29,12 @@ namespace
 class ToolDialogsOnXvfb : public ToolDialogFixture
 {
 protected:
+  // The tool the action opened below the main workspace.
+  template<class TTool> TTool* Run(char const* action, char const* name)
+  {
+    EXPECT_TRUE(MainWorkspace().GetActionRegistry().ExecuteAction(action)) << action;
+    return MainWorkspace().findChild<TTool*>(QString::fromLatin1(name));
+  }
   static void Keep(QWidget* dialog, char const* name)
   {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -59,10 +67,11 @@ TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
   Activate(document);
   m_views.back()->resize(900, 500);
   m_views.back()->show();
-  m_workspace->show();
+  MainWorkspace().show();
   TPlanar const original = DocumentSamples(document);
 
-  TGainDialog* gain = OpenGainDialog(m_workspace.get());
+  TGainDialog* gain = Run<TGainDialog>("ActGain", "Gain");
+  ASSERT_NE(gain, nullptr);
   gain->m_gain->SetGain(DbToGain(-6), -1);
   emit g_waveSignaler.SignalUpdatedWave();
   Keep(gain, "GainDialog.png");
@@ -74,13 +83,15 @@ TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
   ASSERT_TRUE(document.RedoLastUndoneState());
   gain->close();
 
-  TNormalizerDialog* normalizer = OpenNormalizerDialog(m_workspace.get());
+  TNormalizerDialog* normalizer = Run<TNormalizerDialog>("ActNormalizer", "Normalizer");
+  ASSERT_NE(normalizer, nullptr);
   normalizer->m_level->SetGain(DbToGain(-1), -1);
   Keep(normalizer, "NormalizerDialog.png");
   PressApply(normalizer);
   EXPECT_NEAR(Peak(DocumentSamples(document)), DbToGain(-1), 1e-6);
 
-  TSilenceDialog* silence = OpenSilenceDialog(m_workspace.get());
+  TSilenceDialog* silence = Run<TSilenceDialog>("ActSilence", "Silence");
+  ASSERT_NE(silence, nullptr);
   document.SelectRange(10000, 19999, 3, false, true);
   emit g_waveSignaler.SignalWaveSelectionChanged(BUserAction(true));
   silence->m_replaceSel->click();
@@ -91,7 +102,16 @@ TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
   EXPECT_EQ(silenced[0][15000], 0.0f);
   EXPECT_EQ(document.GetLength(), 44100);
 
-  ASSERT_TRUE(ResampleAudioFileTo(document, 48000));
+  QTimer::singleShot(0,
+                     []
+                     {
+                       auto* dialog = qobject_cast<TSampleRateDialog*>(QApplication::activeModalWidget());
+                       ASSERT_NE(dialog, nullptr);
+                       dialog->m_sampleRate->setCurrentIndex(dialog->m_sampleRate->findData(48000));
+                       Keep(dialog, "SampleRateDialog.png");
+                       dialog->accept();
+                     });
+  Run<QWidget>("ActConvertSampleRate", "SampleRate");
   EXPECT_EQ(document.GetLength(), 48000);
 
   QTimer::singleShot(0,
@@ -104,7 +124,7 @@ TEST_F(ToolDialogsOnXvfb, UserPathThroughTheTools)
                        Keep(dialog, "AudioPropertiesDialog.png");
                        dialog->accept();
                      });
-  EditWaveProperties(nullptr, nullptr, &document);
+  Run<QWidget>("ActEditWaveProperties", "AudioPropertiesDialog");
   EXPECT_EQ(document.GetSignedBitCount(), 24);
   EXPECT_EQ(document.m_sampleRate, 48000);
 }

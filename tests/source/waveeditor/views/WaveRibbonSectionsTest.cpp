@@ -1,19 +1,25 @@
 // The audio file's processing section of the ribbon: its panels, the seven shapes of each fade menu,
-// shown only for audio files, and a shape chosen with no audio file active changes nothing.
+// shown only for audio files, and a shape chosen with no audio file active changes nothing. The edit
+// section's layout, its menu icons and the Magnets menu staying open while entries are chosen.
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
+#include "source/markers/MagnetOptions.h"
 #include "source/montage/FadeShapes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(WaveRibbonSections, WaveProcessSectionAndItsFadeMenus)
 {
@@ -168,17 +174,32 @@ void RegisterKeys(TActionRegistry& registry, QObject* owner)
   }
   registry.GetAction("ActSnapToUserMagnets")->setCheckable(true);
 }
+
+// The edit section of a ribbon over a registry of plain actions for every key it asks for.
+struct TEditSectionRig
+{
+  TEditSectionRig() : registry(&owner)
+  {
+    RegisterKeys(registry, &owner);
+    RegisterWaveRibbonSections();
+    ribbon = std::make_unique<TRibbonControl>(&host, nullptr, nullptr, &registry);
+    section = ribbon->SectionOfKey(6);
+  }
+
+  QWidget owner;
+  TActionRegistry registry;
+  QWidget host;
+  std::unique_ptr<TRibbonControl> ribbon;
+  TRibbonSection* section = nullptr;
+};
 } // namespace
 
 TEST(WaveRibbonSections, EditWaveSectionLayoutCrossfadeAndMagnets)
 {
-  QWidget owner;
-  TActionRegistry registry(&owner);
-  RegisterKeys(registry, &owner);
-  RegisterWaveRibbonSections();
-  QWidget host;
-  TRibbonControl ribbon(&host, nullptr, nullptr, &registry);
-  TRibbonSection* section = ribbon.SectionOfKey(6);
+  TEditSectionRig rig;
+  TActionRegistry& registry = rig.registry;
+  TRibbonControl& ribbon = *rig.ribbon;
+  TRibbonSection* section = rig.section;
   ASSERT_NE(section, nullptr);
   EXPECT_EQ(section->GetName(), QByteArray("EditWave"));
   EXPECT_EQ(section->Title(), QStringLiteral("Edit"));
@@ -252,4 +273,52 @@ TEST(WaveRibbonSections, EditWaveSectionLayoutCrossfadeAndMagnets)
   EXPECT_TRUE(section->IsShown());
   ribbon.ConfigureForDocument(nullptr);
   EXPECT_FALSE(section->IsShown());
+}
+
+TEST(WaveRibbonSections, MenuIconsAndTheMagnetsMenuStaysOpen)
+{
+  TEditSectionRig rig;
+  TActionRegistry& registry = rig.registry;
+  TRibbonSection* section = rig.section;
+  ASSERT_NE(section, nullptr);
+  for (char const* name : {"Extend", "Magnets"})
+  {
+    auto* button = section->findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_FALSE(button->icon().availableSizes().isEmpty()) << name;
+    EXPECT_TRUE(button->icon().availableSizes().contains(QSize(16, 16))) << name;
+  }
+  auto* channels = section->findChild<QToolButton*>("Channels");
+  ASSERT_NE(channels, nullptr);
+  EXPECT_TRUE(channels->icon().isNull());
+
+  bool const useMagnets = g_magnetOptions.useWaveUserMagnets;
+  g_magnetOptions.useWaveUserMagnets = true;
+  registry.GetAction("ActSnapToUserMagnets")->setChecked(true);
+  auto* menu = section->findChild<QMenu*>("Magnets");
+  ASSERT_NE(menu, nullptr);
+  int triggered = 0;
+  for (QAction* entry : menu->actions())
+  {
+    entry->setCheckable(true);
+    QObject::connect(entry, &QAction::triggered, menu, [&triggered] { ++triggered; });
+  }
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QAction* const time = registry.GetAction("ActMagnetizeTime");
+  QAction* const cursor = registry.GetAction("ActMagnetizeCursor");
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(time).center());
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(time->isChecked());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cursor).center());
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_TRUE(cursor->isChecked());
+  // By key: the active entry toggles, the menu stays.
+  menu->setActiveAction(time);
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_FALSE(time->isChecked());
+  EXPECT_EQ(triggered, 3);
+  menu->close();
+  g_magnetOptions.useWaveUserMagnets = useMagnets;
 }

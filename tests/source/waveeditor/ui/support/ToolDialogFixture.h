@@ -1,13 +1,18 @@
 // Documents over sox-made files, each with an editor window (not shown) that g_waveSignaler can make
 // the active one, for the tests of the processing dialogs; the dialogs' parent stands for the main
-// workspace. Leaves no active view and no dialog behind. Main thread.
+// workspace, or a real one is made on demand. Leaves no active view, no dialog, no workspace, no seed
+// tables and no remembered resample rate behind. Main thread.
 #pragma once
 
+#include "platform/ambrel/ActionSeeds.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/support/EditFixture.h"
+#include "source/waveeditor/ui/TSampleRateDialog.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/ActionSeedTables.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -25,7 +30,13 @@ protected:
   }
   void TearDown() override
   {
+    g_lastResampleRate = 0;
     g_waveSignaler.ActivateView(nullptr);
+    if (m_main)
+    {
+      m_main.reset();
+      ClearSeedTables();
+    }
     m_workspace.reset();
     m_views.clear();
     EditFixture::TearDown();
@@ -62,6 +73,18 @@ protected:
     dialog->findChild<QDialogButtonBox*>("m_buttonBox")->button(QDialogButtonBox::Apply)->click();
   }
 
+  // The main workspace with the program's actions, made on first use.
+  TMainWorkspace& MainWorkspace()
+  {
+    if (!m_main)
+    {
+      RegisterProgramActionSeedTables();
+      m_main = std::make_unique<TMainWorkspace>();
+    }
+    return *m_main;
+  }
+
   std::unique_ptr<QWidget> m_workspace = std::make_unique<QWidget>();
+  std::unique_ptr<TMainWorkspace> m_main;
   std::vector<std::unique_ptr<TWaveView>> m_views;
 };
