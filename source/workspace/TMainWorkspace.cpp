@@ -332,6 +332,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
           wave->SaveUnderCurrentNameElseSelect(this, QString(), false, true, 0);
       });
   InstallExplicitProcessingActions(m_actionRegistry, this);
+  RegisterWorkspaceCustomActions();
   // The active document's changes reach undo, redo and saving at once.
   connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this,
           [this](TView* view)

@@ -146,6 +146,14 @@ public:
   // The blink phase of the Master Section button (0 or 1), stepped by the 300 ms timer.
   int GetBlinkPhase() const { return m_blinkPhase; }
 
+  // ---- custom actions, global play, split and edited-file commands (WorkspaceCustomActions) ----
+  // Who answers a custom action, by the kind of its context: the window (256, 1024; 768 unless it
+  // is a view action, then the active view, an audio file's through its panes), the audio file
+  // target (65792; the view itself when the action asks for it, else its overview pane for a
+  // non-zero data value, else its main pane), the active montage view (66048), the audio file
+  // target or else the montage view (66304), the active podcast view (66560); none for others.
+  QObject* GetCustomActionTarget(QAction* action, QVariant const& data) override;
+
 signals:
   void SignalMetaDataChanged();
   void SignalEditEnvelope(TClip* clip, int function, int subFunction, int part, frame_t pointOffset);
@@ -287,6 +295,11 @@ public slots:
   void _ActUrlTolvarineHome(TActionRegistry const* registry);
   void _ActCopyrights(TActionRegistry const* registry);
 
+  // ---- custom actions, global play, split and edited-file commands (WorkspaceCustomActions) ----
+  // The transport preset the command names ("%factory%/Standard.dat") becomes the bar's current
+  // configuration.
+  void _ActApplyTransportPreset(TActionRegistry const* registry);
+
   // Layouts.
   void _ActLayoutDefault();
   void _ActLayoutComplete();
@@ -324,6 +337,8 @@ private:
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);
+  // ---- WorkspaceCustomActions ----
+  void RegisterWorkspaceCustomActions();
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;

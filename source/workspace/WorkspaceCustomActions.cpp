@@ -1,0 +1,99 @@
+// The main window's custom actions: who answers them, and the transport presets. Each command reports
+// its state to the asking registry and acts only when executed.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TView.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/podcast/views/TPodcastSignaler.h"
+#include "source/podcast/views/TPodcastView.h"
+#include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/TTransportBar.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+
+#include <QAction>
+#include <QVariant>
+
+namespace
+{
+// The audio file view's object that answers the action: the view, its overview pane or its main
+// pane; null without an active audio file view.
+QObject* AudioFileTarget(QAction const* action, QVariant const& data)
+{
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  if (!view)
+    return nullptr;
+  if (action && action->property(TActionRegistry::kWantsViewProperty).toBool())
+    return view;
+  if (data.toInt() != 0 && view->GetOverviewControl())
+    return view->GetOverviewControl();
+  return view->GetMainControl();
+}
+} // namespace
+
+void TMainWorkspace::RegisterWorkspaceCustomActions()
+{
+  m_actionRegistry.RegisterSpecificCustomActions("ActApplyTransportPreset", this);
+  m_actionRegistry.RegisterCustomActions(this, 1024);
+  m_actionRegistry.RegisterSpecificCustomActions("ActExplicitNewWave", this);
+  m_actionRegistry.RegisterCustomActions(this, 66304);
+  m_actionRegistry.RegisterCustomActions(this, 65792);
+  for (char const* name : {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitLevelEnvelope"})
+    m_actionRegistry.RegisterSpecificCustomActions(name, this);
+  // The presets delivered with the program have keys of their own.
+  for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
+                           "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
+    m_actionRegistry.CreateAction(name);
+}
+
+QObject* TMainWorkspace::GetCustomActionTarget(QAction* action, QVariant const& data)
+{
+  auto const* const seedAction = qobject_cast<TAction const*>(action);
+  int const kind = seedAction ? seedAction->GetContext() & ~0xff : 0;
+  switch (kind)
+  {
+  case 256:
+  case 1024:
+    return this;
+  case 768:
+  {
+    if (!action->property(TActionRegistry::kViewActionProperty).toBool())
+      return this;
+    TView* const view = GetActiveView();
+    if (view && !qobject_cast<TWaveView*>(view))
+      return view;
+    return AudioFileTarget(action, data);
+  }
+  case 65792:
+    return AudioFileTarget(action, data);
+  case 66048:
+    return g_montageSignaler.GetActiveView();
+  case 66304:
+    if (g_waveSignaler.GetActiveView())
+      return AudioFileTarget(action, data);
+    return g_montageSignaler.GetActiveView();
+  case 66560:
+    return g_podcastSignaler.GetActiveView();
+  default:
+    return nullptr;
+  }
+}
+
+void TMainWorkspace::_ActApplyTransportPreset(TActionRegistry const* registry)
+{
+  TTransportBar* const bar = FindTransportBar(this);
+  if (!IsExecuteContext(registry, bar != nullptr))
+    return;
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  QString const preset = TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString();
+  TTransportConfig loaded = bar->GetCurrentConfig();
+  // A missing or damaged preset leaves the bar as it was (the loader logs why).
+  if (preset.isEmpty() || !loaded.LoadFromRawRelativeFileName(preset, 0, true))
+    return;
+  bar->GetCurrentConfig() = loaded;
+  // The range commands follow when the registry refreshes after the command.
+  bar->Refresh();
+}

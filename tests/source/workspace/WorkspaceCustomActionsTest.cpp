@@ -1,0 +1,178 @@
+// The main window's custom actions: which object answers each kind, and the transport presets the
+// program delivers applied through their commands.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TView.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/TTransportBar.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class WorkspaceCustomActionsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->GetActionRegistry().ConnectActions();
+  }
+  void TearDown() override
+  {
+    g_waveSignaler.ActivateView(nullptr);
+    g_montageSignaler.SetActiveView(nullptr);
+    SetActiveView(nullptr);
+    delete m_workspace;
+    StopKestroEngineThread();
+  }
+  TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
+
+  TMainWorkspace* m_workspace = nullptr;
+};
+} // namespace
+
+TEST_F(WorkspaceCustomActionsTest, EachKindIsAnsweredByItsTarget)
+{
+  TWave wave(nullptr);
+  TWaveView waveView(&wave);
+  TMontage montage;
+  TMontageView montageView(&montage);
+  ASSERT_NE(waveView.GetOverviewControl(), nullptr);
+  enum EActive
+  {
+    ENone,
+    EWaveView,
+    EMontageView
+  };
+  enum ETarget
+  {
+    ENobody,
+    EWindow,
+    EWaveMain,
+    EWaveOverview,
+    EWaveItself,
+    EMontage
+  };
+  struct TCase
+  {
+    int context;
+    char const* data; // the seed's fixed argument
+    bool viewAction;
+    bool wantsView;
+    EActive active;
+    ETarget target;
+  };
+  TCase const cases[] = {
+      {256, nullptr, false, false, EWaveView, EWindow},
+      {1024, nullptr, false, false, ENone, EWindow},
+      {768, nullptr, false, false, EWaveView, EWindow},
+      {768, nullptr, true, false, EWaveView, EWaveMain},
+      {768, nullptr, true, false, EMontageView, EMontage},
+      {768, nullptr, true, false, ENone, ENobody},
+      {65792, nullptr, false, false, EWaveView, EWaveMain},
+      {65793, nullptr, false, false, EWaveView, EWaveMain},
+      {65792, "1", false, false, EWaveView, EWaveOverview},
+      {65792, "0", false, false, EWaveView, EWaveMain},
+      {65792, "1", false, true, EWaveView, EWaveItself},
+      {65792, nullptr, false, false, EMontageView, ENobody},
+      {66048, nullptr, false, false, EMontageView, EMontage},
+      {66048, nullptr, false, false, EWaveView, ENobody},
+      {66304, nullptr, false, false, EWaveView, EWaveMain},
+      {66304, nullptr, false, false, EMontageView, EMontage},
+      {66304, nullptr, false, false, ENone, ENobody},
+      {66560, nullptr, false, false, EWaveView, ENobody},
+      {512, nullptr, false, false, EWaveView, ENobody},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.context << " " << (c.data ? c.data : "-") << " view action "
+                                    << c.viewAction << " wants view " << c.wantsView << " active "
+                                    << c.active);
+    TActionSeed const seed{"ActCustom", c.data,  c.context, 1000,    -1,           "Custom", nullptr,
+                           nullptr,     nullptr, nullptr,   nullptr, {0, 0, 0, 0}, 0x3000,   0};
+    TAction action("ActCustom>0", seed, nullptr, &Registry());
+    action.setProperty(TActionRegistry::kViewActionProperty, c.viewAction);
+    action.setProperty(TActionRegistry::kWantsViewProperty, c.wantsView);
+    g_waveSignaler.ActivateView(c.active == EWaveView ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(c.active == EMontageView ? &montageView : nullptr);
+    SetActiveView(c.active == EMontageView ? static_cast<TView*>(&montageView)
+                  : c.active == EWaveView  ? static_cast<TView*>(&waveView)
+                                           : nullptr);
+    QObject* const expected[] = {
+        nullptr,   m_workspace, waveView.GetMainControl(), waveView.GetOverviewControl(),
+        &waveView, &montageView};
+    EXPECT_EQ(m_workspace->GetCustomActionTarget(&action, TActionRegistry::CustomActionData(&action)),
+              expected[c.target]);
+  }
+}
+
+TEST_F(WorkspaceCustomActionsTest, TheRegistryAsksTheTargetOfTheKindAndTheWindowForItsOwnNames)
+{
+  // The delivered transport presets are the window's, whatever is active.
+  for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
+                           "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
+  {
+    EXPECT_TRUE(Registry().IsCustomAction(name)) << name;
+    EXPECT_EQ(Registry().GetCustomActionTarget(name), m_workspace) << name;
+  }
+  EXPECT_EQ(TActionRegistry::CustomActionData(Registry().GetAction("ActApplyTransportPreset>2")).toString(),
+            QStringLiteral("%factory%/Loop Selection.dat"));
+  // Plain actions are no custom actions.
+  EXPECT_FALSE(Registry().IsCustomAction("ActNew"));
+  EXPECT_FALSE(Registry().IsCustomAction("ActNoSuchAction>1"));
+}
+
+TEST_F(WorkspaceCustomActionsTest, TheDeliveredTransportPresetsBecomeTheBarsConfiguration)
+{
+  TTransportBar* const bar = FindTransportBar(m_workspace);
+  ASSERT_NE(bar, nullptr);
+  TTransportConfig const saved = bar->GetCurrentConfig();
+  struct TCase
+  {
+    char const* action;
+    int rangeKind;
+    bool loop;
+    bool skip;
+  };
+  TCase const cases[] = {
+      {"ActApplyTransportPreset>2", 2, true, false},
+      {"ActApplyTransportPreset>1", 0, false, true},
+      {"ActApplyTransportPreset>4", 2, false, false},
+      {"ActApplyTransportPreset>0", 0, false, false},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    // Asked, it changes nothing.
+    bar->GetCurrentConfig().anchorKind = 64;
+    ASSERT_TRUE(Registry().UpdateAction(c.action)->isEnabled());
+    EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 64);
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_EQ(bar->GetCurrentConfig().rangeKind, c.rangeKind);
+    EXPECT_EQ(bar->GetCurrentConfig().loop, c.loop);
+    EXPECT_EQ(bar->GetCurrentConfig().skipFlag, c.skip);
+    EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 0) << "the whole preset is taken";
+  }
+  // A preset that is not there leaves the bar as it was.
+  ASSERT_NE(Registry().CreateAction("ActApplyTransportPreset>3"), nullptr);
+  bar->GetCurrentConfig().loop = true;
+  Registry().TriggerAction("ActApplyTransportPreset>3");
+  EXPECT_TRUE(bar->GetCurrentConfig().loop);
+  EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 0);
+  bar->GetCurrentConfig() = saved;
+}
