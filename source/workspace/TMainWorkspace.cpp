@@ -962,7 +962,7 @@ void TMainWorkspace::_ActGlobalPlay(int options)
 
 void TMainWorkspace::_ActGlobalPlayStart()
 {
-  WorkspaceGlobalPlay(*this, 0);
+  WorkspaceGlobalPlayStart(*this);
 }
 
 void TMainWorkspace::_ActGlobalPlayStop()

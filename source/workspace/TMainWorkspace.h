@@ -299,6 +299,13 @@ public slots:
   // The transport preset the command names ("%factory%/Standard.dat") becomes the bar's current
   // configuration.
   void _ActApplyTransportPreset(TActionRegistry const* registry);
+  // The file tab group of the sending widget is split (a new empty group below or to its right).
+  void _ActSplitVertically();
+  void _ActSplitHorizontally();
+  // Between the two most recent files; the most recent one other than the active one, in turns
+  // while the key is held (releasing Alt starts afresh).
+  void _ActToggleEditedFile(TActionRegistry const* registry);
+  void _ActLastEditedFile(TActionRegistry const* registry);
 
   // Layouts.
   void _ActLayoutDefault();
@@ -339,6 +346,7 @@ private:
   void WebAction(TActionRegistry const* registry, int id);
   // ---- WorkspaceCustomActions ----
   void RegisterWorkspaceCustomActions();
+  void SplitSenderTabGroup(bool vertically);
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;

@@ -1,8 +1,12 @@
-// The main window's custom actions: who answers them, and the transport presets. Each command reports
+// The main window's custom actions (who answers them, the transport presets), the split commands of
+// the file tab groups and the commands that go back to recently edited files. Each command reports
 // its state to the asking registry and acts only when executed.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -13,6 +17,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/TEditArea.h"
 
 #include <QAction>
 #include <QVariant>
@@ -96,4 +101,83 @@ void TMainWorkspace::_ActApplyTransportPreset(TActionRegistry const* registry)
   bar->GetCurrentConfig() = loaded;
   // The range commands follow when the registry refreshes after the command.
   bar->Refresh();
+}
+
+void TMainWorkspace::SplitSenderTabGroup(bool vertically)
+{
+  QObject* const origin = sender();
+  if (!origin || !origin->isWidgetType() || !m_editArea)
+    return;
+  TFileTabGroup* group = nullptr;
+  for (QWidget* widget = static_cast<QWidget*>(origin); widget && !group; widget = widget->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(widget);
+  if (!group)
+    return;
+  if (vertically)
+    m_editArea->_SplitVertically(group);
+  else
+    m_editArea->_SplitHorizontally(group);
+}
+
+void TMainWorkspace::_ActSplitVertically()
+{
+  SplitSenderTabGroup(true);
+}
+
+void TMainWorkspace::_ActSplitHorizontally()
+{
+  SplitSenderTabGroup(false);
+}
+
+void TMainWorkspace::_ActToggleEditedFile(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, m_editArea != nullptr))
+    return;
+  TView* const active = GetActiveView();
+  TView* const previous = m_editArea->PreviousView(active);
+  if (previous && previous != active && previous->GetDocument())
+  {
+    GetProject().ActivateViewOf(previous->GetDocument());
+    return;
+  }
+  TFileTabGroup* group = nullptr;
+  for (QWidget* widget = active; widget && !group; widget = widget->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(widget);
+  if (!group)
+    group = m_editArea->ActiveTabGroup();
+  if (group)
+  {
+    int const last = group->IndexLastActivatedTab();
+    if (last >= 0)
+    {
+      group->setCurrentIndex(last);
+      return;
+    }
+  }
+  TFileItem const* const item =
+      active ? GetProject().FindFirstFileItemReferringTo(active->GetDocument()) : nullptr;
+  GetProject().EnsureSomeActiveFileItem(false, item ? item->GetKey() : QUuid());
+}
+
+void TMainWorkspace::_ActLastEditedFile(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, m_editArea != nullptr))
+    return;
+  // Most recent first: each press while the key is held goes one file further back.
+  if (m_lastEditedViews.isEmpty())
+  {
+    QList<TView*> const history = m_editArea->LiveViewHistory();
+    for (auto view = history.crbegin(); view != history.crend(); ++view)
+      m_lastEditedViews.append(*view);
+  }
+  TView* const active = GetActiveView();
+  while (!m_lastEditedViews.isEmpty())
+  {
+    QPointer<TView> const view = m_lastEditedViews.takeFirst();
+    if (view && view != active && view->GetDocument())
+    {
+      GetProject().ActivateViewOf(view->GetDocument());
+      return;
+    }
+  }
 }

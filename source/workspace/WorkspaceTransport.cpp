@@ -79,7 +79,20 @@ void WorkspaceGlobalPlay(TMainWorkspace&, int options)
   auto const range = EPlayRangeOptions(options);
   if (InvokePlayOnFocusedView(GetLastPlayResult(), range))
     return;
-  GlobalStartPlayback(GetActiveAudioObject(), nullptr, range);
+  // The plain play key toggles: a second press stops what the first one started.
+  if (options == 0 && IsPlaybackActive())
+  {
+    StopPlayback();
+    return;
+  }
+  GlobalStartPlayback(GetActiveOrLastAudioObject(), nullptr, range);
+}
+
+void WorkspaceGlobalPlayStart(TMainWorkspace&)
+{
+  if (InvokePlayOnFocusedView(GetLastPlayResult(), EPlayRangeOptions(0)))
+    return;
+  GlobalStartPlayback(GetActiveOrLastAudioObject(), nullptr, EPlayRangeOptions(0));
 }
 
 void WorkspaceGlobalStop(TMainWorkspace& workspace)

@@ -4,6 +4,9 @@
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
@@ -15,8 +18,11 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/TEditArea.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -175,4 +181,80 @@ TEST_F(WorkspaceCustomActionsTest, TheDeliveredTransportPresetsBecomeTheBarsConf
   EXPECT_TRUE(bar->GetCurrentConfig().loop);
   EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 0);
   bar->GetCurrentConfig() = saved;
+}
+
+TEST_F(WorkspaceCustomActionsTest, SplitCommandsSplitTheTabGroupOfTheSendingWidget)
+{
+  TEditArea* const area = m_workspace->GetEditArea();
+  GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  TFileTabGroup* const group = space.TabGroups().first();
+  int const before = space.TabGroups().size();
+  QPushButton inside(group);
+  QPushButton outside;
+  QObject::connect(&inside, &QPushButton::clicked, m_workspace, &TMainWorkspace::_ActSplitVertically);
+  QObject::connect(&outside, &QPushButton::clicked, m_workspace, &TMainWorkspace::_ActSplitHorizontally);
+  // Without a sender, or from a widget outside the groups, nothing is split.
+  m_workspace->_ActSplitHorizontally();
+  outside.click();
+  EXPECT_EQ(space.TabGroups().size(), before);
+  inside.click();
+  ASSERT_EQ(space.TabGroups().size(), before + 1);
+  QObject::disconnect(&inside, nullptr, m_workspace, nullptr);
+  QObject::connect(&inside, &QPushButton::clicked, m_workspace, &TMainWorkspace::_ActSplitHorizontally);
+  inside.click();
+  QList<TFileTabGroup*> const groups = space.TabGroups();
+  ASSERT_EQ(groups.size(), before + 2);
+  for (TFileTabGroup* const added : groups)
+    if (added != group)
+    {
+      EXPECT_EQ(added->GetFileGroupKey(), group->GetFileGroupKey());
+      area->RemoveTabGroup(added);
+    }
+  QCoreApplication::processEvents();
+}
+
+TEST_F(WorkspaceCustomActionsTest, LastEditedFileStepsBackWhileHeldAndToggleSwapsTheTwoMostRecent)
+{
+  TEditArea* const area = m_workspace->GetEditArea();
+  TWave a(nullptr), b(nullptr), c(nullptr);
+  std::unique_ptr<TWaveView> views[] = {std::make_unique<TWaveView>(&a), std::make_unique<TWaveView>(&b),
+                                        std::make_unique<TWaveView>(&c)};
+  for (auto const& view : views)
+    area->RememberView(view.get());
+  TView* const va = views[0].get();
+  TView* const vb = views[1].get();
+  TView* const vc = views[2].get();
+  // Asked, neither command moves anything.
+  SetActiveView(vc);
+  ASSERT_TRUE(Registry().UpdateAction("ActLastEditedFile")->isEnabled());
+  ASSERT_TRUE(Registry().UpdateAction("ActToggleEditedFile")->isEnabled());
+  EXPECT_EQ(GetActiveView(), vc);
+
+  struct TStep
+  {
+    char const* action;
+    bool releaseAlt; // before the step
+    TView* active;   // afterwards
+  };
+  TStep const steps[] = {
+      {"ActLastEditedFile", false, vb},   {"ActLastEditedFile", false, va},
+      {"ActLastEditedFile", false, vc},   {"ActLastEditedFile", true, vb},
+      {"ActToggleEditedFile", true, vc},  {"ActToggleEditedFile", false, vb},
+      {"ActToggleEditedFile", false, vc},
+  };
+  for (TStep const& step : steps)
+  {
+    if (step.releaseAlt)
+      m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+    ASSERT_TRUE(Registry().TriggerAction(step.action)) << step.action;
+    EXPECT_EQ(GetActiveView(), step.active) << step.action;
+  }
+  // A closed file drops out of the turns.
+  m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+  views[1].reset();
+  Registry().TriggerAction("ActLastEditedFile");
+  EXPECT_EQ(GetActiveView(), va);
+  SetActiveView(nullptr);
 }
