@@ -306,6 +306,13 @@ public slots:
   // while the key is held (releasing Alt starts afresh).
   void _ActToggleEditedFile(TActionRegistry const* registry);
   void _ActLastEditedFile(TActionRegistry const* registry);
+  // The audio CD import, opened once the current event is done.
+  void _ActImportFromAudioCd(TActionRegistry const* registry);
+  void _ActImportFromAudioCdEx();
+  // The meta-data of the active audio file, else of the active montage.
+  void _ActEditMetaData(TActionRegistry const* registry);
+  // Renders the active audio document with the command's argument through the render panel's start.
+  void _ActStartRender(TActionRegistry const* registry);
 
   // Layouts.
   void _ActLayoutDefault();

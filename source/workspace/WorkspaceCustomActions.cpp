@@ -1,17 +1,25 @@
 // The main window's custom actions (who answers them, the transport presets), the split commands of
-// the file tab groups and the commands that go back to recently edited files. Each command reports
-// its state to the asking registry and acts only when executed.
+// the file tab groups, the commands that go back to recently edited files and those that hand over
+// to the CD import, the meta-data editor and rendering. Each command reports its state to the asking
+// registry and acts only when executed.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "source/cdgrabber/ui/TCdGrabberWindow.h"
+#include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TWave.h"
+#include "source/metadata/ui/MetaDataEditing.h"
+#include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
+#include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -51,6 +59,9 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
   // The presets delivered with the program have keys of their own.
   for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
                            "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
+    m_actionRegistry.CreateAction(name);
+  // The hand-overs to the CD import, the meta-data editor and rendering, also where no menu names them.
+  for (char const* name : {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd"})
     m_actionRegistry.CreateAction(name);
 }
 
@@ -180,4 +191,39 @@ void TMainWorkspace::_ActLastEditedFile(TActionRegistry const* registry)
       return;
     }
   }
+}
+
+void TMainWorkspace::_ActImportFromAudioCd(TActionRegistry const* registry)
+{
+  // After the menu that triggered it has closed.
+  if (IsExecuteContext(registry, true))
+    CallSlotAsync(this, "_ActImportFromAudioCdEx", 4);
+}
+
+void TMainWorkspace::_ActImportFromAudioCdEx()
+{
+  OpenCdGrabberWindow();
+}
+
+void TMainWorkspace::_ActEditMetaData(TActionRegistry const* registry)
+{
+  TWaveView* const waveView = g_waveSignaler.GetActiveView();
+  auto* const wave = waveView ? qobject_cast<TWave*>(waveView->GetDocument()) : nullptr;
+  TMontageView* const montageView = g_montageSignaler.GetActiveView();
+  auto* const montage = montageView ? qobject_cast<TMontage*>(montageView->GetDocument()) : nullptr;
+  if (!IsExecuteContext(registry, wave || montage))
+    return;
+  if (wave)
+    EditMetaDataOfDocument(this, wave);
+  else
+    EditMontageMetaData(this, montage);
+}
+
+void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (!IsExecuteContext(registry, document != nullptr))
+    return;
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  StartRender(document, TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString());
 }

@@ -9,16 +9,19 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/devices/KestroEngine.h"
+#include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TEditArea.h"
+#include "support/ProcessUntil.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -257,4 +260,88 @@ TEST_F(WorkspaceCustomActionsTest, LastEditedFileStepsBackWhileHeldAndToggleSwap
   Registry().TriggerAction("ActLastEditedFile");
   EXPECT_EQ(GetActiveView(), va);
   SetActiveView(nullptr);
+}
+
+namespace
+{
+QStringList s_notes;
+TAudioObject* s_activeAudio = nullptr;
+TAudioObject* ActiveAudio()
+{
+  return s_activeAudio;
+}
+} // namespace
+
+TEST_F(WorkspaceCustomActionsTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
+{
+  s_notes.clear();
+  QtMessageHandler const previousHandler = qInstallMessageHandler(
+      [](QtMsgType, QMessageLogContext const&, QString const& text)
+      {
+        if (text.contains("not available yet"))
+          s_notes << text;
+      });
+  TActiveAudioObjectQuery const previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
+  QList<TAudioObject*> rendered;
+  QStringList arguments;
+  TRenderStart const previousStart = RegisterRenderStart(
+      [&](TAudioObject& document, QString const& argument)
+      {
+        rendered << &document;
+        arguments << argument;
+      });
+
+  // The CD import opens once the triggering event is done, once.
+  ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
+  EXPECT_TRUE(s_notes.isEmpty());
+  EXPECT_TRUE(ProcessUntil([] { return !s_notes.isEmpty(); }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(s_notes.size(), 1);
+  EXPECT_TRUE(s_notes.first().contains("audio CD import"));
+
+  // Without a document neither the meta-data nor rendering has anything to work on.
+  EXPECT_FALSE(Registry().UpdateAction("ActEditMetaData")->isEnabled());
+  EXPECT_FALSE(Registry().UpdateAction("ActStartRender")->isEnabled());
+
+  TWave wave(nullptr);
+  wave.SetTitle(QStringLiteral("take.wav"));
+  TWaveView waveView(&wave);
+  TMontage montage;
+  montage.SetTitle(QStringLiteral("show.mon"));
+  TMontageView montageView(&montage);
+  struct TCase
+  {
+    bool waveActive;
+    bool montageActive;
+    char const* edited; // the document whose meta-data the editor is asked for
+  };
+  TCase const cases[] = {{true, false, "take.wav"}, {false, true, "show.mon"}, {true, true, "take.wav"}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.edited);
+    g_waveSignaler.ActivateView(c.waveActive ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(c.montageActive ? &montageView : nullptr);
+    s_notes.clear();
+    ASSERT_TRUE(Registry().UpdateAction("ActEditMetaData")->isEnabled());
+    EXPECT_TRUE(s_notes.isEmpty()) << "asked, it edits nothing";
+    ASSERT_TRUE(Registry().TriggerAction("ActEditMetaData"));
+    ASSERT_EQ(s_notes.size(), 1);
+    EXPECT_TRUE(s_notes.first().endsWith(QString::fromUtf8(c.edited)));
+  }
+
+  // Rendering goes to the registered start, once per command, and to none once it is withdrawn.
+  s_activeAudio = &wave;
+  ASSERT_TRUE(Registry().UpdateAction("ActStartRender")->isEnabled());
+  EXPECT_TRUE(rendered.isEmpty());
+  ASSERT_TRUE(Registry().TriggerAction("ActStartRender"));
+  EXPECT_EQ(rendered, QList<TAudioObject*>{&wave});
+  EXPECT_EQ(arguments, QStringList{QString()}) << "the plain command has no argument";
+  RegisterRenderStart(TRenderStart());
+  EXPECT_TRUE(Registry().TriggerAction("ActStartRender"));
+  EXPECT_EQ(rendered.size(), 1);
+
+  RegisterRenderStart(previousStart);
+  SetActiveAudioObjectQuery(previousQuery);
+  s_activeAudio = nullptr;
+  qInstallMessageHandler(previousHandler);
 }
