@@ -313,6 +313,12 @@ public slots:
   void _ActEditMetaData(TActionRegistry const* registry);
   // Renders the active audio document with the command's argument through the render panel's start.
   void _ActStartRender(TActionRegistry const* registry);
+  // Shift, Alt, Control and Meta held or released through remote control (simulated modifiers 0-3);
+  // the commands of the same names flip them.
+  void _ActSimulShift(bool on);
+  void _ActSimulAlt(bool on);
+  void _ActSimulControl(bool on);
+  void _ActSimulMeta(bool on);
 
   // Layouts.
   void _ActLayoutDefault();

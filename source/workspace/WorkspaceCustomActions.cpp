@@ -19,6 +19,7 @@
 #include "source/montage/views/TMontageView.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
@@ -63,6 +64,20 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
   // The hand-overs to the CD import, the meta-data editor and rendering, also where no menu names them.
   for (char const* name : {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd"})
     m_actionRegistry.CreateAction(name);
+  // A command flips its simulated modifier; the remote control holds and releases it by the slots.
+  char const* const modifiers[] = {"ActSimulShift", "ActSimulAlt", "ActSimulControl", "ActSimulMeta"};
+  for (int bit = 0; bit < 4; ++bit)
+  {
+    if (!m_actionRegistry.CreateAction(modifiers[bit]))
+      continue;
+    m_actionRegistry.SetHandler(modifiers[bit],
+                                [bit](TActionRegistry& registry)
+                                {
+                                  bool const on = TRemoteControlManager::IsSimulatedModifierSet(bit);
+                                  if (registry.IsExecuteContext(true, on, nullptr, nullptr))
+                                    TRemoteControlManager::SetSimulatedModifier(bit, !on);
+                                });
+  }
 }
 
 QObject* TMainWorkspace::GetCustomActionTarget(QAction* action, QVariant const& data)
@@ -226,4 +241,24 @@ void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)
     return;
   TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
   StartRender(document, TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString());
+}
+
+void TMainWorkspace::_ActSimulShift(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(0, on);
+}
+
+void TMainWorkspace::_ActSimulAlt(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(1, on);
+}
+
+void TMainWorkspace::_ActSimulControl(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(2, on);
+}
+
+void TMainWorkspace::_ActSimulMeta(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(3, on);
 }

@@ -14,12 +14,14 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "support/ProcessUntil.h"
 
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -344,4 +347,138 @@ TEST_F(WorkspaceCustomActionsTest, CdImportMetaDataAndRenderingAreHandedToTheirO
   SetActiveAudioObjectQuery(previousQuery);
   s_activeAudio = nullptr;
   qInstallMessageHandler(previousHandler);
+}
+
+// The protocol over the handlers built here and those the older table leaves out: asked, nothing
+// changes; executed once, each acts once (a recorded hand-over counts one more, a state differs).
+TEST_F(WorkspaceCustomActionsTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
+{
+  s_notes.clear();
+  QtMessageHandler const previousHandler = qInstallMessageHandler(
+      [](QtMsgType, QMessageLogContext const&, QString const& text)
+      {
+        if (text.contains("not available yet"))
+          s_notes << text;
+      });
+  TActiveAudioObjectQuery const previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
+  int renders = 0;
+  TRenderStart const previousStart = RegisterRenderStart([&](TAudioObject&, QString const&) { ++renders; });
+  TTransportBar* const bar = FindTransportBar(m_workspace);
+  ASSERT_NE(bar, nullptr);
+  TTransportConfig const savedConfig = bar->GetCurrentConfig();
+
+  TWave first(nullptr), second(nullptr);
+  TWaveView firstView(&first), secondView(&second);
+  m_workspace->GetEditArea()->RememberView(&firstView);
+  m_workspace->GetEditArea()->RememberView(&secondView);
+  auto const showSecond = [&]
+  {
+    m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+    SetActiveView(&secondView);
+    g_waveSignaler.ActivateView(&secondView);
+    s_activeAudio = &second;
+  };
+  auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
+  auto const notes = [] { return QString::number(s_notes.size()); };
+  struct TCase
+  {
+    char const* action;
+    std::function<void()> arrange;
+    std::function<QString()> observe;
+    bool counted; // observe gives a count that one execution raises by one
+    bool async;   // the work happens once the triggering event is done
+  };
+  TCase const cases[] = {
+      {"ActApplyTransportPreset>2", [&] { bar->GetCurrentConfig().SetDefaultValues(); },
+       [&] {
+         return QStringLiteral("%1 %2")
+             .arg(bar->GetCurrentConfig().loop)
+             .arg(bar->GetCurrentConfig().rangeKind);
+       },
+       false, false},
+      {"ActLastEditedFile", showSecond, activeView, false, false},
+      {"ActToggleEditedFile", showSecond, activeView, false, false},
+      {"ActImportFromAudioCd", showSecond, notes, true, true},
+      {"ActEditMetaData", showSecond, notes, true, false},
+      {"ActStartRender", showSecond, [&] { return QString::number(renders); }, true, false},
+      {"ActLoopPlayback", showSecond, [&] { return QString::number(bar->GetCurrentConfig().loop); }, false,
+       false},
+      {"ActToggleBackstageView", showSecond,
+       [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
+       false},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    c.arrange();
+    QString const before = c.observe();
+    QAction* const action = Registry().UpdateAction(c.action);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.observe(), before) << "asking changed something";
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    if (c.async)
+    {
+      EXPECT_EQ(c.observe(), before) << "not within the triggering event";
+      EXPECT_TRUE(ProcessUntil([&] { return c.observe() != before; }));
+    }
+    QCoreApplication::processEvents();
+    if (c.counted)
+    {
+      EXPECT_EQ(c.observe().toInt(), before.toInt() + 1);
+    }
+    else
+    {
+      EXPECT_NE(c.observe(), before) << "executing changed nothing";
+    }
+  }
+
+  bar->GetCurrentConfig() = savedConfig;
+  RegisterRenderStart(previousStart);
+  SetActiveAudioObjectQuery(previousQuery);
+  s_activeAudio = nullptr;
+  SetActiveView(nullptr);
+  qInstallMessageHandler(previousHandler);
+}
+
+TEST_F(WorkspaceCustomActionsTest, SimulatedModifiersAreHeldByTheSlotsAndFlippedByTheCommands)
+{
+  struct TCase
+  {
+    char const* action;
+    char const* slot;
+    int bit;
+  };
+  TCase const cases[] = {{"ActSimulShift", "_ActSimulShift", 0},
+                         {"ActSimulAlt", "_ActSimulAlt", 1},
+                         {"ActSimulControl", "_ActSimulControl", 2},
+                         {"ActSimulMeta", "_ActSimulMeta", 3}};
+  bool saved[4];
+  for (int bit = 0; bit < 4; ++bit)
+    saved[bit] = TRemoteControlManager::IsSimulatedModifierSet(bit);
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    TRemoteControlManager::SetSimulatedModifier(c.bit, false);
+    ASSERT_TRUE(Registry().UpdateAction(c.action)->isEnabled());
+    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit)) << "asked, it holds nothing";
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_workspace, c.slot, Q_ARG(bool, true)));
+    EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    // The other bits stay as they were.
+    for (int other = 0; other < 4; ++other)
+      if (other != c.bit)
+      {
+        EXPECT_EQ(TRemoteControlManager::IsSimulatedModifierSet(other), other < c.bit ? false : saved[other])
+            << other;
+      }
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_workspace, c.slot, Q_ARG(bool, false)));
+    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+  }
+  for (int bit = 0; bit < 4; ++bit)
+    TRemoteControlManager::SetSimulatedModifier(bit, saved[bit]);
 }
