@@ -273,27 +273,48 @@ TAudioObject* ActiveAudio()
 {
   return s_activeAudio;
 }
+
+// What the hand-overs reach: the stand-ins' notes, the renders started; the active audio document.
+class HandOverTest : public WorkspaceCustomActionsTest
+{
+protected:
+  void SetUp() override
+  {
+    WorkspaceCustomActionsTest::SetUp();
+    s_notes.clear();
+    m_previousHandler = qInstallMessageHandler(
+        [](QtMsgType, QMessageLogContext const&, QString const& text)
+        {
+          if (text.contains("not available yet"))
+            s_notes << text;
+        });
+    m_previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
+    m_previousStart = RegisterRenderStart(
+        [this](TAudioObject& document, QString const& argument)
+        {
+          m_rendered << &document;
+          m_arguments << argument;
+        });
+  }
+  void TearDown() override
+  {
+    RegisterRenderStart(m_previousStart);
+    SetActiveAudioObjectQuery(m_previousQuery);
+    s_activeAudio = nullptr;
+    qInstallMessageHandler(m_previousHandler);
+    WorkspaceCustomActionsTest::TearDown();
+  }
+
+  QtMessageHandler m_previousHandler = nullptr;
+  TActiveAudioObjectQuery m_previousQuery = nullptr;
+  TRenderStart m_previousStart;
+  QList<TAudioObject*> m_rendered;
+  QStringList m_arguments;
+};
 } // namespace
 
-TEST_F(WorkspaceCustomActionsTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
+TEST_F(HandOverTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
 {
-  s_notes.clear();
-  QtMessageHandler const previousHandler = qInstallMessageHandler(
-      [](QtMsgType, QMessageLogContext const&, QString const& text)
-      {
-        if (text.contains("not available yet"))
-          s_notes << text;
-      });
-  TActiveAudioObjectQuery const previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
-  QList<TAudioObject*> rendered;
-  QStringList arguments;
-  TRenderStart const previousStart = RegisterRenderStart(
-      [&](TAudioObject& document, QString const& argument)
-      {
-        rendered << &document;
-        arguments << argument;
-      });
-
   // The CD import opens once the triggering event is done, once.
   ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
   EXPECT_TRUE(s_notes.isEmpty());
@@ -335,34 +356,19 @@ TEST_F(WorkspaceCustomActionsTest, CdImportMetaDataAndRenderingAreHandedToTheirO
   // Rendering goes to the registered start, once per command, and to none once it is withdrawn.
   s_activeAudio = &wave;
   ASSERT_TRUE(Registry().UpdateAction("ActStartRender")->isEnabled());
-  EXPECT_TRUE(rendered.isEmpty());
+  EXPECT_TRUE(m_rendered.isEmpty());
   ASSERT_TRUE(Registry().TriggerAction("ActStartRender"));
-  EXPECT_EQ(rendered, QList<TAudioObject*>{&wave});
-  EXPECT_EQ(arguments, QStringList{QString()}) << "the plain command has no argument";
+  EXPECT_EQ(m_rendered, QList<TAudioObject*>{&wave});
+  EXPECT_EQ(m_arguments, QStringList{QString()}) << "the plain command has no argument";
   RegisterRenderStart(TRenderStart());
   EXPECT_TRUE(Registry().TriggerAction("ActStartRender"));
-  EXPECT_EQ(rendered.size(), 1);
-
-  RegisterRenderStart(previousStart);
-  SetActiveAudioObjectQuery(previousQuery);
-  s_activeAudio = nullptr;
-  qInstallMessageHandler(previousHandler);
+  EXPECT_EQ(m_rendered.size(), 1);
 }
 
 // The protocol over the handlers built here and those the older table leaves out: asked, nothing
 // changes; executed once, each acts once (a recorded hand-over counts one more, a state differs).
-TEST_F(WorkspaceCustomActionsTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
+TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
 {
-  s_notes.clear();
-  QtMessageHandler const previousHandler = qInstallMessageHandler(
-      [](QtMsgType, QMessageLogContext const&, QString const& text)
-      {
-        if (text.contains("not available yet"))
-          s_notes << text;
-      });
-  TActiveAudioObjectQuery const previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
-  int renders = 0;
-  TRenderStart const previousStart = RegisterRenderStart([&](TAudioObject&, QString const&) { ++renders; });
   TTransportBar* const bar = FindTransportBar(m_workspace);
   ASSERT_NE(bar, nullptr);
   TTransportConfig const savedConfig = bar->GetCurrentConfig();
@@ -400,7 +406,7 @@ TEST_F(WorkspaceCustomActionsTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActToggleEditedFile", showSecond, activeView, false, false},
       {"ActImportFromAudioCd", showSecond, notes, true, true},
       {"ActEditMetaData", showSecond, notes, true, false},
-      {"ActStartRender", showSecond, [&] { return QString::number(renders); }, true, false},
+      {"ActStartRender", showSecond, [&] { return QString::number(m_rendered.size()); }, true, false},
       {"ActLoopPlayback", showSecond, [&] { return QString::number(bar->GetCurrentConfig().loop); }, false,
        false},
       {"ActToggleBackstageView", showSecond,
@@ -435,11 +441,7 @@ TEST_F(WorkspaceCustomActionsTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   }
 
   bar->GetCurrentConfig() = savedConfig;
-  RegisterRenderStart(previousStart);
-  SetActiveAudioObjectQuery(previousQuery);
-  s_activeAudio = nullptr;
   SetActiveView(nullptr);
-  qInstallMessageHandler(previousHandler);
 }
 
 TEST_F(WorkspaceCustomActionsTest, SimulatedModifiersAreHeldByTheSlotsAndFlippedByTheCommands)
