@@ -315,6 +315,11 @@ public slots:
   void _ActStartRender(TActionRegistry const* registry);
   // Shift, Alt, Control and Meta held or released through remote control (simulated modifiers 0-3);
   // the commands of the same names flip them.
+  // A lead sequence plays the active audio document from its cursor (its resume position forgotten,
+  // the play runs forgotten when nothing plays); resuming plays on from where the last run stopped,
+  // unless that run is the one playing (WorkspaceTransport).
+  void _ActStartLeadSequence(TActionRegistry const* registry);
+  void _ActResumeLeadSequence(TActionRegistry const* registry);
   void _ActSimulShift(bool on);
   void _ActSimulAlt(bool on);
   void _ActSimulControl(bool on);

@@ -3,6 +3,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -197,4 +198,20 @@ void TMainWorkspace::_ActTogglePreRoll(TActionRegistry const* registry)
 void TMainWorkspace::_ActTogglePostRoll(TActionRegistry const* registry)
 {
   IsExecuteContext(registry, true);
+}
+
+void TMainWorkspace::_ActStartLeadSequence(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (!IsExecuteContext(registry, document != nullptr))
+    return;
+  document->ClearResumePosition();
+  PlayTrackedFromCursor(m_resumeMap, document);
+}
+
+void TMainWorkspace::_ActResumeLeadSequence(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (IsExecuteContext(registry, CanResumeTracked(m_resumeMap, document)))
+    ResumeTracked(m_resumeMap, document);
 }

@@ -17,6 +17,7 @@
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -483,4 +485,52 @@ TEST_F(WorkspaceCustomActionsTest, SimulatedModifiersAreHeldByTheSlotsAndFlipped
   }
   for (int bit = 0; bit < 4; ++bit)
     TRemoteControlManager::SetSimulatedModifier(bit, saved[bit]);
+}
+
+TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopped)
+{
+  struct TPlayed
+  {
+    TAudioObject* document;
+    int type;
+    frame_t position;
+  };
+  std::vector<TPlayed> played;
+  bool playing = false;
+  int32_t number = 3;
+  TPlayActionServices& services = GetPlayActionServices();
+  services.currentPlaybackNumber = [&] { return number; };
+  services.isPlaybackActive = [&] { return playing; };
+  services.isPlayingDocument = [&](TAudioObject const*) { return playing; };
+  services.play = [&](TAudioObject* document, int type, frame_t position) {
+    played.push_back({document, type, position});
+  };
+  TWave wave(nullptr);
+  wave.SetResumePosition(3000);
+
+  // Without an audio document neither starts anything.
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActStartLeadSequence"));
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence"));
+  EXPECT_TRUE(played.empty());
+
+  s_activeAudio = &wave;
+  // Resumed from where the last run stopped, then a new sequence from the cursor, which forgets it.
+  ASSERT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence"));
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].document, &wave);
+  EXPECT_EQ(played[0].type, 4);
+  EXPECT_EQ(played[0].position, 3000);
+  ASSERT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActStartLeadSequence"));
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[1].position, wave.GetCursorPosition());
+  EXPECT_EQ(wave.GetResumePosition(), -1);
+  Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
+  EXPECT_EQ(played.size(), 2u) << "nothing to resume";
+  // While its own run plays, resuming does nothing.
+  wave.SetResumePosition(1000);
+  playing = true;
+  number = 4;
+  Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
+  EXPECT_EQ(played.size(), 2u);
+  ResetPlayActionServices();
 }
