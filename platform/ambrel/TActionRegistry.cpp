@@ -4,6 +4,7 @@
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionInformer.h"
+#include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TToolPanel.h"
@@ -263,9 +264,68 @@ QList<QObject*> const& TActionRegistry::TargetsFor(int context, TTargetCache& ta
   return targets.last().second;
 }
 
+char const* const TActionRegistry::kViewActionProperty = "_ambrel_ViewAction";
+char const* const TActionRegistry::kWantsViewProperty = "_ambrel_WantsView";
+
+void TActionRegistry::RegisterSpecificCustomActions(QByteArray const& baseName, TAppMainWindow* window)
+{
+  if (!baseName.isEmpty())
+    m_specificCustomActions.insert(baseName, window);
+}
+
+void TActionRegistry::RegisterCustomActions(TAppMainWindow* window, int kind)
+{
+  m_customActionKinds.insert(kind, window);
+}
+
+QVariant TActionRegistry::CustomActionData(QAction const* action)
+{
+  auto const* const seedAction = qobject_cast<TAction const*>(action);
+  if (!seedAction)
+    return action ? action->data() : QVariant();
+  if (char const* const data = seedAction->GetSeed().data)
+    return QString::fromUtf8(data);
+  return QString::fromUtf8(ActionArgument(seedAction->GetKeyName()));
+}
+
+bool TActionRegistry::RouteCustomAction(TAction const* action, QObject*& target) const
+{
+  target = nullptr;
+  if (!action || !HasActionArgument(action->GetKeyName()))
+    return false;
+  auto const specific = m_specificCustomActions.constFind(action->GetBaseName());
+  if (specific != m_specificCustomActions.constEnd())
+  {
+    target = specific->data();
+    return true;
+  }
+  auto const kind = m_customActionKinds.constFind(action->GetContext() & ~0xff);
+  if (kind == m_customActionKinds.constEnd())
+    return false;
+  if (TAppMainWindow* const window = kind->data())
+    target = window->GetCustomActionTarget(const_cast<TAction*>(action), CustomActionData(action));
+  return true;
+}
+
+bool TActionRegistry::IsCustomAction(QByteArray const& name) const
+{
+  QObject* target = nullptr;
+  return RouteCustomAction(qobject_cast<TAction const*>(GetAction(name)), target);
+}
+
+QObject* TActionRegistry::GetCustomActionTarget(QByteArray const& name) const
+{
+  QObject* target = nullptr;
+  RouteCustomAction(qobject_cast<TAction const*>(GetAction(name)), target);
+  return target;
+}
+
 bool TActionRegistry::FindSlot(TEntry& entry, TTargetCache& targets, QObject*& target)
 {
-  for (QObject* candidate : TargetsFor(entry.seedAction->GetContext(), targets))
+  QObject* routed = nullptr;
+  bool const custom = RouteCustomAction(entry.seedAction, routed);
+  QList<QObject*> const customTargets = routed ? QList<QObject*>{routed} : QList<QObject*>();
+  for (QObject* candidate : custom ? customTargets : TargetsFor(entry.seedAction->GetContext(), targets))
   {
     QMetaObject const* const meta = candidate->metaObject();
     if (entry.slot.meta != meta)

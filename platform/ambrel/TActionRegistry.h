@@ -23,6 +23,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QVarLengthArray>
+#include <QVariant>
 #include <QVector>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ class QPoint;
 class QWidget;
 class TAction;
 class TActionRegistry;
+class TAppMainWindow;
 struct TActionSeed;
 
 // The object the mapped signals are connected to; it re-evaluates the actions of the signal's map.
@@ -91,6 +93,24 @@ public:
   QAction* CreateAction(QByteArray const& keyName);
   // The named actions become one exclusive group; declaring the same group again changes nothing.
   void AddActionGroup(QVector<QByteArray> const& names);
+
+  // ---- custom actions ----
+  // Argumented actions ("Name>arg") whose handler object is chosen rather than found among the
+  // usual targets: those of a base name registered specifically are answered by the window itself;
+  // those of a registered kind (the seed's context without its sub-context byte) by the object the
+  // window's GetCustomActionTarget picks, none leaving the action disabled. A specific name wins over
+  // its kind; registering a name or kind again replaces the window.
+  void RegisterSpecificCustomActions(QByteArray const& baseName, TAppMainWindow* window);
+  void RegisterCustomActions(TAppMainWindow* window, int kind);
+  // Whether the named action is a custom action, and the object that answers it now (may be null).
+  bool IsCustomAction(QByteArray const& name) const;
+  QObject* GetCustomActionTarget(QByteArray const& name) const;
+  // What a custom action hands its target: the seed's fixed data, else the argument of its name.
+  static QVariant CustomActionData(QAction const* action);
+  // Dynamic properties a custom action may carry: it works on a view, and it asks for the view itself
+  // rather than one of the view's panes.
+  static char const* const kViewActionProperty;
+  static char const* const kWantsViewProperty;
 
   // ---- run-time actions ----
   // Enters the action under its name (which also becomes its object name), replacing an entry of the
@@ -201,6 +221,8 @@ private:
   void ConnectTrigger(QByteArray const& name, TEntry& entry);
   void Update(TEntry& entry, TTargetCache& targets);
   bool FindSlot(TEntry& entry, TTargetCache& targets, QObject*& target);
+  // False when the action is no custom action; else true with its target (may be null).
+  bool RouteCustomAction(TAction const* action, QObject*& target) const;
   bool CallSlot(TEntry& entry, QObject* target, EContext context);
   QList<QObject*> const& TargetsFor(int context, TTargetCache& targets) const;
   void RefreshKey(TAction* action);
@@ -215,6 +237,8 @@ private:
   QVector<TEntry*> m_sequence;
   QHash<QObject const*, TSenderMaps> m_maps;
   QHash<QByteArray, QByteArray> m_linked;
+  QHash<QByteArray, QPointer<TAppMainWindow>> m_specificCustomActions;
+  QHash<int, QPointer<TAppMainWindow>> m_customActionKinds;
   // The actions of each default key sequence, and the one that holds it now.
   QHash<QKeySequence, QVector<TAction*>> m_byKey;
   QHash<QKeySequence, TAction*> m_keyHolders;

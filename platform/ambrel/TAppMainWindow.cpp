@@ -239,3 +239,8 @@ void TAppMainWindow::dropEvent(QDropEvent* event)
 void TAppMainWindow::_RestoredGeneralWindowLayout() {}
 
 void TAppMainWindow::_SetBestFocus() {}
+
+QObject* TAppMainWindow::GetCustomActionTarget(QAction*, QVariant const&)
+{
+  return this;
+}

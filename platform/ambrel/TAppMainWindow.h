@@ -17,7 +17,9 @@
 
 #include <memory>
 
+class QAction;
 class QMimeData;
+class QVariant;
 class TFileNameList;
 class TFilePlacement;
 class TWindowManager;
@@ -84,6 +86,10 @@ public:
   // Whether the window takes the data: local files that a document kind reads. acceptInsertable is
   // for data that only inserts into a document.
   virtual bool IsSupportedMimeData(QMimeData const* data, bool acceptInsertable) const;
+  // The object whose slot handles a custom action of a kind registered for this window
+  // (TActionRegistry::RegisterCustomActions); data is the action's argument value. Null: nobody,
+  // the action stays disabled. The default is the window itself.
+  virtual QObject* GetCustomActionTarget(QAction* action, QVariant const& data);
 
   // A best focus was set once; the end of a general layout restore is not announced.
   bool m_bestFocusSetOnce = false;

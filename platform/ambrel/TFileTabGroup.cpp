@@ -30,6 +30,23 @@ TFileTabGroup::TFileTabGroup(QByteArray const& id, QByteArray const& options, QW
             if (TView* view = TabView(index))
               GetProject().CloseView(view);
           });
+  connect(this, &QTabWidget::currentChanged, this,
+          [this](int index)
+          {
+            QUuid const key = TabKey(index);
+            if (key == m_currentTabKey)
+              return;
+            if (!m_currentTabKey.isNull())
+              m_lastActivatedTabKey = m_currentTabKey;
+            m_currentTabKey = key;
+          });
+}
+
+int TFileTabGroup::IndexLastActivatedTab() const
+{
+  if (m_lastActivatedTabKey.isNull() || m_lastActivatedTabKey == TabKey(currentIndex()))
+    return -1;
+  return FindTab(m_lastActivatedTabKey);
 }
 
 TFileTabGroup::~TFileTabGroup() = default;
@@ -48,6 +65,9 @@ int TFileTabGroup::InsertTab(int index, QUuid const& key)
     return -1;
   int const at = insertTab(index, view, document->GetTitle());
   tabBar()->setTabData(at, key);
+  // The first tab became current before it had its key.
+  if (at == currentIndex() && m_currentTabKey.isNull())
+    m_currentTabKey = key;
   setTabToolTip(at, document->GetFileName().qString());
   setTabIcon(at, view->TabIcon());
   auto const retitle = [this, key] { RefreshTab(key); };

@@ -57,6 +57,9 @@ public:
   void ResetCheckedFileItems() { m_checked.clear(); }
   QList<QUuid> CurrentTabSelection() const;
 
+  // The tab that was current before the current one, while it is still there; -1 otherwise.
+  int IndexLastActivatedTab() const;
+
   // Tells the project which tab is current (activates its item).
   void EchoCurrentTabToProject(bool force);
   void UpdateQuickControls();
@@ -70,4 +73,7 @@ private:
   QToolButton* m_centerButton = nullptr;
   QHash<int, QAction*> m_actions;
   QSet<QUuid> m_checked;
+  // Keys, not indices: tabs move and close.
+  QUuid m_currentTabKey;
+  QUuid m_lastActivatedTabKey;
 };

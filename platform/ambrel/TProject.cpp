@@ -309,6 +309,20 @@ void TProject::ActivateFileItem(QUuid const& key, bool, bool, BTakeFocus takeFoc
   emit SignalActivatedFileItem(key, takeFocus);
 }
 
+bool TProject::EnsureSomeActiveFileItem(bool afterCloseTab, QUuid const& preferred)
+{
+  QUuid key;
+  if (!preferred.isNull() && FindFileItem(preferred))
+    key = preferred;
+  else if (TFileGroup const* const group = GetActiveFileGroup())
+    if (!group->GetFileItems().isEmpty())
+      key = group->GetFileItems().first()->GetKey();
+  if (key.isNull())
+    return false;
+  ActivateFileItem(key, true, afterCloseTab, BWithFocus);
+  return true;
+}
+
 void TProject::ForgetFileItems(QObject* document)
 {
   for (auto const& group : m_groups)

@@ -95,6 +95,9 @@ public:
   // Asks the host to make the item the active one (SignalActivatedFileItem).
   void ActivateFileItem(QUuid const& key, bool force, bool afterCloseTab, BTakeFocus takeFocus);
   void ForceActivateFileItem(QUuid const& key) { ActivateFileItem(key, true, false, BWithFocus); }
+  // Makes some item the active one: the preferred item when it exists, else the first item of the
+  // active file group; false when there is none.
+  bool EnsureSomeActiveFileItem(bool afterCloseTab, QUuid const& preferred);
   // Makes the view the active one as the application defines it.
   void DefineActiveView(TView* view) { Activate(view); }
   // Makes a view for the document when it has none; null when no kind makes one.

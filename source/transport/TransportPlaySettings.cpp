@@ -281,3 +281,45 @@ void SaveTransportSettings(TTaggedOutputStream& stream, TTransportSettings const
   settings.waveConfig.WriteState(stream, "transportConfigWave");
   settings.montageConfig.WriteState(stream, "transportConfigMontage");
 }
+
+namespace
+{
+struct TFactoryTransportPreset
+{
+  char const* name;
+  int32_t rangeKind;
+  bool loop;
+  bool skip;
+};
+
+TFactoryTransportPreset const kFactoryTransportPresets[] = {
+    {"Standard", 0, false, false},
+    {"Skip Selection", 0, false, true},
+    {"Loop Selection", 2, true, false},
+    {"Play Selection Range", 2, false, false},
+};
+} // namespace
+
+QStringList FactoryTransportPresetNames()
+{
+  QStringList names;
+  for (TFactoryTransportPreset const& entry : kFactoryTransportPresets)
+    names.append(QString::fromUtf8(entry.name));
+  return names;
+}
+
+bool MakeFactoryTransportPreset(QString const& name, TTransportConfig& config)
+{
+  for (TFactoryTransportPreset const& entry : kFactoryTransportPresets)
+  {
+    if (name != QString::fromUtf8(entry.name))
+      continue;
+    config.SetDefaultValues();
+    config.rangeKind = entry.rangeKind;
+    config.loop = entry.loop;
+    config.skipFlag = entry.skip;
+    config.SetTitle(name);
+    return true;
+  }
+  return false;
+}

@@ -160,6 +160,9 @@ TEditArea::~TEditArea()
 {
   // Children going now clear their focus: no slot of this half-destroyed area may hear it.
   disconnect(qApp, &QApplication::focusChanged, this, &TEditArea::_FocusChanged);
+  // Tab groups that still hold tabs change their current tab while they go after this body.
+  for (TFileTabGroup* const group : findChildren<TFileTabGroup*>())
+    disconnect(group, nullptr, this, nullptr);
   if (GetProject().GetDocumentHost() == this)
     GetProject().SetDocumentHost(nullptr);
 }

@@ -336,6 +336,7 @@ void TMainWorkspace::RegisterWorkspaceActions()
           wave->SaveUnderCurrentNameElseSelect(this, QString(), false, true, 0);
       });
   InstallExplicitProcessingActions(m_actionRegistry, this);
+  RegisterWorkspaceCustomActions();
   // The active document's changes reach undo, redo and saving at once.
   connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView, this,
           [this](TView* view)
@@ -965,7 +966,7 @@ void TMainWorkspace::_ActGlobalPlay(int options)
 
 void TMainWorkspace::_ActGlobalPlayStart()
 {
-  WorkspaceGlobalPlay(*this, 0);
+  WorkspaceGlobalPlayStart(*this);
 }
 
 void TMainWorkspace::_ActGlobalPlayStop()

@@ -146,6 +146,14 @@ public:
   // The blink phase of the Master Section button (0 or 1), stepped by the 300 ms timer.
   int GetBlinkPhase() const { return m_blinkPhase; }
 
+  // ---- custom actions, global play, split and edited-file commands (WorkspaceCustomActions) ----
+  // Who answers a custom action, by the kind of its context: the window (256, 1024; 768 unless it
+  // is a view action, then the active view, an audio file's through its panes), the audio file
+  // target (65792; the view itself when the action asks for it, else its overview pane for a
+  // non-zero data value, else its main pane), the active montage view (66048), the audio file
+  // target or else the montage view (66304), the active podcast view (66560); none for others.
+  QObject* GetCustomActionTarget(QAction* action, QVariant const& data) override;
+
 signals:
   void SignalMetaDataChanged();
   void SignalEditEnvelope(TClip* clip, int function, int subFunction, int part, frame_t pointOffset);
@@ -287,6 +295,36 @@ public slots:
   void _ActUrlTolvarineHome(TActionRegistry const* registry);
   void _ActCopyrights(TActionRegistry const* registry);
 
+  // ---- custom actions, global play, split and edited-file commands (WorkspaceCustomActions) ----
+  // The transport preset the command names ("%factory%/Standard.dat") becomes the bar's current
+  // configuration.
+  void _ActApplyTransportPreset(TActionRegistry const* registry);
+  // The file tab group of the sending widget is split (a new empty group below or to its right).
+  void _ActSplitVertically();
+  void _ActSplitHorizontally();
+  // Between the two most recent files; the most recent one other than the active one, in turns
+  // while the key is held (releasing Alt starts afresh).
+  void _ActToggleEditedFile(TActionRegistry const* registry);
+  void _ActLastEditedFile(TActionRegistry const* registry);
+  // The audio CD import, opened once the current event is done.
+  void _ActImportFromAudioCd(TActionRegistry const* registry);
+  void _ActImportFromAudioCdEx();
+  // The meta-data of the active audio file, else of the active montage.
+  void _ActEditMetaData(TActionRegistry const* registry);
+  // Renders the active audio document with the command's argument through the render panel's start.
+  void _ActStartRender(TActionRegistry const* registry);
+  // Shift, Alt, Control and Meta held or released through remote control (simulated modifiers 0-3);
+  // the commands of the same names flip them.
+  // A lead sequence plays the active audio document from its cursor (its resume position forgotten,
+  // the play runs forgotten when nothing plays); resuming plays on from where the last run stopped,
+  // unless that run is the one playing (WorkspaceTransport).
+  void _ActStartLeadSequence(TActionRegistry const* registry);
+  void _ActResumeLeadSequence(TActionRegistry const* registry);
+  void _ActSimulShift(bool on);
+  void _ActSimulAlt(bool on);
+  void _ActSimulControl(bool on);
+  void _ActSimulMeta(bool on);
+
   // Layouts.
   void _ActLayoutDefault();
   void _ActLayoutComplete();
@@ -324,6 +362,9 @@ private:
   void MagnetAction(TActionRegistry const* registry, char const* name, int bits);
   void BackstageAction(TActionRegistry const* registry, int page, int subPage, bool enabled = true);
   void WebAction(TActionRegistry const* registry, int id);
+  // ---- WorkspaceCustomActions ----
+  void RegisterWorkspaceCustomActions();
+  void SplitSenderTabGroup(bool vertically);
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;

@@ -3,6 +3,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -79,7 +80,20 @@ void WorkspaceGlobalPlay(TMainWorkspace&, int options)
   auto const range = EPlayRangeOptions(options);
   if (InvokePlayOnFocusedView(GetLastPlayResult(), range))
     return;
-  GlobalStartPlayback(GetActiveAudioObject(), nullptr, range);
+  // The plain play key toggles: a second press stops what the first one started.
+  if (options == 0 && IsPlaybackActive())
+  {
+    StopPlayback();
+    return;
+  }
+  GlobalStartPlayback(GetActiveOrLastAudioObject(), nullptr, range);
+}
+
+void WorkspaceGlobalPlayStart(TMainWorkspace&)
+{
+  if (InvokePlayOnFocusedView(GetLastPlayResult(), EPlayRangeOptions(0)))
+    return;
+  GlobalStartPlayback(GetActiveOrLastAudioObject(), nullptr, EPlayRangeOptions(0));
 }
 
 void WorkspaceGlobalStop(TMainWorkspace& workspace)
@@ -184,4 +198,20 @@ void TMainWorkspace::_ActTogglePreRoll(TActionRegistry const* registry)
 void TMainWorkspace::_ActTogglePostRoll(TActionRegistry const* registry)
 {
   IsExecuteContext(registry, true);
+}
+
+void TMainWorkspace::_ActStartLeadSequence(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (!IsExecuteContext(registry, document != nullptr))
+    return;
+  document->ClearResumePosition();
+  PlayTrackedFromCursor(m_resumeMap, document);
+}
+
+void TMainWorkspace::_ActResumeLeadSequence(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (IsExecuteContext(registry, CanResumeTracked(m_resumeMap, document)))
+    ResumeTracked(m_resumeMap, document);
 }

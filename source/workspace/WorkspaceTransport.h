@@ -8,8 +8,12 @@ class TMainWorkspace;
 
 // Once per workspace, before its layout is restored.
 void AttachWorkspaceTransport(TMainWorkspace& workspace);
+// The focused view plays when it takes the play; else, with options 0 while something plays,
+// playback stops, and otherwise the active (or last active) audio document plays with the options.
 // options: the play-range options (selection, pre-roll, post-roll).
 void WorkspaceGlobalPlay(TMainWorkspace& workspace, int options);
+// The same start without the stop: the focused view, else the active or last audio document.
+void WorkspaceGlobalPlayStart(TMainWorkspace& workspace);
 void WorkspaceGlobalStop(TMainWorkspace& workspace);
 // Opens the record window; a device that cannot be ensured is told to the user.
 void WorkspaceOpenRecordWindow(TMainWorkspace& workspace);

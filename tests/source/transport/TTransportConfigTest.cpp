@@ -5,6 +5,7 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TAppSettings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -173,4 +174,55 @@ TEST(TTransportConfigTest, ComparisonRules)
   EXPECT_FALSE(a.IsDifferent(b));
   a.aurFlag = false;
   EXPECT_TRUE(a.IsDifferent(b));
+}
+
+// The presets delivered with the program are files of the factory folder that read back as what the
+// code makes of their names; VARNELO_WRITE_FACTORY_TEMPLATES writes them anew.
+TEST(TTransportConfigTest, FactoryPresetsReadBackAsTheirNamesSay)
+{
+  bool const rewrite = qEnvironmentVariableIsSet("VARNELO_WRITE_FACTORY_TEMPLATES");
+  struct TCase
+  {
+    char const* name;
+    int32_t rangeKind;
+    bool loop;
+    bool skip;
+  };
+  TCase const cases[] = {
+      {"Standard", 0, false, false},
+      {"Skip Selection", 0, false, true},
+      {"Loop Selection", 2, true, false},
+      {"Play Selection Range", 2, false, false},
+  };
+  InstallFactoryFolder();
+  ASSERT_EQ(FactoryTransportPresetNames().size(), int(std::size(cases)));
+  TTransportConfig unknown = Changed();
+  EXPECT_FALSE(MakeFactoryTransportPreset(QStringLiteral("Loop Forever"), unknown));
+  EXPECT_FALSE(unknown.IsDifferent(Changed())) << "an unknown name changes nothing";
+  for (TCase const& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    TTransportConfig made = Changed();
+    ASSERT_TRUE(MakeFactoryTransportPreset(QString::fromUtf8(test.name), made));
+    if (rewrite)
+    {
+      ASSERT_TRUE(
+          made.Save(made.AbsoluteFileNameFromRelative(QStringLiteral("%factory%/") + test.name + ".dat")));
+    }
+    // As the commands name them.
+    TTransportConfig loaded = Changed();
+    ASSERT_TRUE(
+        loaded.LoadFromRawRelativeFileName(QStringLiteral("%factory%/") + test.name + ".dat", 0, false));
+    EXPECT_EQ(loaded.Compare(made), 0);
+    EXPECT_EQ(loaded.GetTitle(), QString::fromUtf8(test.name));
+    EXPECT_EQ(loaded.rangeKind, test.rangeKind);
+    EXPECT_EQ(loaded.loop, test.loop);
+    EXPECT_EQ(loaded.skipFlag, test.skip);
+    // Everything else is the factory's.
+    TTransportConfig expected;
+    expected.rangeKind = test.rangeKind;
+    expected.loop = test.loop;
+    expected.skipFlag = test.skip;
+    EXPECT_FALSE(loaded.IsDifferent(expected));
+  }
 }

@@ -717,3 +717,46 @@ TEST_F(TEditAreaTest, RibbonHintMenusOfferTheActiveDocumentsVariablesAndTheEnvel
   EXPECT_EQ(variables->GetSamplePattern().m_sampleRate, 96000);
   EXPECT_EQ(variables->GetFlag(), 0);
 }
+
+// The tab a group goes back to, and the item the project makes active when nothing else is: the
+// preferred one, else the first of the active file group.
+TEST_F(TEditAreaTest, LastActivatedTabAndSomeActiveFileItem)
+{
+  TEditArea* area = TEditArea::Instance();
+  GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  QList<QUuid> activated;
+  QMetaObject::Connection const connection =
+      QObject::connect(&GetProject(), &TProject::SignalActivatedFileItem,
+                       [&](QUuid const& key, BTakeFocus) { activated << key; });
+  EXPECT_FALSE(GetProject().EnsureSomeActiveFileItem(false, QUuid())) << "an empty group has none";
+  EXPECT_EQ(activated.count(), 0);
+  TKindDocument* a = Open(waveFactory, "a");
+  TKindDocument* b = Open(waveFactory, "b");
+  QUuid const keyA = GetProject().FindFirstFileItemReferringTo(a)->GetKey();
+  QUuid const keyB = GetProject().FindFirstFileItemReferringTo(b)->GetKey();
+  TFileTabGroup* group = area->TabGroupOfFileItem(keyA);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group, area->TabGroupOfFileItem(keyB));
+  group->setCurrentIndex(group->FindTab(keyB));
+  EXPECT_EQ(group->IndexLastActivatedTab(), group->FindTab(keyA));
+  group->setCurrentIndex(group->FindTab(keyA));
+  EXPECT_EQ(group->IndexLastActivatedTab(), group->FindTab(keyB));
+  // The tab gone, there is nothing to go back to.
+  group->RemoveTab(keyB);
+  EXPECT_EQ(group->IndexLastActivatedTab(), -1);
+
+  // The first activation asked for is the one chosen (the area may echo more).
+  activated.clear();
+  ASSERT_TRUE(GetProject().EnsureSomeActiveFileItem(false, keyB));
+  ASSERT_FALSE(activated.isEmpty());
+  EXPECT_EQ(activated.first(), keyB);
+  activated.clear();
+  ASSERT_TRUE(GetProject().EnsureSomeActiveFileItem(false, QUuid::createUuid()));
+  ASSERT_FALSE(activated.isEmpty());
+  EXPECT_EQ(activated.first(), GetProject().GetActiveFileGroup()->GetFileItems().first()->GetKey())
+      << "an unknown item: the first of the active group";
+  QObject::disconnect(connection);
+  delete a;
+  delete b;
+}

@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <chrono>
@@ -544,4 +545,45 @@ TEST_F(GlobalPlayTest, PlayToggleOfTheViewPlaysItsDocumentFromTheCursorAndStopsI
   std::vector<int64_t> const again = HeardFrames();
   ASSERT_FALSE(again.empty());
   EXPECT_EQ(kWaveFrames - 1, again.back());
+}
+
+namespace
+{
+TWave* s_queriedWave = nullptr;
+TAudioObject* QueriedWave()
+{
+  return s_queriedWave;
+}
+} // namespace
+
+// With no view that takes the play, the play key plays the active file and a second press stops it;
+// the start command starts it, the stop command stops it.
+TEST_F(GlobalPlayTest, WithoutAViewThePlayKeyTogglesAndTheStartAndStopCommandsDoWhatTheySay)
+{
+  QLineEdit elsewhere(m_workspace.get());
+  elsewhere.show();
+  elsewhere.setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == &elsewhere; }));
+  s_queriedWave = m_wave.get();
+  TActiveAudioObjectQuery const previous = SetActiveAudioObjectQuery(&QueriedWave);
+  m_wave->SetCursorPosition(0);
+
+  m_workspace->_ActGlobalPlay(0);
+  ASSERT_TRUE(PumpUntil([&] { return m_engine->IsPlaying(m_wave.get()) && GetPlaybackPosition() > 1000; }));
+  m_workspace->_ActGlobalPlay(0);
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  std::vector<int64_t> const heard = HeardFrames();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_LT(heard.back(), kWaveFrames - 1) << "stopped, not played to the end";
+
+  // Stopped, the start command plays from the cursor.
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  m_workspace->_ActGlobalPlayStart();
+  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+  m_workspace->_ActGlobalPlayStop();
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  SetActiveAudioObjectQuery(previous);
+  s_queriedWave = nullptr;
 }

@@ -1,0 +1,264 @@
+// The main window's custom actions (who answers them, the transport presets), the split commands of
+// the file tab groups, the commands that go back to recently edited files and those that hand over
+// to the CD import, the meta-data editor and rendering. Each command reports its state to the asking
+// registry and acts only when executed.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
+#include "source/cdgrabber/ui/TCdGrabberWindow.h"
+#include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TWave.h"
+#include "source/metadata/ui/MetaDataEditing.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/podcast/views/TPodcastSignaler.h"
+#include "source/podcast/views/TPodcastView.h"
+#include "source/remote/TRemoteControlManager.h"
+#include "source/render/ui/RenderStart.h"
+#include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/TTransportBar.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/TEditArea.h"
+
+#include <QAction>
+#include <QVariant>
+
+namespace
+{
+// The audio file view's object that answers the action: the view, its overview pane or its main
+// pane; null without an active audio file view.
+QObject* AudioFileTarget(QAction const* action, QVariant const& data)
+{
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  if (!view)
+    return nullptr;
+  if (action && action->property(TActionRegistry::kWantsViewProperty).toBool())
+    return view;
+  if (data.toInt() != 0 && view->GetOverviewControl())
+    return view->GetOverviewControl();
+  return view->GetMainControl();
+}
+} // namespace
+
+void TMainWorkspace::RegisterWorkspaceCustomActions()
+{
+  m_actionRegistry.RegisterSpecificCustomActions("ActApplyTransportPreset", this);
+  m_actionRegistry.RegisterCustomActions(this, 1024);
+  m_actionRegistry.RegisterSpecificCustomActions("ActExplicitNewWave", this);
+  m_actionRegistry.RegisterCustomActions(this, 66304);
+  m_actionRegistry.RegisterCustomActions(this, 65792);
+  for (char const* name : {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitLevelEnvelope"})
+    m_actionRegistry.RegisterSpecificCustomActions(name, this);
+  // The presets delivered with the program have keys of their own.
+  for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
+                           "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
+    m_actionRegistry.CreateAction(name);
+  // The hand-overs to the CD import, the meta-data editor and rendering, also where no menu names them.
+  for (char const* name : {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd"})
+    m_actionRegistry.CreateAction(name);
+  // A command flips its simulated modifier; the remote control holds and releases it by the slots.
+  char const* const modifiers[] = {"ActSimulShift", "ActSimulAlt", "ActSimulControl", "ActSimulMeta"};
+  for (int bit = 0; bit < 4; ++bit)
+  {
+    if (!m_actionRegistry.CreateAction(modifiers[bit]))
+      continue;
+    m_actionRegistry.SetHandler(modifiers[bit],
+                                [bit](TActionRegistry& registry)
+                                {
+                                  bool const on = TRemoteControlManager::IsSimulatedModifierSet(bit);
+                                  if (registry.IsExecuteContext(true, on, nullptr, nullptr))
+                                    TRemoteControlManager::SetSimulatedModifier(bit, !on);
+                                });
+  }
+}
+
+QObject* TMainWorkspace::GetCustomActionTarget(QAction* action, QVariant const& data)
+{
+  auto const* const seedAction = qobject_cast<TAction const*>(action);
+  int const kind = seedAction ? seedAction->GetContext() & ~0xff : 0;
+  switch (kind)
+  {
+  case 256:
+  case 1024:
+    return this;
+  case 768:
+  {
+    if (!action->property(TActionRegistry::kViewActionProperty).toBool())
+      return this;
+    TView* const view = GetActiveView();
+    if (view && !qobject_cast<TWaveView*>(view))
+      return view;
+    return AudioFileTarget(action, data);
+  }
+  case 65792:
+    return AudioFileTarget(action, data);
+  case 66048:
+    return g_montageSignaler.GetActiveView();
+  case 66304:
+    if (g_waveSignaler.GetActiveView())
+      return AudioFileTarget(action, data);
+    return g_montageSignaler.GetActiveView();
+  case 66560:
+    return g_podcastSignaler.GetActiveView();
+  default:
+    return nullptr;
+  }
+}
+
+void TMainWorkspace::_ActApplyTransportPreset(TActionRegistry const* registry)
+{
+  TTransportBar* const bar = FindTransportBar(this);
+  if (!IsExecuteContext(registry, bar != nullptr))
+    return;
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  QString const preset = TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString();
+  TTransportConfig loaded = bar->GetCurrentConfig();
+  // A missing or damaged preset leaves the bar as it was (the loader logs why).
+  if (preset.isEmpty() || !loaded.LoadFromRawRelativeFileName(preset, 0, true))
+    return;
+  bar->GetCurrentConfig() = loaded;
+  // The range commands follow when the registry refreshes after the command.
+  bar->Refresh();
+}
+
+void TMainWorkspace::SplitSenderTabGroup(bool vertically)
+{
+  QObject* const origin = sender();
+  if (!origin || !origin->isWidgetType() || !m_editArea)
+    return;
+  TFileTabGroup* group = nullptr;
+  for (QWidget* widget = static_cast<QWidget*>(origin); widget && !group; widget = widget->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(widget);
+  if (!group)
+    return;
+  if (vertically)
+    m_editArea->_SplitVertically(group);
+  else
+    m_editArea->_SplitHorizontally(group);
+}
+
+void TMainWorkspace::_ActSplitVertically()
+{
+  SplitSenderTabGroup(true);
+}
+
+void TMainWorkspace::_ActSplitHorizontally()
+{
+  SplitSenderTabGroup(false);
+}
+
+void TMainWorkspace::_ActToggleEditedFile(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, m_editArea != nullptr))
+    return;
+  TView* const active = GetActiveView();
+  TView* const previous = m_editArea->PreviousView(active);
+  if (previous && previous != active && previous->GetDocument())
+  {
+    GetProject().ActivateViewOf(previous->GetDocument());
+    return;
+  }
+  TFileTabGroup* group = nullptr;
+  for (QWidget* widget = active; widget && !group; widget = widget->parentWidget())
+    group = qobject_cast<TFileTabGroup*>(widget);
+  if (!group)
+    group = m_editArea->ActiveTabGroup();
+  if (group)
+  {
+    int const last = group->IndexLastActivatedTab();
+    if (last >= 0)
+    {
+      group->setCurrentIndex(last);
+      return;
+    }
+  }
+  TFileItem const* const item =
+      active ? GetProject().FindFirstFileItemReferringTo(active->GetDocument()) : nullptr;
+  GetProject().EnsureSomeActiveFileItem(false, item ? item->GetKey() : QUuid());
+}
+
+void TMainWorkspace::_ActLastEditedFile(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, m_editArea != nullptr))
+    return;
+  // Most recent first: each press while the key is held goes one file further back.
+  if (m_lastEditedViews.isEmpty())
+  {
+    QList<TView*> const history = m_editArea->LiveViewHistory();
+    for (auto view = history.crbegin(); view != history.crend(); ++view)
+      m_lastEditedViews.append(*view);
+  }
+  TView* const active = GetActiveView();
+  while (!m_lastEditedViews.isEmpty())
+  {
+    QPointer<TView> const view = m_lastEditedViews.takeFirst();
+    if (view && view != active && view->GetDocument())
+    {
+      GetProject().ActivateViewOf(view->GetDocument());
+      return;
+    }
+  }
+}
+
+void TMainWorkspace::_ActImportFromAudioCd(TActionRegistry const* registry)
+{
+  // After the menu that triggered it has closed.
+  if (IsExecuteContext(registry, true))
+    CallSlotAsync(this, "_ActImportFromAudioCdEx", 4);
+}
+
+void TMainWorkspace::_ActImportFromAudioCdEx()
+{
+  OpenCdGrabberWindow();
+}
+
+void TMainWorkspace::_ActEditMetaData(TActionRegistry const* registry)
+{
+  TWaveView* const waveView = g_waveSignaler.GetActiveView();
+  auto* const wave = waveView ? qobject_cast<TWave*>(waveView->GetDocument()) : nullptr;
+  TMontageView* const montageView = g_montageSignaler.GetActiveView();
+  auto* const montage = montageView ? qobject_cast<TMontage*>(montageView->GetDocument()) : nullptr;
+  if (!IsExecuteContext(registry, wave || montage))
+    return;
+  if (wave)
+    EditMetaDataOfDocument(this, wave);
+  else
+    EditMontageMetaData(this, montage);
+}
+
+void TMainWorkspace::_ActStartRender(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (!IsExecuteContext(registry, document != nullptr))
+    return;
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  StartRender(document, TActionRegistry::CustomActionData(asking.CurrentlyExecutedAction()).toString());
+}
+
+void TMainWorkspace::_ActSimulShift(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(0, on);
+}
+
+void TMainWorkspace::_ActSimulAlt(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(1, on);
+}
+
+void TMainWorkspace::_ActSimulControl(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(2, on);
+}
+
+void TMainWorkspace::_ActSimulMeta(bool on)
+{
+  TRemoteControlManager::SetSimulatedModifier(3, on);
+}

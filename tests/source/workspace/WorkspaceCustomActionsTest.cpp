@@ -1,0 +1,536 @@
+// The main window's custom actions: which object answers each kind, and the transport presets the
+// program delivers applied through their commands.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TDockSite.h"
+#include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/remote/TRemoteControlManager.h"
+#include "source/render/ui/RenderStart.h"
+#include "source/transport/TransportPlaySettings.h"
+#include "source/transport/ui/PlayActions.h"
+#include "source/transport/ui/TTransportBar.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/TEditArea.h"
+#include "support/ProcessUntil.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+class WorkspaceCustomActionsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->GetActionRegistry().ConnectActions();
+  }
+  void TearDown() override
+  {
+    g_waveSignaler.ActivateView(nullptr);
+    g_montageSignaler.SetActiveView(nullptr);
+    SetActiveView(nullptr);
+    delete m_workspace;
+    StopKestroEngineThread();
+  }
+  TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
+
+  TMainWorkspace* m_workspace = nullptr;
+};
+} // namespace
+
+TEST_F(WorkspaceCustomActionsTest, EachKindIsAnsweredByItsTarget)
+{
+  TWave wave(nullptr);
+  TWaveView waveView(&wave);
+  TMontage montage;
+  TMontageView montageView(&montage);
+  ASSERT_NE(waveView.GetOverviewControl(), nullptr);
+  enum EActive
+  {
+    ENone,
+    EWaveView,
+    EMontageView
+  };
+  enum ETarget
+  {
+    ENobody,
+    EWindow,
+    EWaveMain,
+    EWaveOverview,
+    EWaveItself,
+    EMontage
+  };
+  struct TCase
+  {
+    int context;
+    char const* data; // the seed's fixed argument
+    bool viewAction;
+    bool wantsView;
+    EActive active;
+    ETarget target;
+  };
+  TCase const cases[] = {
+      {256, nullptr, false, false, EWaveView, EWindow},
+      {1024, nullptr, false, false, ENone, EWindow},
+      {768, nullptr, false, false, EWaveView, EWindow},
+      {768, nullptr, true, false, EWaveView, EWaveMain},
+      {768, nullptr, true, false, EMontageView, EMontage},
+      {768, nullptr, true, false, ENone, ENobody},
+      {65792, nullptr, false, false, EWaveView, EWaveMain},
+      {65793, nullptr, false, false, EWaveView, EWaveMain},
+      {65792, "1", false, false, EWaveView, EWaveOverview},
+      {65792, "0", false, false, EWaveView, EWaveMain},
+      {65792, "1", false, true, EWaveView, EWaveItself},
+      {65792, nullptr, false, false, EMontageView, ENobody},
+      {66048, nullptr, false, false, EMontageView, EMontage},
+      {66048, nullptr, false, false, EWaveView, ENobody},
+      {66304, nullptr, false, false, EWaveView, EWaveMain},
+      {66304, nullptr, false, false, EMontageView, EMontage},
+      {66304, nullptr, false, false, ENone, ENobody},
+      {66560, nullptr, false, false, EWaveView, ENobody},
+      {512, nullptr, false, false, EWaveView, ENobody},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.context << " " << (c.data ? c.data : "-") << " view action "
+                                    << c.viewAction << " wants view " << c.wantsView << " active "
+                                    << c.active);
+    TActionSeed const seed{"ActCustom", c.data,  c.context, 1000,    -1,           "Custom", nullptr,
+                           nullptr,     nullptr, nullptr,   nullptr, {0, 0, 0, 0}, 0x3000,   0};
+    TAction action("ActCustom>0", seed, nullptr, &Registry());
+    action.setProperty(TActionRegistry::kViewActionProperty, c.viewAction);
+    action.setProperty(TActionRegistry::kWantsViewProperty, c.wantsView);
+    g_waveSignaler.ActivateView(c.active == EWaveView ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(c.active == EMontageView ? &montageView : nullptr);
+    SetActiveView(c.active == EMontageView ? static_cast<TView*>(&montageView)
+                  : c.active == EWaveView  ? static_cast<TView*>(&waveView)
+                                           : nullptr);
+    QObject* const expected[] = {
+        nullptr,   m_workspace, waveView.GetMainControl(), waveView.GetOverviewControl(),
+        &waveView, &montageView};
+    EXPECT_EQ(m_workspace->GetCustomActionTarget(&action, TActionRegistry::CustomActionData(&action)),
+              expected[c.target]);
+  }
+}
+
+TEST_F(WorkspaceCustomActionsTest, TheRegistryAsksTheTargetOfTheKindAndTheWindowForItsOwnNames)
+{
+  // The delivered transport presets are the window's, whatever is active.
+  for (char const* name : {"ActApplyTransportPreset>0", "ActApplyTransportPreset>1",
+                           "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
+  {
+    EXPECT_TRUE(Registry().IsCustomAction(name)) << name;
+    EXPECT_EQ(Registry().GetCustomActionTarget(name), m_workspace) << name;
+  }
+  EXPECT_EQ(TActionRegistry::CustomActionData(Registry().GetAction("ActApplyTransportPreset>2")).toString(),
+            QStringLiteral("%factory%/Loop Selection.dat"));
+  // Plain actions are no custom actions.
+  EXPECT_FALSE(Registry().IsCustomAction("ActNew"));
+  EXPECT_FALSE(Registry().IsCustomAction("ActNoSuchAction>1"));
+}
+
+TEST_F(WorkspaceCustomActionsTest, TheDeliveredTransportPresetsBecomeTheBarsConfiguration)
+{
+  TTransportBar* const bar = FindTransportBar(m_workspace);
+  ASSERT_NE(bar, nullptr);
+  TTransportConfig const saved = bar->GetCurrentConfig();
+  struct TCase
+  {
+    char const* action;
+    int rangeKind;
+    bool loop;
+    bool skip;
+  };
+  TCase const cases[] = {
+      {"ActApplyTransportPreset>2", 2, true, false},
+      {"ActApplyTransportPreset>1", 0, false, true},
+      {"ActApplyTransportPreset>4", 2, false, false},
+      {"ActApplyTransportPreset>0", 0, false, false},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    // Asked, it changes nothing.
+    bar->GetCurrentConfig().anchorKind = 64;
+    ASSERT_TRUE(Registry().UpdateAction(c.action)->isEnabled());
+    EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 64);
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_EQ(bar->GetCurrentConfig().rangeKind, c.rangeKind);
+    EXPECT_EQ(bar->GetCurrentConfig().loop, c.loop);
+    EXPECT_EQ(bar->GetCurrentConfig().skipFlag, c.skip);
+    EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 0) << "the whole preset is taken";
+  }
+  // A preset that is not there leaves the bar as it was.
+  ASSERT_NE(Registry().CreateAction("ActApplyTransportPreset>3"), nullptr);
+  bar->GetCurrentConfig().loop = true;
+  Registry().TriggerAction("ActApplyTransportPreset>3");
+  EXPECT_TRUE(bar->GetCurrentConfig().loop);
+  EXPECT_EQ(bar->GetCurrentConfig().anchorKind, 0);
+  bar->GetCurrentConfig() = saved;
+}
+
+TEST_F(WorkspaceCustomActionsTest, SplitCommandsSplitTheTabGroupOfTheSendingWidget)
+{
+  TEditArea* const area = m_workspace->GetEditArea();
+  GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+  area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();
+  TFileTabGroup* const group = space.TabGroups().first();
+  int const before = space.TabGroups().size();
+  QPushButton inside(group);
+  QPushButton outside;
+  QObject::connect(&inside, &QPushButton::clicked, m_workspace, &TMainWorkspace::_ActSplitVertically);
+  QObject::connect(&outside, &QPushButton::clicked, m_workspace, &TMainWorkspace::_ActSplitHorizontally);
+  // Without a sender, or from a widget outside the groups, nothing is split.
+  m_workspace->_ActSplitHorizontally();
+  outside.click();
+  EXPECT_EQ(space.TabGroups().size(), before);
+  inside.click();
+  ASSERT_EQ(space.TabGroups().size(), before + 1);
+  QObject::disconnect(&inside, nullptr, m_workspace, nullptr);
+  QObject::connect(&inside, &QPushButton::clicked, m_workspace, &TMainWorkspace::_ActSplitHorizontally);
+  inside.click();
+  QList<TFileTabGroup*> const groups = space.TabGroups();
+  ASSERT_EQ(groups.size(), before + 2);
+  for (TFileTabGroup* const added : groups)
+    if (added != group)
+    {
+      EXPECT_EQ(added->GetFileGroupKey(), group->GetFileGroupKey());
+      area->RemoveTabGroup(added);
+    }
+  QCoreApplication::processEvents();
+}
+
+TEST_F(WorkspaceCustomActionsTest, LastEditedFileStepsBackWhileHeldAndToggleSwapsTheTwoMostRecent)
+{
+  TEditArea* const area = m_workspace->GetEditArea();
+  TWave a(nullptr), b(nullptr), c(nullptr);
+  std::unique_ptr<TWaveView> views[] = {std::make_unique<TWaveView>(&a), std::make_unique<TWaveView>(&b),
+                                        std::make_unique<TWaveView>(&c)};
+  for (auto const& view : views)
+    area->RememberView(view.get());
+  TView* const va = views[0].get();
+  TView* const vb = views[1].get();
+  TView* const vc = views[2].get();
+  // Asked, neither command moves anything.
+  SetActiveView(vc);
+  ASSERT_TRUE(Registry().UpdateAction("ActLastEditedFile")->isEnabled());
+  ASSERT_TRUE(Registry().UpdateAction("ActToggleEditedFile")->isEnabled());
+  EXPECT_EQ(GetActiveView(), vc);
+
+  struct TStep
+  {
+    char const* action;
+    bool releaseAlt; // before the step
+    TView* active;   // afterwards
+  };
+  TStep const steps[] = {
+      {"ActLastEditedFile", false, vb},   {"ActLastEditedFile", false, va},
+      {"ActLastEditedFile", false, vc},   {"ActLastEditedFile", true, vb},
+      {"ActToggleEditedFile", true, vc},  {"ActToggleEditedFile", false, vb},
+      {"ActToggleEditedFile", false, vc},
+  };
+  for (TStep const& step : steps)
+  {
+    if (step.releaseAlt)
+      m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+    ASSERT_TRUE(Registry().TriggerAction(step.action)) << step.action;
+    EXPECT_EQ(GetActiveView(), step.active) << step.action;
+  }
+  // A closed file drops out of the turns.
+  m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+  views[1].reset();
+  Registry().TriggerAction("ActLastEditedFile");
+  EXPECT_EQ(GetActiveView(), va);
+  SetActiveView(nullptr);
+}
+
+namespace
+{
+QStringList s_notes;
+TAudioObject* s_activeAudio = nullptr;
+TAudioObject* ActiveAudio()
+{
+  return s_activeAudio;
+}
+
+// What the hand-overs reach: the stand-ins' notes, the renders started; the active audio document.
+class HandOverTest : public WorkspaceCustomActionsTest
+{
+protected:
+  void SetUp() override
+  {
+    WorkspaceCustomActionsTest::SetUp();
+    s_notes.clear();
+    m_previousHandler = qInstallMessageHandler(
+        [](QtMsgType, QMessageLogContext const&, QString const& text)
+        {
+          if (text.contains("not available yet"))
+            s_notes << text;
+        });
+    m_previousQuery = SetActiveAudioObjectQuery(&ActiveAudio);
+    m_previousStart = RegisterRenderStart(
+        [this](TAudioObject& document, QString const& argument)
+        {
+          m_rendered << &document;
+          m_arguments << argument;
+        });
+  }
+  void TearDown() override
+  {
+    RegisterRenderStart(m_previousStart);
+    SetActiveAudioObjectQuery(m_previousQuery);
+    s_activeAudio = nullptr;
+    qInstallMessageHandler(m_previousHandler);
+    WorkspaceCustomActionsTest::TearDown();
+  }
+
+  QtMessageHandler m_previousHandler = nullptr;
+  TActiveAudioObjectQuery m_previousQuery = nullptr;
+  TRenderStart m_previousStart;
+  QList<TAudioObject*> m_rendered;
+  QStringList m_arguments;
+};
+} // namespace
+
+TEST_F(HandOverTest, CdImportMetaDataAndRenderingAreHandedToTheirOwners)
+{
+  // The CD import opens once the triggering event is done, once.
+  ASSERT_TRUE(Registry().TriggerAction("ActImportFromAudioCd"));
+  EXPECT_TRUE(s_notes.isEmpty());
+  EXPECT_TRUE(ProcessUntil([] { return !s_notes.isEmpty(); }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(s_notes.size(), 1);
+  EXPECT_TRUE(s_notes.first().contains("audio CD import"));
+
+  // Without a document neither the meta-data nor rendering has anything to work on.
+  EXPECT_FALSE(Registry().UpdateAction("ActEditMetaData")->isEnabled());
+  EXPECT_FALSE(Registry().UpdateAction("ActStartRender")->isEnabled());
+
+  TWave wave(nullptr);
+  wave.SetTitle(QStringLiteral("take.wav"));
+  TWaveView waveView(&wave);
+  TMontage montage;
+  montage.SetTitle(QStringLiteral("show.mon"));
+  TMontageView montageView(&montage);
+  struct TCase
+  {
+    bool waveActive;
+    bool montageActive;
+    char const* edited; // the document whose meta-data the editor is asked for
+  };
+  TCase const cases[] = {{true, false, "take.wav"}, {false, true, "show.mon"}, {true, true, "take.wav"}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.edited);
+    g_waveSignaler.ActivateView(c.waveActive ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(c.montageActive ? &montageView : nullptr);
+    s_notes.clear();
+    ASSERT_TRUE(Registry().UpdateAction("ActEditMetaData")->isEnabled());
+    EXPECT_TRUE(s_notes.isEmpty()) << "asked, it edits nothing";
+    ASSERT_TRUE(Registry().TriggerAction("ActEditMetaData"));
+    ASSERT_EQ(s_notes.size(), 1);
+    EXPECT_TRUE(s_notes.first().endsWith(QString::fromUtf8(c.edited)));
+  }
+
+  // Rendering goes to the registered start, once per command, and to none once it is withdrawn.
+  s_activeAudio = &wave;
+  ASSERT_TRUE(Registry().UpdateAction("ActStartRender")->isEnabled());
+  EXPECT_TRUE(m_rendered.isEmpty());
+  ASSERT_TRUE(Registry().TriggerAction("ActStartRender"));
+  EXPECT_EQ(m_rendered, QList<TAudioObject*>{&wave});
+  EXPECT_EQ(m_arguments, QStringList{QString()}) << "the plain command has no argument";
+  RegisterRenderStart(TRenderStart());
+  EXPECT_TRUE(Registry().TriggerAction("ActStartRender"));
+  EXPECT_EQ(m_rendered.size(), 1);
+}
+
+// The protocol over the handlers built here and those the older table leaves out: asked, nothing
+// changes; executed once, each acts once (a recorded hand-over counts one more, a state differs).
+TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
+{
+  TTransportBar* const bar = FindTransportBar(m_workspace);
+  ASSERT_NE(bar, nullptr);
+  TTransportConfig const savedConfig = bar->GetCurrentConfig();
+
+  TWave first(nullptr), second(nullptr);
+  TWaveView firstView(&first), secondView(&second);
+  m_workspace->GetEditArea()->RememberView(&firstView);
+  m_workspace->GetEditArea()->RememberView(&secondView);
+  auto const showSecond = [&]
+  {
+    m_workspace->OnKeyCommandKey(Qt::Key_Alt);
+    SetActiveView(&secondView);
+    g_waveSignaler.ActivateView(&secondView);
+    s_activeAudio = &second;
+  };
+  auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
+  auto const notes = [] { return QString::number(s_notes.size()); };
+  struct TCase
+  {
+    char const* action;
+    std::function<void()> arrange;
+    std::function<QString()> observe;
+    bool counted; // observe gives a count that one execution raises by one
+    bool async;   // the work happens once the triggering event is done
+  };
+  TCase const cases[] = {
+      {"ActApplyTransportPreset>2", [&] { bar->GetCurrentConfig().SetDefaultValues(); },
+       [&] {
+         return QStringLiteral("%1 %2")
+             .arg(bar->GetCurrentConfig().loop)
+             .arg(bar->GetCurrentConfig().rangeKind);
+       },
+       false, false},
+      {"ActLastEditedFile", showSecond, activeView, false, false},
+      {"ActToggleEditedFile", showSecond, activeView, false, false},
+      {"ActImportFromAudioCd", showSecond, notes, true, true},
+      {"ActEditMetaData", showSecond, notes, true, false},
+      {"ActStartRender", showSecond, [&] { return QString::number(m_rendered.size()); }, true, false},
+      {"ActLoopPlayback", showSecond, [&] { return QString::number(bar->GetCurrentConfig().loop); }, false,
+       false},
+      {"ActToggleBackstageView", showSecond,
+       [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
+       false},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    c.arrange();
+    QString const before = c.observe();
+    QAction* const action = Registry().UpdateAction(c.action);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.observe(), before) << "asking changed something";
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    if (c.async)
+    {
+      EXPECT_EQ(c.observe(), before) << "not within the triggering event";
+      EXPECT_TRUE(ProcessUntil([&] { return c.observe() != before; }));
+    }
+    QCoreApplication::processEvents();
+    if (c.counted)
+    {
+      EXPECT_EQ(c.observe().toInt(), before.toInt() + 1);
+    }
+    else
+    {
+      EXPECT_NE(c.observe(), before) << "executing changed nothing";
+    }
+  }
+
+  bar->GetCurrentConfig() = savedConfig;
+  SetActiveView(nullptr);
+}
+
+TEST_F(WorkspaceCustomActionsTest, SimulatedModifiersAreHeldByTheSlotsAndFlippedByTheCommands)
+{
+  struct TCase
+  {
+    char const* action;
+    char const* slot;
+    int bit;
+  };
+  TCase const cases[] = {{"ActSimulShift", "_ActSimulShift", 0},
+                         {"ActSimulAlt", "_ActSimulAlt", 1},
+                         {"ActSimulControl", "_ActSimulControl", 2},
+                         {"ActSimulMeta", "_ActSimulMeta", 3}};
+  bool saved[4];
+  for (int bit = 0; bit < 4; ++bit)
+    saved[bit] = TRemoteControlManager::IsSimulatedModifierSet(bit);
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action);
+    TRemoteControlManager::SetSimulatedModifier(c.bit, false);
+    ASSERT_TRUE(Registry().UpdateAction(c.action)->isEnabled());
+    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit)) << "asked, it holds nothing";
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_workspace, c.slot, Q_ARG(bool, true)));
+    EXPECT_TRUE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+    // The other bits stay as they were.
+    for (int other = 0; other < 4; ++other)
+      if (other != c.bit)
+      {
+        EXPECT_EQ(TRemoteControlManager::IsSimulatedModifierSet(other), other < c.bit ? false : saved[other])
+            << other;
+      }
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_workspace, c.slot, Q_ARG(bool, false)));
+    EXPECT_FALSE(TRemoteControlManager::IsSimulatedModifierSet(c.bit));
+  }
+  for (int bit = 0; bit < 4; ++bit)
+    TRemoteControlManager::SetSimulatedModifier(bit, saved[bit]);
+}
+
+TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopped)
+{
+  struct TPlayed
+  {
+    TAudioObject* document;
+    int type;
+    frame_t position;
+  };
+  std::vector<TPlayed> played;
+  bool playing = false;
+  int32_t number = 3;
+  TPlayActionServices& services = GetPlayActionServices();
+  services.currentPlaybackNumber = [&] { return number; };
+  services.isPlaybackActive = [&] { return playing; };
+  services.isPlayingDocument = [&](TAudioObject const*) { return playing; };
+  services.play = [&](TAudioObject* document, int type, frame_t position) {
+    played.push_back({document, type, position});
+  };
+  TWave wave(nullptr);
+  wave.SetResumePosition(3000);
+
+  // Without an audio document neither starts anything.
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActStartLeadSequence"));
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence"));
+  EXPECT_TRUE(played.empty());
+
+  s_activeAudio = &wave;
+  // Resumed from where the last run stopped, then a new sequence from the cursor, which forgets it.
+  ASSERT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence"));
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].document, &wave);
+  EXPECT_EQ(played[0].type, 4);
+  EXPECT_EQ(played[0].position, 3000);
+  ASSERT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActStartLeadSequence"));
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[1].position, wave.GetCursorPosition());
+  EXPECT_EQ(wave.GetResumePosition(), -1);
+  Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
+  EXPECT_EQ(played.size(), 2u) << "nothing to resume";
+  // While its own run plays, resuming does nothing.
+  wave.SetResumePosition(1000);
+  playing = true;
+  number = 4;
+  Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
+  EXPECT_EQ(played.size(), 2u);
+  ResetPlayActionServices();
+}
