@@ -2,6 +2,7 @@
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/IActionFactory.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionInformer.h"
 #include "platform/ambrel/TDocument.h"
@@ -123,6 +124,25 @@ QAction* TActionRegistry::CreateAction(QByteArray const& keyName)
     return existing;
   TActionSeed const* seed = FindActionSeedOrLog(keyName);
   return seed ? MakeSeedAction(keyName, *seed) : nullptr;
+}
+
+QAction* TActionRegistry::CreateAction(QByteArray const& keyName, QByteArray const& germName,
+                                       IActionFactory& factory)
+{
+  if (QAction* existing = GetAction(keyName))
+    return existing;
+  TActionSeed const* seed = FindActionSeedOrLog(germName);
+  if (!seed)
+    return nullptr;
+  TAction* const action = factory.MakeAction(*this, m_owner, keyName, *seed);
+  if (!action)
+    return nullptr;
+  if (m_owner)
+    m_owner->addAction(action);
+  if (action->HasDefaultKeys())
+    m_byKey[action->GetDefaultKeys()].append(action);
+  Enter(keyName, action, TUpdate(), THandler(), action);
+  return action;
 }
 
 TAction* TActionRegistry::MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed)

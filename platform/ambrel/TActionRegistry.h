@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+class IActionFactory;
 class QAction;
 class QIcon;
 class QPoint;
@@ -71,6 +72,9 @@ public:
   TActionRegistry& operator=(TActionRegistry const&) = delete;
 
   QWidget* GetOwner() const { return m_owner; }
+  // The name the shortcut editor shows the registry under (empty for a window's own).
+  void SetName(QString const& name) { m_name = name; }
+  QString const& GetName() const { return m_name; }
   void SetOwner(QWidget* owner);
   // The main window's rule for keys (above); it follows the active view from then on.
   void SetContextRule(bool on);
@@ -89,6 +93,9 @@ public:
   void CreateActionsFromArray(TActionSeed const* table);
   // One action by key name; the existing one when present; null without a seed.
   QAction* CreateAction(QByteArray const& keyName);
+  // An action under keyName made by the factory from the seed of germName (the existing one when
+  // present); null without such a seed.
+  QAction* CreateAction(QByteArray const& keyName, QByteArray const& germName, IActionFactory& factory);
   // The named actions become one exclusive group; declaring the same group again changes nothing.
   void AddActionGroup(QVector<QByteArray> const& names);
 
@@ -209,6 +216,7 @@ private:
   static int SignalIndex(QObject const* sender, char const* signal);
 
   QPointer<QWidget> m_owner;
+  QString m_name;
   // Entries stay where they are (Qt's hash nodes do not move); the sequence keeps creation order.
   QHash<QByteArray, TEntry> m_entries;
   QByteArrayList m_order;

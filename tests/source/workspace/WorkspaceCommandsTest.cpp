@@ -19,11 +19,13 @@
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageScrollMode.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -38,6 +40,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabBar>
 #include <QTest>
 #include <QUrlQuery>
 #include <QUuid>
@@ -411,6 +414,78 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   // Without tabs nothing happens.
   press(Qt::Key_F, 1);
   EXPECT_EQ(group->currentIndex(), -1);
+}
+
+// Records the montage's notifications.
+class TNotificationRecorder : public TEventSubscriber
+{
+public:
+  TNotificationRecorder() : TEventSubscriber("recorder") {}
+  void OnNotification(int event, long value, double number, void*, TEventPublisher*, int) override
+  {
+    received << QList<double>{double(event), double(value), number};
+  }
+  QList<QList<double>> received;
+};
+
+TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
+{
+  m_workspace->SetUpApplicationWindow();
+  m_workspace->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
+  auto const press = [&](Qt::Key key, int number)
+  {
+    QTest::keyClick(m_workspace, key);
+    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
+  };
+
+  // Without a plug-in window "E 1" does nothing; with the last one, its tabs: beyond the count the
+  // first, a negative number the last.
+  press(Qt::Key_E, 1);
+  TPluginWindow plugins;
+  auto* const tabs = new QTabBar(&plugins);
+  for (int i = 0; i < 3; ++i)
+    tabs->addTab(QStringLiteral("plug-in %1").arg(i));
+  g_lastPluginWindow = &plugins;
+  struct TCase
+  {
+    int number;
+    int expected;
+  };
+  for (TCase const c : {TCase{2, 1}, TCase{3, 2}, TCase{9, 0}, TCase{1, 0}})
+  {
+    tabs->setCurrentIndex(1);
+    press(Qt::Key_E, c.number);
+    EXPECT_EQ(tabs->currentIndex(), c.expected) << c.number;
+  }
+  ActivatePluginTab(-1);
+  EXPECT_EQ(tabs->currentIndex(), 2);
+
+  // "T n" focuses track n - 1 of the focused montage, clamped to its tracks, and tells its views.
+  press(Qt::Key_T, 2);
+  TMontage montage;
+  for (int track : {0, 2})
+  {
+    auto clip = std::make_unique<TClip>();
+    clip->m_track = track;
+    montage.AddClip(std::move(clip));
+  }
+  TMontageView view(&montage);
+  g_montageSignaler.SetActiveView(&view);
+  TNotificationRecorder recorder;
+  montage.GetPublisher().Subscribe(nullptr, 56, recorder, false);
+  press(Qt::Key_T, 2);
+  EXPECT_EQ(montage.GetFocusedTrack(), 1);
+  press(Qt::Key_T, 9);
+  EXPECT_EQ(montage.GetFocusedTrack(), 2);
+  press(Qt::Key_T, 3);
+  EXPECT_EQ(montage.GetFocusedTrack(), 2);
+  press(Qt::Key_T, 1);
+  EXPECT_EQ(montage.GetFocusedTrack(), 0);
+  EXPECT_EQ(recorder.received, (QList<QList<double>>{{56, 1, 1}, {56, 1, 2}, {56, 0, 2}, {56, 1, 0}}));
+  montage.GetPublisher().UnsubscribeAll(recorder);
+  g_montageSignaler.SetActiveView(nullptr);
+  g_lastPluginWindow = nullptr;
 }
 
 TEST_F(WorkspaceCommandsTest, RibbonLettersRunAloneAndStartTheirNumbers)
