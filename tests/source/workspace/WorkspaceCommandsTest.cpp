@@ -70,6 +70,9 @@ protected:
     m_saved = {g_waveDocumentOptions.scrollOnPlay, g_montageScrollMode, g_magnetOptions.magnetMask,
                g_waveDocumentOptions.snapToZeroCrossing, g_magnetOptions.useWaveUserMagnets};
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "Open");
+    for (TFileGroup const* group : GetProject().GetFileGroups())
+      m_groupsBefore << group->GetKey();
+    m_activeGroup = GetProject().GetActiveFileGroupKey();
     m_workspace = new TMainWorkspace;
     m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
     m_workspace->GetActionRegistry().ConnectActions();
@@ -77,6 +80,11 @@ protected:
   void TearDown() override
   {
     g_waveSignaler.ActivateView(nullptr);
+    // The groups the window and the new-file-group commands added to the process's project go.
+    for (TFileGroup const* group : GetProject().GetFileGroups())
+      if (!m_groupsBefore.contains(group->GetKey()))
+        GetProject().RemoveFileGroup(group->GetKey());
+    GetProject().SetActiveFileGroup(m_activeGroup);
     delete m_workspace;
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     g_waveDocumentOptions.scrollOnPlay = m_saved.scroll;
@@ -100,6 +108,8 @@ protected:
     bool user;
   } m_saved{};
   TUrlRecorder m_urls;
+  QList<QUuid> m_groupsBefore;
+  QUuid m_activeGroup;
   TMainWorkspace* m_workspace = nullptr;
 };
 
