@@ -39,6 +39,12 @@ bool TProject::CloseDocument(TDocument* document, QWidget* parent)
     return true;
   if (document->CanCloseDocument(parent, 0, true) != 1)
     return false;
+  DeleteDocument(document);
+  return true;
+}
+
+void TProject::DeleteDocument(TDocument* document)
+{
   // Its views and file items go with it.
   if (TDocManager* const manager = document->GetDocManager())
   {
@@ -47,7 +53,6 @@ bool TProject::CloseDocument(TDocument* document, QWidget* parent)
   }
   else
     document->DeleteSelf();
-  return true;
 }
 
 bool TProject::CloseFileItems(QList<TFileItem*> const& items, QWidget* parent)

@@ -168,6 +168,8 @@ private:
   TView* MakeView(TDocument& document, TViewKind const& kind, QWidget* parent);
   void ForgetFileItems(QObject* document);
   void PublishActiveFileGroupIndex();
+  // Deletes the document through its manager (or itself).
+  void DeleteDocument(TDocument* document);
 
   QList<TViewKind> m_kinds;
   std::vector<std::unique_ptr<TFileGroup>> m_groups;

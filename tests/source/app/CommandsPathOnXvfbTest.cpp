@@ -18,9 +18,9 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "support/ProcessUntil.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -34,23 +34,15 @@
 #include <sndfile.h>
 
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace
 {
-// Waits for what the X server, the window manager and the device do in their own time; the bound
-// only ends a broken run.
-bool WaitFor(std::function<bool()> const& condition)
+// What the X server, the window manager and the device do in their own time; the bound only ends a
+// broken run.
+template<typename TCondition> bool WaitFor(TCondition condition)
 {
-  QDeadlineTimer const deadline(60000);
-  while (!condition())
-  {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
+  return ProcessUntil(condition, 60000);
 }
 
 sf_count_t const kCues[] = {4410, 22050, 33075};
