@@ -186,8 +186,9 @@ private:
     TUpdate update;
     THandler handler;
     QMetaObject::Connection triggered;
-    QByteArray slotName; // "_ActX" for slot-driven seed actions
-    TSlot slot;          // the last slot found
+    QByteArray slotName;                             // "_ActX" for slot-driven seed actions
+    TSlot slot;                                      // the last slot found
+    QVarLengthArray<QMetaObject const*, 4> slotless; // target classes without the slot
   };
   struct TSenderMaps
   {
@@ -204,6 +205,8 @@ private:
   using TTargetCache = QVarLengthArray<QPair<int, QList<QObject*>>, 8>;
 
   TAction* MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed);
+  // Enters a new seed action: it joins the owner and the keys' table.
+  void Adopt(QByteArray const& keyName, TAction* action);
   void Enter(QByteArray const& name, QAction* action, TUpdate update, THandler handler, TAction* seedAction);
   void ConnectTrigger(QByteArray const& name, TEntry& entry);
   void Update(TEntry& entry, TTargetCache& targets);
