@@ -18,6 +18,7 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
+#include "support/CueWave.h"
 #include "support/ProcessUntil.h"
 
 #include <QApplication>
@@ -30,8 +31,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <sndfile.h>
 
 #include <cstdio>
 #include <vector>
@@ -47,38 +46,14 @@ template<typename TCondition> bool WaitFor(TCondition condition)
 
 sf_count_t const kCues[] = {4410, 22050, 33075};
 
-// A one-second stereo sine by sox, copied by libsndfile with three cue points.
+// A one-second stereo sine by sox, with three cue points.
 bool MakeWaveWithCues(QTemporaryDir const& folder, QString const& name)
 {
   QString const raw = folder.filePath("raw-" + name);
-  if (QProcess::execute("sox",
-                        {"-n", "-r", "44100", "-c", "2", "-b", "16", raw, "synth", "1", "sine", "440"}) != 0)
-    return false;
-  SF_INFO info{};
-  SNDFILE* const in = sf_open(raw.toUtf8().constData(), SFM_READ, &info);
-  if (!in)
-    return false;
-  std::vector<short> samples(size_t(info.frames * info.channels));
-  sf_count_t const frames = info.frames;
-  bool ok = sf_readf_short(in, samples.data(), frames) == frames;
-  sf_close(in);
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* const out = sf_open(folder.filePath(name).toUtf8().constData(), SFM_WRITE, &info);
-  if (!ok || !out)
-    return false;
-  SF_CUES cues{};
-  cues.cue_count = uint32_t(std::size(kCues));
-  for (uint32_t i = 0; i < cues.cue_count; ++i)
-  {
-    cues.cue_points[i].indx = int32_t(i + 1);
-    cues.cue_points[i].position = uint32_t(kCues[i]);
-    cues.cue_points[i].fcc_chunk = 0x61746164; // "data"
-    cues.cue_points[i].sample_offset = uint32_t(kCues[i]);
-  }
-  ok = sf_command(out, SFC_SET_CUE, &cues, sizeof cues) == SF_TRUE &&
-       sf_writef_short(out, samples.data(), frames) == frames;
-  sf_close(out);
-  return ok;
+  return QProcess::execute(
+             "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", raw, "synth", "1", "sine", "440"}) == 0 &&
+         CopyWaveWithCues(raw, folder.filePath(name),
+                          std::vector<sf_count_t>(std::begin(kCues), std::end(kCues)));
 }
 
 void Press(QWidget* window, Qt::Key letter, int number)

@@ -97,6 +97,12 @@ protected:
   }
 
   TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
+  // A letter and a digit typed into the window.
+  void Press(Qt::Key key, int number)
+  {
+    QTest::keyClick(m_workspace, key);
+    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
+  }
   bool Checked(char const* name) { return Registry().UpdateAction(name)->isChecked(); }
 
   struct TSaved
@@ -382,12 +388,6 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   m_workspace->SetUpApplicationWindow();
   m_workspace->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
-  auto const press = [&](Qt::Key key, int number)
-  {
-    QTest::keyClick(m_workspace, key);
-    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
-  };
-
   // Three visible markers of four: "M 1" goes to the first, "M 3" to the last visible, "M 4" to none.
   TWave document(nullptr);
   TWaveView view(&document);
@@ -398,11 +398,11 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   markers.Insert(new TMarker(30, "b", QString(), EMarkerGeneric, 0, 0));
   markers.Insert(new TMarker(40, "c", QString(), EMarkerGeneric, 0, 0));
   markers.SetVisibleTypes(kAllMarkerTypes & ~MarkerTypeBit(EMarkerTemporary));
-  press(Qt::Key_M, 1);
+  Press(Qt::Key_M, 1);
   EXPECT_EQ(document.GetCursorPosition(), 10);
-  press(Qt::Key_M, 3);
+  Press(Qt::Key_M, 3);
   EXPECT_EQ(document.GetCursorPosition(), 40);
-  press(Qt::Key_M, 4);
+  Press(Qt::Key_M, 4);
   EXPECT_EQ(document.GetCursorPosition(), 40);
   g_waveSignaler.ActivateView(nullptr);
 
@@ -415,14 +415,14 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   for (int i = 0; i < 5; ++i)
     group->addTab(new QWidget, QStringLiteral("tab %1").arg(i));
   group->setCurrentIndex(0);
-  press(Qt::Key_F, 9);
+  Press(Qt::Key_F, 9);
   EXPECT_EQ(group->currentIndex(), 4);
-  press(Qt::Key_F, 2);
+  Press(Qt::Key_F, 2);
   EXPECT_EQ(group->currentIndex(), 1);
   while (group->count() > 0)
     delete group->widget(0);
   // Without tabs nothing happens.
-  press(Qt::Key_F, 1);
+  Press(Qt::Key_F, 1);
   EXPECT_EQ(group->currentIndex(), -1);
 }
 
@@ -443,15 +443,9 @@ TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
   m_workspace->SetUpApplicationWindow();
   m_workspace->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
-  auto const press = [&](Qt::Key key, int number)
-  {
-    QTest::keyClick(m_workspace, key);
-    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
-  };
-
   // Without a plug-in window "E 1" does nothing; with the last one, its tabs: beyond the count the
   // first, a negative number the last.
-  press(Qt::Key_E, 1);
+  Press(Qt::Key_E, 1);
   TPluginWindow plugins;
   auto* const tabs = new QTabBar(&plugins);
   for (int i = 0; i < 3; ++i)
@@ -465,14 +459,14 @@ TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
   for (TCase const c : {TCase{2, 1}, TCase{3, 2}, TCase{9, 0}, TCase{1, 0}})
   {
     tabs->setCurrentIndex(1);
-    press(Qt::Key_E, c.number);
+    Press(Qt::Key_E, c.number);
     EXPECT_EQ(tabs->currentIndex(), c.expected) << c.number;
   }
   ActivatePluginTab(-1);
   EXPECT_EQ(tabs->currentIndex(), 2);
 
   // "T n" focuses track n - 1 of the focused montage, clamped to its tracks, and tells its views.
-  press(Qt::Key_T, 2);
+  Press(Qt::Key_T, 2);
   TMontage montage;
   for (int track : {0, 2})
   {
@@ -484,13 +478,13 @@ TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
   g_montageSignaler.SetActiveView(&view);
   TNotificationRecorder recorder;
   montage.GetPublisher().Subscribe(nullptr, 56, recorder, false);
-  press(Qt::Key_T, 2);
+  Press(Qt::Key_T, 2);
   EXPECT_EQ(montage.GetFocusedTrack(), 1);
-  press(Qt::Key_T, 9);
+  Press(Qt::Key_T, 9);
   EXPECT_EQ(montage.GetFocusedTrack(), 2);
-  press(Qt::Key_T, 3);
+  Press(Qt::Key_T, 3);
   EXPECT_EQ(montage.GetFocusedTrack(), 2);
-  press(Qt::Key_T, 1);
+  Press(Qt::Key_T, 1);
   EXPECT_EQ(montage.GetFocusedTrack(), 0);
   EXPECT_EQ(recorder.received, (QList<QList<double>>{{56, 1, 1}, {56, 1, 2}, {56, 0, 2}, {56, 1, 0}}));
   montage.GetPublisher().UnsubscribeAll(recorder);
