@@ -155,6 +155,11 @@ QByteArray MakeArgumentedKeyName(QByteArray const& baseName, QByteArray const& a
   return baseName + '>' + argument;
 }
 
+QByteArray CreateArgumentedKeyName(QByteArray const& baseName, QString const& argument)
+{
+  return MakeArgumentedKeyName(baseName, argument.toUtf8());
+}
+
 QByteArray ActionKeyWithId(QByteArray const& name, int id)
 {
   return id == 0 ? name : name + QByteArray::number(id);

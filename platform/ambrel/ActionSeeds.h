@@ -102,6 +102,8 @@ QByteArray ActionArgument(QByteArray const& keyName);
 QVariant ExtractQVariantFromArgumentedKeyName(QByteArray const& keyName);
 // A key name carrying the argument.
 QByteArray MakeArgumentedKeyName(QByteArray const& baseName, QByteArray const& argument);
+// The same with a text argument ("ActNumShortcutMarker", "3": "ActNumShortcutMarker>3").
+QByteArray CreateArgumentedKeyName(QByteArray const& baseName, QString const& argument);
 // The key of a per-pane action: the name for id 0, else the name followed by the id ("ActX2").
 QByteArray ActionKeyWithId(QByteArray const& name, int id);
 

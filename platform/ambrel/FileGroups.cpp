@@ -61,6 +61,12 @@ bool TFileGroup::ExistsAnyChangedDocument() const
   return false;
 }
 
+int TFileGroup::FindNumOutsideFiles() const
+{
+  return int(
+      std::count_if(m_items.begin(), m_items.end(), [](auto const& item) { return !item->IsPersistent(); }));
+}
+
 int DocTypeOfKindName(QByteArray const& kind)
 {
   struct TEntry

@@ -31,6 +31,9 @@ public:
   TFileGroup* GetFileGroup() const { return m_group; }
   bool IsVisible() const { return m_visible; }
   void SetVisible(bool visible) { m_visible = visible; }
+  // A persistent item is part of the project; an outside one was only opened into the group.
+  bool IsPersistent() const { return m_persistent; }
+  void SetPersistent(bool persistent) { m_persistent = persistent; }
   // The document's EDocType value.
   int GetDocType() const { return m_docType; }
 
@@ -40,6 +43,7 @@ private:
   TFileGroup* m_group;
   bool m_visible;
   int m_docType;
+  bool m_persistent = false;
 };
 
 class TFileGroup
@@ -66,6 +70,8 @@ public:
   // Takes the item out; the caller owns it.
   std::unique_ptr<TFileItem> TakeFileItem(QUuid const& key);
   bool ExistsAnyChangedDocument() const;
+  // The items that are not part of the project yet.
+  int FindNumOutsideFiles() const;
 
 private:
   QUuid m_key;

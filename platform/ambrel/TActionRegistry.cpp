@@ -2,6 +2,7 @@
 
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/AmbrelLogging.h"
+#include "platform/ambrel/IActionFactory.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionInformer.h"
 #include "platform/ambrel/TAppMainWindow.h"
@@ -126,16 +127,35 @@ QAction* TActionRegistry::CreateAction(QByteArray const& keyName)
   return seed ? MakeSeedAction(keyName, *seed) : nullptr;
 }
 
+QAction* TActionRegistry::CreateAction(QByteArray const& keyName, QByteArray const& germName,
+                                       IActionFactory& factory)
+{
+  if (QAction* existing = GetAction(keyName))
+    return existing;
+  TActionSeed const* seed = FindActionSeedOrLog(germName);
+  if (!seed)
+    return nullptr;
+  TAction* const action = factory.MakeAction(*this, m_owner, keyName, *seed);
+  if (action)
+    Adopt(keyName, action);
+  return action;
+}
+
 TAction* TActionRegistry::MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed)
 {
   QObject* const parent = m_owner ? static_cast<QObject*>(m_owner.data()) : m_receiver.get();
   auto* const action = new TAction(keyName, seed, parent, this);
+  Adopt(keyName, action);
+  return action;
+}
+
+void TActionRegistry::Adopt(QByteArray const& keyName, TAction* action)
+{
   if (m_owner)
     m_owner->addAction(action);
   if (action->HasDefaultKeys())
     m_byKey[action->GetDefaultKeys()].append(action);
   Enter(keyName, action, TUpdate(), THandler(), action);
-  return action;
 }
 
 void TActionRegistry::AddActionGroup(QVector<QByteArray> const& names)
@@ -328,20 +348,27 @@ bool TActionRegistry::FindSlot(TEntry& entry, TTargetCache& targets, QObject*& t
   for (QObject* candidate : custom ? customTargets : TargetsFor(entry.seedAction->GetContext(), targets))
   {
     QMetaObject const* const meta = candidate->metaObject();
-    if (entry.slot.meta != meta)
-    {
-      entry.slot.meta = meta;
-      entry.slot.index =
-          meta->indexOfMethod(QByteArray(entry.slotName + "(const TActionRegistry*)").constData());
-      entry.slot.withRegistry = entry.slot.index >= 0;
-      if (entry.slot.index < 0)
-        entry.slot.index = meta->indexOfMethod(QByteArray(entry.slotName + "()").constData());
-    }
-    if (entry.slot.index >= 0)
+    if (entry.slot.meta == meta && entry.slot.index >= 0)
     {
       target = candidate;
       return true;
     }
+    // Classes never gain slots: a class looked at once without the slot is passed over from then on,
+    // so that a refresh does not look up every earlier target's methods again.
+    if (entry.slotless.contains(meta))
+      continue;
+    int index = meta->indexOfMethod(QByteArray(entry.slotName + "(const TActionRegistry*)").constData());
+    bool const withRegistry = index >= 0;
+    if (index < 0)
+      index = meta->indexOfMethod(QByteArray(entry.slotName + "()").constData());
+    if (index < 0)
+    {
+      entry.slotless.append(meta);
+      continue;
+    }
+    entry.slot = TSlot{meta, index, withRegistry};
+    target = candidate;
+    return true;
   }
   return false;
 }

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+class IActionFactory;
 class QAction;
 class QIcon;
 class QPoint;
@@ -73,6 +74,9 @@ public:
   TActionRegistry& operator=(TActionRegistry const&) = delete;
 
   QWidget* GetOwner() const { return m_owner; }
+  // The name the shortcut editor shows the registry under (empty for a window's own).
+  void SetName(QString const& name) { m_name = name; }
+  QString const& GetName() const { return m_name; }
   void SetOwner(QWidget* owner);
   // The main window's rule for keys (above); it follows the active view from then on.
   void SetContextRule(bool on);
@@ -91,6 +95,9 @@ public:
   void CreateActionsFromArray(TActionSeed const* table);
   // One action by key name; the existing one when present; null without a seed.
   QAction* CreateAction(QByteArray const& keyName);
+  // An action under keyName made by the factory from the seed of germName (the existing one when
+  // present); null without such a seed.
+  QAction* CreateAction(QByteArray const& keyName, QByteArray const& germName, IActionFactory& factory);
   // The named actions become one exclusive group; declaring the same group again changes nothing.
   void AddActionGroup(QVector<QByteArray> const& names);
 
@@ -199,8 +206,9 @@ private:
     TUpdate update;
     THandler handler;
     QMetaObject::Connection triggered;
-    QByteArray slotName; // "_ActX" for slot-driven seed actions
-    TSlot slot;          // the last slot found
+    QByteArray slotName;                             // "_ActX" for slot-driven seed actions
+    TSlot slot;                                      // the last slot found
+    QVarLengthArray<QMetaObject const*, 4> slotless; // target classes without the slot
   };
   struct TSenderMaps
   {
@@ -217,6 +225,8 @@ private:
   using TTargetCache = QVarLengthArray<QPair<int, QList<QObject*>>, 8>;
 
   TAction* MakeSeedAction(QByteArray const& keyName, TActionSeed const& seed);
+  // Enters a new seed action: it joins the owner and the keys' table.
+  void Adopt(QByteArray const& keyName, TAction* action);
   void Enter(QByteArray const& name, QAction* action, TUpdate update, THandler handler, TAction* seedAction);
   void ConnectTrigger(QByteArray const& name, TEntry& entry);
   void Update(TEntry& entry, TTargetCache& targets);
@@ -231,6 +241,7 @@ private:
   static int SignalIndex(QObject const* sender, char const* signal);
 
   QPointer<QWidget> m_owner;
+  QString m_name;
   // Entries stay where they are (Qt's hash nodes do not move); the sequence keeps creation order.
   QHash<QByteArray, TEntry> m_entries;
   QByteArrayList m_order;

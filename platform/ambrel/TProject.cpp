@@ -375,13 +375,7 @@ bool TProject::CloseView(TView* view)
   if (last && IsInProject(document))
   {
     // The view goes with its document.
-    if (TDocManager* const manager = document->GetDocManager())
-    {
-      manager->Condemn(*document);
-      manager->DeleteCondemned();
-    }
-    else
-      document->DeleteSelf();
+    DeleteDocument(document);
     return true;
   }
   delete view;

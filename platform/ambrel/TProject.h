@@ -22,8 +22,10 @@
 
 class QMetaObject;
 class QTabWidget;
+class QPoint;
 class QWidget;
 class TDocument;
+class TPopupWidgetHandler;
 class TView;
 
 enum BTakeFocus : bool
@@ -103,7 +105,42 @@ public:
   // Makes a view for the document when it has none; null when no kind makes one.
   TView* EnsureViewOf(TDocument* document);
 
+  // ---- file-group commands ----
+  // The application's context menu of a file group: parent, group, global position, whether the
+  // recent files follow, the pop-up handler of the asking widget (may be null).
+  using TFileGroupMenuCallback =
+      std::function<void(QWidget*, TFileGroup*, QPoint const&, bool, TPopupWidgetHandler*)>;
+  void SetFileGroupContextMenuCallback(TFileGroupMenuCallback callback)
+  {
+    m_fileGroupMenu = std::move(callback);
+  }
+  // Shows the group's context menu through the callback; nothing without one or for a null group.
+  void ShowFileGroupContextMenu(QWidget* parent, TFileGroup* group, QPoint const& pos, bool recentFiles,
+                                TPopupWidgetHandler* handler);
+  // The group a context menu was last opened for.
+  void SetContextFileGroupKey(QUuid const& key) { m_contextGroup = key; }
+  QUuid GetContextFileGroupKey() const { return m_contextGroup; }
+  // The group's outside files become part of the project; the number made persistent.
+  int MakeAllOutsideFilesPersistent(QUuid const& key);
+  // Closes the document as the user does (it may refuse, e.g. to keep unsaved changes); true when it
+  // closed.
+  bool CloseDocument(TDocument* document, QWidget* parent);
+  // Closes the listed items' documents; false when one refused (the others stay closed).
+  bool CloseFileItems(QList<TFileItem*> const& items, QWidget* parent);
+  // Closes the group's files and removes the group; refused for the project's only group and when a
+  // document refuses to close. Another group becomes active when it was the active one.
+  bool OnUserRequestToCloseFileGroup(TFileGroup* group);
+  // The same for every other group; false when one of them stays.
+  bool LetUserCloseAllFileGroupsBut(TFileGroup* group);
+  // Asks for a new name (parent: the dialog's); an empty answer or cancelling keeps the name.
+  bool LetUserRenameFileGroup(QWidget* parent, TFileGroup* group);
+  // Removes the group without closing anything (its items go with it); the active group moves on.
+  void RemoveFileGroup(QUuid const& key);
+
 signals:
+  void SignalRenamedFileGroup(TFileGroup* group);
+  // The group of the key is gone; wasActive: it was the active one (another may be active now).
+  void SignalRemovedFileGroup(QUuid const& key, bool wasActive);
   void SignalInsertedFileItem(QUuid const& key, TFilePlacement placement, bool setAsCurrentTab);
   void SignalReloadedDocument(QUuid const& key, TFilePlacement placement, bool setAsCurrentTab);
   void SignalActivatedFileItem(QUuid const& key, BTakeFocus takeFocus);
@@ -133,6 +170,9 @@ private:
 
   TView* MakeView(TDocument& document, TViewKind const& kind, QWidget* parent);
   void ForgetFileItems(QObject* document);
+  void PublishActiveFileGroupIndex();
+  // Deletes the document through its manager (or itself).
+  void DeleteDocument(TDocument* document);
 
   QList<TViewKind> m_kinds;
   std::vector<std::unique_ptr<TFileGroup>> m_groups;
@@ -141,6 +181,8 @@ private:
   QList<TEntry> m_entries;
   QPointer<QWidget> m_editArea; // a QTabWidget
   std::function<void(TView*)> m_activation;
+  TFileGroupMenuCallback m_fileGroupMenu;
+  QUuid m_contextGroup;
 };
 
 TProject& GetProject();

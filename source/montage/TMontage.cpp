@@ -54,6 +54,24 @@ void TMontage::SetFocusedClip(TClip* clip)
       std::any_of(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
   m_focusedClip = own ? clip : nullptr;
 }
+
+int TMontage::GetTrackCount() const
+{
+  int count = 0;
+  for (auto const& clip : m_clips)
+    count = std::max(count, clip->m_track + 1);
+  return count;
+}
+
+void TMontage::SetFocusedTrack(int track, bool notify)
+{
+  int const focused = std::max(0, std::min(track, GetTrackCount() - 1));
+  bool const changed = focused != m_focusedTrack;
+  m_focusedTrack = focused;
+  if (notify)
+    GetPublisher().SendNotification(56, changed ? 1 : 0, focused);
+}
+
 bool TMontage::AddFilesAt(TFileNameList const&, frame_t, int, int)
 {
   return false;

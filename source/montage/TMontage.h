@@ -39,6 +39,12 @@ public:
   // Least form until the montage's clips exist: adding audio files as clips at a position on a track
   // (-1: the focused one) with a ripple mode adds nothing and answers false.
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode);
+  // Least form until the montage has its track array: the tracks are those its clips lie on.
+  int GetTrackCount() const;
+  int GetFocusedTrack() const { return m_focusedTrack; }
+  // Focuses the track, limited to 0 .. track count - 1 (0 without tracks); with notify, event 56
+  // goes out with the value 1 when the focus changed (else 0) and the index as its number.
+  void SetFocusedTrack(int track, bool notify);
   // The ripple mode of edits (0 none); none until the montage's edits exist.
   int GetRippleMode() const { return 0; }
 
@@ -53,5 +59,6 @@ private:
   bool m_effectsInstantiated = false;
   std::vector<std::unique_ptr<TClip>> m_clips;
   TClip* m_focusedClip = nullptr;
+  int m_focusedTrack = 0;
   int32_t m_nextClipId = 1;
 };

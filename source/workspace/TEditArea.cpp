@@ -225,6 +225,7 @@ void TEditArea::BuildContents()
   connect(&project, &TProject::SignalAboutToCloseFileGroup, this, &TEditArea::_SaveLayoutOf);
   connect(&project, &TProject::SignalNeedUpdatedFileGroupLayout, this, &TEditArea::_SaveLayoutOf);
   connect(&project, &TProject::SignalClosedFileGroupItem, this, &TEditArea::_ClosedProjectItem);
+  connect(&project, &TProject::SignalRemovedFileGroup, this, &TEditArea::_RemovedFileGroup);
   connect(&project, &TProject::SignalBeforeClosingFileItems, this, &TEditArea::_BeforeClosingProjectItems);
   connect(&project, &TProject::SignalActivatedFileItem, this, &TEditArea::_ActivatedFileItem);
   if (g_playbackEngine)
@@ -982,6 +983,19 @@ void TEditArea::_ClosedProjectItem(TFileItem const* item, bool preserveDocAndVie
   for (TFileTabGroup* group : site->GetDockSpace()->TabGroups())
     if (group->RemoveTab(item->GetKey()))
       break;
+}
+
+void TEditArea::_RemovedFileGroup(QUuid const& key, bool wasActive)
+{
+  // The area always shows a dock site: move to the new active group's first.
+  if (wasActive && GetProject().GetActiveFileGroup())
+    InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+  TDockSite* const site = FindDockSite(key);
+  if (site && site != m_currentDockSite)
+  {
+    m_stack->removeWidget(site);
+    site->deleteLater();
+  }
 }
 
 void TEditArea::_SaveLayout()

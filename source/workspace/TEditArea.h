@@ -146,6 +146,8 @@ public:
 
 private slots:
   void _ClosedProjectItem(TFileItem const* item, bool preserveDocAndView);
+  // A removed group's tab groups go; the active group's are shown when it was the active one.
+  void _RemovedFileGroup(QUuid const& key, bool wasActive);
   void _PostedDropEvent(ShMimeData mimeData);
   void _FocusChanged(QWidget* old, QWidget* now);
 

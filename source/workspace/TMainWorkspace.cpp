@@ -48,6 +48,7 @@
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/ExplicitProcessingActions.h"
+#include "source/workspace/FileGroupMenu.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
@@ -196,6 +197,7 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
       TMenuReference{QByteArrayLiteral("InvisibleMenuMontageActions"), kMenuReferenceInvisible});
   RegisterWorkspaceActions();
   RegisterToolPanelContents();
+  GetProject().SetFileGroupContextMenuCallback(ShowFileGroupContextMenu);
   // Every command the window's menus name exists, disabled until its handler answers.
   TMenuCommandBarBuilder::CreateMenuActions("MenuBarMain", m_actionRegistry);
   for (TMenuReference const& reference : qAsConst(m_menuReferences))
@@ -225,7 +227,10 @@ TMainWorkspace::~TMainWorkspace()
   if (m_blinkTimerId != 0)
     killTimer(m_blinkTimerId);
   if (s_mainWorkspace == this)
+  {
     s_mainWorkspace = nullptr;
+    GetProject().SetFileGroupContextMenuCallback(nullptr);
+  }
   GetKestroHostWindowState().mainWindow = 0;
   // The edit area is the process's one: it goes with this window.
   delete m_editArea.data();

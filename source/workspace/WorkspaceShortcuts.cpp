@@ -6,8 +6,11 @@
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TAudioObject.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/transport/Playback.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -93,6 +96,21 @@ void ActivateRibbonTab(TMainWorkspace& window, int index)
   ribbon->ShowNamedSection(index >= 1 && index <= 7 ? index - 1 : 0, true);
 }
 
+void ActivatePluginTab(int index)
+{
+  SelectPluginWindowTab(index);
+}
+
+void SelectMontageTrack(int index)
+{
+  TMontageView* const view = g_montageSignaler.GetActiveView();
+  auto* const montage = view ? qobject_cast<TMontage*>(view->GetAudioObject()) : nullptr;
+  if (!montage)
+    return;
+  // The montage view has no track area to scroll yet; focusing the track is all there is.
+  montage->SetFocusedTrack(index, true);
+}
+
 void SetupWorkspaceNumericShortcuts(TMainWorkspace& window)
 {
   TMainWorkspace* const target = &window;
@@ -101,13 +119,14 @@ void SetupWorkspaceNumericShortcuts(TMainWorkspace& window)
     char const* family;
     std::function<void(int)> function;
   };
-  // The file-group and control-window families are only named (for the shortcut editor); the
-  // plug-in chain and track families wait for their windows.
+  // The file-group and control-window families are only named (for the shortcut editor).
   TFunction const functions[] = {
       {"ActNumShortcutFileTab", [target](int i) { ActivateFileTab(*target, i); }},
       {"ActNumShortcutMarker", [](int i) { JumpToMarker(i, false); }},
       {"ActNumShortcutRegionStart", [](int i) { JumpToMarker(i, true); }},
       {"ActNumShortcutSelectionEdge", [target](int i) { MoveCursorToSelectionEdge(*target, i); }},
+      {"ActNumShortcutPluginInChainWindow", [](int i) { ActivatePluginTab(i); }},
+      {"ActNumShortcutSelectTrack", [](int i) { SelectMontageTrack(i); }},
       {"ActNumShortcutRibbonTab", [target](int i) { ActivateRibbonTab(*target, i); }},
   };
   for (TFunction const& entry : functions)

@@ -26,3 +26,5 @@ void ActivateFileTab(TMainWorkspace& window, int index);
 void JumpToMarker(int index, bool regionStartsOnly);
 void MoveCursorToSelectionEdge(TMainWorkspace& window, int index);
 void ActivateRibbonTab(TMainWorkspace& window, int index);
+void ActivatePluginTab(int index);
+void SelectMontageTrack(int index);

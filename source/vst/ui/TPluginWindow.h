@@ -16,3 +16,8 @@ public:
 };
 
 extern QPointer<TPluginWindow> g_lastPluginWindow;
+
+// Least form until plug-in windows have their chain: the active plug-in window (else the last one)
+// shows tab n of its tab bar; n at or beyond the tab count shows tab 0, a negative n the last tab.
+// Nothing without such a window or tabs.
+void SelectPluginWindowTab(int n);

@@ -19,11 +19,13 @@
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageScrollMode.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -38,6 +40,7 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabBar>
 #include <QTest>
 #include <QUrlQuery>
 #include <QUuid>
@@ -67,6 +70,9 @@ protected:
     m_saved = {g_waveDocumentOptions.scrollOnPlay, g_montageScrollMode, g_magnetOptions.magnetMask,
                g_waveDocumentOptions.snapToZeroCrossing, g_magnetOptions.useWaveUserMagnets};
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "Open");
+    for (TFileGroup const* group : GetProject().GetFileGroups())
+      m_groupsBefore << group->GetKey();
+    m_activeGroup = GetProject().GetActiveFileGroupKey();
     m_workspace = new TMainWorkspace;
     m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
     m_workspace->GetActionRegistry().ConnectActions();
@@ -74,6 +80,11 @@ protected:
   void TearDown() override
   {
     g_waveSignaler.ActivateView(nullptr);
+    // The groups the window and the new-file-group commands added to the process's project go.
+    for (TFileGroup const* group : GetProject().GetFileGroups())
+      if (!m_groupsBefore.contains(group->GetKey()))
+        GetProject().RemoveFileGroup(group->GetKey());
+    GetProject().SetActiveFileGroup(m_activeGroup);
     delete m_workspace;
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     g_waveDocumentOptions.scrollOnPlay = m_saved.scroll;
@@ -86,6 +97,12 @@ protected:
   }
 
   TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
+  // A letter and a digit typed into the window.
+  void Press(Qt::Key key, int number)
+  {
+    QTest::keyClick(m_workspace, key);
+    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
+  }
   bool Checked(char const* name) { return Registry().UpdateAction(name)->isChecked(); }
 
   struct TSaved
@@ -97,6 +114,8 @@ protected:
     bool user;
   } m_saved{};
   TUrlRecorder m_urls;
+  QList<QUuid> m_groupsBefore;
+  QUuid m_activeGroup;
   TMainWorkspace* m_workspace = nullptr;
 };
 
@@ -369,12 +388,6 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   m_workspace->SetUpApplicationWindow();
   m_workspace->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
-  auto const press = [&](Qt::Key key, int number)
-  {
-    QTest::keyClick(m_workspace, key);
-    QTest::keyClick(m_workspace, Qt::Key(Qt::Key_0 + number));
-  };
-
   // Three visible markers of four: "M 1" goes to the first, "M 3" to the last visible, "M 4" to none.
   TWave document(nullptr);
   TWaveView view(&document);
@@ -385,11 +398,11 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   markers.Insert(new TMarker(30, "b", QString(), EMarkerGeneric, 0, 0));
   markers.Insert(new TMarker(40, "c", QString(), EMarkerGeneric, 0, 0));
   markers.SetVisibleTypes(kAllMarkerTypes & ~MarkerTypeBit(EMarkerTemporary));
-  press(Qt::Key_M, 1);
+  Press(Qt::Key_M, 1);
   EXPECT_EQ(document.GetCursorPosition(), 10);
-  press(Qt::Key_M, 3);
+  Press(Qt::Key_M, 3);
   EXPECT_EQ(document.GetCursorPosition(), 40);
-  press(Qt::Key_M, 4);
+  Press(Qt::Key_M, 4);
   EXPECT_EQ(document.GetCursorPosition(), 40);
   g_waveSignaler.ActivateView(nullptr);
 
@@ -402,15 +415,81 @@ TEST_F(WorkspaceCommandsTest, NumericShortcutsByKeys)
   for (int i = 0; i < 5; ++i)
     group->addTab(new QWidget, QStringLiteral("tab %1").arg(i));
   group->setCurrentIndex(0);
-  press(Qt::Key_F, 9);
+  Press(Qt::Key_F, 9);
   EXPECT_EQ(group->currentIndex(), 4);
-  press(Qt::Key_F, 2);
+  Press(Qt::Key_F, 2);
   EXPECT_EQ(group->currentIndex(), 1);
   while (group->count() > 0)
     delete group->widget(0);
   // Without tabs nothing happens.
-  press(Qt::Key_F, 1);
+  Press(Qt::Key_F, 1);
   EXPECT_EQ(group->currentIndex(), -1);
+}
+
+// Records the montage's notifications.
+class TNotificationRecorder : public TEventSubscriber
+{
+public:
+  TNotificationRecorder() : TEventSubscriber("recorder") {}
+  void OnNotification(int event, long value, double number, void*, TEventPublisher*, int) override
+  {
+    received << QList<double>{double(event), double(value), number};
+  }
+  QList<QList<double>> received;
+};
+
+TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
+{
+  m_workspace->SetUpApplicationWindow();
+  m_workspace->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
+  // Without a plug-in window "E 1" does nothing; with the last one, its tabs: beyond the count the
+  // first, a negative number the last.
+  Press(Qt::Key_E, 1);
+  TPluginWindow plugins;
+  auto* const tabs = new QTabBar(&plugins);
+  for (int i = 0; i < 3; ++i)
+    tabs->addTab(QStringLiteral("plug-in %1").arg(i));
+  g_lastPluginWindow = &plugins;
+  struct TCase
+  {
+    int number;
+    int expected;
+  };
+  for (TCase const c : {TCase{2, 1}, TCase{3, 2}, TCase{9, 0}, TCase{1, 0}})
+  {
+    tabs->setCurrentIndex(1);
+    Press(Qt::Key_E, c.number);
+    EXPECT_EQ(tabs->currentIndex(), c.expected) << c.number;
+  }
+  ActivatePluginTab(-1);
+  EXPECT_EQ(tabs->currentIndex(), 2);
+
+  // "T n" focuses track n - 1 of the focused montage, clamped to its tracks, and tells its views.
+  Press(Qt::Key_T, 2);
+  TMontage montage;
+  for (int track : {0, 2})
+  {
+    auto clip = std::make_unique<TClip>();
+    clip->m_track = track;
+    montage.AddClip(std::move(clip));
+  }
+  TMontageView view(&montage);
+  g_montageSignaler.SetActiveView(&view);
+  TNotificationRecorder recorder;
+  montage.GetPublisher().Subscribe(nullptr, 56, recorder, false);
+  Press(Qt::Key_T, 2);
+  EXPECT_EQ(montage.GetFocusedTrack(), 1);
+  Press(Qt::Key_T, 9);
+  EXPECT_EQ(montage.GetFocusedTrack(), 2);
+  Press(Qt::Key_T, 3);
+  EXPECT_EQ(montage.GetFocusedTrack(), 2);
+  Press(Qt::Key_T, 1);
+  EXPECT_EQ(montage.GetFocusedTrack(), 0);
+  EXPECT_EQ(recorder.received, (QList<QList<double>>{{56, 1, 1}, {56, 1, 2}, {56, 0, 2}, {56, 1, 0}}));
+  montage.GetPublisher().UnsubscribeAll(recorder);
+  g_montageSignaler.SetActiveView(nullptr);
+  g_lastPluginWindow = nullptr;
 }
 
 TEST_F(WorkspaceCommandsTest, RibbonLettersRunAloneAndStartTheirNumbers)

@@ -16,6 +16,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "support/CueWave.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,40 +38,6 @@ namespace
 frame_t const c_cues[] = {66150, 123456, 150000, 300000, 400000};
 frame_t const c_fpp = 200;
 
-// Writes a copy of the sox file with the cue points.
-bool WriteWithCues(QString const& from, QString const& to)
-{
-  SF_INFO info{};
-  SNDFILE* const in = sf_open(from.toUtf8().constData(), SFM_READ, &info);
-  if (!in)
-    return false;
-  std::vector<short> samples(size_t(info.frames * info.channels));
-  sf_count_t const read = sf_readf_short(in, samples.data(), info.frames);
-  sf_close(in);
-  // Opening for writing clears the frame count.
-  sf_count_t const frames = info.frames;
-  if (read != frames)
-    return false;
-  // Plain WAV: libsndfile writes cue chunks there.
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* const out = sf_open(to.toUtf8().constData(), SFM_WRITE, &info);
-  if (!out)
-    return false;
-  SF_CUES cues{};
-  cues.cue_count = uint32_t(std::size(c_cues));
-  for (uint32_t i = 0; i < cues.cue_count; ++i)
-  {
-    cues.cue_points[i].indx = int32_t(i + 1);
-    cues.cue_points[i].position = uint32_t(c_cues[i]);
-    cues.cue_points[i].fcc_chunk = 0x61746164; // "data"
-    cues.cue_points[i].sample_offset = uint32_t(c_cues[i]);
-  }
-  bool const ok = sf_command(out, SFC_SET_CUE, &cues, sizeof cues) == SF_TRUE &&
-                  sf_writef_short(out, samples.data(), frames) == frames;
-  sf_close(out);
-  return ok;
-}
-
 // Sets the two preferences for one test and puts the previous ones back.
 struct TScopedMagnetOptions
 {
@@ -89,7 +56,8 @@ protected:
     s_path = s_folder->filePath("m.wav");
     EXPECT_TRUE(RunProgram(
         "sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", plain, "synth", "10", "sine", "440"}));
-    EXPECT_TRUE(WriteWithCues(plain, s_path));
+    EXPECT_TRUE(
+        CopyWaveWithCues(plain, s_path, std::vector<sf_count_t>(std::begin(c_cues), std::end(c_cues))));
     CreateWaveColumnSpares();
   }
   static void TearDownTestSuite()
