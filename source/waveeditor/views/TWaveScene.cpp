@@ -708,3 +708,15 @@ void TWaveScene::DrawOverlays(QPainter& painter)
     }
   }
 }
+
+// ---- ruler, scrub, play tool and marker gestures ----
+
+int TWaveScene::GetRulerMode() const
+{
+  return Style().m_timeRuler.mode;
+}
+
+TWaveControl* TWaveScene::GetPane() const
+{
+  return m_pane;
+}

@@ -162,6 +162,13 @@ public:
   void SetTransportRange(TPlaybackHints const& range, int partMask);
   TPlaybackHints const& GetTransportRange() const { return m_transportRange; }
 
+  // ---- ruler, scrub, play tool and marker gestures ----
+  // The pane the scene belongs to, or null.
+  TWaveControl* GetPane() const;
+  // 0 no ruler, 1 the marker line alone, 2 the marker line and the time scale.
+  int GetRulerMode() const;
+  int GetChannelCount() const { return ChannelCount(); }
+
 signals:
   void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);
   void SignalSceneZoomingX(double factor);

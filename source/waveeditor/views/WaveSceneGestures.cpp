@@ -4,6 +4,7 @@
 #include "source/documents/TWave.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TWaveStyle.h"
+#include "source/waveeditor/views/RulerGestures.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/WaveMarkerGestures.h"
@@ -100,11 +101,17 @@ std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint con
   TWaveSceneHit const hit = HitTest(point, modifiers);
   uint32_t const flags = kind == 4 ? uint32_t(EWaveHitMarkerLine) : hit.flags;
   int const tool = m_pane ? m_pane->GetEffectiveTool() : EWaveToolSelect;
+  // The range box's gesture is not built yet.
+  if (flags & EWaveHitRangeBox)
+    return nullptr;
   if ((flags & EWaveHitMarkerLine) && (flags & EWaveHitMarkerHandle) && hit.marker)
     return std::make_unique<TMoveWaveMarkerAction>(this, hit.marker, point, modifiers);
-  // The range box's, the ruler's and the play tool's gestures are not built yet.
-  if (flags & (EWaveHitRangeBox | EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
-    return nullptr;
+  if ((flags & EWaveHitMarkerLine) && GetRulerMode() == 2)
+    return std::make_unique<TSlideWaveAction>(this, point, kind == 4 ? nullptr : hit.marker, flags);
+  if (flags & (EWaveHitMarkerLine | EWaveHitTimeScale))
+    return std::make_unique<TMouseZoomingAction>(this, point);
+  if (tool == EWaveToolPlay)
+    return std::make_unique<TPlayToolAction>(this, point, flags);
   // Inside the selection a press acts as a click until the selection can be dragged out.
   if (flags & EWaveHitEditCursor)
     return std::make_unique<TCursorMouseAction>(this, point);
