@@ -286,6 +286,8 @@ int TSlideWaveAction::OnButtonUp(TMouseRecord const& record)
     return EEnd;
   if (record.modifiers & Qt::ControlModifier)
     emit document->SignalMarkerCommentRequest(marker);
+  else
+    TWaveScene::RenameMarkerAtMouse(m_scene, document, marker);
   return EEnd;
 }
 

@@ -1,7 +1,9 @@
 // The scene's side of the mouse: the hit test with the pane's state, the hover cursor, and the
 // gesture a press starts.
 #include "platform/ambrel/TMouseObserver.h"
+#include "platform/ambrel/TPopupText.h"
 #include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/views/RulerGestures.h"
@@ -90,15 +92,36 @@ void TWaveScene::UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifier
 {
   if (!rect().contains(point))
     return;
-  setCursor(ShapeOf(HitTest(point, modifiers).cursor));
+  TWaveSceneHit const hit = HitTest(point, modifiers);
+  setCursor(ShapeOf(hit.cursor));
+  if ((hit.flags & EWaveHitMarkerHandle) && hit.marker)
+  {
+    QString text = MarkerLabel(*hit.marker);
+    if (!hit.marker->GetComment().isEmpty())
+      text += QLatin1Char('\n') + hit.marker->GetComment().left(200);
+    if (!m_markerTipShown || TPopupText::GetText() != text)
+      TPopupText::Show(text, this, hit.handle, {800, 0});
+    m_markerTipShown = true;
+  }
+  else if (m_markerTipShown)
+  {
+    TPopupText::Hide();
+    m_markerTipShown = false;
+  }
 }
 
 std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint const& point,
                                                             Qt::KeyboardModifiers modifiers)
 {
-  if (!m_document || kind == 2)
+  if (!m_document)
     return nullptr;
   TWaveSceneHit const hit = HitTest(point, modifiers);
+  if (kind == 2)
+  {
+    if ((hit.flags & (EWaveHitMarkerHandle | EWaveHitMarkerLabel)) && hit.marker)
+      ShowMarkerMenu(hit.marker, point, modifiers);
+    return nullptr;
+  }
   uint32_t const flags = kind == 4 ? uint32_t(EWaveHitMarkerLine) : hit.flags;
   int const tool = m_pane ? m_pane->GetEffectiveTool() : EWaveToolSelect;
   // The range box's gesture is not built yet.
