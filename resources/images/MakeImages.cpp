@@ -490,6 +490,19 @@ std::vector<TCursorRecipe> CursorRecipes()
         Letter(p, letter, QPointF(reverse ? x + 14 : x - 24, 31));
     };
   };
+  auto selectChannel = [](bool upper)
+  {
+    return [=](QPainter& p)
+    {
+      Bar(p, 15, 6, 24);
+      QPainterPath band;
+      band.addRect(upper ? QRectF(19, 6, 9, 8) : QRectF(19, 16, 9, 8));
+      HaloFill(p, band, kBlue);
+      QPainterPath other;
+      other.addRect(upper ? QRectF(19, 16, 9, 8) : QRectF(19, 6, 9, 8));
+      HaloStroke(p, other, 1.0);
+    };
+  };
   auto arrowWith = [](QPointF tip, std::function<void(QPainter&)> badge)
   {
     return [=](QPainter& p)
@@ -913,6 +926,10 @@ std::vector<TCursorRecipe> CursorRecipes()
          CrossfadeBox(p, QRectF(6, 12, 19, 14));
          HArrow(p, 6, 24, 6);
        }},
+      // Selecting one channel of a stereo file: the insertion bar over a half band, the chosen half
+      // filled. The hot spot lies on the bar's middle.
+      {"SelectUpperChannel", selectChannel(true)},
+      {"SelectLowerChannel", selectChannel(false)},
       {"ResizeXFade",
        [](QPainter& p)
        {
@@ -1382,6 +1399,48 @@ void MakeIcons()
              p.setBrush(kInk);
              p.drawRect(QRectF(7, 3, 2, 10));
              p.drawRect(QRectF(3, 7, 10, 2));
+           });
+  // Deleting a marker (menus, the drag hint above the marker line).
+  SaveIcon(QStringLiteral("delete 16"), 16,
+           [](QPainter& p)
+           {
+             QPen pen(kRed, 2.2);
+             pen.setCapStyle(Qt::RoundCap);
+             p.setPen(pen);
+             p.drawLine(QPointF(4, 4), QPointF(12, 12));
+             p.drawLine(QPointF(12, 4), QPointF(4, 12));
+           });
+  // Renaming: a text field with its insertion bar.
+  SaveIcon(QStringLiteral("rename 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kInk, 1.0));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(1.5, 4.5, 13, 7));
+             p.setPen(QPen(kInk, 1.4));
+             p.drawLine(QPointF(9, 2), QPointF(9, 14));
+             p.drawLine(QPointF(7, 2), QPointF(11, 2));
+             p.drawLine(QPointF(7, 14), QPointF(11, 14));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(3.5, 7, 4, 2));
+           });
+  // A position that snapped to a magnet (the drag hint).
+  SaveIcon(QStringLiteral("magnet 16"), 16,
+           [](QPainter& p)
+           {
+             QPainterPath horseshoe;
+             horseshoe.moveTo(3, 3);
+             horseshoe.lineTo(3, 8);
+             horseshoe.arcTo(QRectF(3, 3, 10, 10), 180, 180);
+             horseshoe.lineTo(13, 3);
+             QPen pen(kRed, 3.0);
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(horseshoe);
+             p.setPen(QPen(Qt::white, 3.0));
+             p.drawLine(QPointF(3, 2), QPointF(3, 4));
+             p.drawLine(QPointF(13, 2), QPointF(13, 4));
            });
   // Removing an entry of a list.
   SaveIcon(QStringLiteral("minus 16"), 16,

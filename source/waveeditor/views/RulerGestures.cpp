@@ -13,6 +13,7 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/waveeditor/views/WaveSceneCursors.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -57,7 +58,7 @@ TMouseZoomingAction::TMouseZoomingAction(TWaveScene* scene, QPoint const& point)
       return;
     m_scrubbing = m_startedPlayback = true;
     m_pendingScrub = f;
-    QApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+    QApplication::setOverrideCursor(WaveSceneCursor(EWaveSceneCursor::Play));
   }
   else
   {

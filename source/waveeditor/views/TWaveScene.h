@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "platform/ambrel/TDropHandler.h"
+#include "platform/ambrel/TMouseCursorHandler.h"
 #include "source/documents/TWave.h"
 class TMarker;
 class TPopupArrow;
@@ -169,6 +170,7 @@ public:
   // 0 no ruler, 1 the marker line alone, 2 the marker line and the time scale.
   int GetRulerMode() const;
   int GetChannelCount() const { return ChannelCount(); }
+  TMouseCursorHandler& GetCursorHandler() { return *m_cursorHandler; }
   // The marker's name with its position in the ruler format in brackets, or the position alone.
   QString MarkerLabel(TMarker const& marker) const;
   // The in-place editor at the mouse for the marker's name; an accepted new name is one undo step.
@@ -235,4 +237,5 @@ private:
 
   // ---- ruler, scrub, play tool and marker gestures ----
   bool m_markerTipShown = false;
+  std::unique_ptr<TMouseCursorHandler> m_cursorHandler = std::make_unique<TMouseCursorHandler>(this);
 };

@@ -1,5 +1,6 @@
 // The scene's side of the mouse: the hit test with the pane's state, the hover cursor, and the
 // gesture a press starts.
+#include "platform/ambrel/TMouseCursorHandler.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "platform/ambrel/TPopupText.h"
 #include "source/documents/TWave.h"
@@ -10,13 +11,14 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/WaveMarkerGestures.h"
+#include "source/waveeditor/views/WaveSceneCursors.h"
 #include "source/waveeditor/views/WaveSelectionGestures.h"
 
 #include <QCursor>
 
 namespace
 {
-Qt::CursorShape ShapeOf(EWaveHitCursor cursor)
+QCursor CursorOf(EWaveHitCursor cursor)
 {
   switch (cursor)
   {
@@ -29,9 +31,11 @@ Qt::CursorShape ShapeOf(EWaveHitCursor cursor)
   case EWaveHitCursor::Drag:
     return Qt::OpenHandCursor;
   case EWaveHitCursor::Play:
+    return WaveSceneCursor(EWaveSceneCursor::Play);
   case EWaveHitCursor::PlayUpperChannel:
+    return WaveSceneCursor(EWaveSceneCursor::PlayUpperChannel);
   case EWaveHitCursor::PlayLowerChannel:
-    return Qt::PointingHandCursor;
+    return WaveSceneCursor(EWaveSceneCursor::PlayLowerChannel);
   case EWaveHitCursor::Zoom:
     return Qt::CrossCursor;
   case EWaveHitCursor::MarkerLine:
@@ -40,8 +44,9 @@ Qt::CursorShape ShapeOf(EWaveHitCursor cursor)
   case EWaveHitCursor::MarkerLabel:
     return Qt::IBeamCursor;
   case EWaveHitCursor::SelectUpperChannel:
-    return Qt::UpArrowCursor;
+    return WaveSceneCursor(EWaveSceneCursor::SelectUpperChannel);
   case EWaveHitCursor::SelectLowerChannel:
+    return WaveSceneCursor(EWaveSceneCursor::SelectLowerChannel);
   case EWaveHitCursor::ToolThree:
   case EWaveHitCursor::Default:
   case EWaveHitCursor::None:
@@ -93,7 +98,7 @@ void TWaveScene::UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifier
   if (!rect().contains(point))
     return;
   TWaveSceneHit const hit = HitTest(point, modifiers);
-  setCursor(ShapeOf(hit.cursor));
+  m_cursorHandler->SetCursor(CursorOf(hit.cursor));
   if ((hit.flags & EWaveHitMarkerHandle) && hit.marker)
   {
     QString text = MarkerLabel(*hit.marker);
