@@ -71,6 +71,8 @@ public:
   // the first clip, else the second). Each forgets the last playback range.
   void SetClickedDocument(TDocument* document);
   void SetClickedMarker(TDocument* document, int32_t markerId, frame_t position);
+  // The document a gesture works in: kept, its clicked marker forgotten.
+  void SetCurrentDocument(TDocument* document);
   void SetMovedClip(TDocument* document);
   void SetEditedClipDocument(TDocument* document);
   void SetClickedClip(TClip* clip, int which);
