@@ -82,8 +82,8 @@ protected:
   }
   void TearDown() override
   {
-    TShownWaveSuite::TearDown();
     other.reset();
+    TShownWaveSuite::TearDown();
     DocumentTransportHooks() = savedHooks;
     g_wavePref = savedPref;
     s_log = nullptr;
