@@ -1,5 +1,8 @@
 #include "platform/ambrel/TMouseObserver.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TPopupText.h"
+
 #include "core/runtime/TException.h"
 #include "core/runtime/TOperation.h"
 
@@ -69,10 +72,7 @@ int TMouseAction::OnButtonUp(TMouseRecord const&)
   return EEnd;
 }
 
-QString TMouseAction::GetDragHint() const
-{
-  return QString();
-}
+void TMouseAction::GetDragHint(TDragHint&) const {}
 
 void TMouseAction::SetTimer(int ms)
 {
@@ -161,6 +161,7 @@ void TMouseObserver::StopTimer()
 
 void TMouseObserver::Adopt(std::unique_ptr<TMouseAction> action)
 {
+  HideDragHint();
   StopTimer();
   m_keepTimer.stop();
   m_action = std::move(action);
@@ -313,6 +314,7 @@ void TMouseObserver::PossiblyAutoScroll()
 
 void TMouseObserver::Release(TMouseRecord const& record)
 {
+  HideDragHint();
   if (m_action)
   {
     m_action->m_point = record.point;
@@ -384,6 +386,7 @@ bool TMouseObserver::eventFilter(QObject* watched, QEvent* event)
     if (m_action)
     {
       Move(TMouseRecord::From(*static_cast<QMouseEvent*>(event)));
+      ShowDragHint();
       return true;
     }
     return false;
@@ -430,4 +433,32 @@ void RunMouseUpActions()
   actions.swap(MouseUpActions());
   for (std::function<void()>& action : actions)
     action();
+}
+
+void TMouseObserver::ShowDragHint()
+{
+  if (!m_action || !m_action->m_dragging || !m_widget)
+  {
+    HideDragHint();
+    return;
+  }
+  TMouseAction::TDragHint hint;
+  m_action->GetDragHint(hint);
+  if (!hint.show || hint.text.isEmpty())
+  {
+    HideDragHint();
+    return;
+  }
+  char const* const icon = hint.icon == 1 ? "delete 16" : hint.icon == 4 ? "magnet 16" : nullptr;
+  TPopupText::Show(hint.text, m_widget, QRect(m_action->m_point, QSize(1, 1)), {0, 0}, hint.placement,
+                   icon ? Icon(QString::fromLatin1(icon)) : QIcon());
+  m_hintShown = true;
+}
+
+void TMouseObserver::HideDragHint()
+{
+  if (!m_hintShown)
+    return;
+  m_hintShown = false;
+  TPopupText::Hide();
 }

@@ -61,7 +61,16 @@ public:
   virtual int OnTimer();
   virtual int OnStartDrag(bool flag);
   virtual int OnButtonUp(TMouseRecord const& record);
-  virtual QString GetDragHint() const;
+  // The hint beside the mouse while dragging, asked after each move: the text, whether to show it,
+  // where (a TPopupText placement) and its icon (1 delete, 4 snapped to a magnet, 0 none).
+  struct TDragHint
+  {
+    QString text;
+    bool show = false;
+    int placement = 10;
+    int icon = 0;
+  };
+  virtual void GetDragHint(TDragHint& hint) const;
 
   QPoint GetPressPoint() const { return m_pressPoint; }
   QPoint GetPoint() const { return m_point; }
@@ -167,12 +176,15 @@ private:
   void StopTimer();
   void Adopt(std::unique_ptr<TMouseAction> action);
   int StartDistance(TMouseAction const& action) const;
+  void ShowDragHint();
+  void HideDragHint();
 
   QPointer<QWidget> m_widget;
   std::unique_ptr<TMouseAction> m_action;
   TMouseRecord m_lastRecord;
   int m_timerId = 0;
   QBasicTimer m_keepTimer;
+  bool m_hintShown = false;
 };
 
 // A call made once at the next release of a mouse button in any observed widget (or after a system

@@ -49,6 +49,12 @@ QImage Canvas(int width, int height)
 
 void Save(QImage const& image, QString const& relative)
 {
+  // Two drawings under one name would leave whichever came last.
+  if (s_files.contains(relative))
+  {
+    std::fprintf(stderr, "%s is drawn twice\n", qPrintable(relative));
+    std::exit(1);
+  }
   QString const path = s_outFolder + QLatin1Char('/') + relative;
   QDir().mkpath(QFileInfo(path).absolutePath());
   // Quality 0 is the strongest compression of the PNG writer.
@@ -490,6 +496,19 @@ std::vector<TCursorRecipe> CursorRecipes()
         Letter(p, letter, QPointF(reverse ? x + 14 : x - 24, 31));
     };
   };
+  auto selectChannel = [](bool upper)
+  {
+    return [=](QPainter& p)
+    {
+      Bar(p, 15, 6, 24);
+      QPainterPath band;
+      band.addRect(upper ? QRectF(19, 6, 9, 8) : QRectF(19, 16, 9, 8));
+      HaloFill(p, band, kBlue);
+      QPainterPath other;
+      other.addRect(upper ? QRectF(19, 16, 9, 8) : QRectF(19, 6, 9, 8));
+      HaloStroke(p, other, 1.0);
+    };
+  };
   auto arrowWith = [](QPointF tip, std::function<void(QPainter&)> badge)
   {
     return [=](QPainter& p)
@@ -913,6 +932,10 @@ std::vector<TCursorRecipe> CursorRecipes()
          CrossfadeBox(p, QRectF(6, 12, 19, 14));
          HArrow(p, 6, 24, 6);
        }},
+      // Selecting one channel of a stereo file: the insertion bar over a half band, the chosen half
+      // filled. The hot spot lies on the bar's middle.
+      {"SelectUpperChannel", selectChannel(true)},
+      {"SelectLowerChannel", selectChannel(false)},
       {"ResizeXFade",
        [](QPainter& p)
        {
@@ -2304,7 +2327,6 @@ void MakeSeededIcons()
          Wave(p, QRectF(1, 1.5, 14, 8));
          ThickArrow(p, QPointF(13.5, 5), QPointF(13.5, 14), kGreen.darker(120), 1.4);
        }},
-      {"delete", deleteCross},
       {"delete_ribbon", deleteCross},
       {"delete_sel_points",
        [](QPainter& p)
@@ -3044,6 +3066,31 @@ void MakeIcons()
              p.setBrush(kInk);
              p.drawRect(QRectF(7, 3, 2, 10));
              p.drawRect(QRectF(3, 7, 10, 2));
+           });
+  // Deleting a marker (menus, the drag hint above the marker line).
+  SaveIcon(QStringLiteral("delete 16"), 16,
+           [](QPainter& p)
+           {
+             QPen pen(kRed, 2.2);
+             pen.setCapStyle(Qt::RoundCap);
+             p.setPen(pen);
+             p.drawLine(QPointF(4, 4), QPointF(12, 12));
+             p.drawLine(QPointF(12, 4), QPointF(4, 12));
+           });
+  // Renaming: a text field with its insertion bar.
+  SaveIcon(QStringLiteral("rename 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(QPen(kInk, 1.0));
+             p.setBrush(Qt::white);
+             p.drawRect(QRectF(1.5, 4.5, 13, 7));
+             p.setPen(QPen(kInk, 1.4));
+             p.drawLine(QPointF(9, 2), QPointF(9, 14));
+             p.drawLine(QPointF(7, 2), QPointF(11, 2));
+             p.drawLine(QPointF(7, 14), QPointF(11, 14));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawRect(QRectF(3.5, 7, 4, 2));
            });
   // Removing an entry of a list.
   SaveIcon(QStringLiteral("minus 16"), 16,

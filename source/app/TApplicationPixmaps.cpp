@@ -150,6 +150,8 @@ TCursorEntry const kCursors[] = {
     {&TApplicationPixmaps::cursorZoomIn, "zoomIn", 6, 6},
     {&TApplicationPixmaps::cursorMoveXFade, "MoveXFade", 15, 6},
     {&TApplicationPixmaps::cursorResizeXFade, "ResizeXFade", 15, 6},
+    {&TApplicationPixmaps::cursorSelectUpperChannel, "SelectUpperChannel", 15, 15},
+    {&TApplicationPixmaps::cursorSelectLowerChannel, "SelectLowerChannel", 15, 15},
 };
 
 // The marker types in their numbering, with the named member each copies.
@@ -179,7 +181,7 @@ char const* const kEdgeMarkerNames[EMarkerPairKindCount] = {
     "MuteEdgeMarkers 16",   "ErrorEdgeMarkers 16", "CorrectionEdgeMarkers 16",
 };
 
-static_assert(sizeof(kCursors) / sizeof(kCursors[0]) == 87, "one entry per cursor member");
+static_assert(sizeof(kCursors) / sizeof(kCursors[0]) == 89, "one entry per cursor member");
 
 int const kMarkerPixmapSize = 13;
 } // namespace

@@ -191,6 +191,9 @@ struct TApplicationPixmaps
   QCursor cursorZoomIn;
   QCursor cursorMoveXFade;
   QCursor cursorResizeXFade;
+  // Selecting one channel of a stereo file.
+  QCursor cursorSelectUpperChannel;
+  QCursor cursorSelectLowerChannel;
 
   QPixmap playPlay;
   QPixmap markerBindLeft16;

@@ -511,6 +511,13 @@ void TTransportBar::SetClickedMarker(TDocument* document, int32_t markerId, fram
   ForgetRange();
 }
 
+void TTransportBar::SetCurrentDocument(TDocument* document)
+{
+  m_clickedDocument = document;
+  m_clickedMarkerId = -1;
+  ForgetRange();
+}
+
 void TTransportBar::SetMovedClip(TDocument* document)
 {
   m_clickedDocument = document;

@@ -73,6 +73,8 @@ public:
   // Least form until the transport bar's own lands: the document the user works in.
   void SetCurrentDocument(TDocument* document) { SetClickedDocument(document); }
   void SetClickedMarker(TDocument* document, int32_t markerId, frame_t position);
+  // The document a gesture works in: kept, its clicked marker forgotten.
+  void SetCurrentDocument(TDocument* document);
   void SetMovedClip(TDocument* document);
   void SetEditedClipDocument(TDocument* document);
   void SetClickedClip(TClip* clip, int which);

@@ -710,7 +710,12 @@ void TWaveScene::DrawOverlays(QPainter& painter)
   }
 }
 
-// Selection drags, zoom mode and context menus.
+// Selection drags, zoom mode and context menus; ruler, scrub, play tool and marker gestures.
+
+int TWaveScene::GetRulerMode() const
+{
+  return Style().m_timeRuler.mode;
+}
 
 TWaveControl* TWaveScene::GetPane() const
 {

@@ -24,7 +24,9 @@
 #include <utility>
 
 #include "platform/ambrel/TDropHandler.h"
+#include "platform/ambrel/TMouseCursorHandler.h"
 #include "source/documents/TWave.h"
+class TMarker;
 class TPopupArrow;
 class TMouseAction;
 class TWaveMagneticAction;
@@ -188,6 +190,18 @@ public:
   void PopupContextMenu(TWaveSceneHit const& hit, QPoint const& point, Qt::KeyboardModifiers modifiers);
   void PopupTimeRulerMenu();
 
+  // ---- ruler, scrub, play tool and marker gestures ----
+  // 0 no ruler, 1 the marker line alone, 2 the marker line and the time scale.
+  int GetRulerMode() const;
+  int GetChannelCount() const { return ChannelCount(); }
+  TMouseCursorHandler& GetCursorHandler() { return *m_cursorHandler; }
+  // The marker's name with its position in the ruler format in brackets, or the position alone.
+  QString MarkerLabel(TMarker const& marker) const;
+  // The in-place editor at the mouse for the marker's name; an accepted new name is one undo step.
+  static void RenameMarkerAtMouse(TWaveScene* scene, TWave* document, TMarker* marker);
+  // The context menu of a marker: Delete and Rename...; Alt shows the Markers window first.
+  void ShowMarkerMenu(TMarker* marker, QPoint const& point, Qt::KeyboardModifiers modifiers);
+
 signals:
   void SignalMouseFramePosition(TWaveScene* scene, frame_t frame, int y);
   void SignalSceneZoomingX(double factor);
@@ -245,4 +259,8 @@ private:
   TZoomFactor m_zoom;
   int m_bufferRedraws = 0;
   TPlaybackHints m_transportRange;
+
+  // ---- ruler, scrub, play tool and marker gestures ----
+  bool m_markerTipShown = false;
+  std::unique_ptr<TMouseCursorHandler> m_cursorHandler = std::make_unique<TMouseCursorHandler>(this);
 };

@@ -1,14 +1,21 @@
 #include "source/waveeditor/views/WaveMarkerGestures.h"
 
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TPopupText.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveMarkerEdits.h"
 #include "source/documents/WaveUndo.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/workspace/TMainWorkspace.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace
 {
@@ -34,8 +41,57 @@ TMoveWaveMarkerAction::TMoveWaveMarkerAction(TWaveScene* scene, TMarker* marker,
 
 TMoveWaveMarkerAction::~TMoveWaveMarkerAction()
 {
+  RestoreCursor();
   if (TMarker* const marker = Marker())
     marker->ClearFlags(EMarkerMoving);
+}
+
+void TMoveWaveMarkerAction::RestoreCursor()
+{
+  if (m_cursorKind == EWaveSceneCursor::Count)
+    return;
+  QApplication::restoreOverrideCursor();
+  m_cursorKind = EWaveSceneCursor::Count;
+}
+
+void TMoveWaveMarkerAction::UpdateCursor(int y)
+{
+  TMarker const* const marker = Marker();
+  if (!marker || !IsDragging())
+    return;
+  EWaveSceneCursor const kind = MarkerDragCursor(marker->GetType(), AboveMarkerLine(y));
+  if (kind == m_cursorKind)
+    return;
+  RestoreCursor();
+  QApplication::setOverrideCursor(WaveSceneCursor(kind));
+  m_cursorKind = kind;
+}
+
+void TMoveWaveMarkerAction::TellTransportBar(frame_t position)
+{
+  TTransportBar* const bar = m_scene ? FindTransportBar(m_scene->window()) : nullptr;
+  if (bar && m_document)
+    bar->SetClickedMarker(m_document, m_markerId, position);
+}
+
+void TMoveWaveMarkerAction::GetDragHint(TDragHint& hint) const
+{
+  TMarker const* const marker = Marker();
+  if (!marker || !m_scene)
+    return;
+  hint.show = true;
+  if (m_above && !marker->IsLocked())
+  {
+    hint.text = QCoreApplication::translate("marker", "Delete");
+    hint.icon = 1;
+    hint.placement = 15;
+    return;
+  }
+  frame_t const position = m_magnets.HasPosition() ? m_magnets.GetPosition() : marker->GetPosition();
+  hint.text = m_scene->GetRulerFormat().PositionToString(position, true, 0);
+  hint.placement = 10;
+  if (m_magnets.IsSnapped())
+    hint.icon = 4;
 }
 
 TMarker* TMoveWaveMarkerAction::Marker() const
@@ -56,12 +112,39 @@ int TMoveWaveMarkerAction::OnButtonDown(TMouseRecord const& record, int clickCou
   TMarker* const marker = Marker();
   if (!marker || !m_document)
     return EEnd;
-  TWaveMarkerSequence& markers = m_document->GetWaveMarkers();
+  TWave& document = *m_document;
+  marker->AddFlags(EMarkerMoving);
+  TWaveMarkerSequence& markers = document.GetWaveMarkers();
   bool const control = (record.modifiers & Qt::ControlModifier) != 0;
-  markers.SelectMarker(marker, !control, control);
-  emit m_document->SignalMarkerSelection();
-  if (clickCount == 1 && !(record.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)))
-    m_document->SetCursorPosition(m_document->GetEditChannels(), marker->GetPosition(), true, false, true);
+  bool const shift = (record.modifiers & Qt::ShiftModifier) != 0;
+  if (shift && markers.HasSelected())
+    markers.SelectBetween(markers.FindFirstSelected(), marker);
+  else
+    markers.SelectMarker(marker, !control, control);
+  emit document.SignalMarkerSelection();
+  document.NotifyViews(0, 1008);
+  if (clickCount != 1)
+    return EKeep;
+  frame_t const position = marker->GetPosition();
+  if (record.modifiers & Qt::AltModifier)
+  {
+    if (TMainWorkspace* const workspace = GetMainWorkspace())
+      workspace->ShowMarkerInMarkersWindow(true, m_markerId);
+  }
+  else if (control)
+    document.PlayDocument(4, position);
+  else if (shift)
+  {
+    if (TMarker const* const partner = markers.FindPartner(*marker, false, false))
+    {
+      frame_t const from = std::min(position, partner->GetPosition());
+      frame_t const to = std::max(position, partner->GetPosition());
+      if (to > from)
+        document.SelectRange(from, to - 1, document.GetEditChannels(), true, true);
+    }
+  }
+  else
+    document.SetCursorPosition(document.GetEditChannels(), position, true, false, true);
   return EKeep;
 }
 
@@ -76,44 +159,74 @@ int TMoveWaveMarkerAction::OnMouseMove(TMouseRecord const& record)
     TExceptionThrower(false).SetAndThrow(
         QCoreApplication::translate("Audio", "To move this marker, you must first unlock it."));
   }
+  UpdateCursor(record.point.y());
   TWaveScene& scene = *m_scene;
   QPoint const point = record.point;
-  TWaveMagnet const* const magnet =
-      AboveMarkerLine(point.y())
-          ? nullptr
-          : scene.GetMagnets().FindNearest(EWaveMagnetKindMarker, point.x(), 0, 0, marker, -1, -1, nullptr);
-  m_magnets.ShowMagnetHint(point, magnet, 0, ChannelRect(scene.GetLayout(), -1), 0, false, nullptr);
+  m_above = AboveMarkerLine(point.y());
+  if (TWaveControl* const pane = scene.GetPane())
+    pane->EnableAutoScroll(false);
+  TWaveMagnet const* const magnet = m_above ? nullptr
+                                            : scene.GetMagnets().FindNearest(EWaveMagnetKindMarker, point.x(),
+                                                                             0, 0, marker, -1, -1, nullptr);
+  frame_t const position =
+      m_magnets.ShowMagnetHint(point, magnet, 0, ChannelRect(scene.GetLayout(), -1), 0, false, nullptr);
+  TellTransportBar(position);
   return EKeep;
 }
 
 int TMoveWaveMarkerAction::OnButtonUp(TMouseRecord const& record)
 {
   TMarker* const marker = Marker();
-  if (!HasDragged() || !marker || !m_document)
-    return HasDragged() ? EEnd : EKeep;
+  if (TWaveControl* const pane = m_scene ? m_scene->GetPane() : nullptr)
+    pane->DisableAutoScroll();
+  if (marker)
+    marker->ClearFlags(EMarkerMoving);
+  if (marker && m_document && HasDragged() && !marker->IsLocked())
+  {
+    m_magnets.HideIndicator(false);
+    Drop(*marker, record);
+    TPopupText::Hide();
+    if (m_scene)
+    {
+      m_scene->SetSnapIndicator(0, 0);
+      m_scene->update();
+    }
+  }
+  RestoreCursor();
+  TellTransportBar(-1);
+  return HasDragged() ? EEnd : EKeep;
+}
+
+void TMoveWaveMarkerAction::Drop(TMarker& marker, TMouseRecord const& record)
+{
   TWave& document = *m_document;
-  m_magnets.HideIndicator(false);
-  if (marker->IsLocked())
-    return EEnd;
   if (record.point.y() < 0)
   {
     if (document.CanStartProcessing(true))
-      DeleteWaveMarker(document, marker);
-    return EEnd;
+      DeleteWaveMarker(document, &marker);
+    return;
   }
   frame_t const position = m_magnets.GetPosition();
   if (position < 0 || !m_magnets.HasPosition() || !document.CanStartProcessing(true))
-    return EEnd;
+    return;
   bool const copy = (record.modifiers & Qt::ShiftModifier) != 0;
   TWaveUndoTransaction transaction(document, kUndoMarkers, MarkerText(copy ? "Copy marker" : "Move marker"));
   TWaveMarkerSequence& markers = document.GetWaveMarkers();
-  marker->ClearFlags(EMarkerMoving);
   if (copy)
-    markers.CopyMarkerTo(&document, *marker, position);
+    markers.CopyMarkerTo(&document, marker, position);
   else
-    markers.MoveMarker(&document, marker, position);
+    markers.MoveMarker(&document, &marker, position);
+  int const type = marker.GetType();
+  if (!copy && (type == EMarkerLoopStart || type == EMarkerLoopEnd))
+  {
+    frame_t start = 0;
+    frame_t end = -1;
+    markers.UpdateRegions();
+    if (markers.GetRegionAt(TMarkerSequence::ELoops, marker.GetPosition(), start, end, 0))
+      document.UpdatePlayRangeWhilePlaying(TFrameRange{start, end});
+  }
   markers.SetChanged(true);
   markers.UpdateModified(&document);
-  transaction.Commit();
-  return EEnd;
+  if (transaction.Commit())
+    document.NotifyStyleChanged(true);
 }

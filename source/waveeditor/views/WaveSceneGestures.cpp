@@ -1,20 +1,25 @@
 // The scene's side of the mouse: the hit test with the pane's state, the hover cursor, and the
 // gesture a press starts.
+#include "platform/ambrel/TMouseCursorHandler.h"
 #include "platform/ambrel/TMouseObserver.h"
+#include "platform/ambrel/TPopupText.h"
 #include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/preferences/TWavePref.h"
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/views/DragGestures.h"
+#include "source/waveeditor/views/RulerGestures.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/WaveMarkerGestures.h"
+#include "source/waveeditor/views/WaveSceneCursors.h"
 #include "source/waveeditor/views/WaveSelectionGestures.h"
 
 #include <QCursor>
 
 namespace
 {
-Qt::CursorShape ShapeOf(EWaveHitCursor cursor)
+QCursor CursorOf(EWaveHitCursor cursor)
 {
   switch (cursor)
   {
@@ -27,9 +32,11 @@ Qt::CursorShape ShapeOf(EWaveHitCursor cursor)
   case EWaveHitCursor::Drag:
     return Qt::OpenHandCursor;
   case EWaveHitCursor::Play:
+    return WaveSceneCursor(EWaveSceneCursor::Play);
   case EWaveHitCursor::PlayUpperChannel:
+    return WaveSceneCursor(EWaveSceneCursor::PlayUpperChannel);
   case EWaveHitCursor::PlayLowerChannel:
-    return Qt::PointingHandCursor;
+    return WaveSceneCursor(EWaveSceneCursor::PlayLowerChannel);
   case EWaveHitCursor::Zoom:
     return Qt::CrossCursor;
   case EWaveHitCursor::MarkerLine:
@@ -38,8 +45,9 @@ Qt::CursorShape ShapeOf(EWaveHitCursor cursor)
   case EWaveHitCursor::MarkerLabel:
     return Qt::IBeamCursor;
   case EWaveHitCursor::SelectUpperChannel:
-    return Qt::UpArrowCursor;
+    return WaveSceneCursor(EWaveSceneCursor::SelectUpperChannel);
   case EWaveHitCursor::SelectLowerChannel:
+    return WaveSceneCursor(EWaveSceneCursor::SelectLowerChannel);
   case EWaveHitCursor::ToolThree:
   case EWaveHitCursor::Default:
   case EWaveHitCursor::None:
@@ -90,7 +98,22 @@ void TWaveScene::UpdateHover(QPoint const& point, Qt::KeyboardModifiers modifier
 {
   if (!rect().contains(point))
     return;
-  setCursor(ShapeOf(HitTest(point, modifiers).cursor));
+  TWaveSceneHit const hit = HitTest(point, modifiers);
+  m_cursorHandler->SetCursor(CursorOf(hit.cursor));
+  if ((hit.flags & EWaveHitMarkerHandle) && hit.marker)
+  {
+    QString text = MarkerLabel(*hit.marker);
+    if (!hit.marker->GetComment().isEmpty())
+      text += QLatin1Char('\n') + hit.marker->GetComment().left(200);
+    if (!m_markerTipShown || TPopupText::GetText() != text)
+      TPopupText::Show(text, this, hit.handle, {800, 0});
+    m_markerTipShown = true;
+  }
+  else if (m_markerTipShown)
+  {
+    TPopupText::Hide();
+    m_markerTipShown = false;
+  }
 }
 
 std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint const& point,
@@ -101,7 +124,10 @@ std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint con
   TWaveSceneHit const hit = HitTest(point, modifiers);
   if (kind == 2)
   {
-    PopupContextMenu(hit, point, modifiers);
+    if ((hit.flags & (EWaveHitMarkerHandle | EWaveHitMarkerLabel)) && hit.marker)
+      ShowMarkerMenu(hit.marker, point, modifiers);
+    else
+      PopupContextMenu(hit, point, modifiers);
     return nullptr;
   }
   uint32_t const flags = kind == 4 ? uint32_t(EWaveHitMarkerLine) : hit.flags;
@@ -110,9 +136,12 @@ std::unique_ptr<TMouseAction> TWaveScene::CreateMouseAction(int kind, QPoint con
     return std::make_unique<TMoveWaveMarkerAction>(this, hit.marker, point, modifiers);
   if (flags & EWaveHitRangeBox)
     return std::make_unique<TSelectWaveRangeAction>(this, point, flags, false, EWaveToolZoom);
-  // The ruler's and the play tool's gestures are not built yet.
-  if (flags & (EWaveHitMarkerLine | EWaveHitTimeScale) || tool == EWaveToolPlay)
-    return nullptr;
+  if ((flags & EWaveHitMarkerLine) && GetRulerMode() == 2)
+    return std::make_unique<TSlideWaveAction>(this, point, kind == 4 ? nullptr : hit.marker, flags);
+  if (flags & (EWaveHitMarkerLine | EWaveHitTimeScale))
+    return std::make_unique<TMouseZoomingAction>(this, point);
+  if (tool == EWaveToolPlay)
+    return std::make_unique<TPlayToolAction>(this, point, flags);
   bool const shift = (modifiers & Qt::ShiftModifier) != 0;
   bool const control = (modifiers & Qt::ControlModifier) != 0;
   if ((flags & EWaveHitInSelection) && shift && control)

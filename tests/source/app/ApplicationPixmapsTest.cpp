@@ -5,11 +5,14 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "source/app/TApplicationPixmaps.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/waveeditor/views/WaveSceneCursors.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -173,3 +176,19 @@ TEST_F(ApplicationPixmapsTest, ColourKeyedPicturesTakeTheThemesInk)
   }
 }
 } // namespace
+
+TEST_F(ApplicationPixmapsTest, ThePanesShowTheApplicationsOwnCursorsAndIcons)
+{
+  std::set<qint64> pictures;
+  for (int kind = 0; kind < int(EWaveSceneCursor::Count); ++kind)
+  {
+    SCOPED_TRACE(kind);
+    QCursor const cursor = WaveSceneCursor(EWaveSceneCursor(kind));
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(cursor.pixmap().isNull());
+    pictures.insert(cursor.pixmap().cacheKey());
+  }
+  EXPECT_EQ(pictures.size(), size_t(EWaveSceneCursor::Count)) << "each kind has its own picture";
+  for (char const* name : {"delete 16", "rename 16", "magnet 16"})
+    EXPECT_FALSE(Pixmap(QString::fromLatin1(name)).isNull()) << name;
+}

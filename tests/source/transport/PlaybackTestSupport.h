@@ -78,7 +78,9 @@ inline std::vector<float> CapturedChannel(QString const& path, qint64 start, int
   file.seek(start);
   QByteArray const bytes = file.readAll();
   std::vector<float> all(size_t(bytes.size()) / sizeof(float));
-  std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
+  // Nothing captured yet: an empty vector's data may be null, which memcpy must not get.
+  if (!all.empty())
+    std::memcpy(all.data(), bytes.constData(), all.size() * sizeof(float));
   std::vector<float> one;
   bool began = false;
   for (size_t first = 0; first < all.size(); first += 2 * kBlock)

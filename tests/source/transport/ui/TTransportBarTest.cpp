@@ -367,6 +367,42 @@ TEST(TTransportBarRegionTest, PlaybackRangeFollowsTheKindTheSelectionAndTheLastR
   EXPECT_EQ(bar.GetPlaybackRange(&document), TRange(1000, 2999));
 }
 
+TEST(TTransportBarRegionTest, TheCurrentDocumentForgetsItsClickedMarker)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetDocumentType(1);
+  bar.SetPlayRangeKind(TTransportBar::ERangeMarkedRegion, true);
+  TAnchorDocument document;
+  TAnchorDocument other;
+  int32_t const start = document.Add(1000, 11);
+  document.Add(3000, 12);
+  using TRange = std::pair<frame_t, frame_t>;
+  struct TCase
+  {
+    TAnchorDocument* current;
+    frame_t cursor;
+    TRange range;
+  } const cases[] = {
+      // The clicked marker no longer counts: the edit cursor decides, in the document kept.
+      {&document, 3500, TRange(0, 441000)},
+      {&document, 2000, TRange(1000, 2999)},
+      // Another document: nothing marked here.
+      {&other, 2000, TRange(0, 441000)},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.cursor);
+    document.SetCursorPosition(500);
+    bar.SetClickedMarker(&document, start, 1000);
+    TPlayRegion region;
+    ASSERT_TRUE(bar.ComputePlayRegion(&document, region));
+    document.SetCursorPosition(c.cursor);
+    bar.SetCurrentDocument(c.current);
+    EXPECT_EQ(bar.GetPlaybackRange(&document), c.range);
+  }
+}
+
 TEST(TTransportBarRegionTest, ComputePlayRegionIsEndExclusiveAndLoops)
 {
   TBuiltBar built;
