@@ -70,8 +70,6 @@ public:
   // clicked or moved, a moved or edited clip's document, a clip whose crossfade was resized (which 1:
   // the first clip, else the second). Each forgets the last playback range.
   void SetClickedDocument(TDocument* document);
-  // Least form until the transport bar's own lands: the document the user works in.
-  void SetCurrentDocument(TDocument* document) { SetClickedDocument(document); }
   void SetClickedMarker(TDocument* document, int32_t markerId, frame_t position);
   // The document a gesture works in: kept, its clicked marker forgotten.
   void SetCurrentDocument(TDocument* document);
