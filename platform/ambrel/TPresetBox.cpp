@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QInputDialog>
@@ -83,7 +84,8 @@ void TPresetBox::Reset()
 void TPresetBox::Refresh()
 {
   QString const icon = property("RightIcon").toString();
-  if (!icon.isEmpty() && m_menuButton->icon().isNull())
+  // An icon file that is not there leaves the button its text.
+  if (!icon.isEmpty() && m_menuButton->icon().isNull() && QFileInfo::exists(icon))
     m_menuButton->setIcon(QIcon(icon));
   m_title->setText(!m_ownTitle.isEmpty() ? m_ownTitle : m_preset ? m_preset->GetTitle(true) : QString());
 }
