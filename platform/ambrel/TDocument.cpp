@@ -195,7 +195,12 @@ bool TDocument::AdaptFileNameToFormat(TFileName& name, TFileFormat const* format
       name = TFileName(path + QLatin1Char('.') + wanted);
     }
   }
-  if (mode.mode < 1 || !m_manager)
+  return mode.mode < 1 || CheckNameNotUsedByOthers(name);
+}
+
+bool TDocument::CheckNameNotUsedByOthers(TFileName const& name) const
+{
+  if (!m_manager)
     return true;
   // Another open document holds the name: writing it would pull the file from under that document.
   for (TDocument* const other : m_manager->GetDocuments())

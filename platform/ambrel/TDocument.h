@@ -122,6 +122,8 @@ public:
                             QString const& writingOptions, bool prepareFlag, TFileName& result);
   // The stop message for a name that another open document holds.
   static void AlertNameAlreadyUsed(TFileName const& name);
+  // False, with that message, when another open document holds the name.
+  bool CheckNameNotUsedByOthers(TFileName const& name) const;
   // True when saving waits for the write to end (the foreground answer of a save).
   virtual bool IsSavedInForeground() const { return true; }
   // Fits the name to the format (its extension); with a mode of 1 or more false, the user told why,

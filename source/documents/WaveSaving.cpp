@@ -369,14 +369,7 @@ bool TWave::AdaptFileNameToFormat(TFileName& name, TFileFormat const* format, TS
       return false;
     }
   }
-  if (TDocManager* const manager = GetDocManager())
-    for (TDocument* const other : manager->GetDocuments())
-      if (other != this && other->IsAttachedTo(name))
-      {
-        AlertNameAlreadyUsed(name);
-        return false;
-      }
-  return true;
+  return CheckNameNotUsedByOthers(name);
 }
 
 bool TWave::ConfirmSaveName(TFileName const& name, TSaveMode const&)
