@@ -1,5 +1,6 @@
 #include "platform/ambrel/KeyboardServices.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -67,4 +68,100 @@ int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers)
 bool IsAltPressedOnlyAsync()
 {
   return QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier;
+}
+
+namespace
+{
+// Filters the shortcut overrides of one widget; a child of it, so that it ends with it.
+class TShortcutOverrider : public QObject
+{
+public:
+  TShortcutOverrider(QWidget* widget, int flags) : QObject(widget), m_flags(flags)
+  {
+    setObjectName(QStringLiteral("_ambrel_ShortcutOverrider"));
+  }
+
+  int m_flags;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::ShortcutOverride)
+    {
+      auto* const key = static_cast<QKeyEvent*>(event);
+      if (ShortcutOverriderKeeps(m_flags, key->key(), key->modifiers()))
+        event->accept();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+} // namespace
+
+bool ShortcutOverriderKeeps(int flags, int key, Qt::KeyboardModifiers modifiers)
+{
+  Qt::KeyboardModifiers const commands =
+      modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  bool const controlOnly = (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::ControlModifier;
+  switch (key)
+  {
+  case Qt::Key_Left:
+  case Qt::Key_Right:
+  case Qt::Key_Up:
+  case Qt::Key_Down:
+    return flags & EOverrideArrows;
+  case Qt::Key_Home:
+  case Qt::Key_End:
+  case Qt::Key_PageUp:
+  case Qt::Key_PageDown:
+    return flags & EOverridePaging;
+  case Qt::Key_Space:
+    return (flags & EOverrideSpace) && !commands;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return flags & EOverrideReturn;
+  case Qt::Key_Delete:
+  case Qt::Key_Backspace:
+    return flags & EOverrideDelete;
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    return flags & EOverrideTab;
+  case Qt::Key_Escape:
+    return flags & EOverrideEscape;
+  case Qt::Key_A:
+    if (controlOnly)
+      return flags & EOverrideSelectAll;
+    break;
+  case Qt::Key_C:
+  case Qt::Key_X:
+  case Qt::Key_V:
+    if (controlOnly)
+      return flags & EOverrideClipboard;
+    break;
+  default:
+    break;
+  }
+  // Type-ahead: printable keys without a command modifier.
+  return (flags & EOverrideTyping) && !commands && key >= Qt::Key_Exclam && key <= Qt::Key_AsciiTilde;
+}
+
+void InstallShortcutOverrider(QWidget* widget, int flags)
+{
+  if (!widget)
+    return;
+  auto* overrider = dynamic_cast<TShortcutOverrider*>(
+      widget->findChild<QObject*>(QStringLiteral("_ambrel_ShortcutOverrider"), Qt::FindDirectChildrenOnly));
+  if (!flags)
+  {
+    delete overrider;
+    return;
+  }
+  if (!overrider)
+  {
+    overrider = new TShortcutOverrider(widget, flags);
+    widget->installEventFilter(overrider);
+    // An item view takes its keys through its viewport as well.
+    if (auto* const area = qobject_cast<QAbstractScrollArea*>(widget))
+      area->viewport()->installEventFilter(overrider);
+  }
+  overrider->m_flags = flags;
 }

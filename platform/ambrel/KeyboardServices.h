@@ -1,6 +1,6 @@
 // What the framework offers around the keyboard: the dialog that takes Enter for its default button,
 // key events as text for diagnostics, and the play-range options that modifier keys select. Main
-// thread only.
+// thread only; the shortcut overrider lets an item view keep the keys it uses.
 #pragma once
 
 #include <QByteArray>
@@ -23,3 +23,23 @@ int ModifierKeysToPlayRangeOptions(Qt::KeyboardModifiers modifiers);
 
 // The Alt key alone is held at this moment (asked of the window system, not of the last event).
 bool IsAltPressedOnlyAsync();
+
+// Keys an item view keeps from the window's shortcuts (bits of InstallShortcutOverrider).
+enum EShortcutOverrideKeys : int
+{
+  EOverrideArrows = 0x1,     // the four arrow keys, with any modifier
+  EOverridePaging = 0x2,     // Home, End, Page Up, Page Down
+  EOverrideSpace = 0x4,      // Space without Control, Alt or Meta
+  EOverrideReturn = 0x8,     // Return and Enter
+  EOverrideDelete = 0x10,    // Delete and Backspace
+  EOverrideTab = 0x20,       // Tab and Back-Tab
+  EOverrideEscape = 0x40,    // Escape
+  EOverrideSelectAll = 0x80, // Control+A
+  EOverrideTyping = 0x100,   // letters, digits and signs without Control, Alt or Meta (type-ahead)
+  EOverrideClipboard = 0x200 // Control+C, Control+X, Control+V
+};
+// While the widget (or a child of it) has the focus, the keys of the flags go to it instead of
+// triggering a shortcut. Installing again replaces the flags; 0 removes the overrider.
+void InstallShortcutOverrider(QWidget* widget, int flags);
+// Whether the overrider with these flags keeps the key (for tests and the diagnostics).
+bool ShortcutOverriderKeeps(int flags, int key, Qt::KeyboardModifiers modifiers);

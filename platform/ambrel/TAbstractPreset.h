@@ -13,9 +13,24 @@ class QObject;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
+// Where a preset was loaded from (bits).
+enum EPresetLoadContext : int
+{
+  EPresetLoadFromMenu = 1,
+  EPresetLoadFactory = 2
+};
+using EPresetLoadContexts = int;
+
 class TAbstractPreset
 {
 public:
+  // The kind of preset file: the user's own or one delivered with the program.
+  enum EType : int
+  {
+    EUserPreset = 0,
+    EFactoryPreset = 1
+  };
+
   // kind names the presets' class ("AudioFileFormat"); folder is relative to the settings root;
   // rootName is the root of a preset file (the kind when null).
   TAbstractPreset(char const* kind, char const* folder, bool embeddedPresets, char const* rootName);

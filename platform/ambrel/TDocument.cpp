@@ -1,8 +1,14 @@
 #include "platform/ambrel/TDocument.h"
 
+#include "core/files/MessageCallbacks.h"
+#include "core/files/TFile.h"
+#include "core/files/TFileFormat.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TSaveMode.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QVariant>
 
 TDocument::TDocument(TDocManager* manager) : TDocument(nullptr, nullptr, QString(), manager) {}
@@ -161,4 +167,69 @@ bool TDocument::UserSelectsNameAndSave(QObject* parent, bool, TSaveMode& mode, T
   if (!s_nameSelector(*this, parent, mode, preset, name, format) || !format)
     return false;
   return SaveToFile(parent, format.data(), name, mode, writingOptions);
+}
+
+void TDocument::AlertNameAlreadyUsed(TFileName const& name)
+{
+  MessOk(QCoreApplication::translate("TDocument",
+                                     "The following file is already opened. You cannot save under that name "
+                                     "unless you close it first.%1")
+             .arg(QStringLiteral("\n\n") + name.FormatForMessage()),
+         QString());
+}
+
+bool TDocument::AdaptFileNameToFormat(TFileName& name, TFileFormat const* format, TSaveMode const& mode)
+{
+  if (name.qString().isEmpty())
+    return false;
+  TString<char> const extension = format ? format->GetDefExtension() : TString<char>();
+  if (!extension.IsEmpty())
+  {
+    QString path = name.qString();
+    QString const wanted = QString::fromUtf8(extension.c_str());
+    QString const current = QFileInfo(path).suffix();
+    if (current.compare(wanted, Qt::CaseInsensitive) != 0)
+    {
+      if (!current.isEmpty())
+        path.chop(current.size() + 1);
+      name = TFileName(path + QLatin1Char('.') + wanted);
+    }
+  }
+  return mode.mode < 1 || CheckNameNotUsedByOthers(name);
+}
+
+bool TDocument::CheckNameNotUsedByOthers(TFileName const& name) const
+{
+  if (!m_manager)
+    return true;
+  // Another open document holds the name: writing it would pull the file from under that document.
+  for (TDocument* const other : m_manager->GetDocuments())
+    if (other != this && other->IsAttachedTo(name))
+    {
+      AlertNameAlreadyUsed(name);
+      return false;
+    }
+  return true;
+}
+
+bool TDocument::ConfirmSaveName(TFileName const& name, TSaveMode const&)
+{
+  if (!TFile::Exist(name) || IsAttachedTo(name))
+    return true;
+  return MessOkCancel(QCoreApplication::translate("TDocument",
+                                                  "The following file already exists. It will be "
+                                                  "overwritten.\nAre you sure?\n\n%1")
+                          .arg(name.qString()),
+                      QString());
+}
+
+TString<char> TDocument::GetDefaultSaveExtension() const
+{
+  QSharedPointer<TFileFormat> const format = GetSaveFormat();
+  if (format && !format->GetDefExtension().IsEmpty())
+    return format->GetDefExtension();
+  if (m_factory)
+    if (QStringList const extensions = m_factory->GetFileExtensions(); !extensions.isEmpty())
+      return TString<char>(extensions.first().toUtf8().constData());
+  return TString<char>();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "core/text/TString.h"
 
 #include <QList>
 #include <QObject>
@@ -14,8 +15,16 @@
 
 class TDocFactory;
 class TFileFormat;
+class TFileSelector;
 struct TSaveMode;
 class TDocManager;
+
+// Whether a save-as may write a copy that leaves the document on its file.
+enum BSaveAsCanSaveCopy : int
+{
+  BCannotSaveCopy = 0,
+  BCanSaveCopy = 1
+};
 
 class TDocument : public QObject
 {
@@ -96,6 +105,39 @@ public:
                                  TFileFormat const* preset, TFileName& name,
                                  QSharedPointer<TFileFormat>& format);
   static void SetNameSelector(TNameSelector selector);
+  // ---- save as (PrepareSaveAs and DoWhenSaveAsConfirmed live on the widget side, DocumentSaveAs.cpp,
+  // beside the selector they fill) ----
+  // Fills the selector for a save of this document under another name: owner, document, proposed
+  // name, the document's format and the extension (the given format's when it has one, else the
+  // default); documentFormat gets the document's format; canSaveCopy is cleared when the document cannot
+  // write a copy. flag is the framework's own and answered false.
+  bool PrepareSaveAs(QObject* parent, TFileSelector& selector, TSaveMode& mode, TFileFormat const* format,
+                     QString const& writingOptions, TString<char>& extension, BSaveAsCanSaveCopy& canSaveCopy,
+                     QSharedPointer<TFileFormat>& documentFormat, bool& flag);
+  // Saves under the selector's first name in its format (else documentFormat) and the mode: the name
+  // is fitted to the format, checked (names in use, an existing file only after the user's OK) and
+  // written through SaveToFile. 1 when saved (result takes the name written), 2 when nothing was.
+  int DoWhenSaveAsConfirmed(QObject* parent, bool foreground, TFileSelector& selector, bool flag,
+                            TSaveMode& mode, QSharedPointer<TFileFormat> const& documentFormat,
+                            QString const& writingOptions, bool prepareFlag, TFileName& result);
+  // The stop message for a name that another open document holds.
+  static void AlertNameAlreadyUsed(TFileName const& name);
+  // False, with that message, when another open document holds the name.
+  bool CheckNameNotUsedByOthers(TFileName const& name) const;
+  // True when saving waits for the write to end (the foreground answer of a save).
+  virtual bool IsSavedInForeground() const { return true; }
+  // Fits the name to the format (its extension); with a mode of 1 or more false, the user told why,
+  // when the name may not be written (another open document holds it).
+  virtual bool AdaptFileNameToFormat(TFileName& name, TFileFormat const* format, TSaveMode const& mode);
+  // Whether writing the name may go on: an existing file other than the document's own only after
+  // the user's OK.
+  virtual bool ConfirmSaveName(TFileName const& name, TSaveMode const& mode);
+  // The format of the document's next save; null: the kind has none.
+  virtual QSharedPointer<TFileFormat> GetSaveFormat() const { return {}; }
+  // The extension a save gives by default (without the dot): the format's, else the factory's.
+  virtual TString<char> GetDefaultSaveExtension() const;
+  virtual bool CanSaveCopy() const { return true; }
+
   // The document wrote its file: letting go of it tells the application so (open flags 0x18).
   void MarkFileWritten() { m_wroteFile = true; }
 

@@ -5,11 +5,37 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QVariant>
+
+#include <memory>
+
+namespace
+{
+struct TFactoryPresets
+{
+  QStringList names;
+  TPresetBox::TFactoryMaker maker;
+};
+
+QHash<QByteArray, TFactoryPresets>& FactoryPresets()
+{
+  static QHash<QByteArray, TFactoryPresets> presets;
+  return presets;
+}
+
+bool BoolProperty(QObject const* object, char const* name, bool fallback)
+{
+  QVariant const value = object->property(name);
+  return value.isValid() ? value.toBool() : fallback;
+}
+} // namespace
 
 TPresetBox::TPresetBox(QWidget* parent) : QWidget(parent)
 {
@@ -40,9 +66,84 @@ void TPresetBox::Init(TDialogBase* dialog, TAbstractPreset* preset, bool watch)
   Refresh();
 }
 
+void TPresetBox::InitEx(TAbstractPreset* preset)
+{
+  Init(nullptr, preset, false);
+}
+
+void TPresetBox::Reset()
+{
+  m_dialog = nullptr;
+  m_preset = nullptr;
+  m_currentFile.clear();
+  m_ownTitle.clear();
+  m_editCallback = nullptr;
+  Refresh();
+}
+
 void TPresetBox::Refresh()
 {
-  m_title->setText(m_preset ? m_preset->GetTitle(true) : QString());
+  QString const icon = property("RightIcon").toString();
+  // An icon file that is not there leaves the button its text.
+  if (!icon.isEmpty() && m_menuButton->icon().isNull() && QFileInfo::exists(icon))
+    m_menuButton->setIcon(QIcon(icon));
+  m_title->setText(!m_ownTitle.isEmpty() ? m_ownTitle : m_preset ? m_preset->GetTitle(true) : QString());
+}
+
+void TPresetBox::SetTitle(QString const& title)
+{
+  m_ownTitle = title;
+  Refresh();
+}
+
+QString TPresetBox::GetTitleText() const
+{
+  return m_title->text();
+}
+
+void TPresetBox::RegisterFactoryPresets(QByteArray const& kind, QStringList const& names, TFactoryMaker maker)
+{
+  if (names.isEmpty() || !maker)
+    FactoryPresets().remove(kind);
+  else
+    FactoryPresets().insert(kind, {names, std::move(maker)});
+}
+
+QStringList TPresetBox::GetFactoryPresetNames() const
+{
+  return m_preset ? FactoryPresets().value(m_preset->GetKind()).names : QStringList();
+}
+
+bool TPresetBox::LoadFactoryPreset(QString const& name)
+{
+  if (!m_preset)
+    return false;
+  TFactoryPresets const factory = FactoryPresets().value(m_preset->GetKind());
+  if (!factory.names.contains(name) || !factory.maker)
+    return false;
+  // Made into a copy first: a maker that fails leaves the preset as it was.
+  std::unique_ptr<TAbstractPreset> made(m_preset->Clone());
+  if (!factory.maker(name, *made))
+    return false;
+  factory.maker(name, *m_preset);
+  m_preset->SetTitle(name);
+  m_preset->SetChanged(false);
+  AfterLoad(TAbstractPreset::EFactoryPreset, QString());
+  return true;
+}
+
+void TPresetBox::AfterLoad(TAbstractPreset::EType type, QString const& file)
+{
+  m_currentFile = file;
+  m_ownTitle.clear();
+  if (m_dialog)
+  {
+    TDialogBase::TScopedUpdate const update(*m_dialog);
+    m_dialog->UpdateControls();
+  }
+  Refresh();
+  emit SignalLoadedPreset(type, EPresetLoadFromMenu |
+                                    (type == TAbstractPreset::EFactoryPreset ? EPresetLoadFactory : 0));
 }
 
 void TPresetBox::AllowCustomAction(TCustomActionHelper const& helper)
@@ -77,19 +178,13 @@ bool TPresetBox::LoadPreset(QString const& relative)
   if (!m_preset->LoadFromRawRelativeFileName(relative, 1, true))
     return false;
   m_preset->SetChanged(false);
-  m_currentFile = relative;
-  if (m_dialog)
-  {
-    TDialogBase::TScopedUpdate const update(*m_dialog);
-    m_dialog->UpdateControls();
-  }
-  Refresh();
+  AfterLoad(TAbstractPreset::EUserPreset, relative);
   return true;
 }
 
 bool TPresetBox::SavePresetAs(QString const& name)
 {
-  if (!m_preset || name.trimmed().isEmpty())
+  if (!m_preset || name.trimmed().isEmpty() || BoolProperty(this, "ReadPresetOnly", false))
     return false;
   QString relative = name.trimmed();
   QString const extension = "." + m_preset->GetFileExtension();
@@ -121,11 +216,25 @@ void TPresetBox::FillMenu()
 {
   m_menu->clear();
   QMenu* load = m_menu->addMenu(tr("Load"));
+  // The user's presets, then the kind's factory presets.
   QStringList const files = GetPresetFiles();
-  load->setEnabled(!files.isEmpty());
+  QStringList const factory = GetFactoryPresetNames();
+  load->setEnabled(!files.isEmpty() || !factory.isEmpty());
   for (QString const& file : files)
     load->addAction(QFileInfo(file).completeBaseName(), this, [this, file] { LoadPreset(file); });
-  m_menu->addAction(tr("Save As..."), this, &TPresetBox::AskSaveAs);
+  if (!files.isEmpty() && !factory.isEmpty())
+    load->addSeparator();
+  for (QString const& name : factory)
+    load->addAction(name, this, [this, name] { LoadFactoryPreset(name); });
+  if (m_editCallback)
+    m_menu->addAction(tr("Edit..."), this,
+                      [this]
+                      {
+                        if (m_editCallback && m_editCallback())
+                          emit SignalEditedPreset();
+                      });
+  if (!BoolProperty(this, "ReadPresetOnly", false))
+    m_menu->addAction(tr("Save As..."), this, &TPresetBox::AskSaveAs);
   if (AllowsCustomAction())
   {
     QAction* command =

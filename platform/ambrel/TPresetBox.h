@@ -1,18 +1,22 @@
 // TPresetBox: the framework's preset control of a dialog: it shows the title of the preset the dialog
 // edits and marks it when the preset was changed; its menu loads a preset file of the kind into the
 // dialog, saves the dialog's settings as one and, where allowed, turns a saved preset into a command.
+// Factory presets of a kind are made by code, listed after the user's; the dynamic property
+// "ReadPresetOnly" takes saving out of the menu and "RightIcon" names the menu button's icon file.
 // Main thread.
 #pragma once
 
 #include "platform/ambrel/PresetCommands.h"
+#include "platform/ambrel/TAbstractPreset.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QMenu;
 class QToolButton;
-class TAbstractPreset;
 class TDialogBase;
 
 class TPresetBox : public QWidget
@@ -25,8 +29,24 @@ public:
 
   // Binds the box to the dialog's edited preset; the dialog's watch then edits this preset.
   void Init(TDialogBase* dialog, TAbstractPreset* preset, bool watch);
+  // The same without a dialog: loads change only the preset.
+  void InitEx(TAbstractPreset* preset);
+  // Forgets the preset, the file last loaded, the title and the edit callback.
+  void Reset();
   TAbstractPreset* GetPreset() const { return m_preset; }
   void Refresh();
+  // A title of the owner's instead of the preset's (empty: the preset's).
+  void SetTitle(QString const& title);
+  QString GetTitleText() const;
+  // "Edit..." in the menu runs the callback; true (accepted) emits SignalEditedPreset.
+  void SetEditCallback(std::function<bool()> callback) { m_editCallback = std::move(callback); }
+
+  // The factory presets of a kind: their names and a maker that fills a preset of the kind.
+  using TFactoryMaker = std::function<bool(QString const& name, TAbstractPreset& preset)>;
+  static void RegisterFactoryPresets(QByteArray const& kind, QStringList const& names, TFactoryMaker maker);
+  QStringList GetFactoryPresetNames() const;
+  // Loads the factory preset into the preset (then the dialog's controls); false for an unknown name.
+  bool LoadFactoryPreset(QString const& name);
 
   // Saved presets may become commands of the helper's explicit action.
   void AllowCustomAction(TCustomActionHelper const& helper);
@@ -42,10 +62,17 @@ public:
   // The command of the preset file last loaded or saved; null when custom actions are not allowed.
   QAction* CreateCommandForCurrentPreset();
   QMenu* GetMenu() const { return m_menu; }
+  // The menu as it is about to be shown (for tests: its entries).
+  void FillMenuNow() { FillMenu(); }
+
+signals:
+  void SignalLoadedPreset(TAbstractPreset::EType type, EPresetLoadContexts context);
+  void SignalEditedPreset();
 
 private:
   void FillMenu();
   void AskSaveAs();
+  void AfterLoad(TAbstractPreset::EType type, QString const& file);
 
   QLabel* m_title = nullptr;
   QToolButton* m_menuButton = nullptr;
@@ -54,4 +81,6 @@ private:
   TAbstractPreset* m_preset = nullptr;
   TCustomActionHelper m_customAction;
   QString m_currentFile;
+  QString m_ownTitle;
+  std::function<bool()> m_editCallback;
 };

@@ -329,6 +329,15 @@ public:
   void DropSecondFile();
   // Forgets the saved copy of the channels: the document counts as changed against the disk.
   void ForgetSavedAudio();
+  // The framework's save-as answers: the foreground answer follows "BackgroundFileSaving"; the name
+  // fits an audio file format's accepted extensions and, for a save mode of 1 or more, is refused
+  // when it is the other channel's file of a pair of mono files or another open document's; an
+  // existing file is overwritten only after the user's OK; the next save's format is the one chosen
+  // for the document, else its file's.
+  bool IsSavedInForeground() const override { return SavesInForeground(); }
+  bool AdaptFileNameToFormat(TFileName& name, TFileFormat const* format, TSaveMode const& mode) override;
+  bool ConfirmSaveName(TFileName const& name, TSaveMode const& mode) override;
+  QSharedPointer<TFileFormat> GetSaveFormat() const override;
 
   // ---- media interface (TAbstractMedia; WaveMedia.cpp) ----
 public:

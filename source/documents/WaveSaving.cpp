@@ -348,6 +348,57 @@ bool TWave::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TS
   return saved;
 }
 
+bool TWave::AdaptFileNameToFormat(TFileName& name, TFileFormat const* format, TSaveMode const& mode)
+{
+  if (name.qString().isEmpty())
+    return false;
+  if (auto const* const config = dynamic_cast<TAudioFileFormatConfig const*>(format))
+    AdaptFileNameToFormat(name, *config, mode);
+  else if (!TAudioObject::AdaptFileNameToFormat(name, format, TSaveMode(0)))
+    return false;
+  if (mode.mode < 1)
+    return true;
+  if (IsDualFile() && (mode.channel == 1 || mode.channel == 2))
+  {
+    TAudioFile const* const other = m_files[mode.channel == 1 ? 1 : 0];
+    if (other && other->GetFile() && other->GetFileName().IsEqual(name, 0))
+    {
+      MessOk(QCoreApplication::translate("TWave",
+                                         "You cannot save this channel using the name of the other channel."),
+             QString());
+      return false;
+    }
+  }
+  return CheckNameNotUsedByOthers(name);
+}
+
+bool TWave::ConfirmSaveName(TFileName const& name, TSaveMode const&)
+{
+  // The document's own file is replaced safely by the save itself; the open-document check is done.
+  if (IsAttachedTo(name) || !TFile::Exist(name))
+    return true;
+  TOutputNameCheck check;
+  return CheckOutputFileNames(check, QStringList() << name.qString(), nullptr, 0);
+}
+
+QSharedPointer<TFileFormat> TWave::GetSaveFormat() const
+{
+  if (m_saveAsFormat)
+    return QSharedPointer<TFileFormat>(new TAudioFileFormatConfig(*m_saveAsFormat));
+  // The document's own file: its type record in the document's rate and resolution.
+  auto* const own = new TAudioFileFormatConfig(m_fileType);
+  TSamplePattern pattern;
+  if (GetSamplePattern(pattern))
+  {
+    own->m_sampleRate = pattern.m_sampleRate;
+    own->m_resolution = pattern.GetSignedBitCount();
+  }
+  if (IsDualFile())
+    own->m_channelMode = EChannelDualMono;
+  own->Refresh();
+  return QSharedPointer<TFileFormat>(own);
+}
+
 bool FormatKeepsTheAudio(TWave const& document, TAudioFileFormatConfig const& format)
 {
   int const channels = document.m_channelCount;

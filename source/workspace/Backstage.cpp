@@ -11,7 +11,9 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TView.h"
+#include "source/montage/views/TMontageSignaler.h"
 #include "source/preferences/GeneralPref.h"
+#include "source/preferences/TStyleSignals.h"
 #include "source/waveeditor/WaveStyleSignals.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -105,12 +107,23 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
           [this](EChange) { CheckWaveThumbnail(); });
   connect(&GetWaveStyleSignals(), &TWaveStyleSignals::SignalUpdatedWaveStyleCondition, this,
           [this]() { CheckWaveThumbnail(); });
+  connect(&g_montageSignaler, &TMontageSignaler::SignalPossibleStyleSwitch, this,
+          [this]() { CheckMontageThumbnail(); });
+  connect(&StyleSignals(), &TStyleSignals::SignalUpdatedMontageColors, this,
+          [this]() { CheckMontageThumbnail(); });
 }
 
 void TVarneloBackstageView::CheckWaveThumbnail()
 {
   QWidget* const host = GetMainWindow();
   if (host && host->isVisible() && qobject_cast<TWaveView*>(GetActiveView()))
+    CallSlotAsync(this, "_RefreshThumbnail", 0);
+}
+
+void TVarneloBackstageView::CheckMontageThumbnail()
+{
+  QWidget* const host = GetMainWindow();
+  if (host && host->isVisible() && qobject_cast<TMontageView*>(GetActiveView()))
     CallSlotAsync(this, "_RefreshThumbnail", 0);
 }
 

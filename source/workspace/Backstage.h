@@ -55,6 +55,7 @@ public:
 
 private:
   void CheckWaveThumbnail();
+  void CheckMontageThumbnail();
 
   static constexpr int kNumKinds = 9;
   // The page of each kind; the view's widget tree owns them.

@@ -13,6 +13,10 @@ class TMontageSignaler : public QObject, public TActiveAndLast<TMontageView>
 
 public:
   TMontageSignaler() = default;
+
+signals:
+  // The active montage's look may have changed (its views' thumbnails follow).
+  void SignalPossibleStyleSwitch();
 };
 
 extern TMontageSignaler g_montageSignaler;

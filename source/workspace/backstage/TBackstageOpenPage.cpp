@@ -4,6 +4,7 @@
 #include "core/files/TFileName.h"
 #include "core/runtime/NumericUtilities.h"
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -125,6 +126,8 @@ void Ui::Backstage_Open::setupUi(QWidget* page)
   searchRow->addWidget(m_searchField);
   recent->addLayout(searchRow);
   m_lruItems = new TTableView(m_recentFilesPage);
+  // The list keeps its own keys (moves, Return, Delete, typing) from the window's shortcuts.
+  InstallShortcutOverrider(m_lruItems, 927);
   m_lruItems->setObjectName(QStringLiteral("m_lruItems"));
   m_lruItems->setWhatsThis(
       Tr("<b>Recently used files</b><p>\nThe list can be sorted.<br>\n$TIP$Start typing to locate a "

@@ -5,17 +5,16 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TBackstageView.h"
 #include "platform/ambrel/TDialog.h"
+#include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TView.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveSaving.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +37,6 @@ QString FormTr(char const* text)
 {
   return QCoreApplication::translate("Backstage_SaveAs", text);
 }
-
-// "Keep This Format for next Time", for every document of the process.
-bool s_keepFormat = false;
 } // namespace
 
 void Ui::Backstage_SaveAs::setupUi(QWidget* page)
@@ -84,9 +80,13 @@ void Ui::Backstage_SaveAs::setupUi(QWidget* page)
   m_labFileFormat = new QLabel(FormTr("<b>Format</b>"), frame);
   m_labFileFormat->setObjectName(QStringLiteral("m_labFileFormat"));
   m_labFileFormat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_audioFormatSelector = new QComboBox(frame);
+  m_audioFormatSelector = new TPresetBox(frame);
   m_audioFormatSelector->setObjectName(QStringLiteral("m_audioFormatSelector"));
   m_audioFormatSelector->setMinimumWidth(150);
+  m_audioFormatSelector->setProperty("RightIcon", QStringLiteral(":/icons/cabinet 16.png"));
+  m_audioFormatSelector->setProperty("ReadPresetOnly", true);
+  m_audioFormatSelector->setProperty("CanRestoreFactorySettings", false);
+  m_audioFormatSelector->setProperty("CanExplorePreset", false);
   m_audioFormatSelector->setWhatsThis(
       FormTr("Here you can select an existing audio file configuration, or create a new one.\n\nSee also "
              "<a href=\"preset_system.html\">Preset System</a>"));
@@ -109,42 +109,56 @@ TBackstageSaveAsPage::TBackstageSaveAsPage(TBackstageView* view) : TBackstagePag
   SetLabelsWhatsThis(this, false);
   setWindowTitle(Tr("Save As"));
   SetPageIcon(Icon(QStringLiteral("save_as 16")));
-  m_menuParentWidget->hide();
-  for (QString const& name : FactoryAudioFileFormatNames())
-    m_audioFormatSelector->addItem(name);
-  m_copyBox = new QCheckBox(this);
-  m_copyBox->hide();
   connect(m_fileTitle, &QLineEdit::textChanged, this, &TBackstageSaveAsPage::_EnableSaveButton);
-  connect(m_audioFormatSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-          [this](int) { UpdateForFormat(); });
   // Return in the name entry saves as the split Save button would: a copy when only a copy can be
   // written (a plain Save As would give the document a file that does not hold its audio).
   connect(m_fileTitle, &QLineEdit::returnPressed, this, &TBackstageSaveAsPage::_SaveAsContext);
+  m_menuParentWidget->hide();
+  m_copyBox = new QCheckBox(this);
+  m_copyBox->hide();
+  m_audioData.m_copyOffered = false;
+  m_otherData.m_copyOffered = false;
+  connect(m_audioFormatSelector, &TPresetBox::SignalLoadedPreset, this, &TBackstageSaveAsPage::_LoadedPreset);
+  connect(m_audioFormatSelector, &TPresetBox::SignalEditedPreset, this, [this]() { UpdateForFormat(); });
 }
 
 TBackstageSaveAsPage::~TBackstageSaveAsPage() = default;
-
-TAudioFileFormatConfig TBackstageSaveAsPage::ChosenFormat() const
-{
-  TAudioFileFormatConfig format;
-  MakeFactoryAudioFileFormat(m_audioFormatSelector->currentText(), format);
-  return format;
-}
 
 void TBackstageSaveAsPage::ActivateSubPage(int, int) {}
 
 void TBackstageSaveAsPage::ConfigureForDocType(int docType)
 {
-  m_docType = docType;
   bool const audio = docType == 1;
   m_labFileFormat->setVisible(audio);
   m_audioFormatSelector->setVisible(audio);
   m_keepSettings->setVisible(audio);
   m_includeFileList->setVisible(docType == 4);
-  if (IsSharedFileBrowserCreated() && GetSharedFileBrowser()->GetCommentLabel())
-    GetSharedFileBrowser()->GetCommentLabel()->setVisible(audio);
-  if (docType != 0 && IsSharedFileBrowserCreated())
-    GetSharedFileBrowser()->SetDocType(docType);
+  TFileBrowser* const browser = IsSharedFileBrowserCreated() ? GetSharedFileBrowser() : nullptr;
+  m_widgets = TSaveAsWidgets();
+  m_widgets.owner = this;
+  m_widgets.copyBox = m_copyBox;
+  m_widgets.nameEntry = m_fileTitle;
+  m_widgets.fileBrowser = browser;
+  m_widgets.notified = this;
+  if (browser && browser->GetCommentLabel())
+    browser->GetCommentLabel()->setVisible(audio);
+  if (audio)
+  {
+    m_widgets.keepBox = m_keepSettings;
+    m_widgets.formatSelector = m_audioFormatSelector;
+    m_widgets.infoLabel = browser ? browser->GetCommentLabel() : nullptr;
+    m_audioData.Bind(&m_widgets, &m_fileSelector, &m_saveMode);
+    m_currentData = &m_audioData;
+  }
+  else
+  {
+    m_otherData.Bind(&m_widgets, &m_fileSelector, &m_saveMode);
+    m_currentData = &m_otherData;
+    if (docType == 0)
+      return;
+  }
+  if (browser)
+    browser->SetDocType(docType);
 }
 
 void TBackstageSaveAsPage::ConfigureForDocument(TDocument* document)
@@ -152,47 +166,23 @@ void TBackstageSaveAsPage::ConfigureForDocument(TDocument* document)
   m_copyBox->blockSignals(true);
   m_copyBox->setChecked(false);
   m_copyBox->blockSignals(false);
-  m_saveMode = TSaveMode(2);
-  if (!document)
-    return;
-  TFileName const name = document->GetFileName(0);
-  QFileInfo const info(name.qString());
+  if (!m_currentData)
+    ConfigureForDocType(qobject_cast<TWave*>(document) ? 1 : document ? 2 : 0);
+  if (document)
+    document->PrepareSaveAs(this, m_fileSelector, m_saveMode, nullptr, QString(), m_extension, m_canSaveCopy,
+                            m_documentFormat, m_prepareFlag);
+  m_currentData->m_extension = m_extension;
+  m_currentData->m_userWantsCopy = false;
   if (auto* const wave = qobject_cast<TWave*>(document))
   {
-    // The kept format when the user asked to keep one, else the delivered format of the source.
-    m_keepSettings->setChecked(s_keepFormat);
-    int index = -1;
-    QSharedPointer<TAudioFileFormatConfig> const kept = wave->GetSaveAsFormat();
-    QStringList const names = FactoryAudioFileFormatNames();
-    for (int i = 0; i < names.size() && index < 0; ++i)
-    {
-      TAudioFileFormatConfig candidate;
-      MakeFactoryAudioFileFormat(names[i], candidate);
-      if (s_keepFormat && kept && kept->Compare(candidate) == 0)
-        index = i;
-    }
-    if (index < 0)
-    {
-      bool const aiff = info.suffix().startsWith(QLatin1String("aif"), Qt::CaseInsensitive);
-      TSamplePattern pattern;
-      int const bits = wave->GetSamplePattern(pattern) ? pattern.GetSignedBitCount() : 16;
-      QString const wanted = QStringLiteral("%1 %2").arg(aiff ? "AIFF" : "Wave", bits == -32  ? "32 bit float"
-                                                                                 : bits == 24 ? "24 bit"
-                                                                                              : "16 bit");
-      index = qMax(0, names.indexOf(wanted));
-    }
-    m_audioFormatSelector->blockSignals(true);
-    m_audioFormatSelector->setCurrentIndex(index);
-    m_audioFormatSelector->blockSignals(false);
+    m_audioFormatSelector->Reset();
+    m_audioData.SetDocument(wave);
+    m_audioData.InitForAudioFile(nullptr, wave);
+    UpdateForFormat();
   }
-  m_fileTitle->setText(info.fileName().isEmpty() ? document->GetTitle() : info.fileName());
-  m_fileTitle->selectAll();
-  if (IsSharedFileBrowserCreated() && !info.absolutePath().isEmpty() && name.qString().size())
-  {
-    GetSharedFileBrowser()->ShowFolder(info.absolutePath());
-    GetSharedFileBrowser()->SelectFile(name.qString());
-  }
-  UpdateForFormat();
+  else
+    m_otherData.UpdateCopyCheckBox();
+  m_currentData->InitForDocument(document);
   _EnableSaveButton();
 }
 
@@ -216,21 +206,10 @@ void TBackstageSaveAsPage::resizeEvent(QResizeEvent* event)
 
 void TBackstageSaveAsPage::hideEvent(QHideEvent* event)
 {
-  if (!m_saving && m_docType == 1 && CheckWarnValidFileTitle(this, m_fileTitle->GetTitle(), false))
-  {
-    QString const folder =
-        IsSharedFileBrowserCreated() ? GetSharedFileBrowser()->GetCurrentPath() : QString();
-    CommitFormatChoice(TFileName(QDir(folder).filePath(m_fileTitle->GetTitle())));
-  }
+  // For an audio file the chosen name commits the format choice and the keep flag.
+  if (!m_saving && m_currentData)
+    m_currentData->GetChosenFileName();
   TBackstagePage::hideEvent(event);
-}
-
-void TBackstageSaveAsPage::CommitFormatChoice(TFileName const& name)
-{
-  s_keepFormat = m_keepSettings->isChecked();
-  if (auto* const wave = qobject_cast<TWave*>(GetActiveDocument()))
-    if (s_keepFormat)
-      wave->SetSaveAs(QSharedPointer<TAudioFileFormatConfig>::create(ChosenFormat()), name);
 }
 
 void TBackstageSaveAsPage::AlignColumns()
@@ -285,20 +264,27 @@ void TBackstageSaveAsPage::UpdateForFormat()
   auto* const wave = qobject_cast<TWave*>(GetActiveDocument());
   if (!wave)
     return;
-  TAudioFileFormatConfig const format = ChosenFormat();
-  TFileName name(m_fileTitle->GetTitle());
-  wave->AdaptFileNameToFormat(name, format, m_saveMode);
-  if (name.qString() != m_fileTitle->GetTitle())
-    m_fileTitle->setText(name.qString());
-  bool const keeps = FormatKeepsTheAudio(*wave, format);
-  if (IsSharedFileBrowserCreated())
-  {
-    TFileBrowser* const browser = GetSharedFileBrowser();
-    if (QLabel* const comment = browser->GetCommentLabel())
-      comment->setText(keeps ? QString() : Tr("This format writes a copy: the document keeps its name."));
+  m_audioData.ApplyFormatExtension();
+  m_audioData.UpdateCopyOption(m_audioData.GetDocument());
+  TAudioFileFormatConfig const& format = m_audioData.GetFormat();
+  TFileBrowser* const browser = IsSharedFileBrowserCreated() ? GetSharedFileBrowser() : nullptr;
+  if (browser)
     browser->SelectNameFilterFor(format.GetExtension());
-  }
-  _OnNewSaveCopyOption(!keeps, false);
+  // Only fitted: the checks of the name belong to the save.
+  TFileName name = m_fileSelector.GetProposedFileName();
+  if (name.qString().isEmpty())
+    return;
+  wave->AdaptFileNameToFormat(name, format, TSaveMode(0));
+  m_fileSelector.SetProposedFileName(name);
+  if (browser)
+    browser->SelectFile(name.qString());
+}
+
+void TBackstageSaveAsPage::_LoadedPreset(TAbstractPreset::EType, EPresetLoadContexts)
+{
+  m_audioData.ApplyFormatExtension();
+  m_audioData.UpdateCopyOption(qobject_cast<TWave*>(GetActiveDocument()));
+  UpdateForFormat();
 }
 
 void TBackstageSaveAsPage::_OnNewSaveCopyOption(bool copyMode, bool copyChoice)
@@ -336,33 +322,25 @@ void TBackstageSaveAsPage::_FileNameSelected(QString const& path)
 void TBackstageSaveAsPage::_SaveNow(bool saveCopy)
 {
   TDocument* const document = GetActiveDocument();
-  if (!document)
+  if (!document || !m_currentData)
     return;
   m_copyBox->blockSignals(true);
   m_copyBox->setChecked(saveCopy);
   m_copyBox->blockSignals(false);
-  QString const title = m_fileTitle->GetTitle();
-  if (!CheckWarnValidFileTitle(this, title, true))
+  // A title that cannot name a file is said so; the page stays open.
+  if (!CheckWarnValidFileTitle(this, m_fileTitle->GetTitle(), true))
     return;
-  QString const folder = IsSharedFileBrowserCreated() ? GetSharedFileBrowser()->GetCurrentPath() : QString();
-  TFileName name(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(title));
+  QString const name = m_currentData->GetChosenFileName();
+  if (name.isEmpty())
+    return;
   m_saving = true;
+  m_fileSelector.SetFileNames({TFileName(name)});
   m_saveMode = TSaveMode(2 + 2 * int(saveCopy));
-  bool saved = false;
-  if (auto* const wave = qobject_cast<TWave*>(document))
-  {
-    TAudioFileFormatConfig format = ChosenFormat();
-    wave->AdaptFileNameToFormat(name, format, m_saveMode);
-    TOutputNameCheck check;
-    if (CheckOutputFileNames(check, QStringList() << name.qString(), nullptr, 0))
-    {
-      CommitFormatChoice(name);
-      saved = wave->SaveToFile(this, &format, name, m_saveMode, QString());
-    }
-  }
-  else
-    saved = document->SaveToFile(this, nullptr, name, m_saveMode, QString());
-  if (!saved)
+  TFileName written;
+  int const result =
+      document->DoWhenSaveAsConfirmed(this, document->IsSavedInForeground(), m_fileSelector, false,
+                                      m_saveMode, m_documentFormat, QString(), m_prepareFlag, written);
+  if (result == 2)
   {
     // Nothing was written: the page stays open for another name.
     m_saving = false;

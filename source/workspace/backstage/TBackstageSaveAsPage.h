@@ -1,24 +1,30 @@
 // TBackstageSaveAsPage: the Save As page of the File backstage: the active document saved under the
-// name of its title entry, in the shared browser's folder and, for an audio file, in the chosen
-// format, as a Save As (the document takes the name) or a Save Copy. A format whose file would not
-// hold the document's audio (a mono mix of a stereo file) offers only the copy. Main thread only; the
-// page belongs to its backstage view.
+// name of its title entry, in the shared browser's folder and, for an audio file, in the format of
+// the format selector, as a Save As (the document takes the name) or a Save Copy. The save-as data
+// objects turn the widgets into a name and a format; the document's save-as calls write it. A format
+// whose file would not hold the document's audio (a mono mix of a stereo file) offers only the copy.
+// Main thread only; the page belongs to its backstage view.
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "core/text/TString.h"
+#include "platform/ambrel/TAbstractPreset.h"
 #include "platform/ambrel/TBackstagePage.h"
+#include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/ui/SaveAsData.h"
 
 #include <QAction>
 #include <QPointer>
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLabel;
 class QStackedWidget;
 class TAudioFileFormatConfig;
 class TFileTitleControl;
+class TPresetBox;
 
 namespace Ui
 {
@@ -34,8 +40,7 @@ struct Backstage_SaveAs
   TFileTitleControl* m_fileTitle = nullptr;
   QCheckBox* m_includeFileList = nullptr;
   QLabel* m_labFileFormat = nullptr;
-  // The delivered save formats (least form of the preset selector).
-  QComboBox* m_audioFormatSelector = nullptr;
+  TPresetBox* m_audioFormatSelector = nullptr;
   QCheckBox* m_keepSettings = nullptr;
   QStackedWidget* m_subPages = nullptr;
 };
@@ -57,8 +62,8 @@ public:
   QAction* GetSaveAction() const { return m_saveAction; }
   QAction* GetSaveCopyAction() const { return m_saveCopyAction; }
   TSaveMode const& GetSaveMode() const { return m_saveMode; }
-  // The chosen format (the selected delivered format).
-  TAudioFileFormatConfig ChosenFormat() const;
+  // The chosen format (the one the format selector edits).
+  TAudioFileFormatConfig const& ChosenFormat() const { return m_audioData.GetFormatConst(); }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -73,19 +78,26 @@ private slots:
   void _EnableSaveButton();
   void _FileNameSelected(QString const& path);
   void _OnNewSaveCopyOption(bool copyMode, bool copyChoice);
+  void _LoadedPreset(TAbstractPreset::EType type, EPresetLoadContexts context);
 
 private:
   void EmbedFileBrowser();
   void InstallSaveActions();
   void UpdateForFormat();
   void AlignColumns();
-  // The keep flag takes the check box; with it on the document keeps the format and the name.
-  void CommitFormatChoice(TFileName const& name);
 
   QCheckBox* m_copyBox = nullptr;
+  TFileSelector m_fileSelector{1};
   TSaveMode m_saveMode{2};
+  TString<char> m_extension;
+  BSaveAsCanSaveCopy m_canSaveCopy = BCanSaveCopy;
+  QSharedPointer<TFileFormat> m_documentFormat;
+  bool m_prepareFlag = false;
   bool m_saving = false;
-  int m_docType = 0;
+  TSaveAsWidgets m_widgets;
+  TAudioFileSaveAsData m_audioData;
+  TSaveAsData m_otherData;
+  TSaveAsData* m_currentData = nullptr;
   QPointer<QAction> m_saveAction;
   QPointer<QAction> m_saveCopyAction;
 };

@@ -1,5 +1,6 @@
 #include "source/workspace/backstage/TRecentFilesDialog.h"
 
+#include "platform/ambrel/KeyboardServices.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TTableView.h"
 #include "source/filelists/TLruItemModel.h"
@@ -52,6 +53,8 @@ void Ui::RecentFilesDialog::setupUi(QDialog* dialog)
   top->addWidget(m_searchField);
   grid->addLayout(top, 0, 0, 1, 3);
   m_lruItems = new TTableView(dialog);
+  // The list keeps its own keys (moves, Return, Delete, typing) from the window's shortcuts.
+  InstallShortcutOverrider(m_lruItems, 927);
   m_lruItems->setObjectName(QStringLiteral("m_lruItems"));
   m_lruItems->setWhatsThis(
       Tr("<b>Recently used files</b><p>\nThe list can be sorted.<br>\n$TIP$Start typing to "

@@ -524,13 +524,19 @@ void TFileBrowser::ApplyBrowseMode()
   }
 
   bool const output = IsOutputContext(m_action);
+  // Rebuilt only when they change: the box would otherwise make its buttons anew on every show.
+  auto const setButtons = [this](QDialogButtonBox::StandardButtons buttons)
+  {
+    if (m_buttonBox->standardButtons() != buttons)
+      m_buttonBox->setStandardButtons(buttons);
+  };
   if (m_placement == EDialog)
   {
     m_buttonBox->show();
     if (m_action == EFileActionSave || m_action == EFileActionExport)
-      m_buttonBox->setStandardButtons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+      setButtons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
     else
-      m_buttonBox->setStandardButtons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+      setButtons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   }
   else if (m_placement == EEmbedded)
   {
@@ -545,7 +551,7 @@ void TFileBrowser::ApplyBrowseMode()
     }
     else
     {
-      m_buttonBox->setStandardButtons(output ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+      setButtons(output ? QDialogButtonBox::Save : QDialogButtonBox::Open);
       char const* const icons[] = {"open 24", "import 24", "save_as 24", "save_as 24", "export 24"};
       if (QPushButton* const button = OpenOrSaveButton())
       {
@@ -1091,7 +1097,9 @@ void TFileBrowser::_Searched(QString const& text)
 
 void TFileBrowser::_SelectNameFilter(QStringList const& filterSuffix)
 {
-  if (m_model)
+  // The same filters again (every show of a page selects them) would re-sort and re-lay out every
+  // row of the list.
+  if (m_model && m_model->nameFilters() != filterSuffix)
     m_model->setNameFilters(filterSuffix);
   m_searchButton->setChecked(false);
 }

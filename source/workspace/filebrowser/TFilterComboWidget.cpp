@@ -188,16 +188,23 @@ QStringList TFilterComboWidget::ExtractPatterns(QString const& filterText)
 
 void TFilterComboWidget::SelectNameFilterSet(uint docType, int action)
 {
-  RemoveFilterRows();
-  m_docType = docType; // the buttons are checked by the new type
-  RebuildButtonRows();
-  m_filterNames.clear();
-  QStringList const texts = BuildFilterTexts(docType, action, &m_filterNames);
-  RemoveFilterRows();
-  if (!m_buttons.isEmpty())
-    insertSeparator(m_model->rowCount());
-  for (QString const& text : texts)
-    m_model->appendRow(new QStandardItem(text));
+  QMap<QByteArray, QString> names;
+  QStringList const texts = BuildFilterTexts(docType, action, &names);
+  // The same set again (every show of a page selects it) keeps its rows; the remembered filter is
+  // still selected below, another browser may have changed it.
+  if (docType != m_docType || texts.isEmpty() || texts != m_filterTexts)
+  {
+    RemoveFilterRows();
+    m_docType = docType; // the buttons are checked by the new type
+    RebuildButtonRows();
+    m_filterNames = names;
+    RemoveFilterRows();
+    if (!m_buttons.isEmpty())
+      insertSeparator(m_model->rowCount());
+    for (QString const& text : texts)
+      m_model->appendRow(new QStandardItem(text));
+    m_filterTexts = texts;
+  }
   TFileBrowserMemento* const state = TFileBrowserMemento::FindOrCreate(int(docType));
   for (TComboPushButton* const button : m_buttons)
     button->setChecked(button->m_filter == docType);

@@ -100,5 +100,7 @@ private:
   QString m_savedSearchText;
   QWidget* m_browser;
   QMap<QByteArray, QString> m_filterNames;
+  // The filter rows as last built.
+  QStringList m_filterTexts;
   bool m_searchBarActive = false;
 };

@@ -209,3 +209,69 @@ TEST(ProcessingDialogBase, PresetLinksAndFirstEnabledRadio)
   }
   EXPECT_EQ(RadioGroup::SelectFirstEnabled(nullptr), -1);
 }
+
+TEST(ProcessingDialogBase, PresetBoxFactoryPresetsSignalsAndReset)
+{
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  TPresetBox::RegisterFactoryPresets("Level", {"Loud", "Soft"},
+                                     [](QString const& name, TAbstractPreset& preset)
+                                     {
+                                       auto* level = dynamic_cast<TLevelPreset*>(&preset);
+                                       if (level)
+                                         level->value = name == "Loud" ? 40 : -40;
+                                       return level != nullptr;
+                                     });
+  TToolDialog dialog;
+  dialog.spin->setValue(3);
+  ASSERT_TRUE(dialog.box->SavePresetAs("Mine"));
+  QList<QPair<int, int>> loaded;
+  int edited = 0;
+  QObject::connect(dialog.box, &TPresetBox::SignalLoadedPreset,
+                   [&loaded](TAbstractPreset::EType type, EPresetLoadContexts context)
+                   { loaded << qMakePair(int(type), int(context)); });
+  QObject::connect(dialog.box, &TPresetBox::SignalEditedPreset, [&edited] { ++edited; });
+
+  // The user's presets first, then the factory's; a factory load reaches the dialog's controls.
+  dialog.box->FillMenuNow();
+  QMenu* load = dialog.box->GetMenu()->actions().value(0)->menu();
+  ASSERT_NE(load, nullptr);
+  QStringList entries;
+  for (QAction* action : load->actions())
+    entries << action->text();
+  EXPECT_EQ(entries, (QStringList{"Mine", "", "Loud", "Soft"}));
+  ASSERT_TRUE(dialog.box->LoadFactoryPreset("Soft"));
+  EXPECT_EQ(dialog.spin->value(), -40);
+  EXPECT_EQ(dialog.box->GetTitleText(), "Soft");
+  EXPECT_FALSE(dialog.box->LoadFactoryPreset("Missing"));
+  ASSERT_TRUE(dialog.box->LoadPreset("Mine.dat"));
+  EXPECT_EQ(loaded, (QList<QPair<int, int>>{{TAbstractPreset::EFactoryPreset, 3},
+                                            {TAbstractPreset::EUserPreset, 1}}));
+
+  // Read-only: no saving; an accepted edit is announced, a cancelled one is not.
+  dialog.box->setProperty("ReadPresetOnly", true);
+  EXPECT_FALSE(dialog.box->SavePresetAs("Other"));
+  bool accept = false;
+  dialog.box->SetEditCallback([&accept] { return accept; });
+  dialog.box->FillMenuNow();
+  QStringList texts;
+  for (QAction* action : dialog.box->GetMenu()->actions())
+    texts << action->text();
+  EXPECT_EQ(texts, (QStringList{"Load", "Edit..."}));
+  dialog.box->GetMenu()->actions()[1]->trigger();
+  accept = true;
+  dialog.box->GetMenu()->actions()[1]->trigger();
+  EXPECT_EQ(edited, 1);
+
+  // Reset forgets the preset and the edit; InitEx binds another without a dialog.
+  dialog.box->Reset();
+  EXPECT_EQ(dialog.box->GetPreset(), nullptr);
+  EXPECT_EQ(dialog.box->GetTitleText(), "");
+  EXPECT_FALSE(dialog.box->LoadFactoryPreset("Loud"));
+  TLevelPreset other;
+  dialog.box->InitEx(&other);
+  ASSERT_TRUE(dialog.box->LoadFactoryPreset("Loud"));
+  EXPECT_EQ(other.value, 40);
+  EXPECT_EQ(dialog.spin->value(), 3) << "without a dialog the controls stay";
+  TPresetBox::RegisterFactoryPresets("Level", {}, nullptr);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ambrel/OpenDocuments.h"
+#include "platform/ambrel/TPresetBox.h"
 #include "platform/ambrel/TProject.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/devices/KestroEngine.h"
@@ -13,6 +14,8 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceApplication.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -76,5 +79,21 @@ protected:
   QStringList commands;
   bool m_ownFactories = false;
 };
+
+// Picks the format as the user does: the entry of the selector's Load menu; false without one.
+inline bool ChooseFormat(TPresetBox& selector, QString const& name)
+{
+  selector.FillMenuNow();
+  QAction* const load = selector.GetMenu()->actions().value(0);
+  if (!load || !load->menu())
+    return false;
+  for (QAction* const entry : load->menu()->actions())
+    if (entry->text() == name)
+    {
+      entry->trigger();
+      return true;
+    }
+  return false;
+}
 
 using BackstageViewTest = BackstageTest;

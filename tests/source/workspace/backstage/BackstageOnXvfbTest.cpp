@@ -83,7 +83,7 @@ TEST_F(BackstageTest, UserPathOnXvfb)
   ShowBackstagePage(EBackstageSaveAs, 0);
   auto& saveAs = *static_cast<TBackstageSaveAsPage*>(View().PageOfKind(EBackstageSaveAs));
   ASSERT_TRUE(saveAs.isVisible());
-  saveAs.m_audioFormatSelector->setCurrentText(QStringLiteral("Wave 24 bit"));
+  ASSERT_TRUE(ChooseFormat(*saveAs.m_audioFormatSelector, QStringLiteral("Wave 24 bit")));
   GetSharedFileBrowser()->ShowFolder(folder.path());
   saveAs.m_fileTitle->setText(QStringLiteral("take 24"));
   Shot(*m_workspace, "BackstageOnXvfb-saveas.png");

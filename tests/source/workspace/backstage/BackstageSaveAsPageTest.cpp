@@ -1,13 +1,18 @@
-// The Save As page on a sox-made 16-bit stereo file: a Save As in 24 bits that sox and numpy judge, a
-// Save Copy that leaves the document's name, and a mono mix that offers only the copy, also on Return.
+// The Save As page on sox-made 16-bit stereo files: a Save As in 24 bits that sox and numpy judge, a
+// Save Copy that leaves the document's name, and a mono mix that offers only the copy, also on Return;
+// names that may not be written (another open document's, a declined overwrite) keep the page open;
+// the kept format committed at a hide and offered to the next document.
 #include "BackstageFixture.h"
 
 #include "../../audiofile/WaveTestSupport.h"
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TView.h"
+#include "source/audiofile/ui/SaveAsData.h"
+#include "source/documents/TWave.h"
 #include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "support/SoxRead.h"
@@ -15,7 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,8 +40,8 @@ protected:
   {
     ShowBackstagePage(EBackstageSaveAs, 0);
     ASSERT_TRUE(Page().isVisible());
-    Page().m_audioFormatSelector->setCurrentText(QString::fromUtf8(format));
-    ASSERT_EQ(Page().m_audioFormatSelector->currentText(), QString::fromUtf8(format));
+    ASSERT_TRUE(ChooseFormat(*Page().m_audioFormatSelector, QString::fromUtf8(format)));
+    ASSERT_EQ(Page().m_audioFormatSelector->GetTitleText(), QString::fromUtf8(format));
     GetSharedFileBrowser()->ShowFolder(folder.path());
     Page().m_fileTitle->setText(QString::fromUtf8(title));
   }
@@ -64,10 +69,12 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
 
   // The format of the source is proposed; the name adapts to a chosen format's extension.
   ShowBackstagePage(EBackstageSaveAs, 0);
-  EXPECT_EQ(Page().m_audioFormatSelector->currentText(), QStringLiteral("Wave 16 bit"));
+  EXPECT_EQ(Page().ChosenFormat().m_fileType, EFileTypeWave);
+  EXPECT_EQ(Page().ChosenFormat().m_resolution, 16);
+  EXPECT_EQ(Page().m_audioFormatSelector->GetTitleText(), Page().ChosenFormat().GetTitle(true, true));
   EXPECT_EQ(Page().m_fileTitle->text(), QStringLiteral("take.wav"));
   EXPECT_FALSE(Page().m_includeFileList->isVisibleTo(&Page()));
-  Page().m_audioFormatSelector->setCurrentText(QStringLiteral("AIFF 16 bit"));
+  ASSERT_TRUE(ChooseFormat(*Page().m_audioFormatSelector, QStringLiteral("AIFF 16 bit")));
   EXPECT_EQ(Page().m_fileTitle->text(), QStringLiteral("take.aif"));
 
   struct TCase
@@ -115,4 +122,107 @@ TEST_F(BackstageSaveAsPageTest, SaveAsSaveCopyAndACopyOnlyFormat)
   }
   TToolResult const info = RunTool("sndfile-info", {folder.filePath("copy.aif")});
   EXPECT_TRUE(info.out.contains("AIFF")) << info.out.constData();
+}
+
+namespace
+{
+// Two sox-made files open in editor windows, the first active; the core's messages are recorded.
+class BackstageSaveAsNamesTest : public BackstageSaveAsPageTest
+{
+protected:
+  void SetUp() override
+  {
+    BackstageSaveAsPageTest::SetUp();
+    InstallCoreMessageCallbacks();
+    ASSERT_TRUE(folder.isValid());
+    for (char const* name : {"first.wav", "second.wav"})
+    {
+      QString const path = folder.filePath(QString::fromUtf8(name));
+      ASSERT_EQ(QProcess::execute(
+                    "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "0.2", "sine", "440"}),
+                0);
+      m_documents << OpenProperDocument(g_app->GetDocManager(), m_workspace, TFileName(path),
+                                        TFilePlacement::DefaultValid(), nullptr, nullptr, nullptr,
+                                        EVisibilityNormal);
+      ASSERT_NE(m_documents.last(), nullptr);
+    }
+    m_workspace->show();
+    m_documents[0]->ActivateAnyView();
+    ASSERT_EQ(GetActiveDocument(), m_documents[0]);
+  }
+  void TearDown() override
+  {
+    TAudioFileSaveAsData::KeepFlag() = false;
+    TAudioFileSaveAsData::KeptFormat() = TAudioFileFormatConfig();
+    RemoveCoreMessageCallbacks();
+    BackstageSaveAsPageTest::TearDown();
+  }
+  QList<TDocument*> m_documents;
+};
+} // namespace
+
+TEST_F(BackstageSaveAsNamesTest, RefusedNamesKeepThePageOpenAndWriteNothing)
+{
+  QFile existing(folder.filePath("kept.wav"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("not audio");
+  existing.close();
+  struct TCase
+  {
+    char const* title;
+    int answer; // to the overwrite question: 0 OK, 1 cancel
+    bool saved;
+    char const* message; // a part of the one message shown, or none
+  } const cases[] = {
+      {"second.wav", 0, false, "already opened"},
+      {"kept", 1, false, "already exists"},
+      {"kept", 0, true, "already exists"},
+  };
+  for (TCase const& test : cases)
+  {
+    TMessageRecorder recorder(test.answer);
+    Show("Wave 16 bit", test.title);
+    SaveButton()->click();
+    EXPECT_EQ(View().isHidden(), test.saved) << test.title;
+    ASSERT_EQ(recorder.texts.size(), 1) << test.title;
+    EXPECT_TRUE(recorder.texts[0].contains(QString::fromUtf8(test.message)))
+        << recorder.texts[0].toStdString();
+    QString const expectedName = folder.filePath(test.saved ? "kept.wav" : "first.wav");
+    EXPECT_EQ(m_documents[0]->GetFileName(0).qString(), expectedName) << test.title;
+  }
+  EXPECT_EQ(m_documents[1]->GetFileName(0).qString(), folder.filePath("second.wav"));
+  EXPECT_EQ(Soxi("-b", folder.filePath("second.wav")), QStringLiteral("16"));
+  EXPECT_EQ(Soxi("-b", folder.filePath("kept.wav")), QStringLiteral("16"));
+}
+
+TEST_F(BackstageSaveAsNamesTest, HidingCommitsTheKeptFormatAndTheNextShowOffersIt)
+{
+  // A hide without a save (another page) stores the keep flag and the chosen format.
+  Show("AIFF 24 bit", "later");
+  Page().m_keepSettings->setChecked(true);
+  ShowBackstagePage(EBackstageOpen, 0);
+  EXPECT_TRUE(TAudioFileSaveAsData::KeepFlag());
+  auto const kept = qobject_cast<TWave*>(m_documents[0])->GetSaveAsFormat();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->m_fileType, EFileTypeAiff);
+  EXPECT_EQ(kept->m_resolution, 24);
+  EXPECT_EQ(qobject_cast<TWave*>(m_documents[0])->GetSaveAsName().qString(), folder.filePath("later.aif"));
+  EXPECT_FALSE(QFile::exists(folder.filePath("later.aif")));
+
+  // The other document starts from the kept format, the keep box checked.
+  m_documents[1]->ActivateAnyView();
+  ShowBackstagePage(EBackstageSaveAs, 0);
+  EXPECT_TRUE(Page().m_keepSettings->isChecked());
+  EXPECT_EQ(Page().ChosenFormat().m_fileType, EFileTypeAiff);
+  EXPECT_EQ(Page().ChosenFormat().m_resolution, 24);
+  EXPECT_EQ(Page().m_fileTitle->text(), QStringLiteral("second.aif"));
+
+  // Unchecked at a save: the flag is off again and a save hides the page without committing twice.
+  Page().m_keepSettings->setChecked(false);
+  GetSharedFileBrowser()->ShowFolder(folder.path());
+  Page().m_fileTitle->setText(QStringLiteral("second copy"));
+  SaveButton()->click();
+  EXPECT_TRUE(View().isHidden());
+  EXPECT_FALSE(TAudioFileSaveAsData::KeepFlag());
+  EXPECT_EQ(Soxi("-b", folder.filePath("second copy.aif")), QStringLiteral("24"));
 }

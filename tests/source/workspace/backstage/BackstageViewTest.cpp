@@ -4,18 +4,31 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/OpenDocuments.h"
+#include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TBackstagePage.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TView.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/WaveFactories.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
 #include "source/preferences/GeneralPref.h"
+#include "source/preferences/TStyleSignals.h"
+#include "source/waveeditor/WaveStyleSignals.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceApplication.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +182,57 @@ TEST_F(BackstageViewTest, StateKeepsFrameworkGroupAndSharedBrowserLayout)
   again->resize(900, 600);
   EXPECT_EQ(again->findChildren<QSplitter*>().first()->sizes(), sizes);
   DeleteSharedFileBrowser();
+}
+
+// The thumbnail follows the style signals of the active view's kind only, while the window shows.
+TEST_F(BackstageViewTest, ThumbnailChecksFollowTheActiveViewKind)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString const path = folder.filePath(QStringLiteral("look.wav"));
+  ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", path, "trim", "0", "0.1"}),
+            0);
+  TDocument* const wave =
+      OpenProperDocument(g_app->GetDocManager(), m_workspace, TFileName(path), TFilePlacement::DefaultValid(),
+                         nullptr, nullptr, nullptr, EVisibilityNormal);
+  ASSERT_NE(wave, nullptr);
+  TView* const waveView = GetViewsOf(wave).value(0);
+  ASSERT_NE(qobject_cast<TWaveView*>(waveView), nullptr);
+  TMontage montage;
+  TMontageView montageView(&montage);
+  m_workspace->show();
+
+  using TEmit = void (*)();
+  struct TSignal
+  {
+    char const* name;
+    TEmit emitIt;
+    bool montage;
+  } const signals_[] = {
+      {"wave style switch", [] { emit g_waveSignaler.SignalPossibleStyleSwitch(); }, false},
+      {"wave style", [] { emit GetWaveStyleSignals().SignalUpdatedWaveStyle(EChangeStyleIndex); }, false},
+      {"wave style condition", [] { emit GetWaveStyleSignals().SignalUpdatedWaveStyleCondition(); }, false},
+      {"montage style switch", [] { emit g_montageSignaler.SignalPossibleStyleSwitch(); }, true},
+      {"montage colours", [] { emit StyleSignals().SignalUpdatedMontageColors(); }, true},
+  };
+  TView* const views[] = {nullptr, waveView, &montageView};
+  for (TSignal const& signal : signals_)
+    for (TView* const view : views)
+    {
+      SetActiveView(view);
+      int const before = View().GetThumbnailRefreshCount();
+      signal.emitIt();
+      QCoreApplication::processEvents();
+      bool const wanted = view && (signal.montage ? view == &montageView : view == waveView);
+      EXPECT_EQ(View().GetThumbnailRefreshCount() - before, wanted ? 1 : 0)
+          << signal.name << " with " << (view ? view->metaObject()->className() : "no view");
+    }
+  // A hidden window repaints nothing.
+  SetActiveView(&montageView);
+  m_workspace->hide();
+  int const before = View().GetThumbnailRefreshCount();
+  emit StyleSignals().SignalUpdatedMontageColors();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(View().GetThumbnailRefreshCount(), before);
+  SetActiveView(nullptr);
 }

@@ -528,4 +528,40 @@ TEST_F(FileBrowserTest, SharedInstanceComesBackWithTheSavedLayout)
   g_sharedFileBrowserLayout.clear();
 }
 
+// Showing a page re-selects the browser's mode and type: when neither changes, the name-filter combo
+// keeps its rows and the file system model its name filters (setting them again re-sorts and
+// re-lays out every row of the list), and the button box keeps its buttons.
+TEST_F(FileBrowserTest, TheSameModeAndTypeAgainLeaveTheListAsItIs)
+{
+  TFileBrowser browser(nullptr, &receiver, 1, TFileBrowser::EEmbedded, 0);
+  browser.SetBrowseMode(0);
+  browser.SetDocType(1);
+  ShowTree(browser);
+  QAbstractItemModel* const filters = browser.GetFilterCombo()->model();
+  QSignalSpy removed(filters, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(filters, &QAbstractItemModel::rowsInserted);
+  QStringList const nameFilters = browser.GetFileListModel()->nameFilters();
+  QPushButton* const open = browser.GetButtonBox()->button(QDialogButtonBox::Open);
+  ASSERT_NE(open, nullptr);
+  int const rows = browser.GetFileList()->model()->rowCount(browser.GetFileList()->rootIndex());
+  for (int again = 0; again < 3; ++again)
+  {
+    browser.SetBrowseMode(0);
+    browser.SetDocType(1);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(removed.count() + inserted.count(), 0);
+  // Still the very list the model was given first: no new one was set.
+  EXPECT_TRUE(browser.GetFileListModel()->nameFilters().isSharedWith(nameFilters));
+  EXPECT_EQ(browser.GetFileList()->model()->rowCount(browser.GetFileList()->rootIndex()), rows);
+  EXPECT_EQ(browser.GetButtonBox()->button(QDialogButtonBox::Open), open);
+
+  // Another type still takes its own name filters.
+  browser.SetDocType(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(browser.GetFilterCombo()->GetDocType(), 0u);
+  EXPECT_GT(removed.count(), 0);
+  EXPECT_NE(browser.GetFileListModel()->nameFilters(), nameFilters);
+}
+
 #include "FileBrowserTest.moc"

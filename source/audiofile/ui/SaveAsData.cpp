@@ -1,0 +1,356 @@
+#include "source/audiofile/ui/SaveAsData.h"
+
+#include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TDialog.h"
+#include "platform/ambrel/TFileSelector.h"
+#include "platform/ambrel/TPresetBox.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/audiofile/ui/AudioFileFormatDialog.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveSaving.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+
+namespace
+{
+// The text with its extension replaced by (or given) the extension.
+QString WithExtension(QString const& text, QString const& extension)
+{
+  if (extension.isEmpty() || text.isEmpty())
+    return text;
+  QString const current = QFileInfo(text).suffix();
+  if (current.compare(extension, Qt::CaseInsensitive) == 0)
+    return text;
+  QString base = text;
+  if (!current.isEmpty())
+    base.chop(current.size() + 1);
+  return base + QLatin1Char('.') + extension;
+}
+
+void SetCheckedSilently(QCheckBox* box, bool checked)
+{
+  bool const blocked = box->blockSignals(true);
+  box->setChecked(checked);
+  box->blockSignals(blocked);
+}
+
+// The save modes that may write the document's own file.
+bool ModeKeepsDocumentFile(TSaveMode const* mode)
+{
+  int const m = mode ? mode->mode : 2;
+  return m == 1 || m == 2 || m == 3 || m == 5 || m == 8;
+}
+} // namespace
+
+TSaveAsData::~TSaveAsData() = default;
+
+void TSaveAsData::Bind(TSaveAsWidgets* widgets, TFileSelector* selector, TSaveMode* mode)
+{
+  m_widgets = widgets;
+  m_selector = selector;
+  m_saveMode = mode;
+  m_bound = widgets && selector && mode;
+}
+
+void TSaveAsData::InitForDocument(QObject* document)
+{
+  auto* const owned = qobject_cast<TDocument*>(document);
+  if (!owned || !m_widgets || !m_selector || !m_widgets->nameEntry)
+    return;
+  // Only fitted here: the checks of the name belong to the save (mode 0 asks for none).
+  TFileName proposed = m_selector->GetProposedFileName();
+  owned->AdaptFileNameToFormat(proposed, m_selector->GetFileFormat().data(), TSaveMode(0));
+  m_selector->SetProposedFileName(proposed);
+  QFileInfo const info(proposed.qString());
+  QString const title = info.fileName();
+  QString const folder = info.isAbsolute() ? info.absolutePath() : m_selector->GetFolder();
+  QLineEdit* const entry = m_widgets->nameEntry;
+  if (m_widgets->pathControl)
+  {
+    m_widgets->pathControl->SetFolder(folder);
+    entry->setText(title);
+    m_widgets->pathControl->SetAssociatedFileTitleControl(qobject_cast<TFileTitleControl*>(entry), title);
+  }
+  else if (m_widgets->fileBrowser)
+  {
+    entry->setText(title);
+    if (!folder.isEmpty())
+      m_widgets->fileBrowser->ShowFolder(folder);
+    QString const name = WithExtension(proposed.qString(), QString::fromUtf8(m_extension.c_str()));
+    if (!name.isEmpty())
+      m_widgets->fileBrowser->SelectFile(name);
+  }
+  else
+    entry->setText(title);
+  entry->selectAll();
+  entry->setFocus();
+}
+
+QString TSaveAsData::GetChosenFileName()
+{
+  if (!m_widgets || !m_widgets->nameEntry)
+    return QString();
+  QString const text = m_widgets->nameEntry->text().trimmed();
+  if (text.isEmpty() || !TFileName::HasGoodElementFormat(TFileName(text)))
+    return QString();
+  TFileName const folder = GetChosenFolder();
+  QString const joined = WithExtension(folder.qString().isEmpty() ? text : TFileName(folder, text).qString(),
+                                       QString::fromUtf8(m_extension.c_str()));
+  TFileName name(joined);
+  name.ImposeGoodFormat(false);
+  return name.qString();
+}
+
+TFileName TSaveAsData::GetChosenFolder() const
+{
+  if (!m_widgets)
+    return TFileName();
+  if (m_widgets->pathControl)
+    return TFileName(m_widgets->pathControl->GetFolder());
+  if (m_widgets->fileBrowser)
+    return TFileName(m_widgets->fileBrowser->GetCurrentPath());
+  return TFileName();
+}
+
+void TSaveAsData::UpdateCopyCheckBox()
+{
+  if (m_widgets && m_widgets->copyBox)
+    m_widgets->copyBox->setVisible(m_copyOffered && m_bound && m_saveMode && m_saveMode->mode == 2);
+}
+
+// ---- audio files ----
+
+TAudioFileSaveAsData::TAudioFileSaveAsData()
+{
+  // The format selector offers the formats delivered with the program after the user's.
+  TPresetBox::RegisterFactoryPresets(m_format.GetKind(), FactoryAudioFileFormatNames(),
+                                     [](QString const& name, TAbstractPreset& preset)
+                                     {
+                                       auto* const format = dynamic_cast<TAudioFileFormatConfig*>(&preset);
+                                       return format && MakeFactoryAudioFileFormat(name, *format);
+                                     });
+}
+TAudioFileSaveAsData::~TAudioFileSaveAsData() = default;
+
+TAudioFileFormatConfig& TAudioFileSaveAsData::KeptFormat()
+{
+  static TAudioFileFormatConfig kept;
+  return kept;
+}
+
+bool& TAudioFileSaveAsData::KeepFlag()
+{
+  static bool keep = false;
+  return keep;
+}
+
+QString TAudioFileSaveAsData::CopyNotice()
+{
+  return QCoreApplication::translate("QFile",
+                                     "A copy will be saved. The active audio file will remain unchanged.");
+}
+
+QString TAudioFileSaveAsData::EncodedNotice()
+{
+  return QCoreApplication::translate(
+      "QFile",
+      "The audio will be encoded in a new file; the audio data in the editor will remain unchanged.");
+}
+
+void TAudioFileSaveAsData::SetDocument(TWave* document)
+{
+  m_document = document;
+}
+
+TWave* TAudioFileSaveAsData::GetDocument() const
+{
+  return qobject_cast<TWave*>(m_document.data());
+}
+
+void TAudioFileSaveAsData::InitForDocument(QObject* document)
+{
+  TSaveAsData::InitForDocument(document);
+  if (!document || !m_widgets)
+    return;
+  ApplyFormatExtension();
+  if (m_widgets->formatSelector)
+    m_widgets->formatSelector->SetTitle(m_format.GetTitle(true, true));
+  if (m_widgets->nameEntry)
+  {
+    m_widgets->nameEntry->selectAll();
+    m_widgets->nameEntry->setFocus();
+  }
+}
+
+QString TAudioFileSaveAsData::GetChosenFileName()
+{
+  QString const name = TSaveAsData::GetChosenFileName();
+  if (name.isEmpty())
+    return name;
+  TAudioFileFormatConfig& kept = KeptFormat();
+  if (m_canEditFormat)
+  {
+    if (m_widgets->keepBox)
+      KeepFlag() = m_widgets->keepBox->isChecked();
+    kept = m_format;
+    TAudioFileFormatConfig::FillFormatChoices(kept, kept.m_fileType, kept.m_formatKind, &m_pattern,
+                                              TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
+                                              nullptr, nullptr, nullptr, nullptr);
+    if (KeepFlag())
+      if (TWave* const wave = GetDocument())
+        wave->SetSaveAs(QSharedPointer<TAudioFileFormatConfig>::create(kept), TFileName(name));
+  }
+  if (m_selector)
+  {
+    // The format chosen on the page, as the selector hands it to the save.
+    auto* const chosen = new TAudioFileFormatConfig(m_canEditFormat ? m_format : kept);
+    m_selector->SetFileFormat(QSharedPointer<TFileFormat>(chosen));
+  }
+  return name;
+}
+
+void TAudioFileSaveAsData::ApplyFormatExtension()
+{
+  QString const extension = QString::fromUtf8(m_format.GetExtension());
+  if (extension.isEmpty() || !m_widgets)
+    return;
+  if (QLineEdit* const entry = m_widgets->nameEntry)
+  {
+    QString const text = WithExtension(entry->text().trimmed(), extension);
+    if (text != entry->text())
+    {
+      entry->setText(text);
+      entry->setCursorPosition(1);
+    }
+  }
+  // The name keeps the chosen format's extension when the choice is read.
+  m_extension = TString<char>(m_format.GetExtension().constData());
+  if (m_selector)
+  {
+    m_selector->SetExtension(extension);
+    m_selector->SetSelectedFilter(-1);
+  }
+}
+
+void TAudioFileSaveAsData::UpdateCopyOption(QObject* document)
+{
+  auto* const wave = qobject_cast<TWave*>(document);
+  QString notice;
+  bool copyChoice = false;
+  if (m_format.SupportsDirectAccess())
+  {
+    bool const inPlace =
+        wave && ModeKeepsDocumentFile(m_saveMode) && FormatKeepsTheAudio(*wave, m_format) && !m_userWantsCopy;
+    if (!inPlace)
+      notice = CopyNotice();
+    copyChoice = m_userWantsCopy;
+  }
+  else
+  {
+    TFioPlugin const* const module = m_format.GetKindModule();
+    TSamplePattern pattern;
+    int const bits = wave && wave->GetSamplePattern(pattern) ? pattern.GetSignedBitCount() : 0;
+    // A codec that holds the document's resolution: only the encoding differs from the editor's audio.
+    if (wave && module && module->SupportsResolution(bits))
+    {
+      QString const name =
+          WithExtension(TSaveAsData::GetChosenFileName(), QString::fromUtf8(m_format.GetExtension()));
+      notice = !wave->GetAudioFile(0) || !wave->GetFileName(0).IsEqual(TFileName(name), 0)
+                   ? EncodedNotice()
+                   : QCoreApplication::translate(
+                         "QFile", "The decoded audio data in the editor will remain unchanged.");
+    }
+    else
+      notice = QCoreApplication::translate(
+          "QFile",
+          "High-resolution audio data in the editor will remain unchanged (for further editing and exports)");
+  }
+  if (notice.isEmpty())
+    copyChoice = true;
+  bool const copyMode = !notice.isEmpty() || m_userWantsCopy;
+  if (m_widgets && m_widgets->infoLabel)
+    m_widgets->infoLabel->setText(notice.isEmpty() ? QString()
+                                                   : QStringLiteral("<img src=\":/icons/info 16.png\"> "
+                                                                    "<font color=\"#000080\">%1</font>")
+                                                         .arg(notice.toHtmlEscaped()));
+  if (m_widgets && m_widgets->copyBox)
+  {
+    m_widgets->copyBox->setEnabled(copyChoice);
+    SetCheckedSilently(m_widgets->copyBox, copyMode);
+  }
+  if (m_widgets && m_widgets->notified)
+    QMetaObject::invokeMethod(m_widgets->notified, "_OnNewSaveCopyOption", Q_ARG(bool, copyMode),
+                              Q_ARG(bool, copyChoice));
+}
+
+void TAudioFileSaveAsData::InitForAudioFile(QWidget* dialog, QObject* document)
+{
+  UpdateCopyCheckBox();
+  auto* const wave = qobject_cast<TWave*>(document);
+  auto* const given =
+      m_selector ? dynamic_cast<TAudioFileFormatConfig*>(m_selector->GetFileFormat().data()) : nullptr;
+  // A format marked fixed (by its file-format flag) is the one to write.
+  m_canEditFormat = !(given && given->m_flag);
+  m_pattern = TSamplePattern();
+  if (wave)
+    wave->GetSamplePattern(m_pattern);
+  bool const oneChannel = m_saveMode && m_saveMode->channel > 0;
+  if (oneChannel)
+    m_pattern.SetNumChannels(1, -1, 0);
+  TAudioFileFormatConfig& kept = KeptFormat();
+  if ((!KeepFlag() || !m_canEditFormat) && given)
+  {
+    kept = *given;
+    if (oneChannel)
+      kept.m_channelMode = EChannelMonoMix;
+  }
+  TAudioFileFormatConfig::FillFormatChoices(kept, kept.m_fileType, kept.m_formatKind, &m_pattern,
+                                            TAudioFileFormatConfig::EChoiceAdapt, nullptr, nullptr, 0,
+                                            nullptr, nullptr, nullptr, nullptr);
+  if (KeepFlag())
+    m_format = kept;
+  else if (given)
+    m_format = *given;
+  // A file type that its codec module cannot write is saved as PCM of the document's own format.
+  if (TFioPlugin const* const module = m_format.GetTypeModule(); module && !module->CanWrite())
+    m_format = TAudioFileFormatConfig(m_pattern, 0);
+  if (!m_widgets)
+    return;
+  if (TPresetBox* const box = m_widgets->formatSelector)
+  {
+    if (auto* const base = dynamic_cast<TDialogBase*>(dialog))
+      box->Init(base, &m_format, true);
+    else
+      box->InitEx(&m_format);
+    box->SetEditCallback(
+        [this]
+        {
+          TAudioFileFormatSet set(m_format);
+          QWidget* const owner = m_widgets ? m_widgets->owner : nullptr;
+          if (!EditAudioFileFormat(owner, QStringLiteral("saveAs"), set) || set.GetFormatCount() < 1)
+            return false;
+          if (TAudioFileFormatConfig* const edited = set.GetFormat(0))
+            m_format = *edited;
+          ApplyFormatExtension();
+          UpdateCopyOption(m_document);
+          if (m_widgets && m_widgets->formatSelector)
+            m_widgets->formatSelector->SetTitle(m_format.GetTitle(true, true));
+          return true;
+        });
+    box->SetTitle(m_format.GetTitle(true, true));
+    box->setEnabled(m_canEditFormat);
+  }
+  if (QCheckBox* const keep = m_widgets->keepBox)
+  {
+    keep->setEnabled(m_canEditFormat);
+    SetCheckedSilently(keep, m_canEditFormat && KeepFlag());
+  }
+}

@@ -1,0 +1,172 @@
+// The save-as state on widgets of its own: the chosen name from folder and title with the imposed
+// extension (bad titles give none), the copy notice and copy option for a stereo document by format
+// and the user's wish, and a fixed format that the user may not change.
+#include "source/audiofile/ui/SaveAsData.h"
+
+#include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/TFileSelector.h"
+#include "platform/ambrel/TPresetBox.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/documents/TWave.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TNotified : public QObject
+{
+  Q_OBJECT
+
+public:
+  QList<QPair<bool, bool>> options;
+
+public slots:
+  void _OnNewSaveCopyOption(bool copyMode, bool copyChoice) { options << qMakePair(copyMode, copyChoice); }
+};
+
+class SaveAsDataTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    static_cast<TSamplePattern&>(document) = TSamplePattern(EFormatInt16, 2, true, 44100);
+    widgets.owner = &owner;
+    widgets.copyBox = new QCheckBox(&owner);
+    widgets.nameEntry = new TFileTitleControl(&owner);
+    widgets.pathControl = new TFolderNameControl(&owner);
+    widgets.notified = &notified;
+    widgets.keepBox = new QCheckBox(&owner);
+    widgets.formatSelector = new TPresetBox(&owner);
+    widgets.infoLabel = new QLabel(&owner);
+    data.Bind(&widgets, &selector, &mode);
+    data.SetDocument(&document);
+  }
+  void TearDown() override
+  {
+    TAudioFileSaveAsData::KeepFlag() = false;
+    TAudioFileSaveAsData::KeptFormat() = TAudioFileFormatConfig();
+  }
+
+  TWave document{nullptr};
+  QWidget owner;
+  TNotified notified;
+  TSaveAsWidgets widgets;
+  TFileSelector selector{1};
+  TSaveMode mode{2};
+  TAudioFileSaveAsData data;
+};
+} // namespace
+
+TEST_F(SaveAsDataTest, ChosenNameJoinsFolderAndTitleWithTheExtension)
+{
+  struct TCase
+  {
+    char const* title;
+    char const* extension;
+    char const* wanted;
+  } const cases[] = {
+      {"take", "wav", "/out/take.wav"},
+      {"  take 2  ", "wav", "/out/take 2.wav"},
+      {"take.aif", "wav", "/out/take.wav"},
+      {"take.WAV", "wav", "/out/take.WAV"},
+      {"take.aif", "", "/out/take.aif"},
+      {"", "wav", ""},
+      {"a/b", "wav", ""},
+      {"   ", "wav", ""},
+  };
+  widgets.pathControl->SetFolder("/out");
+  TSaveAsData& base = data;
+  for (TCase const& test : cases)
+  {
+    widgets.nameEntry->setText(QString::fromUtf8(test.title));
+    base.m_extension = TString<char>(test.extension);
+    EXPECT_EQ(base.TSaveAsData::GetChosenFileName(), QString::fromUtf8(test.wanted)) << test.title;
+  }
+  widgets.pathControl = nullptr;
+  EXPECT_TRUE(base.GetChosenFolder().qString().isEmpty());
+}
+
+TEST_F(SaveAsDataTest, CopyOptionFollowsFormatAndWish)
+{
+  struct TCase
+  {
+    char const* format;
+    bool wantsCopy;
+    int saveMode;
+    bool notice, copyMode, copyChoice;
+  } const cases[] = {
+      {"Wave 24 bit", false, 2, false, false, true},
+      {"Wave 24 bit", true, 2, true, true, true},
+      {"AIFF 16 bit", false, 4, true, true, false},
+      {"Wave 16 bit mono mix", false, 2, true, true, false},
+      {"Wave 16 bit mono mix", true, 2, true, true, true},
+  };
+  for (TCase const& test : cases)
+  {
+    ASSERT_TRUE(MakeFactoryAudioFileFormat(QString::fromUtf8(test.format), data.GetFormat()));
+    data.m_userWantsCopy = test.wantsCopy;
+    mode.mode = test.saveMode;
+    notified.options.clear();
+    data.UpdateCopyOption(&document);
+    EXPECT_EQ(widgets.infoLabel->text().contains(TAudioFileSaveAsData::CopyNotice()), test.notice)
+        << test.format;
+    EXPECT_EQ(widgets.copyBox->isChecked(), test.copyMode) << test.format;
+    EXPECT_EQ(widgets.copyBox->isEnabled(), test.copyChoice) << test.format;
+    EXPECT_EQ(notified.options, (QList<QPair<bool, bool>>{{test.copyMode, test.copyChoice}})) << test.format;
+  }
+  // No document: nothing can be written in place.
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
+  data.m_userWantsCopy = false;
+  mode.mode = 2;
+  data.UpdateCopyOption(nullptr);
+  EXPECT_TRUE(widgets.copyBox->isChecked());
+  EXPECT_FALSE(widgets.copyBox->isEnabled());
+}
+
+TEST_F(SaveAsDataTest, FixedAndKeptFormats)
+{
+  auto given = QSharedPointer<TAudioFileFormatConfig>::create();
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("AIFF 16 bit", *given));
+  TAudioFileFormatConfig kept;
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 32 bit float", kept));
+  struct TCase
+  {
+    bool fixed, keep;
+    int wantedType, wantedResolution;
+    bool editable, keepChecked;
+  } const cases[] = {
+      {false, false, EFileTypeAiff, 16, true, false},
+      {false, true, EFileTypeWave, -32, true, true},
+      {true, true, EFileTypeAiff, 16, false, false},
+  };
+  for (TCase const& test : cases)
+  {
+    given->m_flag = test.fixed;
+    selector.SetFileFormat(given);
+    TAudioFileSaveAsData::KeptFormat() = kept;
+    TAudioFileSaveAsData::KeepFlag() = test.keep;
+    data.InitForAudioFile(nullptr, &document);
+    EXPECT_EQ(data.GetFormat().m_fileType, test.wantedType);
+    EXPECT_EQ(data.GetFormat().m_resolution, test.wantedResolution);
+    EXPECT_EQ(data.CanEditFormat(), test.editable);
+    EXPECT_EQ(widgets.formatSelector->isEnabled(), test.editable);
+    EXPECT_EQ(widgets.keepBox->isEnabled(), test.editable);
+    EXPECT_EQ(widgets.keepBox->isChecked(), test.keepChecked);
+    EXPECT_EQ(widgets.formatSelector->GetPreset(), &data.GetFormat());
+  }
+
+  // A fixed format is what the save gets, whatever the selector edits.
+  widgets.pathControl->SetFolder("/out");
+  widgets.nameEntry->setText("x.aif");
+  ASSERT_TRUE(MakeFactoryAudioFileFormat("Wave 24 bit", data.GetFormat()));
+  EXPECT_EQ(data.GetChosenFileName(), QStringLiteral("/out/x.aif"));
+  auto const* handed = dynamic_cast<TAudioFileFormatConfig const*>(selector.GetFileFormat().data());
+  ASSERT_NE(handed, nullptr);
+  EXPECT_EQ(handed->m_fileType, EFileTypeAiff);
+  EXPECT_FALSE(document.GetSaveAsFormat());
+}
+
+#include "SaveAsDataTest.moc"
