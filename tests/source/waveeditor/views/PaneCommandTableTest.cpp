@@ -300,12 +300,6 @@ TRow const kTable[] = {
 #undef CHECKED
 
 // Slots that other work of this time builds; their rows are judged once the pane declares them.
-bool IsBuiltElsewhere(int number)
-{
-  return (number >= 22 && number <= 48) || (number >= 71 && number <= 106) || number == 157 ||
-         number == 158 || number == 69 || number == 125 || number == 126 || number == 187;
-}
-
 // What a command may change: the document, the view and the clipboard.
 struct TObserved
 {
@@ -409,17 +403,16 @@ protected:
 TEST_F(PaneCommandTableTest, EverySlotOfTheTableAnswersItsRulesAndARefreshChangesNothing)
 {
   QMetaObject const& meta = TWaveControl::staticMetaObject;
-  // Every row is a slot of the pane, by name, once the work that builds it has landed.
+  // Every row is a slot of the pane, by name, at its number in the pane's declaration order of
+  // signals and slots (the one signal first): other parts of the program name slots by number.
+  EXPECT_EQ(meta.indexOfSignal("SignalNavigationEvent()"), meta.methodOffset());
   for (TRow const& row : kTable)
   {
     QByteArray const signature =
         QByteArray(row.name) + (row.code == kNoRegistry ? "()" : "(const TActionRegistry*)");
-    if (!IsBuiltElsewhere(row.number))
-    {
-      EXPECT_GE(meta.indexOfSlot(signature), 0) << row.number << " " << signature.constData();
-    }
+    EXPECT_EQ(meta.indexOfSlot(signature), meta.methodOffset() + row.number)
+        << row.number << " " << signature.constData();
   }
-  EXPECT_GE(meta.indexOfSignal("SignalNavigationEvent()"), 0);
 
   for (int state = 0; state < kStates; ++state)
   {
