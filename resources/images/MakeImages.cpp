@@ -1505,6 +1505,64 @@ void LoopArrows(QPainter& p, QRectF r, QColor const& colour)
   p.drawPolygon(Poly({left + QPointF(-2.8, 1.5), left + QPointF(2.8, 1.5), left + QPointF(0, -2.2)}));
 }
 
+// Pictures that serve several names.
+void DrawPaste(QPainter& p)
+{
+  p.setPen(QPen(QColor(120, 80, 40), 0.9));
+  p.setBrush(QColor(190, 140, 80));
+  p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12.5), 1, 1);
+  p.setBrush(QColor(200, 200, 205));
+  p.drawRoundedRect(QRectF(4, 1, 5, 3), 1, 1);
+  PageShape(p, QRectF(6.5, 6, 8, 9.5));
+}
+
+void DrawStop(QPainter& p)
+{
+  p.setPen(QPen(QColor(60, 60, 60), 0.8));
+  p.setBrush(QColor(110, 115, 125));
+  p.drawRect(QRectF(3, 3, 10, 10));
+}
+
+void DrawCheck(QPainter& p)
+{
+  p.setPen(QPen(kGreen.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(Poly({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
+}
+
+void DrawLocked(QPainter& p)
+{
+  p.setPen(QPen(kIconInk, 1.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+  p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+  p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+  p.setPen(QPen(kAmber.darker(150), 0.8));
+  p.setBrush(kAmber);
+  p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1, 1);
+}
+
+void DrawSpeakerGlyph(QPainter& p)
+{
+  p.setPen(QPen(kIconInk, 0.8));
+  p.setBrush(kIconInk);
+  p.drawPolygon(Poly({{1.5, 6}, {4.5, 6}, {8.5, 2.5}, {8.5, 13.5}, {4.5, 10}, {1.5, 10}}));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawArc(QRectF(6.5, 5, 5, 6), -50 * 16, 100 * 16);
+  p.drawArc(QRectF(6.5, 2.5, 8, 11), -50 * 16, 100 * 16);
+}
+
+void DrawPlay(QPainter& p)
+{
+  Triangle(p, QRectF(3.5, 2, 10.5, 12), kGreen);
+}
+
+void DrawOpenFolder(QPainter& p)
+{
+  FolderShape(p, QRectF(1, 2.5, 13, 11), true);
+}
+
 void Ribbon32(QString const& name, std::function<void(QPainter&)> draw)
 {
   SaveScaledIcon(name, 32, draw);
@@ -1527,8 +1585,7 @@ void MakeCommandIcons()
                      p.drawLine(QPointF(12, 10.2), QPointF(12, 13.8));
                      p.drawLine(QPointF(10.2, 12), QPointF(13.8, 12));
                    });
-    SaveScaledIcon(QStringLiteral("open"), size,
-                   [](QPainter& p) { FolderShape(p, QRectF(1, 2.5, 13, 11), true); });
+    SaveScaledIcon(QStringLiteral("open"), size, DrawOpenFolder);
     SaveScaledIcon(QStringLiteral("save_as"), size,
                    [](QPainter& p)
                    {
@@ -1573,16 +1630,7 @@ void MakeCommandIcons()
                      p.drawEllipse(QRectF(8, 8, 5, 5));
                      p.drawLine(QPointF(12.5, 12.5), QPointF(15, 15));
                    });
-  SaveScaledIcon(QStringLiteral("paste"), 16,
-                 [](QPainter& p)
-                 {
-                   p.setPen(QPen(QColor(120, 80, 40), 0.9));
-                   p.setBrush(QColor(190, 140, 80));
-                   p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12.5), 1, 1);
-                   p.setBrush(QColor(200, 200, 205));
-                   p.drawRoundedRect(QRectF(4, 1, 5, 3), 1, 1);
-                   PageShape(p, QRectF(6.5, 6, 8, 9.5));
-                 });
+  SaveScaledIcon(QStringLiteral("paste"), 16, DrawPaste);
   SaveScaledIcon(QStringLiteral("grab_cd"), 16,
                  [](QPainter& p)
                  {
@@ -1619,15 +1667,8 @@ void MakeCommandIcons()
                    LoopArrows(p, QRectF(0.5, 4, 9, 8), kBlue);
                    Triangle(p, QRectF(10.5, 4, 5, 8), kGreen);
                  });
-  SaveScaledIcon(QStringLiteral("play_play"), 16,
-                 [](QPainter& p) { Triangle(p, QRectF(3.5, 2, 10.5, 12), kGreen); });
-  SaveScaledIcon(QStringLiteral("play_stop"), 16,
-                 [](QPainter& p)
-                 {
-                   p.setPen(QPen(QColor(60, 60, 60), 0.8));
-                   p.setBrush(QColor(110, 115, 125));
-                   p.drawRect(QRectF(3, 3, 10, 10));
-                 });
+  SaveScaledIcon(QStringLiteral("play_play"), 16, DrawPlay);
+  SaveScaledIcon(QStringLiteral("play_stop"), 16, DrawStop);
   SaveScaledIcon(QStringLiteral("play_range"), 16,
                  [](QPainter& p)
                  {
@@ -1661,13 +1702,7 @@ void MakeCommandIcons()
                    p.setBrush(kOrange);
                    p.drawPolygon(Poly({{3.2, 3.6}, {6.4, 1.4}, {2.6, 0.4}}));
                  });
-  SaveScaledIcon(QStringLiteral("check"), 16,
-                 [](QPainter& p)
-                 {
-                   p.setPen(QPen(kGreen.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                   p.setBrush(Qt::NoBrush);
-                   p.drawPolyline(Poly({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
-                 });
+  SaveScaledIcon(QStringLiteral("check"), 16, DrawCheck);
   SaveScaledIcon(QStringLiteral("check_boxes"), 32,
                  [](QPainter& p)
                  {
@@ -1699,30 +1734,9 @@ void MakeCommandIcons()
                    around.lineTo(15.5, 8);
                    p.drawPath(around);
                  });
-  SaveScaledIcon(QStringLiteral("locked"), 12,
-                 [](QPainter& p)
-                 {
-                   p.setPen(QPen(kIconInk, 1.8));
-                   p.setBrush(Qt::NoBrush);
-                   p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
-                   p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
-                   p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
-                   p.setPen(QPen(kAmber.darker(150), 0.8));
-                   p.setBrush(kAmber);
-                   p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1, 1);
-                 });
-  auto speaker = [](QPainter& p)
-  {
-    p.setPen(QPen(kIconInk, 0.8));
-    p.setBrush(kIconInk);
-    p.drawPolygon(Poly({{1.5, 6}, {4.5, 6}, {8.5, 2.5}, {8.5, 13.5}, {4.5, 10}, {1.5, 10}}));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(6.5, 5, 5, 6), -50 * 16, 100 * 16);
-    p.drawArc(QRectF(6.5, 2.5, 8, 11), -50 * 16, 100 * 16);
-  };
-  SaveScaledIcon(QStringLiteral("speaker"), 16, speaker);
-  SaveScaledIcon(QStringLiteral("speaker_itemviewheader"), 16, speaker);
+  SaveScaledIcon(QStringLiteral("locked"), 12, DrawLocked);
+  SaveScaledIcon(QStringLiteral("speaker"), 16, DrawSpeakerGlyph);
+  SaveScaledIcon(QStringLiteral("speaker_itemviewheader"), 16, DrawSpeakerGlyph);
   SaveScaledIcon(QStringLiteral("window"), 16,
                  [](QPainter& p)
                  {
@@ -2234,12 +2248,7 @@ void MakeSeededIcons()
          Text(p, QStringLiteral("T"), QRectF(8, 7, 8, 9), 10, kBlue.darker(130));
        }},
       {"check_ribbon",
-       [](QPainter& p)
-       {
-         p.setPen(QPen(kGreen.darker(130), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-         p.setBrush(Qt::NoBrush);
-         p.drawPolyline(Poly({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
-       }},
+       DrawCheck},
       {"clip", [](QPainter& p) { Clip(p, QRectF(1, 3.5, 14, 9)); }},
       {"clip_start",
        [](QPainter& p)
@@ -2469,17 +2478,7 @@ void MakeSeededIcons()
          p.drawRoundedRect(QRectF(7, 5, 8, 6), 3, 3);
        }},
       {"locked",
-       [](QPainter& p)
-       {
-         p.setPen(QPen(kIconInk, 1.8));
-         p.setBrush(Qt::NoBrush);
-         p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
-         p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
-         p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
-         p.setPen(QPen(kAmber.darker(150), 0.8));
-         p.setBrush(kAmber);
-         p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1, 1);
-       }},
+       DrawLocked},
       {"log",
        [](QPainter& p)
        {
@@ -2603,17 +2602,9 @@ void MakeSeededIcons()
          Wave(p, QRectF(1, 2, 11, 8));
          ThickArrow(p, QPointF(7, 13), QPointF(14, 13), kIconInk, 1.6);
        }},
-      {"open_ribbon", [](QPainter& p) { FolderShape(p, QRectF(1, 2.5, 13, 11), true); }},
+      {"open_ribbon", DrawOpenFolder},
       {"paste_ribbon",
-       [](QPainter& p)
-       {
-         p.setPen(QPen(QColor(120, 80, 40), 0.9));
-         p.setBrush(QColor(190, 140, 80));
-         p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12.5), 1, 1);
-         p.setBrush(QColor(200, 200, 205));
-         p.drawRoundedRect(QRectF(4, 1, 5, 3), 1, 1);
-         PageShape(p, QRectF(6.5, 6, 8, 9.5));
-       }},
+       DrawPaste},
       {"plus_minus",
        [](QPainter& p)
        {
@@ -2628,7 +2619,7 @@ void MakeSeededIcons()
          p.drawRect(QRectF(3.5, 2.5, 3, 11));
          p.drawRect(QRectF(9.5, 2.5, 3, 11));
        }},
-      {"play", [](QPainter& p) { Triangle(p, QRectF(3.5, 2, 10.5, 12), kGreen); }},
+      {"play", DrawPlay},
       {"play_range_clip",
        [](QPainter& p)
        {
@@ -2762,16 +2753,7 @@ void MakeSeededIcons()
          Text(p, QStringLiteral("S"), QRectF(0, 0, 16, 16), 10);
        }},
       {"speaker_ribbon",
-       [](QPainter& p)
-       {
-         p.setPen(QPen(kIconInk, 0.8));
-         p.setBrush(kIconInk);
-         p.drawPolygon(Poly({{1.5, 6}, {4.5, 6}, {8.5, 2.5}, {8.5, 13.5}, {4.5, 10}, {1.5, 10}}));
-         p.setBrush(Qt::NoBrush);
-         p.setPen(QPen(kIconInk, 1.2, Qt::SolidLine, Qt::RoundCap));
-         p.drawArc(QRectF(6.5, 5, 5, 6), -50 * 16, 100 * 16);
-         p.drawArc(QRectF(6.5, 2.5, 8, 11), -50 * 16, 100 * 16);
-       }},
+       DrawSpeakerGlyph},
       {"spectrum_3d",
        [](QPainter& p)
        {
@@ -2799,12 +2781,7 @@ void MakeSeededIcons()
          Edge(p, 8, 1, 15, kRed);
        }},
       {"stop",
-       [](QPainter& p)
-       {
-         p.setPen(QPen(QColor(60, 60, 60), 0.8));
-         p.setBrush(QColor(110, 115, 125));
-         p.drawRect(QRectF(3, 3, 10, 10));
-       }},
+       DrawStop},
       {"swap_channels",
        [](QPainter& p)
        {
