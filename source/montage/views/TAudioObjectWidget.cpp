@@ -41,7 +41,12 @@ void TAudioObjectWidget::SetActiveView(bool active)
   update();
 }
 
-void TAudioObjectWidget::MoveCursorContinuously(int, int, double) {}
+void TAudioObjectWidget::MoveCursorContinuously(int direction, int speedMode, double factor)
+{
+  MoveCursorBySteps(direction, speedMode, factor);
+}
+
+void TAudioObjectWidget::MoveCursorBySteps(int, int, double) {}
 
 void TAudioObjectWidget::ScheduleRedraw(bool showCursor)
 {

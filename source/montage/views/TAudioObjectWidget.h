@@ -30,8 +30,11 @@ public:
   bool IsActiveView() const { return m_active; }
 
   // Moves the edit cursor one step in the direction (1 forwards, 2 backwards) at the speed mode and
-  // factor. Views have no edit cursor yet: nothing moves.
+  // factor: MoveCursorBySteps with the speed mode as the unit.
   void MoveCursorContinuously(int direction, int speedMode, double factor);
+  // Moves the edit cursor by amount steps backwards (direction 2) or forwards: pixels (unit 0), big
+  // steps (unit 1) or ten big steps (unit 2). A view without an edit cursor moves nothing.
+  virtual void MoveCursorBySteps(int direction, int unit, double amount);
 
   // The cursor shows now and until the second following blink tick (true), or is hidden (false);
   // then RedrawContent.

@@ -612,6 +612,12 @@ frame_t TWaveView::TakePendingScrollFrame()
   return frame;
 }
 
+void TWaveView::MoveCursorBySteps(int direction, int unit, double amount)
+{
+  if (m_mainWaveControl)
+    m_mainWaveControl->MoveCursorBySteps(direction, unit, amount);
+}
+
 void TWaveView::MoveCursorRemotely(int direction, int mode, double magnitude)
 {
   MoveCursorContinuously(direction, mode, magnitude);

@@ -86,6 +86,8 @@ public:
   void DeferRedraw(bool defer);
   bool OnViewMessage(int message, int64_t a, int64_t b);
   void RedrawContent(bool showCursor) override;
+  // The main pane's cursor steps.
+  void MoveCursorBySteps(int direction, int unit, double amount) override;
 
   // IAudioEditorPane, answered by the main pane.
   void EnsureFrameVisible(frame_t frame, int mode) override;

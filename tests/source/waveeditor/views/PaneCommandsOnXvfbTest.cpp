@@ -1,8 +1,9 @@
 // A user's path through the audio file window's commands on a real X server (Xvfb, no GL): a sox-made
-// stereo file with markers; zooms, cut, three pasted copies, a paste mix, an inserted file, a fade, a
-// crossfade paste, swap, invert and reverse, each equal to what sox makes of the same file and each
-// undone; the rulers' units, the undo purge's question and the saved selection. Every refresh leaves
-// the document as it is. Screenshots of the selection menu and the dialogs stay in the working folder.
+// stereo file with markers; zooms, the marker and region-edge walk, the selection extended and halved, cut,
+// three pasted copies, a paste mix, an inserted file, a fade, a crossfade paste, swap, invert and reverse,
+// each equal to what sox makes of the same file and each undone; the rulers' units, the undo purge's question
+// and the saved selection. Every refresh leaves the document as it is. Screenshots of the selection menu and
+// the dialogs stay in the working folder.
 #include "source/waveeditor/support/EditFixture.h"
 #include "support/PaneCommandFixture.h"
 
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -150,20 +152,35 @@ TEST_F(PaneCommandsOnXvfb, AUsersPathThroughTheCommands)
   EXPECT_LE(scene->GetFirstVisibleFrame(), 44100);
   EXPECT_GE(scene->GetLastVisibleFrame(), 88199);
   EXPECT_LE(visible(), 44100 * 12 / 10);
-  // Walking the markers and region edges, extending and halving, where the pane offers them.
+  // Walking the markers and region edges (a forward edge ends a region, a backward one starts it), then
+  // extending the selection edge by edge from no selection and halving it (one frame above half).
+  document.ClearSelection(false, BUserIntent);
   document.SetCursorPosition(0);
-  if (Run("ActMoveCursorToNextMarker"))
+  struct TStep
   {
-    EXPECT_EQ(document.GetCursorPosition(), 44100);
-  }
-  if (Run("ActMoveCursorToNextRegionEdge"))
+    char const* action;
+    frame_t cursor, start, end;
+  } const steps[] = {{"ActMoveCursorToNextMarker", 44100, -1, -1},
+                     {"ActMoveCursorToNextRegionEdge", 132300, -1, -1},
+                     {"ActMoveCursorToPrevRegionEdge", 88200, -1, -1},
+                     {"ActMoveCursorToPrevMarker", 44100, -1, -1},
+                     {"ActSelectWaveExtendTillNextEdge", 88200, 44100, 88199},
+                     {"ActSelectWaveExtendTillNextEdge", 132300, 44100, 132299},
+                     {"ActHalveWaveSelection", 132300, 44100, 88200}};
+  for (TStep const& step : steps)
   {
-    EXPECT_GT(document.GetCursorPosition(), 44100);
-  }
-  document.SelectRange(44100, 88199, 3, false, false);
-  if (Run("ActHalveWaveSelection"))
-  {
-    EXPECT_LT(document.GetSelectionEnd() - document.GetSelectionStart(), 44100);
+    SCOPED_TRACE(step.action);
+    ASSERT_TRUE(Run(step.action));
+    EXPECT_EQ(document.GetCursorPosition(), step.cursor);
+    if (step.start < 0)
+    {
+      EXPECT_FALSE(document.HasSelection());
+    }
+    else
+    {
+      EXPECT_EQ(document.GetSelection(), std::make_pair(step.start, step.end));
+    }
+    RefreshAll(document);
   }
 
   // The selection menu, kept as a picture and closed.

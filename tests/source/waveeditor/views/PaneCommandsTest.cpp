@@ -12,6 +12,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/MarkerDialogs.h"
+#include "source/montage/views/TAudioObjectWidget.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/ui/TCursorPositionDialog.h"
 #include "source/waveeditor/views/SelectionMenu.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -787,16 +789,27 @@ TEST_F(PaneCommandsTest, CursorByStepsAndByTheDialog)
   } const rows[] = {
       {1, 0, 3, 3},       {2, 0, 3, -3}, {1, 0, 0.5, 0}, {1, 1, 1, big}, {2, 1, 1.5, -(big * 3 / 2)},
       {1, 2, 1, 10 * big}};
-  for (auto const& row : rows)
-  {
-    SCOPED_TRACE(testing::Message() << row.direction << " " << row.unit << " " << row.amount);
-    document->SetCursorPosition(3, 500, false, false, false);
-    Main()->MoveCursorBySteps(row.direction, row.unit, row.amount);
-    EXPECT_EQ(
-        document->GetCursorPosition(),
-        std::clamp<frame_t>(500 + Main()->FramesInPixels(std::abs(row.pixels)) * (row.pixels < 0 ? -1 : 1), 0,
-                            document->GetLengthWithMargin() - 1));
-  }
+  // The pane itself, the window through its base (the remote steps) and the continuous motion (the
+  // speed mode is the unit) all move the main pane's cursor alike.
+  TAudioObjectWidget& window = *view;
+  std::function<void(int, int, double)> const callers[] = {
+      [this](int direction, int unit, double amount) { Main()->MoveCursorBySteps(direction, unit, amount); },
+      [&window](int direction, int unit, double amount)
+      { window.MoveCursorBySteps(direction, unit, amount); },
+      [&window](int direction, int unit, double amount)
+      { window.MoveCursorContinuously(direction, unit, amount); }};
+  for (size_t caller = 0; caller < std::size(callers); ++caller)
+    for (auto const& row : rows)
+    {
+      SCOPED_TRACE(testing::Message()
+                   << caller << ": " << row.direction << " " << row.unit << " " << row.amount);
+      document->SetCursorPosition(3, 500, false, false, false);
+      callers[caller](row.direction, row.unit, row.amount);
+      EXPECT_EQ(
+          document->GetCursorPosition(),
+          std::clamp<frame_t>(500 + Main()->FramesInPixels(std::abs(row.pixels)) * (row.pixels < 0 ? -1 : 1),
+                              0, document->GetLengthWithMargin() - 1));
+    }
 
   // The position dialog: OK moves the cursor there, Cancel leaves it.
   for (bool const ok : {true, false})
