@@ -1,5 +1,5 @@
-// Least form of the marker creation, default-name and level envelope dialogs until the markers issue builds them: the
-// openers record their calls (tests read them) and show nothing. Main thread only.
+// Least form of the marker creation, default-name and level envelope dialogs until the markers issue builds
+// them: the openers record their calls (tests read them) and show nothing. Main thread only.
 #pragma once
 
 #include <QObject>
