@@ -390,8 +390,9 @@ TEST_F(DragGesturesOnXvfbPlaying, MarkersScrubPlayToolStepsNudgeAndATextDrop)
     EXPECT_EQ(positions, expected);
   }
 
-  // Shift+arrows move the selection's end at the cursor out and back, as the window's keys do; Shift+=
-  // nudges the selection right by a column in one undo step.
+  // Shift+arrows move the selection's end at the cursor out and back, as the window's keys do: the end
+  // sits on the region's end marker, so the step leaves its magnet and the way back snaps onto it
+  // again. Shift+= nudges the selection right by a column in one undo step.
   for (auto const& [key, slot] : {std::make_pair("Shift+Right", "_ActMoveCursorRightOnePointSel"),
                                   std::make_pair("Shift+Left", "_ActMoveCursorLeftOnePointSel"),
                                   std::make_pair("Shift+=", "_ActWaveNudgeRight")})
