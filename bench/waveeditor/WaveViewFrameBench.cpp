@@ -6,8 +6,8 @@
 // repaint); the share of frames whose waveform buffer was redrawn is counted, so a step that
 // changed nothing cannot pass for a fast one. Counters: median and p99 per frame in ms, the ratio of
 // medians to the bare paint, the redrawn share, and the resident memory grown over the frames in
-// MB. Also selection drag moves and keyboard nudges as frames the same way, and the hit test on the
-// marker line over 1,000 visible markers. Release build.
+// MB. Also selection drag moves, keyboard nudges and Shift+arrow selection steps as frames the same way, and
+// the hit test on the marker line over 1,000 visible markers. Release build.
 #include "HourWaveFile.h"
 #include "core/files/TFileName.h"
 #include "platform/ambrel/TMouseObserver.h"
@@ -205,6 +205,29 @@ void BM_NudgeKeyStep(benchmark::State& state)
   w.document->ClearSelection(false, BProgramAction);
 }
 BENCHMARK(BM_NudgeKeyStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The selection's end stepped by Shift+arrow keys, one pixel a step, in runs of 50 right and 50
+// left so that it stays in view; each step a frame.
+void BM_SelectionKeyStep(benchmark::State& state)
+{
+  TWindowFixture& w = Window();
+  w.view->GetMainControl()->ShowRange({0, 441000 * 10}, 0, false, false);
+  TWaveScene& scene = *w.view->GetMainScene();
+  w.document->SelectRange(441000, 441000 * 2 - 1, 3, false, false);
+  w.document->SetCursorPosition(3, 441000 * 2, false, false, false);
+  RunFrames(
+      state,
+      [&](int i)
+      {
+        if ((i / 50) % 2 == 0)
+          scene.ExtendSelectionRightOnePoint();
+        else
+          scene.ExtendSelectionLeftOnePoint();
+      },
+      200);
+  w.document->ClearSelection(false, BProgramAction);
+}
+BENCHMARK(BM_SelectionKeyStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The hit test on the marker line left of 1,000 visible markers: the search passes every one.
 void BM_HitTestThousandMarkers(benchmark::State& state)

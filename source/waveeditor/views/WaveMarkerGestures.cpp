@@ -23,12 +23,27 @@ QString MarkerText(char const* text)
 {
   return QCoreApplication::translate("Markers", text);
 }
+
+// The claim's second value: 4 for a marker of a region whose partner is there, else 0.
+int32_t ClaimRegionValue(TWave const* document, TMarker const* marker)
+{
+  static uint32_t constexpr kRegionTypes =
+      1u << EMarkerCdTrackStart | 1u << EMarkerCdTrackEnd | 1u << EMarkerCdTrackSplice |
+      1u << EMarkerLoopStart | 1u << EMarkerLoopEnd | 1u << EMarkerExclusionStart |
+      1u << EMarkerExclusionEnd | 1u << EMarkerRegionStart | 1u << EMarkerRegionEnd | 1u << EMarkerErrorEnd |
+      1u << EMarkerCorrectionEnd;
+  if (!document || !marker || (kRegionTypes & (1u << marker->GetType())) == 0)
+    return 0;
+  return document->GetWaveMarkers().FindPartner(*marker, false, false) ? 4 : 0;
+}
 } // namespace
 
 TMoveWaveMarkerAction::TMoveWaveMarkerAction(TWaveScene* scene, TMarker* marker, QPoint const&,
                                              Qt::KeyboardModifiers)
     : TMouseAction(-1), m_scene(scene), m_document(scene ? scene->GetDocument() : nullptr),
-      m_magnets(scene, true), m_markerId(marker ? marker->GetId() : -1)
+      m_magnets(scene, true),
+      m_claim(scene ? scene->window() : nullptr, 16, ClaimRegionValue(m_document, marker), 0),
+      m_markerId(marker ? marker->GetId() : -1)
 {
   if (scene)
     scene->DeleteKeptMagnetHint();
@@ -177,6 +192,9 @@ int TMoveWaveMarkerAction::OnMouseMove(TMouseRecord const& record)
 int TMoveWaveMarkerAction::OnButtonUp(TMouseRecord const& record)
 {
   TMarker* const marker = Marker();
+  // A click stops what played; a drag leaves it.
+  if (!HasDragged() && GetClickCount() == 0)
+    m_claim.Stop();
   if (TWaveControl* const pane = m_scene ? m_scene->GetPane() : nullptr)
     pane->DisableAutoScroll();
   if (marker)

@@ -9,6 +9,7 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/views/TWaveMagneticAction.h"
+#include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
 
 #include <QPointer>
@@ -45,6 +46,7 @@ private:
   QPointer<TWaveScene> m_scene;
   QPointer<TWave> m_document;
   TWaveMagneticAction m_magnets;
+  TAudioEditingTracker m_claim;
   void RestoreCursor();
   // The release's move, copy or delete after a drag of an unlocked marker.
   void Drop(TMarker& marker, TMouseRecord const& record);

@@ -13,12 +13,14 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/transport/ui/TTransportBar.h"
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/waveeditor/views/WaveSceneCursors.h"
+#include "source/workspace/TMainWorkspace.h"
 #include "support/ShownWaveView.h"
 
 #include <QApplication>
@@ -333,4 +335,49 @@ TEST_F(WaveMarkerGesturesTest, TheMenuDeletesOrRenamesAndTheLabelRenamesInPlace)
     ASSERT_TRUE(document->UndoCurrentState());
     EXPECT_EQ(document->GetWaveMarkers().At(0)->GetName(), name);
   }
+}
+
+// In a main window the gesture claims the transport: 16 and 4 for a marker whose region partner is
+// there, else 16 and 0. A click on a marker stops what played; a drag leaves it playing.
+TEST_F(WaveMarkerGesturesTest, ClaimsTheTransportAndAClickStopsIt)
+{
+  auto* const workspace = new TMainWorkspace;
+  auto* const bar = new TTransportBar(workspace);
+  bar->BuildUi(workspace);
+  view->setParent(workspace);
+  TWaveMarkerSequence& markers = document->GetWaveMarkers();
+  markers.Insert(new TMarker(30000, "s", QString(), EMarkerRegionStart, 0, 0));
+  markers.Insert(new TMarker(40000, "e", QString(), EMarkerRegionEnd, 0, 0));
+  markers.Insert(new TMarker(50000, "l", QString(), EMarkerLoopStart, 0, 0));
+  struct TCase
+  {
+    frame_t position;
+    int32_t second;
+  } const cases[] = {{20000, 0}, {30000, 4}, {40000, 4}, {50000, 0}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.position);
+    TMoveWaveMarkerAction const action(scene, markers.FindAt(c.position), QPoint(), Qt::NoModifier);
+    TAudioEditingTracker const* const claim = bar->GetCurrentClaim();
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(std::vector<int32_t>(claim->m_values, claim->m_values + 3),
+              (std::vector<int32_t>{16, c.second, 0}));
+  }
+  EXPECT_EQ(bar->GetCurrentClaim(), nullptr);
+  for (bool const drag : {false, true})
+  {
+    SCOPED_TRACE(drag);
+    bar->SetPlayState(3);
+    clock.now += 10000;
+    if (drag)
+      DragMarker(60000, scene->FrameToPixel(70000, 2), line);
+    else
+      ClickMarker(60000, 1);
+    EXPECT_EQ(bar->GetPlayState(), drag ? 3 : 0);
+  }
+  EXPECT_EQ(Positions(), (std::vector<frame_t>{20000, 30000, 40000, 50000,
+                                               scene->PixelToFrame(scene->FrameToPixel(70000, 2))}));
+  bar->SetPlayState(0);
+  view->setParent(nullptr);
+  delete workspace;
 }
