@@ -324,6 +324,16 @@ public slots:
   void _ActSimulAlt(bool on);
   void _ActSimulControl(bool on);
   void _ActSimulMeta(bool on);
+  // The default marker names of the active audio document.
+  void _ActMarkerNaming(TActionRegistry const* registry);
+  // The plug-in window in front, when there is one.
+  void _ActSwitchToPluginWindow();
+  // A new podcast from a template the user picks.
+  void _ActNewPodcast();
+  // The loudness meta-normalizer of the active montage.
+  void _ActMontageMetaNormalizer(TActionRegistry const* registry);
+  // Locks the plug-in parameter under the mouse (remote control).
+  void _ActLockParamAtMouse();
 
   // Layouts.
   void _ActLayoutDefault();

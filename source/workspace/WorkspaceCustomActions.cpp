@@ -13,16 +13,20 @@
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/metadata/ui/MetaDataEditing.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/podcast/ui/PodcastTemplates.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/remote/TRemoteControlManager.h"
+#include "source/render/ui/MontageMetaNormalizer.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -261,4 +265,39 @@ void TMainWorkspace::_ActSimulControl(bool on)
 void TMainWorkspace::_ActSimulMeta(bool on)
 {
   TRemoteControlManager::SetSimulatedModifier(3, on);
+}
+
+void TMainWorkspace::_ActMarkerNaming(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (IsExecuteContext(registry, document != nullptr))
+    ShowMarkerNamingDialog(this, document);
+}
+
+void TMainWorkspace::_ActSwitchToPluginWindow()
+{
+  TPluginWindow* const window = g_lastPluginWindow;
+  if (!window)
+    return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TMainWorkspace::_ActNewPodcast()
+{
+  SelectPodcastTemplate(this, this);
+}
+
+void TMainWorkspace::_ActMontageMetaNormalizer(TActionRegistry const* registry)
+{
+  TMontageView* const view = g_montageSignaler.GetActiveView();
+  auto* const montage = view ? qobject_cast<TMontage*>(view->GetDocument()) : nullptr;
+  if (IsExecuteContext(registry, montage != nullptr))
+    RunMontageMetaNormalizerDialog(this, montage, this);
+}
+
+void TMainWorkspace::_ActLockParamAtMouse()
+{
+  TRemoteControlManager::LockParameterAtMouse();
 }

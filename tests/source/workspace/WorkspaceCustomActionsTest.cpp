@@ -11,6 +11,7 @@
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -19,6 +20,7 @@
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -386,6 +388,15 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     g_waveSignaler.ActivateView(&secondView);
     s_activeAudio = &second;
   };
+  TMontage montage;
+  TMontageView montageView(&montage);
+  auto const showMontage = [&]
+  {
+    SetActiveView(&montageView);
+    g_waveSignaler.ActivateView(nullptr);
+    g_montageSignaler.SetActiveView(&montageView);
+  };
+  TPluginWindow pluginWindow;
   auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
   auto const notes = [] { return QString::number(s_notes.size()); };
   struct TCase
@@ -414,6 +425,11 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActToggleBackstageView", showSecond,
        [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
        false},
+      {"ActNewPodcast", showSecond, notes, true, false},
+      {"ActLockParamAtMouse", showSecond, notes, true, false},
+      {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
+       [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
+      {"ActMontageMetaNormalizer", showMontage, notes, true, false},
   };
   for (TCase const& c : cases)
   {
@@ -442,6 +458,21 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     }
   }
 
+  // The default marker names are the active audio document's; the window's command is reached
+  // where no audio file view answers it.
+  MarkerDialogCalls().clear();
+  s_activeAudio = nullptr;
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActMarkerNaming"));
+  EXPECT_TRUE(MarkerDialogCalls().isEmpty());
+  s_activeAudio = &first;
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActMarkerNaming"));
+  ASSERT_EQ(MarkerDialogCalls().size(), 1);
+  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "ShowMarkerNamingDialog");
+  EXPECT_EQ(MarkerDialogCalls()[0].target, &first);
+  MarkerDialogCalls().clear();
+
+  g_lastPluginWindow = nullptr;
+  g_montageSignaler.SetActiveView(nullptr);
   bar->GetCurrentConfig() = savedConfig;
   SetActiveView(nullptr);
 }
