@@ -334,6 +334,16 @@ public slots:
   void _ActMontageMetaNormalizer(TActionRegistry const* registry);
   // Locks the plug-in parameter under the mouse (remote control).
   void _ActLockParamAtMouse();
+  // The last audio file or montage forward, else one of the kind opened.
+  void _ActSwitchToWaveWorkspace();
+  void _ActSwitchToMontageWorkspace();
+  // Built-in or external pixmaps, the external folder, the colours of the window.
+  void _ActInternalPixmaps(TActionRegistry const* registry);
+  void _ActExternalPixmaps(TActionRegistry const* registry);
+  void _ActEditExternalPixmapsPath();
+  void _ActEditColors();
+  // Forgets the montage views' pending default insertion, except kind 14.
+  void _ActCancelDefaultInsertAction(TActionRegistry const* registry);
 
   // Layouts.
   void _ActLayoutDefault();

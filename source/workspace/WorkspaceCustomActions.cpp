@@ -5,6 +5,8 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/ColorEditing.h"
+#include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TFileTabGroup.h"
@@ -16,6 +18,7 @@
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/metadata/ui/MetaDataEditing.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/podcast/ui/PodcastTemplates.h"
@@ -31,6 +34,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include <QAction>
 #include <QVariant>
@@ -300,4 +304,51 @@ void TMainWorkspace::_ActMontageMetaNormalizer(TActionRegistry const* registry)
 void TMainWorkspace::_ActLockParamAtMouse()
 {
   TRemoteControlManager::LockParameterAtMouse();
+}
+
+void TMainWorkspace::_ActSwitchToWaveWorkspace()
+{
+  if (TWorkspaceApplication* const application = GetWorkspaceApplication())
+    application->SwitchToDocumentKind("Wave");
+}
+
+void TMainWorkspace::_ActSwitchToMontageWorkspace()
+{
+  if (TWorkspaceApplication* const application = GetWorkspaceApplication())
+    application->SwitchToDocumentKind("AudioMontage");
+}
+
+void TMainWorkspace::_ActInternalPixmaps(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, true, !UsingExternalPixmaps()))
+    return;
+  UseExternalPixmaps(false);
+  m_actionRegistry.UpdateActions({"ActInternalPixmaps", "ActExternalPixmaps"});
+}
+
+void TMainWorkspace::_ActExternalPixmaps(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, true, UsingExternalPixmaps()))
+    return;
+  UseExternalPixmaps(true);
+  m_actionRegistry.UpdateActions({"ActInternalPixmaps", "ActExternalPixmaps"});
+}
+
+void TMainWorkspace::_ActEditExternalPixmapsPath()
+{
+  EditExternalPixmapPath(this);
+}
+
+void TMainWorkspace::_ActEditColors()
+{
+  LetUserEditColors(this);
+}
+
+void TMainWorkspace::_ActCancelDefaultInsertAction(TActionRegistry const* registry)
+{
+  int const pending = g_montageDefaultInsertAction;
+  if (!IsExecuteContext(registry, pending != 0 && pending != 14))
+    return;
+  g_montageDefaultInsertAction = 0;
+  m_actionRegistry.UpdateAction("ActCancelDefaultInsertAction");
 }

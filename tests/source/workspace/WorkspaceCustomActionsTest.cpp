@@ -3,6 +3,7 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TFileTabGroup.h"
@@ -13,6 +14,7 @@
 #include "source/documents/TWave.h"
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -26,6 +28,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceApplication.h"
 #include "support/ProcessUntil.h"
 
 #include <QAction>
@@ -278,6 +281,22 @@ TAudioObject* ActiveAudio()
   return s_activeAudio;
 }
 
+// The application's side of the switch to a document kind: the kinds asked for.
+class TKindRecorder : public TWorkspaceApplication
+{
+public:
+  QStringList kinds;
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
+  void MasterSectionWindowCreated(QWidget*) override {}
+  bool IsSequencerDocument(QUuid const&) const override { return false; }
+  bool SwitchToDocumentKind(QByteArray const& kind) override
+  {
+    kinds << QString::fromLatin1(kind);
+    return true;
+  }
+};
+
 // What the hand-overs reach: the stand-ins' notes, the renders started; the active audio document.
 class HandOverTest : public WorkspaceCustomActionsTest
 {
@@ -397,6 +416,9 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     g_montageSignaler.SetActiveView(&montageView);
   };
   TPluginWindow pluginWindow;
+  TKindRecorder application;
+  TWorkspaceApplication* const previousApplication = GetWorkspaceApplication();
+  SetWorkspaceApplication(&application);
   auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
   auto const notes = [] { return QString::number(s_notes.size()); };
   struct TCase
@@ -430,6 +452,16 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
        [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
       {"ActMontageMetaNormalizer", showMontage, notes, true, false},
+      {"ActEditColors", showSecond, notes, true, false},
+      {"ActEditExternalPixmapsPath", showSecond, notes, true, false},
+      {"ActInternalPixmaps", [] { UseExternalPixmaps(true); },
+       [] { return QString::number(UsingExternalPixmaps()); }, false, false},
+      {"ActExternalPixmaps", [] { UseExternalPixmaps(false); },
+       [] { return QString::number(UsingExternalPixmaps()); }, false, false},
+      {"ActCancelDefaultInsertAction", [] { g_montageDefaultInsertAction = 3; },
+       [] { return QString::number(g_montageDefaultInsertAction); }, false, false},
+      {"ActSwitchToWaveWorkspace", showSecond, [&] { return application.kinds.join(' '); }, false, false},
+      {"ActSwitchToMontageWorkspace", showSecond, [&] { return application.kinds.join(' '); }, false, false},
   };
   for (TCase const& c : cases)
   {
@@ -471,6 +503,9 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   EXPECT_EQ(MarkerDialogCalls()[0].target, &first);
   MarkerDialogCalls().clear();
 
+  EXPECT_EQ(application.kinds, (QStringList{"Wave", "AudioMontage"}));
+  SetWorkspaceApplication(previousApplication);
+  UseExternalPixmaps(false);
   g_lastPluginWindow = nullptr;
   g_montageSignaler.SetActiveView(nullptr);
   bar->GetCurrentConfig() = savedConfig;
@@ -564,4 +599,38 @@ TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopp
   Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
   EXPECT_EQ(played.size(), 2u);
   ResetPlayActionServices();
+}
+
+TEST_F(WorkspaceCustomActionsTest, PixmapChoiceAndTheDefaultInsertionReportTheirStates)
+{
+  for (bool external : {false, true})
+  {
+    SCOPED_TRACE(external);
+    UseExternalPixmaps(external);
+    EXPECT_EQ(Registry().UpdateAction("ActInternalPixmaps")->isChecked(), !external);
+    EXPECT_EQ(Registry().UpdateAction("ActExternalPixmaps")->isChecked(), external);
+    // Choosing the other one checks it and unchecks this one at once.
+    ASSERT_TRUE(Registry().TriggerAction(external ? "ActInternalPixmaps" : "ActExternalPixmaps"));
+    EXPECT_EQ(UsingExternalPixmaps(), !external);
+    EXPECT_EQ(Registry().GetAction("ActInternalPixmaps")->isChecked(), external);
+    EXPECT_EQ(Registry().GetAction("ActExternalPixmaps")->isChecked(), !external);
+  }
+  UseExternalPixmaps(false);
+
+  struct TCase
+  {
+    int pending;
+    bool enabled;
+  };
+  for (TCase const c : {TCase{0, false}, TCase{14, false}, TCase{1, true}, TCase{15, true}})
+  {
+    SCOPED_TRACE(c.pending);
+    g_montageDefaultInsertAction = c.pending;
+    EXPECT_EQ(Registry().UpdateAction("ActCancelDefaultInsertAction")->isEnabled(), c.enabled);
+    Registry().TriggerAction("ActCancelDefaultInsertAction");
+    EXPECT_EQ(g_montageDefaultInsertAction, c.enabled ? 0 : c.pending);
+    EXPECT_FALSE(Registry().GetAction("ActCancelDefaultInsertAction")->isEnabled())
+        << "nothing left to cancel";
+  }
+  g_montageDefaultInsertAction = 0;
 }
