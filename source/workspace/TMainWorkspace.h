@@ -344,6 +344,8 @@ public slots:
   void _ActEditColors();
   // Forgets the montage views' pending default insertion, except kind 14.
   void _ActCancelDefaultInsertAction(TActionRegistry const* registry);
+  // The user names the four control windows.
+  void _ActRenameControlWindows();
 
   // Layouts.
   void _ActLayoutDefault();

@@ -12,6 +12,7 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
@@ -70,7 +71,8 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
                            "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
     m_actionRegistry.CreateAction(name);
   // The hand-overs to the CD import, the meta-data editor and rendering, also where no menu names them.
-  for (char const* name : {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd"})
+  for (char const* name :
+       {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd", "ActRenameControlWindows"})
     m_actionRegistry.CreateAction(name);
   // A command flips its simulated modifier; the remote control holds and releases it by the slots.
   char const* const modifiers[] = {"ActSimulShift", "ActSimulAlt", "ActSimulControl", "ActSimulMeta"};
@@ -351,4 +353,9 @@ void TMainWorkspace::_ActCancelDefaultInsertAction(TActionRegistry const* regist
     return;
   g_montageDefaultInsertAction = 0;
   m_actionRegistry.UpdateAction("ActCancelDefaultInsertAction");
+}
+
+void TMainWorkspace::_ActRenameControlWindows()
+{
+  GetWindowManager().RenameControlWindows(this);
 }

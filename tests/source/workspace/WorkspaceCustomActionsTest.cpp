@@ -9,6 +9,7 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
@@ -32,8 +33,12 @@
 #include "support/ProcessUntil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -417,6 +422,27 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   };
   TPluginWindow pluginWindow;
   TKindRecorder application;
+  // The rename dialog, once it is up, gets these entries and is accepted or cancelled.
+  QStringList const savedNames = m_workspace->GetWindowManager().GetControlWindowNames();
+  auto const controlNames = [&] { return m_workspace->GetWindowManager().GetControlWindowNames().join('|'); };
+  QTimer renamer;
+  auto const answerRename = [&](QStringList const& texts, bool accept)
+  {
+    renamer.disconnect();
+    QObject::connect(&renamer, &QTimer::timeout,
+                     [&renamer, texts, accept]
+                     {
+                       auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                       if (!dialog || dialog->objectName() != "RenameControlWindows")
+                         return;
+                       renamer.stop();
+                       QList<QLineEdit*> const edits = dialog->findChildren<QLineEdit*>();
+                       for (int i = 0; i < texts.size() && i < edits.size(); ++i)
+                         edits[i]->setText(texts[i]);
+                       accept ? dialog->accept() : dialog->reject();
+                     });
+    renamer.start(10);
+  };
   TWorkspaceApplication* const previousApplication = GetWorkspaceApplication();
   SetWorkspaceApplication(&application);
   auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
@@ -460,6 +486,11 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
        [] { return QString::number(UsingExternalPixmaps()); }, false, false},
       {"ActCancelDefaultInsertAction", [] { g_montageDefaultInsertAction = 3; },
        [] { return QString::number(g_montageDefaultInsertAction); }, false, false},
+      {"ActRenameControlWindows",
+       [&] {
+         answerRename({"Strings", "", " Drums "}, true);
+       },
+       controlNames, false, false},
       {"ActSwitchToWaveWorkspace", showSecond, [&] { return application.kinds.join(' '); }, false, false},
       {"ActSwitchToMontageWorkspace", showSecond, [&] { return application.kinds.join(' '); }, false, false},
   };
@@ -504,6 +535,14 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
   MarkerDialogCalls().clear();
 
   EXPECT_EQ(application.kinds, (QStringList{"Wave", "AudioMontage"}));
+  // Blank entries keep their names; a cancelled dialog renames nothing.
+  EXPECT_EQ(controlNames(), QStringList({"Strings", savedNames[1], "Drums", savedNames[3]}).join('|'));
+  EXPECT_EQ(Registry().GetAction("ActControlWindow1")->text(), "Strings");
+  QString const renamed = controlNames();
+  answerRename({"Brass"}, false);
+  ASSERT_TRUE(Registry().TriggerAction("ActRenameControlWindows"));
+  EXPECT_EQ(controlNames(), renamed);
+  m_workspace->GetWindowManager().SetControlWindowNames(savedNames);
   SetWorkspaceApplication(previousApplication);
   UseExternalPixmaps(false);
   g_lastPluginWindow = nullptr;
