@@ -6,7 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -263,6 +267,35 @@ QMainWindow* TWindowManager::ControlWindow(int index)
     m_controlWindows[index] = control;
   }
   return m_controlWindows.at(index);
+}
+
+bool TWindowManager::RenameControlWindows(QWidget* parent)
+{
+  QDialog dialog(parent);
+  dialog.setObjectName(QStringLiteral("RenameControlWindows"));
+  dialog.setWindowTitle(tr("Rename Control Windows"));
+  auto* const form = new QFormLayout(&dialog);
+  QLineEdit* edits[kControlWindows];
+  for (int i = 0; i < kControlWindows; ++i)
+  {
+    edits[i] = new QLineEdit(m_controlWindowNames.value(i), &dialog);
+    form->addRow(tr("Control Window %1:").arg(i + 1), edits[i]);
+  }
+  auto* const buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  QStringList names = m_controlWindowNames;
+  for (int i = 0; i < kControlWindows && i < names.size(); ++i)
+  {
+    QString const name = edits[i]->text().trimmed();
+    if (!name.isEmpty())
+      names[i] = name;
+  }
+  SetControlWindowNames(names);
+  return true;
 }
 
 void TWindowManager::ToggleControlWindow(int index)

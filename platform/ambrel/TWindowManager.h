@@ -153,6 +153,9 @@ public:
   QStringList const& GetControlWindowNames() const { return m_controlWindowNames; }
   void SetControlWindowNames(QStringList const& names);
   void ToggleControlWindow(int index);
+  // Asks the user for the four names (dialog "RenameControlWindows"); a blank entry keeps its name.
+  // False, nothing renamed, when the user cancels.
+  bool RenameControlWindows(QWidget* parent);
   bool IsControlWindowVisible(int index) const;
   void SetControlWindowVisible(int index, bool visible);
   // The control window (a small main window of its own) when it was made, else null.

@@ -6,6 +6,8 @@
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
 
+#include <QDebug>
+
 #include <atomic>
 #include <cstdint>
 
@@ -130,4 +132,9 @@ Qt::KeyboardModifiers TRemoteControlManager::GetKeyboardModifiers()
 void TRemoteControlManager::DoPeriodicTasks()
 {
   // Remote devices queue no control events yet.
+}
+
+void TRemoteControlManager::LockParameterAtMouse()
+{
+  qInfo().noquote() << "Locking a plug-in parameter is not available yet";
 }

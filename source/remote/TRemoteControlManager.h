@@ -62,6 +62,10 @@ public:
   static void UpdateKeyboardModifiers(Qt::KeyboardModifiers modifiers);
   static Qt::KeyboardModifiers GetKeyboardModifiers();
 
+  // Locks the plug-in parameter under the mouse to the controller that moves next. Least form until
+  // plug-in editors are shown: it only says that it is not there yet.
+  static void LockParameterAtMouse();
+
   // The periodic remote-control work, run from the application's regular timer. Nothing is pending
   // without devices.
   static void DoPeriodicTasks();

@@ -324,6 +324,28 @@ public slots:
   void _ActSimulAlt(bool on);
   void _ActSimulControl(bool on);
   void _ActSimulMeta(bool on);
+  // The default marker names of the active audio document.
+  void _ActMarkerNaming(TActionRegistry const* registry);
+  // The plug-in window in front, when there is one.
+  void _ActSwitchToPluginWindow();
+  // A new podcast from a template the user picks.
+  void _ActNewPodcast();
+  // The loudness meta-normalizer of the active montage.
+  void _ActMontageMetaNormalizer(TActionRegistry const* registry);
+  // Locks the plug-in parameter under the mouse (remote control).
+  void _ActLockParamAtMouse();
+  // The last audio file or montage forward, else one of the kind opened.
+  void _ActSwitchToWaveWorkspace();
+  void _ActSwitchToMontageWorkspace();
+  // Built-in or external pixmaps, the external folder, the colours of the window.
+  void _ActInternalPixmaps(TActionRegistry const* registry);
+  void _ActExternalPixmaps(TActionRegistry const* registry);
+  void _ActEditExternalPixmapsPath();
+  void _ActEditColors();
+  // Forgets the montage views' pending default insertion, except kind 14.
+  void _ActCancelDefaultInsertAction(TActionRegistry const* registry);
+  // The user names the four control windows.
+  void _ActRenameControlWindows();
 
   // Layouts.
   void _ActLayoutDefault();

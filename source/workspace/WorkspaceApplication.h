@@ -5,6 +5,7 @@
 
 #include "platform/ambrel/TMenuReference.h"
 
+class QByteArray;
 class QUuid;
 class QWidget;
 
@@ -19,6 +20,13 @@ public:
   virtual void MasterSectionWindowCreated(QWidget* window) = 0;
   // Whether the document of the id is the one the partner sequencer handed over for editing.
   virtual bool IsSequencerDocument(QUuid const& id) const = 0;
+  // Brings a document of the kind ("Wave", "AudioMontage", "Podcast") forward: the active one, the
+  // last view's, or any of the kind. Whether something was activated.
+  virtual bool SwitchToDocumentKind(QByteArray const& kind)
+  {
+    (void)kind;
+    return false;
+  }
 
 protected:
   ~TWorkspaceApplication() = default;

@@ -5,28 +5,37 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/ColorEditing.h"
+#include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/cdgrabber/ui/TCdGrabberWindow.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/metadata/ui/MetaDataEditing.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/podcast/ui/PodcastTemplates.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
 #include "source/remote/TRemoteControlManager.h"
+#include "source/render/ui/MontageMetaNormalizer.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceApplication.h"
 
 #include <QAction>
 #include <QVariant>
@@ -62,7 +71,8 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
                            "ActApplyTransportPreset>2", "ActApplyTransportPreset>4"})
     m_actionRegistry.CreateAction(name);
   // The hand-overs to the CD import, the meta-data editor and rendering, also where no menu names them.
-  for (char const* name : {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd"})
+  for (char const* name :
+       {"ActStartRender", "ActEditMetaData", "ActImportFromAudioCd", "ActRenameControlWindows"})
     m_actionRegistry.CreateAction(name);
   // A command flips its simulated modifier; the remote control holds and releases it by the slots.
   char const* const modifiers[] = {"ActSimulShift", "ActSimulAlt", "ActSimulControl", "ActSimulMeta"};
@@ -261,4 +271,91 @@ void TMainWorkspace::_ActSimulControl(bool on)
 void TMainWorkspace::_ActSimulMeta(bool on)
 {
   TRemoteControlManager::SetSimulatedModifier(3, on);
+}
+
+void TMainWorkspace::_ActMarkerNaming(TActionRegistry const* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (IsExecuteContext(registry, document != nullptr))
+    ShowMarkerNamingDialog(this, document);
+}
+
+void TMainWorkspace::_ActSwitchToPluginWindow()
+{
+  TPluginWindow* const window = g_lastPluginWindow;
+  if (!window)
+    return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TMainWorkspace::_ActNewPodcast()
+{
+  SelectPodcastTemplate(this, this);
+}
+
+void TMainWorkspace::_ActMontageMetaNormalizer(TActionRegistry const* registry)
+{
+  TMontageView* const view = g_montageSignaler.GetActiveView();
+  auto* const montage = view ? qobject_cast<TMontage*>(view->GetDocument()) : nullptr;
+  if (IsExecuteContext(registry, montage != nullptr))
+    RunMontageMetaNormalizerDialog(this, montage, this);
+}
+
+void TMainWorkspace::_ActLockParamAtMouse()
+{
+  TRemoteControlManager::LockParameterAtMouse();
+}
+
+void TMainWorkspace::_ActSwitchToWaveWorkspace()
+{
+  if (TWorkspaceApplication* const application = GetWorkspaceApplication())
+    application->SwitchToDocumentKind("Wave");
+}
+
+void TMainWorkspace::_ActSwitchToMontageWorkspace()
+{
+  if (TWorkspaceApplication* const application = GetWorkspaceApplication())
+    application->SwitchToDocumentKind("AudioMontage");
+}
+
+void TMainWorkspace::_ActInternalPixmaps(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, true, !UsingExternalPixmaps()))
+    return;
+  UseExternalPixmaps(false);
+  m_actionRegistry.UpdateActions({"ActInternalPixmaps", "ActExternalPixmaps"});
+}
+
+void TMainWorkspace::_ActExternalPixmaps(TActionRegistry const* registry)
+{
+  if (!IsExecuteContext(registry, true, UsingExternalPixmaps()))
+    return;
+  UseExternalPixmaps(true);
+  m_actionRegistry.UpdateActions({"ActInternalPixmaps", "ActExternalPixmaps"});
+}
+
+void TMainWorkspace::_ActEditExternalPixmapsPath()
+{
+  EditExternalPixmapPath(this);
+}
+
+void TMainWorkspace::_ActEditColors()
+{
+  LetUserEditColors(this);
+}
+
+void TMainWorkspace::_ActCancelDefaultInsertAction(TActionRegistry const* registry)
+{
+  int const pending = g_montageDefaultInsertAction;
+  if (!IsExecuteContext(registry, pending != 0 && pending != 14))
+    return;
+  g_montageDefaultInsertAction = 0;
+  m_actionRegistry.UpdateAction("ActCancelDefaultInsertAction");
+}
+
+void TMainWorkspace::_ActRenameControlWindows()
+{
+  GetWindowManager().RenameControlWindows(this);
 }

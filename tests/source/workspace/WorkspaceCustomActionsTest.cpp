@@ -3,15 +3,19 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/TWindowManager.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -19,16 +23,22 @@
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceApplication.h"
 #include "support/ProcessUntil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -276,6 +286,22 @@ TAudioObject* ActiveAudio()
   return s_activeAudio;
 }
 
+// The application's side of the switch to a document kind: the kinds asked for.
+class TKindRecorder : public TWorkspaceApplication
+{
+public:
+  QStringList kinds;
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
+  void MasterSectionWindowCreated(QWidget*) override {}
+  bool IsSequencerDocument(QUuid const&) const override { return false; }
+  bool SwitchToDocumentKind(QByteArray const& kind) override
+  {
+    kinds << QString::fromLatin1(kind);
+    return true;
+  }
+};
+
 // What the hand-overs reach: the stand-ins' notes, the renders started; the active audio document.
 class HandOverTest : public WorkspaceCustomActionsTest
 {
@@ -386,6 +412,39 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     g_waveSignaler.ActivateView(&secondView);
     s_activeAudio = &second;
   };
+  TMontage montage;
+  TMontageView montageView(&montage);
+  auto const showMontage = [&]
+  {
+    SetActiveView(&montageView);
+    g_waveSignaler.ActivateView(nullptr);
+    g_montageSignaler.SetActiveView(&montageView);
+  };
+  TPluginWindow pluginWindow;
+  TKindRecorder application;
+  // The rename dialog, once it is up, gets these entries and is accepted or cancelled.
+  QStringList const savedNames = m_workspace->GetWindowManager().GetControlWindowNames();
+  auto const controlNames = [&] { return m_workspace->GetWindowManager().GetControlWindowNames().join('|'); };
+  QTimer renamer;
+  auto const answerRename = [&](QStringList const& texts, bool accept)
+  {
+    renamer.disconnect();
+    QObject::connect(&renamer, &QTimer::timeout,
+                     [&renamer, texts, accept]
+                     {
+                       auto* const dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                       if (!dialog || dialog->objectName() != "RenameControlWindows")
+                         return;
+                       renamer.stop();
+                       QList<QLineEdit*> const edits = dialog->findChildren<QLineEdit*>();
+                       for (int i = 0; i < texts.size() && i < edits.size(); ++i)
+                         edits[i]->setText(texts[i]);
+                       accept ? dialog->accept() : dialog->reject();
+                     });
+    renamer.start(10);
+  };
+  TWorkspaceApplication* const previousApplication = GetWorkspaceApplication();
+  SetWorkspaceApplication(&application);
   auto const activeView = [] { return QString::number(quintptr(GetActiveView())); };
   auto const notes = [] { return QString::number(s_notes.size()); };
   struct TCase
@@ -414,6 +473,26 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
       {"ActToggleBackstageView", showSecond,
        [&] { return QString::number(m_workspace->GetBackstageView()->isVisibleTo(m_workspace)); }, false,
        false},
+      {"ActNewPodcast", showSecond, notes, true, false},
+      {"ActLockParamAtMouse", showSecond, notes, true, false},
+      {"ActSwitchToPluginWindow", [&] { g_lastPluginWindow = &pluginWindow; },
+       [&] { return QString::number(pluginWindow.isVisible()); }, false, false},
+      {"ActMontageMetaNormalizer", showMontage, notes, true, false},
+      {"ActEditColors", showSecond, notes, true, false},
+      {"ActEditExternalPixmapsPath", showSecond, notes, true, false},
+      {"ActInternalPixmaps", [] { UseExternalPixmaps(true); },
+       [] { return QString::number(UsingExternalPixmaps()); }, false, false},
+      {"ActExternalPixmaps", [] { UseExternalPixmaps(false); },
+       [] { return QString::number(UsingExternalPixmaps()); }, false, false},
+      {"ActCancelDefaultInsertAction", [] { g_montageDefaultInsertAction = 3; },
+       [] { return QString::number(g_montageDefaultInsertAction); }, false, false},
+      {"ActRenameControlWindows",
+       [&] {
+         answerRename({"Strings", "", " Drums "}, true);
+       },
+       controlNames, false, false},
+      {"ActSwitchToWaveWorkspace", showSecond, [&] { return application.kinds.join(' '); }, false, false},
+      {"ActSwitchToMontageWorkspace", showSecond, [&] { return application.kinds.join(' '); }, false, false},
   };
   for (TCase const& c : cases)
   {
@@ -442,6 +521,32 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
     }
   }
 
+  // The default marker names are the active audio document's; the window's command is reached
+  // where no audio file view answers it.
+  MarkerDialogCalls().clear();
+  s_activeAudio = nullptr;
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActMarkerNaming"));
+  EXPECT_TRUE(MarkerDialogCalls().isEmpty());
+  s_activeAudio = &first;
+  EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActMarkerNaming"));
+  ASSERT_EQ(MarkerDialogCalls().size(), 1);
+  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "ShowMarkerNamingDialog");
+  EXPECT_EQ(MarkerDialogCalls()[0].target, &first);
+  MarkerDialogCalls().clear();
+
+  EXPECT_EQ(application.kinds, (QStringList{"Wave", "AudioMontage"}));
+  // Blank entries keep their names; a cancelled dialog renames nothing.
+  EXPECT_EQ(controlNames(), QStringList({"Strings", savedNames[1], "Drums", savedNames[3]}).join('|'));
+  EXPECT_EQ(Registry().GetAction("ActControlWindow1")->text(), "Strings");
+  QString const renamed = controlNames();
+  answerRename({"Brass"}, false);
+  ASSERT_TRUE(Registry().TriggerAction("ActRenameControlWindows"));
+  EXPECT_EQ(controlNames(), renamed);
+  m_workspace->GetWindowManager().SetControlWindowNames(savedNames);
+  SetWorkspaceApplication(previousApplication);
+  UseExternalPixmaps(false);
+  g_lastPluginWindow = nullptr;
+  g_montageSignaler.SetActiveView(nullptr);
   bar->GetCurrentConfig() = savedConfig;
   SetActiveView(nullptr);
 }
@@ -533,4 +638,38 @@ TEST_F(HandOverTest, LeadSequenceStartsAtTheCursorAndResumesWhereTheLastRunStopp
   Registry().ExecuteSlot(m_workspace, "_ActResumeLeadSequence");
   EXPECT_EQ(played.size(), 2u);
   ResetPlayActionServices();
+}
+
+TEST_F(WorkspaceCustomActionsTest, PixmapChoiceAndTheDefaultInsertionReportTheirStates)
+{
+  for (bool external : {false, true})
+  {
+    SCOPED_TRACE(external);
+    UseExternalPixmaps(external);
+    EXPECT_EQ(Registry().UpdateAction("ActInternalPixmaps")->isChecked(), !external);
+    EXPECT_EQ(Registry().UpdateAction("ActExternalPixmaps")->isChecked(), external);
+    // Choosing the other one checks it and unchecks this one at once.
+    ASSERT_TRUE(Registry().TriggerAction(external ? "ActInternalPixmaps" : "ActExternalPixmaps"));
+    EXPECT_EQ(UsingExternalPixmaps(), !external);
+    EXPECT_EQ(Registry().GetAction("ActInternalPixmaps")->isChecked(), external);
+    EXPECT_EQ(Registry().GetAction("ActExternalPixmaps")->isChecked(), !external);
+  }
+  UseExternalPixmaps(false);
+
+  struct TCase
+  {
+    int pending;
+    bool enabled;
+  };
+  for (TCase const c : {TCase{0, false}, TCase{14, false}, TCase{1, true}, TCase{15, true}})
+  {
+    SCOPED_TRACE(c.pending);
+    g_montageDefaultInsertAction = c.pending;
+    EXPECT_EQ(Registry().UpdateAction("ActCancelDefaultInsertAction")->isEnabled(), c.enabled);
+    Registry().TriggerAction("ActCancelDefaultInsertAction");
+    EXPECT_EQ(g_montageDefaultInsertAction, c.enabled ? 0 : c.pending);
+    EXPECT_FALSE(Registry().GetAction("ActCancelDefaultInsertAction")->isEnabled())
+        << "nothing left to cancel";
+  }
+  g_montageDefaultInsertAction = 0;
 }

@@ -70,9 +70,20 @@ TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
   EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_channelsWave, 0), 2);
   EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_bits, 0), 16);
   EXPECT_EQ(GetSelectedSampleRate(Page().m_sampleRateWave), 44100);
-  // Podcasts have no command yet.
+  // Podcasts come from the main window's command, which asks for a template.
   ASSERT_NE(navigator.FindStableAction("Podcast"), nullptr);
-  EXPECT_FALSE(navigator.FindStableAction("Podcast")->isEnabled());
+  EXPECT_TRUE(navigator.FindStableAction("Podcast")->isEnabled());
+  static QStringList notes;
+  notes.clear();
+  QtMessageHandler const previous = qInstallMessageHandler(
+      [](QtMsgType, QMessageLogContext const&, QString const& text)
+      {
+        if (text.contains("Podcast templates"))
+          notes << text;
+      });
+  navigator.FindStableAction("Podcast")->trigger();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(notes.size(), 1);
 
   // The montage folder: its "Custom" panel with one fixed stereo choice.
   ASSERT_TRUE(navigator.TriggerFolderAction("AudioMontage", false));

@@ -1,0 +1,3 @@
+#include "source/montage/views/DefaultInsertAction.h"
+
+int g_montageDefaultInsertAction = 0;
