@@ -11,7 +11,9 @@
 #include "source/waveeditor/TWaveSceneLayout.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/WaveformPainter.h"
+#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +55,18 @@ inline THourWaveFile& HourWaveFile()
 {
   static THourWaveFile file;
   return file;
+}
+
+// The document's window at the benchmarks' size, shown and past its first layout.
+inline std::unique_ptr<TWaveView> ShowBenchWindow(TWave* document)
+{
+  auto view = std::make_unique<TWaveView>(document);
+  view->resize(1600, 600);
+  view->show();
+  for (int i = 0; i < 1000 && !view->GetMainControl()->IsInitialised(); ++i)
+    QApplication::processEvents();
+  QApplication::processEvents();
+  return view;
 }
 
 inline double Percentile(std::vector<double> values, double p)

@@ -41,12 +41,7 @@ struct TMarkedWindow
     for (int i = 0; i < kMarkers; ++i)
       document->GetWaveMarkers().Insert(
           new TMarker(frame_t(i) * step + 1, "m", QString(), i % 2 ? 11 : 0, 0, 0));
-    view = std::make_unique<TWaveView>(document);
-    view->resize(1600, 600);
-    view->show();
-    for (int i = 0; i < 1000 && !view->GetMainControl()->IsInitialised(); ++i)
-      QApplication::processEvents();
-    QApplication::processEvents();
+    view = ShowBenchWindow(document);
   }
   ~TMarkedWindow()
   {

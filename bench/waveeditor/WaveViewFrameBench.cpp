@@ -49,15 +49,7 @@ int const kFrames = 2000;
 // The window on the hour file, shown and past its first layout.
 struct TWindowFixture
 {
-  TWindowFixture() : file(HourWaveFile()), document(file.document.get())
-  {
-    view = std::make_unique<TWaveView>(document);
-    view->resize(1600, 600);
-    view->show();
-    for (int i = 0; i < 1000 && !view->GetMainControl()->IsInitialised(); ++i)
-      QApplication::processEvents();
-    QApplication::processEvents();
-  }
+  TWindowFixture() : file(HourWaveFile()), document(file.document.get()) { view = ShowBenchWindow(document); }
   THourWaveFile& file;
   TWave* document;
   std::unique_ptr<TWaveView> view;
