@@ -27,12 +27,13 @@ void TMeterPane::ThreadSafeUpdate()
 
 void TMeterPane::LayOut()
 {
+  // Cleared first: a mark that arrives while the layout is computed is kept for the next paint.
+  m_layoutDirty.store(false);
   if (m_meter)
   {
     QMutexLocker const lock(&m_meter->GetPaintMutex());
     ComputeLayout();
   }
-  m_layoutDirty = false;
 }
 
 void TMeterPane::SetOrientation(int orientation)
@@ -146,11 +147,10 @@ void TMeterPane::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     return;
   }
-  if (m_layoutDirty)
+  if (m_layoutDirty.exchange(false))
   {
     // Before the background: a reset can change what the background shows (channel names, rows).
     ComputeLayout();
-    m_layoutDirty = false;
     m_background.MarkDirty();
   }
   if (UsesBackgroundCache())

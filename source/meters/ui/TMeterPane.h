@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <atomic>
+
 class QPainter;
 
 class TMeterPane : public QWidget, public TPositionChecker, public IMeterView
@@ -32,7 +34,8 @@ public:
   void RequestRepaint() override { update(); }
   void ThreadSafeUpdate() override;
   bool IsLayoutComputed() const override { return m_layoutComputed; }
-  void MarkLayoutDirty() override { m_layoutDirty = true; }
+  // Also called by the thread that resets the meter (a recorder starting to feed it).
+  void MarkLayoutDirty() override { m_layoutDirty.store(true); }
   // Saves the window's geometry into the slot of the shown channels, or, after a format change,
   // asks the window to take back the one saved there.
   void TrackWindowGeometry() override;
@@ -73,5 +76,5 @@ private:
 
   bool m_layoutComputed = false;
   TPixmapCache m_background;
-  bool m_layoutDirty = false;
+  std::atomic<bool> m_layoutDirty{false};
 };
