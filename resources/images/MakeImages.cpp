@@ -1620,6 +1620,20 @@ void MakeCommandIcons()
                    FolderShape(p, QRectF(1, 4.5, 14, 11), true);
                    ThickArrow(p, QPointF(8.5, 0), QPointF(8.5, 9), kBlue.darker(120), 2.0);
                  });
+  // The preset cabinet of format and template boxes: two drawers with handles.
+  SaveScaledIcon(QStringLiteral("cabinet"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(QColor(70, 60, 45), 1));
+                   p.setBrush(QColor(196, 160, 104));
+                   p.drawRect(QRectF(2.5, 1.5, 11, 13));
+                   p.setBrush(QColor(222, 190, 136));
+                   p.drawRect(QRectF(4, 3, 8, 4.5));
+                   p.drawRect(QRectF(4, 8.5, 8, 4.5));
+                   p.setPen(QPen(QColor(50, 45, 35), 1.4, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(6.8, 5.2), QPointF(9.2, 5.2));
+                   p.drawLine(QPointF(6.8, 10.7), QPointF(9.2, 10.7));
+                 });
   for (int size : {12, 16})
     SaveScaledIcon(QStringLiteral("file_browser"), size,
                    [](QPainter& p)
