@@ -158,6 +158,9 @@ TRibbonSection::TRibbonSection(TRibbon* ribbon, QByteArray const& name, QIcon co
   setObjectName(QString::fromLatin1(name));
   m_panelsLayout = new QHBoxLayout(this);
   m_panelsLayout->setContentsMargins(2, 0, 2, 0);
+  // Never narrower than its panels: in a narrow window the band's end is clipped, where squeezed
+  // buttons would draw their texts over each other.
+  m_panelsLayout->setSizeConstraint(QLayout::SetMinimumSize);
   m_panelsLayout->addStretch(1);
 }
 
