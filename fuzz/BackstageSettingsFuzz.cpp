@@ -6,6 +6,7 @@
 // CI budget: 2000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "fuzz/QtLeakSuppressions.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/render/KeyValueMaps.h"
 #include "source/workspace/Backstage.h"
@@ -18,18 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-// The offscreen platform and the fonts live until the process ends: their blocks are Qt's.
-extern "C" char const* __lsan_default_suppressions()
-{
-  return "leak:libqoffscreen.so\n"
-         "leak:libQt5Gui.so\n"
-         "leak:libQt5Widgets.so\n"
-         "leak:libQt5Core.so\n"
-         "leak:libfreetype.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:QObject::QObject\n";
-}
 
 namespace
 {

@@ -2,6 +2,7 @@
 // state), offscreen. Damaged bytes apply at most the sound states before the damage and never crash
 // (no count they hold reaches Qt's readers unchecked); the built layout then still applies.
 // CI budget: 3000 runs
+#include "fuzz/QtLeakSuppressions.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QApplication>
@@ -9,19 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-// The offscreen platform, the fonts and the file-system model's watcher live until the process ends:
-// their blocks are Qt's, and a leak of ours still shows with its own frames.
-extern "C" char const* __lsan_default_suppressions()
-{
-  return "leak:libqoffscreen.so\n"
-         "leak:libQt5Gui.so\n"
-         "leak:libQt5Widgets.so\n"
-         "leak:libQt5Core.so\n"
-         "leak:libfreetype.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:QObject::QObject\n";
-}
 
 namespace
 {

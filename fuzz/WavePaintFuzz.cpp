@@ -4,6 +4,7 @@
 // CI budget: 4000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "fuzz/QtLeakSuppressions.h"
 #include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/TZoomFactor.h"
@@ -17,18 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-// The offscreen platform and the font database the ruler's texts load live until the process ends:
-// their blocks are Qt's, and a leak of ours still shows with its own frames.
-extern "C" char const* __lsan_default_suppressions()
-{
-  return "leak:libqoffscreen.so\n"
-         "leak:libQt5Gui.so\n"
-         "leak:libfreetype.so\n"
-         "leak:libharfbuzz.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:QObject::QObject\n";
-}
 
 namespace
 {
