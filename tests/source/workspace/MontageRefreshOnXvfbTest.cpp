@@ -101,7 +101,8 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
         return view && view->isVisible();
       }));
   ASSERT_NE(qobject_cast<TMontageView*>(view), nullptr);
-  // As the montage does when it becomes the active document: the main window hears all it sends.
+  // The montage does not attach itself to the main window yet when it becomes the active document:
+  // the window is subscribed as that attachment will, to every notification of the montage.
   montage->SubscribeAll(*workspace);
   TSelectionNotifications notifications;
   montage->SubscribeAll(notifications);
