@@ -67,13 +67,13 @@ int64_t MatchClipWaveform(int32_t sampleRate, TClip const& moved, TClip const& n
   if (c < 1 || moved.m_sourceEnd - moved.m_sourceStart + 1 < c ||
       neighbour.m_sourceEnd - neighbour.m_sourceStart + 1 < h)
     return -1;
-  int64_t const o = std::min<int64_t>(neighbour.m_end, moved.m_position + c - 1);
+  int64_t const o = std::min<int64_t>(neighbour.m_end, moved.m_start + c - 1);
   int64_t const l = o - h + 1;
   if (l < 0)
     return -1;
   auto toSource = [&](int64_t montageFrame)
   {
-    int64_t const offset = std::max<int64_t>(0, montageFrame - neighbour.m_position);
+    int64_t const offset = std::max<int64_t>(0, montageFrame - neighbour.m_start);
     return std::min<int64_t>(neighbour.m_sourceStart + offset, neighbour.m_sourceEnd);
   };
   int64_t const v = toSource(l);
@@ -134,5 +134,5 @@ int64_t MatchClipWaveform(int32_t sampleRate, TClip const& moved, TClip const& n
   int64_t best = search(v, std::min(last, v + d), v);
   int64_t const q = sampleRate / 1000;
   best = search(std::max(best - q, v), std::min(last, best + q), best);
-  return best + neighbour.m_position - neighbour.m_sourceStart;
+  return best + neighbour.m_start - neighbour.m_sourceStart;
 }

@@ -1,8 +1,11 @@
 // TMontage: the audio montage document: tracks and clips cut from audio files, on TAudioObject. Main
-// thread only. Tracks are not here yet; the clips are a least list the montage owns, with a focused one.
+// thread only. Tracks are not here yet; the clips are a least list the montage owns, with a focused one
+// and a selection. Its notifications go out under the publisher name "AudioMontage".
 #pragma once
 
+#include "core/runtime/TEventPublisher.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/base/FrameTypes.h"
 
 #include <QList>
 
@@ -13,7 +16,7 @@ class TAudioFile;
 class TClip;
 class TFileNameList;
 
-class TMontage : public TAudioObject
+class TMontage : public TAudioObject, public TEventPublisher
 {
   Q_OBJECT
 
@@ -51,6 +54,38 @@ public:
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
 
+  // ---- clip selection ----
+  // The montage's own publisher ("AudioMontage"), not the audio object's.
+  TEventPublisher& GetPublisher() { return *this; }
+  // 0 finds none, even when a clip has the uid 0.
+  TClip* FindClipById(int32_t uid) const;
+  // Selects, toggles or extends the selection to the clip (null: deselects every clip); without a
+  // flag, a click on a selected clip changes nothing. The out list (may be null) receives the clip
+  // first, then the other selected clips in list order. Events 34 per changed clip, then 33 once.
+  void SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, std::vector<TClip*>* out = nullptr);
+  void DeselectAllClips();
+  // Keeps each clip's selection to compare with later; with deselect, then deselects every clip.
+  void SaveSelectionState(bool deselect);
+  // Whether any clip but the one to skip differs from its kept selection; with notify, event 34 for
+  // each (leaving out the originator) and then event 33 once.
+  bool NotifySelectionChanges(bool notify, TEventSubscriber* originator, TClip const* skip);
+  // The selected clips of the media type (-1 all, 0 audio); the counts of -1 and 0 are cached.
+  int CountSelectedClips(int mediaType);
+  // With audibleOnly, only a selected clip that is not muted counts.
+  bool HasSelectedClips(bool audibleOnly);
+  // Replaces the list with the selected clips of the media type (-1 all), in list order.
+  void GetSelectedClips(std::vector<TClip*>& out, int mediaType) const;
+  // The given clip first (when given), then the other selected clips in list order.
+  std::vector<int32_t> GetSelectedClipIds(TClip const* first) const;
+  std::vector<TClip*> GetSelectedClipList(TClip* first) const;
+  // The smallest start and largest end of the selected (audible) clips; none: 0 .. -1 and false.
+  bool GetSelectedClipsRange(TFrameRange& range, bool audibleOnly) const;
+  // Exactly the clips of these uids become selected (0 entries are skipped).
+  void SelectClipsById(std::vector<int32_t> const& uids);
+  // Selects the clips of the tracks first..last that overlap start..end. Mode 1 deselects every clip
+  // first, mode 2 starts from the selection kept in each clip's m_groupMark, others keep it.
+  void SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, frame_t end, int mode);
+
 public slots:
   // Instantiates the plug-ins of all clips and tracks, once per montage.
   bool _InstantiateEffects(bool canShowProgress);
@@ -61,4 +96,13 @@ private:
   TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
   int32_t m_nextClipId = 1;
+
+  // ---- clip selection ----
+  friend class TClip;
+  // Whether a clip counts for an audible-only query: not muted (every track is audible until the
+  // montage has its tracks).
+  static bool IsAudible(TClip const& clip);
+  bool m_selectionCountsStale = true;
+  int32_t m_selectedAudioClipCount = 0;
+  int32_t m_selectedClipCount = 0;
 };

@@ -535,7 +535,7 @@ void TTransportBar::SetClickedClip(TClip* clip, int which)
   if (!clip)
     return;
   m_clickedDocument = clip->m_montage;
-  (which == 1 ? m_firstClickedClipId : m_secondClickedClipId) = clip->m_id;
+  (which == 1 ? m_firstClickedClipId : m_secondClickedClipId) = clip->m_uid;
   m_ignoreClickedItem = false;
   ForgetRange();
 }
@@ -588,7 +588,7 @@ std::pair<frame_t, frame_t> FocusedClipRange(TAudioObject* document)
   TClip const* clip = montage ? montage->GetFocusedClip(false) : nullptr;
   if (!clip)
     return {0, -1};
-  return {clip->m_position, clip->m_end};
+  return {clip->m_start, clip->m_end};
 }
 
 // Bit 128: clip starts; bit 256: the frames after clip ends; any track, any media type (montages only).
@@ -600,7 +600,7 @@ template<typename Offer> void OfferClipAnchors(TAudioObject* document, int mode,
   for (TClip const* clip : montage->GetClips())
   {
     if (mode & 128)
-      offer(clip->m_position);
+      offer(clip->m_start);
     if (mode & 256)
       offer(clip->m_end + 1);
   }

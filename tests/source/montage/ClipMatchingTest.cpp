@@ -39,7 +39,7 @@ protected:
   {
     TClip clip;
     clip.m_media = &media;
-    clip.m_position = position;
+    clip.m_start = position;
     clip.m_sourceStart = sourceStart;
     clip.m_sourceEnd = sourceEnd;
     clip.m_end = position + sourceEnd - sourceStart;

@@ -520,7 +520,7 @@ public:
   TClip* Add(frame_t start, frame_t end, int track)
   {
     auto clip = std::make_unique<TClip>();
-    clip->m_position = start;
+    clip->m_start = start;
     clip->m_end = end;
     clip->m_track = track;
     return AddClip(std::move(clip));
@@ -538,7 +538,7 @@ TEST(TTransportBarAnchorTest, ClipAnchorsAndTheFocusedClipsRange)
   TClip* second = montage.Add(1500, 4999, 1);
   montage.Add(8000, 8999, 0);
   EXPECT_EQ(first->m_montage, &montage);
-  EXPECT_NE(first->m_id, second->m_id);
+  EXPECT_NE(first->m_uid, second->m_uid);
   TAnchorCase const cases[] = {
       {128, 0, 1000, -1},    {128, 1000, 1500, -1},   {128, 1500, 8000, 1000}, {128, 9000, -1, 8000},
       {256, 0, 2000, -1},    {256, 2000, 5000, -1},   {256, 5000, 9000, 2000}, {256, 9000, -1, 5000},
@@ -565,8 +565,8 @@ TEST(TTransportBarAnchorTest, ClipAnchorsAndTheFocusedClipsRange)
   // A resized crossfade's clips: their ids, and the last range is forgotten.
   bar.SetClickedClip(first, 1);
   bar.SetClickedClip(second, 2);
-  EXPECT_EQ(bar.GetClickedClipId(1), first->m_id);
-  EXPECT_EQ(bar.GetClickedClipId(2), second->m_id);
+  EXPECT_EQ(bar.GetClickedClipId(1), first->m_uid);
+  EXPECT_EQ(bar.GetClickedClipId(2), second->m_uid);
   EXPECT_EQ(bar.GetLastPlaybackRange().second, -1);
   EXPECT_EQ(bar.GetPlaybackRange(&montage), TRange(0, 441000));
 }
