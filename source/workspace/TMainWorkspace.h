@@ -367,6 +367,12 @@ public slots:
   // when one of them was never saved (the user is told which).
   void _ActAddToMontage(TActionRegistry const* registry);
 
+  // ---- the framework's test hooks (WorkspaceCustomActions) ----
+  // Passed on to the framework's own.
+  void _ActTest1() override;
+  void _ActTest2() override;
+  void _ActTest3() override;
+
 protected:
   void timerEvent(QTimerEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -397,3 +397,18 @@ void TMainWorkspace::_ActAddToMontage(TActionRegistry const* registry)
   montage->AddFilesAt(files, montage->GetCursorPosition(), -1, montage->GetRippleMode());
   montage->ActivateAnyViewAsync();
 }
+
+void TMainWorkspace::_ActTest1()
+{
+  TAppMainWindow::_ActTest1();
+}
+
+void TMainWorkspace::_ActTest2()
+{
+  TAppMainWindow::_ActTest2();
+}
+
+void TMainWorkspace::_ActTest3()
+{
+  TAppMainWindow::_ActTest3();
+}

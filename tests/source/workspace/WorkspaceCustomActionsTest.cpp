@@ -807,3 +807,14 @@ TEST_F(AddToMontageTest, TheTargetOrItsTabSelectionJoinsTheMontageAtItsCursorUnl
   }
   SetActiveView(nullptr);
 }
+
+TEST_F(WorkspaceCustomActionsTest, TheFrameworksTestHooksAreTheWindowsCommands)
+{
+  for (char const* name : {"ActTest1", "ActTest2", "ActTest3"})
+  {
+    SCOPED_TRACE(name);
+    // Nobody answering would leave them disabled.
+    ASSERT_TRUE(Registry().UpdateAction(name)->isEnabled());
+    EXPECT_TRUE(Registry().TriggerAction(name));
+  }
+}
