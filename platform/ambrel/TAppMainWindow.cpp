@@ -240,6 +240,12 @@ void TAppMainWindow::_RestoredGeneralWindowLayout() {}
 
 void TAppMainWindow::_SetBestFocus() {}
 
+void TAppMainWindow::_ActTest1() {}
+
+void TAppMainWindow::_ActTest2() {}
+
+void TAppMainWindow::_ActTest3() {}
+
 QObject* TAppMainWindow::GetCustomActionTarget(QAction*, QVariant const&)
 {
   return this;

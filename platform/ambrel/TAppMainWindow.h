@@ -107,6 +107,13 @@ public:
 signals:
   void SignalStartupChoiceMade(TStartupRequest const& request);
 
+public slots:
+  // The framework's test hooks ("ActTest1" .. "ActTest3"): nothing here; a main window that runs
+  // checks of its own overrides them and calls these.
+  virtual void _ActTest1();
+  virtual void _ActTest2();
+  virtual void _ActTest3();
+
 protected:
   void keyReleaseEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QVariant>
 
 TDocument::TDocument(TDocManager* manager) : TDocument(nullptr, nullptr, QString(), manager) {}
@@ -140,6 +141,19 @@ TDocument::TViewActivator s_viewActivator = nullptr;
 bool TDocument::ActivateAnyView()
 {
   return s_viewActivator && s_viewActivator(*this);
+}
+
+void TDocument::ActivateAnyViewAsync()
+{
+  QPointer<TDocument> const document(this);
+  QMetaObject::invokeMethod(
+      this,
+      [document]
+      {
+        if (document)
+          document->ActivateAnyView();
+      },
+      Qt::QueuedConnection);
 }
 
 void TDocument::SetViewActivator(TViewActivator activator)

@@ -88,6 +88,9 @@ public:
 
   // Brings the first view of the document forward and makes it the active one; false without a view.
   bool ActivateAnyView();
+  // The same once the current event is done (the command that asks has finished); nothing when the
+  // document is gone by then.
+  void ActivateAnyViewAsync();
   // The widget side of the framework installs how a view is brought forward.
   using TViewActivator = bool (*)(TDocument& document);
   static void SetViewActivator(TViewActivator activator);

@@ -1,12 +1,15 @@
 #include "platform/ambrel/TProject.h"
 
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -429,4 +432,42 @@ TProject& GetProject()
   (void)registered;
   static TProject project;
   return project;
+}
+
+QUuid TProject::SetContextFileItemKey(QUuid const& key)
+{
+  QUuid const previous = m_contextItem;
+  m_contextItem = key;
+  return previous;
+}
+
+TFileItem* TProject::FileItemAsFunctionTarget() const
+{
+  if (TFileItem* const item = FindFileItem(m_contextItem))
+    return item;
+  TDocument const* const document = GetActiveDocument();
+  if (!document)
+    return nullptr;
+  if (TFileGroup const* const group = GetActiveFileGroup())
+    if (TFileItem* const item = group->FileItemOfDocument(document))
+      return item;
+  return FindFirstFileItemReferringTo(document);
+}
+
+QList<TFileItem*> TProject::FileItemsFromTabSelection(TFileTabGroup const& group) const
+{
+  QList<TFileItem*> items;
+  for (QUuid const& key : group.CurrentTabSelection())
+    if (TFileItem* const item = FindFileItem(key, group.GetFileGroupKey()))
+      items.append(item);
+  return items;
+}
+
+void WarnDocNeedToBeSavedBeforeCallingFunction(TDocument const& document, QString const& functionTitle,
+                                               QWidget* parent)
+{
+  ExclamMessage(QCoreApplication::translate("TProject", "\"%1\" has no file name yet: save it before "
+                                                        "calling \"%2\".")
+                    .arg(document.GetTitle(), functionTitle),
+                QString(), parent);
 }

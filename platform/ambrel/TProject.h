@@ -21,10 +21,12 @@
 #include <vector>
 
 class QMetaObject;
+class QString;
 class QTabWidget;
 class QPoint;
 class QWidget;
 class TDocument;
+class TFileTabGroup;
 class TPopupWidgetHandler;
 class TView;
 
@@ -137,6 +139,18 @@ public:
   // Removes the group without closing anything (its items go with it); the active group moves on.
   void RemoveFileGroup(QUuid const& key);
 
+  // ---- function targets ----
+  // The file item a file tab's context menu was opened for: set while that menu runs, cleared (a
+  // null key) when it ends; the previous key is returned for the caller to put back.
+  QUuid SetContextFileItemKey(QUuid const& key);
+  QUuid GetContextFileItemKey() const { return m_contextItem; }
+  // The file item a command applies to: the context menu's while it runs, else the active file
+  // item (the active document's, in the active file group first); null when there is none.
+  TFileItem* FileItemAsFunctionTarget() const;
+  // The file items of the tab group's current tab selection, in tab order; tabs whose item is gone
+  // are skipped.
+  QList<TFileItem*> FileItemsFromTabSelection(TFileTabGroup const& group) const;
+
 signals:
   void SignalRenamedFileGroup(TFileGroup* group);
   // The group of the key is gone; wasActive: it was the active one (another may be active now).
@@ -183,9 +197,15 @@ private:
   std::function<void(TView*)> m_activation;
   TFileGroupMenuCallback m_fileGroupMenu;
   QUuid m_contextGroup;
+  QUuid m_contextItem;
 };
 
 TProject& GetProject();
+
+// The warning of a command that works on files when the document has no file name yet: it names
+// the document and the command (its title), and asks for a save first.
+void WarnDocNeedToBeSavedBeforeCallingFunction(TDocument const& document, QString const& functionTitle,
+                                               QWidget* parent = nullptr);
 
 Q_DECLARE_METATYPE(TFilePlacement)
 Q_DECLARE_METATYPE(BTakeFocus)

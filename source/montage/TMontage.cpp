@@ -3,6 +3,8 @@
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
+#include "core/files/TFileNameList.h"
+
 #include <algorithm>
 
 TMontage::TMontage(TDocManager* manager) : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false)
@@ -75,8 +77,15 @@ void TMontage::SetFocusedTrack(int track, bool notify)
     GetPublisher().SendNotification(56, changed ? 1 : 0, focused);
 }
 
-bool TMontage::AddFilesAt(TFileNameList const&, frame_t, int, int)
+QVector<TAddFilesAtCall>& AddFilesAtCalls()
 {
+  static QVector<TAddFilesAtCall> calls;
+  return calls;
+}
+
+bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode)
+{
+  AddFilesAtCalls().append({this, StringListFromFileNameList(files), position, track, rippleMode});
   return false;
 }
 

@@ -8,6 +8,9 @@
 #include "source/documents/base/FrameTypes.h"
 
 #include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -40,7 +43,8 @@ public:
   // A clip of this montage or null.
   void SetFocusedClip(TClip* clip);
   // Least form until the montage's clips exist: adding audio files as clips at a position on a track
-  // (-1: the focused one) with a ripple mode adds nothing and answers false.
+  // (-1: the focused one) with a ripple mode adds nothing and answers false; each call is recorded
+  // (AddFilesAtCalls).
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode);
   // Least form until the montage has its track array: the tracks are those its clips lie on.
   int GetTrackCount() const;
@@ -106,3 +110,15 @@ private:
   int32_t m_selectedAudioClipCount = 0;
   int32_t m_selectedClipCount = 0;
 };
+
+// What the least form of TMontage::AddFilesAt was asked, in order, so that its callers can be
+// checked until montages take clips; tests clear it.
+struct TAddFilesAtCall
+{
+  QPointer<TMontage> montage;
+  QStringList files;
+  frame_t position = 0;
+  int track = -1;
+  int rippleMode = 0;
+};
+QVector<TAddFilesAtCall>& AddFilesAtCalls();

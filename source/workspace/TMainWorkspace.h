@@ -361,6 +361,18 @@ public slots:
   void _ActLayout2Screens();
   void _ActLayout3Screens();
 
+  // ---- adding files to the montage (WorkspaceCustomActions) ----
+  // The file the command applies to (the file tab's menu's, else the active one), or every file of
+  // its tab group's selection when that holds it, join the active montage at its edit cursor; none
+  // when one of them was never saved (the user is told which).
+  void _ActAddToMontage(TActionRegistry const* registry);
+
+  // ---- the framework's test hooks (WorkspaceCustomActions) ----
+  // Passed on to the framework's own.
+  void _ActTest1() override;
+  void _ActTest2() override;
+  void _ActTest3() override;
+
 protected:
   void timerEvent(QTimerEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 // registry and acts only when executed.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "core/files/TFileNameList.h"
 #include "platform/ambrel/ApplicationEvents.h"
 #include "platform/ambrel/ColorEditing.h"
 #include "platform/ambrel/ExternalPixmaps.h"
@@ -358,4 +359,56 @@ void TMainWorkspace::_ActCancelDefaultInsertAction(TActionRegistry const* regist
 void TMainWorkspace::_ActRenameControlWindows()
 {
   GetWindowManager().RenameControlWindows(this);
+}
+
+void TMainWorkspace::_ActAddToMontage(TActionRegistry const* registry)
+{
+  TMontageView* const view = g_montageSignaler.GetActiveView();
+  if (!IsExecuteContext(registry, view != nullptr))
+    return;
+  auto* const montage = qobject_cast<TMontage*>(view->GetDocument());
+  TFileItem* const target = GetProject().FileItemAsFunctionTarget();
+  if (!montage || !target || !target->GetDocument())
+    return;
+  // A selection of tabs goes whole, but only when the user chose the command on one of its files.
+  QList<TFileItem*> targets{target};
+  if (TFileTabGroup* const group = m_editArea ? m_editArea->TabGroupOfFileItem(target->GetKey()) : nullptr)
+    if (group->CurrentTabSelection().contains(target->GetKey()))
+      targets = GetProject().FileItemsFromTabSelection(*group);
+  QList<TFileName> names;
+  for (TFileItem const* item : targets)
+  {
+    TDocument const* const document = item->GetDocument();
+    if (!document)
+      continue;
+    if (!document->HasUserFileName())
+    {
+      QAction const* const action = m_actionRegistry.GetAction("ActAddToMontage");
+      WarnDocNeedToBeSavedBeforeCallingFunction(*document, action ? action->text().remove('&') : QString(),
+                                                this);
+      return;
+    }
+    names << document->GetFileName();
+  }
+  if (names.isEmpty())
+    return;
+  TFileNameList files;
+  QFileNameListToTFileNameList(names, &files);
+  montage->AddFilesAt(files, montage->GetCursorPosition(), -1, montage->GetRippleMode());
+  montage->ActivateAnyViewAsync();
+}
+
+void TMainWorkspace::_ActTest1()
+{
+  TAppMainWindow::_ActTest1();
+}
+
+void TMainWorkspace::_ActTest2()
+{
+  TAppMainWindow::_ActTest2();
+}
+
+void TMainWorkspace::_ActTest3()
+{
+  TAppMainWindow::_ActTest3();
 }

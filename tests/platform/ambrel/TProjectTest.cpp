@@ -1,8 +1,11 @@
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAppMainWindow.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/ViewList.h"
 
@@ -11,6 +14,8 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -165,6 +170,127 @@ TEST_F(TProjectTest, ClosingAWindowOfItsOwnClosesTheDocumentAfterwards)
   QCoreApplication::processEvents();
   EXPECT_TRUE(watched.isNull());
   EXPECT_TRUE(GetViewList().isEmpty());
+}
+
+namespace
+{
+// Two file groups of the test's own (removed afterwards) and the context key put back.
+class FunctionTargetTest : public TProjectTest
+{
+protected:
+  void SetUp() override
+  {
+    TProjectTest::SetUp();
+    m_active = GetProject().GetActiveFileGroupKey();
+    other = GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+    group = GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+  }
+  void TearDown() override
+  {
+    GetProject().SetContextFileItemKey(QUuid());
+    GetProject().RemoveFileGroup(group->GetKey());
+    GetProject().RemoveFileGroup(other->GetKey());
+    GetProject().SetActiveFileGroup(m_active);
+    TProjectTest::TearDown();
+  }
+
+  TFileGroup* other = nullptr;
+  TFileGroup* group = nullptr;
+  QUuid m_active;
+};
+} // namespace
+
+TEST_F(FunctionTargetTest, TheTabMenusFileElseTheActiveOneInTheActiveGroupFirst)
+{
+  TSheetDocument a(&manager), b(&manager);
+  TView viewA(&a), viewB(&b);
+  // a is in both groups; the group created first is found first by a plain search.
+  TFileItem* const aElsewhere = other->AddFileItem(&a, true, 0);
+  TFileItem* const aHere = group->AddFileItem(&a, true, 0);
+  TFileItem* const bHere = group->AddFileItem(&b, true, 0);
+  ASSERT_EQ(GetProject().GetActiveFileGroup(), group);
+  struct TCase
+  {
+    char const* what;
+    TFileItem* context; // the file tab's menu runs for it
+    QUuid contextKey;   // else this key
+    TView* active;
+    TFileItem* target;
+  };
+  TCase const cases[] = {
+      {"nothing active, no menu", nullptr, QUuid(), nullptr, nullptr},
+      {"the active file", nullptr, QUuid(), &viewB, bHere},
+      {"the menu's file over the active one", aHere, QUuid(), &viewB, aHere},
+      {"the menu's file in another group", aElsewhere, QUuid(), &viewB, aElsewhere},
+      {"a menu for an item that is gone", nullptr, QUuid::createUuid(), &viewB, bHere},
+      {"the active document's item of the active group", nullptr, QUuid(), &viewA, aHere},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SetActiveView(c.active);
+    GetProject().SetContextFileItemKey(c.context ? c.context->GetKey() : c.contextKey);
+    EXPECT_EQ(GetProject().FileItemAsFunctionTarget(), c.target);
+  }
+  // The menu's key is put back when it ends.
+  QUuid const outer = GetProject().SetContextFileItemKey(bHere->GetKey());
+  EXPECT_EQ(GetProject().SetContextFileItemKey(outer), bHere->GetKey());
+  EXPECT_EQ(GetProject().GetContextFileItemKey(), outer);
+}
+
+TEST_F(FunctionTargetTest, TheTabSelectionsItemsComeInTabOrder)
+{
+  TSheetDocument a(&manager), b(&manager), c(&manager);
+  // The views go before the group that holds them as tabs.
+  TFileTabGroup tabs("tabs", QByteArray());
+  TView viewA(&a), viewB(&b), viewC(&c);
+  tabs.SetFileGroupKey(group->GetKey());
+  QList<TFileItem*> items;
+  for (TSheetDocument* document : {&a, &b, &c})
+  {
+    items << group->AddFileItem(document, true, 0);
+    ASSERT_GE(tabs.InsertTab(-1, items.last()->GetKey()), 0);
+  }
+  EXPECT_TRUE(GetProject().FileItemsFromTabSelection(tabs).isEmpty());
+  // Checked last first: the tabs' order counts.
+  tabs.SetFileItemChecked(items[2]->GetKey(), true);
+  tabs.SetFileItemChecked(items[0]->GetKey(), true);
+  EXPECT_EQ(GetProject().FileItemsFromTabSelection(tabs), (QList<TFileItem*>{items[0], items[2]}));
+  // An item that left the group drops out while its tab is still there.
+  std::unique_ptr<TFileItem> const taken = group->TakeFileItem(items[0]->GetKey());
+  EXPECT_EQ(GetProject().FileItemsFromTabSelection(tabs), (QList<TFileItem*>{items[2]}));
+}
+
+TEST_F(TProjectTest, ActivatingAnyViewLaterWaitsForTheEventLoopAndSkipsADocumentThatWent)
+{
+  auto* kept = new TSheetDocument(&manager);
+  auto* gone = new TSheetDocument(&manager);
+  ASSERT_TRUE(GetProject().InsertDoc(kept, TProject::kVisible, TFilePlacement::DefaultValid(), 0));
+  ASSERT_TRUE(GetProject().InsertDoc(gone, TProject::kVisible, TFilePlacement::DefaultValid(), 0));
+  TView* const keptView = GetViewsOf(kept).first();
+  SetActiveView(nullptr);
+  activated.clear();
+  gone->ActivateAnyViewAsync();
+  kept->ActivateAnyViewAsync();
+  EXPECT_TRUE(activated.isEmpty()) << "not while the asking command runs";
+  delete gone;
+  QCoreApplication::processEvents();
+  // (Its window's activation reports it once more.)
+  EXPECT_TRUE(activated.contains(keptView));
+  EXPECT_EQ(activated.count(keptView), activated.size()) << "only the document that is still there";
+  delete kept;
+}
+
+TEST(DocNeedsSaveWarningTest, NamesTheDocumentAndTheCommand)
+{
+  TDocManager manager;
+  TDocument document(&manager);
+  document.SetTitle(QStringLiteral("Take 3"));
+  TMessageRecorder recorder(0);
+  WarnDocNeedToBeSavedBeforeCallingFunction(document, QStringLiteral("Add to Audio Montage"));
+  ASSERT_EQ(recorder.texts.size(), 1);
+  EXPECT_TRUE(recorder.texts[0].contains("\"Take 3\"")) << recorder.texts[0].toStdString();
+  EXPECT_TRUE(recorder.texts[0].contains("\"Add to Audio Montage\"")) << recorder.texts[0].toStdString();
 }
 
 #include "TProjectTest.moc"

@@ -2,8 +2,11 @@
 // program delivers applied through their commands.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "core/files/TFileName.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/ExternalPixmaps.h"
+#include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TFileTabGroup.h"
@@ -672,4 +675,146 @@ TEST_F(WorkspaceCustomActionsTest, PixmapChoiceAndTheDefaultInsertionReportTheir
         << "nothing left to cancel";
   }
   g_montageDefaultInsertAction = 0;
+}
+
+namespace
+{
+// Three saved audio files and an unsaved one, shown as tabs of a file group of the test's own, and a
+// montage with its view; what the montage was asked to add and the warnings shown are recorded.
+class AddToMontageTest : public WorkspaceCustomActionsTest
+{
+protected:
+  void SetUp() override
+  {
+    WorkspaceCustomActionsTest::SetUp();
+    m_activeGroup = GetProject().GetActiveFileGroupKey();
+    m_group = GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
+    TEditArea* const area = m_workspace->GetEditArea();
+    area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
+    m_tabs = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
+    AddFilesAtCalls().clear();
+  }
+  void TearDown() override
+  {
+    GetProject().SetContextFileItemKey(QUuid());
+    for (TFileItem const* item : m_items)
+      m_tabs->RemoveTab(item->GetKey());
+    GetProject().RemoveFileGroup(m_group->GetKey());
+    GetProject().SetActiveFileGroup(m_activeGroup);
+    AddFilesAtCalls().clear();
+    WorkspaceCustomActionsTest::TearDown();
+  }
+  // A tab of the group for the file (named when a path is given).
+  void AddFile(TWave& wave, TWaveView& view, QString const& title, QString const& path)
+  {
+    wave.SetTitle(title);
+    if (!path.isEmpty())
+      wave.UpdateFileNameList(TFileName(path), 0);
+    m_items << m_group->AddFileItem(&wave, true, 1);
+    ASSERT_GE(m_tabs->InsertTab(-1, m_items.last()->GetKey()), 0);
+    ASSERT_EQ(m_tabs->TabView(m_tabs->TabCount() - 1), &view);
+  }
+
+  QUuid m_activeGroup;
+  TFileGroup* m_group = nullptr;
+  TFileTabGroup* m_tabs = nullptr;
+  QList<TFileItem*> m_items;
+};
+} // namespace
+
+TEST_F(AddToMontageTest, TheTargetOrItsTabSelectionJoinsTheMontageAtItsCursorUnlessOneIsUnsaved)
+{
+  TWave a(nullptr), b(nullptr), c(nullptr), unsaved(nullptr);
+  TWaveView viewA(&a), viewB(&b), viewC(&c), viewUnsaved(&unsaved);
+  AddFile(a, viewA, "a.wav", "/audio/a.wav");
+  AddFile(b, viewB, "b.wav", "/audio/b.wav");
+  AddFile(c, viewC, "c.wav", "/audio/c.wav");
+  AddFile(unsaved, viewUnsaved, "Take 7", QString());
+  TView* const views[] = {&viewA, &viewB, &viewC, &viewUnsaved};
+  TMontage montage;
+  TMontageView montageView(&montage);
+  montage.SetCursorPosition(44100);
+  TMessageRecorder warnings(0);
+
+  struct TCase
+  {
+    char const* what;
+    bool montageActive;
+    int menuFile;       // the file tab's menu runs for it; -1: no menu
+    int activeFile;     // the active view's file
+    QList<int> checked; // the tab selection
+    QStringList added;
+    bool warned; // about "Take 7"
+  };
+  TCase const cases[] = {
+      {"no montage view", false, 1, 0, {}, {}, false},
+      {"one saved target", true, 1, 0, {}, {"/audio/b.wav"}, false},
+      {"the active file without a menu", true, -1, 2, {}, {"/audio/c.wav"}, false},
+      {"a selection holding the target", true, 2, 0, {2, 0}, {"/audio/a.wav", "/audio/c.wav"}, false},
+      {"a target outside the selection", true, 1, 0, {0, 2}, {"/audio/b.wav"}, false},
+      {"one unsaved target", true, 3, 0, {}, {}, true},
+      {"a selection with an unsaved file", true, 0, 1, {0, 3}, {}, true},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    m_tabs->ResetCheckedFileItems();
+    for (int index : c.checked)
+      m_tabs->SetFileItemChecked(m_items[index]->GetKey(), true);
+    GetProject().SetContextFileItemKey(c.menuFile < 0 ? QUuid() : m_items[c.menuFile]->GetKey());
+    SetActiveView(views[c.activeFile]);
+    g_montageSignaler.SetActiveView(c.montageActive ? &montageView : nullptr);
+    AddFilesAtCalls().clear();
+    warnings.texts.clear();
+
+    // Asked, it only reports.
+    ASSERT_EQ(Registry().UpdateAction("ActAddToMontage")->isEnabled(), c.montageActive);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(AddFilesAtCalls().isEmpty());
+    EXPECT_TRUE(warnings.texts.isEmpty());
+    EXPECT_EQ(GetActiveView(), views[c.activeFile]);
+
+    EXPECT_EQ(Registry().TriggerAction("ActAddToMontage"), c.montageActive);
+    if (!c.added.isEmpty())
+    {
+      ASSERT_EQ(AddFilesAtCalls().size(), 1);
+      TAddFilesAtCall const& call = AddFilesAtCalls().first();
+      EXPECT_EQ(call.montage, &montage);
+      EXPECT_EQ(call.files, c.added);
+      EXPECT_EQ(call.position, 44100);
+      EXPECT_EQ(call.track, -1);
+      EXPECT_EQ(call.rippleMode, montage.GetRippleMode());
+      // The montage comes forward once the command is done.
+      EXPECT_EQ(GetActiveView(), views[c.activeFile]);
+      EXPECT_TRUE(ProcessUntil([&] { return GetActiveView() == &montageView; }));
+    }
+    else
+    {
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(AddFilesAtCalls().isEmpty());
+      EXPECT_EQ(GetActiveView(), views[c.activeFile]);
+    }
+    if (c.warned)
+    {
+      ASSERT_EQ(warnings.texts.size(), 1);
+      EXPECT_TRUE(warnings.texts[0].contains("\"Take 7\"")) << warnings.texts[0].toStdString();
+      EXPECT_TRUE(warnings.texts[0].contains("\"Add to Audio Montage\"")) << warnings.texts[0].toStdString();
+    }
+    else
+    {
+      EXPECT_TRUE(warnings.texts.isEmpty());
+    }
+  }
+  SetActiveView(nullptr);
+}
+
+TEST_F(WorkspaceCustomActionsTest, TheFrameworksTestHooksAreTheWindowsCommands)
+{
+  for (char const* name : {"ActTest1", "ActTest2", "ActTest3"})
+  {
+    SCOPED_TRACE(name);
+    // Nobody answering would leave them disabled.
+    ASSERT_TRUE(Registry().UpdateAction(name)->isEnabled());
+    EXPECT_TRUE(Registry().TriggerAction(name));
+  }
 }
