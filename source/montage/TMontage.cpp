@@ -4,6 +4,7 @@
 #include "source/montage/TClip.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/runtime/TEventSubscriber.h"
 
 #include <algorithm>
 
@@ -11,7 +12,51 @@ TMontage::TMontage(TDocManager* manager) : TAudioObject(manager), TEventPublishe
 {
 }
 
-TMontage::~TMontage() = default;
+namespace
+{
+TEventSubscriber* s_workspaceSubscriber = nullptr;
+
+QList<QPointer<TMontage>>& ConnectedMontages()
+{
+  static QList<QPointer<TMontage>> montages;
+  return montages;
+}
+} // namespace
+
+TMontage::~TMontage()
+{
+  ConnectedMontages().removeAll(this);
+}
+
+void TMontage::SetWorkspaceSubscriber(TEventSubscriber* subscriber)
+{
+  if (subscriber == s_workspaceSubscriber)
+    return;
+  QList<QPointer<TMontage>> const connected = ConnectedMontages();
+  for (QPointer<TMontage> const& montage : connected)
+    if (montage)
+      montage->DisconnectActions(nullptr);
+  ConnectedMontages().clear();
+  s_workspaceSubscriber = subscriber;
+}
+
+void TMontage::ConnectActions()
+{
+  if (m_workspaceSubscriber || !s_workspaceSubscriber)
+    return;
+  m_workspaceSubscriber = s_workspaceSubscriber;
+  SubscribeAll(*m_workspaceSubscriber);
+  ConnectedMontages().append(this);
+}
+
+void TMontage::DisconnectActions(QObject*)
+{
+  if (!m_workspaceSubscriber)
+    return;
+  UnsubscribeAll(*m_workspaceSubscriber);
+  m_workspaceSubscriber = nullptr;
+  ConnectedMontages().removeAll(this);
+}
 
 QList<TAudioFile*> TMontage::GetReferencedAudioFiles() const
 {

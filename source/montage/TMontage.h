@@ -58,6 +58,14 @@ public:
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
 
+  // The main window hears every notification of the montage that is the active document: the
+  // montage subscribes it when its actions connect and lets it go when they disconnect. A new
+  // subscriber (null when the main window goes) first lets go of every montage still connected.
+  static void SetWorkspaceSubscriber(TEventSubscriber* subscriber);
+  void ConnectActions() override;
+  void DisconnectActions(QObject* firstView) override;
+  bool IsWorkspaceSubscribed() const { return m_workspaceSubscriber != nullptr; }
+
   // ---- clip selection ----
   // The montage's own publisher ("AudioMontage"), not the audio object's.
   TEventPublisher& GetPublisher() { return *this; }
@@ -96,6 +104,7 @@ public slots:
 
 private:
   bool m_effectsInstantiated = false;
+  TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;

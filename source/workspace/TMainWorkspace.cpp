@@ -171,6 +171,8 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
 {
   TScopedLog const log(LogStartup(), "TMainWorkspace ctor");
   s_mainWorkspace = this;
+  // The active montage's notifications keep the montage commands in step.
+  TMontage::SetWorkspaceSubscriber(this);
   // The title by which the user (and the window system) knows the program.
   setWindowTitle(QGuiApplication::applicationDisplayName());
   setObjectName(QStringLiteral("MainWorkspace"));
@@ -230,6 +232,7 @@ TMainWorkspace::~TMainWorkspace()
   {
     s_mainWorkspace = nullptr;
     GetProject().SetFileGroupContextMenuCallback(nullptr);
+    TMontage::SetWorkspaceSubscriber(nullptr);
   }
   GetKestroHostWindowState().mainWindow = 0;
   // The edit area is the process's one: it goes with this window.

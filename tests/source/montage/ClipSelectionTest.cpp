@@ -257,3 +257,33 @@ TEST_F(ClipSelectionTest, FindingByIdNeverFindsZero)
   Clip('A')->m_uid = 0;
   EXPECT_EQ(m_montage.FindClipById(0), nullptr);
 }
+
+// The main window hears the active montage's notifications only while the montage's actions are
+// connected, once however often they connect, and never after it went.
+TEST_F(ClipSelectionTest, ConnectedActionsLetTheWorkspaceHearTheMontage)
+{
+  std::map<TClip const*, char> const none;
+  TSelectionRecorder window(none);
+  TMontage other;
+  m_montage.ConnectActions(); // no main window yet: nothing to subscribe
+  EXPECT_FALSE(m_montage.IsWorkspaceSubscribed());
+
+  TMontage::SetWorkspaceSubscriber(&window);
+  m_montage.ConnectActions();
+  m_montage.ConnectActions();
+  other.ConnectActions();
+  m_montage.SelectClip(Clip('A'), false, false, false);
+  EXPECT_EQ(window.received, "34? 33");
+  m_montage.DisconnectActions(nullptr);
+  m_montage.DeselectAllClips();
+  EXPECT_EQ(window.received, "34? 33");
+
+  // The window goes: the montage still connected lets go of it.
+  m_montage.ConnectActions();
+  TMontage::SetWorkspaceSubscriber(nullptr);
+  EXPECT_FALSE(m_montage.IsWorkspaceSubscribed());
+  EXPECT_FALSE(other.IsWorkspaceSubscribed());
+  m_montage.SelectClip(Clip('B'), false, false, false);
+  other.GetPublisher().SendNotification(33);
+  EXPECT_EQ(window.received, "34? 33");
+}

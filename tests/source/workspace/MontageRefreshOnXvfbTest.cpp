@@ -101,9 +101,8 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
         return view && view->isVisible();
       }));
   ASSERT_NE(qobject_cast<TMontageView*>(view), nullptr);
-  // The montage does not attach itself to the main window yet when it becomes the active document:
-  // the window is subscribed as that attachment will, to every notification of the montage.
-  montage->SubscribeAll(*workspace);
+  // Becoming the active document, the montage let the main window hear its notifications.
+  ASSERT_TRUE(WaitFor([&] { return montage->IsWorkspaceSubscribed(); }));
   TSelectionNotifications notifications;
   montage->SubscribeAll(notifications);
 
@@ -180,7 +179,6 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
   EXPECT_EQ(enabled(), 4);
 
   montage->UnsubscribeAll(notifications);
-  montage->UnsubscribeAll(*workspace);
   project.CloseView(view);
   EXPECT_TRUE(WaitFor([&] { return montage.isNull(); }));
   project.UnregisterViewFactory("AudioMontage");
