@@ -8,6 +8,7 @@
 #include "platform/ambrel/ColorEditing.h"
 #include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/OpenSpecifiedFile.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
@@ -87,6 +88,12 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
                                   if (registry.IsExecuteContext(true, on, nullptr, nullptr))
                                     TRemoteControlManager::SetSimulatedModifier(bit, !on);
                                 });
+  }
+  // A command naming a file is the window's, whatever view is active.
+  for (char const* name : {"ActOpenSpecifiedWave", "ActOpenSpecifiedMontage", "ActOpenSpecifiedPodcast"})
+  {
+    m_actionRegistry.RegisterSpecificCustomActions(name, this);
+    m_actionRegistry.CreateAction(name);
   }
 }
 
@@ -358,4 +365,28 @@ void TMainWorkspace::_ActCancelDefaultInsertAction(TActionRegistry const* regist
 void TMainWorkspace::_ActRenameControlWindows()
 {
   GetWindowManager().RenameControlWindows(this);
+}
+
+void TMainWorkspace::OpenSpecifiedFileAction(TActionRegistry const* registry, int docType)
+{
+  if (!IsExecuteContext(registry, true))
+    return;
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  OpenSpecifiedFile(asking.CurrentlyExecutedAction(), docType, this);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedWave(TActionRegistry const* registry)
+{
+  OpenSpecifiedFileAction(registry, 1);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedMontage(TActionRegistry const* registry)
+{
+  OpenSpecifiedFileAction(registry, 2);
+}
+
+// No podcast factory answers the command yet: the window does.
+void TMainWorkspace::_ActOpenSpecifiedPodcast(TActionRegistry const* registry)
+{
+  OpenSpecifiedFileAction(registry, 32);
 }

@@ -1,0 +1,193 @@
+// The main window's commands that open named files: a file the command carries opens as its kind's
+// document (an open one comes forward), a missing one is named, and without a file the user chooses
+// in the kind's open dialog; kinds without a factory do nothing.
+#include "source/workspace/TMainWorkspace.h"
+
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/OpenDocuments.h"
+#include "platform/ambrel/TFileHistorian.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/devices/KestroEngine.h"
+#include "source/documents/WaveFactories.h"
+#include "source/waveeditor/views/TWaveSignaler.h"
+#include "source/workspace/WorkspaceApplication.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TQuietApplication : public TWorkspaceApplication
+{
+public:
+  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
+  void StartRegularTimer() override {}
+  void MasterSectionWindowCreated(QWidget*) override {}
+  bool IsSequencerDocument(QUuid const&) const override { return false; }
+};
+
+// A main window over two sox-made audio files and a text file, with the open dialog recorded.
+class WorkspaceOpenCommandsTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    s_folder = new QTemporaryDir;
+    for (char const* name : {"a.wav", "b.wav"})
+      EXPECT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16",
+                                          s_folder->filePath(QString::fromUtf8(name)), "trim", "0", "0.1"}),
+                0);
+    QFile text(s_folder->filePath(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not audio");
+  }
+  static void TearDownTestSuite()
+  {
+    delete s_folder;
+    s_folder = nullptr;
+  }
+  void SetUp() override
+  {
+    SetWorkspaceApplication(&m_application);
+    m_history = TFileHistorian::ExtractSubSet(EFileHistoryRecent, 1);
+    // The audio file kind's factory, as the settings make it at start.
+    m_ownFactories = !g_waveFactory;
+    if (m_ownFactories)
+      LoadAudioDocumentFactories(nullptr);
+    m_workspace = new TMainWorkspace;
+    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_workspace->GetActionRegistry().ConnectActions();
+    SetOpenFilesDialog(
+        [this](QWidget*, QString const&, QString const&, QString const& filter, bool several)
+        {
+          // The kind's own filter comes first.
+          m_asked << (filter.startsWith(WaveOpenFilterText()) ? QStringLiteral("audio files") : filter) +
+                         (several ? " several" : "");
+          return m_chosen;
+        });
+  }
+  void TearDown() override
+  {
+    SetOpenFilesDialog(nullptr);
+    SetActiveView(nullptr);
+    g_waveSignaler.ActivateView(nullptr);
+    for (TDocument* const document : GetProject().GetDocuments())
+      delete document;
+    DeleteCondemnedAudioFiles();
+    delete m_workspace;
+    SetWorkspaceApplication(nullptr);
+    StopKestroEngineThread();
+    if (m_ownFactories)
+      SaveAudioDocumentFactories(nullptr);
+    TFileHistorian::UpdateList(EFileHistoryRecent, m_history, 1);
+  }
+  TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
+  static QString Path(char const* name) { return s_folder->filePath(QString::fromUtf8(name)); }
+  // The project's documents by file name, and the file of the active view; "-" for none.
+  static QString Documents()
+  {
+    QStringList names;
+    for (TDocument* const document : GetProject().GetDocuments())
+      names << QFileInfo(document->GetFileName().qString()).fileName();
+    return names.isEmpty() ? QStringLiteral("-") : names.join(' ');
+  }
+  static QString Active()
+  {
+    TView* const view = GetActiveView();
+    return view && view->GetDocument() ? QFileInfo(view->GetDocument()->GetFileName().qString()).fileName()
+                                       : QStringLiteral("-");
+  }
+
+  static inline QTemporaryDir* s_folder = nullptr;
+  TQuietApplication m_application;
+  TMainWorkspace* m_workspace = nullptr;
+  QVector<TLruFile> m_history;
+  bool m_ownFactories = false;
+  QStringList m_chosen;
+  QStringList m_asked;
+};
+} // namespace
+
+TEST_F(WorkspaceOpenCommandsTest, NamedFilesOpenOnceMissingOnesAreNamedAndPlainCommandsAsk)
+{
+  struct TCase
+  {
+    QByteArray action;
+    QStringList chosen;    // the open dialog's answer
+    char const* asked;     // the filter the dialog was asked with, "" for none
+    char const* message;   // a part of the one message shown, "" for none
+    char const* documents; // the project's documents afterwards
+    char const* active;    // the file of the active view afterwards
+  };
+  QByteArray const wave = "ActOpenSpecifiedWave";
+  TCase const cases[] = {
+      {CreateArgumentedKeyName(wave, Path("a.wav")), {}, "", "", "a.wav", "a.wav"},
+      {CreateArgumentedKeyName(wave, Path("b.wav")), {}, "", "", "a.wav b.wav", "b.wav"},
+      // Open already: it comes forward, no second document.
+      {CreateArgumentedKeyName(wave, Path("a.wav")), {}, "", "", "a.wav b.wav", "a.wav"},
+      {CreateArgumentedKeyName(wave, Path("gone.wav")), {}, "", "cannot be found", "a.wav b.wav", "a.wav"},
+      {CreateArgumentedKeyName(wave, s_folder->path()), {}, "", "cannot be found", "a.wav b.wav", "a.wav"},
+      {CreateArgumentedKeyName(wave, Path("notes.txt")),
+       {},
+       "",
+       "cannot be opened as Wave",
+       "a.wav b.wav",
+       "a.wav"},
+      // Without a file the user chooses among audio files; cancelled, nothing changes.
+      {wave, {}, "audio files several", "", "a.wav b.wav", "a.wav"},
+      {wave, {Path("b.wav")}, "audio files several", "", "a.wav b.wav", "b.wav"},
+      // No montage or podcast kind opens anything yet: nothing is asked or shown.
+      {"ActOpenSpecifiedMontage", {Path("a.wav")}, "", "", "a.wav b.wav", "b.wav"},
+      {CreateArgumentedKeyName("ActOpenSpecifiedMontage", Path("a.wav")), {}, "", "", "a.wav b.wav", "b.wav"},
+      {"ActOpenSpecifiedPodcast", {Path("a.wav")}, "", "", "a.wav b.wav", "b.wav"},
+      {CreateArgumentedKeyName("ActOpenSpecifiedPodcast", Path("gone.pdc")),
+       {},
+       "",
+       "",
+       "a.wav b.wav",
+       "b.wav"},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.action.constData());
+    ASSERT_NE(Registry().CreateAction(c.action), nullptr);
+    // Whatever view is active, the window answers a command naming a file.
+    if (c.action.contains('>'))
+    {
+      EXPECT_EQ(Registry().GetCustomActionTarget(c.action), m_workspace);
+    }
+    m_chosen = c.chosen;
+    m_asked.clear();
+    TMessageRecorder messages(0);
+    QString const documents = Documents();
+    QString const active = Active();
+    // Asked, the command is enabled and opens, asks and shows nothing.
+    ASSERT_TRUE(Registry().UpdateAction(c.action)->isEnabled());
+    EXPECT_EQ(Documents(), documents);
+    EXPECT_EQ(Active(), active);
+    EXPECT_TRUE(m_asked.isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    ASSERT_TRUE(Registry().TriggerAction(c.action));
+    EXPECT_EQ(m_asked.join('|'), QString::fromUtf8(c.asked));
+    if (*c.message)
+    {
+      ASSERT_EQ(messages.texts.size(), 1);
+      EXPECT_TRUE(messages.texts[0].contains(QString::fromUtf8(c.message)))
+          << messages.texts[0].toStdString();
+    }
+    else
+    {
+      EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    }
+    EXPECT_EQ(Documents(), QString::fromUtf8(c.documents));
+    EXPECT_EQ(Active(), QString::fromUtf8(c.active));
+  }
+}
