@@ -367,6 +367,8 @@ public slots:
   void _ActOpenSpecifiedWave(TActionRegistry const* registry);
   void _ActOpenSpecifiedMontage(TActionRegistry const* registry);
   void _ActOpenSpecifiedPodcast(TActionRegistry const* registry);
+  // A new montage of the open audio files the user picks.
+  void _ActCreateAudioMontageFromOpenWaves(TActionRegistry const* registry);
 
 protected:
   void timerEvent(QTimerEvent* event) override;

@@ -20,6 +20,7 @@
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/metadata/ui/MetaDataEditing.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/ui/MontageFromOpenAudioFiles.h"
 #include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -389,4 +390,10 @@ void TMainWorkspace::_ActOpenSpecifiedMontage(TActionRegistry const* registry)
 void TMainWorkspace::_ActOpenSpecifiedPodcast(TActionRegistry const* registry)
 {
   OpenSpecifiedFileAction(registry, 32);
+}
+
+void TMainWorkspace::_ActCreateAudioMontageFromOpenWaves(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, true))
+    CreateMontageFromOpenAudioFiles();
 }

@@ -1,6 +1,7 @@
 // The main window's commands that open named files: a file the command carries opens as its kind's
 // document (an open one comes forward), a missing one is named, and without a file the user chooses
-// in the kind's open dialog; kinds without a factory do nothing.
+// in the kind's open dialog; kinds without a factory do nothing. The montage of the open audio files
+// the user picks.
 #include "source/workspace/TMainWorkspace.h"
 
 #include "platform/ambrel/ActionSeeds.h"
@@ -8,10 +9,14 @@
 #include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TProjectFilesDialog.h"
 #include "platform/ambrel/TView.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/devices/KestroEngine.h"
+#include "source/documents/AudioClipboard.h"
+#include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "source/montage/MontageCreation.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/WorkspaceApplication.h"
 
@@ -19,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +196,113 @@ TEST_F(WorkspaceOpenCommandsTest, NamedFilesOpenOnceMissingOnesAreNamedAndPlainC
     EXPECT_EQ(Documents(), QString::fromUtf8(c.documents));
     EXPECT_EQ(Active(), QString::fromUtf8(c.active));
   }
+}
+
+namespace
+{
+QStringList s_notices;
+void RecordNotice(QString const& text, int milliseconds)
+{
+  s_notices << QStringLiteral("%1 %2").arg(text).arg(milliseconds);
+}
+} // namespace
+
+TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
+{
+  auto* const previousNotice = g_showAutoCloseInfo;
+  g_showAutoCloseInfo = RecordNotice;
+  s_notices.clear();
+  LastMontageFromFilesCall() = TMontageFromFilesCall();
+  // The dialog as the user meets it: its rows, then the rows picked and the answer given.
+  QStringList rows;
+  QList<int> picked;
+  int answer = QDialog::Rejected;
+  int shown = 0;
+  TProjectFilesDialog::TAnswer const previousAnswer = TProjectFilesDialog::SetAnswer(
+      [&](TProjectFilesDialog& dialog)
+      {
+        ++shown;
+        QTreeWidget* const list = dialog.GetList();
+        EXPECT_FALSE(list->isColumnHidden(1));
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        rows.clear();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+          rows << list->topLevelItem(row)->text(1);
+        for (int row : picked)
+          list->topLevelItem(row)->setSelected(true);
+        return answer;
+      });
+  char const* const action = "ActCreateAudioMontageFromOpenWaves";
+  auto const trigger = [&]
+  {
+    ASSERT_TRUE(Registry().UpdateAction(action)->isEnabled());
+    EXPECT_EQ(shown, 0) << "asked, it shows nothing";
+    EXPECT_TRUE(s_notices.isEmpty());
+    ASSERT_TRUE(Registry().TriggerAction(action));
+  };
+
+  // No audio file open (an untitled one cannot become a clip): the notice, no dialog, no montage.
+  ASSERT_TRUE(
+      GetProject().InsertDoc(new TWave(nullptr), TProject::kHidden, TFilePlacement::DefaultValid(), 0));
+  trigger();
+  EXPECT_EQ(s_notices, QStringList{"There is no opened audio file. 2000"});
+  EXPECT_EQ(LastMontageFromFilesCall().count, 0);
+  s_notices.clear();
+
+  for (char const* name : {"a.wav", "b.wav"})
+  {
+    QByteArray const open = CreateArgumentedKeyName("ActOpenSpecifiedWave", Path(name));
+    ASSERT_NE(Registry().CreateAction(open), nullptr);
+    ASSERT_TRUE(Registry().TriggerAction(open));
+  }
+  struct TCase
+  {
+    QList<int> picked;
+    int answer;
+    int calls; // montages asked for so far
+  };
+  TCase const cases[] = {
+      {{1}, QDialog::Rejected, 0},
+      {{}, QDialog::Accepted, 0},
+      {{1}, QDialog::Accepted, 1},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.picked.size() << " picked, answer " << c.answer);
+    picked = c.picked;
+    answer = c.answer;
+    shown = 0;
+    trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rows, (QStringList{QDir::toNativeSeparators(Path("a.wav")),
+                                 QDir::toNativeSeparators(Path("b.wav"))}));
+    EXPECT_TRUE(s_notices.isEmpty());
+    EXPECT_EQ(LastMontageFromFilesCall().count, c.calls);
+    shown = 0;
+  }
+  TMontageFromFilesCall const& call = LastMontageFromFilesCall();
+  EXPECT_TRUE(call.withFiles);
+  EXPECT_EQ(call.files.ToQStringList(), QStringList{Path("b.wav")});
+  EXPECT_EQ(call.document, nullptr);
+  EXPECT_TRUE(call.ranges.isEmpty());
+  EXPECT_FALSE(call.withPattern);
+  EXPECT_TRUE(call.name.isEmpty());
+  EXPECT_TRUE(call.placementValid);
+  TMontageFromFilesOptions const& options = call.options;
+  EXPECT_EQ(options.parent, nullptr);
+  EXPECT_EQ(options.baseMontage, nullptr);
+  EXPECT_FALSE(options.monoFirstTrack);
+  EXPECT_EQ(options.insertionFlag, 1);
+  EXPECT_EQ(options.automaticFades, 255);
+  EXPECT_TRUE(options.show);
+  EXPECT_EQ(options.visibility, 2);
+  EXPECT_FALSE(options.importMarkers);
+  EXPECT_TRUE(options.letUserChooseTemplate);
+  EXPECT_TRUE(options.templateOption1);
+  EXPECT_FALSE(options.templateOption2);
+  EXPECT_EQ(options.trackKind, -1);
+
+  TProjectFilesDialog::SetAnswer(previousAnswer);
+  g_showAutoCloseInfo = previousNotice;
+  LastMontageFromFilesCall() = TMontageFromFilesCall();
 }
