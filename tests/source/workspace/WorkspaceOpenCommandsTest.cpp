@@ -4,6 +4,7 @@
 // the user picks.
 #include "source/workspace/TMainWorkspace.h"
 
+#include "backstage/BackstageFixture.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OpenDocuments.h"
@@ -30,17 +31,8 @@
 
 namespace
 {
-class TQuietApplication : public TWorkspaceApplication
-{
-public:
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override {}
-  void MasterSectionWindowCreated(QWidget*) override {}
-  bool IsSequencerDocument(QUuid const&) const override { return false; }
-};
-
 // A main window over two sox-made audio files and a text file, with the open dialog recorded.
-class WorkspaceOpenCommandsTest : public ::testing::Test
+class WorkspaceOpenCommandsTest : public BackstageTest
 {
 protected:
   static void SetUpTestSuite()
@@ -61,14 +53,11 @@ protected:
   }
   void SetUp() override
   {
-    SetWorkspaceApplication(&m_application);
     m_history = TFileHistorian::ExtractSubSet(EFileHistoryRecent, 1);
-    // The audio file kind's factory, as the settings make it at start.
-    m_ownFactories = !g_waveFactory;
-    if (m_ownFactories)
-      LoadAudioDocumentFactories(nullptr);
-    m_workspace = new TMainWorkspace;
-    m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (TFileGroup const* group : GetProject().GetFileGroups())
+      m_groups << group->GetKey();
+    m_activeGroup = GetProject().GetActiveFileGroupKey();
+    BackstageTest::SetUp();
     m_workspace->GetActionRegistry().ConnectActions();
     SetOpenFilesDialog(
         [this](QWidget*, QString const&, QString const&, QString const& filter, bool several)
@@ -81,17 +70,13 @@ protected:
   }
   void TearDown() override
   {
-    SetOpenFilesDialog(nullptr);
     SetActiveView(nullptr);
     g_waveSignaler.ActivateView(nullptr);
-    for (TDocument* const document : GetProject().GetDocuments())
-      delete document;
-    DeleteCondemnedAudioFiles();
-    delete m_workspace;
-    SetWorkspaceApplication(nullptr);
-    StopKestroEngineThread();
-    if (m_ownFactories)
-      SaveAudioDocumentFactories(nullptr);
+    BackstageTest::TearDown();
+    for (TFileGroup const* group : GetProject().GetFileGroups())
+      if (!m_groups.contains(group->GetKey()))
+        GetProject().RemoveFileGroup(group->GetKey());
+    GetProject().SetActiveFileGroup(m_activeGroup);
     TFileHistorian::UpdateList(EFileHistoryRecent, m_history, 1);
   }
   TActionRegistry& Registry() { return m_workspace->GetActionRegistry(); }
@@ -112,10 +97,9 @@ protected:
   }
 
   static inline QTemporaryDir* s_folder = nullptr;
-  TQuietApplication m_application;
-  TMainWorkspace* m_workspace = nullptr;
   QVector<TLruFile> m_history;
-  bool m_ownFactories = false;
+  QList<QUuid> m_groups;
+  QUuid m_activeGroup;
   QStringList m_chosen;
   QStringList m_asked;
 };
