@@ -36,7 +36,8 @@ int OpenSpecifiedFile(QAction const* action, int docType, QWidget* parent)
   }
   TFileName const name(info.absoluteFilePath());
   // The proper document of the file must be of this kind, not of another that claims its extension.
-  if (TDocFactory::FindFactoryForFile(name) != factory)
+  TDocFactory const* const proper = TDocFactory::FindFactoryForFile(name);
+  if (!proper || proper->GetDocType() != docType)
   {
     ExclamMessage(
         QCoreApplication::translate("General", "%1\n\nThe file cannot be opened as %2.")
