@@ -307,6 +307,28 @@ TFileItem* TProject::FindFirstFileItemReferringTo(TDocument const* document) con
   return nullptr;
 }
 
+QList<TFileItem*> TProject::CollectFileItemSubSet(QByteArray const& kindName) const
+{
+  int const type = DocTypeOfKindName(kindName);
+  QList<TFileItem*> items;
+  QList<TDocument const*> documents;
+  for (auto const& group : m_groups)
+    for (TFileItem* const item : group->GetFileItems())
+    {
+      TDocument const* const document = item->GetDocument();
+      if (!document || documents.contains(document))
+        continue;
+      TDocFactory const* const factory = document->GetFactory();
+      bool const ofKind =
+          type != 0 ? DocTypeOfDocument(document) == type : factory && factory->GetKindName() == kindName;
+      if (!ofKind)
+        continue;
+      documents << document;
+      items << item;
+    }
+  return items;
+}
+
 void TProject::ActivateFileItem(QUuid const& key, bool, bool, BTakeFocus takeFocus)
 {
   emit SignalActivatedFileItem(key, takeFocus);

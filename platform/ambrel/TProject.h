@@ -96,6 +96,9 @@ public:
   TFileItem* FindFileItem(QUuid const& key, QUuid const& fileGroupKey = QUuid()) const;
   QUuid FileGroupKeyFromFileItemKey(QUuid const& key) const;
   TFileItem* FindFirstFileItemReferringTo(TDocument const* document) const;
+  // The file items of the document kind ("Wave") in every group, in the groups' order, one per
+  // document; items whose document is gone are left out.
+  QList<TFileItem*> CollectFileItemSubSet(QByteArray const& kindName) const;
   // Asks the host to make the item the active one (SignalActivatedFileItem).
   void ActivateFileItem(QUuid const& key, bool force, bool afterCloseTab, BTakeFocus takeFocus);
   void ForceActivateFileItem(QUuid const& key) { ActivateFileItem(key, true, false, BWithFocus); }

@@ -373,6 +373,15 @@ public slots:
   void _ActTest2() override;
   void _ActTest3() override;
 
+  // ---- opening named files, montages of the open audio files (WorkspaceCustomActions) ----
+  // The file the command names ("ActOpenSpecifiedWave>/music/take.wav") opens as an audio file, a
+  // montage or a podcast; without one the user chooses files of that kind.
+  void _ActOpenSpecifiedWave(TActionRegistry const* registry);
+  void _ActOpenSpecifiedMontage(TActionRegistry const* registry);
+  void _ActOpenSpecifiedPodcast(TActionRegistry const* registry);
+  // A new montage of the open audio files the user picks.
+  void _ActCreateAudioMontageFromOpenWaves(TActionRegistry const* registry);
+
 protected:
   void timerEvent(QTimerEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -399,6 +408,7 @@ private:
   // ---- WorkspaceCustomActions ----
   void RegisterWorkspaceCustomActions();
   void SplitSenderTabGroup(bool vertically);
+  void OpenSpecifiedFileAction(TActionRegistry const* registry, int docType);
 
   TMenuReferenceList m_menuReferences;
   TActionRegistry m_actionRegistry;

@@ -9,6 +9,7 @@
 #include "platform/ambrel/ColorEditing.h"
 #include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/FileGroups.h"
+#include "platform/ambrel/OpenSpecifiedFile.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
@@ -20,6 +21,7 @@
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/metadata/ui/MetaDataEditing.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/ui/MontageFromOpenAudioFiles.h"
 #include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -88,6 +90,12 @@ void TMainWorkspace::RegisterWorkspaceCustomActions()
                                   if (registry.IsExecuteContext(true, on, nullptr, nullptr))
                                     TRemoteControlManager::SetSimulatedModifier(bit, !on);
                                 });
+  }
+  // A command naming a file is the window's, whatever view is active.
+  for (char const* name : {"ActOpenSpecifiedWave", "ActOpenSpecifiedMontage", "ActOpenSpecifiedPodcast"})
+  {
+    m_actionRegistry.RegisterSpecificCustomActions(name, this);
+    m_actionRegistry.CreateAction(name);
   }
 }
 
@@ -411,4 +419,34 @@ void TMainWorkspace::_ActTest2()
 void TMainWorkspace::_ActTest3()
 {
   TAppMainWindow::_ActTest3();
+}
+
+void TMainWorkspace::OpenSpecifiedFileAction(TActionRegistry const* registry, int docType)
+{
+  if (!IsExecuteContext(registry, true))
+    return;
+  TActionRegistry const& asking = registry ? *registry : m_actionRegistry;
+  OpenSpecifiedFile(asking.CurrentlyExecutedAction(), docType, this);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedWave(TActionRegistry const* registry)
+{
+  OpenSpecifiedFileAction(registry, 1);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedMontage(TActionRegistry const* registry)
+{
+  OpenSpecifiedFileAction(registry, 2);
+}
+
+// No podcast factory answers the command yet: the window does.
+void TMainWorkspace::_ActOpenSpecifiedPodcast(TActionRegistry const* registry)
+{
+  OpenSpecifiedFileAction(registry, 32);
+}
+
+void TMainWorkspace::_ActCreateAudioMontageFromOpenWaves(TActionRegistry const* registry)
+{
+  if (IsExecuteContext(registry, true))
+    CreateMontageFromOpenAudioFiles();
 }

@@ -2,6 +2,7 @@
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAppMainWindow.h"
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFilePlacement.h"
@@ -294,3 +295,37 @@ TEST(DocNeedsSaveWarningTest, NamesTheDocumentAndTheCommand)
 }
 
 #include "TProjectTest.moc"
+
+// The items of one kind across the groups, in their order: each document once, closed ones left out.
+TEST_F(TProjectTest, FileItemsOfAKindAreCollectedOverEveryGroup)
+{
+  TDocFactory waveKind("Wave", QStringLiteral("1"), QStringLiteral("100"));
+  TDocFactory sheetKind("Sheet", QStringLiteral("0"), QStringLiteral("sheet"));
+  TDocument first(&waveKind, nullptr, QStringLiteral("first"), &manager);
+  TDocument second(&waveKind, nullptr, QStringLiteral("second"), &manager);
+  TDocument sheet(&sheetKind, nullptr, QStringLiteral("sheet"), &manager);
+  auto* const closed = new TDocument(&waveKind, nullptr, QStringLiteral("closed"), &manager);
+  QUuid const previous = GetProject().GetActiveFileGroupKey();
+  TFileGroup* const one = GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), true);
+  TFileGroup* const two = GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), true);
+  TFileItem* const firstItem = one->AddFileItem(&first, true, 1);
+  TFileItem* const sheetItem = one->AddFileItem(&sheet, true, 0);
+  one->AddFileItem(closed, true, 1);
+  TFileItem* const secondItem = two->AddFileItem(&second, false, 1);
+  two->AddFileItem(&first, true, 1);
+  delete closed;
+  auto const ours = [&](QByteArray const& kind)
+  {
+    QList<TFileItem*> items;
+    for (TFileItem* const item : GetProject().CollectFileItemSubSet(kind))
+      if (item->GetFileGroup() == one || item->GetFileGroup() == two)
+        items << item;
+    return items;
+  };
+  EXPECT_EQ(ours("Wave"), (QList<TFileItem*>{firstItem, secondItem}));
+  EXPECT_EQ(ours("Sheet"), QList<TFileItem*>{sheetItem});
+  EXPECT_TRUE(ours("AudioMontage").isEmpty());
+  GetProject().RemoveFileGroup(two->GetKey());
+  GetProject().RemoveFileGroup(one->GetKey());
+  GetProject().SetActiveFileGroup(previous);
+}

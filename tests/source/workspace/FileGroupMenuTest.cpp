@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QInputDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -50,6 +51,9 @@ protected:
   void TearDown() override
   {
     TProject& project = GetProject();
+    // Removing a group leaves its documents in the project: the ones made here go first.
+    for (QPointer<TTestDocument> const& document : m_documents)
+      delete document.data();
     for (TFileGroup const* group : project.GetFileGroups())
       if (!m_before.contains(group->GetKey()))
         project.RemoveFileGroup(group->GetKey());
@@ -67,6 +71,7 @@ protected:
     TFilePlacement placement = TFilePlacement::DefaultValid();
     placement.SetFileGroup(group->GetKey());
     EXPECT_TRUE(GetProject().InsertDoc(document, TProject::kHidden, placement, 0));
+    m_documents << document;
     return document;
   }
   // The entries' titles ("-" for separators) and which are enabled.
@@ -102,6 +107,7 @@ protected:
   }
 
   QList<QUuid> m_before;
+  QList<QPointer<TTestDocument>> m_documents;
   QUuid m_active;
   TMainWorkspace* m_workspace = nullptr;
 };
