@@ -647,6 +647,12 @@ bool TActionRegistry::IsExecuteContext(bool enabled, bool checked, QString const
   return false;
 }
 
+bool TActionRegistry::Executes(TActionRegistry const* registry, bool enabled, bool checked,
+                               QString const* text)
+{
+  return !registry || registry->IsExecuteContext(enabled, checked, text, nullptr);
+}
+
 bool TActionRegistry::IsExecuteContext(bool enabled)
 {
   if (m_context == EExecuteContext)

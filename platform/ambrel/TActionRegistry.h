@@ -172,6 +172,10 @@ public:
   // text and icon (may be null) replace the action's.
   bool IsExecuteContext(bool enabled, bool checked, QString const* text, QIcon const* icon) const;
   bool IsExecuteContext(bool enabled);
+  // For a handler that is also called directly, without a registry: a direct call acts; with one,
+  // the answer of IsExecuteContext.
+  static bool Executes(TActionRegistry const* registry, bool enabled, bool checked = false,
+                       QString const* text = nullptr);
 
   // Builds the named pop-up menu of the tables over widget and runs it (at pos, or at the cursor when
   // null); false when there is no such menu.

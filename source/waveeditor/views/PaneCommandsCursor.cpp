@@ -19,10 +19,6 @@ int const kMarkerSelectionHint = 1008;
 uint32_t const kBackwardEdges = 0xA954;
 uint32_t const kForwardEdges = 0x15298;
 
-bool Asks(TActionRegistry const* ar, bool enabled)
-{
-  return !ar || ar->IsExecuteContext(enabled, false, nullptr, nullptr);
-}
 } // namespace
 
 frame_t TWaveControl::CursorOrZero() const
@@ -65,7 +61,7 @@ void TWaveControl::GoToMarker(bool forwards, uint32_t types)
 
 void TWaveControl::_ActToggleCursorChannel(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->m_channelCount > 1) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->m_channelCount > 1) || !m_document)
     return;
   TWaveControlUpdateLock const step(*this);
   m_document->ToggleCursorChannel();
@@ -73,7 +69,7 @@ void TWaveControl::_ActToggleCursorChannel(TActionRegistry const* ar)
 
 void TWaveControl::_ActMoveCursorToStart(TActionRegistry const* ar)
 {
-  if (!Asks(ar, CursorOrZero() > 0) || !m_document)
+  if (!TActionRegistry::Executes(ar, CursorOrZero() > 0) || !m_document)
     return;
   TWaveControlUpdateLock const step(*this);
   m_document->MoveCursorToStart(m_view);
@@ -81,7 +77,7 @@ void TWaveControl::_ActMoveCursorToStart(TActionRegistry const* ar)
 
 void TWaveControl::_ActMoveCursorToEnd(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && CursorOrZero() != m_document->GetLength()) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && CursorOrZero() != m_document->GetLength()) || !m_document)
     return;
   TWaveControlUpdateLock const step(*this);
   m_document->MoveCursorToEnd(m_view);
@@ -89,25 +85,25 @@ void TWaveControl::_ActMoveCursorToEnd(TActionRegistry const* ar)
 
 void TWaveControl::_ActMoveCursorLeftBigStep(TActionRegistry const* ar)
 {
-  if (Asks(ar, CursorOrZero() > 0))
+  if (TActionRegistry::Executes(ar, CursorOrZero() > 0))
     StepCursor(-GetAutoScrollStep(m_scene));
 }
 
 void TWaveControl::_ActMoveCursorRightBigStep(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     StepCursor(GetAutoScrollStep(m_scene));
 }
 
 void TWaveControl::_ActMoveCursorLeftOnePoint(TActionRegistry const* ar)
 {
-  if (Asks(ar, CursorOrZero() > 0))
+  if (TActionRegistry::Executes(ar, CursorOrZero() > 0))
     StepCursor(-1);
 }
 
 void TWaveControl::_ActMoveCursorRightOnePoint(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     StepCursor(1);
 }
 
@@ -137,31 +133,31 @@ void TWaveControl::ExtendSelectionStep(bool left, bool big)
 
 void TWaveControl::_ActMoveCursorLeftOnePointSel(TActionRegistry const* ar)
 {
-  if (Asks(ar, CursorOrZero() > 0))
+  if (TActionRegistry::Executes(ar, CursorOrZero() > 0))
     ExtendSelectionStep(true, false);
 }
 
 void TWaveControl::_ActMoveCursorRightOnePointSel(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     ExtendSelectionStep(false, false);
 }
 
 void TWaveControl::_ActMoveCursorLeftBigStepSel(TActionRegistry const* ar)
 {
-  if (Asks(ar, CursorOrZero() > 0))
+  if (TActionRegistry::Executes(ar, CursorOrZero() > 0))
     ExtendSelectionStep(true, true);
 }
 
 void TWaveControl::_ActMoveCursorRightBigStepSel(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     ExtendSelectionStep(false, true);
 }
 
 void TWaveControl::_ActMoveCursorToStartSel(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasSelection()) || !m_document)
     return;
   TWaveControlUpdateLock const step(*this);
   m_document->MoveCursorToSelectionStart(m_view);
@@ -169,7 +165,7 @@ void TWaveControl::_ActMoveCursorToStartSel(TActionRegistry const* ar)
 
 void TWaveControl::_ActMoveCursorToEndSel(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasSelection()) || !m_document)
     return;
   TWaveControlUpdateLock const step(*this);
   m_document->MoveCursorToSelectionEnd(m_view);
@@ -177,31 +173,31 @@ void TWaveControl::_ActMoveCursorToEndSel(TActionRegistry const* ar)
 
 void TWaveControl::_ActMoveCursorToPrevMarker(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     GoToMarker(false, kAllMarkerTypes);
 }
 
 void TWaveControl::_ActMoveCursorToNextMarker(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     GoToMarker(true, kAllMarkerTypes);
 }
 
 void TWaveControl::_ActMoveCursorToPrevRegionEdge(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     GoToMarker(false, kBackwardEdges);
 }
 
 void TWaveControl::_ActMoveCursorToNextRegionEdge(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     GoToMarker(true, kForwardEdges);
 }
 
 void TWaveControl::_ActMoveCursorCustom(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   frame_t position = m_document->GetCursorPosition();
   QPointer<TWaveControl> const self(this);
@@ -213,7 +209,7 @@ void TWaveControl::_ActMoveCursorCustom(TActionRegistry const* ar)
 
 void TWaveControl::_ActSnapCursor(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   TWave& document = *m_document;
   uint64_t const channels =

@@ -29,10 +29,6 @@
 
 namespace
 {
-bool Runs(TActionRegistry const* ar, bool enabled, bool checked = false)
-{
-  return !ar || ar->IsExecuteContext(enabled, checked, nullptr, nullptr);
-}
 
 bool IsStereo(TWave const* document)
 {
@@ -42,7 +38,8 @@ bool IsStereo(TWave const* document)
 
 void TWaveControl::_ActSaveSelection(TActionRegistry const* ar)
 {
-  if (!Runs(ar, m_document && m_document->HasSelection()) || !m_document || !m_document->HasSelection())
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasSelection()) || !m_document ||
+      !m_document->HasSelection())
     return;
   try
   {
@@ -59,28 +56,30 @@ void TWaveControl::_ActSaveSelection(TActionRegistry const* ar)
 
 void TWaveControl::_ActUploadAudio(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   UploadAudioDocument(*m_document);
 }
 
 void TWaveControl::_ActSaveLeftChannel(TActionRegistry const* ar)
 {
-  if (!Runs(ar, IsStereo(m_document)) || !IsStereo(m_document) || !m_document->CanStartProcessing(true))
+  if (!TActionRegistry::Executes(ar, IsStereo(m_document)) || !IsStereo(m_document) ||
+      !m_document->CanStartProcessing(true))
     return;
   SaveLeftChannelAs(*m_document, this);
 }
 
 void TWaveControl::_ActSaveRightChannel(TActionRegistry const* ar)
 {
-  if (!Runs(ar, IsStereo(m_document)) || !IsStereo(m_document) || !m_document->CanStartProcessing(true))
+  if (!TActionRegistry::Executes(ar, IsStereo(m_document)) || !IsStereo(m_document) ||
+      !m_document->CanStartProcessing(true))
     return;
   SaveRightChannelAs(*m_document, this);
 }
 
 void TWaveControl::InsertWaveCommand(TActionRegistry const* ar, int where)
 {
-  if (!Runs(ar, true) || !m_document || m_document->IsBeingProcessed())
+  if (!TActionRegistry::Executes(ar, true) || !m_document || m_document->IsBeingProcessed())
     return;
   TDocManager* const manager = GetApplicationDocManager();
   if (!manager || !g_waveFactory)
@@ -113,7 +112,7 @@ void TWaveControl::_ActInsertWaveAtCursor(TActionRegistry const* ar)
 
 void TWaveControl::_ActWaveToolTimeSelection(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true, m_view && m_view->GetTool() == 0) || !m_view)
+  if (!TActionRegistry::Executes(ar, true, m_view && m_view->GetTool() == 0) || !m_view)
     return;
   m_view->SetTool(0);
 }
@@ -122,14 +121,14 @@ void TWaveControl::_ActWaveToolSpectrumSelection(TActionRegistry const*) {}
 
 void TWaveControl::_ActWaveToolPlay(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true, m_view && m_view->GetTool() == 1) || !m_view)
+  if (!TActionRegistry::Executes(ar, true, m_view && m_view->GetTool() == 1) || !m_view)
     return;
   m_view->SetTool(1);
 }
 
 void TWaveControl::_ActWaveToolZoom(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true, m_view && m_view->GetTool() == 2) || !m_view)
+  if (!TActionRegistry::Executes(ar, true, m_view && m_view->GetTool() == 2) || !m_view)
     return;
   m_view->SetGestureTool(2);
 }
@@ -139,7 +138,7 @@ void TWaveControl::_ActWaveToolPen(TActionRegistry const*) {}
 void TWaveControl::ChannelCopyCommand(TActionRegistry const* ar, bool enabled, uint64_t channels,
                                       bool convert, bool alternative)
 {
-  if (!Runs(ar, enabled) || !enabled || !m_view)
+  if (!TActionRegistry::Executes(ar, enabled) || !enabled || !m_view)
     return;
   auto const range = GetProcessRange(*m_document, nullptr);
   TFrameRange const frames{range.first, range.second};
@@ -162,7 +161,7 @@ void TWaveControl::_ActWaveRightChannelCopy(TActionRegistry const* ar)
 
 void TWaveControl::_ActWaveEmptyCopy(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   std::unique_ptr<TWave> created(NewEmptyWave(*m_document));
   if (GetProject().InsertDoc(created.get(), TProject::kVisible, TFilePlacement::DefaultValid(), 1))
@@ -195,14 +194,14 @@ void TWaveControl::_ActWaveCopyToMonoAlt(TActionRegistry const* ar)
 
 void TWaveControl::_ActCreateAudioMontageFromWave(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   CreateAudioMontageFromWave(this, m_document);
 }
 
 void TWaveControl::_ActCreatePodcastFromWave(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   if (m_document->HasUserFileName())
     CreatePodcastFromFile(m_document->GetFileName());
@@ -213,14 +212,14 @@ void TWaveControl::_ActCreatePodcastFromWave(TActionRegistry const* ar)
 
 void TWaveControl::_ActWaveLevelEnvelope(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true))
+  if (!TActionRegistry::Executes(ar, true))
     return;
   OpenLevelEnvelopeDialog(GetMainWorkspace());
 }
 
 void TWaveControl::_ActRebuildPeakDisplay(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   m_document->RebuildPeakFiles(this, -1, false, false, false);
 }
@@ -232,7 +231,7 @@ void TWaveControl::_ActPitchQuantize(TActionRegistry const*) {}
 
 void TWaveControl::_ActPlayThoughMasterSection(TActionRegistry const* ar)
 {
-  if (!Runs(ar, true, m_document && m_document->GetUseMasterSection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, true, m_document && m_document->GetUseMasterSection()) || !m_document)
     return;
   m_document->_ToggleUseMasterSection();
 }
@@ -240,12 +239,12 @@ void TWaveControl::_ActPlayThoughMasterSection(TActionRegistry const* ar)
 void TWaveControl::_ActSpectrum3D(TActionRegistry const* ar)
 {
   bool const enabled = m_document && m_document->HasProcessRange(false);
-  if (!Runs(ar, enabled) || !enabled)
+  if (!TActionRegistry::Executes(ar, enabled) || !enabled)
     return;
   OpenSpectrum3DView(m_view ? static_cast<QWidget*>(m_view) : this, m_document);
 }
 
 void TWaveControl::_ActLoudnessDistribution(TActionRegistry const* ar)
 {
-  Runs(ar, true);
+  TActionRegistry::Executes(ar, true);
 }

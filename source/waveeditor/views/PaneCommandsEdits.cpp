@@ -26,15 +26,11 @@ void Guarded(std::function<void()> const& edit)
   }
 }
 
-bool Asks(TActionRegistry const* ar, bool enabled)
-{
-  return !ar || ar->IsExecuteContext(enabled, false, nullptr, nullptr);
-}
 } // namespace
 
 void TWaveControl::_ActUndo(TActionRegistry const* ar)
 {
-  if (!m_document || !Asks(ar, m_document->GetUndoList().GetCount() > 0))
+  if (!m_document || !TActionRegistry::Executes(ar, m_document->GetUndoList().GetCount() > 0))
     return;
   if (m_document->CanStartProcessing(true))
     m_document->UndoCurrentState();
@@ -47,7 +43,7 @@ void TWaveControl::_ActUndo2(TActionRegistry const* ar)
 
 void TWaveControl::_ActRedo(TActionRegistry const* ar)
 {
-  if (!m_document || !Asks(ar, m_document->GetRedoList().GetCount() > 0))
+  if (!m_document || !TActionRegistry::Executes(ar, m_document->GetRedoList().GetCount() > 0))
     return;
   if (m_document->CanStartProcessing(true))
     m_document->RedoLastUndoneState();
@@ -60,8 +56,8 @@ void TWaveControl::_ActRedo2(TActionRegistry const* ar)
 
 void TWaveControl::_ActPurgeUndo(TActionRegistry const* ar)
 {
-  if (!m_document ||
-      !Asks(ar, m_document->GetUndoList().GetCount() > 0 || m_document->GetRedoList().GetCount() > 0))
+  if (!m_document || !TActionRegistry::Executes(ar, m_document->GetUndoList().GetCount() > 0 ||
+                                                        m_document->GetRedoList().GetCount() > 0))
     return;
   if (PurgeUndoHistory(*m_document) && ar)
   {
@@ -75,7 +71,7 @@ void TWaveControl::_ActTrimWave(TActionRegistry const* ar)
   bool const enabled =
       m_document && m_document->HasSelection() &&
       !(m_document->GetSelectionStart() <= 0 && m_document->GetSelectionEnd() >= m_document->GetLength() - 1);
-  if (!Asks(ar, enabled) || !m_document)
+  if (!TActionRegistry::Executes(ar, enabled) || !m_document)
     return;
   Guarded([this] { CropAudio(m_document, 0); });
   EnsureCurrentPositionVisible();
@@ -83,14 +79,14 @@ void TWaveControl::_ActTrimWave(TActionRegistry const* ar)
 
 void TWaveControl::_ActRemoveWaveRange(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasSelection()) || !m_document)
     return;
   Guarded([this] { DeleteSelection(*m_document, 0); });
 }
 
 void TWaveControl::_ActFastMute(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasSelection()) || !m_document)
     return;
   if (!m_document->CanStartProcessing(true))
     return;
@@ -105,14 +101,14 @@ void TWaveControl::_ActFastMute(TActionRegistry const* ar)
 void TWaveControl::_ActSwapChannels(TActionRegistry const* ar)
 {
   bool const enabled = m_document && m_document->GetChannelMask() == 3 && m_document->HasStereoProcessRange();
-  if (!Asks(ar, enabled) || !m_document)
+  if (!TActionRegistry::Executes(ar, enabled) || !m_document)
     return;
   Guarded([this] { SwapChannelsCommand(*m_document); });
 }
 
 void TWaveControl::_ActInvertPhase(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasProcessRange(false)) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasProcessRange(false)) || !m_document)
     return;
   Guarded(
       [this]
@@ -124,7 +120,7 @@ void TWaveControl::_ActInvertPhase(TActionRegistry const* ar)
 
 void TWaveControl::_ActReverseWave(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasProcessRange(false)) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasProcessRange(false)) || !m_document)
     return;
   Guarded(
       [this]
@@ -136,7 +132,7 @@ void TWaveControl::_ActReverseWave(TActionRegistry const* ar)
 
 void TWaveControl::_ActEliminateDcOffset(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasProcessRange(false)) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasProcessRange(false)) || !m_document)
     return;
   Guarded([this] { RemoveDCOffsetCommand(this, m_document, false, 0); });
 }

@@ -14,11 +14,6 @@ int const kMarkerSelectionHint = 1008;
 uint32_t const kGenericBit = 1u << 0;
 uint32_t const kRegionBits = (1u << 11) | (1u << 12);
 
-bool Asks(TActionRegistry const* ar, bool enabled, bool checked = false)
-{
-  return !ar || ar->IsExecuteContext(enabled, checked, nullptr, nullptr);
-}
-
 class TPaneMarkerSnap : public IMarkerPositionSnap
 {
 public:
@@ -46,7 +41,7 @@ void TWaveControl::MarkerSelectionChanged()
 
 void TWaveControl::InsertMarkerCommand(TActionRegistry const* ar, int type)
 {
-  if (!Asks(ar, m_document != nullptr) || !m_document)
+  if (!TActionRegistry::Executes(ar, m_document != nullptr) || !m_document)
     return;
   // The names come from the ribbon's marker-name fields, which are empty until they exist.
   frame_t const pending = m_document->GetPendingMarkerPosition();
@@ -74,13 +69,13 @@ void TWaveControl::_ActInsertRegionEndMarker(TActionRegistry const* ar)
 
 void TWaveControl::_ActInsertGenericMarkerEx(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     ShowMarkerCreationDialog(m_view);
 }
 
 void TWaveControl::_ActCreateGenericRegionFromSelection(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasDocumentSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
   InsertWaveRegionMarkers(*m_document, m_document->GetSelectionStart(), m_document->GetSelectionEnd(),
                           QString(), QString());
@@ -88,7 +83,7 @@ void TWaveControl::_ActCreateGenericRegionFromSelection(TActionRegistry const* a
 
 void TWaveControl::_ActDeleteSelectedMarkers(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasSelectedMarker(m_document)) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasSelectedMarker(m_document)) || !m_document)
     return;
   if (DeleteSelectedWaveMarkers(*m_document))
     m_document->NotifyDataChanged();
@@ -96,7 +91,7 @@ void TWaveControl::_ActDeleteSelectedMarkers(TActionRegistry const* ar)
 
 void TWaveControl::_ActSelectedAllMarkers(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   // Every row of the markers window is one marker of the list.
   TWaveMarkerSequence& markers = m_document->GetWaveMarkers();
@@ -112,7 +107,7 @@ void TWaveControl::_ActSelectedAllMarkers(TActionRegistry const* ar)
 
 void TWaveControl::_ActSelectMarkersInTimeRange(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasDocumentSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
   TWaveMarkerSequence& markers = m_document->GetWaveMarkers();
   bool changed = markers.DeselectAll();
@@ -123,7 +118,7 @@ void TWaveControl::_ActSelectMarkersInTimeRange(TActionRegistry const* ar)
 
 void TWaveControl::_ActInvertMarkerSelection(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   m_document->GetWaveMarkers().ToggleAllSelected();
   MarkerSelectionChanged();
@@ -131,7 +126,7 @@ void TWaveControl::_ActInvertMarkerSelection(TActionRegistry const* ar)
 
 void TWaveControl::_ActDeselectMarkers(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasSelectedMarker(m_document)) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasSelectedMarker(m_document)) || !m_document)
     return;
   if (m_document->GetWaveMarkers().DeselectAll())
     MarkerSelectionChanged();
@@ -139,14 +134,14 @@ void TWaveControl::_ActDeselectMarkers(TActionRegistry const* ar)
 
 void TWaveControl::_ActMarkerNaming(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     ShowMarkerNamingDialog(window(), m_document);
 }
 
 void TWaveControl::_ActFilterGenericMarker(TActionRegistry const* ar)
 {
   uint32_t const shown = m_document ? m_document->GetWaveMarkers().GetVisibleTypes() : 0;
-  if (!Asks(ar, true, (shown & kGenericBit) != 0) || !m_document)
+  if (!TActionRegistry::Executes(ar, true, (shown & kGenericBit) != 0) || !m_document)
     return;
   m_document->GetWaveMarkers().SetVisibleTypes(shown ^ kGenericBit);
   m_document->NotifyDataChanged();
@@ -156,7 +151,7 @@ void TWaveControl::_ActFilterRegionMarkers(TActionRegistry const* ar)
 {
   uint32_t const shown = m_document ? m_document->GetWaveMarkers().GetVisibleTypes() : 0;
   bool const checked = (shown & kRegionBits) != 0;
-  if (!Asks(ar, true, checked) || !m_document)
+  if (!TActionRegistry::Executes(ar, true, checked) || !m_document)
     return;
   m_document->GetWaveMarkers().SetVisibleTypes(checked ? shown & ~kRegionBits : shown | kRegionBits);
   m_document->NotifyDataChanged();

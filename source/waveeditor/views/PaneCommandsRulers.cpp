@@ -22,11 +22,6 @@ constexpr int kSamplesFormat = 0x8004;
 constexpr int kBarsFromOriginFormat = 0x800008;
 constexpr int kBarsFormat = 0x400008;
 
-bool Runs(TActionRegistry const* ar, bool checked)
-{
-  return !ar || ar->IsExecuteContext(true, checked, nullptr, nullptr);
-}
-
 // The action keys of the pane: the plain names on the main pane, with the suffix 2 on the overview.
 void RefreshActions(TActionRegistry const* ar, TWaveControl const& pane,
                     std::initializer_list<char const*> names)
@@ -51,7 +46,7 @@ void TWaveControl::AnnounceTimeFormat()
 
 void TWaveControl::RulerKindCommand(TActionRegistry const* ar, TWaveControl* pane, int kind)
 {
-  if (!Runs(ar, pane && pane->m_scene->GetRulerFormat().unit == kind) || !pane)
+  if (!TActionRegistry::Executes(ar, true, pane && pane->m_scene->GetRulerFormat().unit == kind) || !pane)
     return;
   TTimeRulerFormat& format = pane->m_scene->GetRulerFormat();
   format.unit = kind;
@@ -84,14 +79,14 @@ void TWaveControl::RulerKindCommand(TActionRegistry const* ar, TWaveControl* pan
 
 void TWaveControl::RulerFormatCommand(TActionRegistry const* ar, TWaveControl* pane)
 {
-  if (!Runs(ar, false) || !pane || !m_view || !m_document)
+  if (!TActionRegistry::Executes(ar, true, false) || !pane || !m_view || !m_document)
     return;
   m_view->EditTimeRulerFormat(this, pane, m_document->GetCursorPosition(), 0);
 }
 
 void TWaveControl::RulerSaveDefCommand(TActionRegistry const* ar, TWaveControl* pane)
 {
-  if (!Runs(ar, false) || !pane)
+  if (!TActionRegistry::Executes(ar, true, false) || !pane)
     return;
   (pane->IsOverview() ? g_defWaveAltTimeRulerFormat : g_defWaveMainTimeRulerFormat) =
       pane->m_scene->GetRulerFormat();
@@ -105,7 +100,7 @@ void TWaveControl::RulerSaveDefCommand(TActionRegistry const* ar, TWaveControl* 
 // origin: 0 the file start, 1 the BWF time reference, 2 the cursor.
 void TWaveControl::RulerOriginCommand(TActionRegistry const* ar, int origin)
 {
-  if (!Runs(ar, false) || !m_document)
+  if (!TActionRegistry::Executes(ar, true, false) || !m_document)
     return;
   frame_t offset = 0;
   if (origin == 1)
@@ -129,7 +124,7 @@ void TWaveControl::RulerOriginCommand(TActionRegistry const* ar, int origin)
 
 void TWaveControl::LevelUnitCommand(TActionRegistry const* ar, TWaveControl* pane, int unit)
 {
-  if (!Runs(ar, pane && pane->m_levelRuler->GetUnit() == unit) || !pane)
+  if (!TActionRegistry::Executes(ar, true, pane && pane->m_levelRuler->GetUnit() == unit) || !pane)
     return;
   pane->m_levelRuler->SetUnit(unit);
   RefreshActions(ar, *pane,
@@ -139,7 +134,7 @@ void TWaveControl::LevelUnitCommand(TActionRegistry const* ar, TWaveControl* pan
 
 void TWaveControl::LevelSaveDefCommand(TActionRegistry const* ar, TWaveControl* pane)
 {
-  if (!Runs(ar, false) || !pane)
+  if (!TActionRegistry::Executes(ar, true, false) || !pane)
     return;
   (pane->IsOverview() ? g_levelRulerFormat.altUnit : g_levelRulerFormat.mainUnit) =
       pane->m_levelRuler->GetUnit();

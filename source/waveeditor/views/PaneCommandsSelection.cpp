@@ -15,11 +15,6 @@ namespace
 {
 int const kRangeHint = 1002;
 
-bool Asks(TActionRegistry const* ar, bool enabled, QString const* text = nullptr)
-{
-  return !ar || ar->IsExecuteContext(enabled, false, text, nullptr);
-}
-
 // The last shown marker strictly before x, else 0; the first strictly after, else the length.
 frame_t PreviousEdge(TWave& document, frame_t x)
 {
@@ -51,19 +46,19 @@ bool TWaveControl::HasDocumentSelection() const
 
 void TWaveControl::_ActWaveNudgeLeft(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasDocumentSelection()) && m_document)
+  if (TActionRegistry::Executes(ar, HasDocumentSelection()) && m_document)
     m_scene->Nudge(false);
 }
 
 void TWaveControl::_ActWaveNudgeRight(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasDocumentSelection()) && m_document)
+  if (TActionRegistry::Executes(ar, HasDocumentSelection()) && m_document)
     m_scene->Nudge(true);
 }
 
 void TWaveControl::_ActSelectAllWave(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength()) && m_document)
+  if (TActionRegistry::Executes(ar, HasLength()) && m_document)
     m_document->SelectAll(3, -1, true);
 }
 
@@ -71,7 +66,7 @@ void TWaveControl::_ActToggleWaveSelection(TActionRegistry const* ar)
 {
   bool const previous = m_document && m_document->GetPreviousSelection().first >= 0 &&
                         m_document->GetPreviousSelection().second >= m_document->GetPreviousSelection().first;
-  if (!Asks(ar, HasDocumentSelection() || previous) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasDocumentSelection() || previous) || !m_document)
     return;
   TWave& document = *m_document;
   if (document.HasSelection())
@@ -89,19 +84,21 @@ void TWaveControl::_ActToggleWaveSelection(TActionRegistry const* ar)
 
 void TWaveControl::_ActSelectWaveFromCursorTillStart(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength() && m_document->GetCursorPosition() > 0) && m_document)
+  if (TActionRegistry::Executes(ar, HasLength() && m_document->GetCursorPosition() > 0) && m_document)
     m_document->SelectFromCursorTillStart(m_view);
 }
 
 void TWaveControl::_ActSelectWaveFromCursorTillEnd(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength() && m_document->GetCursorPosition() < m_document->GetLength()) && m_document)
+  if (TActionRegistry::Executes(ar,
+                                HasLength() && m_document->GetCursorPosition() < m_document->GetLength()) &&
+      m_document)
     m_document->SelectFromCursorTillEnd(m_view);
 }
 
 void TWaveControl::_ActSelectWaveFromCursorTillPrevEdge(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasLength() && m_document->GetCursorPosition() > 0) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasLength() && m_document->GetCursorPosition() > 0) || !m_document)
     return;
   frame_t const c = m_document->GetCursorPosition();
   if (c > 0)
@@ -110,7 +107,9 @@ void TWaveControl::_ActSelectWaveFromCursorTillPrevEdge(TActionRegistry const* a
 
 void TWaveControl::_ActSelectWaveFromCursorTillNextEdge(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasLength() && m_document->GetCursorPosition() < m_document->GetLength()) || !m_document)
+  if (!TActionRegistry::Executes(ar,
+                                 HasLength() && m_document->GetCursorPosition() < m_document->GetLength()) ||
+      !m_document)
     return;
   TWave& document = *m_document;
   frame_t const c = document.GetCursorPosition();
@@ -183,31 +182,31 @@ void TWaveControl::ExtendSelectionTill(int target)
 
 void TWaveControl::_ActSelectWaveExtendTillStart(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength()))
+  if (TActionRegistry::Executes(ar, HasLength()))
     ExtendSelectionTill(0);
 }
 
 void TWaveControl::_ActSelectWaveExtendTillEnd(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength()))
+  if (TActionRegistry::Executes(ar, HasLength()))
     ExtendSelectionTill(1);
 }
 
 void TWaveControl::_ActSelectWaveExtendTillPrevEdge(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength()))
+  if (TActionRegistry::Executes(ar, HasLength()))
     ExtendSelectionTill(2);
 }
 
 void TWaveControl::_ActSelectWaveExtendTillNextEdge(TActionRegistry const* ar)
 {
-  if (Asks(ar, HasLength()))
+  if (TActionRegistry::Executes(ar, HasLength()))
     ExtendSelectionTill(3);
 }
 
 void TWaveControl::_ActSelectWaveExtendTillCursor(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasDocumentSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
   TWave& document = *m_document;
   frame_t const s = document.GetSelectionStart();
@@ -223,7 +222,7 @@ void TWaveControl::_ActSelectWaveExtendTillCursor(TActionRegistry const* ar)
 
 void TWaveControl::_ActDoubleWaveSelection(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasDocumentSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
   frame_t const s = m_document->GetSelectionStart();
   frame_t const e = m_document->GetSelectionEnd();
@@ -232,7 +231,7 @@ void TWaveControl::_ActDoubleWaveSelection(TActionRegistry const* ar)
 
 void TWaveControl::_ActHalveWaveSelection(TActionRegistry const* ar)
 {
-  if (!Asks(ar, HasDocumentSelection()) || !m_document)
+  if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
   frame_t const s = m_document->GetSelectionStart();
   frame_t const e = m_document->GetSelectionEnd();
@@ -259,7 +258,7 @@ void TWaveControl::_ActSelectAllWaveChannels(TActionRegistry const* ar)
 {
   bool const enabled =
       HasDocumentSelection() && m_document->m_channelCount == 2 && m_document->GetEditChannels() != 3;
-  if (Asks(ar, enabled) && m_document)
+  if (TActionRegistry::Executes(ar, enabled) && m_document)
     SelectOnChannels(3, false);
 }
 
@@ -267,7 +266,7 @@ void TWaveControl::_ActSelectLeftChannelOnly(TActionRegistry const* ar)
 {
   static QString const text = QCoreApplication::translate("TWaveControl", "Left Channel Only");
   bool const enabled = m_document && m_document->m_channelCount == 2 && m_document->ClampEditChannels() != 1;
-  if (Asks(ar, enabled, &text) && m_document)
+  if (TActionRegistry::Executes(ar, enabled, false, &text) && m_document)
     SelectOnChannels(1, true);
 }
 
@@ -275,7 +274,7 @@ void TWaveControl::_ActSelectRightChannelOnly(TActionRegistry const* ar)
 {
   static QString const text = QCoreApplication::translate("TWaveControl", "Right Channel Only");
   bool const enabled = m_document && m_document->m_channelCount == 2 && m_document->ClampEditChannels() != 2;
-  if (Asks(ar, enabled, &text) && m_document)
+  if (TActionRegistry::Executes(ar, enabled, false, &text) && m_document)
     SelectOnChannels(2, true);
 }
 
@@ -285,7 +284,7 @@ void TWaveControl::SelectRegionCommand(TActionRegistry const* ar, int kind)
   frame_t start = 0;
   frame_t end = -1;
   bool const exists = m_document && m_document->GetWaveMarkers().GetRegionAt(cached, 0, start, end, 2);
-  if (!Asks(ar, exists) || !m_document)
+  if (!TActionRegistry::Executes(ar, exists) || !m_document)
     return;
   TWave& document = *m_document;
   if (document.GetWaveMarkers().GetRegionAt(cached, document.GetCursorPosition(), start, end, 1))
@@ -316,7 +315,7 @@ frame_t TWaveControl::PlaybackOrCurrentPosition() const
 
 void TWaveControl::_ActSelectionStartAtPlayback(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !HasLength())
+  if (!TActionRegistry::Executes(ar, true) || !HasLength())
     return;
   frame_t const p = PlaybackOrCurrentPosition();
   if (p >= 0)
@@ -325,7 +324,7 @@ void TWaveControl::_ActSelectionStartAtPlayback(TActionRegistry const* ar)
 
 void TWaveControl::_ActSelectionEndAtPlayback(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !HasLength())
+  if (!TActionRegistry::Executes(ar, true) || !HasLength())
     return;
   frame_t const p = PlaybackOrCurrentPosition();
   if (p >= 0)

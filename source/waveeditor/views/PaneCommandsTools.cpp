@@ -12,14 +12,6 @@
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/workspace/TMainWorkspace.h"
 
-namespace
-{
-bool Asks(TActionRegistry const* ar, bool enabled)
-{
-  return !ar || ar->IsExecuteContext(enabled, false, nullptr, nullptr);
-}
-} // namespace
-
 // The tool dialogs live once below the main workspace; without one (a window of its own) below the
 // pane's window.
 QWidget* TWaveControl::ToolDialogParent()
@@ -31,25 +23,25 @@ QWidget* TWaveControl::ToolDialogParent()
 
 void TWaveControl::_ActSilence(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     OpenSilenceDialog(ToolDialogParent());
 }
 
 void TWaveControl::_ActGain(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     OpenGainDialog(ToolDialogParent());
 }
 
 void TWaveControl::_ActNormalizer(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     OpenNormalizerDialog(ToolDialogParent());
 }
 
 void TWaveControl::_ActConvertSampleRate(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   try
   {

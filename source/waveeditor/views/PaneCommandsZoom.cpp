@@ -12,18 +12,10 @@
 
 #include <cmath>
 
-namespace
-{
-bool Asks(TActionRegistry const* ar, bool enabled)
-{
-  return !ar || ar->IsExecuteContext(enabled, false, nullptr, nullptr);
-}
-} // namespace
-
 // A null registry (the pane's own buttons) executes without asking.
 void TWaveControl::_ActNavigateBackwards(TActionRegistry const* ar)
 {
-  if (!Asks(ar, FirstUndoableOperation() != nullptr))
+  if (!TActionRegistry::Executes(ar, FirstUndoableOperation() != nullptr))
     return;
   UndoOperation();
   emit SignalNavigationEvent();
@@ -31,7 +23,7 @@ void TWaveControl::_ActNavigateBackwards(TActionRegistry const* ar)
 
 void TWaveControl::_ActNavigateForwards(TActionRegistry const* ar)
 {
-  if (!Asks(ar, GetNumRedoableOperations() > 0))
+  if (!TActionRegistry::Executes(ar, GetNumRedoableOperations() > 0))
     return;
   RedoOperation();
   emit SignalNavigationEvent();
@@ -62,7 +54,7 @@ void TWaveControl::ApplyZoomStep(double factor)
 
 void TWaveControl::_ActZoomForOverview(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   frame_t const o = GetOverviewLength(m_document, true);
   ShowRange({0, o + o / 100}, 0, false, false);
@@ -70,7 +62,7 @@ void TWaveControl::_ActZoomForOverview(TActionRegistry const* ar)
 
 void TWaveControl::_ZoomOutSelectionOrAll(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   if (m_document->HasSelection())
     ShowRange({m_document->GetSelectionStart(), m_document->GetSelectionEnd()}, 5, false, false);
@@ -80,14 +72,15 @@ void TWaveControl::_ZoomOutSelectionOrAll(TActionRegistry const* ar)
 
 void TWaveControl::_ActZoomSelection(TActionRegistry const* ar)
 {
-  if (!Asks(ar, m_document && m_document->HasSelection()) || !m_document || !m_document->HasSelection())
+  if (!TActionRegistry::Executes(ar, m_document && m_document->HasSelection()) || !m_document ||
+      !m_document->HasSelection())
     return;
   ShowRange({m_document->GetSelectionStart(), m_document->GetSelectionEnd()}, 5, false, false);
 }
 
 void TWaveControl::_ActZoom1_1(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true))
+  if (!TActionRegistry::Executes(ar, true))
     return;
   // A NaN factor counts as different.
   if (!(m_scene->GetZoom().m_factor == 1.0))
@@ -96,13 +89,13 @@ void TWaveControl::_ActZoom1_1(TActionRegistry const* ar)
 
 void TWaveControl::_ActZoomMicroscope(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     ApplyZoomStep(0.03125);
 }
 
 void TWaveControl::_ActZoomCustom(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   TZoomDialog dialog(this, SceneWidth(), m_document->m_sampleRate, m_scene->GetZoom().m_factor,
                      m_horzZoomMap.maximum);
@@ -112,7 +105,7 @@ void TWaveControl::_ActZoomCustom(TActionRegistry const* ar)
 
 void TWaveControl::TimePresetCommand(TActionRegistry const* ar, int milliseconds)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   int const width = SceneWidth();
   if (width <= 0)
@@ -160,13 +153,13 @@ void TWaveControl::_ActZoom_20MIN(TActionRegistry const* ar)
 
 void TWaveControl::_ActZoomOptimizeVertical(TActionRegistry const* ar)
 {
-  if (Asks(ar, true))
+  if (TActionRegistry::Executes(ar, true))
     OptimizeVerticalZoom();
 }
 
 void TWaveControl::_ActZoomResetVertical(TActionRegistry const* ar)
 {
-  if (!Asks(ar, !m_scene->IsVerticalZoomReset()))
+  if (!TActionRegistry::Executes(ar, !m_scene->IsVerticalZoomReset()))
     return;
   _ResetVerticalZoom();
   _ResetVerticalOffset();
@@ -174,7 +167,7 @@ void TWaveControl::_ActZoomResetVertical(TActionRegistry const* ar)
 
 void TWaveControl::_ActZoomInVertical(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true))
+  if (!TActionRegistry::Executes(ar, true))
     return;
   for (int i = 0; i < 2; ++i)
     m_vertZoom->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -182,7 +175,7 @@ void TWaveControl::_ActZoomInVertical(TActionRegistry const* ar)
 
 void TWaveControl::_ActZoomOutVertical(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true))
+  if (!TActionRegistry::Executes(ar, true))
     return;
   for (int i = 0; i < 2; ++i)
     m_vertZoom->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -191,7 +184,7 @@ void TWaveControl::_ActZoomOutVertical(TActionRegistry const* ar)
 // -N dB fills the pane's height: the vertical zoom 1 / gain(-N dB).
 void TWaveControl::LevelPresetCommand(TActionRegistry const* ar, double decibels)
 {
-  if (!Asks(ar, true))
+  if (!TActionRegistry::Executes(ar, true))
     return;
   double const gain = DbToGain(-decibels);
   if (gain > 0)
@@ -227,13 +220,13 @@ bool TWaveControl::IsFrameVisible(frame_t frame) const
 void TWaveControl::_ActScrollToStart(TActionRegistry const* ar)
 {
   bool const enabled = m_scene->GetFirstVisibleFrame() > 0 || m_scene->GetLastVisibleFrame() < 0;
-  if (Asks(ar, enabled))
+  if (TActionRegistry::Executes(ar, enabled))
     SetFirstVisibleFrame(0, true);
 }
 
 void TWaveControl::_ActScrollToEnd(TActionRegistry const* ar)
 {
-  if (m_document && Asks(ar, !IsFrameVisible(m_document->GetLength())))
+  if (m_document && TActionRegistry::Executes(ar, !IsFrameVisible(m_document->GetLength())))
     ScrollToFrame(m_document->GetLength(), false);
 }
 
@@ -241,7 +234,7 @@ void TWaveControl::_ActScrollToSelectionStart(TActionRegistry const* ar)
 {
   bool const enabled =
       m_document && m_document->HasSelection() && !IsFrameVisible(m_document->GetSelectionStart());
-  if (Asks(ar, enabled) && enabled)
+  if (TActionRegistry::Executes(ar, enabled) && enabled)
     ScrollToFrame(m_document->GetSelectionStart(), false);
 }
 
@@ -249,12 +242,12 @@ void TWaveControl::_ActScrollToSelectionEnd(TActionRegistry const* ar)
 {
   bool const enabled =
       m_document && m_document->HasSelection() && !IsFrameVisible(m_document->GetSelectionEnd() + 1);
-  if (Asks(ar, enabled) && enabled)
+  if (TActionRegistry::Executes(ar, enabled) && enabled)
     ScrollToFrame(m_document->GetSelectionEnd() + 1, false);
 }
 
 void TWaveControl::_ActScrollToCursor(TActionRegistry const* ar)
 {
-  if (m_document && Asks(ar, !IsFrameVisible(m_document->GetCursorPosition())))
+  if (m_document && TActionRegistry::Executes(ar, !IsFrameVisible(m_document->GetCursorPosition())))
     ScrollToFrame(m_document->GetCursorPosition(), false);
 }

@@ -8,17 +8,9 @@
 
 #include <QAbstractSlider>
 
-namespace
-{
-bool Asks(TActionRegistry const* ar, bool enabled)
-{
-  return !ar || ar->IsExecuteContext(enabled, false, nullptr, nullptr);
-}
-} // namespace
-
 void TWaveControl::ZoomStepCommand(TActionRegistry const* ar, bool in)
 {
-  if (!Asks(ar, true))
+  if (!TActionRegistry::Executes(ar, true))
     return;
   TWaveControlUpdateLock const step(*this);
   m_horzZoom->SetDirectionMark(in ? 1 : 2);
@@ -57,7 +49,7 @@ void TWaveControl::_OneZoomOutTrigger()
 
 void TWaveControl::_ActZoomInAudio10(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   frame_t const v = m_scene->GetLastVisibleFrame() - m_scene->GetFirstVisibleFrame() + 1;
   frame_t const c = m_document->GetCursorPosition();
@@ -66,7 +58,7 @@ void TWaveControl::_ActZoomInAudio10(TActionRegistry const* ar)
 
 void TWaveControl::_ActZoomOutAudio10(TActionRegistry const* ar)
 {
-  if (!Asks(ar, true) || !m_document)
+  if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
   frame_t const v = m_scene->GetLastVisibleFrame() - m_scene->GetFirstVisibleFrame() + 1;
   frame_t const c = m_document->GetCursorPosition();
