@@ -22,12 +22,22 @@
 #include "source/workspace/WorkspaceApplication.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -288,5 +298,55 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
 
   TProjectFilesDialog::SetAnswer(previousAnswer);
   g_showAutoCloseInfo = previousNotice;
+  LastMontageFromFilesCall() = TMontageFromFilesCall();
+}
+
+// On a real X server (the test "MontageFromOpenFilesOnXvfb" under xvfb-run, without GL): the user
+// meets the dialog over the shown main window, clicks the second file, keeps a screenshot
+// (MontageFromOpenFilesOnXvfb.png in the working folder) and presses OK; the montage is asked for
+// that file. Skipped off X.
+TEST_F(WorkspaceOpenCommandsTest, OnXvfbTheUserPicksAFileInTheDialog)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  LastMontageFromFilesCall() = TMontageFromFilesCall();
+  m_workspace->show();
+  m_workspace->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace));
+  for (char const* name : {"a.wav", "b.wav"})
+  {
+    QByteArray const open = CreateArgumentedKeyName("ActOpenSpecifiedWave", Path(name));
+    ASSERT_NE(Registry().CreateAction(open), nullptr);
+    ASSERT_TRUE(Registry().TriggerAction(open));
+  }
+  bool answered = false;
+  std::function<void()> answer = [&]
+  {
+    auto* const dialog = qobject_cast<TProjectFilesDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible())
+    {
+      QTimer::singleShot(20, answer); // the dialog opens in its own loop
+      return;
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTreeWidget* const list = dialog->GetList();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QPushButton* const ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_TRUE(ok->isEnabled());
+    dialog->repaint();
+    QString const file = QDir::current().absoluteFilePath(QStringLiteral("MontageFromOpenFilesOnXvfb.png"));
+    EXPECT_TRUE(dialog->grab().save(file));
+    std::printf("screenshot: %s\n", qPrintable(file));
+    answered = true;
+    QTest::mouseClick(ok, Qt::LeftButton);
+  };
+  QTimer::singleShot(0, answer);
+  ASSERT_TRUE(Registry().TriggerAction("ActCreateAudioMontageFromOpenWaves"));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(LastMontageFromFilesCall().count, 1);
+  EXPECT_EQ(LastMontageFromFilesCall().files.ToQStringList(), QStringList{Path("b.wav")});
   LastMontageFromFilesCall() = TMontageFromFilesCall();
 }
