@@ -331,4 +331,19 @@ bool QObject::event(QEvent* event)
   return handled;
 }
 
+// A thread object's events go through QThread::event, which reaches QObject::event inside Qt
+// beyond the one above: the same receiver's side for our threads' handlers (customEvent).
+bool QThread::event(QEvent* event)
+{
+  static auto const real = TsanQtSync::Next<bool (*)(QThread*, QEvent*)>("_ZN7QThread5eventEP6QEvent");
+  __tsan_acquire(event);
+  bool const metaCall = event->type() == QEvent::MetaCall;
+  if (metaCall)
+    __tsan_acquire(this);
+  bool const handled = real(this, event);
+  if (metaCall)
+    __tsan_release(TsanQtSync::SlotReturn(this));
+  return handled;
+}
+
 #endif
