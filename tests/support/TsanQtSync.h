@@ -318,17 +318,25 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
 
 // The receiver's side of every event our objects take through QObject: a posted event was released
 // by postEvent, a queued slot call by invokeMethod; the slot's run is released for a blocking caller.
-bool QObject::event(QEvent* event)
+namespace TsanQtSync
 {
-  static auto const real = TsanQtSync::Next<bool (*)(QObject*, QEvent*)>("_ZN7QObject5eventEP6QEvent");
+template<class TObject> bool ReceiveEvent(TObject* receiver, QEvent* event, bool (*real)(TObject*, QEvent*))
+{
   __tsan_acquire(event);
   bool const metaCall = event->type() == QEvent::MetaCall;
   if (metaCall)
-    __tsan_acquire(this);
-  bool const handled = real(this, event);
+    __tsan_acquire(receiver);
+  bool const handled = real(receiver, event);
   if (metaCall)
-    __tsan_release(TsanQtSync::SlotReturn(this));
+    __tsan_release(SlotReturn(receiver));
   return handled;
+}
+} // namespace TsanQtSync
+
+bool QObject::event(QEvent* event)
+{
+  static auto const real = TsanQtSync::Next<bool (*)(QObject*, QEvent*)>("_ZN7QObject5eventEP6QEvent");
+  return TsanQtSync::ReceiveEvent(this, event, real);
 }
 
 // A thread object's events go through QThread::event, which reaches QObject::event inside Qt
@@ -336,14 +344,7 @@ bool QObject::event(QEvent* event)
 bool QThread::event(QEvent* event)
 {
   static auto const real = TsanQtSync::Next<bool (*)(QThread*, QEvent*)>("_ZN7QThread5eventEP6QEvent");
-  __tsan_acquire(event);
-  bool const metaCall = event->type() == QEvent::MetaCall;
-  if (metaCall)
-    __tsan_acquire(this);
-  bool const handled = real(this, event);
-  if (metaCall)
-    __tsan_release(TsanQtSync::SlotReturn(this));
-  return handled;
+  return TsanQtSync::ReceiveEvent(this, event, real);
 }
 
 #endif
