@@ -367,12 +367,6 @@ public slots:
   // when one of them was never saved (the user is told which).
   void _ActAddToMontage(TActionRegistry const* registry);
 
-  // ---- the framework's test hooks (WorkspaceCustomActions) ----
-  // Passed on to the framework's own.
-  void _ActTest1() override;
-  void _ActTest2() override;
-  void _ActTest3() override;
-
   // ---- opening named files, montages of the open audio files (WorkspaceCustomActions) ----
   // The file the command names ("ActOpenSpecifiedWave>/music/take.wav") opens as an audio file, a
   // montage or a podcast; without one the user chooses files of that kind.

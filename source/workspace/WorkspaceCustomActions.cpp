@@ -406,21 +406,6 @@ void TMainWorkspace::_ActAddToMontage(TActionRegistry const* registry)
   montage->ActivateAnyViewAsync();
 }
 
-void TMainWorkspace::_ActTest1()
-{
-  TAppMainWindow::_ActTest1();
-}
-
-void TMainWorkspace::_ActTest2()
-{
-  TAppMainWindow::_ActTest2();
-}
-
-void TMainWorkspace::_ActTest3()
-{
-  TAppMainWindow::_ActTest3();
-}
-
 void TMainWorkspace::OpenSpecifiedFileAction(TActionRegistry const* registry, int docType)
 {
   if (!IsExecuteContext(registry, true))

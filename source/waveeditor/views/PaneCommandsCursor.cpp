@@ -18,7 +18,6 @@ int const kMarkerSelectionHint = 1008;
 // Region starts and track splices backwards, region ends and splices forwards.
 uint32_t const kBackwardEdges = 0xA954;
 uint32_t const kForwardEdges = 0x15298;
-
 } // namespace
 
 frame_t TWaveControl::CursorOrZero() const

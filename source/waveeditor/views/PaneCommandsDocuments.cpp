@@ -29,7 +29,6 @@
 
 namespace
 {
-
 bool IsStereo(TWave const* document)
 {
   return document && document->GetChannelMask() == 3;

@@ -25,7 +25,6 @@ void Guarded(std::function<void()> const& edit)
     WarnUser(exception);
   }
 }
-
 } // namespace
 
 void TWaveControl::_ActUndo(TActionRegistry const* ar)
