@@ -72,7 +72,7 @@ bool ReadWaveRange(TWave& document, uint64_t channelMask, frame_t start, frame_t
                    int32_t editMode);
 
 // Float blocks into a temporary 32-bit float file, opened as a document at the end: the scratch file
-// of the edits that compute samples frame by frame (reverse, mix, silence). Throws TException.
+// of the edits that compute samples frame by frame (reverse, mix). Throws TException.
 class TTemporaryWaveWriter
 {
 public:

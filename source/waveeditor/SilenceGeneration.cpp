@@ -5,6 +5,9 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TTimeMetrics.h"
+#include "source/AudioEngine/TSampleFifo.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TVirtualFileIterator.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveUndo.h"
@@ -12,9 +15,10 @@
 #include "source/waveeditor/SegmentEdits.h"
 
 #include <QCoreApplication>
+#include <QVector>
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -24,29 +28,33 @@ QString SilenceName()
   return QCoreApplication::translate("Audio", "Silence", "Muting audio");
 }
 
-// The faded frames as a temporary float document (one channel per masked channel).
-std::unique_ptr<TWave> FadedPiece(TWave& document, uint64_t mask, frame_t start, frame_t count, bool fadeOut,
-                                  int32_t editMode)
+// The faded frames of the masked channels, one channel list each, over one temporary 32-bit float
+// audio file at the document's rate.
+QVector<TVirtualWave> FadedPiece(TWave& document, uint64_t mask, frame_t start, frame_t count, bool fadeOut,
+                                 int32_t editMode)
 {
   TSampleFifo buffer;
-  if (!ReadWaveRange(document, mask, start, start + count - 1, buffer, editMode))
+  if (count > INT32_MAX || !ReadWaveRange(document, mask, start, start + count - 1, buffer, editMode))
     TExceptionThrower(false).SetAndThrow(
         QCoreApplication::translate("Audio", "The audio could not be read."));
   for (int c = 0; c < buffer.channelCount; ++c)
     for (frame_t k = 0; k < count; ++k)
       buffer.channels[c][k] *=
           fadeOut ? float(double(count - 1 - k) / double(count)) : float(double(k + 1) / double(count));
-  TTemporaryWaveWriter writer(buffer.channelCount, document.m_sampleRate, count);
-  std::vector<float*> rows(size_t(buffer.channelCount));
-  for (frame_t done = 0; done < count;)
-  {
-    int const n = int(std::min<frame_t>(kRangeBlockFrames, count - done));
-    for (int c = 0; c < buffer.channelCount; ++c)
-      rows[size_t(c)] = buffer.channels[c] + done;
-    writer.Write(rows.data(), n);
-    done += n;
-  }
-  return writer.Finish();
+  TFloatSampleBlock block;
+  block.channels = buffer.channelCount;
+  block.frames = int32_t(count);
+  block.buffers = buffer.channels;
+  TAudioFile* const file = AudioFileFromBuffers(
+      block, TSamplePattern(EFormatFloat32, buffer.channelCount, true, document.m_sampleRate));
+  if (!file)
+    TExceptionThrower(false).SetAndThrow(
+        QCoreApplication::translate("Audio", "The audio could not be read."));
+  // The segments hold the file's uses: it goes when the last of them does.
+  QVector<TVirtualWave> channels(buffer.channelCount);
+  for (int c = 0; c < buffer.channelCount; ++c)
+    channels[c].InsertSegment(new TAudioFileSegment(file, 0, count, c), 0);
+  return channels;
 }
 } // namespace
 
@@ -158,10 +166,10 @@ bool GenerateSilence(TWave& document, TSilenceConfig const& config, uint64_t cha
     frame_t fadeInStart = mode == ESilenceMode::Replace ? last - h + 1 : position;
     if (h > 0 && fadeInStart + h - 1 > length - 1)
       h = std::max<frame_t>(0, length - fadeInStart);
-    std::unique_ptr<TWave> const fadeOut =
-        g > 0 ? FadedPiece(document, mask, fadeOutStart, g, true, editMode) : nullptr;
-    std::unique_ptr<TWave> const fadeIn =
-        h > 0 ? FadedPiece(document, mask, fadeInStart, h, false, editMode) : nullptr;
+    QVector<TVirtualWave> const fadeOut =
+        g > 0 ? FadedPiece(document, mask, fadeOutStart, g, true, editMode) : QVector<TVirtualWave>();
+    QVector<TVirtualWave> const fadeIn =
+        h > 0 ? FadedPiece(document, mask, fadeInStart, h, false, editMode) : QVector<TVirtualWave>();
 
     frame_t const silent = mode == ESilenceMode::Replace ? n - g - h : n;
     QVector<TVirtualWave>& lists = document.GetChannels();
@@ -170,12 +178,11 @@ bool GenerateSilence(TWave& document, TSilenceConfig const& config, uint64_t cha
       if (!((mask >> c) & 1))
         continue;
       TVirtualWave assembled;
-      if (fadeOut)
-        assembled.InsertCopyOf(&fadeOut->GetChannels()[std::min(k, fadeOut->GetChannels().size() - 1)], 0);
+      if (!fadeOut.isEmpty())
+        assembled.InsertCopyOf(&fadeOut[std::min(k, fadeOut.size() - 1)], 0);
       assembled.AppendSilence(silent);
-      if (fadeIn)
-        assembled.InsertCopyOf(&fadeIn->GetChannels()[std::min(k, fadeIn->GetChannels().size() - 1)],
-                               assembled.GetLength());
+      if (!fadeIn.isEmpty())
+        assembled.InsertCopyOf(&fadeIn[std::min(k, fadeIn.size() - 1)], assembled.GetLength());
       ++k;
       TVirtualWave& channel = lists[c];
       switch (mode)
