@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -113,10 +114,13 @@ bool IsLetterMask(QString const& mask)
 
 } // namespace
 
-bool TSpinBox::SplitSections(QString const& text, QStringList* pieces) const
+bool TSpinBox::SplitSections(QString const& text, QStringList* pieces,
+                             std::vector<std::pair<int, int>>* spans) const
 {
   if (pieces)
     pieces->clear();
+  if (spans)
+    spans->clear();
   if (m_sections.empty())
     return true;
   if (m_hasRegex)
@@ -150,8 +154,11 @@ bool TSpinBox::SplitSections(QString const& text, QStringList* pieces) const
     return false;
   for (TSection const& section : m_sections)
   {
+    int const blanks = pos;
     skipBlanks();
     int const start = pos;
+    if (spans)
+      spans->emplace_back(blanks, start);
     if (IsSignMask(section.mask))
     {
       if (pos < n && (text[pos] == QLatin1Char('+') || text[pos] == QLatin1Char('-')))
@@ -252,6 +259,54 @@ int TSpinBox::GetCurrentSection() const
   if (m_referenceSection >= 0 && m_referenceSection < count)
     return m_referenceSection;
   return count - 1;
+}
+
+void TSpinBox::keyPressEvent(QKeyEvent* e)
+{
+  if (!e->text().isEmpty() && e->text().at(0).isDigit() && !lineEdit()->hasSelectedText())
+    DropPaddingAtCursor();
+  QAbstractSpinBox::keyPressEvent(e);
+}
+
+// A digit typed into a padded number section replaces the padding: in "  0" the blanks and the lone
+// zero go first, so typing 500 reads 500 instead of a text that no longer splits into sections.
+void TSpinBox::DropPaddingAtCursor()
+{
+  if (m_hasRegex || m_sections.empty())
+    return;
+  QLineEdit* const edit = lineEdit();
+  QString const text = edit->text();
+  QStringList pieces;
+  std::vector<std::pair<int, int>> spans;
+  if (!SplitSections(text, &pieces, &spans) || pieces.size() != GetSectionCount())
+    return;
+  int const cursor = edit->cursorPosition();
+  for (int i = 0; i < pieces.size(); ++i)
+  {
+    TSection const& section = m_sections[static_cast<size_t>(i)];
+    QString const& piece = pieces[i];
+    int const at = spans[static_cast<size_t>(i)].second;
+    int const end = at + piece.size();
+    // The blank that ends the legend before the section stays.
+    int from = spans[static_cast<size_t>(i)].first;
+    if (from < at && from > 0)
+      ++from;
+    if (cursor < from || cursor > end)
+      continue;
+    if (IsSignMask(section.mask) || IsLetterMask(section.mask) || piece.isEmpty() ||
+        std::any_of(piece.begin(), piece.end(), [](QChar c) { return !c.isDigit(); }))
+      return;
+    int zeros = 0;
+    while (zeros < piece.size() && piece[zeros] == QLatin1Char('0'))
+      ++zeros;
+    if (from == at && zeros == 0)
+      return;
+    int const kept = std::max(cursor - at - zeros, 0);
+    edit->setSelection(from, end - from);
+    edit->insert(piece.mid(zeros));
+    edit->setCursorPosition(from + kept);
+    return;
+  }
 }
 
 QValidator::State TSpinBox::validate(QString& text, int&) const

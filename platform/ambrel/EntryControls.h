@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include <utility>
 #include <vector>
 
 class QAbstractItemView;
@@ -69,8 +70,11 @@ protected:
     int id = 0;
     QString legend; // after the section
   };
-  // Splits text into the section texts; false when it does not fit.
-  bool SplitSections(QString const& text, QStringList* pieces) const;
+  // Splits text into the section texts; false when it does not fit. Spans receive, per section, where
+  // the blanks before its text begin and where its text begins.
+  bool SplitSections(QString const& text, QStringList* pieces,
+                     std::vector<std::pair<int, int>>* spans = nullptr) const;
+  void keyPressEvent(QKeyEvent* e) override;
 
   std::vector<TSection> m_sections;
   QString m_leadingLegend;
@@ -79,6 +83,9 @@ protected:
   int m_referenceSection = 0x7fffffff;
   bool m_showSign = false;
   bool m_plainWithoutFocus = false;
+
+private:
+  void DropPaddingAtCursor();
 };
 
 // A numeric entry on sections: a double value kept within a minimum and a maximum, shown and read

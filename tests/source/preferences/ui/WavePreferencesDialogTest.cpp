@@ -13,12 +13,14 @@
 
 #include "support/TScopedConfigHome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -200,4 +202,41 @@ TEST_F(WavePreferencesDialogTest, OkTakesTheEditingPageAndTheNextOpeningRemember
   ASSERT_EQ(1, again.m_tree->selectedItems().size());
   EXPECT_EQ(Id(1, 0, 14), again.m_tree->selectedItems().front()->data(0, Qt::UserRole).toInt());
   again.reject();
+}
+
+// "0 mn 10 s   0 ms": wherever the user clicks in the blank-padded milliseconds, typing 500 gives 500 ms
+// that stay when the focus leaves the field.
+TEST_F(WavePreferencesDialogTest, TypedMillisecondsInAPaddedSectionStayOnLeavingTheField)
+{
+  g_wavePref.OpenWaveSec = 10;
+  for (int offset : {0, 1, 2, 3})
+  {
+    SCOPED_TRACE(offset);
+    TWavePreferencesDialog dialog(nullptr, 0, EStandaloneDialog);
+    dialog.resize(dialog.sizeHint());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* edit = dialog.m_displayXSec->lineEdit();
+    QString const text = edit->text();
+    // The milliseconds' padding begins after the seconds' legend and its blank.
+    int const blanks = text.indexOf(QLatin1String(" s ")) + 3;
+    ASSERT_GT(blanks, 3) << text.toStdString();
+    ASSERT_EQ(QStringLiteral("  0 ms"), text.mid(blanks)) << text.toStdString();
+    // Where a click puts the cursor at the chosen place, read from the field itself.
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, edit->height() / 2)) != blanks + offset)
+      ++x;
+    ASSERT_LT(x, edit->width());
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(dialog.m_displayXSec, focus);
+    ASSERT_EQ(blanks + offset, edit->cursorPosition());
+    QTest::keyClicks(focus, QStringLiteral("500"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(dialog.m_displayXSec, QApplication::focusWidget());
+    EXPECT_EQ(10500, dialog.m_displayXSec->GetValueMs()) << edit->text().toStdString();
+    EXPECT_TRUE(edit->text().endsWith(QLatin1String(" 10 s 500 ms"))) << edit->text().toStdString();
+    dialog.reject();
+  }
 }
