@@ -277,9 +277,14 @@ void ApplyGeneralWindowLayout(TAppMainWindow& window, TWindowLayoutConfig const&
         window.addDockWidget(Qt::DockWidgetArea(entry.area), dock);
     }
   }
-  // The saved arrangement of the main window itself: sizes, tab order, the front tabs.
+  // The saved arrangement of the main window itself: sizes, tab order, the front tabs. It places only
+  // the docks that exist: the closed ones get theirs too, so that they come back where they were.
   if (!layout.mainWindowState.isEmpty())
+  {
+    for (QByteArray const& name : manager.GetRegisteredNames())
+      manager.DockOf(name, true);
     window.restoreState(layout.mainWindowState);
+  }
   for (TWindowLayoutEntry const& entry : layout.windows)
     if (manager.DockOf(entry.name, false))
       manager.RevealToolPanel(entry.name, false);

@@ -150,6 +150,7 @@ QDockWidget* TWindowManager::DockOf(QByteArray const& name, bool create)
           {
             if (!m_restoring)
               m_open.insert(name, on);
+            emit SignalPanelShownOrHidden(name);
           });
   return dock;
 }
@@ -160,6 +161,16 @@ QList<QByteArray> TWindowManager::GetDockedNames() const
   for (QByteArray const& name : m_dockOrder)
     if (m_docks.value(name))
       names << name;
+  return names;
+}
+
+QList<QByteArray> TWindowManager::GetRegisteredNames() const
+{
+  QList<QByteArray> names;
+  for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
+    if (it.value())
+      names << it.key();
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -139,6 +139,8 @@ public:
   // The dock widget of the panel, made on first need (null for a name without a panel).
   QDockWidget* DockOf(QByteArray const& name, bool create);
   QList<QByteArray> GetDockedNames() const;
+  // The names of the panels registered so far, sorted.
+  QList<QByteArray> GetRegisteredNames() const;
 
   // Shows the panel in front (made when needed); eyeCatcher draws the eye to it. Null when the name
   // has no panel.
@@ -182,6 +184,8 @@ public:
 
 signals:
   void SignalUpdatedControlWindowNames();
+  // A panel's dock was shown or hidden, by the manager or by the user.
+  void SignalPanelShownOrHidden(QByteArray const& name);
   void SignalMainWindowsDocumentType(int docType);
 
 private:

@@ -75,6 +75,30 @@ namespace
 TMainWorkspace* s_mainWorkspace = nullptr;
 
 constexpr int kBlinkMs = 300;
+
+// The commands that show or hide one tool window each; a check mark tells the windows shown.
+char const* const kToolWindowActions[] = {"ActShowMarkerControl",
+                                          "ActShowClipList",
+                                          "ActShowMontageFiles",
+                                          "ActShowHistory",
+                                          "ActShowClipEditor",
+                                          "ActShowNavigator",
+                                          "ActShowMontageWaveMatchingControl",
+                                          "ActShowMontageEffects",
+                                          "ActShowCdTracks",
+                                          "ActShowGroups",
+                                          "ActShowNotes",
+                                          "ActShowErrorCorrection",
+                                          "ActShowSpectrumEditor",
+                                          "ActShowSampleAttributes",
+                                          "ActShowFileBrowser",
+                                          "ActShowLog",
+                                          "ActShowBackgroundTasks",
+                                          "ActShowProject",
+                                          "ActShowMetaData",
+                                          "ActShowMasterSection",
+                                          "ActShowWatchFolders",
+                                          "ActShowBatchPlugins"};
 char const kBuiltInLayoutPath[] = ":/Presets/WindowLayout/Bavo/%1.dat";
 
 // The scoped start-up and quitting lines of the window's phases.
@@ -221,11 +245,23 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   connect(&GetWindowManager(), &TWindowManager::SignalUpdatedControlWindowNames, this,
           &TMainWorkspace::_UpdatedControlWindowNames);
   _UpdatedControlWindowNames();
+  QByteArrayList toolWindowActions;
+  for (char const* name : kToolWindowActions)
+    if (QAction* const action = m_actionRegistry.GetAction(name))
+    {
+      action->setCheckable(true);
+      toolWindowActions << name;
+    }
+  // A dock closed by its own button or by a layout changes the check marks too.
+  connect(&GetWindowManager(), &TWindowManager::SignalPanelShownOrHidden, this,
+          [this, toolWindowActions] { m_actionRegistry.UpdateActions(toolWindowActions); });
 }
 
 TMainWorkspace::~TMainWorkspace()
 {
   TScopedLog const log(LogQuitting(), "~TMainWorkspace");
+  // The docks go after the action registry: their last hiding updates nothing here.
+  disconnect(&GetWindowManager(), &TWindowManager::SignalPanelShownOrHidden, this, nullptr);
   if (m_blinkTimerId != 0)
     killTimer(m_blinkTimerId);
   if (s_mainWorkspace == this)
@@ -585,12 +621,13 @@ void TMainWorkspace::ToggleToolWindow(QByteArray const& name)
   bool const meaningful =
       !content.IsEmpty() && ((!category.isEmpty() && content.categories.contains(category)) ||
                              content.categories.contains("Common"));
-  if (!m_actionRegistry.IsExecuteContext(meaningful))
-    return;
   int status = 0;
   int placement = 0;
   TWindowManager& manager = GetWindowManager();
   manager.GetTabPanelVisibilityStatus(name, &status, &placement);
+  if (!m_actionRegistry.IsExecuteContext(meaningful, status != TWindowManager::EVisibilityClosed, nullptr,
+                                         nullptr))
+    return;
   bool const toggleFlag = false;
   if (status == TWindowManager::EVisibilityFront ||
       (status == TWindowManager::EVisibilityCovered && placement == TWindowManager::EPlacementFloating) ||
