@@ -219,6 +219,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
       {"from the region's start", 0, 1, 1200, 0, 1500, 1200, 1500},
       {"from the document's start", 2, 1, 1200, 0, 1500, 0, 1500},
       {"an explicit range", 0, 0, 200, 300, 1500, 200, 300},
+      {"an explicit range with flags 1 plays the same", 0, 1, 200, 300, 1500, 200, 300},
       {"a start past the end", 0, 1, 2000, 0, 1500, 0, 1500},
       {"a whole-document loop plays once", 0, 5, 1200, 0, 1500, 1200, 1500},
       {"an empty document", 1, 1, 0, 0, 0, -1, -1},

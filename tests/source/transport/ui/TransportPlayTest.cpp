@@ -466,10 +466,10 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
   TTransportConfig const saved = config;
   m_wave->SelectRange(1000, 1999, 3, false, false);
   // The selection, frame by frame, once per pass.
-  auto playRangeAndCheck = [&](int passes)
+  auto playAndCheck = [&](std::function<void()> const& play, int passes)
   {
     m_captureStart = QFile(FilePath("played.raw")).size();
-    m_bar->_PlayRange();
+    play();
     ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
     ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
     QCoreApplication::processEvents();
@@ -479,9 +479,33 @@ TEST_F(GlobalPlayTest, PlayRangeOfTheBarPlaysTheSelectionExactlyOnceOrThreeTimes
     for (size_t k = 0; k < heard.size(); ++k)
       ASSERT_EQ(1000 + int64_t(k % 1000), heard[k]) << "frame " << k;
   };
+  auto playRangeAndCheck = [&](int passes) { playAndCheck([&] { m_bar->_PlayRange(); }, passes); };
   playRangeAndCheck(1);
 
   static std::vector<TDocumentPlayRequest> s_asked;
+  s_asked.clear();
+  g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const& request)
+  {
+    s_asked.push_back(request);
+    return true;
+  };
+  // Once: the explicit range, its end exclusive, flags 0, endless loop count (unused without a loop).
+  m_bar->_PlayRange();
+  ASSERT_EQ(s_asked.size(), size_t(1));
+  TPlayRegion const once = s_asked[0].region;
+  EXPECT_EQ(once.mode, 0);
+  EXPECT_EQ(once.subMode, 0);
+  EXPECT_EQ(once.skipMode, 0);
+  EXPECT_EQ(once.loopCount, TPlayRegion::kEndlessLoops);
+  EXPECT_EQ(once.start, 1000);
+  EXPECT_EQ(once.end, 2000);
+  EXPECT_EQ(once.fromTransportRange, 1);
+  g_documentPlaybackHooks = TDocumentPlaybackHooks();
+  // The engine plays flags 0 and flags 1 of an explicit range alike: the same frames, once.
+  TPlayRegion withFlagsOne = once;
+  withFlagsOne.subMode = 1;
+  playAndCheck([&] { m_wave->PlayRegion(&withFlagsOne); }, 1);
+
   s_asked.clear();
   g_documentPlaybackHooks.startPlayback = [](TDocumentPlayRequest const& request)
   {
