@@ -35,7 +35,7 @@ void NotifyWavesOfPeakProgress(TAudioFile* file, bool updateViews, int value, do
     document->SetPeakProgress(float(fraction));
     document->NotifyViews(0, 0, updateViews ? 1 : 0);
     if (document)
-      document->GetMediaPublisher().SendNotification(value);
+      document->GetMediaPublisher().SendNotification(0, value);
     if (document)
       TDisplayNotifier::NotifyDocumentChanged(document.data());
     if (document && s_activeHook && GetActiveAudioObject() == document.data())

@@ -6,8 +6,8 @@
 
 class TAudioFile;
 
-// value: what the media subscribers receive (0 while building, 1 at the end); updateViews goes to the
-// views as the hint's second value.
+// value: the value of the media subscribers' event 0 (0 while building, 1 at the end); updateViews goes to
+// the views as the hint's second value.
 void NotifyWavesOfPeakProgress(TAudioFile* file, bool updateViews, int value, double fraction);
 
 // Called after the active audio file document was told; null: nothing.
