@@ -13,23 +13,63 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "support/MainWindowHarness.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void PutU32(QByteArray& out, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i)
+    out.append(char(v >> (8 * i)));
+}
+
+// An 8-bit mono WAV at 44100 Hz of a 441 Hz sine at 0.8 of full scale, written period by period
+// (too long a file for a tool to make in a test's time).
+bool WriteLongSine(QString const& path, uint32_t frames)
+{
+  QByteArray header("RIFF");
+  PutU32(header, 36 + frames);
+  header.append("WAVEfmt ");
+  PutU32(header, 16);
+  header.append(QByteArray::fromHex("01000100"));
+  PutU32(header, 44100);
+  PutU32(header, 44100);
+  header.append(QByteArray::fromHex("01000800"));
+  header.append("data");
+  PutU32(header, frames);
+  QByteArray period(100, '\0');
+  for (int i = 0; i < 100; ++i)
+    period[i] = char(uint8_t(128 + std::lround(0.8 * 127 * std::sin(2 * M_PI * i / 100))));
+  QByteArray const block = period.repeated(44100 / 100 * 60);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size())
+    return false;
+  for (int64_t left = frames; left > 0; left -= block.size())
+  {
+    int64_t const count = std::min<int64_t>(left, block.size());
+    if (file.write(block.constData(), count) != count)
+      return false;
+  }
+  return true;
+}
+} // namespace
 
 TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
-  // Eight minutes: the first view shows ten seconds, hundreds of frames per pixel, drawn from peaks,
-  // and the build runs over several windows of the file, so its progress moves in steps.
+  // Half an hour: the first view shows ten seconds, hundreds of frames per pixel, drawn from peaks,
+  // and the build runs over many windows of the file, long enough for its progress to be posted
+  // several times on any machine.
   QTemporaryDir folder;
   QString const path = folder.filePath(QStringLiteral("long.wav"));
-  ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "44100", "-c", "1", "-b", "16", path,
-                                                      "synth", "480", "sine", "440", "vol", "0.8"}),
-            0);
-
+  ASSERT_TRUE(WriteLongSine(path, 30 * 60 * 44100));
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   ASSERT_TRUE(harness.OpenFiles({path}));
