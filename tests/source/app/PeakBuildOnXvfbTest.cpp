@@ -72,6 +72,10 @@ TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
   ASSERT_TRUE(WriteLongSine(path, 30 * 60 * 44100));
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
+  // Tool windows and dialogs of the active audio file hear of its peaks.
+  int peakSignals = 0;
+  QObject const listener; // its end cuts the connection, whichever way the test ends
+  QObject::connect(&g_waveSignaler, &TWaveSignaler::SignalUpdatedPeakFile, &listener, [&] { ++peakSignals; });
   ASSERT_TRUE(harness.OpenFiles({path}));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
   auto* const document = qobject_cast<TWave*>(GetActiveAudioObject());
@@ -103,6 +107,7 @@ TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
                columns.m_status == 0;
       });
   ASSERT_TRUE(ended) << "the pane kept its preview after the build";
+  EXPECT_GT(peakSignals, 0);
   EXPECT_GE(bar, 1);
   EXPECT_LE(bar, 9999);
   if (!building.isNull())

@@ -55,7 +55,8 @@ TEST(WavePeakProgress, TheDocumentsOfTheFileStoreTheFractionAndTellTheirViewsAnd
   a->GetMediaPublisher().Subscribe(nullptr, 0, &Hear, &mediaA);
   b->GetMediaPublisher().Subscribe(nullptr, 0, &Hear, &mediaB);
   QList<QList<qint64>> hints;
-  QObject::connect(a.get(), &TDocument::SignalViewHint,
+  QObject const listener; // goes before the hints it writes to
+  QObject::connect(a.get(), &TDocument::SignalViewHint, &listener,
                    [&](int hint, qint64 first, qint64 second, QObject*) {
                      hints << QList<qint64>{hint, first, second};
                    });
