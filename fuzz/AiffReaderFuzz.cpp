@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   TAudioFile file;
   try
   {
-    ReadAiffFile(file, TFileName(path));
+    // As a file is opened: a cut SSND chunk is checked against the end of the file.
+    ReadAiffFile(file, TFileName(path), true);
   }
   catch (TException const& e)
   {

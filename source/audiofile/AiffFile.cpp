@@ -75,8 +75,8 @@ int32_t LoopMode(int16_t playMode)
 class TAiffWalker
 {
 public:
-  TAiffWalker(IWaveByteSource& source, TAiffReadInfo& info, QString const& name)
-      : m_source(source), m_info(info), m_name(name)
+  TAiffWalker(IWaveByteSource& source, TAiffReadInfo& info, QString const& name, bool checkDataEnd)
+      : m_source(source), m_info(info), m_name(name), m_checkDataEnd(checkDataEnd)
   {
   }
   void Run();
@@ -90,6 +90,8 @@ private:
   IWaveByteSource& m_source;
   TAiffReadInfo& m_info;
   QString const& m_name;
+  bool m_checkDataEnd;
+  bool m_rateReplaced = false;
   QSharedPointer<TSamplerSettings> m_instrument;
 };
 
@@ -109,6 +111,7 @@ void TAiffWalker::Run()
   int64_t position = 12;
   bool haveComm = false;
   bool haveSsnd = false;
+  bool cut = false;
   for (;;)
   {
     uint8_t header[8];
@@ -144,6 +147,7 @@ void TAiffWalker::Run()
         Refuse(DamagedDataText());
       m_info.dataOffset = start;
       haveSsnd = true;
+      cut = m_checkDataEnd && dataStart + int64_t(size) > fileSize;
       continue;
     }
     if (id == kDgda || padded > kLargestKeptChunk)
@@ -164,8 +168,18 @@ void TAiffWalker::Run()
     else
       m_info.chunks.Append(chunk.release());
   }
+  if (cut)
+  {
+    int64_t const frame = m_info.pattern.GetBytesPerFrame();
+    if (frame > 0)
+      m_info.frames = std::min(m_info.frames, (fileSize - m_info.dataOffset) / frame);
+  }
   ApplyMarkers();
   m_info.instrument = m_instrument.constCast<TSamplerSettings const>();
+  // Told once the file is known to open, one notice for whatever was tolerated.
+  m_info.malformedHeaderWarnings = int(cut) + int(m_rateReplaced);
+  if (m_info.malformedHeaderWarnings > 0)
+    ShowMalformedHeaderWarning();
 }
 
 void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
@@ -215,6 +229,7 @@ void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
   if (frames < 0)
     Refuse(DamagedDataText());
 
+  m_rateReplaced = false;
   uint8_t rateBytes[10];
   std::memcpy(rateBytes, data + 8, 10);
   // The range test runs on the decoded value: an integer cut of a huge or infinite rate is undefined.
@@ -226,8 +241,12 @@ void TAiffWalker::ReadComm(uint8_t const* data, int64_t size, int64_t usable)
       std::swap(rateBytes[0], rateBytes[1]);
       rate = DecodeExtended80(rateBytes);
     }
+    // Opened all the same, at a rate nobody chose: the user is told.
     if (!(rate >= 1000 && rate <= 384000))
+    {
       rate = 44100;
+      m_rateReplaced = true;
+    }
   }
   pattern.SetSampleRate(int32_t(rate));
   m_info.pattern = pattern;
@@ -411,11 +430,12 @@ double DecodeExtended80(uint8_t const bytes[10])
   return negative ? -value : value;
 }
 
-void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const& fileName)
+void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const& fileName, bool checkDataEnd)
 {
+  info.malformedHeaderWarnings = 0;
   try
   {
-    TAiffWalker(source, info, fileName).Run();
+    TAiffWalker(source, info, fileName, checkDataEnd).Run();
   }
   catch (...)
   {
@@ -425,7 +445,7 @@ void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const
   }
 }
 
-void ReadAiffFile(TAudioFile& file, TFileName const& name)
+void ReadAiffFile(TAudioFile& file, TFileName const& name, bool checkDataEnd)
 {
   TMetaDataChunkList& list = file.GetChunkList();
   if (list.m_fileType != kAiffChunkListKind)
@@ -438,7 +458,7 @@ void ReadAiffFile(TAudioFile& file, TFileName const& name)
     {
       TFile disk(name, TFile::kReadOnly);
       TFileWaveSource source(disk);
-      ParseAiffChunks(source, info, name.qString());
+      ParseAiffChunks(source, info, name.qString(), checkDataEnd);
     }
     static_cast<TSamplePattern&>(file) = info.pattern;
     file.SetSampleCount(info.frames);

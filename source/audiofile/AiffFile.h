@@ -52,11 +52,17 @@ struct TAiffReadInfo
   uint32_t formType = 0;
   TMetaDataChunkList chunks; // kind 4
   TSamplerSettingsRef instrument;
+  // Tolerated damage, each shown as the Wave reader's malformed-header warning: a sample rate that
+  // no repair brings into 1000..384000 (read as 44100), an "SSND" chunk cut by the end of the file.
+  int malformedHeaderWarnings = 0;
 };
 
 // Walks the chunks of any byte source (a file, or memory for tests and fuzzing). Throws TException;
-// the info's chunks and instrument are empty then.
-void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const& fileName);
+// the info's chunks and instrument are empty then. With checkDataEnd (opening a file, not reading
+// back a header just written) an "SSND" chunk that ends past the end of the source warns and the
+// frames are at most the whole frames present.
+void ParseAiffChunks(IWaveByteSource& source, TAiffReadInfo& info, QString const& fileName,
+                     bool checkDataEnd = false);
 // ReadAiffFile (declared with the audio file object) fills the object from ParseAiffChunks.
 
 // The header bytes in front of the sample data of a file of `frames` frames; frames is replaced by the

@@ -321,7 +321,7 @@ void TAudioFile::Open(TFileName const& name, bool withMessage, TSamplePattern co
     }
     else if (type == EFileTypeAiff)
     {
-      ReadAiffFile(*this, name);
+      ReadAiffFile(*this, name, true);
       SetFileTypeAndKind(EFileTypeAiff, EFileTypeAiff);
       m_type.SetPropertiesFromFile(*this, true);
     }
@@ -388,6 +388,7 @@ void TAudioFile::ReadHeader(TFileName const& name, bool strictSizes)
   TWaveReadOptions options;
   options.strictSizes = strictSizes;
   options.wantFormatRecord = true;
+  options.checkDataEnd = true;
   TWaveReadInfo info;
   info.pattern = *this;
   ReadWaveInfo(name, options, info);

@@ -251,8 +251,9 @@ TAudioFile* GetOrOpenAudioFile(TFileName const& name, bool* isNew, bool warn, bo
 // Reads the Wave header of the file into the object (see ReadWaveInfo).
 void ReadWaveFile(TAudioFile& file, TFileName const& name, bool checkFormat, bool strictSizes,
                   bool metaDataOnly, int64_t* id3Position = nullptr);
-// Reads the AIFF or AIFC header of the file into the object (AiffFile.cpp).
-void ReadAiffFile(TAudioFile& file, TFileName const& name);
+// Reads the AIFF or AIFC header of the file into the object (AiffFile.cpp); checkDataEnd as
+// ParseAiffChunks takes it.
+void ReadAiffFile(TAudioFile& file, TFileName const& name, bool checkDataEnd = false);
 // The "iXML" chunk of the meta-data block of a type record of type 3 or 22; else empty.
 QByteArray IxmlChunkOf(TAudioFileType const& type);
 // The module that decodes the MPEG audio a Wave format chunk announces (tag 0x55, or 0x50 by its

@@ -71,9 +71,7 @@ private:
   void Warn()
   {
     ++m_info.malformedHeaderWarnings;
-    TAudioFileHost const& host = GetAudioFileHost();
-    if (g_audioFileOptions.WarnOnMalformedHeader && host.exclamation)
-      host.exclamation(WaveMalformedHeaderText(), "RiffError");
+    ShowMalformedHeaderWarning();
   }
   bool FormatKnown() const { return m_info.pattern.m_channelCount != 0; }
   bool DataKnown() const { return m_info.dataOffset != 0; }
@@ -153,8 +151,11 @@ void TWalker::Run()
       size = m_ds64DataSize;
     // 2. The size against the parent.
     int64_t const chunkEnd = header.dataOffset + int64_t(std::min<uint64_t>(size, uint64_t(1) << 62));
+    // One warning per chunk, whichever of its ends is wrong.
+    bool warned = false;
     if (chunkEnd > parentEnd)
     {
+      warned = true;
       if (m_options.strictSizes)
         throw TException();
       if (!FormatKnown() && DataKnown())
@@ -187,14 +188,22 @@ void TWalker::Run()
       {
         if (!FormatKnown())
           Refuse(WaveWrongFormatText());
+        uint64_t present = size;
+        int64_t const fileSize = m_source.GetSize();
+        if (m_options.checkDataEnd && chunkEnd > fileSize)
+        {
+          present = uint64_t(std::max<int64_t>(0, fileSize - header.dataOffset));
+          if (!warned)
+            Warn();
+        }
         uint64_t const bytesPerSample =
             uint64_t(std::max(1, WaveBytesPerSample(m_info.pattern.m_formatFlags)));
-        uint64_t const frames = size / uint64_t(m_info.pattern.m_channelCount) / bytesPerSample;
+        uint64_t const frames = present / uint64_t(m_info.pattern.m_channelCount) / bytesPerSample;
         m_info.length = int64_t(frames);
         uint16_t const tag =
             m_info.formatRecord.size() >= 2 ? Riff::ReadU16(m_info.formatRecord.constData()) : 1;
         if (m_options.wantFormatRecord && tag != 1 && tag != 3 && tag != 6 && tag != 7 && tag != 0xFFFE)
-          m_info.length = int64_t(size);
+          m_info.length = int64_t(present);
         else if (m_info.sampleCount == 0)
           m_info.sampleCount = int64_t(frames);
         m_info.dataOffset = header.dataOffset;
@@ -484,6 +493,13 @@ QString WaveMalformedHeaderText()
   return AudioFileText(
       "This file has an invalid setting in its header. The application that created this file is "
       "probably responsible for this. $APP_NAME$ will try to open the file anyway.");
+}
+
+void ShowMalformedHeaderWarning()
+{
+  TAudioFileHost const& host = GetAudioFileHost();
+  if (g_audioFileOptions.WarnOnMalformedHeader && host.exclamation)
+    host.exclamation(WaveMalformedHeaderText(), "RiffError");
 }
 
 QString UnrecognizedFormatText(QString const& fileName)

@@ -61,6 +61,10 @@ struct TWaveReadOptions
   bool metaDataOnly = false;
   bool wantFormatRecord = false;
   bool wantId3Position = false;
+  // Opening a file: a "data" chunk that ends past the end of the file (a cut file) warns as a
+  // malformed header does, and the length is the whole frames present. Off for a header just
+  // written, whose samples are still to come.
+  bool checkDataEnd = false;
 };
 
 // What a read fills. With metaDataOnly the format, the data position and the length are left as given.
@@ -88,6 +92,9 @@ QString WaveWrongFormatText();       // no format or no data
 QString WaveDamagedDataText();       // bad ids, overruns, short chunks
 QString WaveUnsupportedFormatText(); // rejected by the format check
 QString WaveMalformedHeaderText();   // the warning for tolerated overruns
+// Shows that warning (option key "RiffError") through the installed host while the preference
+// "WarnOnMalformedHeader" is on; the other readers of damaged headers share it.
+void ShowMalformedHeaderWarning();
 QString UnrecognizedFormatText(QString const& fileName);
 
 // Walks the chunks of source into info (see TWaveReadOptions). Throws TException; on failure the

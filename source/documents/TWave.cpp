@@ -79,6 +79,15 @@ QString FileText(char const* source)
 {
   return QCoreApplication::translate("QFile", source);
 }
+
+// The selection a memento hands over. A default memento (the one a file opens with) holds start and
+// end -1, which is no selection: frames before the first never were one.
+std::pair<frame_t, frame_t> SelectionOf(TWaveMemento const& memento)
+{
+  if (memento.selectionStart < 0 || memento.selectionEnd < memento.selectionStart)
+    return {-1, -2};
+  return {frame_t(memento.selectionStart), frame_t(memento.selectionEnd)};
+}
 } // namespace
 
 // ---- construction ----
@@ -266,8 +275,7 @@ void TWave::Init(TWaveMementoRef const& memento)
   m_docMemento = memento;
   if (memento)
   {
-    m_selectionStart = memento->selectionStart;
-    m_selectionEnd = memento->selectionEnd;
+    std::tie(m_selectionStart, m_selectionEnd) = SelectionOf(*memento);
     m_editChannels = uint64_t(memento->editChannels);
     m_editCursor = memento->cursor;
     m_viewSnapshots = memento->snapshots;
@@ -949,8 +957,7 @@ bool TWave::ApplyMemento(TWaveMementoRef const& memento)
   m_docMemento = memento;
   if (!memento)
     return false;
-  m_selectionStart = memento->selectionStart;
-  m_selectionEnd = memento->selectionEnd;
+  std::tie(m_selectionStart, m_selectionEnd) = SelectionOf(*memento);
   m_editChannels = uint64_t(memento->editChannels);
   m_editCursor = memento->cursor;
   m_viewSnapshots = memento->snapshots;

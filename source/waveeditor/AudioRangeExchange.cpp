@@ -137,8 +137,9 @@ TMarkerRegion ParseRegionXml(QString const& text, QString& fileName)
   QString file;
   frame_t start = 0;
   frame_t end = -1;
-  bool haveStart = false;
-  bool haveEnd = false;
+  // A region without a start begins at the default's first frame; one without an end has none.
+  bool badStart = false;
+  bool badEnd = false;
   if (IsForeignRegionXmlText(text))
   {
     QXmlStreamReader reader(text);
@@ -158,13 +159,13 @@ TMarkerRegion ParseRegionXml(QString const& text, QString& fileName)
       if (isFile)
         file = value;
       else if (isStart)
-        haveStart = ReadFrame(value, start);
+        badStart = !ReadFrame(value, start);
       else
-        haveEnd = ReadFrame(value, end);
+        badEnd = !ReadFrame(value, end);
     }
   }
   // A start or end that is not a whole number yields nothing rather than frame 0.
-  if (!haveStart || !haveEnd || end < start)
+  if (badStart || badEnd || end < start)
   {
     fileName.clear();
     return region;

@@ -1,6 +1,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 
 #include "source/documents/TWave.h"
+#include "source/documents/WavePeakProgress.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
 #include "source/workspace/TActionRegistry.h"
@@ -12,6 +13,15 @@ TWaveSignaler g_waveSignaler;
 
 namespace
 {
+// The active audio file's peak build moved on or ended: its tool windows and dialogs hear of it.
+struct TInstallPeakHook
+{
+  TInstallPeakHook()
+  {
+    SetActiveWavePeakHook([] { emit g_waveSignaler.SignalUpdatedPeakFile(); });
+  }
+} const s_installPeakHook;
+
 std::function<TWaveViewParts(TWaveView&)>& Locator()
 {
   static std::function<TWaveViewParts(TWaveView&)> locator;

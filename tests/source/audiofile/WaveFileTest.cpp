@@ -546,6 +546,12 @@ TEST_F(WaveFileTest, WalkToleratesWhatFollowsTheDataAndTruncatedData)
   strict.strictSizes = true;
   EXPECT_EQ(RefusalOf(truncated, strict), QString());
   EXPECT_THROW(Parse(truncated, strict), TException);
+  // Opening also checks the data's end against the file's: still one warning, and the frames present.
+  TWaveReadOptions opening;
+  opening.checkDataEnd = true;
+  info = Parse(truncated, opening);
+  EXPECT_EQ(info.malformedHeaderWarnings, 1);
+  EXPECT_EQ(info.length, 2);
   // A data size that is not whole frames gives the whole frames below it.
   EXPECT_EQ(Parse(RiffOf(Fmt16(1, 2, 16) + DataChunk(11))).length, 2);
 }

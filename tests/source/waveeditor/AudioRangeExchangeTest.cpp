@@ -84,7 +84,13 @@ TEST_F(AudioRangeExchangeTest, RegionXmlOfAnotherApplication)
              "<region><filename>/a.wav</filename><start>5</start><end>9</end><start>7</start></region>", 7, 9,
              true},
         TRow{"a start that is no number",
-             "<region><filename>/a.wav</filename><start>abc</start><end>10</end></region>", 0, -1, false}})
+             "<region><filename>/a.wav</filename><start>abc</start><end>10</end></region>", 0, -1, false},
+        TRow{"a start that is no whole number",
+             "<region><filename>/a.wav</filename><start>12a</start><end>99</end></region>", 0, -1, false},
+        TRow{"an end without a start begins at frame 0",
+             "<region><filename>/a.wav</filename><end>99</end></region>", 0, 99, true},
+        TRow{"a start without an end", "<region><filename>/a.wav</filename><start>5</start></region>", 0, -1,
+             false}})
   {
     SCOPED_TRACE(row.what);
     QString name;

@@ -5,6 +5,8 @@
 
 #include "../support/SoxWave.h"
 #include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtThumbWheel.h"
@@ -18,6 +20,8 @@
 #include "platform/ambrel/ThemeFunctions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/TWaveMemento.h"
+#include "source/documents/WaveFactories.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -83,9 +87,18 @@ protected:
   }
 
   // A shown window on the file, its panes past their first layout.
-  void Open(QString const& path, TWaveViewMemento const* memento = nullptr)
+  // With a document memento the file opens as the program opens it: through the audio file factory.
+  void Open(QString const& path, TWaveViewMemento const* memento = nullptr,
+            QSharedPointer<TDocMemento> const& docMemento = {})
   {
-    document = OpenDocument(path);
+    if (docMemento)
+    {
+      TWaveFactory factory;
+      document.reset(static_cast<TWave*>(factory.CreateFromFile(nullptr, TFileName(path), docMemento, false,
+                                                                0, false, nullptr, nullptr, true)));
+    }
+    else
+      document = OpenDocument(path);
     ASSERT_TRUE(document);
     // Peaks built before the window paints, so no build runs behind the test.
     ASSERT_EQ(
@@ -163,6 +176,37 @@ TEST_F(WaveViewTest, FirstLayoutShowsTheWholeShortFileAndTheFirstSecondsOfALongO
   document->SelectRange(1000, 44099, 1, false, true);
   EXPECT_EQ(view->GetSelectionLabel()->GetIconName(), QStringLiteral("wave_selection 12"));
   EXPECT_EQ(view->GetSelectionLabel()->text(), Scene(Main())->GetRulerFormat().LengthToString(43100));
+}
+
+// A file opened as the program opens it (the factory's default memento) has no selection: the label
+// shows the ruler icon and the file's length. A memento stored with a real selection brings it back.
+TEST_F(WaveViewTest, AFileOpensWithoutSelectionAndAStoredSelectionComesBack)
+{
+  Open(s_stereo, nullptr, TWaveFactory().CreateDefaultDocMemento());
+  TStatusBarLabel* label = view->GetSelectionLabel();
+  EXPECT_EQ(document->GetSelection(), std::make_pair(frame_t(-1), frame_t(-2)));
+  EXPECT_EQ(label->GetIconName(), QStringLiteral("horizontal_ruler 12"));
+  EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(88200));
+  document->SelectRange(100, 44199, 3, false, true);
+  EXPECT_EQ(label->GetIconName(), QStringLiteral("wave_selection 12"));
+  EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(44100));
+
+  // The memento as the settings keep it, read back into a default one.
+  TTaggedOutputStream out(ETaggedMode, "T", EAutoDeleteItems);
+  document->GrabMemento()->WriteState(out, 0, "doc", 0);
+  QByteArray const bytes = out.GetAsByteArray();
+  TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  QSharedPointer<TWaveMemento> const stored(new TWaveMemento);
+  ASSERT_TRUE(stored->RestoreState(in, 0, "doc", 0));
+  view.reset();
+  document.reset();
+  DeleteCondemnedAudioFiles();
+
+  Open(s_stereo, nullptr, stored);
+  label = view->GetSelectionLabel();
+  EXPECT_EQ(document->GetSelection(), std::make_pair(frame_t(100), frame_t(44199)));
+  EXPECT_EQ(label->GetIconName(), QStringLiteral("wave_selection 12"));
+  EXPECT_EQ(label->text(), Scene(Main())->GetRulerFormat().LengthToString(44100));
 }
 
 TEST_F(WaveViewTest, ControlWheelZoomsAtTheMouseAndPlainWheelScrolls)
