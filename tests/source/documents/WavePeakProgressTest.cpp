@@ -48,8 +48,8 @@ TEST(WavePeakProgress, TheDocumentsOfTheFileStoreTheFractionAndTellTheirViewsAnd
   WriteSilentWave(folder.filePath("b.wav"), 1000);
   TDocManager manager;
   SetApplicationDocManager(&manager);
-  std::unique_ptr<TWave> const a(OpenManaged(folder.filePath("a.wav"), manager));
-  std::unique_ptr<TWave> const b(OpenManaged(folder.filePath("b.wav"), manager));
+  std::unique_ptr<TWave> a(OpenManaged(folder.filePath("a.wav"), manager));
+  std::unique_ptr<TWave> b(OpenManaged(folder.filePath("b.wav"), manager));
   ASSERT_TRUE(a && b);
   THeard mediaA, mediaB;
   a->GetMediaPublisher().Subscribe(nullptr, 0, &Hear, &mediaA);
@@ -81,4 +81,8 @@ TEST(WavePeakProgress, TheDocumentsOfTheFileStoreTheFractionAndTellTheirViewsAnd
   EXPECT_FLOAT_EQ(a->GetPeakProgress(), 1.0f);
   a->GetMediaPublisher().Unsubscribe(0, &Hear, &mediaA);
   b->GetMediaPublisher().Unsubscribe(0, &Hear, &mediaB);
+  // The files the documents held go with them, not with a later test.
+  a.reset();
+  b.reset();
+  DeleteCondemnedAudioFiles();
 }
