@@ -12,7 +12,7 @@ Measures, over several runs (median, min and max in ms):
     built beside the benchmarks as bare_qapplication), and the ratio of the normal start to it (goal: 2),
     the two measured in alternation so that the machine's load falls on both alike;
   - the start of /bin/true, the cost of starting any process here.
-Use a release build without sanitizers (scripts/run builds one in build/release).
+Use a release build without sanitizers: the benchmarks' own, build/bench (README).
 """
 import os
 import statistics
@@ -22,7 +22,7 @@ import tempfile
 import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/release/source/varnelo")
+program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/bench/source/varnelo")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 reference = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(program), "../bench/bare_qapplication")
 
