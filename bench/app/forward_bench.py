@@ -10,7 +10,7 @@ Measures (median, min and max in ms):
     alternation with the forwarding launches so that the machine's load falls on both alike;
   - the running instance's resident memory before and after 50 forwarded opens of the file that is open
     already (goal: within 2 MiB; each answers the document that is open).
-Use a release build without sanitizers (scripts/run builds one in build/release).
+Use a release build without sanitizers: the benchmarks' own, build/bench (README).
 """
 import os
 import statistics
@@ -20,7 +20,7 @@ import tempfile
 import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/release/source/varnelo")
+program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/bench/source/varnelo")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 
 

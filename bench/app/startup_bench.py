@@ -1,37 +1,64 @@
 #!/usr/bin/env python3
-"""Start-up time of the program, whole process, headless, with a settings root of its own.
+"""Start-up time of the program, whole process, with a settings root of its own, against a bare window.
 
-  startup_bench.py [program] [runs] [reference]
+  startup_bench.py [program] [runs] [reference] [--file WAV] [--no-file]
 
 Measures, over several runs (median, min and max in ms):
-  - "-testNoUi": from the start of the process to the first line of the built-in tests, and to its end;
-  - a normal start to an idle event loop: the program quits by itself once its event loop runs
-    (VARNELO_QUIT_WHEN_IDLE); measured to its first quitting log line ("Quitting", which comes as soon as
-    the loop runs) and as the whole process, start-up and quit (the quit saves the settings);
-  - the reference: a bare QApplication that quits once its event loop runs (bench/app/BareApplication.cpp,
-    built beside the benchmarks as bare_qapplication), and the ratio of the normal start to it (goal: 2),
-    the two measured in alternation so that the machine's load falls on both alike;
+  - "-testNoUi" (headless): from the start of the process to the first line of the built-in tests, and
+    to its end;
+  - on a virtual X display of its own (Xvfb, 1920x1080, QT_XCB_GL_INTEGRATION=none), in interleaved
+    rounds so that the machine's load falls on all alike:
+    - a start to an idle, shown main window with no file: the program quits by itself once its event
+      loop runs (VARNELO_QUIT_WHEN_IDLE), measured to its first quitting log line ("Quitting", which
+      comes as soon as the loop runs) and as the whole process, start-up and quit (the quit saves the
+      settings);
+    - the reference: a bare QMainWindow with a menu bar and a status bar as large as the program's
+      window, shown, that quits once its event loop runs (bench/app/BareApplication.cpp, built beside
+      the benchmarks as bare_qapplication); the ratio of the start to it (goal: at most 2);
+    - a start with a 1 h 48 kHz stereo 24-bit file on the command line (its peak file present) to the
+      first waveform frame painted on the screen (the "Bench.FirstWaveform" line "First waveform frame
+      painted"), and its ratio to the bare window to idle (goal: at most 2.5). Without --file the
+      file is made in a temporary folder (sparse: silence) and its peak file is built by a first run;
   - the start of /bin/true, the cost of starting any process here.
-Use a release build without sanitizers (scripts/run builds one in build/release).
+The machine's load average is printed before and after.
+Use a release build without sanitizers: the benchmarks' own, build/bench (README).
 """
+import argparse
 import os
+import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/release/source/varnelo")
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-reference = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(program), "../bench/bare_qapplication")
+parser = argparse.ArgumentParser()
+parser.add_argument("program", nargs="?", default=os.path.join(root, "build/bench/source/varnelo"))
+parser.add_argument("runs", nargs="?", type=int, default=10)
+parser.add_argument("reference", nargs="?")
+parser.add_argument("--file", help="a long audio file to open (its peak file is built first when missing)")
+parser.add_argument("--no-file", action="store_true", help="leave out the start with a file")
+options = parser.parse_args()
+program = options.program
+runs = options.runs
+reference = options.reference or os.path.join(os.path.dirname(program), "../bench/bare_qapplication")
+
+kFirstFrame = b"First waveform frame painted"
 
 
-def environment(home, quit_when_idle):
+def environment(home, display=None, quit_when_idle=False):
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "VARNELO_QUIT_WHEN_IDLE"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "VARNELO_QUIT_WHEN_IDLE", "QT_LOGGING_RULES", "SESSION_MANAGER",
+                 "DBUS_SESSION_BUS_ADDRESS"):
         env.pop(name, None)
-    env["QT_QPA_PLATFORM"] = "offscreen"
+    if display:
+        env["DISPLAY"] = display
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_XCB_GL_INTEGRATION"] = "none"
+    else:
+        env["QT_QPA_PLATFORM"] = "offscreen"
     env["XDG_CONFIG_HOME"] = os.path.join(home, "config")
     env["XDG_RUNTIME_DIR"] = os.path.join(home, "runtime")
     if quit_when_idle:
@@ -39,14 +66,15 @@ def environment(home, quit_when_idle):
     return env
 
 
-def run_once(arguments, quit_when_idle, first_line=None, on_stderr=False):
+def run_once(arguments, first_line=None, on_stderr=False, display=None, quit_when_idle=False, rules=None,
+             end_at_line=False):
+    """Seconds to the first line holding first_line (None without one) and to the end of the process."""
     with tempfile.TemporaryDirectory() as home:
         os.makedirs(os.path.join(home, "config"))
         os.makedirs(os.path.join(home, "runtime"), mode=0o700)
-        env = environment(home, quit_when_idle)
-        if on_stderr:
-            # The program's first quitting line comes as soon as its event loop runs.
-            env["QT_LOGGING_RULES"] = "Log.Quitting.info=true"
+        env = environment(home, display, quit_when_idle)
+        if rules:
+            env["QT_LOGGING_RULES"] = rules
         start = time.perf_counter()
         process = subprocess.Popen(arguments, env=env, stdout=subprocess.DEVNULL if on_stderr else subprocess.PIPE,
                                    stderr=subprocess.PIPE if on_stderr else subprocess.DEVNULL)
@@ -54,45 +82,136 @@ def run_once(arguments, quit_when_idle, first_line=None, on_stderr=False):
         for line in (process.stderr if on_stderr else process.stdout):
             if first is None and first_line and first_line in line:
                 first = time.perf_counter() - start
+                if end_at_line:
+                    process.kill()
+                    break
         code = process.wait()
         whole = time.perf_counter() - start
-        if code != 0:
+        if end_at_line:
+            if first is None:
+                sys.exit("%s never said %r" % (" ".join(arguments), first_line))
+        elif code != 0:
             sys.exit("%s ended with %d" % (" ".join(arguments), code))
         return first, whole
 
 
 def report(label, values):
     ms = [v * 1000.0 for v in values]
-    print("%-40s median %7.1f ms   min %7.1f   max %7.1f   (%d runs)"
+    print("%-44s median %7.1f ms   min %7.1f   max %7.1f   (%d runs)"
           % (label, statistics.median(ms), min(ms), max(ms), len(ms)))
+
+
+def ratio(label, ours, theirs, goal):
+    print("%-44s median %7.2f   (goal: at most %s)" % (label, statistics.median(ours) / statistics.median(theirs), goal))
+
+
+def load():
+    return "load average %.1f %.1f %.1f on %d cores" % (os.getloadavg() + (os.cpu_count(),))
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                sys.exit("Xvfb did not start")
+            number += chunk
+    return server, ":" + number.decode().strip()
+
+
+def make_long_file(folder):
+    """A 1 h 48 kHz stereo 24-bit Wave file of silence, sparse on disk."""
+    name = os.path.join(folder, "one hour.wav")
+    rate, channels, width = 48000, 2, 3
+    data = 3600 * rate * channels * width
+    with open(name, "wb") as out:
+        out.write(b"RIFF" + struct.pack("<I", 36 + data) + b"WAVE")
+        out.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, channels, rate, rate * channels * width,
+                                        channels * width, 8 * width))
+        out.write(b"data" + struct.pack("<I", data))
+        out.truncate(44 + data)
+    return name
+
+
+def build_peak_file(audio, display):
+    """Opens the file once and waits until its peak file stands still."""
+    peak = audio + ".gpk"
+    with tempfile.TemporaryDirectory() as home:
+        os.makedirs(os.path.join(home, "config"))
+        os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+        process = subprocess.Popen([program, audio], env=environment(home, display), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        deadline = time.time() + 300
+        last, steady = -1, 0
+        while time.time() < deadline and steady < 4:
+            time.sleep(0.5)
+            size = os.path.getsize(peak) if os.path.exists(peak) else -1
+            steady = steady + 1 if size > 0 and size == last else 0
+            last = size
+        process.terminate()
+        process.wait()
+    if not os.path.exists(peak):
+        sys.exit("no peak file was built for %s" % audio)
+    return peak
 
 
 if not os.access(program, os.X_OK):
     sys.exit("no program at %s" % program)
+print(load())
 
 # One run first, so that the file cache holds the libraries.
-run_once([program, "-testNoUi"], False)
-
-first, whole = zip(*[run_once([program, "-testNoUi"], False, b"Start testing of TTests") for _ in range(runs)])
+run_once([program, "-testNoUi"])
+first, whole = zip(*[run_once([program, "-testNoUi"], b"Start testing of TTests") for _ in range(runs)])
 report("-testNoUi: to the first test line", first)
 report("-testNoUi: whole process", whole)
-if os.access(reference, os.X_OK):
-    run_once([reference], False)
-    ours_idle, ours, bare_idle, bare = [], [], [], []
+
+if not os.access(reference, os.X_OK):
+    report("normal start to idle loop and quit", [run_once([program], quit_when_idle=True)[1] for _ in range(runs)])
+    sys.exit("no reference at %s: build the benchmarks (-DVARNELO_BENCH=ON)" % reference)
+if not shutil.which("Xvfb"):
+    sys.exit("no Xvfb (scripts/install-deps installs it)")
+
+server, display = start_xvfb()
+scratch = tempfile.mkdtemp()
+try:
+    audio = None
+    if not options.no_file:
+        audio = options.file or make_long_file(scratch)
+        peak = build_peak_file(audio, display)
+        peak_time = os.path.getmtime(peak)
+    quitting = "Log.Quitting.info=true"
+    run_once([reference], b"Idle", True, display)
+    run_once([program], b"] - Quitting", True, display, True, quitting)
+    ours_idle, ours, bare_idle, bare, ours_file = [], [], [], [], []
     for _ in range(runs):
-        idle, whole = run_once([program], True, b"] - Quitting", True)
+        idle, whole = run_once([program], b"] - Quitting", True, display, True, quitting)
         ours_idle.append(idle)
         ours.append(whole)
-        idle, whole = run_once([reference], False, b"Idle", True)
+        idle, whole = run_once([reference], b"Idle", True, display)
         bare_idle.append(idle)
         bare.append(whole)
-    report("normal start to idle loop", ours_idle)
-    report("bare QApplication to idle loop", bare_idle)
-    print("%-40s median %7.2f   (goal: at most 2)" % ("ratio to idle loop", statistics.median(ours_idle) / statistics.median(bare_idle)))
-    report("normal start to idle loop and quit", ours)
-    report("bare QApplication to idle loop and quit", bare)
-    print("%-40s median %7.2f" % ("ratio with the quit", statistics.median(ours) / statistics.median(bare)))
-else:
-    report("normal start to idle loop and quit", [run_once([program], True)[1] for _ in range(runs)])
-    print("no reference at %s: build the benchmarks (-DVARNELO_BENCH=ON)" % reference)
-report("/bin/true (process start alone)", [run_once(["/bin/true"], False)[1] for _ in range(runs)])
+        if audio:
+            ours_file.append(run_once([program, audio], kFirstFrame, True, display, False, "Bench.FirstWaveform.info=true",
+                                      True)[0])
+    report("start to idle, shown main window", ours_idle)
+    report("bare QMainWindow to idle", bare_idle)
+    ratio("ratio to idle", ours_idle, bare_idle, 2)
+    report("start to idle and quit", ours)
+    report("bare QMainWindow to idle and quit", bare)
+    ratio("ratio with the quit", ours, bare, "-")
+    if audio:
+        report("1 h file: start to first waveform frame", ours_file)
+        ratio("ratio to the bare window to idle", ours_file, bare_idle, 2.5)
+        if os.path.getmtime(peak) != peak_time:
+            print("note: the peak file was written again during the runs")
+finally:
+    server.terminate()
+    server.wait()
+    shutil.rmtree(scratch, ignore_errors=True)
+report("/bin/true (process start alone)", [run_once(["/bin/true"])[1] for _ in range(runs)])
+print(load())

@@ -6,45 +6,9 @@
 #include <QFile>
 #include <QHash>
 #include <QIcon>
-#include <QIconEngine>
-#include <QPainter>
-
-#include <utility>
 
 namespace
 {
-// A picture of the resources, read when it is first drawn: most actions are never shown.
-class TLazyIconEngine : public QIconEngine
-{
-public:
-  explicit TLazyIconEngine(QString address) : m_address(std::move(address)) {}
-
-  void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
-  {
-    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
-  {
-    return Loaded().pixmap(size, mode, state);
-  }
-  QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
-  {
-    return Loaded().actualSize(size, mode, state);
-  }
-  QIconEngine* clone() const override { return new TLazyIconEngine(m_address); }
-
-private:
-  QIcon const& Loaded()
-  {
-    if (m_icon.isNull())
-      m_icon = QIcon(m_address);
-    return m_icon;
-  }
-
-  QString m_address;
-  QIcon m_icon;
-};
-
 // Seeds name pictures the resources may not hold (yet): those get no icon, and no complaint.
 QIcon SeedIcon(char const* name)
 {
@@ -61,7 +25,7 @@ QIcon SeedIcon(char const* name)
   if (found == known.end())
     found = known.insert(name, QFile::exists(address));
   // A name without a size stands for every size the resources hold of it.
-  return *found ? QIcon(new TLazyIconEngine(address)) : GetAllSizeIcon(full);
+  return *found ? LazyFileIcon(address) : GetAllSizeIcon(full);
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -31,6 +32,26 @@ void SetEnabled(QAction* action, bool enabled)
 {
   if (action->isEnabled() != enabled)
     action->setEnabled(enabled);
+}
+
+// QMetaObject::indexOfMethod, from a table of each class's signatures made once: a start looks up the
+// slot of every action on each target class. The most derived class's method wins, as there.
+int IndexOfMethod(QMetaObject const* meta, QByteArray const& signature)
+{
+  static QHash<QMetaObject const*, QHash<QByteArray, int>> tables;
+  auto table = tables.find(meta);
+  if (table == tables.end())
+  {
+    QHash<QByteArray, int> methods;
+    for (int index = meta->methodCount() - 1; index >= 0; --index)
+    {
+      QByteArray const name = meta->method(index).methodSignature();
+      if (!methods.contains(name))
+        methods.insert(name, index);
+    }
+    table = tables.insert(meta, methods);
+  }
+  return table->value(signature, -1);
 }
 } // namespace
 
@@ -357,10 +378,10 @@ bool TActionRegistry::FindSlot(TEntry& entry, TTargetCache& targets, QObject*& t
     // so that a refresh does not look up every earlier target's methods again.
     if (entry.slotless.contains(meta))
       continue;
-    int index = meta->indexOfMethod(QByteArray(entry.slotName + "(const TActionRegistry*)").constData());
+    int index = IndexOfMethod(meta, entry.slotName + "(const TActionRegistry*)");
     bool const withRegistry = index >= 0;
     if (index < 0)
-      index = meta->indexOfMethod(QByteArray(entry.slotName + "()").constData());
+      index = IndexOfMethod(meta, entry.slotName + "()");
     if (index < 0)
     {
       entry.slotless.append(meta);

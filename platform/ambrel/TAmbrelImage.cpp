@@ -6,7 +6,14 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QVector>
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -67,6 +74,122 @@ QImage Colorized(QImage image, QColor const& colour)
   }
   return image;
 }
+
+// Pictures of the resources, read when first drawn, and then only the one a size needs: most icons
+// are never shown, and most that are show at one size. Without a known size an entry is read to
+// learn it. A size is matched as Qt matches it (the smallest at least as large, else the largest), so
+// the icon draws what the icon holding every picture would draw.
+class TResourceIconEngine : public QIconEngine
+{
+public:
+  struct TEntry
+  {
+    QString address;
+    int size; // square pictures named by their size; 0: unknown
+    bool loaded;
+  };
+
+  explicit TResourceIconEngine(QVector<TEntry> entries) : m_entries(std::move(entries)) {}
+
+  void paint(QPainter* painter, QRect const& rect, QIcon::Mode mode, QIcon::State state) override
+  {
+    qreal const ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    For(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return For(size).pixmap(size, mode, state);
+  }
+  QSize actualSize(QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    return For(size).actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+  {
+    // Every picture is held as normal and off.
+    if (mode != QIcon::Normal || state != QIcon::Off)
+      return {};
+    QList<QSize> sizes;
+    for (TEntry const& entry : m_entries)
+    {
+      if (entry.size == 0)
+        return const_cast<TResourceIconEngine*>(this)->All().availableSizes(mode, state);
+      sizes << QSize(entry.size, entry.size);
+    }
+    return sizes;
+  }
+  void addPixmap(QPixmap const& pixmap, QIcon::Mode mode, QIcon::State state) override
+  {
+    All().addPixmap(pixmap, mode, state);
+  }
+  void addFile(QString const& fileName, QSize const& size, QIcon::Mode mode, QIcon::State state) override
+  {
+    All().addFile(fileName, size, mode, state);
+  }
+  void virtual_hook(int id, void* data) override
+  {
+    switch (id)
+    {
+    case QIconEngine::AvailableSizesHook:
+    {
+      auto& argument = *static_cast<QIconEngine::AvailableSizesArgument*>(data);
+      argument.sizes = availableSizes(argument.mode, argument.state);
+      break;
+    }
+    case QIconEngine::IsNullHook:
+      *static_cast<bool*>(data) = m_entries.isEmpty() && m_icon.isNull();
+      break;
+    default:
+      QIconEngine::virtual_hook(id, data);
+    }
+  }
+  QString key() const override { return QStringLiteral("TResourceIconEngine"); }
+  QIconEngine* clone() const override { return new TResourceIconEngine(*this); }
+
+private:
+  // The icon holding the picture that suits the size (and those read before).
+  QIcon const& For(QSize const& size)
+  {
+    qint64 const wanted = qint64(size.width()) * size.height();
+    TEntry* best = nullptr;
+    for (TEntry& entry : m_entries)
+    {
+      if (entry.size == 0)
+        return All();
+      if (!best)
+      {
+        best = &entry;
+        continue;
+      }
+      qint64 const a = qint64(entry.size) * entry.size;
+      qint64 const b = qint64(best->size) * best->size;
+      if ((std::min(a, b) >= wanted) ? a < b : a > b)
+        best = &entry;
+    }
+    if (best)
+      Read(*best);
+    return m_icon;
+  }
+  QIcon& All()
+  {
+    for (TEntry& entry : m_entries)
+      Read(entry);
+    return m_icon;
+  }
+  void Read(TEntry& entry)
+  {
+    if (entry.loaded)
+      return;
+    entry.loaded = true;
+    if (entry.size == 0)
+      m_icon.addFile(entry.address);
+    else
+      m_icon.addPixmap(QPixmap(entry.address));
+  }
+
+  QVector<TEntry> m_entries;
+  QIcon m_icon;
+};
 
 QImage ColourKeyed(QImage image, QColor const& ink)
 {
@@ -169,14 +292,29 @@ QIcon Icon(TIconColorKey const& key)
 QIcon GetAllSizeIcon(QString const& name)
 {
   static int const sizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
-  QIcon icon;
-  for (int const size : sizes)
+  // The resources do not change while the process runs: each name's sizes are looked up once.
+  static QHash<QString, QVector<int>> known;
+  auto found = known.constFind(name);
+  if (found == known.constEnd())
   {
-    QString const address = IconAdr(QStringLiteral("%1 %2").arg(name).arg(size));
-    if (QFile::exists(address))
-      icon.addPixmap(QPixmap(address));
+    QVector<int> present;
+    for (int const size : sizes)
+      if (QFile::exists(IconAdr(QStringLiteral("%1 %2").arg(name).arg(size))))
+        present << size;
+    found = known.insert(name, present);
   }
-  if (icon.isNull())
+  if (found->isEmpty())
+  {
     NoteMissing(IconAdr(name + QStringLiteral(" <size>")));
-  return icon;
+    return QIcon();
+  }
+  QVector<TResourceIconEngine::TEntry> entries;
+  for (int const size : *found)
+    entries.append({IconAdr(QStringLiteral("%1 %2").arg(name).arg(size)), size, false});
+  return QIcon(new TResourceIconEngine(std::move(entries)));
+}
+
+QIcon LazyFileIcon(QString const& address)
+{
+  return QIcon(new TResourceIconEngine({{address, 0, false}}));
 }

@@ -42,8 +42,11 @@ QPixmap Pixmap(TIconColorKey const& key);
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);
 // Every size of the name that the resources hold ("<name> 16", "<name> 24", ... "<name> 512") in one
-// icon; a null icon when there is none.
+// icon; a null icon when there is none. Each picture is read when first drawn, only the one a size
+// needs.
 QIcon GetAllSizeIcon(QString const& name);
+// The picture at the address as an icon, read when it is first drawn.
+QIcon LazyFileIcon(QString const& address);
 
 class TAmbrelImage
 {

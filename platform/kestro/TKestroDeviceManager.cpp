@@ -193,7 +193,8 @@ Tolvarine::tresult TKestroDeviceManager::initialize(Tolvarine::IHostClasses* hos
   }
   if (m_platform)
     m_platform->addIdleHandler(&m_idleHandler);
-  Register();
+  // The devices are listed when first asked for: reading the ALSA configuration takes milliseconds
+  // that the host's start waits for.
   return Tolvarine::kResultOk;
 }
 
@@ -219,6 +220,7 @@ Tolvarine::tresult TKestroDeviceManager::terminate()
 
 void TKestroDeviceManager::Register()
 {
+  m_registeredOnce = true;
   m_registered.clear();
   m_registered.push_back({"null:duplex", u"Null Device"});
   if (m_nullConfig.failDevice)
@@ -233,6 +235,13 @@ void TKestroDeviceManager::Register()
     m_registered.push_back({"alsa:" + hint.name, Utf16(hint.description)});
 }
 
+std::vector<TKestroDeviceManager::TRegistered> const& TKestroDeviceManager::Registered()
+{
+  if (!m_registeredOnce)
+    Register();
+  return m_registered;
+}
+
 Tolvarine::int32 TKestroDeviceManager::countRegisteredDevices()
 {
   Register();
@@ -241,16 +250,18 @@ Tolvarine::int32 TKestroDeviceManager::countRegisteredDevices()
 
 char16_t const* TKestroDeviceManager::getDeviceName(Tolvarine::int32 index)
 {
-  if (index < 0 || static_cast<size_t>(index) >= m_registered.size())
+  std::vector<TRegistered> const& registered = Registered();
+  if (index < 0 || static_cast<size_t>(index) >= registered.size())
     return nullptr;
-  return m_registered[static_cast<size_t>(index)].name.c_str();
+  return registered[static_cast<size_t>(index)].name.c_str();
 }
 
 char const* TKestroDeviceManager::getDeviceId(Tolvarine::int32 index)
 {
-  if (index < 0 || static_cast<size_t>(index) >= m_registered.size())
+  std::vector<TRegistered> const& registered = Registered();
+  if (index < 0 || static_cast<size_t>(index) >= registered.size())
     return nullptr;
-  return m_registered[static_cast<size_t>(index)].id.c_str();
+  return registered[static_cast<size_t>(index)].id.c_str();
 }
 
 Tolvarine::Kestro::IDevice* TKestroDeviceManager::loadDevice(char const* id, Tolvarine::IStringResult* result)
@@ -259,10 +270,11 @@ Tolvarine::Kestro::IDevice* TKestroDeviceManager::loadDevice(char const* id, Tol
   for (TDevice* device : m_loaded)
     if (device->GetId() == wanted)
       return device;
-  auto const found = std::find_if(m_registered.begin(), m_registered.end(),
+  std::vector<TRegistered> const& registered = Registered();
+  auto const found = std::find_if(registered.begin(), registered.end(),
                                   [&wanted](TRegistered const& entry) { return entry.id == wanted; });
   std::unique_ptr<TDevice> device;
-  if (found == m_registered.end())
+  if (found == registered.end())
   {
   }
   else if (wanted == "null:duplex")

@@ -112,6 +112,8 @@ private:
 
   void ReadConfiguration();
   void Register();
+  // The list as registered so far, registered first when nothing asked for it yet.
+  std::vector<TRegistered> const& Registered();
   TDevice* CurrentDevice() const { return m_loaded.empty() ? nullptr : m_loaded.front(); }
   bool StartCurrent();
   void StopCurrent();
@@ -126,6 +128,7 @@ private:
   TIdleHandler m_idleHandler{*this};
   std::atomic<Tolvarine::Kestro::IProcessor*> m_processor{nullptr};
   std::vector<TRegistered> m_registered;
+  bool m_registeredOnce = false;
   std::vector<TDevice*> m_loaded;
   TDeviceList m_deviceList;
   // Guards start, stop and the pump against each other; never taken by a stream thread.

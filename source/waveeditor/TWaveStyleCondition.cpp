@@ -3,20 +3,25 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 
-#include <QRegularExpression>
-
 #include <cstdlib>
 
 namespace
 {
+// Words between blanks, commas and semicolons. Styles are copied often (every one at start-up), so
+// this runs without a regular expression to compile.
 QStringList Words(QString const& text)
 {
   QStringList words;
-  for (QString const& part : text.split(QRegularExpression(QStringLiteral("[ ,;]"))))
+  int start = 0;
+  for (int i = 0; i <= text.size(); ++i)
   {
-    QString const word = part.trimmed();
+    if (i < text.size() && text[i] != QLatin1Char(' ') && text[i] != QLatin1Char(',') &&
+        text[i] != QLatin1Char(';'))
+      continue;
+    QString const word = text.mid(start, i - start).trimmed();
     if (!word.isEmpty())
       words << word;
+    start = i + 1;
   }
   return words;
 }

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -44,6 +45,23 @@ TWaveStyle const& FallbackStyle()
 {
   static TWaveStyle const style;
   return style;
+}
+
+// "Bench.FirstWaveform": one line when the process first puts a waveform on the screen (the start-up
+// benchmark waits for it).
+QLoggingCategory const& BenchFirstWaveform()
+{
+  static QLoggingCategory const category("Bench.FirstWaveform", QtWarningMsg);
+  return category;
+}
+
+void NoteWaveformFrame()
+{
+  static bool noted = false;
+  if (noted)
+    return;
+  noted = true;
+  qCInfo(BenchFirstWaveform()) << "First waveform frame painted";
 }
 } // namespace
 
@@ -641,6 +659,8 @@ void TWaveScene::paintEvent(QPaintEvent* event)
   QPainter painter(this);
   m_buffer->DrawTo(painter);
   DrawOverlays(painter);
+  if (redraw)
+    NoteWaveformFrame();
 }
 
 void TWaveScene::DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color)

@@ -130,6 +130,18 @@ public slots:
   void _ActSecond(const TActionRegistry* r) { r->IsExecuteContext(true, false, nullptr, nullptr); }
   void _Pressed() { ++pressed; }
 };
+
+// A class that declares a slot of its base again.
+class TDerivedTarget : public TTarget
+{
+  Q_OBJECT
+
+public:
+  int derivedPlain = 0;
+
+public slots:
+  void _ActPlain() { ++derivedPlain; }
+};
 } // namespace
 
 TEST(TActionRegistryTest, SlotsAnswerStateAndCommand)
@@ -185,6 +197,35 @@ TEST(TActionRegistryTest, SlotsAnswerStateAndCommand)
   registry.UpdateAllActions();
   EXPECT_TRUE(first->shortcut().isEmpty());
   EXPECT_EQ(second->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
+}
+
+// A slot is looked up by its signature on each target's class; a class that declares its base's slot
+// again answers with its own, and targets of the base class keep theirs.
+TEST(TActionRegistryTest, TheMostDerivedDeclarationOfASlotAnswers)
+{
+  QWidget window;
+  TDerivedTarget derived;
+  TTarget plain;
+  QObject* target = &derived;
+  TActionRegistry registry(&window);
+  derived.registry = &registry;
+  plain.registry = &registry;
+  registry.SetTargetFinder([&target](TActionRegistry const&, int) { return QList<QObject*>{target}; });
+  registry.CreateActionsFromArray(kSeeds);
+  registry.UpdateAllActions();
+  EXPECT_TRUE(registry.TriggerAction("ActPlain"));
+  EXPECT_EQ(derived.derivedPlain, 1);
+  EXPECT_EQ(derived.plain, 0);
+  // The base's own slots stay reachable through the derived class.
+  EXPECT_TRUE(registry.TriggerAction("ActAsks"));
+  EXPECT_EQ(derived.done, 1);
+
+  TActionRegistry other(&window);
+  other.SetTargetFinder([&plain](TActionRegistry const&, int) { return QList<QObject*>{&plain}; });
+  other.CreateActionsFromArray(kSeeds);
+  other.UpdateAllActions();
+  EXPECT_TRUE(other.TriggerAction("ActPlain"));
+  EXPECT_EQ(plain.plain, 1);
 }
 
 TEST(TActionRegistryTest, WithoutTheContextRuleKeysFollowTheEnabledState)

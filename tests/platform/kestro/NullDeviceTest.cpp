@@ -260,3 +260,16 @@ TEST_F(NullDeviceTest, AnOverlongBlockTakesItsTimeAndAPacedDeviceReportsTheDropo
   }
   manager->stop(1);
 }
+
+// The devices are listed when first asked for, not by initialize: a load, a name or an id asked right
+// after it finds them all the same.
+TEST_F(NullDeviceTest, DevicesAskedForRightAfterInitializeAreListedThen)
+{
+  Start("pacing = pump\ndevices = fail\n");
+  EXPECT_EQ(std::u16string(u"Null Device"), manager->getDeviceName(0));
+  EXPECT_STREQ("null:fail", manager->getDeviceId(1));
+  EXPECT_NE(nullptr, Load("null:duplex"));
+  std::string error;
+  EXPECT_EQ(nullptr, Load("null:nothing", &error));
+  EXPECT_NE(std::string::npos, error.find("null:nothing"));
+}

@@ -8,7 +8,9 @@
 #include "source/waveeditor/views/WaveSceneCursors.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -52,6 +54,60 @@ TEST_F(ApplicationPixmapsTest, EveryPictureTheRecordNamesIsInTheResources)
   EXPECT_FALSE(pixmaps.markerBindAudio16.isNull());
   EXPECT_EQ(g_varneloApplication->GetPixmaps().cursorInsertLeft.hotSpot(),
             pixmaps.cursorInsertLeft.hotSpot());
+}
+
+// Icons of the resources read their pictures when first drawn, and only the picture a size needs;
+// they draw what an icon holding every picture at once draws, at every size, mode and state.
+TEST_F(ApplicationPixmapsTest, IconsReadWhenDrawnDrawAsIconsHoldingEveryPicture)
+{
+  struct TCase
+  {
+    char const* name;
+    QIcon icon;
+    QIcon reference;
+  };
+  QIcon everySize;
+  for (int const size : {16, 24, 32})
+    everySize.addPixmap(QPixmap(QStringLiteral(":/icons/super_clip %1.png").arg(size)));
+  QIcon applicationIcon;
+  for (int const size : {16, 24, 32, 48, 64, 128, 256, 512})
+    if (QFile::exists(QStringLiteral(":/icons/Varnelo %1.png").arg(size)))
+      applicationIcon.addPixmap(QPixmap(QStringLiteral(":/icons/Varnelo %1.png").arg(size)));
+  QString const single = QStringLiteral(":/icons/GenericMarker 16.png");
+  TCase const cases[] = {
+      {"super_clip", GetAllSizeIcon(QStringLiteral("super_clip")), everySize},
+      {"Varnelo", GetAllSizeIcon(QStringLiteral("Varnelo")), applicationIcon},
+      {"one picture", LazyFileIcon(single), QIcon(single)},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.reference.isNull());
+    EXPECT_FALSE(c.icon.isNull());
+    EXPECT_EQ(c.icon.availableSizes(), c.reference.availableSizes());
+    for (int const side : {8, 16, 20, 24, 31, 32, 100, 600})
+      for (QIcon::Mode const mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+        for (QIcon::State const state : {QIcon::Off, QIcon::On})
+        {
+          SCOPED_TRACE(testing::Message() << side << " mode " << mode << " state " << state);
+          QSize const size(side, side);
+          EXPECT_EQ(c.icon.actualSize(size, mode, state), c.reference.actualSize(size, mode, state));
+          EXPECT_EQ(c.icon.pixmap(size, mode, state).toImage(),
+                    c.reference.pixmap(size, mode, state).toImage());
+        }
+    // Painted into a widget's rectangle, as menus and buttons draw them.
+    QImage painted(40, 40, QImage::Format_ARGB32_Premultiplied);
+    QImage expected = painted;
+    painted.fill(Qt::transparent);
+    expected.fill(Qt::transparent);
+    {
+      QPainter painter(&painted);
+      c.icon.paint(&painter, QRect(4, 6, 20, 20));
+      QPainter reference(&expected);
+      c.reference.paint(&reference, QRect(4, 6, 20, 20));
+    }
+    EXPECT_EQ(painted, expected);
+  }
 }
 
 TEST_F(ApplicationPixmapsTest, AMissingPictureIsNullAndRemembered)

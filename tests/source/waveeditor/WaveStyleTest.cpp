@@ -83,6 +83,35 @@ TEST_P(WaveStyleModes, RoundTripKeepsEveryField)
 
 INSTANTIATE_TEST_SUITE_P(Modes, WaveStyleModes, testing::Values(ETaggedMode, EXmlMode));
 
+// The condition's texts split at blanks, commas and semicolons; what lies between is trimmed and
+// empty pieces drop out.
+TEST(WaveStyle, ConditionWordsSplitAtBlanksCommasAndSemicolons)
+{
+  struct TCase
+  {
+    char const* text;
+    QStringList words;
+  };
+  TCase const cases[] = {
+      {"", {}},
+      {" ,; ", {}},
+      {"wav", {"wav"}},
+      {"  a;;b , c ", {"a", "b", "c"}},
+      {"take\tone,mix", {"take\tone", "mix"}},
+      {"\tx\n;y", {"x", "y"}},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    TWaveStyleCondition condition;
+    condition.m_extensionText = QString::fromLatin1(c.text);
+    condition.m_keywordText = QString::fromLatin1(c.text);
+    condition.UpdateWordLists();
+    EXPECT_EQ(condition.m_extensionWords, c.words);
+    EXPECT_EQ(condition.m_keywordWords, c.words);
+  }
+}
+
 TEST(WaveStyle, XmlFormIsWellFormedAndInOrder)
 {
   QByteArray const xml = Written(TWaveStyle(), EXmlMode);
