@@ -2,11 +2,14 @@
 
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TCommonFontSet.h"
+#include "platform/ambrel/TModernStyle.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/ui/TLevelSliderHost.h"
 #include "source/remote/TRemoteControlManager.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStyleOptionSlider>
 
@@ -14,8 +17,25 @@
 
 namespace MasterSection
 {
+namespace
+{
+// The faders share the framework style, which paints their handles in the channel colour; it goes
+// with the application.
+QStyle* FaderStyle()
+{
+  static QPointer<TModernStyle> style;
+  if (!style)
+  {
+    style = new TModernStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+} // namespace
+
 TSlider::TSlider(QWidget* parent) : ::TSlider(Qt::Vertical, parent)
 {
+  setStyle(FaderStyle());
   setMinimumSize(18, 100);
   setProperty("_ambrel_DarkBackground", true);
   connect(this, &QSlider::valueChanged, this, &TSlider::_SliderChanged);

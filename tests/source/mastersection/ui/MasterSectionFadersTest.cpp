@@ -11,6 +11,7 @@
 #include "tests/source/app/TRecordingRemoteDevice.h"
 
 #include "core/text/LevelFormatting.h"
+#include "platform/ambrel/TModernStyle.h"
 #include "platform/ambrel/TPopupText.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/base/LevelUnits.h"
@@ -142,6 +143,14 @@ TEST(MasterSectionFaderScale, TickKindsAndLabels)
   }
 }
 
+TEST(MasterSectionFaderScale, RulerMakesRoomForLabels)
+{
+  QWidget panel;
+  TRuler plain(&panel, false, 132), labelled(&panel, true, 1);
+  EXPECT_GT(plain.minimumWidth(), 0);
+  EXPECT_GT(labelled.minimumWidth(), plain.minimumWidth());
+}
+
 TEST(MasterSectionStrips, NamesAndColours)
 {
   QColor const red(0xBB, 0x41, 0x41), blue(0x4B, 0x67, 0xCB), green(0x02, 0x74, 0x04);
@@ -190,6 +199,14 @@ TEST_F(MasterSectionStrip, ShowsTheModelAndItsColour)
   EXPECT_EQ(GainText(1.0f), right.GainLabel()->text());
   EXPECT_EQ(QColor(0x4B, 0x67, 0xCB), left.Fader()->property("_ambrel_Color").value<QColor>());
   EXPECT_EQ(QColor(0xBB, 0x41, 0x41), right.Fader()->property("_ambrel_Color").value<QColor>());
+  // The style that paints the handles in that colour.
+  EXPECT_NE(nullptr, qobject_cast<TModernStyle*>(left.Fader()->style()));
+  EXPECT_TRUE(left.Fader()->property("_ambrel_DarkBackground").toBool());
+  EXPECT_EQ(QSize(18, 100), left.Fader()->minimumSize());
+  EXPECT_EQ(9999, left.Fader()->maximum());
+  EXPECT_EQ(Qt::AlignCenter, left.GainLabel()->alignment());
+  EXPECT_EQ(panel.palette().color(QPalette::BrightText),
+            left.GainLabel()->palette().color(QPalette::WindowText));
   EXPECT_EQ(TChannel::kNarrowWidth, left.Fader()->maximumWidth());
   EXPECT_EQ(TChannel::kNarrowWidth, left.GainLabel()->minimumWidth());
   // Filling the strip did not move the model.
@@ -397,5 +414,15 @@ TEST_F(MasterSectionKnob, TurnsTheCurrentSetAndMarksThePresetOnce)
   knob->SetKnobFromGain(2.0f);
   EXPECT_EQ(667, knob->value());
   EXPECT_EQ(1.0f, config.speakerSetGains[0]);
+
+  // As a tool tip, without a device engine: the current gain, over the knob.
   TPopupText::Hide();
+  knob->ShowGainPopup(false, -1.0f);
+  EXPECT_EQ(QStringLiteral("Speaker Gain: ") + QStringFromAudioLevel(1.0, 1, 513, nullptr),
+            TPopupText::GetText());
+  EXPECT_EQ(0, TPopupText::GetPlacement());
+  TPopupText::Hide();
+  knob->hide();
+  knob->ShowGainPopup(true, 2.0f);
+  EXPECT_EQ(QString(), TPopupText::GetText());
 }
