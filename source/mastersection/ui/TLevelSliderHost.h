@@ -24,7 +24,7 @@ int FaderPositionOfDb(double dB);
 int FaderPositionOfGain(double gain);
 // The pixel row of a level on a fader of that travel whose track starts offset pixels down.
 int FaderRowOfDb(int travel, int offset, double dB);
-// The remote controller's 0-1 of a fader position, and back (NaN for none; see the fader parameter).
+// The remote controller's 0-1 of a fader position: 0.5 at the unity position, linear on each side.
 double NormalizedOfFaderPosition(int position);
 
 class TLevelSliderHost : public QObject

@@ -98,9 +98,37 @@ TChannel::TChannel(QWidget* parent, int index)
   m_fader->setPageStep(100);
   SetUpLabel(m_gainLabel);
   SetUpLabel(m_peakLabel);
-  connect(this, &TChannel::SignalLinkSliders, m_fader, &TSlider::_Link);
-  connect(this, &TChannel::SignalFadersLocked, m_fader, &QWidget::setDisabled);
+  connect(this, &TChannel::SignalLinkSliders, m_fader.data(), &TSlider::_Link);
+  connect(this, &TChannel::SignalFadersLocked, m_fader.data(), &QWidget::setDisabled);
   UpdateFromMasterSection();
+}
+
+TChannel::~TChannel()
+{
+  delete m_fader.data();
+  delete m_ruler.data();
+  delete m_gainLabel.data();
+  delete m_peakLabel.data();
+}
+
+TSlider* TChannel::Fader() const
+{
+  return m_fader;
+}
+
+TRuler* TChannel::Ruler() const
+{
+  return m_ruler;
+}
+
+QLabel* TChannel::GainLabel() const
+{
+  return m_gainLabel;
+}
+
+QLabel* TChannel::PeakLabel() const
+{
+  return m_peakLabel;
 }
 
 void TChannel::UpdateFromMasterSection()
@@ -139,9 +167,10 @@ void TChannel::SetPeakText(float peak)
 
 void TChannel::setVisible(bool visible)
 {
-  for (QWidget* part : {static_cast<QWidget*>(m_fader), static_cast<QWidget*>(m_ruler),
-                        static_cast<QWidget*>(m_gainLabel), static_cast<QWidget*>(m_peakLabel)})
-    part->setVisible(visible);
+  for (QWidget* part : {static_cast<QWidget*>(m_fader.data()), static_cast<QWidget*>(m_ruler.data()),
+                        static_cast<QWidget*>(m_gainLabel.data()), static_cast<QWidget*>(m_peakLabel.data())})
+    if (part)
+      part->setVisible(visible);
   QWidget::setVisible(false);
 }
 } // namespace MasterSection

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -33,12 +34,14 @@ public:
 
   // The parts go to the parent, the panel.
   TChannel(QWidget* parent, int index);
+  // Takes its parts with it unless the panel deleted them first.
+  ~TChannel() override;
 
   int ChannelIndex() const { return m_index; }
-  TSlider* Fader() const { return m_fader; }
-  TRuler* Ruler() const { return m_ruler; }
-  QLabel* GainLabel() const { return m_gainLabel; }
-  QLabel* PeakLabel() const { return m_peakLabel; }
+  TSlider* Fader() const;
+  TRuler* Ruler() const;
+  QLabel* GainLabel() const;
+  QLabel* PeakLabel() const;
 
   void UpdateFromMasterSection();
   void UpdateFader();
@@ -53,9 +56,9 @@ Q_SIGNALS:
 
 private:
   int m_index;
-  TSlider* m_fader;
-  TRuler* m_ruler;
-  QLabel* m_gainLabel;
-  QLabel* m_peakLabel;
+  QPointer<TSlider> m_fader;
+  QPointer<TRuler> m_ruler;
+  QPointer<QLabel> m_gainLabel;
+  QPointer<QLabel> m_peakLabel;
 };
 } // namespace MasterSection

@@ -273,6 +273,18 @@ TEST_F(MasterSectionStrip, KeysAndMouseSetTheGain)
   EXPECT_FALSE(fader->isEnabled());
 }
 
+TEST_F(MasterSectionStrip, PartsGoWithTheStripOrThePanel)
+{
+  auto panel = std::make_unique<QWidget>();
+  auto* strip = new TChannel(panel.get(), 0);
+  new TChannel(panel.get(), 1);
+  EXPECT_EQ(2, panel->findChildren<MasterSection::TSlider*>().size());
+  delete strip;
+  EXPECT_EQ(1, panel->findChildren<MasterSection::TSlider*>().size());
+  EXPECT_EQ(1, panel->findChildren<QLabel*>().size() / 2);
+  panel.reset();
+}
+
 using MasterSectionRemoteFader = TSectionFixture;
 
 TEST_F(MasterSectionRemoteFader, TheStripSendsTheFadersValue)
