@@ -269,6 +269,12 @@ TEST_F(MasterSectionStrip, KeysAndMouseSetTheGain)
   QTest::mouseDClick(right.Fader(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(1.0f, g_masterSection->GetGain(1));
 
+  // Values beyond the fader's range take the scale's ends.
+  fader->_SliderChanged(-5);
+  EXPECT_EQ(float(host.GainOfPosition(0)), g_masterSection->GetGain(0));
+  fader->_SliderChanged(12000);
+  EXPECT_EQ(float(host.GainOfPosition(9999)), g_masterSection->GetGain(0));
+
   Q_EMIT left.SignalFadersLocked(true);
   EXPECT_FALSE(fader->isEnabled());
 }
