@@ -1,5 +1,6 @@
-// TControllableParameter: a parameter that a remote device can drive, as the framework declares it.
-// Only the seed record is here so far: the static tables a program registers its parameters from.
+// TControllableParameter: a parameter that a remote device can drive, as the framework declares it:
+// the seed record of the static tables a program registers its parameters from, and the parameter
+// object a program derives for a seed to answer and take normalised values (0-1). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -22,4 +23,19 @@ public:
     int32_t controlKind = 0;
     int32_t flags = 0;
   };
+
+  TControllableParameter() = default;
+  explicit TControllableParameter(TSeed const& seed) : m_seed(seed) {}
+  virtual ~TControllableParameter() = default;
+
+  TSeed const& GetSeed() const { return m_seed; }
+
+  // The value as 0-1; negative while the parameter has no value (its owner does not exist).
+  virtual double GetNormalizedValue() const { return -1.0; }
+  virtual void SetNormalizedValue(double) {}
+  // A relative move: stepKind 0 fine, 1 normal, 2 coarse; the amount's sign gives the direction.
+  virtual void StepValue(int, double) {}
+
+private:
+  TSeed m_seed;
 };

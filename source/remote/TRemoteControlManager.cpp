@@ -89,6 +89,14 @@ void TRemoteControlManager::SendParameterValue(QByteArray const& context, QByteA
   ForEachDevice([&](TAbstractRemoteDevice* device) { device->SendValue(context, name, index, value); });
 }
 
+void TRemoteControlManager::SendValue(QByteArray const& context, QByteArray const& name, int index,
+                                      double value)
+{
+  if (!(value >= 0))
+    return;
+  ForEachDevice([&](TAbstractRemoteDevice* device) { device->SendValue(context, name, index, value); });
+}
+
 void TRemoteControlManager::SetSimulatedModifier(int bit, bool on)
 {
   if (!IsValidBit(bit))

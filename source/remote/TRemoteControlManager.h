@@ -51,6 +51,8 @@ public:
   static void UpdateActiveDocumentContext();
   // Sends the parameter's current value to the devices, unless it is negative.
   static void SendParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
+  // Sends a value its owner already knows to every remote device, unless it is negative.
+  static void SendValue(QByteArray const& context, QByteArray const& name, int index, double value);
 
   // The simulated-modifier word: bits 0 to 3 are Shift, Alt, Control and Meta held through remote
   // control, bits from 4 the application's "Modifier" buttons. Bits outside 0..31 are ignored.

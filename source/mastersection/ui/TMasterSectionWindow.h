@@ -1,5 +1,6 @@
 // Least form of the Master Section tool window until the plug-in hosting issue builds it: an empty
-// tool panel. Main thread only.
+// tool panel that the Master Section's strips can be placed in. At most one exists at a time
+// (Instance). Main thread only.
 #pragma once
 
 #include "platform/ambrel/TToolPanel.h"
@@ -12,6 +13,10 @@ class TWindow : public TToolPanel
 
 public:
   explicit TWindow(QWidget* parent = nullptr);
+  ~TWindow() override;
+
+  // The window while it exists, else null.
+  static TWindow* Instance();
 };
 } // namespace MasterSection
 

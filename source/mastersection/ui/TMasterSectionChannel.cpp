@@ -1,0 +1,176 @@
+#include "source/mastersection/ui/TMasterSectionChannel.h"
+
+#include "core/text/LevelFormatting.h"
+#include "platform/ambrel/RichTexts.h"
+#include "platform/ambrel/TScopedSignalBlocker.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/ui/TLevelSliderHost.h"
+#include "source/mastersection/ui/TMasterSectionRuler.h"
+#include "source/mastersection/ui/TMasterSectionSlider.h"
+
+#include <QLabel>
+
+namespace MasterSection
+{
+namespace
+{
+QColor const kRed(0xBB, 0x41, 0x41);
+QColor const kBlue(0x4B, 0x67, 0xCB);
+QColor const kGreen(0x02, 0x74, 0x04);
+// A peak above full scale stands out in this colour.
+QColor const kOverColor(0xE8, 0x30, 0x30);
+
+// Options of the level texts: with the unit at exactly 0 dB, else two decimals and a sign.
+constexpr int kUnityLevelOptions = 514;
+constexpr int kLevelOptions = 8706;
+
+int ChannelCount()
+{
+  return g_masterSection ? g_masterSection->GetChannelCount() : 2;
+}
+
+int SpeakerType(int index)
+{
+  // Stereo without a Master Section: left and right.
+  return g_masterSection ? g_masterSection->GetChannelType(index) : index;
+}
+
+void SetUpLabel(QLabel* label)
+{
+  label->setAlignment(Qt::AlignCenter);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::BrightText));
+  label->setPalette(palette);
+}
+} // namespace
+
+QString ChannelName(int channelCount, int index, int speakerType)
+{
+  if (channelCount == 8)
+    return QString::number(index + 1);
+  if (channelCount < 3 || channelCount > 7)
+    return QString();
+  static char const* const names[] = {"Lf", "Rf", "C", "lfe", "S", "Ls", "Rs"};
+  return speakerType >= 0 && speakerType < 7 ? QString::fromLatin1(names[speakerType]) : QString();
+}
+
+QColor ChannelColor(int channelCount, int index, int speakerType)
+{
+  if (channelCount == 8)
+    return index % 2 == 0 ? kRed : kBlue;
+  if (channelCount == 1)
+    return kGreen;
+  switch (speakerType)
+  {
+  case 1:
+  case 6:
+    return kRed;
+  case 2:
+  case 3:
+  case 4:
+    return kGreen;
+  default:
+    return kBlue;
+  }
+}
+
+QString GainText(float gain)
+{
+  return QStringFromAudioLevel(gain, 1, gain == 1.0f ? kUnityLevelOptions : kLevelOptions, nullptr);
+}
+
+QString PeakText(float peak)
+{
+  QString const text = GainText(peak);
+  return peak > 1.0f ? ColoredText(text, kOverColor) : text;
+}
+
+TChannel::TChannel(QWidget* parent, int index)
+    : QWidget(parent), m_index(index), m_fader(new TSlider(parent)), m_ruler(new TRuler(parent, false, 132)),
+      m_gainLabel(new QLabel(parent)), m_peakLabel(new QLabel(parent))
+{
+  if (index == 1)
+    m_ruler->SetMode(2);
+  setVisible(index < 2);
+  m_fader->SetChannelIndex(index);
+  m_fader->setMaximum(kFaderMaximum);
+  m_fader->setSingleStep(10);
+  m_fader->setPageStep(100);
+  SetUpLabel(m_gainLabel);
+  SetUpLabel(m_peakLabel);
+  connect(this, &TChannel::SignalLinkSliders, m_fader.data(), &TSlider::_Link);
+  connect(this, &TChannel::SignalFadersLocked, m_fader.data(), &QWidget::setDisabled);
+  UpdateFromMasterSection();
+}
+
+TChannel::~TChannel()
+{
+  delete m_fader.data();
+  delete m_ruler.data();
+  delete m_gainLabel.data();
+  delete m_peakLabel.data();
+}
+
+TSlider* TChannel::Fader() const
+{
+  return m_fader;
+}
+
+TRuler* TChannel::Ruler() const
+{
+  return m_ruler;
+}
+
+QLabel* TChannel::GainLabel() const
+{
+  return m_gainLabel;
+}
+
+QLabel* TChannel::PeakLabel() const
+{
+  return m_peakLabel;
+}
+
+void TChannel::UpdateFromMasterSection()
+{
+  int const width = ChannelCount() < 3 ? kNarrowWidth : kWideWidth;
+  m_gainLabel->setMinimumWidth(width);
+  m_peakLabel->setMinimumWidth(width);
+  m_fader->setMaximumWidth(width);
+  UpdateFader();
+  int const count = ChannelCount();
+  int const type = SpeakerType(m_index);
+  m_fader->setProperty("_ambrel_Color", ChannelColor(count, m_index, type));
+  m_fader->SetLabelText(ChannelName(count, m_index, type));
+  m_fader->update();
+}
+
+void TChannel::UpdateFader()
+{
+  float const gain = g_masterSection ? g_masterSection->GetGain(m_index) : 1.0f;
+  {
+    TScopedSignalBlocker blocker(m_fader);
+    m_fader->SetValueWithFeedback(FaderPositionOfGain(gain));
+  }
+  SetGainText(gain);
+}
+
+void TChannel::SetGainText(float gain)
+{
+  m_gainLabel->setText(GainText(gain));
+}
+
+void TChannel::SetPeakText(float peak)
+{
+  m_peakLabel->setText(PeakText(peak));
+}
+
+void TChannel::setVisible(bool visible)
+{
+  for (QWidget* part : {static_cast<QWidget*>(m_fader.data()), static_cast<QWidget*>(m_ruler.data()),
+                        static_cast<QWidget*>(m_gainLabel.data()), static_cast<QWidget*>(m_peakLabel.data())})
+    if (part)
+      part->setVisible(visible);
+  QWidget::setVisible(false);
+}
+} // namespace MasterSection
