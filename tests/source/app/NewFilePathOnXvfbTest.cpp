@@ -2,12 +2,15 @@
 // under xvfb-run, without GL), with the X server's own mouse and keys: Ctrl+N, Audio File > Custom,
 // 24 bit, Mono and 96 000 Hz picked in the combos' lists, Create: the new audio file has these
 // properties. "Customize..." in the rate combo opens the menu editor; Escape leaves the combo on the
-// rate it stood for. Screenshots of the panel and of the editor are kept. Skipped on other platforms.
+// rate it stood for. Audio Montage > Custom with 48 000 Hz asks for a montage of that rate.
+// Screenshots of the panel and of the editor are kept. Skipped on other platforms.
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
 #include "source/audiofile/SampleRateMenu.h"
+#include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/montage/MontageCreation.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "support/MainWindowHarness.h"
@@ -43,13 +46,14 @@ void Append(std::vector<TStep>& steps, std::vector<TStep> const& more)
 }
 } // namespace
 
-TEST(NewFilePathOnXvfb, CustomAudioFileTakesThePickedRateAndCustomizeOpensTheEditor)
+TEST(NewFilePathOnXvfb, CustomPanelsTakeThePickedRateAndCustomizeOpensTheEditor)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
   if (!TMainWindowHarness::HasXdoTool())
     GTEST_SKIP() << "needs xdotool";
   TSamplePattern const keptPattern = NewAudioFilePattern();
+  TMontageSamplePatternConfig const keptMontage = NewMontageProperties();
   NewAudioFilePattern() = TSamplePattern(EFormatInt16, 2, true, 44100);
   {
     TMainWindowHarness harness;
@@ -97,7 +101,30 @@ TEST(NewFilePathOnXvfb, CustomAudioFileTakesThePickedRateAndCustomizeOpensTheEdi
     ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
     EXPECT_EQ(editorTitle, "Customize Sample Rate Menu");
     EXPECT_EQ(page->m_sampleRateWave->currentData().toInt(), 96000);
+
+    // The montage panel the same: Audio Montage > Custom, 48 000 Hz, Create.
+    int const requests = LastMontageFromFilesCall().count;
+    TNavigatorMenu* const navigator = page->GetNavigator();
+    steps = {{[] {
+                return QStringList{"key", "ctrl+n"};
+              },
+              [page] { return page->isVisible(); }},
+             {[navigator] {
+                return TMainWindowHarness::ClickOn(
+                    navigator->ButtonOf(navigator->FindFolderAction("AudioMontage")));
+              },
+              [navigator] { return navigator->GetActiveFolder() == "AudioMontage"; }},
+             {[navigator]
+              { return TMainWindowHarness::ClickOn(navigator->ButtonOf(navigator->FindChildAction(5))); },
+              [page] { return page->m_stack->currentWidget() == page->m_montageCreateBlank; }}};
+    Append(steps, TMainWindowHarness::ChooseInCombo(page->m_sampleRateMontage, 48000));
+    steps.push_back({[page] { return TMainWindowHarness::ClickOn(page->m_customMontage); },
+                     [requests] { return LastMontageFromFilesCall().count > requests; }});
+    ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+    EXPECT_TRUE(LastMontageFromFilesCall().withPattern);
+    EXPECT_EQ(NewMontageProperties().m_pattern.m_sampleRate, 48000);
     harness.Window().GetBackstageView()->_Hide();
   }
   NewAudioFilePattern() = keptPattern;
+  NewMontageProperties() = keptMontage;
 }
