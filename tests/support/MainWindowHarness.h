@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -127,38 +128,53 @@ public:
   static bool HasXdoTool() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
 
   // Runs the steps one after another from the event loop, so that they go on while a menu or a
-  // modal dialog runs a loop of its own; true when every step was reached within the bound.
+  // modal dialog runs a loop of its own; true when every step was reached within the bound. A step
+  // not reached in time closes the menu or dialog that may hold the loop, so that the test goes on.
   static bool RunSteps(std::vector<TStep> const& steps)
   {
     size_t next = 0;
     bool failed = false;
     bool waiting = false;
+    QDeadlineTimer stepEnd;
     QProcess xdotool;
     QTimer timer;
     timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout,
-                     [&]
-                     {
-                       if (failed)
-                         return;
-                       if (waiting)
-                       {
-                         if (xdotool.state() != QProcess::NotRunning || !steps[next].reached())
-                           return;
-                         waiting = false;
-                         ++next;
-                       }
-                       if (next >= steps.size())
-                         return;
-                       QStringList const arguments = steps[next].input ? steps[next].input() : QStringList();
-                       if (steps[next].input && arguments.isEmpty())
-                         failed = true;
-                       else if (!arguments.isEmpty())
-                         xdotool.start(QStringLiteral("xdotool"), arguments);
-                       waiting = !failed;
-                     });
+    QObject::connect(
+        &timer, &QTimer::timeout,
+        [&]
+        {
+          if (failed)
+            return;
+          if (waiting)
+          {
+            if (stepEnd.hasExpired())
+            {
+              failed = true;
+              for (QWidget* held : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+                if (held)
+                  held->close();
+              return;
+            }
+            if (xdotool.state() != QProcess::NotRunning || !steps[next].reached())
+              return;
+            waiting = false;
+            ++next;
+          }
+          stepEnd.setRemainingTime(kWaitMs);
+          if (next >= steps.size())
+            return;
+          QStringList const arguments = steps[next].input ? steps[next].input() : QStringList();
+          if (steps[next].input && arguments.isEmpty())
+            failed = true;
+          else if (!arguments.isEmpty())
+            xdotool.start(QStringLiteral("xdotool"), arguments);
+          waiting = !failed;
+        });
     timer.start();
-    bool const done = WaitFor([&] { return failed || next >= steps.size(); }) && !failed;
+    // Each step has its own bound; this one only ends a run whose loop is held elsewhere.
+    bool const done =
+        ProcessUntil([&] { return failed || next >= steps.size(); }, kWaitMs * int(steps.size() + 1)) &&
+        !failed;
     timer.stop();
     xdotool.waitForFinished(kWaitMs);
     if (!done)
