@@ -2,7 +2,8 @@
 // under xvfb-run, without GL), with the X server's own mouse: a WAV made by sox is copied to the
 // clipboard by another program (xclip, as a file manager does); the command bar's Open button drops
 // down the menu, whose entries are Audio File, Audio Montage, Podcast and Open Files from
-// Clipboard; the last opens the copied file. The screenshot of the menu is kept. Skipped on other
+// Clipboard; the last opens the copied file. With the standard dialogs chosen for the shortcuts,
+// Ctrl+O pops the menu up at the mouse. The screenshots of the menu are kept. Skipped on other
 // platforms.
 #include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TDocument.h"
@@ -10,9 +11,12 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbon.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TView.h"
+#include "source/preferences/GeneralPref.h"
 #include "support/MainWindowHarness.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -51,11 +55,33 @@ TEST(OpenFileMenuOnXvfb, TheMenuHasItsFourEntriesAndOpensTheClipboardsFiles)
     ASSERT_TRUE(harness.IsShown());
     ASSERT_TRUE(TMainWindowHarness::WaitFor(
         [&] { return ClipboardFileNames(QApplication::clipboard()->mimeData()) == QStringList{wave}; }));
+    // With the standard dialogs chosen for the shortcuts, Ctrl+O before any file was opened (no
+    // kind to open) pops the menu up where the mouse is.
+    bool const standardDialog = g_useStandardOpenDialogForShortcut;
+    g_useStandardOpenDialogForShortcut = true;
+    TMenu* const menu = harness.Window().GetOpenFileMenu();
+    auto const poppedAtTheMouse = [menu]
+    {
+      if (!menu->isVisible())
+        return false;
+      TMainWindowHarness::Screenshot("OpenFileMenuOnXvfb-ctrl-o.png");
+      return menu->geometry().contains(QCursor::pos());
+    };
+    bool const popped = TMainWindowHarness::RunSteps({{[] {
+                                                         return QStringList{"key", "ctrl+o"};
+                                                       },
+                                                       poppedAtTheMouse},
+                                                      {[] {
+                                                         return QStringList{"key", "Escape"};
+                                                       },
+                                                       [menu] { return !menu->isVisible(); }}});
+    g_useStandardOpenDialogForShortcut = standardDialog;
+    EXPECT_TRUE(popped);
+
     TQuickAccessBar* const bar = harness.Window().GetRibbon()->GetQuickAccessBar();
     QAction* const quickOpen = bar->FindAction("QuickOpen");
     ASSERT_NE(quickOpen, nullptr);
     QWidget* const button = bar->widgetForAction(quickOpen);
-    TMenu* const menu = harness.Window().GetOpenFileMenu();
     QStringList entries;
     QAction* clipboardEntry = nullptr;
     std::vector<TMainWindowHarness::TStep> const steps = {
