@@ -1,6 +1,7 @@
 #include "platform/ambrel/AmbrelActions.h"
 
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/OpenDocuments.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TDocument.h"
@@ -31,6 +32,20 @@ TActionSeed const g_ambrelActionSeeds[] = {
     AMBREL_SEED("MenuBarMain/MenuFile", 1, kSeedMenuTitle, QT_TRANSLATE_NOOP("TAction", "File"), 0),
     AMBREL_SEED("ActSave", 1, kSeedStandardKey, QT_TRANSLATE_NOOP("TAction", "Save"), QKeySequence::Save),
     AMBREL_SEED("ActRevertToSavedDoc", 1, 0, QT_TRANSLATE_NOOP("TAction", "Revert to Saved File"), 0),
+    {"ActOpenClipboardFiles",
+     nullptr,
+     kApp,
+     1,
+     -1,
+     QT_TRANSLATE_NOOP("TAction", "Open Files from Clipboard"),
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     "paste",
+     {0, 0, 0, 0},
+     0,
+     0},
     AMBREL_SEED("ActExitApp", 1, kSeedStandardKey, QT_TRANSLATE_NOOP("TAction", "Exit"), QKeySequence::Quit),
     AMBREL_SEED("ActCopyPathAndName", 1, 0, QT_TRANSLATE_NOOP("TAction", "Copy Path and Name"), 0),
     AMBREL_SEED("ActCopyPath", 1, 0, QT_TRANSLATE_NOOP("TAction", "Copy Path"), 0),
@@ -81,6 +96,7 @@ TActionSeed const g_ambrelActionSeeds[] = {
 char const* const g_ambrelActionNames[] = {
     "ActSave",
     "ActRevertToSavedDoc",
+    "ActOpenClipboardFiles",
     "ActExitApp",
     "ActCopyPathAndName",
     "ActCopyPath",
@@ -148,6 +164,13 @@ void CreateAmbrelActions(TActionRegistry& registry)
     registry.SetHandler(name, [](TActionRegistry& r) { StepHistory(r, false); });
   for (char const* name : {"ActRedo", "ActRedo2"})
     registry.SetHandler(name, [](TActionRegistry& r) { StepHistory(r, true); });
+  // The files copied in the file manager (the Open page's entry runs this command too).
+  registry.SetHandler("ActOpenClipboardFiles",
+                      [](TActionRegistry& r)
+                      {
+                        if (r.IsExecuteContext(true) && g_app)
+                          OpenClipboardFiles(g_app->GetDocManager(), r.GetOwner());
+                      });
   registry.SetHandler("ActExitApp",
                       [](TActionRegistry& r)
                       {

@@ -14,6 +14,11 @@ class QObject;
 // (OnModernStyleChanged) so that it drops what it drew for the old one.
 void SetActiveTheme(ETheme theme);
 
+// The framework's numbered text colours of the active theme, for items that carry their own: 3 for
+// factory items (dimmed), every other number the theme's text colour. Item models without widgets
+// reach them through TTableModel::ThemeTextColor once a theme was made active.
+QColor TextColor(int index);
+
 // Which states of an object's icons the framework draws theme-aware, as bits.
 enum EIconState : int
 {

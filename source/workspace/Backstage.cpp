@@ -26,6 +26,7 @@
 #include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
+#include <QCursor>
 #include <QMetaObject>
 
 namespace
@@ -68,7 +69,7 @@ void OpenFileMenu(TMainWorkspace* workspace)
   if (ShortcutCommands().openFileMenu)
     ShortcutCommands().openFileMenu();
   else if (workspace)
-    QMetaObject::invokeMethod(workspace, "PopupOpenFileMenu");
+    workspace->PopupOpenFileMenu(QCursor::pos());
 }
 
 TVarneloBackstageView* View()

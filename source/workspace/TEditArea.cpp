@@ -13,6 +13,7 @@
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TEyeCatcher.h"
 #include "platform/ambrel/TFileTabGroup.h"
+#include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -333,6 +334,15 @@ void TEditArea::SetupCommandBar()
                             QT_TRANSLATE_NOOP("TEditArea", "Open an existing file."));
   for (QAction* action : {quickNew, quickOpen})
     action->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
+  // They drop down the window's "New File" and "Open File" menus as soon as they are pressed.
+  if (m_workspace)
+  {
+    quickNew->setMenu(m_workspace->GetNewFileMenu());
+    quickOpen->setMenu(m_workspace->GetOpenFileMenu());
+    for (QAction* action : {quickNew, quickOpen})
+      if (auto* const button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+        button->setPopupMode(QToolButton::InstantPopup);
+  }
   struct TRegistered
   {
     char const* name;

@@ -1,7 +1,8 @@
 // The program's real main window for a test that walks a user's path: built and shown as the
 // program's start-up does (SetUpApplicationWindow), files opened through the command line as a user
-// starts the program with them, keys sent where a user's keys go (the focus widget), screenshots
-// kept in the test's working folder. Tests of the application area only (it needs the application).
+// starts the program with them, keys sent where a user's keys go (the focus widget), the real mouse
+// and keyboard of the X server (xdotool), screenshots kept in the test's working folder. Tests of
+// the application area only (it needs the application).
 #pragma once
 
 #include "platform/ambrel/TFileTabGroup.h"
@@ -13,15 +14,25 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ProcessUntil.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class TMainWindowHarness
 {
@@ -96,6 +107,118 @@ public:
   {
     QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
     QTest::keyClick(target, Qt::Key(key), modifiers);
+  }
+
+  // Text as a user types it: each character to the widget that has the focus.
+  void Type(QString const& text) const
+  {
+    QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
+    QTest::keyClicks(target, text);
+  }
+
+  // One step of the X server's own mouse and keyboard (xdotool): input gives xdotool's arguments when
+  // the step begins ("mousemove ..", "key Return", "type .."; none for a step that only waits), and
+  // the step ends once the program has reached what reached says.
+  struct TStep
+  {
+    std::function<QStringList()> input;
+    std::function<bool()> reached;
+  };
+
+  static bool HasXdoTool() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
+
+  // Runs the steps one after another from the event loop, so that they go on while a menu or a
+  // modal dialog runs a loop of its own; true when every step was reached within the bound. A step
+  // not reached in time closes the menu or dialog that may hold the loop, so that the test goes on.
+  static bool RunSteps(std::vector<TStep> const& steps)
+  {
+    size_t next = 0;
+    bool failed = false;
+    bool waiting = false;
+    QDeadlineTimer stepEnd;
+    QProcess xdotool;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(
+        &timer, &QTimer::timeout,
+        [&]
+        {
+          if (failed)
+            return;
+          if (waiting)
+          {
+            if (stepEnd.hasExpired())
+            {
+              failed = true;
+              for (QWidget* held : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+                if (held)
+                  held->close();
+              return;
+            }
+            if (xdotool.state() != QProcess::NotRunning || !steps[next].reached())
+              return;
+            waiting = false;
+            ++next;
+          }
+          stepEnd.setRemainingTime(kWaitMs);
+          if (next >= steps.size())
+            return;
+          QStringList const arguments = steps[next].input ? steps[next].input() : QStringList();
+          if (steps[next].input && arguments.isEmpty())
+            failed = true;
+          else if (!arguments.isEmpty())
+            xdotool.start(QStringLiteral("xdotool"), arguments);
+          waiting = !failed;
+        });
+    timer.start();
+    // Each step has its own bound; this one only ends a run whose loop is held elsewhere.
+    bool const done =
+        ProcessUntil([&] { return failed || next >= steps.size(); }, kWaitMs * int(steps.size() + 1)) &&
+        !failed;
+    timer.stop();
+    xdotool.waitForFinished(kWaitMs);
+    if (!done)
+      std::printf("user steps: stopped at step %d of %d\n", int(next) + 1, int(steps.size()));
+    return done;
+  }
+
+  // xdotool's arguments for a click at a point of a widget the user sees (its centre by default);
+  // none while it is hidden.
+  static QStringList ClickOn(QWidget* widget, QPoint point = QPoint(-1, -1))
+  {
+    if (!widget || !widget->isVisible())
+      return {};
+    QPoint const at = widget->mapToGlobal(point.x() < 0 ? widget->rect().center() : point);
+    return {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"};
+  }
+
+  // Choosing a combo's entry (the one with that user data) with the mouse: a click opens its list, a
+  // click on the entry picks it.
+  static std::vector<TStep> ChooseInCombo(QComboBox* combo, QVariant const& data)
+  {
+    // The list takes no release for a double-click interval after it opened (the opening click's).
+    auto opened = std::make_shared<QElapsedTimer>();
+    TStep const open{[combo] { return ClickOn(combo); },
+                     [combo, opened]
+                     {
+                       if (!combo->view()->isVisible())
+                         return false;
+                       if (!opened->isValid())
+                         opened->start();
+                       return opened->elapsed() > QApplication::doubleClickInterval() + 100;
+                     }};
+    TStep const pick{[combo, data]() -> QStringList
+                     {
+                       QAbstractItemView* const list = combo->view();
+                       QModelIndex const entry =
+                           combo->model()->index(combo->findData(data), combo->modelColumn());
+                       if (!entry.isValid())
+                         return {};
+                       list->scrollTo(entry);
+                       return ClickOn(list->viewport(), list->visualRect(entry).center());
+                     },
+                     [combo] { return !combo->view()->isVisible(); }};
+    return {open, pick};
   }
 
   // The whole screen as the user sees it, kept under the test's working folder.

@@ -4,6 +4,7 @@
 #include "platform/ambrel/ComboBox.h"
 #include "platform/ambrel/FrameworkBusy.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
@@ -14,6 +15,7 @@
 #include "source/preferences/ui/StyleConditionControls.h"
 #include "source/preferences/ui/ThemeSelector.h"
 
+#include <QBrush>
 #include <QMimeData>
 #include <QUndoStack>
 
@@ -236,7 +238,7 @@ void TMontageColorDialog::BuildTree()
       m_checkableSchemes << scheme;
     }
     if (custom)
-      scheme->setData(0, Qt::ForegroundRole, palette().brush(QPalette::Link));
+      scheme->setData(0, Qt::ForegroundRole, QBrush(TextColor(1)));
 
     for (int const channel : {1, 0})
     {

@@ -325,7 +325,9 @@ void TBackstageNewPage::OpenFolder(QByteArray const& key)
 void TBackstageNewPage::ShowWaveCustom(QAction* entry)
 {
   TSamplePattern const& pattern = NewAudioFilePattern();
-  FillSampleRateCombo(m_sampleRateWave, pattern.m_sampleRate, nullptr);
+  // Any callable connects the combo's handler, which records the pick (read on Create) and opens
+  // the menu editor for "Customize...".
+  FillSampleRateCombo(m_sampleRateWave, pattern.m_sampleRate, [](int) {});
   SelectSampleRateInCombo(m_sampleRateWave, pattern.m_sampleRate, BDoNotBlockSignals);
   FillChannelCountCombo(m_channelsWave, false);
   m_channelsWave->setEnabled(true);
@@ -353,7 +355,7 @@ void TBackstageNewPage::ShowWaveFromCurrent(QAction* entry)
 void TBackstageNewPage::ShowMontageCustom(QAction* entry)
 {
   TMontageSamplePatternConfig& properties = NewMontageProperties();
-  FillSampleRateCombo(m_sampleRateMontage, properties.m_pattern.m_sampleRate, nullptr);
+  FillSampleRateCombo(m_sampleRateMontage, properties.m_pattern.m_sampleRate, [](int) {});
   SelectSampleRateInCombo(m_sampleRateMontage, properties.m_pattern.m_sampleRate, BDoNotBlockSignals);
   FillChannelSetCombo(m_channelsMontage, properties.m_pattern);
   ComboBox::SelectFromInt(m_channelsMontage, properties.m_pattern.GetType(), BDoNotBlockSignals);

@@ -202,11 +202,12 @@ void TBackstageOpenPage::SetupNavigator()
                                                         Tr("Open Files from Clipboard"), TGroupSpec(6, 1));
   clipboard->setWhatsThis(
       Tr("If you copy files from the file manager, you can open them in $APP_NAME$ with this button"));
+  // The same command as the "Open File" menu's entry.
   connect(clipboard, &QAction::triggered, this,
           []()
           {
-            if (g_app)
-              OpenClipboardFiles(g_app->GetDocManager(), GetMainWorkspace());
+            if (TMainWorkspace* const workspace = GetMainWorkspace())
+              workspace->GetActionRegistry().TriggerAction("ActOpenClipboardFiles", 0);
           });
   if (QClipboard* const system = QApplication::clipboard())
     connect(system, &QClipboard::dataChanged, this, &TBackstageOpenPage::_SystemClipboardUpdated,

@@ -93,7 +93,9 @@ TLookInComboWidget::TLookInComboWidget(QWidget* parent, QFileSystemModel* model)
   setMinimumWidth(150);
   setMaxVisibleItems(40);
   connect(this, &QComboBox::textActivated, this, &TLookInComboWidget::SignalLookInActivated);
-  // Return goes to the typed text once; the combo's own Return handling would also activate the
+  // Return goes to the typed text once, wherever it arrives: the combo (the focus widget, the line
+  // edit's focus proxy) hands its keys to the line edit without the application's filters, and the
+  // line edit gets keys sent to it directly. The combo's own Return handling would activate the
   // current item, a second and different path.
   lineEdit()->installEventFilter(this);
   if (m_model)
@@ -106,17 +108,29 @@ TLookInComboWidget::TLookInComboWidget(QWidget* parent, QFileSystemModel* model)
 
 TLookInComboWidget::~TLookInComboWidget() = default;
 
+bool TLookInComboWidget::ActivateTypedPath(QKeyEvent* event)
+{
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    return false;
+  event->accept();
+  // The completer's list, open while the user typed, has nothing more to offer.
+  if (QCompleter* const completer = lineEdit()->completer(); completer && completer->popup()->isVisible())
+    completer->popup()->hide();
+  emit SignalLookInActivated(lineEdit()->text());
+  return true;
+}
+
+void TLookInComboWidget::keyPressEvent(QKeyEvent* event)
+{
+  if (!ActivateTypedPath(event))
+    QComboBox::keyPressEvent(event);
+}
+
 bool TLookInComboWidget::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress)
-  {
-    int const key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-    {
-      emit SignalLookInActivated(lineEdit()->text());
-      return true;
-    }
-  }
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
+      ActivateTypedPath(static_cast<QKeyEvent*>(event)))
+    return true;
   return QComboBox::eventFilter(watched, event);
 }
 

@@ -50,7 +50,12 @@ public:
 signals:
   void SignalLookInActivated(QString const& path);
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
+  // Return or Enter: the typed text is activated (true); other keys are left alone.
+  bool ActivateTypedPath(QKeyEvent* event);
   QIcon FolderIcon(QString const& path) const;
 
   QFileSystemModel* m_model;
