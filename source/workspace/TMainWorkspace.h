@@ -42,6 +42,10 @@ class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TT
   Q_OBJECT
 
 public:
+  // The name under which the shortcut editor, the remote control and the action informer know the
+  // window's action registry.
+  static constexpr char const* kRegistryName = "VarneloMainWindowRegistry";
+
   explicit TMainWorkspace(QWidget* parent = nullptr);
   ~TMainWorkspace() override;
 
