@@ -15,6 +15,7 @@
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
@@ -739,15 +740,35 @@ TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachT
   emit openMenu->aboutToShow();
   EXPECT_TRUE(recent().isEmpty());
 
-  // The open-by-kind menu names the kinds that have a factory.
-  TDocFactory waves("Wave", "Audio File", "wav");
+  // The open-by-kind menu names the kinds that have a factory, by their titles and icons.
+  ASSERT_NE(GetWaveKindFactory(), nullptr);
   std::unique_ptr<TMenu> const byKind(
       m_workspace->CreateOpenByKindMenu(m_workspace, [](QStringList const&) {}));
   ASSERT_FALSE(byKind->actions().isEmpty());
-  EXPECT_EQ(byKind->actions().first()->text(),
-            TDocManager::FindFactory(QByteArray("Wave"))->GetDocumentType() + "...");
-  EXPECT_EQ(byKind->actions().first()->data().toByteArray(), "Wave");
   EXPECT_EQ(byKind->parent(), m_workspace);
+  for (QAction const* const entry : byKind->actions())
+  {
+    QByteArray const kind = entry->data().toByteArray();
+    TDocFactory const* const factory = TDocManager::FindFactory(kind);
+    ASSERT_NE(factory, nullptr) << kind.constData();
+    EXPECT_EQ(entry->text(), factory->GetDocumentType() + "...");
+    bool number = false;
+    entry->text().chopped(3).toInt(&number);
+    EXPECT_FALSE(number) << qPrintable(entry->text());
+    EXPECT_FALSE(entry->icon().isNull()) << kind.constData();
+  }
+  QAction const* const waves = byKind->actions().first();
+  EXPECT_EQ(waves->data().toByteArray(), "Wave");
+  if (dynamic_cast<TWaveFactory const*>(TDocManager::FindFactory(QByteArray("Wave"))))
+  {
+    EXPECT_EQ(waves->text(), "Audio File...");
+  }
+}
+
+TEST_F(WorkspaceCommandsTest, TheRegistryIsKnownByItsName)
+{
+  EXPECT_EQ(Registry().GetName(), "VarneloMainWindowRegistry");
+  EXPECT_EQ(Registry().GetName(), TMainWorkspace::kRegistryName);
 }
 
 TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionClosesAVisibleWindowAndRevealsAClosedOne)
