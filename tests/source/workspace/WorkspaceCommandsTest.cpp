@@ -5,7 +5,9 @@
 
 #include "core/files/TFileName.h"
 #include "core/runtime/TEventPublisher.h"
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
+#include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
@@ -32,6 +34,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/CommandTargets.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceShortcuts.h"
 #include "support/ProcessUntil.h"
@@ -763,6 +766,50 @@ TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachT
   {
     EXPECT_EQ(waves->text(), "Audio File...");
   }
+}
+
+TEST_F(WorkspaceCommandsTest, EachFamilysCommandsAndCustomActionsGoToTheSameView)
+{
+  TWave document(nullptr);
+  TWaveView waveView(&document);
+  TMontage montage;
+  TMontageView montageView(&montage);
+  TActionSeed const* const seed = FindActionSeed("ActMoveCursorToEnd");
+  ASSERT_NE(seed, nullptr);
+  ASSERT_EQ(seed->context, 66304);
+  TAction custom("ActMoveCursorToEnd>1", *seed, nullptr, &Registry());
+  struct TCase
+  {
+    bool wave;
+    bool montage;
+    int family;
+    QObject* view;
+  };
+  TCase const cases[] = {
+      {false, false, 0x10300, nullptr},     {true, false, 0x10300, &waveView},
+      {false, true, 0x10300, &montageView}, {true, true, 0x10300, &waveView},
+      {true, true, 0x10100, &waveView},     {false, true, 0x10100, nullptr},
+      {true, true, 0x10200, &montageView},  {true, true, 0x10500, nullptr},
+      {true, true, 0x200, nullptr},
+  };
+  for (TCase const& c : cases)
+  {
+    g_waveSignaler.ActivateView(c.wave ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(c.montage ? &montageView : nullptr);
+    EXPECT_EQ(ActiveViewOfContextFamily(c.family), c.view) << c.wave << c.montage << " " << c.family;
+    if (c.family != 0x10300)
+      continue;
+    // The custom action of the family: the audio file's overview pane for a non-zero argument.
+    QObject* const expected = c.view == &waveView ? waveView.GetOverviewControl() : c.view;
+    EXPECT_EQ(m_workspace->GetCustomActionTarget(&custom, 1), expected) << c.wave << c.montage;
+  }
+  // An audio file command found by its slot is the main pane's; one that asks for the view, the view's.
+  EXPECT_EQ(AudioFileTarget(waveView, nullptr, QVariant()), waveView.GetMainControl());
+  EXPECT_EQ(AudioFileTarget(waveView, nullptr, 1), waveView.GetOverviewControl());
+  custom.setProperty(TActionRegistry::kWantsViewProperty, true);
+  EXPECT_EQ(AudioFileTarget(waveView, &custom, 1), &waveView);
+  g_waveSignaler.ActivateView(nullptr);
+  g_montageSignaler.SetActiveView(nullptr);
 }
 
 TEST_F(WorkspaceCommandsTest, TheRegistryIsKnownByItsName)
