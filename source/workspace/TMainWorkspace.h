@@ -42,8 +42,7 @@ class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TT
   Q_OBJECT
 
 public:
-  // The name under which the shortcut editor, the remote control and the action informer know the
-  // window's action registry.
+  // The name the window's action registry goes by.
   static constexpr char const* kRegistryName = "VarneloMainWindowRegistry";
 
   explicit TMainWorkspace(QWidget* parent = nullptr);
