@@ -74,7 +74,7 @@ public:
   TActionRegistry& operator=(TActionRegistry const&) = delete;
 
   QWidget* GetOwner() const { return m_owner; }
-  // The name the shortcut editor shows the registry under (empty for a window's own).
+  // The name by which the shortcut editor and others know the registry (may be empty).
   void SetName(QString const& name) { m_name = name; }
   QString const& GetName() const { return m_name; }
   void SetOwner(QWidget* owner);

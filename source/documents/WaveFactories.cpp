@@ -170,8 +170,7 @@ TDocFactory const* GetWaveKindFactory()
   return factory;
 }
 
-TWaveFactory::TWaveFactory()
-    : TDocFactory(kKindName, QString::number(kDocumentType), QString::fromLatin1(kId))
+TWaveFactory::TWaveFactory() : TDocFactory(kKindName, Tr("Audio File"), QString::fromLatin1(kId))
 {
   QString const music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
   if (!music.isEmpty())
@@ -187,7 +186,7 @@ TWaveFactory::TWaveFactory()
 
 QString TWaveFactory::GetDocumentTypeTitle() const
 {
-  return Tr("Audio File");
+  return GetDocumentType();
 }
 
 QString TWaveFactory::GetPluralTitle() const
@@ -305,13 +304,13 @@ TDocument* TWaveFactory::OpenHeaderlessFile(QObject* parent, TFileName const& na
 // ---- TUnknownWaveDocFactory ----
 
 TUnknownWaveDocFactory::TUnknownWaveDocFactory()
-    : TDocFactory(kKindName, QString::number(kDocumentType), QString::fromLatin1(kId))
+    : TDocFactory(kKindName, Tr("Unknown Wave File"), QString::fromLatin1(kId))
 {
 }
 
 QString TUnknownWaveDocFactory::GetDocumentTypeTitle() const
 {
-  return Tr("Unknown Wave File");
+  return GetDocumentType();
 }
 
 QString TUnknownWaveDocFactory::GetPluralTitle() const

@@ -66,9 +66,15 @@ TAutoSetting s_transportBarSetting("TransportBar", &LoadPosition, &SavePosition)
 QPointer<TEditArea> s_instance;
 QPointer<TDocument> s_lastActiveDocument;
 
-// The editable document types, in menu order.
-int const kEditableDocTypes[] = {1, 2, 4, 8, 16, 32, 0x20000000};
-int const kEditableDocTypeMask = 1 | 2 | 4 | 8 | 16 | 32 | 0x20000000;
+// The document types that the living factories edit, each once, in the factories' order.
+QList<int> EditableDocTypes()
+{
+  QList<int> types;
+  for (TDocFactory const* factory : TDocManager::EditableDocFactories())
+    if (!types.contains(factory->GetDocType()))
+      types.append(factory->GetDocType());
+  return types;
+}
 
 template<typename T> T* NearestAbove(QObject* object)
 {
@@ -246,11 +252,6 @@ TFileTabGroup* TEditArea::CreateTabGroup(QByteArray const& id, QByteArray const&
 {
   auto* group = new TFileTabGroup(id, options);
   connect(group, &QTabWidget::currentChanged, this, &TEditArea::_SelectedFileTab);
-  for (int value : {-1, 1, 2, 4, 8, 16, 32, 0x20000000})
-  {
-    QAction* action = group->AffinityAction(value);
-    connect(action, &QAction::triggered, this, &TEditArea::_SetTabGroupAffinity);
-  }
   UpdateAffinityIndicators(*group);
   return group;
 }
@@ -1150,7 +1151,7 @@ int TEditArea::ChangedAffinity(int affinity, int value, bool checked)
   if (affinity == -1)
     affinity = 0;
   affinity = checked ? (affinity | value) : (affinity & ~value);
-  return affinity == 0 || affinity == kEditableDocTypeMask ? -1 : affinity;
+  return affinity == 0 || affinity == TDocManager::EditableDocTypeMask() ? -1 : affinity;
 }
 
 QString TEditArea::AffinityIconName(int affinity)
@@ -1177,7 +1178,7 @@ QString TEditArea::AffinityIconName(int affinity)
     break;
   }
   int bits = 0;
-  for (int type : kEditableDocTypes)
+  for (int type : EditableDocTypes())
     bits += (affinity & type) ? 1 : 0;
   return bits >= 2 ? QStringLiteral("check_boxes 32") : QString();
 }
@@ -1194,9 +1195,13 @@ void TEditArea::_SetTabGroupAffinity()
 
 void TEditArea::UpdateAffinityIndicators(TFileTabGroup& group)
 {
+  // "All types", then one for each type a factory edits (also of a factory that came later).
+  for (int value : QList<int>{-1} + EditableDocTypes())
+    connect(group.AffinityAction(value), &QAction::triggered, this, &TEditArea::_SetTabGroupAffinity,
+            Qt::UniqueConnection);
   int const affinity = group.GetAffinity();
   group.AffinityAction(-1)->setChecked(affinity == -1);
-  for (int type : kEditableDocTypes)
+  for (int type : EditableDocTypes())
     group.AffinityAction(type)->setChecked(affinity != -1 && (affinity & type) != 0);
   QString const icon = AffinityIconName(affinity);
   if (!icon.isEmpty())

@@ -47,6 +47,7 @@
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/CommandTargets.h"
 #include "source/workspace/ExplicitProcessingActions.h"
 #include "source/workspace/FileGroupMenu.h"
 #include "source/workspace/TEditArea.h"
@@ -130,25 +131,15 @@ TRuntimeAction const kRuntimeActions[] = {
     {"ActAddToDataCd", QT_TRANSLATE_NOOP("TMainWorkspace", "Add to Data CD")},
 };
 
-// The slot of a document context's action is looked for on the active view of that kind first.
+// The slot of a document context's action is looked for on the active view of that kind first;
+// commands of the Master Section and of the framework's own contexts go to the default targets.
 QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
 {
   QList<QObject*> targets = registry.DefaultTargets();
-  QObject* view = nullptr;
-  switch (context & ~0xff)
-  {
-  case 0x10100:
-    view = g_waveSignaler.GetActiveView();
-    break;
-  case 0x10200:
-    view = g_montageSignaler.GetActiveView();
-    break;
-  case 0x10400:
-    view = g_podcastSignaler.GetActiveView();
-    break;
-  default:
+  int const family = context & ~0xff;
+  if (family != 0x10100 && family != 0x10200 && family != 0x10300 && family != 0x10400)
     return targets;
-  }
+  TView* const view = ActiveViewOfContextFamily(family);
   // Only the view of the action's kind and what follows it answer a document's command.
   targets.removeAll(GetActiveView());
   if (TView* active = GetActiveView())
@@ -159,9 +150,10 @@ QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
     targets.insert(at, view);
     int next = at + 1;
     // The commands of an audio file's panes are slots of its main pane, after the window's own.
-    if (auto* const wave = qobject_cast<TWaveView*>(view); wave && wave->GetMainControl())
-      targets.insert(next++, wave->GetMainControl());
-    if (TDocument* document = static_cast<TView*>(view)->GetDocument())
+    if (auto* const wave = qobject_cast<TWaveView*>(view))
+      if (QObject* const pane = AudioFileTarget(*wave, nullptr, QVariant()))
+        targets.insert(next++, pane);
+    if (TDocument* document = view->GetDocument())
       targets.insert(next, document);
   }
   return targets;
@@ -193,6 +185,7 @@ void ShowKestroWaitCursor(bool on)
 TMainWorkspace::TMainWorkspace(QWidget* parent)
     : TAppMainWindow(parent), TEventSubscriber(QByteArrayLiteral("TMainWorkspace"))
 {
+  m_actionRegistry.SetName(QString::fromLatin1(kRegistryName));
   TScopedLog const log(LogStartup(), "TMainWorkspace ctor");
   s_mainWorkspace = this;
   // The active montage's notifications keep the montage commands in step.

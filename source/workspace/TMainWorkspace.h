@@ -42,6 +42,9 @@ class TMainWorkspace : public TAppMainWindow, public TEventSubscriber, public TT
   Q_OBJECT
 
 public:
+  // The name the window's action registry goes by.
+  static constexpr char const* kRegistryName = "VarneloMainWindowRegistry";
+
   explicit TMainWorkspace(QWidget* parent = nullptr);
   ~TMainWorkspace() override;
 

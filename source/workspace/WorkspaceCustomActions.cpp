@@ -26,17 +26,15 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/podcast/ui/PodcastTemplates.h"
-#include "source/podcast/views/TPodcastSignaler.h"
-#include "source/podcast/views/TPodcastView.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/MontageMetaNormalizer.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
 #include "source/vst/ui/TPluginWindow.h"
-#include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/CommandTargets.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
 
@@ -45,18 +43,13 @@
 
 namespace
 {
-// The audio file view's object that answers the action: the view, its overview pane or its main
-// pane; null without an active audio file view.
-QObject* AudioFileTarget(QAction const* action, QVariant const& data)
+// The object of the active view of the family that answers a custom action; null without one.
+QObject* FamilyTarget(int family, QAction const* action, QVariant const& data)
 {
-  TWaveView* const view = g_waveSignaler.GetActiveView();
-  if (!view)
-    return nullptr;
-  if (action && action->property(TActionRegistry::kWantsViewProperty).toBool())
-    return view;
-  if (data.toInt() != 0 && view->GetOverviewControl())
-    return view->GetOverviewControl();
-  return view->GetMainControl();
+  TView* const view = ActiveViewOfContextFamily(family);
+  if (auto* const wave = qobject_cast<TWaveView*>(view))
+    return AudioFileTarget(*wave, action, data);
+  return view;
 }
 } // namespace
 
@@ -115,18 +108,13 @@ QObject* TMainWorkspace::GetCustomActionTarget(QAction* action, QVariant const& 
     TView* const view = GetActiveView();
     if (view && !qobject_cast<TWaveView*>(view))
       return view;
-    return AudioFileTarget(action, data);
+    return FamilyTarget(0x10100, action, data);
   }
   case 65792:
-    return AudioFileTarget(action, data);
   case 66048:
-    return g_montageSignaler.GetActiveView();
   case 66304:
-    if (g_waveSignaler.GetActiveView())
-      return AudioFileTarget(action, data);
-    return g_montageSignaler.GetActiveView();
   case 66560:
-    return g_podcastSignaler.GetActiveView();
+    return FamilyTarget(kind, action, data);
   default:
     return nullptr;
   }

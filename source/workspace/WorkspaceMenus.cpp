@@ -7,6 +7,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/workspace/filebrowser/FileBrowserFactories.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -61,7 +62,9 @@ TMenu* TMainWorkspace::CreateOpenByKindMenu(QWidget* parent, std::function<void(
     TDocFactory* const factory = TDocManager::FindFactory(QByteArray(kind));
     if (!factory)
       continue;
-    QAction* const entry = menu->addAction(factory->GetDocumentType() + QStringLiteral("..."));
+    // The kind's title, as the factory gives it: the open dialog's filter starts with the same.
+    QAction* const entry =
+        menu->addAction(FactoryIcon(*factory), factory->GetDocumentType() + QStringLiteral("..."));
     entry->setData(QByteArray(kind));
     connect(entry, &QAction::triggered, menu,
             [this, kind, chosen]

@@ -42,6 +42,8 @@ QString FactoryDefaultFilter(TDocFactory const& factory)
 
 QIcon FactoryIcon(TDocFactory const& factory)
 {
+  if (!factory.GetIcon().isNull())
+    return factory.GetIcon();
   if (dynamic_cast<TWaveFactory const*>(&factory))
     return Icon(QStringLiteral("%1 16").arg(TWaveFactory::kIconName));
   return QIcon();

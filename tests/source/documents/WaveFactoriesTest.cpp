@@ -170,7 +170,12 @@ TEST_F(WaveFactoriesTest, TheSettingsCreateRestoreWriteAndDeleteTheFactories)
   EXPECT_EQ(g_waveFactory->GetKindName(), "Wave");
   EXPECT_EQ(g_waveFactory->GetIdOrExtension(), "100");
   EXPECT_EQ(g_unknownWaveDocFactory->GetKindName(), "UnknownWave");
-  EXPECT_EQ(g_unknownWaveDocFactory->GetDocumentType(), QString::number(0x4000));
+  // The kinds' titles, as menus and file dialogs show them.
+  EXPECT_EQ(g_waveFactory->GetDocumentType(), "Audio File");
+  EXPECT_EQ(g_waveFactory->GetPluralTitle(), "Audio Files");
+  EXPECT_EQ(g_unknownWaveDocFactory->GetDocumentType(), "Unknown Wave File");
+  EXPECT_EQ(g_unknownWaveDocFactory->GetPluralTitle(), "Unknown Wave Files");
+  EXPECT_EQ(g_unknownWaveDocFactory->GetDocType(), 0x4000);
   EXPECT_EQ(g_unknownWaveDocFactory->GetIdOrExtension(), "926");
 
   g_waveFactory->SetOpenFolder("/music/in");

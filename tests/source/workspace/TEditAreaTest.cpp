@@ -102,6 +102,11 @@ TEST(TEditAreaRules, MinimumSizeFollowsTheScreen)
 
 TEST(TEditAreaRules, AffinityChangesAndIcons)
 {
+  // The types the living factories edit: audio files, montages and unknown wave files.
+  TDocFactory const waves{"Wave", "Audio File", "wav"};
+  TDocFactory const montages{"AudioMontage", "Audio Montage", "mon"};
+  TDocFactory const unknown{"UnknownWave", "Unknown Wave File", "926"};
+  ASSERT_EQ(TDocManager::EditableDocTypeMask(), 1 | 2 | 0x4000);
   struct TCase
   {
     int affinity;
@@ -110,13 +115,8 @@ TEST(TEditAreaRules, AffinityChangesAndIcons)
     int result;
   };
   TCase const cases[] = {
-      {-1, 1, true, 1},
-      {1, 2, true, 3},
-      {3, 1, false, 2},
-      {2, 2, false, -1},
-      {3, -1, false, -1},
-      {-1, 4, false, -1},
-      {0x2000003F & ~32, 32, true, -1},
+      {-1, 1, true, 1},   {1, 2, true, 3},    {3, 1, false, 2},          {2, 2, false, -1},
+      {3, -1, false, -1}, {-1, 4, false, -1}, {1 | 0x4000, 2, true, -1}, {1 | 2 | 0x4000, 0x4000, false, 3},
   };
   for (TCase const& c : cases)
     EXPECT_EQ(TEditArea::ChangedAffinity(c.affinity, c.value, c.checked), c.result)
@@ -125,6 +125,7 @@ TEST(TEditAreaRules, AffinityChangesAndIcons)
   EXPECT_EQ(TEditArea::AffinityIconName(1), QStringLiteral("wave_ribbon 32"));
   EXPECT_EQ(TEditArea::AffinityIconName(0x20000000), QStringLiteral("script_ribbon 32"));
   EXPECT_EQ(TEditArea::AffinityIconName(3), QStringLiteral("check_boxes 32"));
+  EXPECT_EQ(TEditArea::AffinityIconName(0x4000), QString());
   EXPECT_EQ(TEditArea::AffinityIconName(0), QString());
 }
 
@@ -411,23 +412,55 @@ TEST_F(TEditAreaTest, TransportBarPositions)
 
 TEST_F(TEditAreaTest, AffinityActionsSetTheGroupsAffinityAndIcon)
 {
+  // The types the living factories edit: audio files, montages and unknown wave files.
+  TDocFactory const unknown{"UnknownWave", "Unknown Wave File", "926"};
+  ASSERT_EQ(TDocManager::EditableDocTypeMask(), 1 | 2 | 0x4000);
   TEditArea* area = TEditArea::Instance();
   GetProject().CreateEmptyFileGroup(2, QUuid::createUuid(), false);
   area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
   TFileTabGroup* group = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
+  // "All types" and one action per edited type; none for a type no factory edits.
+  QList<int> values = group->AffinityActionValues();
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (QList<int>{-1, 1, 2, 0x4000}));
   EXPECT_EQ(group->GetAffinity(), -1);
   EXPECT_TRUE(group->AffinityAction(-1)->isChecked());
-  group->AffinityAction(1)->trigger();
-  EXPECT_EQ(group->GetAffinity(), 1);
-  EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("wave_ribbon 32"));
-  group->AffinityAction(2)->trigger();
-  EXPECT_EQ(group->GetAffinity(), 3);
-  EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("check_boxes 32"));
-  group->AffinityAction(1)->trigger();
-  group->AffinityAction(2)->trigger();
-  EXPECT_EQ(group->GetAffinity(), -1);
-  EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QStringLiteral("all 32"));
-  EXPECT_FALSE(group->AffinityAction(1)->isChecked());
+
+  // Each row starts from "all types" and triggers the actions in turn.
+  struct TCase
+  {
+    QList<int> triggered;
+    int affinity;
+    char const* icon;
+  };
+  TCase const cases[] = {
+      {{1}, 1, "wave_ribbon 32"},
+      {{2}, 2, "montage_ribbon 32"},
+      {{1, 2}, 3, "check_boxes 32"},
+      {{1, 2, 0x4000}, -1, "all 32"}, // every edited type is all types
+      {{2, 0x4000, 1}, -1, "all 32"},
+      {{1, 1}, -1, "all 32"}, // the last checked type unchecked
+      {{1, 2, 2}, 1, "wave_ribbon 32"},
+      {{1, -1}, -1, "all 32"},
+      {{0x4000}, 0x4000, "all 32"}, // a type without an icon of its own keeps the last icon
+      {{1, 0x4000}, 0x4001, "check_boxes 32"},
+  };
+  for (TCase const& c : cases)
+  {
+    group->AffinityAction(-1)->trigger();
+    ASSERT_EQ(group->GetAffinity(), -1);
+    for (int value : c.triggered)
+      group->AffinityAction(value)->trigger();
+    QString const row = QStringLiteral("after %1").arg(c.triggered.size());
+    EXPECT_EQ(group->GetAffinity(), c.affinity) << qPrintable(row) << " first " << c.triggered.first();
+    EXPECT_EQ(group->CenterButton()->property("_ambrel_IconName").toString(), QString::fromLatin1(c.icon))
+        << qPrintable(row) << " first " << c.triggered.first();
+    EXPECT_EQ(group->AffinityAction(-1)->isChecked(), c.affinity == -1);
+    for (int type : {1, 2, 0x4000})
+      EXPECT_EQ(group->AffinityAction(type)->isChecked(), c.affinity != -1 && (c.affinity & type) != 0)
+          << type;
+  }
+  group->AffinityAction(-1)->trigger();
 
   // Split beside it and below it, then the empty groups go again.
   TDockSpace& space = *area->CurrentDockSite()->GetDockSpace();

@@ -5,7 +5,9 @@
 
 #include "core/files/TFileName.h"
 #include "core/runtime/TEventPublisher.h"
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
+#include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
@@ -15,6 +17,7 @@
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
@@ -31,6 +34,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/CommandTargets.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceShortcuts.h"
 #include "support/ProcessUntil.h"
@@ -739,15 +743,79 @@ TEST_F(WorkspaceCommandsTest, TheFileMenusAreBuiltOnceAndShowTheRecentFilesEachT
   emit openMenu->aboutToShow();
   EXPECT_TRUE(recent().isEmpty());
 
-  // The open-by-kind menu names the kinds that have a factory.
-  TDocFactory waves("Wave", "Audio File", "wav");
+  // The open-by-kind menu names the kinds that have a factory, by their titles and icons.
+  ASSERT_NE(GetWaveKindFactory(), nullptr);
   std::unique_ptr<TMenu> const byKind(
       m_workspace->CreateOpenByKindMenu(m_workspace, [](QStringList const&) {}));
   ASSERT_FALSE(byKind->actions().isEmpty());
-  EXPECT_EQ(byKind->actions().first()->text(),
-            TDocManager::FindFactory(QByteArray("Wave"))->GetDocumentType() + "...");
-  EXPECT_EQ(byKind->actions().first()->data().toByteArray(), "Wave");
   EXPECT_EQ(byKind->parent(), m_workspace);
+  for (QAction const* const entry : byKind->actions())
+  {
+    QByteArray const kind = entry->data().toByteArray();
+    TDocFactory const* const factory = TDocManager::FindFactory(kind);
+    ASSERT_NE(factory, nullptr) << kind.constData();
+    EXPECT_EQ(entry->text(), factory->GetDocumentType() + "...");
+    bool number = false;
+    entry->text().chopped(3).toInt(&number);
+    EXPECT_FALSE(number) << qPrintable(entry->text());
+    EXPECT_FALSE(entry->icon().isNull()) << kind.constData();
+  }
+  QAction const* const waves = byKind->actions().first();
+  EXPECT_EQ(waves->data().toByteArray(), "Wave");
+  if (dynamic_cast<TWaveFactory const*>(TDocManager::FindFactory(QByteArray("Wave"))))
+  {
+    EXPECT_EQ(waves->text(), "Audio File...");
+  }
+}
+
+TEST_F(WorkspaceCommandsTest, EachFamilysCommandsAndCustomActionsGoToTheSameView)
+{
+  TWave document(nullptr);
+  TWaveView waveView(&document);
+  TMontage montage;
+  TMontageView montageView(&montage);
+  TActionSeed const* const seed = FindActionSeed("ActMoveCursorToEnd");
+  ASSERT_NE(seed, nullptr);
+  ASSERT_EQ(seed->context, 66304);
+  TAction custom("ActMoveCursorToEnd>1", *seed, nullptr, &Registry());
+  struct TCase
+  {
+    bool wave;
+    bool montage;
+    int family;
+    QObject* view;
+  };
+  TCase const cases[] = {
+      {false, false, 0x10300, nullptr},     {true, false, 0x10300, &waveView},
+      {false, true, 0x10300, &montageView}, {true, true, 0x10300, &waveView},
+      {true, true, 0x10100, &waveView},     {false, true, 0x10100, nullptr},
+      {true, true, 0x10200, &montageView},  {true, true, 0x10500, nullptr},
+      {true, true, 0x200, nullptr},
+  };
+  for (TCase const& c : cases)
+  {
+    g_waveSignaler.ActivateView(c.wave ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(c.montage ? &montageView : nullptr);
+    EXPECT_EQ(ActiveViewOfContextFamily(c.family), c.view) << c.wave << c.montage << " " << c.family;
+    if (c.family != 0x10300)
+      continue;
+    // The custom action of the family: the audio file's overview pane for a non-zero argument.
+    QObject* const expected = c.view == &waveView ? waveView.GetOverviewControl() : c.view;
+    EXPECT_EQ(m_workspace->GetCustomActionTarget(&custom, 1), expected) << c.wave << c.montage;
+  }
+  // An audio file command found by its slot is the main pane's; one that asks for the view, the view's.
+  EXPECT_EQ(AudioFileTarget(waveView, nullptr, QVariant()), waveView.GetMainControl());
+  EXPECT_EQ(AudioFileTarget(waveView, nullptr, 1), waveView.GetOverviewControl());
+  custom.setProperty(TActionRegistry::kWantsViewProperty, true);
+  EXPECT_EQ(AudioFileTarget(waveView, &custom, 1), &waveView);
+  g_waveSignaler.ActivateView(nullptr);
+  g_montageSignaler.SetActiveView(nullptr);
+}
+
+TEST_F(WorkspaceCommandsTest, TheRegistryIsKnownByItsName)
+{
+  EXPECT_EQ(Registry().GetName(), "VarneloMainWindowRegistry");
+  EXPECT_EQ(Registry().GetName(), TMainWorkspace::kRegistryName);
 }
 
 TEST_F(WorkspaceCommandsTest, ShowHideMasterSectionClosesAVisibleWindowAndRevealsAClosedOne)
