@@ -457,19 +457,26 @@ void DrawMarkerLines(QPainter& painter, TThreadPointArray& lines, QColor const& 
   painter.setPen(QPen(colour, 0));
   if (singles > 0)
     painter.drawLines(points, singles);
-  int drawnTimes = 1;
-  for (int g = 0; g + 2 < shared.count; g += 3)
+  // The shared columns by how many lines they hold, each count in one call with its own colour.
+  thread_local TThreadPointArray sameCount;
+  for (int first = 0; first + 2 < shared.count; first += 3)
   {
-    int const times = shared.points[g + 2].x();
-    if (times != drawnTimes)
-    {
-      // n blends of alpha a leave (1 - a)^n of what was under them.
-      QColor blended = colour;
-      blended.setAlphaF(1.0 - std::pow(1.0 - colour.alphaF(), double(times)));
-      painter.setPen(QPen(blended, 0));
-      drawnTimes = times;
-    }
-    painter.drawLine(shared.points[g], shared.points[g + 1]);
+    int const times = shared.points[first + 2].x();
+    if (times <= 0)
+      continue;
+    sameCount.Clear();
+    for (int g = first; g + 2 < shared.count; g += 3)
+      if (shared.points[g + 2].x() == times)
+      {
+        sameCount.Add(shared.points[g]);
+        sameCount.Add(shared.points[g + 1]);
+        shared.points[g + 2].setX(0);
+      }
+    // n blends of alpha a leave (1 - a)^n of what was under them.
+    QColor blended = colour;
+    blended.setAlphaF(1.0 - std::pow(1.0 - colour.alphaF(), double(times)));
+    painter.setPen(QPen(blended, 0));
+    painter.drawLines(sameCount.points.constData(), sameCount.count / 2);
   }
 }
 } // namespace
