@@ -1,10 +1,16 @@
 #include "platform/ambrel/PaintingServices.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLinearGradient>
+#include <QList>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
+
+#include <array>
 
 bool g_forceRepaintAll = false;
 
@@ -101,12 +107,90 @@ void AddPolyText(TPolyTextVector& texts, int x, int y, QString const& text)
   ++texts.count;
 }
 
+namespace
+{
+// The shaped glyphs of the texts drawn last, per thread: a crowded marker strip or ruler repeats the
+// same few names thousands of times a frame, and shaping each again costs far more than drawing it.
+class TShapedTextCache
+{
+public:
+  // The glyph runs of text in the painter's font, their origin at the text's top left, and the
+  // ascent that puts the first baseline there; null for a text drawText must lay out itself.
+  QList<QGlyphRun> const* Find(QPainter& painter, QString const& text, qreal* ascent)
+  {
+    for (QChar const c : text)
+      if (c.unicode() < 0x20)
+        return nullptr;
+    QPaintDevice* const device = painter.device();
+    int const dpi = device ? device->logicalDpiY() : 0;
+    if (!(painter.font() == m_font) || dpi != m_dpi || painter.layoutDirection() != m_direction)
+    {
+      for (TEntry& entry : m_entries)
+        entry.used = false;
+      m_font = painter.font();
+      m_dpi = dpi;
+      m_direction = painter.layoutDirection();
+    }
+    for (TEntry& entry : m_entries)
+      if (entry.used && entry.text == text)
+      {
+        *ascent = entry.ascent;
+        return &entry.runs;
+      }
+    TEntry& entry = m_entries[m_next];
+    m_next = (m_next + 1) % m_entries.size();
+    // Laid out as drawText lays out a single line: same font, device and direction.
+    QTextLayout layout(text, m_font, device);
+    QTextOption option;
+    option.setTextDirection(m_direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+      return nullptr;
+    line.setPosition(QPointF(0, 0));
+    entry.text = text;
+    entry.runs = layout.glyphRuns();
+    entry.ascent = line.ascent();
+    entry.used = true;
+    *ascent = entry.ascent;
+    return &entry.runs;
+  }
+
+private:
+  struct TEntry
+  {
+    QString text;
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+    bool used = false;
+  };
+  std::array<TEntry, 32> m_entries;
+  size_t m_next = 0;
+  QFont m_font;
+  int m_dpi = -1;
+  Qt::LayoutDirection m_direction = Qt::LeftToRight;
+};
+} // namespace
+
 void DrawMultiText(QPainter& painter, TPolyTextVector const& texts, int yOffset)
 {
+  thread_local TShapedTextCache cache;
   for (int i = 0; i < texts.count; ++i)
   {
     TPolyText const& t = texts.items[i];
-    painter.drawText(t.position + QPoint(0, yOffset), t.text);
+    QPoint const baseline = t.position + QPoint(0, yOffset);
+    qreal ascent = 0;
+    QList<QGlyphRun> const* const runs = t.text.isEmpty() ? nullptr : cache.Find(painter, t.text, &ascent);
+    if (!runs)
+    {
+      painter.drawText(baseline, t.text);
+      continue;
+    }
+    QPointF const origin(baseline.x(), qreal(baseline.y()) - ascent);
+    for (QGlyphRun const& run : *runs)
+      painter.drawGlyphRun(origin, run);
   }
 }
 

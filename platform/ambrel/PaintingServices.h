@@ -69,7 +69,8 @@ struct TPolyTextVector
 TPolyTextVector& ThreadPolyTextVector(int index);
 // Overwrites a slot below the vector's size, appends beyond it.
 void AddPolyText(TPolyTextVector& texts, int x, int y, QString const& text);
-// Every text at its position moved down by yOffset, in the painter's font and pen.
+// Every text at its position moved down by yOffset, in the painter's font and pen, as drawText draws
+// it; a text repeated within and across calls on this thread is shaped once.
 void DrawMultiText(QPainter& painter, TPolyTextVector const& texts, int yOffset);
 
 // Saves the painter's state and restores it when it goes.

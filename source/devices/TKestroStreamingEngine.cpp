@@ -66,7 +66,11 @@ void TKestroStreamingEngine::GiveBack(TKestroQueuedBuffer* buffer)
 {
   m_freeBuffers.Append(buffer);
   WriteStatus(buffer->statusWord);
-  m_freeBufferEvent.Set(true);
+  // The producer is woken once half of the buffers are free and then fills them in one go: one
+  // wake-up per batch rather than one per device block, with half the ring still queued meanwhile.
+  int const free = m_freeBuffers.GetCount();
+  if (free >= std::max(1, (free + m_readyBuffers.GetCount()) / 2))
+    m_freeBufferEvent.Set(true);
 }
 
 void TKestroStreamingEngine::StreamIoBuffers(TKestroIoBlock& block)
@@ -150,7 +154,8 @@ void TKestroStreamingEngine::StreamIoBuffers(TKestroIoBlock& block)
         else
           m_devicePosition = block.samplePosition;
       }
-      wake = true;
+      // The relay runs only for what the block gave it: a playback block alone wakes nobody.
+      wake = wake || m_relay->HasWork();
     }
   }
   catch (...)
@@ -417,6 +422,9 @@ void TKestroStreamingEngine::FlushStreaming(bool resetOrigin)
   QMutexLocker const lock(&m_engineMutex);
   while (TKestroQueuedBuffer* buffer = m_readyBuffers.GetHead())
     GiveBack(m_readyBuffers.Detach(buffer));
+  // A flush ends the producer's wait at once.
+  if (!m_freeBuffers.IsEmpty())
+    m_freeBufferEvent.Set(true);
   m_missedBlocks = 0;
   if (resetOrigin)
     m_startPosition = m_devicePosition;
@@ -445,6 +453,12 @@ bool TKestroStreamingEngine::WaitForFreeAudioPlaybackBuffer()
 {
   if (m_freeBufferEvent.WaitForIt(2000))
     return true;
+  {
+    // The device stopped giving buffers back before half of them were free: a free one still counts.
+    QMutexLocker const lock(&m_engineMutex);
+    if (!m_freeBuffers.IsEmpty())
+      return true;
+  }
   qCWarning(LogAudioStreaming()) << "WaitForFreeAudioPlaybackBuffer time out";
   return false;
 }

@@ -38,6 +38,13 @@ public:
   void Log(uint32_t what);
   void LogBlockSizeProblem(int32_t need, int32_t got);
   void Wake() { sem_post(&m_wake); }
+  // Whether anything pushed or logged waits to be handed on.
+  bool HasWork() const
+  {
+    return m_head.load(std::memory_order_relaxed) != m_tail.load(std::memory_order_acquire) ||
+           m_logs.load(std::memory_order_relaxed) != 0 ||
+           m_blockSizeProblems.load(std::memory_order_relaxed) != 0;
+  }
 
   // Any other thread: buffers are posted only to this target from now on (null: to none).
   void SetTarget(QObject* target);

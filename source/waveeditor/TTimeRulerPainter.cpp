@@ -423,6 +423,64 @@ void TTimeRulerPainter::Paint(QPainter& painter, int64_t const* firstFrame, QRec
   DrawMultiText(painter, labels, -(fm.descent() + 1 + extra));
 }
 
+namespace
+{
+// The marker lines, all of one length: lines that fall on one column (markers crowded at a far zoom)
+// are drawn once in the colour that many blends of the line colour give, so that a column costs one
+// line however many markers share it.
+void DrawMarkerLines(QPainter& painter, TThreadPointArray& lines, QColor const& colour)
+{
+  thread_local TThreadPointArray shared;
+  shared.Clear();
+  QPoint* const points = lines.points.data();
+  int const count = lines.count / 2;
+  int singles = 0;
+  for (int i = 0; i < count;)
+  {
+    int k = i + 1;
+    while (k < count && points[2 * k].x() == points[2 * i].x())
+      ++k;
+    if (k - i == 1)
+    {
+      points[2 * singles] = points[2 * i];
+      points[2 * singles + 1] = points[2 * i + 1];
+      ++singles;
+    }
+    else
+    {
+      shared.Add(points[2 * i]);
+      shared.Add(points[2 * i + 1]);
+      shared.Add(QPoint(k - i, 0));
+    }
+    i = k;
+  }
+  painter.setPen(QPen(colour, 0));
+  if (singles > 0)
+    painter.drawLines(points, singles);
+  // The shared columns by how many lines they hold, each count in one call with its own colour.
+  thread_local TThreadPointArray sameCount;
+  for (int first = 0; first + 2 < shared.count; first += 3)
+  {
+    int const times = shared.points[first + 2].x();
+    if (times <= 0)
+      continue;
+    sameCount.Clear();
+    for (int g = first; g + 2 < shared.count; g += 3)
+      if (shared.points[g + 2].x() == times)
+      {
+        sameCount.Add(shared.points[g]);
+        sameCount.Add(shared.points[g + 1]);
+        shared.points[g + 2].setX(0);
+      }
+    // n blends of alpha a leave (1 - a)^n of what was under them.
+    QColor blended = colour;
+    blended.setAlphaF(1.0 - std::pow(1.0 - colour.alphaF(), double(times)));
+    painter.setPen(QPen(blended, 0));
+    painter.drawLines(sameCount.points.constData(), sameCount.count / 2);
+  }
+}
+} // namespace
+
 void PaintMarkerStrip(QPainter& painter, QRect const& strip, TZoomFactor const& zoom, int64_t firstFrame,
                       TMarkerSequence const& markers, int lineLength, int font, bool textAfterIcon,
                       TAbstractMagnetArray* magnets, int magnetKind, int64_t positionOffset,
@@ -503,8 +561,7 @@ void PaintMarkerStrip(QPainter& painter, QRect const& strip, TZoomFactor const& 
   }
   if (lines.count < 2)
     return;
-  painter.setPen(QPen(lineColor, 0));
-  painter.drawLines(lines.points.constData(), lines.count / 2);
+  DrawMarkerLines(painter, lines, lineColor);
   QFont const f = TCommonFontSet::Font(font);
   painter.setFont(f);
   QFontMetrics const fm(f);

@@ -329,15 +329,14 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
             QString const text =
                 QStringFromAudioLevel(double(frozen ? p.lastPeak : p.held), 1, 0x2202, nullptr);
             painter.setPen(colour);
-            painter.drawText(x + 4, baseline, text);
-            holdTextEnd = x + 4 + metrics.horizontalAdvance(text);
+            holdTextEnd = x + 4 + m_readouts.Draw(painter, x + 4, baseline, text);
           }
         }
       }
       if (!frozen && m_barFont >= 0 && p.maximum != 0 && holdTextEnd < barEnd)
       {
         painter.setPen(ZoneColour(LevelToDb(p.maximum), false));
-        painter.drawText(barEnd + 8, baseline, MaximumText(p.maximum, p.longestClipRun));
+        m_readouts.Draw(painter, barEnd + 8, baseline, MaximumText(p.maximum, p.longestClipRun));
       }
       continue;
     }
@@ -352,8 +351,8 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
     if (!frozen && m_barFont >= 0 && v.maximum != 0)
     {
       painter.setPen(config.m_vuLowColour);
-      painter.drawText(barEnd + 8, baseline,
-                       QStringFromAudioLevel(double(v.maximum) * gain, 1, 514, nullptr));
+      m_readouts.Draw(painter, barEnd + 8, baseline,
+                      QStringFromAudioLevel(double(v.maximum) * gain, 1, 514, nullptr));
     }
     bool const metered = (m_levelMeter.GetMeteredStream() & 3) != 0;
     if (v.upper != 0)
@@ -366,8 +365,8 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
         if (m_barFont >= 0)
         {
           painter.setPen(ZoneColour(upperDb, true));
-          painter.drawText(x + 4, baseline,
-                           QStringFromAudioLevel(v.upper * gain, 1, frozen ? 514 : 0x2202, nullptr));
+          m_readouts.Draw(painter, x + 4, baseline,
+                          QStringFromAudioLevel(v.upper * gain, 1, frozen ? 514 : 0x2202, nullptr));
         }
       }
     }
@@ -383,7 +382,7 @@ void TLevelMeterPane::PaintMeter(QPainter& painter)
           QString const text = QStringLiteral("[") + QStringFromFloat(LevelToDb(v.upper) - lowerDb, 1) +
                                QStringLiteral(" ") + DbUnit() + QStringLiteral("]");
           painter.setPen(config.m_backgroundColour);
-          painter.drawText(x - 4 - metrics.horizontalAdvance(text), baseline, text);
+          m_readouts.Draw(painter, x - 4 - metrics.horizontalAdvance(text), baseline, text);
         }
       }
     }
@@ -431,8 +430,8 @@ void TLevelMeterPane::PaintBalance(QPainter& painter, QRect const& row, int chan
   if (m_barFont >= 0 && maximum != 1.0f && maximum != 0.0f)
   {
     painter.setPen(m_derivedColour);
-    painter.drawText(channel == 0 ? kBarStart : barEnd + 8, baseline,
-                     QStringFromAudioLevel(double(maximum), 1, 514, nullptr));
+    m_readouts.Draw(painter, channel == 0 ? kBarStart : barEnd + 8, baseline,
+                    QStringFromAudioLevel(double(maximum), 1, 514, nullptr));
   }
   if (held != 1.0f && held != 0.0f)
   {

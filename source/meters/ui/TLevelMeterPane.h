@@ -8,6 +8,7 @@
 #include "source/meters/MeterWindowSettings.h"
 #include "source/meters/TLevelMeter.h"
 #include "source/meters/ui/TMeterPane.h"
+#include "source/meters/ui/TTextImageCache.h"
 
 #include <QRect>
 
@@ -67,6 +68,8 @@ private:
                     QColor const& colour, int barEnd);
 
   TLevelMeter m_levelMeter;
+  // The readouts: the same few texts come back frame after frame.
+  TTextImageCache m_readouts;
   std::vector<TRow> m_rows;
   std::vector<int> m_scaleRows; // top of each scale row
   int m_scaleWidth = 0;

@@ -56,16 +56,12 @@ void TAudioObjectWidget::ScheduleRedraw(bool showCursor)
 
 void TAudioObjectWidget::OnBlinkTick(bool active)
 {
-  if (active)
-  {
-    m_blinkCountdown = m_blinkCountdown > 0 ? m_blinkCountdown - 1 : 1;
-    RedrawContent(true);
+  if (!active && m_blinkCountdown == 0)
     return;
-  }
-  if (m_blinkCountdown == 0)
-    return;
-  m_blinkCountdown = 0;
-  RedrawContent(false);
+  m_blinkCountdown = active ? (m_blinkCountdown > 0 ? m_blinkCountdown - 1 : 1) : 0;
+  m_blinkRedraw = true;
+  RedrawContent(active);
+  m_blinkRedraw = false;
 }
 
 void TAudioObjectWidget::RedrawContent(bool) {}

@@ -41,6 +41,8 @@ public:
   void ScheduleRedraw(bool showCursor);
   bool IsCursorVisible() const { return m_blinkCountdown > 0; }
   int GetBlinkCountdown() const { return m_blinkCountdown; }
+  // True while RedrawContent runs for a blink tick, when only the cursor changed.
+  bool IsBlinkRedraw() const { return m_blinkRedraw; }
   // The application's periodic tick: the active view alternates its cursor; a view that lost
   // activity hides it once.
   void OnBlinkTick(bool active);
@@ -72,6 +74,7 @@ public slots:
 private:
   bool m_active = false;
   int m_blinkCountdown = 0;
+  bool m_blinkRedraw = false;
   QByteArray m_masterSectionIconName;
   qint64 m_tabIconKey = QIcon().cacheKey();
   TStatusBarProgressControl m_progressControl;

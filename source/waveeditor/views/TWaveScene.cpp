@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -658,29 +659,59 @@ void TWaveScene::paintEvent(QPaintEvent* event)
   }
   QPainter painter(this);
   m_buffer->DrawTo(painter);
-  DrawOverlays(painter);
+  QRect const editCursor = DrawOverlays(painter);
+  // A cursor left where this paint did not reach still shows there until a paint covers it.
+  if (QRegion(m_shownEditCursor).subtracted(event->region()).isEmpty())
+    m_shownEditCursor = editCursor;
+  else
+    m_shownEditCursor = m_shownEditCursor.united(editCursor);
   if (redraw)
     NoteWaveformFrame();
 }
 
-void TWaveScene::DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color)
+QRect TWaveScene::CursorRect(frame_t frame, uint64_t mask) const
 {
-  if (frame < m_first || frame > m_last || color == QColor(Qt::transparent))
-    return;
+  if (frame < m_first || frame > m_last)
+    return QRect();
   int const x = FrameToPixel(frame, 2);
   if (x < 0 || x > width() - 1)
-    return;
+    return QRect();
   int top = 0;
   int bottom = 0;
   ChannelMaskExtent(m_layout, mask, &top, &bottom);
   if (bottom < top || top < 0)
-    return;
+    return QRect();
   int const cursorWidth = std::max(1, Style().m_cursorWidth);
-  DrawCursorBar(painter, QRect(QPoint(x, top), QPoint(x + cursorWidth - 1, bottom)), color);
+  return QRect(QPoint(x, top), QPoint(x + cursorWidth - 1, bottom));
 }
 
-void TWaveScene::DrawOverlays(QPainter& painter)
+QRect TWaveScene::DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color)
 {
+  if (color == QColor(Qt::transparent))
+    return QRect();
+  QRect const bar = CursorRect(frame, mask);
+  if (bar.isEmpty())
+    return QRect();
+  DrawCursorBar(painter, bar, color);
+  // The glow reaches two columns to each side.
+  return bar.adjusted(-2, 0, 2, 0);
+}
+
+void TWaveScene::RepaintEditCursor()
+{
+  if (!m_shownEditCursor.isEmpty())
+    update(m_shownEditCursor);
+  if (m_document)
+  {
+    QRect const now = CursorRect(m_document->GetCursorPosition(), m_document->GetEditChannels());
+    if (!now.isEmpty())
+      update(now.adjusted(-2, 0, 2, 0));
+  }
+}
+
+QRect TWaveScene::DrawOverlays(QPainter& painter)
+{
+  QRect editCursor;
   TWaveStyle const& style = Style();
   int const w = width();
   // The main pane's visible range in the overview.
@@ -711,8 +742,8 @@ void TWaveScene::DrawOverlays(QPainter& painter)
     QWidget const* const otherScene = other ? other->GetScene() : nullptr;
     bool const focused = focus && (focus == this || isAncestorOf(focus) ||
                                    (otherScene && (focus == otherScene || otherScene->isAncestorOf(focus))));
-    DrawCursor(painter, m_document->GetCursorPosition(), m_document->GetEditChannels(),
-               focused ? style.m_editCursorColor : style.m_editCursorNoFocusColor);
+    editCursor = DrawCursor(painter, m_document->GetCursorPosition(), m_document->GetEditChannels(),
+                            focused ? style.m_editCursorColor : style.m_editCursorNoFocusColor);
   }
   // The playback cursor at the position the document last reported.
   TPlaybackLine const& line = m_playbackLines[1];
@@ -728,6 +759,7 @@ void TWaveScene::DrawOverlays(QPainter& painter)
         DrawSnapIndicator(painter, m_snapX, ChannelTop(m_layout, band), ChannelBottom(m_layout, band));
     }
   }
+  return editCursor;
 }
 
 // Selection drags, zoom mode and context menus; ruler, scrub, play tool and marker gestures.

@@ -68,6 +68,9 @@ public:
   void InvalidateImage();
   void InvalidateRuler();
   void RepaintRuler();
+  // Repaints only the columns of the edit cursor: where it shows now and where it was last drawn
+  // (the blink, or a cursor that moved without anything else changing).
+  void RepaintEditCursor();
 
   void SetVerticalZoom(double factor);
   void SetVerticalOffset(double offset);
@@ -231,8 +234,11 @@ protected:
 private:
   TWaveStyle const& Style() const;
   int ChannelCount() const;
-  void DrawOverlays(QPainter& painter);
-  void DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color);
+  // Returns what the edit cursor covers where it was drawn (empty when it was not).
+  QRect DrawOverlays(QPainter& painter);
+  // What a cursor bar at the frame covers, its glow included; empty when it is not in view.
+  QRect CursorRect(frame_t frame, uint64_t mask) const;
+  QRect DrawCursor(QPainter& painter, frame_t frame, uint64_t mask, QColor const& color);
   void StepSelection(bool left, int pixels);
 
   QPointer<TWaveControl> m_pane;
@@ -252,6 +258,8 @@ private:
   bool m_overview = false;
   TTimeRulerFormat m_rulerFormat;
   TPlaybackLine m_playbackLines[2];
+  // Where the edit cursor may show on screen: drawn there by a paint and not painted over since.
+  QRect m_shownEditCursor;
   int32_t m_displayIndex = 0;
   TVerticalZoomRecord m_verticalZoom;
   frame_t m_first = 0;

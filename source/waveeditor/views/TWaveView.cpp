@@ -519,6 +519,13 @@ void TWaveView::DeferRedraw(bool defer)
 
 void TWaveView::RedrawContent(bool)
 {
+  // A blink changes nothing but the cursor: its columns are all that is painted again.
+  if (IsBlinkRedraw())
+  {
+    m_mainWaveControl->GetScene()->RepaintEditCursor();
+    m_topWaveControl->GetScene()->RepaintEditCursor();
+    return;
+  }
   m_mainWaveControl->RedrawUnlessCovered();
   m_topWaveControl->RedrawUnlessCovered();
 }

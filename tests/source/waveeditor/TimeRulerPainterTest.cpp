@@ -232,6 +232,49 @@ TEST(TimeRulerPainter, MarkerStripDrawsIconsNamesAndMagnets)
   EXPECT_EQ(none.GetCount(), fixed);
 }
 
+// At a far zoom many markers share a column: the column shows what drawing each marker's translucent
+// line over the others shows (to a step of rounding), and every marker keeps its magnet.
+TEST(TimeRulerPainter, CrowdedMarkerLinesBlendAsEveryLineWould)
+{
+  TMarkerSequence markers;
+  // Columns 0..9 hold 1, 2, .. 10 markers.
+  for (int column = 0; column < 10; ++column)
+    for (int k = 0; k <= column; ++k)
+      markers.Insert(
+          new TMarker(int64_t(column) * 1000 * 20 + k, QString(), QString(), EMarkerGeneric, 0, 0));
+  TZoomFactor zoom;
+  zoom.SetRatio(1000, 0);
+  QColor const line(180, 0, 180, 100);
+  QImage image(300, 80, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  TWaveMagnetArray magnets(nullptr);
+  {
+    QPainter painter(&image);
+    PaintMarkerStrip(painter, QRect(0, 0, 300, 16), zoom, 0, markers, 60, 2, true, &magnets,
+                     EMagnetWaveMarker, 0, nullptr, line, Qt::black, false);
+  }
+  EXPECT_EQ(magnets.GetCount(), TWaveMagnetArray::EFixedCount + 55);
+  QImage reference(1, 1, QImage::Format_ARGB32_Premultiplied);
+  for (int column = 0; column < 10; ++column)
+  {
+    reference.fill(Qt::white);
+    {
+      QPainter painter(&reference);
+      painter.setPen(QPen(line, 0));
+      for (int k = 0; k <= column; ++k)
+        painter.drawPoint(0, 0);
+    }
+    QRgb const shown = image.pixel(column * 20, 50);
+    QRgb const blended = reference.pixel(0, 0);
+    SCOPED_TRACE(column);
+    EXPECT_NEAR(qRed(shown), qRed(blended), 2);
+    EXPECT_NEAR(qGreen(shown), qGreen(blended), 2);
+    EXPECT_NEAR(qBlue(shown), qBlue(blended), 2);
+  }
+  // Between the columns nothing was drawn.
+  EXPECT_EQ(image.pixel(10, 50), qRgb(255, 255, 255));
+}
+
 TEST(TimeRulerPainter, MarkerIconsExistOnlyForTheSeventeenTypes)
 {
   SetWaveformIconSource(TWaveformIconSource{[](int, bool locked)

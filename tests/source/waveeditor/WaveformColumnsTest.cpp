@@ -44,9 +44,14 @@ protected:
   static std::vector<TColumnPair> Expected(QString const& path, int channel,
                                            std::vector<int64_t> const& bounds)
   {
-    QString bounds_text;
-    for (int64_t b : bounds)
-      bounds_text += QString::number(b) + ",";
+    // Through a file: a wide view's bounds exceed what one argument may hold.
+    QString const boundsPath = s_folder->filePath("bounds.txt");
+    {
+      QFile boundsFile(boundsPath);
+      EXPECT_TRUE(boundsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      for (int64_t b : bounds)
+        boundsFile.write(QByteArray::number(qint64(b)) + "\n");
+    }
     QByteArray const out = RunPython(
         PythonHalfHelper() +
         QStringLiteral(
@@ -54,14 +59,14 @@ protected:
             "raw=subprocess.run(['sox','%1','-t','f32','-'],capture_output=True,check=True).stdout\n"
             "x=np.frombuffer(raw,dtype=np.float32).reshape(-1,%2)[:,%3]\n"
             "h=h16(x*np.float32(2048))\n"
-            "b=[%4]\n"
+            "b=[int(v) for v in open('%4').read().split()]\n"
             "for i in range(len(b)-1):\n"
             "  s=h[b[i]:b[i+1]]\n"
             "  print(repr(float(s.max())) if len(s) else '0.0', repr(float(s.min())) if len(s) else '0.0')\n")
             .arg(path)
             .arg(channel < 0 ? 1 : 2)
             .arg(channel < 0 ? 0 : channel)
-            .arg(bounds_text));
+            .arg(boundsPath));
     std::vector<TColumnPair> columns;
     for (QByteArray const& line : out.split('\n'))
     {
@@ -178,6 +183,63 @@ TEST_F(WaveformColumnsTest, PeakColumnsEqualNumpyOverTheirBlockSpans)
     EXPECT_EQ(float(a[count - 1].minimum), 0.0f);
     EXPECT_EQ(cache.m_status, 0);
   }
+}
+
+// The whole-file view of a 20 min file at widths whose columns take each peak level in turn as the
+// coarsest that fits, the widest level included: every column equals the samples' own extremes over
+// the whole blocks of that level it took, and only the visible columns are computed.
+TEST_F(WaveformColumnsTest, WholeFileViewsOfALongFileEqualNumpyAtEveryLevel)
+{
+  QString const path = s_folder->filePath("long.wav");
+  ASSERT_TRUE(RunProgram("sox", {"-D", "-n", "-r", "8000", "-b", "16", "-c", "2", path, "synth", "1200",
+                                 "sine", "97", "sine", "0.3"}));
+  std::unique_ptr<TWave> document = OpenDocument(path);
+  ASSERT_TRUE(document);
+  TAudioFile* const file = document->GetAudioFile(0);
+  ASSERT_EQ(file->LoadOrBuildPeaks(nullptr, 1, 0, nullptr, nullptr, false, false, nullptr), 1);
+  int64_t const length = document->GetLength();
+  ASSERT_EQ(length, 9600000);
+  TPeakData const& record = file->GetPeakData(1);
+  std::vector<int64_t> levels;
+  for (TPeakLevel const& level : record.levels)
+    levels.push_back(level.framesPerEntry);
+  ASSERT_EQ(levels, (std::vector<int64_t>{256, 2048, 16384, 131072, 1048576, 8388608}));
+  std::vector<int64_t> used;
+  for (int width : {19200, 2400, 1600, 320, 38, 5, 1})
+  {
+    SCOPED_TRACE(width);
+    TZoomFactor zoom;
+    zoom.SetToFit(length, width);
+    int64_t const F = zoom.m_framesPerPixel;
+    ASSERT_GT(F, 0);
+    int64_t const last = zoom.PixelToFrameRange(width - 1);
+    ASSERT_GE(last, length - 1);
+    TWaveColumnCache cache(0, false);
+    TWaveColumn* a = nullptr;
+    TWaveColumn* b = nullptr;
+    EXPECT_EQ(FillWaveColumns(cache, document.get(), 1, zoom, 0, last, &a, &b), 0);
+    EXPECT_EQ(cache.m_computedColumns, int(zoom.FramesToPixels(last)) + 1);
+    int64_t d = levels.front();
+    for (int64_t level : levels)
+      if (level <= F)
+        d = level;
+    used.push_back(d);
+    std::vector<int64_t> bounds{0};
+    int64_t read = 0;
+    for (int k = 0; k < width; ++k)
+    {
+      int64_t const nominalEnd = int64_t(k + 1) * F;
+      if (nominalEnd >= length)
+        read = length;
+      else
+        while (read + d <= nominalEnd)
+          read += d;
+      bounds.push_back(read);
+    }
+    EXPECT_EQ(CountMismatches(a, Expected(path, 0, bounds)), 0);
+    EXPECT_EQ(CountMismatches(b, Expected(path, 1, bounds)), 0);
+  }
+  EXPECT_EQ(used, (std::vector<int64_t>{256, 2048, 2048, 16384, 131072, 1048576, 8388608}));
 }
 
 TEST_F(WaveformColumnsTest, ScrollReadsOnlyTheColumnsThatCameIntoView)

@@ -1,10 +1,12 @@
 #include "platform/ambrel/TCommonFontSet.h"
 #include "source/meters/ui/TLevelMeterPane.h"
 #include "source/meters/ui/TSpectroscopePane.h"
+#include "source/meters/ui/TTextImageCache.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <vector>
@@ -244,4 +246,61 @@ TEST(SpectroscopeTexts, FrequenciesAreRoundedToTheirLabel)
   for (Case const c : {Case{670.4f, "670Hz"}, Case{86.2f, "86Hz"}, Case{12690.0f, "12.7kHz"},
                        Case{5.04f, "5.0Hz"}, Case{1330.0f, "1.3kHz"}, Case{20000.0f, "20.0kHz"}})
     EXPECT_EQ(TSpectroscope::FormatFrequency(c.hertz), QString::fromLatin1(c.text)) << c.hertz;
+}
+
+// The readouts' cache draws every text on the pixels drawText gives it, when it lays the text out
+// and when it draws it again from its image, in the pane's fonts, opaque and translucent, and falls
+// back to drawText where an image could not match (smoothed glyphs, a turned painter).
+TEST(TextImageCache, ReadoutsLookAsDrawTextDrawsThem)
+{
+  QStringList const texts{QStringLiteral("-3.00 dB"), QStringLiteral("+16.00 dB (100)"),
+                          QStringLiteral("[2.5 dB]"), QStringLiteral("-inf"),
+                          QString::fromUtf8("\u00b10.00")};
+  struct TCase
+  {
+    bool smooth;
+    double turn;
+  };
+  for (int font : {2, 4, TCommonFontSet::FindBestFontForHeight(12, true, -2, false)})
+    for (QColor const& colour : {QColor(0, 200, 0), QColor(200, 40, 40, 120)})
+      for (TCase const c : {TCase{false, 0.0}, TCase{true, 0.0}, TCase{false, -90.0}})
+      {
+        SCOPED_TRACE(QString("font %1, alpha %2, smooth %3, turn %4")
+                         .arg(font)
+                         .arg(colour.alpha())
+                         .arg(c.smooth)
+                         .arg(c.turn)
+                         .toStdString());
+        TTextImageCache cache;
+        auto paint = [&](bool cached)
+        {
+          QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+          image.fill(QColor(20, 20, 30));
+          QPainter painter(&image);
+          painter.setFont(TCommonFontSet::Font(font));
+          painter.setRenderHint(QPainter::TextAntialiasing, c.smooth);
+          if (c.turn != 0.0)
+          {
+            painter.rotate(c.turn);
+            painter.translate(-300, 0);
+          }
+          painter.setPen(colour);
+          int y = 20;
+          for (QString const& text : texts)
+          {
+            if (cached)
+            {
+              EXPECT_EQ(cache.Draw(painter, 7, y, text),
+                        QFontMetrics(painter.font()).horizontalAdvance(text));
+            }
+            else
+              painter.drawText(7, y, text);
+            y += 25;
+          }
+          return image;
+        };
+        QImage const reference = paint(false);
+        EXPECT_EQ(paint(true), reference) << "laid out";
+        EXPECT_EQ(paint(true), reference) << "from the images";
+      }
 }

@@ -28,6 +28,7 @@
 #include "source/preferences/TWavePref.h"
 #include "source/transport/ui/TAudioEditingTracker.h"
 #include "source/waveeditor/Drops.h"
+#include "source/waveeditor/TWaveStyle.h"
 #include "source/waveeditor/TZoomFactor.h"
 #include "source/waveeditor/WaveWindowMemento.h"
 #include "source/waveeditor/WaveformColumns.h"
@@ -43,12 +44,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPaintEvent>
 #include <QProgressBar>
+#include <QRegion>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -697,6 +702,84 @@ TEST_F(WaveViewTest, TheCursorBlinksAndTheMasterSectionButtonFollowsBothSwitches
   EXPECT_TRUE(view->GetPropertiesLabel()->text().contains(QStringFromSampleRate(44100)));
   EXPECT_EQ(view->GetCursorLabel()->GetIconName(), QStringLiteral("edit_cursor 12"));
   EXPECT_EQ(view->GetZoomLabel()->GetIconName(), QStringLiteral("zoom 12"));
+}
+
+namespace
+{
+// The regions a widget paints.
+class TPaintRecorder : public QObject
+{
+public:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+// What the window shows of the scene, and what a whole paint of it draws now.
+QImage Shown(TWaveScene* scene)
+{
+  QWidget* const window = scene->window();
+  QPoint const at = scene->mapTo(window, QPoint(0, 0));
+  return window->windowHandle()
+      ->screen()
+      ->grabWindow(window->winId(), at.x(), at.y(), scene->width(), scene->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+QImage Painted(TWaveScene* scene)
+{
+  QImage image(scene->size(), QImage::Format_RGB32);
+  scene->render(&image);
+  return image;
+}
+} // namespace
+
+// The blink repaints the edit cursor's columns in both panes and nothing else, and the window then
+// shows what a whole paint shows: the cursor where it is, or no cursor, also after it moved.
+TEST_F(WaveViewTest, TheBlinkRepaintsOnlyTheCursorColumns)
+{
+  Open(s_stereo);
+  TWaveScene* const scene = Scene(Main());
+  TPaintRecorder mainPaints;
+  TPaintRecorder overviewPaints;
+  scene->installEventFilter(&mainPaints);
+  Scene(Overview())->installEventFilter(&overviewPaints);
+  int const cursorWidth = Main()->GetStyle().m_cursorWidth;
+  struct TStep
+  {
+    int x;   // the cursor's column in the main pane
+    bool on; // the blink shows it
+  };
+  for (TStep const step : {TStep{300, true}, TStep{300, false}, TStep{300, true}, TStep{620, true}})
+  {
+    SCOPED_TRACE(step.x);
+    frame_t const before = document->GetCursorPosition();
+    document->SetCursorPosition(scene->PixelToFrame(step.x));
+    ASSERT_EQ(scene->FrameToPixel(document->GetCursorPosition(), 2), step.x);
+    mainPaints.painted = QRegion();
+    overviewPaints.painted = QRegion();
+    do
+      view->OnBlinkTick(true);
+    while (view->IsCursorVisible() != step.on);
+    QApplication::processEvents();
+    // The columns of the cursor bar and its glow, where it was and where it is.
+    auto columns = [&](TWaveScene* s)
+    {
+      QRegion region;
+      for (frame_t frame : {before, document->GetCursorPosition()})
+        region += QRect(s->FrameToPixel(frame, 2) - 2, 0, cursorWidth + 4, s->height());
+      return region;
+    };
+    EXPECT_FALSE(mainPaints.painted.isEmpty());
+    EXPECT_TRUE(mainPaints.painted.subtracted(columns(scene)).isEmpty());
+    EXPECT_TRUE(overviewPaints.painted.subtracted(columns(Scene(Overview()))).isEmpty());
+    EXPECT_EQ(Shown(scene), Painted(scene));
+    EXPECT_EQ(Shown(Scene(Overview())), Painted(Scene(Overview())));
+  }
 }
 
 TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
