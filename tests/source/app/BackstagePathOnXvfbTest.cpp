@@ -10,10 +10,12 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 #include "source/workspace/filebrowser/TFileBrowserFileView.h"
+#include "source/workspace/filebrowser/TFileSystemModel.h"
 #include "support/MainWindowHarness.h"
 #include "support/SoxRead.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -82,29 +84,37 @@ protected:
   TFileBrowserFileView* BrowserList()
   {
     TFileBrowser* const browser = GetSharedFileBrowser();
-    browser->ShowFolder(m_folder.path());
+    if (QDir(browser->GetFileListModel()->rootPath()) != QDir(m_folder.path()))
+      browser->ShowFolder(m_folder.path());
     return browser->GetFileList();
   }
 
-  // The file's row in the list, clicked (or double-clicked) where the user sees it.
+  // The file's row in the list, clicked (or double-clicked) where the user sees it, once the list
+  // shows every file of the folder (rows still coming move the others).
   static ::testing::AssertionResult ClickRow(QAbstractItemView* list, QString const& name, bool twice = false)
   {
     QModelIndex row;
-    bool const shown = TMainWindowHarness::WaitFor(
+    bool const listed = TMainWindowHarness::WaitFor(
         [&]
         {
           QAbstractItemModel* const model = list->model();
-          for (int i = 0; i < model->rowCount(list->rootIndex()) && !row.isValid(); ++i)
-            if (model->index(i, 0, list->rootIndex()).data().toString() == name)
-              row = model->index(i, 0, list->rootIndex());
-          return row.isValid() && list->visualRect(row).isValid();
+          QStringList names;
+          for (int i = 0; i < model->rowCount(list->rootIndex()); ++i)
+          {
+            QModelIndex const index = model->index(i, 0, list->rootIndex());
+            names << index.data().toString();
+            if (names.last() == name)
+              row = index;
+          }
+          names.sort();
+          return names == kFiles && list->visualRect(row).isValid();
         });
-    if (!shown)
-      return ::testing::AssertionFailure() << "no row " << qPrintable(name);
+    if (!listed)
+      return ::testing::AssertionFailure() << "the folder's files are not listed";
     if (!TMainWindowHarness::ClickWithMouse(list->viewport(), list->visualRect(row).center(), twice ? 2 : 1))
       return ::testing::AssertionFailure() << "the row " << qPrintable(name) << " is out of sight";
     if (!twice &&
-        !TMainWindowHarness::WaitFor([&] { return list->hasFocus() && list->currentIndex() == row; }))
+        !TMainWindowHarness::WaitFor([&] { return list->hasFocus() && list->currentIndex().data() == name; }))
       return ::testing::AssertionFailure() << "the row " << qPrintable(name) << " did not become current";
     return ::testing::AssertionSuccess();
   }
