@@ -152,8 +152,11 @@ bool TAppMainWindow::_WantedFiles(int, int, TFileNameList const& files)
     any = OpenProperDocument(g_app->GetDocManager(), this, *files[i], TFilePlacement::DefaultValid(), nullptr,
                              nullptr, nullptr, EVisibilityNormal) != nullptr ||
           any;
+  HideBackstageView(1);
   return any;
 }
+
+void TAppMainWindow::HideBackstageView(int) {}
 
 void TAppMainWindow::UndoViewNavigation() {}
 

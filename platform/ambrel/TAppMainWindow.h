@@ -68,8 +68,11 @@ public:
 
   // The EDocType of the active document; 0 by default.
   virtual int GetActiveDocType() const;
-  // Files handed to the window. The default opens each as its document (action 1 and others).
+  // Files handed to the window. The default opens each as its document (action 1 and others) and
+  // then hides the backstage (how 1), so that the user sees what opened.
   virtual bool _WantedFiles(int action, int docType, TFileNameList const& files);
+  // Hides the window's backstage view, if it has one; the default has none.
+  virtual void HideBackstageView(int how);
 
   // Least form of the window's drop handlers (the edit area hands its drops to them).
   // Navigation of the focused view undone and redone; the default has no view to ask.

@@ -4,7 +4,9 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TBackstagePage.h"
 #include "platform/ambrel/TDocument.h"
+#include "platform/ambrel/TRibbon.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,10 +36,16 @@ TBackstageView::TBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ri
   layout->addWidget(m_stack, 1);
   if (parent)
     parent->installEventFilter(this);
+  if (m_ribbon)
+    m_ribbon->installEventFilter(this);
   hide();
 }
 
-TBackstageView::~TBackstageView() = default;
+TBackstageView::~TBackstageView()
+{
+  if (QCoreApplication* const application = QCoreApplication::instance())
+    application->removeEventFilter(this);
+}
 
 QAction* TBackstageView::AddPage(TBackstagePage* page, TGroupSpec const& group)
 {
@@ -159,8 +167,13 @@ bool TBackstageView::RestoreState(TTaggedInputStream& stream, long, char const* 
 
 void TBackstageView::FitToParent()
 {
-  if (parentWidget())
-    setGeometry(parentWidget()->rect());
+  QWidget* const parent = parentWidget();
+  if (!parent)
+    return;
+  QRect area = parent->rect();
+  if (m_ribbon && m_ribbon->isVisible() && parent->isAncestorOf(m_ribbon))
+    area.setTop(m_ribbon->mapTo(parent, QPoint(0, m_ribbon->TabRowHeight())).y());
+  setGeometry(area);
 }
 
 void TBackstageView::_Show()
@@ -170,6 +183,9 @@ void TBackstageView::_Show()
   bool const wasVisible = isVisible();
   raise();
   show();
+  // Escape reaches the view from wherever the focus is in the window.
+  if (QCoreApplication* const application = QCoreApplication::instance())
+    application->installEventFilter(this);
   if (TBackstagePage* const page = GetCurrentPage())
     page->setFocus(Qt::OtherFocusReason);
   if (!wasVisible)
@@ -180,6 +196,8 @@ void TBackstageView::_Hide()
 {
   if (isHidden())
     return;
+  if (QCoreApplication* const application = QCoreApplication::instance())
+    application->removeEventFilter(this);
   hide();
   emit SignalHidden();
 }
@@ -198,19 +216,50 @@ void TBackstageView::_RefreshThumbnail()
   update();
 }
 
-bool TBackstageView::eventFilter(QObject* watched, QEvent* event)
+bool TBackstageView::IsEscapeToHide(QObject* receiver, QEvent const* event)
 {
-  if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
-    FitToParent();
-  return QWidget::eventFilter(watched, event);
+  if (m_askingForEscape || !isVisible() || !receiver || !receiver->isWidgetType())
+    return false;
+  auto const* const key = static_cast<QKeyEvent const*>(event);
+  if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+      static_cast<QWidget*>(receiver)->window() != window())
+    return false;
+  // A widget that wants the key for itself says so as it would to the shortcuts: it accepts the
+  // override (its parents are asked too).
+  QKeyEvent ask(QEvent::ShortcutOverride, Qt::Key_Escape, key->modifiers());
+  ask.ignore();
+  m_askingForEscape = true;
+  QCoreApplication::sendEvent(receiver, &ask);
+  m_askingForEscape = false;
+  return !ask.isAccepted();
 }
 
-void TBackstageView::keyPressEvent(QKeyEvent* event)
+bool TBackstageView::eventFilter(QObject* watched, QEvent* event)
 {
-  if (event->key() == Qt::Key_Escape)
+  switch (event->type())
   {
-    _Hide();
-    return;
+  case QEvent::Resize:
+  case QEvent::Move:
+    if ((watched == parentWidget() || watched == m_ribbon) && isVisible())
+      FitToParent();
+    break;
+  case QEvent::ShortcutOverride:
+    // Claimed, so that no shortcut of the window takes it first; the press hides the view.
+    if (IsEscapeToHide(watched, event))
+    {
+      event->accept();
+      return true;
+    }
+    break;
+  case QEvent::KeyPress:
+    if (IsEscapeToHide(watched, event))
+    {
+      _Hide();
+      return true;
+    }
+    break;
+  default:
+    break;
   }
-  QWidget::keyPressEvent(event);
+  return QWidget::eventFilter(watched, event);
 }

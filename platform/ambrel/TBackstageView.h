@@ -1,7 +1,9 @@
 // TBackstageView: the framework's full-window backstage: a list of pages on the left, one page at a
-// time on the right, laid over its parent (the main window's document area) while shown. It keeps
-// the active document the pages are configured for and its own state (the page shown last).
-// Main thread only; the pages are children of the view.
+// time on the right, laid over its parent (the main window's document area) below the ribbon's tab
+// row while shown, so that the ribbon's File button stays in reach. While it shows, Escape hides it
+// from anywhere in its window unless the widget with the focus takes the key itself (a cell editor,
+// an open search bar). It keeps the active document the pages are configured for and its own state
+// (the page shown last). Main thread only; the pages are children of the view.
 #pragma once
 
 #include "platform/ambrel/TGroupSpec.h"
@@ -73,10 +75,11 @@ signals:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void FitToParent();
+  // An Escape without modifiers for a widget of this window that has no use of its own for it.
+  bool IsEscapeToHide(QObject* receiver, QEvent const* event);
   void UpdatePageActions();
 
   QWidget* m_mainWindow = nullptr;
@@ -89,4 +92,5 @@ private:
   int m_docType = 0;
   int m_restoredPage = -1;
   int m_thumbnailRefreshes = 0;
+  bool m_askingForEscape = false;
 };

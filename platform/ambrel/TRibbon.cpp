@@ -436,9 +436,18 @@ void TRibbon::SetShowBackstageViewAction(TBackstageView* view)
   if (!m_mainButton)
     return;
   disconnect(m_backstageConnection);
-  if (view)
-    m_backstageConnection =
-        connect(m_mainButton->defaultAction(), &QAction::triggered, view, &TBackstageView::_Toggle);
+  disconnect(m_backstageTabConnection);
+  if (!view)
+    return;
+  m_backstageConnection =
+      connect(m_mainButton->defaultAction(), &QAction::triggered, view, &TBackstageView::_Toggle);
+  m_backstageTabConnection = connect(m_tabs, &QTabBar::tabBarClicked, view, &TBackstageView::_Hide);
+}
+
+int TRibbon::TabRowHeight() const
+{
+  QLayoutItem* const row = layout()->itemAt(0);
+  return row->geometry().bottom() + 1;
 }
 
 QToolButton* TRibbon::AddMainButton(QIcon const& icon, QString const& text)

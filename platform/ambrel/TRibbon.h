@@ -140,6 +140,8 @@ public:
   // The titles of the tabs, in order.
   QStringList TabTitles() const;
   QTabBar* GetTabBar() const { return m_tabs; }
+  // The height of the row of the File button and the tabs, from the ribbon's top.
+  int TabRowHeight() const;
 
   bool IsMinimized() const { return m_minimized; }
   void SetMinimized(bool minimized);
@@ -151,7 +153,8 @@ public:
 
   QToolButton* AddMainButton(QIcon const& icon, QString const& text);
   QToolButton* GetMainButton() const { return m_mainButton; }
-  // The main button shows and hides the backstage view (null: the button does nothing).
+  // The main button shows and hides the backstage view (null: the button does nothing); a click on a
+  // tab hides it, the tab's section is in front.
   void SetShowBackstageViewAction(TBackstageView* view);
   TQuickAccessBar* GetQuickAccessBar() const { return m_quickAccessBar; }
   void ShowQuickAccessBar() { m_quickAccessBar->show(); }
@@ -203,6 +206,7 @@ private:
   QStackedWidget* m_stack = nullptr;
   QToolButton* m_mainButton = nullptr;
   QMetaObject::Connection m_backstageConnection;
+  QMetaObject::Connection m_backstageTabConnection;
   TQuickAccessBar* m_quickAccessBar = nullptr;
   QList<TRibbonSection*> m_sections;
   QList<int> m_tabSections; // section index of each tab

@@ -740,6 +740,8 @@ bool SaveAudioDocument(TWave& document, QObject* parent, QSharedPointer<TAudioFi
         // Under its new name the document joins the recent files, as an opened one does.
         if (document.IsInMenuHistory())
           TFileHistorian::AddRecentFile(name, 1, QDateTime(), QDateTime::currentDateTime(), 0);
+        // An unchanged document changes no status: its tabs and windows learn the name here.
+        document.UpdateViewTitles();
       }
       document._SetChangedStatus(false);
     }

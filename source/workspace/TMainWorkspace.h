@@ -83,9 +83,9 @@ public:
   // Which playback belongs to which document, for Resume.
   TResumeMap& GetResumeMap() { return m_resumeMap; }
   TEditArea* GetEditArea() const { return m_editArea; }
-  // The File backstage view (hidden until its own issue shows it).
+  // The File backstage view.
   TVarneloBackstageView* GetBackstageView() const { return m_backstageView; }
-  void HideBackstageView(int how);
+  void HideBackstageView(int how) override;
   TRibbonControl* GetRibbon() const;
 
   // The floating control window, compared with the active window by the remote control: the first

@@ -1,19 +1,21 @@
 // The program's real main window for a test that walks a user's path: built and shown as the
 // program's start-up does (SetUpApplicationWindow), files opened through the command line as a user
 // starts the program with them, keys sent where a user's keys go (the focus widget), the real mouse
-// and keyboard of the X server (xdotool), screenshots kept in the test's working folder. Tests of
-// the application area only (it needs the application).
+// and keyboard of the X server (xdotool) where the user sees the widget, screenshots kept in the
+// test's working folder. Tests of the application area only (it needs the application).
 #pragma once
 
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/ProcessUntil.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +96,17 @@ public:
               tabs = group;
           return tabs != nullptr;
         });
-    if (!shown || !Activate())
+    // The user waits until the files are read (their peaks built): until then a file is busy.
+    bool const ready = WaitFor(
+        []
+        {
+          for (TDocument* const document : GetProject().GetDocuments())
+            if (auto const* const audio = qobject_cast<TAudioObject const*>(document);
+                audio && audio->IsBeingProcessed())
+              return false;
+          return true;
+        });
+    if (!shown || !ready || !Activate())
       return nullptr;
     tabs->currentWidget()->setFocus();
     if (!WaitFor([&] { return m_window->GetEditArea()->ActiveTabGroup() == tabs; }))
@@ -108,12 +120,48 @@ public:
     QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
     QTest::keyClick(target, Qt::Key(key), modifiers);
   }
-
-  // Text as a user types it: each character to the widget that has the focus.
+  // Text as a user types it, into the focus widget.
   void Type(QString const& text) const
   {
     QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
     QTest::keyClicks(target, text);
+  }
+
+  // What the user sees at a point of the widget (its middle by default) is the widget itself or one
+  // of its children: shown, and covered by nothing else.
+  static bool IsSeenAt(QWidget const* widget, QPoint at = QPoint(-1, -1))
+  {
+    if (!widget || !widget->isVisible())
+      return false;
+    QPoint const local = at.x() < 0 ? widget->rect().center() : at;
+    QWidget const* const top = QApplication::widgetAt(widget->mapToGlobal(local));
+    return top && (top == widget || widget->isAncestorOf(top));
+  }
+  // The real mouse (xdotool through the X server) clicks (clicks times) a point of the widget (its
+  // middle by default), once the user sees the widget there; false when it is covered or xdotool
+  // failed.
+  static bool ClickWithMouse(QWidget const* widget, QPoint at = QPoint(-1, -1), int clicks = 1)
+  {
+    if (!IsSeenAt(widget, at))
+      return false;
+    return QProcess::execute(QStringLiteral("xdotool"), ClickOn(widget, at, clicks)) == 0;
+  }
+  // The shown button of that text inside the widget (the first found), or null.
+  template<typename TButton = QAbstractButton>
+  static TButton* ShownButton(QWidget const* within, QString const& text)
+  {
+    for (TButton* const button : within->findChildren<TButton*>())
+      if (button->isVisible() && button->text() == text)
+        return button;
+    return nullptr;
+  }
+  // Whether a tab of that text is the current one of a tab group the user sees.
+  bool IsTabInFront(QString const& text) const
+  {
+    for (TFileTabGroup const* const tabs : m_window->GetEditArea()->findChildren<TFileTabGroup*>())
+      if (tabs->isVisible() && tabs->currentIndex() >= 0 && tabs->tabText(tabs->currentIndex()) == text)
+        return true;
+    return false;
   }
 
   // One step of the X server's own mouse and keyboard (xdotool): input gives xdotool's arguments when
@@ -182,14 +230,16 @@ public:
     return done;
   }
 
-  // xdotool's arguments for a click at a point of a widget the user sees (its centre by default);
-  // none while it is hidden.
-  static QStringList ClickOn(QWidget* widget, QPoint point = QPoint(-1, -1))
+  // xdotool's arguments for clicks (a double-click: 2) at a point of a widget the user sees (its
+  // centre by default); none while it is hidden.
+  static QStringList ClickOn(QWidget const* widget, QPoint point = QPoint(-1, -1), int clicks = 1)
   {
     if (!widget || !widget->isVisible())
       return {};
     QPoint const at = widget->mapToGlobal(point.x() < 0 ? widget->rect().center() : point);
-    return {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"};
+    return {"mousemove", "--sync",   QString::number(at.x()), QString::number(at.y()),
+            "click",     "--repeat", QString::number(clicks), "--delay",
+            "30",        "1"};
   }
 
   // Choosing a combo's entry (the one with that user data) with the mouse: a click opens its list, a
@@ -224,6 +274,8 @@ public:
   // The whole screen as the user sees it, kept under the test's working folder.
   static QString Screenshot(QString const& name)
   {
+    // What the last events changed is painted first.
+    QCoreApplication::processEvents();
     QPixmap const shot = QGuiApplication::primaryScreen()->grabWindow(0);
     QString const file = QDir::current().absoluteFilePath(name);
     if (!shot.save(file))

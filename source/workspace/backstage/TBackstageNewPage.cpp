@@ -438,6 +438,8 @@ void TBackstageNewPage::_NewCustomWave()
   TWave* const document = NewWave(pattern, QString());
   if (document && !GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1))
     document->DeleteSelf();
+  else if (document)
+    CloseBackstageView();
 }
 
 void TBackstageNewPage::_NewCustomMontage()

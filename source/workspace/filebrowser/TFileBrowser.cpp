@@ -915,7 +915,9 @@ bool TFileBrowser::event(QEvent* event)
   if (event->type() == QEvent::ShortcutOverride)
   {
     int const key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    // Escape is the open search bar's before any shortcut of the window.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter ||
+        (key == Qt::Key_Escape && m_searchButton->isChecked()))
     {
       event->accept();
       return true;

@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -57,9 +60,20 @@ QSize TFileBrowserControl::sizeHint() const
   return QSize(900, 400);
 }
 
+int TFileBrowserControl::MinimumWidthForScreen(int availableWidth)
+{
+  return availableWidth < 1400 ? 280 : 500;
+}
+
 QSize TFileBrowserControl::minimumSizeHint() const
 {
-  return QWidget::minimumSizeHint().expandedTo(QSize(500, 200));
+  QSize const content = QWidget::minimumSizeHint();
+  QScreen const* const shownOn = screen();
+  int const floor = MinimumWidthForScreen(shownOn ? shownOn->availableSize().width() : 1400);
+  // On a narrow screen the window keeps its floor even where the content asks for more: beside the
+  // documents and the Master Section the content shrinks, else the main window leaves the screen.
+  int const width = floor < 500 ? floor : std::max(content.width(), floor);
+  return QSize(width, std::max(content.height(), 200));
 }
 
 void TFileBrowserControl::SetDefaultFocus()

@@ -35,7 +35,10 @@ public:
   int DockFeatures() const { return kDockFeatures; }
 
   QSize sizeHint() const override;
+  // At least 200 high; at least 500 wide, or, on a screen less than 1400 wide, 280 wide whatever the
+  // content asks for, so that the main window fits a laptop's screen.
   QSize minimumSizeHint() const override;
+  static int MinimumWidthForScreen(int availableWidth);
   void SetDefaultFocus() override;
   void WriteState(TTaggedOutputStream& stream, long context, char const* name, int index) const;
   // False when the stream has no such section; the layout then stays as built.

@@ -26,18 +26,21 @@
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 // The main window's side: the files it is asked to open.
 class TToolWindowReceiver : public QObject
@@ -101,8 +104,16 @@ TEST_F(FileBrowserToolWindowTest, PanelOffersEveryEditableType)
   EXPECT_EQ(89, panel.DockFeatures());
   EXPECT_EQ(QSize(900, 400), panel.sizeHint());
   QSize const minimum = panel.minimumSizeHint();
-  EXPECT_GE(minimum.width(), 500);
+  int const screenWidth = QGuiApplication::primaryScreen()->availableSize().width();
+  if (screenWidth < 1400)
+    EXPECT_EQ(minimum.width(), 280) << "a narrow screen: the content yields";
+  else
+    EXPECT_GE(minimum.width(), 500);
   EXPECT_GE(minimum.height(), 200);
+  // Laptop screens get the narrow floor, wider ones the full one.
+  for (auto const& [available, floor] :
+       {std::pair{1024, 280}, {1280, 280}, {1366, 280}, {1399, 280}, {1400, 500}, {1920, 500}, {2560, 500}})
+    EXPECT_EQ(TFileBrowserControl::MinimumWidthForScreen(available), floor) << available;
   ASSERT_EQ(3, panel.GetMenuBar()->actions().size());
   EXPECT_EQ("Recent folders", panel.GetMenuBar()->actions()[1]->text());
   TFileBrowser* const browser = panel.GetBrowser();

@@ -1,0 +1,223 @@
+// The File backstage along a user's path through the real main window (run by "BackstagePathOnXvfb"
+// under xvfb-run, without GL), with WAVs made by sox: the ribbon's File button stays in sight and in
+// reach of the real mouse while the backstage shows, and hides it; Escape in the shared browser's
+// list and a click on a ribbon tab hide it too; a file opened from the Open page's browser (double
+// click, Return, the Open button) and a file made by New > Create come to the front with the
+// backstage gone; Save As under a new name shows the new name on the file's tab. Skipped on other
+// platforms.
+#include "platform/ambrel/TRibbonControl.h"
+#include "source/workspace/Backstage.h"
+#include "source/workspace/SharedFileBrowser.h"
+#include "source/workspace/filebrowser/TFileBrowser.h"
+#include "source/workspace/filebrowser/TFileBrowserFileView.h"
+#include "source/workspace/filebrowser/TFileSystemModel.h"
+#include "support/MainWindowHarness.h"
+#include "support/SoxRead.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+QStringList const kFiles = {"a.wav", "b.wav", "c.wav"};
+
+class BackstagePathOnXvfb : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(m_folder.isValid());
+    for (QString const& name : kFiles)
+      ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", m_folder.filePath(name),
+                                          "synth", "1", "sine", "440"}),
+                0);
+    m_harness = std::make_unique<TMainWindowHarness>();
+    ASSERT_TRUE(m_harness->IsShown());
+  }
+
+  TVarneloBackstageView& Backstage() const { return *m_harness->Window().GetBackstageView(); }
+  QToolButton* FileButton() const { return m_harness->Window().GetRibbon()->GetMainButton(); }
+  bool BackstageShown() const { return Backstage().isVisible(); }
+
+  // The File button clicked by the real mouse; the backstage comes (or goes).
+  bool ClickFileButton(bool shows)
+  {
+    return TMainWindowHarness::ClickWithMouse(FileButton()) &&
+           TMainWindowHarness::WaitFor([&] { return BackstageShown() == shows; });
+  }
+
+  // A page of the backstage's list, then an entry of the page's navigator and one of its children,
+  // each clicked where the user sees it.
+  bool GoTo(QString const& page, QString const& folder, QString const& child)
+  {
+    for (QString const& text : {page, folder, child})
+    {
+      if (text.isEmpty())
+        continue;
+      QToolButton* button = nullptr;
+      // Where its text begins: on a narrow window the page's contents cover the navigator's right edge.
+      auto const start = [&] { return QPoint(12, button->height() / 2); };
+      if (!TMainWindowHarness::WaitFor(
+              [&] { return (button = TMainWindowHarness::ShownButton<QToolButton>(&Backstage(), text)); }) ||
+          !TMainWindowHarness::ClickWithMouse(button, start()))
+      {
+        ADD_FAILURE() << "no button " << qPrintable(text) << " in sight: "
+                      << qPrintable(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-missing.png"));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The shared browser showing the test's folder, as the user left it there.
+  TFileBrowserFileView* BrowserList()
+  {
+    TFileBrowser* const browser = GetSharedFileBrowser();
+    if (QDir(browser->GetFileListModel()->rootPath()) != QDir(m_folder.path()))
+      browser->ShowFolder(m_folder.path());
+    return browser->GetFileList();
+  }
+
+  // The file's row in the list, clicked (or double-clicked) where the user sees it, once the list
+  // shows every file of the folder (rows still coming move the others).
+  static ::testing::AssertionResult ClickRow(QAbstractItemView* list, QString const& name, bool twice = false)
+  {
+    QModelIndex row;
+    bool const listed = TMainWindowHarness::WaitFor(
+        [&]
+        {
+          QAbstractItemModel* const model = list->model();
+          QStringList names;
+          for (int i = 0; i < model->rowCount(list->rootIndex()); ++i)
+          {
+            QModelIndex const index = model->index(i, 0, list->rootIndex());
+            names << index.data().toString();
+            if (names.last() == name)
+              row = index;
+          }
+          names.sort();
+          return names == kFiles && list->visualRect(row).isValid();
+        });
+    if (!listed)
+      return ::testing::AssertionFailure() << "the folder's files are not listed";
+    if (!TMainWindowHarness::ClickWithMouse(list->viewport(), list->visualRect(row).center(), twice ? 2 : 1))
+      return ::testing::AssertionFailure() << "the row " << qPrintable(name) << " is out of sight";
+    if (!twice &&
+        !TMainWindowHarness::WaitFor([&] { return list->hasFocus() && list->currentIndex().data() == name; }))
+      return ::testing::AssertionFailure() << "the row " << qPrintable(name) << " did not become current";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The backstage went and the file's tab is the current one.
+  ::testing::AssertionResult InFront(QString const& name)
+  {
+    if (TMainWindowHarness::WaitFor([&] { return !BackstageShown() && m_harness->IsTabInFront(name); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (BackstageShown() ? "the backstage shows, " : "") << "the tab "
+                                         << qPrintable(name) << " is not in front";
+  }
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<TMainWindowHarness> m_harness;
+};
+} // namespace
+
+TEST_F(BackstagePathOnXvfb, TheFileButtonEscapeAndTheTabsHideTheBackstage)
+{
+  ASSERT_TRUE(ClickFileButton(true));
+  // The ribbon's row with the File button and the tabs stays uncovered.
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(FileButton()));
+  QTabBar* const tabs = m_harness->Window().GetRibbon()->GetTabBar();
+  EXPECT_TRUE(TMainWindowHarness::IsSeenAt(tabs, tabs->tabRect(0).center()));
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-shown.png").isEmpty());
+  EXPECT_TRUE(ClickFileButton(false));
+
+  // Escape in the shared browser's list.
+  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(GoTo("Open", "Audio File", "Browse"));
+  ASSERT_TRUE(ClickRow(BrowserList(), "a.wav"));
+  // The browser's open search bar takes the first Escape.
+  QToolButton* const search = GetSharedFileBrowser()->GetSearchButton();
+  m_harness->Press(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(search->isChecked());
+  m_harness->Press(Qt::Key_Escape);
+  EXPECT_FALSE(search->isChecked());
+  EXPECT_TRUE(BackstageShown());
+  m_harness->Press(Qt::Key_Escape);
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !BackstageShown(); }));
+
+  // A click on a tab brings its section forward, the backstage goes.
+  ASSERT_TRUE(ClickFileButton(true));
+  int const edit = tabs->currentIndex() == 1 ? 0 : 1;
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(tabs, tabs->tabRect(edit).center()));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !BackstageShown(); }));
+  EXPECT_EQ(tabs->currentIndex(), edit);
+}
+
+TEST_F(BackstagePathOnXvfb, FilesOpenedOrCreatedComeToTheFront)
+{
+  // Double click.
+  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(GoTo("Open", "Audio File", "Browse"));
+  TFileBrowserFileView* const list = BrowserList();
+  ASSERT_TRUE(ClickRow(list, "a.wav", true));
+  EXPECT_TRUE(InFront("a.wav"));
+
+  // Return.
+  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(GoTo("Open", "Audio File", "Browse"));
+  ASSERT_TRUE(ClickRow(list, "b.wav"));
+  m_harness->Press(Qt::Key_Return);
+  EXPECT_TRUE(InFront("b.wav"));
+
+  // The Open button.
+  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(GoTo("Open", "Audio File", "Browse"));
+  ASSERT_TRUE(ClickRow(list, "c.wav"));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(
+      GetSharedFileBrowser()->GetButtonBox()->button(QDialogButtonBox::Open)));
+  EXPECT_TRUE(InFront("c.wav"));
+  EXPECT_EQ(GetProject().GetDocuments().size(), 3);
+
+  // New > Audio File > Custom > Create.
+  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(GoTo("New", "Audio File", "Custom"));
+  QPushButton* create = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return (create = TMainWindowHarness::ShownButton<QPushButton>(&Backstage(), "Create")); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(create));
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return !BackstageShown(); }));
+  ASSERT_EQ(GetProject().GetDocuments().size(), 4);
+  TDocument* const created = GetProject().GetDocuments().last();
+  EXPECT_TRUE(InFront(created->GetTitle()));
+}
+
+TEST_F(BackstagePathOnXvfb, SaveAsUnderANewNameShowsTheNameOnTheTab)
+{
+  ASSERT_NE(m_harness->OpenFiles({m_folder.filePath("a.wav")}), nullptr);
+  ASSERT_TRUE(m_harness->IsTabInFront("a.wav"));
+  ASSERT_TRUE(ClickFileButton(true));
+  ASSERT_TRUE(GoTo("Save As", QString(), QString()));
+  BrowserList();
+  auto* const title = Backstage().findChild<QLineEdit*>("m_fileTitle");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::IsSeenAt(title); }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(title));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return title->hasFocus(); }));
+  m_harness->Press(Qt::Key_A, Qt::ControlModifier);
+  m_harness->Type("renamed");
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("BackstagePathOnXvfb-saveas.png").isEmpty());
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(GetSharedFileBrowser()->GetExtraSaveButton()));
+  EXPECT_TRUE(InFront("renamed.wav"));
+  EXPECT_EQ(Soxi("-r", m_folder.filePath("renamed.wav")), "44100");
+}
