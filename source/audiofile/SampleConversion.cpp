@@ -760,6 +760,104 @@ void ConvertSamplesFromFloat(float const* const* buffers, int sourceChannel, int
            });
 }
 
+bool IsRawConvertible(int32_t format)
+{
+  switch (format)
+  {
+  case EFormatSigned8:
+  case EFormatUnsigned8:
+  case EFormatInt16:
+  case EFormatInt16BE:
+  case EFormatInt24:
+  case EFormatInt24BE:
+  case EFormatInt32:
+  case EFormatInt32BE:
+  case EFormatFloat32:
+  case EFormatFloat32BE:
+  case EFormatFloat64:
+  case EFormatFloat64BE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+namespace
+{
+// 24-bit little-endian to 16-bit: the float value v / 2^23 times 2^15 is exact, so truncating it is
+// the integer division by 256 (toward zero).
+void Int24ToInt16(uint8_t const* source, int64_t samples, int16_t* destination)
+{
+  for (int64_t i = 0; i < samples; ++i)
+  {
+    uint8_t const* b = source + 3 * i;
+    int32_t const v =
+        static_cast<int32_t>(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8;
+    destination[i] = static_cast<int16_t>(v / 256);
+  }
+}
+
+// Floats to 24-bit little-endian: the values of a block first (a loop the compiler vectorises), then
+// four-byte stores whose top byte the next sample overwrites, the very last sample as three bytes.
+void FloatToInt24(float const* source, int64_t samples, uint8_t* destination)
+{
+  int32_t values[256];
+  for (int64_t base = 0; base < samples; base += 256)
+  {
+    int const n = int(samples - base < 256 ? samples - base : 256);
+    for (int i = 0; i < n; ++i)
+      values[i] = ToInt24Value(source[base + i]);
+    uint8_t* p = destination + base * 3;
+    int const whole = base + n == samples ? n - 1 : n;
+    for (int i = 0; i < whole; ++i, p += 3)
+    {
+      uint32_t const word = static_cast<uint32_t>(values[i]);
+      std::memcpy(p, &word, 4);
+    }
+    if (whole < n)
+      Store24<false>(p, static_cast<uint32_t>(values[n - 1]));
+  }
+}
+} // namespace
+
+void ConvertRawSamples(void const* source, int32_t sourceFormat, int64_t samples, void* destination,
+                       int32_t destinationFormat)
+{
+  if (samples < 1 || !source || !destination || !IsRawConvertible(sourceFormat) ||
+      !IsRawConvertible(destinationFormat))
+    return;
+  auto const* in = static_cast<uint8_t const*>(source);
+  auto* out = static_cast<uint8_t*>(destination);
+  if (sourceFormat == destinationFormat)
+  {
+    std::memcpy(out, in, size_t(samples) * size_t(BytesOf(Classify(sourceFormat))));
+    return;
+  }
+  if (sourceFormat == EFormatInt24 && destinationFormat == EFormatInt16 && Aligned(out, alignof(int16_t)))
+  {
+    Int24ToInt16(in, samples, reinterpret_cast<int16_t*>(out));
+    return;
+  }
+  if (sourceFormat == EFormatFloat32 && destinationFormat == EFormatInt24 && Aligned(in, alignof(float)))
+  {
+    FloatToInt24(reinterpret_cast<float const*>(in), samples, out);
+    return;
+  }
+  int64_t const inBytes = BytesOf(Classify(sourceFormat));
+  int64_t const outBytes = BytesOf(Classify(destinationFormat));
+  // Any other pair through a small float block: the samples of interleaved frames convert one by one,
+  // so the frames are one channel of samples here.
+  constexpr int kBlock = 1024;
+  alignas(16) float block[kBlock];
+  float* rows[1] = {block};
+  for (int64_t done = 0; done < samples; done += kBlock)
+  {
+    int const n = int(samples - done < kBlock ? samples - done : kBlock);
+    ConvertSamplesToFloat(in + done * inBytes, 0, 1, -1, n, rows, 0, -1, sourceFormat);
+    ConvertSamplesFromFloat(rows, -1, 0, 1, n, out + done * outBytes, 0, destinationFormat);
+  }
+}
+
 void FindSampleMinMax(void const* source, int channels, int frames, float* largest, float* smallest,
                       bool store, int32_t format)
 {
