@@ -815,11 +815,11 @@ bool FeedBuilderFromFile(TAudioFile& file, TPeakFileBuilder& builder, int kind, 
       scanner.descriptor = input->GetHandle();
     }
     int64_t const blocks = (scanner.frames + 255) / 256;
-    // Chunks of 64 blocks (16,384 frames) per read; the threads scan one window while the builder
-    // takes the extremes of the window before.
-    int64_t const chunkBlocks = 64;
+    // Chunks of 512 blocks (131,072 frames, 768 KiB of 24-bit stereo) per read, each byte read once;
+    // the threads scan one window while the builder takes the extremes of the window before.
+    int64_t const chunkBlocks = 512;
     int const threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u));
-    int64_t const windowBlocks = chunkBlocks * threads * 32;
+    int64_t const windowBlocks = chunkBlocks * threads * 4;
     std::vector<float> results[2][2];
     for (auto& pair : results)
       for (auto& values : pair)
