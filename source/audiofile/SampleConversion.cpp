@@ -798,7 +798,7 @@ void Int24ToInt16(uint8_t const* source, int64_t samples, int16_t* destination)
 }
 
 // Floats to 24-bit little-endian: the values of a block first (a loop the compiler vectorises), then
-// four-byte stores whose top byte the next sample overwrites, the very last sample as three bytes.
+// four samples as twelve bytes in one eight-byte and one four-byte store, the rest sample by sample.
 void FloatToInt24(float const* source, int64_t samples, uint8_t* destination)
 {
   int32_t values[256];
@@ -808,14 +808,20 @@ void FloatToInt24(float const* source, int64_t samples, uint8_t* destination)
     for (int i = 0; i < n; ++i)
       values[i] = ToInt24Value(source[base + i]);
     uint8_t* p = destination + base * 3;
-    int const whole = base + n == samples ? n - 1 : n;
-    for (int i = 0; i < whole; ++i, p += 3)
+    int i = 0;
+    for (; i + 4 <= n; i += 4, p += 12)
     {
-      uint32_t const word = static_cast<uint32_t>(values[i]);
-      std::memcpy(p, &word, 4);
+      uint64_t const a = static_cast<uint32_t>(values[i]) & 0xFFFFFFu;
+      uint64_t const b = static_cast<uint32_t>(values[i + 1]) & 0xFFFFFFu;
+      uint64_t const c = static_cast<uint32_t>(values[i + 2]) & 0xFFFFFFu;
+      uint32_t const d = static_cast<uint32_t>(values[i + 3]) & 0xFFFFFFu;
+      uint64_t const head = a | b << 24 | c << 48;
+      uint32_t const tail = static_cast<uint32_t>(c >> 16) | d << 8;
+      std::memcpy(p, &head, 8);
+      std::memcpy(p + 8, &tail, 4);
     }
-    if (whole < n)
-      Store24<false>(p, static_cast<uint32_t>(values[n - 1]));
+    for (; i < n; ++i, p += 3)
+      Store24<false>(p, static_cast<uint32_t>(values[i]));
   }
 }
 } // namespace

@@ -30,7 +30,7 @@
 namespace
 {
 constexpr int64_t kWriteBufferBytes = 64 * 1024;
-constexpr int64_t kWriteBackBytes = 1024 * 1024;
+constexpr int64_t kWriteBackBytes = 16 * 1024 * 1024;
 constexpr int kMixFrames = 2048;
 // Raw frames are converted into the output's format this many bytes at a time.
 constexpr int64_t kRawPieceBytes = 1024 * 1024;
@@ -417,7 +417,11 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
         }
         int const count = int(std::min<int64_t>(room, piece - stored));
         char* at = m_buffer.data() + m_buffered;
-        ConvertSamplesFromFloat(rows, -1, stored, outputs, count, at, 0, m_output.m_formatFlags);
+        // From the rows' own start: the conversion's interleaving shortcuts take only that.
+        float const* from[64];
+        for (int c = 0; c < outputs; ++c)
+          from[c] = rows[c] + stored;
+        ConvertSamplesFromFloat(from, -1, 0, outputs, count, at, 0, m_output.m_formatFlags);
         if (m_md5)
           m_md5->addData(at, count * frameBytes);
         if (m_peaks)
