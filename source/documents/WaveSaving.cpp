@@ -354,6 +354,22 @@ struct TDescriptor
   int fd;
 };
 
+// A copy of the document's channels, whose segments keep their files open; it goes under the
+// document's mutex, as the document's own segments do.
+struct THeldChannels
+{
+  explicit THeldChannels(TWave& document_) : document(document_) {}
+  ~THeldChannels()
+  {
+    TDocumentScope const lock(document);
+    channels.clear();
+  }
+  THeldChannels(THeldChannels const&) = delete;
+  THeldChannels& operator=(THeldChannels const&) = delete;
+  TWave& document;
+  QVector<TVirtualWave> channels;
+};
+
 QString ReadErrorText(TFileName const& name)
 {
   return AudioFileText("The file cannot be read.\n(%1)").arg(name.qString());
@@ -615,15 +631,15 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
     // The whole document as its files store it: their bytes stream through one bounded block, read in
     // order, and reach the output copied or converted once. The copy of the channels keeps the files
     // open while they are read.
-    QVector<TVirtualWave> held;
+    THeldChannels held(document);
     std::vector<TRawRun> runs;
     if (channel < 0 && fileCount <= 1)
     {
       TDocumentScope const lock(document);
       if (document.GetChannels().size() == channels && document.GetLength() == length)
-        held = document.GetChannels();
+        held.channels = document.GetChannels();
     }
-    if (!held.isEmpty() && CollectRawRuns(held, *task, runs))
+    if (!held.channels.isEmpty() && CollectRawRuns(held.channels, *task, runs))
     {
       std::vector<char> block;
       frame_t position = 0;
