@@ -805,7 +805,20 @@ void FloatToInt24(float const* source, int64_t samples, uint8_t* destination)
   for (int64_t base = 0; base < samples; base += 256)
   {
     int const n = int(samples - base < 256 ? samples - base : 256);
-    for (int i = 0; i < n; ++i)
+    int first = 0;
+#if defined(__SSE2__)
+    // Four at a time: MAXPS gives its second operand for not-a-number, as the truncation's clamp does.
+    __m128 const scale = _mm_set1_ps(8388608.0f);
+    __m128 const low = _mm_set1_ps(-8388608.0f);
+    __m128 const high = _mm_set1_ps(8388607.0f);
+    for (; first + 4 <= n; first += 4)
+    {
+      __m128 const scaled = _mm_mul_ps(_mm_loadu_ps(source + base + first), scale);
+      __m128i const value = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, low), high));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + first), value);
+    }
+#endif
+    for (int i = first; i < n; ++i)
       values[i] = ToInt24Value(source[base + i]);
     uint8_t* p = destination + base * 3;
     int i = 0;

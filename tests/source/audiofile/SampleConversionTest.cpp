@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -542,6 +543,10 @@ TEST(SampleConversionTest, RawToRawEqualsTheWayThroughFloatRows)
           left[size_t(i)] = value(random);
           right[size_t(i)] = value(random);
         }
+        // The edges of the clamp and the values without a number, where the frames hold them.
+        float const edges[] = {kNaN, kInf, -kInf, 1.0f, -1.0f, -0.0f, 8388607.5f / 8388608.0f};
+        for (size_t i = 0; i < std::size(edges) && i + 3 < size_t(frames); ++i)
+          left[i + 3] = edges[i];
         float const* rows[] = {left.data(), right.data()};
         QByteArray source(frames * 2 * 8, '\0');
         ConvertSamplesFromFloat(rows, -1, 0, 2, frames, source.data(), 0, from);
