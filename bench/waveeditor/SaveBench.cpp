@@ -107,7 +107,8 @@ std::unique_ptr<TWave> OpenSource()
 
 // Save As (a new name the document then carries) in a Wave file of the resolution, optionally after a
 // gain over the whole document; the time of the gain and the save.
-bool OurSave(int resolution, double gainDb, QString const& out, double& ms, int64_t& growthKiB)
+bool OurSave(int resolution, double gainDb, QString const& out, double& ms, double& gainMs,
+             int64_t& growthKiB)
 {
   std::unique_ptr<TWave> document = OpenSource();
   if (!document)
@@ -126,8 +127,13 @@ bool OurSave(int resolution, double gainDb, QString const& out, double& ms, int6
   ms = TimedMs(
       [&]
       {
-        bool const gained = gainDb == 0 || ChangeGain(*document, nullptr, document->GetChannelMask(), 0,
-                                                      document->GetLength() - 1, 0, float(DbToGain(gainDb)));
+        bool gained = true;
+        gainMs = TimedMs(
+            [&]
+            {
+              gained = gainDb == 0 || ChangeGain(*document, nullptr, document->GetChannelMask(), 0,
+                                                 document->GetLength() - 1, 0, float(DbToGain(gainDb)));
+            });
         saved = gained && document->SaveToFile(nullptr, &format, target, mode, QString());
       });
   growthKiB = StatusKiB("VmHWM") - before;
@@ -148,21 +154,22 @@ void RunRounds(benchmark::State& state, int resolution, double gainDb, QStringLi
   QString const ours = OutputName("ours");
   QString const sox = OutputName("sox");
   QString const cp = OutputName("cp");
-  std::vector<double> ourTimes, soxTimes, cpTimes, syncedTimes;
+  std::vector<double> ourTimes, gainTimes, soxTimes, cpTimes, syncedTimes;
   int64_t growth = 0;
   for (auto _ : state)
   {
     for (int round = 0; round < Rounds(); ++round)
     {
-      double ms = 0;
+      double ms = 0, gainMs = 0;
       int64_t grown = 0;
       RemoveOutput(ours);
-      if (!OurSave(resolution, gainDb, ours, ms, grown))
+      if (!OurSave(resolution, gainDb, ours, ms, gainMs, grown))
       {
         state.SkipWithError("the save failed");
         return;
       }
       ourTimes.push_back(ms);
+      gainTimes.push_back(gainMs);
       growth = std::max(growth, grown);
       RemoveOutput(ours);
       RemoveOutput(sox);
@@ -197,6 +204,8 @@ void RunRounds(benchmark::State& state, int resolution, double gainDb, QStringLi
     state.counters["cp_sync_ms"] = synced;
     state.counters["ratio_cp_sync"] = synced > 0 ? our / synced : 0;
   }
+  if (gainDb != 0)
+    state.counters["of_it_gain_ms"] = Median(gainTimes);
   state.counters["VmHWM_growth_MiB"] = double(growth) / 1024.0;
 }
 
