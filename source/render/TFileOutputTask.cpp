@@ -30,7 +30,7 @@
 namespace
 {
 constexpr int64_t kWriteBufferBytes = 64 * 1024;
-constexpr int64_t kWriteBackBytes = 16 * 1024 * 1024;
+constexpr int64_t kWriteBackBytes = 1024 * 1024;
 constexpr int kMixFrames = 2048;
 // Raw frames are converted into the output's format this many bytes at a time.
 constexpr int64_t kRawPieceBytes = 1024 * 1024;
