@@ -788,7 +788,32 @@ namespace
 // the integer division by 256 (toward zero).
 void Int24ToInt16(uint8_t const* source, int64_t samples, int16_t* destination)
 {
-  for (int64_t i = 0; i < samples; ++i)
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // Eight samples a step from two 16-byte loads 12 bytes apart, each sample shifted into the upper
+  // three bytes of an int32 lane; no load reaches past the samples. The division rounds toward zero:
+  // negative values get 255 added before the shift.
+  __m128i const lane0 = _mm_setr_epi8(0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m128i const lane1 = _mm_slli_si128(lane0, 4);
+  __m128i const lane2 = _mm_slli_si128(lane0, 8);
+  __m128i const lane3 = _mm_slli_si128(lane0, 12);
+  auto four = [&](uint8_t const* p)
+  {
+    __m128i const x = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+    __m128i const words = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 1), lane0), _mm_and_si128(_mm_slli_si128(x, 2), lane1)),
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 3), lane2), _mm_and_si128(_mm_slli_si128(x, 4), lane3)));
+    __m128i const v = _mm_srai_epi32(words, 8);
+    __m128i const bias = _mm_and_si128(_mm_srai_epi32(v, 31), _mm_set1_epi32(255));
+    return _mm_srai_epi32(_mm_add_epi32(v, bias), 8);
+  };
+  for (; 3 * (i + 8) + 4 <= 3 * samples; i += 8)
+  {
+    __m128i const packed = _mm_packs_epi32(four(source + 3 * i), four(source + 3 * i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), packed);
+  }
+#endif
+  for (; i < samples; ++i)
   {
     uint8_t const* b = source + 3 * i;
     int32_t const v =
