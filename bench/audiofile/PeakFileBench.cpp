@@ -2,19 +2,22 @@
 // same file in the same process (goal: at most 1.3 times the read), and the reopening of the file
 // with its valid peak file until the waveform data is ready (goal: under 50 ms). The file is made
 // once (VARNELO_BENCH_DIR, default /tmp) and is read from the page cache by both sides after the
-// first pass, so the figures compare the work, not the disk.
+// first pass, so the figures compare the work, not the disk. BM_BuildPeakFileAgainstRead runs both in
+// interleaved rounds and prints the ratio.
 #include "BenchWaveFile.h"
 #include "core/files/TFile.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -94,7 +97,58 @@ void BM_ReopenWithPeakFile(benchmark::State& state)
   benchmark::DoNotOptimize(entries);
 }
 
+// The two side by side in interleaved rounds (VARNELO_BENCH_ROUNDS, default 5), the medians and their
+// ratio: the machine is shared, so a figure of one side alone says little.
+void BM_BuildPeakFileAgainstRead(benchmark::State& state)
+{
+  char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
+  int const rounds = value && std::atoi(value) > 0 ? std::atoi(value) : 5;
+  TFileName const name(BenchFile());
+  std::vector<char> block(1 << 20);
+  std::vector<double> reads, builds;
+  uint64_t sum = 0;
+  for (auto _ : state)
+    for (int round = 0; round < rounds; ++round)
+    {
+      QElapsedTimer timer;
+      timer.start();
+      QFile input(BenchFile());
+      if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+      {
+        state.SkipWithError("cannot open the file");
+        return;
+      }
+      while (qint64 got = input.read(block.data(), qint64(block.size())))
+      {
+        if (got < 0)
+          break;
+        sum += uint8_t(block[0]);
+      }
+      input.close();
+      reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+      QFile::remove(GetPeakFileName(-1, name).qString());
+      timer.restart();
+      TAudioFile file(name, true);
+      file.OpenDiskFile(name, TFile::kReadOnly);
+      file.AddUse();
+      if (file.LoadOrBuildPeaks(nullptr, -1, 0, nullptr, nullptr, false, false, nullptr) != 1)
+        state.SkipWithError("no peak data");
+      file.ReleaseUse(false);
+      file.Close();
+      builds.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+  benchmark::DoNotOptimize(sum);
+  std::sort(reads.begin(), reads.end());
+  std::sort(builds.begin(), builds.end());
+  double const read = reads.empty() ? 0 : reads[reads.size() / 2];
+  double const build = builds.empty() ? 0 : builds[builds.size() / 2];
+  state.counters["read_ms"] = read;
+  state.counters["build_ms"] = build;
+  state.counters["ratio"] = read > 0 ? build / read : 0;
+}
+
 BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BuildPeakFileAgainstRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_BuildPeakFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReopenWithPeakFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

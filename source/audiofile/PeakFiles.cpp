@@ -442,6 +442,40 @@ void TPeakFileBuilder::AddInterleaved(void const* data, int frames, int32_t form
   }
 }
 
+void TPeakFileBuilder::AddInterleavedBlocks(void const* data, int64_t frames, int32_t format)
+{
+  auto const* bytes = static_cast<uint8_t const*>(data);
+  bool const scanned =
+      (format == EFormatInt16 || format == EFormatInt24) && m_channels >= 1 && m_channels <= 2;
+  int const frameBytes = WaveBytesPerSample(format) * m_channels;
+  if (!scanned || frameBytes <= 0)
+  {
+    for (int64_t done = 0; bytes && frameBytes > 0 && done < frames;)
+    {
+      int const n = int(std::min<int64_t>(frames - done, 1 << 20));
+      AddInterleaved(bytes + done * frameBytes, n, format);
+      done += n;
+    }
+    return;
+  }
+  QMutexLocker const lock(&m_mutex);
+  if (!bytes || frames <= 0 || m_finished)
+    return;
+  float high[2], low[2];
+  while (frames > 0)
+  {
+    // Up to the end of the current block: whole blocks once the frames added are a multiple of 256.
+    int const n = int(std::min<int64_t>(frames, 256 - m_framesAdded % 256));
+    if (format == EFormatInt24)
+      ScanInt24Extremes(bytes, m_channels, n, high, low);
+    else
+      ScanInt16Extremes(bytes, m_channels, n, high, low);
+    TakeBlockExtremes(high, low, n);
+    bytes += int64_t(n) * frameBytes;
+    frames -= n;
+  }
+}
+
 void TPeakFileBuilder::AddBlockExtremes(float const* largest, float const* smallest, int frames)
 {
   QMutexLocker const lock(&m_mutex);
@@ -781,11 +815,11 @@ bool FeedBuilderFromFile(TAudioFile& file, TPeakFileBuilder& builder, int kind, 
       scanner.descriptor = input->GetHandle();
     }
     int64_t const blocks = (scanner.frames + 255) / 256;
-    // Chunks of 64 blocks (16,384 frames) per read; the threads scan one window while the builder
-    // takes the extremes of the window before.
-    int64_t const chunkBlocks = 64;
+    // Chunks of 512 blocks (131,072 frames, 768 KiB of 24-bit stereo) per read, each byte read once;
+    // the threads scan one window while the builder takes the extremes of the window before.
+    int64_t const chunkBlocks = 512;
     int const threads = int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u));
-    int64_t const windowBlocks = chunkBlocks * threads * 32;
+    int64_t const windowBlocks = chunkBlocks * threads * 4;
     std::vector<float> results[2][2];
     for (auto& pair : results)
       for (auto& values : pair)

@@ -118,6 +118,9 @@ public:
   void AddSamples(void const* data, int64_t offset, int frames, bool floatChannels);
   // Interleaved frames in any stored sample format (the format flag word of the audio file).
   void AddInterleaved(void const* data, int frames, int32_t format);
+  // The same for any number of frames; 16- and 24-bit frames of one or two channels are scanned a
+  // whole block of 256 at a time as integers.
+  void AddInterleavedBlocks(void const* data, int64_t frames, int32_t format);
   // The extremes of frames that were scanned elsewhere (one value per channel, float full scale);
   // the frames must not reach beyond the current block of 256.
   void AddBlockExtremes(float const* largest, float const* smallest, int frames);

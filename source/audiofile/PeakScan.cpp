@@ -6,6 +6,9 @@
 #include <immintrin.h>
 #define VARNELO_SCAN_AVX2 1
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -91,7 +94,53 @@ bool HasAvx2()
 }
 #endif
 
-template<int C> void ScanInt24(uint8_t const* bytes, int frames, float* high, float* low)
+#if defined(__SSE2__)
+// Four samples (12 bytes) a step, for machines without AVX2: the 16 bytes from the step's start, shifted
+// so that sample k's three bytes land in the upper three bytes of int32 lane k (channel k % C for C of
+// 1 or 2); no load reaches past the samples. SSE2 has no 32-bit minimum or maximum: a compare and a
+// select. Returns the samples it took.
+int ScanInt24Sse2(uint8_t const* bytes, int samples, int channels, int32_t* hi, int32_t* lo)
+{
+  int const steps = 3 * samples >= 16 ? (3 * samples - 4) / 12 : 0;
+  if (steps == 0)
+    return 0;
+  __m128i const lane0 = _mm_setr_epi8(0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m128i const lane1 = _mm_slli_si128(lane0, 4);
+  __m128i const lane2 = _mm_slli_si128(lane0, 8);
+  __m128i const lane3 = _mm_slli_si128(lane0, 12);
+  __m128i high = _mm_set1_epi32(INT32_MIN);
+  __m128i low = _mm_set1_epi32(INT32_MAX);
+  for (int s = 0; s < steps; ++s)
+  {
+    __m128i const x = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + 12 * s));
+    __m128i const v = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 1), lane0), _mm_and_si128(_mm_slli_si128(x, 2), lane1)),
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 3), lane2), _mm_and_si128(_mm_slli_si128(x, 4), lane3)));
+    __m128i const above = _mm_cmpgt_epi32(v, high);
+    high = _mm_or_si128(_mm_and_si128(above, v), _mm_andnot_si128(above, high));
+    __m128i const below = _mm_cmplt_epi32(v, low);
+    low = _mm_or_si128(_mm_and_si128(below, v), _mm_andnot_si128(below, low));
+  }
+  alignas(16) int32_t h[4], l[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), high);
+  _mm_store_si128(reinterpret_cast<__m128i*>(l), low);
+  for (int k = 0; k < 4; ++k)
+  {
+    int const c = channels == 1 ? 0 : k % 2;
+    hi[c] = h[k] > hi[c] ? h[k] : hi[c];
+    lo[c] = l[k] < lo[c] ? l[k] : lo[c];
+  }
+  return 4 * steps;
+}
+#endif
+
+enum class EScan24
+{
+  EBest,
+  ESse2
+};
+
+template<int C> void ScanInt24(uint8_t const* bytes, int frames, float* high, float* low, EScan24 form)
 {
   int32_t hi[C], lo[C];
   for (int c = 0; c < C; ++c)
@@ -99,9 +148,14 @@ template<int C> void ScanInt24(uint8_t const* bytes, int frames, float* high, fl
   int const samples = frames * C;
   int done = 0;
 #if defined(VARNELO_SCAN_AVX2)
-  if (HasAvx2())
+  if (form == EScan24::EBest && HasAvx2())
     done = ScanInt24Avx2(bytes, samples, C, hi, lo);
 #endif
+#if defined(__SSE2__)
+  if (done == 0)
+    done = ScanInt24Sse2(bytes, samples, C, hi, lo);
+#endif
+  (void)form;
   ScanInt24Words<C>(bytes, done, samples, hi, lo);
   for (int c = 0; c < C; ++c)
   {
@@ -122,7 +176,15 @@ void ScanInt16Extremes(uint8_t const* bytes, int channels, int frames, float* hi
 void ScanInt24Extremes(uint8_t const* bytes, int channels, int frames, float* high, float* low)
 {
   if (channels == 2)
-    ScanInt24<2>(bytes, frames, high, low);
+    ScanInt24<2>(bytes, frames, high, low, EScan24::EBest);
   else
-    ScanInt24<1>(bytes, frames, high, low);
+    ScanInt24<1>(bytes, frames, high, low, EScan24::EBest);
+}
+
+void ScanInt24ExtremesSse2(uint8_t const* bytes, int channels, int frames, float* high, float* low)
+{
+  if (channels == 2)
+    ScanInt24<2>(bytes, frames, high, low, EScan24::ESse2);
+  else
+    ScanInt24<1>(bytes, frames, high, low, EScan24::ESse2);
 }

@@ -9,3 +9,5 @@
 void ScanInt16Extremes(uint8_t const* bytes, int channels, int frames, float* high, float* low);
 // 24-bit little-endian packed samples of one or two channels; frames >= 1.
 void ScanInt24Extremes(uint8_t const* bytes, int channels, int frames, float* high, float* low);
+// The same in the SSE2 form, which machines without AVX2 take (every x86-64 has SSE2).
+void ScanInt24ExtremesSse2(uint8_t const* bytes, int channels, int frames, float* high, float* low);

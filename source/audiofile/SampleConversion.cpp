@@ -760,6 +760,148 @@ void ConvertSamplesFromFloat(float const* const* buffers, int sourceChannel, int
            });
 }
 
+bool IsRawConvertible(int32_t format)
+{
+  switch (format)
+  {
+  case EFormatSigned8:
+  case EFormatUnsigned8:
+  case EFormatInt16:
+  case EFormatInt16BE:
+  case EFormatInt24:
+  case EFormatInt24BE:
+  case EFormatInt32:
+  case EFormatInt32BE:
+  case EFormatFloat32:
+  case EFormatFloat32BE:
+  case EFormatFloat64:
+  case EFormatFloat64BE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+namespace
+{
+// 24-bit little-endian to 16-bit: the float value v / 2^23 times 2^15 is exact, so truncating it is
+// the integer division by 256 (toward zero).
+void Int24ToInt16(uint8_t const* source, int64_t samples, int16_t* destination)
+{
+  int64_t i = 0;
+#if defined(__SSE2__)
+  // Eight samples a step from two 16-byte loads 12 bytes apart, each sample shifted into the upper
+  // three bytes of an int32 lane; no load reaches past the samples. The division rounds toward zero:
+  // negative values get 255 added before the shift.
+  __m128i const lane0 = _mm_setr_epi8(0, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m128i const lane1 = _mm_slli_si128(lane0, 4);
+  __m128i const lane2 = _mm_slli_si128(lane0, 8);
+  __m128i const lane3 = _mm_slli_si128(lane0, 12);
+  auto four = [&](uint8_t const* p)
+  {
+    __m128i const x = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+    __m128i const words = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 1), lane0), _mm_and_si128(_mm_slli_si128(x, 2), lane1)),
+        _mm_or_si128(_mm_and_si128(_mm_slli_si128(x, 3), lane2), _mm_and_si128(_mm_slli_si128(x, 4), lane3)));
+    __m128i const v = _mm_srai_epi32(words, 8);
+    __m128i const bias = _mm_and_si128(_mm_srai_epi32(v, 31), _mm_set1_epi32(255));
+    return _mm_srai_epi32(_mm_add_epi32(v, bias), 8);
+  };
+  for (; 3 * (i + 8) + 4 <= 3 * samples; i += 8)
+  {
+    __m128i const packed = _mm_packs_epi32(four(source + 3 * i), four(source + 3 * i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), packed);
+  }
+#endif
+  for (; i < samples; ++i)
+  {
+    uint8_t const* b = source + 3 * i;
+    int32_t const v =
+        static_cast<int32_t>(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8;
+    destination[i] = static_cast<int16_t>(v / 256);
+  }
+}
+
+// Floats to 24-bit little-endian: the values of a block first (a loop the compiler vectorises), then
+// four samples as twelve bytes in one eight-byte and one four-byte store, the rest sample by sample.
+void FloatToInt24(float const* source, int64_t samples, uint8_t* destination)
+{
+  int32_t values[256];
+  for (int64_t base = 0; base < samples; base += 256)
+  {
+    int const n = int(samples - base < 256 ? samples - base : 256);
+    int first = 0;
+#if defined(__SSE2__)
+    // Four at a time: MAXPS gives its second operand for not-a-number, as the truncation's clamp does.
+    __m128 const scale = _mm_set1_ps(8388608.0f);
+    __m128 const low = _mm_set1_ps(-8388608.0f);
+    __m128 const high = _mm_set1_ps(8388607.0f);
+    for (; first + 4 <= n; first += 4)
+    {
+      __m128 const scaled = _mm_mul_ps(_mm_loadu_ps(source + base + first), scale);
+      __m128i const value = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, low), high));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(values + first), value);
+    }
+#endif
+    for (int i = first; i < n; ++i)
+      values[i] = ToInt24Value(source[base + i]);
+    uint8_t* p = destination + base * 3;
+    int i = 0;
+    for (; i + 4 <= n; i += 4, p += 12)
+    {
+      uint64_t const a = static_cast<uint32_t>(values[i]) & 0xFFFFFFu;
+      uint64_t const b = static_cast<uint32_t>(values[i + 1]) & 0xFFFFFFu;
+      uint64_t const c = static_cast<uint32_t>(values[i + 2]) & 0xFFFFFFu;
+      uint32_t const d = static_cast<uint32_t>(values[i + 3]) & 0xFFFFFFu;
+      uint64_t const head = a | b << 24 | c << 48;
+      uint32_t const tail = static_cast<uint32_t>(c >> 16) | d << 8;
+      std::memcpy(p, &head, 8);
+      std::memcpy(p + 8, &tail, 4);
+    }
+    for (; i < n; ++i, p += 3)
+      Store24<false>(p, static_cast<uint32_t>(values[i]));
+  }
+}
+} // namespace
+
+void ConvertRawSamples(void const* source, int32_t sourceFormat, int64_t samples, void* destination,
+                       int32_t destinationFormat)
+{
+  if (samples < 1 || !source || !destination || !IsRawConvertible(sourceFormat) ||
+      !IsRawConvertible(destinationFormat))
+    return;
+  auto const* in = static_cast<uint8_t const*>(source);
+  auto* out = static_cast<uint8_t*>(destination);
+  if (sourceFormat == destinationFormat)
+  {
+    std::memcpy(out, in, size_t(samples) * size_t(BytesOf(Classify(sourceFormat))));
+    return;
+  }
+  if (sourceFormat == EFormatInt24 && destinationFormat == EFormatInt16 && Aligned(out, alignof(int16_t)))
+  {
+    Int24ToInt16(in, samples, reinterpret_cast<int16_t*>(out));
+    return;
+  }
+  if (sourceFormat == EFormatFloat32 && destinationFormat == EFormatInt24 && Aligned(in, alignof(float)))
+  {
+    FloatToInt24(reinterpret_cast<float const*>(in), samples, out);
+    return;
+  }
+  int64_t const inBytes = BytesOf(Classify(sourceFormat));
+  int64_t const outBytes = BytesOf(Classify(destinationFormat));
+  // Any other pair through a small float block: the samples of interleaved frames convert one by one,
+  // so the frames are one channel of samples here.
+  constexpr int kBlock = 1024;
+  alignas(16) float block[kBlock];
+  float* rows[1] = {block};
+  for (int64_t done = 0; done < samples; done += kBlock)
+  {
+    int const n = int(samples - done < kBlock ? samples - done : kBlock);
+    ConvertSamplesToFloat(in + done * inBytes, 0, 1, -1, n, rows, 0, -1, sourceFormat);
+    ConvertSamplesFromFloat(rows, -1, 0, 1, n, out + done * outBytes, 0, destinationFormat);
+  }
+}
+
 void FindSampleMinMax(void const* source, int channels, int frames, float* largest, float* smallest,
                       bool store, int32_t format)
 {

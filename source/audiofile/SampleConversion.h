@@ -22,6 +22,14 @@ void ConvertSamplesFromFloat(float const* const* buffers, int sourceChannel, int
                              int channels, int frames, void* destination, int64_t destinationFrame,
                              int32_t format);
 
+// Whether ConvertRawSamples converts from and to the format: the linear integer and float formats.
+bool IsRawConvertible(int32_t format);
+// n samples of one stored format into another, each as ConvertSamplesToFloat and then
+// ConvertSamplesFromFloat would give it (the channels of interleaved frames are only a count here), in
+// one pass without a float block per channel. Equal formats copy.
+void ConvertRawSamples(void const* source, int32_t sourceFormat, int64_t samples, void* destination,
+                       int32_t destinationFormat);
+
 // The largest and smallest sample of each of C channels over n frames, in float full scale; store
 // replaces the values in the arrays, otherwise they only grow the range. Float scans start from
 // +1,000,000 (smallest) and -1,000,000 (largest).

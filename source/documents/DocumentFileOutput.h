@@ -24,6 +24,11 @@ public:
 
   // Appends the block (float channels of the input pattern); false after a write error.
   virtual bool WriteSamples(float const* const* channels, int frames) = 0;
+  // Whether WriteRawFrames takes interleaved frames of every input channel in that stored format.
+  virtual bool TakesRawFrames(int32_t format) const = 0;
+  // Appends such frames as WriteSamples would append their float values: copied when the format is
+  // the output's, else each sample converted once. False after a write error.
+  virtual bool WriteRawFrames(void const* frames, int count, int32_t format) = 0;
   // The markers written into the post-write chunks (not owned; may be null).
   virtual void SetMarkers(TMarkerSequence const* markers) = 0;
   // Ends every output; true when all ended successfully, and only then are the files (open for

@@ -16,6 +16,8 @@
 #include "source/audiofile/PlaybackLock.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/audiofile/TVirtualFileIterator.h"
+#include "source/audiofile/WaveFile.h"
 #include "source/documents/AudioFileWriting.h"
 #include "source/documents/DocumentFileOutput.h"
 #include "source/documents/SampleAccess.h"
@@ -32,6 +34,10 @@
 #include <memory>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +46,8 @@ namespace
 constexpr int kBlockFrames = 2048;
 constexpr int kReadOptionFlags = 0x85;
 constexpr int64_t kReadWindowBytes = 65536;
+// The block through which a file's stored frames stream while they are written.
+constexpr int64_t kRawBlockBytes = 4 * 1024 * 1024;
 
 std::atomic<TReplaceStepHook> s_replaceStepHook{nullptr};
 std::atomic<TMessAfterFileSaving::THandler> s_afterSavingHandler{nullptr};
@@ -242,6 +250,129 @@ void MoveBack(TMovedAside& moved)
 bool IsEncodingModule(TFioPlugin const* module, int32_t resolution)
 {
   return module && !module->SupportsDirectAccess(resolution);
+}
+
+// A stretch of the document that one audio file holds as whole frames of every channel in the file's
+// own order, or silence (no file).
+struct TRawRun
+{
+  TAudioFile* file = nullptr;
+  frame_t sourceStart = 0;
+  frame_t length = 0;
+};
+
+// The channels as runs of whole frames when every channel walks the same stretches of the same disk
+// files, channel c reading the file's channel c, and the output takes the files' frames as they are
+// stored; false otherwise (the audio then goes through float blocks).
+bool CollectRawRuns(QVector<TVirtualWave> const& channels, IDocumentFileOutput const& output,
+                    std::vector<TRawRun>& runs)
+{
+  int const count = channels.size();
+  if (count < 1 || count > 64)
+    return false;
+  std::vector<TAbstractAudioFileSegment const*> at(static_cast<size_t>(count), nullptr);
+  for (int c = 0; c < count; ++c)
+    at[size_t(c)] = channels[c].GetHead();
+  while (at[0])
+  {
+    TAbstractAudioFileSegment const& first = *at[0];
+    TRawRun run;
+    run.sourceStart = first.sourceStart;
+    run.length = first.length;
+    for (int c = 0; c < count; ++c)
+    {
+      TAbstractAudioFileSegment const* segment = at[size_t(c)];
+      if (!segment || segment->start != first.start || segment->length != first.length ||
+          (segment->source == nullptr) != (first.source == nullptr))
+        return false;
+      if (!first.source)
+        continue;
+      auto const* const part = dynamic_cast<TAudioFileSegment const*>(segment);
+      if (!part || !part->GetAudioFile() || part->channel != c || segment->sourceStart != first.sourceStart ||
+          (c > 0 && part->GetAudioFile() != run.file))
+        return false;
+      run.file = part->GetAudioFile();
+    }
+    if (run.file)
+    {
+      TScopedCriticalSection const lock(run.file->GetMutex());
+      if (run.file->m_channelCount != count || run.file->GetMemoryFile() || !run.file->GetFile() ||
+          !run.file->GetFile()->IsOpen() || !output.TakesRawFrames(run.file->m_formatFlags))
+        return false;
+    }
+    if (run.length > 0)
+      runs.push_back(run);
+    for (auto& segment : at)
+      segment = segment->next;
+  }
+  for (auto const* segment : at)
+    if (segment)
+      return false;
+  return true;
+}
+
+// Reads the bytes at the position in full; what lies past the end of the file reads as zeros, as every
+// reader of the file sees it. False on a read error.
+bool ReadFully(int descriptor, char* into, int64_t bytes, int64_t position)
+{
+  for (int64_t got = 0; got < bytes;)
+  {
+    ssize_t const r = ::pread(descriptor, into + got, size_t(bytes - got), off_t(position + got));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0)
+      return false;
+    if (r == 0)
+    {
+      std::memset(into + got, 0, size_t(bytes - got));
+      break;
+    }
+    got += r;
+  }
+  return true;
+}
+
+// An own descriptor of the file's disk file, so that a reader on another thread closing or moving
+// the object's file never takes it away mid-copy; -1 when there is none.
+int DuplicateDescriptor(TAudioFile& file)
+{
+  TScopedCriticalSection const lock(file.GetMutex());
+  TFile* const disk = file.GetFile();
+  return disk && disk->IsOpen() ? ::fcntl(disk->GetHandle(), F_DUPFD_CLOEXEC, 0) : -1;
+}
+
+struct TDescriptor
+{
+  explicit TDescriptor(int fd_) : fd(fd_) {}
+  ~TDescriptor()
+  {
+    if (fd >= 0)
+      ::close(fd);
+  }
+  TDescriptor(TDescriptor const&) = delete;
+  TDescriptor& operator=(TDescriptor const&) = delete;
+  int fd;
+};
+
+// A copy of the document's channels, whose segments keep their files open; it goes under the
+// document's mutex, as the document's own segments do.
+struct THeldChannels
+{
+  explicit THeldChannels(TWave& document_) : document(document_) {}
+  ~THeldChannels()
+  {
+    TDocumentScope const lock(document);
+    channels.clear();
+  }
+  THeldChannels(THeldChannels const&) = delete;
+  THeldChannels& operator=(THeldChannels const&) = delete;
+  TWave& document;
+  QVector<TVirtualWave> channels;
+};
+
+QString ReadErrorText(TFileName const& name)
+{
+  return AudioFileText("The file cannot be read.\n(%1)").arg(name.qString());
 }
 } // namespace
 
@@ -490,24 +621,86 @@ bool WriteAudioFile(TWave& document, QObject* parent, TAudioFileFormatConfig con
       return false;
     TScopedProgressBar bar(parent, length, WritingFileText().arg(TitleAndPath(destination)), 1,
                            progress ? -1 : 500);
-    for (frame_t position = 0; position < length;)
+    auto proceed = [&](frame_t position)
     {
       if (progress)
-      {
-        if (!progress(progressData, -1, -1, double(position) / double(length)))
-          return false;
-      }
-      else
-        bar.NotifyProgress(position);
-      int const count = int(std::min<frame_t>(kBlockFrames, length - position));
-      {
-        TDocumentScope const lock(document);
-        ReadFloatBlock(document, *agent, pointers.data(), 0, position, count, true, options, 0, false);
-      }
-      if (!task->WriteSamples(pointers.data(), count))
-        return false;
-      position += count;
+        return progress(progressData, -1, -1, double(position) / double(length));
+      bar.NotifyProgress(position);
+      return true;
+    };
+    // The whole document as its files store it: their bytes stream through one bounded block, read in
+    // order, and reach the output copied or converted once. The copy of the channels keeps the files
+    // open while they are read.
+    THeldChannels held(document);
+    std::vector<TRawRun> runs;
+    if (channel < 0 && fileCount <= 1)
+    {
+      TDocumentScope const lock(document);
+      if (document.GetChannels().size() == channels && document.GetLength() == length)
+        held.channels = document.GetChannels();
     }
+    if (!held.channels.isEmpty() && CollectRawRuns(held.channels, *task, runs))
+    {
+      std::vector<char> block;
+      frame_t position = 0;
+      for (TRawRun const& run : runs)
+      {
+        if (!run.file)
+        {
+          for (auto& row : rows)
+            std::fill(row.begin(), row.end(), 0.0f);
+          for (frame_t done = 0; done < run.length;)
+          {
+            if (!proceed(position + done))
+              return false;
+            int const count = int(std::min<frame_t>(kBlockFrames, run.length - done));
+            if (!task->WriteSamples(pointers.data(), count))
+              return false;
+            done += count;
+          }
+          position += run.length;
+          continue;
+        }
+        int32_t const format = run.file->m_formatFlags;
+        int64_t const frameBytes = int64_t(WaveBytesPerSample(format)) * channels;
+        int64_t const blockFrames = std::max<int64_t>(256, kRawBlockBytes / frameBytes / 256 * 256);
+        block.resize(size_t(blockFrames * frameBytes));
+        TDescriptor const source(DuplicateDescriptor(*run.file));
+        if (source.fd < 0)
+          TExceptionThrower(false).SetAndThrow(ReadErrorText(run.file->GetFileName()));
+        int64_t const start = run.file->GetDataOffset() + run.sourceStart * frameBytes;
+        ::posix_fadvise(source.fd, start, run.length * frameBytes, POSIX_FADV_SEQUENTIAL);
+        for (frame_t done = 0; done < run.length;)
+        {
+          int const count = int(std::min<frame_t>(blockFrames, run.length - done));
+          // Asked for every block of the float reading before the frames are written: a cancel
+          // stops the save at the same points.
+          for (frame_t step = 0; step < count; step += kBlockFrames)
+            if (!proceed(position + done + step))
+              return false;
+          if (!ReadFully(source.fd, block.data(), count * frameBytes, start + done * frameBytes))
+            TExceptionThrower(false).SetAndThrow(ReadErrorText(run.file->GetFileName()));
+          if (!task->WriteRawFrames(block.data(), count, format))
+            return false;
+          done += count;
+        }
+        position += run.length;
+      }
+    }
+    else
+      for (frame_t position = 0; position < length;)
+      {
+        if (!proceed(position))
+          return false;
+        int const count = int(std::min<frame_t>(kBlockFrames, length - position));
+        {
+          TDocumentScope const lock(document);
+          ReadFloatBlock(document, *agent, pointers.data(), 0, position, count, true, options, 0, false);
+        }
+        if (!task->WriteSamples(pointers.data(), count))
+          return false;
+        position += count;
+      }
   }
   catch (TException const& exception)
   {

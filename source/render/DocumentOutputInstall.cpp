@@ -31,6 +31,11 @@ public:
   {
     return m_task.WriteSamples(channels, frames);
   }
+  bool TakesRawFrames(int32_t format) const override { return m_task.TakesRawFrames(format); }
+  bool WriteRawFrames(void const* frames, int count, int32_t format) override
+  {
+    return m_task.WriteRawFrames(frames, count, format);
+  }
   void SetMarkers(TMarkerSequence const* markers) override { m_task.SetMarkers(markers); }
   bool Close(bool success, QList<TAudioFile*>* produced, QStringList* names) override
   {

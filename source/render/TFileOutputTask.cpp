@@ -32,6 +32,8 @@ namespace
 constexpr int64_t kWriteBufferBytes = 64 * 1024;
 constexpr int64_t kWriteBackBytes = 1024 * 1024;
 constexpr int kMixFrames = 2048;
+// Raw frames are converted into the output's format this many bytes at a time.
+constexpr int64_t kRawPieceBytes = 1024 * 1024;
 constexpr unsigned kDiskSpaceCode = 112;
 // Read-only, own mutex, shared read-ahead: how documents read their files.
 constexpr int kReadFlags = 0xA022;
@@ -311,6 +313,12 @@ bool TSubTask::Flush()
   m_disk->Write(m_buffer.data(), unsigned(m_buffered));
   m_framesOnDisk += m_buffered / m_output.GetBytesPerFrame();
   m_buffered = 0;
+  StartWriteBack();
+  return true;
+}
+
+void TSubTask::StartWriteBack()
+{
   // The disk starts on what is written while the rest comes: the flush at the end has little left.
   int64_t const end = m_file->GetDataOffset() + m_framesOnDisk * m_output.GetBytesPerFrame();
   if (end - m_writeBackStart >= kWriteBackBytes)
@@ -318,7 +326,6 @@ bool TSubTask::Flush()
     ::sync_file_range(m_disk->GetHandle(), m_writeBackStart, end - m_writeBackStart, SYNC_FILE_RANGE_WRITE);
     m_writeBackStart = end;
   }
-  return true;
 }
 
 int64_t TSubTask::GetFramesBeforeSizeLimit(int64_t framesAt) const
@@ -410,7 +417,11 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
         }
         int const count = int(std::min<int64_t>(room, piece - stored));
         char* at = m_buffer.data() + m_buffered;
-        ConvertSamplesFromFloat(rows, -1, stored, outputs, count, at, 0, m_output.m_formatFlags);
+        // From the rows' own start: the conversion's interleaving shortcuts take only that.
+        float const* from[64];
+        for (int c = 0; c < outputs; ++c)
+          from[c] = rows[c] + stored;
+        ConvertSamplesFromFloat(from, -1, 0, outputs, count, at, 0, m_output.m_formatFlags);
         if (m_md5)
           m_md5->addData(at, count * frameBytes);
         if (m_peaks)
@@ -435,16 +446,95 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
   }
   catch (TException const& exception)
   {
-    m_failed = true;
-    // The text first: whoever sees the mark reads it.
-    m_task.m_failureText =
-        exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
-    m_task.m_writeFailed.store(true, std::memory_order_release);
-    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
-      TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
-                                                                 : WriteErrorText());
+    RecordFailure(exception);
     return false;
   }
+}
+
+void TSubTask::RecordFailure(TException const& exception)
+{
+  m_failed = true;
+  // The text first: whoever sees the mark reads it.
+  m_task.m_failureText =
+      exception.HasMessage() ? QString::fromUtf16(exception.GetMessage()) : WriteErrorText();
+  m_task.m_writeFailed.store(true, std::memory_order_release);
+  if (m_task.m_reportErrors && m_task.ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(exception.HasMessage() ? QString::fromUtf16(exception.GetMessage())
+                                                               : WriteErrorText());
+}
+
+bool TSubTask::WriteRaw(void const* frames, int count, int32_t format)
+{
+  if (m_failed || m_tooLarge)
+    return false;
+  if (!m_reusedName.IsEmpty() || count <= 0)
+    return true;
+  int64_t const room = GetFramesBeforeSizeLimit(m_framesWritten);
+  if (count > room)
+  {
+    WriteRawFrames(frames, int(room), format);
+    m_tooLarge = true;
+    m_task.m_tooLarge = true;
+    return false;
+  }
+  return WriteRawFrames(frames, count, format);
+}
+
+bool TSubTask::WriteRawFrames(void const* frames, int count, int32_t format)
+{
+  try
+  {
+    int const samplesPerFrame = m_output.m_channelCount;
+    int const frameBytes = m_output.GetBytesPerFrame();
+    int64_t const sourceFrameBytes = int64_t(WaveBytesPerSample(format)) * samplesPerFrame;
+    auto const* source = static_cast<char const*>(frames);
+    // What the float blocks left in the buffer goes first, so the bytes stay in order.
+    Flush();
+    if (format == m_output.m_formatFlags)
+    {
+      // The samples are the output's already: the bytes go as they are.
+      StoreBytes(source, count);
+      return true;
+    }
+    int const pieceFrames = int(std::max<int64_t>(256, kRawPieceBytes / frameBytes / 256 * 256));
+    for (int done = 0; done < count;)
+    {
+      int const piece = std::min(count - done, pieceFrames);
+      m_converted.resize(size_t(int64_t(pieceFrames) * frameBytes));
+      ConvertRawSamples(source + done * sourceFrameBytes, format, int64_t(piece) * samplesPerFrame,
+                        m_converted.data(), m_output.m_formatFlags);
+      StoreBytes(m_converted.data(), piece);
+      done += piece;
+    }
+    return true;
+  }
+  catch (TException const& exception)
+  {
+    RecordFailure(exception);
+    return false;
+  }
+}
+
+void TSubTask::StoreBytes(char const* bytes, int frames)
+{
+  int64_t const size = int64_t(frames) * m_output.GetBytesPerFrame();
+  if (m_md5)
+    m_md5->addData(bytes, int(size));
+  if (m_peaks)
+  {
+    try
+    {
+      m_peaks->AddInterleavedBlocks(bytes, frames, m_output.m_formatFlags);
+    }
+    catch (TException const&)
+    {
+      DropPeakFile();
+    }
+  }
+  m_disk->Write(bytes, unsigned(size));
+  m_framesOnDisk += frames;
+  m_framesWritten += frames;
+  StartWriteBack();
 }
 
 TAudioFile* TSubTask::OpenResult(TFileName const& name)
@@ -739,6 +829,37 @@ bool TFileOutputTask::WriteSamplesDirect(float const* const* channels, int frame
     if (!task->Write(channels, frames))
       return false;
   return true;
+}
+
+bool TFileOutputTask::TakesRawFrames(int32_t format) const
+{
+  if (m_thread || m_closed || m_subTasks.size() != 1 || !IsRawConvertible(format))
+    return false;
+  TSubTask const& task = *m_subTasks.front();
+  return task.m_mix.empty() && task.m_firstInputChannel == 0 &&
+         task.m_output.m_channelCount == m_input.m_channelCount &&
+         IsRawConvertible(task.m_output.m_formatFlags);
+}
+
+bool TFileOutputTask::WriteRawFrames(void const* frames, int count, int32_t format)
+{
+  if (m_tooLarge.load() || m_stalled || m_writeFailed.load(std::memory_order_acquire) ||
+      !TakesRawFrames(format))
+    return false;
+  if (count <= 0)
+    return true;
+  int64_t const room = GetFramesBeforeSizeLimit();
+  bool const tooLarge = count > room;
+  int const taken = tooLarge ? int(room) : count;
+  if (taken > 0 && !m_subTasks.front()->WriteRaw(frames, taken, format))
+    return false;
+  m_framesHandedIn += taken;
+  if (!tooLarge)
+    return true;
+  m_tooLarge = true;
+  if (m_reportErrors && ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(TooLargeText());
+  return false;
 }
 
 QString TFileOutputTask::GetFailureText() const

@@ -29,6 +29,7 @@
 #include <vector>
 
 class TAudioFile;
+class TException;
 class TFile;
 class TPeakFileBuilder;
 class TReadWriteAudioThread;
@@ -50,6 +51,9 @@ public:
   // Appends the block (float channels as the task's input pattern has them); false on failure, after
   // one message per task.
   bool Write(float const* const* channels, int frames);
+  // Appends raw interleaved frames of the output's channels in a stored format (see
+  // TFileOutputTask::WriteRawFrames); false on failure, after one message per task.
+  bool WriteRaw(void const* frames, int count, int32_t format);
   // Finishes the file (success) or abandons it and carries out what the record asks (see
   // TWrittenFileInfo); true when the file is complete and, with a hand-over, placed. names: the task's
   // collected output names, handed to the main thread with the file.
@@ -69,7 +73,12 @@ private:
 
   void Open();
   bool WriteFrames(float const* const* channels, int frames);
+  bool WriteRawFrames(void const* frames, int count, int32_t format);
+  // Output bytes of whole frames, past the float blocks' buffer: checksum, peaks, disk.
+  void StoreBytes(char const* bytes, int frames);
   bool Flush();
+  void StartWriteBack();
+  void RecordFailure(TException const& exception);
   void Abandon();
   void StartPeakFile();
   void DropPeakFile();
@@ -95,6 +104,7 @@ private:
   std::vector<char> m_buffer;
   int64_t m_buffered = 0;
   std::vector<std::vector<float>> m_mix;
+  std::vector<char> m_converted; // raw frames in the output's format, a piece at a time
   std::unique_ptr<QCryptographicHash> m_md5;
   bool m_failed = false;
   // The output reached its size limit: it ends complete up to there, later writes fail.
@@ -137,6 +147,13 @@ public:
   bool WriteSamples(float const* const* channels, int frames);
   // Every output writes the block in the calling thread; false at the first that fails.
   bool WriteSamplesDirect(float const* const* channels, int frames);
+  // Whether WriteRawFrames takes frames of that stored format: one output of the input's channels,
+  // written in the calling thread.
+  bool TakesRawFrames(int32_t format) const;
+  // Raw interleaved frames of every input channel in a stored format, written as WriteSamples writes
+  // their float values: bytes copied when the format is the output's, else each sample converted
+  // once. Frames may follow float blocks and be followed by them. Needs TakesRawFrames.
+  bool WriteRawFrames(void const* frames, int count, int32_t format);
   // From now on blocks go through a writer thread with a ring of that many frames, allocated here:
   // the producer waits for the disk only when the ring is full. Before the first block; false when no
   // thread could be started (writes stay in the producer's thread).

@@ -35,9 +35,10 @@ void PlainExtremes24(std::vector<int32_t> const& samples, int channels, float* h
 }
 } // namespace
 
-// Every length around the scan's eight-sample step and the full block, with the extreme codes
-// (full scale both ways, -1, 0, 1, the sign bit's neighbours) planted at each position in turn, and
-// the buffer ending exactly after the last sample, so that a read past it shows under ASan.
+// Both forms (the best the machine has, and SSE2), every length around the scans' steps and the full
+// block, with the extreme codes (full scale both ways, -1, 0, 1, the sign bit's neighbours) planted at
+// each position in turn, and the buffer ending exactly after the last sample, so that a read past it
+// shows under ASan.
 TEST(PeakScanTest, Int24ExtremesEqualThePlainRuleForEveryLengthAndPosition)
 {
   int32_t const edges[] = {8388607, -8388608, -1, 0, 1, 8388606, -8388607, 0x7FFF00, -0x100};
@@ -61,13 +62,17 @@ TEST(PeakScanTest, Int24ExtremesEqualThePlainRuleForEveryLengthAndPosition)
           planted[size_t(at)] = edge;
           planted[size_t(count - 1 - at)] = -edge - 1; // the mirrored code, also in range
           std::vector<uint8_t> const packed = Pack24(planted);
-          float high[2], low[2], wantHigh[2], wantLow[2];
-          ScanInt24Extremes(packed.data(), channels, frames, high, low);
+          float wantHigh[2], wantLow[2];
           PlainExtremes24(planted, channels, wantHigh, wantLow);
-          for (int c = 0; c < channels; ++c)
+          for (auto scan : {&ScanInt24Extremes, &ScanInt24ExtremesSse2})
           {
-            ASSERT_EQ(high[c], wantHigh[c]) << "at " << at << " edge " << edge << " channel " << c;
-            ASSERT_EQ(low[c], wantLow[c]) << "at " << at << " edge " << edge << " channel " << c;
+            float high[2], low[2];
+            scan(packed.data(), channels, frames, high, low);
+            for (int c = 0; c < channels; ++c)
+            {
+              ASSERT_EQ(high[c], wantHigh[c]) << "at " << at << " edge " << edge << " channel " << c;
+              ASSERT_EQ(low[c], wantLow[c]) << "at " << at << " edge " << edge << " channel " << c;
+            }
           }
         }
     }

@@ -11,8 +11,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -516,4 +518,48 @@ TEST(SampleConversionTest, LibsndfileReadsOurRawBytesAsWeDo)
       ASSERT_EQ(ours1[static_cast<size_t>(i)], theirs[static_cast<size_t>(2 * i + 1)]) << i;
     }
   }
+}
+
+// Raw samples converted straight from one stored format into another give, byte for byte, what the
+// float rows give (stereo frames read to floats, then written from them), for every pair of the linear
+// formats and lengths around the shortcuts' steps; equal formats copy.
+TEST(SampleConversionTest, RawToRawEqualsTheWayThroughFloatRows)
+{
+  int32_t const formats[] = {EFormatUnsigned8, EFormatSigned8,   EFormatInt16,   EFormatInt16BE,
+                             EFormatInt24,     EFormatInt24BE,   EFormatInt32,   EFormatInt32BE,
+                             EFormatFloat32,   EFormatFloat32BE, EFormatFloat64, EFormatFloat64BE};
+  std::mt19937 random(7);
+  for (int32_t from : formats)
+    for (int32_t to : formats)
+      for (int frames : {1, 2, 3, 5, 255, 256, 1031})
+      {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + ", " + std::to_string(frames));
+        ASSERT_TRUE(IsRawConvertible(from));
+        // Values within full scale and past it, as floats, stored in the source format.
+        std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
+        std::uniform_real_distribution<float> value(-1.2f, 1.2f);
+        for (int i = 0; i < frames; ++i)
+        {
+          left[size_t(i)] = value(random);
+          right[size_t(i)] = value(random);
+        }
+        // The edges of the clamp and the values without a number, where the frames hold them.
+        float const edges[] = {kNaN, kInf, -kInf, 1.0f, -1.0f, -0.0f, 8388607.5f / 8388608.0f};
+        for (size_t i = 0; i < std::size(edges) && i + 3 < size_t(frames); ++i)
+          left[i + 3] = edges[i];
+        float const* rows[] = {left.data(), right.data()};
+        QByteArray source(frames * 2 * 8, '\0');
+        ConvertSamplesFromFloat(rows, -1, 0, 2, frames, source.data(), 0, from);
+        std::vector<float> readLeft(static_cast<size_t>(frames)), readRight(static_cast<size_t>(frames));
+        float* read[] = {readLeft.data(), readRight.data()};
+        ConvertSamplesToFloat(source.constData(), 0, 2, -1, frames, read, 0, -1, from);
+        QByteArray expected(frames * 2 * 8, '\x5A');
+        float const* back[] = {readLeft.data(), readRight.data()};
+        ConvertSamplesFromFloat(back, -1, 0, 2, frames, expected.data(), 0, to);
+        QByteArray actual(frames * 2 * 8, '\x5A');
+        ConvertRawSamples(source.constData(), from, int64_t(frames) * 2, actual.data(), to);
+        ASSERT_EQ(actual, expected);
+      }
+  EXPECT_FALSE(IsRawConvertible(EFormatALaw8));
+  EXPECT_FALSE(IsRawConvertible(EFormatNoResolution));
 }

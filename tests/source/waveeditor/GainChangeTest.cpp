@@ -1,6 +1,7 @@
 // The gain command on sox-made documents: -6 dB judged by sox's stat and undone exactly, the undo
 // names, the gains it refuses (a damaged preset's NaN, infinity, a negative gain), one channel of two;
-// the explicit command from saved presets over the process range. The Resample command's processing
+// the explicit command from saved presets over the process range; -6 dB over a whole file, saved, against
+// the source and against sox's own gain, as libsndfile reads them. The Resample command's processing
 // against sox's length and with its markers stretched.
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/Resample.h"
@@ -15,11 +16,27 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace
 {
+// libsndfile's samples of the file as 32-bit words (every resolution scaled to the full word).
+std::vector<int32_t> SndfileWords(QString const& path)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
+  if (!file)
+    return {};
+  std::vector<int32_t> words(size_t(info.frames * info.channels));
+  words.resize(size_t(sf_readf_int(file, words.data(), info.frames) * info.channels));
+  sf_close(file);
+  return words;
+}
+
 class GainChangeTest : public EditFixture
 {
 protected:
@@ -168,4 +185,34 @@ TEST_F(GainChangeTest, ResampleMatchesSoxLengthAndStretchesMarkers)
   ASSERT_TRUE(document.UndoCurrentState());
   EXPECT_EQ(document.m_sampleRate, 44100);
   EXPECT_EQ(document.GetLength(), 44100);
+}
+
+// The gain writes its float working file; the save turns it into 24-bit samples: each the source's
+// sample times the gain in float, truncated toward zero (the conversion rule of every writer here).
+// sox computes in double and rounds, so its samples differ from ours by at most one step.
+TEST_F(GainChangeTest, MinusSixDecibelsSavedMatchesTheSourceAndSox)
+{
+  QString const source =
+      Synth("noise.wav", {"synth", "300000s", "whitenoise", "whitenoise", "vol", "0.9"}, 2);
+  TWave& document = Open(source);
+  float const gain = float(DbToGain(-6));
+  ASSERT_TRUE(ChangeGain(document, nullptr, 3, 0, document.GetLength() - 1, 0, gain));
+  std::vector<int32_t> const saved = SndfileWords(SaveCopy(document, "gained.wav"));
+  QString const theirs = Path("sox.wav");
+  ASSERT_TRUE(RunProgram("sox", {source, theirs, "gain", "-6"}));
+  std::vector<int32_t> const original = SndfileWords(source);
+  std::vector<int32_t> const soxed = SndfileWords(theirs);
+  ASSERT_EQ(original.size(), size_t(300000 * 2));
+  ASSERT_EQ(saved.size(), original.size());
+  ASSERT_EQ(soxed.size(), original.size());
+  int differing = 0;
+  for (size_t i = 0; i < original.size(); ++i)
+  {
+    float const scaled = float(original[i] >> 8) * (1.0f / 8388608.0f) * gain * 8388608.0f;
+    ASSERT_EQ(saved[i] >> 8, int32_t(scaled)) << i;
+    int32_t const step = (saved[i] >> 8) - (soxed[i] >> 8);
+    ASSERT_LE(std::abs(step), 1) << i;
+    differing += step != 0;
+  }
+  EXPECT_GT(differing, 0);
 }

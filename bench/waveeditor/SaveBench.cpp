@@ -1,0 +1,229 @@
+// Saving a whole hour against sox, on one hour of 48 kHz stereo 24-bit noise (about 1 GB, made once in
+// VARNELO_BENCH_DIR, default /tmp): Save As 16-bit against "sox -D in -b 16 out" (goal: at most 1.0x),
+// Save As 24-bit against "sox in out" (at most 1.0x) and cp (at most 3x; also cp with an fsync of the
+// copy, as our save makes its file durable before it takes its name), and a -6 dB gain over the
+// whole file, saved, against "sox in out gain -6" (at most 1.0x). The machine is shared, so each
+// benchmark runs ours and the references in interleaved rounds (VARNELO_BENCH_ROUNDS, default 5) and
+// reports the medians, their ratios and the growth of the resident set's high-water mark during our
+// save (VmHWM, reset before each save).
+#include "../audiofile/BenchWaveFile.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/TWave.h"
+#include "source/documents/base/LevelUnits.h"
+#include "source/waveeditor/GainChange.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+QString const& SourceFile()
+{
+  static int argc = 1;
+  static char name[] = "waveeditor_bench";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance())
+    new QCoreApplication(argc, argv);
+  static QString const path =
+      BenchWave::NoiseFile(QStringLiteral("varnelo-peak-bench-1h.wav"), int64_t(3600) * 48000);
+  return path;
+}
+
+QString OutputName(char const* what)
+{
+  return SourceFile() + QStringLiteral(".") + QString::fromLatin1(what) + QStringLiteral(".wav");
+}
+
+void RemoveOutput(QString const& path)
+{
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral(".gpk"));
+}
+
+// A value of /proc/self/status in KiB ("VmHWM", "VmRSS").
+int64_t StatusKiB(char const* key)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  size_t const n = std::strlen(key);
+  while (std::getline(status, line))
+    if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':')
+      return std::atoll(line.c_str() + n + 1);
+  return -1;
+}
+
+// Resets the high-water mark to the current resident set.
+void ResetHighWaterMark()
+{
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w"))
+  {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double TimedMs(std::function<void()> const& run)
+{
+  QElapsedTimer timer;
+  timer.start();
+  run();
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int Rounds()
+{
+  char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
+  return value && std::atoi(value) > 0 ? std::atoi(value) : 5;
+}
+
+std::unique_ptr<TWave> OpenSource()
+{
+  bool isNew = false;
+  TAudioFile* const file = GetOrOpenAudioFile(TFileName(SourceFile()), &isNew, false, true);
+  return file ? std::make_unique<TWave>(file, TFileName(), true, TWaveMementoRef()) : nullptr;
+}
+
+// Save As (a new name the document then carries) in a Wave file of the resolution, optionally after a
+// gain over the whole document; the time of the gain and the save.
+bool OurSave(int resolution, double gainDb, QString const& out, double& ms, double& gainMs,
+             int64_t& growthKiB)
+{
+  std::unique_ptr<TWave> document = OpenSource();
+  if (!document)
+    return false;
+  TAudioFileFormatConfig format;
+  format.m_fileType = format.m_formatKind = EFileTypeWave;
+  format.m_resolution = resolution;
+  format.m_channelMode = EChannelMatchInput;
+  format.m_metaDataMode = 0;
+  format.m_matchResolution = format.m_matchSampleRate = format.m_matchChannels = false;
+  TFileName target(out);
+  TSaveMode mode(2);
+  bool saved = false;
+  ResetHighWaterMark();
+  int64_t const before = StatusKiB("VmRSS");
+  ms = TimedMs(
+      [&]
+      {
+        bool gained = true;
+        gainMs = TimedMs(
+            [&]
+            {
+              gained = gainDb == 0 || ChangeGain(*document, nullptr, document->GetChannelMask(), 0,
+                                                 document->GetLength() - 1, 0, float(DbToGain(gainDb)));
+            });
+        saved = gained && document->SaveToFile(nullptr, &format, target, mode, QString());
+      });
+  growthKiB = StatusKiB("VmHWM") - before;
+  document.reset();
+  DeleteCondemnedAudioFiles();
+  return saved;
+}
+
+double ToolMs(QString const& tool, QStringList const& arguments)
+{
+  return TimedMs([&] { QProcess::execute(tool, arguments); });
+}
+
+// One benchmark: ours and the references in interleaved rounds.
+void RunRounds(benchmark::State& state, int resolution, double gainDb, QStringList const& soxArguments,
+               bool withCp)
+{
+  QString const ours = OutputName("ours");
+  QString const sox = OutputName("sox");
+  QString const cp = OutputName("cp");
+  std::vector<double> ourTimes, gainTimes, soxTimes, cpTimes, syncedTimes;
+  int64_t growth = 0;
+  for (auto _ : state)
+  {
+    for (int round = 0; round < Rounds(); ++round)
+    {
+      double ms = 0, gainMs = 0;
+      int64_t grown = 0;
+      RemoveOutput(ours);
+      if (!OurSave(resolution, gainDb, ours, ms, gainMs, grown))
+      {
+        state.SkipWithError("the save failed");
+        return;
+      }
+      ourTimes.push_back(ms);
+      gainTimes.push_back(gainMs);
+      growth = std::max(growth, grown);
+      RemoveOutput(ours);
+      RemoveOutput(sox);
+      QStringList arguments = soxArguments;
+      arguments.replaceInStrings(QStringLiteral("IN"), SourceFile());
+      arguments.replaceInStrings(QStringLiteral("OUT"), sox);
+      soxTimes.push_back(ToolMs(QStringLiteral("sox"), arguments));
+      RemoveOutput(sox);
+      if (withCp)
+      {
+        RemoveOutput(cp);
+        cpTimes.push_back(ToolMs(QStringLiteral("cp"), {SourceFile(), cp}));
+        RemoveOutput(cp);
+        // Our save makes the file durable before it takes its name: cp followed by an fsync of the copy.
+        syncedTimes.push_back(
+            ToolMs(QStringLiteral("sh"), {"-c", "cp \"$0\" \"$1\" && sync \"$1\"", SourceFile(), cp}));
+        RemoveOutput(cp);
+      }
+    }
+  }
+  double const our = Median(ourTimes);
+  double const ref = Median(soxTimes);
+  state.counters["ours_ms"] = our;
+  state.counters["sox_ms"] = ref;
+  state.counters["ratio_sox"] = ref > 0 ? our / ref : 0;
+  if (withCp)
+  {
+    double const copy = Median(cpTimes);
+    state.counters["cp_ms"] = copy;
+    state.counters["ratio_cp"] = copy > 0 ? our / copy : 0;
+    double const synced = Median(syncedTimes);
+    state.counters["cp_sync_ms"] = synced;
+    state.counters["ratio_cp_sync"] = synced > 0 ? our / synced : 0;
+  }
+  if (gainDb != 0)
+    state.counters["of_it_gain_ms"] = Median(gainTimes);
+  state.counters["VmHWM_growth_MiB"] = double(growth) / 1024.0;
+}
+
+void BM_SaveAs16BitAgainstSox(benchmark::State& state)
+{
+  RunRounds(state, 16, 0, {"-D", "IN", "-b", "16", "OUT"}, false);
+}
+BENCHMARK(BM_SaveAs16BitAgainstSox)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SaveAs24BitAgainstSoxAndCp(benchmark::State& state)
+{
+  RunRounds(state, 24, 0, {"IN", "OUT"}, true);
+}
+BENCHMARK(BM_SaveAs24BitAgainstSoxAndCp)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_GainMinus6dBSavedAgainstSox(benchmark::State& state)
+{
+  RunRounds(state, 24, -6.0, {"IN", "OUT", "gain", "-6"}, false);
+}
+BENCHMARK(BM_GainMinus6dBSavedAgainstSox)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+} // namespace
