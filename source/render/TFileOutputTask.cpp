@@ -814,6 +814,11 @@ bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
   }
   if (!ok)
     return false;
+  return CountHandedIn(taken, tooLarge);
+}
+
+bool TFileOutputTask::CountHandedIn(int taken, bool tooLarge)
+{
   m_framesHandedIn += taken;
   if (!tooLarge)
     return true;
@@ -853,13 +858,7 @@ bool TFileOutputTask::WriteRawFrames(void const* frames, int count, int32_t form
   int const taken = tooLarge ? int(room) : count;
   if (taken > 0 && !m_subTasks.front()->WriteRaw(frames, taken, format))
     return false;
-  m_framesHandedIn += taken;
-  if (!tooLarge)
-    return true;
-  m_tooLarge = true;
-  if (m_reportErrors && ClaimErrorReport())
-    TExceptionThrower(true).SetAndThrow(TooLargeText());
-  return false;
+  return CountHandedIn(taken, tooLarge);
 }
 
 QString TFileOutputTask::GetFailureText() const

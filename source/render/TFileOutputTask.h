@@ -199,6 +199,8 @@ public:
   QString GetFailureText() const;
 
 private:
+  // Counts frames handed in; past the size limit the task stops (reported once): false then.
+  bool CountHandedIn(int taken, bool tooLarge);
   friend class TSubTask;
 
   QTime m_startTime;

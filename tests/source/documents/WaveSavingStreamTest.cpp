@@ -12,6 +12,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWave.h"
 #include "support/FileBytes.h"
+#include "support/SndfileRead.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,21 +35,6 @@ QStringList s_warnings;
 void RecordWarning(TException const& exception, bool)
 {
   s_warnings << QString::fromUtf16(exception.GetMessage());
-}
-
-// libsndfile's samples of the file as 32-bit words (every resolution scaled to the full word).
-std::vector<int32_t> SndfileWords(QString const& path, int* channels = nullptr)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
-  if (!file)
-    return {};
-  std::vector<int32_t> words(size_t(info.frames * info.channels));
-  words.resize(size_t(sf_readf_int(file, words.data(), info.frames) * info.channels));
-  sf_close(file);
-  if (channels)
-    *channels = info.channels;
-  return words;
 }
 
 TAudioFileFormatConfig WaveFormat(int resolution)

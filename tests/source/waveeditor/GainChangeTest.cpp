@@ -12,6 +12,7 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/waveeditor/support/EditFixture.h"
 #include "support/PresetStreams.h"
+#include "support/SndfileRead.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -24,19 +25,6 @@
 
 namespace
 {
-// libsndfile's samples of the file as 32-bit words (every resolution scaled to the full word).
-std::vector<int32_t> SndfileWords(QString const& path)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_READ, &info);
-  if (!file)
-    return {};
-  std::vector<int32_t> words(size_t(info.frames * info.channels));
-  words.resize(size_t(sf_readf_int(file, words.data(), info.frames) * info.channels));
-  sf_close(file);
-  return words;
-}
-
 class GainChangeTest : public EditFixture
 {
 protected:
