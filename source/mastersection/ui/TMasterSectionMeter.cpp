@@ -128,11 +128,13 @@ QPixmap TMeter::GrooveImage() const
   QRect const groove = GrooveRect();
   if (groove.width() < 1 || groove.height() < 1)
     return QPixmap();
-  QString const name = QStringLiteral("ms_meter_groove_%1x%2_%3_%4")
+  // The rows depend on the fader's metrics, the groove's look on the theme.
+  QString const name = QStringLiteral("ms_meter_groove_%1x%2_%3_%4_%5")
                            .arg(groove.width())
                            .arg(groove.height())
                            .arg(m_travel)
-                           .arg(Offset());
+                           .arg(Offset())
+                           .arg(GrooveColor().rgba(), 0, 16);
   QPixmap image;
   if (QPixmapCache::find(name, &image))
     return image;
