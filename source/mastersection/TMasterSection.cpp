@@ -131,8 +131,7 @@ TThreadUniqueId TMasterSection::InitAudio(TQueueDescription const& description, 
   }
   m_queue = queue;
   std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
-  std::fill(std::begin(m_meterLevels), std::end(m_meterLevels), 0.0f);
-  std::fill(std::begin(m_maxPeaks), std::end(m_maxPeaks), 0.0f);
+  std::fill(std::begin(m_metering), std::end(m_metering), ChannelMetering::TChannelLevels());
   queue->SetListener(&m_listener);
   s_observerOwner.store(this);
   TPluginUi::SetObserverReattachment(&ReattachObserver);
@@ -1204,9 +1203,9 @@ void TMasterSection::OnProcessingStarted()
 {
   {
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
-    std::fill(std::begin(m_meterLevels), std::end(m_meterLevels), 0.0f);
-    std::fill(std::begin(m_heldPeaks), std::end(m_heldPeaks), 0.0f);
-    std::fill(std::begin(m_holdCounters), std::end(m_holdCounters), 0);
+    ChannelMetering::ResetLevels(m_metering, kMaxChannels);
+    for (auto& channel : m_metering)
+      channel.holdTicks = 0;
   }
   OnMainThread([this] { Q_EMIT SignalTimerRequest(true); });
 }
@@ -1285,7 +1284,8 @@ void TMasterSection::OnQueueRearranged()
   }
   {
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
-    std::fill(m_maxPeaks, m_maxPeaks + m_shownChannelCount, 0.0f);
+    for (int i = 0; i < m_shownChannelCount && i < kMaxChannels; ++i)
+      m_metering[i].maximum = 0;
     UpdateChannelPairs();
   }
   EmitChannelChange();
@@ -1410,8 +1410,7 @@ void TMasterSection::Reset()
     std::lock_guard<std::recursive_mutex> lock(GetMutex());
     std::fill(std::begin(m_gains), std::end(m_gains), 1.0f);
     ApplyGains();
-    std::fill(std::begin(m_maxPeaks), std::end(m_maxPeaks), 0.0f);
-    std::fill(std::begin(m_heldPeaks), std::end(m_heldPeaks), 0.0f);
+    ChannelMetering::ResetPeaks(m_metering, kMaxChannels);
   }
   Q_EMIT SignalLevelChange();
   m_mixMode = 0;

@@ -10,6 +10,7 @@
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TPlaybackQueueOwner.h"
 #include "source/AudioEngine/TPluginUi.h"
+#include "source/meters/ChannelMetering.h"
 
 #include <QObject>
 
@@ -57,6 +58,7 @@ public:
   static constexpr int kEffectSlots = 4;
   static constexpr int kMaxChannels = 8;
   static constexpr int kBlockSize = 2048;
+  static_assert(kMaxChannels == ChannelMetering::kMaxChannels, "one meter per channel");
 
   TMasterSection();
   ~TMasterSection() override;
@@ -183,6 +185,12 @@ public:
   int GetShownChannelCount() const { return m_shownChannelCount; }
   int GetOutputRate() const { return m_outputRate; }
   int32_t GetChannelLayout() const { return m_layout; }
+  // The channel meters' live levels, kMaxChannels of them; moved by the panel's display ticks.
+  ChannelMetering::TChannelLevels* GetMetering() { return m_metering; }
+  ChannelMetering::TChannelLevels GetChannelLevels(int channel) const
+  {
+    return channel >= 0 && channel < kMaxChannels ? m_metering[channel] : ChannelMetering::TChannelLevels();
+  }
 
   // Flags of LaunchRenderQueue.
   enum ERenderFlags : int
@@ -259,10 +267,7 @@ private:
   // Also written by the observer operations on the elements' threads.
   std::atomic<int> m_mixMode{0};
   std::atomic<bool> m_internalDither{false};
-  float m_meterLevels[kMaxChannels] = {};
-  float m_maxPeaks[kMaxChannels] = {};
-  float m_heldPeaks[kMaxChannels] = {};
-  int m_holdCounters[kMaxChannels] = {};
+  ChannelMetering::TChannelLevels m_metering[kMaxChannels];
   int32_t m_layout = 16;
   uint8_t m_channelTypes[kMaxChannels];
   uint8_t m_channelPartners[kMaxChannels];

@@ -5,6 +5,7 @@
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/ui/TLevelSliderHost.h"
+#include "source/mastersection/ui/TMasterSectionMeter.h"
 #include "source/mastersection/ui/TMasterSectionRuler.h"
 #include "source/mastersection/ui/TMasterSectionSlider.h"
 
@@ -86,8 +87,9 @@ QString PeakText(float peak)
 }
 
 TChannel::TChannel(QWidget* parent, int index)
-    : QWidget(parent), m_index(index), m_fader(new TSlider(parent)), m_ruler(new TRuler(parent, false, 132)),
-      m_gainLabel(new QLabel(parent)), m_peakLabel(new QLabel(parent))
+    : QWidget(parent), m_index(index), m_fader(new TSlider(parent)), m_meter(new TMeter(parent)),
+      m_ruler(new TRuler(parent, false, 132)), m_gainLabel(new QLabel(parent)),
+      m_peakLabel(new QLabel(parent))
 {
   if (index == 1)
     m_ruler->SetMode(2);
@@ -96,16 +98,20 @@ TChannel::TChannel(QWidget* parent, int index)
   m_fader->setMaximum(kFaderMaximum);
   m_fader->setSingleStep(10);
   m_fader->setPageStep(100);
+  m_meter->SetChannelIndex(index);
   SetUpLabel(m_gainLabel);
   SetUpLabel(m_peakLabel);
   connect(this, &TChannel::SignalLinkSliders, m_fader.data(), &TSlider::_Link);
   connect(this, &TChannel::SignalFadersLocked, m_fader.data(), &QWidget::setDisabled);
+  connect(m_fader.data(), qOverload<int, int>(&TSlider::SignalTicksUpdated), m_meter.data(),
+          &TMeter::_UpdateSliderMetrics);
   UpdateFromMasterSection();
 }
 
 TChannel::~TChannel()
 {
   delete m_fader.data();
+  delete m_meter.data();
   delete m_ruler.data();
   delete m_gainLabel.data();
   delete m_peakLabel.data();
@@ -114,6 +120,11 @@ TChannel::~TChannel()
 TSlider* TChannel::Fader() const
 {
   return m_fader;
+}
+
+TMeter* TChannel::Meter() const
+{
+  return m_meter;
 }
 
 TRuler* TChannel::Ruler() const
@@ -142,6 +153,7 @@ void TChannel::UpdateFromMasterSection()
   int const type = SpeakerType(m_index);
   m_fader->setProperty("_ambrel_Color", ChannelColor(count, m_index, type));
   m_fader->SetLabelText(ChannelName(count, m_index, type));
+  m_meter->SetLabelText(ChannelName(count, m_index, type));
   m_fader->update();
 }
 
@@ -165,10 +177,19 @@ void TChannel::SetPeakText(float peak)
   m_peakLabel->setText(PeakText(peak));
 }
 
+void TChannel::UpdateMeter()
+{
+  if (!g_masterSection)
+    return;
+  ChannelMetering::TChannelLevels const levels = g_masterSection->GetChannelLevels(m_index);
+  m_meter->SetLevels(levels.displayed, levels.held);
+}
+
 void TChannel::setVisible(bool visible)
 {
-  for (QWidget* part : {static_cast<QWidget*>(m_fader.data()), static_cast<QWidget*>(m_ruler.data()),
-                        static_cast<QWidget*>(m_gainLabel.data()), static_cast<QWidget*>(m_peakLabel.data())})
+  for (QWidget* part : {static_cast<QWidget*>(m_fader.data()), static_cast<QWidget*>(m_meter.data()),
+                        static_cast<QWidget*>(m_ruler.data()), static_cast<QWidget*>(m_gainLabel.data()),
+                        static_cast<QWidget*>(m_peakLabel.data())})
     if (part)
       part->setVisible(visible);
   QWidget::setVisible(false);

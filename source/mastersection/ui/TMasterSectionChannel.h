@@ -1,6 +1,6 @@
 // MasterSection::TChannel: one output channel's strip of the Master Section panel: its fader, tick
-// ruler, gain label and peak label, with the channel's name and colour. The parts are the panel's
-// children, which lays them out in its own rows; the strip widget itself stays hidden. Reads the
+// level meter, ruler, gain label and peak label, with the channel's name and colour. The parts are the
+// panel's children, which lays them out in its own rows; the strip widget itself stays hidden. Reads the
 // Master Section singleton (stereo at 0 dB without one). Main thread.
 #pragma once
 
@@ -13,6 +13,7 @@ class QLabel;
 
 namespace MasterSection
 {
+class TMeter;
 class TRuler;
 class TSlider;
 
@@ -39,6 +40,7 @@ public:
 
   int ChannelIndex() const { return m_index; }
   TSlider* Fader() const;
+  TMeter* Meter() const;
   TRuler* Ruler() const;
   QLabel* GainLabel() const;
   QLabel* PeakLabel() const;
@@ -47,6 +49,8 @@ public:
   void UpdateFader();
   void SetGainText(float gain);
   void SetPeakText(float peak);
+  // Hands the channel's displayed level and held peak to the meter (nothing without a Master Section).
+  void UpdateMeter();
   // Shows or hides the parts; the strip stays hidden.
   void setVisible(bool visible) override;
 
@@ -57,6 +61,7 @@ Q_SIGNALS:
 private:
   int m_index;
   QPointer<TSlider> m_fader;
+  QPointer<TMeter> m_meter;
   QPointer<TRuler> m_ruler;
   QPointer<QLabel> m_gainLabel;
   QPointer<QLabel> m_peakLabel;
