@@ -146,6 +146,21 @@ TEST_F(WaveSavingStreamTest, SameResolutionKeepsEverySample)
   }
 }
 
+// An AIFF stores its samples big-endian: the Wave file gets the same values in its own byte order.
+TEST_F(WaveSavingStreamTest, AiffSourceKeepsEverySampleInTheWaveByteOrder)
+{
+  for (int bits : {16, 24})
+  {
+    QString const source = Noise(QString("source%1.aif").arg(bits), bits);
+    std::vector<int32_t> const expected = SndfileWords(source);
+    ASSERT_EQ(expected.size(), size_t(800123 * 2));
+    for (int resolution : {bits, 24})
+      EXPECT_TRUE(SndfileWords(SaveAs(Open(source), QString("ours%1-%2.wav").arg(bits).arg(resolution),
+                                      resolution)) == expected)
+          << bits << " to " << resolution;
+  }
+}
+
 // 24 to 16 bits truncates each sample toward zero (the conversion rule of every writer here); sox
 // rounds instead, so the two differ by at most one step. 16 to 24 bits is exact both ways.
 TEST_F(WaveSavingStreamTest, OtherResolutionConvertsEachSampleOnce)
