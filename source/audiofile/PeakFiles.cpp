@@ -1100,14 +1100,18 @@ QList<TPeakBuildJob*>& JobQueue()
 
 TPeakFileBuildThread* s_worker = nullptr;
 
+std::atomic<TPeakBuildStepHook> s_stepHook{nullptr};
+
 bool OnPeakBuildProgress(double fraction, void* user)
 {
   auto* progress = static_cast<TPeakBuildProgress*>(user);
   if (IsAudioFileLayerQuitting() || (s_worker && s_worker->quit.load()))
     return false;
   progress->fraction = fraction;
+  TPeakBuildStepHook const hook = s_stepHook.load(std::memory_order_acquire);
+  bool const postNow = hook && hook(fraction);
   int64_t const now = NowMs();
-  if (now > progress->nextPostMs)
+  if (postNow || now > progress->nextPostMs)
   {
     progress->nextPostMs = now + 100;
     g_mainThreadVitalMessageManager.PostOrExecute(
@@ -1159,6 +1163,11 @@ void QueuePeakBuild(TPeakBuildJob* job)
 
 TAutoSetting s_peakFileSystem("PeakFileSystem", &StartPeakFileSystem, &EndPeakFileSystem);
 } // namespace
+
+void SetPeakBuildStepHook(TPeakBuildStepHook hook)
+{
+  s_stepHook.store(hook, std::memory_order_release);
+}
 
 void StartPeakFileSystem()
 {

@@ -181,6 +181,12 @@ private:
   bool m_finished = false;
 };
 
+// Tests only: called on the builder's thread at each step of a build with its fraction; true posts
+// that step's progress at once, past the spacing of the posts. The hook may hold the build (it runs
+// on the builder's thread). Null: none.
+using TPeakBuildStepHook = bool (*)(double fraction);
+void SetPeakBuildStepHook(TPeakBuildStepHook hook);
+
 // Start and quit of the peak system (the settings hook "PeakFileSystem"): the quit stops the worker
 // thread, waiting at most 10 s.
 void StartPeakFileSystem();

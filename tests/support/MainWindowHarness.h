@@ -83,8 +83,9 @@ public:
 
   // "varnelo a.wav b.wav": opens the files as the program's command line does and waits for a tab
   // group holding all of them; the user then works in the current tab (its group becomes active and
-  // the tab's view has the focus). Answers the group, or null when the files never showed.
-  TFileTabGroup* OpenFiles(QStringList const& paths)
+  // the tab's view has the focus), by default once the files are read. Answers the group, or null
+  // when the files never showed.
+  TFileTabGroup* OpenFiles(QStringList const& paths, bool untilRead = true)
   {
     g_varneloApplication->ProcessCommandLineTokens(paths);
     TFileTabGroup* tabs = nullptr;
@@ -97,15 +98,16 @@ public:
           return tabs != nullptr;
         });
     // The user waits until the files are read (their peaks built): until then a file is busy.
-    bool const ready = WaitFor(
-        []
-        {
-          for (TDocument* const document : GetProject().GetDocuments())
-            if (auto const* const audio = qobject_cast<TAudioObject const*>(document);
-                audio && audio->IsBeingProcessed())
-              return false;
-          return true;
-        });
+    bool const ready =
+        !untilRead || WaitFor(
+                          []
+                          {
+                            for (TDocument* const document : GetProject().GetDocuments())
+                              if (auto const* const audio = qobject_cast<TAudioObject const*>(document);
+                                  audio && audio->IsBeingProcessed())
+                                return false;
+                            return true;
+                          });
     if (!shown || !ready || !Activate())
       return nullptr;
     tabs->currentWidget()->setFocus();

@@ -14,11 +14,13 @@
 #include "support/MainWindowHarness.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -58,6 +60,26 @@ bool WriteLongSine(QString const& path, uint32_t frames)
   }
   return true;
 }
+// The build, at its first step between a fifth and four fifths, posts its progress at once and, at
+// the step after, waits until the test has seen the pane (or a minute has passed): the progress
+// shows on any machine, however fast it builds.
+std::atomic<int> s_held{0};
+QSemaphore s_seen;
+
+bool HoldOnceInTheMiddle(double fraction)
+{
+  if (s_held.load() == 0 && fraction >= 0.2 && fraction <= 0.8)
+  {
+    s_held = 1;
+    return true;
+  }
+  if (s_held.load() == 1)
+  {
+    s_seen.tryAcquire(1, TMainWindowHarness::kWaitMs);
+    s_held = 2;
+  }
+  return false;
+}
 } // namespace
 
 TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
@@ -65,8 +87,7 @@ TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
   // Half an hour: the first view shows ten seconds, hundreds of frames per pixel, drawn from peaks,
-  // and the build runs over many windows of the file, long enough for its progress to be posted
-  // several times on any machine.
+  // and the build runs over many windows of the file.
   QTemporaryDir folder;
   QString const path = folder.filePath(QStringLiteral("long.wav"));
   ASSERT_TRUE(WriteLongSine(path, 30 * 60 * 44100));
@@ -76,7 +97,17 @@ TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
   int peakSignals = 0;
   QObject const listener; // its end cuts the connection, whichever way the test ends
   QObject::connect(&g_waveSignaler, &TWaveSignaler::SignalUpdatedPeakFile, &listener, [&] { ++peakSignals; });
-  ASSERT_TRUE(harness.OpenFiles({path}));
+  SetPeakBuildStepHook(&HoldOnceInTheMiddle);
+  struct TUnhook
+  {
+    ~TUnhook()
+    {
+      s_seen.release();
+      SetPeakBuildStepHook(nullptr);
+    }
+  } const unhook;
+  // The pane is looked at while the file is still being read.
+  ASSERT_TRUE(harness.OpenFiles({path}, false));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return g_waveSignaler.GetActiveView() != nullptr; }));
   auto* const document = qobject_cast<TWave*>(GetActiveAudioObject());
   ASSERT_NE(document, nullptr);
@@ -100,6 +131,7 @@ TEST(PeakBuildOnXvfb, TheProgressMovesAndTheEndRepaintsThePane)
           {
             bar = now;
             building = shot;
+            s_seen.release();
           }
         }
         // The end: peaks ready and, with no input, the pane filled its columns again from them.
