@@ -1,6 +1,6 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the preference groups
-// "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor" and "Theme" (on a settings
-// root of its own), of an audio-file style entry, the montage style and a style condition, and as
+// "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi" and "Theme" (on a
+// settings root of its own), of an audio-file style entry, the montage style and a style condition, and as
 // whole files to the style file readers. Nothing may crash or hang; damage gives defaults, 15 style
 // entries and a montage style; what was read is written, read again and written equal.
 // CI budget: 300 runs
@@ -8,6 +8,8 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/documents/TTimeRulerFormat.h"
+#include "source/markers/MarkersUiSettings.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
@@ -60,7 +62,8 @@ void ReadGroups(TTaggedInputStream& stream, TRecords& r)
   } const groups[] = {{"GeneralPref", &ReadGeneralPref},
                       {"WavePref", &LoadWavePreferences},
                       {"TimeRulerFormat", &ReadTimeRulerFormatSetting},
-                      {"SampleRateMenuEditor", &ReadSampleRateMenu}};
+                      {"SampleRateMenuEditor", &ReadSampleRateMenu},
+                      {"MarkersUi", &ReadMarkersUiSetting}};
   for (auto const& g : groups)
   {
     TTaggedInputStream::TScopedGroup const group(stream, g.name);
@@ -82,7 +85,8 @@ QByteArray WriteGroups(EStreamMode mode, TRecords const& r)
   } const groups[] = {{"GeneralPref", &WriteGeneralPref},
                       {"WavePref", &SaveWavePreferences},
                       {"TimeRulerFormat", &WriteTimeRulerFormatSetting},
-                      {"SampleRateMenuEditor", &WriteSampleRateMenu}};
+                      {"SampleRateMenuEditor", &WriteSampleRateMenu},
+                      {"MarkersUi", &WriteMarkersUiSetting}};
   TTaggedOutputStream out(mode, "GlobalObjects", EAutoDeleteItems);
   for (auto const& g : groups)
   {
@@ -103,6 +107,11 @@ void CheckValues()
   for (TTimeRulerFormat const* f :
        {&g_defWaveMainTimeRulerFormat, &g_defWaveAltTimeRulerFormat, &g_defMontageTimeRulerFormat})
     Check(AreRulerMetricsSound(f->metrics));
+  int const type = MarkersUiSettings().lastMarkerType;
+  Check(type >= 0 && type < EMarkerTypeCount);
+  Check(g_defaultMarkerNames.size() <= EMarkerTypeCount);
+  for (auto it = g_defaultMarkerNames.cbegin(); it != g_defaultMarkerNames.cend(); ++it)
+    Check(it.key() >= 0 && it.key() < EMarkerTypeCount && it.value().size() <= kMaxDefaultMarkerNameLength);
 }
 
 void CheckStyles()

@@ -350,6 +350,13 @@ frame_t TAudioObject::GetCurrentPosition(bool* playing, bool respectUserCursor) 
   return m_editCursor;
 }
 
+frame_t TAudioObject::GetNewMarkerPosition() const
+{
+  if (m_pendingMarkerPosition >= 0)
+    return m_pendingMarkerPosition;
+  return GetCurrentPosition(nullptr, true);
+}
+
 frame_t TAudioObject::GetShownPosition() const
 {
   if (m_displayPosition >= 0)

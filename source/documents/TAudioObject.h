@@ -163,6 +163,9 @@ public:
   // otherwise (markers then go to the cursor).
   frame_t GetPendingMarkerPosition() const { return m_pendingMarkerPosition; }
   void SetPendingMarkerPosition(frame_t position) { m_pendingMarkerPosition = position; }
+  // Where a new marker goes: the pending position when one is set, else the playback position while
+  // the document plays (unless the user moved the cursor meanwhile), else the edit cursor.
+  frame_t GetNewMarkerPosition() const;
   // The playback position while the document plays (unless the user moved the cursor and
   // respectUserCursor is set), else the edit cursor.
   virtual frame_t GetCurrentPosition(bool* playing = nullptr, bool respectUserCursor = false) const;

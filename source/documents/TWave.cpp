@@ -10,6 +10,7 @@
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/AudioEditorPane.h"
+#include "source/documents/IMarkerPositionSnap.h"
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/WaveFactories.h"
@@ -1234,4 +1235,40 @@ bool TWave::HasStereoProcessRange()
     return false;
   return IsSelectionOnBothChannels() ||
          (!HasSelection() && g_waveDocumentOptions.processAllIfNoSelection && GetLength() > 0);
+}
+
+// ---- markers made by hand ----
+
+TMarker* TWave::AddNewMarker(frame_t position, int type, IMarkerPositionSnap const* view, QString const& name,
+                             QString const& comment)
+{
+  if (!CanProcess(1))
+    return nullptr;
+  if (position < 0)
+    position = GetNewMarkerPosition();
+  // Without a view nothing else would keep the marker inside the file.
+  position = view ? view->SnapMarkerPosition(type, position) : std::clamp<frame_t>(position, 0, GetLength());
+  uint32_t conflicting = MarkerTypeBit(type) | MarkerTypeBit(GetPartnerType(type));
+  if (IsCdTrackType(type))
+    conflicting |= kCdTrackTypes;
+  if (m_markers.FindAt(position, conflicting))
+    return nullptr;
+  TWaveUndoTransaction transaction(*this, kUndoMarkers, QCoreApplication::translate("QObject", "New Marker"));
+  bool const cdAligned =
+      type == EMarkerCdTrackEnd || type == EMarkerCdTrackSplice || type == EMarkerCdTrackIndex;
+  auto* const marker = new TMarker(position, name, comment, type, cdAligned ? EMarkerCdAligned : 0, 0);
+  // The list takes the marker, also when it refuses it (then it is gone).
+  int const result = m_markers.AddMarker(this, marker);
+  if (result & 2)
+    m_markers.SelectMarker(marker, true, false);
+  m_markers.ShowTypeFamily(type, false);
+  m_markers.UpdateRegions();
+  // Committed also when refused: a rollback would replace the markers by copies, and the caller's
+  // pointers to them with them.
+  if (transaction.Commit())
+  {
+    m_markers.UpdateModified(this);
+    NotifyStyleChanged(false);
+  }
+  return (result & 2) ? marker : nullptr;
 }

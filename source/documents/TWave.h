@@ -30,6 +30,7 @@
 #include <vector>
 
 class IAudioEditorPane;
+class IMarkerPositionSnap;
 class TAudioFile;
 class TAudioFileFormatConfig;
 
@@ -482,6 +483,16 @@ public:
 private:
   QByteArray m_decodedFormat;
   QList<QPointer<TDocument>> m_mediaUsers;
+
+  // ---- markers made by hand (TWave.cpp) ----
+public:
+  // One marker in the undo step "New Marker", selected; its type's family becomes visible. A negative
+  // position is GetNewMarkerPosition; the view, when given, adjusts it, else it is kept within 0 ..
+  // length. Null while the document is busy (after the warning), when a marker of the type, of its
+  // partner type or (both CD-track types) of a CD-track type sits at that position, or when the list
+  // refused it.
+  TMarker* AddNewMarker(frame_t position, int type, IMarkerPositionSnap const* view, QString const& name,
+                        QString const& comment);
 };
 
 // Holds the document's (recursive) mutex for the scope.

@@ -31,27 +31,6 @@ void MarkChanged(TWave& document)
 }
 } // namespace
 
-TMarker* InsertWaveMarker(TWave& document, frame_t position, int type, IMarkerPositionSnap const* pane,
-                          QString const& name, QString const& comment)
-{
-  if (!document.CanStartProcessing(true))
-    return nullptr;
-  if (position < 0)
-    position = document.GetCursorPosition();
-  if (pane)
-    position = pane->SnapMarkerPosition(type, position);
-  TWaveUndoTransaction transaction(document, kUndoMarkers, MarkerText("New Marker"));
-  auto* const marker = new TMarker(std::max<frame_t>(0, position), name, comment, type, 0, 0);
-  // The list takes the marker, also when it refuses it.
-  int const result = document.GetWaveMarkers().AddMarker(&document, marker);
-  if (result != 0)
-    MarkChanged(document);
-  // Committed also when refused: a rollback would replace the markers by copies, and the caller's
-  // pointers to them with them.
-  transaction.Commit();
-  return (result & 2) ? marker : nullptr;
-}
-
 void DeleteWaveMarker(TWave& document, TMarker* marker)
 {
   TWaveMarkerSequence& markers = document.GetWaveMarkers();

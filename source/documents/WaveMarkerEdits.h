@@ -1,5 +1,5 @@
-// The marker edits of an audio file document that the user makes on the waveform: insert, delete and
-// rename one marker, each in one undo step. Main thread.
+// The marker edits of an audio file document that the user makes on the waveform: delete and rename
+// one marker, each in one undo step (new markers: TWave::AddNewMarker). Main thread.
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
@@ -9,21 +9,6 @@
 class TMarker;
 class TWave;
 
-// What a pane does to a marker position before it is inserted (snapping, clamping to the file).
-class IMarkerPositionSnap
-{
-public:
-  virtual frame_t SnapMarkerPosition(int type, frame_t position) const = 0;
-
-protected:
-  ~IMarkerPositionSnap() = default;
-};
-
-// A negative position means the edit cursor. Null while the document cannot start processing, or when
-// a marker that may not share the position stands there; else the new marker, inserted in the undo
-// step "New Marker".
-TMarker* InsertWaveMarker(TWave& document, frame_t position, int type, IMarkerPositionSnap const* pane,
-                          QString const& name, QString const& comment);
 // Nothing for a marker the document does not hold.
 void DeleteWaveMarker(TWave& document, TMarker* marker);
 // Nothing when the name is unchanged or the marker is not the document's.

@@ -1,6 +1,8 @@
 #include "source/markers/ui/MarkerDialogs.h"
 
 #include "source/documents/TAudioObject.h"
+#include "source/markers/MarkersUiSettings.h"
+#include "source/variables/TContextualVariableSet.h"
 
 #include <QWidget>
 
@@ -8,6 +10,14 @@ QVector<TMarkerDialogCall>& MarkerDialogCalls()
 {
   static QVector<TMarkerDialogCall> calls;
   return calls;
+}
+
+QString GetDefaultMarkerName(int type, TContextualVariableSet const* context)
+{
+  QByteArray text = g_defaultMarkerNames.value(type).toUtf8();
+  if (context)
+    context->ExpandText(text);
+  return QString::fromUtf8(text);
 }
 
 QObject* ShowMarkerCreationDialog(QObject* view)

@@ -6,8 +6,15 @@
 #include <QPointer>
 #include <QVector>
 
+#include <QString>
+
 class QWidget;
 class TAudioObject;
+class TContextualVariableSet;
+
+// The type's entry of the default-name table (empty when it has none), its text variables expanded
+// from the set when one is given.
+QString GetDefaultMarkerName(int type, TContextualVariableSet const* context);
 
 // The marker creation dialog "MarkerCreationDialog" of the view, brought forward when open; none yet.
 QObject* ShowMarkerCreationDialog(QObject* view);

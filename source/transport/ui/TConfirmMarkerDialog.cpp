@@ -3,7 +3,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
-#include "source/markers/TMarkerSequence.h"
+#include "source/markers/ui/MarkerDialogs.h"
 #include "source/variables/TContextualVariableSet.h"
 
 namespace
@@ -33,14 +33,6 @@ void SetAutoMarkerNaming(bool on)
   s_autoMarkerName = on;
 }
 
-QString DefaultMarkerName(int32_t type, TContextualVariableSet const* variables)
-{
-  QByteArray text = GetMarkerTypeName(type).toUtf8();
-  if (variables)
-    variables->ExpandText(text);
-  return QString::fromUtf8(text);
-}
-
 TConfirmMarkerDialog::TConfirmMarkerDialog(QWidget* parent, QString const& name, int32_t type,
                                            int32_t offsetMs,
                                            std::shared_ptr<TContextualVariableSet> variables)
@@ -67,7 +59,7 @@ TConfirmMarkerDialog::~TConfirmMarkerDialog() = default;
 void TConfirmMarkerDialog::_AutoNaming(bool)
 {
   if (m_autoNaming->isChecked())
-    m_name->setText(DefaultMarkerName(m_type, m_variables.get()));
+    m_name->setText(GetDefaultMarkerName(m_type, m_variables.get()));
 }
 
 void TConfirmMarkerDialog::SaveData()

@@ -1,6 +1,7 @@
 // TConfirmMarkerDialog: the small modal sheet in which a marker dropped while recording gets its name
 // and the offset by which it goes back in time. Its automatic-name button suggests the default name of
-// the marker type and is remembered in the setting "RecordUi" ("autoMarkerName"). Main thread only.
+// the marker type (GetDefaultMarkerName) and is remembered in the setting "RecordUi" ("autoMarkerName"). Main
+// thread only.
 #pragma once
 
 #include "platform/ambrel/TDialog.h"
@@ -42,5 +43,3 @@ private:
 // The setting "autoMarkerName" of "RecordUi": whether the dialog suggests default names.
 bool GetAutoMarkerNaming();
 void SetAutoMarkerNaming(bool on);
-// The name a marker of the type gets by default, its text variables expanded from the set.
-QString DefaultMarkerName(int32_t type, TContextualVariableSet const* variables);

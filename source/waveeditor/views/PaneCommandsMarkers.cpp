@@ -14,19 +14,6 @@ int const kMarkerSelectionHint = 1008;
 uint32_t const kGenericBit = 1u << 0;
 uint32_t const kRegionBits = (1u << 11) | (1u << 12);
 
-class TPaneMarkerSnap : public IMarkerPositionSnap
-{
-public:
-  explicit TPaneMarkerSnap(TWaveControl const& pane) : m_pane(pane) {}
-  frame_t SnapMarkerPosition(int type, frame_t position) const override
-  {
-    return m_pane.SnapMarkerPosition(type, position);
-  }
-
-private:
-  TWaveControl const& m_pane;
-};
-
 bool HasSelectedMarker(TWave* document)
 {
   return document && document->GetWaveMarkers().HasSelected();
@@ -44,11 +31,7 @@ void TWaveControl::InsertMarkerCommand(TActionRegistry const* ar, int type)
   if (!TActionRegistry::Executes(ar, m_document != nullptr) || !m_document)
     return;
   // The names come from the ribbon's marker-name fields, which are empty until they exist.
-  frame_t const pending = m_document->GetPendingMarkerPosition();
-  TPaneMarkerSnap const snap(*this);
-  TMarker* const marker =
-      InsertWaveMarker(*m_document, pending >= 0 ? pending : -1, type, &snap, QString(), QString());
-  if (marker && marker->IsSelected())
+  if (m_document->AddNewMarker(-1, type, this, QString(), QString()))
     MarkerSelectionChanged();
 }
 

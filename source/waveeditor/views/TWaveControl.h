@@ -9,6 +9,7 @@
 #include "core/runtime/TLogMap.h"
 #include "platform/ambrel/TMouseWheelFilter.h"
 #include "platform/ambrel/TScrollBar.h"
+#include "source/documents/IMarkerPositionSnap.h"
 #include "source/documents/TWaveControlSnapshot.h"
 #include "source/documents/base/FrameTypes.h"
 
@@ -35,7 +36,7 @@ struct TZoomFactor;
 // "OpenWaveSec" seconds (at least one) for an empty file.
 frame_t GetOverviewLength(TWave const* document, bool overview);
 
-class TWaveControl : public QWidget, public TChiefOperator
+class TWaveControl : public QWidget, public TChiefOperator, public IMarkerPositionSnap
 {
   Q_OBJECT
 
@@ -111,7 +112,7 @@ public:
   void OptimizeVerticalZoom();
   // The frame within the file, on a zero crossing for region, loop and exclusion edges when the
   // preference asks for it.
-  frame_t SnapMarkerPosition(int markerType, frame_t frame) const;
+  frame_t SnapMarkerPosition(int markerType, frame_t frame) const override;
   void EnableAutoScroll(bool tall);
   void DisableAutoScroll();
 

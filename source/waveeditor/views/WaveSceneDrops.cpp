@@ -6,7 +6,6 @@
 #include "platform/ambrel/TDropHandler.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/TWave.h"
-#include "source/documents/WaveMarkerEdits.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/views/TWaveMagneticAction.h"
@@ -145,7 +144,7 @@ void TWaveScene::dropEvent(QDropEvent* event)
                workspaceDrop, TFilePlacement::DefaultValid());
   }
   else if (HasPlainText(data))
-    InsertWaveMarker(*m_document, position, EMarkerGeneric, nullptr, data->text().left(c_markerNameLength),
-                     QString());
+    m_document->AddNewMarker(position, EMarkerGeneric, nullptr, data->text().left(c_markerNameLength),
+                             QString());
   event->acceptProposedAction();
 }

@@ -1,8 +1,9 @@
 // The waveform's marker edits on a document: each edit one undo step with its name, undone exactly;
-// refused inserts leave no step; a pane's snap moves the position; foreign markers and unchanged names
-// do nothing.
+// refused inserts leave no step; a pane's snap moves the position, without a pane the file's bounds
+// do; foreign markers and unchanged names do nothing.
 #include "source/documents/WaveMarkerEdits.h"
 
+#include "source/documents/IMarkerPositionSnap.h"
 #include "source/documents/TWave.h"
 #include "source/documents/support/WaveFixture.h"
 
@@ -33,19 +34,19 @@ TEST_F(WaveMarkerEditsTest, InsertDeleteAndRenameAreOneUndoStepEach)
 {
   TWave& document = NewWave(44100);
   document.SetCursorPosition(1234);
-  TMarker* const atCursor = InsertWaveMarker(document, -1, EMarkerGeneric, nullptr, "a", "c");
+  TMarker* const atCursor = document.AddNewMarker(-1, EMarkerGeneric, nullptr, "a", "c");
   ASSERT_TRUE(atCursor);
   EXPECT_EQ(atCursor->GetPosition(), 1234);
   EXPECT_EQ(atCursor->GetComment(), "c");
   EXPECT_EQ(UndoName(document), "New Marker");
   TSnapToHundreds snap;
-  TMarker* const snapped = InsertWaveMarker(document, 5678, EMarkerGeneric, &snap, "b", QString());
+  TMarker* const snapped = document.AddNewMarker(5678, EMarkerGeneric, &snap, "b", QString());
   ASSERT_TRUE(snapped);
   EXPECT_EQ(snapped->GetPosition(), 5600);
   int const steps = document.GetUndoList().GetCount();
 
   // A second marker of the same type at the same position is refused without a step.
-  EXPECT_EQ(InsertWaveMarker(document, 1234, EMarkerGeneric, nullptr, "again", QString()), nullptr);
+  EXPECT_EQ(document.AddNewMarker(1234, EMarkerGeneric, nullptr, "again", QString()), nullptr);
   EXPECT_EQ(document.GetUndoList().GetCount(), steps);
 
   RenameWaveMarker(document, snapped, "b");
@@ -73,6 +74,98 @@ TEST_F(WaveMarkerEditsTest, InsertDeleteAndRenameAreOneUndoStepEach)
   }
 }
 
+TEST_F(WaveMarkerEditsTest, ANewMarkerIsRefusedWhereOneOfAConflictingTypeSits)
+{
+  struct TCase
+  {
+    int existing;
+    int added;
+    bool made;
+  } const cases[] = {
+      {EMarkerGeneric, EMarkerGeneric, false},           {EMarkerRegionStart, EMarkerRegionStart, false},
+      {EMarkerRegionStart, EMarkerRegionEnd, false},     {EMarkerLoopEnd, EMarkerLoopStart, false},
+      {EMarkerCdTrackStart, EMarkerCdTrackIndex, false}, {EMarkerCdTrackIndex, EMarkerCdTrackStart, false},
+      {EMarkerCdTrackStart, EMarkerGeneric, true},       {EMarkerRegionStart, EMarkerGeneric, true},
+      {EMarkerLoopStart, EMarkerRegionStart, true},      {EMarkerGeneric, EMarkerErrorStart, true},
+  };
+  for (TCase const& c : cases)
+  {
+    TWave& document = NewWave(44100);
+    document.GetWaveMarkers().Insert(new TMarker(1000, "old", QString(), c.existing, 0, 0));
+    TMarker* const marker = document.AddNewMarker(1000, c.added, nullptr, "new", QString());
+    EXPECT_EQ(marker != nullptr, c.made) << c.existing << " " << c.added;
+    EXPECT_EQ(document.GetUndoList().GetCount(), c.made ? 1 : 0) << c.existing << " " << c.added;
+    if (marker)
+    {
+      EXPECT_EQ(marker->GetPosition(), 1000);
+      EXPECT_EQ(marker->GetType(), c.added);
+    }
+  }
+}
+
+TEST_F(WaveMarkerEditsTest, WithoutAViewANewMarkerStaysInsideTheFile)
+{
+  TWave& document = NewWave(1000);
+  TMarker* const late = document.AddNewMarker(5000, EMarkerGeneric, nullptr, "late", QString());
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->GetPosition(), 1000);
+  // A pane decides alone: its answer is taken as it is.
+  TSnapToHundreds snap;
+  TMarker* const snapped = document.AddNewMarker(750, EMarkerTemporary, &snap, "snapped", QString());
+  ASSERT_TRUE(snapped);
+  EXPECT_EQ(snapped->GetPosition(), 700);
+}
+
+TEST_F(WaveMarkerEditsTest, ANewMarkerIsSelectedAloneAndItsTypeFamilyShown)
+{
+  TWave& document = NewWave(44100 * 60, 1);
+  TWaveMarkerSequence& markers = document.GetWaveMarkers();
+  TMarker* const first = document.AddNewMarker(100, EMarkerGeneric, nullptr, "first", QString());
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->IsSelected());
+  EXPECT_EQ(first->GetFlags() & EMarkerCdAligned, 0);
+  // An index needs a track around it.
+  markers.Insert(new TMarker(0, "track", QString(), EMarkerCdTrackStart, EMarkerCdAligned, 0));
+  markers.Insert(new TMarker(44100 * 30, QString(), QString(), EMarkerCdTrackEnd, EMarkerCdAligned, 0));
+  markers.SetVisibleTypes(MarkerTypeBit(EMarkerGeneric));
+  TMarker* const index = document.AddNewMarker(44100 * 10, EMarkerCdTrackIndex, nullptr, "index", QString());
+  ASSERT_TRUE(index);
+  EXPECT_TRUE(index->IsSelected());
+  EXPECT_FALSE(first->IsSelected());
+  EXPECT_NE(index->GetFlags() & EMarkerCdAligned, 0);
+  EXPECT_TRUE(markers.IsVisibleType(EMarkerCdTrackIndex));
+  TMarker* const region = document.AddNewMarker(300, EMarkerRegionEnd, nullptr, "region", QString());
+  ASSERT_TRUE(region);
+  EXPECT_TRUE(markers.IsVisibleType(EMarkerRegionStart));
+  EXPECT_TRUE(markers.IsVisibleType(EMarkerRegionEnd));
+  EXPECT_FALSE(markers.IsVisibleType(EMarkerLoopStart));
+  EXPECT_EQ(UndoName(document), "New Marker");
+  EXPECT_TRUE(markers.IsModified());
+}
+
+TEST_F(WaveMarkerEditsTest, ANewMarkerGoesToThePendingPositionElseTheCursor)
+{
+  TWave& document = NewWave(44100);
+  document.SetCursorPosition(400);
+  document.SetPendingMarkerPosition(900);
+  EXPECT_EQ(document.GetNewMarkerPosition(), 900);
+  TMarker* const pending = document.AddNewMarker(-1, EMarkerGeneric, nullptr, "p", QString());
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->GetPosition(), 900);
+  document.SetPendingMarkerPosition(-1);
+  EXPECT_EQ(document.GetNewMarkerPosition(), 400);
+}
+
+TEST_F(WaveMarkerEditsTest, ABusyDocumentGetsNoNewMarker)
+{
+  TWave& document = NewWave(44100);
+  document.BeginProcessing();
+  EXPECT_EQ(document.AddNewMarker(10, EMarkerGeneric, nullptr, "busy", QString()), nullptr);
+  document.EndProcessing();
+  EXPECT_TRUE(document.GetWaveMarkers().IsEmpty());
+  EXPECT_TRUE(document.GetUndoList().IsEmpty());
+}
+
 TEST_F(WaveMarkerEditsTest, ThePendingPositionIsClearByDefault)
 {
   TWave& document = NewWave(1000);
@@ -98,7 +191,7 @@ TEST_F(WaveMarkerEditsTest, ARegionAndTheSelectedMarkersAreOneStepEach)
   ASSERT_TRUE(document.GetWaveMarkers().GetRegionAt(TMarkerSequence::ERegions, 150, start, end, 0));
   EXPECT_EQ(std::make_pair(start, end), std::make_pair(frame_t(100), frame_t(199)));
 
-  ASSERT_TRUE(InsertWaveMarker(document, 300, EMarkerGeneric, nullptr, "g", QString()));
+  ASSERT_TRUE(document.AddNewMarker(300, EMarkerGeneric, nullptr, "g", QString()));
   TWaveMarkerSequence& markers = document.GetWaveMarkers();
   markers.SelectMarker(markers.FindAt(100), false, false);
   markers.SelectMarker(markers.FindAt(300), false, false);

@@ -4,6 +4,7 @@
 #include "core/files/TFile.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/markers/MarkersUiSettings.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/TRecorder.h"
@@ -642,6 +643,9 @@ TEST(RecordWindowFiles, ANamedDualMonoRecordingChecksBothFileNames)
 TEST(RecordWindowMarkers, TheConfirmationDialogSuggestsDefaultNamesWhenAsked)
 {
   bool const saved = GetAutoMarkerNaming();
+  QMap<int, QString> const savedNames = g_defaultMarkerNames;
+  g_defaultMarkerNames[0] = "Generic";
+  g_defaultMarkerNames[11] = "Region Start";
   struct
   {
     bool autoNaming;
@@ -669,4 +673,5 @@ TEST(RecordWindowMarkers, TheConfirmationDialogSuggestsDefaultNamesWhenAsked)
   EXPECT_EQ(2500, dialog.GetOffsetMs());
   EXPECT_TRUE(GetAutoMarkerNaming());
   SetAutoMarkerNaming(saved);
+  g_defaultMarkerNames = savedNames;
 }

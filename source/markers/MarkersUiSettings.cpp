@@ -1,0 +1,83 @@
+#include "source/markers/MarkersUiSettings.h"
+
+#include "core/files/TAutoSetting.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/text/QStringUtilities.h"
+#include "source/markers/TMarkerSequence.h"
+
+#include <QCoreApplication>
+
+QMap<int, QString> g_defaultMarkerNames;
+
+TOperation::TTemplate const s_GenerateMarkers("s_GenerateMarkers", EOpKeep, "Generate markers", nullptr);
+
+namespace
+{
+TAutoSetting s_markersUiSetting("MarkersUi", &ReadMarkersUiSetting, &WriteMarkersUiSetting);
+
+char const* const kDefMarkerName = "DefMarkerName";
+
+// Cut without splitting a surrogate pair, so that the cut name writes and reads back the same.
+QString CutName(QString const& name)
+{
+  if (name.size() <= kMaxDefaultMarkerNameLength)
+    return name;
+  int length = kMaxDefaultMarkerNameLength;
+  if (name.at(length - 1).isHighSurrogate())
+    --length;
+  return name.left(length);
+}
+} // namespace
+
+TMarkersUiSettings& MarkersUiSettings()
+{
+  static TMarkersUiSettings settings;
+  return settings;
+}
+
+void ReadMarkersUiSetting(TTaggedInputStream& stream)
+{
+  TMarkersUiSettings const defaults;
+  TMarkersUiSettings& s = MarkersUiSettings();
+  s.regionStart = stream.GetValue(defaults.regionStart, "regionStart");
+  s.lastMarkerType = stream.GetValue(defaults.lastMarkerType, "lastMarkerType");
+  if (s.lastMarkerType < 0 || s.lastMarkerType >= EMarkerTypeCount)
+    s.lastMarkerType = EMarkerGeneric;
+  s.setEndMarkerName = stream.GetValue(defaults.setEndMarkerName, "setEndMarkerName");
+  s.toggleStartEnd = stream.GetValue(defaults.toggleStartEnd, "toggleStartEnd");
+  s.autoMarkerName = stream.GetValue(defaults.autoMarkerName, "autoMarkerName");
+  s.exportMarkerName = stream.GetValue(defaults.exportMarkerName, "exportMarkerName");
+  s.exportMarkerPosition = stream.GetValue(defaults.exportMarkerPosition, "exportMarkerPosition");
+  s.exportRegionLength = stream.GetValue(defaults.exportRegionLength, "exportRegionLength");
+  s.exportMarkerType = stream.GetValue(defaults.exportMarkerType, "exportMarkerType");
+  s.exportMarkerComment = stream.GetValue(defaults.exportMarkerComment, "exportMarkerComment");
+  s.textFormatForMarkerExport =
+      stream.GetValue(defaults.textFormatForMarkerExport, "textFormatForMarkerExport");
+  QString const marker = QCoreApplication::translate("QObject", "Marker");
+  for (int type = 0; type < EMarkerTypeCount; ++type)
+    g_defaultMarkerNames[type] = CutName(stream.GetValue(marker, kDefMarkerName, type));
+}
+
+void WriteMarkersUiSetting(TTaggedOutputStream& stream)
+{
+  TMarkersUiSettings const& s = MarkersUiSettings();
+  stream.SetValue(s.regionStart, "regionStart");
+  stream.SetValue(s.lastMarkerType, "lastMarkerType");
+  stream.SetValue(s.setEndMarkerName, "setEndMarkerName");
+  stream.SetValue(s.toggleStartEnd, "toggleStartEnd");
+  stream.SetValue(s.autoMarkerName, "autoMarkerName");
+  stream.SetValue(s.exportMarkerName, "exportMarkerName");
+  stream.SetValue(s.exportMarkerPosition, "exportMarkerPosition");
+  stream.SetValue(s.exportRegionLength, "exportRegionLength");
+  stream.SetValue(s.exportMarkerType, "exportMarkerType");
+  stream.SetValue(s.exportMarkerComment, "exportMarkerComment");
+  stream.SetValue(s.textFormatForMarkerExport, "textFormatForMarkerExport");
+  for (int type = 0; type < EMarkerTypeCount; ++type)
+    stream.SetValue(g_defaultMarkerNames.value(type), kDefMarkerName, type);
+}
+
+QString RegionRangeText(TFrameRange const& range)
+{
+  return QString::number(range.first) + g_colon + QString::number(range.last);
+}
