@@ -1,5 +1,6 @@
 #include "source/vst/ui/PluginMenus.h"
 
+#include "platform/ambrel/TCaptionStyle.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/mastersection/TMasterSection.h"
 
@@ -224,12 +225,13 @@ TPluginMenu* TPluginMenuBuilder::GetMenu(int kind, QWidget* window)
   {
     menu = new TPluginMenu(kind, window);
     menu->setTitle(QCoreApplication::translate("MasterSection::TPluginMenu", "Effects"));
-    menu->setProperty("_ambrel_caption", menu->title());
     menu->dirty = true;
   }
   if (menu->dirty)
   {
     BuildPluginMenu(*menu, kind);
+    // A rebuild empties the menu, its caption included.
+    TCaptionStyle::Setup(menu, TCaptionStyle::kVertical, menu->title(), 3);
     menu->dirty = false;
     ++m_builds;
   }

@@ -3,11 +3,13 @@
 // insertion, the rebuild after the organisation changed, and a choice reaching the Master Section.
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
+#include "platform/ambrel/TCaptionStyle.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/vst/ui/PluginMenus.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +113,12 @@ TEST_F(TPluginMenuTest, AnEmptySlotOffersTheInsertableBuiltInsAndShadesItsComman
   EXPECT_EQ(1, menu->kind);
   EXPECT_FALSE(menu->dirty);
   EXPECT_EQ(QStringLiteral("Effects"), menu->title());
+  ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
+  EXPECT_EQ(QStringLiteral("Effects"), TCaptionStyle::MenuCaption(menu)->text());
+  // The caption heads the menu, above the filter field.
+  auto const* head = qobject_cast<QWidgetAction*>(menu->actions().first());
+  ASSERT_NE(nullptr, head);
+  EXPECT_EQ(TCaptionStyle::MenuCaption(menu), head->defaultWidget());
   // The resampler stays slot 4's; the fixed elements and the test queue's own are no slot plug-ins.
   EXPECT_EQ(QStringList(
                 {QStringLiteral("[pm_recents]"), QStringLiteral("Leveler|") + leveler,
@@ -276,4 +284,6 @@ TEST_F(TPluginMenuTest, AChangedOrganisationRebuildsTheMenuOnceWhenItIsAskedForA
   builder->GetMenu(1, nullptr);
   EXPECT_EQ(2, builder->BuildCount());
   EXPECT_EQ(7, MenuEntries(*menu).size());
+  ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
+  EXPECT_EQ(QStringLiteral("Effects"), TCaptionStyle::MenuCaption(menu)->text());
 }
