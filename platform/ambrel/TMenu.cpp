@@ -2,6 +2,38 @@
 
 #include "platform/ambrel/TAmbrelImage.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidgetAction>
+
+namespace
+{
+bool StaysUnfiltered(QAction const* action)
+{
+  return action->isSeparator() || action->property("_ambrel_noFilter").toBool() ||
+         qobject_cast<QWidgetAction const*>(action);
+}
+
+// True when an entry of the menu is left visible.
+bool FilterEntries(QMenu& menu, QString const& text)
+{
+  bool anyLeft = false;
+  for (QAction* action : menu.actions())
+  {
+    if (StaysUnfiltered(action))
+      continue;
+    bool visible = false;
+    if (QMenu* sub = action->menu())
+      visible = FilterEntries(*sub, text) || text.isEmpty();
+    else
+      visible = text.isEmpty() || action->text().remove(QLatin1Char('&')).contains(text, Qt::CaseInsensitive);
+    action->setVisible(visible);
+    anyLeft = anyLeft || visible;
+  }
+  return anyLeft;
+}
+} // namespace
+
 TMenu::TMenu(QString const& title, QWidget* parent) : QMenu(title, parent) {}
 
 TMenu::TMenu(int context, QWidget* parent) : QMenu(parent), m_context(context) {}
@@ -11,6 +43,59 @@ TMenu::~TMenu() = default;
 QAction* TMenu::Exec(QPoint const& pos, bool noPreselection, bool)
 {
   return exec(pos, noPreselection ? nullptr : activeAction());
+}
+
+QLineEdit* TMenu::AddFilterField()
+{
+  if (m_filter)
+    return m_filter;
+  auto* action = new QWidgetAction(this);
+  auto* field = new QLineEdit(this);
+  field->setObjectName(QStringLiteral("_ambrel_filter"));
+  field->setPlaceholderText(tr("Filter"));
+  action->setDefaultWidget(field);
+  addAction(action);
+  m_filter = field;
+  connect(field, &QLineEdit::textChanged, this, &TMenu::ApplyFilter);
+  return field;
+}
+
+QLineEdit* TMenu::GetFilterField() const
+{
+  return m_filter.data();
+}
+
+void TMenu::ApplyFilter(QString const& text)
+{
+  FilterEntries(*this, text.trimmed());
+}
+
+void TMenu::keyPressEvent(QKeyEvent* event)
+{
+  // Typing onto the menu goes to its filter; the menu keeps the keys that move and choose.
+  if (m_filter && !m_filter->hasFocus())
+  {
+    QString const text = event->text();
+    if (event->key() == Qt::Key_Backspace && !m_filter->text().isEmpty())
+    {
+      m_filter->backspace();
+      return;
+    }
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    {
+      m_filter->insert(text);
+      return;
+    }
+  }
+  QMenu::keyPressEvent(event);
+}
+
+void TMenu::hideEvent(QHideEvent* event)
+{
+  if (m_filter && !m_filter->text().isEmpty())
+    m_filter->clear();
+  QMenu::hideEvent(event);
 }
 
 QAction* AddNamedAction(TMenu& menu, char const* icon, QString const& text, char const* objectName)

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QMenu>
+#include <QPointer>
+
+class QLineEdit;
 
 class TMenu : public QMenu
 {
@@ -25,8 +28,22 @@ public:
   // so noRepeat only documents the callers' intent. The chosen action, or null.
   QAction* Exec(QPoint const& pos, bool noPreselection, bool noRepeat);
 
+  // A text field as the next entry: what is typed into it, or onto the open menu, hides the entries
+  // (and the sub-menus' entries) whose text does not hold it, case ignored; a sub-menu with nothing
+  // left is hidden too. Entries whose property "_ambrel_noFilter" is true always stay. The field is
+  // emptied whenever the menu closes. At most one per menu: a second call answers the first field.
+  QLineEdit* AddFilterField();
+  QLineEdit* GetFilterField() const;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
 private:
+  void ApplyFilter(QString const& text);
+
   int m_context = 0;
+  QPointer<QLineEdit> m_filter;
 };
 
 // Adds an action with the framework icon of that name (none when empty), the text and the object

@@ -197,6 +197,12 @@ TPluginRef TAudioEngine::RefOfKey(QByteArray const& key)
   return registry.Find(key, &info) ? info.ref : TPluginRef();
 }
 
+QList<TPluginInfo> TAudioEngine::RegisteredPlugins()
+{
+  std::lock_guard<std::mutex> lock(registryMutex);
+  return registry.Entries();
+}
+
 bool TAudioEngine::FindRegistered(TPluginRef const& ref, TPluginInfo* out)
 {
   std::lock_guard<std::mutex> lock(registryMutex);

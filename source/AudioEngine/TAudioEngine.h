@@ -58,6 +58,8 @@ public:
                          QString const& category, QString const& group, int value, bool flag);
   bool FindRegistered(TPluginRef const& ref, TPluginInfo* out);
   bool FindRegistered(QByteArray const& key, TPluginInfo* out);
+  // A copy of every registered entry, in no particular order.
+  QList<TPluginInfo> RegisteredPlugins();
   // The registered reference of a key, or the empty reference.
   TPluginRef RefOfKey(QByteArray const& key);
 

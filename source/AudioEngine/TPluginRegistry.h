@@ -6,6 +6,7 @@
 #include "source/PlugIns/TPluginRef.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,8 @@ public:
   void RegisterVst(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
                    QString const& category, QString const& group, int value, bool flag);
   int Count() const { return m_entries.size(); }
+  // Every entry, in no particular order.
+  QList<TPluginInfo> Entries() const { return m_entries.values(); }
 
 private:
   static QString CategoryFor(QString const& category, int kind);

@@ -44,6 +44,7 @@
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/vst/VstModules.h"
+#include "source/vst/ui/PluginMenus.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/SharedFileBrowser.h"
@@ -451,6 +452,8 @@ void TVarneloApplication::CreateMainWindow()
     TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
     TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
                                              { m_pluginHistorian.Record(key, context); });
+    TMasterSection::SetPluginHistoryReader([this](int context)
+                                           { return m_pluginHistorian.GetRecentPlugins(context); });
   }
   TGuiApplication::CreateMainWindow();
 }
@@ -460,7 +463,11 @@ void TVarneloApplication::MasterSectionWindowCreated(QWidget*)
   emit SignalMasterSectionCreated();
 }
 
-void TVarneloApplication::_AboutToQuitGui() {}
+void TVarneloApplication::_AboutToQuitGui()
+{
+  // The plug-in menus go before their parent windows and the application.
+  MasterSection::ReleasePluginMenuBuilder();
+}
 
 void TVarneloApplication::_InstantiateMontageEffects(QByteArray const& documentId)
 {

@@ -85,6 +85,12 @@ std::function<void(QByteArray const&, int)>& PluginHistoryRecorder()
   return recorder;
 }
 
+std::function<QList<QByteArray>(int)>& PluginHistoryReader()
+{
+  static std::function<QList<QByteArray>(int)> reader;
+  return reader;
+}
+
 // The plug-in kinds that may stand only once in a queue (an audio-device input) and those that take
 // the place of the queue's writer.
 constexpr int kOncePerQueueKind = 0x10;
@@ -99,6 +105,16 @@ void TMasterSection::SetPluginHistoryRecorder(
     std::function<void(QByteArray const& key, int context)> recorder)
 {
   PluginHistoryRecorder() = std::move(recorder);
+}
+
+void TMasterSection::SetPluginHistoryReader(std::function<QList<QByteArray>(int context)> reader)
+{
+  PluginHistoryReader() = std::move(reader);
+}
+
+QList<QByteArray> TMasterSection::RecentPlugins(int context)
+{
+  return PluginHistoryReader() ? PluginHistoryReader()(context) : QList<QByteArray>();
 }
 
 TMasterSection::TMasterSection() : TPluginUi(TPluginRef(), 1, true)
@@ -1448,6 +1464,7 @@ void ReleaseMasterSection()
   TPlaybackEngine::SetQueuePlaybackStarter(nullptr);
   TMasterSection::SetLayoutRestoreQuery(nullptr);
   TMasterSection::SetPluginHistoryRecorder(nullptr);
+  TMasterSection::SetPluginHistoryReader(nullptr);
   ExitPlugIns();
   // Without a playback queue the engine never took the section; with one that did not end, both
   // stay alive rather than hang the quit.

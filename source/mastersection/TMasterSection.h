@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <functional>
@@ -209,6 +210,10 @@ public:
   static void SetLayoutRestoreQuery(std::function<bool()> query);
   // Where a plug-in inserted by key is recorded (key, history context 1); none by default.
   static void SetPluginHistoryRecorder(std::function<void(QByteArray const& key, int context)> recorder);
+  // Where the plug-in menus read the recently used keys of a history context (most recent first);
+  // none by default, and then there are none.
+  static void SetPluginHistoryReader(std::function<QList<QByteArray>(int context)> reader);
+  static QList<QByteArray> RecentPlugins(int context);
 
   // Observer operations of the fixed elements; any thread.
   void OnParametersChanged(TRefOpcodes* r) override;
