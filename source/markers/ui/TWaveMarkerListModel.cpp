@@ -40,6 +40,12 @@ bool IsEndType(int type)
   return type == EMarkerCdTrackEnd || type == EMarkerLoopEnd || type == EMarkerExclusionEnd ||
          type == EMarkerRegionEnd;
 }
+
+// A changed type keeps to its range start also for the error and correction ends.
+bool IsAnyEndType(int type)
+{
+  return IsEndType(type) || type == EMarkerErrorEnd || type == EMarkerCorrectionEnd;
+}
 } // namespace
 
 TWaveMarkerListModel::TWaveMarkerListModel(QObject* parent) : TTableModel(parent) {}
@@ -252,6 +258,46 @@ bool TWaveMarkerListModel::setData(QModelIndex const& index, QVariant const& val
     changed = SetTime(index.row(), marker, value);
   --m_insideSetData;
   return changed;
+}
+
+bool TWaveMarkerListModel::ChangeMarkerType(int row, int type)
+{
+  TMarker* const marker = m_document ? MarkerAt(row) : nullptr;
+  if (!marker || marker->GetType() == type || type < 0 || type >= EMarkerTypeCount)
+    return false;
+  QString const step = MarkerText("Change marker type");
+  bool const undoOn = m_document->IsUndoEnabledFor(step);
+  TWaveMarkerSequence& markers = m_document->GetWaveMarkers();
+  {
+    TWaveUndoTransaction transaction(*m_document, kUndoMarkers, step);
+    marker->SetType(type);
+    markers.ShowTypeFamily(type, false);
+    markers.Normalize(m_document, !IsAnyEndType(type));
+    if (transaction.Commit() || !undoOn)
+      MarkCommitted();
+  }
+  Refresh();
+  return true;
+}
+
+bool TWaveMarkerListModel::DeleteMarker(int row)
+{
+  TMarker* const marker = m_document ? MarkerAt(row) : nullptr;
+  if (!marker)
+    return false;
+  QString const step = QCoreApplication::translate("Audio", "Delete marker");
+  bool const undoOn = m_document->IsUndoEnabledFor(step);
+  {
+    TWaveUndoTransaction transaction(*m_document, kUndoMarkers, step);
+    m_document->GetWaveMarkers().DeleteWithPartner(m_document, marker);
+    if (transaction.Commit() || !undoOn)
+    {
+      m_document->NotifyStyleChanged(true);
+      m_document->GetWaveMarkers().UpdateModified(m_document);
+    }
+  }
+  Refresh();
+  return true;
 }
 
 QVariant TWaveMarkerListModel::headerData(int section, Qt::Orientation orientation, int role) const

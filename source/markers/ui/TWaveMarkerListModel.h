@@ -36,6 +36,11 @@ public:
   void Refresh(int column = -1);
   TMarker* MarkerAt(int row) const;
   int RowOf(TMarker const* marker) const;
+  // What the type menu of column 1 does: another type in the undo step "Change marker type" (its
+  // family becomes shown), or the marker and its region partner deleted ("Delete marker"). The rows
+  // are rebuilt; false when nothing changed.
+  bool ChangeMarkerType(int row, int type);
+  bool DeleteMarker(int row);
   int GetSortColumn() const { return m_sortColumn; }
   Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
 

@@ -137,3 +137,28 @@ TEST_F(WaveMarkerListModelTest, TimeEditsKeepToTheFile)
   EXPECT_EQ(model.data(model.index(0, 3), TWaveMarkerListModel::kHighestValueRole).toDouble(), double(limit));
   EXPECT_EQ(model.data(model.index(0, 3), Qt::EditRole).toDouble(), 100.0);
 }
+
+TEST_F(WaveMarkerListModelTest, TheTypeMenuShowsAHiddenTypeAndDeletesWithThePartner)
+{
+  TWave& document = DocumentWith(
+      {{100, "g", EMarkerGeneric}, {200, "s", EMarkerRegionStart}, {300, "e", EMarkerRegionEnd}});
+  document.GetWaveMarkers().SetVisibleTypes(
+      MarkerTypeBit(EMarkerGeneric) | MarkerTypeBit(EMarkerRegionStart) | MarkerTypeBit(EMarkerRegionEnd));
+  TWaveMarkerListModel model;
+  model.SetDocument(&document);
+  EXPECT_FALSE(model.ChangeMarkerType(0, EMarkerGeneric));
+  EXPECT_EQ(Steps(document), 0);
+  ASSERT_TRUE(model.ChangeMarkerType(0, EMarkerPlaybackStart));
+  EXPECT_EQ(document.GetPendingActionName(document.GetUndoList()), "Change marker type");
+  EXPECT_TRUE(document.GetWaveMarkers().IsVisibleType(EMarkerPlaybackStart));
+  EXPECT_EQ(Names(model), (QStringList{"g", "s", "e"}));
+  EXPECT_EQ(model.MarkerAt(0)->GetType(), EMarkerPlaybackStart);
+
+  // Deleting a region start takes its end with it, in one step.
+  ASSERT_TRUE(model.DeleteMarker(1));
+  EXPECT_EQ(document.GetPendingActionName(document.GetUndoList()), "Delete marker");
+  EXPECT_EQ(Names(model), (QStringList{"g"}));
+  ASSERT_TRUE(document.UndoCurrentState());
+  model.Refresh();
+  EXPECT_EQ(Names(model), (QStringList{"g", "s", "e"}));
+}
