@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QString>
 
 #include <atomic>
 #include <utility>
@@ -134,6 +135,19 @@ public:
   virtual frame_t GetEnd() const;
   virtual void CreateMarkersFromSelection(int markerType) { (void)markerType; }
   virtual void CreateMarkerAtCursor(int markerType) { (void)markerType; }
+  // A marker made by hand (the document's own rules decide where it goes); null when none was made.
+  virtual TMarker* CreateMarker(int type, QString const& name, frame_t position)
+  {
+    (void)type, (void)name, (void)position;
+    return nullptr;
+  }
+  // A start and an end marker around the selection in one undo step; false when none was made.
+  virtual bool CreateMarkerPair(int startType, int endType, QString const& startName, QString const& endName,
+                                bool showMessages)
+  {
+    (void)startType, (void)endType, (void)startName, (void)endName, (void)showMessages;
+    return false;
+  }
   // The given region (else the document's), overridden by the transport's play settings when the
   // document's first view is an editor view and the transport has settings.
   virtual void GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const;

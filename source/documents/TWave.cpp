@@ -14,6 +14,7 @@
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/WaveFactories.h"
+#include "source/documents/WaveMarkerEdits.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/WaveUndo.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -1271,4 +1272,71 @@ TMarker* TWave::AddNewMarker(frame_t position, int type, IMarkerPositionSnap con
     NotifyStyleChanged(false);
   }
   return (result & 2) ? marker : nullptr;
+}
+
+TMarker* TWave::CreateMarker(int type, QString const& name, frame_t position)
+{
+  if (!GetActiveEditorPane(this))
+    return nullptr;
+  return AddNewMarker(position, type, nullptr, name, QString());
+}
+
+namespace
+{
+QString MarkerPairStepName(int startType)
+{
+  switch (startType)
+  {
+  case EMarkerLoopStart:
+    return QCoreApplication::translate("Markers", "New Loop markers");
+  case EMarkerExclusionStart:
+    return QCoreApplication::translate("Markers", "New Exclusion markers");
+  case EMarkerRegionStart:
+    return QCoreApplication::translate("Markers", "New Region markers");
+  case EMarkerErrorStart:
+    return QCoreApplication::translate("Markers", "New Error markers");
+  case EMarkerCorrectionStart:
+    return QCoreApplication::translate("Markers", "New Correction markers");
+  default:
+    return QString();
+  }
+}
+} // namespace
+
+bool TWave::CreateMarkerPair(int startType, int endType, QString const& startName, QString const& endName,
+                             bool showMessages)
+{
+  frame_t const start = GetSelectionStart();
+  frame_t const end = GetSelectionEnd();
+  if (end < start || start < 0)
+    return false;
+  QString const stepName = MarkerPairStepName(startType);
+  bool const undoOn = IsUndoEnabledFor(stepName);
+  TWaveUndoTransaction transaction(*this, kUndoMarkers, stepName);
+  if (m_markers.DeselectAll())
+    emit SignalMarkerSelection();
+  bool made = true;
+  if (startType == EMarkerCdTrackStart)
+    made = m_markers.AddCdTrack(*this, {start, end}, startName, endName, showMessages, true) >= 0;
+  else
+  {
+    m_markers.Insert(new TMarker(start, startName, QString(), startType, EMarkerSelected, 0));
+    m_markers.Insert(new TMarker(end + 1, endName, QString(), endType, EMarkerSelected, 0));
+    m_markers.Normalize(this, true);
+  }
+  if (made)
+  {
+    m_markers.ShowTypeFamily(startType, false);
+    m_markers.ShowTypeFamily(endType, false);
+    m_markers.UpdateRegions();
+  }
+  NotifyViews(kHintRedrawOnce);
+  // Committed also when nothing changed: a rollback would put copies in place of the markers that
+  // callers still point at.
+  bool const committed = transaction.Commit() || !undoOn;
+  if (!committed || !made)
+    return false;
+  m_markers.SetChanged(true);
+  m_markers.UpdateModified(this);
+  return true;
 }

@@ -255,6 +255,15 @@ public:
   // The nearest zero crossing (ZeroCrossing.cpp).
   frame_t SnapPosition(frame_t position, uint64_t channels, bool isStart) const override;
 
+  // ---- markers made by hand ----
+  // Null without a focused view of the document; else the marker made at the position (a negative
+  // one means the edit cursor).
+  TMarker* CreateMarker(int type, QString const& name, frame_t position) override;
+  // The pair spans the selection: the start on its first frame, the end one frame behind its last;
+  // a CD track start makes a CD track. False for an empty selection or a refused CD track.
+  bool CreateMarkerPair(int startType, int endType, QString const& startName, QString const& endName,
+                        bool showMessages) override;
+
   // ---- TUndoable: undo of edits comes with the edits ----
   TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
   // Reports a finished edit (WaveUndo.cpp).

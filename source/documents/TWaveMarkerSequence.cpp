@@ -56,3 +56,16 @@ void TWaveMarkerSequence::ScalePositions(double factor)
   Sort();
   UpdateRegions();
 }
+
+int TWaveMarkerSequence::AddCdTrack(TWave& document, TFrameRange range, QString const& startName,
+                                    QString const& endName, bool showMessages, bool select)
+{
+  if (!CheckCdTrackRange(range, false, showMessages))
+    return -1;
+  AddMarker(&document, new TMarker(range.first, startName, QString(), EMarkerCdTrackStart, 0, 0));
+  AddMarker(&document, new TMarker(range.last + 1, endName, QString(), EMarkerCdTrackEnd, 0, 0));
+  Normalize(&document, true);
+  if (select)
+    document.SelectRange(range.first, range.last, document.GetChannelMask(), true, false);
+  return 0;
+}

@@ -4,6 +4,10 @@
 
 #include "source/markers/TMarkerSequence.h"
 
+#include <QString>
+
+class TWave;
+
 class TWaveMarkerSequence : public TMarkerSequence
 {
 public:
@@ -16,4 +20,10 @@ public:
 
   // Sample-rate change: every position becomes trunc(p × factor).
   void ScalePositions(double factor);
+  // The start and end markers of a CD track over the range (start on range.first, end behind
+  // range.last; each becomes a splice where a track boundary already stands), then a tidied list;
+  // with select, the document selects the track. -1 when the CD-track rules refuse the range, which
+  // leaves the list as it was; else 0.
+  int AddCdTrack(TWave& document, TFrameRange range, QString const& startName, QString const& endName,
+                 bool showMessages, bool select);
 };

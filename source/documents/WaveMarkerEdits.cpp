@@ -54,21 +54,6 @@ void RenameWaveMarker(TWave& document, TMarker* marker, QString const& name)
   transaction.Commit();
 }
 
-bool InsertWaveRegionMarkers(TWave& document, frame_t start, frame_t end, QString const& startName,
-                             QString const& endName)
-{
-  if (end < start || start < 0 || !document.CanStartProcessing(true))
-    return false;
-  TWaveUndoTransaction transaction(document, kUndoMarkers, MarkerText("New Region markers"));
-  TWaveMarkerSequence& markers = document.GetWaveMarkers();
-  int const first = markers.AddMarker(&document, new TMarker(start, startName, QString(), 11, 0, 0));
-  int const second = markers.AddMarker(&document, new TMarker(end + 1, endName, QString(), 12, 0, 0));
-  if (first != 0 || second != 0)
-    MarkChanged(document);
-  transaction.Commit();
-  return ((first | second) & 2) != 0;
-}
-
 bool DeleteSelectedWaveMarkers(TWave& document)
 {
   TWaveMarkerSequence& markers = document.GetWaveMarkers();

@@ -13,10 +13,6 @@ class TWave;
 void DeleteWaveMarker(TWave& document, TMarker* marker);
 // Nothing when the name is unchanged or the marker is not the document's.
 void RenameWaveMarker(TWave& document, TMarker* marker, QString const& name);
-// A region start at start and a region end behind end (the region covers [start, end]) in one undo
-// step "New Region markers"; false when the document cannot start processing or the range is empty.
-bool InsertWaveRegionMarkers(TWave& document, frame_t start, frame_t end, QString const& startName,
-                             QString const& endName);
 // Every selected marker in one undo step "Delete markers"; false when none is selected or the
 // document cannot be processed.
 bool DeleteSelectedWaveMarkers(TWave& document);

@@ -1185,6 +1185,34 @@ void TMarkerSequence::Sort()
                    [](TMarker const* a, TMarker const* b) { return CompareMarkers(*a, *b) < 0; });
 }
 
+void QuickSortMarkers(TMarker** first, TMarker** last, int (*compare)(TMarker const&, TMarker const&),
+                      bool descending)
+{
+  int const sign = descending ? -1 : 1;
+  while (first < last)
+  {
+    TMarker const* const pivot = first[(last - first) / 2];
+    TMarker** left = first;
+    TMarker** right = last;
+    while (left <= right)
+    {
+      while (sign * compare(**left, *pivot) < 0)
+        ++left;
+      while (sign * compare(**right, *pivot) > 0)
+        --right;
+      if (left <= right)
+      {
+        std::swap(*left, *right);
+        ++left;
+        --right;
+      }
+    }
+    if (first < right)
+      QuickSortMarkers(first, right, compare, descending);
+    first = left;
+  }
+}
+
 void TMarkerSequence::RenewIds()
 {
   for (TMarker* m : *this)

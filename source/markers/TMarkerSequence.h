@@ -375,6 +375,11 @@ extern bool (*g_markerDocumentCanProcess)(TAudioObject* document);
 extern void (*g_markerTypesEdited)(TAudioObject* document, uint32_t typeMask);
 
 // Forwarders under the names the audio documents use.
+// Quicksort of marker pointers from first to last (inclusive) around the middle entry; equal markers
+// may change places. The comparator answers <0, 0 or >0.
+void QuickSortMarkers(TMarker** first, TMarker** last, int (*compare)(TMarker const&, TMarker const&),
+                      bool descending);
+
 inline int InsertSorted(TMarkerSequence& markers, TMarker* marker)
 {
   return markers.Insert(marker);

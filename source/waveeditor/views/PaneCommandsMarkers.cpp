@@ -60,8 +60,7 @@ void TWaveControl::_ActCreateGenericRegionFromSelection(TActionRegistry const* a
 {
   if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
-  InsertWaveRegionMarkers(*m_document, m_document->GetSelectionStart(), m_document->GetSelectionEnd(),
-                          QString(), QString());
+  m_document->CreateMarkerPair(EMarkerRegionStart, EMarkerRegionEnd, QString(), QString(), true);
 }
 
 void TWaveControl::_ActDeleteSelectedMarkers(TActionRegistry const* ar)

@@ -1,6 +1,6 @@
 // The waveform's marker edits on a document: each edit one undo step with its name, undone exactly;
-// refused inserts leave no step; a pane's snap moves the position, without a pane the file's bounds
-// do; foreign markers and unchanged names do nothing.
+// refused inserts and refused CD tracks leave no step; a pane's snap moves the position, without a
+// pane the file's bounds do; foreign markers and unchanged names do nothing.
 #include "source/documents/WaveMarkerEdits.h"
 
 #include "source/documents/IMarkerPositionSnap.h"
@@ -177,13 +177,21 @@ TEST_F(WaveMarkerEditsTest, ThePendingPositionIsClearByDefault)
 TEST_F(WaveMarkerEditsTest, ARegionAndTheSelectedMarkersAreOneStepEach)
 {
   TWave& document = NewWave(44100);
-  EXPECT_FALSE(InsertWaveRegionMarkers(document, 200, 199, "s", "e"));
+  // Without a selection no pair is made.
+  EXPECT_FALSE(document.CreateMarkerPair(EMarkerRegionStart, EMarkerRegionEnd, "s", "e", false));
   EXPECT_FALSE(DeleteSelectedWaveMarkers(document));
   EXPECT_TRUE(document.GetUndoList().IsEmpty());
 
-  // The region covers the range: its end marker stands behind the last frame.
-  ASSERT_TRUE(InsertWaveRegionMarkers(document, 100, 199, "s", "e"));
+  // The region covers the selection: its end marker stands behind the last frame. Both come selected
+  // and shown even where the filter hid their type.
+  document.GetWaveMarkers().SetVisibleTypes(1u << EMarkerGeneric);
+  document.SelectRange(100, 199, 3, false, false);
+  ASSERT_TRUE(document.CreateMarkerPair(EMarkerRegionStart, EMarkerRegionEnd, "s", "e", false));
   EXPECT_EQ(UndoName(document), "New Region markers");
+  EXPECT_TRUE(document.GetWaveMarkers().IsVisibleType(EMarkerRegionStart));
+  EXPECT_TRUE(document.GetWaveMarkers().IsVisibleType(EMarkerRegionEnd));
+  for (TMarker const* m : document.GetWaveMarkers())
+    EXPECT_TRUE(m->IsSelected());
   EXPECT_EQ(document.GetUndoList().GetCount(), 1);
   EXPECT_EQ(Markers(document), (std::vector<std::pair<frame_t, QString>>{{100, "s"}, {200, "e"}}));
   frame_t start = 0;
@@ -193,6 +201,7 @@ TEST_F(WaveMarkerEditsTest, ARegionAndTheSelectedMarkersAreOneStepEach)
 
   ASSERT_TRUE(document.AddNewMarker(300, EMarkerGeneric, nullptr, "g", QString()));
   TWaveMarkerSequence& markers = document.GetWaveMarkers();
+  markers.DeselectAll();
   markers.SelectMarker(markers.FindAt(100), false, false);
   markers.SelectMarker(markers.FindAt(300), false, false);
   ASSERT_TRUE(DeleteSelectedWaveMarkers(document));
@@ -204,4 +213,69 @@ TEST_F(WaveMarkerEditsTest, ARegionAndTheSelectedMarkersAreOneStepEach)
   ASSERT_TRUE(document.UndoCurrentState());
   ASSERT_TRUE(document.UndoCurrentState());
   EXPECT_TRUE(Markers(document).empty());
+}
+
+TEST_F(WaveMarkerEditsTest, EachPairStepIsNamedByItsStartType)
+{
+  struct TCase
+  {
+    int start;
+    int end;
+    char const* step;
+  } const cases[] = {{EMarkerLoopStart, EMarkerLoopEnd, "New Loop markers"},
+                     {EMarkerExclusionStart, EMarkerExclusionEnd, "New Exclusion markers"},
+                     {EMarkerErrorStart, EMarkerErrorEnd, "New Error markers"},
+                     {EMarkerCorrectionStart, EMarkerCorrectionEnd, "New Correction markers"}};
+  for (TCase const& c : cases)
+  {
+    TWave& document = NewWave(1000);
+    document.SelectRange(10, 19, 3, false, false);
+    ASSERT_TRUE(document.CreateMarkerPair(c.start, c.end, "a", "b", false)) << c.step;
+    EXPECT_EQ(UndoName(document), c.step);
+    std::vector<std::pair<frame_t, int>> got;
+    for (TMarker const* m : document.GetWaveMarkers())
+      got.emplace_back(m->GetPosition(), m->GetType());
+    EXPECT_EQ(got, (std::vector<std::pair<frame_t, int>>{{10, c.start}, {20, c.end}})) << c.step;
+  }
+}
+
+TEST_F(WaveMarkerEditsTest, ACdTrackPairFollowsTheCdTrackRules)
+{
+  // Ten seconds; the tracks start and end on CD frames (588 samples).
+  TWave& document = NewWave(441000);
+  document.GetWaveMarkers().SetVisibleTypes(0);
+  document.SelectRange(58800, 117599, 3, false, false);
+  ASSERT_TRUE(document.CreateMarkerPair(EMarkerCdTrackStart, EMarkerCdTrackEnd, "t1", "e1", false));
+  EXPECT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_TRUE(document.GetWaveMarkers().IsVisibleType(EMarkerCdTrackStart));
+  EXPECT_EQ(document.GetSelectionStart(), 58800);
+  EXPECT_EQ(document.GetSelectionEnd(), 117599);
+  // The tidied list plays to the end: the track's end opens the rest of the file.
+  using TTypes = std::vector<std::pair<frame_t, int>>;
+  auto const types = [&document]
+  {
+    TTypes out;
+    for (TMarker const* m : document.GetWaveMarkers())
+      out.emplace_back(m->GetPosition(), m->GetType());
+    return out;
+  };
+  TTypes const first = {
+      {58800, EMarkerCdTrackStart}, {117600, EMarkerCdTrackSplice}, {441000, EMarkerCdTrackEnd}};
+  EXPECT_EQ(types(), first);
+
+  // A track that starts inside the first one is refused and leaves no step.
+  document.SelectRange(88200, 176399, 3, false, false);
+  EXPECT_FALSE(document.CreateMarkerPair(EMarkerCdTrackStart, EMarkerCdTrackEnd, "t2", "e2", false));
+  EXPECT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_EQ(types(), first);
+
+  // One that starts where the first ends shares that boundary and splits the rest.
+  document.SelectRange(117600, 176399, 3, false, false);
+  ASSERT_TRUE(document.CreateMarkerPair(EMarkerCdTrackStart, EMarkerCdTrackEnd, "t2", "e2", false));
+  EXPECT_EQ(types(), (TTypes{{58800, EMarkerCdTrackStart},
+                             {117600, EMarkerCdTrackSplice},
+                             {176400, EMarkerCdTrackSplice},
+                             {441000, EMarkerCdTrackEnd}}));
+  ASSERT_TRUE(document.UndoCurrentState());
+  EXPECT_EQ(types(), first);
 }

@@ -699,6 +699,7 @@ TEST_F(PaneCommandsTest, MarkerCommands)
   EXPECT_TRUE(registry.ExecuteAction("ActCreateGenericRegionFromSelection"));
   EXPECT_EQ(LastUndoName(), "New Region markers");
   EXPECT_EQ(document->GetUndoList().GetCount(), 1);
+  EXPECT_TRUE(document->GetWaveMarkers().FindAt(200, MarkerTypeBit(EMarkerRegionEnd)));
   document->ClearSelection(false, BUserIntent);
   document->SetCursorPosition(3, 150, false, false, false);
   EXPECT_TRUE(registry.ExecuteAction("ActSelectWaveGenericRegion"));
