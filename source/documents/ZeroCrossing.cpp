@@ -3,6 +3,7 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+#include "source/documents/TWaveInputIterator.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 
 #include <algorithm>
@@ -34,6 +35,27 @@ int16_t SampleAt(TVirtualFileIterator const& it)
   }
   return GetSampleAsInt16(it.samplePointer, it.offset, it.sourceChannels, it.formatFlags);
 }
+
+// One frame on inside the read window; the next window or segment only when this one is used up.
+bool StepForward(TVirtualFileIterator& it)
+{
+  if (it.offset < it.windowSpan)
+  {
+    ++it.offset;
+    return true;
+  }
+  return it.SeekSegment(it.windowStart + it.offset + 1, it.GetCurrentSegment(), 0);
+}
+
+bool StepBackward(TVirtualFileIterator& it)
+{
+  if (it.offset > 0)
+  {
+    --it.offset;
+    return true;
+  }
+  return it.SeekSegmentBackward(it.windowStart + it.offset - 1, it.GetCurrentSegment(), true);
+}
 } // namespace
 
 frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, frame_t c, frame_t d, frame_t e)
@@ -60,20 +82,17 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
   options.Set(0x25, 0, 4, 1);
   TAudioFileReadBuffer buffer(document, options, 0, true);
   QVector<TVirtualWave> const& waves = document.GetChannels();
-  TVirtualFileIterator its[2];
-  bool on[2] = {false, false};
-  for (int ch = 0; ch < 2 && ch < waves.size(); ++ch)
-  {
-    TVirtualFileIterator& it = its[ch];
-    it.buffer = &buffer;
-    it.bufferSlot = ch;
-    it.readOptions = options;
-    frame_t const lo = std::min(from, to);
-    frame_t const hi = std::max(from, to);
-    on[ch] = SetIteratorRange(it, waves[ch], lo, hi, false);
-    if (on[ch] && !forward)
-      on[ch] = SeekIterator(it, waves[ch], hi);
-  }
+  // A document has two channels at least; a missing one reads as an empty range.
+  TVirtualAudioFile const none;
+  frame_t const lo = std::min(from, to);
+  frame_t const hi = std::max(from, to);
+  TWaveInputIterator its[2] = {{options, buffer, 0, waves.size() > 0 ? waves[0] : none, lo, hi, 0},
+                               {options, buffer, 1, waves.size() > 1 ? waves[1] : none, lo, hi, 0}};
+  bool on[2] = {its[0].valid, its[1].valid};
+  if (!forward)
+    for (int ch = 0; ch < 2; ++ch)
+      if (on[ch])
+        on[ch] = its[ch].SeekSegmentBackward(hi, waves[ch].GetTail(), true);
   int64_t window = int64_t(document.m_sampleRate) * g_waveDocumentOptions.snapScanRangeMs / 1000;
   window = std::max<int64_t>(window, 1);
   int previous[2] = {0, 0};
@@ -84,16 +103,12 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
     {
       if (!(k & (uint64_t(1) << ch)))
         continue;
-      if (ch >= waves.size() || !on[ch])
+      if (!on[ch])
         return c;
       TVirtualFileIterator& it = its[ch];
       int const sample = SampleAt(it);
       frame_t const position = it.windowStart + it.offset;
-      frame_t const next = forward ? position + 1 : position - 1;
-      if (next < it.rangeStart || next > it.rangeEnd)
-        on[ch] = false;
-      else
-        on[ch] = SeekIterator(it, waves[ch], next);
+      on[ch] = forward ? StepForward(it) : StepBackward(it);
       if (n >= 1 && IsCrossing(mode, previous[ch], sample))
         return mode == 2 ? position : lastRead;
       previous[ch] = sample;
