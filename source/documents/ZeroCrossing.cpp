@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace
 {
@@ -24,16 +25,17 @@ bool IsCrossing(int mode, int p, int s)
   }
 }
 
-int16_t SampleAt(TVirtualFileIterator const& it)
+// The sample at the given offset of the iterator's window: 16-bit PCM as it lies, silence as 0.
+int16_t SampleAt(TVirtualFileIterator const& it, frame_t offset)
 {
   if (!it.samplePointer)
     return 0;
   if (it.formatFlags == 0x8105)
   {
-    auto const* at = static_cast<uint8_t const*>(it.samplePointer) + it.offset * 2 * it.sourceChannels;
+    auto const* at = static_cast<uint8_t const*>(it.samplePointer) + offset * 2 * it.sourceChannels;
     return int16_t(uint16_t(at[0] | at[1] << 8));
   }
-  return GetSampleAsInt16(it.samplePointer, it.offset, it.sourceChannels, it.formatFlags);
+  return GetSampleAsInt16(it.samplePointer, offset, it.sourceChannels, it.formatFlags);
 }
 
 // One frame on inside the read window; the next window or segment only when this one is used up.
@@ -81,11 +83,19 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
   TSampleReadOptions options;
   options.Set(0x25, 0, 4, 1);
   TAudioFileReadBuffer buffer(document, options, 0, true);
+  int64_t window = int64_t(document.m_sampleRate) * g_waveDocumentOptions.snapScanRangeMs / 1000;
+  window = std::max<int64_t>(window, 1);
+  // The scan never reads past the window: the iterators cover only what it can reach, so that the
+  // buffer reads no more than that.
+  frame_t lo = std::min(from, to);
+  frame_t hi = std::max(from, to);
+  if (forward)
+    hi = std::min<frame_t>(hi, lo + (window - 1));
+  else
+    lo = std::max<frame_t>(lo, hi - (window - 1));
   QVector<TVirtualWave> const& waves = document.GetChannels();
   // A document has two channels at least; a missing one reads as an empty range.
   TVirtualAudioFile const none;
-  frame_t const lo = std::min(from, to);
-  frame_t const hi = std::max(from, to);
   TWaveInputIterator its[2] = {{options, buffer, 0, waves.size() > 0 ? waves[0] : none, lo, hi, 0},
                                {options, buffer, 1, waves.size() > 1 ? waves[1] : none, lo, hi, 0}};
   bool on[2] = {its[0].valid, its[1].valid};
@@ -93,26 +103,83 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
     for (int ch = 0; ch < 2; ++ch)
       if (on[ch])
         on[ch] = its[ch].SeekSegmentBackward(hi, waves[ch].GetTail(), true);
-  int64_t window = int64_t(document.m_sampleRate) * g_waveDocumentOptions.snapScanRangeMs / 1000;
-  window = std::max<int64_t>(window, 1);
+  int active[2];
+  int activeCount = 0;
+  for (int ch = 0; ch < 2; ++ch)
+    if (k & (uint64_t(1) << ch))
+      active[activeCount++] = ch;
   int previous[2] = {0, 0};
   frame_t lastRead = c;
-  for (int64_t n = 0; n < window; ++n)
+  int64_t n = 0;
+  while (n < window)
   {
-    for (int ch = 0; ch < 2; ++ch)
+    // The frames every searched channel can read in its current window, read in one run.
+    int64_t run = window - n;
+    for (int i = 0; i < activeCount; ++i)
     {
-      if (!(k & (uint64_t(1) << ch)))
-        continue;
-      if (!on[ch])
+      TVirtualFileIterator const& it = its[active[i]];
+      if (!on[active[i]])
         return c;
-      TVirtualFileIterator& it = its[ch];
-      int const sample = SampleAt(it);
-      frame_t const position = it.windowStart + it.offset;
-      on[ch] = forward ? StepForward(it) : StepBackward(it);
-      if (n >= 1 && IsCrossing(mode, previous[ch], sample))
-        return mode == 2 ? position : lastRead;
-      previous[ch] = sample;
-      lastRead = position;
+      run = std::min<int64_t>(run, forward ? it.windowSpan - it.offset + 1 : it.offset + 1);
+    }
+    if (activeCount == 0)
+      return c;
+    // The current frame is read even when a source left the iterator beside its window.
+    run = std::max<int64_t>(run, 1);
+    int64_t const step = forward ? 1 : -1;
+    // 16-bit PCM is read where it lies, with the channel's step between frames.
+    uint8_t const* direct[2] = {nullptr, nullptr};
+    int64_t stride[2] = {0, 0};
+    for (int i = 0; i < activeCount; ++i)
+    {
+      TVirtualFileIterator const& it = its[active[i]];
+      if (it.samplePointer && it.formatFlags == 0x8105)
+      {
+        direct[i] = static_cast<uint8_t const*>(it.samplePointer) + it.offset * 2 * it.sourceChannels;
+        stride[i] = step * 2 * it.sourceChannels;
+      }
+    }
+    // The mode is fixed for the run, so that each comparison is a few instructions.
+    frame_t found = -1;
+    auto const scan = [&](auto const modeConstant)
+    {
+      for (int64_t r = 0; r < run; ++r, ++n)
+        for (int i = 0; i < activeCount; ++i)
+        {
+          int const ch = active[i];
+          TVirtualFileIterator const& it = its[ch];
+          int sample;
+          if (direct[i])
+          {
+            uint8_t const* at = direct[i] + r * stride[i];
+            sample = int16_t(uint16_t(at[0] | at[1] << 8));
+          }
+          else
+            sample = SampleAt(it, it.offset + r * step);
+          frame_t const position = it.windowStart + it.offset + r * step;
+          if (n >= 1 && IsCrossing(decltype(modeConstant)::value, previous[ch], sample))
+          {
+            found = decltype(modeConstant)::value == 2 ? position : lastRead;
+            return;
+          }
+          previous[ch] = sample;
+          lastRead = position;
+        }
+    };
+    if (mode == 1)
+      scan(std::integral_constant<int, 1>());
+    else if (mode == 2)
+      scan(std::integral_constant<int, 2>());
+    else
+      scan(std::integral_constant<int, 0>());
+    if (found >= 0)
+      return found;
+    // Off the last frame read: the next window or segment when this one is used up.
+    for (int i = 0; i < activeCount; ++i)
+    {
+      TVirtualFileIterator& it = its[active[i]];
+      it.offset += (run - 1) * step;
+      on[active[i]] = forward ? StepForward(it) : StepBackward(it);
     }
   }
   return c;

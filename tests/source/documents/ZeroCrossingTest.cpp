@@ -159,13 +159,14 @@ frame_t ExpectedCrossing(std::vector<std::vector<int16_t>> const& samples, int m
   frame_t const from = forward ? std::max<frame_t>(c + e - 1, 0) : std::min<frame_t>(length - 1, c + e + 1);
   if (!forward)
     mode = mode == 0 ? 1 : mode == 1 ? 0 : mode;
-  frame_t const lo = std::min(from, d);
-  frame_t const hi = std::max(from, d);
+  frame_t const lo = std::max<frame_t>(std::min(from, d), 0);
+  frame_t const hi = std::min(std::max(from, d), length - 1);
   int previous[2] = {0, 0};
   frame_t lastRead = c;
   for (int64_t n = 0; n < window; ++n)
   {
-    frame_t const position = forward ? from + n : from - n;
+    // The scan walks the range between the two from its start (forward) or its end.
+    frame_t const position = forward ? lo + n : hi - n;
     for (int ch = 0; ch < 2; ++ch)
     {
       if (!(k & (uint64_t(1) << ch)))
@@ -244,7 +245,7 @@ TEST_F(ZeroCrossingTest, ScansAcrossSegmentsOfAnEditedDocument)
     for (frame_t d : {frame_t(0), last})
       for (int mode = 0; mode < 3; ++mode)
         for (uint64_t k : {1, 2, 3})
-          for (frame_t e : {-1, 0, 1})
+          for (frame_t e : {-3000, -1, 0, 1, 3000})
           {
             ASSERT_EQ(FindZeroCrossing(wave, mode, k, c, d, e),
                       ExpectedCrossing(samples, mode, k, c, d, e, window))
