@@ -60,6 +60,49 @@ bool StepBackward(TVirtualFileIterator& it)
 }
 } // namespace
 
+// A run of frames of 16-bit PCM lying in the windows of all Count searched channels, which stand on the
+// same frame: the samples are compared where they lie. The crossing's position, or -1 with the run read.
+template<int Mode, int Count>
+frame_t ScanDirectRun(uint8_t const* const* at, int64_t const* stride, frame_t position, int64_t step,
+                      int64_t run, int64_t* n, int* previous, frame_t* lastRead)
+{
+  uint8_t const* p[Count];
+  int last[Count];
+  for (int i = 0; i < Count; ++i)
+  {
+    p[i] = at[i];
+    last[i] = previous[i];
+  }
+  frame_t before = *lastRead;
+  int64_t count = *n;
+  for (int64_t r = 0; r < run; ++r, ++count, position += step)
+  {
+    for (int i = 0; i < Count; ++i)
+    {
+      uint8_t const* const sample = p[i] + r * stride[i];
+      int const s = int16_t(uint16_t(sample[0] | sample[1] << 8));
+      if (count >= 1 && IsCrossing(Mode, last[i], s))
+        return Mode == 2 ? position : before;
+      last[i] = s;
+      before = position;
+    }
+  }
+  for (int i = 0; i < Count; ++i)
+    previous[i] = last[i];
+  *lastRead = before;
+  *n = count;
+  return -1;
+}
+
+template<int Mode>
+frame_t ScanDirect(int count, uint8_t const* const* at, int64_t const* stride, frame_t position, int64_t step,
+                   int64_t run, int64_t* n, int* previous, frame_t* lastRead)
+{
+  if (count == 2)
+    return ScanDirectRun<Mode, 2>(at, stride, position, step, run, n, previous, lastRead);
+  return ScanDirectRun<Mode, 1>(at, stride, position, step, run, n, previous, lastRead);
+}
+
 frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, frame_t c, frame_t d, frame_t e)
 {
   uint64_t const k = channels & document.m_channelMask;
@@ -141,6 +184,7 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
     }
     // The mode is fixed for the run, so that each comparison is a few instructions.
     frame_t found = -1;
+    bool const allDirect = direct[0] && (activeCount == 1 || direct[1]);
     auto const scan = [&](auto const modeConstant)
     {
       for (int64_t r = 0; r < run; ++r, ++n)
@@ -166,7 +210,20 @@ frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, fra
           lastRead = position;
         }
     };
-    if (mode == 1)
+    if (allDirect)
+    {
+      // Both channels stand on the same frame (their ranges are the same).
+      int last[2] = {previous[active[0]], activeCount > 1 ? previous[active[1]] : 0};
+      frame_t const position = its[active[0]].windowStart + its[active[0]].offset;
+      found = mode == 1 ? ScanDirect<1>(activeCount, direct, stride, position, step, run, &n, last, &lastRead)
+              : mode == 2
+                  ? ScanDirect<2>(activeCount, direct, stride, position, step, run, &n, last, &lastRead)
+                  : ScanDirect<0>(activeCount, direct, stride, position, step, run, &n, last, &lastRead);
+      previous[active[0]] = last[0];
+      if (activeCount > 1)
+        previous[active[1]] = last[1];
+    }
+    else if (mode == 1)
       scan(std::integral_constant<int, 1>());
     else if (mode == 2)
       scan(std::integral_constant<int, 2>());
