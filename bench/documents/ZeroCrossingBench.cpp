@@ -82,20 +82,28 @@ frame_t PlainSearch(TWave const& document, frame_t c, frame_t d, int window)
   TSampleReadOptions options;
   options.Set(0x25, 0, 4, 1);
   TAudioFileReadBuffer buffer(document, options, 0, true);
-  // The frames of both channels, window by window of channel 0's iterator (both read one file).
-  std::vector<int16_t> frames;
-  frames.reserve(size_t(hi - lo + 1) * 2);
+  // The frames of both channels straight from the buffer's window when it holds them all (both
+  // channels read one file), else copied window by window.
   TVirtualFileIterator it;
   it.buffer = &buffer;
   it.readOptions = options;
-  for (frame_t at = lo; at <= hi;)
+  if (!SetIteratorRange(it, document.GetChannels()[0], lo, hi, true) || !it.framePointer)
+    return c;
+  auto const* first = static_cast<int16_t const*>(it.framePointer) + it.offset * 2;
+  std::vector<int16_t> copied;
+  if (it.windowSpan - it.offset < hi - lo)
   {
-    if (!SetIteratorRange(it, document.GetChannels()[0], at, hi, true) || !it.framePointer)
-      return c;
-    auto const* bytes = static_cast<int16_t const*>(it.framePointer) + it.offset * 2;
-    int64_t const n = it.windowSpan - it.offset + 1;
-    frames.insert(frames.end(), bytes, bytes + n * 2);
-    at += n;
+    copied.reserve(size_t(hi - lo + 1) * 2);
+    for (frame_t at = lo; at <= hi;)
+    {
+      if (at > lo && (!SetIteratorRange(it, document.GetChannels()[0], at, hi, true) || !it.framePointer))
+        return c;
+      auto const* bytes = static_cast<int16_t const*>(it.framePointer) + it.offset * 2;
+      int64_t const n = it.windowSpan - it.offset + 1;
+      copied.insert(copied.end(), bytes, bytes + n * 2);
+      at += n;
+    }
+    first = copied.data();
   }
   int previous[2] = {0, 0};
   frame_t lastRead = c;
@@ -105,7 +113,7 @@ frame_t PlainSearch(TWave const& document, frame_t c, frame_t d, int window)
     frame_t const position = forward ? lo + n : hi - n;
     for (int ch = 0; ch < 2; ++ch)
     {
-      int const s = frames[size_t(position - lo) * 2 + ch];
+      int const s = first[(position - lo) * 2 + ch];
       int const p = previous[ch];
       bool const crossing = mode == 1 ? p <= 0 && s >= 0 && s >= p : p >= 0 && s <= 0 && s <= p;
       if (n >= 1 && crossing)
