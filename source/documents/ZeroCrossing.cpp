@@ -58,7 +58,6 @@ bool StepBackward(TVirtualFileIterator& it)
   }
   return it.SeekSegmentBackward(it.windowStart + it.offset - 1, it.GetCurrentSegment(), true);
 }
-} // namespace
 
 // A run of frames of 16-bit PCM lying in the windows of all Count searched channels, which stand on the
 // same frame: the samples are compared where they lie. The crossing's position, or -1 with the run read.
@@ -102,6 +101,7 @@ frame_t ScanDirect(int count, uint8_t const* const* at, int64_t const* stride, f
     return ScanDirectRun<Mode, 2>(at, stride, position, step, run, n, previous, lastRead);
   return ScanDirectRun<Mode, 1>(at, stride, position, step, run, n, previous, lastRead);
 }
+} // namespace
 
 frame_t FindZeroCrossing(TWave const& document, int mode, uint64_t channels, frame_t c, frame_t d, frame_t e)
 {
