@@ -1,7 +1,7 @@
 // What a reader of a virtual audio file hands to the audio file it reads: the segment it stands on and
 // the read window the file sets up for it (IPhysicalAudioFile::PrepareIterator). The segments count
-// their uses of the file, so that the file outlives every reader. Plain records; one thread per
-// iterator.
+// their uses of the file, so that the file outlives every reader. One thread per iterator; the
+// iterator walks the segments' links, so the list must not change while it reads.
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
@@ -75,6 +75,19 @@ struct TSampleReadOptions
 
 struct TVirtualFileIterator
 {
+  // Moves forward from the segment `from` to the one that holds the position and sets the window there,
+  // telling the source how many frames follow (0: unknown). False (and invalid) outside the range or
+  // past the last segment.
+  bool SeekSegment(frame_t position, TAbstractAudioFileSegment const* from, frame_t framesExpected);
+  // The mirror: moves backward to the segment that holds the position; with backward the source lays
+  // its window out for reading towards the beginning.
+  bool SeekSegmentBackward(frame_t position, TAbstractAudioFileSegment const* from, bool backward);
+  // The segment as the list knows it (sources of every kind, not only audio files).
+  TAbstractAudioFileSegment const* GetCurrentSegment() const
+  {
+    return reinterpret_cast<TAbstractAudioFileSegment const*>(segment);
+  }
+
   TAudioFileSegment const* segment = nullptr;
   void const* framePointer = nullptr;  // null on silence
   void const* samplePointer = nullptr; // null on silence

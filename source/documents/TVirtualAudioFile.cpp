@@ -468,69 +468,6 @@ int CountSegments(QVector<TVirtualWave> const& channels)
 
 // ---- iterators ----
 
-namespace
-{
-// The iterator names its segment by the derived type that the sources read; the walk only needs the
-// base, which sits at the same address (single inheritance).
-TAbstractAudioFileSegment const* Current(TVirtualFileIterator const& it)
-{
-  return reinterpret_cast<TAbstractAudioFileSegment const*>(it.segment);
-}
-
-void PrepareSource(TVirtualFileIterator& it, bool backward, frame_t framesExpected)
-{
-  TAbstractAudioFileSegment const* const segment = Current(it);
-  if (segment && segment->source)
-    segment->source->PrepareIterator(it, it.sampleSize, backward, framesExpected);
-  else
-  {
-    it.framePointer = nullptr;
-    it.samplePointer = nullptr;
-    it.formatFlags = -1;
-  }
-}
-
-void SetWindow(TVirtualFileIterator& it, TAbstractAudioFileSegment const* segment, frame_t position)
-{
-  it.segment = reinterpret_cast<TAudioFileSegment const*>(segment);
-  it.windowStart = std::max(segment->start, it.rangeStart);
-  it.windowEnd = std::min(segment->end, it.rangeEnd);
-  it.windowSpan = it.windowEnd - it.windowStart;
-  it.offset = position - it.windowStart;
-}
-
-bool SeekForward(TVirtualFileIterator& it, frame_t position, TAbstractAudioFileSegment const* from,
-                 frame_t framesExpected)
-{
-  it.valid = false;
-  if (!from || position > it.rangeEnd || position < it.rangeStart)
-    return false;
-  while (from && from->end < position)
-    from = from->next;
-  if (!from)
-    return false;
-  SetWindow(it, from, position);
-  PrepareSource(it, false, framesExpected);
-  it.valid = true;
-  return true;
-}
-
-bool SeekBackward(TVirtualFileIterator& it, frame_t position, TAbstractAudioFileSegment const* from)
-{
-  it.valid = false;
-  if (!from || position < it.rangeStart || position > it.rangeEnd)
-    return false;
-  while (from && from->start > position)
-    from = from->prev;
-  if (!from)
-    return false;
-  SetWindow(it, from, position);
-  PrepareSource(it, false, 0);
-  it.valid = true;
-  return true;
-}
-} // namespace
-
 bool SetIteratorRange(TVirtualFileIterator& it, TVirtualAudioFile const& file, frame_t start, frame_t end,
                       bool expectFrames)
 {
@@ -548,19 +485,19 @@ bool SetIteratorRange(TVirtualFileIterator& it, TVirtualAudioFile const& file, f
   it.rangeEnd = end;
   if (end < start)
     return false;
-  return SeekForward(it, start, file.GetHead(), expectFrames ? end - start + 1 : 0);
+  return it.SeekSegment(start, file.GetHead(), expectFrames ? end - start + 1 : 0);
 }
 
 bool SeekIterator(TVirtualFileIterator& it, TVirtualAudioFile const& file, frame_t position)
 {
   if (!it.valid)
-    return SeekForward(it, position, file.GetHead(), 0);
+    return it.SeekSegment(position, file.GetHead(), 0);
   if (position < it.windowStart)
-    return SeekBackward(it, position, Current(it));
+    return it.SeekSegmentBackward(position, it.GetCurrentSegment(), false);
   if (position <= it.windowEnd)
   {
     it.offset = position - it.windowStart;
     return true;
   }
-  return SeekForward(it, position, Current(it), 0);
+  return it.SeekSegment(position, it.GetCurrentSegment(), 0);
 }
