@@ -16,6 +16,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -90,28 +91,43 @@ protected:
   }
 
   // The file's row in the list, clicked (or double-clicked) where the user sees it, once the list
-  // shows every file of the folder (rows still coming move the others).
+  // shows every file of the folder and has stopped moving its rows (rows still coming, and the
+  // model's sort after them, move the others: a row found before would point at another file).
   static ::testing::AssertionResult ClickRow(QAbstractItemView* list, QString const& name, bool twice = false)
   {
-    QModelIndex row;
-    bool const listed = TMainWindowHarness::WaitFor(
+    auto const find = [list, &name]
+    {
+      QAbstractItemModel* const model = list->model();
+      QStringList names;
+      QModelIndex row;
+      for (int i = 0; i < model->rowCount(list->rootIndex()); ++i)
+      {
+        QModelIndex const index = model->index(i, 0, list->rootIndex());
+        names << index.data().toString();
+        if (names.last() == name)
+          row = index;
+      }
+      names.sort();
+      return names == kFiles ? row : QModelIndex();
+    };
+    QRect place;
+    QElapsedTimer still;
+    bool const settled = TMainWindowHarness::WaitFor(
         [&]
         {
-          QAbstractItemModel* const model = list->model();
-          QStringList names;
-          for (int i = 0; i < model->rowCount(list->rootIndex()); ++i)
+          QModelIndex const row = find();
+          QRect const now = row.isValid() ? list->visualRect(row) : QRect();
+          if (!now.isValid() || now != place)
           {
-            QModelIndex const index = model->index(i, 0, list->rootIndex());
-            names << index.data().toString();
-            if (names.last() == name)
-              row = index;
+            place = now;
+            still.start();
+            return false;
           }
-          names.sort();
-          return names == kFiles && list->visualRect(row).isValid();
+          return still.elapsed() >= 300;
         });
-    if (!listed)
+    if (!settled)
       return ::testing::AssertionFailure() << "the folder's files are not listed";
-    if (!TMainWindowHarness::ClickWithMouse(list->viewport(), list->visualRect(row).center(), twice ? 2 : 1))
+    if (!TMainWindowHarness::ClickWithMouse(list->viewport(), place.center(), twice ? 2 : 1))
       return ::testing::AssertionFailure() << "the row " << qPrintable(name) << " is out of sight";
     if (!twice &&
         !TMainWindowHarness::WaitFor([&] { return list->hasFocus() && list->currentIndex().data() == name; }))
