@@ -73,8 +73,11 @@ void WriteMarkersUiSetting(TTaggedOutputStream& stream)
   stream.SetValue(s.exportMarkerType, "exportMarkerType");
   stream.SetValue(s.exportMarkerComment, "exportMarkerComment");
   stream.SetValue(s.textFormatForMarkerExport, "textFormatForMarkerExport");
+  // A type the table lacks (the group was never read) keeps the default name: an empty one would
+  // read back as the default in the XML form and as no name in the binary one.
+  QString const marker = QCoreApplication::translate("QObject", "Marker");
   for (int type = 0; type < EMarkerTypeCount; ++type)
-    stream.SetValue(g_defaultMarkerNames.value(type), kDefMarkerName, type);
+    stream.SetValue(g_defaultMarkerNames.value(type, marker), kDefMarkerName, type);
 }
 
 QString RegionRangeText(TFrameRange const& range)

@@ -104,15 +104,17 @@ TEST_P(MarkersUiSettingsTest, FirstStartGivesDefaultsAndTheTranslatedMarkerForEv
     EXPECT_EQ(g_defaultMarkerNames.value(type), marker) << type;
 }
 
-TEST_P(MarkersUiSettingsTest, WritesAnEmptyNameForATypeTheTableLacks)
+TEST_P(MarkersUiSettingsTest, WritesTheDefaultNameForATypeTheTableLacks)
 {
   g_defaultMarkerNames[3] = "Three";
-  Read(GetParam(), Write(GetParam(), &WriteMarkersUiSetting));
+  QByteArray const first = Write(GetParam(), &WriteMarkersUiSetting);
+  Read(GetParam(), first);
   EXPECT_EQ(g_defaultMarkerNames.value(3), "Three");
-  // The XML form reads an empty element as a missing one, so there the default comes back.
-  QString const empty = GetParam() == EXmlMode ? QCoreApplication::translate("QObject", "Marker") : QString();
-  EXPECT_EQ(g_defaultMarkerNames.value(0), empty);
-  EXPECT_EQ(g_defaultMarkerNames.value(16), empty);
+  QString const marker = QCoreApplication::translate("QObject", "Marker");
+  EXPECT_EQ(g_defaultMarkerNames.value(0), marker);
+  EXPECT_EQ(g_defaultMarkerNames.value(16), marker);
+  // What was read is written the same, in either form.
+  EXPECT_EQ(Write(GetParam(), &WriteMarkersUiSetting), first);
 }
 
 TEST_P(MarkersUiSettingsTest, DamagedValuesReadAsTheirLimits)
