@@ -6,15 +6,15 @@ namespace
 {
 void PrepareSource(TVirtualFileIterator& it, bool backward, frame_t framesExpected)
 {
+  // Cleared first: a source that cannot give a window (a failed read) leaves silence, not the old
+  // window's pointer at the new window's offsets.
+  it.framePointer = nullptr;
+  it.samplePointer = nullptr;
+  it.formatFlags = -1;
+  it.mappedWindow = false;
   TAbstractAudioFileSegment const* const segment = it.GetCurrentSegment();
   if (segment && segment->source)
     segment->source->PrepareIterator(it, it.sampleSize, backward, framesExpected);
-  else
-  {
-    it.framePointer = nullptr;
-    it.samplePointer = nullptr;
-    it.formatFlags = -1;
-  }
 }
 
 // The sources read the derived segment type; the walk only needs the base, which sits at the same

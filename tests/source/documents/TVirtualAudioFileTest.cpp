@@ -377,3 +377,30 @@ TEST_F(VirtualAudioFileTest, IteratorAsksTheSourceOnlyWhenLeavingItsWindow)
   EXPECT_FALSE(SetIteratorRange(it, empty, 0, -1, false));
   EXPECT_EQ(it.rangeStart, -1);
 }
+
+TEST_F(VirtualAudioFileTest, ASourceThatGivesNoWindowReadsAsSilence)
+{
+  TVirtualAudioFile file(&factory);
+  file.InsertSegment(Segment(0, 0, 100), 0);
+  file.InsertSegment(Segment(1, 0, 100), 100);
+  sources[1]->failing = true;
+
+  TVirtualFileIterator it;
+  ASSERT_TRUE(SetIteratorRange(it, file, 0, -1, true));
+  ASSERT_NE(it.framePointer, nullptr);
+  it.mappedWindow = true;
+
+  // Forward and backward into the source whose read fails: the first window's pointer must not be
+  // read at the second's offsets.
+  ASSERT_TRUE(SeekIterator(it, file, 150));
+  EXPECT_EQ(it.framePointer, nullptr);
+  EXPECT_EQ(it.samplePointer, nullptr);
+  EXPECT_EQ(it.formatFlags, -1);
+  EXPECT_FALSE(it.mappedWindow);
+
+  ASSERT_TRUE(SeekIterator(it, file, 3));
+  ASSERT_NE(it.framePointer, nullptr);
+  ASSERT_TRUE(it.SeekSegmentBackward(120, it.GetCurrentSegment()->next, true));
+  EXPECT_EQ(it.framePointer, nullptr);
+  EXPECT_EQ(it.samplePointer, nullptr);
+}

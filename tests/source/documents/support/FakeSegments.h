@@ -21,6 +21,8 @@ public:
   void PrepareIterator(TVirtualFileIterator& it, int, bool, frame_t) override
   {
     ++prepareCount;
+    if (failing)
+      return; // as a file whose read failed: no window
     // A window of at most 16 frames from the position on.
     frame_t const position = it.windowStart + it.offset;
     it.windowStart = position;
@@ -35,6 +37,7 @@ public:
   TFileName GetFileName() const override { return TFileName(m_name); }
 
   int prepareCount = 0;
+  bool failing = false;
 
 private:
   frame_t m_length;
