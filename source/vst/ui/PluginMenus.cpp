@@ -1,10 +1,18 @@
 #include "source/vst/ui/PluginMenus.h"
 
 #include "platform/ambrel/TCaptionStyle.h"
+#include "platform/ambrel/TPresetBox.h"
 #include "source/AudioEngine/TAudioEngine.h"
+#include "source/AudioEngine/TOpcodes.h"
+#include "source/AudioEngine/TPlugin.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/mastersection/SlotPresetContent.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TPluginPreset.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QRect>
 
 // --- Organisation tree ------------------------------------------------------------------------------
 
@@ -198,6 +206,49 @@ void FillRecentMenu(TMenu& menu, int)
     recents->AddAction(info.ref.GetName())->setData(key);
   }
   recents->menuAction()->setEnabled(!recents->isEmpty());
+}
+
+// --- Preset menu ------------------------------------------------------------------------------------
+
+void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int, QRect const& globalRect)
+{
+  if (!plugin)
+    return;
+  bool const vst3 = plugin->ref.GetKind() == 5;
+  MasterSection::TPluginPreset preset(
+      plugin->ref.GetName(),
+      QStringLiteral("Presets/Plug-ins/") + PluginPresetFolderName(plugin->ref.GetName(), vst3), vst3);
+  if (vst3)
+    preset.SetFileExtension(QStringLiteral("vstpreset"));
+  preset.SetPlugin(plugin);
+  // "Save As..." saves what the plug-in holds when the menu opens.
+  preset.CaptureFromPlugin();
+  TPresetBox box(parent);
+  box.hide();
+  box.InitEx(&preset);
+  QObject::connect(&box, &TPresetBox::SignalLoadedPreset, &box,
+                   [&preset, plugin, editor]
+                   {
+                     TRefOpcodes* const r = plugin->params;
+                     TOpcodes* const block = r ? r->opcodes : nullptr;
+                     if (!block)
+                       return;
+                     if (preset.IsVst3())
+                     {
+                       if (!ApplyVst3Preset(preset.GetRawBytes(), block))
+                         return;
+                     }
+                     else
+                     {
+                       ApplyParameters(const_cast<TConfig*>(preset.GetParameterSet()), block);
+                     }
+                     plugin->SetOpcodes(r, TOpcodes::ETargetAll);
+                     if (editor)
+                       editor->OnParametersChanged(r);
+                   });
+  box.FillMenuNow();
+  if (QMenu* menu = box.GetMenu())
+    menu->exec(globalRect.bottomLeft());
 }
 
 namespace MasterSection

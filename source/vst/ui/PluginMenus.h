@@ -16,6 +16,11 @@
 
 #include <map>
 
+class QRect;
+class QRegExp;
+class TPlugin;
+class TPluginUi;
+
 // A node of the plug-in organisation tree; deleting a node deletes its children.
 class TPluginItem : public TObject
 {
@@ -56,6 +61,11 @@ public:
   TPluginRef ref;
 };
 
+// The preset menu of a slot plug-in at the rect's bottom left (global): its preset files, applied to
+// the plug-in when chosen, and "Save As...", which saves its current parameters. The editor, when
+// given, is refreshed after a preset was applied; the built-ins have none. Nothing without plug-in.
+void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int slotIndex,
+                          QRect const& globalRect);
 // Fills the menu for the slots of that kind (1 the effect slots): a filter field, the recently used
 // plug-ins ("pm_recents"), the insertable plug-ins of the registry in the tree's order, each with its
 // key as data, and the slot commands. Replaces what the menu held.
