@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QRect>
+#include <QRegExp>
 
 // --- Organisation tree ------------------------------------------------------------------------------
 
@@ -94,6 +95,80 @@ void TPluginItem::SortChildren(TPluginItem& node)
   node.children.Sort();
   for (int i = 0; i < node.children.GetCount(); ++i)
     SortChildren(*static_cast<TPluginItem*>(node.children[i]));
+}
+
+namespace
+{
+bool s_clearNewPlugins = false;
+}
+
+TPluginItem* TPluginItem::FindGroup(TPluginItem* node, int type)
+{
+  if (!node || node->type < ERoot || node->type > ERecents)
+    return nullptr;
+  if (node->type == type)
+    return node;
+  for (int i = 0; i < node->children.GetCount(); ++i)
+  {
+    auto* child = static_cast<TPluginItem*>(node->children[i]);
+    if (!IsGroup(child->type))
+      continue;
+    if (TPluginItem* found = FindGroup(child, type))
+      return found;
+  }
+  return nullptr;
+}
+
+bool TPluginItem::MatchesFilter(TPluginItem const& node, QRegExp const& filter)
+{
+  if (!IsGroup(node.type))
+    return filter.indexIn(node.ref.GetName()) >= 0;
+  for (int i = 0; i < node.children.GetCount(); ++i)
+  {
+    if (MatchesFilter(*static_cast<TPluginItem const*>(node.children[i]), filter))
+      return true;
+  }
+  return false;
+}
+
+bool TPluginItem::ContainsNewPlugin(TPluginItem const& node)
+{
+  if (s_clearNewPlugins)
+    return false;
+  if (!IsGroup(node.type))
+  {
+    TPluginInfo info;
+    // The registry's flag 1 marks a plug-in found since the user last looked.
+    return g_audioEngine && g_audioEngine->FindRegistered(node.ref.GetKey(), &info) && (info.flags & 1) != 0;
+  }
+  for (int i = 0; i < node.children.GetCount(); ++i)
+  {
+    if (ContainsNewPlugin(*static_cast<TPluginItem const*>(node.children[i])))
+      return true;
+  }
+  return false;
+}
+
+void TPluginItem::SetClearNewPlugins(bool on)
+{
+  s_clearNewPlugins = on;
+}
+
+bool TPluginItem::ClearNewPlugins()
+{
+  return s_clearNewPlugins;
+}
+
+int TPluginItem::IndexInParent(TPluginItem const& node)
+{
+  if (!node.parent)
+    return -1;
+  for (int i = 0; i < node.parent->children.GetCount(); ++i)
+  {
+    if (node.parent->children[i] == &node)
+      return i;
+  }
+  return -1;
 }
 
 // --- Menus ------------------------------------------------------------------------------------------

@@ -52,6 +52,20 @@ public:
   // Every group's children sorted ascending, recursively.
   static void SortChildren(TPluginItem& node);
 
+  // The node itself when of that type, else the first group of that type depth first through groups;
+  // null for a node outside 1-7 or when none matches.
+  static TPluginItem* FindGroup(TPluginItem* node, int type);
+  // A plug-in: the expression matches its reference's name; a group: one of its children matches.
+  static bool MatchesFilter(TPluginItem const& node, QRegExp const& filter);
+  // A plug-in: the registry marks its key new; a group: one of its children is. Never while the
+  // setting "clearNewPlugins" is on.
+  static bool ContainsNewPlugin(TPluginItem const& node);
+  // The plug-in setting "clearNewPlugins" (off by default).
+  static void SetClearNewPlugins(bool on);
+  static bool ClearNewPlugins();
+  // The position among the parent's children; -1 without a parent.
+  static int IndexInParent(TPluginItem const& node);
+
   TPluginItem* parent;
   TVectorBase children{20, 20, EAutoDeleteItems};
   int type;
