@@ -17,6 +17,7 @@
 #include "source/vst/ui/PluginMenus.h"
 #include "source/vst/ui/TPluginWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@
 namespace MasterSection
 {
 char const* const kSlotMimeType = "application/Varnelo-MsSlot";
+char const* const kSlotProcessMimeType = "application/Varnelo-MsSlot-Process";
 
 bool IsValidSlot(slotIndex_t index)
 {
@@ -747,7 +749,10 @@ void TSlot::mouseMoveEvent(QMouseEvent* event)
 void TSlot::mouseReleaseEvent(QMouseEvent* event)
 {
   m_pressed = false;
-  if (m_displayState == kDisplayAddPlaceholder)
+  // Only a release on the row itself: a button's own release that it let through is no click here.
+  QWidget* const child = childAt(event->pos());
+  bool const onRow = !qobject_cast<QAbstractButton*>(child) && child != m_label && child != m_sampleRates;
+  if (m_displayState == kDisplayAddPlaceholder && onRow)
   {
     OpenPluginMenuAtMouse(event->globalPos());
     if (m_presets)
@@ -763,6 +768,8 @@ void TSlot::_Drag(QWidget*, QPoint const& hotSpot)
     return;
   auto* data = new TMimeData();
   data->setData(QString::fromLatin1(kSlotMimeType), IntToByteArray(m_index));
+  data->setData(QString::fromLatin1(kSlotProcessMimeType),
+                IntToByteArray(static_cast<int>(QCoreApplication::applicationPid())));
   TDragPicture const picture(this, rect(), 20, false);
   QPointer<TDrag> drag = new TDrag(this, data, picture, hotSpot);
   Qt::DropAction const action = drag->ExecDrag(Qt::MoveAction, Qt::IgnoreAction);
@@ -811,9 +818,10 @@ void TSlot::_PostedDropEvent(ShMimeData mimeData)
 
 void TSlot::_Drop(QMimeData const* mimeData)
 {
-  // Only a row of this process can be moved: another program's data arrives as plain mime data.
-  if (!CanRequest() || !qobject_cast<TMimeData const*>(mimeData) ||
-      !mimeData->hasFormat(QString::fromLatin1(kSlotMimeType)))
+  // A slot index means something only in the process that dragged it.
+  if (!CanRequest() || !mimeData || !mimeData->hasFormat(QString::fromLatin1(kSlotMimeType)) ||
+      IntFromByteArray(mimeData->data(QString::fromLatin1(kSlotProcessMimeType)), -1) !=
+          static_cast<int>(QCoreApplication::applicationPid()))
     return;
   int const from = IntFromByteArray(mimeData->data(QString::fromLatin1(kSlotMimeType)), -1);
   if (!IsValidSlot(from))
