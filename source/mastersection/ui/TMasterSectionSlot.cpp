@@ -2,7 +2,6 @@
 
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/MessageBoxes.h"
-#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TMimeData.h"
@@ -87,18 +86,10 @@ QString Tr(char const* text)
   return QCoreApplication::translate("MasterSection::TFrame", text);
 }
 
-// The named icon in the theme's ink, and in the disabled colour while shaded.
-QIcon ColoredIcon(QString const& name, QPalette const& palette)
+// The named icon with its key colour in the theme's ink; Qt greys it while shaded.
+QIcon ColoredIcon(QString const& name)
 {
-  QIcon icon;
-  QColor const normal = GetModernStyleData().Color(EStyleIconInk);
-  QColor const disabled = palette.color(QPalette::Disabled, QPalette::WindowText);
-  for (QIcon::State state : {QIcon::Off, QIcon::On})
-  {
-    icon.addPixmap(Pixmap(name, normal, EColorizeFill), QIcon::Normal, state);
-    icon.addPixmap(Pixmap(name, disabled, EColorizeFill), QIcon::Disabled, state);
-  }
-  return icon;
+  return Icon(TIconColorKey(name));
 }
 
 struct TButtonText
@@ -138,7 +129,7 @@ TButtonText const kPreferredRate{
 void SetButtonTexts(QToolButton* button, TButtonText const& texts)
 {
   button->setProperty("_ambrel_iconName", QString::fromLatin1(texts.icon));
-  button->setIcon(ColoredIcon(QString::fromLatin1(texts.icon), button->palette()));
+  button->setIcon(ColoredIcon(QString::fromLatin1(texts.icon)));
   button->setToolTip(Tr(texts.toolTip));
   button->setWhatsThis(Tr(texts.whatsThis));
 }
@@ -281,7 +272,10 @@ void TSlot::Setup(QString const& name)
   if (section)
     connect(section, &TMasterSection::SignalDataChange, this, &TSlot::_UpdateControls, Qt::QueuedConnection);
   // The window announces the Master Section's on/off while it has the signal.
-  if (QWidget* window = MasterSectionWindowOf(this))
+  QWidget* window = MasterSectionWindowOf(this);
+  if (!window)
+    window = TWindow::Instance();
+  if (window)
   {
     if (window->metaObject()->indexOfSignal("SignalMasterSectionOnOff(bool)") >= 0)
       connect(window, SIGNAL(SignalMasterSectionOnOff(bool)), this, SLOT(SetMasterSectionOn(bool)));
@@ -314,7 +308,7 @@ void TSlot::ApplyIcons()
   for (QToolButton* button : {m_bypass, m_solo, m_options, m_presets, m_preferredRate})
   {
     if (button)
-      button->setIcon(ColoredIcon(button->property("_ambrel_iconName").toString(), button->palette()));
+      button->setIcon(ColoredIcon(button->property("_ambrel_iconName").toString()));
   }
 }
 
@@ -833,6 +827,7 @@ void TSlot::hideEvent(QHideEvent* event)
 {
   if (CanRequest())
   {
+    m_hiddenWithState = true;
     m_windowWasShown = m_section->IsSlotWindowVisible(m_index);
     if (m_windowWasShown && GetMasterSectionOptions()->HidePluginsWithMasterSection)
       m_section->ShowSlotWindow(m_index, false);
@@ -842,7 +837,8 @@ void TSlot::hideEvent(QHideEvent* event)
 
 void TSlot::showEvent(QShowEvent* event)
 {
-  if (CanRequest() && m_windowWasShown != m_section->IsSlotWindowVisible(m_index))
+  // Only what a hide recorded is put back: the first showing leaves the editors as they are.
+  if (CanRequest() && m_hiddenWithState && m_windowWasShown != m_section->IsSlotWindowVisible(m_index))
     m_section->ShowSlotWindow(m_index, m_windowWasShown);
   QWidget::showEvent(event);
 }

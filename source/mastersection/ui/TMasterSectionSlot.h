@@ -178,6 +178,7 @@ private:
   bool m_hasPlugin = false;
   bool m_pluginActive = false;
   bool m_windowWasShown = false;
+  bool m_hiddenWithState = false;
   bool m_masterSectionOn = true;
   ESlotKind m_kind = ESlotKindNone;
   int m_displayState = kDisplayNormal;

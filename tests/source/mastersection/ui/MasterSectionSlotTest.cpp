@@ -14,6 +14,7 @@
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/mastersection/SlotPresetContent.h"
+#include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/TPluginPreset.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/preferences/ui/SampleRateCombo.h"
@@ -24,12 +25,15 @@
 #include <QCursor>
 #include <QDir>
 #include <QDrag>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
@@ -638,4 +642,115 @@ TEST_F(TSlotRowTest, ThePresetMenuAppliesAPresetFileAndSavesOne)
   EXPECT_NEAR(0.501, leveler->GainLeft(), 0.001);
   EXPECT_TRUE(shownMenuEntries.contains(QStringLiteral("Save As...")));
   EXPECT_FALSE(row->PresetsButton()->isVisible());
+}
+
+TEST_F(TSlotRowTest, FocusMarksTheRowAndAnnouncesItsSlot)
+{
+  // Two rows in one window whose keyboard focus starts elsewhere.
+  QWidget panel;
+  auto* layout = new QVBoxLayout(&panel);
+  auto* other = new QLineEdit(&panel);
+  layout->addWidget(other);
+  TSlot* rows[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    rows[i] = new TSlot(&panel);
+    rows[i]->setObjectName(QStringLiteral("m_effectSlot%1").arg(i));
+    rows[i]->SetIndex(i);
+    layout->addWidget(rows[i]);
+  }
+  TSlot* const first = rows[0];
+  TSlot* const second = rows[1];
+  panel.resize(300, 80);
+  panel.show();
+  panel.activateWindow();
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  std::vector<slotIndex_t> focused;
+  for (TSlot* row : {first, second})
+    QObject::connect(row, &TSlot::SignalFocusedSlot, [&focused](slotIndex_t i) { focused.push_back(i); });
+  EXPECT_FALSE(first->IsFocused());
+  first->SetFocused(true);
+  EXPECT_TRUE(first->IsFocused());
+  // Asking again changes nothing and announces nothing.
+  first->SetFocused(true);
+  EXPECT_EQ(std::vector<slotIndex_t>({0}), focused);
+  first->SetFocused(false);
+  EXPECT_FALSE(first->IsFocused());
+  EXPECT_EQ(std::vector<slotIndex_t>({0}), focused);
+
+  // A click gives the row the keyboard focus, which marks it.
+  QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+  EXPECT_TRUE(second->IsFocused());
+  EXPECT_EQ(std::vector<slotIndex_t>({0, 1}), focused);
+}
+
+TEST_F(TSlotRowTest, HidingTheRowHidesTheEditorWhenAskedAndShowingItBringsItBack)
+{
+  SetPluginUiSelection(EPluginUiSelectionWindows);
+  TSlot* row = Row(QStringLiteral("m_effectSlot0"), 0);
+  ASSERT_NE(nullptr, Insert(0, QStringLiteral("Echo"), true, false));
+  section->ShowSlotWindow(0, true);
+  ASSERT_TRUE(section->IsSlotWindowVisible(0));
+  bool const saved = GetMasterSectionOptions()->HidePluginsWithMasterSection;
+
+  GetMasterSectionOptions()->HidePluginsWithMasterSection = false;
+  row->hide();
+  row->show();
+  EXPECT_TRUE(section->IsSlotWindowVisible(0));
+
+  GetMasterSectionOptions()->HidePluginsWithMasterSection = true;
+  row->hide();
+  EXPECT_FALSE(section->IsSlotWindowVisible(0));
+  row->show();
+  EXPECT_TRUE(section->IsSlotWindowVisible(0));
+  // An editor that was closed while the row was shown stays closed across a hide and show.
+  section->ShowSlotWindow(0, false);
+  row->hide();
+  row->show();
+  EXPECT_FALSE(section->IsSlotWindowVisible(0));
+  GetMasterSectionOptions()->HidePluginsWithMasterSection = saved;
+}
+
+TEST_F(TSlotRowTest, SaveAsInThePresetMenuWritesTheCurrentParameters)
+{
+  TSlot* row = Row(QStringLiteral("m_effectSlot0"), 0);
+  TPlugin* const plugin = InsertLeveler(0);
+  ASSERT_NE(nullptr, plugin);
+  TLevelerOpcodes values;
+  values.SetParameter(0, -12.0);
+  plugin->SetOpcodes(values.GetRef(), TOpcodes::ETargetAll);
+  Settle();
+
+  // Once "Save As..." asks for the name, the user types one and confirms.
+  QString asked;
+  std::function<void(int)> answer = [&](int tries)
+  {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+    {
+      if (tries < 5000)
+        QTimer::singleShot(1, [&answer, tries] { answer(tries + 1); });
+      else
+        ADD_FAILURE() << "no name was asked for";
+      return;
+    }
+    asked = dialog->labelText();
+    dialog->setTextValue(QStringLiteral("Much Quieter"));
+    dialog->accept();
+  };
+  QTimer::singleShot(0, [&answer] { answer(0); });
+  ChooseInNextMenu("Save As...");
+  row->ShowPresetMenu(QRect(0, 0, -1, -1));
+  EXPECT_FALSE(asked.isEmpty());
+
+  MasterSection::TPluginPreset saved(
+      QStringLiteral("Leveler"),
+      QStringLiteral("Presets/Plug-ins/") + PluginPresetFolderName(QStringLiteral("Leveler"), false), false);
+  TFileName const file = saved.AbsoluteFileNameFromRelative(QStringLiteral("Much Quieter.dat"));
+  ASSERT_TRUE(saved.Load(file, true, 0, false)) << file.qString().toStdString();
+  ASSERT_NE(nullptr, saved.GetParameterSet());
+  TLevelerOpcodes loaded;
+  ApplyParameters(const_cast<TConfig*>(saved.GetParameterSet()), &loaded);
+  EXPECT_FLOAT_EQ(-12.0f, loaded.values[0]);
 }
