@@ -45,6 +45,40 @@ using namespace MasterSection;
 
 namespace
 {
+// Runs the function on the next widget of that type that is shown, once the loop that shows it
+// (a menu's, a dialog's) runs.
+class TWhenShown : public QObject
+{
+public:
+  TWhenShown(QMetaObject const& type, std::function<void(QWidget*)> then)
+      : QObject(qApp), m_type(type), m_then(std::move(then))
+  {
+    qApp->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && m_type.cast(watched) && m_then)
+    {
+      QPointer<QWidget> widget = static_cast<QWidget*>(watched);
+      std::function<void(QWidget*)> then = std::move(m_then);
+      m_then = nullptr;
+      QTimer::singleShot(0, widget, [widget, then] { then(widget); });
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  QMetaObject const& m_type;
+  std::function<void(QWidget*)> m_then;
+};
+
+template<class T> void WhenShown(std::function<void(T*)> then)
+{
+  new TWhenShown(T::staticMetaObject, [then](QWidget* w) { then(static_cast<T*>(w)); });
+}
+
 class TSlotRowTest : public TMasterSectionEditorFixture
 {
 public:
@@ -118,25 +152,15 @@ public:
     QCoreApplication::sendEvent(row, &move);
   }
 
-  // Runs the menu the row opens: once it is up, activates the entry with the data (it must be
-  // there and enabled) and records the entries' data.
+  // Runs the menu the row opens: once it is up, activates the entry with the data or text (it must
+  // be there and enabled) and records the entries' texts.
   void ChooseInNextMenu(QByteArray const& data)
   {
-    QTimer::singleShot(0, [this, data] { PollMenu(data, 0); });
+    WhenShown<QMenu>([this, data](QMenu* menu) { Choose(menu, data); });
   }
 
-  void PollMenu(QByteArray const& data, int tries)
+  void Choose(QMenu* menu, QByteArray const& data)
   {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu)
-    {
-      // The menu opens inside the call that posted this; it is up after a few turns of its loop.
-      if (tries < 1000)
-        QTimer::singleShot(1, [this, data, tries] { PollMenu(data, tries + 1); });
-      else
-        ADD_FAILURE() << "no menu came up";
-      return;
-    }
     shownMenuEntries.clear();
     QAction* chosen = nullptr;
     std::function<void(QMenu*)> scan = [&](QMenu* m)
@@ -724,22 +748,13 @@ TEST_F(TSlotRowTest, SaveAsInThePresetMenuWritesTheCurrentParameters)
 
   // Once "Save As..." asks for the name, the user types one and confirms.
   QString asked;
-  std::function<void(int)> answer = [&](int tries)
-  {
-    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-    if (!dialog)
-    {
-      if (tries < 5000)
-        QTimer::singleShot(1, [&answer, tries] { answer(tries + 1); });
-      else
-        ADD_FAILURE() << "no name was asked for";
-      return;
-    }
-    asked = dialog->labelText();
-    dialog->setTextValue(QStringLiteral("Much Quieter"));
-    dialog->accept();
-  };
-  QTimer::singleShot(0, [&answer] { answer(0); });
+  WhenShown<QInputDialog>(
+      [&asked](QInputDialog* dialog)
+      {
+        asked = dialog->labelText();
+        dialog->setTextValue(QStringLiteral("Much Quieter"));
+        dialog->accept();
+      });
   ChooseInNextMenu("Save As...");
   row->ShowPresetMenu(QRect(0, 0, -1, -1));
   EXPECT_FALSE(asked.isEmpty());
