@@ -74,6 +74,15 @@ private:
   std::function<void(QWidget*)> m_then;
 };
 
+// The shared chain window of the tests, made when first asked for with create.
+TTestPluginWindow* s_chain = nullptr;
+TPluginChainWindow* MakeChain(bool create)
+{
+  static bool made = false;
+  made = s_chain && (made || create);
+  return made ? s_chain : nullptr;
+}
+
 template<class T> void WhenShown(std::function<void(T*)> then)
 {
   new TWhenShown(T::staticMetaObject, [then](QWidget* w) { then(static_cast<T*>(w)); });
@@ -768,4 +777,42 @@ TEST_F(TSlotRowTest, SaveAsInThePresetMenuWritesTheCurrentParameters)
   TLevelerOpcodes loaded;
   ApplyParameters(const_cast<TConfig*>(saved.GetParameterSet()), &loaded);
   EXPECT_FLOAT_EQ(-12.0f, loaded.values[0]);
+}
+
+TEST_F(TSlotRowTest, InTheChainWindowAClickOnTheNameShowsTheSlotsTab)
+{
+  TTestPluginWindow chain;
+  s_chain = &chain;
+  SetSharedChainWindowMaker(&MakeChain);
+  SetPluginUiSelection(EPluginUiSelectionChain);
+  TSlot* row = Row(QStringLiteral("m_effectSlot1"), 1);
+  ASSERT_NE(nullptr, Insert(1, QStringLiteral("Chained Fx"), true, false));
+  Settle();
+  std::vector<slotIndex_t> tabs;
+  std::vector<slotIndex_t> focused;
+  QObject::connect(row, &TSlot::SignalShowTab, [&tabs](slotIndex_t i) { tabs.push_back(i); });
+  QObject::connect(row, &TSlot::SignalFocusedSlot, [&focused](slotIndex_t i) { focused.push_back(i); });
+
+  QTest::mouseClick(row->NameLabel(), Qt::LeftButton);
+  EXPECT_EQ(std::vector<slotIndex_t>({1}), tabs);
+  // The click also gives the row the keyboard focus, which announces the slot as well.
+  ASSERT_FALSE(focused.empty());
+  EXPECT_EQ(std::vector<slotIndex_t>(focused.size(), 1), focused);
+  EXPECT_TRUE(section->IsSlotWindowVisible(1));
+  // The editor shows in the chain window; the row marks it while it is the focused one.
+  row->SetFocused(true);
+  EXPECT_EQ(2, row->BackgroundFrame());
+  row->SetFocused(false);
+  EXPECT_EQ(1, row->BackgroundFrame());
+
+  // The chain window shows another slot's tab: the click only asks for this tab.
+  chain.selectedTab = 3;
+  ASSERT_FALSE(section->IsSlotWindowVisible(1));
+  QTest::mouseClick(row->NameLabel(), Qt::LeftButton);
+  EXPECT_EQ(std::vector<slotIndex_t>({1, 1}), tabs);
+  EXPECT_TRUE(chain.visible);
+  EXPECT_EQ(3, chain.selectedTab);
+
+  section->HideChainWindow();
+  s_chain = nullptr;
 }
