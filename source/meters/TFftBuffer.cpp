@@ -17,7 +17,7 @@ private:
   TFftBuffer& m_owner;
 };
 
-TFftBuffer::TFftBuffer(TfftAlgo* parameters) : m_parameters(parameters) {}
+TFftBuffer::TFftBuffer(TfftAlgo* parameters, EThreadPool pool) : m_parameters(parameters), m_tasker(pool) {}
 
 TFftBuffer::~TFftBuffer()
 {

@@ -19,8 +19,9 @@ public:
   // flush once more with (null, 0).
   using TCallback = std::function<void(float* const* inputs, int64_t position)>;
 
-  // The parameter record belongs to the caller and outlives the buffer.
-  explicit TFftBuffer(TfftAlgo* parameters);
+  // The parameter record belongs to the caller and outlives the buffer. With ENoThreadPool the
+  // channels are analysed on the calling thread (the pool's hand-over allocates).
+  explicit TFftBuffer(TfftAlgo* parameters, EThreadPool pool = EThreadPoolByPriority);
   ~TFftBuffer();
   TFftBuffer(TFftBuffer const&) = delete;
   TFftBuffer& operator=(TFftBuffer const&) = delete;
@@ -73,7 +74,7 @@ private:
   int32_t m_windowKind = EFftWindowHamming;
   TfftAlgo* m_parameters;
   TFftUnit m_unit;
-  TMultiTasker m_tasker{EThreadPoolByPriority};
+  TMultiTasker m_tasker;
   std::vector<TChannelTask*> m_tasks; // owned by the tasker
   int64_t m_windowPosition = 0;
   int m_registeredTasks = 0;
