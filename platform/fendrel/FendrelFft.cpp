@@ -61,7 +61,29 @@ void TFftUnit::Execute(int channel, float* data) const
     std::swap(a[0], b[0]);
     std::swap(a[1], b[1]);
   }
-  for (int h = 1; h < m; h *= 2)
+  int first = 1;
+  if (m >= 4)
+  {
+    // The first two stages together: their twiddles are 1 and -i.
+    for (int start = 0; start < m; start += 4)
+    {
+      float* const x = data + 2 * start;
+      float const a0r = x[0] + x[2], a0i = x[1] + x[3];
+      float const a1r = x[0] - x[2], a1i = x[1] - x[3];
+      float const a2r = x[4] + x[6], a2i = x[5] + x[7];
+      float const a3r = x[4] - x[6], a3i = x[5] - x[7];
+      x[0] = a0r + a2r;
+      x[1] = a0i + a2i;
+      x[4] = a0r - a2r;
+      x[5] = a0i - a2i;
+      x[2] = a1r + a3i;
+      x[3] = a1i - a3r;
+      x[6] = a1r - a3i;
+      x[7] = a1i + a3r;
+    }
+    first = 4;
+  }
+  for (int h = first; h < m; h *= 2)
   {
     float const* const tw = m_stageTwiddles.data() + size_t(h - 1) * 2;
     for (int start = 0; start < m; start += 2 * h)
