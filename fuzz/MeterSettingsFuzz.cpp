@@ -1,7 +1,8 @@
-// Feeds outside bytes to the readers of the setting groups "LevelMeter", "Meters" and "FftFreq3D" and
-// of a level meter preset, in the tagged and the XML form. Nothing may crash; damage gives defaults
-// or changes nothing; the 3D analysis' frequencies stay in range, its angle in 0..359, the remembered
-// meters among the nine names; what was read is written and read back to the same values.
+// Feeds outside bytes to the readers of the setting groups "LevelMeter", "Meters", "FftFreq3D" and
+// "Spectroscope" and of a level meter preset, in the tagged and the XML form. Nothing may crash; damage
+// gives defaults or changes nothing; the 3D analysis' frequencies stay in range, its angle in 0..359,
+// the remembered meters among the nine names, the spectroscope's level ranges within -144..0 dB and
+// never empty; what was read is written and read back to the same values.
 // CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -39,6 +40,10 @@ void ReadAll(TTaggedInputStream& stream)
     TTaggedInputStream::TScopedGroup const group(stream, "FftFreq3D");
     ReadSpectrum3dSetting(stream);
   }
+  {
+    TTaggedInputStream::TScopedGroup const group(stream, "Spectroscope");
+    ReadSpectroscopeSetting(stream);
+  }
   try
   {
     g_preset.RestoreState(stream, 0, "lm", 0);
@@ -64,6 +69,10 @@ QByteArray WriteAll(EStreamMode mode)
     TTaggedOutputStream::TScopedGroup const group(out, "FftFreq3D");
     WriteSpectrum3dSetting(out);
   }
+  {
+    TTaggedOutputStream::TScopedGroup const group(out, "Spectroscope");
+    WriteSpectroscopeSetting(out);
+  }
   g_preset.WriteState(out, 0, "lm", 0);
   return out.GetAsByteArray();
 }
@@ -80,6 +89,8 @@ void CheckRead()
   Check(s.display.ampScale == 0 || s.display.ampScale == 1);
   for (QByteArray const& name : RecentlyClosedMeters())
     Check(MeterWindowNames().contains(name));
+  for (TSpectroscopeRange const& range : {SpectroscopeSetting().play, SpectroscopeSetting().record})
+    Check(range.min >= -144 && range.max <= 0 && range.min < range.max);
 }
 
 void RoundTrip(EStreamMode mode)
@@ -88,6 +99,7 @@ void RoundTrip(EStreamMode mode)
   QSet<QByteArray> const meters = RecentlyClosedMeters();
   TLevelMeterSetting const level = LevelMeterSetting();
   TLevelMeterConfig const preset = g_preset;
+  TSpectroscopeSetting const spectroscope = SpectroscopeSetting();
   QByteArray const bytes = WriteAll(mode);
   TTaggedInputStream again(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
   ReadAll(again);
@@ -100,6 +112,10 @@ void RoundTrip(EStreamMode mode)
         l.geometries[1] == level.geometries[1]);
   for (int i = 0; i < 5; ++i)
     Check(l.texts[i] == level.texts[i]);
+  TSpectroscopeSetting const& p = SpectroscopeSetting();
+  Check(p.hideFrame == spectroscope.hideFrame && p.play == spectroscope.play &&
+        p.record == spectroscope.record);
+  Check(p.geometries[0] == spectroscope.geometries[0] && p.geometries[1] == spectroscope.geometries[1]);
   TLevelMeterConfig expected = preset;
   expected.m_spare = 0; // never read back
   Check(g_preset == expected);

@@ -284,3 +284,15 @@ void VectorSubFromVector(float const* source, float* destination, int n)
   for (int k = 0; k < n; ++k)
     destination[k] -= source[k];
 }
+
+void VectorMulToVectorExt(float const* a, float const* b, float* destination, int n)
+{
+  for (int i = 0; i < n; ++i)
+    destination[i] = a[i] * b[i];
+}
+
+void VectorPowerSpectrum(float const* source, float* destination, int n)
+{
+  for (int i = 0; i < n; ++i)
+    destination[i] = source[2 * i] * source[2 * i] + source[2 * i + 1] * source[2 * i + 1];
+}

@@ -82,3 +82,10 @@ void VectorAddToVector(float const* source, float* destination, int n);
 void VectorAddToVectorExt(float const* a, float const* b, float* destination, int n);
 // destination[k] -= source[k].
 void VectorSubFromVector(float const* source, float* destination, int n);
+
+// --- Spectra -----------------------------------------------------------------------------------
+
+// destination[k] = a[k] * b[k].
+void VectorMulToVectorExt(float const* a, float const* b, float* destination, int n);
+// destination[k] = re * re + im * im of the interleaved complex value k (source[2k], source[2k + 1]).
+void VectorPowerSpectrum(float const* source, float* destination, int n);

@@ -1,6 +1,7 @@
 // The stored settings of the meter windows: "Meters", the names of the floating meter windows the
-// floating-meter toggle hid (only the nine meter window names are read), and "LevelMeter", five texts
-// and "HideFrame" kept as they were read and the two saved window geometries of level meter panes.
+// floating-meter toggle hid (only the nine meter window names are read), "LevelMeter", five texts
+// and "HideFrame" kept as they were read and the two saved window geometries of level meter panes, and
+// "Spectroscope", the frame flag, the level ranges of playback and recording panes and two geometries.
 // Process-wide values, read at start and written at quit; main thread.
 #pragma once
 
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+
+#include <cstdint>
 
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -29,3 +32,23 @@ struct TLevelMeterSetting
 TLevelMeterSetting& LevelMeterSetting();
 void ReadLevelMeterSetting(TTaggedInputStream& stream);
 void WriteLevelMeterSetting(TTaggedOutputStream& stream);
+
+// A displayed level range in dB: low and high end, -144 to 0 with low below high.
+struct TSpectroscopeRange
+{
+  int32_t min = -70;
+  int32_t max = -10;
+  bool operator==(TSpectroscopeRange const& other) const { return min == other.min && max == other.max; }
+};
+struct TSpectroscopeSetting
+{
+  bool hideFrame = false;
+  TSpectroscopeRange play;
+  TSpectroscopeRange record;
+  QByteArray geometries[2];
+};
+TSpectroscopeSetting& SpectroscopeSetting();
+// A range as read: each end limited to -144..0 dB; a range that is empty or reversed gives -70..-10.
+TSpectroscopeRange SanitizedSpectroscopeRange(int32_t min, int32_t max);
+void ReadSpectroscopeSetting(TTaggedInputStream& stream);
+void WriteSpectroscopeSetting(TTaggedOutputStream& stream);

@@ -36,6 +36,7 @@ void BuildChannelDisplayList(TMeterChannelList& list, TSamplePattern const& form
   int32_t const type = format.GetType();
   if (type == 10000)
   {
+    // An open layout shows its first two channels only, paired when both are there.
     bool const first = format.HasChannel(0);
     bool const second = format.HasChannel(1);
     if (first)
@@ -44,15 +45,23 @@ void BuildChannelDisplayList(TMeterChannelList& list, TSamplePattern const& form
       list.push_back({0, first ? 0 : -1, 1, first, QStringLiteral("#2")});
     return;
   }
-  // Mono shows "M", stereo "L" and "R"; a stereo type with more channels still shows two.
-  if (type == 0 && format.m_channelCount >= 1)
-    list.push_back({0, -1, 0, false, QStringLiteral("M")});
-  else if (type == 1)
+  TChannelLayout layout;
+  layout.SetType(type);
+  int completedPairs = 0;
+  for (int c = 0; c < format.m_channelCount; ++c)
   {
-    if (format.m_channelCount >= 1)
-      list.push_back({0, 0, 0, true, QStringLiteral("L")});
-    if (format.m_channelCount >= 2)
-      list.push_back({0, 0, 1, true, QStringLiteral("R")});
+    int position = -1;
+    int size = 0;
+    int const group = layout.GroupOfChannel(c, position, size);
+    if (group < 0)
+      continue;
+    int first = -1;
+    int second = -1;
+    layout.ChannelsOfGroup(group, first, second);
+    list.push_back({group, size == 2 ? completedPairs : -1, position, size == 2,
+                    layout.ChannelName(position == 0 ? first : second)});
+    if (size == 2 && position == 1)
+      ++completedPairs;
   }
 }
 

@@ -7,24 +7,89 @@
 
 namespace
 {
-constexpr double kLowHz = 25.0;
-constexpr double kHighHz = 20000.0;
-constexpr int kResultRing = 4;
+// Half a band step, 2^(log2(800) / 118): a band's upper edge above its centre.
+constexpr double kHalfBandStep = 1.058284554025097;
 } // namespace
 
 TSpectroscope::TSpectroscope(TAudioMeterManager& manager, IMeterView* view)
-    : TAbstractAudioMeter(manager, true, view)
+    : TAbstractAudioMeter(manager, true, view), m_ring(2),
+      m_windowStep([this](float* const* inputs, int64_t position) { WindowAnalysed(inputs, position); })
 {
+  m_fft.SetAnalysisRate(kAnalysisRate);
+  m_fft.SetGain(kGain);
+  m_parameters.overlap = 0.0f;
+  m_parameters.windowKind = EFftWindowHamming;
   QMutexLocker const paint(&GetPaintMutex());
   Reset(false);
 }
 
 TSpectroscope::~TSpectroscope() = default;
 
+std::array<int32_t, TSpectroscope::kBands> const& TSpectroscope::CentreFrequencies()
+{
+  static std::array<int32_t, kBands> const centres = []
+  {
+    std::array<int32_t, kBands> f{};
+    // 25 Hz * 2^(i log2(800) / 59), truncated: 25, 27, 31, ... 17857, 19999.
+    for (int i = 0; i < kBands; ++i)
+      f[size_t(i)] = int32_t(std::exp(i * 0.16345518965719874 * 0.6931471805599453) * 25.0);
+    return f;
+  }();
+  return centres;
+}
+
 double TSpectroscope::BandCentre(int band)
 {
-  double const step = std::log(kHighHz / kLowHz) / kBands;
-  return kLowHz * std::exp(step * (band + 0.5));
+  return CentreFrequencies()[size_t(std::clamp(band, 0, kBands - 1))];
+}
+
+void BuildSpectroscopeBands(std::array<int32_t, TSpectroscope::kBands> const& centres, int fftSize,
+                            TSpectroscope::TBandRanges& ranges, TSpectroscope::TBands& weights,
+                            int sampleRate)
+{
+  int constexpr kBands = TSpectroscope::kBands;
+  std::array<int32_t, kBands + 1> edges{};
+  edges[0] = 25;
+  for (int i = 0; i < kBands; ++i)
+    edges[size_t(i + 1)] = int32_t(centres[size_t(i)] * kHalfBandStep);
+  int const half = fftSize / 2;
+  // Below 2 Hz no band has a bin: every band is above half the size.
+  if (sampleRate < 2 || fftSize < 2)
+  {
+    for (std::array<int32_t, 2>& range : ranges)
+      range = {-1, -1};
+    return;
+  }
+  float const binsPerHz = float(fftSize) / float(sampleRate);
+  float const hzPerBin = float(sampleRate) / float(fftSize);
+  for (int j = 0; j < kBands; ++j)
+  {
+    int const lo = int(std::ceil(float(edges[size_t(j)]) * binsPerHz));
+    int const hi = int(std::floor(float(edges[size_t(j + 1)]) * binsPerHz));
+    int const first = std::min(lo, hi);
+    int last = std::max(lo, hi);
+    if (first >= half)
+    {
+      ranges[size_t(j)] = {-1, -1};
+      continue;
+    }
+    if (last >= half)
+      last = half - 1;
+    ranges[size_t(j)] = {first, last};
+    float const centre = float(centres[size_t(j)]);
+    float a = centre / (float(first) * hzPerBin);
+    if (a > 1.0f)
+      a = 1.0f / a;
+    float b = centre / (float(last) * hzPerBin);
+    if (b > 1.0f)
+      b = 1.0f / b;
+    float const m = std::max(a, b);
+    float const exponent = -1.0f / (m * m * m);
+    float weight = float(2.718281828459045 * std::exp(double(exponent)));
+    if (centres[size_t(j)] < 100)
+      weight *= centre * centre / 10000.0f;
+    weights[size_t(j)] = weight;
+  }
 }
 
 QString TSpectroscope::FormatFrequency(float hertz)
@@ -43,164 +108,136 @@ QString TSpectroscope::FormatFrequency(float hertz)
 
 void TSpectroscope::Reset(bool repaint)
 {
+  int const stream = m_manager.GetActiveStream();
+  bool const live = (stream & 3) != 0;
+  TSamplePattern const& format = m_manager.GetFormat();
+  // The result holds two channels: a wider stream shows its first two.
+  int const channels = std::clamp(int(format.m_channelCount), 0, 2);
+  m_fft.Prepare(format.m_sampleRate, channels, live, false);
   {
     QMutexLocker const lock(&GetDataMutex());
     AdoptManagerFormat();
-    int const rate = std::max(1, GetFormat().m_sampleRate);
-    int size = 16;
-    while (size < rate / 24)
-      size *= 2;
-    m_channels = std::min(2, std::max(0, GetFormat().m_channelCount));
-    if (size != m_fftSize)
+    m_channels = channels;
+    m_capacity = stream == TAudioMeterManager::EStreamRecording ? 2 : 1;
+    m_pending = 0;
+    m_writeIndex = 0;
+    for (TResult& result : m_ring)
+      result = TResult();
+    m_peakKeep = live ? 0.951229453f : 0.0f;
+    m_peakTake = live ? 0.048770547f : 1.0f;
+    m_levelKeep = live ? 0.5f : 0.0f;
+    m_levelTake = live ? 0.5f : 1.0f;
+    if (repaint)
     {
-      m_fftSize = size;
-      m_window.resize(size_t(size));
-      for (int i = 0; i < size; ++i)
-        m_window[size_t(i)] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / size));
-      m_work.resize(size_t(size));
-      m_twiddles.resize(size_t(size / 2));
-      for (int i = 0; i < size / 2; ++i)
-        m_twiddles[size_t(i)] = std::polar(1.0f, float(-2.0 * M_PI * i / size));
-      int bits = 0;
-      while ((1 << bits) < size)
-        ++bits;
-      m_bitReverse.resize(size_t(size));
-      for (int i = 0; i < size; ++i)
-      {
-        int r = 0;
-        for (int b = 0; b < bits; ++b)
-          r |= ((i >> b) & 1) << (bits - 1 - b);
-        m_bitReverse[size_t(i)] = r;
-      }
+      m_levels = {};
+      m_peaks = {};
     }
-    m_input.assign(2, std::vector<float>(size_t(m_fftSize)));
-    m_fill = 0;
-    // Each band covers the bins between its edges; a band narrower than a bin takes the nearest one.
-    m_bandFirst.resize(kBands);
-    m_bandLast.resize(kBands);
-    double const binHz = double(rate) / m_fftSize;
-    double const step = std::log(kHighHz / kLowHz) / kBands;
-    for (int j = 0; j < kBands; ++j)
-    {
-      double const low = kLowHz * std::exp(step * j);
-      double const high = kLowHz * std::exp(step * (j + 1));
-      int first = int(std::ceil(low / binHz));
-      int last = int(std::ceil(high / binHz)) - 1;
-      if (last < first)
-        first = last = int(std::lround(BandCentre(j) / binHz));
-      first = std::max(first, 1);
-      // A band above half the transform's size has no bins and shows nothing.
-      if (first >= m_fftSize / 2)
-        first = last = -1;
-      else
-        last = std::min(last, m_fftSize / 2 - 1);
-      m_bandFirst[size_t(j)] = first;
-      m_bandLast[size_t(j)] = last;
-    }
-    m_results.assign(kResultRing, std::array<TBands, 2>{});
-    m_resultCount = 0;
-    m_resultWrite = 0;
-    m_levels = {};
-    m_peaks = {};
+    BuildSpectroscopeBands(CentreFrequencies(), m_fft.GetFftSize(), m_ranges, m_weights, format.m_sampleRate);
   }
   if (repaint && m_view)
     m_view->ThreadSafeUpdate();
 }
 
-void TSpectroscope::Transform(int channel, TBands& out)
+void TSpectroscope::WindowAnalysed(float* const* inputs, int64_t position)
 {
-  int const n = m_fftSize;
-  std::vector<float> const& input = m_input[size_t(channel)];
-  for (int i = 0; i < n; ++i)
-    m_work[size_t(m_bitReverse[size_t(i)])] = std::complex<float>(input[size_t(i)] * m_window[size_t(i)], 0);
-  for (int length = 2; length <= n; length *= 2)
+  m_current.position = position;
+  for (int c = 0; c < 2; ++c)
   {
-    int const half = length / 2;
-    int const stride = n / length;
-    for (int start = 0; start < n; start += length)
-      for (int k = 0; k < half; ++k)
+    TBands& values = m_current.values[size_t(c)];
+    values.fill(0.0f);
+    // After a flush the end call repeats the last spectra.
+    if (c >= m_channels)
+      continue;
+    float const* const spectrum = m_fft.GetSpectrum(c);
+    bool finite = true;
+    for (int j = 0; j < kBands; ++j)
+    {
+      int const first = m_ranges[size_t(j)][0];
+      int const last = m_ranges[size_t(j)][1];
+      if (first < 0)
+        continue;
+      float largest = 0.0f;
+      for (int k = first; k <= last; ++k)
       {
-        std::complex<float> const t = m_twiddles[size_t(k * stride)] * m_work[size_t(start + k + half)];
-        std::complex<float> const u = m_work[size_t(start + k)];
-        m_work[size_t(start + k)] = u + t;
-        m_work[size_t(start + k + half)] = u - t;
+        finite = finite && std::isfinite(spectrum[k]);
+        largest = std::max(largest, spectrum[k]);
       }
+      values[size_t(j)] = largest * m_weights[size_t(j)];
+    }
+    // A broken block upstream (not a number, infinity) shows as silence for this window only.
+    if (!finite)
+      values.fill(0.0f);
   }
-  // A Hann-windowed sine of amplitude A peaks at A * n / 4.
-  float const scale = 16.0f / (float(n) * float(n));
-  for (int j = 0; j < kBands; ++j)
-  {
-    float power = 0;
-    for (int b = m_bandFirst[size_t(j)]; b >= 0 && b <= m_bandLast[size_t(j)]; ++b)
-      power = std::max(power, std::norm(m_work[size_t(b)]) * scale);
-    out[size_t(j)] = power;
-  }
+  (void)inputs;
+  QMutexLocker const lock(&GetDataMutex());
+  std::swap(m_ring[size_t(m_writeIndex)], m_current);
+  m_writeIndex = m_writeIndex + 1 == m_capacity ? 0 : m_writeIndex + 1;
+  m_pending = std::min(m_pending + 1, m_capacity);
 }
 
-void TSpectroscope::AnalyseBlock(float const* const* channels, int count, int64_t)
+void TSpectroscope::AnalyseBlock(float const* const* channels, int count, int64_t position)
 {
-  QMutexLocker const lock(&GetDataMutex());
-  if (!channels || m_fftSize == 0 || m_channels == 0)
-    return;
-  int offset = 0;
-  while (count > 0)
-  {
-    int const n = std::min(count, m_fftSize - m_fill);
-    for (int c = 0; c < m_channels; ++c)
-      std::copy(channels[c] + offset, channels[c] + offset + n, m_input[size_t(c)].begin() + m_fill);
-    m_fill += n;
-    offset += n;
-    count -= n;
-    if (m_fill == m_fftSize)
-    {
-      std::array<TBands, 2>& result = m_results[size_t(m_resultWrite)];
-      for (int c = 0; c < m_channels; ++c)
-        Transform(c, result[size_t(c)]);
-      m_resultWrite = (m_resultWrite + 1) % kResultRing;
-      m_resultCount = std::min(kResultRing, m_resultCount + 1);
-      m_fill = 0;
-    }
-  }
+  if (m_channels > 0)
+    m_fft.AddSamples(channels, 0, count, position, GetMeteredStream(), m_windowStep);
   MarkAnalysed();
 }
 
-void TSpectroscope::TakeSnapshot() {}
+void TSpectroscope::TakeSnapshot()
+{
+  QMutexLocker const lock(&GetDataMutex());
+}
 
 void TSpectroscope::ClearPendingFrames()
 {
-  m_resultCount = 0;
+  QMutexLocker const lock(&GetDataMutex());
+  m_pending = 0;
+  m_writeIndex = 0;
 }
 
 double TSpectroscope::Animate(int elapsedMs)
 {
   QMutexLocker const lock(&GetDataMutex());
-  // Levels fall by 30 dB a second and peak lines by 10 dB, unless a new result raises them.
-  float const levelDecay = float(std::pow(10.0, -3.0 * elapsedMs / 1000.0));
-  float const peakDecay = float(std::pow(10.0, -1.0 * elapsedMs / 1000.0));
-  std::array<TBands, 2> latest{};
-  bool const fresh = m_resultCount > 0;
-  while (m_resultCount > 0)
-  {
-    int const index = ((m_resultWrite - m_resultCount) % kResultRing + kResultRing) % kResultRing;
-    for (int c = 0; c < m_channels; ++c)
-      for (int j = 0; j < kBands; ++j)
-        latest[size_t(c)][size_t(j)] =
-            std::max(latest[size_t(c)][size_t(j)], m_results[size_t(index)][size_t(c)][size_t(j)]);
-    --m_resultCount;
-  }
-  double sig = 0;
+  // -10 dB a second for the powers.
+  float const fall = std::pow(10.0f, -float(elapsedMs) / 1000.0f);
+  bool const running = m_manager.IsTransportRunning();
+  double signature = 0;
   for (int c = 0; c < m_channels; ++c)
     for (int j = 0; j < kBands; ++j)
     {
       float& level = m_levels[size_t(c)][size_t(j)];
       float& peak = m_peaks[size_t(c)][size_t(j)];
-      level = std::max(fresh ? latest[size_t(c)][size_t(j)] : 0.0f, level * levelDecay);
-      peak = std::max(level, peak * peakDecay);
-      if (level < 1e-15f)
-        level = 0;
-      if (peak < 1e-15f)
-        peak = 0;
-      sig += double(level) * (j + 1) + double(peak) * (j + 61);
+      if (!running)
+      {
+        level = std::max(1e-12f, level * fall);
+        signature += double(level);
+      }
+      peak = peak * m_peakKeep + level * m_peakTake;
+      signature += double(peak);
     }
-  return sig;
+  bool const playing = m_manager.IsPlaying();
+  int64_t const playback = m_manager.GetPlaybackPosition();
+  int taken = 0;
+  while (m_pending > 0)
+  {
+    int slot = m_writeIndex - m_pending;
+    if (slot < 0)
+      slot += m_capacity;
+    TResult const& result = m_ring[size_t(slot)];
+    // A result beyond the playback position waits for a later tick, unless nothing was shown yet.
+    if (playing && taken > 0 && result.position > playback)
+      break;
+    for (int c = 0; c < m_channels; ++c)
+      for (int j = 0; j < kBands; ++j)
+      {
+        float& level = m_levels[size_t(c)][size_t(j)];
+        float& peak = m_peaks[size_t(c)][size_t(j)];
+        level = level * m_levelKeep + result.values[size_t(c)][size_t(j)] * m_levelTake;
+        if (level > peak)
+          peak = level;
+        signature += double(level) + double(peak);
+      }
+    ++taken;
+    --m_pending;
+  }
+  return signature;
 }

@@ -1,12 +1,14 @@
 #include "source/meters/ui/TSpectroscopePane.h"
 
+#include "platform/ambrel/MenuPosition.h"
 #include "platform/ambrel/TCommonFontSet.h"
+#include "platform/ambrel/TMenu.h"
+#include "source/meters/MeterWindowSettings.h"
 #include "source/meters/TSpectrum3dAnalysis.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -58,13 +60,12 @@ void const* SpectroscopeBandBrushesIdentity()
 
 int& SpectroscopeRecordRangeLow()
 {
-  static int low = -70;
-  return low;
+  return SpectroscopeSetting().record.min;
 }
 
 bool SpectroscopeRecordRangeMenu(QWidget* button)
 {
-  QMenu menu(button);
+  TMenu menu(QString(), button);
   struct TChoice
   {
     char const* text;
@@ -79,7 +80,7 @@ bool SpectroscopeRecordRangeMenu(QWidget* button)
     action->setChecked(SpectroscopeRecordRangeLow() == -choice.value);
     action->setData(choice.value);
   }
-  QAction* chosen = menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+  QAction* chosen = menu.exec(button ? MenuPositionFor(button, menu.sizeHint()) : QCursor::pos());
   if (!chosen)
     return false;
   SpectroscopeRecordRangeLow() = -chosen->data().toInt();
@@ -88,9 +89,7 @@ bool SpectroscopeRecordRangeMenu(QWidget* button)
 
 TSpectroscopePane::TSpectroscopePane(QWidget* parent, TAudioMeterManager& manager, int orientation,
                                      bool forRecording)
-    : TMeterPane(parent, 0, nullptr, orientation), m_spectroscope(manager, this),
-      m_forRecording(forRecording), m_rangeLow(forRecording ? SpectroscopeRecordRangeLow() : -70),
-      m_rangeHigh(-10)
+    : TMeterPane(parent, 0, nullptr, orientation), m_spectroscope(manager, this), m_forRecording(forRecording)
 {
   m_meter = &m_spectroscope;
   setObjectName(QStringLiteral("TSpectroscopePane"));
@@ -125,8 +124,11 @@ int TSpectroscopePane::ShownChannels() const
 
 void TSpectroscopePane::ComputeLayout()
 {
-  if (m_forRecording)
-    m_rangeLow = SpectroscopeRecordRangeLow();
+  // The menu may have moved the recording range's low end since the last layout.
+  TSpectroscopeRange const& shown =
+      m_forRecording ? SpectroscopeSetting().record : SpectroscopeSetting().play;
+  m_rangeLow = shown.min;
+  m_rangeHigh = shown.max;
   QFontMetrics const metrics(TCommonFontSet::Font(2));
   m_labelMargin = metrics.horizontalAdvance(QStringLiteral("-48dB")) + 4;
   m_barHeight = std::max(0, Thickness() / ShownChannels() - metrics.height() - 2);

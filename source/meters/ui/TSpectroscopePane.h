@@ -16,7 +16,7 @@ QRgb SpectroscopeBandColour(int band);
 // The brush set the panes share (null while no pane has painted or after the last one went).
 void const* SpectroscopeBandBrushesIdentity();
 
-// The low level of the recording range (-70 dB until the menu chooses another).
+// The low level of the recording range (the "Spectroscope" setting's, -70 dB by default).
 int& SpectroscopeRecordRangeLow();
 // The recording-range menu at the button: -44, -70 or -96 dB; true when one was chosen.
 bool SpectroscopeRecordRangeMenu(QWidget* button);
@@ -26,7 +26,7 @@ class TSpectroscopePane : public TMeterPane
   Q_OBJECT
 
 public:
-  // forRecording: the recording range (SpectroscopeRecordRangeLow() to -10 dB), else -70 to -10 dB.
+  // forRecording: the setting's recording range, else its playback range.
   TSpectroscopePane(QWidget* parent, TAudioMeterManager& manager, int orientation = 0,
                     bool forRecording = true);
   ~TSpectroscopePane() override;
@@ -48,8 +48,8 @@ private:
 
   TSpectroscope m_spectroscope;
   bool m_forRecording;
-  int m_rangeLow;
-  int m_rangeHigh;
+  int m_rangeLow = -70;
+  int m_rangeHigh = -10;
   int m_labelMargin = 0;
   int m_barHeight = 0;
   int m_bandStep = 2;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 // Writes one group with the callback, reads it back with the reader.
@@ -75,5 +77,76 @@ TEST(LevelMeterSetting, TextsAndTheFrameFlagAreWrittenBackUnchanged)
     EXPECT_EQ(s.texts[i], first.texts[i]);
   EXPECT_EQ(s.hideFrame, first.hideFrame);
   EXPECT_EQ(s.geometries[1], first.geometries[1]);
+  s = saved;
+}
+
+TEST(SpectroscopeSetting, RangesFlagAndGeometriesReadBackInEitherMode)
+{
+  TSpectroscopeSetting& s = SpectroscopeSetting();
+  TSpectroscopeSetting const saved = s;
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    s.hideFrame = true;
+    s.play = {-90, -20};
+    s.record = {-96, -10};
+    s.geometries[0] = "one";
+    s.geometries[1] = QByteArray("\0two", 4);
+    RoundTrip(
+        mode, "Spectroscope", [](TTaggedOutputStream& out) { WriteSpectroscopeSetting(out); },
+        [](TTaggedInputStream& in)
+        {
+          SpectroscopeSetting() = TSpectroscopeSetting();
+          ReadSpectroscopeSetting(in);
+        });
+    EXPECT_TRUE(s.hideFrame);
+    EXPECT_EQ(s.play, (TSpectroscopeRange{-90, -20}));
+    EXPECT_EQ(s.record, (TSpectroscopeRange{-96, -10}));
+    EXPECT_EQ(s.geometries[0], QByteArray("one"));
+    EXPECT_EQ(s.geometries[1], QByteArray("\0two", 4));
+  }
+  s = saved;
+}
+
+TEST(SpectroscopeSetting, DamagedRangesAreLimitedOrGiveTheDefaults)
+{
+  struct TCase
+  {
+    bool writeMin, writeMax;
+    int min, max;
+    TSpectroscopeRange expected;
+  };
+  TCase const cases[] = {
+      {true, true, -50, -20, {-50, -20}},        {true, true, -20, -50, {-70, -10}}, // reversed
+      {true, true, -40, -40, {-70, -10}},                                            // empty
+      {true, true, INT32_MIN, -10, {-144, -10}},                                     // limited below
+      {true, true, -200, 2147483647, {-144, 0}},                                     // limited at both ends
+      {true, true, 5, 10, {-70, -10}},   // both above 0 dB: empty once limited
+      {false, true, 0, -30, {-70, -30}}, // a missing tag takes its default
+      {true, false, -5, 0, {-70, -10}},  // -5 above the default high end
+  };
+  TSpectroscopeSetting& s = SpectroscopeSetting();
+  TSpectroscopeSetting const saved = s;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.min << " " << c.max);
+    RoundTrip(
+        ETaggedMode, "Spectroscope",
+        [&c](TTaggedOutputStream& out)
+        {
+          TTaggedOutputStream::TScopedGroup const group(out, "recordOptions");
+          if (c.writeMin)
+            out.SetValue(c.min, "min");
+          if (c.writeMax)
+            out.SetValue(c.max, "max");
+        },
+        [](TTaggedInputStream& in)
+        {
+          SpectroscopeSetting().record = {-33, -3};
+          SpectroscopeSetting().play = {-44, -4};
+          ReadSpectroscopeSetting(in);
+        });
+    EXPECT_EQ(s.record, c.expected);
+    EXPECT_EQ(s.play, (TSpectroscopeRange{-44, -4})) << "no playOptions group: kept";
+  }
   s = saved;
 }

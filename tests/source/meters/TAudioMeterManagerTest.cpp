@@ -271,3 +271,43 @@ TEST(MeterManager, FeedingNeverWaitsForAManagerThatIsBusyElsewhere)
   EXPECT_EQ(meter.calls.size(), 1u);
   manager.RemoveMeter(&meter);
 }
+
+TEST(MeterChannelList, TheLayoutNamesAndPairsTheShownChannels)
+{
+  struct TEntry
+  {
+    int32_t group, pairNumber, position;
+    bool isPair;
+    char const* name;
+  };
+  struct TCase
+  {
+    char const* what;
+    TChannelSet channels;
+    std::vector<TEntry> expected;
+  };
+  TCase const cases[] = {
+      {"stereo", TChannelSet(2, 0, 0, 0), {{0, 0, 0, true, "L"}, {0, 0, 1, true, "R"}}},
+      {"mono", TChannelSet(1, 0, 0, 0), {{0, -1, 0, false, "M"}}},
+      {"stereo type, three channels", TChannelSet(3, 0, 1, 1), {{0, 0, 0, true, "L"}, {0, 0, 1, true, "R"}}},
+      {"six channels", TChannelSet(6, 0x3F, 1, 10000), {{0, 0, 0, true, "#1"}, {0, 0, 1, true, "#2"}}},
+      {"six channels without the first", TChannelSet(5, 0x3E, 1, 10000), {{0, -1, 1, false, "#2"}}},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TMeterChannelList list;
+    BuildChannelDisplayList(list, TSamplePattern(EFormatFloat32, c.channels, true, 44100));
+    ASSERT_EQ(list.size(), c.expected.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+      EXPECT_EQ(list[i].group, c.expected[i].group);
+      EXPECT_EQ(list[i].pairNumber, c.expected[i].pairNumber);
+      EXPECT_EQ(list[i].position, c.expected[i].position);
+      EXPECT_EQ(list[i].isPair, c.expected[i].isPair);
+      EXPECT_EQ(list[i].name, QString::fromLatin1(c.expected[i].name));
+    }
+    EXPECT_EQ(GroupCount(list), 1);
+  }
+  EXPECT_EQ(GroupCount(TMeterChannelList()), 1);
+}

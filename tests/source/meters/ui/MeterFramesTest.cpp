@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 

@@ -1,12 +1,20 @@
+#include "platform/ambrel/MenuPosition.h"
 #include "platform/ambrel/TCommonFontSet.h"
+#include "source/meters/MeterWindowSettings.h"
 #include "source/meters/ui/TLevelMeterPane.h"
 #include "source/meters/ui/TSpectroscopePane.h"
 #include "source/meters/ui/TTextImageCache.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -197,7 +205,10 @@ TEST_F(MeterPanes, TheSpectroscopeShowsASineInItsBand)
     if (levels[size_t(j)] > levels[size_t(loudest)])
       loudest = j;
   EXPECT_NEAR(TSpectroscope::BandCentre(loudest), 1000.0, 100.0);
-  EXPECT_NEAR(10.0 * std::log10(double(levels[size_t(loudest)])), -6.0, 1.5);
+  // Two windows at the live factors (half the old level, half the new) leave 0.75 of a window's
+  // power: the sine's power 0.25 times the band's weight, less at most the window's scalloping.
+  double const expected = 0.75 * 0.25 * double(meter.GetBandWeights()[size_t(loudest)]);
+  EXPECT_NEAR(10.0 * std::log10(double(levels[size_t(loudest)])), 10.0 * std::log10(expected), 1.8);
   EXPECT_EQ(meter.GetLevels(1)[size_t(loudest)], 0.0f) << "the silent channel";
   EXPECT_EQ(pane.GetBandStep(),
             (500 - 4 - QFontMetrics(TCommonFontSet::Font(2)).horizontalAdvance(QStringLiteral("-48dB"))) /
@@ -303,4 +314,63 @@ TEST(TextImageCache, ReadoutsLookAsDrawTextDrawsThem)
         EXPECT_EQ(paint(true), reference) << "laid out";
         EXPECT_EQ(paint(true), reference) << "from the images";
       }
+}
+
+TEST(SpectroscopeRecordRange, TheMenuChecksTheStoredLowLevelAndSetsTheChosenOne)
+{
+  TSpectroscopeSetting const saved = SpectroscopeSetting();
+  QPushButton button(QStringLiteral("Options"));
+  button.resize(80, 24);
+  button.show();
+  struct TCase
+  {
+    int stored;
+    int downs; // key presses to the entry
+    int expected;
+    int checked; // the entry checked when the menu opened, -1 none
+  };
+  for (TCase const c :
+       {TCase{-70, 1, -44, 1}, TCase{-44, 2, -70, 0}, TCase{-50, 3, -96, -1}, TCase{-96, 0, -96, 2}})
+  {
+    SCOPED_TRACE(c.stored);
+    SpectroscopeRecordRangeLow() = c.stored;
+    int checked = -2;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                         ASSERT_NE(menu, nullptr);
+                         checked = -1;
+                         for (int i = 0; i < menu->actions().size(); ++i)
+                           if (menu->actions()[i]->isChecked())
+                             checked = i;
+                         EXPECT_GE(menu->pos().y(),
+                                   button.mapToGlobal(QPoint(0, button.height())).y() - menu->height());
+                         for (int i = 0; i < c.downs; ++i)
+                           QTest::keyClick(menu, Qt::Key_Down);
+                         QTest::keyClick(menu, c.downs > 0 ? Qt::Key_Return : Qt::Key_Escape);
+                       });
+    bool const chosen = SpectroscopeRecordRangeMenu(&button);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(chosen, c.downs > 0);
+    EXPECT_EQ(SpectroscopeRecordRangeLow(), c.expected);
+    EXPECT_EQ(SpectroscopeSetting().record.min, c.expected);
+  }
+  SpectroscopeSetting() = saved;
+}
+
+TEST(SpectroscopeRecordRange, MenusOpenBelowTheButtonAndStayOnTheScreen)
+{
+  QPushButton button(QStringLiteral("Options"));
+  button.resize(80, 24);
+  button.show();
+  QRect const area = button.screen()->availableGeometry();
+  button.move(area.left() + 10, area.top() + 10);
+  QPoint const below = button.mapToGlobal(QPoint(0, button.height()));
+  EXPECT_EQ(MenuPositionFor(&button, QSize(100, 60)), below);
+  button.move(area.right() - 40, area.bottom() - 30);
+  QPoint const moved = MenuPositionFor(&button, QSize(200, 300));
+  EXPECT_LE(moved.x() + 200, area.right() + 1);
+  EXPECT_LE(moved.y() + 300, area.bottom() + 1);
+  EXPECT_GE(moved.x(), area.left());
 }
