@@ -50,8 +50,8 @@ namespace
 class TRecordingApplication : public TWorkspaceApplication
 {
 public:
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override { events << "StartRegularTimer"; }
+  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
+  void StartPeriodicTimer() override { events << "StartPeriodicTimer"; }
   void MasterSectionWindowCreated(QWidget*) override { events << "MasterSectionWindowCreated"; }
   bool IsSequencerDocument(QUuid const&) const override { return false; }
 
@@ -164,7 +164,7 @@ TEST_F(MainWorkspaceTest, StartsInTheFrameworksOrderWithTheDefaultLayout)
   EXPECT_EQ(events, (QStringList{"InitApplicationWindow", "DoBeforeRestoreLayout", "ApplyDefaultWindowLayout",
                                  "_RestoredGeneralWindowLayout", "DoAfterRestoreLayout",
                                  "SignalAfterRestoreLayout"}));
-  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartRegularTimer"}))
+  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartPeriodicTimer"}))
       << "the Master Section window is made once, before the layout";
   EXPECT_TRUE(g_app->IsCommandLineReady()) << "a later launch's command line is taken from now on";
   (void)pendingPassesBefore;
