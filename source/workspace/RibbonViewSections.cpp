@@ -180,7 +180,7 @@ void SetupZoomPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
   decoration->setObjectName("ZoomDecoration");
   panel->PrepareGridInsert(0, 2);
   QToolButton* time =
-      panel->AddMenu(Icon(QStringLiteral("zoom_horizontal 24")), Tr("TRibbonPanel", "Time"),
+      panel->AddMenu(QIcon(QStringLiteral(":/icons/zoom_horizontal 24.png")), Tr("TRibbonPanel", "Time"),
                      NamedMenu(ribbon, panel,
                                {"ActZoom_20MIN", "ActZoom_4MIN", "ActZoom_1MIN", nullptr, "ActZoom_30SEC",
                                 "ActZoom_10SEC", "ActZoom_2SEC", nullptr, "ActZoom_500MS", "ActZoom_100MS",
@@ -189,11 +189,12 @@ void SetupZoomPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
   time->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
   time->menu()->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Zoom to display a predefined time range"));
   panel->PrepareGridInsert(5, 2);
-  QToolButton* level = panel->AddMenu(Icon(QStringLiteral("zoom_vertical 24")), Tr("TRibbonSection", "Level"),
-                                      NamedMenu(ribbon, panel,
-                                                {"ActZoomResetVertical", "ActZoom_6dB", "ActZoom_12dB",
-                                                 "ActZoom_24dB", "ActZoom_48dB", "ActZoom_96dB"}),
-                                      Qt::ToolButtonIconOnly);
+  QToolButton* level =
+      panel->AddMenu(QIcon(QStringLiteral(":/icons/zoom_vertical 24.png")), Tr("TRibbonSection", "Level"),
+                     NamedMenu(ribbon, panel,
+                               {"ActZoomResetVertical", "ActZoom_6dB", "ActZoom_12dB", "ActZoom_24dB",
+                                "ActZoom_48dB", "ActZoom_96dB"}),
+                     Qt::ToolButtonIconOnly);
   level->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
   level->menu()->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Predefined decibel values to zoom to"));
 }
@@ -277,8 +278,9 @@ void SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section)
                        view->SetClipColor(ribbon.GetActionRegistry(), index + 1);
                      menu->hide();
                    });
-  QToolButton* const button = panel->AddAction(Icon(QStringLiteral("colors 32")), Tr("TRibbonPanel", "Color"),
-                                               Qt::ToolButtonTextUnderIcon, menu, 2);
+  QToolButton* const button =
+      panel->AddAction(QIcon(QStringLiteral(":/icons/colors 32.png")), Tr("TRibbonPanel", "Color"),
+                       Qt::ToolButtonTextUnderIcon, menu, 2);
   button->setObjectName(QLatin1String(kClipColorButton));
 }
 
