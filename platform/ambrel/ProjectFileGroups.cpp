@@ -135,6 +135,20 @@ void TProject::RemoveFileGroup(QUuid const& key)
   emit SignalRemovedFileGroup(key, wasActive);
 }
 
+void TProject::EndProject()
+{
+  // Documents go first: their items leave the groups with them.
+  QList<QPointer<TDocument>> documents;
+  for (TDocument* const document : GetDocuments())
+    documents << document;
+  for (QPointer<TDocument> const& document : qAsConst(documents))
+    if (document)
+      DeleteDocument(document);
+  while (!m_groups.empty())
+    RemoveFileGroup(m_groups.back()->GetKey());
+  m_contextItem = QUuid();
+}
+
 void TProject::PublishActiveFileGroupIndex()
 {
   int index = -1;

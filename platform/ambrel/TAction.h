@@ -40,6 +40,10 @@ public:
   // The text of an action: the germ's text, or for an argumented one what the informer makes of it.
   static QString GetActionUiName(QByteArray const& keyName, TGerm const& germ, TActionRegistry* registry);
 
+signals:
+  // The registry brought the action's state up to date (it may be unchanged).
+  void SignalUpdated();
+
 private:
   QByteArray m_keyName;
   TGerm m_germ;

@@ -11,6 +11,7 @@
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -454,6 +455,9 @@ void TActionRegistry::Update(TEntry& entry, TTargetCache& targets)
   }
   if (entry.seedAction && entry.seedAction->HasDefaultKeys())
     RefreshKey(entry.seedAction);
+  // Whoever mirrors the action (a menu it enables, a widget) follows its new state.
+  if (auto* const updated = qobject_cast<TAction*>(entry.action.data()))
+    emit updated->SignalUpdated();
 }
 
 QAction* TActionRegistry::UpdateAction(QByteArray const& name)
@@ -803,4 +807,32 @@ bool TriggerSlotOnKeyPressed(QObject* object, char const* slot)
   void* args[] = {nullptr};
   QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, args);
   return true;
+}
+
+bool TActionRegistry::SetTextsFromActionToWidget(QByteArray const& name, QWidget* widget) const
+{
+  QAction const* const action = GetAction(name);
+  if (!action || !widget)
+    return false;
+  if (auto* const button = qobject_cast<QAbstractButton*>(widget))
+    button->setText(action->text());
+  widget->setToolTip(action->toolTip());
+  widget->setStatusTip(action->statusTip());
+  widget->setWhatsThis(action->whatsThis());
+  return true;
+}
+
+bool TActionRegistry::AddToActionMap(QObject* sender, char const* signal, QByteArray const& name,
+                                     bool updateNow)
+{
+  return AddActionsToActionMap(sender, signal, {name}, updateNow);
+}
+
+void TActionRegistry::UpdateCheckableActionsOf(QWidget* window)
+{
+  TTargetCache targets;
+  QVector<TEntry*> const sequence = m_sequence;
+  for (TEntry* entry : sequence)
+    if (entry->action && entry->action->isCheckable() && (!window || m_owner == window))
+      Update(*entry, targets);
 }

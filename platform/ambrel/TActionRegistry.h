@@ -195,6 +195,19 @@ public:
   QByteArrayList GetActionMap(QObject const* sender, char const* signal) const;
   QObject* GetActionReceiver() const { return m_receiver.get(); }
 
+  // ---- widgets, contexts, checkable actions ----
+  // The named action's text, tool tip, status tip and What's This become the widget's (a button
+  // takes the text as its own); false, with the widget left as it is, for an unknown name.
+  bool SetTextsFromActionToWidget(QByteArray const& name, QWidget* widget) const;
+  // True unless the registry is only asking the actions for their state: what runs now is a real
+  // execution (or a trigger outside the registry), so it may change what the user sees.
+  bool IsExecuteContextRO() const { return m_context != EQueryContext; }
+  // One action's map entry (AddActionsToActionMap with that action alone).
+  bool AddToActionMap(QObject* sender, char const* signal, QByteArray const& name, bool updateNow);
+  // Brings every checkable action whose owner window is the given one up to date (all checkable
+  // actions for a null window).
+  void UpdateCheckableActionsOf(QWidget* window);
+
 private:
   friend class TActionMapReceiver;
   struct TSlot

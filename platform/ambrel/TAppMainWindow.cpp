@@ -5,18 +5,31 @@
 #include "platform/ambrel/DocumentServices.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TGuiApplication.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
 #include "platform/ambrel/TWindowManager.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QUrl>
 
 namespace
@@ -252,4 +265,130 @@ void TAppMainWindow::_ActTest3() {}
 QObject* TAppMainWindow::GetCustomActionTarget(QAction*, QVariant const&)
 {
   return this;
+}
+
+QRect TAppMainWindow::AvailableScreenGeometry(int screen, int margin)
+{
+  QList<QScreen*> const screens = QGuiApplication::screens();
+  QScreen* const chosen =
+      screen >= 0 && screen < screens.size() ? screens.at(screen) : QGuiApplication::primaryScreen();
+  if (!chosen)
+    return QRect();
+  return chosen->availableGeometry().adjusted(margin, margin, -margin, -margin);
+}
+
+QMenu* TAppMainWindow::GetFileMenu() const
+{
+  QObject const* at = this;
+  for (QByteArray const& name : m_fileMenuPath.split('/'))
+  {
+    if (name.isEmpty() || !at)
+      return nullptr;
+    at = at->findChild<QObject*>(QString::fromLatin1(name));
+  }
+  return at == this ? nullptr : qobject_cast<QMenu*>(const_cast<QObject*>(at));
+}
+
+void TAppMainWindow::changeEvent(QEvent* event)
+{
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange)
+    OnMainWindowActivationChange(isActiveWindow());
+}
+
+void TAppMainWindow::OnMainWindowActivationChange(bool) {}
+
+QAction* TAppMainWindow::FindActivateAction()
+{
+  if (!m_activateAction)
+  {
+    m_activateAction = new QAction(m_caption.isEmpty() ? windowTitle() : m_caption, this);
+    m_activateAction->setObjectName(QStringLiteral("_ambrel_ActivateWindow"));
+    m_activateAction->setCheckable(true);
+    connect(m_activateAction, &QAction::triggered, this,
+            [this]
+            {
+              raise();
+              activateWindow();
+            });
+  }
+  return m_activateAction;
+}
+
+void TAppMainWindow::closeEvent(QCloseEvent* event)
+{
+  for (TDocument* const document : GetProject().GetDocuments())
+    if (document->CanCloseDocument(this, 0, true) != 1)
+    {
+      event->ignore();
+      return;
+    }
+  QMainWindow::closeEvent(event);
+}
+
+bool TAppMainWindow::OpenFiles(TFileNameList const& files, TDocFactory& factory, QList<TDocument*>* opened)
+{
+  if (!g_app)
+    return false;
+  bool any = false;
+  for (int i = 0; i < files.GetCount(); ++i)
+  {
+    if (TDocFactory::FindFactoryForFile(*files[i]) != &factory)
+      continue;
+    TDocument* const document =
+        OpenProperDocument(g_app->GetDocManager(), this, *files[i], TFilePlacement::DefaultValid(), nullptr,
+                           nullptr, nullptr, EVisibilityNormal);
+    if (!document)
+      continue;
+    any = true;
+    if (opened)
+      opened->append(document);
+  }
+  return any;
+}
+
+void TAppMainWindow::InstantiateTabGroups(bool) {}
+
+QByteArray TAppMainWindow::GetHostTabGroupKey(QUuid const&, bool, int, bool)
+{
+  return QByteArray();
+}
+
+void TAppMainWindow::OnActiveProjectChanged() {}
+
+QTabBar* TAppMainWindow::GetActiveTabBar() const
+{
+  return ActivePrevNextTabBar();
+}
+
+QTabBar* TAppMainWindow::ActivePrevNextTabBar() const
+{
+  for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+    if (auto* const tabs = qobject_cast<QTabWidget*>(widget); tabs && isAncestorOf(tabs))
+      return tabs->tabBar();
+  QTabWidget* const current = GetProject().GetEditArea();
+  return current ? current->tabBar() : nullptr;
+}
+
+QWidget* TAppMainWindow::GetWindowRibbon() const
+{
+  return nullptr;
+}
+
+TDocument* TAppMainWindow::ActiveDoc() const
+{
+  return GetActiveDocument();
+}
+
+TFileGroup* TAppMainWindow::ActiveFileGroup() const
+{
+  return GetProject().GetActiveFileGroup();
+}
+
+void TAppMainWindow::_UpdateTitle()
+{
+  QString const application = QGuiApplication::applicationDisplayName();
+  TDocument const* const document = ActiveDoc();
+  QString const title = document ? document->GetTitle() : QString();
+  setWindowTitle(title.isEmpty() ? application : title + QStringLiteral(" - ") + application);
 }

@@ -18,7 +18,14 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QMimeData;
+class QRect;
+class QTabBar;
+class QUuid;
+class TDocFactory;
+class TDocument;
+class TFileGroup;
 class QVariant;
 class TFileNameList;
 class TFilePlacement;
@@ -94,6 +101,49 @@ public:
   // the action stays disabled. The default is the window itself.
   virtual QObject* GetCustomActionTarget(QAction* action, QVariant const& data);
 
+  // ---- texts, geometry, menus ----
+  // The identifier the window is known by in settings and scripts, and its caption for the user.
+  void SetIdentifier(QByteArray const& identifier) { m_identifier = identifier; }
+  QByteArray const& GetIdentifier() const { return m_identifier; }
+  void SetCaption(QString const& caption) { m_caption = caption; }
+  QString const& GetCaption() const { return m_caption; }
+  // The room a screen leaves to windows (screen -1 or unknown: the primary one), less margin pixels on
+  // every side; an empty rectangle without a screen.
+  static QRect AvailableScreenGeometry(int screen, int margin);
+  // The menu at the path of object names below the window ("MenuBarMain/MenuFile") is its file
+  // menu; found when asked, null while the menus are not built.
+  void IdentifyFileMenu(QByteArray const& path) { m_fileMenuPath = path; }
+  QMenu* GetFileMenu() const;
+
+  // ---- hooks of the document workspace ----
+  // The window became active or inactive; nothing by default.
+  virtual void OnMainWindowActivationChange(bool active);
+  // The checkable action that stands for the window in window lists, made on first use.
+  QAction* FindActivateAction();
+  // Opens the files of the factory's kind (files of other kinds are skipped) and appends the
+  // documents to opened (may be null); false when none opened.
+  virtual bool OpenFiles(TFileNameList const& files, TDocFactory& factory, QList<TDocument*>* opened);
+  // The tab groups of the active project are made anew (reset: from the project's layout); nothing
+  // here.
+  virtual void InstantiateTabGroups(bool reset);
+  // The key of the tab group that would host a new document of the type; empty when none fits (the
+  // default).
+  virtual QByteArray GetHostTabGroupKey(QUuid const& fileGroup, bool inFileGroup, int docType, bool force);
+  // Another project became the active one; nothing by default.
+  virtual void OnActiveProjectChanged();
+  // The tab bar that the next and previous tab commands step through: the default is
+  // ActivePrevNextTabBar.
+  virtual QTabBar* GetActiveTabBar() const;
+  // The tab bar of the tab group that holds the focus, else of the project's current tab group.
+  QTabBar* ActivePrevNextTabBar() const;
+  // The window's ribbon; none by default.
+  virtual QWidget* GetWindowRibbon() const;
+  // The active document, and the project's active file group; null when there is none.
+  TDocument* ActiveDoc() const;
+  TFileGroup* ActiveFileGroup() const;
+  // The title: the active document's, then the application's name.
+  void _UpdateTitle();
+
   // A best focus was set once; the end of a general layout restore is not announced.
   bool m_bestFocusSetOnce = false;
   bool m_suppressGeneralWindowLayoutEnded = false;
@@ -119,6 +169,10 @@ public slots:
 
 protected:
   void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  // Asks every document of the project whether it may close (saving what the user wants saved);
+  // one that refuses keeps the window open.
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -135,4 +189,8 @@ private:
   bool m_setUp = false;
   TStartupRequest m_startupRequest;
   bool m_showsStartupChoice = false;
+  QByteArray m_identifier;
+  QString m_caption;
+  QByteArray m_fileMenuPath;
+  QAction* m_activateAction = nullptr;
 };

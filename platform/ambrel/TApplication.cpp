@@ -84,6 +84,7 @@ TApplication::TApplication(TApplicationId const& id, int& argc, char** argv)
 
   s_loggingRulesCallback = id.loggingRulesCallback;
   LoadCoreEarlyLoggingSettings(m_settings->GetSettings(), AfterEarlyLoggingSettings);
+  m_previousRunOnceOk = ReadApplicationRunOnceOk();
 
   connect(m_singleInstance.get(), &TSingleInstance::SignalMessageReceived, this,
           &TApplication::OnMessageFromOtherInstance);
@@ -330,4 +331,26 @@ void TApplication::SaveDesiredLanguage(int language)
 bool TApplication::IsTranslatedUi()
 {
   return GetDesiredLanguage() != QLocale::English;
+}
+
+namespace
+{
+char const kRunOnceOkSetting[] = "ApplicationRunOnceOk";
+} // namespace
+
+void TApplication::SetApplicationRunOnceOk()
+{
+  QSettings& settings = m_settings->GetSettings();
+  settings.setValue(QLatin1String(kRunOnceOkSetting), true);
+  // Written at once: the point is to know it after a crash.
+  settings.sync();
+}
+
+bool TApplication::ReadApplicationRunOnceOk()
+{
+  QSettings& settings = m_settings->GetSettings();
+  bool const ok = settings.value(QLatin1String(kRunOnceOkSetting), false).toBool();
+  settings.remove(QLatin1String(kRunOnceOkSetting));
+  settings.sync();
+  return ok;
 }

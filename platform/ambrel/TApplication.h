@@ -157,6 +157,14 @@ public:
   // The user interface shows a translation rather than the texts as written.
   static bool IsTranslatedUi();
 
+  // The run got as far as the end of its start-up (the main window stands). The flag is read and
+  // cleared when the application starts (ReadApplicationRunOnceOk), so the next start knows whether
+  // this run got there: a run that died before leaves it clear.
+  void SetApplicationRunOnceOk();
+  bool WasPreviousRunOnceOk() const { return m_previousRunOnceOk; }
+  // Reads the stored flag and clears it; what the constructor does.
+  bool ReadApplicationRunOnceOk();
+
 public slots:
   // Quits when CanQuitCurrentActivities(true) allows it: sets the quitting flag, emits
   // SignalAboutToQuit_0, StopAllActivities, then ends the event loop (once it runs, when asked
@@ -203,6 +211,7 @@ private:
   int m_numTempFolders = 0;
   bool m_quitting = false;
   bool m_backgroundMode = false;
+  bool m_previousRunOnceOk = false;
 };
 
 extern TApplication* g_app;

@@ -34,9 +34,21 @@ bool FilterEntries(QMenu& menu, QString const& text)
 }
 } // namespace
 
-TMenu::TMenu(QString const& title, QWidget* parent) : QMenu(title, parent) {}
+TMenu::TMenu(QString const& title, QWidget* parent) : QMenu(title, parent)
+{
+  connect(this, &QMenu::aboutToShow, this, &TMenu::AboutToShow);
+}
 
-TMenu::TMenu(int context, QWidget* parent) : QMenu(parent), m_context(context) {}
+TMenu::TMenu(int context, QWidget* parent) : QMenu(parent), m_context(context)
+{
+  connect(this, &QMenu::aboutToShow, this, &TMenu::AboutToShow);
+}
+
+void TMenu::AboutToShow()
+{
+  if (!property("_ambrel_PreventAutoEnablingMenu").toBool())
+    emit SignalAboutToBeAutoEnabled();
+}
 
 TMenu::~TMenu() = default;
 
@@ -96,6 +108,18 @@ void TMenu::hideEvent(QHideEvent* event)
   if (m_filter && !m_filter->text().isEmpty())
     m_filter->clear();
   QMenu::hideEvent(event);
+}
+
+TCompositeMenu::TCompositeMenu(QWidget* parent) : TMenu(QString(), parent) {}
+
+TCompositeMenu::~TCompositeMenu() = default;
+
+QAction* TCompositeMenu::AddWidget(QWidget* widget)
+{
+  auto* const action = new QWidgetAction(this);
+  action->setDefaultWidget(widget);
+  addAction(action);
+  return action;
 }
 
 QAction* AddNamedAction(TMenu& menu, char const* icon, QString const& text, char const* objectName)

@@ -35,15 +35,35 @@ public:
   QLineEdit* AddFilterField();
   QLineEdit* GetFilterField() const;
 
+signals:
+  // Just before the menu shows, unless its property "_ambrel_PreventAutoEnablingMenu" is true: who
+  // decides whether the menu may be used sets it enabled or disabled now.
+  void SignalAboutToBeAutoEnabled();
+
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
 private:
   void ApplyFilter(QString const& text);
+  void AboutToShow();
 
   int m_context = 0;
   QPointer<QLineEdit> m_filter;
+};
+
+// TCompositeMenu: a menu whose first entries are widgets (a gallery) followed by ordinary actions.
+// The widgets become the menu's children.
+class TCompositeMenu : public TMenu
+{
+  Q_OBJECT
+
+public:
+  explicit TCompositeMenu(QWidget* parent = nullptr);
+  ~TCompositeMenu() override;
+
+  // The widget as the next entry; its action, owned by the menu.
+  QAction* AddWidget(QWidget* widget);
 };
 
 // Adds an action with the framework icon of that name (none when empty), the text and the object

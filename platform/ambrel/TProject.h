@@ -141,6 +141,9 @@ public:
   bool LetUserRenameFileGroup(QWidget* parent, TFileGroup* group);
   // Removes the group without closing anything (its items go with it); the active group moves on.
   void RemoveFileGroup(QUuid const& key);
+  // The end of the session once the main window agreed to close: every document of the project goes
+  // without being asked again, then every file group; the project is empty afterwards.
+  void EndProject();
 
   // ---- function targets ----
   // The file item a file tab's context menu was opened for: set while that menu runs, cleared (a

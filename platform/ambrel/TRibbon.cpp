@@ -8,6 +8,7 @@
 #include "platform/ambrel/TBackstageView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,6 +149,62 @@ QToolButton* TRibbonPanel::AddMenu(QIcon const& icon, QString const& title, QMen
   Place(button);
   m_buttons.append(button);
   return button;
+}
+
+QToolButton* TRibbonPanel::AddActionKeyWithMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style,
+                                                QMenu* menu, int popupMode)
+{
+  QToolButton* const button = AddActionKey(action, iconSize, style);
+  if (!button)
+    return nullptr;
+  if (menu)
+    button->setMenu(menu);
+  button->setPopupMode(QToolButton::ToolButtonPopupMode(std::clamp(popupMode, 0, 2)));
+  return button;
+}
+
+QToolButton* TRibbonPanel::AddAction(QIcon const& icon, QString const& text, Qt::ToolButtonStyle style,
+                                     QMenu* menu, int popupMode)
+{
+  auto* const action = new QAction(icon, text, this);
+  auto* button = new QToolButton(this);
+  button->setDefaultAction(action);
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(style);
+  if (menu)
+    button->setMenu(menu);
+  button->setPopupMode(QToolButton::ToolButtonPopupMode(std::clamp(popupMode, 0, 2)));
+  Place(button);
+  m_buttons.append(button);
+  return button;
+}
+
+QCheckBox* TRibbonPanel::AddCheckBox(QAction* action)
+{
+  if (!action)
+  {
+    m_cellX = m_cellY = -1;
+    return nullptr;
+  }
+  auto* box = new QCheckBox(action->text(), this);
+  box->setObjectName(action->objectName());
+  box->setChecked(action->isChecked());
+  box->setEnabled(action->isEnabled());
+  connect(action, &QAction::changed, box,
+          [box, action]
+          {
+            box->setChecked(action->isChecked());
+            box->setEnabled(action->isEnabled());
+          });
+  // The action decides: the box shows what it says afterwards.
+  connect(box, &QCheckBox::clicked, action,
+          [box, action]
+          {
+            action->trigger();
+            box->setChecked(action->isChecked());
+          });
+  Place(box);
+  return box;
 }
 
 TRibbonSection::TRibbonSection(TRibbon* ribbon, QByteArray const& name, QIcon const& icon,

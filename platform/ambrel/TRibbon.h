@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class TBackstageView;
 class QGridLayout;
 class QHBoxLayout;
@@ -53,6 +54,16 @@ public:
   QToolButton* AddMenu(QIcon const& icon, QString const& title, QMenu* menu, Qt::ToolButtonStyle style);
   // The grid cell of the next item (layout 3).
   void PrepareGridInsert(int x, int y) { m_cellX = x, m_cellY = y; }
+  // The action's button (as AddActionKey) with the menu (may be null) and a QToolButton popup mode
+  // (0 delayed, 1 menu button, 2 instant).
+  QToolButton* AddActionKeyWithMenu(QAction* action, int iconSize, Qt::ToolButtonStyle style, QMenu* menu,
+                                    int popupMode);
+  // A button of its own action made from the icon and text, with the menu (may be null) and popup mode.
+  QToolButton* AddAction(QIcon const& icon, QString const& text, Qt::ToolButtonStyle style, QMenu* menu,
+                         int popupMode);
+  // A check box that shows and toggles the checkable action (its text, checked and enabled states);
+  // null for a null action.
+  QCheckBox* AddCheckBox(QAction* action);
 
 private:
   QString m_title;

@@ -143,12 +143,7 @@ TRibbonControl::TRibbonControl(QWidget* editArea, QWidget*, TKindOf kindOf, TAct
   RestoreConfig(*config);
   m_configStream = config.get();
   for (int group = 0; group < 7; ++group)
-  {
-    CreatePlaceholderSection(kGroups[group].placeholder);
-    for (int key = 2; key <= 23; ++key)
-      if (GroupOfKey(key) == group && !IsPlaceholderKey(key) && Builders().contains(key))
-        Builders().value(key)(*this);
-  }
+    CreateSectionGroup(group);
   m_configStream = nullptr;
   for (TKindName const& kind : kKinds)
     m_defaultSectionOfDocType.insert(kind.name, kind.defaultKey);
@@ -180,6 +175,16 @@ void TRibbonControl::_InitHintMenu(TLineEdit*, THintMenu*, ShAbstractContextData
   RenewVariableSet();
   if (ppContextData)
     *ppContextData = m_variables;
+}
+
+void TRibbonControl::CreateSectionGroup(int group)
+{
+  CreatePlaceholderSection(kGroups[group].placeholder);
+  // The builders of the group's keys in key order (the View group: the audio file's, then the
+  // montage's section).
+  for (int key = 2; key <= 23; ++key)
+    if (GroupOfKey(key) == group && !IsPlaceholderKey(key) && Builders().contains(key))
+      Builders().value(key)(*this);
 }
 
 void TRibbonControl::CreatePlaceholderSection(int key)

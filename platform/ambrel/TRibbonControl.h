@@ -109,6 +109,8 @@ private slots:
                      QObject** ppActionTarget);
 
 private:
+  // The placeholder of the group (0 to 6), then the sections its builders make.
+  void CreateSectionGroup(int group);
   void CreatePlaceholderSection(int key);
 
   QWidget* m_editArea;

@@ -93,7 +93,7 @@ public:
 
   // The regular 10 ms timer with its playing-position display and the remote-control work; from the
   // main workspace's restored layout until the framework announces quitting.
-  void StartRegularTimer() override;
+  void StartPeriodicTimer() override;
   // Announced as SignalMasterSectionCreated.
   void MasterSectionWindowCreated(QWidget* window) override;
   bool IsRegularTimerRunning() const { return m_regularTimerId != 0; }
@@ -161,7 +161,7 @@ public:
   // The internal clipboards give way to audio ranges and files on the system clipboard.
   void OnClipboardChanged() override;
   // Called by the main workspace's constructor with its menu references.
-  void AddAppMiscMenuReference(TMenuReferenceList& references) override;
+  void AddInvisibleMenuAppMisc(TMenuReferenceList& references) override;
   // Makes the view the active one (framework and document signallers) and announces it.
   void ActivateView(TView* view);
   // Hands the view to the document signallers as their last view of its kind.

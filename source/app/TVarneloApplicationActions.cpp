@@ -235,7 +235,7 @@ void TVarneloApplication::_LinkActivated(QString const& link, QPointer<QWidget> 
   TGuiApplication::_LinkActivated(link, widget, extra);
 }
 
-void TVarneloApplication::AddAppMiscMenuReference(TMenuReferenceList& references)
+void TVarneloApplication::AddInvisibleMenuAppMisc(TMenuReferenceList& references)
 {
   references.append(TMenuReference{QByteArrayLiteral("InvisibleMenuAppMisc"), 16});
 }

@@ -9,7 +9,7 @@
 std::atomic<uint32_t> g_lastMidiInputWord{0};
 std::atomic<bool> g_corvaneEqUpdatePending{false};
 
-void StartRemoteControlSupport()
+void StartRemoteControl()
 {
   RegisterTransportParameters(TRemoteControlManager::GetParameterRegistry());
   // No remote device is set up yet; the devices of the settings would be opened here.

@@ -8,7 +8,7 @@
 // Starts remote control once the main window's layout is restored (with a user interface only):
 // registers the program's parameters in the manager's registry (once per process) and sends the
 // first feedback for the active document.
-void StartRemoteControlSupport();
+void StartRemoteControl();
 // Ends the remote-control devices (a scoped log block "EndRemoteControlSupport").
 void EndRemoteControlSupport();
 // Disposes of the MIDI client ("EndMidi" traced with the quit diagnostics).

@@ -32,7 +32,7 @@ public:
   static void RemoveDevice(TAbstractRemoteDevice* device);
 
   // The registry of the program's controllable parameters, empty until remote control starts
-  // (StartRemoteControlSupport). One per process.
+  // (StartRemoteControl). One per process.
   static TControllableParameterRegistry& GetParameterRegistry();
 
   // The current value of a parameter; negative when it has none (or no owner).

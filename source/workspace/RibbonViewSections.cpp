@@ -1,7 +1,11 @@
 #include "source/workspace/RibbonViewSections.h"
 
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "platform/ambrel/TRibbonGallery.h"
+#include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
@@ -12,14 +16,10 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QMenu>
-#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QWidgetAction>
 
 #include <functional>
-#include <memory>
 
 namespace
 {
@@ -39,6 +39,60 @@ void AddRow(TRibbonControl& ribbon, TRibbonPanel* panel, std::initializer_list<c
       panel->AddActionKey(ribbon.FindAction(name), iconSize, style);
 }
 
+QMenu* NamedMenu(TRibbonControl& ribbon, QWidget* parent, std::initializer_list<char const*> names)
+{
+  auto* menu = new TMenu(QString(), parent);
+  for (char const* name : names)
+    if (!name)
+      menu->AddSeparator();
+    else if (QAction* action = ribbon.FindAction(name))
+      menu->AddAction(action);
+  return menu;
+}
+
+// The panels of the simple kind: one title, one layout, one row of actions.
+void SetupSimplePanel(TRibbonControl& ribbon, TRibbonSection* section, char const* context, char const* title,
+                      int layout, std::initializer_list<char const*> names, int iconSize,
+                      Qt::ToolButtonStyle style)
+{
+  TRibbonPanel* panel = section->AddPanel(Tr(context, title), layout);
+  AddRow(ribbon, panel, names, iconSize, style);
+}
+
+// The clip colours 1 to 20 of the current montage style, in order.
+void FillClipColors(TRibbonGalleryGroup& group)
+{
+  group.Clear();
+  for (int scheme = kFirstCustomScheme; scheme <= kLastCustomScheme; ++scheme)
+  {
+    QColor const color = g_montageStyle
+                             ? g_montageStyle->m_schemes[scheme].m_channels[0].m_backgroundTop.m_normal
+                             : QColor(Qt::gray);
+    group.AddItem(TGalleryItemColor(color, QString(), true, true));
+  }
+}
+
+char const kClipColorButton[] = "ClipColorButton";
+
+// The Color button is enabled while the shown montage has a focused clip.
+void UpdateClipColorButton(TRibbonSection* section, QObject* document)
+{
+  auto* montage = qobject_cast<TMontage*>(document);
+  if (auto* const button = section->findChild<QToolButton*>(QLatin1String(kClipColorButton)))
+    button->setEnabled(montage && montage->GetFocusedClip(false));
+}
+
+// Shows the section of the key exactly when the document fits it; whether it is shown.
+bool ConfigureViewSection(TRibbonControl& ribbon, int key, bool fits)
+{
+  TRibbonSection* const section = ribbon.SectionOfKey(key);
+  if (!section)
+    return false;
+  section->SetShown(fits);
+  return fits;
+}
+} // namespace
+
 void SetupNavigatePanel(TRibbonControl& ribbon, TRibbonSection* section)
 {
   TRibbonPanel* panel = section->AddPanel(Tr("TRibbonSection", "Navigate"), 1);
@@ -47,11 +101,30 @@ void SetupNavigatePanel(TRibbonControl& ribbon, TRibbonSection* section)
 
 void SetupScrollPanel(TRibbonControl& ribbon, TRibbonSection* section)
 {
-  TRibbonPanel* panel = section->AddPanel(Tr("TRibbonControl", "Scroll"), 2);
-  AddRow(ribbon, panel,
-         {"ActScrollToStart", "ActScrollToEnd", nullptr, "ActScrollToSelectionStart",
-          "ActScrollToSelectionEnd", nullptr, "ActScrollToCursor"},
-         0, Qt::ToolButtonIconOnly);
+  SetupSimplePanel(ribbon, section, "TRibbonControl", "Scroll", 2,
+                   {"ActScrollToStart", "ActScrollToEnd", nullptr, "ActScrollToSelectionStart",
+                    "ActScrollToSelectionEnd", nullptr, "ActScrollToCursor"},
+                   0, Qt::ToolButtonIconOnly);
+}
+
+void SetupPeaksPanel(TRibbonControl& ribbon, TRibbonSection* section)
+{
+  SetupSimplePanel(ribbon, section, "TRibbonControl", "Peaks", 1, {"ActRebuildPeakDisplay"}, 0,
+                   Qt::ToolButtonTextBesideIcon);
+}
+
+void SetupAnalysisPanel(TRibbonControl& ribbon, TRibbonSection* section)
+{
+  SetupSimplePanel(ribbon, section, "TRibbonSection", "Analysis", 0, {"ActSpectrum3D"}, 2,
+                   Qt::ToolButtonTextUnderIcon);
+}
+
+void SetupTracksPanel(TRibbonControl& ribbon, TRibbonSection* section)
+{
+  SetupSimplePanel(
+      ribbon, section, "TRibbonControl", "Tracks", 1,
+      {"ActShowMoreTracks", "ActShowLessTracks", nullptr, "ActFocusOnPrevTrack", "ActFocusOnNextTrack"}, 0,
+      Qt::ToolButtonIconOnly);
 }
 
 void SetupCursorPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
@@ -68,17 +141,6 @@ void SetupCursorPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
   else if (kind == 2)
     AddRow(ribbon, panel, {nullptr, "ActMoveCursorToPrevClip", "ActMoveCursorToNextClip"}, 0,
            Qt::ToolButtonIconOnly);
-}
-
-QMenu* NamedMenu(TRibbonControl& ribbon, QWidget* parent, std::initializer_list<char const*> names)
-{
-  auto* menu = new QMenu(parent);
-  for (char const* name : names)
-    if (!name)
-      menu->addSeparator();
-    else if (QAction* action = ribbon.FindAction(name))
-      menu->addAction(action);
-  return menu;
 }
 
 void SetupZoomPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
@@ -111,16 +173,14 @@ void SetupZoomPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
       panel->AddActionKey(ribbon.FindAction(cell.name), cell.iconSize, Qt::ToolButtonIconOnly);
     }
   // The middle of the zoom cross is a picture, not a button.
-  auto* decoration = new QToolButton;
-  decoration->setIcon(QIcon(":/icons/zoom_ribbon 16.png"));
-  decoration->setAutoRaise(true);
+  panel->PrepareGridInsert(3, 1);
+  QToolButton* const decoration = panel->AddAction(Icon(TIconColorKey(QStringLiteral("zoom_ribbon 16"))),
+                                                   QString(), Qt::ToolButtonIconOnly, nullptr, 1);
   decoration->setAttribute(Qt::WA_TransparentForMouseEvents);
   decoration->setObjectName("ZoomDecoration");
-  panel->PrepareGridInsert(3, 1);
-  panel->AddWidget(decoration);
   panel->PrepareGridInsert(0, 2);
   QToolButton* time =
-      panel->AddMenu(QIcon(":/icons/zoom_horizontal 24.png"), Tr("TRibbonPanel", "Time"),
+      panel->AddMenu(QIcon(QStringLiteral(":/icons/zoom_horizontal 24.png")), Tr("TRibbonPanel", "Time"),
                      NamedMenu(ribbon, panel,
                                {"ActZoom_20MIN", "ActZoom_4MIN", "ActZoom_1MIN", nullptr, "ActZoom_30SEC",
                                 "ActZoom_10SEC", "ActZoom_2SEC", nullptr, "ActZoom_500MS", "ActZoom_100MS",
@@ -129,11 +189,12 @@ void SetupZoomPanel(TRibbonControl& ribbon, TRibbonSection* section, int kind)
   time->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
   time->menu()->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Zoom to display a predefined time range"));
   panel->PrepareGridInsert(5, 2);
-  QToolButton* level = panel->AddMenu(QIcon(":/icons/zoom_vertical 24.png"), Tr("TRibbonSection", "Level"),
-                                      NamedMenu(ribbon, panel,
-                                                {"ActZoomResetVertical", "ActZoom_6dB", "ActZoom_12dB",
-                                                 "ActZoom_24dB", "ActZoom_48dB", "ActZoom_96dB"}),
-                                      Qt::ToolButtonIconOnly);
+  QToolButton* level =
+      panel->AddMenu(QIcon(QStringLiteral(":/icons/zoom_vertical 24.png")), Tr("TRibbonSection", "Level"),
+                     NamedMenu(ribbon, panel,
+                               {"ActZoomResetVertical", "ActZoom_6dB", "ActZoom_12dB", "ActZoom_24dB",
+                                "ActZoom_48dB", "ActZoom_96dB"}),
+                     Qt::ToolButtonIconOnly);
   level->setProperty("_ambrel_ForceNoPopupMenuArrow", true);
   level->menu()->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Predefined decibel values to zoom to"));
 }
@@ -166,11 +227,9 @@ void SetupPlaybackPanel(TRibbonControl& ribbon, TRibbonSection* section, int kin
     group->addButton(button);
     panel->AddWidget(button);
     buttons << button;
-    QAction* action = ribbon.FindAction(radio.action);
-    if (action)
-    {
-      button->setToolTip(action->toolTip());
-      button->setWhatsThis(action->whatsThis());
+    if (TActionRegistry* const registry = ribbon.GetActionRegistry())
+      registry->SetTextsFromActionToWidget(radio.action, button);
+    if (QAction* const action = ribbon.FindAction(radio.action))
       // The buttons show the mode the views follow: the actions' checked state, also after a key
       // command changed it.
       QObject::connect(action, &QAction::changed, button,
@@ -179,7 +238,6 @@ void SetupPlaybackPanel(TRibbonControl& ribbon, TRibbonSection* section, int kin
                          if (action->isCheckable())
                            button->setChecked(action->isChecked());
                        });
-    }
   }
   for (QRadioButton* button : buttons)
     QObject::connect(button, &QRadioButton::clicked, button,
@@ -192,36 +250,7 @@ void SetupPlaybackPanel(TRibbonControl& ribbon, TRibbonSection* section, int kin
                      });
 }
 
-void SetupSimplePanel(TRibbonControl& ribbon, TRibbonSection* section, char const* context, char const* title,
-                      int layout, std::initializer_list<char const*> names, int iconSize,
-                      Qt::ToolButtonStyle style)
-{
-  TRibbonPanel* panel = section->AddPanel(Tr(context, title), layout);
-  AddRow(ribbon, panel, names, iconSize, style);
-}
-
-// The clip colours 1 to 20 of the current montage style, in order.
-void FillClipColors(TRibbonGalleryGroup& group)
-{
-  group.Clear();
-  for (int scheme = kFirstCustomScheme; scheme <= kLastCustomScheme; ++scheme)
-  {
-    QColor const color = g_montageStyle
-                             ? g_montageStyle->m_schemes[scheme].m_channels[0].m_backgroundTop.m_normal
-                             : QColor(Qt::gray);
-    group.AddItem(TGalleryItemColor(color, QString(), true, true));
-  }
-}
-
-// The Color button is enabled while the shown montage has a focused clip.
-void UpdateClipColorButton(QToolButton* button, QObject* document)
-{
-  auto* montage = qobject_cast<TMontage*>(document);
-  if (button)
-    button->setEnabled(montage && montage->GetFocusedClip(false));
-}
-
-QToolButton* SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section)
+void SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section)
 {
   TRibbonPanel* panel = section->AddPanel(Tr("TRibbonControl", "Clip"), 1);
   auto* group = new TRibbonGalleryGroup(panel);
@@ -232,15 +261,14 @@ QToolButton* SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section
   gallery->SetScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   gallery->SetGalleryGroup(group);
   gallery->SetAutoSizedItemsFromDesiredRowAndColumnCount(4, 5);
-  auto* menu = new QMenu(panel);
+  auto* menu = new TCompositeMenu(panel);
   menu->setObjectName("ClipColors");
   menu->menuAction()->setWhatsThis(Tr("TRibbonPanel", "Apply a color to the clip"));
-  menu->setProperty("_ambrel_PreventAutoEnablingMenu", true);
-  auto* holder = new QWidgetAction(menu);
-  holder->setDefaultWidget(gallery);
-  menu->addAction(holder);
+  menu->AddWidget(gallery);
   if (QAction* reset = ribbon.FindAction("ActClipColor0"))
-    menu->addAction(reset);
+    menu->AddAction(reset);
+  menu->setProperty("_ambrel_PreventAutoEnablingMenu", true);
+  // A new colour scheme refills the same gallery: the section stays as it is.
   QObject::connect(&StyleSignals(), &TStyleSignals::SignalUpdatedMontageColors, group,
                    [group] { FillClipColors(*group); });
   QObject::connect(gallery, &TRibbonGallery::SignalItemClicked, menu,
@@ -250,27 +278,52 @@ QToolButton* SetupClipColorPanel(TRibbonControl& ribbon, TRibbonSection* section
                        view->SetClipColor(ribbon.GetActionRegistry(), index + 1);
                      menu->hide();
                    });
-  return panel->AddMenu(QIcon(":/icons/colors 32.png"), Tr("TRibbonPanel", "Color"), menu,
-                        Qt::ToolButtonTextUnderIcon);
+  QToolButton* const button =
+      panel->AddAction(QIcon(QStringLiteral(":/icons/colors 32.png")), Tr("TRibbonPanel", "Color"),
+                       Qt::ToolButtonTextUnderIcon, menu, 2);
+  button->setObjectName(QLatin1String(kClipColorButton));
 }
 
-TRibbonSection* AddViewSection(TRibbonControl& ribbon, int key, QByteArray const& name,
-                               char const* documentClass, std::function<void(QObject*)> onConfigure = nullptr)
+void CreateWaveViewSection(TRibbonControl& ribbon)
 {
-  TRibbonSection* section = ribbon.AddSectionByKey(name, 0, 0);
-  QByteArray const className(documentClass);
-  ribbon.EnterSection(key, section,
-                      [section, className, onConfigure](QObject* document)
-                      {
-                        bool const shown = document && document->inherits(className.constData());
-                        section->SetShown(shown);
-                        if (onConfigure)
-                          onConfigure(document);
-                        return shown;
-                      });
-  return section;
+  TRibbonSection* section = ribbon.AddSectionByKey("WaveView", 0, 0);
+  ribbon.EnterSection(3, section,
+                      [&ribbon](QObject* document) { return ConfigureWaveViewSection(ribbon, document); });
+  SetupNavigatePanel(ribbon, section);
+  SetupZoomPanel(ribbon, section, 1);
+  SetupCursorPanel(ribbon, section, 1);
+  SetupScrollPanel(ribbon, section);
+  SetupPlaybackPanel(ribbon, section, 1);
+  SetupAnalysisPanel(ribbon, section);
+  SetupPeaksPanel(ribbon, section);
 }
-} // namespace
+
+void CreateMontageViewSection(TRibbonControl& ribbon)
+{
+  TRibbonSection* section = ribbon.AddSectionByKey("MontageView", 0, 0);
+  ribbon.EnterSection(4, section,
+                      [&ribbon](QObject* document) { return ConfigureMontageViewSection(ribbon, document); });
+  SetupNavigatePanel(ribbon, section);
+  SetupZoomPanel(ribbon, section, 2);
+  SetupCursorPanel(ribbon, section, 2);
+  SetupScrollPanel(ribbon, section);
+  SetupPlaybackPanel(ribbon, section, 2);
+  SetupClipColorPanel(ribbon, section);
+  SetupTracksPanel(ribbon, section);
+}
+
+bool ConfigureWaveViewSection(TRibbonControl& ribbon, QObject* document)
+{
+  return ConfigureViewSection(ribbon, 3, qobject_cast<TWave*>(document) != nullptr);
+}
+
+bool ConfigureMontageViewSection(TRibbonControl& ribbon, QObject* document)
+{
+  bool const shown = ConfigureViewSection(ribbon, 4, qobject_cast<TMontage*>(document) != nullptr);
+  if (TRibbonSection* const section = ribbon.SectionOfKey(4))
+    UpdateClipColorButton(section, document);
+  return shown;
+}
 
 int ScrollModeOfViewKind(int kind)
 {
@@ -289,38 +342,6 @@ QRadioButton* FindPlaybackRadio(TRibbonSection* section, int scrollMode)
 
 void RegisterRibbonViewSections()
 {
-  TRibbonControl::RegisterSectionBuilder(
-      3,
-      [](TRibbonControl& ribbon)
-      {
-        TRibbonSection* section = AddViewSection(ribbon, 3, "WaveView", "TWave");
-        SetupNavigatePanel(ribbon, section);
-        SetupZoomPanel(ribbon, section, 1);
-        SetupCursorPanel(ribbon, section, 1);
-        SetupScrollPanel(ribbon, section);
-        SetupPlaybackPanel(ribbon, section, 1);
-        SetupSimplePanel(ribbon, section, "TRibbonSection", "Analysis", 0, {"ActSpectrum3D"}, 2,
-                         Qt::ToolButtonTextUnderIcon);
-        SetupSimplePanel(ribbon, section, "TRibbonControl", "Peaks", 1, {"ActRebuildPeakDisplay"}, 0,
-                         Qt::ToolButtonTextBesideIcon);
-      });
-  TRibbonControl::RegisterSectionBuilder(
-      4,
-      [](TRibbonControl& ribbon)
-      {
-        auto color = std::make_shared<QPointer<QToolButton>>();
-        TRibbonSection* section =
-            AddViewSection(ribbon, 4, "MontageView", "TMontage",
-                           [color](QObject* document) { UpdateClipColorButton(color->data(), document); });
-        SetupNavigatePanel(ribbon, section);
-        SetupZoomPanel(ribbon, section, 2);
-        SetupCursorPanel(ribbon, section, 2);
-        SetupScrollPanel(ribbon, section);
-        SetupPlaybackPanel(ribbon, section, 2);
-        *color = SetupClipColorPanel(ribbon, section);
-        SetupSimplePanel(
-            ribbon, section, "TRibbonControl", "Tracks", 1,
-            {"ActShowMoreTracks", "ActShowLessTracks", nullptr, "ActFocusOnPrevTrack", "ActFocusOnNextTrack"},
-            0, Qt::ToolButtonIconOnly);
-      });
+  TRibbonControl::RegisterSectionBuilder(3, &CreateWaveViewSection);
+  TRibbonControl::RegisterSectionBuilder(4, &CreateMontageViewSection);
 }

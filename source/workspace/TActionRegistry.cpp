@@ -152,3 +152,15 @@ void UnregisterWaveActionUpdates(TActionRegistry& registry, TWave& document, QOb
   if (application)
     registry.RemoveActionMap(application, kClipboardSignal, false);
 }
+
+void DetachFromMainWindow(TActionRegistry& registry, TDocument& document, QObject* view, QObject* application)
+{
+  if (auto* const wave = qobject_cast<TWave*>(&document))
+  {
+    UnregisterWaveActionUpdates(registry, *wave, view, application);
+    return;
+  }
+  if (view)
+    registry.RemoveActionMap(view, nullptr, false);
+  registry.RemoveActionMap(&document, nullptr, false);
+}

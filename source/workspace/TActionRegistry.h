@@ -4,6 +4,7 @@
 #include "platform/ambrel/TActionRegistry.h"
 
 class QObject;
+class TDocument;
 class TWave;
 
 // The action maps of an audio file document: its own signals, its editor view's main pane and
@@ -14,3 +15,7 @@ void RegisterWaveActionUpdates(TActionRegistry& registry, TWave& document, QObje
 // map goes as well.
 void UnregisterWaveActionUpdates(TActionRegistry& registry, TWave& document, QObject* view,
                                  QObject* application);
+// The document leaves the main window for its view (may be null): every action map of it and of that
+// view goes from the main window's registry (an audio file's as above).
+void DetachFromMainWindow(TActionRegistry& registry, TDocument& document, QObject* view,
+                          QObject* application);

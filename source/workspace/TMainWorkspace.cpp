@@ -32,6 +32,7 @@
 #include "source/documents/WaveFactories.h"
 #include "source/markers/ui/TMarkersControl.h"
 #include "source/meters/TAudioMeterManager.h"
+#include "source/meters/ui/TMeterFrame.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -40,6 +41,7 @@
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/vst/ui/PluginMenus.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/Drops.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -63,8 +65,8 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
-#include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
@@ -159,14 +161,6 @@ QList<QObject*> WorkspaceTargets(TActionRegistry const& registry, int context)
   return targets;
 }
 
-// The view of the active audio document: the focused audio file view, else the focused montage view.
-TAudioObjectWidget* ActiveAudioObjectWidget()
-{
-  if (TWaveView* const view = g_waveSignaler.GetActiveView())
-    return view;
-  return g_montageSignaler.GetActiveView();
-}
-
 // The device library's wait cursor, shown and removed on the main thread.
 void ShowKestroWaitCursor(bool on)
 {
@@ -193,9 +187,12 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   // The title by which the user (and the window system) knows the program.
   setWindowTitle(QGuiApplication::applicationDisplayName());
   setObjectName(QStringLiteral("MainWorkspace"));
+  SetIdentifier(QByteArrayLiteral("varnelo_main_workspace"));
+  SetCaption(tr("Workspace"));
   // The room the desktop leaves free; the saved layout may change it.
-  if (QScreen* const screen = QGuiApplication::primaryScreen())
-    setGeometry(screen->availableGeometry());
+  if (QRect const available = AvailableScreenGeometry(-1, 0); !available.isEmpty())
+    setGeometry(available);
+  IdentifyFileMenu(QByteArrayLiteral("MenuBarMain/MenuFile"));
   // Nobody else deletes the main window: it goes when it is closed, or when the event loop ends with
   // the window still open.
   setAttribute(Qt::WA_DeleteOnClose);
@@ -209,7 +206,7 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   CreateDockSystemFactories();
   AddDockCategories();
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
-    application->AddAppMiscMenuReference(m_menuReferences);
+    application->AddInvisibleMenuAppMisc(m_menuReferences);
   m_menuReferences.append(
       TMenuReference{QByteArrayLiteral("InvisibleMenuAudioActions"), kMenuReferenceInvisible});
   m_menuReferences.append(
@@ -257,6 +254,9 @@ TMainWorkspace::~TMainWorkspace()
   disconnect(&GetWindowManager(), &TWindowManager::SignalPanelShownOrHidden, this, nullptr);
   if (m_blinkTimerId != 0)
     killTimer(m_blinkTimerId);
+  // The active document's commands stop asking this window's registry before it goes.
+  if (TDocument* const document = ActiveDoc())
+    DetachFromMainWindow(m_actionRegistry, *document, GetActiveView(), g_guiApp);
   if (s_mainWorkspace == this)
   {
     s_mainWorkspace = nullptr;
@@ -264,6 +264,8 @@ TMainWorkspace::~TMainWorkspace()
     TMontage::SetWorkspaceSubscriber(nullptr);
   }
   GetKestroHostWindowState().mainWindow = 0;
+  // The plug-in menus are the window's children or point to it: the next window builds its own.
+  MasterSection::ReleasePluginMenuBuilder();
   // The edit area is the process's one: it goes with this window.
   delete m_editArea.data();
 }
@@ -406,9 +408,14 @@ void TMainWorkspace::DoBeforeRestoreLayout()
   for (auto it = g_tabPanelRegistry.cbegin(); it != g_tabPanelRegistry.cend(); ++it)
     if (it.key() != "ProjectWindow")
       GetWindowManager().ToolPanel(it.key());
+  ConnectMeterFramesToWorkspace();
   // The actions answer their slots from now on; connecting brings every one up to date, once the
   // tool windows that answer some of them exist.
   m_actionRegistry.ConnectActions();
+  if (g_playbackEngine)
+    m_actionRegistry.AddToActionMap(g_playbackEngine, "2SignalPlayStopChange(bool)", "ActJogAndShuttle",
+                                    false);
+  m_actionRegistry.UpdateCheckableActionsOf(this);
   // The transport bar and the "Playback Commands" thread.
   AttachWorkspaceTransport(*this);
 }
@@ -439,10 +446,10 @@ void TMainWorkspace::DoAfterRestoreLayout()
     // until the connection settings say otherwise.
     StartKestroEngineThread();
     if (HasGui())
-      StartRemoteControlSupport();
+      StartRemoteControl();
   }
   if (TWorkspaceApplication* application = GetWorkspaceApplication())
-    application->StartRegularTimer();
+    application->StartPeriodicTimer();
   emit SignalAfterRestoreLayout();
   ProcessApplicationEvents("virtual void TMainWorkspace::DoAfterRestoreLayout()");
   // Files and switches of the command line once the window is up; a later launch's command line is
@@ -451,7 +458,18 @@ void TMainWorkspace::DoAfterRestoreLayout()
   {
     g_app->SetCommandLineReady(true);
     g_app->CallSlotAsync("_ProcessPendingCommandLine", 0);
+    // The next start knows that this one got as far as a standing window.
+    g_app->SetApplicationRunOnceOk();
   }
+}
+
+void TMainWorkspace::ConnectMeterFramesToWorkspace()
+{
+  for (TToolPanel* const panel : FloatingMeterList())
+    if (auto* const frame = qobject_cast<TMeterFrame*>(panel))
+      connect(
+          frame, &TMeterFrame::SignalMeterVisibilityChange, this,
+          [this] { m_actionRegistry.UpdateAction("ActToggleFloatingMeters"); }, Qt::UniqueConnection);
 }
 
 void TMainWorkspace::ApplyDefaultWindowLayout()
@@ -575,6 +593,76 @@ TRibbonControl* TMainWorkspace::GetRibbon() const
   return m_editArea ? m_editArea->GetRibbon() : nullptr;
 }
 
+QWidget* TMainWorkspace::GetWindowRibbon() const
+{
+  return GetRibbon();
+}
+
+TWaveControl* TMainWorkspace::GetActiveWaveView() const
+{
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  return view ? view->GetMainControl() : nullptr;
+}
+
+TWaveControl* TMainWorkspace::GetActiveWaveOverviewPane() const
+{
+  TWaveView* const view = g_waveSignaler.GetActiveView();
+  return view ? view->GetOverviewControl() : nullptr;
+}
+
+TMontageView* TMainWorkspace::GetActiveMontageView() const
+{
+  return g_montageSignaler.GetActiveView();
+}
+
+TAudioObjectWidget* TMainWorkspace::GetActiveAudioObjectWidget() const
+{
+  if (TWaveView* const view = g_waveSignaler.GetActiveView())
+    return view;
+  return GetActiveMontageView();
+}
+
+void TMainWorkspace::OnMainWindowActivationChange(bool active)
+{
+  TAppMainWindow::OnMainWindowActivationChange(active);
+  QAction* const action = FindActivateAction();
+  // The mark only follows the window: the action itself would activate it.
+  QSignalBlocker const blocker(action);
+  action->setChecked(active);
+}
+
+void TMainWorkspace::InstantiateTabGroups(bool reset)
+{
+  if (m_editArea)
+    m_editArea->InstantiateActiveProjectTabGroups(nullptr, QUuid(), reset);
+}
+
+QByteArray TMainWorkspace::GetHostTabGroupKey(QUuid const& fileGroup, bool inFileGroup, int docType,
+                                              bool force)
+{
+  if (!m_editArea)
+    return QByteArray();
+  if (inFileGroup)
+  {
+    TDockSite* const site = m_editArea->FindDockSite(fileGroup);
+    return site ? m_editArea->FindHostTabGroupInDockSite(site, docType, force) : QByteArray();
+  }
+  QUuid found;
+  return m_editArea->FindHostTabGroup(docType, force, found);
+}
+
+void TMainWorkspace::OnActiveProjectChanged()
+{
+  InstantiateTabGroups(true);
+  HideBackstageView(1);
+  _UpdateTitle();
+}
+
+QTabBar* TMainWorkspace::GetActiveTabBar() const
+{
+  return ActivePrevNextTabBar();
+}
+
 QSize TMainWorkspace::sizeHint() const
 {
   return QSize(width(), 30);
@@ -656,7 +744,7 @@ void TMainWorkspace::timerEvent(QTimerEvent* event)
   if (event->timerId() == m_blinkTimerId)
   {
     // The Master Section button of the active view blinks while it is bypassed.
-    if (TAudioObjectWidget* const view = ActiveAudioObjectWidget())
+    if (TAudioObjectWidget* const view = GetActiveAudioObjectWidget())
     {
       m_blinkPhase = m_blinkPhase == 0 ? 1 : 0;
       view->UpdateMasterSectionButton(m_blinkPhase == 0);
@@ -752,8 +840,11 @@ void TMainWorkspace::closeEvent(QCloseEvent* event)
 {
   qCInfo(LogQuitting()) << "Attempt: TMainWorkspace::closeEvent";
   TAppMainWindow::closeEvent(event);
-  if (event->isAccepted())
-    StoreGeneralWindowLayout();
+  if (!event->isAccepted())
+    return;
+  StoreGeneralWindowLayout();
+  // The documents agreed to close: the session's project ends with the window.
+  GetProject().EndProject();
 }
 
 void TMainWorkspace::showEvent(QShowEvent* event)

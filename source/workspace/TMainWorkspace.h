@@ -28,8 +28,11 @@ class QLocale;
 class QUrl;
 class TClip;
 class TEventPublisher;
+class TAudioObjectWidget;
 class TMenu;
 class TDocument;
+class TMontageView;
+class TWaveControl;
 class TEditArea;
 class TFileTabGroupFactory;
 class TRibbonControl;
@@ -86,7 +89,28 @@ public:
   // The File backstage view.
   TVarneloBackstageView* GetBackstageView() const { return m_backstageView; }
   void HideBackstageView(int how) override;
+  // The ribbon of the edit area (one object under both names).
   TRibbonControl* GetRibbon() const;
+  QWidget* GetWindowRibbon() const override;
+
+  // The focused views: the audio file view's main pane and overview pane, the montage view, and the
+  // view of the active audio document (the audio file's, else the montage's); null when no view of
+  // the kind has the focus.
+  TWaveControl* GetActiveWaveView() const;
+  TWaveControl* GetActiveWaveOverviewPane() const;
+  TMontageView* GetActiveMontageView() const;
+  TAudioObjectWidget* GetActiveAudioObjectWidget() const;
+
+  // The framework's document workspace hooks: the activate action follows the window's activation;
+  // the edit area rebuilds the active project's tab groups and finds the tab group that would host a
+  // new document (in the file group of the key, or in any); a project change rebuilds the tab
+  // groups, hides the backstage and renews the title; the next and previous tab commands step
+  // through the active tab group's bar.
+  void OnMainWindowActivationChange(bool active) override;
+  void InstantiateTabGroups(bool reset) override;
+  QByteArray GetHostTabGroupKey(QUuid const& fileGroup, bool inFileGroup, int docType, bool force) override;
+  void OnActiveProjectChanged() override;
+  QTabBar* GetActiveTabBar() const override;
 
   // The floating control window, compared with the active window by the remote control: the first
   // of the window manager's control windows that is shown, else null.
@@ -390,6 +414,8 @@ private:
   void CreateDockSystemFactories();
   void AddDockCategories();
   void RegisterToolPanelContents();
+  // Every floating meter window's visibility change refreshes the floating-meter toggle.
+  void ConnectMeterFramesToWorkspace();
   void ToggleToolWindowAction(TActionRegistry const* registry, char const* name);
   // The handlers' report to the asking registry (the window's own when none is given).
   bool IsExecuteContext(TActionRegistry const* registry, bool enabled, bool checked = false);

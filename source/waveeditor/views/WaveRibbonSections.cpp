@@ -1,7 +1,9 @@
 #include "source/waveeditor/views/WaveRibbonSections.h"
 
+#include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TMenu.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
@@ -12,7 +14,6 @@
 #include "source/waveeditor/views/TWaveView.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -79,17 +80,17 @@ QMenu* FadeMenu(TRibbonControl& ribbon, QWidget* parent, bool fadeOut)
 }
 
 // A menu of the actions of the keys; null keys are separators, keys without an action are left out.
-QMenu* ActionMenu(TRibbonControl& ribbon, QWidget* parent, QByteArray const& name,
+TMenu* ActionMenu(TRibbonControl& ribbon, QWidget* parent, QByteArray const& name,
                   std::initializer_list<char const*> keys)
 {
-  auto* menu = new QMenu(parent);
+  auto* menu = new TMenu(QString(), parent);
   menu->setObjectName(QString::fromLatin1(name));
   for (char const* key : keys)
   {
     if (!key)
-      menu->addSeparator();
+      menu->AddSeparator();
     else if (QAction* action = ribbon.FindAction(key))
-      menu->addAction(action);
+      menu->AddAction(action);
   }
   return menu;
 }
@@ -104,25 +105,6 @@ QToolButton* AddMenuButton(TRibbonControl& ribbon, TRibbonPanel* panel, QByteArr
   button->setObjectName(QString::fromLatin1(name));
   button->setWhatsThis(QCoreApplication::translate("TRibbonSection", help));
   return button;
-}
-
-// A check box that shows and toggles a checkable action.
-void AddActionCheckBox(TRibbonPanel* panel, QAction* action)
-{
-  if (!action)
-    return;
-  auto* box = new QCheckBox(action->text(), panel);
-  box->setObjectName(action->objectName());
-  box->setChecked(action->isChecked());
-  box->setEnabled(action->isEnabled());
-  QObject::connect(action, &QAction::changed, box,
-                   [box, action]
-                   {
-                     box->setChecked(action->isChecked());
-                     box->setEnabled(action->isEnabled());
-                   });
-  QObject::connect(box, &QCheckBox::clicked, action, [action] { action->trigger(); });
-  panel->AddWidget(box);
 }
 
 // Keeps a menu open while its entries are clicked or chosen by key: the entry triggers and the menu
@@ -159,18 +141,23 @@ QString PanelTitle(char const* text)
   return QCoreApplication::translate("TRibbonControl", text);
 }
 
-void BuildEditWaveSection(TRibbonControl& ribbon)
+} // namespace
+
+bool UpdateWaveEditSection(TRibbonControl& ribbon, QObject* document)
+{
+  // An audio file document, or a document the audio file factory made.
+  bool const shown =
+      qobject_cast<TWave*>(document) != nullptr || (TRibbonControl::DocTypeOf(document) & 1) != 0;
+  if (TRibbonSection* const section = ribbon.SectionOfKey(6))
+    section->SetShown(shown);
+  return shown;
+}
+
+void SetupWaveEditSection(TRibbonControl& ribbon)
 {
   TRibbonSection* section = ribbon.AddSectionByKey("EditWave", 1, 0);
   ribbon.EnterSection(6, section,
-                      [section](QObject* document)
-                      {
-                        // An audio file document, or a document the audio file factory made.
-                        bool const shown = qobject_cast<TWave*>(document) != nullptr ||
-                                           (TRibbonControl::DocTypeOf(document) & 1) != 0;
-                        section->SetShown(shown);
-                        return shown;
-                      });
+                      [&ribbon](QObject* document) { return UpdateWaveEditSection(ribbon, document); });
   auto const key = [&ribbon](char const* name) { return ribbon.FindAction(name); };
 
   TRibbonPanel* tools = section->AddPanel(PanelTitle("Tools"), 2);
@@ -197,30 +184,28 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
 
   TRibbonPanel* clipboard = section->AddPanel(PanelTitle("Clipboard"), 1);
   clipboard->AddActionKey(key("ActCutWave"), 0, Qt::ToolButtonTextBesideIcon);
-  if (QToolButton* copy = clipboard->AddActionKey(key("ActCopyWave"), 0, Qt::ToolButtonTextBesideIcon))
-    copy->setPopupMode(QToolButton::MenuButtonPopup);
-  if (QToolButton* paste = clipboard->AddActionKey(key("ActPasteWave"), 2, Qt::ToolButtonTextUnderIcon))
+  clipboard->AddActionKeyWithMenu(key("ActCopyWave"), 0, Qt::ToolButtonTextBesideIcon, nullptr, 1);
+  clipboard->AddActionKeyWithMenu(key("ActPasteWave"), 2, Qt::ToolButtonTextUnderIcon,
+                                  ActionMenu(ribbon, clipboard, "PasteMenu",
+                                             {"ActPasteOverwrite", "ActPasteAppend", "ActPastePrepend",
+                                              "ActPasteMultipleCopies", "ActPasteMix"}),
+                                  1);
+  TMenu* const shapes = ActionMenu(ribbon, clipboard, "CrossfadeMenu",
+                                   {"ActXFadeLinear", "ActXFadeSinus", "ActXFadeSquareRoot"});
+  if (QToolButton* crossfade =
+          clipboard->AddActionKeyWithMenu(key("ActXFade"), 2, Qt::ToolButtonTextUnderIcon, shapes, 1))
   {
-    paste->setMenu(ActionMenu(
-        ribbon, clipboard, "PasteMenu",
-        {"ActPasteOverwrite", "ActPasteAppend", "ActPastePrepend", "ActPasteMultipleCopies", "ActPasteMix"}));
-    paste->setPopupMode(QToolButton::MenuButtonPopup);
-  }
-  if (QToolButton* crossfade = clipboard->AddActionKey(key("ActXFade"), 2, Qt::ToolButtonTextUnderIcon))
-  {
-    QMenu* shapes = ActionMenu(ribbon, clipboard, "CrossfadeMenu",
-                               {"ActXFadeLinear", "ActXFadeSinus", "ActXFadeSquareRoot"});
     crossfade->setObjectName(QStringLiteral("CrossfadeButton"));
-    crossfade->setMenu(shapes);
-    crossfade->setPopupMode(QToolButton::MenuButtonPopup);
     crossfade->setProperty("_ambrel_ActionKey", QByteArray("ActXFadeLinear"));
-    // The button remembers the shape chosen last: its icon and the action its main part runs.
+    // The button remembers the shape chosen last: its icon and the action its main part runs. A
+    // registry that only asks the shapes for their state changes nothing.
     QPointer<QToolButton> const button(crossfade);
     for (QAction* shape : shapes->actions())
       QObject::connect(shape, &QAction::triggered, crossfade,
-                       [button, shape]
+                       [button, shape, &ribbon]
                        {
-                         if (!button)
+                         TActionRegistry const* const registry = ribbon.GetActionRegistry();
+                         if (!button || (registry && !registry->IsExecuteContextRO()))
                            return;
                          button->setIcon(shape->icon());
                          button->setProperty("_ambrel_ActionKey", shape->objectName().toLatin1());
@@ -257,32 +242,40 @@ void BuildEditWaveSection(TRibbonControl& ribbon)
     nudge->AddActionKey(key(name), 0, Qt::ToolButtonIconOnly);
 
   TRibbonPanel* snapping = section->AddPanel(PanelTitle("Snapping"), 1);
-  AddActionCheckBox(snapping, key("ActSnapToZeroCrossing"));
+  snapping->AddCheckBox(key("ActSnapToZeroCrossing"));
   QAction* userMagnets = key("ActSnapToUserMagnets");
-  AddActionCheckBox(snapping, userMagnets);
+  snapping->AddCheckBox(userMagnets);
   QToolButton* magnets =
       AddMenuButton(ribbon, snapping, "Magnets", "Magnets", Icon(QStringLiteral("magnet 16")),
                     "Set what bounds can be snapped to.",
                     {"ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime", "ActMagnetizeMarkers",
                      "ActMagnetizeSelectionEdges", "ActMagnetizeCursor"});
-  QMenu* magnetMenu = magnets->menu();
+  auto* const magnetMenu = static_cast<TMenu*>(magnets->menu());
   magnetMenu->installEventFilter(new TStickyMenuFilter(magnetMenu));
-  QObject::connect(magnetMenu, &QMenu::aboutToShow, magnetMenu,
+  QObject::connect(magnetMenu, &TMenu::SignalAboutToBeAutoEnabled, magnetMenu,
                    [magnetMenu] { magnetMenu->setEnabled(g_magnetOptions.useWaveUserMagnets); });
   if (userMagnets)
   {
+    // The menu (its own action with it) and its button follow the user magnets' check mark: each
+    // time the registry brings the action up to date, and when its check mark changes otherwise.
     QPointer<QToolButton> const button(magnets);
-    auto const follow = [button, userMagnets]
+    auto const follow = [button, magnetMenu, userMagnets]
     {
+      magnetMenu->setEnabled(userMagnets->isChecked());
       if (button)
         button->setEnabled(userMagnets->isChecked());
     };
-    QObject::connect(userMagnets, &QAction::changed, magnets, follow);
+    if (auto* const snap = qobject_cast<TAction*>(userMagnets))
+      QObject::connect(snap, &TAction::SignalUpdated, magnetMenu, follow);
+    QObject::connect(userMagnets, &QAction::changed, magnetMenu, follow);
+    follow();
     if (TActionRegistry* registry = ribbon.GetActionRegistry())
       registry->UpdateAction("ActSnapToUserMagnets");
-    follow();
   }
 }
+
+namespace
+{
 
 void BuildWaveProcessSection(TRibbonControl& ribbon)
 {
@@ -322,6 +315,6 @@ void BuildWaveProcessSection(TRibbonControl& ribbon)
 
 void RegisterWaveRibbonSections()
 {
-  TRibbonControl::RegisterSectionBuilder(6, &BuildEditWaveSection);
+  TRibbonControl::RegisterSectionBuilder(6, &SetupWaveEditSection);
   TRibbonControl::RegisterSectionBuilder(16, &BuildWaveProcessSection);
 }

@@ -1,7 +1,7 @@
 // Runs the built program with its user interface on a virtual X display of its own (Xvfb): the main
 // window appears under the program's name, and closing it as a window manager would quits the program
-// cleanly. Skipped when Xvfb or the X utilities are not installed (scripts/install-deps has them),
-// except under CI=true, where that fails.
+// cleanly, also with an audio file open. Skipped when Xvfb or the X utilities are not installed
+// (scripts/install-deps has them), except under CI=true, where that fails.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -164,7 +164,12 @@ bool RequestClose(QString const& display, quint32 window)
 }
 } // namespace
 
-TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
+namespace
+{
+// Starts the program (with the audio file on its command line, when there is one), waits for its main
+// window and, with a file, until the program reports it opened; then closes the window as a window
+// manager would: the program ends normally with exit code 0 and no sanitizer report.
+void RunTheProgramAndCloseIt(bool withAudioFile)
 {
   QString const xvfb = QStandardPaths::findExecutable("Xvfb");
   QString const xwininfo = QStandardPaths::findExecutable("xwininfo");
@@ -213,7 +218,8 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
   QDir().mkpath(settingsRoot);
   QFile switches(settingsRoot + "/varnelo.ini");
   ASSERT_TRUE(switches.open(QIODevice::WriteOnly));
-  switches.write("[General]\nlogging=true\ndiagWhenQuitting=true\n");
+  // The command line's steps too: "Opened" tells that the audio file is open.
+  switches.write("[General]\nlogging=true\ndiagWhenQuitting=true\nLogRules=Log.CommandLine.info=true\n");
   switches.close();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   environment.insert("QT_XCB_GL_INTEGRATION", "none");
@@ -230,7 +236,19 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
     QFile file(log);
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
   };
-  program.start(QStringLiteral(VARNELO_PROGRAM_PATH), {"-testUi"});
+  // The built-in tests' switch takes the command line for itself: a file goes alone.
+  QStringList arguments;
+  QString const audioFile = home.filePath("tone.wav");
+  if (withAudioFile)
+  {
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", audioFile, "synth", "2",
+                                        "sine", "440"}),
+              0);
+    arguments << audioFile;
+  }
+  else
+    arguments << QStringLiteral("-testUi");
+  program.start(QStringLiteral(VARNELO_PROGRAM_PATH), arguments);
   ASSERT_TRUE(program.waitForStarted(kStartMs));
 
   // A top-level window of the program's name that is an ordinary window (not the splash screen) and
@@ -261,6 +279,16 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
                         << "program output:\n"
                         << programOutput().toStdString();
 
+  if (withAudioFile)
+  {
+    // The command line is handled once the window stands.
+    QDeadlineTimer const opened(kWindowMs);
+    while (!programOutput().contains(QStringLiteral("Opened ") + audioFile) && !opened.hasExpired() &&
+           program.state() == QProcess::Running)
+      QThread::msleep(kPollPauseMs);
+    ASSERT_TRUE(programOutput().contains(QStringLiteral("Opened ") + audioFile))
+        << programOutput().toStdString();
+  }
   ASSERT_TRUE(RequestClose(display.Name(), window));
   bool const finished = program.waitForFinished(kQuitMs);
   if (!finished)
@@ -272,4 +300,20 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
   ASSERT_TRUE(finished) << errors.toStdString();
   EXPECT_EQ(QProcess::NormalExit, program.exitStatus()) << errors.toStdString();
   EXPECT_EQ(0, program.exitCode()) << errors.toStdString();
+  EXPECT_FALSE(errors.contains(QLatin1String("Sanitizer")) || errors.contains(QLatin1String("runtime error")))
+      << errors.toStdString();
+}
+} // namespace
+
+TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
+{
+  RunTheProgramAndCloseIt(false);
+}
+
+// With an audio file open the window's close ends the project first; the program still quits cleanly.
+TEST(GuiProgramTest, ClosingTheWindowWithAnAudioFileOpenQuitsCleanly)
+{
+  if (QStandardPaths::findExecutable("sox").isEmpty())
+    GTEST_SKIP() << "sox is not installed (scripts/install-deps)";
+  RunTheProgramAndCloseIt(true);
 }

@@ -357,7 +357,7 @@ TEST_F(RegularTasksTest, PlayingDocumentShowsPlaybackAndItsPosition)
   TViewNotifications shownHints(shown);
   TViewNotifications hiddenHints(hidden);
   g_waveSignaler.ActivateView(&view);
-  app.StartRegularTimer();
+  app.StartPeriodicTimer();
   ASSERT_TRUE(app.IsRegularTimerRunning());
 
   g_playbackEngine->SetPlayingState(&shown, true);

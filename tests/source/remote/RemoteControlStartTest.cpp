@@ -7,18 +7,18 @@
 
 namespace
 {
-TEST(StartRemoteControlSupport, FillsTheManagersRegistryOnce)
+TEST(StartRemoteControl, FillsTheManagersRegistryOnce)
 {
   TControllableParameterRegistry const& registry = TRemoteControlManager::GetParameterRegistry();
   EXPECT_TRUE(registry.Parameters().isEmpty());
 
-  StartRemoteControlSupport();
+  StartRemoteControl();
   ASSERT_EQ(registry.Parameters().size(), 89);
   EXPECT_STREQ(registry.Parameters().front()->name, "TogglePlayback");
   EXPECT_STREQ(registry.Parameters().back()->name, "EQ4_Q");
   EXPECT_NE(registry.FindParameter("GlobalLoopPlayback"), nullptr);
 
-  StartRemoteControlSupport();
+  StartRemoteControl();
   EXPECT_EQ(registry.Parameters().size(), 89);
 }
 } // namespace

@@ -20,11 +20,18 @@
 #include "source/documents/TWave.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/TMarkersControl.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/podcast/TPodcast.h"
+#include "source/podcast/views/TPodcastSignaler.h"
+#include "source/podcast/views/TPodcastView.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
 #include "support/ProcessUntil.h"
@@ -34,8 +41,10 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -50,8 +59,8 @@ namespace
 class TRecordingApplication : public TWorkspaceApplication
 {
 public:
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override { events << "StartRegularTimer"; }
+  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
+  void StartPeriodicTimer() override { events << "StartPeriodicTimer"; }
   void MasterSectionWindowCreated(QWidget*) override { events << "MasterSectionWindowCreated"; }
   bool IsSequencerDocument(QUuid const&) const override { return false; }
 
@@ -164,7 +173,7 @@ TEST_F(MainWorkspaceTest, StartsInTheFrameworksOrderWithTheDefaultLayout)
   EXPECT_EQ(events, (QStringList{"InitApplicationWindow", "DoBeforeRestoreLayout", "ApplyDefaultWindowLayout",
                                  "_RestoredGeneralWindowLayout", "DoAfterRestoreLayout",
                                  "SignalAfterRestoreLayout"}));
-  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartRegularTimer"}))
+  EXPECT_EQ(m_application.events, (QStringList{"MasterSectionWindowCreated", "StartPeriodicTimer"}))
       << "the Master Section window is made once, before the layout";
   EXPECT_TRUE(g_app->IsCommandLineReady()) << "a later launch's command line is taken from now on";
   (void)pendingPassesBefore;
@@ -754,4 +763,162 @@ TEST_F(MainWorkspaceTest, NewDocumentLikeAnotherAndDrops)
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&workspace, &drop);
   EXPECT_FALSE(drop.isAccepted());
+}
+
+namespace
+{
+// A document that agrees to close or not, as told.
+class TClosingDocument : public TDocument
+{
+public:
+  explicit TClosingDocument(bool& agrees) : m_agrees(agrees) {}
+  int CanCloseDocument(QObject*, int, bool) override { return m_agrees ? 1 : 0; }
+
+private:
+  bool& m_agrees;
+};
+} // namespace
+
+TEST_F(MainWorkspaceTest, TheFocusedViewsOfEachKind)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  EXPECT_EQ(workspace.GetWindowRibbon(), workspace.GetRibbon());
+  ASSERT_NE(workspace.GetRibbon(), nullptr);
+  EXPECT_EQ(workspace.ActiveFileGroup(), GetProject().GetActiveFileGroup());
+
+  TWave wave(nullptr);
+  TWaveView waveView(&wave);
+  TMontage montage;
+  TMontageView montageView(&montage);
+  TPodcast podcast;
+  TPodcastView podcastView(&podcast);
+  enum EKind
+  {
+    ENone,
+    EAudioFile,
+    EMontage,
+    EPodcast
+  };
+  for (EKind const kind : {EAudioFile, EMontage, EPodcast, ENone})
+  {
+    g_waveSignaler.ActivateView(kind == EAudioFile ? &waveView : nullptr);
+    g_montageSignaler.SetActiveView(kind == EMontage ? &montageView : nullptr);
+    g_podcastSignaler.SetActiveView(kind == EPodcast ? &podcastView : nullptr);
+    EXPECT_EQ(workspace.GetActiveWaveView(), kind == EAudioFile ? waveView.GetMainControl() : nullptr)
+        << kind;
+    EXPECT_EQ(workspace.GetActiveWaveOverviewPane(),
+              kind == EAudioFile ? waveView.GetOverviewControl() : nullptr)
+        << kind;
+    EXPECT_EQ(workspace.GetActiveMontageView(), kind == EMontage ? &montageView : nullptr) << kind;
+    TAudioObjectWidget* const audio = kind == EAudioFile ? static_cast<TAudioObjectWidget*>(&waveView)
+                                      : kind == EMontage ? static_cast<TAudioObjectWidget*>(&montageView)
+                                                         : nullptr;
+    EXPECT_EQ(workspace.GetActiveAudioObjectWidget(), audio) << kind;
+  }
+  ASSERT_NE(waveView.GetMainControl(), nullptr);
+  g_waveSignaler.ActivateView(nullptr);
+  g_montageSignaler.SetActiveView(nullptr);
+  g_podcastSignaler.SetActiveView(nullptr);
+}
+
+TEST_F(MainWorkspaceTest, CloseEndsTheProjectOnlyWhenTheDocumentsAgree)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.show();
+  GetProject().CreateEmptyFileGroup(1, QUuid::createUuid(), true);
+  bool agrees = false;
+  QPointer<TDocument> const document = new TClosingDocument(agrees);
+  ASSERT_TRUE(GetProject().InsertDoc(document, TProject::kHidden, TFilePlacement::DefaultValid(), 0));
+
+  // Refused: the window stays, and so does the project.
+  EXPECT_FALSE(workspace.close());
+  EXPECT_TRUE(workspace.isVisible());
+  EXPECT_FALSE(GetProject().GetFileGroups().isEmpty());
+  EXPECT_TRUE(document);
+
+  agrees = true;
+  EXPECT_TRUE(workspace.close());
+  EXPECT_TRUE(GetProject().GetFileGroups().isEmpty());
+  EXPECT_TRUE(GetProject().GetDocuments().isEmpty());
+  EXPECT_FALSE(document) << "the project's documents go with it";
+}
+
+TEST_F(MainWorkspaceTest, AProjectChangeRebuildsTabGroupsHidesTheBackstageAndRenewsTheTitle)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  workspace.show();
+  QUuid const key = QUuid::createUuid();
+  GetProject().CreateEmptyFileGroup(2, key, true);
+  ASSERT_EQ(workspace.GetEditArea()->FindDockSite(key), nullptr);
+  ShowBackstagePage(0, 0);
+  ASSERT_TRUE(workspace.GetBackstageView()->IsVisibleAndCovering());
+  workspace.setWindowTitle(QStringLiteral("stale"));
+
+  workspace.OnActiveProjectChanged();
+  EXPECT_NE(workspace.GetEditArea()->FindDockSite(key), nullptr);
+  EXPECT_FALSE(workspace.GetBackstageView()->IsVisibleAndCovering());
+  EXPECT_EQ(workspace.windowTitle(), QGuiApplication::applicationDisplayName()) << "no active document";
+
+  // The tab group that would host a new audio file: in the file group's dock site, in any, or none.
+  EXPECT_FALSE(workspace.GetHostTabGroupKey(key, true, 1, true).isEmpty());
+  EXPECT_TRUE(workspace.GetHostTabGroupKey(QUuid::createUuid(), true, 1, true).isEmpty());
+  EXPECT_FALSE(workspace.GetHostTabGroupKey(QUuid(), false, 1, true).isEmpty());
+  GetProject().EndProject();
+}
+
+TEST_F(MainWorkspaceTest, ActivationChecksTheActivateActionWithoutRunningIt)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  QAction* const action = workspace.FindActivateAction();
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action, workspace.FindActivateAction()) << "one action";
+  EXPECT_EQ(workspace.GetCaption(), QStringLiteral("Workspace"));
+  EXPECT_EQ(workspace.GetIdentifier(), QByteArray("varnelo_main_workspace"));
+  int ran = 0;
+  QObject::connect(action, &QAction::triggered, [&ran] { ++ran; });
+  QSignalSpy toggled(action, &QAction::toggled);
+  for (bool const active : {true, false, true})
+  {
+    workspace.OnMainWindowActivationChange(active);
+    EXPECT_EQ(action->isChecked(), active);
+  }
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(toggled.count(), 0) << "signals blocked";
+}
+
+TEST_F(MainWorkspaceTest, TheEndOfTheStartUpIsRecordedForTheNextStart)
+{
+  g_app->ReadApplicationRunOnceOk();
+  EXPECT_FALSE(g_app->ReadApplicationRunOnceOk()) << "read and cleared";
+  TMainWorkspace& workspace = MakeWorkspace();
+  EXPECT_FALSE(g_app->GetAppSettings().GetSettings().value("ApplicationRunOnceOk").toBool());
+  workspace.SetUpApplicationWindow();
+  EXPECT_TRUE(g_app->GetAppSettings().GetSettings().value("ApplicationRunOnceOk").toBool());
+  // What the next start reads.
+  EXPECT_TRUE(g_app->ReadApplicationRunOnceOk());
+  EXPECT_FALSE(g_app->ReadApplicationRunOnceOk());
+}
+
+TEST_F(MainWorkspaceTest, DestructionDetachesTheActiveAudioFile)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  TWave wave(nullptr);
+  TWaveView view(&wave);
+  SetActiveView(&view);
+  ASSERT_EQ(workspace.ActiveDoc(), &wave);
+  TActionRegistry& registry = workspace.GetActionRegistry();
+  RegisterWaveActionUpdates(registry, wave, nullptr);
+  ASSERT_FALSE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
+  // What the destructor does to the document's maps.
+  DetachFromMainWindow(registry, wave, &view, nullptr);
+  EXPECT_TRUE(registry.GetActionMap(&wave, "2SignalDataChanged()").isEmpty());
+  EXPECT_TRUE(registry.GetActionMap(view.GetMainControl(), "2SignalNavigationEvent()").isEmpty());
+
+  // With the maps in place again, the window goes with the document still active: the document's
+  // signals reach nothing of it afterwards.
+  RegisterWaveActionUpdates(registry, wave, nullptr);
+  delete m_workspace;
+  m_workspace = nullptr;
+  emit wave.SignalDataChanged();
+  SetActiveView(nullptr);
 }

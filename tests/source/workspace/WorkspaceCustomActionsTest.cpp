@@ -294,8 +294,8 @@ class TKindRecorder : public TWorkspaceApplication
 {
 public:
   QStringList kinds;
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override {}
+  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
+  void StartPeriodicTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
   bool IsSequencerDocument(QUuid const&) const override { return false; }
   bool SwitchToDocumentKind(QByteArray const& kind) override

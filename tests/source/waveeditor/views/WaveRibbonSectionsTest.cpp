@@ -265,8 +265,10 @@ TEST(WaveRibbonSections, EditWaveSectionLayoutCrossfadeAndMagnets)
   ASSERT_NE(magnets, nullptr);
   userMagnets->setChecked(false);
   EXPECT_FALSE(magnets->isEnabled());
+  EXPECT_FALSE(magnets->menu()->menuAction()->isEnabled());
   userMagnets->setChecked(true);
   EXPECT_TRUE(magnets->isEnabled());
+  EXPECT_TRUE(magnets->menu()->menuAction()->isEnabled());
 
   TWave wave(nullptr);
   ribbon.ConfigureForDocument(&wave);
@@ -321,4 +323,58 @@ TEST(WaveRibbonSections, MenuIconsAndTheMagnetsMenuStaysOpen)
   EXPECT_EQ(triggered, 3);
   menu->close();
   g_magnetOptions.useWaveUserMagnets = useMagnets;
+}
+
+TEST(WaveRibbonSections, EditSectionShownForAudioFilesOnlyAndTheCrossfadeShapeFollowsRealChoices)
+{
+  TEditSectionRig rig;
+  TActionRegistry& registry = rig.registry;
+  TRibbonControl& ribbon = *rig.ribbon;
+  TWave wave(nullptr);
+  QObject other;
+  struct TCase
+  {
+    QObject* document;
+    bool shown;
+  } const cases[] = {{&wave, true}, {&other, false}, {nullptr, false}};
+  for (TCase const& c : cases)
+  {
+    EXPECT_EQ(UpdateWaveEditSection(ribbon, c.document), c.shown);
+    EXPECT_EQ(rig.section->IsShown(), c.shown);
+  }
+
+  auto* crossfade = rig.section->findChild<QToolButton*>("CrossfadeButton");
+  ASSERT_NE(crossfade, nullptr);
+  EXPECT_EQ(crossfade->popupMode(), QToolButton::MenuButtonPopup);
+  QAction* sinus = registry.GetAction("ActXFadeSinus");
+  QPixmap picture(16, 16);
+  picture.fill(Qt::red);
+  sinus->setIcon(QIcon(picture));
+  QAction* square = registry.GetAction("ActXFadeSquareRoot");
+  // Triggered while the registry only asks for states (here from another action's update): no change.
+  registry.RegisterHandler("ActAsker", new QAction(&rig.owner),
+                           [square](TActionRegistry& r)
+                           {
+                             if (!r.IsExecuteContext(true))
+                               square->trigger();
+                           });
+  registry.UpdateAction("ActAsker");
+  EXPECT_EQ(crossfade->property("_ambrel_ActionKey").toByteArray(), QByteArray("ActXFadeLinear"));
+
+  // Chosen from the menu: the button takes the shape's icon and runs it next.
+  auto* shapes = rig.section->findChild<QMenu*>("CrossfadeMenu");
+  ASSERT_NE(shapes, nullptr);
+  shapes->actions().at(1)->trigger();
+  EXPECT_EQ(crossfade->property("_ambrel_ActionKey").toByteArray(), QByteArray("ActXFadeSinus"));
+  EXPECT_EQ(crossfade->icon().cacheKey(), sinus->icon().cacheKey());
+  int runs = 0;
+  registry.SetHandler("ActXFadeSinus",
+                      [&runs](TActionRegistry& r)
+                      {
+                        if (r.IsExecuteContext(true))
+                          ++runs;
+                      });
+  crossfade->setEnabled(true);
+  crossfade->click();
+  EXPECT_EQ(runs, 1);
 }

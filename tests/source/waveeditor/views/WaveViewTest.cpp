@@ -877,8 +877,8 @@ namespace
 class TSequencerApplication : public TWorkspaceApplication
 {
 public:
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override {}
+  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
+  void StartPeriodicTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
   bool IsSequencerDocument(QUuid const& id) const override
   {

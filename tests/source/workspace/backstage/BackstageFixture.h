@@ -23,8 +23,8 @@
 class TQuietApplication : public TWorkspaceApplication
 {
 public:
-  void AddAppMiscMenuReference(TMenuReferenceList&) override {}
-  void StartRegularTimer() override {}
+  void AddInvisibleMenuAppMisc(TMenuReferenceList&) override {}
+  void StartPeriodicTimer() override {}
   void MasterSectionWindowCreated(QWidget*) override {}
   bool IsSequencerDocument(QUuid const&) const override { return false; }
 };
