@@ -20,6 +20,7 @@
 #include "source/documents/TWave.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/TMarkersControl.h"
+#include "source/markers/ui/TWaveMarkerControl.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -258,7 +259,7 @@ TEST_F(MainWorkspaceTest, ToggleClosesAWindowInFrontAndRevealsOtherwise)
   EXPECT_TRUE(manager.IsPanelOpen("MarkersWindow"));
   auto* const markers = qobject_cast<TMarkersControl*>(manager.RegisteredTabPanel("MarkersWindow"));
   ASSERT_NE(markers, nullptr);
-  EXPECT_EQ(markers->GetSelectedWaveMarker(), 0);
+  EXPECT_FALSE(markers->GetWavePage()->GetSelectionModel()->hasSelection());
 }
 
 TEST_F(MainWorkspaceTest, ARestartKeepsDockAreasFloatingAndVisibility)
