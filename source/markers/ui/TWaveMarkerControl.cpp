@@ -96,6 +96,10 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent) : QWidget(parent), m_reg
   m_table->setSelectionModel(m_selection);
   if (made != m_selection)
     made->deleteLater();
+  // Symbols, names and times fit their contents as they change; Length takes the rest.
+  for (int column = 0; column < 4; ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  header->setStretchLastSection(true);
   header->setSortIndicator(3, Qt::AscendingOrder);
   m_table->setSortingEnabled(true);
 
