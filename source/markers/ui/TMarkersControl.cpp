@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -39,7 +40,11 @@ TMarkersControl::TMarkersControl(QWidget* parent) : TToolPanel(parent)
   setObjectName(QLatin1String(kPanelName));
   auto* const layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The panel's own minimum holds, not its table's.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   m_pages = new QStackedWidget(this);
+  // The tables scroll inside the panel's own floor.
+  m_pages->setMinimumSize(1, 1);
   m_wavePage = new TWaveMarkerControl(m_pages);
   // The montage's table comes with the montage markers.
   m_montagePage = new QWidget(m_pages);
@@ -99,8 +104,15 @@ QSize TMarkersControl::sizeHint() const
 
 QSize TMarkersControl::minimumSizeHint() const
 {
-  QSize const content = TToolPanel::minimumSizeHint();
-  return QSize(std::max(content.width(), 400), std::max(content.height(), 120));
+  // The table scrolls: beyond its floor the window leaves the room to the documents, so that the
+  // main window fits a laptop's screen.
+  QScreen const* const shownOn = screen();
+  return QSize(400, MinimumHeightForScreen(shownOn ? shownOn->availableSize().height() : 1024));
+}
+
+int TMarkersControl::MinimumHeightForScreen(int availableHeight)
+{
+  return availableHeight < 800 ? 90 : 120;
 }
 
 void TMarkersControl::SetDefaultFocus()

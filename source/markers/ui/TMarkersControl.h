@@ -39,7 +39,10 @@ public:
   void SelectMontageMarkerById(int markerId);
 
   QSize sizeHint() const override;
+  // At least 400 wide and 120 high, 90 high on a screen less than 800 high, whatever the table asks
+  // for, so that the main window fits a laptop's screen.
   QSize minimumSizeHint() const override;
+  static int MinimumHeightForScreen(int availableHeight);
   void SetDefaultFocus() override;
 
 public slots:

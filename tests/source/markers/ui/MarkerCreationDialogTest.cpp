@@ -299,3 +299,20 @@ TEST_F(MarkerCreationDialogTest, ARegionFromTheSelectionTakesTheDefaultNames)
   EXPECT_EQ(MarkerAt(200, EMarkerRegionEnd)->GetName(), "Default 12");
   EXPECT_FALSE(CreateRegionFromSelection(nullptr, EMarkerRegionStart));
 }
+
+TEST_F(MarkerCreationDialogTest, ARangeEdgeGoesWhereThePaneSnapsIt)
+{
+  g_waveDocumentOptions.snapToZeroCrossing = true;
+  frame_t const asked = 57;
+  frame_t const snapped = Main()->SnapMarkerPosition(EMarkerRegionStart, asked);
+  ASSERT_NE(snapped, asked) << "the fixture's sines cross zero elsewhere";
+  ASSERT_TRUE(Open());
+  ChooseType(EMarkerRegionStart);
+  document->SetCursorPosition(3, asked, false, false, false);
+  QTest::mouseClick(dialog->m_create, Qt::LeftButton);
+  EXPECT_TRUE(MarkerAt(snapped, EMarkerRegionStart));
+  // A generic marker stays where asked.
+  ChooseType(EMarkerGeneric);
+  QTest::mouseClick(dialog->m_create, Qt::LeftButton);
+  EXPECT_TRUE(MarkerAt(asked, EMarkerGeneric));
+}

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -79,8 +80,11 @@ TEST_F(MarkersWindowTest, ThePageFollowsTheFocusedDocumentsKind)
   EXPECT_EQ(markers->windowTitle(), "<color1>MARKERS</color1>");
   EXPECT_EQ(markers->DockFeatures(), 91);
   EXPECT_EQ(markers->sizeHint(), QSize(600, 200));
-  EXPECT_GE(markers->minimumSizeHint().width(), 400);
-  EXPECT_GE(markers->minimumSizeHint().height(), 120);
+  EXPECT_EQ(markers->minimumSizeHint().width(), 400);
+  EXPECT_EQ(markers->minimumSizeHint().height(),
+            TMarkersControl::MinimumHeightForScreen(markers->screen()->availableSize().height()));
+  EXPECT_EQ(TMarkersControl::MinimumHeightForScreen(1024), 120);
+  EXPECT_EQ(TMarkersControl::MinimumHeightForScreen(768), 90);
   EXPECT_EQ(Page()->GetActionRegistry().GetName(), "WaveMarkerControlRegistry");
   EXPECT_EQ(Page()->GetMenuBar()->objectName(), "MenuBarWaveMarkers");
   EXPECT_EQ(markers->GetShownPage(), TMarkersControl::kWavePage);
