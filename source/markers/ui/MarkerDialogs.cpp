@@ -67,7 +67,7 @@ QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int star
 
 bool CreateRegionFromSelection(TAudioObject* document, int startType)
 {
-  if (!document)
+  if (!document || GetPartnerType(startType) < 0)
     return false;
   QPair<QString, QString> const names = GetNewRegionMarkerNames(document, startType);
   return document->CreateMarkerPair(startType, GetPartnerType(startType), names.first, names.second, true);

@@ -298,6 +298,10 @@ TEST_F(MarkerCreationDialogTest, ARegionFromTheSelectionTakesTheDefaultNames)
   EXPECT_EQ(MarkerAt(100, EMarkerRegionStart)->GetName(), "Default 11");
   EXPECT_EQ(MarkerAt(200, EMarkerRegionEnd)->GetName(), "Default 12");
   EXPECT_FALSE(CreateRegionFromSelection(nullptr, EMarkerRegionStart));
+  // A type that opens no range makes no pair.
+  int const count = document->GetWaveMarkers().GetCount();
+  EXPECT_FALSE(CreateRegionFromSelection(document.get(), EMarkerGeneric));
+  EXPECT_EQ(document->GetWaveMarkers().GetCount(), count);
 }
 
 TEST_F(MarkerCreationDialogTest, ARangeEdgeGoesWhereThePaneSnapsIt)
