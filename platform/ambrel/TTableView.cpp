@@ -5,8 +5,24 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 TTableView::TTableView(QWidget* parent) : QTableView(parent) {}
+
+void TTableView::MakeRowVisible(int row)
+{
+  QAbstractItemModel const* const shown = model();
+  if (!shown || row < 0 || row >= shown->rowCount())
+    return;
+  int column = 0;
+  while (column < shown->columnCount() && isColumnHidden(column))
+    ++column;
+  if (column < shown->columnCount())
+    scrollTo(shown->index(row, column), QAbstractItemView::EnsureVisible);
+}
 
 void TTableView::startDrag(Qt::DropActions supportedActions)
 {
@@ -125,4 +141,69 @@ TViewHelper* GetViewHelper(TTableView* view)
   if (auto* const helper = view->findChild<TViewHelper*>(QString(), Qt::FindDirectChildrenOnly))
     return helper;
   return new TViewHelper(view);
+}
+
+TClickItemDelegate::TClickItemDelegate(int inputEvents, QObject* parent)
+    : QStyledItemDelegate(parent), m_inputEvents(inputEvents)
+{
+}
+
+bool TClickItemDelegate::ClickedCellLogicalOffsetInLeftPart(QVariant const& value)
+{
+  bool isDouble = false;
+  double const offset = value.toDouble(&isDouble);
+  return isDouble && offset >= 0.0 && offset <= 0.5;
+}
+
+bool TClickItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                     QStyleOptionViewItem const& option, QModelIndex const& index)
+{
+  if (!model || !index.isValid())
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  QEvent::Type const type = event->type();
+  bool const press = type == QEvent::MouseButtonPress && (m_inputEvents & EClickOnPress);
+  bool const doubleClick = type == QEvent::MouseButtonDblClick && (m_inputEvents & EClickOnDoubleClick);
+  if ((press || doubleClick) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+  {
+    if (!index.data(kClickableRole).toBool())
+      return QStyledItemDelegate::editorEvent(event, model, option, index);
+    QRect const cell = option.rect;
+    double const x = static_cast<QMouseEvent*>(event)->pos().x() - cell.left();
+    double const offset = cell.width() > 0 ? std::clamp(x / cell.width(), 0.0, 1.0) : 0.0;
+    model->setData(index, offset, kClickRole);
+    // A press also selects the row as any press does; the click has been handled.
+    return doubleClick;
+  }
+  if (type == QEvent::KeyPress && (m_inputEvents & EActivateOnReturn))
+  {
+    int const key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index.data(kActivateRole).toBool())
+      return model->setData(index, true, kActivateRole);
+  }
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+void TTableViewMememtoMap::StoreTopIndexForTable(void const* document, QTableView const* table)
+{
+  if (!document || !table)
+    return;
+  m_topRows.insert(document, table->rowAt(0));
+}
+
+void TTableViewMememtoMap::SetTopIndexForTable(void const* document, QTableView* table) const
+{
+  auto const found = m_topRows.constFind(document);
+  if (!table || !table->model() || found == m_topRows.constEnd() || found.value() < 0 ||
+      found.value() >= table->model()->rowCount())
+    return;
+  table->scrollTo(table->model()->index(found.value(), 0), QAbstractItemView::PositionAtTop);
+}
+
+void SelectAllInModel(QItemSelectionModel* selection)
+{
+  QAbstractItemModel const* const model = selection ? selection->model() : nullptr;
+  if (!model || model->rowCount() == 0 || model->columnCount() == 0)
+    return;
+  QItemSelection const all(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+  selection->select(all, QItemSelectionModel::ClearAndSelect);
 }

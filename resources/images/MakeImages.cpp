@@ -3002,6 +3002,27 @@ void MakeSeededIcons()
   for (TSeedIcon const& icon : icons)
     for (int size : {16, 32})
       SaveScaledIcon(QLatin1String(icon.name), size, icon.draw);
+  // The Markers window's tab, at the size of the other tool windows' tabs.
+  SaveScaledIcon(QStringLiteral("markers_multi"), 12,
+                 [](QPainter& p)
+                 {
+                   Flag(p, 2, kAmber);
+                   Flag(p, 7, kBlue);
+                   Flag(p, 12, kGreen);
+                 });
+  // The creation dialog's auto-naming button: a text line with a spark of its own.
+  SaveScaledIcon(QStringLiteral("text_auto_naming"), 16,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.6, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(2, 4), QPointF(9, 4));
+                   p.drawLine(QPointF(5.5, 4), QPointF(5.5, 13));
+                   p.setPen(QPen(kAmber.darker(120), 1.2, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(12.5, 8), QPointF(12.5, 14));
+                   p.drawLine(QPointF(9.5, 11), QPointF(15.5, 11));
+                   p.drawLine(QPointF(10.5, 9), QPointF(14.5, 13));
+                   p.drawLine(QPointF(14.5, 9), QPointF(10.5, 13));
+                 });
   // The speaker numbers beyond the three of the editor tabs, as those are drawn.
   for (int n = 4; n <= 8; ++n)
     SaveIcon(QStringLiteral("number_round_%1 16").arg(n), 16,

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+class IMarkerPositionSnap;
 class QObject;
 class TDocument;
 struct TTimeRulerFormat;
@@ -40,6 +41,8 @@ public:
   // Puts the snapshot's selection, visible range and cursor on the main pane without recording a
   // navigation step; nothing by default.
   virtual void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) { (void)snapshot; }
+  // What adjusts a marker made by hand in this view (its main pane); none by default.
+  virtual IMarkerPositionSnap const* GetMarkerPositionSnap() const { return nullptr; }
 
 protected:
   ~IAudioEditorPane() = default;

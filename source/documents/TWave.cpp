@@ -1276,9 +1276,10 @@ TMarker* TWave::AddNewMarker(frame_t position, int type, IMarkerPositionSnap con
 
 TMarker* TWave::CreateMarker(int type, QString const& name, frame_t position)
 {
-  if (!GetActiveEditorPane(this))
+  IAudioEditorPane const* const pane = GetActiveEditorPane(this);
+  if (!pane)
     return nullptr;
-  return AddNewMarker(position, type, nullptr, name, QString());
+  return AddNewMarker(position, type, pane->GetMarkerPositionSnap(), name, QString());
 }
 
 namespace

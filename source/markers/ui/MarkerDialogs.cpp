@@ -2,6 +2,9 @@
 
 #include "source/documents/TAudioObject.h"
 #include "source/markers/MarkersUiSettings.h"
+#include "source/markers/TMarkerSequence.h"
+#include "source/markers/ui/TMarkerCreationDialog.h"
+#include "source/markers/ui/TMarkerNamingDialog.h"
 #include "source/variables/TContextualVariableSet.h"
 
 #include <QWidget>
@@ -22,16 +25,50 @@ QString GetDefaultMarkerName(int type, TContextualVariableSet const* context)
 
 QObject* ShowMarkerCreationDialog(QObject* view)
 {
-  MarkerDialogCalls().append({"ShowMarkerCreationDialog", view});
-  return nullptr;
+  auto* const parent = qobject_cast<QWidget*>(view);
+  if (!parent)
+    return nullptr;
+  auto* dialog = parent->findChild<TMarkerCreationDialog*>(QStringLiteral("MarkerCreationDialog"),
+                                                           Qt::FindDirectChildrenOnly);
+  if (dialog && dialog->isVisible())
+  {
+    dialog->_Create();
+    return dialog;
+  }
+  if (!dialog)
+    dialog = new TMarkerCreationDialog(parent);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  return dialog;
 }
 
-void ShowMarkerNamingDialog(QWidget*, TAudioObject* document)
+void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document)
 {
-  MarkerDialogCalls().append({"ShowMarkerNamingDialog", document});
+  auto const context = std::make_shared<TContextualVariableSet>(0, nullptr, document, nullptr, QString());
+  TMarkerNamingDialog dialog(parent, g_defaultMarkerNames);
+  dialog.SetHintContext(context);
+  if (dialog.exec() == QDialog::Accepted)
+    g_defaultMarkerNames = dialog.GetNames();
 }
 
 void OpenLevelEnvelopeDialog(QWidget* parent)
 {
   MarkerDialogCalls().append({"OpenLevelEnvelopeDialog", parent});
+}
+
+QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int startType)
+{
+  // The ribbon's marker-name fields answer here once they exist; until then the default names.
+  TContextualVariableSet const context(0, nullptr, document, nullptr, QString());
+  return {GetDefaultMarkerName(startType, &context),
+          GetDefaultMarkerName(GetPartnerType(startType), &context)};
+}
+
+bool CreateRegionFromSelection(TAudioObject* document, int startType)
+{
+  if (!document || GetPartnerType(startType) < 0)
+    return false;
+  QPair<QString, QString> const names = GetNewRegionMarkerNames(document, startType);
+  return document->CreateMarkerPair(startType, GetPartnerType(startType), names.first, names.second, true);
 }

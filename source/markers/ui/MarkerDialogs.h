@@ -1,33 +1,43 @@
-// Least form of the marker creation, default-name and level envelope dialogs until the markers issue builds
-// them: the openers record their calls (tests read them) and show nothing. Main thread only.
+// The openers of the marker dialogs, the default marker name of a type and the region made from the
+// selection with its default names. The level envelope dialog is still a least form that records its
+// calls (tests read them) and shows nothing. Main thread only.
 #pragma once
 
 #include <QObject>
+#include <QPair>
 #include <QPointer>
-#include <QVector>
-
 #include <QString>
+#include <QVector>
 
 class QWidget;
 class TAudioObject;
 class TContextualVariableSet;
+class TMarkerCreationDialog;
 
 // The type's entry of the default-name table (empty when it has none), its text variables expanded
 // from the set when one is given.
 QString GetDefaultMarkerName(int type, TContextualVariableSet const* context);
 
-// The marker creation dialog "MarkerCreationDialog" of the view, brought forward when open; none yet.
+// The view's marker creation dialog "MarkerCreationDialog": when it is shown already, it creates a
+// marker at once (nothing is shown); else it is made when missing, shown and raised. The dialog.
 QObject* ShowMarkerCreationDialog(QObject* view);
-// The default marker names dialog for the document, modal; nothing yet.
+// Runs the default marker names dialog for the document modally; accepted, its names become the
+// table of default names.
 void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document);
 // The level envelope dialog "LevelEnvelope" on the active audio file; the parent is the main
 // workspace. None yet.
 void OpenLevelEnvelopeDialog(QWidget* parent);
+
+// The names of the next start and end marker of a region of that start type.
+QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int startType);
+// A start and an end marker of the type's pair around the document's selection, in one undo step,
+// named by GetNewRegionMarkerNames; false when none was made.
+bool CreateRegionFromSelection(TAudioObject* document, int startType);
 
 struct TMarkerDialogCall
 {
   char const* opener = nullptr;
   QPointer<QObject> target;
 };
-// The calls so far; tests clear them.
+// The calls of the openers that are still least forms; tests clear them.
 QVector<TMarkerDialogCall>& MarkerDialogCalls();

@@ -18,17 +18,6 @@ namespace
 {
 char const* const kMarkerTypeProperty = "_ambrel_MarkerType";
 
-QIcon MarkerTypeIcon(int type)
-{
-  static char const* const names[EMarkerTypeCount] = {
-      "GenericMarker 16",       "TemporaryMarker 16",  "TrackStartMarker 16",      "TrackEndMarker 16",
-      "TrackFrontierMarker 16", "TrackIndexMarker 16", "LoopStartMarker 16",       "LoopEndMarker 16",
-      "MuteStartMarker 16",     "MuteEndMarker 16",    "PlaybackStarterMarker 16", "RegionStartMarker 16",
-      "RegionEndMarker 16",     "ErrorStartMarker 16", "ErrorEndMarker 16",        "CorrectionStartMarker 16",
-      "CorrectionEndMarker 16"};
-  return type >= 0 && type < EMarkerTypeCount ? Icon(QString::fromLatin1(names[type])) : QIcon();
-}
-
 // By region kind: 0 region, 1 loop, 2 CD track, 3 exclusion, 4 error, 5 correction.
 QIcon RegionKindIcon(int kind)
 {
@@ -44,6 +33,17 @@ QString ComboText(char const* text)
   return QCoreApplication::translate("QComboBox", text);
 }
 } // namespace
+
+QIcon MarkerTypeIcon(int type)
+{
+  static char const* const names[EMarkerTypeCount] = {
+      "GenericMarker 16",       "TemporaryMarker 16",  "TrackStartMarker 16",      "TrackEndMarker 16",
+      "TrackFrontierMarker 16", "TrackIndexMarker 16", "LoopStartMarker 16",       "LoopEndMarker 16",
+      "MuteStartMarker 16",     "MuteEndMarker 16",    "PlaybackStarterMarker 16", "RegionStartMarker 16",
+      "RegionEndMarker 16",     "ErrorStartMarker 16", "ErrorEndMarker 16",        "CorrectionStartMarker 16",
+      "CorrectionEndMarker 16"};
+  return type >= 0 && type < EMarkerTypeCount ? Icon(QString::fromLatin1(names[type])) : QIcon();
+}
 
 void FillMarkerTypeCombo(QComboBox* box, uint32_t typeMask, int options)
 {

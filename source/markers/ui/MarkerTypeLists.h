@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class QComboBox;
+class QIcon;
 class QMenu;
 class QWidget;
 class TAudioObject;
@@ -25,6 +26,9 @@ enum EMarkerTypeComboOption : int
   EMarkerComboShortGroups = 0x8, // the pairs' short labels ("Regions")
   EMarkerComboSplice = 0x10      // with pairs: "CD Track Splice" beside the CD tracks
 };
+
+// The marker icon of the type (16 pixels); none outside 0 to 16.
+QIcon MarkerTypeIcon(int type);
 
 // The box is cleared and filled with its signals blocked; the types are the bits of typeMask, the
 // playback marker always last.

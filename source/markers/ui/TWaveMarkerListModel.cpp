@@ -1,11 +1,23 @@
 #include "source/markers/ui/TWaveMarkerListModel.h"
 
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TTableView.h"
+#include "source/documents/AudioEditorPane.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveUndo.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/markers/ui/MarkerTypeLists.h"
+#include "source/transport/PlaybackRequests.h"
+#include "source/transport/ui/PlayActions.h"
+#include "source/waveeditor/views/TWaveControl.h"
+#include "source/waveeditor/views/TWaveView.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -46,11 +58,43 @@ bool IsAnyEndType(int type)
 {
   return IsEndType(type) || type == EMarkerErrorEnd || type == EMarkerCorrectionEnd;
 }
+// The play symbol of column 0 in the table's text colour.
+QIcon PlaySymbol()
+{
+  static QIcon symbol;
+  if (symbol.isNull())
+  {
+    QPixmap pixmap = Icon(QStringLiteral("play 16")).pixmap(16, 16);
+    if (!pixmap.isNull())
+    {
+      QPainter painter(&pixmap);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      painter.fillRect(pixmap.rect(), TTableModel::ThemeTextColor(0));
+    }
+    symbol = QIcon(pixmap);
+  }
+  return symbol;
+}
+
+// The main pane of the document's first view.
+TWaveControl* FirstMainPane(TWave* document)
+{
+  auto* const view = dynamic_cast<TWaveView*>(GetFirstEditorPane(document));
+  return view ? view->GetMainControl() : nullptr;
+}
 } // namespace
 
-TWaveMarkerListModel::TWaveMarkerListModel(QObject* parent) : TTableModel(parent) {}
+TWaveMarkerListModel::TWaveMarkerListModel(QObject* parent)
+    : TTableModel(parent), m_typeMenu(&ExecMarkerTypeMenu)
+{
+}
 
 TWaveMarkerListModel::~TWaveMarkerListModel() = default;
+
+void TWaveMarkerListModel::SetControl(QWidget* control)
+{
+  m_control = control;
+}
 
 void TWaveMarkerListModel::SetDocument(TWave* document)
 {
@@ -142,6 +186,17 @@ QVariant TWaveMarkerListModel::data(QModelIndex const& index, int role) const
       return marker->GetName();
     if (column == 3)
       return double(marker->GetPosition() + TimeOrigin());
+    return {};
+  case Qt::DecorationRole:
+    if (column == 0)
+      return PlaySymbol();
+    if (column == 1)
+      return MarkerTypeIcon(marker->GetType());
+    if (column == 4)
+    {
+      if (TMarker const* end = m_document->GetWaveMarkers().FindClosingMarker(*marker))
+        return MarkerTypeIcon(end->GetType());
+    }
     return {};
   case Qt::TextAlignmentRole:
     if (column == 3)
@@ -244,6 +299,15 @@ bool TWaveMarkerListModel::setData(QModelIndex const& index, QVariant const& val
                             true);
     return true;
   }
+  if (role == kRemoveRowRole)
+  {
+    // The delete key of the table deletes the selected markers as the pane's command does.
+    if (TWaveControl* const pane = FirstMainPane(m_document))
+      pane->_ActDeleteSelectedMarkers(nullptr);
+    return false;
+  }
+  if (role == kClickRole)
+    return Click(index.row(), index.column(), value);
   if (role != Qt::EditRole)
     return false;
   ++m_insideSetData;
@@ -258,6 +322,40 @@ bool TWaveMarkerListModel::setData(QModelIndex const& index, QVariant const& val
     changed = SetTime(index.row(), marker, value);
   --m_insideSetData;
   return changed;
+}
+
+bool TWaveMarkerListModel::Click(int row, int column, QVariant const& value)
+{
+  TMarker* const marker = MarkerAt(row);
+  if (!marker)
+    return false;
+  if (column == 0)
+  {
+    frame_t position = marker->GetPosition();
+    if (TClickItemDelegate::ClickedCellLogicalOffsetInLeftPart(value))
+      position = std::max<frame_t>(0, position - GetPreRollFrames(m_document->m_sampleRate));
+    SetLastPlayResult(InvokePlayOnFocusedViewText(EPlayRangeNone));
+    if (auto const& play = GetPlayActionServices().play)
+      play(m_document, 4, position);
+    return true;
+  }
+  if (column == 1)
+  {
+    int const code = m_typeMenu ? m_typeMenu(m_control, QCursor::pos()) : -1;
+    if (code == 31)
+      return DeleteMarker(row);
+    return code >= 0 && ChangeMarkerType(row, code);
+  }
+  if (column == 4)
+  {
+    TMarker const* const end = m_document->GetWaveMarkers().FindClosingMarker(*marker);
+    TWaveControl* const pane = FirstMainPane(m_document);
+    if (!end || !pane)
+      return false;
+    pane->ShowRange({marker->GetPosition(), end->GetPosition() - 1}, 20, false, true);
+    return true;
+  }
+  return false;
 }
 
 bool TWaveMarkerListModel::ChangeMarkerType(int row, int type)
@@ -304,6 +402,8 @@ QVariant TWaveMarkerListModel::headerData(int section, Qt::Orientation orientati
 {
   if (orientation != Qt::Horizontal)
     return TTableModel::headerData(section, orientation, role);
+  if (role == Qt::DecorationRole && section == 0)
+    return Icon(QStringLiteral("speaker_itemviewheader 16"));
   if (role == Qt::DisplayRole)
   {
     switch (section)

@@ -10,6 +10,10 @@
 
 #include <QPointer>
 
+#include <functional>
+
+class QPoint;
+class QWidget;
 class TMarker;
 class TWave;
 
@@ -29,6 +33,10 @@ public:
   explicit TWaveMarkerListModel(QObject* parent = nullptr);
   ~TWaveMarkerListModel() override;
 
+  // Where the type menu of column 1 opens; the menu runner answers the chosen code (-1 none).
+  void SetControl(QWidget* control);
+  using TTypeMenuRunner = std::function<int(QWidget* parent, QPoint const& position)>;
+  void SetTypeMenuRunner(TTypeMenuRunner runner) { m_typeMenu = std::move(runner); }
   // The document whose markers are listed; null empties the table.
   void SetDocument(TWave* document);
   TWave* GetDocument() const { return m_document; }
@@ -60,7 +68,11 @@ private:
   bool SetTime(int row, TMarker* marker, QVariant const& value);
   void SortRows(int column, int order);
   void MarkCommitted();
+  // The click roles: play from the marker (column 0), the type menu (1), show the region (4).
+  bool Click(int row, int column, QVariant const& value);
 
+  QPointer<QWidget> m_control;
+  TTypeMenuRunner m_typeMenu;
   QPointer<TWave> m_document;
   TPointerArray<TMarker> m_rows;
   int32_t m_sortColumn = 3;

@@ -5,6 +5,8 @@
 #include "source/documents/WaveMarkerEdits.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/MarkerDialogs.h"
+#include "source/markers/ui/TMarkersControl.h"
+#include "source/markers/ui/TWaveMarkerControl.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveView.h"
 
@@ -60,7 +62,7 @@ void TWaveControl::_ActCreateGenericRegionFromSelection(TActionRegistry const* a
 {
   if (!TActionRegistry::Executes(ar, HasDocumentSelection()) || !m_document)
     return;
-  m_document->CreateMarkerPair(EMarkerRegionStart, EMarkerRegionEnd, QString(), QString(), true);
+  CreateRegionFromSelection(m_document, EMarkerRegionStart);
 }
 
 void TWaveControl::_ActDeleteSelectedMarkers(TActionRegistry const* ar)
@@ -75,7 +77,14 @@ void TWaveControl::_ActSelectedAllMarkers(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
-  // Every row of the markers window is one marker of the list.
+  // The rows of the Markers window when it shows this file (its table follows into the markers)...
+  TWaveMarkerControl* const table = GetWaveMarkerControl();
+  if (table && table->GetDocument() == m_document)
+  {
+    SelectAllInModel(table->GetSelectionModel());
+    return;
+  }
+  // ... else every marker of the list.
   TWaveMarkerSequence& markers = m_document->GetWaveMarkers();
   bool changed = false;
   for (int i = 0; i < markers.GetCount(); ++i)

@@ -721,3 +721,8 @@ void TWaveView::_DragStart()
   if (drag)
     drag->deleteLater();
 }
+
+IMarkerPositionSnap const* TWaveView::GetMarkerPositionSnap() const
+{
+  return m_mainWaveControl;
+}

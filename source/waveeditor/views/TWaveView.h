@@ -104,6 +104,7 @@ public:
   QByteArray GetViewMemento() const override;
   bool GetControlSnapshot(TWaveControlSnapshot& snapshot) const override;
   void ApplyControlSnapshot(TWaveControlSnapshot const& snapshot) override;
+  IMarkerPositionSnap const* GetMarkerPositionSnap() const override;
 
   void SetPendingScrollFrame(frame_t frame) { m_pendingScrollFrame = frame; }
 

@@ -20,6 +20,7 @@
 #include "source/documents/TWave.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/TMarkersControl.h"
+#include "source/markers/ui/TWaveMarkerControl.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -267,7 +268,7 @@ TEST_F(MainWorkspaceTest, ToggleClosesAWindowInFrontAndRevealsOtherwise)
   EXPECT_TRUE(manager.IsPanelOpen("MarkersWindow"));
   auto* const markers = qobject_cast<TMarkersControl*>(manager.RegisteredTabPanel("MarkersWindow"));
   ASSERT_NE(markers, nullptr);
-  EXPECT_EQ(markers->GetSelectedWaveMarker(), 0);
+  EXPECT_FALSE(markers->GetWavePage()->GetSelectionModel()->hasSelection());
 }
 
 TEST_F(MainWorkspaceTest, ARestartKeepsDockAreasFloatingAndVisibility)

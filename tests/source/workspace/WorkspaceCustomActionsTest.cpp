@@ -16,7 +16,6 @@
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
-#include "source/markers/ui/MarkerDialogs.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
@@ -526,16 +525,26 @@ TEST_F(HandOverTest, AskedTheyOnlyReportExecutedOnceTheyActOnce)
 
   // The default marker names are the active audio document's; the window's command is reached
   // where no audio file view answers it.
-  MarkerDialogCalls().clear();
+  QStringList namingDialogs;
+  QTimer namingAnswer;
+  QObject::connect(&namingAnswer, &QTimer::timeout,
+                   [&namingDialogs]
+                   {
+                     if (auto* const naming = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                     {
+                       namingDialogs << naming->objectName() + "/" + naming->windowTitle();
+                       naming->reject();
+                     }
+                   });
+  namingAnswer.start(10);
   s_activeAudio = nullptr;
   EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActMarkerNaming"));
-  EXPECT_TRUE(MarkerDialogCalls().isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(namingDialogs.isEmpty());
   s_activeAudio = &first;
   EXPECT_TRUE(Registry().ExecuteSlot(m_workspace, "_ActMarkerNaming"));
-  ASSERT_EQ(MarkerDialogCalls().size(), 1);
-  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "ShowMarkerNamingDialog");
-  EXPECT_EQ(MarkerDialogCalls()[0].target, &first);
-  MarkerDialogCalls().clear();
+  EXPECT_EQ(namingDialogs, QStringList{"MarkerNaming/Default Marker Names"});
+  namingAnswer.stop();
 
   EXPECT_EQ(application.kinds, (QStringList{"Wave", "AudioMontage"}));
   // Blank entries keep their names; a cancelled dialog renames nothing.

@@ -11,7 +11,6 @@
 #include "source/documents/SampleAccess.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/markers/ui/MarkerDialogs.h"
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/ui/TCursorPositionDialog.h"
@@ -21,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -222,7 +222,6 @@ TEST_F(PaneCommandsTest, ARefreshChangesNothing)
   frame_t const last = Main()->GetScene()->GetLastVisibleFrame();
   double const factor = Main()->GetScene()->GetZoom().m_factor;
   uint32_t const shown = document->GetWaveMarkers().GetVisibleTypes();
-  MarkerDialogCalls().clear();
   for (TSlotRow const& row : kSlots)
   {
     SCOPED_TRACE(row.name);
@@ -242,7 +241,7 @@ TEST_F(PaneCommandsTest, ARefreshChangesNothing)
   }
   EXPECT_EQ(Left(), before);
   EXPECT_TRUE(s_messages.isEmpty());
-  EXPECT_TRUE(MarkerDialogCalls().isEmpty());
+  EXPECT_TRUE(view->findChildren<QDialog*>().isEmpty());
   // Enabled, checked and named as the table says.
   struct
   {
@@ -688,11 +687,7 @@ TEST_F(PaneCommandsTest, MarkerCommands)
   {
     bool saved = g_waveDocumentOptions.snapToZeroCrossing;
     TZeroCrossingsOff() { g_waveDocumentOptions.snapToZeroCrossing = false; }
-    ~TZeroCrossingsOff()
-    {
-      g_waveDocumentOptions.snapToZeroCrossing = saved;
-      MarkerDialogCalls().clear();
-    }
+    ~TZeroCrossingsOff() { g_waveDocumentOptions.snapToZeroCrossing = saved; }
   } const zeroCrossingsOff;
   // A region from the selection, in one undo step, selected again by the region command.
   document->SelectRange(100, 199, 3, false, false);
@@ -751,15 +746,25 @@ TEST_F(PaneCommandsTest, MarkerCommands)
   EXPECT_TRUE(registry.ExecuteAction("ActFilterGenericMarker"));
   EXPECT_EQ(document->GetWaveMarkers().GetVisibleTypes(), shown);
 
-  // The dialogs are openers of the markers' own.
-  MarkerDialogCalls().clear();
+  // The creation dialog opens beside the view; the naming dialog runs modally over the window.
   EXPECT_TRUE(registry.ExecuteAction("ActInsertGenericMarkerEx"));
+  auto* const creation = view->findChild<QDialog*>("MarkerCreationDialog", Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(creation);
+  EXPECT_TRUE(creation->isVisible());
+  EXPECT_EQ(creation->windowTitle(), "Create Marker");
+  creation->close();
+  QString seen;
+  QTimer::singleShot(0,
+                     [&seen]
+                     {
+                       if (auto* const naming = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                       {
+                         seen = naming->objectName() + "/" + naming->windowTitle();
+                         naming->reject();
+                       }
+                     });
   EXPECT_TRUE(registry.ExecuteAction("ActMarkerNaming"));
-  ASSERT_EQ(MarkerDialogCalls().size(), 2);
-  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "ShowMarkerCreationDialog");
-  EXPECT_EQ(MarkerDialogCalls()[0].target.data(), view.get());
-  EXPECT_STREQ(MarkerDialogCalls()[1].opener, "ShowMarkerNamingDialog");
-  EXPECT_EQ(MarkerDialogCalls()[1].target.data(), document.get());
+  EXPECT_EQ(seen, "MarkerNaming/Default Marker Names");
 }
 
 TEST_F(PaneCommandsTest, NudgesMoveTheSelectedAudio)
