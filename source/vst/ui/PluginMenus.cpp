@@ -1,10 +1,19 @@
 #include "source/vst/ui/PluginMenus.h"
 
 #include "platform/ambrel/TCaptionStyle.h"
+#include "platform/ambrel/TPresetBox.h"
 #include "source/AudioEngine/TAudioEngine.h"
+#include "source/AudioEngine/TOpcodes.h"
+#include "source/AudioEngine/TPlugin.h"
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/mastersection/SlotPresetContent.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TPluginPreset.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QRect>
+#include <QRegExp>
 
 // --- Organisation tree ------------------------------------------------------------------------------
 
@@ -86,6 +95,80 @@ void TPluginItem::SortChildren(TPluginItem& node)
   node.children.Sort();
   for (int i = 0; i < node.children.GetCount(); ++i)
     SortChildren(*static_cast<TPluginItem*>(node.children[i]));
+}
+
+namespace
+{
+bool s_clearNewPlugins = false;
+}
+
+TPluginItem* TPluginItem::FindGroup(TPluginItem* node, int type)
+{
+  if (!node || node->type < ERoot || node->type > ERecents)
+    return nullptr;
+  if (node->type == type)
+    return node;
+  for (int i = 0; i < node->children.GetCount(); ++i)
+  {
+    auto* child = static_cast<TPluginItem*>(node->children[i]);
+    if (!IsGroup(child->type))
+      continue;
+    if (TPluginItem* found = FindGroup(child, type))
+      return found;
+  }
+  return nullptr;
+}
+
+bool TPluginItem::MatchesFilter(TPluginItem const& node, QRegExp const& filter)
+{
+  if (!IsGroup(node.type))
+    return filter.indexIn(node.ref.GetName()) >= 0;
+  for (int i = 0; i < node.children.GetCount(); ++i)
+  {
+    if (MatchesFilter(*static_cast<TPluginItem const*>(node.children[i]), filter))
+      return true;
+  }
+  return false;
+}
+
+bool TPluginItem::ContainsNewPlugin(TPluginItem const& node)
+{
+  if (s_clearNewPlugins)
+    return false;
+  if (!IsGroup(node.type))
+  {
+    TPluginInfo info;
+    // The registry's flag 1 marks a plug-in found since the user last looked.
+    return g_audioEngine && g_audioEngine->FindRegistered(node.ref.GetKey(), &info) && (info.flags & 1) != 0;
+  }
+  for (int i = 0; i < node.children.GetCount(); ++i)
+  {
+    if (ContainsNewPlugin(*static_cast<TPluginItem const*>(node.children[i])))
+      return true;
+  }
+  return false;
+}
+
+void TPluginItem::SetClearNewPlugins(bool on)
+{
+  s_clearNewPlugins = on;
+}
+
+bool TPluginItem::ClearNewPlugins()
+{
+  return s_clearNewPlugins;
+}
+
+int TPluginItem::IndexInParent(TPluginItem const& node)
+{
+  if (!node.parent)
+    return -1;
+  for (int i = 0; i < node.parent->children.GetCount(); ++i)
+  {
+    if (node.parent->children[i] == &node)
+      return i;
+  }
+  return -1;
 }
 
 // --- Menus ------------------------------------------------------------------------------------------
@@ -198,6 +281,49 @@ void FillRecentMenu(TMenu& menu, int)
     recents->AddAction(info.ref.GetName())->setData(key);
   }
   recents->menuAction()->setEnabled(!recents->isEmpty());
+}
+
+// --- Preset menu ------------------------------------------------------------------------------------
+
+void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int, QRect const& globalRect)
+{
+  if (!plugin)
+    return;
+  bool const vst3 = plugin->ref.GetKind() == 5;
+  MasterSection::TPluginPreset preset(
+      plugin->ref.GetName(),
+      QStringLiteral("Presets/Plug-ins/") + PluginPresetFolderName(plugin->ref.GetName(), vst3), vst3);
+  if (vst3)
+    preset.SetFileExtension(QStringLiteral("vstpreset"));
+  preset.SetPlugin(plugin);
+  // "Save As..." saves what the plug-in holds when the menu opens.
+  preset.CaptureFromPlugin();
+  TPresetBox box(parent);
+  box.hide();
+  box.InitEx(&preset);
+  QObject::connect(&box, &TPresetBox::SignalLoadedPreset, &box,
+                   [&preset, plugin, editor]
+                   {
+                     TRefOpcodes* const r = plugin->params;
+                     TOpcodes* const block = r ? r->opcodes : nullptr;
+                     if (!block)
+                       return;
+                     if (preset.IsVst3())
+                     {
+                       if (!ApplyVst3Preset(preset.GetRawBytes(), block))
+                         return;
+                     }
+                     else
+                     {
+                       ApplyParameters(const_cast<TConfig*>(preset.GetParameterSet()), block);
+                     }
+                     plugin->SetOpcodes(r, TOpcodes::ETargetAll);
+                     if (editor)
+                       editor->OnParametersChanged(r);
+                   });
+  box.FillMenuNow();
+  if (QMenu* menu = box.GetMenu())
+    menu->exec(globalRect.bottomLeft());
 }
 
 namespace MasterSection

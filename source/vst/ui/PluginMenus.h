@@ -16,6 +16,11 @@
 
 #include <map>
 
+class QRect;
+class QRegExp;
+class TPlugin;
+class TPluginUi;
+
 // A node of the plug-in organisation tree; deleting a node deletes its children.
 class TPluginItem : public TObject
 {
@@ -47,6 +52,20 @@ public:
   // Every group's children sorted ascending, recursively.
   static void SortChildren(TPluginItem& node);
 
+  // The node itself when of that type, else the first group of that type depth first through groups;
+  // null for a node outside 1-7 or when none matches.
+  static TPluginItem* FindGroup(TPluginItem* node, int type);
+  // A plug-in: the expression matches its reference's name; a group: one of its children matches.
+  static bool MatchesFilter(TPluginItem const& node, QRegExp const& filter);
+  // A plug-in: the registry marks its key new; a group: one of its children is. Never while the
+  // setting "clearNewPlugins" is on.
+  static bool ContainsNewPlugin(TPluginItem const& node);
+  // The plug-in setting "clearNewPlugins" (off by default).
+  static void SetClearNewPlugins(bool on);
+  static bool ClearNewPlugins();
+  // The position among the parent's children; -1 without a parent.
+  static int IndexInParent(TPluginItem const& node);
+
   TPluginItem* parent;
   TVectorBase children{20, 20, EAutoDeleteItems};
   int type;
@@ -56,6 +75,11 @@ public:
   TPluginRef ref;
 };
 
+// The preset menu of a slot plug-in at the rect's bottom left (global): its preset files, applied to
+// the plug-in when chosen, and "Save As...", which saves its current parameters. The editor, when
+// given, is refreshed after a preset was applied; the built-ins have none. Nothing without plug-in.
+void ShowPluginPresetMenu(QWidget* parent, TPlugin* plugin, TPluginUi* editor, int slotIndex,
+                          QRect const& globalRect);
 // Fills the menu for the slots of that kind (1 the effect slots): a filter field, the recently used
 // plug-ins ("pm_recents"), the insertable plug-ins of the registry in the tree's order, each with its
 // key as data, and the slot commands. Replaces what the menu held.

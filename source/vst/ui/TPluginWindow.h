@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class TPlugin;
+
 class TPluginWindow : public QWidget
 {
   Q_OBJECT
@@ -13,6 +15,13 @@ class TPluginWindow : public QWidget
 public:
   explicit TPluginWindow(QWidget* parent = nullptr);
   ~TPluginWindow() override;
+
+  // The plug-in whose editor the window shows; null while it shows none. Not owned.
+  TPlugin* GetPlugin() const { return m_plugin; }
+  void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
+
+private:
+  TPlugin* m_plugin = nullptr;
 };
 
 extern QPointer<TPluginWindow> g_lastPluginWindow;

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegExp>
 #include <QTest>
 #include <QTimer>
 #include <QWidgetAction>
@@ -286,4 +287,93 @@ TEST_F(TPluginMenuTest, AChangedOrganisationRebuildsTheMenuOnceWhenItIsAskedForA
   EXPECT_EQ(7, MenuEntries(*menu).size());
   ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
   EXPECT_EQ(QStringLiteral("Effects"), TCaptionStyle::MenuCaption(menu)->text());
+}
+
+TEST_F(TPluginMenuTest, TreeSearchesFindGroupsFilterNamesAndSpotNewPlugins)
+{
+  // root ─ recents ─ "Old Comp" (known, not new)
+  //      ─ vendor "Tolva" ─ category "Dynamics" ─ prefix "Fresh" ─ "Fresh Gate" (new)
+  //                                              ─ "Fresh Limiter" (not registered)
+  //      ─ "Beta EQ" (known, not new)
+  TPluginRef const oldComp = TPluginRef::Create(QStringLiteral("Old Comp"), 7, "oc");
+  TPluginRef const freshGate = TPluginRef::Create(QStringLiteral("Fresh Gate"), 5, "fg");
+  TPluginRef const freshLimiter = TPluginRef::Create(QStringLiteral("Fresh Limiter"), 7, "fl");
+  TPluginRef const betaEq = TPluginRef::Create(QStringLiteral("Beta EQ"), 7, "be");
+  for (TPluginRef const* ref : {&oldComp, &freshGate, &betaEq})
+    g_audioEngine->RegisterVstPlugin(*ref, QStringLiteral("/plugins/x.so"), QString(), QString(), QString(),
+                                     0, ref == &freshGate);
+
+  TPluginItem root(nullptr, QString(), TPluginRef(), QIcon(), TPluginItem::ERoot);
+  auto add = [](TPluginItem* parent, char const* name, TPluginRef const& ref, int type)
+  {
+    auto* node = new TPluginItem(parent, QString::fromLatin1(name), ref, QIcon(), type);
+    parent->children.Append(node);
+    return node;
+  };
+  TPluginItem* recents = add(&root, "Recently Used", TPluginRef(), TPluginItem::ERecents);
+  TPluginItem* old = add(recents, "Old Comp", oldComp, TPluginItem::EPlugin);
+  TPluginItem* vendor = add(&root, "Tolva", TPluginRef(), TPluginItem::EVendorGroup);
+  TPluginItem* category = add(vendor, "Dynamics", TPluginRef(), TPluginItem::ECategoryGroup);
+  TPluginItem* prefix = add(category, "Fresh", TPluginRef(), TPluginItem::EPrefixGroup);
+  TPluginItem* gate = add(prefix, "Gate", freshGate, TPluginItem::EPlugin);
+  TPluginItem* limiter = add(prefix, "Limiter", freshLimiter, TPluginItem::EPlugin);
+  TPluginItem* beta = add(&root, "Beta EQ", betaEq, TPluginItem::EPlugin);
+
+  struct
+  {
+    TPluginItem* node;
+    int type;
+    TPluginItem* found;
+  } const groups[] = {
+      {&root, TPluginItem::ERoot, &root},
+      {&root, TPluginItem::ERecents, recents},
+      {&root, TPluginItem::EPrefixGroup, prefix},
+      {&root, TPluginItem::ECategoryGroup, category},
+      {category, TPluginItem::ECategoryGroup, category},
+      {&root, TPluginItem::EFavourites, nullptr},
+      // A plug-in node is searched for nothing, not even its own type.
+      {gate, TPluginItem::EPlugin, nullptr},
+      {gate, TPluginItem::EPrefixGroup, nullptr},
+      {nullptr, TPluginItem::ERoot, nullptr},
+  };
+  for (auto const& c : groups)
+    EXPECT_EQ(c.found, TPluginItem::FindGroup(c.node, c.type))
+        << (c.node ? c.node->name.toStdString() : "null") << " " << c.type;
+
+  struct
+  {
+    TPluginItem const* node;
+    char const* pattern;
+    bool matches;
+  } const filters[] = {
+      // The reference's name counts, not the shortened name shown.
+      {gate, "Fresh", true},   {gate, "^Gate", false},   {limiter, "lim", false},
+      {beta, "EQ$", true},     {prefix, "Gate", true},   {prefix, "Comp", false},
+      {recents, "Comp", true}, {recents, "Beta", false}, {vendor, "Tolva", false},
+  };
+  for (auto const& c : filters)
+    EXPECT_EQ(c.matches, TPluginItem::MatchesFilter(*c.node, QRegExp(QString::fromLatin1(c.pattern))))
+        << c.node->name.toStdString() << " " << c.pattern;
+  EXPECT_TRUE(TPluginItem::MatchesFilter(*limiter, QRegExp(QStringLiteral("lim"), Qt::CaseInsensitive)));
+
+  struct
+  {
+    TPluginItem const* node;
+    bool contains;
+  } const news[] = {{gate, true},   {limiter, false}, {old, false},    {beta, false},
+                    {prefix, true}, {vendor, true},   {recents, false}};
+  for (auto const& c : news)
+    EXPECT_EQ(c.contains, TPluginItem::ContainsNewPlugin(*c.node)) << c.node->name.toStdString();
+  TPluginItem::SetClearNewPlugins(true);
+  for (auto const& c : news)
+    EXPECT_FALSE(TPluginItem::ContainsNewPlugin(*c.node)) << c.node->name.toStdString();
+  TPluginItem::SetClearNewPlugins(false);
+
+  EXPECT_EQ(-1, TPluginItem::IndexInParent(root));
+  EXPECT_EQ(0, TPluginItem::IndexInParent(*recents));
+  EXPECT_EQ(2, TPluginItem::IndexInParent(*beta));
+  EXPECT_EQ(1, TPluginItem::IndexInParent(*limiter));
+  // Made with a parent but never inserted.
+  TPluginItem stray(prefix, QStringLiteral("Stray"), TPluginRef(), QIcon(), TPluginItem::EPlugin);
+  EXPECT_EQ(-1, TPluginItem::IndexInParent(stray));
 }
