@@ -318,6 +318,15 @@ TEST_F(MasterSectionPanel, StateRoundTripsAndAnEmptyStateGivesTheDefaults)
   // Restoring checks the button without running its action: playback still goes through.
   EXPECT_TRUE(g_playThroughMasterSection);
 
+  // Damaged (cut short): nothing of it is taken.
+  Frame().ApplyPanelState(changed);
+  QByteArray const damaged = bytes.left(bytes.size() / 2);
+  {
+    TTaggedInputStream in(ETaggedMode, damaged, EVerifyChecksum, ENoAutoDelete, ENoException);
+    window->RestoreWindowState(in);
+  }
+  EXPECT_TRUE(Frame().GetPanelState() == TPanelState());
+
   // No keys at all: Effects and Resampling folded, Master Level unfolded, every pane visible.
   TTaggedOutputStream empty(ETaggedMode, "PanelTest", EAutoDeleteItems);
   QByteArray const emptyBytes = empty.GetAsByteArray();
