@@ -3215,6 +3215,44 @@ void MakeIcons()
              p.drawRect(QRectF(9.2, 1.5, 1.8, 4));
              p.drawRect(QRectF(7, 11, 2, 4.5));
            });
+  // The Master Section slot row's buttons, tinted by the row: a signal line led around the box it
+  // skips, and a speaker with the device's rate arrows.
+  SaveIcon(QStringLiteral("bypass 16"), 16,
+           [](QPainter& p)
+           {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(Poly({{1, 11}, {4, 11}, {4, 4}, {12, 4}, {12, 11}, {15, 11}}));
+             p.setPen(QPen(kInk, 1));
+             p.drawRect(QRectF(6.5, 8.5, 3, 5));
+           });
+  SaveIcon(QStringLiteral("match_audio_device 16"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kInk);
+             p.drawPolygon(Poly({{1, 6}, {4, 6}, {8, 2.5}, {8, 13.5}, {4, 10}, {1, 10}}));
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kInk, 1.3, Qt::SolidLine, Qt::RoundCap));
+             p.drawArc(QRectF(7, 4, 5, 8), -60 * 16, 120 * 16);
+             p.drawArc(QRectF(7, 1.5, 8, 13), -60 * 16, 120 * 16);
+           });
+  // The slot row's backgrounds, four frames of 20 pixels stacked, drawn as nine parts with 2-pixel
+  // edges: 0 empty or switched off, 1 a plug-in on, 2 its editor showing, 3 the Master Section off.
+  SaveIcon(QStringLiteral("mastersection/slots"), 24, 80,
+           [](QPainter& p)
+           {
+             QColor const fills[4] = {QColor(128, 128, 128, 40), QColor(120, 170, 120, 140),
+                                      QColor(58, 142, 230, 200), QColor(128, 128, 128, 90)};
+             QColor const edges[4] = {QColor(0, 0, 0, 50), QColor(40, 90, 40, 140), QColor(20, 70, 150, 200),
+                                      QColor(0, 0, 0, 80)};
+             for (int frame = 0; frame < 4; ++frame)
+             {
+               p.setPen(QPen(edges[frame], 1));
+               p.setBrush(fills[frame]);
+               p.drawRoundedRect(QRectF(0.5, frame * 20 + 0.5, 23, 19), 2, 2);
+             }
+           });
   for (int size : {16, 24, 32, 48, 64, 128, 256})
     SaveIcon(QStringLiteral("Varnelo %1").arg(size), size,
              [=](QPainter& p) { DrawLogo(p, QRectF(0, 0, size, size)); });

@@ -2,7 +2,6 @@
 
 #include "core/text/LevelFormatting.h"
 #include "platform/ambrel/MessageBoxes.h"
-#include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TMimeData.h"
@@ -17,6 +16,7 @@
 #include "source/vst/ui/PluginMenus.h"
 #include "source/vst/ui/TPluginWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +33,7 @@
 namespace MasterSection
 {
 char const* const kSlotMimeType = "application/Varnelo-MsSlot";
+char const* const kSlotProcessMimeType = "application/Varnelo-MsSlot-Process";
 
 bool IsValidSlot(slotIndex_t index)
 {
@@ -85,18 +86,10 @@ QString Tr(char const* text)
   return QCoreApplication::translate("MasterSection::TFrame", text);
 }
 
-// The named icon in the theme's ink, and in the disabled colour while shaded.
-QIcon ColoredIcon(QString const& name, QPalette const& palette)
+// The named icon with its key colour in the theme's ink; Qt greys it while shaded.
+QIcon ColoredIcon(QString const& name)
 {
-  QIcon icon;
-  QColor const normal = GetModernStyleData().Color(EStyleIconInk);
-  QColor const disabled = palette.color(QPalette::Disabled, QPalette::WindowText);
-  for (QIcon::State state : {QIcon::Off, QIcon::On})
-  {
-    icon.addPixmap(Pixmap(name, normal, EColorizeFill), QIcon::Normal, state);
-    icon.addPixmap(Pixmap(name, disabled, EColorizeFill), QIcon::Disabled, state);
-  }
-  return icon;
+  return Icon(TIconColorKey(name));
 }
 
 struct TButtonText
@@ -136,7 +129,7 @@ TButtonText const kPreferredRate{
 void SetButtonTexts(QToolButton* button, TButtonText const& texts)
 {
   button->setProperty("_ambrel_iconName", QString::fromLatin1(texts.icon));
-  button->setIcon(ColoredIcon(QString::fromLatin1(texts.icon), button->palette()));
+  button->setIcon(ColoredIcon(QString::fromLatin1(texts.icon)));
   button->setToolTip(Tr(texts.toolTip));
   button->setWhatsThis(Tr(texts.whatsThis));
 }
@@ -279,7 +272,10 @@ void TSlot::Setup(QString const& name)
   if (section)
     connect(section, &TMasterSection::SignalDataChange, this, &TSlot::_UpdateControls, Qt::QueuedConnection);
   // The window announces the Master Section's on/off while it has the signal.
-  if (QWidget* window = MasterSectionWindowOf(this))
+  QWidget* window = MasterSectionWindowOf(this);
+  if (!window)
+    window = TWindow::Instance();
+  if (window)
   {
     if (window->metaObject()->indexOfSignal("SignalMasterSectionOnOff(bool)") >= 0)
       connect(window, SIGNAL(SignalMasterSectionOnOff(bool)), this, SLOT(SetMasterSectionOn(bool)));
@@ -312,7 +308,7 @@ void TSlot::ApplyIcons()
   for (QToolButton* button : {m_bypass, m_solo, m_options, m_presets, m_preferredRate})
   {
     if (button)
-      button->setIcon(ColoredIcon(button->property("_ambrel_iconName").toString(), button->palette()));
+      button->setIcon(ColoredIcon(button->property("_ambrel_iconName").toString()));
   }
 }
 
@@ -747,7 +743,10 @@ void TSlot::mouseMoveEvent(QMouseEvent* event)
 void TSlot::mouseReleaseEvent(QMouseEvent* event)
 {
   m_pressed = false;
-  if (m_displayState == kDisplayAddPlaceholder)
+  // Only a release on the row itself: a button's own release that it let through is no click here.
+  QWidget* const child = childAt(event->pos());
+  bool const onRow = !qobject_cast<QAbstractButton*>(child) && child != m_label && child != m_sampleRates;
+  if (m_displayState == kDisplayAddPlaceholder && onRow)
   {
     OpenPluginMenuAtMouse(event->globalPos());
     if (m_presets)
@@ -763,6 +762,8 @@ void TSlot::_Drag(QWidget*, QPoint const& hotSpot)
     return;
   auto* data = new TMimeData();
   data->setData(QString::fromLatin1(kSlotMimeType), IntToByteArray(m_index));
+  data->setData(QString::fromLatin1(kSlotProcessMimeType),
+                IntToByteArray(static_cast<int>(QCoreApplication::applicationPid())));
   TDragPicture const picture(this, rect(), 20, false);
   QPointer<TDrag> drag = new TDrag(this, data, picture, hotSpot);
   Qt::DropAction const action = drag->ExecDrag(Qt::MoveAction, Qt::IgnoreAction);
@@ -811,9 +812,10 @@ void TSlot::_PostedDropEvent(ShMimeData mimeData)
 
 void TSlot::_Drop(QMimeData const* mimeData)
 {
-  // Only a row of this process can be moved: another program's data arrives as plain mime data.
-  if (!CanRequest() || !qobject_cast<TMimeData const*>(mimeData) ||
-      !mimeData->hasFormat(QString::fromLatin1(kSlotMimeType)))
+  // A slot index means something only in the process that dragged it.
+  if (!CanRequest() || !mimeData || !mimeData->hasFormat(QString::fromLatin1(kSlotMimeType)) ||
+      IntFromByteArray(mimeData->data(QString::fromLatin1(kSlotProcessMimeType)), -1) !=
+          static_cast<int>(QCoreApplication::applicationPid()))
     return;
   int const from = IntFromByteArray(mimeData->data(QString::fromLatin1(kSlotMimeType)), -1);
   if (!IsValidSlot(from))
@@ -825,6 +827,7 @@ void TSlot::hideEvent(QHideEvent* event)
 {
   if (CanRequest())
   {
+    m_hiddenWithState = true;
     m_windowWasShown = m_section->IsSlotWindowVisible(m_index);
     if (m_windowWasShown && GetMasterSectionOptions()->HidePluginsWithMasterSection)
       m_section->ShowSlotWindow(m_index, false);
@@ -834,7 +837,8 @@ void TSlot::hideEvent(QHideEvent* event)
 
 void TSlot::showEvent(QShowEvent* event)
 {
-  if (CanRequest() && m_windowWasShown != m_section->IsSlotWindowVisible(m_index))
+  // Only what a hide recorded is put back: the first showing leaves the editors as they are.
+  if (CanRequest() && m_hiddenWithState && m_windowWasShown != m_section->IsSlotWindowVisible(m_index))
     m_section->ShowSlotWindow(m_index, m_windowWasShown);
   QWidget::showEvent(event);
 }

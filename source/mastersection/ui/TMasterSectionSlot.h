@@ -30,8 +30,9 @@ enum ESlotKind : int
   ESlotKindPlaybackProcessing = 4
 };
 
-// The drag data of a row: its slot index (IntToByteArray).
+// The drag data of a row: its slot index (IntToByteArray), and the id of the process it came from.
 extern char const* const kSlotMimeType;
+extern char const* const kSlotProcessMimeType;
 
 // 0-4 (the index taken as unsigned).
 bool IsValidSlot(slotIndex_t index);
@@ -177,6 +178,7 @@ private:
   bool m_hasPlugin = false;
   bool m_pluginActive = false;
   bool m_windowWasShown = false;
+  bool m_hiddenWithState = false;
   bool m_masterSectionOn = true;
   ESlotKind m_kind = ESlotKindNone;
   int m_displayState = kDisplayNormal;
