@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,8 +47,15 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
       });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_frame = new TFrame(this, m_registry.get());
-  layout->addWidget(m_frame);
+  // The panel scrolls in a window narrower or lower than it, so that the tool window never makes
+  // the main window outgrow a small screen.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("m_masterSectionScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  m_frame = new TFrame(nullptr, m_registry.get());
+  scroll->setWidget(m_frame);
+  layout->addWidget(scroll);
   if (g_masterSection)
     // Playback starting asks for metering: the peaks of the last run go.
     connect(g_masterSection, &TMasterSection::SignalTimerRequest, m_frame,
