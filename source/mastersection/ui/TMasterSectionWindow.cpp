@@ -8,13 +8,14 @@
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TMasterSectionOptions.h"
 #include "source/mastersection/ui/TMasterSectionForm.h"
 #include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/render/ui/RenderStart.h"
-#include "source/transport/Playback.h"
+#include "source/transport/TPlaybackEngine.h"
 #include "source/vst/ui/TPluginWindow.h"
 
 #include <QAbstractButton>
@@ -136,9 +137,11 @@ void TWindow::_ActMsPlayback(const TActionRegistry* registry)
   g_playThroughMasterSection = on;
   m_frame->UpdateOnOffColor();
   Q_EMIT SignalMasterSectionOnOff(on);
-  // A running playback takes its new route from here on.
-  if (IsPlaybackActive())
-    SetPlaybackRegion(nullptr);
+  // The route is chosen when playback starts: a document being played starts again where it is, on
+  // its new route.
+  if (g_playbackEngine && g_playbackEngine->IsPlaying())
+    if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
+      playing->UpdatePlayingRegion();
 }
 
 void TWindow::_ActMsReset(const TActionRegistry* registry)
