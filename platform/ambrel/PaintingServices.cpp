@@ -14,6 +14,24 @@
 
 bool g_forceRepaintAll = false;
 
+void DrawFramedRectangle(QPainter& painter, QRect const& rect, QColor const& frame, QColor const& fill,
+                         int radius)
+{
+  if (rect.width() < 1 || rect.height() < 1)
+    return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, radius > 0);
+  painter.setPen(frame);
+  painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+  // Half a pixel in, so that the one-pixel pen lies on the rectangle's outer pixels.
+  QRectF const inner(rect.x() + 0.5, rect.y() + 0.5, rect.width() - 1, rect.height() - 1);
+  if (radius > 0)
+    painter.drawRoundedRect(inner, radius, radius);
+  else
+    painter.drawRect(inner);
+  painter.restore();
+}
+
 void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QColor const& top,
                    QColor const& bottom, int, int)
 {

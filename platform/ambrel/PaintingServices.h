@@ -21,6 +21,11 @@ class QPainter;
 void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QColor const& top,
                    QColor const& bottom, int kind, int parameter);
 
+// A frame with soft corners (radius in pixels, 0 square) drawn inside rect in one colour; the fill
+// (an invalid colour: none) covers the inside. The painter's state is kept.
+void DrawFramedRectangle(QPainter& painter, QRect const& rect, QColor const& frame, QColor const& fill,
+                         int radius);
+
 // A smooth curve (Catmull-Rom) through points[first..last] with outCount points into out.
 void GenerateSPline(QPointF const* points, int count, QPolygonF& out, int outCount);
 // Whether points [first, last] make a line: at least two points.

@@ -572,6 +572,75 @@ void TActionRegistry::RefreshKey(TAction* action)
   m_keyHolders.insert(keys, action);
 }
 
+// ---- buttons bound by name ----
+
+void TActionRegistry::CreateButtonActionsByName(QWidget* root)
+{
+  if (!root)
+    return;
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+  {
+    QByteArray const objectName = button->objectName().toLatin1();
+    if (!objectName.startsWith("m_Act") || button->property("_ambrel_NoActionToConnect").toBool())
+      continue;
+    QByteArray const name = objectName.mid(2);
+    if (m_buttons.value(name) == button)
+      continue;
+    QAction* const action = CreateAction(name);
+    if (!action)
+      continue;
+    m_buttons.insert(name, button);
+    QPointer<QAction> const guarded(action);
+    QObject::connect(button, &QAbstractButton::clicked, m_receiver.get(),
+                     [this, name] { ExecuteAction(name); });
+    QObject::connect(action, &QAction::changed, button,
+                     [guarded, button]
+                     {
+                       if (!guarded)
+                         return;
+                       button->setEnabled(guarded->isEnabled());
+                       if (guarded->isCheckable() && button->isChecked() != guarded->isChecked())
+                       {
+                         bool const blocked = button->blockSignals(true);
+                         button->setChecked(guarded->isChecked());
+                         button->blockSignals(blocked);
+                       }
+                     });
+  }
+}
+
+QAbstractButton* TActionRegistry::GetActionButton(QByteArray const& name) const
+{
+  return m_buttons.value(name);
+}
+
+void TActionRegistry::CheckActionButton(QByteArray const& name, bool checked)
+{
+  QAbstractButton* const button = m_buttons.value(name);
+  if (!button || button->isChecked() == checked)
+    return;
+  bool const blocked = button->blockSignals(true);
+  button->setChecked(checked);
+  button->blockSignals(blocked);
+  if (QAction* const action = GetAction(name); action && action->isCheckable())
+    action->setChecked(checked);
+}
+
+void TActionRegistry::EnableActionButton(QByteArray const& name, bool enabled)
+{
+  if (QAbstractButton* const button = m_buttons.value(name))
+    button->setEnabled(enabled);
+  if (QAction* const action = GetAction(name))
+    SetEnabled(action, enabled);
+}
+
+void TActionRegistry::SetChecked(QByteArray const& name, bool checked)
+{
+  QAction* const action = GetAction(name);
+  if (action && action->isCheckable() && action->isChecked() != checked)
+    action->setChecked(checked);
+}
+
 // ---- executing ----
 
 bool TActionRegistry::ExecuteAction(QByteArray const& name)

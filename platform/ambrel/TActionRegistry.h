@@ -31,6 +31,7 @@
 #include <memory>
 
 class IActionFactory;
+class QAbstractButton;
 class QAction;
 class QIcon;
 class QPoint;
@@ -100,6 +101,21 @@ public:
   QAction* CreateAction(QByteArray const& keyName, QByteArray const& germName, IActionFactory& factory);
   // The named actions become one exclusive group; declaring the same group again changes nothing.
   void AddActionGroup(QVector<QByteArray> const& names);
+
+  // ---- buttons bound by name ----
+  // Every button under root whose object name is "m_" followed by an action name (the action made
+  // from its seed when missing) carries that action: a click executes it, and the button shows the
+  // action's enabled state (and its check state when the action is checkable). Buttons with the
+  // property "_ambrel_NoActionToConnect" set to true and names without a seed are skipped; binding a
+  // button again changes nothing.
+  void CreateButtonActionsByName(QWidget* root);
+  // The button bound to the action, or null.
+  QAbstractButton* GetActionButton(QByteArray const& name) const;
+  // Sets the bound button's check state without triggering the action; nothing without one.
+  void CheckActionButton(QByteArray const& name, bool checked);
+  void EnableActionButton(QByteArray const& name, bool enabled);
+  // Sets a checkable action's check mark; nothing for an unknown name.
+  void SetChecked(QByteArray const& name, bool checked);
 
   // ---- custom actions ----
   // Argumented actions ("Name>arg") whose handler object is chosen rather than found among the
@@ -265,6 +281,7 @@ private:
   QVector<TEntry*> m_sequence;
   QHash<QObject const*, TSenderMaps> m_maps;
   QHash<QByteArray, QByteArray> m_linked;
+  QHash<QByteArray, QPointer<QAbstractButton>> m_buttons;
   QHash<QByteArray, QPointer<TAppMainWindow>> m_specificCustomActions;
   QHash<int, QPointer<TAppMainWindow>> m_customActionKinds;
   // The actions of each default key sequence, and the one that holds it now.

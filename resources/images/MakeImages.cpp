@@ -1749,6 +1749,51 @@ void MakeCommandIcons()
                    p.drawPath(around);
                  });
   SaveScaledIcon(QStringLiteral("locked"), 12, DrawLocked);
+  // The Master Section's Lock Faders button off: the shackle open.
+  SaveScaledIcon(QStringLiteral("unlocked"), 12,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kIconInk, 1.8));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(7.5, 0.5, 7, 9), 0, 180 * 16);
+                   p.drawLine(QPointF(14.5, 5), QPointF(14.5, 7.5));
+                   p.setPen(QPen(kAmber.darker(150), 0.8));
+                   p.setBrush(kAmber);
+                   p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1, 1);
+                 });
+  // The Master Section's mix button: every channel as it comes (bars side by side), and a mix
+  // (bars joined into one).
+  SaveIcon(QStringLiteral("all_channels"), 16,
+           [](QPainter& p)
+           {
+             p.setPen(Qt::NoPen);
+             p.setBrush(kIconInk);
+             for (int bar = 0; bar < 3; ++bar)
+               p.drawRect(QRectF(2 + bar * 4.5, 3, 3, 10));
+           });
+  SaveIcon(QStringLiteral("mixdown"), 16,
+           [](QPainter& p)
+           {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kIconInk, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             p.drawPolyline(Poly({{2, 3}, {8, 9}, {14, 3}}));
+             p.drawLine(QPointF(8, 9), QPointF(8, 14));
+           });
+  // The Resampling pane's switch, in the theme's ink: two waves of different density.
+  SaveIcon(QStringLiteral("resample_ms 16"), 16,
+           [](QPainter& p)
+           {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kInk, 1.2, Qt::SolidLine, Qt::RoundCap));
+             QPainterPath slow(QPointF(1, 5));
+             slow.cubicTo(QPointF(4, 0), QPointF(6, 10), QPointF(9, 5));
+             slow.cubicTo(QPointF(12, 0), QPointF(13, 10), QPointF(15, 5));
+             p.drawPath(slow);
+             QPainterPath fast(QPointF(1, 12));
+             for (int k = 0; k < 4; ++k)
+               fast.cubicTo(QPointF(1.75 + k * 3.5, 9), QPointF(2.75 + k * 3.5, 15), QPointF(4.5 + k * 3.5, 12));
+             p.drawPath(fast);
+           });
   SaveScaledIcon(QStringLiteral("speaker"), 16, DrawSpeakerGlyph);
   SaveScaledIcon(QStringLiteral("speaker_itemviewheader"), 16, DrawSpeakerGlyph);
   SaveScaledIcon(QStringLiteral("window"), 16,

@@ -7,6 +7,7 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/ui/TMasterSectionFaderControllableParameter.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -37,6 +38,16 @@ double GlobalParameterValue(TRemoteParameter const& parameter)
 [[maybe_unused]] bool const s_globalSourceInstalled =
     (TRemoteControlManager::SetGlobalParameterSource(&GlobalParameterValue), true);
 
+// The Master Section window's fader of the parameter's channel.
+TMasterSectionFaderControllableParameter MasterSectionFader(TRemoteParameter const& parameter)
+{
+  TControllableParameter::TSeed seed;
+  seed.context = "Global";
+  seed.name = "MasterSectionFader";
+  seed.index = parameter.index;
+  return TMasterSectionFaderControllableParameter(seed);
+}
+
 template<typename TView> bool HasLiveActiveView(TView* view)
 {
   return view && view->GetAudioObject();
@@ -60,6 +71,11 @@ void TVarneloApplication::SetRemoteParameterValue(TRemoteParameter const& parame
     // A button press: the value does not tell the state. Without panel this does nothing.
     ToggleMasterSectionBypass();
   }
+  else if (name == "MasterSectionFader")
+  {
+    // Without the Master Section window there is no fader, and nothing moves.
+    MasterSectionFader(parameter).SetNormalizedValue(value);
+  }
   else if (name == "Modifier")
   {
     TRemoteControlManager::SetSimulatedModifier(parameter.index + kFirstModifierButtonBit, value != 0);
@@ -80,6 +96,8 @@ double TVarneloApplication::GetRemoteParameterValue(TRemoteParameter const& para
   QByteArray const& name = parameter.name;
   if (name == "MasterSectionBypass")
     return AsValue(IsMasterSectionBypassed());
+  if (name == "MasterSectionFader")
+    return MasterSectionFader(parameter).GetNormalizedValue();
   if (name == "Modifier")
     return AsValue(TRemoteControlManager::IsSimulatedModifierSet(parameter.index + kFirstModifierButtonBit));
   if (name == "CorvaneEqMode")

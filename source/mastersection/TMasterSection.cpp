@@ -1476,14 +1476,38 @@ void ReleaseMasterSection()
   }
 }
 
+namespace
+{
+std::function<bool()>& BypassQuery()
+{
+  static std::function<bool()> query;
+  return query;
+}
+
+std::function<void()>& BypassToggle()
+{
+  static std::function<void()> toggle;
+  return toggle;
+}
+} // namespace
+
+void SetMasterSectionBypassHooks(std::function<bool()> isBypassed, std::function<void()> toggle)
+{
+  BypassQuery() = std::move(isBypassed);
+  BypassToggle() = std::move(toggle);
+}
+
 bool IsMasterSectionBypassed()
 {
-  return false;
+  return BypassQuery() && BypassQuery()();
 }
 
 void ToggleMasterSectionBypass()
 {
-  // No panel, no bypass button to toggle.
+  // A copy: the toggle may withdraw the hooks.
+  std::function<void()> const toggle = BypassToggle();
+  if (toggle)
+    toggle();
 }
 
 bool IsPluginBypassed(TPlugin* element)

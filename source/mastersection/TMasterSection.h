@@ -153,6 +153,8 @@ public:
   // Which element's output taps feed the level meter; the master level when none.
   void SetMonitorSlot(slotIndex_t index, bool on);
   TPlugin* GetMonitoredPlugin();
+  // The slot whose element feeds the meter, -1 for the master level.
+  int GetMonitoredSlot() const { return m_monitoredSlot; }
   // 0 none active, 4 all active ones bypassed, 1 otherwise.
   int EffectBypassSummary() const;
   void SetSlotLocked(slotIndex_t index, bool locked);
@@ -345,8 +347,9 @@ void CreateMasterSection();
 // At quit: resets and deletes the Master Section; nothing when it does not exist.
 void ReleaseMasterSection();
 
-// The Master Section panel does not exist yet, so the bypass, which lives on its button, is never
-// on and cannot be toggled.
+// The bypass lives on the panel's button ("m_ActMsPlayback": checked, playback leaves the Master
+// Section out). The window installs what reads and toggles it for its lifetime (empty ones withdraw).
+void SetMasterSectionBypassHooks(std::function<bool()> isBypassed, std::function<void()> toggle);
 // Whether the panel's bypass button is checked; false without panel.
 bool IsMasterSectionBypassed();
 // With a panel: sets the bypass to the opposite of the panel's button and sends "MasterSectionBypass"

@@ -4,10 +4,12 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "source/markers/ui/TMarkersControl.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/metadata/ui/TMetaDataControl.h"
 #include "source/montage/ui/TClipListControl.h"
 #include "source/montage/ui/TMontageNotesControl.h"
+#include "source/workspace/Backstage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceApplication.h"
@@ -59,6 +61,7 @@ TAbstractTabPanel* TTabPanelFactory::CreateTabPanel(TContent const& content, boo
   if (content.name == "MasterSectionWindow")
   {
     CreateMasterSection();
+    MasterSection::TFrame::s_backstageOpener = &ShowBackstagePage;
     panel = new MasterSection::TWindow;
     if (TWorkspaceApplication* const application = GetWorkspaceApplication())
       application->MasterSectionWindowCreated(panel);

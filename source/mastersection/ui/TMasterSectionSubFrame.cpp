@@ -1,6 +1,7 @@
 #include "source/mastersection/ui/TMasterSectionSubFrame.h"
 
 #include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/PaintingServices.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -101,10 +102,6 @@ void TSubFrame::paintEvent(QPaintEvent*)
 {
   // The pane's frame with soft corners, in one colour for edge and fill of the border.
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QColor const frame = GetModernStyleData().Color(EStyleDark);
-  painter.setPen(frame);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 3, 3);
+  DrawFramedRectangle(painter, rect(), GetModernStyleData().Color(EStyleDark), QColor(), 3);
 }
 } // namespace MasterSection

@@ -1,33 +1,311 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TScopedSignalBlocker.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/devices/TAudioStreamingConfig.h"
+#include "source/documents/ActiveAudioObject.h"
+#include "source/documents/TAudioObject.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TMasterSectionOptions.h"
+#include "source/mastersection/ui/TMasterSectionForm.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
+#include "source/remote/TRemoteControlManager.h"
+#include "source/render/ui/RenderStart.h"
+#include "source/transport/TPlaybackEngine.h"
+#include "source/vst/ui/TPluginWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace MasterSection
 {
 namespace
 {
 TWindow* s_window = nullptr;
-}
+} // namespace
 
-TWindow::TWindow(QWidget* parent) : TToolPanel(parent)
+TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRegistry(this))
 {
   setWindowTitle(QCoreApplication::translate("MasterSection", "Master Section"));
   s_window = this;
+  m_registry->SetName(QStringLiteral("MasterSection"));
+  // The panel answers its own actions first, the window the rest.
+  m_registry->SetTargetFinder(
+      [this](TActionRegistry const&, int)
+      {
+        // While the panel binds its buttons it is not there yet, and the window answers nothing.
+        if (!m_frame)
+          return QList<QObject*>();
+        return QList<QObject*>{m_frame, this, QCoreApplication::instance()};
+      });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  // The panel scrolls in a window narrower or lower than it, so that the tool window never makes
+  // the main window outgrow a small screen.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("m_masterSectionScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  m_frame = new TFrame(nullptr, m_registry.get());
+  scroll->setWidget(m_frame);
+  layout->addWidget(scroll);
+  if (g_masterSection)
+    // Playback starting asks for metering: the peaks of the last run go.
+    connect(g_masterSection, &TMasterSection::SignalTimerRequest, m_frame,
+            [this](bool start)
+            {
+              if (start)
+                m_frame->_ActMsMixResetPeaks(nullptr);
+            });
+  connect(this, &TWindow::SignalMasterSectionOnOff, m_frame, &TFrame::_OnOff);
+  m_registry->UpdateAllActions();
+  SetMasterSectionBypassHooks([this] { return !IsMasterSectionOn(); },
+                              [this]
+                              {
+                                SetMasterSectionOn(!IsMasterSectionOn());
+                                TRemoteControlManager::SendParameterValue(
+                                    QByteArrayLiteral("Global"), QByteArrayLiteral("MasterSectionBypass"));
+                              });
 }
 
 TWindow::~TWindow()
 {
   if (s_window == this)
+  {
     s_window = nullptr;
+    SetMasterSectionBypassHooks(nullptr, nullptr);
+  }
+  // The panel goes before the registry its buttons call.
+  delete m_frame;
+  m_frame = nullptr;
 }
 
 TWindow* TWindow::Instance()
 {
   return s_window;
 }
+
+bool TWindow::IsMasterSectionOn() const
+{
+  return !m_frame->Form().m_ActMsPlayback->isChecked();
+}
+
+void TWindow::SetMasterSectionOn(bool on)
+{
+  QToolButton* const button = m_frame->Form().m_ActMsPlayback;
+  if (button->isChecked() == on)
+    button->click();
+}
+
+QMetaObject::Connection TWindow::ConnectOnOff(QObject* context, std::function<void(bool on)> handler)
+{
+  handler(IsMasterSectionOn());
+  return connect(this, &TWindow::SignalMasterSectionOnOff, context, std::move(handler));
+}
+
+void TWindow::WriteWindowState(TTaggedOutputStream& stream) const
+{
+  TTaggedOutputStream::TScopedGroup group(stream, "pnl");
+  m_frame->WritePanelState(stream);
+}
+
+void TWindow::RestoreWindowState(TTaggedInputStream& stream)
+{
+  TTaggedInputStream::TScopedGroup group(stream, "pnl");
+  if (group.Exists())
+    m_frame->RestorePanelState(stream);
+  else
+    m_frame->ApplyPanelState(TPanelState());
+}
+
+void TWindow::_ActMsPlayback(const TActionRegistry* registry)
+{
+  QToolButton* const button = m_frame->Form().m_ActMsPlayback;
+  if (!TActionRegistry::Executes(registry, true, button->isChecked()))
+    return;
+  bool const on = !button->isChecked();
+  if (g_playThroughMasterSection == on)
+    return;
+  g_playThroughMasterSection = on;
+  m_frame->UpdateOnOffColor();
+  Q_EMIT SignalMasterSectionOnOff(on);
+  // The route is chosen when playback starts: a document being played starts again where it is, on
+  // its new route.
+  if (g_playbackEngine && g_playbackEngine->IsPlaying())
+    if (TAudioObject* playing = g_playbackEngine->GetPlayingDocument())
+      playing->UpdatePlayingRegion();
+}
+
+void TWindow::_ActMsReset(const TActionRegistry* registry)
+{
+  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr))
+    return;
+  if (g_masterSection && OkCancel(tr("Reset the Master Section?"), 0, QString(), this))
+    g_masterSection->Reset();
+}
+
+void TWindow::_ActMsRender(const TActionRegistry* registry)
+{
+  if (TActionRegistry::Executes(registry, true))
+    StartRendering(1, GetActiveAudioObject());
+}
+
+void TWindow::_ActMsRenderDirect(const TActionRegistry* registry)
+{
+  TAudioObject* const document = GetActiveAudioObject();
+  if (TActionRegistry::Executes(registry, document != nullptr))
+    StartRendering(2, document);
+}
+
+void TWindow::_ActMsRenderInPlace(const TActionRegistry* registry)
+{
+  if (TActionRegistry::Executes(registry, true))
+    StartRendering(3, GetActiveAudioObject());
+}
+
+void TWindow::SetMixMode(const TActionRegistry* registry, int mode, int neededChannels)
+{
+  int const channels = g_masterSection ? g_masterSection->GetChannelCount() : 0;
+  int const current = g_masterSection ? g_masterSection->GetMixMode() : 0;
+  if (!TActionRegistry::Executes(registry, g_masterSection != nullptr, current == mode))
+    return;
+  bool const fits = neededChannels == 0 || (neededChannels == 2 ? channels == 2 : channels >= 3);
+  g_masterSection->SetMixMode(fits ? mode : 0);
+  g_masterSection->ApplyMixMode();
+  QToolButton* const button = m_frame->Form().m_mixButton;
+  button->setIcon(QIcon(g_masterSection->GetMixMode() == 0 ? QStringLiteral(":/icons/all_channels.png")
+                                                           : QStringLiteral(":/icons/mixdown.png")));
+  m_frame->_UpdateMixButtons();
+}
+
+void TWindow::_ActMsNoMix(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 0, 0);
+}
+
+void TWindow::_ActMsMixMono(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 1, 0);
+}
+
+void TWindow::_ActMsMixStereo(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 6, 3);
+}
+
+void TWindow::_ActMsLeftChannel(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 2, 2);
+}
+
+void TWindow::_ActMsRightChannel(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 3, 2);
+}
+
+void TWindow::_ActMsMidChannel(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 4, 2);
+}
+
+void TWindow::_ActMsSideChannel(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 5, 2);
+}
+
+void TWindow::_ActMsMixMonoInvert(const TActionRegistry* registry)
+{
+  SetMixMode(registry, 11, 2);
+}
+
+void TWindow::_ActMsMixUnlink(const TActionRegistry* registry)
+{
+  QToolButton* const button = m_frame->Form().m_ActMsMixUnlink;
+  bool const enabled = g_masterSection && g_masterSection->GetChannelCount() >= 2;
+  if (!TActionRegistry::Executes(registry, enabled, button->isChecked()))
+    return;
+  // The click already switched the button; a call without one switches it here.
+  if (!registry)
+    button->setChecked(!button->isChecked());
+}
+
+namespace
+{
+void ToggleOption(const TActionRegistry* registry, bool& option)
+{
+  if (TActionRegistry::Executes(registry, true, option))
+    option = !option;
+}
+} // namespace
+
+void TWindow::_ActMsHidePluginsWithMs(const TActionRegistry* registry)
+{
+  ToggleOption(registry, GetMasterSectionOptions()->HidePluginsWithMasterSection);
+}
+
+void TWindow::_ActMsPluginControlsInWin(const TActionRegistry* registry)
+{
+  ToggleOption(registry, GetMasterSectionOptions()->pluginControlsInPluginWindow2);
+}
+
+void TWindow::_ActMsMovePluginsWithMs(const TActionRegistry* registry)
+{
+  ToggleOption(registry, GetMasterSectionOptions()->MovePluginsWithMasterSection);
+}
+
+void TWindow::_ActMsPluginChainWindow(const TActionRegistry* registry)
+{
+  bool const chain = GetPluginUiSelection() == EPluginUiSelectionChain;
+  if (TActionRegistry::Executes(registry, true, chain))
+    SetPluginUiSelection(chain ? EPluginUiSelectionWindows : EPluginUiSelectionChain);
+}
+
+void TWindow::_ActMsRearrange(const TActionRegistry* registry)
+{
+  // The plug-in windows have no arrangement to restore yet.
+  TActionRegistry::Executes(registry, false);
+}
+
+void TWindow::SelectSlot(const TActionRegistry* registry, int slot)
+{
+  if (!TActionRegistry::Executes(registry, true))
+    return;
+  m_frame->_SetFocusedSlot(slot);
+  m_frame->_EnsureSlotVisible(slot);
+  if (g_masterSection && g_masterSection->GetSlotPlugin(slot))
+    g_masterSection->ShowSlotWindow(slot, true);
+}
+
+void TWindow::_ActMsSelectSlot01(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 0);
+}
+
+void TWindow::_ActMsSelectSlot02(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 1);
+}
+
+void TWindow::_ActMsSelectSlot03(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 2);
+}
+
+void TWindow::_ActMsSelectSlot04(const TActionRegistry* registry)
+{
+  SelectSlot(registry, 3);
+}
 } // namespace MasterSection
 
 QWidget* GetActivePluginWindow()
 {
-  return nullptr;
+  return qobject_cast<TPluginWindow*>(QApplication::activeWindow());
 }

@@ -9,6 +9,12 @@ TRenderStart& Registered()
   static TRenderStart start;
   return start;
 }
+
+QList<TRenderingCall>& Calls()
+{
+  static QList<TRenderingCall> calls;
+  return calls;
+}
 } // namespace
 
 TRenderStart RegisterRenderStart(TRenderStart start)
@@ -24,4 +30,19 @@ bool StartRender(TAudioObject* document, QString const& argument)
   TRenderStart const start = Registered();
   start(*document, argument);
   return true;
+}
+
+void StartRendering(int mode, TAudioObject* document)
+{
+  Calls().append(TRenderingCall{mode, document});
+}
+
+QList<TRenderingCall> RenderingCalls()
+{
+  return Calls();
+}
+
+void ClearRenderingCalls()
+{
+  Calls().clear();
 }

@@ -6,6 +6,8 @@
 #include "platform/ambrel/TAction.h"
 
 #include <QAction>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -197,6 +199,52 @@ TEST(TActionRegistryTest, SlotsAnswerStateAndCommand)
   registry.UpdateAllActions();
   EXPECT_TRUE(first->shortcut().isEmpty());
   EXPECT_EQ(second->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
+}
+
+// Buttons named "m_" and an action's name carry that action: a click executes it, and the button
+// follows the action's enabled and check state; a button marked not to connect and a name without a
+// seed stay unbound; a bound button is checked or enabled from outside without running the action.
+TEST(TActionRegistryTest, ButtonsAreBoundToActionsByName)
+{
+  RegisterActionSeedTable(kSeeds);
+  QWidget window;
+  TTarget target;
+  TActionRegistry registry(&window);
+  target.registry = &registry;
+  registry.SetTargetFinder([&target](TActionRegistry const&, int) { return QList<QObject*>{&target}; });
+  auto* asks = new QToolButton(&window);
+  asks->setObjectName(QStringLiteral("m_ActAsks"));
+  asks->setCheckable(true);
+  auto* skipped = new QToolButton(&window);
+  skipped->setObjectName(QStringLiteral("m_ActPlain"));
+  skipped->setProperty("_ambrel_NoActionToConnect", true);
+  auto* unknown = new QToolButton(&window);
+  unknown->setObjectName(QStringLiteral("m_ActNoSuchSeed"));
+  window.show();
+  registry.CreateButtonActionsByName(&window);
+  registry.CreateButtonActionsByName(&window);
+  registry.ConnectActions();
+  EXPECT_EQ(asks, registry.GetActionButton("ActAsks"));
+  EXPECT_EQ(nullptr, registry.GetActionButton("ActPlain"));
+  EXPECT_FALSE(registry.HasAction("ActNoSuchSeed"));
+
+  target.checked = true;
+  QTest::mouseClick(asks, Qt::LeftButton);
+  EXPECT_EQ(1, target.done) << "bound once, executed once";
+  EXPECT_TRUE(asks->isChecked());
+  QTest::mouseClick(skipped, Qt::LeftButton);
+  EXPECT_EQ(0, target.plain);
+
+  target.enabled = false;
+  registry.UpdateAction("ActAsks");
+  EXPECT_FALSE(asks->isEnabled());
+  registry.CheckActionButton("ActAsks", false);
+  EXPECT_FALSE(asks->isChecked());
+  EXPECT_FALSE(registry.GetAction("ActAsks")->isChecked());
+  registry.EnableActionButton("ActAsks", true);
+  EXPECT_TRUE(asks->isEnabled());
+  EXPECT_EQ(1, target.done);
+  ClearSeedTables();
 }
 
 // A slot is looked up by its signature on each target's class; a class that declares its base's slot

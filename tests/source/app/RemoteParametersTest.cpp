@@ -140,11 +140,17 @@ TEST_F(RemoteParametersTest, CorvaneEqModeTogglesOnEveryCallAndRefreshesTheDevic
   EXPECT_EQ("update Wave: ", device.lines.value(3));
 }
 
-TEST_F(RemoteParametersTest, MasterSectionBypassNeedsThePanel)
+TEST_F(RemoteParametersTest, MasterSectionBypassAndFadersNeedThePanel)
 {
   TRecordingRemoteDevice device;
   Set("MasterSectionBypass", 1.0);
   EXPECT_EQ(0.0, Get("MasterSectionBypass"));
+  // The faders answer -1 and take nothing without the window.
+  for (int index : {0, 1})
+  {
+    Set("MasterSectionFader", 0.25, index);
+    EXPECT_EQ(-1.0, Get("MasterSectionFader", index));
+  }
   EXPECT_TRUE(device.lines.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "source/mastersection/ui/TLevelSliderHost.h"
 #include "source/mastersection/ui/TMasterSectionChannel.h"
 #include "source/mastersection/ui/TMasterSectionFaderControllableParameter.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
 #include "source/mastersection/ui/TMasterSectionKnob.h"
 #include "source/mastersection/ui/TMasterSectionRuler.h"
 #include "source/mastersection/ui/TMasterSectionSlider.h"
@@ -332,8 +333,10 @@ TEST_F(MasterSectionRemoteFader, WithoutTheWindowNothing)
 
 TEST_F(MasterSectionRemoteFader, ValuesTable)
 {
+  // The window's own panel holds the strips the parameter finds.
   TWindow window;
-  TChannel left(&window, 0), right(&window, 1);
+  TChannel& left = *window.GetFrame()->Channels()[0];
+  TChannel& right = *window.GetFrame()->Channels()[1];
   TControllableParameter::TSeed seed;
   seed.context = "Global";
   seed.name = "MasterSectionFader";
