@@ -31,6 +31,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/markers/ui/TMarkersControl.h"
+#include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/meters/ui/TMeterFrame.h"
 #include "source/montage/TMontage.h"
@@ -67,6 +68,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
@@ -660,6 +662,10 @@ void TMainWorkspace::OnActiveProjectChanged()
 
 QTabBar* TMainWorkspace::GetActiveTabBar() const
 {
+  // The next/previous tab keys go to the plug-in window the user works in.
+  if (QWidget* const pluginWindow = GetActivePluginWindow())
+    if (auto* const bar = pluginWindow->findChild<QTabBar*>())
+      return bar;
   return ActivePrevNextTabBar();
 }
 

@@ -27,6 +27,7 @@
 #include "source/podcast/TPodcast.h"
 #include "source/podcast/views/TPodcastSignaler.h"
 #include "source/podcast/views/TPodcastView.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -38,6 +39,7 @@
 #include "support/ProcessUntil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -48,6 +50,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -885,6 +889,26 @@ TEST_F(MainWorkspaceTest, ActivationChecksTheActivateActionWithoutRunningIt)
   }
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(toggled.count(), 0) << "signals blocked";
+}
+
+TEST_F(MainWorkspaceTest, TheTabKeysGoToTheActivePluginWindowsTabBar)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  QTabBar* const own = workspace.GetActiveTabBar();
+
+  TPluginWindow window;
+  auto* const bar = new QTabBar(&window);
+  bar->addTab(QStringLiteral("Leveler"));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(workspace.GetActiveTabBar(), bar);
+
+  // A plug-in window without tabs leaves the keys to the window's own tabs.
+  delete bar;
+  EXPECT_EQ(workspace.GetActiveTabBar(), own);
+  window.hide();
+  EXPECT_EQ(workspace.GetActiveTabBar(), own);
 }
 
 TEST_F(MainWorkspaceTest, TheEndOfTheStartUpIsRecordedForTheNextStart)
