@@ -593,9 +593,11 @@ void TFrame::_UpdateMixButtons()
 
 void TFrame::_AfterReorderingSlot(bool, int iHotSlot)
 {
-  // The row takes whether its plug-in's window was shown from the model when it is hidden; it offers
-  // no way to set it from here.
-  Q_UNUSED(iHotSlot);
+  // The row now holding the moved plug-in keeps its open editor across the next hide and show.
+  if (!m_masterSection || unsigned(iHotSlot) >= unsigned(m_effectRows.size()))
+    return;
+  if (m_masterSection->GetSlotPlugin(iHotSlot) && m_masterSection->IsSlotWindowVisible(iHotSlot))
+    m_effectRows[iHotSlot]->SetWindowWasShown(true);
 }
 
 // ---- focus and the current slot ----

@@ -79,6 +79,9 @@ public:
   // the frame already is as asked.
   void SetFocused(bool on);
   bool IsFocused() const;
+  // Whether the plug-in's editor counts as shown when the row is shown again (a moved plug-in keeps
+  // its open editor across a hide).
+  void SetWindowWasShown(bool shown) { m_windowWasShown = shown; }
   // The resampling row: the combo box for a chosen rate, the device's preferred rate or "Off"; a rate
   // below 1 stands for the combo box's selected one.
   void SetSampleRate(int rate);
