@@ -1,5 +1,6 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/MessageBoxes.h"
@@ -25,11 +26,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace MasterSection
 {
 namespace
 {
 TWindow* s_window = nullptr;
+// What the last run or the last window left; nothing before the settings are loaded or on a first run.
+std::optional<TPanelState> s_storedState;
+
+TAutoSetting s_stateSetting("MasterSectionPanel", &TWindow::LoadStoredState, &TWindow::SaveStoredState);
 } // namespace
 
 TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRegistry(this))
@@ -66,6 +73,8 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
                 m_frame->_ActMsMixResetPeaks(nullptr);
             });
   connect(this, &TWindow::SignalMasterSectionOnOff, m_frame, &TFrame::_OnOff);
+  if (s_storedState)
+    m_frame->ApplyPanelState(*s_storedState);
   m_registry->UpdateAllActions();
   SetMasterSectionBypassHooks([this] { return !IsMasterSectionOn(); },
                               [this]
@@ -78,6 +87,7 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
 
 TWindow::~TWindow()
 {
+  s_storedState = m_frame->GetPanelState();
   if (s_window == this)
   {
     s_window = nullptr;
@@ -115,6 +125,29 @@ void TWindow::WriteWindowState(TTaggedOutputStream& stream) const
 {
   TTaggedOutputStream::TScopedGroup group(stream, "pnl");
   m_frame->WritePanelState(stream);
+}
+
+void TWindow::SaveStoredState(TTaggedOutputStream& stream)
+{
+  if (s_window)
+  {
+    s_window->WriteWindowState(stream);
+    return;
+  }
+  TTaggedOutputStream::TScopedGroup group(stream, "pnl");
+  WritePanelState(stream, s_storedState.value_or(TPanelState()));
+}
+
+void TWindow::LoadStoredState(TTaggedInputStream& stream)
+{
+  TTaggedInputStream::TScopedGroup group(stream, "pnl");
+  // Nothing stored (a first run): the window keeps the look it is built with.
+  s_storedState.reset();
+  if (!group.Exists())
+    return;
+  s_storedState = ReadPanelState(stream);
+  if (s_window)
+    s_window->m_frame->ApplyPanelState(*s_storedState);
 }
 
 void TWindow::RestoreWindowState(TTaggedInputStream& stream)

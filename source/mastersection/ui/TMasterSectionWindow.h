@@ -44,6 +44,10 @@ public:
   // The panel's state in a group "pnl" of the window's state.
   void WriteWindowState(TTaggedOutputStream& stream) const;
   void RestoreWindowState(TTaggedInputStream& stream);
+  // The window's state kept across runs (the setting "MasterSectionPanel"): saved from the window
+  // while it exists, else as the last window left it; a new window starts with what was loaded.
+  static void SaveStoredState(TTaggedOutputStream& stream);
+  static void LoadStoredState(TTaggedInputStream& stream);
 
 Q_SIGNALS:
   void SignalMasterSectionOnOff(bool on);

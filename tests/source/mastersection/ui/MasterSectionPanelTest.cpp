@@ -98,6 +98,7 @@ public:
     RegisterActionSeedTable(g_ambrelActionSeeds);
     RegisterProgramActionSeedTables();
     ClearRenderingCalls();
+    ForgetStoredState();
     window.reset(new TWindow);
     window->resize(420, 760);
     window->show();
@@ -109,6 +110,25 @@ public:
     g_masterSection = nullptr;
     ClearSeedTables();
     TMasterSectionEditorFixture::TearDown();
+  }
+
+  // What a first run without settings loads: no state left by an earlier test's window.
+  static void ForgetStoredState()
+  {
+    TTaggedOutputStream empty(ETaggedMode, "PanelTest", EAutoDeleteItems);
+    QByteArray const bytes = empty.GetAsByteArray();
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    TWindow::LoadStoredState(in);
+  }
+
+  // The window closed and opened again, as the user shows it.
+  void Reopen()
+  {
+    window.reset();
+    window.reset(new TWindow);
+    window->resize(420, 760);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
   TFrame& Frame() const { return *window->GetFrame(); }
@@ -343,6 +363,47 @@ TEST_F(MasterSectionPanel, StateRoundTripsAndAnEmptyStateGivesTheDefaults)
   EXPECT_FALSE(Frame().Pane(EPaneSpeaker)->isVisibleTo(&Frame()));
   EXPECT_EQ(1, Form().verticalLayout_3->stretch(3));
   EXPECT_FALSE(Form().m_ActMsPlayback->isChecked());
+}
+
+TEST_F(MasterSectionPanel, TheStateIsKeptAcrossRunsAndAcrossWindows)
+{
+  TPanelState changed;
+  changed.unfolded[EPaneEffects] = true;
+  changed.unfolded[EPaneMaster] = false;
+  changed.visible[EPaneResampling] = false;
+  Frame().ApplyPanelState(changed);
+
+  // Saved at quit from the live window; the next run's window starts with it.
+  TTaggedOutputStream out(ETaggedMode, "PanelTest", EAutoDeleteItems);
+  TWindow::SaveStoredState(out);
+  QByteArray const bytes = out.GetAsByteArray();
+  window.reset();
+  ForgetStoredState();
+  {
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    TWindow::LoadStoredState(in);
+  }
+  Reopen();
+  EXPECT_TRUE(Frame().GetPanelState() == changed);
+
+  // A window closed and made again in the same run keeps what the user left.
+  changed.unfolded[EPaneResampling] = true;
+  Frame().ApplyPanelState(changed);
+  Reopen();
+  EXPECT_TRUE(Frame().GetPanelState() == changed);
+
+  // Saved after the window went: what it left.
+  window.reset();
+  TTaggedOutputStream after(ETaggedMode, "PanelTest", EAutoDeleteItems);
+  TWindow::SaveStoredState(after);
+  QByteArray const afterBytes = after.GetAsByteArray();
+  ForgetStoredState();
+  {
+    TTaggedInputStream in(ETaggedMode, afterBytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    TWindow::LoadStoredState(in);
+  }
+  Reopen();
+  EXPECT_TRUE(Frame().GetPanelState() == changed);
 }
 
 TEST_F(MasterSectionPanel, MixModesFollowTheChannelCount)
