@@ -1,5 +1,6 @@
 #include "source/montage/TMontage.h"
 
+#include "source/montage/MontageOptions.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
@@ -141,9 +142,6 @@ namespace
 // Event codes of the selection notifications.
 constexpr int kClipSelectionChanged = 33;
 constexpr int kClipSelectedStateChanged = 34;
-// The montage preference "selectClipWhenItBecomesActive" at its default, until the montage
-// preferences exist: a clip that a click selects becomes the focused clip.
-constexpr bool kSelectClipWhenItBecomesActive = true;
 } // namespace
 
 bool TMontage::IsAudible(TClip const& clip)
@@ -230,7 +228,7 @@ void TMontage::SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, 
   if (out)
     *out = GetSelectedClipList(clip);
   NotifySelectionChanges(true, nullptr, nullptr);
-  if (clip && clip->IsSelected() && kSelectClipWhenItBecomesActive)
+  if (clip && clip->IsSelected() && g_selectClipWhenItBecomesActive)
     SetFocusedClip(clip);
 }
 
