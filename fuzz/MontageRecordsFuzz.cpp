@@ -1,9 +1,12 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the montage's records: the
-// setting group "AudioMontageMain". Nothing may crash; what was read is written, read again and
-// written equal.
+// setting group "AudioMontageMain" (what was read is written, read again and written equal) and a
+// media file entry, read without asking and without opening a file (its uid is always a usable one).
+// Nothing may crash.
 // CI budget: 3000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TException.h"
+#include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOptions.h"
 
 #include <QByteArray>
@@ -18,6 +21,25 @@ void Check(bool condition)
 {
   if (!condition)
     std::abort();
+}
+
+void ReadEntries(TTaggedInputStream& stream)
+{
+  for (bool windowsNames : {false, true})
+  {
+    TMediaReadContext context;
+    context.windowsNames = windowsNames;
+    TMediaFileEntry entry;
+    try
+    {
+      if (entry.ReadState(stream, "ss", 0, context))
+        Check(entry.m_reference.m_uid > 0 && !entry.m_reference.IsMediaOpen());
+    }
+    catch (TException const&)
+    {
+      // A missing file stops a reading that may not ask.
+    }
+  }
 }
 
 void ReadRecords(TTaggedInputStream& stream)
@@ -47,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     {
       TTaggedInputStream stream(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
       ReadRecords(stream);
+      ReadEntries(stream);
     }
     QByteArray const first = WriteRecords(mode);
     {

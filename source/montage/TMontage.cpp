@@ -1,11 +1,14 @@
 #include "source/montage/TMontage.h"
 
+#include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "source/documents/base/TAbstractMedia.h"
 
 #include <algorithm>
 
@@ -27,6 +30,12 @@ QList<QPointer<TMontage>>& ConnectedMontages()
 TMontage::~TMontage()
 {
   ConnectedMontages().removeAll(this);
+  for (auto const& entry : m_mediaFiles)
+  {
+    if (entry->m_useCount > 0)
+      UnsubscribeFromMedia(*entry);
+    entry->Release();
+  }
 }
 
 void TMontage::SetWorkspaceSubscriber(TEventSubscriber* subscriber)
@@ -336,4 +345,172 @@ void TMontage::SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, fr
         clip->m_start <= end)
       clip->Select();
   NotifySelectionChanges(true, nullptr, nullptr);
+}
+
+// ---- media file list ----
+
+namespace
+{
+// Events of a media that the montage follows: rebuilt or changed, renamed.
+constexpr int kMediaChanged = 0;
+constexpr int kMediaRenamed = 1;
+} // namespace
+
+std::vector<TMediaFileEntry*> TMontage::GetMediaFiles() const
+{
+  std::vector<TMediaFileEntry*> entries;
+  entries.reserve(m_mediaFiles.size());
+  for (auto const& entry : m_mediaFiles)
+    entries.push_back(entry.get());
+  return entries;
+}
+
+std::vector<std::unique_ptr<TMediaFileEntry>>::const_iterator TMontage::FindMediaUid(int32_t uid) const
+{
+  auto const at = std::lower_bound(m_mediaFiles.begin(), m_mediaFiles.end(), uid,
+                                   [](auto const& entry, int32_t u) { return entry->m_reference.m_uid < u; });
+  return at != m_mediaFiles.end() && (*at)->m_reference.m_uid == uid ? at : m_mediaFiles.end();
+}
+
+void TMontage::SubscribeToMedia(TMediaFileEntry& entry)
+{
+  if (!entry.m_reference.IsMediaOpen())
+    return;
+  TEventPublisher& media = entry.m_reference.GetMedia()->GetMediaPublisher();
+  TEventSubscriber& self = *this;
+  for (int const event : {kMediaChanged, kMediaRenamed})
+    if (!media.Find(event, self))
+      media.Subscribe(nullptr, event, self, true);
+}
+
+void TMontage::UnsubscribeFromMedia(TMediaFileEntry& entry)
+{
+  if (!entry.m_reference.IsMediaOpen())
+    return;
+  TAbstractMedia* const media = entry.m_reference.GetMedia();
+  // Another entry may hold the same media under another media type.
+  for (auto const& other : m_mediaFiles)
+    if (other.get() != &entry && other->m_useCount > 0 && other->m_reference.GetMedia() == media)
+      return;
+  TEventSubscriber& self = *this;
+  for (int const event : {kMediaChanged, kMediaRenamed})
+    media->GetMediaPublisher().Unsubscribe(event, self);
+}
+
+void TMontage::InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int32_t const uid = entry->m_reference.m_uid;
+  auto const at = std::lower_bound(m_mediaFiles.begin(), m_mediaFiles.end(), uid,
+                                   [](auto const& e, int32_t u) { return e->m_reference.m_uid < u; });
+  m_mediaFiles.insert(at, std::move(entry));
+}
+
+int32_t TMontage::AddMediaFile(TMediaReference const& reference)
+{
+  if (!reference.HasSource())
+    return 0;
+  for (auto const& entry : m_mediaFiles)
+  {
+    TMediaReference const& held = entry->m_reference;
+    if (held.m_mediaType != reference.m_mediaType)
+      continue;
+    bool const sameMedia = reference.IsMediaOpen() && held.GetMedia() == reference.GetMedia();
+    bool const sameSpec = reference.GetFileSpec() && held.GetFileSpec() &&
+                          held.GetFileName().IsEqual(reference.GetFileName(), 0);
+    if (sameMedia || sameSpec)
+    {
+      ++entry->m_useCount;
+      return held.m_uid;
+    }
+  }
+  auto entry = std::make_unique<TMediaFileEntry>();
+  entry->m_reference = reference;
+  entry->m_reference.m_uid = NewMediaUid();
+  while (FindMediaUid(entry->m_reference.m_uid) != m_mediaFiles.end())
+    entry->m_reference.m_uid = NewMediaUid();
+  entry->m_useCount = 1;
+  int32_t const uid = entry->m_reference.m_uid;
+  SubscribeToMedia(*entry);
+  InsertMediaFile(std::move(entry));
+  return uid;
+}
+
+void TMontage::RegisterMediaReference(TMediaReference& reference)
+{
+  if (reference.HasSource())
+    reference.m_uid = AddMediaFile(reference);
+}
+
+TMediaFileEntry* TMontage::FindMediaFileByUid(int32_t uid)
+{
+  if (uid == 0 || uid == -1)
+    return nullptr;
+  auto const at = FindMediaUid(uid);
+  if (at == m_mediaFiles.end())
+    return nullptr;
+  TMediaFileEntry& entry = **at;
+  if (entry.m_useCount == 0)
+    SubscribeToMedia(entry);
+  ++entry.m_useCount;
+  entry.m_reference.GetMedia()->AddUser(this);
+  return &entry;
+}
+
+void TMontage::ReleaseMediaFile(int32_t uid, bool keepFile)
+{
+  (void)keepFile; // the audio-file log of placeholder files is not kept yet
+  TScopedCriticalSection const lock(GetCriticalSection());
+  if (uid == 0)
+    return;
+  auto const at = FindMediaUid(uid);
+  if (at == m_mediaFiles.end())
+    return;
+  TMediaFileEntry& entry = **at;
+  --entry.m_useCount;
+  TAbstractMedia* const media = entry.m_reference.GetMedia();
+  if (entry.m_useCount > 0)
+  {
+    media->RemoveUser(this);
+    return;
+  }
+  UnsubscribeFromMedia(entry);
+  media->RemoveUser(this);
+  entry.Release();
+  m_mediaFiles.erase(at);
+}
+
+TMediaFileEntry* TMontage::FindMediaFile(TMediaReference const& reference) const
+{
+  for (auto const& entry : m_mediaFiles)
+    if (entry->m_reference.IsSameFile(reference))
+      return entry.get();
+  return nullptr;
+}
+
+void TMontage::MergeDuplicateMediaFiles(bool record)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (size_t kept = 0; kept < m_mediaFiles.size(); ++kept)
+    for (size_t later = kept + 1; later < m_mediaFiles.size();)
+    {
+      if (!m_mediaFiles[later]->m_reference.IsSameFile(m_mediaFiles[kept]->m_reference))
+      {
+        ++later;
+        continue;
+      }
+      if (record)
+        m_mediaUidRemap.emplace_back(m_mediaFiles[later]->m_reference.m_uid,
+                                     m_mediaFiles[kept]->m_reference.m_uid);
+      m_mediaFiles[later]->Release();
+      m_mediaFiles.erase(m_mediaFiles.begin() + static_cast<std::ptrdiff_t>(later));
+    }
+}
+
+int32_t TMontage::RemapMediaUid(int32_t uid) const
+{
+  for (auto const& pair : m_mediaUidRemap)
+    if (pair.first == uid)
+      return pair.second;
+  return uid;
 }

@@ -13,11 +13,14 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TAudioFile;
 class TClip;
 class TFileNameList;
+class TMediaFileEntry;
+class TMediaReference;
 
 class TMontage : public TAudioObject, public TEventPublisher
 {
@@ -98,6 +101,28 @@ public:
   // first, mode 2 starts from the selection kept in each clip's m_groupMark, others keep it.
   void SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, frame_t end, int mode);
 
+  // ---- media file list ----
+  // One counted entry per distinct file, sorted by uid; the streamer reads it under the document mutex.
+  std::vector<TMediaFileEntry*> GetMediaFiles() const;
+  // The uid of the entry of the same file, one user more; else a new entry with one user. A
+  // reference without source gets 0 and adds nothing.
+  int32_t AddMediaFile(TMediaReference const& reference);
+  // Gives a reference with a source the uid of its entry.
+  void RegisterMediaReference(TMediaReference& reference);
+  // One user more of the entry of the uid (0 and -1 find none); the media is told.
+  TMediaFileEntry* FindMediaFileByUid(int32_t uid);
+  // One user less; the last user's release removes the entry. An unknown uid does nothing.
+  void ReleaseMediaFile(int32_t uid, bool keepFile);
+  TMediaFileEntry* FindMediaFile(TMediaReference const& reference) const;
+  // Later entries of a file an earlier entry has are removed; with record, (removed uid, kept uid)
+  // goes to the uid remap that clips read with.
+  void MergeDuplicateMediaFiles(bool record);
+  std::vector<std::pair<int32_t, int32_t>> const& GetMediaUidRemap() const { return m_mediaUidRemap; }
+  // The kept uid of a removed or refused one, else the uid itself.
+  int32_t RemapMediaUid(int32_t uid) const;
+  void AddMediaUidRemap(int32_t from, int32_t to) { m_mediaUidRemap.emplace_back(from, to); }
+  void ClearMediaUidRemap() { m_mediaUidRemap.clear(); }
+
 public slots:
   // Instantiates the plug-ins of all clips and tracks, once per montage.
   bool _InstantiateEffects(bool canShowProgress);
@@ -109,6 +134,14 @@ private:
   TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
   int32_t m_nextClipId = 1;
+
+  // ---- media file list ----
+  void SubscribeToMedia(TMediaFileEntry& entry);
+  void UnsubscribeFromMedia(TMediaFileEntry& entry);
+  void InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry);
+  std::vector<std::unique_ptr<TMediaFileEntry>>::const_iterator FindMediaUid(int32_t uid) const;
+  std::vector<std::unique_ptr<TMediaFileEntry>> m_mediaFiles;
+  std::vector<std::pair<int32_t, int32_t>> m_mediaUidRemap;
 
   // ---- clip selection ----
   friend class TClip;
