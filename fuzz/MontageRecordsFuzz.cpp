@@ -1,13 +1,14 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the montage's records: the
 // setting group "AudioMontageMain" (what was read is written, read again and written equal) and a
-// media file entry, read without asking and without opening a file (its uid is always a usable one).
-// Nothing may crash.
+// media file entry, read without asking and without opening a file (its uid is always a usable one),
+// and a track (what was read is written and read back equal). Nothing may crash.
 // CI budget: 3000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOptions.h"
+#include "source/montage/TAudioTrack.h"
 
 #include <QByteArray>
 
@@ -42,6 +43,33 @@ void ReadEntries(TTaggedInputStream& stream)
   }
 }
 
+QByteArray WriteTrack(EStreamMode mode, TAudioTrack const& track)
+{
+  TTaggedOutputStream out(mode, "Root", EAutoDeleteItems);
+  track.WriteState(out, "tr", 0);
+  return out.GetAsByteArray();
+}
+
+void CheckTrack(EStreamMode mode, QByteArray const& bytes)
+{
+  for (int32_t kind : {TAudioTrack::kTrackUnit, TAudioTrack::kOutputUnit})
+  {
+    TAudioTrack track(nullptr, kind);
+    {
+      TTaggedInputStream stream(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+      if (!track.RestoreState(stream, "tr", 0, nullptr))
+        continue;
+    }
+    Check(track.m_heightDivisor >= 1 && !track.m_name.isEmpty());
+    Check(track.m_channelCount >= 0 && track.m_channelCount <= 64);
+    QByteArray const first = WriteTrack(mode, track);
+    TAudioTrack back(nullptr, kind);
+    TTaggedInputStream stream(mode, first, EVerifyChecksum, ENoAutoDelete, ENoException);
+    Check(back.RestoreState(stream, "tr", 0, nullptr));
+    Check(WriteTrack(mode, back) == first);
+  }
+}
+
 void ReadRecords(TTaggedInputStream& stream)
 {
   GlobalMontageOptions() = TGlobalMontageOptions();
@@ -71,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       ReadRecords(stream);
       ReadEntries(stream);
     }
+    CheckTrack(mode, bytes);
     QByteArray const first = WriteRecords(mode);
     {
       TTaggedInputStream stream(mode, first, EVerifyChecksum, ENoAutoDelete, ENoException);

@@ -87,8 +87,14 @@ TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
 
 TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
 {
+  TScopedCriticalSection const lock(GetCriticalSection());
   clip->m_montage = this;
   clip->m_uid = m_nextClipId++;
+  while (GetTrackCount() <= clip->m_track)
+  {
+    m_tracks.emplace_back(this);
+    m_tracks.back().m_index = GetTrackCount() - 1;
+  }
   m_clips.push_back(std::move(clip));
   m_selectionCountsStale = true;
   return m_clips.back().get();
@@ -115,12 +121,14 @@ void TMontage::SetFocusedClip(TClip* clip)
   m_focusedClip = own ? clip : nullptr;
 }
 
-int TMontage::GetTrackCount() const
+TAudioTrack* TMontage::GetTrack(int index)
 {
-  int count = 0;
-  for (auto const& clip : m_clips)
-    count = std::max(count, clip->m_track + 1);
-  return count;
+  return index >= 0 && index < GetTrackCount() ? &m_tracks[static_cast<size_t>(index)] : nullptr;
+}
+
+TAudioTrack const* TMontage::GetTrack(int index) const
+{
+  return index >= 0 && index < GetTrackCount() ? &m_tracks[static_cast<size_t>(index)] : nullptr;
 }
 
 void TMontage::SetFocusedTrack(int track, bool notify)

@@ -1,11 +1,13 @@
 // TMontage: the audio montage document: tracks and clips cut from audio files, on TAudioObject. Main
-// thread only. Tracks are not here yet; the clips are a least list the montage owns, with a focused one
-// and a selection. Its notifications go out under the publisher name "AudioMontage".
+// thread only. The clips are a least list the montage owns, with a focused one and a selection; the
+// tracks a list by value whose positions are their indexes. Its notifications go out under the publisher name
+// "AudioMontage".
 #pragma once
 
 #include "core/runtime/TEventPublisher.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/montage/TAudioTrack.h"
 
 #include <QList>
 #include <QPointer>
@@ -37,7 +39,8 @@ public:
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
   int32_t GetDefaultRenderResolution() const override { return -32; }
 
-  // Takes the clip, gives it this montage and the next unique id.
+  // Takes the clip, gives it this montage and the next unique id; until tracks are inserted by their
+  // own operations, the track list grows to hold the clip's track.
   TClip* AddClip(std::unique_ptr<TClip> clip);
   // In the order added, every track and media type.
   std::vector<TClip*> GetClips() const;
@@ -49,8 +52,10 @@ public:
   // (-1: the focused one) with a ripple mode adds nothing and answers false; each call is recorded
   // (AddFilesAtCalls).
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode);
-  // Least form until the montage has its track array: the tracks are those its clips lie on.
-  int GetTrackCount() const;
+  int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+  // Null outside 0 .. track count - 1.
+  TAudioTrack* GetTrack(int index);
+  TAudioTrack const* GetTrack(int index) const;
   int GetFocusedTrack() const { return m_focusedTrack; }
   // Focuses the track, limited to 0 .. track count - 1 (0 without tracks); with notify, event 56
   // goes out with the value 1 when the focus changed (else 0) and the index as its number.
@@ -131,6 +136,7 @@ private:
   bool m_effectsInstantiated = false;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
+  std::vector<TAudioTrack> m_tracks;
   TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
   int32_t m_nextClipId = 1;
