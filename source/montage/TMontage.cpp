@@ -8,11 +8,15 @@
 #include "core/files/TFileNameList.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "source/documents/MontageDeletion.h"
 #include "source/documents/base/TAbstractMedia.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
-TMontage::TMontage(TDocManager* manager) : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false)
+TMontage::TMontage(TDocManager* manager)
+    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this)
 {
 }
 
@@ -97,7 +101,27 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
   }
   m_clips.push_back(std::move(clip));
   m_selectionCountsStale = true;
+  UpdateEndPosition();
   return m_clips.back().get();
+}
+
+std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool, bool notify)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  auto const at =
+      std::find_if(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
+  if (at == m_clips.end())
+    return nullptr;
+  std::unique_ptr<TClip> taken = std::move(*at);
+  m_clips.erase(at);
+  m_selectionCountsStale = true;
+  // The caller may destroy the clip: the focus must not keep pointing at it.
+  if (m_focusedClip == clip)
+    m_focusedClip = nullptr;
+  UpdateEndPosition();
+  if (notify)
+    SendNotification(5);
+  return taken;
 }
 
 std::vector<TClip*> TMontage::GetClips() const
@@ -521,4 +545,111 @@ int32_t TMontage::RemapMediaUid(int32_t uid) const
     if (pair.first == uid)
       return pair.second;
   return uid;
+}
+
+// ---- lengths and cursor ----
+
+namespace
+{
+// Event codes.
+constexpr int kHistoryChanged = 3;
+constexpr int kCursorMoved = 13;
+constexpr int kFocusedClipLost = 55;
+} // namespace
+
+frame_t TMontage::GetLengthWithMargin() const
+{
+  frame_t const second = m_sampleRate;
+  frame_t const length = std::max(m_endPosition, m_maxEndPosition);
+  frame_t const margin = std::max(60 * second, std::min(240 * second, length / 10));
+  return std::max(length + margin, 60 * second);
+}
+
+void TMontage::SetCursor(frame_t position, BUserAction userIntent)
+{
+  frame_t const limited =
+      position < 0 ? 0 : std::min(position, GetLengthWithMargin() + 300 * frame_t(m_sampleRate));
+  if (userIntent)
+    SetCursorMovedByUser(true);
+  if (limited == GetCursorPosition())
+    return;
+  SetCursorPosition(limited);
+  SetPlayStartCursor(limited);
+  SendNotification(kCursorMoved, userIntent ? 1 : 0);
+}
+
+void TMontage::UpdateEndPosition()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  frame_t end = 0;
+  for (auto const& clip : m_clips)
+  {
+    frame_t const gap = static_cast<frame_t>(m_sampleRate * 0.001 * clip->m_gapMs + 0.5);
+    end = std::max(end, clip->m_end + gap);
+  }
+  if (end == m_endPosition)
+    return;
+  m_endPosition = end;
+  m_maxEndPosition = std::max(m_maxEndPosition, end);
+}
+
+// ---- undo history ----
+
+TMontage::THistory::THistory(TMontage& montage)
+    : TChiefOperator("Audio Montage", nullptr, -1, 0), m_montage(montage)
+{
+}
+
+void TMontage::THistory::BeginOperationRemoval(TOperation*)
+{
+  m_montage.BeginOperationDeletion();
+}
+
+void TMontage::THistory::EndOperationRemoval()
+{
+  m_montage.EndOperationDeletion();
+}
+
+void TMontage::THistory::OperationPerformed(TOperationId const& id)
+{
+  m_montage.OnOperationDone(id);
+}
+
+void TMontage::BeginOperationDeletion()
+{
+  ++g_montageDeletionCount;
+}
+
+void TMontage::EndOperationDeletion()
+{
+  --g_montageDeletionCount;
+}
+
+void TMontage::OnOperationDone(TOperationId const&)
+{
+  if (!m_history.IsSeriesInProgress())
+    SendNotification(kHistoryChanged);
+  m_modificationTime = QDateTime::currentMSecsSinceEpoch();
+  ValidateFocusedClip(true);
+}
+
+void TMontage::OnHistoryChanged()
+{
+  SendNotification(kHistoryChanged);
+  ValidateFocusedClip(true);
+}
+
+void TMontage::ValidateFocusedClip(bool refocus)
+{
+  if (m_focusedClip &&
+      std::any_of(m_clips.begin(), m_clips.end(), [this](auto const& c) { return c.get() == m_focusedClip; }))
+    return;
+  if (refocus && m_lastClickedClipUid != 0)
+    if (TClip* const clicked = FindClipById(m_lastClickedClipUid))
+    {
+      SetFocusedClip(clicked);
+      return;
+    }
+  m_focusedClip = nullptr;
+  SendNotification(kFocusedClipLost);
 }

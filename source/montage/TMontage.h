@@ -4,6 +4,7 @@
 // "AudioMontage".
 #pragma once
 
+#include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TEventPublisher.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/FrameTypes.h"
@@ -44,6 +45,39 @@ public:
   TClip* AddClip(std::unique_ptr<TClip> clip);
   // In the order added, every track and media type.
   std::vector<TClip*> GetClips() const;
+  // Takes the clip out of the list and hands it to the caller (an operation keeps it for undo);
+  // null when the montage does not hold it.
+  std::unique_ptr<TClip> RemoveClip(TClip* clip, bool withMarkers, bool notify);
+
+  // ---- lengths and cursor ----
+  // The end position + 1.
+  frame_t GetLength() const override { return m_endPosition + 1; }
+  // What views scroll over and what bounds the cursor: the largest end ever reached plus a tenth,
+  // the margin kept between 60 s and 240 s, and never less than 60 s.
+  frame_t GetLengthWithMargin() const override;
+  // 0 .. length with margin + 300 s; event 13 with the by-user flag when the cursor moved.
+  void SetCursor(frame_t position, BUserAction userIntent) override;
+  // The last frame of any clip plus its gap (0 without clips); the largest one reached is kept.
+  void UpdateEndPosition();
+  frame_t GetEndPosition() const { return m_endPosition; }
+  frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
+
+  // ---- undo history ----
+  // The montage's own history "Audio Montage"; its hooks reach the montage.
+  TChiefOperator& GetHistory() { return m_history; }
+  // Around the deletion of operations: the process-wide montage deletion count.
+  void BeginOperationDeletion();
+  void EndOperationDeletion();
+  // After an operation was done, undone or redone: event 3 (but inside a multi-step undo or redo),
+  // the modification time, then the focused clip check.
+  void OnOperationDone(TOperationId const& id);
+  // Event 3, then the focused clip check.
+  void OnHistoryChanged();
+  // A focused clip that left the list gives way to the last clicked clip (with refocus) or to none,
+  // and then event 55 goes out.
+  void ValidateFocusedClip(bool refocus);
+  void SetLastClickedClipUid(int32_t uid) { m_lastClickedClipUid = uid; }
+  int64_t GetModificationTime() const { return m_modificationTime; }
   // The focused clip, null when none; without refresh the cached one (the least form keeps no other).
   TClip* GetFocusedClip(bool refresh) const;
   // A clip of this montage or null.
@@ -60,8 +94,10 @@ public:
   // Focuses the track, limited to 0 .. track count - 1 (0 without tracks); with notify, event 56
   // goes out with the value 1 when the focus changed (else 0) and the index as its number.
   void SetFocusedTrack(int track, bool notify);
-  // The ripple mode of edits (0 none); none until the montage's edits exist.
-  int GetRippleMode() const { return 0; }
+  // The ripple mode of edits: 0 nothing moves, 1 the clips behind an edit on its tracks, 2 on every
+  // track.
+  int GetRippleMode() const { return m_rippleMode; }
+  void SetRippleMode(int mode) { m_rippleMode = mode; }
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
@@ -133,7 +169,28 @@ public slots:
   bool _InstantiateEffects(bool canShowProgress);
 
 private:
+  // Forwards the history's hooks to its montage.
+  class THistory : public TChiefOperator
+  {
+  public:
+    explicit THistory(TMontage& montage);
+
+  protected:
+    void BeginOperationRemoval(TOperation* op) override;
+    void EndOperationRemoval() override;
+    void OperationPerformed(TOperationId const& id) override;
+
+  private:
+    TMontage& m_montage;
+  };
+
   bool m_effectsInstantiated = false;
+  frame_t m_endPosition = -1;
+  frame_t m_maxEndPosition = 0;
+  int32_t m_rippleMode = 1;
+  int32_t m_lastClickedClipUid = 0;
+  int64_t m_modificationTime = 0;
+  THistory m_history;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   std::vector<TAudioTrack> m_tracks;
