@@ -34,6 +34,8 @@ QList<QPointer<TMontage>>& ConnectedMontages()
 TMontage::~TMontage()
 {
   ConnectedMontages().removeAll(this);
+  // Operations may hold clips that release their media on deletion.
+  m_history.CleanupHistory(false);
   for (auto const& entry : m_mediaFiles)
   {
     if (entry->m_useCount > 0)

@@ -190,7 +190,6 @@ private:
   int32_t m_rippleMode = 1;
   int32_t m_lastClickedClipUid = 0;
   int64_t m_modificationTime = 0;
-  THistory m_history;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   std::vector<TAudioTrack> m_tracks;
@@ -214,6 +213,8 @@ private:
   bool m_selectionCountsStale = true;
   int32_t m_selectedAudioClipCount = 0;
   int32_t m_selectedClipCount = 0;
+  // Last, so that its operations go while the clips and media they refer to still exist.
+  THistory m_history;
 };
 
 // What the least form of TMontage::AddFilesAt was asked, in order, so that its callers can be
