@@ -6,6 +6,7 @@
 
 #include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TEventPublisher.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/montage/TAudioTrack.h"
@@ -39,6 +40,12 @@ public:
   int IsMontageDocument() const override { return 1; }
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
   int32_t GetDefaultRenderResolution() const override { return -32; }
+  // The montage's own render format ("paf"), with the meta-data its renders take; "uaf" tells
+  // whether renders use it.
+  TAudioFileFormatConfig& GetRenderFormat() { return m_renderFormat; }
+  TAudioFileFormatConfig const& GetRenderFormat() const { return m_renderFormat; }
+  bool IsRenderFormatUsed() const { return m_useRenderFormat; }
+  void SetRenderFormatUsed(bool used) { m_useRenderFormat = used; }
 
   // Takes the clip, gives it this montage and the next unique id; until tracks are inserted by their
   // own operations, the track list grows to hold the clip's track.
@@ -190,6 +197,8 @@ private:
   int32_t m_rippleMode = 1;
   int32_t m_lastClickedClipUid = 0;
   int64_t m_modificationTime = 0;
+  bool m_useRenderFormat = false;
+  TAudioFileFormatConfig m_renderFormat;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   std::vector<TAudioTrack> m_tracks;

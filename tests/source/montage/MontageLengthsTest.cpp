@@ -1,6 +1,7 @@
 // The montage's lengths, cursor and undo-history hooks: the end position with each clip's gap, the
 // length with its margin, the cursor's limits and events, the deletion count around the deletion of
-// operations and the focused clip check after an operation, and the ripple mode of a new montage.
+// operations and the focused clip check after an operation, the ripple mode of a new montage and its
+// own render format.
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
@@ -161,4 +162,13 @@ TEST(MontageRipple, ANewMontageMovesTheClipsBehindAnEditOnItsTracks)
   EXPECT_EQ(montage.GetRippleMode(), 1);
   montage.SetRippleMode(2);
   EXPECT_EQ(montage.GetRippleMode(), 2);
+}
+
+TEST(MontageRenderFormat, TheOwnOutputFormatIsTheMontagesRenderFormat)
+{
+  TMontage montage;
+  EXPECT_EQ(montage.GetOwnOutputFormat(), &montage.GetRenderFormat());
+  EXPECT_FALSE(montage.IsRenderFormatUsed());
+  montage.GetRenderFormat().m_sampleRate = 96000;
+  EXPECT_EQ(montage.GetOwnOutputFormat()->m_sampleRate, 96000);
 }
