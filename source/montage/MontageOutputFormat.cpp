@@ -1,6 +1,8 @@
 #include "source/montage/MontageOutputFormat.h"
 
-TAudioFileFormatConfig const* GetMontageOutputFormat(TMontage const&)
+#include "source/montage/TMontage.h"
+
+TAudioFileFormatConfig const* GetMontageOutputFormat(TMontage const& montage)
 {
-  return nullptr;
+  return &montage.GetRenderFormat();
 }

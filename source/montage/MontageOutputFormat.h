@@ -1,9 +1,8 @@
-// The output format a montage keeps for its renders; montages hold none yet, so there is none.
-// Main thread.
+// The output format a montage keeps for its renders: its own render format record. Main thread.
 #pragma once
 
 class TAudioFileFormatConfig;
 class TMontage;
 
-// Null when the montage has no format of its own.
+// The montage's render format ("paf"); never null.
 TAudioFileFormatConfig const* GetMontageOutputFormat(TMontage const& montage);

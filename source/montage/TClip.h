@@ -37,6 +37,8 @@ public:
   int32_t m_color = 0;
   // Automatic fade-in and fade-out (0x001, 0x002), the cue point following the fade-in (0x010).
   int32_t m_flags = 0x013;
+  // The clip's own gap after its end, milliseconds; the montage's end position includes it.
+  int32_t m_gapMs = 2000;
   int32_t m_state = 0;
   // The selection as it was before a selection operation, to tell which clips changed.
   bool m_savedSelected = false;

@@ -1,14 +1,22 @@
 #include "source/montage/TMontage.h"
 
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageOptions.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "source/documents/MontageDeletion.h"
+#include "source/documents/base/TAbstractMedia.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
-TMontage::TMontage(TDocManager* manager) : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false)
+TMontage::TMontage(TDocManager* manager)
+    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this)
 {
 }
 
@@ -26,6 +34,14 @@ QList<QPointer<TMontage>>& ConnectedMontages()
 TMontage::~TMontage()
 {
   ConnectedMontages().removeAll(this);
+  // Operations may hold clips that release their media on deletion.
+  m_history.CleanupHistory(false);
+  for (auto const& entry : m_mediaFiles)
+  {
+    if (entry->m_useCount > 0)
+      UnsubscribeFromMedia(*entry);
+    entry->Release();
+  }
 }
 
 void TMontage::SetWorkspaceSubscriber(TEventSubscriber* subscriber)
@@ -77,11 +93,37 @@ TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
 
 TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
 {
+  TScopedCriticalSection const lock(GetCriticalSection());
   clip->m_montage = this;
   clip->m_uid = m_nextClipId++;
+  while (GetTrackCount() <= clip->m_track)
+  {
+    m_tracks.emplace_back(this);
+    m_tracks.back().m_index = GetTrackCount() - 1;
+  }
   m_clips.push_back(std::move(clip));
   m_selectionCountsStale = true;
+  UpdateEndPosition();
   return m_clips.back().get();
+}
+
+std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool, bool notify)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  auto const at =
+      std::find_if(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
+  if (at == m_clips.end())
+    return nullptr;
+  std::unique_ptr<TClip> taken = std::move(*at);
+  m_clips.erase(at);
+  m_selectionCountsStale = true;
+  // The caller may destroy the clip: the focus must not keep pointing at it.
+  if (m_focusedClip == clip)
+    m_focusedClip = nullptr;
+  UpdateEndPosition();
+  if (notify)
+    SendNotification(5);
+  return taken;
 }
 
 std::vector<TClip*> TMontage::GetClips() const
@@ -105,12 +147,14 @@ void TMontage::SetFocusedClip(TClip* clip)
   m_focusedClip = own ? clip : nullptr;
 }
 
-int TMontage::GetTrackCount() const
+TAudioTrack* TMontage::GetTrack(int index)
 {
-  int count = 0;
-  for (auto const& clip : m_clips)
-    count = std::max(count, clip->m_track + 1);
-  return count;
+  return index >= 0 && index < GetTrackCount() ? &m_tracks[static_cast<size_t>(index)] : nullptr;
+}
+
+TAudioTrack const* TMontage::GetTrack(int index) const
+{
+  return index >= 0 && index < GetTrackCount() ? &m_tracks[static_cast<size_t>(index)] : nullptr;
 }
 
 void TMontage::SetFocusedTrack(int track, bool notify)
@@ -141,9 +185,6 @@ namespace
 // Event codes of the selection notifications.
 constexpr int kClipSelectionChanged = 33;
 constexpr int kClipSelectedStateChanged = 34;
-// The montage preference "selectClipWhenItBecomesActive" at its default, until the montage
-// preferences exist: a clip that a click selects becomes the focused clip.
-constexpr bool kSelectClipWhenItBecomesActive = true;
 } // namespace
 
 bool TMontage::IsAudible(TClip const& clip)
@@ -230,7 +271,7 @@ void TMontage::SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, 
   if (out)
     *out = GetSelectedClipList(clip);
   NotifySelectionChanges(true, nullptr, nullptr);
-  if (clip && clip->IsSelected() && kSelectClipWhenItBecomesActive)
+  if (clip && clip->IsSelected() && g_selectClipWhenItBecomesActive)
     SetFocusedClip(clip);
 }
 
@@ -338,4 +379,279 @@ void TMontage::SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, fr
         clip->m_start <= end)
       clip->Select();
   NotifySelectionChanges(true, nullptr, nullptr);
+}
+
+// ---- media file list ----
+
+namespace
+{
+// Events of a media that the montage follows: rebuilt or changed, renamed.
+constexpr int kMediaChanged = 0;
+constexpr int kMediaRenamed = 1;
+} // namespace
+
+std::vector<TMediaFileEntry*> TMontage::GetMediaFiles() const
+{
+  std::vector<TMediaFileEntry*> entries;
+  entries.reserve(m_mediaFiles.size());
+  for (auto const& entry : m_mediaFiles)
+    entries.push_back(entry.get());
+  return entries;
+}
+
+std::vector<std::unique_ptr<TMediaFileEntry>>::const_iterator TMontage::FindMediaUid(int32_t uid) const
+{
+  auto const at = std::lower_bound(m_mediaFiles.begin(), m_mediaFiles.end(), uid,
+                                   [](auto const& entry, int32_t u) { return entry->m_reference.m_uid < u; });
+  return at != m_mediaFiles.end() && (*at)->m_reference.m_uid == uid ? at : m_mediaFiles.end();
+}
+
+void TMontage::SubscribeToMedia(TMediaFileEntry& entry)
+{
+  if (!entry.m_reference.IsMediaOpen())
+    return;
+  TEventPublisher& media = entry.m_reference.GetMedia()->GetMediaPublisher();
+  TEventSubscriber& self = *this;
+  for (int const event : {kMediaChanged, kMediaRenamed})
+    if (!media.Find(event, self))
+      media.Subscribe(nullptr, event, self, true);
+}
+
+void TMontage::UnsubscribeFromMedia(TMediaFileEntry& entry)
+{
+  if (!entry.m_reference.IsMediaOpen())
+    return;
+  TAbstractMedia* const media = entry.m_reference.GetMedia();
+  // Another entry may hold the same media under another media type.
+  for (auto const& other : m_mediaFiles)
+    if (other.get() != &entry && other->m_useCount > 0 && other->m_reference.GetMedia() == media)
+      return;
+  TEventSubscriber& self = *this;
+  for (int const event : {kMediaChanged, kMediaRenamed})
+    media->GetMediaPublisher().Unsubscribe(event, self);
+}
+
+void TMontage::InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int32_t const uid = entry->m_reference.m_uid;
+  auto const at = std::lower_bound(m_mediaFiles.begin(), m_mediaFiles.end(), uid,
+                                   [](auto const& e, int32_t u) { return e->m_reference.m_uid < u; });
+  m_mediaFiles.insert(at, std::move(entry));
+}
+
+int32_t TMontage::AddMediaFile(TMediaReference const& reference)
+{
+  if (!reference.HasSource())
+    return 0;
+  for (auto const& entry : m_mediaFiles)
+  {
+    TMediaReference const& held = entry->m_reference;
+    if (held.m_mediaType != reference.m_mediaType)
+      continue;
+    bool const sameMedia = reference.IsMediaOpen() && held.GetMedia() == reference.GetMedia();
+    bool const sameSpec = reference.GetFileSpec() && held.GetFileSpec() &&
+                          held.GetFileName().IsEqual(reference.GetFileName(), 0);
+    if (sameMedia || sameSpec)
+    {
+      ++entry->m_useCount;
+      return held.m_uid;
+    }
+  }
+  auto entry = std::make_unique<TMediaFileEntry>();
+  entry->m_reference = reference;
+  entry->m_reference.m_uid = NewMediaUid();
+  while (FindMediaUid(entry->m_reference.m_uid) != m_mediaFiles.end())
+    entry->m_reference.m_uid = NewMediaUid();
+  entry->m_useCount = 1;
+  int32_t const uid = entry->m_reference.m_uid;
+  SubscribeToMedia(*entry);
+  InsertMediaFile(std::move(entry));
+  return uid;
+}
+
+void TMontage::RegisterMediaReference(TMediaReference& reference)
+{
+  if (reference.HasSource())
+    reference.m_uid = AddMediaFile(reference);
+}
+
+TMediaFileEntry* TMontage::FindMediaFileByUid(int32_t uid)
+{
+  if (uid == 0 || uid == -1)
+    return nullptr;
+  auto const at = FindMediaUid(uid);
+  if (at == m_mediaFiles.end())
+    return nullptr;
+  TMediaFileEntry& entry = **at;
+  if (entry.m_useCount == 0)
+    SubscribeToMedia(entry);
+  ++entry.m_useCount;
+  entry.m_reference.GetMedia()->AddUser(this);
+  return &entry;
+}
+
+void TMontage::ReleaseMediaFile(int32_t uid, bool keepFile)
+{
+  (void)keepFile; // the audio-file log of placeholder files is not kept yet
+  TScopedCriticalSection const lock(GetCriticalSection());
+  if (uid == 0)
+    return;
+  auto const at = FindMediaUid(uid);
+  if (at == m_mediaFiles.end())
+    return;
+  TMediaFileEntry& entry = **at;
+  --entry.m_useCount;
+  TAbstractMedia* const media = entry.m_reference.GetMedia();
+  if (entry.m_useCount > 0)
+  {
+    media->RemoveUser(this);
+    return;
+  }
+  UnsubscribeFromMedia(entry);
+  media->RemoveUser(this);
+  entry.Release();
+  m_mediaFiles.erase(at);
+}
+
+TMediaFileEntry* TMontage::FindMediaFile(TMediaReference const& reference) const
+{
+  for (auto const& entry : m_mediaFiles)
+    if (entry->m_reference.IsSameFile(reference))
+      return entry.get();
+  return nullptr;
+}
+
+void TMontage::MergeDuplicateMediaFiles(bool record)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (size_t kept = 0; kept < m_mediaFiles.size(); ++kept)
+    for (size_t later = kept + 1; later < m_mediaFiles.size();)
+    {
+      if (!m_mediaFiles[later]->m_reference.IsSameFile(m_mediaFiles[kept]->m_reference))
+      {
+        ++later;
+        continue;
+      }
+      if (record)
+        m_mediaUidRemap.emplace_back(m_mediaFiles[later]->m_reference.m_uid,
+                                     m_mediaFiles[kept]->m_reference.m_uid);
+      m_mediaFiles[later]->Release();
+      m_mediaFiles.erase(m_mediaFiles.begin() + static_cast<std::ptrdiff_t>(later));
+    }
+}
+
+int32_t TMontage::RemapMediaUid(int32_t uid) const
+{
+  for (auto const& pair : m_mediaUidRemap)
+    if (pair.first == uid)
+      return pair.second;
+  return uid;
+}
+
+// ---- lengths and cursor ----
+
+namespace
+{
+// Event codes.
+constexpr int kHistoryChanged = 3;
+constexpr int kCursorMoved = 13;
+constexpr int kFocusedClipLost = 55;
+} // namespace
+
+frame_t TMontage::GetLengthWithMargin() const
+{
+  frame_t const second = m_sampleRate;
+  frame_t const length = std::max(m_endPosition, m_maxEndPosition);
+  frame_t const margin = std::max(60 * second, std::min(240 * second, length / 10));
+  return std::max(length + margin, 60 * second);
+}
+
+void TMontage::SetCursor(frame_t position, BUserAction userIntent)
+{
+  frame_t const limited =
+      position < 0 ? 0 : std::min(position, GetLengthWithMargin() + 300 * frame_t(m_sampleRate));
+  if (userIntent)
+    SetCursorMovedByUser(true);
+  if (limited == GetCursorPosition())
+    return;
+  SetCursorPosition(limited);
+  SetPlayStartCursor(limited);
+  SendNotification(kCursorMoved, userIntent ? 1 : 0);
+}
+
+void TMontage::UpdateEndPosition()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  frame_t end = 0;
+  for (auto const& clip : m_clips)
+  {
+    frame_t const gap = static_cast<frame_t>(m_sampleRate * 0.001 * clip->m_gapMs + 0.5);
+    end = std::max(end, clip->m_end + gap);
+  }
+  if (end == m_endPosition)
+    return;
+  m_endPosition = end;
+  m_maxEndPosition = std::max(m_maxEndPosition, end);
+}
+
+// ---- undo history ----
+
+TMontage::THistory::THistory(TMontage& montage)
+    : TChiefOperator("Audio Montage", nullptr, -1, 0), m_montage(montage)
+{
+}
+
+void TMontage::THistory::BeginOperationRemoval(TOperation*)
+{
+  m_montage.BeginOperationDeletion();
+}
+
+void TMontage::THistory::EndOperationRemoval()
+{
+  m_montage.EndOperationDeletion();
+}
+
+void TMontage::THistory::OperationPerformed(TOperationId const& id)
+{
+  m_montage.OnOperationDone(id);
+}
+
+void TMontage::BeginOperationDeletion()
+{
+  ++g_montageDeletionCount;
+}
+
+void TMontage::EndOperationDeletion()
+{
+  --g_montageDeletionCount;
+}
+
+void TMontage::OnOperationDone(TOperationId const&)
+{
+  if (!m_history.IsSeriesInProgress())
+    SendNotification(kHistoryChanged);
+  m_modificationTime = QDateTime::currentMSecsSinceEpoch();
+  ValidateFocusedClip(true);
+}
+
+void TMontage::OnHistoryChanged()
+{
+  SendNotification(kHistoryChanged);
+  ValidateFocusedClip(true);
+}
+
+void TMontage::ValidateFocusedClip(bool refocus)
+{
+  if (m_focusedClip &&
+      std::any_of(m_clips.begin(), m_clips.end(), [this](auto const& c) { return c.get() == m_focusedClip; }))
+    return;
+  if (refocus && m_lastClickedClipUid != 0)
+    if (TClip* const clicked = FindClipById(m_lastClickedClipUid))
+    {
+      SetFocusedClip(clicked);
+      return;
+    }
+  m_focusedClip = nullptr;
+  SendNotification(kFocusedClipLost);
 }

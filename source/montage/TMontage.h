@@ -1,11 +1,15 @@
 // TMontage: the audio montage document: tracks and clips cut from audio files, on TAudioObject. Main
-// thread only. Tracks are not here yet; the clips are a least list the montage owns, with a focused one
-// and a selection. Its notifications go out under the publisher name "AudioMontage".
+// thread only. The clips are a least list the montage owns, with a focused one and a selection; the
+// tracks a list by value whose positions are their indexes. Its notifications go out under the publisher name
+// "AudioMontage".
 #pragma once
 
+#include "core/runtime/TChiefOperator.h"
 #include "core/runtime/TEventPublisher.h"
+#include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/montage/TAudioTrack.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,11 +17,14 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TAudioFile;
 class TClip;
 class TFileNameList;
+class TMediaFileEntry;
+class TMediaReference;
 
 class TMontage : public TAudioObject, public TEventPublisher
 {
@@ -33,11 +40,51 @@ public:
   int IsMontageDocument() const override { return 1; }
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
   int32_t GetDefaultRenderResolution() const override { return -32; }
+  // The montage's own render format ("paf"), with the meta-data its renders take; "uaf" tells
+  // whether renders use it.
+  TAudioFileFormatConfig& GetRenderFormat() { return m_renderFormat; }
+  TAudioFileFormatConfig const& GetRenderFormat() const { return m_renderFormat; }
+  bool IsRenderFormatUsed() const { return m_useRenderFormat; }
+  void SetRenderFormatUsed(bool used) { m_useRenderFormat = used; }
 
-  // Takes the clip, gives it this montage and the next unique id.
+  // Takes the clip, gives it this montage and the next unique id; until tracks are inserted by their
+  // own operations, the track list grows to hold the clip's track.
   TClip* AddClip(std::unique_ptr<TClip> clip);
   // In the order added, every track and media type.
   std::vector<TClip*> GetClips() const;
+  // Takes the clip out of the list and hands it to the caller (an operation keeps it for undo);
+  // null when the montage does not hold it.
+  std::unique_ptr<TClip> RemoveClip(TClip* clip, bool withMarkers, bool notify);
+
+  // ---- lengths and cursor ----
+  // The end position + 1.
+  frame_t GetLength() const override { return m_endPosition + 1; }
+  // What views scroll over and what bounds the cursor: the largest end ever reached plus a tenth,
+  // the margin kept between 60 s and 240 s, and never less than 60 s.
+  frame_t GetLengthWithMargin() const override;
+  // 0 .. length with margin + 300 s; event 13 with the by-user flag when the cursor moved.
+  void SetCursor(frame_t position, BUserAction userIntent) override;
+  // The last frame of any clip plus its gap (0 without clips); the largest one reached is kept.
+  void UpdateEndPosition();
+  frame_t GetEndPosition() const { return m_endPosition; }
+  frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
+
+  // ---- undo history ----
+  // The montage's own history "Audio Montage"; its hooks reach the montage.
+  TChiefOperator& GetHistory() { return m_history; }
+  // Around the deletion of operations: the process-wide montage deletion count.
+  void BeginOperationDeletion();
+  void EndOperationDeletion();
+  // After an operation was done, undone or redone: event 3 (but inside a multi-step undo or redo),
+  // the modification time, then the focused clip check.
+  void OnOperationDone(TOperationId const& id);
+  // Event 3, then the focused clip check.
+  void OnHistoryChanged();
+  // A focused clip that left the list gives way to the last clicked clip (with refocus) or to none,
+  // and then event 55 goes out.
+  void ValidateFocusedClip(bool refocus);
+  void SetLastClickedClipUid(int32_t uid) { m_lastClickedClipUid = uid; }
+  int64_t GetModificationTime() const { return m_modificationTime; }
   // The focused clip, null when none; without refresh the cached one (the least form keeps no other).
   TClip* GetFocusedClip(bool refresh) const;
   // A clip of this montage or null.
@@ -46,14 +93,18 @@ public:
   // (-1: the focused one) with a ripple mode adds nothing and answers false; each call is recorded
   // (AddFilesAtCalls).
   bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode);
-  // Least form until the montage has its track array: the tracks are those its clips lie on.
-  int GetTrackCount() const;
+  int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
+  // Null outside 0 .. track count - 1.
+  TAudioTrack* GetTrack(int index);
+  TAudioTrack const* GetTrack(int index) const;
   int GetFocusedTrack() const { return m_focusedTrack; }
   // Focuses the track, limited to 0 .. track count - 1 (0 without tracks); with notify, event 56
   // goes out with the value 1 when the focus changed (else 0) and the index as its number.
   void SetFocusedTrack(int track, bool notify);
-  // The ripple mode of edits (0 none); none until the montage's edits exist.
-  int GetRippleMode() const { return 0; }
+  // The ripple mode of edits: 0 nothing moves, 1 the clips behind an edit on its tracks, 2 on every
+  // track.
+  int GetRippleMode() const { return m_rippleMode; }
+  void SetRippleMode(int mode) { m_rippleMode = mode; }
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
@@ -98,17 +149,70 @@ public:
   // first, mode 2 starts from the selection kept in each clip's m_groupMark, others keep it.
   void SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, frame_t end, int mode);
 
+  // ---- media file list ----
+  // One counted entry per distinct file, sorted by uid; the streamer reads it under the document mutex.
+  std::vector<TMediaFileEntry*> GetMediaFiles() const;
+  // The uid of the entry of the same file, one user more; else a new entry with one user. A
+  // reference without source gets 0 and adds nothing.
+  int32_t AddMediaFile(TMediaReference const& reference);
+  // Gives a reference with a source the uid of its entry.
+  void RegisterMediaReference(TMediaReference& reference);
+  // One user more of the entry of the uid (0 and -1 find none); the media is told.
+  TMediaFileEntry* FindMediaFileByUid(int32_t uid);
+  // One user less; the last user's release removes the entry. An unknown uid does nothing.
+  void ReleaseMediaFile(int32_t uid, bool keepFile);
+  TMediaFileEntry* FindMediaFile(TMediaReference const& reference) const;
+  // Later entries of a file an earlier entry has are removed; with record, (removed uid, kept uid)
+  // goes to the uid remap that clips read with.
+  void MergeDuplicateMediaFiles(bool record);
+  std::vector<std::pair<int32_t, int32_t>> const& GetMediaUidRemap() const { return m_mediaUidRemap; }
+  // The kept uid of a removed or refused one, else the uid itself.
+  int32_t RemapMediaUid(int32_t uid) const;
+  void AddMediaUidRemap(int32_t from, int32_t to) { m_mediaUidRemap.emplace_back(from, to); }
+  void ClearMediaUidRemap() { m_mediaUidRemap.clear(); }
+
 public slots:
   // Instantiates the plug-ins of all clips and tracks, once per montage.
   bool _InstantiateEffects(bool canShowProgress);
 
 private:
+  // Forwards the history's hooks to its montage.
+  class THistory : public TChiefOperator
+  {
+  public:
+    explicit THistory(TMontage& montage);
+
+  protected:
+    void BeginOperationRemoval(TOperation* op) override;
+    void EndOperationRemoval() override;
+    void OperationPerformed(TOperationId const& id) override;
+
+  private:
+    TMontage& m_montage;
+  };
+
   bool m_effectsInstantiated = false;
+  frame_t m_endPosition = -1;
+  frame_t m_maxEndPosition = 0;
+  int32_t m_rippleMode = 1;
+  int32_t m_lastClickedClipUid = 0;
+  int64_t m_modificationTime = 0;
+  bool m_useRenderFormat = false;
+  TAudioFileFormatConfig m_renderFormat;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
+  std::vector<TAudioTrack> m_tracks;
   TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
   int32_t m_nextClipId = 1;
+
+  // ---- media file list ----
+  void SubscribeToMedia(TMediaFileEntry& entry);
+  void UnsubscribeFromMedia(TMediaFileEntry& entry);
+  void InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry);
+  std::vector<std::unique_ptr<TMediaFileEntry>>::const_iterator FindMediaUid(int32_t uid) const;
+  std::vector<std::unique_ptr<TMediaFileEntry>> m_mediaFiles;
+  std::vector<std::pair<int32_t, int32_t>> m_mediaUidRemap;
 
   // ---- clip selection ----
   friend class TClip;
@@ -118,6 +222,8 @@ private:
   bool m_selectionCountsStale = true;
   int32_t m_selectedAudioClipCount = 0;
   int32_t m_selectedClipCount = 0;
+  // Last, so that its operations go while the clips and media they refer to still exist.
+  THistory m_history;
 };
 
 // What the least form of TMontage::AddFilesAt was asked, in order, so that its callers can be
