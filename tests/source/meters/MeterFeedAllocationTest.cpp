@@ -3,23 +3,12 @@
 #include "source/meters/TAudioMeterManager.h"
 #include "source/meters/TLevelMeter.h"
 #include "source/meters/TSpectroscope.h"
+#include "tests/source/meters/support/QuietMeterView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-namespace
-{
-class TQuietView : public IMeterView
-{
-public:
-  void RequestRepaint() override {}
-  void ThreadSafeUpdate() override {}
-  bool IsLayoutComputed() const override { return true; }
-  void MarkLayoutDirty() override {}
-};
-} // namespace
 
 TEST(MeterFeed, MeteringBlocksAllocatesNothing)
 {

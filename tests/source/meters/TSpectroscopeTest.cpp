@@ -1,4 +1,5 @@
 #include "source/meters/TSpectroscope.h"
+#include "tests/source/meters/support/QuietMeterView.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@
 
 namespace
 {
-class TQuietView : public IMeterView
-{
-public:
-  void RequestRepaint() override {}
-  void ThreadSafeUpdate() override {}
-  bool IsLayoutComputed() const override { return true; }
-  void MarkLayoutDirty() override {}
-};
-
 // The band map as the definition gives it, in double precision where it does not matter.
 struct TBand
 {
