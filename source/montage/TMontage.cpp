@@ -12,6 +12,19 @@ TMontage::TMontage(TDocManager* manager) : TAudioObject(manager), TEventPublishe
 {
 }
 
+bool TMontage::IsRenamable() const
+{
+  return !IsBeingProcessed() && TAudioObject::IsRenamable();
+}
+
+void TMontage::SetSampleRate(int rate)
+{
+  if (!TSamplePattern::SetSampleRate(rate))
+    return;
+  _SetChangedStatus(true);
+  SendNotification(72);
+}
+
 namespace
 {
 TEventSubscriber* s_workspaceSubscriber = nullptr;

@@ -20,6 +20,7 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageImportPage.h"
+#include "source/workspace/backstage/TBackstageInfoPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
@@ -83,8 +84,10 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
     : TBackstageView(parent, mainWindow, ribbon)
 {
   // The pages in their list, with the framework's colour, position, style and context numbers. The
-  // Info, Save All and Render pages are not built yet.
+  // Render page is not built yet.
   AddSeparator();
+  m_pageOfKind[EBackstageInfo] = new TBackstageInfoPage(this);
+  AddPage(m_pageOfKind[EBackstageInfo], TGroupSpec(3, 1, 13, 0));
   AddSeparator();
   m_pageOfKind[EBackstageNew] = new TBackstageNewPage(this);
   AddPage(m_pageOfKind[EBackstageNew], TGroupSpec(5, 6, 13, 0));
@@ -171,7 +174,7 @@ bool TVarneloBackstageView::RestoreState(TTaggedInputStream& stream, long contex
 
 TBackstagePage* TVarneloBackstageView::PageOfKind(int kind) const
 {
-  // Save All, Render and Info are not built yet; 6 has no page.
+  // Render is not built yet; 6 has no page.
   return kind >= 0 && kind < kNumKinds ? m_pageOfKind[kind] : nullptr;
 }
 
