@@ -293,3 +293,9 @@ bool TDocument::IsOnDisk() const
 {
   return HasUserFileName() && QFileInfo::exists(GetFileName(0).qString());
 }
+
+int TDocument::SaveDocument(QObject* parent, int)
+{
+  TSaveMode mode(2);
+  return UserSelectsNameAndSave(parent, true, mode, nullptr, QString()) ? 0 : 2;
+}

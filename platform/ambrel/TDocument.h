@@ -165,6 +165,10 @@ public:
   virtual bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;
   // The document has a user file name and that file exists.
   bool IsOnDisk() const;
+  // Saves the document as its Save command does (under its name, else the user picks one): 0 when
+  // saved, another value when it failed or the user cancelled (the user was told why). The default
+  // lets the user pick a name.
+  virtual int SaveDocument(QObject* parent, int exitContext);
 
   // The document this one was made on behalf of (null: none); its title decorates this one's.
   void SetOriginator(QUuid const& originator) { m_originator = originator; }

@@ -383,6 +383,8 @@ public:
   // 0 saved, 2 failed, else what the full save or the name selection answers.
   int SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
                                      int exitContext);
+  // The Save command's save: SaveUnderCurrentNameElseSelect.
+  int SaveDocument(QObject* parent, int exitContext) override;
   bool CanRename(int warn) const override;
   bool CanRenameNow() override;
   static bool CanRenameAs(TFileName const& newName, TFileName* conflicting);

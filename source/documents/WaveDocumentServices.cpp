@@ -500,6 +500,11 @@ bool TWave::CanSaveWithNameInMode(TFileName& name, QString const& formatExtensio
 
 // ---- saving ----
 
+int TWave::SaveDocument(QObject* parent, int exitContext)
+{
+  return SaveUnderCurrentNameElseSelect(parent, QString(), false, true, exitContext);
+}
+
 int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
                                           int exitContext)
 {
