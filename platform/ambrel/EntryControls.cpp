@@ -767,6 +767,7 @@ bool CheckWarnValidFileTitle(QWidget* parent, QString const& title, bool warn)
 TFolderNameControl::TFolderNameControl(QWidget* parent) : QLineEdit(parent)
 {
   connect(this, &QLineEdit::textChanged, this, &TFolderNameControl::SignalTextChanged);
+  connect(this, &QLineEdit::returnPressed, this, &TFolderNameControl::SignalReturnKey);
 }
 
 TFolderNameControl::~TFolderNameControl() = default;

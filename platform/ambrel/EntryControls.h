@@ -263,6 +263,8 @@ public:
 
 signals:
   void SignalTextChanged(QString const& text);
+  // Return (or Enter) in the field.
+  void SignalReturnKey();
 
 private:
   QPointer<TFileTitleControl> m_title;

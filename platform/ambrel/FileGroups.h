@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -79,6 +80,25 @@ private:
   QString m_name;
   QByteArray m_layout;
   std::vector<std::unique_ptr<TFileItem>> m_items;
+};
+
+// Which file items a subset of the project holds: the documents of the tags (kind names; all kinds
+// when empty), of one file group (all groups for a null key); changedOnly keeps documents with
+// unsaved changes, visibleOnly items shown as tabs, skipEmptyGroups leaves out groups with no item.
+struct TFileGroupFilter
+{
+  QSet<QByteArray> docTags;
+  QUuid fileGroup;
+  bool changedOnly = true;
+  bool visibleOnly = true;
+  bool skipEmptyGroups = true;
+};
+
+// One file group of a subset, with its items in the group's order.
+struct TFileGroupSubSet
+{
+  TFileGroup* group = nullptr;
+  QList<TFileItem*> items;
 };
 
 // The document type bits of the framework (EDocType) of a document by its kind name: 1 "Wave", 2

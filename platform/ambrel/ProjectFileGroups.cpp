@@ -2,6 +2,7 @@
 // and making their outside files part of the project.
 #include "platform/ambrel/TProject.h"
 
+#include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 
@@ -156,4 +157,80 @@ void TProject::PublishActiveFileGroupIndex()
     if (m_groups[i]->GetKey() == m_activeGroup)
       index = int(i);
   ::SetActiveFileGroup(index);
+}
+
+QList<TFileGroupSubSet> TProject::CollectFileItemSubSet(TFileGroupFilter const& filter, int* count) const
+{
+  QList<TFileGroupSubSet> subsets;
+  int total = 0;
+  for (auto const& group : m_groups)
+  {
+    if (!filter.fileGroup.isNull() && group->GetKey() != filter.fileGroup)
+      continue;
+    TFileGroupSubSet subset;
+    subset.group = group.get();
+    for (TFileItem* const item : group->GetFileItems())
+    {
+      TDocument const* const document = item->GetDocument();
+      if (!document || (filter.changedOnly && !document->IsChanged()) ||
+          (filter.visibleOnly && !item->IsVisible()))
+        continue;
+      if (!filter.docTags.isEmpty())
+      {
+        TDocFactory const* const factory = document->GetFactory();
+        QByteArray const tag = TDocManager::KindOfDocType(DocTypeOfDocument(document));
+        if (!filter.docTags.contains(tag) && !(factory && filter.docTags.contains(factory->GetKindName())))
+          continue;
+      }
+      subset.items << item;
+    }
+    total += subset.items.size();
+    if (!subset.items.isEmpty() || !filter.skipEmptyGroups)
+      subsets << subset;
+  }
+  if (count)
+    *count = total;
+  return subsets;
+}
+
+QByteArray TProject::DocTagOfTabSelection(QSet<QUuid> const& keys) const
+{
+  QByteArray common;
+  for (QUuid const& key : keys)
+  {
+    TFileItem const* const item = FindFileItem(key);
+    TDocument const* const document = item ? item->GetDocument() : nullptr;
+    if (!document)
+      continue;
+    QByteArray const tag = TDocManager::KindOfDocType(DocTypeOfDocument(document));
+    if (tag.isEmpty() || (!common.isEmpty() && tag != common))
+      return QByteArray();
+    common = tag;
+  }
+  return common;
+}
+
+QList<TDocument*> TProject::GetDocumentsFromFileItems(QList<QUuid> const& keys) const
+{
+  QList<TDocument*> documents;
+  for (QUuid const& key : keys)
+  {
+    TFileItem const* const item = FindFileItem(key);
+    TDocument* const document = item ? item->GetDocument() : nullptr;
+    if (document && !documents.contains(document))
+      documents << document;
+  }
+  return documents;
+}
+
+bool TProject::CloseFileItemInAllFileGroups(TDocument* document, QUuid const& fileGroupKey)
+{
+  if (!document)
+    return true;
+  QList<TFileItem*> items;
+  for (auto const& group : m_groups)
+    if (fileGroupKey.isNull() || group->GetKey() == fileGroupKey)
+      if (TFileItem* const item = group->FileItemOfDocument(document))
+        items << item;
+  return CloseFileItems(items, nullptr);
 }

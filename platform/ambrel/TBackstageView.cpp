@@ -3,14 +3,18 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TBackstagePage.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TRibbon.h"
+#include "platform/ambrel/TView.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +34,10 @@ TBackstageView::TBackstageView(QWidget* parent, QWidget* mainWindow, TRibbon* ri
   m_list = new QVBoxLayout(list);
   m_list->setContentsMargins(6, 12, 6, 12);
   m_list->setSpacing(2);
+  m_caption = new QLabel(list);
+  m_caption->setObjectName(QStringLiteral("backstageCaption"));
+  m_caption->setWordWrap(true);
+  m_list->addWidget(m_caption);
   m_list->addStretch(1);
   layout->addWidget(list);
   m_stack = new QStackedWidget(this);
@@ -115,6 +123,7 @@ void TBackstageView::ConfigureForDocument2(TDocument* document)
   for (TBackstagePage* const page : qAsConst(m_pages))
     page->ConfigureForDocument(document);
   UpdatePageActions();
+  UpdateCaption();
 }
 
 void TBackstageView::ConfigureForDocumentType2(int docType)
@@ -178,6 +187,17 @@ void TBackstageView::FitToParent()
 
 void TBackstageView::_Show()
 {
+  // The pages are configured only while the view is shown: a document that became active since
+  // would else be described by the facts of the one before.
+  if (!isVisible() && GetActiveDocument() != m_document)
+  {
+    TDocument* const document = GetActiveDocument();
+    TDocFactory const* const factory = document ? document->GetFactory() : nullptr;
+    int const docType = factory ? TDocManager::DocTypeOfKind(factory->GetKindName()) : 0;
+    if (docType != m_docType)
+      ConfigureForDocumentType2(docType);
+    ConfigureForDocument2(document);
+  }
   FitToParent();
   UpdatePageActions();
   bool const wasVisible = isVisible();
@@ -262,4 +282,18 @@ bool TBackstageView::eventFilter(QObject* watched, QEvent* event)
     break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TBackstageView::UpdateCaption()
+{
+  QString text;
+  if (m_document)
+    text = m_document->HasUserFileName() ? m_document->GetFileName(0).GetTitleQ() : m_document->GetTitle();
+  m_caption->setText(text);
+  m_caption->setVisible(!m_caption->text().isEmpty());
+}
+
+QString TBackstageView::GetCaptionText() const
+{
+  return m_caption->text();
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 class TBackstagePage;
@@ -63,6 +64,10 @@ public:
 
   int GetThumbnailRefreshCount() const { return m_thumbnailRefreshes; }
 
+  // The caption above the page list names the active document as it is called now (after a rename).
+  void UpdateCaption();
+  QString GetCaptionText() const;
+
 public slots:
   void _Show();
   void _Hide();
@@ -93,4 +98,5 @@ private:
   int m_restoredPage = -1;
   int m_thumbnailRefreshes = 0;
   bool m_askingForEscape = false;
+  QLabel* m_caption = nullptr;
 };

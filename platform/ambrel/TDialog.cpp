@@ -2,20 +2,26 @@
 
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TAbstractPreset.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
 
 #include <algorithm>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -300,4 +306,148 @@ void TDialogAdapter::Commit()
 {
   if (m_dialog)
     m_dialog->CommitData();
+}
+
+void TDialogAdapter::SetActiveDoc(TDocument* document)
+{
+  if (m_dialog)
+    m_dialog->SetActiveDoc(document);
+}
+
+namespace
+{
+class TTextOnlyDialog : public TDialog
+{
+public:
+  TTextOnlyDialog(QWidget* parent, QString const& text) : TDialog(parent, EEmbeddedDialog, Qt::Widget)
+  {
+    auto* const layout = new QVBoxLayout(this);
+    auto* const label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("m_text"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+  }
+  void UpdateControls() override {}
+};
+
+class TFolderPreferencesDialog : public TDialog
+{
+public:
+  TFolderPreferencesDialog(QWidget* parent, QByteArray const& key, bool openFolders, bool favorites)
+      : TDialog(parent, EEmbeddedDialog, Qt::Widget)
+  {
+    setObjectName(QStringLiteral("FolderPreferences"));
+    auto* const form = new QFormLayout(this);
+    for (TDocFactory* const factory : TDocManager::EditableDocFactories())
+    {
+      if (!key.isEmpty() && factory->GetKindName() != key)
+        continue;
+      TEntry entry{factory, nullptr, nullptr};
+      form->addRow(new QLabel(QStringLiteral("<b>%1</b>").arg(factory->GetDocumentType()), this));
+      if (openFolders)
+      {
+        entry.openFolder = new TFolderNameControl(this);
+        entry.openFolder->setObjectName(QStringLiteral("open_") + QString::fromUtf8(factory->GetKindName()));
+        form->addRow(QCoreApplication::translate("TFolderPreferences", "Open Folder"), entry.openFolder);
+      }
+      if (favorites)
+      {
+        entry.favorites = new QPlainTextEdit(this);
+        entry.favorites->setObjectName(QStringLiteral("favorites_") +
+                                       QString::fromUtf8(factory->GetKindName()));
+        entry.favorites->setMaximumHeight(80);
+        form->addRow(QCoreApplication::translate("TFolderPreferences", "Favorite Folders"), entry.favorites);
+      }
+      m_entries.append(entry);
+    }
+    UpdateControls();
+  }
+  void UpdateControls() override
+  {
+    for (TEntry const& entry : m_entries)
+    {
+      if (entry.openFolder)
+        entry.openFolder->setText(entry.factory->GetOpenPath().qString());
+      if (entry.favorites)
+      {
+        entry.favorites->setPlainText(
+            entry.factory->GetFavoriteFolders().ToQStringList().join(QLatin1Char('\n')));
+      }
+    }
+  }
+  void CommitConfig() override
+  {
+    for (TEntry const& entry : m_entries)
+    {
+      if (entry.openFolder)
+        entry.factory->UpdateOpenPath(TFileName(entry.openFolder->GetFolder()));
+      if (entry.favorites)
+      {
+        QStringList paths;
+        for (QString const& line : entry.favorites->toPlainText().split(QLatin1Char('\n')))
+          if (!line.trimmed().isEmpty())
+            paths << line.trimmed();
+        TFileNameList folders;
+        StringListToFileNameList(paths, folders, false);
+        entry.factory->SetFavoriteFolders(folders);
+      }
+    }
+  }
+
+private:
+  struct TEntry
+  {
+    TDocFactory* factory;
+    TFolderNameControl* openFolder;
+    QPlainTextEdit* favorites;
+  };
+  QList<TEntry> m_entries;
+};
+} // namespace
+
+TDialogAdapter* CreateTextOnlyEditor(QWidget* parent, QString const& text)
+{
+  return new TDialogAdapter(parent, new TTextOnlyDialog(parent, text));
+}
+
+TDialogAdapter* CreateFolderPreferencesDialog(QWidget* parent, QByteArray const& key, bool showOpenFolders,
+                                              bool showFavorites, bool)
+{
+  return new TDialogAdapter(parent,
+                            new TFolderPreferencesDialog(parent, key, showOpenFolders, showFavorites));
+}
+
+TScopedAntiFlicker::TScopedAntiFlicker(QWidget* widget, int, int maxMs) : m_widget(widget)
+{
+  if (!widget)
+    return;
+  m_wasEnabled = widget->updatesEnabled();
+  widget->setUpdatesEnabled(false);
+  // Never longer than asked, should the scope outlast it (a modal loop inside).
+  QTimer::singleShot(maxMs, widget,
+                     [guarded = m_widget, enabled = m_wasEnabled]()
+                     {
+                       if (guarded && enabled)
+                         guarded->setUpdatesEnabled(true);
+                     });
+}
+
+TScopedAntiFlicker::~TScopedAntiFlicker()
+{
+  if (m_widget && m_wasEnabled)
+  {
+    m_widget->setUpdatesEnabled(true);
+    m_widget->update();
+  }
+}
+
+void FixButtonNotUnderMouse(QAbstractButton* button)
+{
+  if (!button || button->underMouse() == button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+    return;
+  // The widget kept the hover state of a position the mouse left while the contents moved.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(button, &leave);
+  button->update();
 }

@@ -52,6 +52,8 @@ public:
   void CommitData();
   // Before the preset is saved or compared: the controls into the preset.
   virtual void CommitControls() { CommitData(); }
+  // The document the dialog edits for, when it follows the active one (null: none); nothing by default.
+  virtual void SetActiveDoc(class TDocument* document) { (void)document; }
   // Whether Apply may be pressed now; the Apply button follows it (TDialog::_CheckCanApply).
   virtual bool CanApply() { return true; }
   // The user pressed Apply.
@@ -159,7 +161,35 @@ public:
 
   TDialog* GetDialog() const { return m_dialog; }
   void Commit();
+  // Hands the document to the dialog (TDialogBase::SetActiveDoc).
+  void SetActiveDoc(class TDocument* document);
 
 private:
   QPointer<TDialog> m_dialog;
 };
+
+// The least editor of a preference area that has none in this version: the text, centred.
+TDialogAdapter* CreateTextOnlyEditor(QWidget* parent, QString const& text);
+
+// The folders the document kinds start in (each editable kind's open folder) and their favourite
+// folders, one per line; committed when the editor is left. key: the kind shown alone (empty: all).
+TDialogAdapter* CreateFolderPreferencesDialog(QWidget* parent, QByteArray const& key, bool showOpenFolders,
+                                              bool showFavorites, bool embedded);
+
+// Suppresses the widget's repaints for the scope (mode 1: the widget and its children), at most
+// for the given time, so that a switch of its contents shows only its end.
+class TScopedAntiFlicker
+{
+public:
+  TScopedAntiFlicker(QWidget* widget, int mode, int maxMs);
+  ~TScopedAntiFlicker();
+  TScopedAntiFlicker(TScopedAntiFlicker const&) = delete;
+  TScopedAntiFlicker& operator=(TScopedAntiFlicker const&) = delete;
+
+private:
+  QPointer<QWidget> m_widget;
+  bool m_wasEnabled = true;
+};
+
+// A button whose contents moved away from under the mouse keeps no hover look.
+void FixButtonNotUnderMouse(QAbstractButton* button);

@@ -166,6 +166,21 @@ void TDocManager::DeleteCondemned()
 void TDocManager::Add(TDocument* document)
 {
   m_documents.append(document);
+  connect(document, &TDocument::SignalChangedStatus, this,
+          [this, document](bool) { emit SignalDocumentUpdatedChangeStatus(document->GetId()); });
+}
+
+bool TDocManager::ExistsAnyChangedDocument() const
+{
+  for (TDocument* const document : m_documents)
+    if (!IsCondemned(document) && document->IsChanged())
+      return true;
+  return false;
+}
+
+void TDocManager::FlushOngoingOperations()
+{
+  DeleteCondemned();
 }
 
 void TDocManager::Remove(TDocument* document)

@@ -59,12 +59,19 @@ public:
   static int EditableDocTypeMask();
   static QList<TDocFactory*> EditableDocFactories();
 
+  // Some open (not condemned) document has unsaved changes.
+  bool ExistsAnyChangedDocument() const;
+  // Finishes what the documents left pending (the condemned ones go) before a list of them is shown.
+  void FlushOngoingOperations();
+
 public slots:
   // Condemns the document of that identity (16 bytes, QUuid::toRfc4122) and deletes the condemned.
   void _DeleteDoc(QByteArray const& id);
 
 signals:
   void SignalDestroyedDocument(TDocument& document);
+  // A document's changed flag moved (its id).
+  void SignalDocumentUpdatedChangeStatus(QUuid const& id);
 
 private:
   friend class TDocument;

@@ -8,9 +8,14 @@
 #include "platform/ambrel/TSaveMode.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QVariant>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 TDocument::TDocument(TDocManager* manager) : TDocument(nullptr, nullptr, QString(), manager) {}
 
@@ -246,4 +251,51 @@ TString<char> TDocument::GetDefaultSaveExtension() const
     if (QStringList const extensions = m_factory->GetFileExtensions(); !extensions.isEmpty())
       return TString<char>(extensions.first().toUtf8().constData());
   return TString<char>();
+}
+
+// ---- renaming ----
+
+bool TDocument::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,
+                           int index)
+{
+  TFileName const oldName = GetFileName(index);
+  if (oldName.IsEmpty() || newName.IsEmpty())
+    return false;
+  // rename(2), not QFile::rename: that one copies across drives, which a rename must never do.
+  if (std::rename(QFile::encodeName(oldName.qString()).constData(),
+                  QFile::encodeName(newName.qString()).constData()) != 0)
+  {
+    int const error = errno;
+    MessOk(QCoreApplication::translate("TDocument", "The file %1 could not be renamed: %2")
+               .arg(QStringLiteral("\n\n") + oldName.FormatForMessage() + QStringLiteral("\n\n"),
+                    QString::fromLocal8Bit(std::strerror(error))),
+           QString());
+    return false;
+  }
+  if (renamedFrom)
+    renamedFrom->append(oldName);
+  if (renamedTo)
+    renamedTo->append(newName);
+  UpdateFileNameList(newName, index);
+  return true;
+}
+
+bool TDocument::GetPossibleFileExtensions(QList<QByteArray>& list, int) const
+{
+  list.clear();
+  if (m_factory)
+    for (QString const& extension : m_factory->GetFileExtensions())
+      list.append(extension.toUtf8());
+  return !list.isEmpty();
+}
+
+bool TDocument::IsOnDisk() const
+{
+  return HasUserFileName() && QFileInfo::exists(GetFileName(0).qString());
+}
+
+int TDocument::SaveDocument(QObject* parent, int)
+{
+  TSaveMode mode(2);
+  return UserSelectsNameAndSave(parent, true, mode, nullptr, QString()) ? 0 : 2;
 }

@@ -144,6 +144,32 @@ public:
   // The document wrote its file: letting go of it tells the application so (open flags 0x18).
   void MarkFileWritten() { m_wroteFile = true; }
 
+  // ---- renaming (RenameAttempt, DocumentRenaming.h, runs them in this order) ----
+  // The kind allows renaming now (a montage in a state that forbids it answers false).
+  virtual bool IsRenamable() const { return true; }
+  // The renaming test: false when the document's files cannot be renamed as one; with warn set to 1
+  // the user is told why.
+  virtual bool CanRename(int warn) const
+  {
+    (void)warn;
+    return true;
+  }
+  // Last check before the files move (background work may bar it; the user was told why).
+  virtual bool CanRenameNow() { return true; }
+  // Moves the file of the index to the new name and takes the name; false with the file and the
+  // name unchanged (the user was told why). The lists (may be null) get each file moved.
+  virtual bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,
+                          int index);
+  // The extensions (without dot) the document's kind may carry for the direction (1 open, 2 save,
+  // 3 both); false when the kind names none.
+  virtual bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;
+  // The document has a user file name and that file exists.
+  bool IsOnDisk() const;
+  // Saves the document as its Save command does (under its name, else the user picks one): 0 when
+  // saved, another value when it failed or the user cancelled (the user was told why). The default
+  // lets the user pick a name.
+  virtual int SaveDocument(QObject* parent, int exitContext);
+
   // The document this one was made on behalf of (null: none); its title decorates this one's.
   void SetOriginator(QUuid const& originator) { m_originator = originator; }
   QUuid const& GetOriginator() const { return m_originator; }

@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QDynamicPropertyChangeEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
 
-TLineEdit::TLineEdit(QWidget* parent) : QLineEdit(parent) {}
+TLineEdit::TLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+  connect(this, &QLineEdit::textChanged, this, &TLineEdit::SignalTextChanged);
+}
 
 TLineEdit::~TLineEdit() = default;
 
@@ -69,4 +73,25 @@ void TLineEdit::ShowHintMenu()
       sub->addAction(entry, this, [this, entry] { InsertHint(entry); });
   }
   menu.exec(mapToGlobal(rect().bottomRight()));
+}
+
+void TLineEdit::SetText5(QString const& text, int cursorPosition, bool deselect, bool unmodified)
+{
+  setText(text);
+  setCursorPosition(qBound(0, cursorPosition, text.size()));
+  if (deselect)
+    this->deselect();
+  if (unmodified)
+    setModified(false);
+}
+
+void TLineEdit::keyPressEvent(QKeyEvent* event)
+{
+  if (m_returnKeySignal && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+  {
+    event->accept();
+    emit SignalReturnKey();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }

@@ -33,14 +33,29 @@ public:
   // Inserts a hint's text at the cursor, as choosing it in the menu does.
   void InsertHint(QString const& text);
 
+  // Sets the text as the program does and puts the cursor at the position (clamped to the text);
+  // deselect drops any selection, unmodified clears the user-modified mark.
+  void SetText5(QString const& text, int cursorPosition, bool deselect, bool unmodified);
+  // Return (or Enter) raises SignalReturnKey and is kept from the dialog's default button; off by
+  // default.
+  void SetReturnKeySignal(bool on) { m_returnKeySignal = on; }
+  bool HasReturnKeySignal() const { return m_returnKeySignal; }
+
+signals:
+  // Every change of the text, typed or set.
+  void SignalTextChanged(QString const& text);
+  void SignalReturnKey();
+
 protected:
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void UpdateButtons();
   void ShowHintMenu();
 
   bool m_transportKeys = false;
+  bool m_returnKeySignal = false;
   QList<THintSubMenu> m_hintMenus;
   QAction* m_hintAction = nullptr;
   QAction* m_eraseAction = nullptr;

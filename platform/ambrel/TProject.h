@@ -99,6 +99,16 @@ public:
   // The file items of the document kind ("Wave") in every group, in the groups' order, one per
   // document; items whose document is gone are left out.
   QList<TFileItem*> CollectFileItemSubSet(QByteArray const& kindName) const;
+  // The groups and items that pass the filter, in the project's order; an item's document appears
+  // once per group. count (may be null) gets the number of items.
+  QList<TFileGroupSubSet> CollectFileItemSubSet(TFileGroupFilter const& filter, int* count) const;
+  // The kind name shared by the documents of the items (empty when none or when kinds differ).
+  QByteArray DocTagOfTabSelection(QSet<QUuid> const& keys) const;
+  // The documents of the items, each once, in the keys' order.
+  QList<TDocument*> GetDocumentsFromFileItems(QList<QUuid> const& keys) const;
+  // Closes the document's items in every group (only the group of the key when it is not null);
+  // the document closes with its last item. False when it refused.
+  bool CloseFileItemInAllFileGroups(TDocument* document, QUuid const& fileGroupKey);
   // Asks the host to make the item the active one (SignalActivatedFileItem).
   void ActivateFileItem(QUuid const& key, bool force, bool afterCloseTab, BTakeFocus takeFocus);
   void ForceActivateFileItem(QUuid const& key) { ActivateFileItem(key, true, false, BWithFocus); }

@@ -1,6 +1,10 @@
 #include "platform/ambrel/WidgetHelpers.h"
 
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGridLayout>
 #include <QObject>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QToolBox>
@@ -52,4 +56,88 @@ void ForceStandardToolBoxBackground(QToolBox* box)
       page->setBackgroundRole(QPalette::Window);
       page->setAutoFillBackground(true);
     }
+}
+
+bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement)
+{
+  if (!old || !replacement || !old->parentWidget() || !old->parentWidget()->layout())
+    return false;
+  QLayout* const root = old->parentWidget()->layout();
+  // The layout that holds old may be nested in the parent's.
+  QList<QLayout*> layouts{root};
+  for (int i = 0; i < layouts.size(); ++i)
+  {
+    QLayout* const layout = layouts[i];
+    int const index = layout->indexOf(old);
+    if (index < 0)
+    {
+      for (int k = 0; k < layout->count(); ++k)
+        if (QLayout* const child = layout->itemAt(k)->layout())
+          layouts.append(child);
+      continue;
+    }
+    if (auto* const grid = qobject_cast<QGridLayout*>(layout))
+    {
+      int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+      grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+      delete grid->takeAt(index);
+      grid->addWidget(replacement, row, column, rowSpan, columnSpan);
+    }
+    else if (auto* const box = qobject_cast<QBoxLayout*>(layout))
+    {
+      int const stretch = box->stretch(index);
+      delete box->takeAt(index);
+      box->insertWidget(index, replacement, stretch);
+    }
+    else
+    {
+      delete layout->replaceWidget(old, replacement);
+    }
+    old->hide();
+    old->deleteLater();
+    replacement->show();
+    return true;
+  }
+  return false;
+}
+
+namespace
+{
+char const kBackgroundHint[] = "_ambrel_BackgroundHint";
+
+// Paints the hint after the widget has painted itself.
+class THintPainter : public QObject
+{
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
+      return false;
+    auto* const widget = static_cast<QWidget*>(watched);
+    QString const text = widget->property(kBackgroundHint).toString();
+    if (text.isEmpty())
+      return false;
+    static_cast<QObject*>(widget)->event(event);
+    QPainter painter(widget);
+    painter.setPen(widget->palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(widget->rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
+    return true;
+  }
+};
+} // namespace
+
+void SetWidgetBackgroundHint(QWidget* widget, QString const& text)
+{
+  if (!widget)
+    return;
+  if (!widget->findChild<THintPainter*>(QString(), Qt::FindDirectChildrenOnly))
+    widget->installEventFilter(new THintPainter(widget));
+  widget->setProperty(kBackgroundHint, text);
+  widget->update();
+}
+
+QString GetWidgetBackgroundHint(QWidget const* widget)
+{
+  return widget ? widget->property(kBackgroundHint).toString() : QString();
 }

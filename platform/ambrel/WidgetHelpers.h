@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class QToolBox;
+class QWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -23,6 +24,15 @@ QTreeWidgetItem* NewTreeWidgetItem(QTreeWidget* tree, QTreeWidgetItem* parent, Q
 
 // The tool box's pages paint the standard window background, not the style's tool box colour.
 void ForceStandardToolBoxBackground(QToolBox* box);
+
+// Puts replacement where old sits in the layout of old's parent (same cell or position, same stretch)
+// and deletes old; false, with nothing changed, when old is in no layout there.
+bool ReplaceWidgetInLayout(QWidget* old, QWidget* replacement);
+
+// A grey text painted centred over the widget (a list's viewport: "No Modified Files") until an
+// empty text removes it.
+void SetWidgetBackgroundHint(QWidget* widget, QString const& text);
+QString GetWidgetBackgroundHint(QWidget const* widget);
 
 // Connections that end together, on Disconnect or with the list: for senders that outlive the receiver.
 class TConnectionList : public QList<QMetaObject::Connection>

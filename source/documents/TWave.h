@@ -377,16 +377,21 @@ public:
   bool IsDualFile() const { return m_fileCount == 2; }
   QString GetSaveQueryMessage(int) const;
   QString GetInfo(int) const;
-  QString GetFormatText() const;
+  // The file format as the user reads it: the module's description or the type's name, with the
+  // bit rate of a compressed file ("MPEG, 128 kbps").
+  QString GetFormatDescription() const;
   // 0 saved, 2 failed, else what the full save or the name selection answers.
   int SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
                                      int exitContext);
-  bool CanRename(int warn) const;
-  bool CanRenameNow();
+  // The Save command's save: SaveUnderCurrentNameElseSelect.
+  int SaveDocument(QObject* parent, int exitContext) override;
+  bool CanRename(int warn) const override;
+  bool CanRenameNow() override;
   static bool CanRenameAs(TFileName const& newName, TFileName* conflicting);
   // Renames the file of the index with its marker and peak files; every rename done is undone, in
   // reverse, when a later one fails, and the document keeps its old name.
-  bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo, int index);
+  bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,
+                  int index) override;
   bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName);
   // The list gets each entry's peak files and marker file after it.
   bool IsDeletable(bool flag, QList<TFileName>* list);
@@ -437,7 +442,7 @@ public:
                                   TFileName const& newName, TFileName const& previousName,
                                   TFileName const& sourceName);
   // The extensions of the document's type for the direction (1 open, 2 save); false without a file name.
-  bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;
+  bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const override;
   bool IsSameKindAs(TDocument const& other) const;
   bool IsOfKind(QByteArray const& kindName) const;
   // The media interface's users: documents (montages) that play this one, one entry per call (a

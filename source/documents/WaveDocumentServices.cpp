@@ -364,7 +364,7 @@ QString TWave::GetSaveQueryMessage(int) const
   return WaveText("%1\nDo you want to save this Audio File before closing it?").arg(name);
 }
 
-QString TWave::GetFormatText() const
+QString TWave::GetFormatDescription() const
 {
   TAudioFileType const& type = m_fileType;
   // The module's description, else the name of the type.
@@ -384,7 +384,7 @@ QString TWave::GetInfo(int) const
   text += QStringLiteral("\n\n");
   if (hasBitRate)
     text += WaveText("Original file: ");
-  text += GetFormatText();
+  text += GetFormatDescription();
   text += '\n';
   if (hasBitRate)
     text += WaveText("Decoded file: ");
@@ -499,6 +499,11 @@ bool TWave::CanSaveWithNameInMode(TFileName& name, QString const& formatExtensio
 }
 
 // ---- saving ----
+
+int TWave::SaveDocument(QObject* parent, int exitContext)
+{
+  return SaveUnderCurrentNameElseSelect(parent, QString(), false, true, exitContext);
+}
 
 int TWave::SaveUnderCurrentNameElseSelect(QObject* parent, QString const& text, bool force, bool select,
                                           int exitContext)

@@ -20,6 +20,19 @@ TMontage::TMontage(TDocManager* manager)
 {
 }
 
+bool TMontage::IsRenamable() const
+{
+  return !IsBeingProcessed() && TAudioObject::IsRenamable();
+}
+
+void TMontage::SetSampleRate(int rate)
+{
+  if (!TSamplePattern::SetSampleRate(rate))
+    return;
+  _SetChangedStatus(true);
+  SendNotification(72);
+}
+
 namespace
 {
 TEventSubscriber* s_workspaceSubscriber = nullptr;

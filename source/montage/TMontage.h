@@ -109,6 +109,15 @@ public:
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
 
+  // Not while the montage is being processed (its files are in use).
+  bool IsRenamable() const override;
+  // A new rate: the pattern takes it, the montage is marked changed and its subscribers get event
+  // 72. Not undoable; nothing for the current rate.
+  void SetSampleRate(int rate);
+  // The mode value "mmo" (0 the default).
+  int GetMediaMode() const { return m_mediaMode; }
+  void SetMediaMode(int mode) { m_mediaMode = mode; }
+
   // The main window hears every notification of the montage that is the active document: the
   // montage subscribes it when its actions connect and lets it go when they disconnect. A new
   // subscriber (null when the main window goes) first lets go of every montage still connected.
@@ -199,6 +208,7 @@ private:
   int64_t m_modificationTime = 0;
   bool m_useRenderFormat = false;
   TAudioFileFormatConfig m_renderFormat;
+  int m_mediaMode = 0;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   std::vector<TAudioTrack> m_tracks;

@@ -20,14 +20,17 @@
 #include "source/workspace/SharedFileBrowser.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/backstage/TBackstageImportPage.h"
+#include "source/workspace/backstage/TBackstageInfoPage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "source/workspace/backstage/TBackstageOpenPage.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
+#include "source/workspace/backstage/TBackstageSaveAllPage.h"
 #include "source/workspace/backstage/TBackstageSaveAsPage.h"
 #include "source/workspace/filebrowser/TFileBrowser.h"
 
 #include <QCursor>
 #include <QMetaObject>
+#include <QWidgetAction>
 
 namespace
 {
@@ -83,8 +86,10 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
     : TBackstageView(parent, mainWindow, ribbon)
 {
   // The pages in their list, with the framework's colour, position, style and context numbers. The
-  // Info, Save All and Render pages are not built yet.
+  // Render page is not built yet.
   AddSeparator();
+  m_pageOfKind[EBackstageInfo] = new TBackstageInfoPage(this);
+  AddPage(m_pageOfKind[EBackstageInfo], TGroupSpec(3, 1, 13, 0));
   AddSeparator();
   m_pageOfKind[EBackstageNew] = new TBackstageNewPage(this);
   AddPage(m_pageOfKind[EBackstageNew], TGroupSpec(5, 6, 13, 0));
@@ -95,6 +100,11 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
   AddSeparator();
   m_pageOfKind[EBackstageSaveAs] = new TBackstageSaveAsPage(this);
   AddPage(m_pageOfKind[EBackstageSaveAs], TGroupSpec(4, 6, 13, 0));
+  m_pageOfKind[EBackstageSaveAll] = new TBackstageSaveAllPage(this);
+  m_saveAllAction = AddPage(m_pageOfKind[EBackstageSaveAll], TGroupSpec(4, 3, 13, 0));
+  if (TDocManager* const manager = g_app ? &g_app->GetDocManager() : GetApplicationDocManager())
+    connect(manager, &TDocManager::SignalDocumentUpdatedChangeStatus, this,
+            &TVarneloBackstageView::_EnableSaveAllAction);
   AddSeparator();
   m_pageOfKind[EBackstagePreferences] = new TBackstageOptionsPage(this);
   AddPage(m_pageOfKind[EBackstagePreferences], TGroupSpec(5, 0, 13, 0));
@@ -112,6 +122,19 @@ TVarneloBackstageView::TVarneloBackstageView(QWidget* parent, QWidget* mainWindo
           [this]() { CheckMontageThumbnail(); });
   connect(&StyleSignals(), &TStyleSignals::SignalUpdatedMontageColors, this,
           [this]() { CheckMontageThumbnail(); });
+}
+
+void TVarneloBackstageView::_EnableSaveAllAction(QUuid const& changedDocSessionId)
+{
+  TDocManager* const manager = g_app ? &g_app->GetDocManager() : GetApplicationDocManager();
+  TDocument* const document = manager ? manager->FindDocument(changedDocSessionId, false) : nullptr;
+  auto* const action = qobject_cast<QWidgetAction*>(m_saveAllAction);
+  auto* const page = action ? qobject_cast<TBackstagePage*>(action->defaultWidget()) : nullptr;
+  if (!document || !isVisible() || !page)
+    return;
+  bool const enabled = document->IsChanged() || page->IsEnabledForContext(nullptr);
+  if (action->isEnabled() != enabled)
+    action->setEnabled(enabled);
 }
 
 void TVarneloBackstageView::CheckWaveThumbnail()
@@ -171,7 +194,7 @@ bool TVarneloBackstageView::RestoreState(TTaggedInputStream& stream, long contex
 
 TBackstagePage* TVarneloBackstageView::PageOfKind(int kind) const
 {
-  // Save All, Render and Info are not built yet; 6 has no page.
+  // Render is not built yet; 6 has no page.
   return kind >= 0 && kind < kNumKinds ? m_pageOfKind[kind] : nullptr;
 }
 
@@ -229,6 +252,24 @@ void ShowBackstagePage(int kind, int subPage)
     return;
   view->SwitchToPage(page, false);
   page->ActivateSubPage(subPage, 0);
+}
+
+void ShowBackstageSaveAllForFileGroup(QUuid const& fileGroupKey)
+{
+  TVarneloBackstageView* const view = View();
+  auto* const page =
+      view ? static_cast<TBackstageSaveAllPage*>(view->PageOfKind(EBackstageSaveAll)) : nullptr;
+  if (!page)
+    return;
+  view->SetPage(EBackstageSaveAll, 4);
+  view->_Show();
+  view->SwitchToPage(page, false);
+  page->ActivateSubPage(4, 0);
+  // Only the group that asked: saving and closing then never reaches the documents of another.
+  if (fileGroupKey.isNull())
+    page->ShowAllFiles();
+  else
+    page->ShowFileGroup(fileGroupKey);
 }
 
 TBackstageShortcutCommands SetBackstageShortcutCommands(TBackstageShortcutCommands commands)

@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QAction;
 class QObject;
+class QUuid;
 class TBackstagePage;
 
 // Page kinds of ShowBackstagePage; 6 is reserved and has no page.
@@ -40,7 +42,7 @@ public:
   void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
-  // The page of a kind, or null (kind 6, the pages not built yet, kinds outside 0 to 8).
+  // The page of a kind, or null (kind 6, the Render page not built yet, kinds outside 0 to 8).
   TBackstagePage* PageOfKind(int kind) const;
 
   // The kind and sub-page ShowBackstagePage was last asked for (-1 and 0 before any), whether or not
@@ -53,6 +55,10 @@ public:
     m_askedSubPage = subPage;
   }
 
+public slots:
+  // Keeps the Save All entry enabled while some document has unsaved changes.
+  void _EnableSaveAllAction(QUuid const& changedDocSessionId);
+
 private:
   void CheckWaveThumbnail();
   void CheckMontageThumbnail();
@@ -60,6 +66,7 @@ private:
   static constexpr int kNumKinds = 9;
   // The page of each kind; the view's widget tree owns them.
   TBackstagePage* m_pageOfKind[kNumKinds] = {};
+  QAction* m_saveAllAction = nullptr;
   int m_askedKind = -1;
   int m_askedSubPage = 0;
 };
@@ -74,6 +81,10 @@ int ApplyBackstageSubPageDocType(QObject* widget);
 // Shows the backstage on a page kind and sub-page; see EBackstagePageKind. Kind 0 with sub-page
 // 6 to 9 switches the page without showing the view; a kind without a page shows the view as it is.
 void ShowBackstagePage(int kind, int subPage);
+
+// The backstage on the Save All page for a file group's "Save Modified Files": only that group's
+// modified documents are listed (and checked); a null key lists every group.
+void ShowBackstageSaveAllForFileGroup(QUuid const& fileGroupKey);
 
 // The commands ShowBackstagePage runs when the preferences choose the standard dialogs: the
 // workspace's save-as command and its "Open File" menu. Replaceable for tests; an empty function

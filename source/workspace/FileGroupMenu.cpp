@@ -60,7 +60,7 @@ TFileGroupMenu CreateFileGroupContextMenu(TMainWorkspace& workspace, QWidget* pa
   TEntry const entries[] = {
       {"save_all 16", QT_TRANSLATE_NOOP("TDocument", "Save Modified Files"), group.ExistsAnyChangedDocument(),
        QT_TRANSLATE_NOOP("QFile", "Save all the files modified in this group"),
-       [] { ShowBackstagePage(EBackstageSaveAll, 4); }},
+       [key] { ShowBackstageSaveAllForFileGroup(key); }},
       {nullptr, QT_TRANSLATE_NOOP("TDocument", "Close All Files"), hasFiles,
        QT_TRANSLATE_NOOP("QFile", "Closes all the files that belong to this group"),
        [window, key] { UserWantsToCloseAllFilesInFileGroup(*window, GroupOf(key)); }},

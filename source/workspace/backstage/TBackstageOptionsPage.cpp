@@ -7,9 +7,11 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/transport/TPlaybackEngine.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace
 {
@@ -35,6 +38,22 @@ QIcon FactoryIcon(char const* kind)
 TDialogAdapter* CreateWaveEditor(QWidget* parent)
 {
   return CreateWavePreferencesEditor(parent, -1);
+}
+
+TDialogAdapter* CreateFoldersEditor(QWidget* parent)
+{
+  return CreateFolderPreferencesDialog(parent, QByteArray(), true, true, true);
+}
+
+// The areas whose editors come with later versions show a line saying so in their place.
+TDialogAdapter* CreatePluginSettingsEditor(QWidget* parent)
+{
+  return CreateTextOnlyEditor(parent, Tr("The plug-in settings will be available here in a later version."));
+}
+
+TDialogAdapter* CreateNotAvailableEditor(QWidget* parent)
+{
+  return CreateTextOnlyEditor(parent, Tr("Not available in this version."));
 }
 } // namespace
 
@@ -67,9 +86,21 @@ TBackstageOptionsPage::TBackstageOptionsPage(TBackstageView* view) : TBackstageP
   m_editorLayout->setSpacing(0);
   m_editorLayout->setContentsMargins(0, 0, 0, 0);
   SetupNavigator();
+  ConnectPlayback();
 }
 
 TBackstageOptionsPage::~TBackstageOptionsPage() = default;
+
+void TBackstageOptionsPage::ConnectPlayback()
+{
+  // The engine may come after the page; each showing connects it once.
+  if (!g_playbackEngine || m_playbackEngine == g_playbackEngine)
+    return;
+  m_playbackEngine = g_playbackEngine;
+  connect(
+      g_playbackEngine, &TPlaybackEngine::SignalPlayStopChange, this, [this](bool) { OnPlayStopChange(); },
+      Qt::QueuedConnection);
+}
 
 void TBackstageOptionsPage::SetupNavigator()
 {
@@ -83,6 +114,26 @@ void TBackstageOptionsPage::SetupNavigator()
   m_subPageActions.insert(11, global);
   if (QToolButton* const button = navigator->ButtonOf(global))
     button->setProperty("_ambrel_NoColorChanges", true);
+  struct TArea
+  {
+    int id;
+    char const* key;
+    char const* icon;
+    char const* text;
+  } const areas[] = {
+      {12, "VSTAudioConnections", "speaker 16",
+       QT_TRANSLATE_NOOP("Backstage_Options", "VST Audio Connections")},
+      {13, "Shortcuts", "shortcut 16", QT_TRANSLATE_NOOP("Backstage_Options", "Shortcuts")},
+      {14, "PlugIns", "plugin 16", QT_TRANSLATE_NOOP("Backstage_Options", "Plug-ins")},
+      {15, "Remote", "remote_device 16", QT_TRANSLATE_NOOP("Backstage_Options", "Remote Devices")},
+      {16, "Folders", "folder 16", QT_TRANSLATE_NOOP("Backstage_Options", "Folders")},
+      // The workspace's "Variables and Snippets" opens this one.
+      {17, "Variables", "variables 16", QT_TRANSLATE_NOOP("Backstage_Options", "Variables and Snippets")},
+  };
+  for (TArea const& area : areas)
+    m_subPageActions.insert(area.id,
+                            navigator->AddStableFolder(area.key, Icon(QString::fromLatin1(area.icon)),
+                                                       Tr(area.text), TGroupSpec(45, 0), nullptr));
   navigator->AddSeparator();
   m_subPageActions.insert(19, navigator->AddStableFolder("Wave", FactoryIcon("Wave"), Tr("Audio Files"),
                                                          TGroupSpec(45, 0), nullptr));
@@ -99,6 +150,72 @@ void TBackstageOptionsPage::OnFolderOpened(QByteArray const& key)
     _LetUserEditWavePreferences();
   else if (key == "AudioMontage")
     _LetUserEditMontageSettings();
+  else if (key == "VSTAudioConnections")
+    _LetUserEditVstAudioConnections();
+  else if (key == "Shortcuts")
+    _LetUserEditShorcuts();
+  else if (key == "PlugIns")
+    _LetUserEditPlugins();
+  else if (key == "Remote")
+    _LetUserEditRemoteDevices();
+  else if (key == "Folders")
+    _LetUserEditFolders();
+  else if (key == "Variables")
+    _LetUserEditVariables();
+}
+
+void TBackstageOptionsPage::_LetUserEditVstAudioConnections()
+{
+  if (!CanEditAudioConnections())
+  {
+    ShowGlobalSubPage();
+    return;
+  }
+  SwitchEditor(&CreateAudioSettingsDialogAdapter);
+  m_audioConnectionsWidget = m_editor ? m_editor->GetDialog() : nullptr;
+}
+
+void TBackstageOptionsPage::_LetUserEditShorcuts()
+{
+  SwitchEditor(&CreateNotAvailableEditor);
+}
+
+void TBackstageOptionsPage::_LetUserEditPlugins()
+{
+  SwitchEditor(&CreatePluginSettingsEditor);
+}
+
+void TBackstageOptionsPage::_LetUserEditRemoteDevices()
+{
+  SwitchEditor(&CreateNotAvailableEditor);
+}
+
+void TBackstageOptionsPage::_LetUserEditFolders()
+{
+  SwitchEditor(&CreateFoldersEditor);
+}
+
+void TBackstageOptionsPage::_LetUserEditVariables()
+{
+  SwitchEditor(&CreateNotAvailableEditor);
+}
+
+void TBackstageOptionsPage::ShowGlobalSubPage()
+{
+  if (QAction* const global = m_subPageActions.value(11))
+    global->trigger();
+}
+
+void TBackstageOptionsPage::OnPlayStopChange()
+{
+  if (m_audioConnectionsWidget && m_audioConnectionsWidget->isVisible())
+    ShowGlobalSubPage();
+}
+
+void TBackstageOptionsPage::ConfigureForDocument(TDocument* document)
+{
+  if (m_editor && GetNavigator()->GetActiveFolder() == "AudioMontage")
+    m_editor->SetActiveDoc(document);
 }
 
 void TBackstageOptionsPage::_LetUserEditGeneralPreferences()
@@ -129,8 +246,15 @@ void TBackstageOptionsPage::_LetUserEditMontageSettings()
 
 void TBackstageOptionsPage::SwitchEditor(TDialogAdapter* (*create)(QWidget* parent))
 {
-  RemoveEditor();
-  ShowEditor(create(m_container));
+  {
+    TScopedAntiFlicker const antiFlicker(GetBackstageView(), 1, 100);
+    RemoveEditor();
+    ShowEditor(create(m_container));
+  }
+  // The navigator's buttons moved under a still mouse: none keeps a hover look it no longer has.
+  for (QAction* const action : GetNavigator()->actions())
+    if (auto* const widgetAction = qobject_cast<QWidgetAction*>(action))
+      FixButtonNotUnderMouse(qobject_cast<QToolButton*>(widgetAction->defaultWidget()));
 }
 
 void TBackstageOptionsPage::RemoveEditor()
@@ -169,6 +293,7 @@ void TBackstageOptionsPage::ActivateSubPage(int subPage, int)
 
 void TBackstageOptionsPage::showEvent(QShowEvent* event)
 {
+  ConnectPlayback();
   TNavigatorMenu* const navigator = GetNavigator();
   QByteArray folder = navigator->GetActiveFolder();
   if (folder.isEmpty())

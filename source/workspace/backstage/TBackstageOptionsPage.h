@@ -35,15 +35,26 @@ public:
   explicit TBackstageOptionsPage(TBackstageView* view);
   ~TBackstageOptionsPage() override;
 
-  // 11 "Global", 19 "Wave" (Audio Files), 20 "AudioMontage"; any other id changes nothing.
+  // 11 "Global", 12 "VSTAudioConnections", 13 "Shortcuts", 14 "PlugIns", 15 "Remote", 16
+  // "Folders", 17 "Variables", 19 "Wave" (Audio Files), 20 "AudioMontage"; any other id changes
+  // nothing.
   void ActivateSubPage(int subPage, int how) override;
   void ConfigureForDocType(int) override {}
+  // With "Audio Montages" open, its editor follows the active document.
+  void ConfigureForDocument(TDocument* document) override;
 
   // The embedded editor, or null.
   TDialogAdapter* GetEditor() const { return m_editor.data(); }
 
 public slots:
   void _LetUserEditGeneralPreferences();
+  // Refused (a notice, back to "Global") while playback, recording or monitoring run.
+  void _LetUserEditVstAudioConnections();
+  void _LetUserEditShorcuts();
+  void _LetUserEditPlugins();
+  void _LetUserEditRemoteDevices();
+  void _LetUserEditFolders();
+  void _LetUserEditVariables();
   // With Ctrl held the backstage closes and the modal form runs instead of the embedded one.
   void _LetUserEditWavePreferences();
   void _LetUserEditMontageSettings();
@@ -58,8 +69,14 @@ private:
   void SwitchEditor(TDialogAdapter* (*create)(QWidget* parent));
   void RemoveEditor();
   void ShowEditor(TDialogAdapter* editor);
+  void ShowGlobalSubPage();
+  // Any start or stop of playback closes the audio connections editor.
+  void OnPlayStopChange();
+  void ConnectPlayback();
 
   QGridLayout* m_editorLayout = nullptr;
   QPointer<TDialogAdapter> m_editor;
   QMap<int, QAction*> m_subPageActions;
+  QPointer<QWidget> m_audioConnectionsWidget;
+  QPointer<QObject> m_playbackEngine;
 };

@@ -1,10 +1,14 @@
 // The Preferences page of the backstage: kind 8 opens it on an area, one embedded editor at a time,
-// leaving an area or the page keeps its edits and deletes the editor, coming back makes a new one.
+// leaving an area or the page keeps its edits and deletes the editor, coming back makes a new one;
+// every area is reached, and the audio connections refuse while recording runs.
 #include "BackstageFixture.h"
 
 #include "platform/ambrel/QtColorTriangle.h"
 #include "platform/ambrel/TDialog.h"
+#include "platform/ambrel/TDocFactory.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "source/devices/StreamingServices.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/ui/MontageColorEditing.h"
@@ -16,6 +20,8 @@
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -67,14 +73,14 @@ TEST_F(BackstageOptionsPageTest, OneEditorAtATimeForTheAreaAsked)
   }
 
   // An id without an entry changes nothing.
-  page->ActivateSubPage(12, 0);
+  page->ActivateSubPage(18, 0);
   EXPECT_EQ(previous.data(), page->GetEditor());
 
   // Leaving deletes the editor; coming back makes a new one on the same area.
   m_workspace->HideBackstageView(1);
   EXPECT_TRUE(previous.isNull());
   EXPECT_EQ(nullptr, page->GetEditor());
-  ShowBackstagePage(8, 17);
+  ShowBackstagePage(8, 18);
   ASSERT_NE(nullptr, page->GetEditor());
   EXPECT_EQ("Global", page->GetNavigator()->GetActiveFolder());
   m_workspace->HideBackstageView(1);
@@ -159,5 +165,68 @@ TEST_F(BackstageOptionsPageTest, AudioFilesWithCtrlRunsTheModalForm)
   EXPECT_FALSE(backstageShown);
   EXPECT_EQ(nullptr, page->GetEditor());
   EXPECT_EQ(Qt::NoModifier, QApplication::keyboardModifiers());
+  StopKestroEngineThread();
+}
+
+// Every area of the navigator is reached by its sub-page (17 as "Variables and Snippets" asks);
+// the areas built later say so, the folders editor keeps what was typed.
+TEST_F(BackstageOptionsPageTest, EveryAreaHasItsEditor)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  struct TCase
+  {
+    int subPage;
+    char const* folder;
+    char const* text; // of a least editor; null for a real one
+  } const cases[] = {
+      {14, "PlugIns", "The plug-in settings will be available here in a later version."},
+      {15, "Remote", "Not available in this version."},
+      {16, "Folders", nullptr},
+      {17, "Variables", "Not available in this version."},
+  };
+  for (TCase const& c : cases)
+  {
+    ShowBackstagePage(8, c.subPage);
+    EXPECT_EQ(QByteArray(c.folder), page->GetNavigator()->GetActiveFolder()) << c.subPage;
+    ASSERT_NE(nullptr, page->GetEditor()) << c.subPage;
+    QLabel const* const text = page->GetEditor()->findChild<QLabel*>(QStringLiteral("m_text"));
+    if (c.text)
+    {
+      ASSERT_NE(nullptr, text) << c.subPage;
+      EXPECT_EQ(QString::fromUtf8(c.text), text->text());
+    }
+    else
+      EXPECT_EQ(nullptr, text);
+  }
+
+  // The folders editor: an edited open folder is the kind's once the area is left.
+  TDocFactory* const factory = TDocManager::FindFactory(QByteArray("Wave"));
+  ASSERT_NE(nullptr, factory);
+  ShowBackstagePage(8, 16);
+  auto* const open = page->GetEditor()->findChild<QLineEdit*>(QStringLiteral("open_Wave"));
+  ASSERT_NE(nullptr, open);
+  open->setText(QStringLiteral("/tmp"));
+  ShowBackstagePage(8, 11);
+  EXPECT_EQ(QStringLiteral("/tmp"), factory->GetOpenPath().qString());
+}
+
+// While recording runs the audio connections cannot change: a notice, and the page lands on Global.
+TEST_F(BackstageOptionsPageTest, AudioConnectionsWhileRecordingLandOnGlobal)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 19);
+  g_recorderRunning = true;
+  ShowBackstagePage(8, 12);
+  g_recorderRunning = false;
+  EXPECT_EQ(QByteArray("Global"), page->GetNavigator()->GetActiveFolder());
+  ASSERT_NE(nullptr, page->GetEditor());
+  EXPECT_STREQ("TMainPreferencesDialog", page->GetEditor()->GetDialog()->metaObject()->className());
+  m_workspace->HideBackstageView(1);
   StopKestroEngineThread();
 }

@@ -1,0 +1,262 @@
+// The Info page on sox-made files: the composed name of typed titles (extensions, separators, pasted
+// control characters, paths), Return and the Apply button, a real rename on disk that the caption
+// follows and refused ones that change nothing; the audio properties of an audio file (a new bit
+// resolution or rate, no undo step), of a pair of mono files (whose channels survive a change of
+// resolution) and of a montage; the never-saved document and the podcast.
+#include "BackstageFixture.h"
+
+#include "platform/ambrel/ComboBox.h"
+#include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/EntryControls.h"
+#include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TLineEdit.h"
+#include "platform/ambrel/TView.h"
+#include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/preferences/ui/SampleRateCombo.h"
+#include "source/waveeditor/ui/AudioPropertyCombos.h"
+#include "source/workspace/backstage/TBackstageInfoPage.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+class BackstageInfoPageTest : public BackstageTest
+{
+protected:
+  TBackstageInfoPage& Page() { return *static_cast<TBackstageInfoPage*>(View().PageOfKind(EBackstageInfo)); }
+
+  // A sox file of the format opened as the user does and made active.
+  TDocument* Open(char const* name, QStringList const& format)
+  {
+    QString const path = folder.filePath(QString::fromUtf8(name));
+    QStringList arguments{"-n"};
+    arguments << format << path << "synth"
+              << "0.2"
+              << "sine"
+              << "440";
+    if (QProcess::execute("sox", arguments) != 0)
+      return nullptr;
+    m_workspace->show();
+    TDocument* const document =
+        OpenProperDocument(g_app->GetDocManager(), m_workspace, TFileName(path),
+                           TFilePlacement::DefaultValid(), nullptr, nullptr, nullptr, EVisibilityNormal);
+    if (document && GetActiveDocument() != document)
+      document->ActivateAnyView();
+    return GetActiveDocument() == document ? document : nullptr;
+  }
+  // A document made in memory, shown in its own view and active.
+  template<typename T> T* Insert(T* document)
+  {
+    m_workspace->show();
+    if (!GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1))
+      return nullptr;
+    if (GetActiveDocument() != document)
+      document->ActivateAnyView();
+    return GetActiveDocument() == document ? document : nullptr;
+  }
+  void Show()
+  {
+    ShowBackstagePage(EBackstageInfo, 0);
+    ASSERT_TRUE(Page().isVisible());
+  }
+
+  QTemporaryDir folder;
+};
+} // namespace
+
+TEST_F(BackstageInfoPageTest, ComposedNamesOfTypedTitles)
+{
+  ASSERT_TRUE(folder.isValid());
+  TDocument* const document = Open("take.aif", {"-r", "44100", "-c", "2", "-b", "16"});
+  ASSERT_NE(document, nullptr);
+  Show();
+  EXPECT_EQ(Page().m_fileTitleControl->text(), QStringLiteral("take"));
+  EXPECT_EQ(Page().m_pathControl->text(), TFileName(folder.path()).qString());
+  ASSERT_EQ(Page().m_fileExtensionControl->currentText(), QStringLiteral("aif"));
+  EXPECT_TRUE(Page().m_fileExtensionControl->isEnabled());
+  EXPECT_FALSE(Page().m_rename->isEnabled());
+
+  QString const base = TFileName::WithEndSeparator(TFileName(folder.path())).qString();
+  struct TCase
+  {
+    char const* title;
+    char const* expected; // within the document's folder
+  } const cases[] = {
+      {"take2", "take2.aif"},
+      // One of the format's own extensions is replaced by the chosen one; any other ending stays.
+      {"take2.aiff", "take2.aif"},
+      {"take.txt", "take.txt.aif"},
+      // One path element: no separator survives, pasted control characters go.
+      {"a:b/c", "a-b-c.aif"},
+      {"/etc/passwd", "-etc-passwd.aif"},
+      {"line\nbreak\t", "linebreak.aif"},
+      {"../up", "..-up.aif"},
+  };
+  for (TCase const& c : cases)
+  {
+    Page().m_fileTitleControl->setText(QString::fromUtf8(c.title));
+    EXPECT_EQ(Page().ComposeNewFileName().qString(), base + QString::fromUtf8(c.expected)) << c.title;
+    EXPECT_TRUE(Page().m_rename->isEnabled()) << c.title;
+  }
+  // Back to the current name: nothing to apply; Return then renames nothing.
+  Page().m_fileTitleControl->setText(QStringLiteral("take"));
+  EXPECT_FALSE(Page().m_rename->isEnabled());
+  TMessageRecorder messages(0);
+  QTest::keyClick(Page().m_fileTitleControl, Qt::Key_Return);
+  EXPECT_TRUE(messages.texts.isEmpty());
+  EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("take.aif"));
+}
+
+TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
+{
+  ASSERT_TRUE(folder.isValid());
+  TDocument* const document = Open("take.wav", {"-r", "44100", "-c", "2", "-b", "16"});
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(QFile(folder.filePath("other.wav")).open(QIODevice::WriteOnly));
+  Show();
+  QString const base = TFileName::WithEndSeparator(TFileName(folder.path())).qString();
+
+  // Refused: the file system's limit of one name, a folder that does not exist, a file that exists.
+  struct TRefusal
+  {
+    QString title;
+    QString folder;
+  } const refusals[] = {
+      {QString(300, QLatin1Char('x')), folder.path()},
+      {QStringLiteral("moved"), folder.filePath("missing")},
+      {QStringLiteral("other"), folder.path()},
+  };
+  for (TRefusal const& r : refusals)
+  {
+    TMessageRecorder messages(0);
+    Page().m_pathControl->setText(r.folder);
+    Page().m_fileTitleControl->setText(r.title);
+    ASSERT_TRUE(Page().m_rename->isEnabled());
+    QTest::keyClick(Page().m_fileTitleControl, Qt::Key_Return);
+    EXPECT_EQ(messages.texts.size(), 1) << r.title.left(8).toStdString();
+    EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("take.wav"));
+    EXPECT_TRUE(QFile::exists(folder.filePath("take.wav")));
+    EXPECT_TRUE(Page().m_rename->isEnabled());
+  }
+
+  // Return in the title renames; the file moves and the caption names it.
+  Page().m_pathControl->setText(folder.path());
+  Page().m_fileTitleControl->setText(QStringLiteral("renamed"));
+  TMessageRecorder messages(0);
+  QTest::keyClick(Page().m_fileTitleControl, Qt::Key_Return);
+  EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+  EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("renamed.wav"));
+  EXPECT_TRUE(QFile::exists(folder.filePath("renamed.wav")));
+  EXPECT_FALSE(QFile::exists(folder.filePath("take.wav")));
+  EXPECT_EQ(View().GetCaptionText(), QStringLiteral("renamed.wav"));
+  EXPECT_FALSE(Page().m_rename->isEnabled());
+}
+
+TEST_F(BackstageInfoPageTest, AudioFilePropertiesAndFileFacts)
+{
+  ASSERT_TRUE(folder.isValid());
+  auto* const wave = qobject_cast<TWave*>(Open("take.wav", {"-r", "44100", "-c", "2", "-b", "16"}));
+  ASSERT_NE(wave, nullptr);
+  Show();
+  EXPECT_TRUE(Page().m_audioProperties->isVisible());
+  EXPECT_TRUE(Page().m_audioProperties->isEnabled());
+  EXPECT_EQ(Page().m_audioPropertyStack->currentIndex(), 0);
+  EXPECT_FALSE(Page().m_sampleAttributes->isVisible());
+  EXPECT_FALSE(Page().m_fileSize->text().isEmpty());
+  EXPECT_EQ(Page().m_fileFormat->text(), wave->GetFormatDescription());
+  EXPECT_FALSE(Page().m_applyWaveProperties->isEnabled());
+
+  // Another resolution enables Apply; the own values again disable it.
+  Page().m_bits->setCurrentIndex(FindComboValue(Page().m_bits, 24));
+  EXPECT_TRUE(Page().m_applyWaveProperties->isEnabled());
+  Page().m_bits->setCurrentIndex(FindComboValue(Page().m_bits, 16));
+  EXPECT_FALSE(Page().m_applyWaveProperties->isEnabled());
+
+  // A new rate marks the document changed; the undo history gets nothing.
+  int const undoSteps = wave->GetUndoList().GetCount();
+  SelectSampleRateInCombo(Page().m_sampleRateWave, 48000, BDoNotBlockSignals);
+  Page()._NewWaveProperties();
+  ASSERT_TRUE(Page().m_applyWaveProperties->isEnabled());
+  Page().m_applyWaveProperties->click();
+  EXPECT_EQ(wave->m_sampleRate, 48000);
+  EXPECT_EQ(wave->m_channelCount, 2);
+  EXPECT_TRUE(wave->IsChanged());
+  EXPECT_EQ(wave->GetUndoList().GetCount(), undoSteps);
+}
+
+TEST_F(BackstageInfoPageTest, PairOfMonoFilesKeepsItsChannels)
+{
+  auto* const pair =
+      Insert(new TWave(TSamplePattern(EFormatInt16, 2, false, 44100), true, QStringLiteral("pair")));
+  ASSERT_NE(pair, nullptr);
+  ASSERT_TRUE(pair->IsDualFile());
+  Show();
+  // No single rename for two files; never saved, so no folder, extension or file facts either.
+  EXPECT_FALSE(Page().m_fileTitleControl->isEnabled());
+  EXPECT_FALSE(Page().m_pathControl->isEnabled());
+  EXPECT_FALSE(Page().m_fileExtensionControl->isEnabled());
+  EXPECT_TRUE(Page().m_pathControl->text().isEmpty());
+  EXPECT_EQ(Page().m_fileExtensionControl->count(), 0);
+  EXPECT_FALSE(Page().m_fileProperties->isEnabled());
+  EXPECT_TRUE(Page().m_fileSize->text().isEmpty());
+  EXPECT_FALSE(Page().m_audioProperties->isEnabled());
+
+  // Only the resolution changes: the pair stays two channels of two files.
+  Page().m_bits->setCurrentIndex(FindComboValue(Page().m_bits, 24));
+  EXPECT_TRUE(Page().m_applyWaveProperties->isEnabledTo(Page().m_audioProperties));
+  Page()._ApplyWaveProperties();
+  EXPECT_EQ(pair->GetSignedBitCount(), 24);
+  EXPECT_EQ(pair->m_channelCount, 2);
+  EXPECT_FALSE(pair->m_interleaved);
+}
+
+TEST_F(BackstageInfoPageTest, MontageRateModeAndOtherKinds)
+{
+  GetProject().RegisterViewFactory("AudioMontage", TMontage::staticMetaObject,
+                                   [](TDocument& document, QWidget* parent) -> TView*
+                                   { return new TMontageView(static_cast<TMontage*>(&document), parent); });
+  auto* const montage = Insert(new TMontage);
+  ASSERT_NE(montage, nullptr);
+  montage->TSamplePattern::SetSampleRate(44100);
+  Show();
+  EXPECT_EQ(Page().m_audioPropertyStack->currentIndex(), 1);
+  EXPECT_FALSE(Page().m_mediaMode->isVisible());
+  EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_channelsMontage, 0), 1);
+  EXPECT_FALSE(Page().m_channelsMontage->isEnabled());
+
+  SelectSampleRateInCombo(Page().m_sampleRateMontage, 48000, BDoNotBlockSignals);
+  Page()._NewMontageProperties();
+  EXPECT_TRUE(Page().m_applyMontageProperties->isEnabledTo(Page().m_audioProperties));
+  SelectSampleRateInCombo(Page().m_sampleRateMontage, 44100, BDoNotBlockSignals);
+  Page()._NewMontageProperties();
+  EXPECT_FALSE(Page().m_applyMontageProperties->isEnabledTo(Page().m_audioProperties));
+  // A mode other than 0 keeps Apply on even for the own rate.
+  montage->SetMediaMode(1);
+  Page()._NewMontageProperties();
+  EXPECT_TRUE(Page().m_applyMontageProperties->isEnabledTo(Page().m_audioProperties));
+  montage->SetMediaMode(0);
+
+  // A montage never saved has its audio properties disabled; the slot is what the button runs.
+  SelectSampleRateInCombo(Page().m_sampleRateMontage, 48000, BDoNotBlockSignals);
+  Page()._ApplyMontageProperties();
+  EXPECT_EQ(montage->m_sampleRate, 48000);
+  EXPECT_TRUE(montage->IsChanged());
+  EXPECT_FALSE(Page().m_applyMontageProperties->isEnabledTo(Page().m_audioProperties));
+
+  // A podcast has no audio properties and the empty right-hand page.
+  Page().ConfigureForDocType(32);
+  EXPECT_FALSE(Page().m_audioProperties->isVisibleTo(&Page()));
+  EXPECT_EQ(Page().m_rightSideStack->currentIndex(), 1);
+}
