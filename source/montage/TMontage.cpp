@@ -95,7 +95,9 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   clip->m_montage = this;
-  clip->m_uid = m_nextClipId++;
+  // A clip read from a file keeps its id; a new one takes the process-wide next id.
+  if (clip->m_uid < 1 || clip->m_uid > TClip::kMaxId)
+    clip->m_uid = TClip::NextClipId();
   while (GetTrackCount() <= clip->m_track)
   {
     m_tracks.emplace_back(this);

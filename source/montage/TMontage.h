@@ -47,8 +47,8 @@ public:
   bool IsRenderFormatUsed() const { return m_useRenderFormat; }
   void SetRenderFormatUsed(bool used) { m_useRenderFormat = used; }
 
-  // Takes the clip, gives it this montage and the next unique id; until tracks are inserted by their
-  // own operations, the track list grows to hold the clip's track.
+  // Takes the clip, appends it and gives it this montage and, when it has none, the next clip id; until
+  // tracks are inserted by their own operations, the track list grows to hold the clip's track.
   TClip* AddClip(std::unique_ptr<TClip> clip);
   // In the order added, every track and media type.
   std::vector<TClip*> GetClips() const;
@@ -204,7 +204,6 @@ private:
   std::vector<TAudioTrack> m_tracks;
   TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
-  int32_t m_nextClipId = 1;
 
   // ---- media file list ----
   void SubscribeToMedia(TMediaFileEntry& entry);
