@@ -78,7 +78,10 @@ void TClip::SetSelected(bool selected)
 {
   m_state = selected ? (m_state | kSelectedState) : (m_state & ~kSelectedState);
   if (m_montage)
+  {
     m_montage->m_selectionCountsStale = true;
+    m_montage->m_firstSelectedClipStale = true;
+  }
 }
 
 frame_t TClip::GetMinimumLength(int32_t sampleRate) const

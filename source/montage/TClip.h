@@ -70,6 +70,8 @@ public:
   frame_t m_manualFadeOut = 0;
   frame_t m_manualRangeStart = 0;
   frame_t m_manualRangeEnd = -1;
+  // Bit 0: the clip takes part in the current streaming pass.
+  int32_t m_inPass = 0;
   // Set when reading finds that the clip plays its whole media file.
   bool m_wholeMedia = false;
   // The selection as it was before a selection operation, to tell which clips changed.

@@ -105,6 +105,7 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
   }
   m_clips.push_back(std::move(clip));
   m_selectionCountsStale = true;
+  m_firstSelectedClipStale = true;
   UpdateEndPosition();
   return m_clips.back().get();
 }
@@ -119,6 +120,7 @@ std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool, bool notify)
   std::unique_ptr<TClip> taken = std::move(*at);
   m_clips.erase(at);
   m_selectionCountsStale = true;
+  m_firstSelectedClipStale = true;
   // The caller may destroy the clip: the focus must not keep pointing at it.
   if (m_focusedClip == clip)
     m_focusedClip = nullptr;
@@ -137,9 +139,74 @@ std::vector<TClip*> TMontage::GetClips() const
   return clips;
 }
 
-TClip* TMontage::GetFocusedClip(bool) const
+TClip* TMontage::GetFocusedClip(bool refresh) const
 {
+  if (!refresh)
+    return m_focusedClip;
+  frame_t const position = GetCurrentPosition();
+  auto const contains = [position](TClip const& clip)
+  { return clip.m_start <= position && position <= clip.m_end; };
+  if (m_focusedClip && contains(*m_focusedClip))
+    return m_focusedClip;
+  m_focusedClip = nullptr;
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaType == 0 && (m_focusedTrack < 0 || clip->m_track == m_focusedTrack) && contains(*clip))
+    {
+      m_focusedClip = clip.get();
+      break;
+    }
   return m_focusedClip;
+}
+
+void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t end, int track, int filter,
+                               int mediaType, bool startInside, bool withExtras) const
+{
+  out.clear();
+  if (m_endPosition < start)
+    return;
+  frame_t const last = std::min(end, m_endPosition);
+  for (auto const& owned : m_clips)
+  {
+    TClip const& clip = *owned;
+    if ((track >= 0 && clip.m_track != track) || (mediaType != -1 && clip.m_mediaType != mediaType))
+      continue;
+    bool const still = clip.m_mediaType == 1 || clip.m_mediaType == 3;
+    if (still && startInside)
+    {
+      if (clip.m_start < start)
+        continue;
+    }
+    else
+    {
+      frame_t const gap =
+          withExtras ? static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5)) : 0;
+      if (clip.m_end + gap < start)
+        continue;
+    }
+    frame_t const first = withExtras && clip.m_cuePoint < 0 ? clip.m_start + clip.m_cuePoint : clip.m_start;
+    if (first > last)
+      continue;
+    if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
+        ((filter & 8) && !clip.IsSelected()))
+      continue;
+    out.push_back(owned.get());
+  }
+}
+
+TClip* TMontage::GetFirstSelectedClip()
+{
+  if (m_firstSelectedClipStale || !m_firstSelectedClip)
+  {
+    m_firstSelectedClip = nullptr;
+    for (auto const& clip : m_clips)
+      if (clip->IsSelected())
+      {
+        m_firstSelectedClip = clip.get();
+        break;
+      }
+    m_firstSelectedClipStale = false;
+  }
+  return m_firstSelectedClip;
 }
 
 void TMontage::SetFocusedClip(TClip* clip)
@@ -189,9 +256,10 @@ constexpr int kClipSelectionChanged = 33;
 constexpr int kClipSelectedStateChanged = 34;
 } // namespace
 
-bool TMontage::IsAudible(TClip const& clip)
+bool TMontage::IsAudible(TClip const& clip) const
 {
-  return !clip.IsMuted();
+  TAudioTrack const* track = GetTrack(clip.m_track);
+  return !clip.IsMuted() && !(track && track->m_muted);
 }
 
 TClip* TMontage::FindClipById(int32_t uid) const
@@ -313,7 +381,7 @@ bool TMontage::HasSelectedClips(bool audibleOnly)
   if (!audibleOnly)
     return true;
   return std::any_of(m_clips.begin(), m_clips.end(),
-                     [](auto const& clip) { return clip->IsSelected() && IsAudible(*clip); });
+                     [this](auto const& clip) { return clip->IsSelected() && IsAudible(*clip); });
 }
 
 void TMontage::GetSelectedClips(std::vector<TClip*>& out, int mediaType) const

@@ -85,8 +85,18 @@ public:
   void ValidateFocusedClip(bool refocus);
   void SetLastClickedClipUid(int32_t uid) { m_lastClickedClipUid = uid; }
   int64_t GetModificationTime() const { return m_modificationTime; }
-  // The focused clip, null when none; without refresh the cached one (the least form keeps no other).
+  // The focused clip, null when none. With refresh, a focused clip that does not hold the current
+  // position gives way, without a notification, to the first audio clip holding it on the focused
+  // track (any track when none is focused).
   TClip* GetFocusedClip(bool refresh) const;
+  // The clips in list order that reach into start..end (ending at or after start, starting at or
+  // before end and the montage end); track and media type -1 take all. Filter 4 keeps audible clips,
+  // 1 those of the current streaming pass, 8 selected ones. startInside takes pictures and texts only
+  // when they start in the range; withExtras counts each clip's gap and a negative cue point.
+  void GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t end, int track, int filter,
+                       int mediaType, bool startInside, bool withExtras) const;
+  // The first selected clip in list order, cached until the selection or the list changes.
+  TClip* GetFirstSelectedClip();
   // A clip of this montage or null.
   void SetFocusedClip(TClip* clip);
   // Least form until the montage's clips exist: adding audio files as clips at a position on a track
@@ -202,7 +212,8 @@ private:
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   std::vector<TAudioTrack> m_tracks;
-  TClip* m_focusedClip = nullptr;
+  // A refreshing query may move the focus.
+  mutable TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
 
   // ---- media file list ----
@@ -215,10 +226,11 @@ private:
 
   // ---- clip selection ----
   friend class TClip;
-  // Whether a clip counts for an audible-only query: not muted (every track is audible until the
-  // montage has its tracks).
-  static bool IsAudible(TClip const& clip);
+  // Whether a clip counts for an audible-only query: neither it nor its track is muted.
+  bool IsAudible(TClip const& clip) const;
   bool m_selectionCountsStale = true;
+  bool m_firstSelectedClipStale = true;
+  TClip* m_firstSelectedClip = nullptr;
   int32_t m_selectedAudioClipCount = 0;
   int32_t m_selectedClipCount = 0;
   // Last, so that its operations go while the clips and media they refer to still exist.
