@@ -9,6 +9,7 @@
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/MontageDeletion.h"
+#include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
 
 #include <QDateTime>
@@ -508,6 +509,68 @@ void TMontage::InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry)
   auto const at = std::lower_bound(m_mediaFiles.begin(), m_mediaFiles.end(), uid,
                                    [](auto const& e, int32_t u) { return e->m_reference.m_uid < u; });
   m_mediaFiles.insert(at, std::move(entry));
+}
+
+bool TMontage::RefreshMediaFilesOf(std::vector<TDocument*> const& documents)
+{
+  bool changed = false;
+  for (TDocument* document : documents)
+  {
+    auto* const wave = qobject_cast<TWave*>(document);
+    if (!wave)
+      continue;
+    for (auto const& entry : m_mediaFiles)
+      if (entry->m_reference.m_mediaType == 0 &&
+          entry->m_reference.GetMedia() == static_cast<TAbstractMedia*>(wave))
+      {
+        changed = OnMediaFileChanged(*entry, true, true) || changed;
+        break;
+      }
+  }
+  if (changed)
+    _SetChangedStatus(true);
+  return changed;
+}
+
+bool TMontage::OnMediaFileChanged(TMediaFileEntry& entry, bool adapt, bool notify)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int32_t const uid = entry.m_reference.m_uid;
+  TAbstractMedia* const media = entry.m_reference.GetMedia();
+  std::vector<TClip*> clips;
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaType == 0 && clip->m_mediaUid == uid)
+      clips.push_back(clip.get());
+  bool adapted = false;
+  if (adapt && media && entry.m_reference.m_mediaType == 0)
+  {
+    frame_t const length = media->GetMediaLength(m_sampleRate);
+    for (TClip* clip : clips)
+    {
+      bool const whole = clip->m_wholeMedia || (entry.m_mediaLength > 0 && clip->m_sourceStart == 0 &&
+                                                clip->m_sourceEnd + 1 == entry.m_mediaLength);
+      if (!whole || length <= 0 || clip->m_sourceEnd - clip->m_sourceStart + 1 == length)
+        continue;
+      clip->m_sourceStart = 0;
+      clip->m_sourceEnd = length - 1;
+      clip->m_end = clip->m_start + length - 1;
+      clip->m_manualRangeStart = 0;
+      clip->m_manualRangeEnd = length - 1;
+      clip->m_wholeMedia = true;
+      adapted = true;
+    }
+    if (length > 0)
+      entry.m_mediaLength = length;
+  }
+  if (notify)
+  {
+    SendNotification(24, 0, static_cast<double>(entry.m_mediaLength));
+    for (TClip* clip : clips)
+      SendNotification(77, reinterpret_cast<intptr_t>(clip));
+    SendNotification(23);
+  }
+  UpdateEndPosition();
+  return adapted;
 }
 
 int32_t TMontage::AddMediaFile(TMediaReference const& reference)

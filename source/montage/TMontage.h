@@ -160,6 +160,13 @@ public:
   void SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, frame_t end, int mode);
 
   // ---- media file list ----
+  // For each audio file document of the list, the entry playing it follows its new length; the
+  // montage is marked changed when clips were fitted.
+  bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override;
+  // Under the document mutex: with adapt, the audio clips of the entry that play their whole source
+  // get the media's new length (the entry's recorded length, else a clip's m_wholeMedia, tells them);
+  // with notify, event 24, 77 for each clip of the entry, then 23. Whether clips were fitted.
+  bool OnMediaFileChanged(TMediaFileEntry& entry, bool adapt, bool notify);
   // One counted entry per distinct file, sorted by uid; the streamer reads it under the document mutex.
   std::vector<TMediaFileEntry*> GetMediaFiles() const;
   // The uid of the entry of the same file, one user more; else a new entry with one user. A
