@@ -1,7 +1,8 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the montage's records: the
 // setting group "AudioMontageMain" (what was read is written, read again and written equal) and a
 // media file entry, read without asking and without opening a file (its uid is always a usable one),
-// and a track (what was read is written and read back equal). Nothing may crash.
+// a track and a clip for a montage (what was read is written and read back equal, ids usable).
+// Nothing may crash.
 // CI budget: 3000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -9,6 +10,8 @@
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 
 #include <QByteArray>
 
@@ -70,6 +73,37 @@ void CheckTrack(EStreamMode mode, QByteArray const& bytes)
   }
 }
 
+QByteArray WriteClip(EStreamMode mode, TClip const& clip)
+{
+  TTaggedOutputStream out(mode, "Root", EAutoDeleteItems);
+  clip.WriteState(out, "ac", 0);
+  return out.GetAsByteArray();
+}
+
+bool UsableOrNone(int32_t id)
+{
+  return id >= 0 && id <= TClip::kMaxId;
+}
+
+void CheckClip(EStreamMode mode, QByteArray const& bytes)
+{
+  TMontage montage;
+  TClip clip;
+  {
+    TTaggedInputStream stream(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    if (!clip.RestoreState(stream, "ac", 0, &montage))
+      return;
+  }
+  Check(clip.m_uid >= 1 && UsableOrNone(clip.m_uid) && UsableOrNone(clip.m_siblingUid) &&
+        UsableOrNone(clip.m_group));
+  Check(clip.m_track >= 0 && clip.m_track <= TClip::kMaxTrack && clip.m_sourceStart >= 0);
+  QByteArray const first = WriteClip(mode, clip);
+  TClip back;
+  TTaggedInputStream stream(mode, first, EVerifyChecksum, ENoAutoDelete, ENoException);
+  Check(back.RestoreState(stream, "ac", 0, &montage));
+  Check(WriteClip(mode, back) == first);
+}
+
 void ReadRecords(TTaggedInputStream& stream)
 {
   GlobalMontageOptions() = TGlobalMontageOptions();
@@ -100,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
       ReadEntries(stream);
     }
     CheckTrack(mode, bytes);
+    CheckClip(mode, bytes);
     QByteArray const first = WriteRecords(mode);
     {
       TTaggedInputStream stream(mode, first, EVerifyChecksum, ENoAutoDelete, ENoException);

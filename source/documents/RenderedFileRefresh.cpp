@@ -4,6 +4,7 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/documents/MontageMediaResize.h"
 #include "source/documents/TWave.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,11 @@ bool ReloadRenderedSequencerFile(TFileName const& name, TAudioFileOpener const& 
       touched << wave->GetTitle();
   }
   document->ReattachFile(file);
+  // Montages playing the file follow its new length; each marks itself changed when it did.
+  if (g_autoResizeOnResizedMedia)
+    for (TDocument* other : manager->GetDocuments())
+      if (auto* const object = qobject_cast<TAudioObject*>(other); object && object != document)
+        object->RefreshMediaFilesOf({document});
   if (!touched.isEmpty())
     MessOk(QCoreApplication::translate("QFile", "\"%1\" was rendered again. These documents read it and now "
                                                 "hear its new content; their undo steps that read it were "

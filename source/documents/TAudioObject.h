@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <utility>
+#include <vector>
 
 class TAbstractMedia;
 class TAudioFileFormatConfig;
@@ -183,6 +184,9 @@ public:
   // The playback position while the document plays (unless the user moved the cursor and
   // respectUserCursor is set), else the edit cursor.
   virtual frame_t GetCurrentPosition(bool* playing = nullptr, bool respectUserCursor = false) const;
+  // An object that plays other documents as media follows their new content (a montage fits the
+  // clips that play a whole file to its new length) and tells whether it changed; others do nothing.
+  virtual bool RefreshMediaFilesOf(std::vector<TDocument*> const&) { return false; }
   frame_t GetShownPosition() const;
   void SetDisplayPosition(frame_t position) { m_displayPosition = position; }
   bool IsCursorMovedByUser() const { return (m_flags & kCursorMovedByUser) != 0; }

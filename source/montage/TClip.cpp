@@ -1,10 +1,221 @@
 #include "source/montage/TClip.h"
 
+#include "source/montage/MediaFileLinks.h"
 #include "source/montage/TMontage.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "source/documents/base/SampleRangeStreams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bitset>
+#include <climits>
+#include <cstring>
+
+namespace
+{
+std::atomic<int32_t> g_lastClipId{0};
+std::atomic<int32_t> g_lastGroupId{0};
+
+// Wraps back to 1 rather than run past the bound (a negative id or -1 means "none").
+int32_t Next(std::atomic<int32_t>& counter)
+{
+  int32_t last = counter.load();
+  int32_t next = 0;
+  do
+    next = last >= TClip::kMaxId ? 1 : last + 1;
+  while (!counter.compare_exchange_weak(last, next));
+  return next;
+}
+
+void Raise(std::atomic<int32_t>& counter, int32_t value)
+{
+  int32_t last = counter.load();
+  while (last < value && !counter.compare_exchange_weak(last, value))
+  {
+  }
+}
+
+bool UsableId(int32_t value)
+{
+  return value >= 1 && value <= TClip::kMaxId;
+}
+
+// A 32-bit pair of an old stream: in binary two 32-bit values, in XML "a,b".
+bool ReadOldRange(TTaggedInputStream& stream, char const* tag, frame_t& start, frame_t& end)
+{
+  TSampleRange const none(0, -2);
+  TSampleRange const wide = ReadSampleRange(stream, none, tag);
+  if (wide != none)
+  {
+    start = wide.first;
+    end = wide.second;
+    return true;
+  }
+  if (stream.GetBinarySize(tag) != 8)
+    return false;
+  QByteArray const bytes = stream.GetBinary(QByteArray(), tag);
+  int32_t values[2];
+  std::memcpy(values, bytes.constData(), sizeof values);
+  start = values[0];
+  end = values[1];
+  return true;
+}
+} // namespace
+
+int32_t TClip::NextClipId()
+{
+  return Next(g_lastClipId);
+}
+
+int32_t TClip::NextGroupId()
+{
+  return Next(g_lastGroupId);
+}
 
 void TClip::SetSelected(bool selected)
 {
   m_state = selected ? (m_state | kSelectedState) : (m_state & ~kSelectedState);
   if (m_montage)
+  {
     m_montage->m_selectionCountsStale = true;
+    m_montage->m_firstSelectedClipStale = true;
+  }
+}
+
+frame_t TClip::GetMinimumLength(int32_t sampleRate) const
+{
+  return std::min<frame_t>(m_sourceEnd - m_sourceStart + 1, sampleRate / 50);
+}
+
+void TClip::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  stream.SetValue(m_uid, "uid");
+  stream.SetValue(m_siblingUid, "sid");
+  stream.SetValue(m_mediaType, "typ");
+  stream.SetValue(m_mediaUid, "isi");
+  stream.SetValue(static_cast<short>(m_channelMask & 0xffff), "ch");
+  WriteSampleRange(stream, {m_sourceStart, m_sourceEnd}, "RangeInSource:rs6");
+  WriteSampleRange(stream, {m_start, m_end}, "rm");
+  {
+    TTaggedOutputStream::TScopedGroup const manual(stream, "nmt");
+    stream.SetValue(static_cast<long long>(m_manualFadeIn), "fi2");
+    stream.SetValue(static_cast<long long>(m_manualFadeOut), "fo2");
+    WriteSampleRange(stream, {m_manualRangeStart, m_manualRangeEnd}, "rn2");
+  }
+  stream.SetValue(m_track, "itr");
+  stream.SetValue(reinterpret_cast<char16_t const*>(m_name.utf16()), "na8");
+  stream.SetValue(m_group, "gi");
+  stream.SetValue(reinterpret_cast<char16_t const*>(m_comment.utf16()), "co8");
+  stream.SetValue(m_flags, "sfl");
+  stream.SetValue(static_cast<long long>(m_cuePoint), "qp1");
+  stream.SetValue(m_gapMs, "cec");
+  stream.SetValue(m_panMode, "pan");
+  stream.SetValue(m_gain, "gai");
+  stream.SetValue(m_panValue, "Pva");
+  stream.SetValue(m_color, "tn");
+  stream.SetValue(m_state, "ofl");
+}
+
+bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index, TMontage* montage)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  m_montage = montage;
+
+  // An id outside 1 .. kMaxId would make the shared counter overflow and ids repeat.
+  int32_t const uid = stream.GetValue(m_uid, "uid");
+  m_uid = UsableId(uid) ? uid : NextClipId();
+  Raise(g_lastClipId, m_uid);
+  int32_t const sibling = stream.GetValue(0, "sid");
+  m_siblingUid = UsableId(sibling) ? sibling : 0;
+  Raise(g_lastClipId, m_siblingUid);
+
+  m_mediaType = stream.GetValue(0, "typ");
+  m_mediaUid = stream.GetValue(0, "isi");
+  int64_t mediaLength = 0;
+  m_media = nullptr;
+  if (montage)
+  {
+    m_mediaUid = montage->RemapMediaUid(m_mediaUid);
+    if (TMediaFileEntry* entry = montage->FindMediaFileByUid(m_mediaUid))
+    {
+      m_media = entry->m_reference.GetMedia();
+      mediaLength = entry->m_mediaLength;
+    }
+  }
+
+  m_channelMask = static_cast<uint16_t>(stream.GetValue(short(3), "ch"));
+  m_channelCount = static_cast<int32_t>(std::bitset<16>(m_channelMask).count());
+
+  if (!ReadOldRange(stream, "rs", m_sourceStart, m_sourceEnd))
+  {
+    TSampleRange const source = ReadSampleRange(stream, {m_sourceStart, m_sourceEnd}, "RangeInSource:rs6");
+    m_sourceStart = source.first;
+    m_sourceEnd = source.second;
+  }
+  TSampleRange const range = ReadSampleRange(stream, {m_start, m_end}, "rm");
+  m_start = range.first;
+  m_end = range.second;
+  if (m_sourceStart < 0)
+    m_sourceStart = 0;
+  if (m_sourceEnd <= m_sourceStart)
+    m_sourceEnd = m_end - m_start;
+  m_wholeMedia = mediaLength != 0 && mediaLength == m_sourceEnd - m_sourceStart + 1;
+
+  m_manualRangeStart = m_sourceStart;
+  m_manualRangeEnd = m_sourceEnd;
+  {
+    TTaggedInputStream::TScopedGroup const manual(stream, "nmt");
+    if (manual.Exists())
+    {
+      frame_t start = 0;
+      frame_t end = -1;
+      if (ReadOldRange(stream, "ran", start, end))
+      {
+        m_manualFadeIn = stream.GetValue(0, "fin");
+        m_manualFadeOut = stream.GetValue(0, "fou");
+      }
+      else
+      {
+        m_manualFadeIn = stream.GetValue(0LL, "fi2");
+        m_manualFadeOut = stream.GetValue(0LL, "fo2");
+        TSampleRange const manualRange = ReadSampleRange(stream, {0, -1}, "rn2");
+        start = manualRange.first;
+        end = manualRange.second;
+      }
+      m_manualRangeStart = start;
+      m_manualRangeEnd = end;
+    }
+  }
+
+  // The montage grows its track list to the clip's track: a damaged index must not make it huge.
+  m_track = std::clamp(stream.GetValue(0, "itr"), 0, kMaxTrack);
+  m_name = stream.GetValue(u"", "na8", "nam", 0).qString();
+  int32_t const groupId = stream.GetValue(0, "gi");
+  m_group = UsableId(groupId) ? groupId : 0;
+  Raise(g_lastGroupId, m_group);
+  m_comment = stream.GetValue(u"", "co8", "com", 0).qString();
+
+  m_flags = stream.GetValue(3, "sfl");
+  int32_t const oldCue = stream.GetValue(INT_MIN, "qpt");
+  if (oldCue != INT_MIN)
+    m_cuePoint = oldCue;
+  else
+    m_cuePoint = stream.GetValue(0LL, "qp1");
+  m_gapMs = stream.GetValue(m_gapMs, "cec");
+  m_panMode = stream.GetValue(1, "pan");
+  m_gain = stream.GetValue(1.0f, "gai");
+  m_panValue = stream.GetValue(m_panValue, "Pva");
+
+  if (m_flags & 0x010)
+    m_cuePoint = m_manualFadeIn;
+  else if (m_flags & 0x020)
+    m_cuePoint = m_sourceEnd - m_sourceStart - m_manualFadeOut;
+  m_color = stream.GetValue(0, "tn");
+  m_state = stream.GetValue(0, "ofl");
+  return true;
 }

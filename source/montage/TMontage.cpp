@@ -9,6 +9,7 @@
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/MontageDeletion.h"
+#include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
 
 #include <QDateTime>
@@ -108,7 +109,9 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   clip->m_montage = this;
-  clip->m_uid = m_nextClipId++;
+  // A clip read from a file keeps its id; a new one takes the process-wide next id.
+  if (clip->m_uid < 1 || clip->m_uid > TClip::kMaxId)
+    clip->m_uid = TClip::NextClipId();
   while (GetTrackCount() <= clip->m_track)
   {
     m_tracks.emplace_back(this);
@@ -116,6 +119,7 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
   }
   m_clips.push_back(std::move(clip));
   m_selectionCountsStale = true;
+  m_firstSelectedClipStale = true;
   UpdateEndPosition();
   return m_clips.back().get();
 }
@@ -130,6 +134,7 @@ std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool, bool notify)
   std::unique_ptr<TClip> taken = std::move(*at);
   m_clips.erase(at);
   m_selectionCountsStale = true;
+  m_firstSelectedClipStale = true;
   // The caller may destroy the clip: the focus must not keep pointing at it.
   if (m_focusedClip == clip)
     m_focusedClip = nullptr;
@@ -148,9 +153,74 @@ std::vector<TClip*> TMontage::GetClips() const
   return clips;
 }
 
-TClip* TMontage::GetFocusedClip(bool) const
+TClip* TMontage::GetFocusedClip(bool refresh) const
 {
+  if (!refresh)
+    return m_focusedClip;
+  frame_t const position = GetCurrentPosition();
+  auto const contains = [position](TClip const& clip)
+  { return clip.m_start <= position && position <= clip.m_end; };
+  if (m_focusedClip && contains(*m_focusedClip))
+    return m_focusedClip;
+  m_focusedClip = nullptr;
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaType == 0 && (m_focusedTrack < 0 || clip->m_track == m_focusedTrack) && contains(*clip))
+    {
+      m_focusedClip = clip.get();
+      break;
+    }
   return m_focusedClip;
+}
+
+void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t end, int track, int filter,
+                               int mediaType, bool startInside, bool withExtras) const
+{
+  out.clear();
+  if (m_endPosition < start)
+    return;
+  frame_t const last = std::min(end, m_endPosition);
+  for (auto const& owned : m_clips)
+  {
+    TClip const& clip = *owned;
+    if ((track >= 0 && clip.m_track != track) || (mediaType != -1 && clip.m_mediaType != mediaType))
+      continue;
+    bool const still = clip.m_mediaType == 1 || clip.m_mediaType == 3;
+    if (still && startInside)
+    {
+      if (clip.m_start < start)
+        continue;
+    }
+    else
+    {
+      frame_t const gap =
+          withExtras ? static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5)) : 0;
+      if (clip.m_end + gap < start)
+        continue;
+    }
+    frame_t const first = withExtras && clip.m_cuePoint < 0 ? clip.m_start + clip.m_cuePoint : clip.m_start;
+    if (first > last)
+      continue;
+    if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
+        ((filter & 8) && !clip.IsSelected()))
+      continue;
+    out.push_back(owned.get());
+  }
+}
+
+TClip* TMontage::GetFirstSelectedClip()
+{
+  if (m_firstSelectedClipStale || !m_firstSelectedClip)
+  {
+    m_firstSelectedClip = nullptr;
+    for (auto const& clip : m_clips)
+      if (clip->IsSelected())
+      {
+        m_firstSelectedClip = clip.get();
+        break;
+      }
+    m_firstSelectedClipStale = false;
+  }
+  return m_firstSelectedClip;
 }
 
 void TMontage::SetFocusedClip(TClip* clip)
@@ -200,9 +270,10 @@ constexpr int kClipSelectionChanged = 33;
 constexpr int kClipSelectedStateChanged = 34;
 } // namespace
 
-bool TMontage::IsAudible(TClip const& clip)
+bool TMontage::IsAudible(TClip const& clip) const
 {
-  return !clip.IsMuted();
+  TAudioTrack const* track = GetTrack(clip.m_track);
+  return !clip.IsMuted() && !(track && track->m_muted);
 }
 
 TClip* TMontage::FindClipById(int32_t uid) const
@@ -324,7 +395,7 @@ bool TMontage::HasSelectedClips(bool audibleOnly)
   if (!audibleOnly)
     return true;
   return std::any_of(m_clips.begin(), m_clips.end(),
-                     [](auto const& clip) { return clip->IsSelected() && IsAudible(*clip); });
+                     [this](auto const& clip) { return clip->IsSelected() && IsAudible(*clip); });
 }
 
 void TMontage::GetSelectedClips(std::vector<TClip*>& out, int mediaType) const
@@ -451,6 +522,68 @@ void TMontage::InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry)
   auto const at = std::lower_bound(m_mediaFiles.begin(), m_mediaFiles.end(), uid,
                                    [](auto const& e, int32_t u) { return e->m_reference.m_uid < u; });
   m_mediaFiles.insert(at, std::move(entry));
+}
+
+bool TMontage::RefreshMediaFilesOf(std::vector<TDocument*> const& documents)
+{
+  bool changed = false;
+  for (TDocument* document : documents)
+  {
+    auto* const wave = qobject_cast<TWave*>(document);
+    if (!wave)
+      continue;
+    for (auto const& entry : m_mediaFiles)
+      if (entry->m_reference.m_mediaType == 0 &&
+          entry->m_reference.GetMedia() == static_cast<TAbstractMedia*>(wave))
+      {
+        changed = OnMediaFileChanged(*entry, true, true) || changed;
+        break;
+      }
+  }
+  if (changed)
+    _SetChangedStatus(true);
+  return changed;
+}
+
+bool TMontage::OnMediaFileChanged(TMediaFileEntry& entry, bool adapt, bool notify)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int32_t const uid = entry.m_reference.m_uid;
+  TAbstractMedia* const media = entry.m_reference.GetMedia();
+  std::vector<TClip*> clips;
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaType == 0 && clip->m_mediaUid == uid)
+      clips.push_back(clip.get());
+  bool adapted = false;
+  if (adapt && media && entry.m_reference.m_mediaType == 0)
+  {
+    frame_t const length = media->GetMediaLength(m_sampleRate);
+    for (TClip* clip : clips)
+    {
+      bool const whole = clip->m_wholeMedia || (entry.m_mediaLength > 0 && clip->m_sourceStart == 0 &&
+                                                clip->m_sourceEnd + 1 == entry.m_mediaLength);
+      if (!whole || length <= 0 || clip->m_sourceEnd - clip->m_sourceStart + 1 == length)
+        continue;
+      clip->m_sourceStart = 0;
+      clip->m_sourceEnd = length - 1;
+      clip->m_end = clip->m_start + length - 1;
+      clip->m_manualRangeStart = 0;
+      clip->m_manualRangeEnd = length - 1;
+      clip->m_wholeMedia = true;
+      adapted = true;
+    }
+    if (length > 0)
+      entry.m_mediaLength = length;
+  }
+  if (notify)
+  {
+    SendNotification(24, 0, static_cast<double>(entry.m_mediaLength));
+    for (TClip* clip : clips)
+      SendNotification(77, reinterpret_cast<intptr_t>(clip));
+    SendNotification(23);
+  }
+  UpdateEndPosition();
+  return adapted;
 }
 
 int32_t TMontage::AddMediaFile(TMediaReference const& reference)

@@ -47,8 +47,8 @@ public:
   bool IsRenderFormatUsed() const { return m_useRenderFormat; }
   void SetRenderFormatUsed(bool used) { m_useRenderFormat = used; }
 
-  // Takes the clip, gives it this montage and the next unique id; until tracks are inserted by their
-  // own operations, the track list grows to hold the clip's track.
+  // Takes the clip, appends it and gives it this montage and, when it has none, the next clip id; until
+  // tracks are inserted by their own operations, the track list grows to hold the clip's track.
   TClip* AddClip(std::unique_ptr<TClip> clip);
   // In the order added, every track and media type.
   std::vector<TClip*> GetClips() const;
@@ -85,8 +85,18 @@ public:
   void ValidateFocusedClip(bool refocus);
   void SetLastClickedClipUid(int32_t uid) { m_lastClickedClipUid = uid; }
   int64_t GetModificationTime() const { return m_modificationTime; }
-  // The focused clip, null when none; without refresh the cached one (the least form keeps no other).
+  // The focused clip, null when none. With refresh, a focused clip that does not hold the current
+  // position gives way, without a notification, to the first audio clip holding it on the focused
+  // track (any track when none is focused).
   TClip* GetFocusedClip(bool refresh) const;
+  // The clips in list order that reach into start..end (ending at or after start, starting at or
+  // before end and the montage end); track and media type -1 take all. Filter 4 keeps audible clips,
+  // 1 those of the current streaming pass, 8 selected ones. startInside takes pictures and texts only
+  // when they start in the range; withExtras counts each clip's gap and a negative cue point.
+  void GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t end, int track, int filter,
+                       int mediaType, bool startInside, bool withExtras) const;
+  // The first selected clip in list order, cached until the selection or the list changes.
+  TClip* GetFirstSelectedClip();
   // A clip of this montage or null.
   void SetFocusedClip(TClip* clip);
   // Least form until the montage's clips exist: adding audio files as clips at a position on a track
@@ -159,6 +169,13 @@ public:
   void SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, frame_t end, int mode);
 
   // ---- media file list ----
+  // For each audio file document of the list, the entry playing it follows its new length; the
+  // montage is marked changed when clips were fitted.
+  bool RefreshMediaFilesOf(std::vector<TDocument*> const& documents) override;
+  // Under the document mutex: with adapt, the audio clips of the entry that play their whole source
+  // get the media's new length (the entry's recorded length, else a clip's m_wholeMedia, tells them);
+  // with notify, event 24, 77 for each clip of the entry, then 23. Whether clips were fitted.
+  bool OnMediaFileChanged(TMediaFileEntry& entry, bool adapt, bool notify);
   // One counted entry per distinct file, sorted by uid; the streamer reads it under the document mutex.
   std::vector<TMediaFileEntry*> GetMediaFiles() const;
   // The uid of the entry of the same file, one user more; else a new entry with one user. A
@@ -212,9 +229,9 @@ private:
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
   std::vector<TAudioTrack> m_tracks;
-  TClip* m_focusedClip = nullptr;
+  // A refreshing query may move the focus.
+  mutable TClip* m_focusedClip = nullptr;
   int m_focusedTrack = 0;
-  int32_t m_nextClipId = 1;
 
   // ---- media file list ----
   void SubscribeToMedia(TMediaFileEntry& entry);
@@ -226,10 +243,11 @@ private:
 
   // ---- clip selection ----
   friend class TClip;
-  // Whether a clip counts for an audible-only query: not muted (every track is audible until the
-  // montage has its tracks).
-  static bool IsAudible(TClip const& clip);
+  // Whether a clip counts for an audible-only query: neither it nor its track is muted.
+  bool IsAudible(TClip const& clip) const;
   bool m_selectionCountsStale = true;
+  bool m_firstSelectedClipStale = true;
+  TClip* m_firstSelectedClip = nullptr;
   int32_t m_selectedAudioClipCount = 0;
   int32_t m_selectedClipCount = 0;
   // Last, so that its operations go while the clips and media they refer to still exist.

@@ -1,9 +1,11 @@
 // The stored forms of the montage's records judged by outside tools: zlib's CRC-32 (through python3)
 // over the binary form's bytes 12 to the end equals the checksum the writer stores at byte 4, and
-// xmllint finds the XML form well-formed, for the global options, a media file entry and a track.
+// xmllint finds the XML form well-formed, for the global options, a media file entry, a track and a
+// clip.
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
 #include "support/PresetStreams.h"
 
 #include "core/files/TTaggedOutputStream.h"
@@ -46,6 +48,9 @@ TEST(MontageRecordForms, OutsideToolsAcceptWhatTheRecordsWrite)
   entry.m_reference.m_uid = 3;
   TAudioTrack track;
   track.m_name = QString::fromUtf8("Spur <1> & \xc3\xa9");
+  TClip clip;
+  clip.m_name = QString::fromUtf8("Klang ]]> <2> \xc3\xa9");
+  clip.m_comment = "a & b";
   struct
   {
     char const* what;
@@ -60,6 +65,7 @@ TEST(MontageRecordForms, OutsideToolsAcceptWhatTheRecordsWrite)
       {"entry",
        [&](TTaggedOutputStream& out) { entry.WriteState(out, "ss", 0, TFileName(QString("/music/m.mon"))); }},
       {"track", [&](TTaggedOutputStream& out) { track.WriteState(out, "tr", 0); }},
+      {"clip", [&](TTaggedOutputStream& out) { clip.WriteState(out, "ac", 0); }},
   };
   for (auto const& r : records)
   {

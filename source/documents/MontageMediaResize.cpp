@@ -1,0 +1,3 @@
+#include "source/documents/MontageMediaResize.h"
+
+bool g_autoResizeOnResizedMedia = true;
