@@ -1791,7 +1791,8 @@ void MakeCommandIcons()
              p.drawPath(slow);
              QPainterPath fast(QPointF(1, 12));
              for (int k = 0; k < 4; ++k)
-               fast.cubicTo(QPointF(1.75 + k * 3.5, 9), QPointF(2.75 + k * 3.5, 15), QPointF(4.5 + k * 3.5, 12));
+               fast.cubicTo(QPointF(1.75 + k * 3.5, 9), QPointF(2.75 + k * 3.5, 15),
+                            QPointF(4.5 + k * 3.5, 12));
              p.drawPath(fast);
            });
   SaveScaledIcon(QStringLiteral("speaker"), 16, DrawSpeakerGlyph);
