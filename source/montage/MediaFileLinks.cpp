@@ -46,11 +46,11 @@ TMediaReference::TMediaReference()
   MakePlaceholder();
 }
 
-TMediaReference::TMediaReference(TAbstractMedia* media, TMediaFileSpec const* spec)
+TMediaReference::TMediaReference(TAbstractMedia* media, TMediaFileSpec const* fileRecord)
 {
   SetMedia(media);
-  SetFileSpec(spec);
-  if (IsMediaOpen() || spec)
+  SetFileSpec(fileRecord);
+  if (IsMediaOpen() || fileRecord)
     m_uid = NewMediaUid();
 }
 
@@ -73,7 +73,7 @@ TMediaReference& TMediaReference::operator=(TMediaReference const& other)
   else
     MakePlaceholder();
   m_mediaType = other.m_mediaType;
-  SetFileSpec(other.m_spec.get());
+  SetFileSpec(other.m_fileRecord.get());
   m_uid = other.m_uid;
   return *this;
 }
@@ -103,7 +103,7 @@ void TMediaReference::SetMedia(TAbstractMedia* media)
 
 void TMediaReference::Release()
 {
-  m_spec.reset();
+  m_fileRecord.reset();
   if (m_placeholder)
     MakePlaceholder();
 }
@@ -119,43 +119,43 @@ bool TMediaReference::IsSameFile(TMediaReference const& other) const
     return false;
   if (m_media == other.m_media && !m_placeholder)
     return true;
-  if (m_spec && other.m_spec)
-    return m_spec->m_fileName.IsEqual(other.m_spec->m_fileName, 0);
+  if (m_fileRecord && other.m_fileRecord)
+    return m_fileRecord->m_fileName.IsEqual(other.m_fileRecord->m_fileName, 0);
   return false;
 }
 
 bool TMediaReference::IsPlaceholderName() const
 {
-  return m_spec && IsPlaceholderFileName(m_spec->m_fileName);
+  return m_fileRecord && IsPlaceholderFileName(m_fileRecord->m_fileName);
 }
 
 bool TMediaReference::HasSource() const
 {
-  return IsMediaOpen() || m_spec;
+  return IsMediaOpen() || m_fileRecord;
 }
 
-void TMediaReference::SetFileSpec(TMediaFileSpec const* spec)
+void TMediaReference::SetFileSpec(TMediaFileSpec const* fileRecord)
 {
-  if (spec == m_spec.get())
+  if (fileRecord == m_fileRecord.get())
     return;
-  m_spec = spec ? std::make_unique<TMediaFileSpec>(*spec) : nullptr;
+  m_fileRecord = fileRecord ? std::make_unique<TMediaFileSpec>(*fileRecord) : nullptr;
 }
 
 void TMediaReference::SetFileSpec(TFileName const& name, TSamplePattern const& pattern)
 {
-  TMediaFileSpec const spec{name, pattern};
-  SetFileSpec(&spec);
+  TMediaFileSpec const fileRecord{name, pattern};
+  SetFileSpec(&fileRecord);
 }
 
 TFileName TMediaReference::GetFileName() const
 {
-  return m_spec ? m_spec->m_fileName : TFileName();
+  return m_fileRecord ? m_fileRecord->m_fileName : TFileName();
 }
 
 void TMediaReference::SetFileName(QString const& name)
 {
-  if (m_spec)
-    m_spec->m_fileName = TFileName(name);
+  if (m_fileRecord)
+    m_fileRecord->m_fileName = TFileName(name);
 }
 
 // ---- stored names ----
@@ -178,8 +178,8 @@ TMediaFileNames SplitCompactFileName(QString const& compact)
 
 // ---- TMediaFileEntry ----
 
-TMediaFileEntry::TMediaFileEntry(TAbstractMedia* media, TMediaFileSpec const* spec, int32_t useCount)
-    : m_reference(media, spec), m_useCount(useCount)
+TMediaFileEntry::TMediaFileEntry(TAbstractMedia* media, TMediaFileSpec const* fileRecord, int32_t useCount)
+    : m_reference(media, fileRecord), m_useCount(useCount)
 {
 }
 
@@ -189,16 +189,16 @@ void TMediaFileEntry::WriteState(TTaggedOutputStream& stream, char const* sectio
   TTaggedOutputStream::TScopedGroup const group(stream, section, index);
   stream.SetValue(m_reference.m_mediaType, "typ");
   TSamplePattern pattern;
-  if (TMediaFileSpec const* spec = m_reference.GetFileSpec())
-    pattern = spec->m_pattern;
+  if (TMediaFileSpec const* fileRecord = m_reference.GetFileSpec())
+    pattern = fileRecord->m_pattern;
   else
     m_reference.GetMedia()->GetSamplePattern(pattern);
   pattern.Save(stream, "spt", 0);
   stream.SetValue(static_cast<long long>(m_reference.GetMedia()->GetMediaLength(pattern.m_sampleRate)),
                   "osz");
   QString compact;
-  if (TMediaFileSpec const* spec = m_reference.GetFileSpec())
-    compact = TFileName::GetCompactFileName(&spec->m_fileName, nullptr, &montageFileName).qString();
+  if (TMediaFileSpec const* fileRecord = m_reference.GetFileSpec())
+    compact = TFileName::GetCompactFileName(&fileRecord->m_fileName, nullptr, &montageFileName).qString();
   else
     m_reference.GetMedia()->GetFileNames(nullptr, nullptr, &montageFileName, &compact);
   stream.SetValue(m_reference.m_uid, "uid");

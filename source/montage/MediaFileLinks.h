@@ -1,4 +1,4 @@
-// The links of a montage's clips to their media: a file spec (a file that is not open), the media
+// The links of a montage's clips to their media: a file record (a file that is not open), the media
 // reference a clip holds (an open media or a placeholder it owns) and one counted entry of the
 // montage's media file list, with its stored form. Main thread only; the uid counter is atomic.
 #pragma once
@@ -42,10 +42,10 @@ bool RaiseMediaUidCounter(int32_t uid);
 class TMediaReference
 {
 public:
-  // A placeholder media, no spec, uid 0.
+  // A placeholder media, no file record, uid 0.
   TMediaReference();
-  // A new uid when the media is open or a spec is given, else 0.
-  TMediaReference(TAbstractMedia* media, TMediaFileSpec const* spec);
+  // A new uid when the media is open or a file record is given, else 0.
+  TMediaReference(TAbstractMedia* media, TMediaFileSpec const* fileRecord);
   explicit TMediaReference(TAbstractMedia* media);
   TMediaReference(TMediaReference const& other);
   TMediaReference& operator=(TMediaReference const& other);
@@ -53,18 +53,18 @@ public:
 
   // An open media is taken with its media type; none or a media that is not open gives a placeholder.
   void SetMedia(TAbstractMedia* media);
-  // Deletes a placeholder media and the spec; a new placeholder takes the media's place.
+  // Deletes a placeholder media and the file record; a new placeholder takes the media's place.
   void Release();
   bool IsSameFile(TMediaReference const& other) const;
   bool IsPlaceholderName() const;
   bool HasSource() const;
   bool IsMediaOpen() const;
-  void SetFileSpec(TMediaFileSpec const* spec);
+  void SetFileSpec(TMediaFileSpec const* fileRecord);
   void SetFileSpec(TFileName const& name, TSamplePattern const& pattern);
-  TMediaFileSpec const* GetFileSpec() const { return m_spec.get(); }
-  // The spec's file name; the null name without a spec.
+  TMediaFileSpec const* GetFileSpec() const { return m_fileRecord.get(); }
+  // The file record's name; the null name without one.
   TFileName GetFileName() const;
-  // Renames the spec's file; nothing without a spec.
+  // Renames the file record's file; nothing without one.
   void SetFileName(QString const& name);
   TAbstractMedia* GetMedia() const { return m_media; }
 
@@ -76,10 +76,10 @@ private:
 
   TAbstractMedia* m_media = nullptr;
   std::unique_ptr<TAbstractMedia> m_placeholder;
-  std::unique_ptr<TMediaFileSpec> m_spec;
+  std::unique_ptr<TMediaFileSpec> m_fileRecord;
 };
 
-// Whether a spec file name names a file the montage keeps in its own folder: "{...}".
+// Whether a file record's name names a file the montage keeps in its own folder: "{...}".
 bool IsPlaceholderFileName(TFileName const& name);
 
 // The names of a stored entry: the absolute and relative forms of a file and of the second file of
@@ -115,7 +115,7 @@ class TMediaFileEntry
 {
 public:
   TMediaFileEntry() = default;
-  TMediaFileEntry(TAbstractMedia* media, TMediaFileSpec const* spec, int32_t useCount);
+  TMediaFileEntry(TAbstractMedia* media, TMediaFileSpec const* fileRecord, int32_t useCount);
 
   // Element (section, index) of a counted list: "typ", "spt", "osz", "uid", "P8". The montage file
   // name makes the relative names; the caller writes only entries that clips use.

@@ -596,9 +596,9 @@ int32_t TMontage::AddMediaFile(TMediaReference const& reference)
     if (held.m_mediaType != reference.m_mediaType)
       continue;
     bool const sameMedia = reference.IsMediaOpen() && held.GetMedia() == reference.GetMedia();
-    bool const sameSpec = reference.GetFileSpec() && held.GetFileSpec() &&
+    bool const sameFile = reference.GetFileSpec() && held.GetFileSpec() &&
                           held.GetFileName().IsEqual(reference.GetFileName(), 0);
-    if (sameMedia || sameSpec)
+    if (sameMedia || sameFile)
     {
       ++entry->m_useCount;
       return held.m_uid;

@@ -158,7 +158,7 @@ TEST_P(MediaFileEntryForms, AnEntrySurvivesARoundTripWithItsNamesAndLength)
   EXPECT_EQ(back.m_reference.m_uid, 41);
   EXPECT_EQ(back.m_reference.GetMedia(), &media);
   EXPECT_EQ(seen.first.qString(), "{take 1}");
-  // A placeholder name stays the reference's spec.
+  // A placeholder name stays the reference's file record.
   EXPECT_TRUE(back.m_reference.IsPlaceholderName());
   EXPECT_TRUE(context.uidRemap.empty());
   EXPECT_GE(NewMediaUid(), 42);
