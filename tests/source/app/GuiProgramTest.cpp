@@ -313,7 +313,8 @@ TEST(GuiProgramTest, MainWindowAppearsAndClosingItQuitsCleanly)
 // With an audio file open the window's close ends the project first; the program still quits cleanly.
 TEST(GuiProgramTest, ClosingTheWindowWithAnAudioFileOpenQuitsCleanly)
 {
-  if (QStandardPaths::findExecutable("sox").isEmpty())
-    GTEST_SKIP() << "sox is not installed (scripts/install-deps)";
+  // sox comes with scripts/install-deps: without it the run fails rather than passing unseen.
+  ASSERT_FALSE(QStandardPaths::findExecutable("sox").isEmpty())
+      << "sox is not installed (scripts/install-deps)";
   RunTheProgramAndCloseIt(true);
 }
