@@ -1217,13 +1217,15 @@ void TMasterSection::OnParametersChanged(TRefOpcodes* r)
 
 void TMasterSection::OnProcessingStarted()
 {
-  {
-    std::lock_guard<std::recursive_mutex> lock(GetMutex());
-    ChannelMetering::ResetLevels(m_metering, kMaxChannels);
-    for (auto& channel : m_metering)
-      channel.holdTicks = 0;
-  }
-  OnMainThread([this] { Q_EMIT SignalTimerRequest(true); });
+  // The levels belong to the main thread: its meter timer steps and paints them without a lock.
+  OnMainThread(
+      [this]
+      {
+        ChannelMetering::ResetLevels(m_metering, kMaxChannels);
+        for (auto& channel : m_metering)
+          channel.holdTicks = 0;
+        Q_EMIT SignalTimerRequest(true);
+      });
 }
 
 void TMasterSection::OnProcessingStopped()
