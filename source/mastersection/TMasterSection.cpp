@@ -247,7 +247,7 @@ void TMasterSection::ApplyGains()
   if (!m_masterLevel)
     return;
   TMasterVolumeOpcodes block;
-  block.SetParameterData(0, m_gains, std::clamp(m_channelCount, 1, kMaxChannels));
+  block.SetParameterData(0, m_gains, std::clamp(m_channelCount.load(), 1, kMaxChannels));
   m_masterLevel->SetOpcodes(block.GetRef(), 0);
 }
 
@@ -330,7 +330,7 @@ void TMasterSection::ResetGains()
 float TMasterSection::GetMaxGain() const
 {
   float best = 0.0f;
-  for (int c = 0; c < std::clamp(m_channelCount, 0, kMaxChannels); ++c)
+  for (int c = 0; c < std::clamp(m_channelCount.load(), 0, kMaxChannels); ++c)
     best = std::max(best, m_gains[c]);
   return best;
 }
@@ -348,9 +348,9 @@ void TMasterSection::UpdateChannelPairs()
 {
   std::fill(std::begin(m_channelTypes), std::end(m_channelTypes), uint8_t(255));
   std::fill(std::begin(m_channelPartners), std::end(m_channelPartners), uint8_t(255));
-  int const n = std::clamp(m_channelCount, 0, kMaxChannels);
+  int const n = std::clamp(m_channelCount.load(), 0, kMaxChannels);
   for (int i = 0; i < n; ++i)
-    m_channelTypes[i] = uint8_t((uint32_t(m_layout) >> (4 * i)) & 0xF);
+    m_channelTypes[i] = uint8_t((uint32_t(m_layout.load()) >> (4 * i)) & 0xF);
   auto firstOfType = [&](int type)
   {
     for (int i = 0; i < n; ++i)
@@ -656,7 +656,7 @@ void TMasterSection::SetSlotChannelProcessing(slotIndex_t index, int mode)
 int TMasterSection::SlotChannelCount(slotIndex_t index) const
 {
   TPlugin* element = GetSlotPlugin(index);
-  return element ? element->Dispatch(EOpGetOutputChannels) : m_channelCount;
+  return element ? element->Dispatch(EOpGetOutputChannels) : m_channelCount.load();
 }
 
 bool TMasterSection::IsSlotVstPlugin(slotIndex_t index) const
@@ -1091,7 +1091,7 @@ int TMasterSection::GetResamplerState() const
 int TMasterSection::LevelState() const
 {
   std::lock_guard<std::recursive_mutex> lock(const_cast<TMasterSection*>(this)->GetMutex());
-  int const channels = std::clamp(m_channelCount, 0, kMaxChannels);
+  int const channels = std::clamp(m_channelCount.load(), 0, kMaxChannels);
   bool const mixNeutral = m_mixMode == 0 ||
                           (m_mixMode == TMasterVolumeOpcodes::EMixStereoDownmix && channels == 2) ||
                           (m_mixMode != TMasterVolumeOpcodes::EMixStereoDownmix && channels == 1);
@@ -1169,7 +1169,7 @@ void TMasterSection::OnParametersChanged(TRefOpcodes* r)
   std::unique_lock<std::recursive_mutex> lock(GetMutex());
   if (element == m_masterLevel)
   {
-    int const channels = std::clamp(m_channelCount, 1, kMaxChannels);
+    int const channels = std::clamp(m_channelCount.load(), 1, kMaxChannels);
     if (concerns[0])
     {
       float gains[kMaxChannels];

@@ -267,15 +267,16 @@ private:
   TQueueListener m_listener;
   bool m_dataChangePending = false;
   bool m_launched = false;
-  int m_channelCount = 2;
+  // Written by the queue's format change, read by the main thread's meters and strips.
+  std::atomic<int> m_channelCount{2};
   int m_shownChannelCount = 2;
   int m_lastLevelChannels = 2;
-  int m_outputRate = 44100;
+  std::atomic<int> m_outputRate{44100};
   // Also written by the observer operations on the elements' threads.
   std::atomic<int> m_mixMode{0};
   std::atomic<bool> m_internalDither{false};
   ChannelMetering::TChannelLevels m_metering[kMaxChannels];
-  int32_t m_layout = 16;
+  std::atomic<int32_t> m_layout{16};
   uint8_t m_channelTypes[kMaxChannels];
   uint8_t m_channelPartners[kMaxChannels];
   float m_gains[kMaxChannels];
