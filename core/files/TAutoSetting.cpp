@@ -94,31 +94,20 @@ TFileName& KeptSharedFile()
 // not be moved.
 bool KeepAside(TFileName const& name, TFileName* kept)
 {
-  QByteArray const from = name.ToUtf8();
+  QString const from = name.qString();
   for (int n = 1; n < 10000; ++n)
   {
-    QByteArray to = from + ".damaged";
+    QString to = from + QStringLiteral(".damaged");
     if (n > 1)
-      to += QByteArray::number(n);
-    bool moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
-    if (!moved)
+      to += QString::number(n);
+    if (TFile::RenameWithoutReplacing(name, TFileName(to)))
     {
-      if (errno == EEXIST)
-        continue;
-      if (errno != EINVAL && errno != ENOSYS)
-        return false;
-      // A file system without the no-replace rename: a hard link claims the name just as exclusively.
-      if (::link(from.constData(), to.constData()) != 0)
-      {
-        if (errno == EEXIST)
-          continue;
-        return false;
-      }
-      moved = ::unlink(from.constData()) == 0;
+      if (kept)
+        *kept = TFileName(to);
+      return true;
     }
-    if (moved && kept)
-      *kept = TFileName(QString::fromUtf8(to));
-    return moved;
+    if (errno != EEXIST)
+      return false;
   }
   return false;
 }

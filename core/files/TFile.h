@@ -289,6 +289,9 @@ public:
   static bool Rename(TFileName const& oldName, TFileName const& newName, bool sameVolumeOnly,
                      ECanException e);
   static bool MoveInsidePartition(TFileName const& oldName, TFileName const& newName);
+  // Renames only while newName does not exist, in one step: a file that appears under newName after a
+  // caller's check is never replaced. On failure errno tells why (EEXIST: the name is taken).
+  static bool RenameWithoutReplacing(TFileName const& oldName, TFileName const& newName);
   static TFileName RenameForBackup(TFileName const& name, char const* backupExt);
   static TFileName RenameToPreventOverwriting(TFileName const& name);
 

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -517,6 +518,25 @@ bool TFile::Rename(TFileName const& oldName, TFileName const& newName, bool same
   }
   CallHookFor(newName, ERenamed);
   return true;
+}
+
+bool TFile::RenameWithoutReplacing(TFileName const& oldName, TFileName const& newName)
+{
+  QByteArray const from = Path(oldName);
+  QByteArray const to = Path(newName);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS)
+    return false;
+  // A file system without the no-replace rename: a hard link claims the name just as exclusively.
+  if (::link(from.constData(), to.constData()) != 0)
+    return false;
+  if (::unlink(from.constData()) == 0)
+    return true;
+  int const error = errno;
+  ::unlink(to.constData());
+  errno = error;
+  return false;
 }
 
 bool TFile::MoveInsidePartition(TFileName const& oldName, TFileName const& newName)

@@ -261,9 +261,9 @@ bool TDocument::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QL
   TFileName const oldName = GetFileName(index);
   if (oldName.IsEmpty() || newName.IsEmpty())
     return false;
-  // rename(2), not QFile::rename: that one copies across drives, which a rename must never do.
-  if (std::rename(QFile::encodeName(oldName.qString()).constData(),
-                  QFile::encodeName(newName.qString()).constData()) != 0)
+  // Never a copy across drives (QFile::rename would), and never over a file that appeared since the
+  // name was checked.
+  if (!TFile::RenameWithoutReplacing(oldName, newName))
   {
     int const error = errno;
     MessOk(QCoreApplication::translate("TDocument", "The file %1 could not be renamed: %2")

@@ -25,6 +25,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 TWaveDocumentHooks g_waveDocumentHooks;
 
 namespace
@@ -50,12 +53,29 @@ private:
   TWave const& m_document;
 };
 
-void RenameFile(TFileName const& from, TFileName const& to)
+TException ExistsAlready(TFileName const& target)
+{
+  return TException(reinterpret_cast<char16_t const*>(
+      WaveText("%1\nA file of this name exists already.").arg(target.qString()).utf16()));
+}
+
+// mayReplace false: a file that appeared under the target since it was checked stays untouched.
+void RenameFile(TFileName const& from, TFileName const& to, bool mayReplace = true)
 {
   if (g_waveDocumentHooks.renameFile)
     g_waveDocumentHooks.renameFile(from, to);
-  else
+  else if (mayReplace)
     TFile::Rename(from, to, false, ECanThrow);
+  else if (!TFile::RenameWithoutReplacing(from, to))
+  {
+    int const error = errno;
+    if (error == EEXIST)
+      throw ExistsAlready(to);
+    throw TException(reinterpret_cast<char16_t const*>(
+        WaveText("The file %1 could not be renamed: %2")
+            .arg(from.qString(), QString::fromLocal8Bit(std::strerror(error)))
+            .utf16()));
+  }
 }
 
 QString ExtensionOf(QString const& path)
@@ -139,8 +159,7 @@ void RenameCompanionFile(TFileName const& source, TFileName const& target, QList
   if (!source.IsEqual(target, 0) && TFile::Exist(target, TFile::ETypeFile))
   {
     if (!deleteExisting)
-      throw TException(reinterpret_cast<char16_t const*>(
-          WaveText("%1\nA file of this name exists already.").arg(target.qString()).utf16()));
+      throw ExistsAlready(target);
     // Put aside, not deleted: a later failure brings it back.
     TFileName const folder = target.GetPath();
     step.asideOf = target;
@@ -150,7 +169,7 @@ void RenameCompanionFile(TFileName const& source, TFileName const& target, QList
     step.asideOf = TFileName();
     step.aside = TFileName();
   }
-  RenameFile(source, target);
+  RenameFile(source, target, deleteExisting);
   done.append(step);
   if (renamedFrom)
     renamedFrom->append(source);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -211,6 +212,26 @@ TEST_F(TFileOperationsTest, RenameReportsEveryFailure)
   }
   EXPECT_TRUE(TFile::Rename(a, Name("B.wav"), true, ECanThrow));
   EXPECT_EQ(Bytes(Name("B.wav")), QByteArray("a"));
+}
+
+TEST_F(TFileOperationsTest, RenameWithoutReplacingLeavesATakenNameAlone)
+{
+  TFileName const a = Make("a.wav", "a");
+  TFileName const taken = Make("taken.wav", "taken");
+  errno = 0;
+  EXPECT_FALSE(TFile::RenameWithoutReplacing(a, taken));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(Bytes(a), QByteArray("a"));
+  EXPECT_EQ(Bytes(taken), QByteArray("taken"));
+  // Names that differ only in case are two files here: the other one is never replaced.
+  TFileName const upper = Make("A.wav", "upper");
+  EXPECT_FALSE(TFile::RenameWithoutReplacing(a, upper));
+  EXPECT_EQ(Bytes(upper), QByteArray("upper"));
+  EXPECT_FALSE(TFile::RenameWithoutReplacing(Name("missing.wav"), Name("free.wav")));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(TFile::RenameWithoutReplacing(a, Name("free.wav")));
+  EXPECT_EQ(Bytes(Name("free.wav")), QByteArray("a"));
+  EXPECT_FALSE(TFile::Exist(a));
 }
 
 TEST_F(TFileOperationsTest, RenameToAnotherDeviceIsRefusedWithSameVolumeOnly)
