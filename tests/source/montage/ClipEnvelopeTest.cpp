@@ -7,6 +7,7 @@
 #include "core/runtime/TextEncodings.h"
 #include "core/text/TString.h"
 #include "source/montage/FadeShapes.h"
+#include "source/montage/PaintedClipEnvelopes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -955,5 +956,114 @@ TEST(EnvelopeApplication, SinusFadeOverAWaveThatOtherToolsRead)
   (void)buffers;
   for (int k = 0; k <= 100; ++k)
     EXPECT_NEAR(samples[size_t(10 * k)], 0.5 * std::sin(k * kPi / 200), 1e-6) << k;
+}
+} // namespace
+
+namespace
+{
+TEST(PaintedClipEnvelopes, AnswersTheListItWraps)
+{
+  TEnvelopeList list;
+  list.Append(Neutral(0x10001, 1000));
+  list.Append(Level(1000, 100, 1u << 20));
+  list.Append(Neutral(3, 1000));
+  list[2].m_flags = 0;
+  TPaintedClipEnvelopes const painted(list);
+  ASSERT_EQ(painted.Count(), 3);
+  EXPECT_EQ(painted.Kind(1), 0x20002);
+  EXPECT_EQ(painted.Flags(1), 3); // active and expanded
+  EXPECT_EQ(painted.Flags(0), 1);
+  EXPECT_EQ(painted.Flags(2), 0);
+  EXPECT_EQ(painted.FindLevelEnvelope(true), 1);
+  EXPECT_EQ(painted.FindPanEnvelope(), 0);
+  ASSERT_EQ(painted.CurvePointCount(1), int(list[1].Curve().size()));
+  EXPECT_EQ(painted.CurvePoint(1, 5).position, list[1].Curve()[5].position);
+  EXPECT_EQ(painted.CurvePoint(1, 5).value, list[1].Curve()[5].value);
+  ASSERT_EQ(painted.EditPointCount(1), 4);
+  EXPECT_EQ(painted.EditPoint(1, 2).position, 900.0);
+  EXPECT_EQ(painted.EditPoint(1, 2).flags, 0x20027u);
+  EXPECT_FALSE(painted.IsEditPointShown(1, 0)); // the first point has no keep flag
+  EXPECT_TRUE(painted.IsEditPointShown(1, 1));
+  EXPECT_NEAR(painted.FactorAt(1, 50), std::sin(kPi / 4), 1e-6);
+  EXPECT_EQ(painted.FactorAt(1, 5000), 0.0);
+  TEnvelopeList empty;
+  EXPECT_EQ(TPaintedClipEnvelopes(empty).FindLevelEnvelope(false), -1);
+}
+
+TEST(EnvelopeLengthFitting, SplitsAndTrimsOfLevelEnvelopes)
+{
+  // The same length changes nothing but an empty curve.
+  TClipEnvelope same = Level(999, 100);
+  same.FreeCurve();
+  same.SetLength(1000, true, false);
+  EXPECT_EQ(Positions(same), (std::vector<double>{0, 100, 899, 999}));
+  EXPECT_FALSE(same.Curve().empty());
+
+  // Split in the middle: the left part keeps its fade-in; its fade-out keeps its length at the new
+  // end and starts at the envelope's value there.
+  TClipEnvelope left = Level(999, 100);
+  ASSERT_TRUE(left.InsertPoint(500, 0.5f));
+  TClipEnvelope right = left;
+  left.SetLength(600, false, false);
+  EXPECT_EQ(Positions(left), (std::vector<double>{0, 100, 499, 599}));
+  EXPECT_FLOAT_EQ(left.Point(2).value, 1.0f - 0.5f * 399.0f / 400.0f);
+  right.SetLength(400, true, false);
+  EXPECT_EQ(Positions(right), (std::vector<double>{0, 100, 299, 399}));
+  EXPECT_FLOAT_EQ(right.Point(1).value, 0.5f + 0.5f * 200.0f / 399.0f);
+
+  // Trimming more than the middle at the start joins the fade-in end to the fade-out start;
+  // trimming into the fade-out leaves a fade-out from 0 and a fade-in of length 0.
+  TClipEnvelope joined = Level(999, 100);
+  joined.SetLength(150, true, false);
+  EXPECT_EQ(Positions(joined), (std::vector<double>{0, 49, 49, 149}));
+  TClipEnvelope into = Level(999, 100);
+  into.SetLength(50, true, false);
+  EXPECT_EQ(Positions(into), (std::vector<double>{0, 0, 0, 49}));
+  EXPECT_EQ(into.Point(3).value, 0.0f);
+
+  // Fixed fade points: trimming into the fade-in shortens it; past it leaves it at length 0 with
+  // the value at the cut; extending at the start lengthens it.
+  TClipEnvelope shorter = Level(999, 100, 1u << 20);
+  shorter.SetLength(960, true, true);
+  EXPECT_EQ(Positions(shorter), (std::vector<double>{0, 60, 859, 959}));
+  EXPECT_EQ(shorter.GetFadeInShape(), 1u << 20);
+  TClipEnvelope past = Level(999, 100);
+  ASSERT_TRUE(past.InsertPoint(300, 0.5f));
+  past.SetLength(800, true, true);
+  EXPECT_EQ(Positions(past), (std::vector<double>{0, 0, 100, 699, 799}));
+  EXPECT_FLOAT_EQ(past.Point(1).value, 0.75f);
+  TClipEnvelope longer = Level(999, 100);
+  longer.SetLength(1100, true, true);
+  EXPECT_EQ(Positions(longer), (std::vector<double>{0, 200, 999, 1099}));
+  TClipEnvelope end = Level(999, 100);
+  end.SetLength(950, false, true);
+  EXPECT_EQ(Positions(end), (std::vector<double>{0, 100, 899, 949}));
+}
+
+TEST(EnvelopeLengthFitting, OtherKindsKeepTheirPointsInTheAudio)
+{
+  TClipEnvelope pan = Neutral(0x10001, 999);
+  ASSERT_TRUE(pan.InsertPoint(50, 2.0f));
+  ASSERT_TRUE(pan.InsertPoint(500, 0.0f));
+  pan.SetLength(900, true, false);
+  EXPECT_EQ(Positions(pan), (std::vector<double>{0, 400, 899}));
+  EXPECT_FLOAT_EQ(pan.Point(0).value, 2.0f - 2.0f * 50.0f / 450.0f);
+  pan.SetLength(300, false, false);
+  EXPECT_EQ(Positions(pan), (std::vector<double>{0, 299}));
+  EXPECT_FLOAT_EQ(pan.Point(1).value, pan.GetPointValueAt(299));
+
+  TClipEnvelope stretched = Level(999, 100);
+  stretched.FreeCurve();
+  stretched.StretchToLength(1000);
+  EXPECT_TRUE(stretched.Curve().empty()); // unchanged, not rebuilt
+  stretched.StretchToLength(2000);
+  std::vector<double> const stretchedPositions = Positions(stretched);
+  double const scale = 1999.0 / 999.0;
+  ASSERT_EQ(stretchedPositions.size(), 4u);
+  EXPECT_EQ(stretchedPositions[0], 0);
+  EXPECT_DOUBLE_EQ(stretchedPositions[1], 100 * scale);
+  EXPECT_DOUBLE_EQ(stretchedPositions[2], 899 * scale);
+  EXPECT_EQ(stretchedPositions[3], 1999);
+  EXPECT_FALSE(stretched.Curve().empty());
 }
 } // namespace
