@@ -2,6 +2,8 @@
 // editing, lists and kinds, pan laws, applying to audio and fitting to a new clip length.
 #include "source/montage/ClipEnvelope.h"
 
+#include "source/AudioEngine/AllocationHooks.h"
+
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TextEncodings.h"
@@ -1065,5 +1067,133 @@ TEST(EnvelopeLengthFitting, OtherKindsKeepTheirPointsInTheAudio)
   EXPECT_DOUBLE_EQ(stretchedPositions[2], 899 * scale);
   EXPECT_EQ(stretchedPositions[3], 1999);
   EXPECT_FALSE(stretched.Curve().empty());
+}
+} // namespace
+
+namespace
+{
+TEST(EnvelopeApplication, AllocatesNothing)
+{
+  TEnvelopeList list;
+  list.Append(Level(20000, 3000, 1u << 20, 0x80000));
+  TClipEnvelope pan = Neutral(0x10001, 19999);
+  pan.InsertPoint(5000, 1.7f);
+  pan.SetSmoothing(0, nullptr, true, true);
+  list.Append(pan);
+  list.Append(Neutral(3, 19999));
+  TClipEnvelope right = Neutral(0x30000, 19999);
+  right.InsertPoint(700, 0.2f);
+  list.Append(right);
+  std::vector<float> left(2048, 0.5f);
+  std::vector<float> other(2048, 0.5f);
+  float* buffers[2] = {left.data(), other.data()};
+  TAllocationCounter counter;
+  for (int64_t start = -1000; start < 22000; start += 2048)
+  {
+    ApplyEnvelope(list, 20000, 0x20002, buffers, 2, start, 2048, 1.0f, -1);
+    ApplyEnvelope(list, 20000, 0x10001, buffers, 2, start, 2048, 1.0f, 1);
+    ApplyEnvelope(list, 20000, 0x30003, buffers, 2, start, 2048, 0.8f, -1);
+    ApplyEnvelope(list, 20000, 0x40004, buffers, 2, start, 2048, 0.8f, -1);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+// A clip's volume with a sinus fade-in and an equal-power fade-out, its pan and its effect-1 level:
+// stored and read back, trimmed, split and stretched, and rendered from DC after each step.
+TEST(EnvelopeApplication, ClipEnvelopesThroughStoringFittingAndRendering)
+{
+  int64_t const frames = 48000;
+  TEnvelopeList list;
+  list.Append(Level(frames - 1, 4800, 1u << 20, 0x80000));
+  TClipEnvelope pan = Neutral(0x10001, frames - 1);
+  ASSERT_TRUE(pan.InsertPoint(12000, 0.4f));
+  ASSERT_TRUE(pan.InsertPoint(30000, 1.6f));
+  list.Append(pan);
+  TClipEnvelope effect = Neutral(0x30003, frames - 1);
+  ASSERT_TRUE(effect.InsertPoint(24000, 0.25f));
+  list.Append(effect);
+
+  // The curve's breakpoints are the fade formulas themselves.
+  for (TEnvelopeCurveEntry const& entry : list[0].Curve())
+  {
+    double const x = double(entry.position);
+    if (x > 0 && x < 4800)
+    {
+      EXPECT_NEAR(entry.value, std::sin(x / 4800 * kPi / 2), 1e-6) << x;
+    }
+    if (x > frames - 1 - 4800 && x < frames - 1)
+    {
+      double const t = (frames - 1 - x) / 4800;
+      EXPECT_NEAR(entry.value, std::sqrt(1 - (1 - t) * (1 - t)), 1e-6) << x;
+    }
+  }
+
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    TTaggedOutputStream out(mode, "Root", EAutoDeleteItems);
+    for (int k = 0; k < list.Count(); ++k)
+      list[k].WriteState(out, "E", k);
+    QByteArray const bytes = out.GetAsByteArray();
+    TEnvelopeList back;
+    TTaggedInputStream in(mode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    for (int k = 0; k < list.Count(); ++k)
+    {
+      TClipEnvelope envelope;
+      ASSERT_TRUE(envelope.RestoreState(in, false, "E", k));
+      back.Append(envelope);
+    }
+    EXPECT_TRUE(back.IsEqual(list)) << mode;
+  }
+
+  auto render = [](TEnvelopeList const& clip, int64_t length)
+  {
+    SCOPED_TRACE(length);
+    std::vector<float> left(size_t(length), 0.5f);
+    std::vector<float> right(size_t(length), 0.5f);
+    for (int64_t start = 0; start < length; start += 2048)
+    {
+      int32_t const n = int32_t(std::min<int64_t>(2048, length - start));
+      float* buffers[2] = {left.data() + start, right.data() + start};
+      ApplyEnvelope(clip, length, 0x20002, buffers, 2, start, n, 1.0f, -1);
+      ApplyEnvelope(clip, length, 0x10001, buffers, 2, start, n, 1.0f, 1);
+      ApplyEnvelope(clip, length, 0x30003, buffers, 2, start, n, 1.0f, -1);
+    }
+    for (int64_t x = 0; x < length; ++x)
+    {
+      double const volume = ReferenceFactor(clip[0].Curve(), x, -1, true, 1.0f);
+      double const effect = ReferenceFactor(clip[2].Curve(), x, -1, true, 1.0f);
+      double const l = 0.5 * volume * ReferenceFactor(clip[1].Curve(), x, 1, true, 1.0f) * effect;
+      double const r = 0.5 * volume * ReferenceFactor(clip[1].Curve(), x, 1, false, 1.0f) * effect;
+      ASSERT_NEAR(left[size_t(x)], l, 1e-6) << x;
+      ASSERT_NEAR(right[size_t(x)], r, 1e-6) << x;
+    }
+  };
+  render(list, frames);
+
+  TEnvelopeList trimmed = list;
+  for (int k = 0; k < trimmed.Count(); ++k)
+    trimmed[k].SetLength(frames - 1000, true, false);
+  EXPECT_EQ(trimmed[0].FindFadePoint(false)->position, 4800);
+  EXPECT_EQ(trimmed[0].GetFadeInShape(), 1u << 20);
+  render(trimmed, frames - 1000);
+
+  TEnvelopeList first = list;
+  TEnvelopeList second = list;
+  for (int k = 0; k < list.Count(); ++k)
+  {
+    first[k].SetLength(20000, false, false);
+    second[k].SetLength(frames - 20000, true, false);
+  }
+  EXPECT_EQ(first[0].GetFadeOutShape(), 0x80000u);
+  EXPECT_EQ(first[0].Point(first[0].PointCount() - 1).position, 19999);
+  EXPECT_EQ(second[0].FindFadePoint(true)->position, frames - 20000 - 1 - 4800);
+  render(first, 20000);
+  render(second, frames - 20000);
+
+  TEnvelopeList stretched = list;
+  for (int k = 0; k < stretched.Count(); ++k)
+    stretched[k].StretchToLength(2 * frames);
+  EXPECT_NEAR(stretched[0].FindFadePoint(false)->position, 4800.0 * (2 * frames - 1) / (frames - 1), 1e-6);
+  render(stretched, 2 * frames);
 }
 } // namespace
