@@ -745,8 +745,8 @@ bool TClipEnvelope::InsertPoint(int64_t position, float value)
     {
       TEnvelopeCurveEntry const& a = *(entry - 1);
       TEnvelopeCurveEntry const& b = *entry;
-      value = float(a.value + (double(b.value) - a.value) * double(position - a.position) /
-                                  double(b.position - a.position));
+      value = float(a.value + (double(b.value) - a.value) * (double(position) - double(a.position)) /
+                                  (double(b.position) - double(a.position)));
     }
     value = ClampValue(value);
   }
@@ -1806,6 +1806,8 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
   size_t const n = curve.size();
   auto const after = std::upper_bound(curve.begin(), curve.end(), from,
                                       [](int64_t p, TEnvelopeCurveEntry const& e) { return p < e.position; });
+  if (after == curve.begin())
+    return;
   size_t j = size_t(after - curve.begin()) - 1;
   int64_t x = from;
   while (x < to)
@@ -1830,13 +1832,13 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
     float const g1 = Gain(next.value, panMode, firstChannel, gain);
     if (next.position != current.position && g0 != g1)
     {
-      double const slope = (double(g1) - g0) / double(next.position - current.position);
+      double const slope = (double(g1) - g0) / (double(next.position) - double(current.position));
       double const intercept = g0 - double(current.position) * slope;
       for (int c = 0; c < count; ++c)
       {
-        float* data = buffers[c] - origin;
+        float* data = buffers[c] + (x - origin);
         for (int64_t f = x; f < end; ++f)
-          data[f] *= float(slope * double(f) + intercept);
+          data[f - x] *= float(slope * double(f) + intercept);
       }
     }
     else

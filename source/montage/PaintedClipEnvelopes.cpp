@@ -72,6 +72,6 @@ double TPaintedClipEnvelopes::FactorAt(int envelope, int64_t position) const
     return curve.back().value;
   TEnvelopeCurveEntry const& a = *(after - 1);
   TEnvelopeCurveEntry const& b = *after;
-  return a.value +
-         (double(b.value) - a.value) * double(position - a.position) / double(b.position - a.position);
+  return a.value + (double(b.value) - a.value) * (double(position) - double(a.position)) /
+                       (double(b.position) - double(a.position));
 }

@@ -1197,3 +1197,22 @@ TEST(EnvelopeApplication, ClipEnvelopesThroughStoringFittingAndRendering)
   render(stretched, 2 * frames);
 }
 } // namespace
+
+namespace
+{
+// A stored clip may be as long as a double counts frames: blocks far into it are addressed from the
+// block, never from the clip start.
+TEST(EnvelopeApplication, FarPositionsStayInsideTheBuffers)
+{
+  int64_t const length = int64_t(1) << 52;
+  TEnvelopeList list;
+  TClipEnvelope pan = Neutral(0x10001, length - 1);
+  ASSERT_TRUE(pan.InsertPoint(length / 2, 2.0f));
+  list.Append(pan);
+  std::vector<float> samples(512, 1.0f);
+  float* buffers[1] = {samples.data()};
+  ApplyEnvelope(list, length, 0x10001, buffers, 1, length / 2 - 256, 512, 1.0f, -1);
+  EXPECT_NEAR(samples[256], 2.0f, 1e-6);
+  EXPECT_NEAR(samples[0], 2.0f, 1e-6);
+}
+} // namespace
