@@ -281,6 +281,20 @@ void TClipEnvelope::FreeCurve()
 
 void TClipEnvelope::UpdateCurve()
 {
+  BuildCurve();
+  for (size_t k = 0; k + 1 < m_curve.size(); ++k)
+  {
+    TEnvelopeCurveEntry& entry = m_curve[k];
+    TEnvelopeCurveEntry const& next = m_curve[k + 1];
+    double const span = double(next.position) - double(entry.position);
+    entry.slope = span > 0 ? float((double(next.value) - entry.value) / span) : 0.0f;
+  }
+  if (!m_curve.empty())
+    m_curve.back().slope = 0;
+}
+
+void TClipEnvelope::BuildCurve()
+{
   m_curve.clear();
   m_flags &= ~2;
   int const n = PointCount();
@@ -377,7 +391,8 @@ void TClipEnvelope::UpdateCurve()
         add(p[size_t(i)].position, v0);
         float table[101];
         GetFadeShapeTable(p[size_t(i)].flags, table);
-        m_curve.reserve(m_curve.size() + 103);
+        if (m_curve.capacity() < m_curve.size() + 103)
+          m_curve.reserve(std::max(m_curve.size() + 103, 2 * m_curve.capacity()));
         double const step = double(span) / 100;
         double position = p[size_t(i)].position;
         float const low = std::min(v0, v1);
@@ -483,7 +498,7 @@ void TClipEnvelope::WriteState(TTaggedOutputStream& stream, char const* tag, int
     for (size_t k = 0; k < m_points.size(); ++k)
     {
       TEnvelopePoint const& point = m_points[k];
-      text += k == 0 ? "|" : "|";
+      text += '|';
       text += EncodeBase64(point.position).c_str();
       text += ',';
       text += EncodeBase64(point.value).c_str();
@@ -1798,8 +1813,28 @@ bool IsConstantCurve(std::vector<TEnvelopeCurveEntry> const& curve)
          curve[2].position == curve[3].position && curve[1].value == curve[2].value;
 }
 
+int64_t constexpr kStretch = 1024;
+
+// 0, 1, 2 ... as floats: the steps of a line within one stretch of frames.
+struct TRamp
+{
+  float steps[kStretch];
+  TRamp()
+  {
+    for (int64_t k = 0; k < kStretch; ++k)
+      steps[k] = float(k);
+  }
+};
+
+TRamp const& Ramp()
+{
+  static TRamp const ramp;
+  return ramp;
+}
+
 // Multiplies [from, to) of the buffers (clip frames, buffer element = frame - origin) along one
-// envelope's curve, which starts at or before from.
+// envelope's curve, which starts at or before from. The factors of a stretch of frames are laid out
+// once, then every channel is multiplied by them.
 void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buffers, int count,
                int64_t origin, int64_t from, int64_t to, int32_t panMode, bool firstChannel, float gain)
 {
@@ -1809,45 +1844,74 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
   if (after == curve.begin())
     return;
   size_t j = size_t(after - curve.begin()) - 1;
+  float factors[kStretch];
+  float const* const ramp = Ramp().steps;
   int64_t x = from;
   while (x < to)
   {
-    if (j + 1 >= n)
+    int64_t const start = x;
+    int64_t const stretchEnd = std::min(to, start + kStretch);
+    while (x < stretchEnd)
     {
-      // Beyond the last entry the curve keeps its last value.
-      float const factor = Gain(curve[n - 1].value, panMode, firstChannel, gain);
-      for (int c = 0; c < count; ++c)
-        VectorMul(factor, buffers[c] + (x - origin), int(to - x));
-      return;
-    }
-    TEnvelopeCurveEntry const& current = curve[j];
-    TEnvelopeCurveEntry const& next = curve[j + 1];
-    if (next.position < x)
-    {
-      ++j;
-      continue;
-    }
-    int64_t const end = std::min(to, next.position + 1);
-    float const g0 = Gain(current.value, panMode, firstChannel, gain);
-    float const g1 = Gain(next.value, panMode, firstChannel, gain);
-    if (next.position != current.position && g0 != g1)
-    {
-      double const slope = (double(g1) - g0) / (double(next.position) - double(current.position));
-      double const intercept = g0 - double(current.position) * slope;
-      for (int c = 0; c < count; ++c)
+      float* const out = factors + (x - start);
+      if (j + 1 >= n)
       {
-        float* data = buffers[c] + (x - origin);
-        for (int64_t f = x; f < end; ++f)
-          data[f - x] *= float(slope * double(f) + intercept);
+        // Beyond the last entry the curve keeps its last value.
+        std::fill(out, factors + (stretchEnd - start), Gain(curve[n - 1].value, panMode, firstChannel, gain));
+        x = stretchEnd;
+        break;
       }
+      TEnvelopeCurveEntry const& current = curve[j];
+      TEnvelopeCurveEntry const& next = curve[j + 1];
+      if (next.position < x)
+      {
+        ++j;
+        continue;
+      }
+      int64_t const end = std::min(stretchEnd, next.position + 1);
+      int const m = int(end - x);
+      if (panMode == -1)
+      {
+        // Without a pan law the gains' line is the curve's own times the gain.
+        if (current.slope == 0)
+        {
+          std::fill(out, out + m, next.value * gain);
+        }
+        else
+        {
+          // Within a segment the distance from its entry is exact enough in float.
+          float const first = (current.value + current.slope * float(x - current.position)) * gain;
+          float const step = current.slope * gain;
+          for (int k = 0; k < m; ++k)
+            out[k] = first + step * ramp[k];
+        }
+        x = end;
+        continue;
+      }
+      float const g0 = Gain(current.value, panMode, firstChannel, gain);
+      float const g1 = Gain(next.value, panMode, firstChannel, gain);
+      if (next.position != current.position && g0 != g1)
+      {
+        // The line through the two gains, anchored in double at the piece's first frame.
+        double const slope = (double(g1) - g0) / (double(next.position) - double(current.position));
+        float const first = float(g0 + slope * (double(x) - double(current.position)));
+        float const step = float(slope);
+        for (int k = 0; k < m; ++k)
+          out[k] = first + step * ramp[k];
+      }
+      else
+      {
+        std::fill(out, out + m, g1);
+      }
+      x = end;
     }
-    else
+    int const length = int(stretchEnd - start);
+    for (int c = 0; c < count; ++c)
     {
-      for (int c = 0; c < count; ++c)
-        VectorMul(g1, buffers[c] + (x - origin), int(end - x));
+      float* const data = buffers[c] + (start - origin);
+      for (int k = 0; k < length; ++k)
+        data[k] *= factors[k];
     }
-    x = end;
-    ++j;
   }
 }
 } // namespace

@@ -53,6 +53,9 @@ struct TEnvelopeCurveEntry
 {
   int64_t position;
   float value;
+  // Value change per frame towards the next entry (0 for the last and at steps), so that applying
+  // needs no division.
+  float slope = 0;
 };
 
 class TClipEnvelope;
@@ -150,6 +153,7 @@ public:
   int32_t m_subKind = 0;
 
 private:
+  void BuildCurve();
   void ReleasePoints();
   void RemovePoints(int first, int end); // [first, end)
   int PartStartAtOrBefore(int index) const;
