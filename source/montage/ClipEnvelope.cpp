@@ -1815,22 +1815,19 @@ bool IsConstantCurve(std::vector<TEnvelopeCurveEntry> const& curve)
 
 int64_t constexpr kStretch = 1024;
 
-// 0, 1, 2 ... as floats: the steps of a line within one stretch of frames.
+// 0, 1, 2 ... as floats: the steps of a line within one stretch of frames. Built by the compiler, so
+// the audio thread never meets a first-use guard.
 struct TRamp
 {
-  float steps[kStretch];
-  TRamp()
+  float steps[kStretch] = {};
+  constexpr TRamp()
   {
     for (int64_t k = 0; k < kStretch; ++k)
       steps[k] = float(k);
   }
 };
 
-TRamp const& Ramp()
-{
-  static TRamp const ramp;
-  return ramp;
-}
+constexpr TRamp kRamp;
 
 // Multiplies [from, to) of the buffers (clip frames, buffer element = frame - origin) along one
 // envelope's curve, which starts at or before from. The factors of a stretch of frames are laid out
@@ -1845,7 +1842,7 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
     return;
   size_t j = size_t(after - curve.begin()) - 1;
   float factors[kStretch];
-  float const* const ramp = Ramp().steps;
+  float const* const ramp = kRamp.steps;
   int64_t x = from;
   while (x < to)
   {
