@@ -138,8 +138,14 @@ QString EnvelopeKindName(int32_t kind)
     return low && high ? QCoreApplication::translate("Audio", "Pan envelope") : QString();
   if (half == 2)
     return QCoreApplication::translate("Audio", "Volume envelope");
+  static char const* const effects[] = {
+      QT_TRANSLATE_NOOP("Audio", "Effect-1 level"), QT_TRANSLATE_NOOP("Audio", "Effect-2 level"),
+      QT_TRANSLATE_NOOP("Audio", "Effect-3 level"), QT_TRANSLATE_NOOP("Audio", "Effect-4 level"),
+      QT_TRANSLATE_NOOP("Audio", "Effect-5 level"), QT_TRANSLATE_NOOP("Audio", "Effect-6 level"),
+      QT_TRANSLATE_NOOP("Audio", "Effect-7 level"), QT_TRANSLATE_NOOP("Audio", "Effect-8 level"),
+      QT_TRANSLATE_NOOP("Audio", "Effect-9 level"), QT_TRANSLATE_NOOP("Audio", "Effect-10 level")};
   if (half >= 3 && half <= 12)
-    return QCoreApplication::translate("Audio", "Effect-%1 level").arg(half - 2);
+    return QCoreApplication::translate("Audio", effects[half - 3]);
   return QString();
 }
 
