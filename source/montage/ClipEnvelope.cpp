@@ -1835,6 +1835,36 @@ struct TRamp
 
 constexpr TRamp kRamp;
 
+// The loops go by fours so that the compiler's block vectoriser takes them.
+void LayLine(float* out, int count, float first, float step)
+{
+  float const* const ramp = kRamp.steps;
+  int k = 0;
+  for (; k + 4 <= count; k += 4)
+  {
+    out[k] = first + step * ramp[k];
+    out[k + 1] = first + step * ramp[k + 1];
+    out[k + 2] = first + step * ramp[k + 2];
+    out[k + 3] = first + step * ramp[k + 3];
+  }
+  for (; k < count; ++k)
+    out[k] = first + step * ramp[k];
+}
+
+void MultiplyBy(float* data, float const* factors, int count)
+{
+  int k = 0;
+  for (; k + 4 <= count; k += 4)
+  {
+    data[k] *= factors[k];
+    data[k + 1] *= factors[k + 1];
+    data[k + 2] *= factors[k + 2];
+    data[k + 3] *= factors[k + 3];
+  }
+  for (; k < count; ++k)
+    data[k] *= factors[k];
+}
+
 // Multiplies [from, to) of the buffers (clip frames, buffer element = frame - origin) along one
 // envelope's curve, which starts at or before from. The factors of a stretch of frames are laid out
 // once, then every channel is multiplied by them.
@@ -1848,7 +1878,6 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
     return;
   size_t j = size_t(after - curve.begin()) - 1;
   float factors[kStretch];
-  float const* const ramp = kRamp.steps;
   int64_t x = from;
   while (x < to)
   {
@@ -1885,8 +1914,7 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
           // Within a segment the distance from its entry is exact enough in float.
           float const first = (current.value + current.slope * float(x - current.position)) * gain;
           float const step = current.slope * gain;
-          for (int k = 0; k < m; ++k)
-            out[k] = first + step * ramp[k];
+          LayLine(out, m, first, step);
         }
         x = end;
         continue;
@@ -1899,8 +1927,7 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
         double const slope = (double(g1) - g0) / (double(next.position) - double(current.position));
         float const first = float(g0 + slope * (double(x) - double(current.position)));
         float const step = float(slope);
-        for (int k = 0; k < m; ++k)
-          out[k] = first + step * ramp[k];
+        LayLine(out, m, first, step);
       }
       else
       {
@@ -1911,9 +1938,7 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
     int const length = int(stretchEnd - start);
     for (int c = 0; c < count; ++c)
     {
-      float* const data = buffers[c] + (start - origin);
-      for (int k = 0; k < length; ++k)
-        data[k] *= factors[k];
+      MultiplyBy(buffers[c] + (start - origin), factors, length);
     }
   }
 }
