@@ -1916,6 +1916,8 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
           float const step = current.slope * gain;
           LayLine(out, m, first, step);
         }
+        // A piece that reached the next entry steps on to the segment after it.
+        j += end == next.position + 1;
         x = end;
         continue;
       }
@@ -1933,6 +1935,7 @@ void WalkCurve(std::vector<TEnvelopeCurveEntry> const& curve, float* const* buff
       {
         std::fill(out, out + m, g1);
       }
+      j += end == next.position + 1;
       x = end;
     }
     int const length = int(stretchEnd - start);
