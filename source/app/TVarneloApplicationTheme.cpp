@@ -5,7 +5,7 @@
 #include "platform/fendrel/FendrelCpu.h"
 #include "source/app/TSplashScreen.h"
 #include "source/app/TVarneloApplication.h"
-#include "source/montage/FadeShapes.h"
+#include "source/montage/ui/FadePixmaps.h"
 #include "source/preferences/StyleThemes.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,8 @@
-// Fade shapes: the curve of a clip envelope's fade shape bits, the catalogue's curves, the pixmaps of
-// the generated fade icons ("@fade_in_..." and "@fade_out_..." names), and the fades and the crossfade
-// paste of an audio file's range. The curves are pure and callable from any thread; the pixmaps and
-// the audio operations run on the main thread.
+// Fade shapes: the curve of a clip envelope's fade shape bits, the catalogue's curves, and the fades
+// and the crossfade paste of an audio file's range. The curves are pure and callable from any thread;
+// the audio operations run on the main thread. The fade icons' pixmaps are in ui/FadePixmaps.h.
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 
 #include "source/documents/base/FrameTypes.h"
@@ -18,12 +16,6 @@ class TWave;
 // (0 linear, 1 sinus, 2 square root, 3 sinusoid, 4 square, 5 exponential, 6 logarithmic) and the
 // complement mode in bits 18-19 (0x40000 equal gain, 0x80000 equal power, 0xc0000 their mean).
 float EvaluateFadeShape(std::uint32_t flags, double x);
-
-// A square transparent pixmap of the size with the curve of the named fade: "@fade_in_" or
-// "@fade_out_", the shape's identifier ("linear", "sinus", "square_root", "sinusoid", "log", "exp",
-// "exp_plus"; others draw linear) and an optional complement "_ea", "_ep" or "_mid". The curve runs
-// 2 pixels inside the edges, 0 at the bottom and 1 at the top, in black. Null for sizes below 1.
-QPixmap GetFadePixmap(QString const& name, int size);
 
 // The fade shapes the fade menus offer, 0 to 6 in menu order, and the shapes the audio file's fade
 // in and fade out apply (main thread).

@@ -40,5 +40,6 @@ protected:
   ~IPaintedEnvelopes() = default;
 };
 
-// The gain of one side after a pan law (0 to 3); a gain of exactly 1 is returned unchanged.
+// The gain of one side after a pan law: -1 none, 0 to 3, any other acts as 1; a gain of exactly 1
+// is returned unchanged.
 double ApplyPanLaw(double gain, int law, bool left);

@@ -387,25 +387,28 @@ void FillVerticalRuns(QImage& image, QRect const& r, QPoint const* lines, int li
 
 double ApplyPanLaw(double gain, int law, bool left)
 {
-  if (gain == 1.0)
+  if (gain == 1.0 || law == -1)
     return gain;
   switch (law)
   {
   case 0:
     return left ? std::min(gain, 1.0) : (gain < 1 ? 1.0 : 2 - gain);
-  case 1:
-  {
-    double const a = (gain - 1) * M_PI / 4 + M_PI / 4;
-    return left ? std::sqrt(2.0) * std::sin(a) : std::sqrt(2.0) * std::cos(a);
-  }
   case 2:
+  {
+    // The stored two thirds, as clip pans have always used it.
+    double const twoThirds = double(0.6666667f);
     if (left)
-      return gain > 1 ? 1 + (gain - 1) * 2 / 3 : gain;
-    return gain < 1 ? 1 + (1 - gain) * 2 / 3 : 2 - gain;
+      return gain > 1 ? 1 + (gain - 1) * twoThirds : gain;
+    return gain < 1 ? 1 + (1 - gain) * twoThirds : 2 - gain;
+  }
   case 3:
     return left ? gain : 2 - gain;
   default:
-    return gain;
+  {
+    // Law 1, which every unknown law follows.
+    double const a = (gain - 1) * M_PI / 4 + M_PI / 4;
+    return left ? std::sqrt(2.0) * std::sin(a) : std::sqrt(2.0) * std::cos(a);
+  }
   }
 }
 

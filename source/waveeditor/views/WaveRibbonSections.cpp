@@ -9,6 +9,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/montage/FadeShapes.h"
+#include "source/montage/ui/FadePixmaps.h"
 #include "source/waveeditor/AudioRangeNotices.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"

@@ -5,6 +5,8 @@
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/markers/TWaveMagnetArray.h"
+#include "source/montage/ClipEnvelope.h"
+#include "source/montage/PaintedClipEnvelopes.h"
 #include "source/waveeditor/IPaintedEnvelopes.h"
 #include "source/waveeditor/TTimeRulerPainter.h"
 #include "source/waveeditor/TWaveStyle.h"
@@ -16,6 +18,8 @@
 #include <QPixmapCache>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -468,7 +472,7 @@ class TFlatEnvelope : public IPaintedEnvelopes
 public:
   int Count() const override { return 1; }
   int Flags(int) const override { return shown ? 1 : 0; }
-  int Kind(int) const override { return 2; }
+  int Kind(int) const override { return kind; }
   int CurvePointCount(int) const override { return 2; }
   TCurvePoint CurvePoint(int, int index) const override { return {index * 1000, float(factor)}; }
   int EditPointCount(int) const override { return 2; }
@@ -480,38 +484,68 @@ public:
 
   double factor = 0.5;
   bool shown = true;
+  int kind = 2;
 };
 } // namespace
 
+// The same envelope lines over the test's own envelope and over a montage clip's envelope list.
 TEST_F(WaveformPainterTest, LevelEnvelopesScaleTheWaveformAndTheirCacheFollowsTheArea)
 {
   std::unique_ptr<TWave> document = Open(s_square);
   ASSERT_TRUE(document);
   TWaveSceneLayout const layout = ComputeWaveSceneLayout(300, 240, 0, 0, 0, 2);
-  TFlatEnvelope envelope;
-  TEnvelopePointCache cache;
-  auto withEnvelope = [&](TWavePaintParams& p)
+  TFlatEnvelope fake;
+  fake.kind = 0x20002;
+  TEnvelopeList list;
+  TClipEnvelope level;
+  level.ResetToNeutral(1000, nullptr);
+  level.m_kind = 0x20002;
+  level.MutablePoint(0).value = 0.5f;
+  level.MutablePoint(1).value = 0.5f;
+  level.UpdateCurve();
+  // Its middle part closed to editing, so no handle is shown, as over the fake.
+  level.m_flags = 1 | 0x10;
+  list.Append(level);
+  TPaintedClipEnvelopes montage(list);
+  struct TSource
   {
-    p.m_gainMode = 1;
-    p.m_envelopes = &envelope;
-    p.m_envelopeCache = &cache;
+    IPaintedEnvelopes const* envelopes;
+    std::function<void()> hide;
   };
-  QImage const image = Paint(document.get(), layout, Ratio(1000, 0), 0, withEnvelope);
-  int const zero = layout.m_centreLine[0];
-  int const h = layout.m_halfChannelHeight;
-  EXPECT_EQ(image.pixel(20, zero - h / 2), kFill);
-  EXPECT_EQ(image.pixel(20, zero - h / 2 - 2), kBackground);
-  ASSERT_EQ(cache.entries.size(), 1);
-  EXPECT_EQ(cache.entries[0].handles.size(), 2);
-  EXPECT_FALSE(cache.rebuild);
-  // Without a shown envelope nothing changes; a narrow area empties the cache.
-  envelope.shown = false;
-  cache.entries[0].handles.clear();
-  Paint(document.get(), layout, Ratio(1000, 0), 0, withEnvelope);
-  EXPECT_EQ(cache.entries.size(), 1);
-  EXPECT_TRUE(cache.entries[0].handles.isEmpty());
-  Paint(document.get(), ComputeWaveSceneLayout(15, 240, 0, 0, 0, 2), Ratio(1000, 0), 0, withEnvelope);
-  EXPECT_TRUE(cache.entries.isEmpty());
+  TSource const sources[] = {{&fake, [&fake] { fake.shown = false; }},
+                             {&montage, [&list] { list[0].m_flags &= ~1; }}};
+  QImage first;
+  for (TSource const& source : sources)
+  {
+    SCOPED_TRACE(source.envelopes == &fake ? "fake" : "montage");
+    TEnvelopePointCache cache;
+    auto withEnvelope = [&](TWavePaintParams& p)
+    {
+      p.m_gainMode = 1;
+      p.m_envelopes = source.envelopes;
+      p.m_envelopeCache = &cache;
+    };
+    QImage const image = Paint(document.get(), layout, Ratio(1000, 0), 0, withEnvelope);
+    if (first.isNull())
+      first = image;
+    else
+      EXPECT_EQ(image, first);
+    int const zero = layout.m_centreLine[0];
+    int const h = layout.m_halfChannelHeight;
+    EXPECT_EQ(image.pixel(20, zero - h / 2), kFill);
+    EXPECT_EQ(image.pixel(20, zero - h / 2 - 2), kBackground);
+    ASSERT_EQ(cache.entries.size(), 1);
+    EXPECT_EQ(cache.entries[0].handles.size(), 2);
+    EXPECT_FALSE(cache.rebuild);
+    // Without a shown envelope nothing changes; a narrow area empties the cache.
+    source.hide();
+    cache.entries[0].handles.clear();
+    Paint(document.get(), layout, Ratio(1000, 0), 0, withEnvelope);
+    EXPECT_EQ(cache.entries.size(), 1);
+    EXPECT_TRUE(cache.entries[0].handles.isEmpty());
+    Paint(document.get(), ComputeWaveSceneLayout(15, 240, 0, 0, 0, 2), Ratio(1000, 0), 0, withEnvelope);
+    EXPECT_TRUE(cache.entries.isEmpty());
+  }
 }
 
 TEST_F(WaveformPainterTest, LimitedToTheLengthTheWaveformEndsAndTheRestIsHatched)
