@@ -92,6 +92,8 @@ bool RenameAttempt(TDocument* document, TFileName const& newName)
   if (!document->DoRenameAs(name, nullptr, nullptr, 0))
     return false;
   document->UpdateViewTitles();
+  // Montages that play the file name their clips after it.
+  document->NotifyFileRenamed(oldName, name);
   if (g_app)
     g_app->NotifyRenamedFile(name.qString());
   return true;

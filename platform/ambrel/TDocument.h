@@ -160,6 +160,14 @@ public:
   // name unchanged (the user was told why). The lists (may be null) get each file moved.
   virtual bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,
                           int index);
+  // After a rename of the file oldName to newName: a document that uses that file tells its users
+  // (montages playing it) and answers true; the default uses no file of others.
+  virtual bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName)
+  {
+    (void)oldName;
+    (void)newName;
+    return false;
+  }
   // The extensions (without dot) the document's kind may carry for the direction (1 open, 2 save,
   // 3 both); false when the kind names none.
   virtual bool GetPossibleFileExtensions(QList<QByteArray>& list, int direction) const;

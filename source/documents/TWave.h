@@ -392,7 +392,9 @@ public:
   // reverse, when a later one fails, and the document keeps its old name.
   bool DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<TFileName>* renamedTo,
                   int index) override;
-  bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName);
+  // Media event 1 with the two names (a QList<TFileName> of old and new) when one of the document's
+  // file names is either of them: asked before or after the document took the new name.
+  bool NotifyFileRenamed(TFileName const& oldName, TFileName const& newName) override;
   // The list gets each entry's peak files and marker file after it.
   bool IsDeletable(bool flag, QList<TFileName>* list);
   // Appends the existing marker file of every backup file.

@@ -759,7 +759,7 @@ bool TWave::DoRenameAs(TFileName& newName, QList<TFileName>* renamedFrom, QList<
 bool TWave::NotifyFileRenamed(TFileName const& oldName, TFileName const& newName)
 {
   for (int i = 0; i < GetFileNameCount(); ++i)
-    if (GetFileName(i).IsEqual(oldName, 0))
+    if (GetFileName(i).IsEqual(oldName, 0) || GetFileName(i).IsEqual(newName, 0))
     {
       QList<TFileName> names{oldName, newName};
       GetMediaPublisher().SendNotification(1, 0, 0, &names);

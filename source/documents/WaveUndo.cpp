@@ -253,6 +253,8 @@ bool TWaveUndoTransaction::Commit()
       emit m_document.SignalMarkerUpdate();
     return false;
   }
+  // An edit the file does not hold yet: Save All lists the document, and its tab says so.
+  m_document._SetChangedStatus(true);
   NotifyWaveDocumentChanged(m_document);
   if (m_flags & kUndoAudio)
     m_document.NotifyAudioChanged(m_document.GetLength() != lengthBefore);

@@ -531,7 +531,9 @@ void TEditArea::OnActivatedFileItem(QUuid const& key, BTakeFocus takeFocus)
   setUpdatesEnabled(false);
   TFileItem const* item = GetProject().FindFileItem(key);
   TDocument* document = item ? item->GetDocument() : nullptr;
-  if (document == s_lastActiveDocument.data() && !m_firstActivationPending)
+  // The framework may have made another view active without this area (a document bringing its own
+  // view forward) and dropped it when that view closed: the same document is then activated afresh.
+  if (document == s_lastActiveDocument.data() && GetActiveDocument() == document && !m_firstActivationPending)
   {
     setUpdatesEnabled(true);
     return;

@@ -119,11 +119,16 @@ TEST_F(WaveUndoTest, CutUndoRedo)
       [](int, long, double, void* data, void*, TEventPublisher*, int) { s_changed << data; }, nullptr);
 
   wave->SelectRange(500, 1499, 3, false, true);
+  ASSERT_FALSE(wave->IsChanged());
+  QSignalSpy changedStatus(wave.get(), &TDocument::SignalChangedStatus);
   {
     TWaveUndoTransaction transaction(*wave, kUndoAudio | kUndoMarkers, "Cut");
     Cut(500, 1499);
     EXPECT_TRUE(transaction.Commit());
   }
+  // The file no longer holds what the document shows: the framework lists it as changed.
+  EXPECT_TRUE(wave->IsChanged());
+  EXPECT_EQ(changedStatus.count(), 1);
   EXPECT_EQ(wave->GetLength(), 43100);
   ASSERT_EQ(wave->GetWaveMarkers().GetCount(), 1);
   EXPECT_EQ(wave->GetWaveMarkers().At(0)->GetPosition(), 29000);
@@ -173,6 +178,7 @@ TEST_F(WaveUndoTest, EditsThatChangeNothingTakeNoStep)
   }
   EXPECT_EQ(markerUpdates.count(), 1);
   EXPECT_TRUE(wave->GetUndoList().IsEmpty());
+  EXPECT_FALSE(wave->IsChanged());
 }
 
 TEST_F(WaveUndoTest, AnEditWithoutCommitIsPutBack)
@@ -191,6 +197,7 @@ TEST_F(WaveUndoTest, AnEditWithoutCommitIsPutBack)
   EXPECT_TRUE(wave->GetChannels()[0].IsEqual(before[0]));
   EXPECT_EQ(wave->GetWaveMarkers().GetCount(), 2);
   EXPECT_TRUE(wave->GetUndoList().IsEmpty());
+  EXPECT_FALSE(wave->IsChanged());
 }
 
 TEST_F(WaveUndoTest, UndoOfARateChange)

@@ -14,6 +14,8 @@
 #include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/TWave.h"
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/preferences/ui/SampleRateCombo.h"
@@ -29,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace
 {
@@ -125,6 +129,14 @@ TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
   TDocument* const document = Open("take.wav", {"-r", "44100", "-c", "2", "-b", "16"});
   ASSERT_NE(document, nullptr);
   ASSERT_TRUE(QFile(folder.filePath("other.wav")).open(QIODevice::WriteOnly));
+  // A montage plays the file in a clip named after it.
+  TMontage montage;
+  auto* const media = static_cast<TAbstractMedia*>(qobject_cast<TWave*>(document));
+  auto clip = std::make_unique<TClip>();
+  clip->m_mediaUid = montage.AddMediaFile(TMediaReference(media));
+  clip->m_name = QStringLiteral("take");
+  TClip* const named = montage.AddClip(std::move(clip));
+  ASSERT_NE(named->m_mediaUid, 0);
   Show();
   QString const base = TFileName::WithEndSeparator(TFileName(folder.path())).qString();
 
@@ -149,6 +161,7 @@ TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
     EXPECT_EQ(document->GetFileName(0).qString(), base + QStringLiteral("take.wav"));
     EXPECT_TRUE(QFile::exists(folder.filePath("take.wav")));
     EXPECT_TRUE(Page().m_rename->isEnabled());
+    EXPECT_EQ(named->m_name, QStringLiteral("take"));
   }
 
   // Return in the title renames; the file moves and the caption names it.
@@ -162,6 +175,9 @@ TEST_F(BackstageInfoPageTest, RenameMovesTheFileAndRefusalsChangeNothing)
   EXPECT_FALSE(QFile::exists(folder.filePath("take.wav")));
   EXPECT_EQ(View().GetCaptionText(), QStringLiteral("renamed.wav"));
   EXPECT_FALSE(Page().m_rename->isEnabled());
+  // The montage is told: its clip takes the file's new title.
+  EXPECT_EQ(named->m_name, QStringLiteral("renamed"));
+  EXPECT_TRUE(montage.IsChanged());
 }
 
 TEST_F(BackstageInfoPageTest, AudioFilePropertiesAndFileFacts)

@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -189,6 +191,43 @@ TEST_F(BackstageSaveAllPageTest, SaveAndCloseClosesOnlyWhenEverySaveSucceeded)
   EXPECT_TRUE(c);
   EXPECT_FALSE(View().isVisible());
   EXPECT_EQ(GetActiveDocument(), c.data());
+}
+
+// The front file brought forward by its document (not through its tab) and then closed, by Save and
+// Close or by its view: the tab left is the active document, so Info describes it.
+TEST_F(BackstageSaveAllPageTest, TheTabLeftAfterAFrontFileClosesIsActive)
+{
+  ASSERT_TRUE(folder.isValid());
+  g_waveDocumentHooks.saveUnderCurrentName = [](TWave& wave, QObject*, QString const&, bool, bool, int)
+  {
+    wave._SetChangedStatus(false);
+    return 0;
+  };
+  std::function<void(TWave&)> const closes[] = {
+      [&](TWave&)
+      {
+        Show();
+        Page().GetSaveAndCloseAction()->trigger();
+      },
+      [](TWave& front) { GetProject().CloseView(GetViewsOf(&front).value(0)); },
+  };
+  for (size_t path = 0; path < std::size(closes); ++path)
+  {
+    QPointer<TWave> const front = Open(QStringLiteral("front%1").arg(path), true);
+    QPointer<TWave> const left = Open(QStringLiteral("left%1").arg(path), false);
+    ASSERT_TRUE(left && front);
+    // The last one opened leads; the first one's document asks for its view.
+    QApplication::processEvents();
+    ASSERT_EQ(GetActiveDocument(), left.data());
+    ASSERT_TRUE(front->ActivateAnyView());
+    QApplication::processEvents();
+    ASSERT_EQ(GetActiveDocument(), front.data());
+    closes[path](*front);
+    QApplication::processEvents();
+    EXPECT_FALSE(front) << path;
+    EXPECT_EQ(GetActiveDocument(), left.data()) << path;
+    GetProject().CloseView(GetViewsOf(left).value(0));
+  }
 }
 
 TEST_F(BackstageSaveAllPageTest, AFileGroupSavesAndClosesOnlyItsOwnFiles)
