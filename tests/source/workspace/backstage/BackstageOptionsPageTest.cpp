@@ -3,7 +3,11 @@
 // every area is reached, and the audio connections refuse while recording runs.
 #include "BackstageFixture.h"
 
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/QtColorTriangle.h"
+#include "platform/ambrel/TActionModelItem.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TCustomizeShortcutDialog.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
@@ -15,14 +19,18 @@
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
+#include <QCollator>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,6 +42,23 @@ namespace
 TBackstageOptionsPage* OptionsPage(TVarneloBackstageView& view)
 {
   return qobject_cast<TBackstageOptionsPage*>(view.PageOfKind(EBackstagePreferences));
+}
+
+TCustomizeShortcutDialog* ShortcutEditor(TBackstageOptionsPage& page)
+{
+  return page.GetEditor() ? qobject_cast<TCustomizeShortcutDialog*>(page.GetEditor()->GetDialog()) : nullptr;
+}
+
+// Whether the texts are in the order a user reads as sorted.
+bool IsSorted(QStringList const& texts)
+{
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  collator.setNumericMode(true);
+  for (int i = 1; i < texts.size(); ++i)
+    if (collator.compare(texts[i - 1], texts[i]) > 0)
+      return false;
+  return true;
 }
 } // namespace
 
@@ -230,3 +255,156 @@ TEST_F(BackstageOptionsPageTest, AudioConnectionsWhileRecordingLandOnGlobal)
   m_workspace->HideBackstageView(1);
   StopKestroEngineThread();
 }
+
+// The shortcut area lists every registry's commands: the main window's, the record window's under
+// its own title, the numbered shortcuts; categories sorted, each category's commands sorted, the
+// commands without a category under "Other Commands". The extra registries go with the editor.
+TEST_F(BackstageOptionsPageTest, ShortcutTreeGroupsEveryRegistrySorted)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  int const registries = AllActionRegistries().size();
+  ShowBackstagePage(8, 13);
+  EXPECT_EQ(QByteArray("Shortcuts"), page->GetNavigator()->GetActiveFolder());
+  TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
+  ASSERT_NE(nullptr, editor);
+  EXPECT_TRUE(editor->IsEmbedded());
+  QTreeWidget const* const tree = editor->GetTree();
+  EXPECT_TRUE(tree->isVisible());
+
+  QStringList categories;
+  QHash<QString, QStringList> rows;
+  QHash<QByteArray, TActionRegistry*> registryOf;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+  {
+    QTreeWidgetItem const* const category = tree->topLevelItem(i);
+    categories << category->text(0);
+    for (int j = 0; j < category->childCount(); ++j)
+    {
+      TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(category->child(j));
+      ASSERT_NE(nullptr, item);
+      ASSERT_TRUE(item->IsAction());
+      rows[category->text(0)] << category->child(j)->text(0);
+      registryOf.insert(item->GetName(), item->GetRegistry());
+    }
+  }
+  EXPECT_TRUE(IsSorted(categories)) << categories.join(QLatin1String(" | ")).toStdString();
+  EXPECT_EQ(categories.removeDuplicates(), 0);
+  EXPECT_TRUE(categories.contains(QStringLiteral("Other Commands")));
+  EXPECT_TRUE(categories.contains(QStringLiteral("Global")));
+  for (QString const& category : {QStringLiteral("Record Window"), QStringLiteral("Global")})
+    EXPECT_TRUE(IsSorted(rows.value(category))) << category.toStdString();
+  EXPECT_TRUE(rows.value(QStringLiteral("Record Window")).contains(QStringLiteral("Start")));
+  EXPECT_TRUE(rows.value(QStringLiteral("Record Window")).contains(QStringLiteral("Drop generic marker")));
+
+  struct TCase
+  {
+    QByteArray name;
+    QString registry;
+  } const cases[] = {
+      {"ActRemoteControlDevices", QStringLiteral("MainWorkspace")},
+      {"ActStartRecord", QStringLiteral("RecordingRegistry")},
+      {CreateArgumentedKeyName(QByteArray(g_numShortcutFamilies[0].actionName), QStringLiteral("1")),
+       QStringLiteral("PureShortcuts")},
+  };
+  for (TCase const& c : cases)
+  {
+    ASSERT_TRUE(registryOf.contains(c.name)) << c.name.constData();
+    if (c.registry != QLatin1String("MainWorkspace"))
+      EXPECT_EQ(c.registry, registryOf.value(c.name)->GetName()) << c.name.constData();
+    else
+      EXPECT_EQ(&m_workspace->GetActionRegistry(), registryOf.value(c.name));
+  }
+  EXPECT_EQ(registries + 2, AllActionRegistries().size());
+  ShowBackstagePage(8, 11);
+  EXPECT_EQ(registries, AllActionRegistries().size()) << "the extra registries go with the editor";
+  m_workspace->HideBackstageView(1);
+  StopKestroEngineThread();
+}
+
+// Keys assigned in the editor reach the main window's action at once and after the window is made
+// again (the settings keep them); keys another command of the same context has are refused with a
+// message, and that command keeps them.
+TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefused)
+{
+  TScopedConfigHome home;
+  auto const showWindow = [this]
+  {
+    m_workspace->SetUpApplicationWindow();
+    m_workspace->show();
+    m_workspace->activateWindow();
+    return QTest::qWaitForWindowActive(m_workspace);
+  };
+  ASSERT_TRUE(showWindow());
+  TBackstageOptionsPage* page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 13);
+  TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
+  ASSERT_NE(nullptr, editor);
+  TActionRegistry* const registry = &m_workspace->GetActionRegistry();
+  QTreeWidget* const tree = editor->GetTree();
+  // Clicks the command's row as the user does; false when the tree has no such row.
+  auto const choose = [&](QByteArray const& name)
+  {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    {
+      TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
+      if (!item || item->GetName() != name || item->GetRegistry() != registry)
+        continue;
+      (*it)->parent()->setExpanded(true);
+      tree->scrollToItem(*it);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(*it).center());
+      return tree->currentItem() == *it;
+    }
+    return false;
+  };
+  auto const assign = [&]
+  {
+    editor->GetKeyEdit()->setFocus();
+    editor->GetKeyEdit()->clear();
+    QTest::keyClick(editor->GetKeyEdit(), Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("m_assign")), Qt::LeftButton);
+  };
+  QKeySequence const keys(Qt::CTRL | Qt::ALT | Qt::Key_F11);
+
+  ASSERT_TRUE(choose("ActRemoteControlDevices"));
+  assign();
+  EXPECT_EQ(QString(), editor->GetMessage());
+  EXPECT_EQ(keys.toString(QKeySequence::NativeText), tree->currentItem()->text(1));
+  EXPECT_EQ(keys, registry->GetActionKeys("ActRemoteControlDevices"));
+
+  QKeySequence const pluginKeys = registry->GetActionKeys("ActAudioPluginSettings");
+  ASSERT_TRUE(choose("ActAudioPluginSettings"));
+  assign();
+  EXPECT_TRUE(editor->GetMessage().contains(QStringLiteral("is already the shortcut of \"Remote Devices\"")))
+      << editor->GetMessage().toStdString();
+  EXPECT_EQ(pluginKeys, registry->GetActionKeys("ActAudioPluginSettings"));
+  EXPECT_EQ(keys, registry->GetActionKeys("ActRemoteControlDevices"));
+
+  // The key in the main window opens the command's area.
+  auto const pressOpensRemoteDevices = [&]
+  {
+    m_workspace->HideBackstageView(1);
+    EXPECT_FALSE(View().isVisible());
+    QTest::keyClick(m_workspace, Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier);
+    bool const opened = View().isVisible() && OptionsPage(View())->isVisible() &&
+                        OptionsPage(View())->GetNavigator()->GetActiveFolder() == "Remote";
+    m_workspace->HideBackstageView(1);
+    return opened;
+  };
+  EXPECT_TRUE(pressOpensRemoteDevices());
+
+  // The window made again takes the user's keys from the settings.
+  delete m_workspace;
+  m_workspace = new TMainWorkspace;
+  m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+  m_workspace->resize(1200, 800);
+  ASSERT_TRUE(showWindow());
+  EXPECT_EQ(keys, m_workspace->GetActionRegistry().GetActionKeys("ActRemoteControlDevices"));
+  EXPECT_EQ(pluginKeys, m_workspace->GetActionRegistry().GetActionKeys("ActAudioPluginSettings"));
+  EXPECT_TRUE(pressOpensRemoteDevices());
+  StopKestroEngineThread();
+}
+
