@@ -13,6 +13,7 @@
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TView.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
@@ -329,6 +330,9 @@ void TBackstageOptionsPage::_LetUserEditWavePreferences()
 void TBackstageOptionsPage::_LetUserEditMontageSettings()
 {
   SwitchEditor(&CreateMontageColorsEditor);
+  // A fresh editor starts from the document in focus; ConfigureForDocument follows it from then on.
+  if (m_editor)
+    m_editor->SetActiveDoc(GetActiveDocument());
 }
 
 void TBackstageOptionsPage::SwitchEditor(TDialogAdapter* (*create)(QWidget* parent))

@@ -11,14 +11,21 @@
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TView.h"
 #include "source/devices/StreamingServices.h"
+#include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/ui/MontageColorEditing.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 
@@ -408,3 +415,62 @@ TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefus
   StopKestroEngineThread();
 }
 
+// With "Audio Montages" shown the colours editor follows the document in focus: a montage, or none
+// for another kind.
+TEST_F(BackstageOptionsPageTest, MontageColorsFollowTheFocusedDocument)
+{
+  TScopedConfigHome home;
+  GetProject().RegisterViewFactory("AudioMontage", TMontage::staticMetaObject,
+                                   [](TDocument& document, QWidget* parent) -> TView*
+                                   { return new TMontageView(static_cast<TMontage*>(&document), parent); });
+  m_workspace->show();
+  auto const insert = [](TDocument* document)
+  {
+    if (!GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1))
+      return false;
+    if (GetActiveDocument() != document)
+      document->ActivateAnyView();
+    return GetActiveDocument() == document;
+  };
+  // The user picks the document's file tab.
+  auto const focus = [this](TDocument* document)
+  {
+    TFileItem const* const item = GetProject().FindFirstFileItemReferringTo(document);
+    TFileTabGroup* const group =
+        item ? m_workspace->GetEditArea()->TabGroupOfFileItem(item->GetKey()) : nullptr;
+    if (!group)
+      return false;
+    group->setCurrentIndex(group->FindTab(item->GetKey()));
+    return GetActiveDocument() == document;
+  };
+  auto* const first = new TMontage;
+  auto* const second = new TMontage;
+  auto* const wave = new TWave(TSamplePattern(EFormatInt16, 2, false, 44100), true, QStringLiteral("take"));
+  ASSERT_TRUE(insert(first));
+  ASSERT_TRUE(insert(second));
+  ASSERT_TRUE(insert(wave));
+  ASSERT_TRUE(focus(second));
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 20);
+  QPointer<TMontageColorDialog> const colors =
+      qobject_cast<TMontageColorDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, colors);
+  EXPECT_EQ(second, colors->GetActiveDoc()) << "a new editor starts from the document in focus";
+  ASSERT_TRUE(focus(first));
+  ASSERT_NE(nullptr, colors);
+  EXPECT_EQ(first, colors->GetActiveDoc());
+  ASSERT_TRUE(focus(wave));
+  EXPECT_EQ(nullptr, colors->GetActiveDoc()) << "an audio file has no montage colours";
+  ASSERT_TRUE(focus(first));
+  EXPECT_EQ(first, colors->GetActiveDoc());
+  // Another area does not follow; the montage editor made again starts from the focus.
+  ShowBackstagePage(8, 11);
+  ASSERT_TRUE(focus(second));
+  ShowBackstagePage(8, 20);
+  auto* const again = qobject_cast<TMontageColorDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(second, again->GetActiveDoc());
+  m_workspace->HideBackstageView(1);
+  StopKestroEngineThread();
+}
