@@ -18,6 +18,8 @@ namespace
 constexpr int kItemRole = Qt::UserRole + 1;
 // The options bit of an editor shown inside a page.
 constexpr int kEmbeddedOption = 0x10;
+// The text of keys the action's family fixes (numbered shortcuts): shown, never changed here.
+constexpr char kFixedKeyText[] = "_ambrel_FixedKeyText";
 } // namespace
 
 TActionModelItem* TCustomizeShortcutDialog::ItemOf(QTreeWidgetItem const* row)
@@ -122,7 +124,12 @@ void TCustomizeShortcutDialog::UpdateRow(QTreeWidgetItem* row)
   TActionModelItem const* const item = ItemOf(row);
   if (!item || !item->IsAction() || !item->GetRegistry())
     return;
-  row->setText(1, item->GetRegistry()->GetActionKeys(item->GetName()).toString(QKeySequence::NativeText));
+  QAction const* const action = item->GetAction();
+  QVariant const fixed = action ? action->property(kFixedKeyText) : QVariant();
+  row->setText(1,
+               fixed.isValid()
+                   ? fixed.toString()
+                   : item->GetRegistry()->GetActionKeys(item->GetName()).toString(QKeySequence::NativeText));
 }
 
 TActionModelItem* TCustomizeShortcutDialog::SelectedAction() const
@@ -134,10 +141,11 @@ TActionModelItem* TCustomizeShortcutDialog::SelectedAction() const
 void TCustomizeShortcutDialog::SelectionChanged()
 {
   TActionModelItem const* const item = SelectedAction();
-  m_keyEdit->setEnabled(item);
-  m_assign->setEnabled(item);
-  m_clear->setEnabled(item);
-  m_reset->setEnabled(item);
+  bool const editable = item && !item->GetAction()->property(kFixedKeyText).isValid();
+  m_keyEdit->setEnabled(editable);
+  m_assign->setEnabled(editable);
+  m_clear->setEnabled(editable);
+  m_reset->setEnabled(editable);
   m_keyEdit->setKeySequence(item ? item->GetRegistry()->GetActionKeys(item->GetName()) : QKeySequence());
   ShowMessage(QString());
 }
@@ -168,7 +176,7 @@ void TCustomizeShortcutDialog::_Reset()
 void TCustomizeShortcutDialog::Change(QKeySequence const& keys, bool forget)
 {
   TActionModelItem const* const item = SelectedAction();
-  if (!item)
+  if (!item || item->GetAction()->property(kFixedKeyText).isValid())
     return;
   TActionRegistry& registry = *item->GetRegistry();
   QByteArray const& name = item->GetName();

@@ -1,7 +1,8 @@
 // The shortcut editor: the command tree of every registry by category, each action's keys beside
 // it, and a key field to assign, clear or reset the selected action's keys. A change takes effect at
 // once and is kept with the user's shortcuts; keys another action holds where both may be live are
-// refused with a message, nothing changed. Main thread only.
+// refused with a message, nothing changed. An action with the property "_ambrel_FixedKeyText" shows
+// that text as its keys and cannot be changed. Main thread only.
 #pragma once
 
 #include "platform/ambrel/TDialog.h"

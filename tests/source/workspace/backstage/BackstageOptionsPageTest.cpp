@@ -4,6 +4,7 @@
 #include "BackstageFixture.h"
 
 #include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/NumericShortcuts.h"
 #include "platform/ambrel/QtColorTriangle.h"
 #include "platform/ambrel/TActionModelItem.h"
 #include "platform/ambrel/TActionRegistry.h"
@@ -278,7 +279,7 @@ TEST_F(BackstageOptionsPageTest, ShortcutTreeGroupsEveryRegistrySorted)
   TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
   ASSERT_NE(nullptr, editor);
   EXPECT_TRUE(editor->IsEmbedded());
-  QTreeWidget const* const tree = editor->GetTree();
+  QTreeWidget* const tree = editor->GetTree();
   EXPECT_TRUE(tree->isVisible());
 
   QStringList categories;
@@ -324,6 +325,18 @@ TEST_F(BackstageOptionsPageTest, ShortcutTreeGroupsEveryRegistrySorted)
     else
       EXPECT_EQ(&m_workspace->GetActionRegistry(), registryOf.value(c.name));
   }
+  // A numbered shortcut shows the keys of its family, which the editor does not change.
+  QByteArray const numbered =
+      CreateArgumentedKeyName(QByteArray(g_numShortcutFamilies[0].actionName), QStringLiteral("1"));
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
+        item && item->GetName() == numbered)
+    {
+      EXPECT_EQ(NumericKeySequence(1, g_numShortcutFamilies[0].key).toString(QKeySequence::NativeText),
+                (*it)->text(1));
+      tree->setCurrentItem(*it);
+      EXPECT_FALSE(editor->findChild<QPushButton*>(QStringLiteral("m_assign"))->isEnabled());
+    }
   EXPECT_EQ(registries + 2, AllActionRegistries().size());
   ShowBackstagePage(8, 11);
   EXPECT_EQ(registries, AllActionRegistries().size()) << "the extra registries go with the editor";
