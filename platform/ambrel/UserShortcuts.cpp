@@ -36,8 +36,16 @@ TCache& Cache()
     settings.beginGroup(registry);
     TRegistryKeys& keys = cache.registries[registry];
     for (QString const& action : settings.childKeys())
-      keys.insert(action.toUtf8(),
-                  QKeySequence::fromString(settings.value(action).toString(), QKeySequence::PortableText));
+    {
+      QString const text = settings.value(action).toString();
+      QKeySequence const sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+      // Keys that no longer read (a damaged or foreign file) leave the action its defaults.
+      bool readable = text.isEmpty() || !sequence.isEmpty();
+      for (int i = 0; readable && i < sequence.count(); ++i)
+        readable = (sequence[i] & ~Qt::KeyboardModifierMask) != Qt::Key_unknown;
+      if (readable)
+        keys.insert(action.toUtf8(), sequence);
+    }
     settings.endGroup();
   }
   return cache;

@@ -9,6 +9,8 @@
 #include "support/TScopedConfigHome.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -437,9 +439,17 @@ TEST(TActionRegistryTest, UserKeysKeepTheKeyTableInStep)
   remade();
   EXPECT_EQ(registry->Find("ActAsks")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
   {
+    // Other settings, whose file holds keys that do not read: the defaults.
     TScopedConfigHome const other;
+    ASSERT_TRUE(QDir().mkpath(other.Path() + QStringLiteral("/varnelo")));
+    QFile file(other.Path() + QStringLiteral("/varnelo/Shortcuts.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Tested]\nActAsks=Ctrl+Nonsense\nActNobody=\"\x01\x02\"\n");
+    file.close();
     remade();
-    EXPECT_TRUE(registry->Find("ActPlain")->shortcut().isEmpty()) << "other settings, the defaults";
+    EXPECT_TRUE(registry->Find("ActPlain")->shortcut().isEmpty());
+    EXPECT_EQ(registry->Find("ActAsks")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_EQ(registry->GetActionKeys("ActNobody"), QKeySequence(Qt::CTRL | Qt::Key_2));
   }
 
   RegisterActionRegistry(registry.get());
