@@ -16,6 +16,7 @@
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/UserShortcuts.h"
 #include "source/devices/StreamingServices.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
@@ -366,20 +367,23 @@ TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefus
   TActionRegistry* const registry = &m_workspace->GetActionRegistry();
   QTreeWidget* const tree = editor->GetTree();
   // Clicks the command's row as the user does; false when the tree has no such row.
-  auto const choose = [&](QByteArray const& name)
+  auto const chooseIn = [](TCustomizeShortcutDialog* dialog, TActionRegistry* owner, QByteArray const& name)
   {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    QTreeWidget* const commands = dialog->GetTree();
+    for (QTreeWidgetItemIterator it(commands); *it; ++it)
     {
       TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
-      if (!item || item->GetName() != name || item->GetRegistry() != registry)
+      if (!item || item->GetName() != name || item->GetRegistry() != owner)
         continue;
       (*it)->parent()->setExpanded(true);
-      tree->scrollToItem(*it);
-      QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(*it).center());
-      return tree->currentItem() == *it;
+      commands->scrollToItem(*it);
+      QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        commands->visualItemRect(*it).center());
+      return commands->currentItem() == *it;
     }
     return false;
   };
+  auto const choose = [&](QByteArray const& name) { return chooseIn(editor, registry, name); };
   auto const assign = [&]
   {
     editor->GetKeyEdit()->setFocus();
@@ -425,6 +429,28 @@ TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefus
   EXPECT_EQ(keys, m_workspace->GetActionRegistry().GetActionKeys("ActRemoteControlDevices"));
   EXPECT_EQ(pluginKeys, m_workspace->GetActionRegistry().GetActionKeys("ActAudioPluginSettings"));
   EXPECT_TRUE(pressOpensRemoteDevices());
+
+  // Clear takes the keys away and keeps that; Reset brings the defaults back and forgets the user's.
+  ShowBackstagePage(8, 13);
+  TCustomizeShortcutDialog* const again = ShortcutEditor(*OptionsPage(View()));
+  ASSERT_NE(nullptr, again);
+  TActionRegistry& remade = m_workspace->GetActionRegistry();
+  auto const click = [again](char const* button)
+  { QTest::mouseClick(again->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton); };
+  ASSERT_FALSE(remade.GetActionKeys("ActEditPreferences").isEmpty());
+  ASSERT_TRUE(chooseIn(again, &remade, "ActEditPreferences"));
+  click("m_clear");
+  EXPECT_TRUE(remade.GetActionKeys("ActEditPreferences").isEmpty());
+  EXPECT_TRUE(again->GetTree()->currentItem()->text(1).isEmpty());
+  ASSERT_TRUE(chooseIn(again, &remade, "ActRemoteControlDevices"));
+  click("m_reset");
+  EXPECT_EQ(remade.GetDefaultActionKeys("ActRemoteControlDevices"),
+            remade.GetActionKeys("ActRemoteControlDevices"));
+  QKeySequence stored;
+  EXPECT_FALSE(FindUserShortcut(remade.GetName(), "ActRemoteControlDevices", stored));
+  ASSERT_TRUE(FindUserShortcut(remade.GetName(), "ActEditPreferences", stored));
+  EXPECT_TRUE(stored.isEmpty());
+  m_workspace->HideBackstageView(1);
   StopKestroEngineThread();
 }
 
