@@ -1,11 +1,11 @@
 #include "platform/ambrel/TActionModelItem.h"
 
+#include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TAction.h"
 #include "platform/ambrel/TActionRegistry.h"
 
 #include <QAction>
-#include <QCollator>
 
 #include <algorithm>
 
@@ -35,6 +35,9 @@ QString TActionModelItem::GetText() const
   text.replace(QLatin1String("&&"), QString(QChar(0x1)));
   text.remove(QLatin1Char('&'));
   text.replace(QChar(0x1), QLatin1Char('&'));
+  // One row per argument of a family ("Activate File Group #%1"): the row names its own.
+  if (HasActionArgument(m_name) && text.contains(QLatin1String("%1")))
+    text = text.arg(QString::fromUtf8(ActionArgument(m_name)));
   return text;
 }
 
@@ -68,13 +71,14 @@ QString TActionModelItem::SortText() const
 
 void TActionModelItem::SortChildren()
 {
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  collator.setNumericMode(true);
-  std::stable_sort(
-      m_children.begin(), m_children.end(),
-      [&collator](std::unique_ptr<TActionModelItem> const& a, std::unique_ptr<TActionModelItem> const& b)
-      { return collator.compare(a->SortText(), b->SortText()) < 0; });
+  std::stable_sort(m_children.begin(), m_children.end(),
+                   [](std::unique_ptr<TActionModelItem> const& a, std::unique_ptr<TActionModelItem> const& b)
+                   {
+                     int const byText = NaturalCompare(a->GetText(), b->GetText(), Qt::CaseInsensitive);
+                     if (byText != 0)
+                       return byText < 0;
+                     return NaturalCompare(a->SortText(), b->SortText(), Qt::CaseInsensitive) < 0;
+                   });
 }
 
 bool IsAssignableAction(QAction const* action)

@@ -43,7 +43,8 @@ public:
   void AddChild(TActionModelItem* child);
   int GetChildCount() const { return static_cast<int>(m_children.size()); }
   TActionModelItem* GetChild(int index) const;
-  // Orders the children by text (an action's "_ambrel_SortKey" property first), ignoring case.
+  // Orders the children by their text as the user reads it (case ignored, numbers by value), rows
+  // of the same text by their action's "_ambrel_SortKey" property.
   void SortChildren();
 
 private:

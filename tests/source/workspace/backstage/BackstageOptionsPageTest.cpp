@@ -3,6 +3,7 @@
 // every area is reached, and the audio connections refuse while recording runs.
 #include "BackstageFixture.h"
 
+#include "core/text/QStringUtilities.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/NumericShortcuts.h"
 #include "platform/ambrel/QtColorTriangle.h"
@@ -34,7 +35,6 @@
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,14 +58,11 @@ TCustomizeShortcutDialog* ShortcutEditor(TBackstageOptionsPage& page)
   return page.GetEditor() ? qobject_cast<TCustomizeShortcutDialog*>(page.GetEditor()->GetDialog()) : nullptr;
 }
 
-// Whether the texts are in the order a user reads as sorted.
+// Whether the texts are in the order a user reads as sorted (numbers by value).
 bool IsSorted(QStringList const& texts)
 {
-  QCollator collator;
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  collator.setNumericMode(true);
   for (int i = 1; i < texts.size(); ++i)
-    if (collator.compare(texts[i - 1], texts[i]) > 0)
+    if (NaturalCompare(texts[i - 1], texts[i], Qt::CaseInsensitive) > 0)
       return false;
   return true;
 }
@@ -335,6 +332,7 @@ TEST_F(BackstageOptionsPageTest, ShortcutTreeGroupsEveryRegistrySorted)
     {
       EXPECT_EQ(NumericKeySequence(1, g_numShortcutFamilies[0].key).toString(QKeySequence::NativeText),
                 (*it)->text(1));
+      EXPECT_FALSE((*it)->text(0).contains(QLatin1String("%1"))) << (*it)->text(0).toStdString();
       tree->setCurrentItem(*it);
       EXPECT_FALSE(editor->findChild<QPushButton*>(QStringLiteral("m_assign"))->isEnabled());
     }
