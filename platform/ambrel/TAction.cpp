@@ -32,7 +32,8 @@ QIcon SeedIcon(char const* name)
 TAction::TAction(QByteArray const& keyName, TActionSeed const& seed, QObject* parent,
                  TActionRegistry* registry)
     : QAction(parent), m_keyName(keyName), m_germ{&seed, SeedText(seed.text)},
-      m_defaultKeys(DecodeSeedKeys(seed)), m_context(seed.context), m_hasKeys(!m_defaultKeys.isEmpty())
+      m_defaultKeys(DecodeSeedKeys(seed)), m_keys(m_defaultKeys), m_context(seed.context),
+      m_hasKeys(!m_keys.isEmpty())
 {
   setObjectName(QString::fromLatin1(keyName));
   TActionInformer const& informer = GetActionInformer();
@@ -81,7 +82,16 @@ void TAction::SetKeyLive(bool live)
   if (live == m_keyLive)
     return;
   m_keyLive = live;
-  setShortcut(live ? m_defaultKeys : QKeySequence());
+  setShortcut(live ? m_keys : QKeySequence());
+}
+
+void TAction::SetKeys(QKeySequence const& keys)
+{
+  m_keys = keys;
+  m_hasKeys = !keys.isEmpty();
+  if (m_keyLive)
+    setShortcut(m_hasKeys ? m_keys : QKeySequence());
+  m_keyLive = m_keyLive && m_hasKeys;
 }
 
 QString TAction::GetActionUiName(QByteArray const& keyName, TGerm const& germ, TActionRegistry* registry)

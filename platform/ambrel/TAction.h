@@ -31,9 +31,14 @@ public:
   int GetGroup() const;
   int GetOptions() const;
   QKeySequence const& GetDefaultKeys() const { return m_defaultKeys; }
-  bool HasDefaultKeys() const { return m_hasKeys; }
+  bool HasDefaultKeys() const { return !m_defaultKeys.isEmpty(); }
+  // The keys the action has: the user's when given, else the defaults (may be none).
+  QKeySequence const& GetKeys() const { return m_keys; }
+  bool HasKeys() const { return m_hasKeys; }
+  // The registry's to call (TActionRegistry::SetActionKeys), which keeps its key table in step.
+  void SetKeys(QKeySequence const& keys);
 
-  // The key the action answers now: its default keys when live, none otherwise.
+  // The key the action answers now: its keys when live, none otherwise.
   void SetKeyLive(bool live);
   bool IsKeyLive() const { return m_keyLive; }
 
@@ -48,6 +53,7 @@ private:
   QByteArray m_keyName;
   TGerm m_germ;
   QKeySequence m_defaultKeys;
+  QKeySequence m_keys;
   int m_context;
   bool m_hasKeys;
   bool m_keyLive = false;

@@ -10,6 +10,7 @@
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
+#include "platform/ambrel/UserShortcuts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -71,8 +72,20 @@ TActionRegistry::TActionRegistry(QWidget* owner)
 {
 }
 
+namespace
+{
+QList<TActionRegistry*>& Registries()
+{
+  static QList<TActionRegistry*> registries;
+  return registries;
+}
+} // namespace
+
 // Every connection has the receiver as its context and goes with it, before the tables it serves.
-TActionRegistry::~TActionRegistry() = default;
+TActionRegistry::~TActionRegistry()
+{
+  Registries().removeAll(this);
+}
 
 void TActionRegistry::SetOwner(QWidget* owner)
 {
@@ -175,8 +188,9 @@ void TActionRegistry::Adopt(QByteArray const& keyName, TAction* action)
 {
   if (m_owner)
     m_owner->addAction(action);
-  if (action->HasDefaultKeys())
-    m_byKey[action->GetDefaultKeys()].append(action);
+  ApplyUserKeys(keyName, action);
+  if (action->HasKeys())
+    m_byKey[action->GetKeys()].append(action);
   Enter(keyName, action, TUpdate(), THandler(), action);
 }
 
@@ -453,7 +467,7 @@ void TActionRegistry::Update(TEntry& entry, TTargetCache& targets)
     else
       SetEnabled(action, false);
   }
-  if (entry.seedAction && entry.seedAction->HasDefaultKeys())
+  if (entry.seedAction && entry.seedAction->HasKeys())
     RefreshKey(entry.seedAction);
   // Whoever mirrors the action (a menu it enables, a widget) follows its new state.
   if (auto* const updated = qobject_cast<TAction*>(entry.action.data()))
@@ -507,7 +521,7 @@ void TActionRegistry::ConfigureForDocumentType(int documentType)
 
 bool TActionRegistry::WantsKey(TAction* action) const
 {
-  if (!action->HasDefaultKeys() || !action->isEnabled())
+  if (!action->HasKeys() || !action->isEnabled())
     return false;
   if (!m_contextRule)
     return true;
@@ -533,9 +547,9 @@ int KeyPriority(TAction const* action)
 
 void TActionRegistry::RefreshKey(TAction* action)
 {
-  if (!action->HasDefaultKeys())
+  if (!action->HasKeys())
     return;
-  QKeySequence const& keys = action->GetDefaultKeys();
+  QKeySequence const& keys = action->GetKeys();
   bool const wants = WantsKey(action);
   TAction* const holder = m_keyHolders.value(keys);
   if (holder == action)
@@ -904,4 +918,115 @@ void TActionRegistry::UpdateCheckableActionsOf(QWidget* window)
   for (TEntry* entry : sequence)
     if (entry->action && entry->action->isCheckable() && (!window || m_owner == window))
       Update(*entry, targets);
+}
+
+// ---- the shortcut editor ----
+
+void TActionRegistry::SetPresentation(int flags, QString const& title, QIcon const& icon)
+{
+  m_flags = flags;
+  m_title = title;
+  m_icon = icon;
+}
+
+QKeySequence TActionRegistry::GetActionKeys(QByteArray const& name) const
+{
+  QAction* const action = GetAction(name);
+  if (auto* const seeded = qobject_cast<TAction*>(action))
+    return seeded->GetKeys();
+  return action ? action->shortcut() : QKeySequence();
+}
+
+QKeySequence TActionRegistry::GetDefaultActionKeys(QByteArray const& name) const
+{
+  QAction* const action = GetAction(name);
+  if (auto* const seeded = qobject_cast<TAction*>(action))
+    return seeded->GetDefaultKeys();
+  return action ? action->shortcut() : QKeySequence();
+}
+
+bool TActionRegistry::SetActionKeys(QByteArray const& name, QKeySequence const& keys)
+{
+  QAction* const action = GetAction(name);
+  if (!action)
+    return false;
+  auto* const seeded = qobject_cast<TAction*>(action);
+  if (!seeded)
+  {
+    action->setShortcut(keys);
+    return true;
+  }
+  if (seeded->HasKeys())
+  {
+    QKeySequence const old = seeded->GetKeys();
+    auto sharing = m_byKey.find(old);
+    if (sharing != m_byKey.end())
+    {
+      sharing->removeAll(seeded);
+      if (sharing->isEmpty())
+        m_byKey.erase(sharing);
+    }
+    if (m_keyHolders.value(old) == seeded)
+    {
+      seeded->SetKeyLive(false);
+      m_keyHolders.remove(old);
+      for (TAction* other : m_byKey.value(old))
+        if (WantsKey(other))
+        {
+          other->SetKeyLive(true);
+          m_keyHolders.insert(old, other);
+          break;
+        }
+    }
+  }
+  seeded->SetKeys(keys);
+  if (seeded->HasKeys())
+  {
+    m_byKey[keys].append(seeded);
+    RefreshKey(seeded);
+  }
+  return true;
+}
+
+QAction* TActionRegistry::FindKeyClash(QByteArray const& name, QKeySequence const& keys) const
+{
+  if (keys.isEmpty())
+    return nullptr;
+  QAction* const named = GetAction(name);
+  auto* const mine = qobject_cast<TAction*>(named);
+  TActionInformer const& informer = GetActionInformer();
+  auto const everywhere = [&informer](TAction const* action)
+  { return informer.GetActionShortcutContext(action->GetContext()) == 1; };
+  for (TEntry const* entry : m_sequence)
+  {
+    QAction* const other = entry->action;
+    if (!other || other == named)
+      continue;
+    auto* const seeded = qobject_cast<TAction*>(other);
+    if ((seeded ? seeded->GetKeys() : other->shortcut()) != keys)
+      continue;
+    if (!m_contextRule || !mine || !seeded)
+      return other;
+    if (seeded->GetContext() == mine->GetContext() || everywhere(seeded) || everywhere(mine))
+      return other;
+  }
+  return nullptr;
+}
+
+void TActionRegistry::ApplyUserKeys(QByteArray const& keyName, TAction* action) const
+{
+  QKeySequence keys;
+  if (!m_name.isEmpty() && FindUserShortcut(m_name, keyName, keys))
+    action->SetKeys(keys);
+}
+
+QList<TActionRegistry*> AllActionRegistries()
+{
+  return Registries();
+}
+
+void RegisterActionRegistry(TActionRegistry* registry)
+{
+  if (registry && !Registries().contains(registry))
+    Registries().append(registry);
 }

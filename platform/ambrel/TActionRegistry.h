@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QMetaObject>
@@ -33,7 +34,6 @@
 class IActionFactory;
 class QAbstractButton;
 class QAction;
-class QIcon;
 class QPoint;
 class QWidget;
 class TAction;
@@ -224,6 +224,25 @@ public:
   // actions for a null window).
   void UpdateCheckableActionsOf(QWidget* window);
 
+  // ---- the shortcut editor ----
+  // Flag 2: the registry carries its own title and icon, which the shortcut editor shows as the
+  // category of all its actions.
+  void SetPresentation(int flags, QString const& title, QIcon const& icon);
+  int GetFlags() const { return m_flags; }
+  QString const& GetTitle() const { return m_title; }
+  QIcon const& GetIcon() const { return m_icon; }
+  // The keys the action has now (the user's or its defaults), and its defaults; empty for an unknown
+  // name.
+  QKeySequence GetActionKeys(QByteArray const& name) const;
+  QKeySequence GetDefaultActionKeys(QByteArray const& name) const;
+  // Gives the action other keys (an empty sequence: none) and keeps the key table in step; false for
+  // an unknown name. A named registry's actions take the user's stored keys when they are made.
+  bool SetActionKeys(QByteArray const& name, QKeySequence const& keys);
+  // Another action than the named one whose keys are these and whose key may be live at the same
+  // time: with the context rule one of the same action context, or either one live everywhere; in
+  // other registries any. Null when there is none.
+  QAction* FindKeyClash(QByteArray const& name, QKeySequence const& keys) const;
+
 private:
   friend class TActionMapReceiver;
   struct TSlot
@@ -296,8 +315,18 @@ private:
   int m_documentType = 0;
   bool m_contextRule = false;
   QMetaObject::Connection m_viewConnection;
+  int m_flags = 0;
+  QString m_title;
+  QIcon m_icon;
+
+  void ApplyUserKeys(QByteArray const& keyName, TAction* action) const;
 };
 
 // Calls the object's slot (no arguments) now; the key's auto-repeat calls it again while the key
 // stays down. False when the object has no such slot.
 bool TriggerSlotOnKeyPressed(QObject* object, char const* slot);
+
+// Every registry of the program's windows and panes, in registration order, for the shortcut
+// editor; a registry leaves the list when it is destroyed. Registering one again changes nothing.
+QList<TActionRegistry*> AllActionRegistries();
+void RegisterActionRegistry(TActionRegistry* registry);

@@ -15,6 +15,8 @@ TAction* TNumShortcutActionFactory::MakeAction(TActionRegistry& registry, QObjec
   QObject* const parent = owner ? owner : registry.GetActionReceiver();
   auto* const action = new TAction(keyName, seed, parent, &registry);
   action->setData(NumericKeySequence(m_index + 1, m_key).toString(QKeySequence::NativeText));
+  // The family decides the keys: the shortcut editor shows them and offers no change.
+  action->setProperty("_ambrel_FixedKeyText", action->data());
   // The shortcut editor orders its rows by this key.
   if (FindActionSeed(keyName))
     action->setProperty("_ambrel_SortKey", TAction::GetActionUiName(keyName, action->GetGerm(), &registry) +

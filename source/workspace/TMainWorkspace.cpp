@@ -182,6 +182,7 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
     : TAppMainWindow(parent), TEventSubscriber(QByteArrayLiteral("TMainWorkspace"))
 {
   m_actionRegistry.SetName(QString::fromLatin1(kRegistryName));
+  RegisterActionRegistry(&m_actionRegistry);
   TScopedLog const log(LogStartup(), "TMainWorkspace ctor");
   s_mainWorkspace = this;
   // The active montage's notifications keep the montage commands in step.

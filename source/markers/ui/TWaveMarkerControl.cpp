@@ -43,6 +43,7 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent) : QWidget(parent), m_reg
 {
   setObjectName(QStringLiteral("WaveMarkerControl"));
   m_registry.SetName(QString::fromLatin1(kRegistryName));
+  RegisterActionRegistry(&m_registry);
   auto* const grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);

@@ -44,6 +44,7 @@ TWindow::TWindow(QWidget* parent) : TToolPanel(parent), m_registry(new TActionRe
   setWindowTitle(QCoreApplication::translate("MasterSection", "Master Section"));
   s_window = this;
   m_registry->SetName(QStringLiteral("MasterSection"));
+  RegisterActionRegistry(m_registry.get());
   // The panel answers its own actions first, the window the rest.
   m_registry->SetTargetFinder(
       [this](TActionRegistry const&, int)

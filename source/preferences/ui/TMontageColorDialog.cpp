@@ -7,6 +7,7 @@
 #include "platform/ambrel/ModernStyle.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
@@ -626,4 +627,14 @@ bool TMontageTreeColors::dropMimeData(QTreeWidgetItem* parent, int, QMimeData co
     if (auto* dialog = qobject_cast<TMontageColorDialog*>(up))
       return dialog->DropScheme(parent, data);
   return false;
+}
+
+void TMontageColorDialog::SetActiveDoc(TDocument* document)
+{
+  m_activeMontage = document && document->inherits("TMontage") ? document : nullptr;
+}
+
+TDocument* TMontageColorDialog::GetActiveDoc() const
+{
+  return m_activeMontage;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QTreeWidgetItem;
+class TDocument;
 struct TMontageColorPart;
 struct TStyleConditionControls;
 
@@ -37,6 +38,10 @@ public:
   void UpdatePartDecoration();
 
   static TMontageColorPart const* PartOf(QTreeWidgetItem const* item);
+
+  // The focused document, when it is a montage (else none): the montage the colours are seen in.
+  void SetActiveDoc(TDocument* document) override;
+  TDocument* GetActiveDoc() const;
 
 public slots:
   void _UpdatedCondition();
@@ -78,6 +83,7 @@ private:
   TConnectionList m_connections;
   std::vector<std::unique_ptr<TMontageColorPart>> m_parts;
   int m_refreshId = 0;
+  QPointer<TDocument> m_activeMontage;
 };
 
 // The latest dialog that still exists.

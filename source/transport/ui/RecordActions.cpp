@@ -1,5 +1,9 @@
 #include "source/transport/ui/RecordActions.h"
 
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/UserShortcuts.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -37,12 +41,17 @@ TActionSeed const* FindSeed(QByteArray const& name)
   return nullptr;
 }
 
+constexpr char kRecordRegistryName[] = "RecordingRegistry";
+
 void ApplySeed(QAction* action, TActionSeed const& seed)
 {
   action->setText(SeedText(seed.text));
   if (seed.icon)
     action->setIcon(QIcon(QStringLiteral(":/icons/%1 16.png").arg(QLatin1String(seed.icon))));
-  action->setShortcut(DecodeSeedKeys(seed));
+  QKeySequence keys;
+  if (!FindUserShortcut(QString::fromLatin1(kRecordRegistryName), QByteArray(seed.name), keys))
+    keys = DecodeSeedKeys(seed);
+  action->setShortcut(keys);
   if (seed.options & 8)
     action->setCheckable(true);
 }
@@ -132,4 +141,15 @@ int TRecordActionRegistry::GetSeedFlags(QByteArray const& name) const
 {
   TActionSeed const* seed = FindSeed(name);
   return seed ? seed->options : 0;
+}
+
+std::unique_ptr<TActionRegistry> CreateRecordWindowRegistry(bool withActions)
+{
+  auto registry = std::make_unique<TActionRegistry>();
+  registry->SetName(QString::fromLatin1(kRecordRegistryName));
+  registry->SetPresentation(2, QCoreApplication::translate("TRecordDialog", "Record Window"),
+                            Icon(QStringLiteral("record 16")));
+  if (withActions)
+    registry->CreateActionsFromArray(kRecordActionSeeds);
+  return registry;
 }

@@ -10,9 +10,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QAbstractButton;
 class QWidget;
+class TActionRegistry;
 
 // The seed table of the record window's commands (context 1280), registered with the program's
 // tables; option 8 makes a command checkable here.
@@ -50,3 +53,8 @@ private:
   QHash<QByteArray, QPointer<QAction>> m_actions;
   QHash<QByteArray, QPointer<QAbstractButton>> m_buttons;
 };
+
+// The record window's commands as the shortcut editor lists them: a registry "RecordingRegistry" with
+// its own title "Record Window" and icon, holding an action per row of the seed table when asked.
+// The user's keys given there reach the window the next time it opens.
+std::unique_ptr<TActionRegistry> CreateRecordWindowRegistry(bool withActions);

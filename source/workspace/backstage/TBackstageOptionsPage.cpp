@@ -1,17 +1,26 @@
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/ApplicationEvents.h"
+#include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TActionInformer.h"
+#include "platform/ambrel/TActionModelItem.h"
+#include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TBackstageView.h"
+#include "platform/ambrel/TCustomizeShortcutDialog.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TView.h"
 #include "source/devices/ui/TAudioSettingsDialog.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
 #include "source/transport/TPlaybackEngine.h"
+#include "source/transport/ui/RecordActions.h"
+#include "source/workspace/PureShortcuts.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
@@ -19,6 +28,8 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHash>
+#include <QSet>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -54,6 +65,83 @@ TDialogAdapter* CreatePluginSettingsEditor(QWidget* parent)
 TDialogAdapter* CreateNotAvailableEditor(QWidget* parent)
 {
   return CreateTextOnlyEditor(parent, Tr("Not available in this version."));
+}
+
+// The category an action is listed under: its registry's own title, else its group's or its
+// context's name (the group first for the command groups of the ribbon), else "Other Commands".
+QString CategoryName(TActionRegistry const& registry, TAction const& action, TActionInformer const& informer)
+{
+  if (registry.GetFlags() & 2)
+    return registry.GetTitle();
+  TActionSeed const& seed = action.GetSeed();
+  int const kind = action.GetGroup();
+  QString name;
+  if (kind == 19 || kind == 1001)
+  {
+    name = informer.GetActionLogicalGroupUiName(kind, seed.reserved);
+    if (name.isEmpty())
+      name = informer.GetActionContextUiName(action.GetContext(), nullptr);
+  }
+  else
+  {
+    name = informer.GetActionContextUiName(action.GetContext(), nullptr);
+    if (name.isEmpty())
+      name = informer.GetActionLogicalGroupUiName(kind, seed.reserved);
+  }
+  return name.isEmpty() ? QCoreApplication::translate("UI", "Other Commands") : name;
+}
+
+// The tree of every registry's assignable commands by category, both sorted, in the shortcut editor.
+TDialogAdapter* CreateShortcutsEditor(QWidget* parent)
+{
+  auto* const root = new TActionModelItem(QByteArray(), nullptr, 0, false, nullptr, false);
+  std::vector<std::unique_ptr<TActionRegistry>> extraRegistries;
+  extraRegistries.push_back(CreateRecordWindowRegistry(true));
+  extraRegistries.push_back(CreatePureShortcutsRegistry());
+  for (std::unique_ptr<TActionRegistry> const& registry : extraRegistries)
+    RegisterActionRegistry(registry.get());
+
+  TActionInformer const& informer = GetActionInformer();
+  QHash<QString, TActionModelItem*> categories;
+  // Panes of one kind (one per document) share their registry's name and actions: listed once.
+  QSet<QString> listed;
+  for (TActionRegistry* const registry : AllActionRegistries())
+  {
+    if (!registry->GetName().isEmpty())
+    {
+      if (listed.contains(registry->GetName()))
+        continue;
+      listed.insert(registry->GetName());
+    }
+    for (QByteArray const& name : registry->GetActionNames())
+    {
+      QAction* const action = registry->GetAction(name);
+      if (!IsAssignableAction(action))
+        continue;
+      auto const& seeded = static_cast<TAction const&>(*action);
+      QString const categoryName = CategoryName(*registry, seeded, informer);
+      TActionModelItem*& category = categories[categoryName];
+      if (!category)
+      {
+        QIcon icon;
+        if (registry->GetFlags() & 2)
+          icon = registry->GetIcon();
+        else
+          informer.GetActionContextUiName(seeded.GetContext(), &icon);
+        category = new TActionModelItem(QByteArray(), root, 0, false, registry, false);
+        category->SetText(categoryName);
+        category->SetIcon(icon);
+        root->AddChild(category);
+      }
+      category->AddChild(new TActionModelItem(name, category, 1, true, registry,
+                                              seeded.GetSeed().options & kSeedTextArgument));
+    }
+  }
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    root->GetChild(i)->SortChildren();
+  root->SortChildren();
+  return CreateCustomizeShortcutDialog(parent, Tr("Shortcuts"), root, std::move(extraRegistries), 28,
+                                       EShortcutContextLive);
 }
 } // namespace
 
@@ -177,7 +265,7 @@ void TBackstageOptionsPage::_LetUserEditVstAudioConnections()
 
 void TBackstageOptionsPage::_LetUserEditShorcuts()
 {
-  SwitchEditor(&CreateNotAvailableEditor);
+  SwitchEditor(&CreateShortcutsEditor);
 }
 
 void TBackstageOptionsPage::_LetUserEditPlugins()
@@ -242,6 +330,9 @@ void TBackstageOptionsPage::_LetUserEditWavePreferences()
 void TBackstageOptionsPage::_LetUserEditMontageSettings()
 {
   SwitchEditor(&CreateMontageColorsEditor);
+  // A fresh editor starts from the document in focus; ConfigureForDocument follows it from then on.
+  if (m_editor)
+    m_editor->SetActiveDoc(GetActiveDocument());
 }
 
 void TBackstageOptionsPage::SwitchEditor(TDialogAdapter* (*create)(QWidget* parent))

@@ -4,12 +4,19 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/TAction.h"
+#include "platform/ambrel/UserShortcuts.h"
+
+#include "support/TScopedConfigHome.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -358,6 +365,99 @@ TEST(TActionRegistryTest, SlotsRunByNameAndTheWhatsThisOfCommands)
   registry.CreateAction("ActDialog")->setWhatsThis(QStringLiteral("Opens the dialog."));
   EXPECT_EQ(registry.WhatsThisOf("ActDialog"), QStringLiteral("Opens the dialog."));
   ClearSeedTables();
+}
+
+// The user's keys: a change moves the action in the key table (the sequence it left goes to the
+// other action that has it), clashes are found where both keys may be live, stored keys reach the
+// actions a registry of that name makes (only with those settings), and the registry list forgets
+// a destroyed registry.
+TEST(TActionRegistryTest, UserKeysKeepTheKeyTableInStep)
+{
+  TScopedConfigHome const home;
+  QWidget window;
+  TTarget target;
+  auto registry = std::make_unique<TActionRegistry>(&window);
+  registry->SetName(QStringLiteral("Tested"));
+  target.registry = registry.get();
+  registry->SetTargetFinder([&target](TActionRegistry const&, int) { return QList<QObject*>{&target}; });
+  registry->SetContextRule(true);
+  registry->CreateActionsFromArray(kSeeds);
+  registry->UpdateAllActions();
+
+  QKeySequence const ctrl4(Qt::CTRL | Qt::Key_4), ctrl5(Qt::CTRL | Qt::Key_5);
+  QAction* const first = registry->Find("ActFirst");
+  QAction* const second = registry->Find("ActSecond");
+  QAction* const holder = first->shortcut() == ctrl4 ? first : second;
+  QAction* const waiting = holder == first ? second : first;
+  ASSERT_TRUE(registry->SetActionKeys(holder->objectName().toLatin1(), ctrl5));
+  EXPECT_EQ(holder->shortcut(), ctrl5);
+  EXPECT_EQ(waiting->shortcut(), ctrl4) << "the sequence left goes to the other action that has it";
+  EXPECT_EQ(registry->GetDefaultActionKeys(holder->objectName().toLatin1()), ctrl4);
+  // Disabled, the action gives its new keys up; enabled again it takes them back.
+  target.enabled = false;
+  registry->UpdateAllActions();
+  EXPECT_TRUE(first->shortcut().isEmpty());
+  target.enabled = true;
+  registry->UpdateAllActions();
+  EXPECT_EQ(holder->shortcut(), ctrl5);
+  EXPECT_FALSE(registry->SetActionKeys("ActUnknown", ctrl5));
+
+  struct TClash
+  {
+    char const* name;
+    QKeySequence keys;
+    char const* clash; // null: none
+  } const clashes[] = {
+      {"ActPlain", QKeySequence(Qt::CTRL | Qt::Key_1), "ActAsks"},
+      {"ActAsks", QKeySequence(Qt::CTRL | Qt::Key_2), "ActNobody"},
+      {"ActAsks", QKeySequence(Qt::CTRL | Qt::Key_1), nullptr},     // its own keys
+      {"ActDocument", QKeySequence(Qt::CTRL | Qt::Key_1), nullptr}, // another context
+      {"ActPlain", QKeySequence(), nullptr},
+  };
+  for (TClash const& c : clashes)
+  {
+    QAction const* const clash = registry->FindKeyClash(c.name, c.keys);
+    EXPECT_EQ(clash ? clash->objectName() : QString(), QString::fromLatin1(c.clash ? c.clash : ""))
+        << c.name << " " << c.keys.toString().toStdString();
+  }
+
+  ASSERT_TRUE(StoreUserShortcut(QStringLiteral("Tested"), "ActPlain", QKeySequence(Qt::CTRL | Qt::Key_7)));
+  ASSERT_TRUE(StoreUserShortcut(QStringLiteral("Tested"), "ActAsks", QKeySequence()));
+  auto const remade = [&]
+  {
+    registry = std::make_unique<TActionRegistry>(&window);
+    registry->SetName(QStringLiteral("Tested"));
+    target.registry = registry.get();
+    registry->SetTargetFinder([&target](TActionRegistry const&, int) { return QList<QObject*>{&target}; });
+    registry->CreateActionsFromArray(kSeeds);
+    registry->UpdateAllActions();
+  };
+  remade();
+  EXPECT_EQ(registry->Find("ActPlain")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_7));
+  EXPECT_TRUE(registry->Find("ActAsks")->shortcut().isEmpty()) << "stored as none";
+  ASSERT_TRUE(ForgetUserShortcut(QStringLiteral("Tested"), "ActAsks"));
+  remade();
+  EXPECT_EQ(registry->Find("ActAsks")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+  {
+    // Other settings, whose file holds keys that do not read: the defaults.
+    TScopedConfigHome const other;
+    ASSERT_TRUE(QDir().mkpath(other.Path() + QStringLiteral("/varnelo")));
+    QFile file(other.Path() + QStringLiteral("/varnelo/Shortcuts.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Tested]\nActAsks=Ctrl+Nonsense\nActNobody=\"\x01\x02\"\n");
+    file.close();
+    remade();
+    EXPECT_TRUE(registry->Find("ActPlain")->shortcut().isEmpty());
+    EXPECT_EQ(registry->Find("ActAsks")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_EQ(registry->GetActionKeys("ActNobody"), QKeySequence(Qt::CTRL | Qt::Key_2));
+  }
+
+  RegisterActionRegistry(registry.get());
+  RegisterActionRegistry(registry.get());
+  EXPECT_EQ(AllActionRegistries().count(registry.get()), 1);
+  TActionRegistry const* const gone = registry.get();
+  registry.reset();
+  EXPECT_FALSE(AllActionRegistries().contains(const_cast<TActionRegistry*>(gone)));
 }
 
 #include "TActionRegistryTest.moc"

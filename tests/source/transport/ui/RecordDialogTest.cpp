@@ -2,6 +2,8 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/UserShortcuts.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/markers/MarkersUiSettings.h"
@@ -10,6 +12,8 @@
 #include "source/transport/TRecorder.h"
 #include "source/transport/ui/TConfirmMarkerDialog.h"
 #include "tests/source/transport/ui/StubRecordWindowRecorder.h"
+
+#include "support/TScopedConfigHome.h"
 
 #include <QAction>
 #include <QDir>
@@ -330,6 +334,29 @@ TEST(RecordWindowCommands, RegistryAndSeedTable)
   w.dialog->m_ActStopRecord->setEnabled(true);
   r.Find("ActStopRecord")->trigger();
   EXPECT_EQ(w.recorder->stops, 1);
+}
+
+// The shortcut editor lists the window's commands from a registry of their own; the keys the user
+// gives there are the window's the next time it opens.
+TEST(RecordWindowCommands, TheShortcutEditorsRegistryAndTheUsersKeys)
+{
+  TScopedConfigHome const home;
+  std::unique_ptr<TActionRegistry> const registry = CreateRecordWindowRegistry(true);
+  EXPECT_EQ(registry->GetName(), QStringLiteral("RecordingRegistry"));
+  EXPECT_EQ(registry->GetFlags(), 2);
+  EXPECT_EQ(registry->GetTitle(), QStringLiteral("Record Window"));
+  EXPECT_EQ(registry->GetActionNames().size(), 12);
+  EXPECT_EQ(registry->GetActionKeys("ActStartRecord"), QKeySequence(Qt::Key_Asterisk));
+  EXPECT_TRUE(CreateRecordWindowRegistry(false)->GetActionNames().isEmpty());
+
+  ASSERT_TRUE(
+      StoreUserShortcut(QStringLiteral("RecordingRegistry"), "ActStartRecord", QKeySequence(Qt::Key_F9)));
+  ASSERT_TRUE(StoreUserShortcut(QStringLiteral("RecordingRegistry"), "ActResetMeters", QKeySequence()));
+  TWindow w;
+  TRecordActionRegistry& r = w.dialog->GetActions();
+  EXPECT_EQ(r.Find("ActStartRecord")->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_TRUE(r.Find("ActResetMeters")->shortcut().isEmpty());
+  EXPECT_EQ(r.Find("ActStopRecord")->shortcut(), QKeySequence(QStringLiteral("Meta+0")));
 }
 
 TEST(RecordWindowFiles, NumberedNamesTakeTheNextFreeNumber)

@@ -3,26 +3,43 @@
 // every area is reached, and the audio connections refuse while recording runs.
 #include "BackstageFixture.h"
 
+#include "core/text/QStringUtilities.h"
+#include "platform/ambrel/ActionSeeds.h"
+#include "platform/ambrel/NumericShortcuts.h"
 #include "platform/ambrel/QtColorTriangle.h"
+#include "platform/ambrel/TActionModelItem.h"
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TCustomizeShortcutDialog.h"
 #include "platform/ambrel/TDialog.h"
 #include "platform/ambrel/TDocFactory.h"
 #include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TNavigatorMenu.h"
+#include "platform/ambrel/TView.h"
+#include "platform/ambrel/UserShortcuts.h"
 #include "source/devices/StreamingServices.h"
+#include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/ui/MontageColorEditing.h"
 #include "source/preferences/ui/TMainPreferencesDialog.h"
 #include "source/preferences/ui/TMontageColorDialog.h"
 #include "source/preferences/ui/TWavePreferencesDialog.h"
+#include "source/workspace/TEditArea.h"
+#include "source/workspace/WorkspaceShortcuts.h"
 #include "source/workspace/backstage/TBackstageOptionsPage.h"
 
 #include "support/TScopedConfigHome.h"
 
 #include <QApplication>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,6 +51,20 @@ namespace
 TBackstageOptionsPage* OptionsPage(TVarneloBackstageView& view)
 {
   return qobject_cast<TBackstageOptionsPage*>(view.PageOfKind(EBackstagePreferences));
+}
+
+TCustomizeShortcutDialog* ShortcutEditor(TBackstageOptionsPage& page)
+{
+  return page.GetEditor() ? qobject_cast<TCustomizeShortcutDialog*>(page.GetEditor()->GetDialog()) : nullptr;
+}
+
+// Whether the texts are in the order a user reads as sorted (numbers by value).
+bool IsSorted(QStringList const& texts)
+{
+  for (int i = 1; i < texts.size(); ++i)
+    if (NaturalCompare(texts[i - 1], texts[i], Qt::CaseInsensitive) > 0)
+      return false;
+  return true;
 }
 } // namespace
 
@@ -227,6 +258,256 @@ TEST_F(BackstageOptionsPageTest, AudioConnectionsWhileRecordingLandOnGlobal)
   EXPECT_EQ(QByteArray("Global"), page->GetNavigator()->GetActiveFolder());
   ASSERT_NE(nullptr, page->GetEditor());
   EXPECT_STREQ("TMainPreferencesDialog", page->GetEditor()->GetDialog()->metaObject()->className());
+  m_workspace->HideBackstageView(1);
+  StopKestroEngineThread();
+}
+
+// The shortcut area lists every registry's commands: the main window's, the record window's under
+// its own title, the numbered shortcuts; categories sorted, each category's commands sorted, the
+// commands without a category under "Other Commands". The extra registries go with the editor.
+TEST_F(BackstageOptionsPageTest, ShortcutTreeGroupsEveryRegistrySorted)
+{
+  TScopedConfigHome home;
+  m_workspace->show();
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  int const registries = AllActionRegistries().size();
+  ShowBackstagePage(8, 13);
+  EXPECT_EQ(QByteArray("Shortcuts"), page->GetNavigator()->GetActiveFolder());
+  TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
+  ASSERT_NE(nullptr, editor);
+  EXPECT_TRUE(editor->IsEmbedded());
+  QTreeWidget* const tree = editor->GetTree();
+  EXPECT_TRUE(tree->isVisible());
+
+  QStringList categories;
+  QHash<QString, QStringList> rows;
+  QHash<QByteArray, TActionRegistry*> registryOf;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+  {
+    QTreeWidgetItem const* const category = tree->topLevelItem(i);
+    categories << category->text(0);
+    for (int j = 0; j < category->childCount(); ++j)
+    {
+      TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(category->child(j));
+      ASSERT_NE(nullptr, item);
+      ASSERT_TRUE(item->IsAction());
+      rows[category->text(0)] << category->child(j)->text(0);
+      registryOf.insert(item->GetName(), item->GetRegistry());
+    }
+  }
+  EXPECT_TRUE(IsSorted(categories)) << categories.join(QLatin1String(" | ")).toStdString();
+  EXPECT_EQ(categories.removeDuplicates(), 0);
+  EXPECT_TRUE(categories.contains(QStringLiteral("Other Commands")));
+  EXPECT_TRUE(categories.contains(QStringLiteral("Global")));
+  for (QString const& category : {QStringLiteral("Record Window"), QStringLiteral("Global")})
+    EXPECT_TRUE(IsSorted(rows.value(category))) << category.toStdString();
+  EXPECT_TRUE(rows.value(QStringLiteral("Record Window")).contains(QStringLiteral("Start")));
+  EXPECT_TRUE(rows.value(QStringLiteral("Record Window")).contains(QStringLiteral("Drop generic marker")));
+
+  struct TCase
+  {
+    QByteArray name;
+    QString registry;
+  } const cases[] = {
+      {"ActRemoteControlDevices", QStringLiteral("MainWorkspace")},
+      {"ActStartRecord", QStringLiteral("RecordingRegistry")},
+      {CreateArgumentedKeyName(QByteArray(g_numShortcutFamilies[0].actionName), QStringLiteral("1")),
+       QStringLiteral("PureShortcuts")},
+  };
+  for (TCase const& c : cases)
+  {
+    ASSERT_TRUE(registryOf.contains(c.name)) << c.name.constData();
+    if (c.registry != QLatin1String("MainWorkspace"))
+      EXPECT_EQ(c.registry, registryOf.value(c.name)->GetName()) << c.name.constData();
+    else
+      EXPECT_EQ(&m_workspace->GetActionRegistry(), registryOf.value(c.name));
+  }
+  // A numbered shortcut shows the keys of its family, which the editor does not change.
+  QByteArray const numbered =
+      CreateArgumentedKeyName(QByteArray(g_numShortcutFamilies[0].actionName), QStringLiteral("1"));
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
+        item && item->GetName() == numbered)
+    {
+      EXPECT_EQ(NumericKeySequence(1, g_numShortcutFamilies[0].key).toString(QKeySequence::NativeText),
+                (*it)->text(1));
+      EXPECT_FALSE((*it)->text(0).contains(QLatin1String("%1"))) << (*it)->text(0).toStdString();
+      tree->setCurrentItem(*it);
+      EXPECT_FALSE(editor->findChild<QPushButton*>(QStringLiteral("m_assign"))->isEnabled());
+    }
+  EXPECT_EQ(registries + 2, AllActionRegistries().size());
+  ShowBackstagePage(8, 11);
+  EXPECT_EQ(registries, AllActionRegistries().size()) << "the extra registries go with the editor";
+  m_workspace->HideBackstageView(1);
+  StopKestroEngineThread();
+}
+
+// Keys assigned in the editor reach the main window's action at once and after the window is made
+// again (the settings keep them); keys another command of the same context has are refused with a
+// message, and that command keeps them.
+TEST_F(BackstageOptionsPageTest, AssignedKeysWorkAfterARestartAndClashesAreRefused)
+{
+  TScopedConfigHome home;
+  auto const showWindow = [this]
+  {
+    m_workspace->SetUpApplicationWindow();
+    m_workspace->show();
+    m_workspace->activateWindow();
+    return QTest::qWaitForWindowActive(m_workspace);
+  };
+  ASSERT_TRUE(showWindow());
+  TBackstageOptionsPage* page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 13);
+  TCustomizeShortcutDialog* const editor = ShortcutEditor(*page);
+  ASSERT_NE(nullptr, editor);
+  TActionRegistry* const registry = &m_workspace->GetActionRegistry();
+  QTreeWidget* const tree = editor->GetTree();
+  // Clicks the command's row as the user does; false when the tree has no such row.
+  auto const chooseIn = [](TCustomizeShortcutDialog* dialog, TActionRegistry* owner, QByteArray const& name)
+  {
+    QTreeWidget* const commands = dialog->GetTree();
+    for (QTreeWidgetItemIterator it(commands); *it; ++it)
+    {
+      TActionModelItem const* const item = TCustomizeShortcutDialog::ItemOf(*it);
+      if (!item || item->GetName() != name || item->GetRegistry() != owner)
+        continue;
+      (*it)->parent()->setExpanded(true);
+      commands->scrollToItem(*it);
+      QTest::mouseClick(commands->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        commands->visualItemRect(*it).center());
+      return commands->currentItem() == *it;
+    }
+    return false;
+  };
+  auto const choose = [&](QByteArray const& name) { return chooseIn(editor, registry, name); };
+  auto const assign = [&]
+  {
+    editor->GetKeyEdit()->setFocus();
+    editor->GetKeyEdit()->clear();
+    QTest::keyClick(editor->GetKeyEdit(), Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("m_assign")), Qt::LeftButton);
+  };
+  QKeySequence const keys(Qt::CTRL | Qt::ALT | Qt::Key_F11);
+
+  ASSERT_TRUE(choose("ActRemoteControlDevices"));
+  assign();
+  EXPECT_EQ(QString(), editor->GetMessage());
+  EXPECT_EQ(keys.toString(QKeySequence::NativeText), tree->currentItem()->text(1));
+  EXPECT_EQ(keys, registry->GetActionKeys("ActRemoteControlDevices"));
+
+  QKeySequence const pluginKeys = registry->GetActionKeys("ActAudioPluginSettings");
+  ASSERT_TRUE(choose("ActAudioPluginSettings"));
+  assign();
+  EXPECT_TRUE(editor->GetMessage().contains(QStringLiteral("is already the shortcut of \"Remote Devices\"")))
+      << editor->GetMessage().toStdString();
+  EXPECT_EQ(pluginKeys, registry->GetActionKeys("ActAudioPluginSettings"));
+  EXPECT_EQ(keys, registry->GetActionKeys("ActRemoteControlDevices"));
+
+  // The key in the main window opens the command's area.
+  auto const pressOpensRemoteDevices = [&]
+  {
+    m_workspace->HideBackstageView(1);
+    EXPECT_FALSE(View().isVisible());
+    QTest::keyClick(m_workspace, Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier);
+    bool const opened = View().isVisible() && OptionsPage(View())->isVisible() &&
+                        OptionsPage(View())->GetNavigator()->GetActiveFolder() == "Remote";
+    m_workspace->HideBackstageView(1);
+    return opened;
+  };
+  EXPECT_TRUE(pressOpensRemoteDevices());
+
+  // The window made again takes the user's keys from the settings.
+  delete m_workspace;
+  m_workspace = new TMainWorkspace;
+  m_workspace->setAttribute(Qt::WA_DeleteOnClose, false);
+  m_workspace->resize(1200, 800);
+  ASSERT_TRUE(showWindow());
+  EXPECT_EQ(keys, m_workspace->GetActionRegistry().GetActionKeys("ActRemoteControlDevices"));
+  EXPECT_EQ(pluginKeys, m_workspace->GetActionRegistry().GetActionKeys("ActAudioPluginSettings"));
+  EXPECT_TRUE(pressOpensRemoteDevices());
+
+  // Clear takes the keys away and keeps that; Reset brings the defaults back and forgets the user's.
+  ShowBackstagePage(8, 13);
+  TCustomizeShortcutDialog* const again = ShortcutEditor(*OptionsPage(View()));
+  ASSERT_NE(nullptr, again);
+  TActionRegistry& remade = m_workspace->GetActionRegistry();
+  auto const click = [again](char const* button)
+  { QTest::mouseClick(again->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton); };
+  ASSERT_FALSE(remade.GetActionKeys("ActEditPreferences").isEmpty());
+  ASSERT_TRUE(chooseIn(again, &remade, "ActEditPreferences"));
+  click("m_clear");
+  EXPECT_TRUE(remade.GetActionKeys("ActEditPreferences").isEmpty());
+  EXPECT_TRUE(again->GetTree()->currentItem()->text(1).isEmpty());
+  ASSERT_TRUE(chooseIn(again, &remade, "ActRemoteControlDevices"));
+  click("m_reset");
+  EXPECT_EQ(remade.GetDefaultActionKeys("ActRemoteControlDevices"),
+            remade.GetActionKeys("ActRemoteControlDevices"));
+  QKeySequence stored;
+  EXPECT_FALSE(FindUserShortcut(remade.GetName(), "ActRemoteControlDevices", stored));
+  ASSERT_TRUE(FindUserShortcut(remade.GetName(), "ActEditPreferences", stored));
+  EXPECT_TRUE(stored.isEmpty());
+  m_workspace->HideBackstageView(1);
+  StopKestroEngineThread();
+}
+
+// With "Audio Montages" shown the colours editor follows the document in focus: a montage, or none
+// for another kind.
+TEST_F(BackstageOptionsPageTest, MontageColorsFollowTheFocusedDocument)
+{
+  TScopedConfigHome home;
+  GetProject().RegisterViewFactory("AudioMontage", TMontage::staticMetaObject,
+                                   [](TDocument& document, QWidget* parent) -> TView*
+                                   { return new TMontageView(static_cast<TMontage*>(&document), parent); });
+  m_workspace->show();
+  auto const insert = [](TDocument* document)
+  {
+    if (!GetProject().InsertDoc(document, TProject::kVisible, TFilePlacement::DefaultValid(), 1))
+      return false;
+    if (GetActiveDocument() != document)
+      document->ActivateAnyView();
+    return GetActiveDocument() == document;
+  };
+  // The user picks the document's file tab.
+  auto const focus = [this](TDocument* document)
+  {
+    TFileItem const* const item = GetProject().FindFirstFileItemReferringTo(document);
+    TFileTabGroup* const group =
+        item ? m_workspace->GetEditArea()->TabGroupOfFileItem(item->GetKey()) : nullptr;
+    if (!group)
+      return false;
+    group->setCurrentIndex(group->FindTab(item->GetKey()));
+    return GetActiveDocument() == document;
+  };
+  auto* const first = new TMontage;
+  auto* const second = new TMontage;
+  auto* const wave = new TWave(TSamplePattern(EFormatInt16, 2, false, 44100), true, QStringLiteral("take"));
+  ASSERT_TRUE(insert(first));
+  ASSERT_TRUE(insert(second));
+  ASSERT_TRUE(insert(wave));
+  ASSERT_TRUE(focus(second));
+  TBackstageOptionsPage* const page = OptionsPage(View());
+  ASSERT_NE(nullptr, page);
+  ShowBackstagePage(8, 20);
+  QPointer<TMontageColorDialog> const colors =
+      qobject_cast<TMontageColorDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, colors);
+  EXPECT_EQ(second, colors->GetActiveDoc()) << "a new editor starts from the document in focus";
+  ASSERT_TRUE(focus(first));
+  ASSERT_NE(nullptr, colors);
+  EXPECT_EQ(first, colors->GetActiveDoc());
+  ASSERT_TRUE(focus(wave));
+  EXPECT_EQ(nullptr, colors->GetActiveDoc()) << "an audio file has no montage colours";
+  ASSERT_TRUE(focus(first));
+  EXPECT_EQ(first, colors->GetActiveDoc());
+  // Another area does not follow; the montage editor made again starts from the focus.
+  ShowBackstagePage(8, 11);
+  ASSERT_TRUE(focus(second));
+  ShowBackstagePage(8, 20);
+  auto* const again = qobject_cast<TMontageColorDialog*>(page->GetEditor()->GetDialog());
+  ASSERT_NE(nullptr, again);
+  EXPECT_EQ(second, again->GetActiveDoc());
   m_workspace->HideBackstageView(1);
   StopKestroEngineThread();
 }
