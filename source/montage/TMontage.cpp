@@ -6,6 +6,8 @@
 #include "source/montage/TClip.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/MontageDeletion.h"
@@ -13,12 +15,89 @@
 #include "source/documents/base/TAbstractMedia.h"
 
 #include <QDateTime>
+#include <QUuid>
 
 #include <algorithm>
 
 TMontage::TMontage(TDocManager* manager)
-    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this)
+    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this, "Audio Montage")
 {
+  InitIdentity();
+  ResetOptions();
+}
+
+TMontage::TMontage(TSamplePattern const& pattern, int mode, QString const& title, TDocManager* manager)
+    : TAudioObject(pattern, nullptr, nullptr, title, manager), TEventPublisher("AudioMontage", 109, false),
+      m_history(*this, "AudioMontage")
+{
+  InitIdentity();
+  ResetOptions();
+  m_formatFlags = 0x8105;
+  NormalizeBitFormat();
+  m_mediaMode = mode;
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int32_t const channels = m_channelCount == 1 ? 1 : 2;
+  m_tracks.emplace_back(this, 0, channels, 0, TAudioTrack().m_dispatching);
+}
+
+TMontage::TMontage(TMontage const& source, TDocManager* manager)
+    : TAudioObject(source, false), TEventPublisher("AudioMontage", 109, false),
+      m_history(*this, "Audio Montage")
+{
+  Q_UNUSED(manager);
+  m_tracks = source.m_tracks;
+  for (TAudioTrack& track : m_tracks)
+    track.m_owner = this;
+  m_notes = source.m_notes;
+  InitIdentity();
+  CopyOptions(source);
+  // A copy without an owning document is a new unsaved document.
+  _SetChangedStatus(true);
+}
+
+void TMontage::InitIdentity()
+{
+  m_uid = QUuid::createUuid().toString();
+  m_creationTime = QDateTime::currentMSecsSinceEpoch();
+  m_modificationTime = 0;
+  m_lastClickedClipUid = 0;
+  m_mediaUidRemap.clear();
+  m_effectsInstantiated = false;
+  m_endPosition = -1;
+  m_maxEndPosition = 0;
+}
+
+void TMontage::ResetOptions()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  m_options = TOptions();
+  m_timeRulerFormat = g_defMontageTimeRulerFormat;
+  m_timeRulerFormat.metrics = TTimeMetrics(m_sampleRate);
+}
+
+void TMontage::CopyOptions(TMontage const& source)
+{
+  m_timeRulerFormat = source.m_timeRulerFormat;
+  m_sourceUid = source.m_uid;
+  m_options = source.m_options;
+  m_focusedTrack = source.m_focusedTrack;
+  m_rippleMode = source.m_rippleMode;
+  m_mediaMode = source.m_mediaMode;
+  m_useRenderFormat = source.m_useRenderFormat;
+  m_renderFormat = source.m_renderFormat;
+  SetFocusedTrack(m_focusedTrack, false);
+}
+
+void TMontage::WriteRenderFormatState(TTaggedOutputStream& stream) const
+{
+  stream.SetValue(m_useRenderFormat, "uaf");
+  m_renderFormat.WriteState(stream, 0, "paf", 0);
+}
+
+void TMontage::RestoreRenderFormatState(TTaggedInputStream& stream)
+{
+  m_useRenderFormat = stream.GetValue(m_useRenderFormat, "uaf");
+  m_renderFormat.RestoreState(stream, 0, "paf", 0);
 }
 
 bool TMontage::IsRenamable() const
@@ -743,8 +822,8 @@ void TMontage::UpdateEndPosition()
 
 // ---- undo history ----
 
-TMontage::THistory::THistory(TMontage& montage)
-    : TChiefOperator("Audio Montage", nullptr, -1, 0), m_montage(montage)
+TMontage::THistory::THistory(TMontage& montage, char const* name)
+    : TChiefOperator(name, nullptr, -1, 0), m_montage(montage)
 {
 }
 

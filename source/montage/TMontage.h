@@ -8,11 +8,13 @@
 #include "core/runtime/TEventPublisher.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/montage/TAudioTrack.h"
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <QVector>
 
@@ -25,14 +27,98 @@ class TClip;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
+class TTaggedInputStream;
+class TTaggedOutputStream;
 
 class TMontage : public TAudioObject, public TEventPublisher
 {
   Q_OBJECT
 
 public:
+  // A montage for a file to be read: the default sample format, no track, the history "Audio Montage".
   explicit TMontage(TDocManager* manager = nullptr);
+  // A new montage of the sample format: 16-bit PCM, the mode as "mmo", the history "AudioMontage"
+  // and one track, mono for a one-channel pattern, else stereo.
+  TMontage(TSamplePattern const& pattern, int mode, QString const& title, TDocManager* manager = nullptr);
+  // A copy of the source's format, tracks, notes and options, with a new uid and the source's uid as
+  // its source uid; no clips and no media files (the caller copies the content). It starts changed.
+  TMontage(TMontage const& source, TDocManager* manager);
+  TMontage(TMontage const&) = delete;
+  TMontage& operator=(TMontage const&) = delete;
   ~TMontage() override;
+
+  // ---- identity and options ----
+  // The per-montage options, with their starting values; the stored keys are noted.
+  struct TOptions
+  {
+    int32_t m_magnetMask = -2;       // "Umg"
+    float m_verticalZoom = 1.0f;     // "vzo"
+    int32_t m_dfm = 2000;            // "dfm": the gap before a clip appended at the end, in ms
+    int32_t m_cag = 0;               // "cag"
+    bool m_ssc = false;              // "ssc"
+    bool m_sov = false;              // "sov"
+    bool m_lre = true;               // "lre"
+    bool m_ctr = true;               // "ctr"
+    bool m_mwe = true;               // "mwe"
+    uint8_t m_autoCreateFades = 255; // 0 off, 1 on, 255 the global option
+    bool m_avz = true;               // "avz"
+    bool m_gel = false;              // "gel"
+    bool m_snapToMagnets = true;     // "gsn"
+    bool m_ant = true;               // "ant"
+    bool m_allPluginsBypassed = false;
+    int32_t m_editMode = 1; // "ntg"
+    int32_t m_remoteEditTarget = 0;
+    bool m_ecd = false; // "ecd"
+    bool m_renderCheck = true;
+    bool m_prr = false;   // "prr"
+    int32_t m_prt = 2000; // "prt"
+    int32_t m_lht = 0;    // "lht"
+    bool m_prs = true;    // "prs"
+    bool m_drm = true;    // "drm"
+    bool m_asm = false;   // "asm"
+    bool m_ir = false;    // "ir"
+    bool m_atm = false;   // "atm"
+    bool m_fma = true;    // "fma"
+    bool m_imt = false;   // "imt"
+    int32_t m_tpl = 3000; // "tpl"
+    bool m_rop = false;   // "rop"
+    bool m_rod = true;    // "rod"
+    bool m_phm = true;    // "phm"
+    // The smallest int32: the global option "autoCrossfadeMode".
+    int32_t m_autoCrossfadeMode = -2147483647 - 1;
+    int32_t m_psr = 20, m_ilm = 0, m_taa = 2, m_upa = 1, m_lpa = 1, m_baa = 1, m_uea = 5, m_lea = 5;
+    int32_t m_czo = 1;       // "czo"
+    bool m_stg = false;      // "stg"
+    int32_t m_vet = 0x20002; // "vet"
+    int32_t m_ves = -1;      // "ves"
+    // Fade lengths in ms ("dfd", "xfd", "dfu", "xfu"), frames at ms x rate / 1000.
+    int32_t m_defaultFadeInTime = 20, m_defaultCrossfadeInTime = 20, m_defaultFadeOutTime = 20,
+            m_defaultCrossfadeOutTime = 20;
+    int32_t m_fadeEditMode = 4;
+    QString m_newFilesFolder = "Data";                                        // "ip3"
+    bool m_sez = false;                                                       // "sez"
+    bool m_lockFadeIn = false, m_lockFadeOut = false, m_lockEnvelope = false; // "Fil", "Fol", "Elk"
+    int32_t m_gpm = 0;                                                        // "gpm"
+  };
+  TOptions const& GetOptions() const { return m_options; }
+  TOptions& GetOptions() { return m_options; }
+  // Under the document mutex: every option to its starting value, the time ruler format the default
+  // montage one at the montage rate.
+  void ResetOptions();
+  // The options, the time ruler format and the render format of the source; the source's uid
+  // becomes the source uid.
+  void CopyOptions(TMontage const& source);
+  // A braced uid, new for each montage.
+  QString const& GetUid() const { return m_uid; }
+  // The uid of the montage this one was copied from; empty for an original.
+  QString const& GetSourceUid() const { return m_sourceUid; }
+  int64_t GetCreationTime() const { return m_creationTime; }
+  QString const& GetNotes() const { return m_notes; }
+  void SetNotes(QString const& notes) { m_notes = notes; }
+  TTimeRulerFormat const& GetTimeRulerFormatRecord() const { return m_timeRulerFormat; }
+  // "uaf" and the render format's sub-section "paf"; reading without "paf" keeps the format held.
+  void WriteRenderFormatState(TTaggedOutputStream& stream) const;
+  void RestoreRenderFormatState(TTaggedInputStream& stream);
 
   // The audio files that the clips use, in the montage's order.
   QList<TAudioFile*> GetReferencedAudioFiles() const;
@@ -206,7 +292,7 @@ private:
   class THistory : public TChiefOperator
   {
   public:
-    explicit THistory(TMontage& montage);
+    THistory(TMontage& montage, char const* name);
 
   protected:
     void BeginOperationRemoval(TOperation* op) override;
@@ -216,6 +302,15 @@ private:
   private:
     TMontage& m_montage;
   };
+
+  // ---- identity and options ----
+  void InitIdentity();
+  QString m_uid;
+  QString m_sourceUid;
+  QString m_notes;
+  int64_t m_creationTime = 0;
+  TTimeRulerFormat m_timeRulerFormat;
+  TOptions m_options;
 
   bool m_effectsInstantiated = false;
   frame_t m_endPosition = -1;
