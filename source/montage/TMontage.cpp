@@ -5,19 +5,40 @@
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TFileNameList.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "source/markers/TMarkerSequence.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QUuid>
 
 #include <algorithm>
+
+namespace
+{
+// Event codes.
+// Events of a media that the montage follows: rebuilt or changed, renamed.
+constexpr int kMediaChanged = 0;
+constexpr int kMediaRenamed = 1;
+constexpr int kHistoryChanged = 3;
+constexpr int kCursorMoved = 13;
+constexpr int kFocusedClipLost = 55;
+constexpr int kClipRenamed = 6;
+constexpr int kSelectionCleared = 26;
+constexpr int kMediaChangedOnMontage = 24;
+// An operation kind that repeats in place (a nudge, a level step) and changes no data when repeated.
+constexpr int kRepeatsInPlace = 0x100;
+} // namespace
 
 TMontage::TMontage(TDocManager* manager)
     : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this, "Audio Montage")
@@ -172,11 +193,132 @@ QList<TAudioFile*> TMontage::GetReferencedAudioFiles() const
   return {};
 }
 
-bool TMontage::_InstantiateEffects(bool)
+bool TMontage::_InstantiateEffects(bool canShowProgress)
 {
-  // A montage without clips and tracks has no plug-in to load.
+  if (m_effectsInstantiated)
+    return true;
   m_effectsInstantiated = true;
-  return true;
+  int64_t total = 0;
+  for (TAudioTrack const& track : m_tracks)
+    if (track.m_trackType == 0)
+      total += track.CountPlugins();
+  bool error = false;
+  {
+    TScopedProgressBar const progress(this, total,
+                                      QCoreApplication::translate("TMontage", "Loading plug-ins"), 0,
+                                      canShowProgress ? 800 : -1);
+    // The chains hold no loadable plug-in yet: there is nothing to instantiate and nothing fails.
+  }
+  emit SignalPluginsAreInstantiated(error);
+  return !error;
+}
+
+void TMontage::OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                              int extra)
+{
+  if (publisher && publisher->GetName() == "AbstractMedia")
+  {
+    TAbstractMedia* media = nullptr;
+    for (auto const& entry : m_mediaFiles)
+      if (entry->m_reference.IsMediaOpen() &&
+          &entry->m_reference.GetMedia()->GetMediaPublisher() == publisher)
+      {
+        media = entry->m_reference.GetMedia();
+        break;
+      }
+    if (event == kMediaChanged)
+      SendNotification(kMediaChangedOnMontage, value, number, media, this, extra);
+    else if (event == kMediaRenamed && media && data)
+      RenameClipsOfMedia(*media, *static_cast<QList<TFileName> const*>(data));
+  }
+  TAudioObject::OnNotification(event, value, number, data, publisher, extra);
+}
+
+void TMontage::RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const& names)
+{
+  if (names.size() < 2)
+    return;
+  // A name may be a compact list of names ("a|b"): its first one counts.
+  auto const title = [](TFileName const& name)
+  {
+    QString const first = name.qString().section('|', 0, 0);
+    return TFileName(first).GetTitleQ(BWithoutExtension);
+  };
+  QString const oldTitle = title(names[0]);
+  QString const newTitle = title(names[1]);
+  if (oldTitle.isEmpty() || newTitle.isEmpty())
+    return;
+  bool renamed = false;
+  for (auto const& clip : m_clips)
+  {
+    TMediaFileEntry const* const entry = FindMediaFileEntry(clip->m_mediaUid);
+    if (!entry || !entry->m_reference.IsMediaOpen() || entry->m_reference.GetMedia() != &media)
+      continue;
+    if (clip->m_name.compare(oldTitle, Qt::CaseInsensitive) != 0)
+      continue;
+    clip->m_name = newTitle;
+    SendNotification(kClipRenamed, reinterpret_cast<intptr_t>(clip.get()));
+    renamed = true;
+  }
+  if (renamed)
+    _SetChangedStatus(true);
+}
+
+TMediaFileEntry const* TMontage::FindMediaFileEntry(int32_t uid) const
+{
+  auto const at = FindMediaUid(uid);
+  return at == m_mediaFiles.end() ? nullptr : at->get();
+}
+
+QString MediaTypeName(int mediaType)
+{
+  switch (mediaType)
+  {
+  case 0:
+    return QCoreApplication::translate("TMontage", "Audio");
+  case 1:
+    return QCoreApplication::translate("TMontage", "Picture");
+  case 2:
+    return QCoreApplication::translate("TMontage", "Video");
+  case 3:
+    return QCoreApplication::translate("TMontage", "Text");
+  default:
+    return QString();
+  }
+}
+
+void WarnMediaTypeMismatch(int clipMediaType, int trackMediaType)
+{
+  MessOk(QCoreApplication::translate(
+             "TMontage", "Media type mismatch: the clip is of type \"%1\" while the track is of type \"%2\".")
+             .arg(MediaTypeName(clipMediaType), MediaTypeName(trackMediaType)),
+         QString());
+}
+
+void WarnPasteMonoIntoStereo()
+{
+  MessOk(QCoreApplication::translate(
+             "TMontage",
+             "The current clipboard contains mono audio data. You cannot paste it into a stereo track."),
+         QString());
+}
+
+void WarnPasteStereoIntoMono()
+{
+  MessOk(QCoreApplication::translate(
+             "TMontage",
+             "The current clipboard contains stereo audio data. You cannot paste it into a mono track."),
+         QString());
+}
+
+bool AskPasteWithOtherSampleRate()
+{
+  return MessOkCancel(
+      QCoreApplication::translate("TMontage",
+                                  "The audio you are about to paste in does not have the same sample rate as "
+                                  "the Audio Montage. The new samples will therefore play at the wrong "
+                                  "pitch.\nDo you want to proceed anyway?"),
+      QString());
 }
 
 TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
@@ -546,13 +688,6 @@ void TMontage::SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, fr
 
 // ---- media file list ----
 
-namespace
-{
-// Events of a media that the montage follows: rebuilt or changed, renamed.
-constexpr int kMediaChanged = 0;
-constexpr int kMediaRenamed = 1;
-} // namespace
-
 std::vector<TMediaFileEntry*> TMontage::GetMediaFiles() const
 {
   std::vector<TMediaFileEntry*> entries;
@@ -776,18 +911,13 @@ int32_t TMontage::RemapMediaUid(int32_t uid) const
 
 // ---- lengths and cursor ----
 
-namespace
-{
-// Event codes.
-constexpr int kHistoryChanged = 3;
-constexpr int kCursorMoved = 13;
-constexpr int kFocusedClipLost = 55;
-} // namespace
-
 frame_t TMontage::GetLengthWithMargin() const
 {
   frame_t const second = m_sampleRate;
-  frame_t const length = std::max(m_endPosition, m_maxEndPosition);
+  frame_t length = std::max(m_endPosition, m_maxEndPosition);
+  if (TMarkerSequence* markers = const_cast<TMontage*>(this)->GetMarkers())
+    if (TMarker* last = markers->At(markers->LastIndexOfTypes(kAllMarkerTypes)))
+      length = std::max(length, last->GetPosition());
   frame_t const margin = std::max(60 * second, std::min(240 * second, length / 10));
   return std::max(length + margin, 60 * second);
 }
@@ -817,7 +947,72 @@ void TMontage::UpdateEndPosition()
   if (end == m_endPosition)
     return;
   m_endPosition = end;
-  m_maxEndPosition = std::max(m_maxEndPosition, end);
+  if (end <= m_maxEndPosition)
+    return;
+  m_maxEndPosition = end;
+  if (!m_grownRangeHook || m_grownRangePending)
+    return;
+  m_grownRangePending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        m_grownRangePending = false;
+        if (m_grownRangeHook)
+          m_grownRangeHook();
+      },
+      Qt::QueuedConnection);
+}
+
+bool TMontage::SetCursorPosition(frame_t position, bool movePlayback, BUserAction userIntent)
+{
+  frame_t const before = GetCursorPosition();
+  SetCursor(position, userIntent);
+  bool const moved = GetCursorPosition() != before;
+  if (movePlayback && DocumentTransport::IsPlaying(this))
+    DocumentTransport::MovePlaybackTo(GetCursorPosition());
+  return moved;
+}
+
+// ---- time selection ----
+
+bool TMontage::HasTimeSelectionOnTrack(int track) const
+{
+  if (!HasSelection())
+    return false;
+  TAudioTrack const* const record = GetTrack(track);
+  return record && record->m_timeSelectionChannels != 0;
+}
+
+bool TMontage::IsStereoTimeSelection() const
+{
+  if (!HasSelection())
+    return false;
+  TAudioTrack const* const focused = GetTrack(m_focusedTrack);
+  return focused && focused->m_channelMask == 3;
+}
+
+void TMontage::ClearTimeSelection()
+{
+  if (!HasSelection())
+    return;
+  frame_t const start = m_selectionStart;
+  frame_t const end = m_selectionEnd;
+  m_previousSelectionStart = start;
+  m_previousSelectionEnd = end;
+  for (TAudioTrack& track : m_tracks)
+    track.m_timeSelectionChannels = 0;
+  m_selectionStart = 1;
+  m_selectionEnd = 0;
+  SendNotification(kSelectionCleared, static_cast<long>(start), static_cast<double>(end));
+  DocumentTransport::OnDocumentEdited(this, 0, 1, 0);
+}
+
+frame_t TMontage::GetSelectionEnd(frame_t position) const
+{
+  if (HasSelection() && m_selectionEnd >= position)
+    return m_selectionEnd;
+  return GetLength();
 }
 
 // ---- undo history ----
@@ -852,10 +1047,15 @@ void TMontage::EndOperationDeletion()
   --g_montageDeletionCount;
 }
 
-void TMontage::OnOperationDone(TOperationId const&)
+void TMontage::OnOperationDone(TOperationId const& id)
 {
   if (!m_history.IsSeriesInProgress())
+  {
     SendNotification(kHistoryChanged);
+    if (!(id == m_history.GetLastOperationId() && (id.flags & kRepeatsInPlace)))
+      emit SignalDataChanged();
+    UpdateViewTitles();
+  }
   m_modificationTime = QDateTime::currentMSecsSinceEpoch();
   ValidateFocusedClip(true);
 }
@@ -863,6 +1063,7 @@ void TMontage::OnOperationDone(TOperationId const&)
 void TMontage::OnHistoryChanged()
 {
   SendNotification(kHistoryChanged);
+  emit SignalDataChanged();
   ValidateFocusedClip(true);
 }
 

@@ -18,10 +18,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class TAbstractMedia;
 class TAudioFile;
 class TClip;
 class TFileNameList;
@@ -155,6 +157,25 @@ public:
   frame_t GetEndPosition() const { return m_endPosition; }
   frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
 
+  // ---- time selection ----
+  // The time selection is not empty and the track holds it (its selected channels are not 0).
+  bool HasTimeSelectionOnTrack(int track) const;
+  // The time selection is not empty and the focused track is a stereo one (mask 3).
+  bool IsStereoTimeSelection() const;
+  // A non-empty selection is remembered as the previous one, every track's mark cleared, the
+  // selection set to 1 .. 0; event 26 with the old start and end, then the playback engine hears of it.
+  void ClearTimeSelection();
+  using TAudioObject::GetSelectionEnd;
+  // The selection end when the selection is not empty and ends at or after the position, else the length.
+  frame_t GetSelectionEnd(frame_t position) const;
+  using TAudioObject::SetCursorPosition;
+  // SetCursor for the views; with movePlayback, playback that runs continues from the new cursor.
+  // Whether the cursor moved.
+  bool SetCursorPosition(frame_t position, bool movePlayback, BUserAction userIntent);
+  // Called once, later on the main thread, after the largest end grew (several growths before it
+  // runs give one call); the window widens what it scrolls over.
+  void SetGrownRangeHook(std::function<void()> hook) { m_grownRangeHook = std::move(hook); }
+
   // ---- undo history ----
   // The montage's own history "Audio Montage"; its hooks reach the montage.
   TChiefOperator& GetHistory() { return m_history; }
@@ -204,6 +225,11 @@ public:
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
+
+  // Events of the clips' media ("AbstractMedia"): 0 goes on as event 24, 1 (a new file name)
+  // renames the clips named after the old title; then the audio object's handling.
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
 
   // Not while the montage is being processed (its files are in use).
   bool IsRenamable() const override;
@@ -283,8 +309,13 @@ public:
   void AddMediaUidRemap(int32_t from, int32_t to) { m_mediaUidRemap.emplace_back(from, to); }
   void ClearMediaUidRemap() { m_mediaUidRemap.clear(); }
 
+signals:
+  // After the first instantiation of the plug-ins; error when one could not be loaded.
+  void SignalPluginsAreInstantiated(bool error);
+
 public slots:
-  // Instantiates the plug-ins of all clips and tracks, once per montage.
+  // Instantiates the plug-ins of all clips and tracks, once per montage, under a progress bar
+  // "Loading plug-ins" that may show (after 800 ms) only with canShowProgress.
   bool _InstantiateEffects(bool canShowProgress);
 
 private:
@@ -312,6 +343,9 @@ private:
   TTimeRulerFormat m_timeRulerFormat;
   TOptions m_options;
 
+  std::function<void()> m_grownRangeHook;
+  bool m_grownRangePending = false;
+
   bool m_effectsInstantiated = false;
   frame_t m_endPosition = -1;
   frame_t m_maxEndPosition = 0;
@@ -329,6 +363,8 @@ private:
   int m_focusedTrack = 0;
 
   // ---- media file list ----
+  void RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const& names);
+  TMediaFileEntry const* FindMediaFileEntry(int32_t uid) const;
   void SubscribeToMedia(TMediaFileEntry& entry);
   void UnsubscribeFromMedia(TMediaFileEntry& entry);
   void InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry);
@@ -348,6 +384,15 @@ private:
   // Last, so that its operations go while the clips and media they refer to still exist.
   THistory m_history;
 };
+
+// The boxes of the paste and insert operations, with an empty title: the clip's and the track's
+// media type names; the user's choice of OK.
+void WarnMediaTypeMismatch(int clipMediaType, int trackMediaType);
+void WarnPasteMonoIntoStereo();
+void WarnPasteStereoIntoMono();
+bool AskPasteWithOtherSampleRate();
+// "Audio", "Picture", "Video", "Text"; empty for another type.
+QString MediaTypeName(int mediaType);
 
 // What the least form of TMontage::AddFilesAt was asked, in order, so that its callers can be
 // checked until montages take clips; tests clear it.
