@@ -188,9 +188,80 @@ void TMontage::DisconnectActions(QObject*)
   ConnectedMontages().removeAll(this);
 }
 
-QList<TAudioFile*> TMontage::GetReferencedAudioFiles() const
+QList<TAudioFile*> TMontage::GetReferencedAudioFiles()
 {
-  return {};
+  RefreshMediaFileUse();
+  QList<TAudioFile*> files;
+  for (auto const& entry : m_mediaFiles)
+    if (entry->m_inUse)
+      if (auto* const wave = qobject_cast<TWave*>(entry->m_reference.GetMedia()->GetMediaDocument()))
+        files.append(wave->GetAudioFile());
+  return files;
+}
+
+TMediaFileEntry* TMontage::FindMediaFileOfWave(TDocument* document) const
+{
+  auto* const wave = qobject_cast<TWave*>(document);
+  if (!wave)
+    return nullptr;
+  for (auto const& entry : m_mediaFiles)
+    if (entry->m_reference.GetMedia() == static_cast<TAbstractMedia*>(wave))
+      return entry.get();
+  return nullptr;
+}
+
+bool TMontage::IsMediaFileUsed(TMediaFileEntry const& entry) const
+{
+  int32_t const uid = entry.m_reference.m_uid;
+  return std::any_of(m_clips.begin(), m_clips.end(),
+                     [uid](auto const& clip) { return clip->m_mediaUid == uid; });
+}
+
+void TMontage::RefreshMediaFileUse()
+{
+  for (auto const& entry : m_mediaFiles)
+    entry->m_inUse = 0;
+  for (auto const& clip : m_clips)
+  {
+    auto const at = FindMediaUid(clip->m_mediaUid);
+    if (at != m_mediaFiles.end() && (*at)->m_reference.m_mediaType == 0 && (*at)->m_reference.IsMediaOpen())
+      (*at)->m_inUse = 1;
+  }
+}
+
+void TMontage::CollectBackupFiles(TFileNameList& files, bool* unsaved)
+{
+  RefreshMediaFileUse();
+  for (auto const& entry : m_mediaFiles)
+  {
+    if (!entry->m_inUse)
+      continue;
+    TAbstractMedia* const media = entry->m_reference.GetMedia();
+    bool const fileLess = media->IsUntitled();
+    if (unsaved && (fileLess || media->IsModified()))
+      *unsaved = true;
+    if (fileLess)
+      continue;
+    TFileName name;
+    TFileName second;
+    entry->m_reference.GetFileNames(*this, 1, &name, &second, nullptr, nullptr);
+    if (!name.IsEmpty())
+      files.Append(new TFileName(name));
+    if (!second.IsEmpty())
+      files.Append(new TFileName(second));
+  }
+}
+
+void TMontage::ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name,
+                                TFileName* secondName, TFileName const* montageFileName,
+                                QString* compact) const
+{
+  reference.GetFileNames(*this, mode, name, secondName, montageFileName, compact);
+}
+
+QString TMontage::GetMediaTitle(TMediaReference const& reference, int flags) const
+{
+  return reference.GetMedia()->GetMediaTitle(flags);
 }
 
 bool TMontage::_InstantiateEffects(bool canShowProgress)

@@ -122,8 +122,8 @@ public:
   void WriteRenderFormatState(TTaggedOutputStream& stream) const;
   void RestoreRenderFormatState(TTaggedInputStream& stream);
 
-  // The audio files that the clips use, in the montage's order.
-  QList<TAudioFile*> GetReferencedAudioFiles() const;
+  // The audio files of the open audio documents that clips play, in uid order (marks the entries in use).
+  QList<TAudioFile*> GetReferencedAudioFiles();
 
   int IsMontageDocument() const override { return 1; }
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
@@ -308,6 +308,19 @@ public:
   int32_t RemapMediaUid(int32_t uid) const;
   void AddMediaUidRemap(int32_t from, int32_t to) { m_mediaUidRemap.emplace_back(from, to); }
   void ClearMediaUidRemap() { m_mediaUidRemap.clear(); }
+  // The entry whose media is the audio file document; none for another object.
+  TMediaFileEntry* FindMediaFileOfWave(TDocument* document) const;
+  // Whether a clip plays the entry.
+  bool IsMediaFileUsed(TMediaFileEntry const& entry) const;
+  // Marks (m_inUse) the open audio entries that clips play; clears the others.
+  void RefreshMediaFileUse();
+  // After RefreshMediaFileUse, every marked entry whose media has a file: its names (and second
+  // names) for the backup; unsaved (may be null) is set when such a media has no file or unsaved changes.
+  void CollectBackupFiles(TFileNameList& files, bool* unsaved);
+  // The names of the reference's file for this montage (a placeholder in its new-files folder).
+  void ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name, TFileName* secondName,
+                        TFileName const* montageFileName, QString* compact) const;
+  QString GetMediaTitle(TMediaReference const& reference, int flags) const;
 
 signals:
   // After the first instantiation of the plug-ins; error when one could not be loaded.
