@@ -61,11 +61,10 @@ TMontage::TMontage(TSamplePattern const& pattern, int mode, QString const& title
   m_tracks.emplace_back(this, 0, channels, 0, TAudioTrack().m_dispatching);
 }
 
-TMontage::TMontage(TMontage const& source, TDocManager* manager)
+TMontage::TMontage(TMontage const& source, TDocument* owner)
     : TAudioObject(source, false), TEventPublisher("AudioMontage", 109, false),
       m_history(*this, "Audio Montage")
 {
-  Q_UNUSED(manager);
   m_tracks = source.m_tracks;
   for (TAudioTrack& track : m_tracks)
     track.m_owner = this;
@@ -73,7 +72,8 @@ TMontage::TMontage(TMontage const& source, TDocManager* manager)
   InitIdentity();
   CopyOptions(source);
   // A copy without an owning document is a new unsaved document.
-  _SetChangedStatus(true);
+  if (!owner)
+    _SetChangedStatus(true);
 }
 
 void TMontage::InitIdentity()

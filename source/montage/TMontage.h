@@ -42,9 +42,10 @@ public:
   // A new montage of the sample format: 16-bit PCM, the mode as "mmo", the history "AudioMontage"
   // and one track, mono for a one-channel pattern, else stereo.
   TMontage(TSamplePattern const& pattern, int mode, QString const& title, TDocManager* manager = nullptr);
-  // A copy of the source's format, tracks, notes and options, with a new uid and the source's uid as
-  // its source uid; no clips and no media files (the caller copies the content). It starts changed.
-  TMontage(TMontage const& source, TDocManager* manager);
+  // A copy of the source's format, tracks, notes and options in the source's document manager, with
+  // a new uid and the source's uid as its source uid; no clips and no media files (the caller copies
+  // the content). Without an owning document (null) it starts changed.
+  TMontage(TMontage const& source, TDocument* owner);
   TMontage(TMontage const&) = delete;
   TMontage& operator=(TMontage const&) = delete;
   ~TMontage() override;

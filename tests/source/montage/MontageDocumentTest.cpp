@@ -106,6 +106,10 @@ TEST(MontageDocument, ACopyHasItsOwnUidTheSourcesOptionsAndNoContent)
   EXPECT_EQ(copy.GetTrack(0)->m_channelCount, 1);
   EXPECT_TRUE(copy.GetClips().empty());
   EXPECT_EQ(copy.GetEndPosition(), -1);
+  // A copy that belongs to another document is not a new unsaved one.
+  TMontage owned(source, &source);
+  EXPECT_FALSE(owned.IsChanged());
+  EXPECT_EQ(owned.GetSourceUid(), source.GetUid());
 }
 
 TEST(MontageDocument, TheRenderFormatGoesThroughBothStoredForms)
