@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -471,32 +472,47 @@ void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t 
   if (m_endPosition < start)
     return;
   frame_t const last = std::min(end, m_endPosition);
-  for (auto const& owned : m_clips)
+  // Most clips lie on other tracks or outside the range: those are tested first, and the gap and cue
+  // point in a clip's later bytes are read only by the scan with extras (each form has its loop).
+  auto const scan = [&](auto extras)
   {
-    TClip const& clip = *owned;
-    if ((track >= 0 && clip.m_track != track) || (mediaType != -1 && clip.m_mediaType != mediaType))
-      continue;
-    bool const still = clip.m_mediaType == 1 || clip.m_mediaType == 3;
-    if (still && startInside)
+    constexpr bool kExtras = decltype(extras)::value;
+    for (auto const& owned : m_clips)
     {
-      if (clip.m_start < start)
+      TClip const& clip = *owned;
+      if (track >= 0 && clip.m_track != track)
         continue;
-    }
-    else
-    {
-      frame_t const gap =
-          withExtras ? static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5)) : 0;
-      if (clip.m_end + gap < start)
+      frame_t first = clip.m_start;
+      if constexpr (kExtras)
+        if (clip.m_cuePoint < 0)
+          first += clip.m_cuePoint;
+      if (first > last)
         continue;
+      if (startInside && (clip.m_mediaType == 1 || clip.m_mediaType == 3))
+      {
+        if (clip.m_start < start)
+          continue;
+      }
+      else
+      {
+        frame_t gap = 0;
+        if constexpr (kExtras)
+          gap = static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5));
+        if (clip.m_end + gap < start)
+          continue;
+      }
+      if (mediaType != -1 && clip.m_mediaType != mediaType)
+        continue;
+      if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
+          ((filter & 8) && !clip.IsSelected()))
+        continue;
+      out.push_back(owned.get());
     }
-    frame_t const first = withExtras && clip.m_cuePoint < 0 ? clip.m_start + clip.m_cuePoint : clip.m_start;
-    if (first > last)
-      continue;
-    if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
-        ((filter & 8) && !clip.IsSelected()))
-      continue;
-    out.push_back(owned.get());
-  }
+  };
+  if (withExtras)
+    scan(std::true_type());
+  else
+    scan(std::false_type());
 }
 
 TClip* TMontage::GetFirstSelectedClip()
