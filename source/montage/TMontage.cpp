@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -258,6 +259,47 @@ void TMontage::ResolveMediaFile(TMediaReference const& reference, int mode, TFil
                                 QString* compact) const
 {
   reference.GetFileNames(*this, mode, name, secondName, montageFileName, compact);
+}
+
+void TMontage::UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list)
+{
+  for (auto const& entry : list)
+    entry->m_inUse = 0;
+  for (auto const& clip : m_clips)
+  {
+    auto const at = std::lower_bound(list.begin(), list.end(), clip->m_mediaUid,
+                                     [](auto const& e, int32_t u) { return e->m_reference.m_uid < u; });
+    if (at == list.end() || (*at)->m_reference.m_uid != clip->m_mediaUid)
+    {
+      clip->m_mediaUid = 0;
+      continue;
+    }
+    TMediaReference const& reference = (*at)->m_reference;
+    TMediaFileSpec const* const fileRecord = reference.GetFileSpec();
+    bool const usable =
+        reference.IsMediaOpen() || (fileRecord && (IsPlaceholderFileName(fileRecord->m_fileName) ||
+                                                   QFileInfo(fileRecord->m_fileName.qString()).isFile()));
+    if (usable)
+      (*at)->m_inUse = 1;
+    else
+      clip->m_mediaUid = 0;
+  }
+  for (auto it = list.end(); it != list.begin();)
+  {
+    --it;
+    if ((*it)->m_inUse)
+      continue;
+    if (&list == &m_mediaFiles && (*it)->m_useCount > 0)
+      UnsubscribeFromMedia(**it);
+    (*it)->Release();
+    it = list.erase(it);
+  }
+}
+
+void TMontage::UpdateMediaFileUseLocked()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  UpdateMediaFileUse(m_mediaFiles);
 }
 
 QString TMontage::GetMediaTitle(TMediaReference const& reference, int flags) const

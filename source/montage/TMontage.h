@@ -322,6 +322,12 @@ public:
   void ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name, TFileName* secondName,
                         TFileName const* montageFileName, QString* compact) const;
   QString GetMediaTitle(TMediaReference const& reference, int flags) const;
+  // On a list sorted by uid (saving runs it on a copy): the entries that clips play with an open
+  // media, or with a file record that is a placeholder or an existing file, are marked in use; a clip
+  // whose entry is missing or unusable loses its media uid; the entries not in use are removed.
+  void UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
+  // The same on the montage's own list, under the document mutex.
+  void UpdateMediaFileUseLocked();
 
 signals:
   // After the first instantiation of the plug-ins; error when one could not be loaded.

@@ -375,3 +375,68 @@ TEST(MontageMediaUse, UseMarksBackupNamesAndTitlesFollowTheClips)
   montage.ResolveMediaFile(placeholder, 1, &name, nullptr, &montageFile, &compact);
   EXPECT_EQ(name.qString(), "{ph}");
 }
+
+TEST(MontageMediaUse, SavingKeepsOnlyTheEntriesClipsCanPlay)
+{
+  QTemporaryDir dir;
+  QString const existing = dir.filePath("here.wav");
+  Touch(existing);
+  TMontage document;
+  TFakeMedia open(&document, 2, "/music/open.wav");
+  TFakeMedia unused(&document, 2, "/music/unused.wav");
+  TMontage montage;
+  auto const withRecord = [&](QString const& name)
+  {
+    TMediaReference reference;
+    reference.SetFileSpec(TFileName(name), TSamplePattern());
+    return montage.AddMediaFile(reference);
+  };
+  struct
+  {
+    char const* what;
+    int32_t uid;
+    bool kept;
+  } const entries[] = {
+      {"open media", montage.AddMediaFile(TMediaReference(&open)), true},
+      {"placeholder", withRecord("{ph}"), true},
+      {"existing file", withRecord(existing), true},
+      {"missing file", withRecord(dir.filePath("gone.wav")), false},
+  };
+  int32_t const unusedUid = montage.AddMediaFile(TMediaReference(&unused));
+  std::vector<TClip*> clips;
+  for (int32_t const uid : {entries[0].uid, entries[1].uid, entries[2].uid, entries[3].uid, unusedUid + 1000})
+  {
+    auto clip = std::make_unique<TClip>();
+    clip->m_mediaUid = uid;
+    clips.push_back(montage.AddClip(std::move(clip)));
+  }
+  auto const uids = [](std::vector<std::unique_ptr<TMediaFileEntry>> const& list)
+  {
+    std::vector<int32_t> out;
+    for (auto const& e : list)
+      out.push_back(e->m_reference.m_uid);
+    return out;
+  };
+  std::vector<int32_t> kept;
+  for (auto const& e : entries)
+    if (e.kept)
+      kept.push_back(e.uid);
+
+  // Saving works on a copy: the montage's own list stays whole.
+  std::vector<std::unique_ptr<TMediaFileEntry>> copy;
+  for (TMediaFileEntry* e : montage.GetMediaFiles())
+    copy.push_back(std::make_unique<TMediaFileEntry>(*e));
+  montage.UpdateMediaFileUse(copy);
+  EXPECT_EQ(uids(copy), kept);
+  EXPECT_EQ(montage.GetMediaFiles().size(), 5u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(clips[i]->m_mediaUid, entries[i].kept ? entries[i].uid : 0) << entries[i].what;
+  EXPECT_EQ(clips[4]->m_mediaUid, 0) << "an unknown uid";
+
+  montage.UpdateMediaFileUseLocked();
+  std::vector<int32_t> own;
+  for (TMediaFileEntry* e : montage.GetMediaFiles())
+    own.push_back(e->m_reference.m_uid);
+  EXPECT_EQ(own, kept);
+  EXPECT_EQ(unused.GetMediaPublisher().Find(0, montage), nullptr) << "the dropped entry's media is let go";
+}
