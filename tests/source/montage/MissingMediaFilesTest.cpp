@@ -440,3 +440,38 @@ TEST(MontageMediaUse, SavingKeepsOnlyTheEntriesClipsCanPlay)
   EXPECT_EQ(own, kept);
   EXPECT_EQ(unused.GetMediaPublisher().Find(0, montage), nullptr) << "the dropped entry's media is let go";
 }
+
+TEST_F(MissingMediaFiles, ReadingSearchesForTheStoredNames)
+{
+  Touch(Path("found/e.wav"));
+  QStringList located{Path("found")};
+  request.locatedFolders = &located;
+  struct
+  {
+    char const* stored;
+    bool found;
+    bool changed;
+  } const cases[] = {{"/gone/e.wav", true, true}, {"/gone/f.wav", false, false}};
+  for (auto const& c : cases)
+  {
+    TTaggedOutputStream out(ETaggedMode, "Root", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const group(out, "ss", 0);
+      out.SetValue(0, "typ");
+      request.expected.Save(out, "spt", 0);
+      out.SetValue(reinterpret_cast<char16_t const*>(QString(c.stored).utf16()), "P8");
+    }
+    QByteArray const bytes = out.GetAsByteArray();
+    TMediaReadContext context;
+    context.nonInteractive = false;
+    UseMediaSearch(context, request);
+    // Nothing found and the user declines to locate it: the file is ignored.
+    asked.answers = {false};
+    TMediaFileEntry entry;
+    TTaggedInputStream in(ETaggedMode, bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+    ASSERT_TRUE(entry.ReadState(in, "ss", 0, context)) << c.stored;
+    EXPECT_EQ(entry.m_reference.GetMedia() == &stereo, c.found) << c.stored;
+    EXPECT_EQ(context.changed, c.changed) << c.stored;
+  }
+  EXPECT_EQ(opened, QStringList{Path("found/e.wav")});
+}
