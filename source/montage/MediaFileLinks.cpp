@@ -1,9 +1,16 @@
 #include "source/montage/MediaFileLinks.h"
 
+#include "source/montage/TMontage.h"
+
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
 #include "source/documents/base/TAbstractMedia.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 
@@ -241,12 +248,256 @@ bool TMediaFileEntry::ReadState(TTaggedInputStream& stream, char const* section,
     context.changed = true;
     return true;
   }
-  TAbstractMedia* const found = context.find ? context.find(type, names, pattern) : nullptr;
-  m_reference.SetMedia(found);
-  if (IsPlaceholderFileName(names.first) ||
-      names.first.GetExtension().qString().compare("mon", Qt::CaseInsensitive) == 0)
-    m_reference.SetFileSpec(names.first, pattern);
-  if (!found && context.nonInteractive)
-    throw TException(Utf16(names.first.qString()));
-  return true;
+  for (;;)
+  {
+    TAbstractMedia* const found = context.find ? context.find(type, names, pattern) : nullptr;
+    m_reference.SetMedia(found);
+    if (IsPlaceholderFileName(names.first) ||
+        names.first.GetExtension().qString().compare("mon", Qt::CaseInsensitive) == 0)
+      m_reference.SetFileSpec(names.first, pattern);
+    if (found)
+      return true;
+    if (context.list && context.list->m_mode == TMediaSearchList::kUseChosen && !m_reference.GetFileSpec())
+      m_reference.m_uid = 0;
+    if (context.nonInteractive)
+      throw TException(Utf16(names.first.qString()));
+    // A search that collects missing files asks nothing; the user is asked once for all of them.
+    if ((context.list && !context.list->m_placeholders.empty()) || context.skipped || !context.askMissing)
+      return true;
+    switch (context.askMissing(MissingFileQuestion()))
+    {
+    case EMissingFileIgnore:
+      return true;
+    case EMissingFileCancel:
+      throw TException(Utf16(names.first.qString()));
+    case EMissingFileRetry:
+      break;
+    }
+  }
+}
+
+QString MissingFileQuestion()
+{
+  return QCoreApplication::translate(
+      "TMediaFileEntry",
+      "Click:\n- <b>Cancel</b> to cancel the opening of the Audio Montage.\n- <b>Try Again</b> to look for "
+      "the "
+      "missing file again.\n- <b>Ignore</b> to open the Audio Montage anyway (but this will remove all clips "
+      "referring to the missing Audio File).");
+}
+
+void TMediaReference::GetFileNames(TMontage const& montage, int mode, TFileName* name, TFileName* secondName,
+                                   TFileName const* montageFileName, QString* compact) const
+{
+  TMediaFileSpec const* const fileRecord = m_fileRecord.get();
+  if (mode == 1 && fileRecord)
+  {
+    if (name)
+      *name = fileRecord->m_fileName;
+    if (secondName)
+      *secondName = TFileName();
+    if (compact)
+      *compact = TFileName::GetCompactFileName(&fileRecord->m_fileName, nullptr, montageFileName).qString();
+    return;
+  }
+  if (mode != 1 && fileRecord && IsPlaceholderFileName(fileRecord->m_fileName))
+  {
+    TFileName const own = montageFileName ? *montageFileName : montage.GetFileName(0);
+    if (name)
+      *name = ResolvePlaceholderFileName(fileRecord->m_fileName, own, montage.GetOptions().m_newFilesFolder);
+    if (secondName)
+      *secondName = TFileName();
+    if (compact)
+      compact->clear();
+    return;
+  }
+  m_media->GetFileNames(name, secondName, montageFileName, compact);
+}
+
+// ---- placeholder names ----
+
+TFileName ResolvePlaceholderFileName(TFileName const& name, TFileName const& montageFileName,
+                                     QString const& newFilesFolder)
+{
+  if (!IsPlaceholderFileName(name))
+    return name;
+  // Only the title counts: the file lives beside the montage wherever both were moved.
+  QString const title = QFileInfo(name.qString()).fileName();
+  QDir const folder = QFileInfo(montageFileName.qString()).dir();
+  return TFileName(QDir::cleanPath(folder.filePath(newFilesFolder + '/' + title + ".wav")));
+}
+
+// ---- the search for missing files ----
+
+namespace
+{
+bool FileExists(TFileName const& name)
+{
+  return !name.IsEmpty() && QFileInfo(name.qString()).isFile();
+}
+
+bool SameName(TFileName const& a, TFileName const& b)
+{
+  return a.IsEqual(b, 0);
+}
+
+// Mode 1 records the missing name; mode 2 gives the candidate the user chose for it.
+TFileName UseSearchList(TMediaSearchRequest const& request, TFileName const& name, TFileName const& stored)
+{
+  TMediaSearchList& list = *request.list;
+  if (list.m_mode == TMediaSearchList::kCollect)
+  {
+    if (IsPlaceholderFileName(stored))
+      list.m_placeholders[request.montageUid].append(stored.qString());
+    else
+    {
+      auto link = std::make_unique<TMediaFileLink>();
+      link->m_missing = TMediaFileInfo(request.mediaType, name, request.expected);
+      list.m_links.push_back(std::move(link));
+    }
+    return TFileName();
+  }
+  for (auto const& link : list.m_links)
+    if (SameName(link->m_missing.m_fileName, name) && link->m_chosen >= 0 &&
+        link->m_chosen < static_cast<int64_t>(link->m_candidates.size()))
+      return link->m_candidates[static_cast<size_t>(link->m_chosen)]->m_fileName;
+  return TFileName();
+}
+
+QString LocateQuestion(TFileName const& name)
+{
+  QString text = QCoreApplication::translate(
+                     "TMediaFileEntry", "%1\nThe Audio Montage refers to this file but $APP_NAME$ cannot "
+                                        "find it. Please locate this file or choose another one.")
+                     .arg(name.qString());
+  return text.replace(QLatin1String("$APP_NAME$"), QCoreApplication::applicationName());
+}
+} // namespace
+
+TMediaSearchResult FindMediaFile(TMediaSearchRequest const& request)
+{
+  TMediaSearchResult result;
+  bool refusedForChannels = false;
+  for (int pass = 0; pass < 2;)
+  {
+    TFileName const& stored = pass == 0 ? request.names.first : request.names.second;
+    TFileName const& relative = pass == 0 ? request.names.firstRelative : request.names.secondRelative;
+    if (stored.IsEmpty() && relative.IsEmpty())
+    {
+      ++pass;
+      continue;
+    }
+    TFileName name = ResolvePlaceholderFileName(stored, request.montageFileName, request.newFilesFolder);
+    if (!relative.IsEmpty())
+    {
+      TFileName const beside(
+          QDir::cleanPath(QFileInfo(request.montageFileName.qString()).dir().filePath(relative.qString())));
+      if (FileExists(beside))
+        name = beside;
+    }
+
+    TFileName found;
+    bool located = false;
+    if (!refusedForChannels && FileExists(name))
+      found = name;
+    if (found.IsEmpty() && request.list)
+    {
+      found = UseSearchList(request, name, stored);
+      if (found.IsEmpty())
+        return result;
+    }
+    if (found.IsEmpty() && request.startingUp)
+    {
+      result.skipped = pass == 0;
+      return result;
+    }
+    if (found.IsEmpty() && request.locatedFolders && !refusedForChannels)
+    {
+      QString const title = QFileInfo(name.qString()).fileName();
+      for (QString const& folder : *request.locatedFolders)
+        if (FileExists(TFileName(QDir(folder).filePath(title))))
+        {
+          found = TFileName(QDir(folder).filePath(title));
+          located = true;
+          break;
+        }
+    }
+    if (found.IsEmpty() && !request.nonInteractive)
+      while (MessOkCancel(LocateQuestion(name), QString()))
+      {
+        // Only audio files can be chosen in place of a missing one.
+        if (request.mediaType != 0 || !request.selectFile)
+          continue;
+        TFileName const chosen = request.selectFile(request.mediaType, name);
+        if (!FileExists(chosen))
+          continue;
+        found = chosen;
+        located = true;
+        if (request.locatedFolders)
+        {
+          QString const folder = QFileInfo(chosen.qString()).absolutePath();
+          request.locatedFolders->removeAll(folder);
+          request.locatedFolders->prepend(folder);
+        }
+        break;
+      }
+    if (found.IsEmpty() || !request.open)
+    {
+      ++pass;
+      refusedForChannels = false;
+      continue;
+    }
+
+    bool alreadyOpen = false;
+    TAbstractMedia* const media =
+        request.open(found, pass == 0 ? request.names.second : TFileName(), request.expected, alreadyOpen);
+    if (!media)
+    {
+      ++pass;
+      refusedForChannels = false;
+      continue;
+    }
+    TSamplePattern opened;
+    if (request.mediaType == 0 && request.expected.m_channelCount != 0 && media->GetSamplePattern(opened) &&
+        opened.m_channelCount != request.expected.m_channelCount)
+    {
+      if (request.startingUp)
+        return result;
+      MessOk(QCoreApplication::translate("TMediaFileEntry",
+                                         "\"%1\"\nThis file does not have the expected number of channels!")
+                 .arg(found.qString()),
+             QString());
+      if (!alreadyOpen && request.close)
+        request.close(media);
+      refusedForChannels = true;
+      // Nothing but the user's choice can give another file now.
+      if (request.nonInteractive)
+        return result;
+      continue;
+    }
+    result.media = media;
+    result.alreadyOpen = alreadyOpen;
+    result.locatedByUser = located;
+    return result;
+  }
+  return result;
+}
+
+void UseMediaSearch(TMediaReadContext& context, TMediaSearchRequest request)
+{
+  context.list = request.list;
+  context.find = [&context, request](int32_t mediaType, TMediaFileNames const& names,
+                                     TSamplePattern const& expected) mutable
+  {
+    request.mediaType = mediaType;
+    request.names = names;
+    request.expected = expected;
+    request.nonInteractive = context.nonInteractive;
+    TMediaSearchResult const result = FindMediaFile(request);
+    if (result.locatedByUser)
+      context.changed = true;
+    if (result.skipped)
+      context.skipped = true;
+    return result.media;
+  };
 }

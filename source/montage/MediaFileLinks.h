@@ -4,17 +4,21 @@
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "core/runtime/TObject.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class TAbstractMedia;
+class TMontage;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -67,6 +71,11 @@ public:
   // Renames the file record's file; nothing without one.
   void SetFileName(QString const& name);
   TAbstractMedia* GetMedia() const { return m_media; }
+  // Mode 1 (saving): with a file record, its name, no second name and, when asked, the compact name
+  // against the montage file. Other modes: a placeholder record gives its file in the montage's
+  // new-files folder, the other outputs cleared. Otherwise the media tells its names.
+  void GetFileNames(TMontage const& montage, int mode, TFileName* name, TFileName* secondName,
+                    TFileName const* montageFileName, QString* compact) const;
 
   int32_t m_mediaType = 0;
   int32_t m_uid = 0;
@@ -95,6 +104,94 @@ struct TMediaFileNames
 // ones, two or three the absolute and the relative name.
 TMediaFileNames SplitCompactFileName(QString const& compact);
 
+// The one place where a placeholder name ("{...}") becomes a file: the ".wav" of its title in the
+// new-files folder next to the montage file. Other names come back as they are.
+TFileName ResolvePlaceholderFileName(TFileName const& name, TFileName const& montageFileName,
+                                     QString const& newFilesFolder);
+
+// ---- the search for missing files ----
+// A file a montage refers to, as the search records it.
+struct TMediaFileInfo : public TObject
+{
+  TMediaFileInfo() = default;
+  TMediaFileInfo(int32_t mediaType, TFileName const& fileName, TSamplePattern const& pattern)
+      : m_mediaType(mediaType), m_fileName(fileName), m_pattern(pattern)
+  {
+  }
+  int32_t m_mediaType = 0;
+  TFileName m_fileName;
+  TSamplePattern m_pattern;
+};
+
+// A missing file, the candidates found for it and the one the user chose (-1 none).
+struct TMediaFileLink : public TObject
+{
+  TMediaFileInfo m_missing;
+  std::vector<std::unique_ptr<TMediaFileInfo>> m_candidates;
+  int64_t m_value = 0;
+  int64_t m_chosen = -1;
+};
+
+// Mode 1 collects the missing files of the montages being opened; mode 2 takes the candidates the
+// user chose.
+struct TMediaSearchList
+{
+  static constexpr int kCollect = 1;
+  static constexpr int kUseChosen = 2;
+  std::vector<std::unique_ptr<TMediaFileLink>> m_links;
+  // Montage uid -> the placeholder names it misses.
+  std::map<QString, QStringList> m_placeholders;
+  int m_mode = kCollect;
+};
+
+// What one search for a stored entry's file is given and may do.
+struct TMediaSearchRequest
+{
+  int32_t mediaType = 0;
+  TMediaFileNames names;
+  TSamplePattern expected;
+  TFileName montageFileName;
+  QString montageUid;
+  QString newFilesFolder;
+  TMediaSearchList* list = nullptr;
+  // Folders where the user found files before; a file chosen by the user puts its folder first.
+  QStringList* locatedFolders = nullptr;
+  bool nonInteractive = true;
+  // The application starts or restores its layout: nobody is asked.
+  bool startingUp = false;
+  // Opens the found file (and its second file) as a document; none when it cannot be opened.
+  // alreadyOpen tells whether the document was open before.
+  std::function<TAbstractMedia*(TFileName const&, TFileName const&, TSamplePattern const&, bool& alreadyOpen)>
+      open;
+  // Closes a document the search opened and refuses.
+  std::function<void(TAbstractMedia*)> close;
+  // The file chosen in the file selection ("Select"); the null name when cancelled.
+  std::function<TFileName(int32_t mediaType, TFileName const& missing)> selectFile;
+};
+
+struct TMediaSearchResult
+{
+  TAbstractMedia* media = nullptr;
+  bool alreadyOpen = false;
+  bool locatedByUser = false;
+  bool skipped = false;
+};
+
+// Looks for the first, then the second name of the pair: the placeholder's file, the relative name
+// next to the montage, the search list, the located folders and, when it may ask, the user. A file
+// with another channel count than expected is refused with a message and looked for again.
+TMediaSearchResult FindMediaFile(TMediaSearchRequest const& request);
+
+// The answers to the missing-file question.
+enum EMissingFileAnswer
+{
+  EMissingFileCancel = 0,
+  EMissingFileIgnore = 1,
+  EMissingFileRetry = 2
+};
+// The question asked when a stored entry's file was not found ("Click:\n- <b>Cancel</b> ...").
+QString MissingFileQuestion();
+
 // What reading an entry needs of the montage being opened.
 struct TMediaReadContext
 {
@@ -109,7 +206,20 @@ struct TMediaReadContext
   // (stored uid, uid given instead) for every entry whose stored uid was refused, so that clips
   // follow it.
   std::vector<std::pair<int32_t, int32_t>> uidRemap;
+  // When it may ask and a file was not found: MissingFileQuestion with Cancel, Ignore and Retry;
+  // without it the file is ignored.
+  std::function<EMissingFileAnswer(QString const&)> askMissing;
+  // Set by a search in mode 2: a reference without file record then gets uid 0; and by a search
+  // that skipped the question during start-up.
+  TMediaSearchList const* list = nullptr;
+  bool skipped = false;
 };
+
+// Makes the context's find hook search with FindMediaFile: each stored entry gives the request its
+// media type, names and expected format, and the context whether it may ask. A file the user
+// located marks the read changed; a search skipped during start-up marks it skipped. The context
+// must stay where it is while the hook is used.
+void UseMediaSearch(TMediaReadContext& context, TMediaSearchRequest request);
 
 class TMediaFileEntry
 {

@@ -5,20 +5,122 @@
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/files/TFileNameList.h"
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "platform/ambrel/TScopedProgressBar.h"
 #include "source/documents/MontageDeletion.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "source/markers/TMarkerSequence.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
+#include <type_traits>
+
+namespace
+{
+// Event codes.
+// Events of a media that the montage follows: rebuilt or changed, renamed.
+constexpr int kMediaChanged = 0;
+constexpr int kMediaRenamed = 1;
+constexpr int kHistoryChanged = 3;
+constexpr int kCursorMoved = 13;
+constexpr int kFocusedClipLost = 55;
+constexpr int kClipRenamed = 6;
+constexpr int kSelectionCleared = 26;
+constexpr int kMediaChangedOnMontage = 24;
+// An operation kind that repeats in place (a nudge, a level step) and changes no data when repeated.
+constexpr int kRepeatsInPlace = 0x100;
+} // namespace
 
 TMontage::TMontage(TDocManager* manager)
-    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this)
+    : TAudioObject(manager), TEventPublisher("AudioMontage", 109, false), m_history(*this, "Audio Montage")
 {
+  InitIdentity();
+  ResetOptions();
+}
+
+TMontage::TMontage(TSamplePattern const& pattern, int mode, QString const& title, TDocManager* manager)
+    : TAudioObject(pattern, nullptr, nullptr, title, manager), TEventPublisher("AudioMontage", 109, false),
+      m_history(*this, "AudioMontage")
+{
+  InitIdentity();
+  ResetOptions();
+  m_formatFlags = 0x8105;
+  NormalizeBitFormat();
+  m_mediaMode = mode;
+  TScopedCriticalSection const lock(GetCriticalSection());
+  int32_t const channels = m_channelCount == 1 ? 1 : 2;
+  m_tracks.emplace_back(this, 0, channels, 0, TAudioTrack().m_dispatching);
+}
+
+TMontage::TMontage(TMontage const& source, TDocument* owner)
+    : TAudioObject(source, false), TEventPublisher("AudioMontage", 109, false),
+      m_history(*this, "Audio Montage")
+{
+  m_tracks = source.m_tracks;
+  for (TAudioTrack& track : m_tracks)
+    track.m_owner = this;
+  m_notes = source.m_notes;
+  InitIdentity();
+  CopyOptions(source);
+  // A copy without an owning document is a new unsaved document.
+  if (!owner)
+    _SetChangedStatus(true);
+}
+
+void TMontage::InitIdentity()
+{
+  m_uid = QUuid::createUuid().toString();
+  m_creationTime = QDateTime::currentMSecsSinceEpoch();
+  m_modificationTime = 0;
+  m_lastClickedClipUid = 0;
+  m_mediaUidRemap.clear();
+  m_effectsInstantiated = false;
+  m_endPosition = -1;
+  m_maxEndPosition = 0;
+}
+
+void TMontage::ResetOptions()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  m_options = TOptions();
+  m_timeRulerFormat = g_defMontageTimeRulerFormat;
+  m_timeRulerFormat.metrics = TTimeMetrics(m_sampleRate);
+}
+
+void TMontage::CopyOptions(TMontage const& source)
+{
+  m_timeRulerFormat = source.m_timeRulerFormat;
+  m_sourceUid = source.m_uid;
+  m_options = source.m_options;
+  m_focusedTrack = source.m_focusedTrack;
+  m_rippleMode = source.m_rippleMode;
+  m_mediaMode = source.m_mediaMode;
+  m_useRenderFormat = source.m_useRenderFormat;
+  m_renderFormat = source.m_renderFormat;
+  SetFocusedTrack(m_focusedTrack, false);
+}
+
+void TMontage::WriteRenderFormatState(TTaggedOutputStream& stream) const
+{
+  stream.SetValue(m_useRenderFormat, "uaf");
+  m_renderFormat.WriteState(stream, 0, "paf", 0);
+}
+
+void TMontage::RestoreRenderFormatState(TTaggedInputStream& stream)
+{
+  m_useRenderFormat = stream.GetValue(m_useRenderFormat, "uaf");
+  m_renderFormat.RestoreState(stream, 0, "paf", 0);
 }
 
 bool TMontage::IsRenamable() const
@@ -88,16 +190,249 @@ void TMontage::DisconnectActions(QObject*)
   ConnectedMontages().removeAll(this);
 }
 
-QList<TAudioFile*> TMontage::GetReferencedAudioFiles() const
+QList<TAudioFile*> TMontage::GetReferencedAudioFiles()
 {
-  return {};
+  RefreshMediaFileUse();
+  QList<TAudioFile*> files;
+  for (auto const& entry : m_mediaFiles)
+    if (entry->m_inUse)
+      if (auto* const wave = qobject_cast<TWave*>(entry->m_reference.GetMedia()->GetMediaDocument()))
+        files.append(wave->GetAudioFile());
+  return files;
 }
 
-bool TMontage::_InstantiateEffects(bool)
+TMediaFileEntry* TMontage::FindMediaFileOfWave(TDocument* document) const
 {
-  // A montage without clips and tracks has no plug-in to load.
+  auto* const wave = qobject_cast<TWave*>(document);
+  if (!wave)
+    return nullptr;
+  for (auto const& entry : m_mediaFiles)
+    if (entry->m_reference.GetMedia() == static_cast<TAbstractMedia*>(wave))
+      return entry.get();
+  return nullptr;
+}
+
+bool TMontage::IsMediaFileUsed(TMediaFileEntry const& entry) const
+{
+  int32_t const uid = entry.m_reference.m_uid;
+  return std::any_of(m_clips.begin(), m_clips.end(),
+                     [uid](auto const& clip) { return clip->m_mediaUid == uid; });
+}
+
+void TMontage::RefreshMediaFileUse()
+{
+  for (auto const& entry : m_mediaFiles)
+    entry->m_inUse = 0;
+  for (auto const& clip : m_clips)
+  {
+    auto const at = FindMediaUid(clip->m_mediaUid);
+    if (at != m_mediaFiles.end() && (*at)->m_reference.m_mediaType == 0 && (*at)->m_reference.IsMediaOpen())
+      (*at)->m_inUse = 1;
+  }
+}
+
+void TMontage::CollectBackupFiles(TFileNameList& files, bool* unsaved)
+{
+  RefreshMediaFileUse();
+  for (auto const& entry : m_mediaFiles)
+  {
+    if (!entry->m_inUse)
+      continue;
+    TAbstractMedia* const media = entry->m_reference.GetMedia();
+    bool const fileLess = media->IsUntitled();
+    if (unsaved && (fileLess || media->IsModified()))
+      *unsaved = true;
+    if (fileLess)
+      continue;
+    TFileName name;
+    TFileName second;
+    entry->m_reference.GetFileNames(*this, 1, &name, &second, nullptr, nullptr);
+    if (!name.IsEmpty())
+      files.Append(new TFileName(name));
+    if (!second.IsEmpty())
+      files.Append(new TFileName(second));
+  }
+}
+
+void TMontage::ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name,
+                                TFileName* secondName, TFileName const* montageFileName,
+                                QString* compact) const
+{
+  reference.GetFileNames(*this, mode, name, secondName, montageFileName, compact);
+}
+
+void TMontage::UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list)
+{
+  for (auto const& entry : list)
+    entry->m_inUse = 0;
+  for (auto const& clip : m_clips)
+  {
+    auto const at = std::lower_bound(list.begin(), list.end(), clip->m_mediaUid,
+                                     [](auto const& e, int32_t u) { return e->m_reference.m_uid < u; });
+    if (at == list.end() || (*at)->m_reference.m_uid != clip->m_mediaUid)
+    {
+      clip->m_mediaUid = 0;
+      continue;
+    }
+    TMediaReference const& reference = (*at)->m_reference;
+    TMediaFileSpec const* const fileRecord = reference.GetFileSpec();
+    bool const usable =
+        reference.IsMediaOpen() || (fileRecord && (IsPlaceholderFileName(fileRecord->m_fileName) ||
+                                                   QFileInfo(fileRecord->m_fileName.qString()).isFile()));
+    if (usable)
+      (*at)->m_inUse = 1;
+    else
+      clip->m_mediaUid = 0;
+  }
+  for (auto it = list.end(); it != list.begin();)
+  {
+    --it;
+    if ((*it)->m_inUse)
+      continue;
+    if (&list == &m_mediaFiles && (*it)->m_useCount > 0)
+      UnsubscribeFromMedia(**it);
+    (*it)->Release();
+    it = list.erase(it);
+  }
+}
+
+void TMontage::UpdateMediaFileUseLocked()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  UpdateMediaFileUse(m_mediaFiles);
+}
+
+QString TMontage::GetMediaTitle(TMediaReference const& reference, int flags) const
+{
+  return reference.GetMedia()->GetMediaTitle(flags);
+}
+
+bool TMontage::_InstantiateEffects(bool canShowProgress)
+{
+  if (m_effectsInstantiated)
+    return true;
   m_effectsInstantiated = true;
-  return true;
+  int64_t total = 0;
+  for (TAudioTrack const& track : m_tracks)
+    if (track.m_trackType == 0)
+      total += track.CountPlugins();
+  bool error = false;
+  {
+    TScopedProgressBar const progress(this, total,
+                                      QCoreApplication::translate("TMontage", "Loading plug-ins"), 0,
+                                      canShowProgress ? 800 : -1);
+    // The chains hold no loadable plug-in yet: there is nothing to instantiate and nothing fails.
+  }
+  emit SignalPluginsAreInstantiated(error);
+  return !error;
+}
+
+void TMontage::OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                              int extra)
+{
+  if (publisher && publisher->GetName() == "AbstractMedia")
+  {
+    TAbstractMedia* media = nullptr;
+    for (auto const& entry : m_mediaFiles)
+      if (entry->m_reference.IsMediaOpen() &&
+          &entry->m_reference.GetMedia()->GetMediaPublisher() == publisher)
+      {
+        media = entry->m_reference.GetMedia();
+        break;
+      }
+    if (event == kMediaChanged)
+      SendNotification(kMediaChangedOnMontage, value, number, media, this, extra);
+    else if (event == kMediaRenamed && media && data)
+      RenameClipsOfMedia(*media, *static_cast<QList<TFileName> const*>(data));
+  }
+  TAudioObject::OnNotification(event, value, number, data, publisher, extra);
+}
+
+void TMontage::RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const& names)
+{
+  if (names.size() < 2)
+    return;
+  // A name may be a compact list of names ("a|b"): its first one counts.
+  auto const title = [](TFileName const& name)
+  {
+    QString const first = name.qString().section('|', 0, 0);
+    return TFileName(first).GetTitleQ(BWithoutExtension);
+  };
+  QString const oldTitle = title(names[0]);
+  QString const newTitle = title(names[1]);
+  if (oldTitle.isEmpty() || newTitle.isEmpty())
+    return;
+  bool renamed = false;
+  for (auto const& clip : m_clips)
+  {
+    TMediaFileEntry const* const entry = FindMediaFileEntry(clip->m_mediaUid);
+    if (!entry || !entry->m_reference.IsMediaOpen() || entry->m_reference.GetMedia() != &media)
+      continue;
+    if (clip->m_name.compare(oldTitle, Qt::CaseInsensitive) != 0)
+      continue;
+    clip->m_name = newTitle;
+    SendNotification(kClipRenamed, reinterpret_cast<intptr_t>(clip.get()));
+    renamed = true;
+  }
+  if (renamed)
+    _SetChangedStatus(true);
+}
+
+TMediaFileEntry const* TMontage::FindMediaFileEntry(int32_t uid) const
+{
+  auto const at = FindMediaUid(uid);
+  return at == m_mediaFiles.end() ? nullptr : at->get();
+}
+
+QString MediaTypeName(int mediaType)
+{
+  switch (mediaType)
+  {
+  case 0:
+    return QCoreApplication::translate("TMontage", "Audio");
+  case 1:
+    return QCoreApplication::translate("TMontage", "Picture");
+  case 2:
+    return QCoreApplication::translate("TMontage", "Video");
+  case 3:
+    return QCoreApplication::translate("TMontage", "Text");
+  default:
+    return QString();
+  }
+}
+
+void WarnMediaTypeMismatch(int clipMediaType, int trackMediaType)
+{
+  MessOk(QCoreApplication::translate(
+             "TMontage", "Media type mismatch: the clip is of type \"%1\" while the track is of type \"%2\".")
+             .arg(MediaTypeName(clipMediaType), MediaTypeName(trackMediaType)),
+         QString());
+}
+
+void WarnPasteMonoIntoStereo()
+{
+  MessOk(QCoreApplication::translate(
+             "TMontage",
+             "The current clipboard contains mono audio data. You cannot paste it into a stereo track."),
+         QString());
+}
+
+void WarnPasteStereoIntoMono()
+{
+  MessOk(QCoreApplication::translate(
+             "TMontage",
+             "The current clipboard contains stereo audio data. You cannot paste it into a mono track."),
+         QString());
+}
+
+bool AskPasteWithOtherSampleRate()
+{
+  return MessOkCancel(
+      QCoreApplication::translate("TMontage",
+                                  "The audio you are about to paste in does not have the same sample rate as "
+                                  "the Audio Montage. The new samples will therefore play at the wrong "
+                                  "pitch.\nDo you want to proceed anyway?"),
+      QString());
 }
 
 TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
@@ -179,32 +514,47 @@ void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t 
   if (m_endPosition < start)
     return;
   frame_t const last = std::min(end, m_endPosition);
-  for (auto const& owned : m_clips)
+  // Most clips lie on other tracks or outside the range: those are tested first, and the gap and cue
+  // point in a clip's later bytes are read only by the scan with extras (each form has its loop).
+  auto const scan = [&](auto extras)
   {
-    TClip const& clip = *owned;
-    if ((track >= 0 && clip.m_track != track) || (mediaType != -1 && clip.m_mediaType != mediaType))
-      continue;
-    bool const still = clip.m_mediaType == 1 || clip.m_mediaType == 3;
-    if (still && startInside)
+    constexpr bool kExtras = decltype(extras)::value;
+    for (auto const& owned : m_clips)
     {
-      if (clip.m_start < start)
+      TClip const& clip = *owned;
+      if (track >= 0 && clip.m_track != track)
         continue;
-    }
-    else
-    {
-      frame_t const gap =
-          withExtras ? static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5)) : 0;
-      if (clip.m_end + gap < start)
+      frame_t first = clip.m_start;
+      if constexpr (kExtras)
+        if (clip.m_cuePoint < 0)
+          first += clip.m_cuePoint;
+      if (first > last)
         continue;
+      if (startInside && (clip.m_mediaType == 1 || clip.m_mediaType == 3))
+      {
+        if (clip.m_start < start)
+          continue;
+      }
+      else
+      {
+        frame_t gap = 0;
+        if constexpr (kExtras)
+          gap = static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5));
+        if (clip.m_end + gap < start)
+          continue;
+      }
+      if (mediaType != -1 && clip.m_mediaType != mediaType)
+        continue;
+      if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
+          ((filter & 8) && !clip.IsSelected()))
+        continue;
+      out.push_back(owned.get());
     }
-    frame_t const first = withExtras && clip.m_cuePoint < 0 ? clip.m_start + clip.m_cuePoint : clip.m_start;
-    if (first > last)
-      continue;
-    if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
-        ((filter & 8) && !clip.IsSelected()))
-      continue;
-    out.push_back(owned.get());
-  }
+  };
+  if (withExtras)
+    scan(std::true_type());
+  else
+    scan(std::false_type());
 }
 
 TClip* TMontage::GetFirstSelectedClip()
@@ -467,13 +817,6 @@ void TMontage::SelectClipsInBox(int firstTrack, int lastTrack, frame_t start, fr
 
 // ---- media file list ----
 
-namespace
-{
-// Events of a media that the montage follows: rebuilt or changed, renamed.
-constexpr int kMediaChanged = 0;
-constexpr int kMediaRenamed = 1;
-} // namespace
-
 std::vector<TMediaFileEntry*> TMontage::GetMediaFiles() const
 {
   std::vector<TMediaFileEntry*> entries;
@@ -697,18 +1040,13 @@ int32_t TMontage::RemapMediaUid(int32_t uid) const
 
 // ---- lengths and cursor ----
 
-namespace
-{
-// Event codes.
-constexpr int kHistoryChanged = 3;
-constexpr int kCursorMoved = 13;
-constexpr int kFocusedClipLost = 55;
-} // namespace
-
 frame_t TMontage::GetLengthWithMargin() const
 {
   frame_t const second = m_sampleRate;
-  frame_t const length = std::max(m_endPosition, m_maxEndPosition);
+  frame_t length = std::max(m_endPosition, m_maxEndPosition);
+  if (TMarkerSequence* markers = const_cast<TMontage*>(this)->GetMarkers())
+    if (TMarker* last = markers->At(markers->LastIndexOfTypes(kAllMarkerTypes)))
+      length = std::max(length, last->GetPosition());
   frame_t const margin = std::max(60 * second, std::min(240 * second, length / 10));
   return std::max(length + margin, 60 * second);
 }
@@ -738,13 +1076,78 @@ void TMontage::UpdateEndPosition()
   if (end == m_endPosition)
     return;
   m_endPosition = end;
-  m_maxEndPosition = std::max(m_maxEndPosition, end);
+  if (end <= m_maxEndPosition)
+    return;
+  m_maxEndPosition = end;
+  if (!m_grownRangeHook || m_grownRangePending)
+    return;
+  m_grownRangePending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this]
+      {
+        m_grownRangePending = false;
+        if (m_grownRangeHook)
+          m_grownRangeHook();
+      },
+      Qt::QueuedConnection);
+}
+
+bool TMontage::SetCursorPosition(frame_t position, bool movePlayback, BUserAction userIntent)
+{
+  frame_t const before = GetCursorPosition();
+  SetCursor(position, userIntent);
+  bool const moved = GetCursorPosition() != before;
+  if (movePlayback && DocumentTransport::IsPlaying(this))
+    DocumentTransport::MovePlaybackTo(GetCursorPosition());
+  return moved;
+}
+
+// ---- time selection ----
+
+bool TMontage::HasTimeSelectionOnTrack(int track) const
+{
+  if (!HasSelection())
+    return false;
+  TAudioTrack const* const record = GetTrack(track);
+  return record && record->m_timeSelectionChannels != 0;
+}
+
+bool TMontage::IsStereoTimeSelection() const
+{
+  if (!HasSelection())
+    return false;
+  TAudioTrack const* const focused = GetTrack(m_focusedTrack);
+  return focused && focused->m_channelMask == 3;
+}
+
+void TMontage::ClearTimeSelection()
+{
+  if (!HasSelection())
+    return;
+  frame_t const start = m_selectionStart;
+  frame_t const end = m_selectionEnd;
+  m_previousSelectionStart = start;
+  m_previousSelectionEnd = end;
+  for (TAudioTrack& track : m_tracks)
+    track.m_timeSelectionChannels = 0;
+  m_selectionStart = 1;
+  m_selectionEnd = 0;
+  SendNotification(kSelectionCleared, static_cast<long>(start), static_cast<double>(end));
+  DocumentTransport::OnDocumentEdited(this, 0, 1, 0);
+}
+
+frame_t TMontage::GetSelectionEnd(frame_t position) const
+{
+  if (HasSelection() && m_selectionEnd >= position)
+    return m_selectionEnd;
+  return GetLength();
 }
 
 // ---- undo history ----
 
-TMontage::THistory::THistory(TMontage& montage)
-    : TChiefOperator("Audio Montage", nullptr, -1, 0), m_montage(montage)
+TMontage::THistory::THistory(TMontage& montage, char const* name)
+    : TChiefOperator(name, nullptr, -1, 0), m_montage(montage)
 {
 }
 
@@ -773,10 +1176,15 @@ void TMontage::EndOperationDeletion()
   --g_montageDeletionCount;
 }
 
-void TMontage::OnOperationDone(TOperationId const&)
+void TMontage::OnOperationDone(TOperationId const& id)
 {
   if (!m_history.IsSeriesInProgress())
+  {
     SendNotification(kHistoryChanged);
+    if (!(id == m_history.GetLastOperationId() && (id.flags & kRepeatsInPlace)))
+      emit SignalDataChanged();
+    UpdateViewTitles();
+  }
   m_modificationTime = QDateTime::currentMSecsSinceEpoch();
   ValidateFocusedClip(true);
 }
@@ -784,6 +1192,7 @@ void TMontage::OnOperationDone(TOperationId const&)
 void TMontage::OnHistoryChanged()
 {
   SendNotification(kHistoryChanged);
+  emit SignalDataChanged();
   ValidateFocusedClip(true);
 }
 

@@ -8,34 +8,123 @@
 #include "core/runtime/TEventPublisher.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/montage/TAudioTrack.h"
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class TAbstractMedia;
 class TAudioFile;
 class TClip;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
+class TTaggedInputStream;
+class TTaggedOutputStream;
 
 class TMontage : public TAudioObject, public TEventPublisher
 {
   Q_OBJECT
 
 public:
+  // A montage for a file to be read: the default sample format, no track, the history "Audio Montage".
   explicit TMontage(TDocManager* manager = nullptr);
+  // A new montage of the sample format: 16-bit PCM, the mode as "mmo", the history "AudioMontage"
+  // and one track, mono for a one-channel pattern, else stereo.
+  TMontage(TSamplePattern const& pattern, int mode, QString const& title, TDocManager* manager = nullptr);
+  // A copy of the source's format, tracks, notes and options in the source's document manager, with
+  // a new uid and the source's uid as its source uid; no clips and no media files (the caller copies
+  // the content). Without an owning document (null) it starts changed.
+  TMontage(TMontage const& source, TDocument* owner);
+  TMontage(TMontage const&) = delete;
+  TMontage& operator=(TMontage const&) = delete;
   ~TMontage() override;
 
-  // The audio files that the clips use, in the montage's order.
-  QList<TAudioFile*> GetReferencedAudioFiles() const;
+  // ---- identity and options ----
+  // The per-montage options, with their starting values; the stored keys are noted.
+  struct TOptions
+  {
+    int32_t m_magnetMask = -2;       // "Umg"
+    float m_verticalZoom = 1.0f;     // "vzo"
+    int32_t m_dfm = 2000;            // "dfm": the gap before a clip appended at the end, in ms
+    int32_t m_cag = 0;               // "cag"
+    bool m_ssc = false;              // "ssc"
+    bool m_sov = false;              // "sov"
+    bool m_lre = true;               // "lre"
+    bool m_ctr = true;               // "ctr"
+    bool m_mwe = true;               // "mwe"
+    uint8_t m_autoCreateFades = 255; // 0 off, 1 on, 255 the global option
+    bool m_avz = true;               // "avz"
+    bool m_gel = false;              // "gel"
+    bool m_snapToMagnets = true;     // "gsn"
+    bool m_ant = true;               // "ant"
+    bool m_allPluginsBypassed = false;
+    int32_t m_editMode = 1; // "ntg"
+    int32_t m_remoteEditTarget = 0;
+    bool m_ecd = false; // "ecd"
+    bool m_renderCheck = true;
+    bool m_prr = false;   // "prr"
+    int32_t m_prt = 2000; // "prt"
+    int32_t m_lht = 0;    // "lht"
+    bool m_prs = true;    // "prs"
+    bool m_drm = true;    // "drm"
+    bool m_asm = false;   // "asm"
+    bool m_ir = false;    // "ir"
+    bool m_atm = false;   // "atm"
+    bool m_fma = true;    // "fma"
+    bool m_imt = false;   // "imt"
+    int32_t m_tpl = 3000; // "tpl"
+    bool m_rop = false;   // "rop"
+    bool m_rod = true;    // "rod"
+    bool m_phm = true;    // "phm"
+    // The smallest int32: the global option "autoCrossfadeMode".
+    int32_t m_autoCrossfadeMode = -2147483647 - 1;
+    int32_t m_psr = 20, m_ilm = 0, m_taa = 2, m_upa = 1, m_lpa = 1, m_baa = 1, m_uea = 5, m_lea = 5;
+    int32_t m_czo = 1;       // "czo"
+    bool m_stg = false;      // "stg"
+    int32_t m_vet = 0x20002; // "vet"
+    int32_t m_ves = -1;      // "ves"
+    // Fade lengths in ms ("dfd", "xfd", "dfu", "xfu"), frames at ms x rate / 1000.
+    int32_t m_defaultFadeInTime = 20, m_defaultCrossfadeInTime = 20, m_defaultFadeOutTime = 20,
+            m_defaultCrossfadeOutTime = 20;
+    int32_t m_fadeEditMode = 4;
+    QString m_newFilesFolder = "Data";                                        // "ip3"
+    bool m_sez = false;                                                       // "sez"
+    bool m_lockFadeIn = false, m_lockFadeOut = false, m_lockEnvelope = false; // "Fil", "Fol", "Elk"
+    int32_t m_gpm = 0;                                                        // "gpm"
+  };
+  TOptions const& GetOptions() const { return m_options; }
+  TOptions& GetOptions() { return m_options; }
+  // Under the document mutex: every option to its starting value, the time ruler format the default
+  // montage one at the montage rate.
+  void ResetOptions();
+  // The options, the time ruler format and the render format of the source; the source's uid
+  // becomes the source uid.
+  void CopyOptions(TMontage const& source);
+  // A braced uid, new for each montage.
+  QString const& GetUid() const { return m_uid; }
+  // The uid of the montage this one was copied from; empty for an original.
+  QString const& GetSourceUid() const { return m_sourceUid; }
+  int64_t GetCreationTime() const { return m_creationTime; }
+  QString const& GetNotes() const { return m_notes; }
+  void SetNotes(QString const& notes) { m_notes = notes; }
+  TTimeRulerFormat const& GetTimeRulerFormatRecord() const { return m_timeRulerFormat; }
+  // "uaf" and the render format's sub-section "paf"; reading without "paf" keeps the format held.
+  void WriteRenderFormatState(TTaggedOutputStream& stream) const;
+  void RestoreRenderFormatState(TTaggedInputStream& stream);
+
+  // The audio files of the open audio documents that clips play, in uid order (marks the entries in use).
+  QList<TAudioFile*> GetReferencedAudioFiles();
 
   int IsMontageDocument() const override { return 1; }
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override;
@@ -68,6 +157,25 @@ public:
   void UpdateEndPosition();
   frame_t GetEndPosition() const { return m_endPosition; }
   frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
+
+  // ---- time selection ----
+  // The time selection is not empty and the track holds it (its selected channels are not 0).
+  bool HasTimeSelectionOnTrack(int track) const;
+  // The time selection is not empty and the focused track is a stereo one (mask 3).
+  bool IsStereoTimeSelection() const;
+  // A non-empty selection is remembered as the previous one, every track's mark cleared, the
+  // selection set to 1 .. 0; event 26 with the old start and end, then the playback engine hears of it.
+  void ClearTimeSelection();
+  using TAudioObject::GetSelectionEnd;
+  // The selection end when the selection is not empty and ends at or after the position, else the length.
+  frame_t GetSelectionEnd(frame_t position) const;
+  using TAudioObject::SetCursorPosition;
+  // SetCursor for the views; with movePlayback, playback that runs continues from the new cursor.
+  // Whether the cursor moved.
+  bool SetCursorPosition(frame_t position, bool movePlayback, BUserAction userIntent);
+  // Called once, later on the main thread, after the largest end grew (several growths before it
+  // runs give one call); the window widens what it scrolls over.
+  void SetGrownRangeHook(std::function<void()> hook) { m_grownRangeHook = std::move(hook); }
 
   // ---- undo history ----
   // The montage's own history "Audio Montage"; its hooks reach the montage.
@@ -118,6 +226,11 @@ public:
 
   // Set by the first run of _InstantiateEffects, never cleared.
   bool AreEffectsInstantiated() const { return m_effectsInstantiated; }
+
+  // Events of the clips' media ("AbstractMedia"): 0 goes on as event 24, 1 (a new file name)
+  // renames the clips named after the old title; then the audio object's handling.
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
 
   // Not while the montage is being processed (its files are in use).
   bool IsRenamable() const override;
@@ -196,9 +309,33 @@ public:
   int32_t RemapMediaUid(int32_t uid) const;
   void AddMediaUidRemap(int32_t from, int32_t to) { m_mediaUidRemap.emplace_back(from, to); }
   void ClearMediaUidRemap() { m_mediaUidRemap.clear(); }
+  // The entry whose media is the audio file document; none for another object.
+  TMediaFileEntry* FindMediaFileOfWave(TDocument* document) const;
+  // Whether a clip plays the entry.
+  bool IsMediaFileUsed(TMediaFileEntry const& entry) const;
+  // Marks (m_inUse) the open audio entries that clips play; clears the others.
+  void RefreshMediaFileUse();
+  // After RefreshMediaFileUse, every marked entry whose media has a file: its names (and second
+  // names) for the backup; unsaved (may be null) is set when such a media has no file or unsaved changes.
+  void CollectBackupFiles(TFileNameList& files, bool* unsaved);
+  // The names of the reference's file for this montage (a placeholder in its new-files folder).
+  void ResolveMediaFile(TMediaReference const& reference, int mode, TFileName* name, TFileName* secondName,
+                        TFileName const* montageFileName, QString* compact) const;
+  QString GetMediaTitle(TMediaReference const& reference, int flags) const;
+  // On a list sorted by uid (saving runs it on a copy): the entries that clips play with an open
+  // media, or with a file record that is a placeholder or an existing file, are marked in use; a clip
+  // whose entry is missing or unusable loses its media uid; the entries not in use are removed.
+  void UpdateMediaFileUse(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
+  // The same on the montage's own list, under the document mutex.
+  void UpdateMediaFileUseLocked();
+
+signals:
+  // After the first instantiation of the plug-ins; error when one could not be loaded.
+  void SignalPluginsAreInstantiated(bool error);
 
 public slots:
-  // Instantiates the plug-ins of all clips and tracks, once per montage.
+  // Instantiates the plug-ins of all clips and tracks, once per montage, under a progress bar
+  // "Loading plug-ins" that may show (after 800 ms) only with canShowProgress.
   bool _InstantiateEffects(bool canShowProgress);
 
 private:
@@ -206,7 +343,7 @@ private:
   class THistory : public TChiefOperator
   {
   public:
-    explicit THistory(TMontage& montage);
+    THistory(TMontage& montage, char const* name);
 
   protected:
     void BeginOperationRemoval(TOperation* op) override;
@@ -216,6 +353,18 @@ private:
   private:
     TMontage& m_montage;
   };
+
+  // ---- identity and options ----
+  void InitIdentity();
+  QString m_uid;
+  QString m_sourceUid;
+  QString m_notes;
+  int64_t m_creationTime = 0;
+  TTimeRulerFormat m_timeRulerFormat;
+  TOptions m_options;
+
+  std::function<void()> m_grownRangeHook;
+  bool m_grownRangePending = false;
 
   bool m_effectsInstantiated = false;
   frame_t m_endPosition = -1;
@@ -234,6 +383,8 @@ private:
   int m_focusedTrack = 0;
 
   // ---- media file list ----
+  void RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const& names);
+  TMediaFileEntry const* FindMediaFileEntry(int32_t uid) const;
   void SubscribeToMedia(TMediaFileEntry& entry);
   void UnsubscribeFromMedia(TMediaFileEntry& entry);
   void InsertMediaFile(std::unique_ptr<TMediaFileEntry> entry);
@@ -262,6 +413,15 @@ public:
   void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
                       int extra) override;
 };
+
+// The boxes of the paste and insert operations, with an empty title: the clip's and the track's
+// media type names; the user's choice of OK.
+void WarnMediaTypeMismatch(int clipMediaType, int trackMediaType);
+void WarnPasteMonoIntoStereo();
+void WarnPasteStereoIntoMono();
+bool AskPasteWithOtherSampleRate();
+// "Audio", "Picture", "Video", "Text"; empty for another type.
+QString MediaTypeName(int mediaType);
 
 // What the least form of TMontage::AddFilesAt was asked, in order, so that its callers can be
 // checked until montages take clips; tests clear it.
