@@ -1210,38 +1210,3 @@ void TMontage::ValidateFocusedClip(bool refocus)
   m_focusedClip = nullptr;
   SendNotification(kFocusedClipLost);
 }
-
-// ---- media events ----
-
-void TMontage::OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
-                              int extra)
-{
-  if (event == 1 && data && publisher && publisher->GetName() == "AbstractMedia")
-  {
-    auto const& names = *static_cast<QList<TFileName> const*>(data);
-    QString const oldTitle = names.size() == 2 ? names[0].GetTitleQ(BWithoutExtension) : QString();
-    QString const newTitle = names.size() == 2 ? names[1].GetTitleQ(BWithoutExtension) : QString();
-    // A clip plays the media itself or through the entry of its uid.
-    auto const isOfPublisher = [publisher](TAbstractMedia* media)
-    { return media && &media->GetMediaPublisher() == publisher; };
-    auto const playsIt = [&](TClip const& clip)
-    {
-      if (isOfPublisher(clip.m_media))
-        return true;
-      auto const entry = FindMediaUid(clip.m_mediaUid);
-      return entry != m_mediaFiles.end() && isOfPublisher((*entry)->m_reference.GetMedia());
-    };
-    bool renamed = false;
-    if (!oldTitle.isEmpty() && !newTitle.isEmpty())
-      for (auto const& clip : m_clips)
-        if (clip->m_name.compare(oldTitle, Qt::CaseInsensitive) == 0 && playsIt(*clip))
-        {
-          clip->m_name = newTitle;
-          SendNotification(6, reinterpret_cast<intptr_t>(clip.get()));
-          renamed = true;
-        }
-    if (renamed)
-      _SetChangedStatus(true);
-  }
-  TAudioObject::OnNotification(event, value, number, data, publisher, extra);
-}

@@ -403,15 +403,6 @@ private:
   int32_t m_selectedClipCount = 0;
   // Last, so that its operations go while the clips and media they refer to still exist.
   THistory m_history;
-
-public:
-  // ---- media events ----
-  // Of an "AbstractMedia" publisher, event 1 (its file took a new name; data: the QList<TFileName>
-  // of the old and the new name): the clips of that media named after the old title (ignoring case)
-  // take the new one, event 6 goes out for each and the montage is marked changed. Every event then
-  // goes on to the audio object.
-  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
-                      int extra) override;
 };
 
 // The boxes of the paste and insert operations, with an empty title: the clip's and the track's
