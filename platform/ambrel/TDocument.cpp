@@ -117,9 +117,25 @@ void TDocument::_SetChangedStatus(bool changed)
   emit SignalChangedStatus(changed);
 }
 
-int TDocument::CanCloseDocument(QObject*, int, bool)
+int TDocument::CanCloseDocument(QObject* parent, int mode, bool ask)
 {
-  return 1;
+  if (!ask || !IsChanged())
+    return 1;
+  switch (MessYesNoCancel(GetSaveQueryMessage(mode), QString()))
+  {
+  case kMessNo:
+    return 1;
+  case kMessYes:
+    return SaveDocument(parent, 0) == 0 && !IsChanged() ? 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+QString TDocument::GetSaveQueryMessage(int) const
+{
+  return QCoreApplication::translate("TDocument", "%1\nDo you want to save the changes before closing it?")
+      .arg('"' + GetTitle() + '"');
 }
 
 bool TDocument::IsEditLocked() const

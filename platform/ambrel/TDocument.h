@@ -72,8 +72,12 @@ public:
   void AddToMenuHistory(bool add) { m_menuHistory = add; }
   bool IsInMenuHistory() const { return m_menuHistory; }
 
-  // 1: the document may close (the framework asks before it closes one).
-  virtual int CanCloseDocument(QObject* parent, int mode, bool flag);
+  // 1: the document may close (the framework asks before it closes one). With ask, a changed document
+  // asks whether to save first: yes saves (a failed or cancelled save keeps it open), no closes it
+  // as it is, cancel keeps it open (0).
+  virtual int CanCloseDocument(QObject* parent, int mode, bool ask);
+  // The question before a changed document closes.
+  virtual QString GetSaveQueryMessage(int mode) const;
   // Background work bars editing (DocumentServices' edit bars).
   bool IsEditLocked() const;
 

@@ -375,7 +375,7 @@ public:
   // channels and savedChannels agree on both sides.
   bool IsAudioUnchanged() const;
   bool IsDualFile() const { return m_fileCount == 2; }
-  QString GetSaveQueryMessage(int) const;
+  QString GetSaveQueryMessage(int) const override;
   QString GetInfo(int) const;
   // The file format as the user reads it: the module's description or the type's name, with the
   // bit rate of a compressed file ("MPEG, 128 kbps").

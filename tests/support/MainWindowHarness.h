@@ -5,6 +5,7 @@
 // test's working folder. Tests of the application area only (it needs the application).
 #pragma once
 
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
@@ -55,6 +56,8 @@ public:
 
   ~TMainWindowHarness()
   {
+    // The user leaving after a test does not keep what it changed: a close question answers No.
+    TMessageRecorder const discard(EAnswerNo);
     for (TDocument* const document : GetProject().GetDocuments())
       GetProject().CloseView(GetViewsOf(document).value(0));
     m_window->close();
