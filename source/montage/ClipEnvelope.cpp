@@ -1242,7 +1242,7 @@ bool TClipEnvelope::ChangePointLevels(bool multiply, float value)
   return true;
 }
 
-bool TClipEnvelope::ToggleSmoothing(int index, int32_t* partPointCount, bool update)
+bool TClipEnvelope::SmoothingSpan(int index, int32_t* partPointCount, int* first, int* last) const
 {
   int const n = PointCount();
   if (index < 0 || index >= n)
@@ -1256,7 +1256,17 @@ bool TClipEnvelope::ToggleSmoothing(int index, int32_t* partPointCount, bool upd
   }
   if (partPointCount)
     *partPointCount = e - s + 1;
-  int const end = IsFadePoint(m_points[size_t(e)].flags) ? e - 1 : e;
+  *first = s;
+  *last = IsFadePoint(m_points[size_t(e)].flags) ? e - 1 : e;
+  return true;
+}
+
+bool TClipEnvelope::ToggleSmoothing(int index, int32_t* partPointCount, bool update)
+{
+  int s = 0;
+  int end = -1;
+  if (!SmoothingSpan(index, partPointCount, &s, &end))
+    return false;
   bool switchedOn = false;
   for (int k = s; k <= end; ++k)
   {
@@ -1270,19 +1280,10 @@ bool TClipEnvelope::ToggleSmoothing(int index, int32_t* partPointCount, bool upd
 
 void TClipEnvelope::SetSmoothing(int index, int32_t* partPointCount, bool update, bool on)
 {
-  int const n = PointCount();
-  if (index < 0 || index >= n)
-    return;
   int s = 0;
-  int e = n - 1;
-  if (IsLevel())
-  {
-    s = PartStartAtOrBefore(index);
-    e = PartEndAfter(index);
-  }
-  if (partPointCount)
-    *partPointCount = e - s + 1;
-  int const end = IsFadePoint(m_points[size_t(e)].flags) ? e - 1 : e;
+  int end = -1;
+  if (!SmoothingSpan(index, partPointCount, &s, &end))
+    return;
   for (int k = s; k <= end; ++k)
     m_points[size_t(k)].flags = on ? m_points[size_t(k)].flags | EnvPointSmooth
                                    : m_points[size_t(k)].flags & ~uint32_t(EnvPointSmooth);

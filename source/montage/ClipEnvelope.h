@@ -158,6 +158,9 @@ private:
   void RemovePoints(int first, int end); // [first, end)
   int PartStartAtOrBefore(int index) const;
   int PartEndAfter(int index) const;
+  // The points a smoothing change at index touches (a level envelope's part, else all of them, never a
+  // closing fade point); false for an index outside the points.
+  bool SmoothingSpan(int index, int32_t* partPointCount, int* first, int* last) const;
   void CreateFadeShape(bool fadeIn, TFadeTemplates const* montage, TClipEnvelope const* partner,
                        int32_t creation);
 

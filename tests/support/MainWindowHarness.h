@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -124,6 +125,18 @@ public:
   {
     QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window;
     QTest::keyClick(target, Qt::Key(key), modifiers);
+  }
+  // The first key the main window's own registry binds to the command, as the user presses it; false
+  // when the command has no key.
+  bool PressKeyOf(char const* command) const
+  {
+    QAction* const action = m_window->GetActionRegistry().GetAction(command);
+    if (!action || action->shortcut().isEmpty())
+      return false;
+    int const combined = action->shortcut()[0];
+    Press(combined & ~int(Qt::KeyboardModifierMask),
+          Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask)));
+    return true;
   }
   // Text as a user types it, into the focus widget.
   void Type(QString const& text) const

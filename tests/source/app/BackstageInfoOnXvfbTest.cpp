@@ -86,17 +86,6 @@ protected:
     return false;
   }
 
-  // The key the program binds to the command, as the user presses it.
-  void PressKeyOf(char const* command)
-  {
-    QAction* const action = m_harness->Window().GetActionRegistry().GetAction(command);
-    ASSERT_NE(action, nullptr) << command;
-    ASSERT_FALSE(action->shortcut().isEmpty()) << command;
-    int const combined = action->shortcut()[0];
-    m_harness->Press(combined & ~int(Qt::KeyboardModifierMask),
-                     Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask)));
-  }
-
   static TWave* DocumentOf(QString const& name)
   {
     for (TDocument* const document : GetProject().GetDocuments())
@@ -131,7 +120,7 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
   frame_t const removed = cut->GetSelectionEnd() + 1;
   ASSERT_GT(removed, 0);
   ASSERT_LT(removed, 44100);
-  PressKeyOf("ActCutWave");
+  ASSERT_TRUE(m_harness->PressKeyOf("ActCutWave"));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return cut->IsChanged(); }));
   EXPECT_EQ(cut->GetLength(), 44100 - removed);
 

@@ -37,15 +37,6 @@ protected:
   }
   void TearDown() override { m_harness.reset(); }
 
-  void PressKeyOf(char const* command)
-  {
-    QAction* const action = m_harness->Window().GetActionRegistry().GetAction(command);
-    ASSERT_NE(action, nullptr) << command;
-    ASSERT_FALSE(action->shortcut().isEmpty()) << command;
-    int const combined = action->shortcut()[0];
-    m_harness->Press(combined & ~int(Qt::KeyboardModifierMask),
-                     Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask)));
-  }
   // The file open and cut from its start by the user's keys; answers the document.
   TWave* OpenAndCut()
   {
@@ -56,7 +47,8 @@ protected:
       return nullptr;
     m_harness->Press(Qt::Key_Home);
     m_harness->Press(Qt::Key_PageDown, Qt::ShiftModifier);
-    PressKeyOf("ActCutWave");
+    if (!m_harness->PressKeyOf("ActCutWave"))
+      return nullptr;
     return TMainWindowHarness::WaitFor([&] { return wave->IsChanged(); }) ? wave : nullptr;
   }
 
@@ -80,7 +72,7 @@ TEST_F(CloseQuestionOnXvfb, NoDiscardsCancelKeepsYesSaves)
     QPointer<TWave> const wave = OpenAndCut();
     ASSERT_TRUE(wave);
     TMessageRecorder answer(EAnswerNo);
-    PressKeyOf("ActCloseWindow");
+    ASSERT_TRUE(m_harness->PressKeyOf("ActCloseWindow"));
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !wave; }));
     ASSERT_EQ(answer.texts, QStringList{question});
     QFile file(m_path);
@@ -94,7 +86,7 @@ TEST_F(CloseQuestionOnXvfb, NoDiscardsCancelKeepsYesSaves)
   ASSERT_LT(length, 44100);
   {
     TMessageRecorder answer(EAnswerCancel);
-    PressKeyOf("ActCloseWindow");
+    ASSERT_TRUE(m_harness->PressKeyOf("ActCloseWindow"));
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return answer.texts.size() == 1; }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(wave);
@@ -105,7 +97,7 @@ TEST_F(CloseQuestionOnXvfb, NoDiscardsCancelKeepsYesSaves)
   // Yes: saved, then closed; sox reads the shorter file.
   {
     TMessageRecorder answer(EAnswerYes);
-    PressKeyOf("ActCloseWindow");
+    ASSERT_TRUE(m_harness->PressKeyOf("ActCloseWindow"));
     ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !wave; }));
     EXPECT_EQ(answer.texts, QStringList{question});
   }
