@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -219,6 +220,27 @@ public:
   // Moves the focus without telling anyone (a clip of another montage: none), as the focus checks
   // after history steps and clicks do.
   void SetFocusedClip(TClip* clip);
+
+  // ---- notifications (TMontageClips.cpp) ----
+  // Every subscriber first, then the Qt signal of the event (5, 13, 23, 25, 26, 33, 37 for the
+  // focused clip, 44, 54 when the focus moved, 55, 72, 79).
+  void SendNotification(int event, long value = 0, double number = 0, void* data = nullptr,
+                        TEventSubscriber* excluded = nullptr, int extra = 0) override;
+  using TEventPublisher::SendNotification;
+  // The main window's signal of a focus change (empty: none): after SignalActiveClip on event 54,
+  // before it on event 55.
+  static void SetActiveClipChangeRelay(std::function<void()> relay);
+
+signals:
+  void SignalClipSelection();
+  void SignalActiveClip(TMontage* montage);
+  void SignalMarkerSelection();
+  void SignalSelectedEnvelopePoint();
+  void SignalMovedOrResizedClips();
+  void SignalModifiedActiveClipEnvelope();
+  void SignalDeletedsClips();
+  void SignalPluginsAreInstantiated(bool error);
+  void SignalAllPluginsBypassed();
 
 private:
   bool m_actOnUnselectedClip = false;

@@ -1,16 +1,84 @@
-// The montage's clip lookups, selection helpers and focus.
+// The montage's clip lookups, selection helpers, focus and notifications.
 #include "source/montage/TMontage.h"
 
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TClip.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace
 {
 constexpr int kClipFocused = 54;
 constexpr int kFocusLost = 55;
+
+std::function<void()>& ActiveClipChangeRelay()
+{
+  static std::function<void()> relay;
+  return relay;
+}
 } // namespace
+
+void TMontage::SetActiveClipChangeRelay(std::function<void()> relay)
+{
+  ActiveClipChangeRelay() = std::move(relay);
+}
+
+void TMontage::SendNotification(int event, long value, double number, void* data, TEventSubscriber* excluded,
+                                int extra)
+{
+  TEventPublisher::SendNotification(event, value, number, data, excluded, extra);
+  std::function<void()> const& relay = ActiveClipChangeRelay();
+  switch (event)
+  {
+  case 5:
+    emit SignalDeletedsClips();
+    break;
+  case 13:
+    emit SignalNewCursorPosition(this, value != 0 ? BUserIntent : BProgramAction);
+    break;
+  case 23:
+    emit SignalMovedOrResizedClips();
+    break;
+  case 25:
+  case 26:
+    emit SignalUpdatedSelectedRange(this, BUserIntent);
+    break;
+  case 33:
+    emit SignalClipSelection();
+    break;
+  case 37:
+    if (value != 0 && reinterpret_cast<TClip*>(value) == m_focusedClip)
+      emit SignalModifiedActiveClipEnvelope();
+    break;
+  case 44:
+    emit SignalMarkerSelection();
+    break;
+  case kClipFocused:
+    // A NaN counts as a change.
+    if (!(number == 0.0))
+    {
+      emit SignalActiveClip(this);
+      if (relay)
+        relay();
+    }
+    break;
+  case kFocusLost:
+    if (relay)
+      relay();
+    emit SignalActiveClip(this);
+    break;
+  case 72:
+    emit SignalUpdatedSampleRate();
+    break;
+  case 79:
+    emit SignalSelectedEnvelopePoint();
+    break;
+  default:
+    break;
+  }
+}
 
 TClip* TMontage::FindClipEndingAt(int mediaType, frame_t end, int track) const
 {
