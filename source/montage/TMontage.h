@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class IMontageWindow;
 class TAudioFile;
 class TClip;
 class TFileNameList;
@@ -221,6 +222,10 @@ public:
   // after history steps and clicks do.
   void SetFocusedClip(TClip* clip);
 
+  // The window that shows the montage (null: none); it outlives the attachment.
+  void SetWindow(IMontageWindow* window) { m_window = window; }
+  IMontageWindow* GetWindow() const { return m_window; }
+
   // ---- notifications (TMontageClips.cpp) ----
   // Every subscriber first, then the Qt signal of the event (5, 13, 23, 25, 26, 33, 37 for the
   // focused clip, 44, 54 when the focus moved, 55, 72, 79).
@@ -244,6 +249,7 @@ signals:
 
 private:
   bool m_actOnUnselectedClip = false;
+  IMontageWindow* m_window = nullptr;
 
 public slots:
   // Instantiates the plug-ins of all clips and tracks, once per montage.

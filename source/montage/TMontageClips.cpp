@@ -1,6 +1,7 @@
 // The montage's clip lookups, selection helpers, focus and notifications.
 #include "source/montage/TMontage.h"
 
+#include "source/montage/IMontageWindow.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TClip.h"
 
@@ -155,6 +156,8 @@ void TMontage::SetFocusedClip(TClip* clip, bool select)
   }
   bool const changed = clip != m_focusedClip;
   m_focusedClip = clip;
+  if (m_window)
+    m_window->ShowFocusedClip(clip);
   SendNotification(kClipFocused, reinterpret_cast<long>(clip), changed ? 1.0 : 0.0);
   if (select && g_selectClipWhenItBecomesActive)
     SelectClip(clip, clip->m_group == 0, false, false);
