@@ -49,6 +49,14 @@ void SplitIndex(std::string const& stored, int xmlIndex, std::string* name, int*
   }
 }
 
+template<class TNode> bool HasXmlContent(TNode const& group)
+{
+  for (TNode const& child : group.children)
+    if (IsXmlName(child.storedTag) && (!child.isGroup || HasXmlContent(child)))
+      return true;
+  return false;
+}
+
 bool IsPlainText(char const* text, size_t length)
 {
   for (size_t i = 0; i < length; ++i)
@@ -155,6 +163,9 @@ void TStoredGroup::WriteChildren(TTaggedOutputStream& stream, std::vector<TNode>
     SplitIndex(kept.storedTag, kept.xmlIndex, &name, &index);
     if (kept.isGroup)
     {
+      // An element without content reads back as nothing at all: it is left out.
+      if (!HasXmlContent(kept))
+        continue;
       int const depth = stream.m_xmlDepth;
       stream.EnterXmlSection(name.c_str(), index);
       WriteChildren(stream, kept.children, xmlSourced);

@@ -129,3 +129,29 @@ TEST(StoredGroupTest, ATagThatIsNoElementNameStaysOutOfXml)
   EXPECT_EQ(text.indexOf("<b"), -1);
   EXPECT_NE(text.indexOf("<ok>"), -1);
 }
+
+TEST(StoredGroupTest, ElementsWithoutContentReadBackTheSameAfterTheFirstSave)
+{
+  // Malformed nesting leaves groups without values; XML cannot carry an empty element, so the first
+  // save leaves them out and every later save writes the same.
+  QByteArray const text =
+      "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<Chain><laq>\r\n\tl version=\"1.0\" encoding=\"utf-8\" "
+      "?>\r\n<Root>\r\n\t<ac>\t</laq>\r\n\t\t<bpa>\r0\n";
+  QByteArray first;
+  QByteArray current = text;
+  for (int round = 0; round < 3; ++round)
+  {
+    TTaggedInputStream in(EXmlMode, current, EVerifyChecksum, ENoAutoDelete, ENoException);
+    TStoredGroup kept;
+    kept.Read(in, "laq");
+    TTaggedOutputStream out(EXmlMode, "Chain", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const laq(out, "laq");
+      kept.Write(out);
+    }
+    current = out.GetAsByteArray();
+    if (round == 0)
+      first = current;
+    EXPECT_EQ(current, first) << round;
+  }
+}
