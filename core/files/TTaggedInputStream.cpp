@@ -179,6 +179,7 @@ void TTaggedInputStream::Forget()
   ClearLookupIndex();
   m_groupBits.clear();
   m_nodeBits.clear();
+  m_xmlIndices.clear();
 }
 
 void TTaggedInputStream::FreeMemory()
@@ -210,6 +211,7 @@ void TTaggedInputStream::OpenFile(EStreamMode mode, EAutoDelete autoDelete)
                                     static_cast<int>(length - skip));
       parser.Execute();
       converted = parser.TakeBuffer(&length);
+      m_xmlIndices = parser.GetIndexedNodes();
     }
     catch (...)
     {
@@ -241,6 +243,7 @@ void TTaggedInputStream::Open(EStreamMode mode, void const* bytes, int length, E
     TXmlParserForTagStream parser(static_cast<char const*>(bytes), static_cast<int>(size));
     parser.Execute();
     m_owned = parser.TakeBuffer(&size);
+    m_xmlIndices = parser.GetIndexedNodes();
     data = m_owned;
     m_xmlSourced = true;
     m_formatBeforeColon = true;

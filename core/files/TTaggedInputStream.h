@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <utility>
 #include <vector>
 
 #pragma GCC visibility push(default)
@@ -147,6 +148,8 @@ public:
   bool m_tagged = false;
 
 private:
+  friend class TStoredGroup;
+
   void Open(EStreamMode mode, void const* bytes, int length, EChecksum checksum, EAutoDelete autoDelete);
   void OpenFile(EStreamMode mode, EAutoDelete autoDelete);
   bool Damaged();
@@ -173,6 +176,8 @@ private:
   uint32_t m_length = 0; // bytes that the tree may address
   std::vector<uint64_t> m_groupBits;
   std::vector<uint64_t> m_nodeBits;
+  // Converted from XML: the index each indexed element had (TXmlParserForTagStream::GetIndexedNodes).
+  std::vector<std::pair<uint32_t, int>> m_xmlIndices;
 };
 
 // The same reads as free functions (stream, default, tag, index).

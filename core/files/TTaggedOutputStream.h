@@ -132,6 +132,8 @@ public:
   int m_xmlDepth = 0;
 
 private:
+  friend class TStoredGroup;
+
   void WriteNumberValue(void const* bytes, int length, int alignment, char const* tag, int index);
   void WriteValueBytes(void const* bytes, int length, int alignment, char const* tag, int index);
   template<int N> void WriteWordValue(void const* bytes, char const* tag, int index);

@@ -202,7 +202,10 @@ void TXmlParserForTagStream::OnOpenSection(TString<char> const& name, int index)
   }
   // The element opened before has a child: it is a group.
   if (m_hasPending)
+  {
     m_output->MoveDown(m_pendingName.c_str(), m_pendingIndex);
+    NoteIndex(m_output->m_currentGroup, m_pendingIndex);
+  }
   m_pendingName = name;
   m_pendingIndex = index;
   m_hasPending = true;
@@ -221,6 +224,9 @@ bool TXmlParserForTagStream::OnCloseSection(TString<char> const& name, int index
   if (m_hasPending && m_pendingIndex == index && std::strcmp(m_pendingName.c_str(), name.c_str()) == 0)
   {
     m_output->SetValue(text.c_str(), name.c_str(), index);
+    uint32_t last;
+    std::memcpy(&last, m_output->GetData() + m_output->m_currentGroup + TaggedNode::kLastChild, 4);
+    NoteIndex(static_cast<int>(last), index);
     m_hasPending = false;
     return true;
   }
@@ -228,6 +234,13 @@ bool TXmlParserForTagStream::OnCloseSection(TString<char> const& name, int index
   if (m_depth >= 1 && m_output)
     m_output->MoveUp();
   return true;
+}
+
+void TXmlParserForTagStream::NoteIndex(int node, int index)
+{
+  // A group entered again is older than the last new node and is already noted.
+  if (index != 0 && (m_indexedNodes.empty() || static_cast<uint32_t>(node) > m_indexedNodes.back().first))
+    m_indexedNodes.emplace_back(static_cast<uint32_t>(node), index);
 }
 
 // Tag names

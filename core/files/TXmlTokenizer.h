@@ -6,6 +6,8 @@
 #include "core/text/TString.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #pragma GCC visibility push(default)
 
@@ -48,8 +50,14 @@ public:
   // Closes the converted stream and hands over its buffer (from malloc_ex) and size; null and 0
   // when the text held no element.
   unsigned char* TakeBuffer(uint32_t* size);
+  // The nodes of elements whose name carried an index ("E-1"), by rising offset, with the index:
+  // the stored tag alone cannot tell "E-1" from "E1".
+  std::vector<std::pair<uint32_t, int>> const& GetIndexedNodes() const { return m_indexedNodes; }
 
 private:
+  void NoteIndex(int node, int index);
+
+  std::vector<std::pair<uint32_t, int>> m_indexedNodes;
   TTaggedOutputStream* m_output = nullptr;
   TString<char> m_pendingName;
   int m_pendingIndex = 0;

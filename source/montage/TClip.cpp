@@ -5,7 +5,12 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TCriticalSection.h"
+#include "source/documents/TWave.h"
 #include "source/documents/base/SampleRangeStreams.h"
+#include "source/documents/base/TAbstractMedia.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <atomic>
@@ -64,6 +69,161 @@ bool ReadOldRange(TTaggedInputStream& stream, char const* tag, frame_t& start, f
 }
 } // namespace
 
+TClip::TClip(TMontage* montage) : TDspUnit(0), m_montage(montage) {}
+
+TClip::TClip(TClip const& other, bool keepGroup)
+    : TListElement(other), TDspUnit(other), m_start(other.m_start), m_end(other.m_end),
+      m_sourceStart(other.m_sourceStart), m_sourceEnd(other.m_sourceEnd), m_channelMask(other.m_channelMask),
+      m_channelCount(other.m_channelCount), m_track(other.m_track), m_mediaType(other.m_mediaType),
+      m_uid(NextClipId()), m_montage(other.m_montage), m_color(other.m_color), m_flags(other.m_flags),
+      m_gapMs(other.m_gapMs), m_state(other.m_state), m_group(keepGroup ? other.m_group : 0),
+      m_name(other.m_name), m_comment(other.m_comment), m_gain(other.m_gain), m_panValue(other.m_panValue),
+      m_panMode(other.m_panMode), m_cuePoint(other.m_cuePoint), m_manualFadeIn(other.m_manualFadeIn),
+      m_manualFadeOut(other.m_manualFadeOut), m_manualRangeStart(other.m_manualRangeStart),
+      m_manualRangeEnd(other.m_manualRangeEnd), m_inPass(other.m_inPass),
+      m_pluginsActive(other.m_pluginsActive), m_marks(other.m_marks | 8),
+      m_mediaData(other.m_mediaData ? other.m_mediaData->CreateClone(nullptr) : nullptr),
+      m_fileList(other.m_fileList), m_storedMediaData(other.m_storedMediaData)
+{
+}
+
+TClip::TClip(TClip const& other) : TClip(other, true)
+{
+  m_uid = other.m_uid;
+  m_siblingUid = other.m_siblingUid;
+  m_media = other.m_media;
+  m_mediaUid = other.m_mediaUid;
+  m_marks = other.m_marks;
+  m_wholeMedia = other.m_wholeMedia;
+  m_savedSelected = other.m_savedSelected;
+  m_groupMark = other.m_groupMark;
+  m_pickable = other.m_pickable;
+}
+
+TClip::~TClip()
+{
+  if (m_mediaData)
+    m_mediaData->DeleteSelf();
+}
+
+int TClip::Compare(TObject const& other, long mode) const
+{
+  TClip const& clip = static_cast<TClip const&>(other);
+  if (mode == 0)
+    return m_uid - clip.m_uid;
+  if (mode == 2 && m_start != clip.m_start)
+    return m_start < clip.m_start ? -1 : 1;
+  return m_track - clip.m_track;
+}
+
+TObject* TClip::CreateClone(void*) const
+{
+  auto* copy = new TClip(*this, false);
+  copy->m_montage = nullptr;
+  copy->m_media = m_media;
+  copy->m_mediaUid = m_mediaUid;
+  return copy;
+}
+
+TClip* TClip::CloneInto(TMontage* target, bool keepGroup, QHash<QString, QString> const* nameMap) const
+{
+  auto* copy = new TClip(*this, keepGroup);
+  copy->m_montage = target;
+  if (!target)
+  {
+    copy->m_media = m_media;
+    copy->m_mediaUid = m_mediaUid;
+    return copy;
+  }
+  TMediaFileEntry const* entry = nullptr;
+  if (m_montage && m_mediaUid != 0)
+    for (TMediaFileEntry const* held : m_montage->GetMediaFiles())
+      if (held->m_reference.m_uid == m_mediaUid)
+        entry = held;
+  if (!entry || !entry->m_reference.HasSource())
+  {
+    copy->m_media = m_media;
+    return copy;
+  }
+  TMediaReference reference(entry->m_reference);
+  if (nameMap && reference.IsPlaceholderName())
+  {
+    reference.SetFileName(nameMap->value(reference.GetFileName().qString()));
+    reference.SetMedia(nullptr);
+  }
+  // One counted use of the target's entry, as reading a clip takes one.
+  target->RegisterMediaReference(reference);
+  copy->m_mediaUid = reference.m_uid;
+  copy->m_media = reference.GetMedia();
+  if (copy->m_media && copy->m_mediaUid != 0)
+    copy->m_media->AddUser(target);
+  return copy;
+}
+
+void TClip::DeleteSelf()
+{
+  if (m_montage)
+  {
+    TScopedCriticalSection const lock(m_montage->GetCriticalSection());
+    m_pluginsActive = false;
+    CreatePluginInstances(false);
+    m_montage->GetPublisher().SendNotification(60, reinterpret_cast<intptr_t>(this), 0);
+    m_montage->ReleaseMediaFile(m_mediaUid, false);
+  }
+  delete this;
+}
+
+QString TClip::GetUnitName(int flags) const
+{
+  QString name = m_name;
+  if ((flags & 1) && m_montage)
+    name += QStringLiteral(" [") + m_montage->FormatPosition(m_start) + QStringLiteral("]");
+  return name;
+}
+
+TDocument* TClip::GetOwnerDocument() const
+{
+  return m_montage;
+}
+
+void TClip::OnSlotEvent(int event, long slotId)
+{
+  if (m_montage)
+    m_montage->GetPublisher().SendNotification(
+        event, reinterpret_cast<intptr_t>(static_cast<TDspUnit*>(this)), static_cast<double>(slotId));
+}
+
+void TClip::SetPluginsActive(bool active)
+{
+  m_pluginsActive = active;
+  if (!m_montage)
+    return;
+  CreatePluginInstances(active);
+  m_montage->GetPublisher().SendNotification(60, reinterpret_cast<intptr_t>(this), 0);
+}
+
+QString TClip::GetDisplayName() const
+{
+  switch (m_mediaType)
+  {
+  case 0:
+    return m_name;
+  case 1:
+  case 2:
+    return m_media ? m_media->GetMediaTitle(1) : QString();
+  default:
+    return QCoreApplication::translate("AudioMontage", "Text");
+  }
+}
+
+bool TClip::HasSequencerProject() const
+{
+  if (m_mediaType != 0 || !m_media)
+    return false;
+  auto const* wave = dynamic_cast<TWave const*>(m_media->GetDocument());
+  return wave && wave->GetSequencerProject() && !wave->GetSequencerProject()->IsEmpty();
+}
+
 int32_t TClip::NextClipId()
 {
   return Next(g_lastClipId);
@@ -95,6 +255,13 @@ void TClip::WriteState(TTaggedOutputStream& stream, char const* tag, int index) 
   stream.SetValue(m_uid, "uid");
   stream.SetValue(m_siblingUid, "sid");
   stream.SetValue(m_mediaType, "typ");
+  if (m_mediaData)
+    m_mediaData->WriteState(stream, 0, "mda", 0);
+  else if (!m_storedMediaData.IsEmpty())
+  {
+    TTaggedOutputStream::TScopedGroup const mediaData(stream, "mda");
+    m_storedMediaData.Write(stream);
+  }
   stream.SetValue(m_mediaUid, "isi");
   stream.SetValue(static_cast<short>(m_channelMask & 0xffff), "ch");
   WriteSampleRange(stream, {m_sourceStart, m_sourceEnd}, "RangeInSource:rs6");
@@ -115,6 +282,9 @@ void TClip::WriteState(TTaggedOutputStream& stream, char const* tag, int index) 
   stream.SetValue(m_panMode, "pan");
   stream.SetValue(m_gain, "gai");
   stream.SetValue(m_panValue, "Pva");
+  m_fileList.GetList().WriteState(stream, 0, "afi", 0);
+  SaveSlots(stream, "laq");
+  stream.SetValue(m_bypassAll, "bpa");
   stream.SetValue(m_color, "tn");
   stream.SetValue(m_state, "ofl");
 }
@@ -135,6 +305,8 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   Raise(g_lastClipId, m_siblingUid);
 
   m_mediaType = stream.GetValue(0, "typ");
+  // No media data object can be built from its group yet: it is kept for the next save.
+  m_storedMediaData.Read(stream, "mda");
   m_mediaUid = stream.GetValue(0, "isi");
   int64_t mediaLength = 0;
   m_media = nullptr;
@@ -210,6 +382,9 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   m_panMode = stream.GetValue(1, "pan");
   m_gain = stream.GetValue(1.0f, "gai");
   m_panValue = stream.GetValue(m_panValue, "Pva");
+  LoadSlots(stream, "laq");
+  m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
+  m_fileList.GetList().RestoreState(stream, 0, "afi", 0);
 
   if (m_flags & 0x010)
     m_cuePoint = m_manualFadeIn;
@@ -218,4 +393,38 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   m_color = stream.GetValue(0, "tn");
   m_state = stream.GetValue(0, "ofl");
   return true;
+}
+
+void TClip::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
+{
+  WriteState(stream, tag, index);
+}
+
+bool TClip::RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index)
+{
+  return RestoreState(stream, tag, index, reinterpret_cast<TMontage*>(context));
+}
+
+// TClipList
+
+namespace
+{
+TObject* MakeClip(long context, int, char const*)
+{
+  return new TClip(reinterpret_cast<TMontage*>(context));
+}
+} // namespace
+
+TClipList::TClipList() : TFlexList<TClip>(EAutoDeleteItems, &MakeClip) {}
+
+TClipList::TClipList(TClipList const& other) : TFlexList<TClip>(other) {}
+
+void TClipList::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
+{
+  GetList().WriteState(stream, 0, tag, index);
+}
+
+bool TClipList::RestoreState(TTaggedInputStream& stream, TMontage* montage, char const* tag, int index)
+{
+  return GetList().RestoreState(stream, reinterpret_cast<long>(montage), tag, index);
 }

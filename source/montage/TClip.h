@@ -1,10 +1,16 @@
 // TClip: a clip of a montage track: where it lies in the montage, which frames of its media it plays,
-// its channels, media, track, ids, name, level, pan, cue point and flags, its selection, and its
-// tagged form inside the montage's clip list. Main thread only.
+// its channels, media, track, ids, name, level, pan, cue point and flags, its selection, its plug-in
+// chain, and its tagged form inside the montage's clip list (TClipList). Main thread only.
 #pragma once
 
+#include "core/files/TFileNameList.h"
+#include "core/files/TStoredGroup.h"
+#include "core/runtime/TFlexList.h"
+#include "core/runtime/TObject.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/vst/TDspUnit.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -14,9 +20,44 @@ class TMontage;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
-class TClip
+class TClip : public TListElement, public TDspUnit
 {
 public:
+  // The montage that will hold the clip (may be null); the id comes when the montage adds it.
+  explicit TClip(TMontage* montage = nullptr);
+  // Everything of the other clip but: a new id, no sibling, the group only with keepGroup, a clone of
+  // the media data, the transient marks of a new clip with bit 3 of m_marks set.
+  TClip(TClip const& other, bool keepGroup);
+  // A copy of every value, the id and media included; it belongs to no list.
+  TClip(TClip const& other);
+  TClip& operator=(TClip const&) = delete;
+  ~TClip() override;
+
+  // Mode 0 orders by id, 2 by start and then track, any other by track.
+  int Compare(TObject const& other, long mode) const override;
+  // A copy without group and owner.
+  TObject* CreateClone(void* context) const override;
+  // A copy owned by the target montage (may be null). With a target, the copy plays the same media
+  // file through the target's own entry; a placeholder file name is replaced by the name map's value
+  // (empty when the map has none).
+  TClip* CloneInto(TMontage* target, bool keepGroup, QHash<QString, QString> const* nameMap) const;
+  // Deactivates the plug-ins (events 61 and 60), lets the montage's media entry go, then destroys
+  // the clip.
+  void DeleteSelf() override;
+  void SetMontage(TMontage* montage) { m_montage = montage; }
+
+  // The plug-in chain's owner side.
+  QString GetUnitName(int flags) const override;
+  TDocument* GetOwnerDocument() const override;
+  void OnSlotEvent(int event, long slotId) override;
+  // Stores the flag; in a montage the chain follows it and event 60 goes out.
+  void SetPluginsActive(bool active);
+
+  // Audio: the name; picture and video: the media's title; text: "Text".
+  QString GetDisplayName() const;
+  // An audio clip playing an open audio file that a sequencer project rendered.
+  bool HasSequencerProject() const;
+
   // Flag of m_flags: the clip is muted.
   static constexpr int32_t kMutedFlag = 0x008;
   // Bit of m_state: the clip is selected.
@@ -78,6 +119,15 @@ public:
   bool m_savedSelected = false;
   // The selection a box selection in mode 2 starts from.
   bool m_groupMark = false;
+  // Cleared while the clip is dragged, so that hit tests pass over it.
+  bool m_pickable = true;
+  bool m_pluginsActive = true;
+  // Transient marks of montage-level operations; bit 3 is set on every new or copied clip.
+  int32_t m_marks = 8;
+  // Extra media object of non-audio clips (owned, may be null), written as "mda".
+  TObject* m_mediaData = nullptr;
+  // File names kept with the clip ("afi").
+  TFileNameList m_fileList;
 
   bool IsSelected() const { return (m_state & kSelectedState) != 0; }
   bool IsMuted() const { return (m_flags & kMutedFlag) != 0; }
@@ -94,4 +144,25 @@ public:
   // Reads the group (tag, index) for the montage (may be null): absent keys give the defaults, old
   // keys are understood, refused ids are replaced. False when the group is absent.
   bool RestoreState(TTaggedInputStream& stream, char const* tag, int index, TMontage* montage);
+  // The same as list members: the clip reads for the montage it was built for.
+  void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
+
+private:
+  // A stored "mda" that no media data object holds yet, written back as read.
+  TStoredGroup m_storedMediaData;
+};
+
+// The montage's clips in the order added; owns them and deletes them through DeleteSelf. Reading
+// builds each clip for the montage given.
+class TClipList : public TFlexList<TClip>
+{
+public:
+  TClipList();
+  // Copies of the other list's clips, without owner.
+  TClipList(TClipList const& other);
+  TClipList& operator=(TClipList const&) = delete;
+
+  void WriteState(TTaggedOutputStream& stream, char const* tag, int index) const;
+  bool RestoreState(TTaggedInputStream& stream, TMontage* montage, char const* tag, int index);
 };

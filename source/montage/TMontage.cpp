@@ -453,6 +453,8 @@ TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
     m_tracks.back().m_index = GetTrackCount() - 1;
   }
   m_clips.push_back(std::move(clip));
+  // Every change of the list drops the focus; whoever changes it refocuses.
+  m_focusedClip = nullptr;
   m_selectionCountsStale = true;
   m_firstSelectedClipStale = true;
   UpdateEndPosition();
@@ -470,9 +472,8 @@ std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool, bool notify)
   m_clips.erase(at);
   m_selectionCountsStale = true;
   m_firstSelectedClipStale = true;
-  // The caller may destroy the clip: the focus must not keep pointing at it.
-  if (m_focusedClip == clip)
-    m_focusedClip = nullptr;
+  // Every change of the list drops the focus (the caller may destroy this clip).
+  m_focusedClip = nullptr;
   UpdateEndPosition();
   if (notify)
     SendNotification(5);
@@ -571,13 +572,6 @@ TClip* TMontage::GetFirstSelectedClip()
     m_firstSelectedClipStale = false;
   }
   return m_firstSelectedClip;
-}
-
-void TMontage::SetFocusedClip(TClip* clip)
-{
-  bool const own =
-      std::any_of(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
-  m_focusedClip = own ? clip : nullptr;
 }
 
 TAudioTrack* TMontage::GetTrack(int index)

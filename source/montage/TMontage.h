@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+class IMontageWindow;
 class TAbstractMedia;
 class TAudioFile;
 class TClip;
@@ -205,8 +206,6 @@ public:
                        int mediaType, bool startInside, bool withExtras) const;
   // The first selected clip in list order, cached until the selection or the list changes.
   TClip* GetFirstSelectedClip();
-  // A clip of this montage or null.
-  void SetFocusedClip(TClip* clip);
   // Least form until the montage's clips exist: adding audio files as clips at a position on a track
   // (-1: the focused one) with a ripple mode adds nothing and answers false; each call is recorded
   // (AddFilesAtCalls).
@@ -332,6 +331,60 @@ public:
 signals:
   // After the first instantiation of the plug-ins; error when one could not be loaded.
   void SignalPluginsAreInstantiated(bool error);
+
+  // ---- clip lookups, selection and focus (TMontageClips.cpp) ----
+  // The first clip in list order of the media type (-1 any) and track (negative any) whose last frame
+  // is end.
+  TClip* FindClipEndingAt(int mediaType, frame_t end, int track) const;
+  // Exactly the clips with mark bit 3 (new or copied clips) become selected; events 34 and 33.
+  void SelectMarkedClips();
+  // On the track (negative: every track) also selects the clips starting at or after the position,
+  // or ending before it; events 34 and 33.
+  void SelectClipsFrom(frame_t position, int track);
+  void SelectClipsBefore(frame_t position, int track);
+  // Hit tests pass over clips that are not pickable (those being dragged).
+  void SetClipsPickable(bool pickable);
+  void SetUnselectedClipsPickable();
+  // The clip an edit acts on: without a selection the given clip only while acting on an unselected
+  // clip is allowed; else the given clip when selected, else the first selected clip.
+  TClip* GetClipForAction(TClip* clip);
+  void SetActOnUnselectedClip(bool act) { m_actOnUnselectedClip = act; }
+  // Focuses a clip of this montage: event 54 with the clip and 1 when the focus changed, else 0. No
+  // clip (or another montage's) takes the focus away with event 55. With select, the clip is selected
+  // too while "selectClipWhenItBecomesActive" is on (reselecting unless it is in a group).
+  void SetFocusedClip(TClip* clip, bool select);
+  // Moves the focus without telling anyone (a clip of another montage: none), as the focus checks
+  // after history steps and clicks do.
+  void SetFocusedClip(TClip* clip);
+
+  // The window that shows the montage (null: none); it outlives the attachment.
+  void SetWindow(IMontageWindow* window) { m_window = window; }
+  IMontageWindow* GetWindow() const { return m_window; }
+
+  // ---- notifications (TMontageClips.cpp) ----
+  // Every subscriber first, then the Qt signal of the event (5, 13, 23, 25, 26, 33, 37 for the
+  // focused clip, 44, 54 when the focus moved, 55, 72, 79).
+  void SendNotification(int event, long value = 0, double number = 0, void* data = nullptr,
+                        TEventSubscriber* excluded = nullptr, int extra = 0) override;
+  using TEventPublisher::SendNotification;
+  // The main window's signal of a focus change (empty: none): after SignalActiveClip on event 54,
+  // before it on event 55.
+  static void SetActiveClipChangeRelay(std::function<void()> relay);
+
+signals:
+  void SignalClipSelection();
+  void SignalActiveClip(TMontage* montage);
+  void SignalMarkerSelection();
+  void SignalSelectedEnvelopePoint();
+  void SignalMovedOrResizedClips();
+  void SignalModifiedActiveClipEnvelope();
+  void SignalDeletedsClips();
+  void SignalPluginsAreInstantiated(bool error);
+  void SignalAllPluginsBypassed();
+
+private:
+  bool m_actOnUnselectedClip = false;
+  IMontageWindow* m_window = nullptr;
 
 public slots:
   // Instantiates the plug-ins of all clips and tracks, once per montage, under a progress bar

@@ -187,6 +187,8 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   s_mainWorkspace = this;
   // The active montage's notifications keep the montage commands in step.
   TMontage::SetWorkspaceSubscriber(this);
+  // A montage's focus changes reach the window's own signal in the order the montage gives.
+  TMontage::SetActiveClipChangeRelay([this] { emit SignalActiveClipChange(); });
   // The title by which the user (and the window system) knows the program.
   setWindowTitle(QGuiApplication::applicationDisplayName());
   setObjectName(QStringLiteral("MainWorkspace"));
@@ -265,6 +267,7 @@ TMainWorkspace::~TMainWorkspace()
     s_mainWorkspace = nullptr;
     GetProject().SetFileGroupContextMenuCallback(nullptr);
     TMontage::SetWorkspaceSubscriber(nullptr);
+    TMontage::SetActiveClipChangeRelay({});
   }
   GetKestroHostWindowState().mainWindow = 0;
   // The plug-in menus are the window's children or point to it: the next window builds its own.

@@ -211,6 +211,43 @@ TEST_P(TTrackForms, ReadingNamesTracksAndKeepsOrResetsAbsentKeys)
   EXPECT_EQ(track.m_heightDivisor, 1);
 }
 
+TEST_P(TTrackForms, AStoredPluginChainIsWrittenBackAsRead)
+{
+  // Plug-ins cannot be loaded here: a save must still keep the chain that was read.
+  QByteArray const stored = HandTrack(GetParam(), 0,
+                                      [](TTaggedOutputStream& out)
+                                      {
+                                        TTaggedOutputStream::TScopedGroup const laq(out, "laq");
+                                        TTaggedOutputStream::TScopedGroup const eff(out, "eff");
+                                        out.SetValue(2, "Siz");
+                                        for (int slot = 0; slot < 2; ++slot)
+                                        {
+                                          TTaggedOutputStream::TScopedGroup const e(out, "E", slot);
+                                          out.SetValue(slot == 0 ? "Delay" : "Limiter", "key");
+                                          out.SetValue(0.5 * slot, "mix");
+                                        }
+                                      });
+  TAudioTrack track;
+  ASSERT_TRUE(Read(GetParam(), stored, track, 0, nullptr));
+  QByteArray const saved =
+      Write(GetParam(), [&](TTaggedOutputStream& out) { track.WriteState(out, "tr", 0); });
+  TAudioTrack copy(track);
+  TAudioTrack again;
+  ASSERT_TRUE(Read(GetParam(), saved, again, 0, nullptr));
+  for (TAudioTrack const* t : {&copy, &again})
+    EXPECT_EQ(saved, Write(GetParam(), [&](TTaggedOutputStream& out) { t->WriteState(out, "tr", 0); }));
+
+  TTaggedInputStream in(GetParam(), saved, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TTaggedInputStream::TScopedGroup const tr(in, "tr");
+  TTaggedInputStream::TScopedGroup const laq(in, "laq");
+  TTaggedInputStream::TScopedGroup const eff(in, "eff");
+  EXPECT_EQ(in.GetValue(0, "Siz"), 2);
+  TTaggedInputStream::TScopedGroup const second(in, "E", 1);
+  ASSERT_TRUE(second.Exists());
+  EXPECT_STREQ(in.GetValueA("", "key").c_str(), "Limiter");
+  EXPECT_DOUBLE_EQ(in.GetValue(0.0, "mix"), 0.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, TTrackForms, ::testing::Values(ETaggedMode, EXmlMode));
 
 TEST(MontageTracks, TheTrackListHoldsTheClipsTracksAndTheFocusStaysInIt)

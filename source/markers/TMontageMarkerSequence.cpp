@@ -1,0 +1,39 @@
+#include "source/markers/TMontageMarkerSequence.h"
+
+TMontageMarkerSequence::~TMontageMarkerSequence() = default;
+
+TMontageMarkerSequence& TMontageMarkerSequence::operator=(TMarkerSequence const& other)
+{
+  if (this != &other)
+    TMarkerSequence::operator=(other);
+  return *this;
+}
+
+TMontageMarkerSequence& TMontageMarkerSequence::operator=(TMontageMarkerSequence const& other)
+{
+  return *this = static_cast<TMarkerSequence const&>(other);
+}
+
+void TMontageMarkerSequence::WriteMontageMarkers(TTaggedOutputStream& stream) const
+{
+  WriteState(stream, "ma", 0);
+}
+
+bool TMontageMarkerSequence::ReadMontageMarkers(TTaggedInputStream& stream)
+{
+  return RestoreState(stream, "ma", 0);
+}
+
+int TMontageMarkerSequence::DeleteMarkersOfClip(int32_t clipId)
+{
+  if (clipId == 0)
+    return 0;
+  int deleted = 0;
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (At(i)->GetClipId() == clipId)
+    {
+      DeleteAt(i);
+      ++deleted;
+    }
+  return deleted;
+}

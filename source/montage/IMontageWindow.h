@@ -1,0 +1,36 @@
+// IMontageWindow: what the montage model asks of the window that shows it (its track area and clip
+// panes), so that the model stays free of widgets. The montage view implements it; tests fake it.
+// Main thread only.
+#pragma once
+
+#include "source/documents/base/FrameTypes.h"
+
+#include <cstdint>
+
+class TClip;
+
+class IMontageWindow
+{
+public:
+  virtual ~IMontageWindow() = default;
+
+  // Repaints, with rebuild after rebuilding the cached picture first.
+  virtual void Redraw(bool rebuild) = 0;
+  // Repaints the row of a track (-1: every row).
+  virtual void RedrawTrackRow(int track) = 0;
+  // Marks the track area for a rebuild; with notify, the area updates at once.
+  virtual void SetDirty(bool notify) = 0;
+  // The track area and the second clip pane show the montage's focused clip (null: none).
+  virtual void ShowFocusedClip(TClip const* clip) = 0;
+  // The montage grew past what the window scrolls over.
+  virtual void OnGrownRange() = 0;
+  // Sets the visible time range widened by the margin percent on each side; with onlyGrow only when
+  // the range is not inside the current one.
+  virtual void SetVisibleRange(frame_t start, frame_t end, int marginPercent, bool onlyGrow) = 0;
+  // For a locked track asks whether to remove the lock: true refuses the change (the lock stays),
+  // false goes on (an unlocked track answers false without asking).
+  virtual bool RefuseLockedTrack(int track) = 0;
+  // The track list's scroll state (two values) as view snapshots keep and restore it.
+  virtual void GetScrollState(int32_t& first, int32_t& second) const = 0;
+  virtual void SetScrollState(int32_t first, int32_t second) = 0;
+};
