@@ -328,10 +328,6 @@ public:
   // The same on the montage's own list, under the document mutex.
   void UpdateMediaFileUseLocked();
 
-signals:
-  // After the first instantiation of the plug-ins; error when one could not be loaded.
-  void SignalPluginsAreInstantiated(bool error);
-
   // ---- clip lookups, selection and focus (TMontageClips.cpp) ----
   // The first clip in list order of the media type (-1 any) and track (negative any) whose last frame
   // is end.
@@ -379,6 +375,7 @@ signals:
   void SignalMovedOrResizedClips();
   void SignalModifiedActiveClipEnvelope();
   void SignalDeletedsClips();
+  // After the first instantiation of the plug-ins; error when one could not be loaded.
   void SignalPluginsAreInstantiated(bool error);
   void SignalAllPluginsBypassed();
 

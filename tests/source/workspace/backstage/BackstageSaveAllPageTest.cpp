@@ -5,6 +5,7 @@
 #include "BackstageFixture.h"
 
 #include "platform/ambrel/DocumentServices.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileTabGroup.h"
@@ -209,7 +210,13 @@ TEST_F(BackstageSaveAllPageTest, TheTabLeftAfterAFrontFileClosesIsActive)
         Show();
         Page().GetSaveAndCloseAction()->trigger();
       },
-      [](TWave& front) { GetProject().CloseView(GetViewsOf(&front).value(0)); },
+      [](TWave& front)
+      {
+        // The changed file asks before it closes: the user does not keep the change.
+        InstallCoreMessageCallbacks();
+        TMessageRecorder const no(EAnswerNo);
+        GetProject().CloseView(GetViewsOf(&front).value(0));
+      },
   };
   for (size_t path = 0; path < std::size(closes); ++path)
   {

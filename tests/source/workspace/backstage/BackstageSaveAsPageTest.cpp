@@ -154,7 +154,8 @@ protected:
   {
     TAudioFileSaveAsData::KeepFlag() = false;
     TAudioFileSaveAsData::KeptFormat() = TAudioFileFormatConfig();
-    RemoveCoreMessageCallbacks();
+    // The application keeps its callbacks for its lifetime; later tests rely on them.
+    InstallCoreMessageCallbacks();
     BackstageSaveAsPageTest::TearDown();
   }
   QList<TDocument*> m_documents;
