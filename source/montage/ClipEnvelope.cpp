@@ -1791,6 +1791,31 @@ void TEnvelopeList::RemoveEffectLevelsFrom(int32_t slotCount)
   }
 }
 
+void TEnvelopeList::WriteState(TTaggedOutputStream& stream, char const* tag) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag);
+  stream.SetValue(int32_t(m_envelopes.size()), "Siz");
+  for (size_t k = 0; k < m_envelopes.size(); ++k)
+    m_envelopes[k].WriteState(stream, "E", int(k));
+}
+
+bool TEnvelopeList::RestoreState(TTaggedInputStream& stream, char const* tag)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, tag);
+  if (!group.Exists())
+    return false;
+  int32_t const count = stream.GetValue(0, "Siz");
+  // Each one must be present: a damaged count never reaches past what the file holds.
+  for (int32_t k = 0; k < count; ++k)
+  {
+    TClipEnvelope envelope;
+    if (!envelope.RestoreState(stream, false, "E", int(k)))
+      break;
+    m_envelopes.push_back(std::move(envelope));
+  }
+  return true;
+}
+
 bool TEnvelopeList::IsEqual(TEnvelopeList const& other) const
 {
   if (Count() != other.Count())

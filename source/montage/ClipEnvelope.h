@@ -207,6 +207,12 @@ public:
   void RemoveEffectLevelsFrom(int32_t slotCount);
   bool IsEqual(TEnvelopeList const& other) const;
 
+  // The group (tag): "Siz", then each envelope as "E" with its index.
+  void WriteState(TTaggedOutputStream& stream, char const* tag) const;
+  // Appends the envelopes of the group, stopping at the first that cannot be read (those before it
+  // stay); "Siz" below 1 adds nothing. False when the group is absent.
+  bool RestoreState(TTaggedInputStream& stream, char const* tag);
+
   std::vector<TClipEnvelope> m_envelopes;
 };
 

@@ -83,7 +83,7 @@ TClip::TClip(TClip const& other, bool keepGroup)
       m_manualRangeEnd(other.m_manualRangeEnd), m_inPass(other.m_inPass),
       m_pluginsActive(other.m_pluginsActive), m_marks(other.m_marks | 8),
       m_mediaData(other.m_mediaData ? other.m_mediaData->CreateClone(nullptr) : nullptr),
-      m_fileList(other.m_fileList), m_storedMediaData(other.m_storedMediaData)
+      m_fileList(other.m_fileList), m_envelopes(other.m_envelopes), m_storedMediaData(other.m_storedMediaData)
 {
 }
 
@@ -266,6 +266,7 @@ void TClip::WriteState(TTaggedOutputStream& stream, char const* tag, int index) 
   stream.SetValue(static_cast<short>(m_channelMask & 0xffff), "ch");
   WriteSampleRange(stream, {m_sourceStart, m_sourceEnd}, "RangeInSource:rs6");
   WriteSampleRange(stream, {m_start, m_end}, "rm");
+  m_envelopes.WriteState(stream, "env");
   {
     TTaggedOutputStream::TScopedGroup const manual(stream, "nmt");
     stream.SetValue(static_cast<long long>(m_manualFadeIn), "fi2");
@@ -337,6 +338,7 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   if (m_sourceEnd <= m_sourceStart)
     m_sourceEnd = m_end - m_start;
   m_wholeMedia = mediaLength != 0 && mediaLength == m_sourceEnd - m_sourceStart + 1;
+  m_envelopes.RestoreState(stream, "env");
 
   m_manualRangeStart = m_sourceStart;
   m_manualRangeEnd = m_sourceEnd;

@@ -8,6 +8,7 @@
 #include "core/runtime/TFlexList.h"
 #include "core/runtime/TObject.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/montage/ClipEnvelope.h"
 #include "source/vst/TDspUnit.h"
 
 #include <QHash>
@@ -128,6 +129,8 @@ public:
   TObject* m_mediaData = nullptr;
   // File names kept with the clip ("afi").
   TFileNameList m_fileList;
+  // Volume, fades, pan and effect levels ("env").
+  TEnvelopeList m_envelopes;
 
   bool IsSelected() const { return (m_state & kSelectedState) != 0; }
   bool IsMuted() const { return (m_flags & kMutedFlag) != 0; }

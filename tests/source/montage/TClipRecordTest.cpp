@@ -85,15 +85,24 @@ TEST_P(TClipForms, EveryFieldSurvivesARoundTripInItsKeyOrder)
   clip.m_panValue = 0.25f;
   clip.m_color = 12;
   clip.m_state = TClip::kSelectedState;
+  // A level envelope with fades and a pan envelope.
+  TClipEnvelope level;
+  level.InitLevelPoints(clip.m_sourceEnd - clip.m_sourceStart, 600, false);
+  level.m_kind = 0x20002;
+  TClipEnvelope pan;
+  pan.ResetToNeutral(clip.m_sourceEnd - clip.m_sourceStart, nullptr);
+  pan.m_kind = 1;
+  clip.m_envelopes.Append(level);
+  clip.m_envelopes.Append(pan);
   TTaggedOutputStream out(GetParam(), "Root", EAutoDeleteItems);
   clip.WriteState(out, "ac", 2);
   QByteArray const bytes = out.GetAsByteArray();
   if (GetParam() == EXmlMode)
   {
     char const* const keys[] = {"<uid>", "<sid>", "<typ>", "<isi>", "<ch>",  "<RangeInSource>",
-                                "<rm>",  "<nmt",  "<fi2>", "<fo2>", "<rn2>", "<itr>",
-                                "<na8>", "<gi>",  "<co8>", "<sfl>", "<qp1>", "<cec>",
-                                "<pan>", "<gai>", "<Pva>", "<tn>",  "<ofl>"};
+                                "<rm>",  "<env",  "<nmt",  "<fi2>", "<fo2>", "<rn2>",
+                                "<itr>", "<na8>", "<gi>",  "<co8>", "<sfl>", "<qp1>",
+                                "<cec>", "<pan>", "<gai>", "<Pva>", "<tn>",  "<ofl>"};
     int at = 0;
     for (char const* key : keys)
     {
@@ -132,6 +141,8 @@ TEST_P(TClipForms, EveryFieldSurvivesARoundTripInItsKeyOrder)
   EXPECT_FLOAT_EQ(back.m_panValue, 0.25f);
   EXPECT_EQ(back.m_color, 12);
   EXPECT_TRUE(back.IsSelected());
+  EXPECT_TRUE(back.m_envelopes.IsEqual(clip.m_envelopes));
+  EXPECT_TRUE(TClip(back).m_envelopes.IsEqual(clip.m_envelopes));
   // Read ids raise the shared counter: a new clip never repeats one.
   EXPECT_GT(TClip::NextClipId(), 42);
 }
@@ -187,6 +198,32 @@ TEST_P(TClipForms, AbsentKeysGiveDefaultsAndOldKeysAreRead)
   EXPECT_EQ(old.m_manualRangeEnd, 70);
   EXPECT_EQ(old.m_manualFadeIn, 11);
   EXPECT_EQ(old.m_manualFadeOut, 12);
+}
+
+TEST_P(TClipForms, AnEnvelopeListKeepsWhatItCouldRead)
+{
+  TClipEnvelope level;
+  level.InitLevelPoints(1000, 100, false);
+  level.m_kind = 0x20002;
+  // "Siz" promises more than the file holds, or nothing at all.
+  for (int32_t const size : {3, INT32_MAX, 0, -1})
+  {
+    QByteArray const bytes = HandClip(GetParam(),
+                                      [&](TTaggedOutputStream& out)
+                                      {
+                                        TTaggedOutputStream::TScopedGroup const list(out, "env");
+                                        out.SetValue(size, "Siz");
+                                        level.WriteState(out, "E", 0);
+                                      });
+    TMontage montage;
+    TClip clip;
+    ASSERT_TRUE(Read(GetParam(), bytes, clip, &montage)) << size;
+    ASSERT_EQ(clip.m_envelopes.Count(), size > 0 ? 1 : 0) << size;
+    if (size > 0)
+    {
+      EXPECT_TRUE(clip.m_envelopes[0].IsEqual(level)) << size;
+    }
+  }
 }
 
 TEST_P(TClipForms, IdsOutsideTheUsableRangeAreRefused)
