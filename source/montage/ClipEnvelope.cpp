@@ -1800,6 +1800,39 @@ bool TEnvelopeList::IsEqual(TEnvelopeList const& other) const
   return true;
 }
 
+void TEnvelopeList::CreateDefault(int32_t kind, int64_t length)
+{
+  m_envelopes.clear();
+  EnsureEnvelope(kind, length);
+}
+
+void TEnvelopeList::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  stream.SetValue(Count(), "Siz");
+  for (int k = 0; k < Count(); ++k)
+    m_envelopes[size_t(k)].WriteState(stream, "E", k);
+}
+
+bool TEnvelopeList::RestoreState(TTaggedInputStream& stream, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  // The count is a claim: reading stops at the first missing entry.
+  int const count = stream.GetValue(0, "Siz");
+  std::vector<TClipEnvelope> envelopes;
+  for (int k = 0; k < count; ++k)
+  {
+    TClipEnvelope envelope;
+    if (!envelope.RestoreState(stream, false, "E", k))
+      break;
+    envelopes.push_back(envelope);
+  }
+  m_envelopes.swap(envelopes);
+  return true;
+}
+
 // Application
 
 namespace

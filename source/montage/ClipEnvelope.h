@@ -203,6 +203,13 @@ public:
   void RemoveNeutralPair(TClipEnvelope const* envelope, TClipEnvelope const* partner);
   void RemoveEffectLevelsFrom(int32_t slotCount);
   bool IsEqual(TEnvelopeList const& other) const;
+  // Replaces the list by one shown neutral envelope of the kind over 0..length.
+  void CreateDefault(int32_t kind, int64_t length);
+  // A group (tag, index) with "Siz" and one envelope group "E" per entry.
+  void WriteState(TTaggedOutputStream& stream, char const* tag, int index = 0) const;
+  // False, the list unchanged, when the group is absent; otherwise the entries read until "Siz" were
+  // read or one is missing.
+  bool RestoreState(TTaggedInputStream& stream, char const* tag, int index = 0);
 
   std::vector<TClipEnvelope> m_envelopes;
 };
