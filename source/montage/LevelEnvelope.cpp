@@ -3,7 +3,10 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/AudioEngine/TSampleFifo.h"
-#include "source/documents/WaveRangeStreams.h"
+#include "source/documents/TWave.h"
+#include "source/waveeditor/RangeProcessor.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -140,4 +143,46 @@ int LevelEnvelopeBlock(void* state, TSampleFifo& input, TSampleFifo& output, int
   }
   output.first = frames;
   return kBlockReady;
+}
+
+bool ApplyLevelEnvelope(TWave& document, QObject* parent, uint64_t channels, frame_t start, frame_t end,
+                        TClipEnvelope envelope, int32_t editMode)
+{
+  if (envelope.IsNeutral() || envelope.PointCount() == 0 || end < start)
+    return false;
+  uint64_t const mask = channels & document.GetChannelMask();
+  int const count = CountChannelsInMask(mask);
+  if (count == 0)
+    return false;
+  envelope.StretchToLength(end - start + 1);
+  envelope.UpdateCurve();
+  TLevelEnvelopeBlockState state(envelope.Curve());
+  TProcessRangeArgs args;
+  args.document = &document;
+  args.parent = parent;
+  args.outputFormat = TAudioFileFormatConfig(document, 1);
+  if (count == 1)
+    args.outputFormat.m_channelMode = EChannelMonoMix;
+  args.inputChannels = TChannelSet(count, mask, 0, 0);
+  args.start = start;
+  args.end = end;
+  args.callback = LevelEnvelopeBlock;
+  args.state = &state;
+  args.caption = QCoreApplication::translate("Audio", "Level envelope");
+  args.editMode = editMode;
+  args.undo = true;
+  args.valueB = true;
+  return ProcessWaveRange(args);
+}
+
+void RunExplicitLevelEnvelope(QObject* owner, TWave* document, QString const& presetFile, int32_t editMode)
+{
+  TLevelEnvelopeConfig config;
+  if (!config.LoadFromRawRelativeFileName(presetFile, 1, true))
+    return;
+  if (!document || !document->CanStartProcessing(true))
+    return;
+  auto const [start, end] = GetProcessRange(*document, nullptr);
+  ApplyLevelEnvelope(*document, owner, document->GetEditChannels(), start, end, config.m_envelopes[0],
+                     editMode);
 }

@@ -1,9 +1,10 @@
 // The level envelope: its preset ("Presets/Level Envelope", one envelope that is applied to every
-// processed channel) and the gain it gives frame by frame. Main thread, except the gain walk, which
-// allocates nothing.
+// processed channel), the gain it gives frame by frame, and its application to a range of an audio
+// file as one undo step "Level envelope". Main thread, except the gain walk, which allocates nothing.
 #pragma once
 
 #include "platform/ambrel/TAbstractPreset.h"
+#include "source/documents/base/FrameTypes.h"
 #include "source/montage/ClipEnvelope.h"
 
 #include <QString>
@@ -11,7 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+class QObject;
 struct TSampleFifo;
+class TWave;
 
 // The same function on both channels.
 constexpr int32_t kLevelEnvelopeKind = 0x30003;
@@ -68,3 +71,14 @@ struct TLevelEnvelopeBlockState
   std::vector<float> gains;
 };
 int LevelEnvelopeBlock(void* state, TSampleFifo& input, TSampleFifo& output, int callKind);
+
+// Multiplies the channels of the mask over start..end by the envelope fitted to the range, as one
+// undo step. False, nothing changed, for a neutral envelope, an empty range or channel set, or a
+// failed processing; a TException from the processing reaches the caller.
+bool ApplyLevelEnvelope(TWave& document, QObject* parent, uint64_t channels, frame_t start, frame_t end,
+                        TClipEnvelope envelope, int32_t editMode);
+
+// Loads the preset file (relative to the level envelope presets' folder) and applies its envelope to
+// the document's edit channels over its process range; nothing when the preset does not load,
+// without a document or when the document is busy.
+void RunExplicitLevelEnvelope(QObject* owner, TWave* document, QString const& presetFile, int32_t editMode);
