@@ -1,0 +1,129 @@
+// The level envelope editor: a tool row of envelope commands over a level ruler and the drawing
+// surface of the envelope list it is given (owned by the caller, changed in place). The surface keeps
+// the undo history of the points; selecting is no change and makes no undo step. Main thread.
+#pragma once
+
+#include "core/runtime/TUndoable.h"
+#include "source/montage/ClipEnvelope.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QToolButton;
+class TVerticalRulerControl;
+
+// One state of an envelope list: a copy without the curves.
+class TEnvelopeMemento : public TUndoMemento
+{
+public:
+  explicit TEnvelopeMemento(TEnvelopeList const& list);
+
+  int GetMemorySize() const override { return 56; }
+  bool IsSameState(TUndoMemento const& other) const override;
+  bool IsComparable() const override { return true; }
+
+  TEnvelopeList m_list;
+};
+
+// Whole pixels per frame for a range shorter than the width, else whole frames per pixel (so the
+// last frame shown may lie beyond the range).
+struct TEnvelopeZoom
+{
+  int32_t pixelsPerFrame = 0;
+  int64_t framesPerPixel = 0;
+};
+TEnvelopeZoom EnvelopeZoomForRange(int64_t length, int width);
+
+class TWaveEnvelopeScene : public QFrame, public TUndoable
+{
+  Q_OBJECT
+
+public:
+  explicit TWaveEnvelopeScene(QWidget* parent);
+  ~TWaveEnvelopeScene() override;
+
+  void SetEnvelope(TEnvelopeList* list) { m_list = list; }
+  TEnvelopeList* GetEnvelope() const { return m_list; }
+  void SetRuler(TVerticalRulerControl* ruler) { m_ruler = ruler; }
+  // The curves are rebuilt and the surface repainted.
+  void MarkEnvelopeChanged();
+
+  TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
+
+signals:
+  void SignalEnvelopeChange();
+
+public slots:
+  void _Undo();
+  void _Redo();
+  void _DeselectPoints();
+  void _DeleteSelectedPoints();
+  void _ResetSelectedPoints();
+  void _ResetWholeEnvelope();
+  void _FlipVertically();
+  void _FlipHorizontally();
+  void _SmoothEnvelope();
+  void _NewWave();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  // Runs the edit on every envelope, records one undo step when the points changed, repaints and
+  // tells the listeners.
+  template<class TEdit> void Change(TEdit edit);
+
+  TEnvelopeList* m_list = nullptr;
+  TVerticalRulerControl* m_ruler = nullptr;
+};
+
+// The level scale left of the surface: value 1 at the middle row the surface gives.
+class TVerticalRulerControl : public QFrame
+{
+  Q_OBJECT
+
+public:
+  explicit TVerticalRulerControl(QWidget* parent);
+  // -1: none given, the ruler takes the middle of its usable height.
+  void SetMiddleRow(int row);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  int m_middleRow = -1;
+};
+
+class TWaveEnvelopeControl : public QWidget
+{
+  Q_OBJECT
+
+public:
+  explicit TWaveEnvelopeControl(QWidget* parent);
+  ~TWaveEnvelopeControl() override;
+
+  void SetEnvelope(TEnvelopeList* list);
+  void Refresh();
+  TWaveEnvelopeScene* Scene() const { return m_envelopeScene; }
+
+public slots:
+  void _EnableButtons();
+
+public:
+  QToolButton* m_undo = nullptr;
+  QToolButton* m_redo = nullptr;
+  QToolButton* m_deselectPoints = nullptr;
+  QToolButton* m_deleteSelectedPoints = nullptr;
+  QToolButton* m_resetSelectedPoints = nullptr;
+  QToolButton* m_resetWholeEnvelope = nullptr;
+  QToolButton* m_flipVertically = nullptr;
+  QToolButton* m_flipHorizontally = nullptr;
+  QToolButton* m_smoothEnvelope = nullptr;
+  QLabel* m_infoText = nullptr;
+  TVerticalRulerControl* m_verticalRuler = nullptr;
+  TWaveEnvelopeScene* m_envelopeScene = nullptr;
+};
