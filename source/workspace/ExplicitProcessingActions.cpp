@@ -3,7 +3,7 @@
 #include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/NewAudioFiles.h"
-#include "source/montage/LevelEnvelope.h"
+#include "source/markers/ui/TLevelEnvelopeDialog.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
