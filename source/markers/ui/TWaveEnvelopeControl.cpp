@@ -1,7 +1,9 @@
 #include "source/markers/ui/TWaveEnvelopeControl.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "platform/ambrel/TMouseObserver.h"
 #include "source/documents/TWave.h"
+#include "source/markers/ui/EnvelopeControlActions.h"
 #include "source/waveeditor/ui/TWaveBaseDialog.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <memory>
 #include <utility>
 
 namespace
@@ -62,12 +66,145 @@ TEnvelopeZoom EnvelopeZoomForRange(int64_t length, int width)
   return zoom;
 }
 
+int TEnvelopeLayout::Column(double position) const
+{
+  return left +
+         int(zoom.framesPerPixel ? position / double(zoom.framesPerPixel) : position * zoom.pixelsPerFrame);
+}
+
+int TEnvelopeLayout::Row(float value) const
+{
+  return top + int(std::lround((2.0 - double(value)) * unit));
+}
+
+float TEnvelopeLayout::ValueAt(int row) const
+{
+  return std::clamp(float(2.0 - double(row - top) / unit), 0.0f, 2.0f);
+}
+
+int64_t TEnvelopeLayout::FrameAt(int column) const
+{
+  int64_t const pixels = std::max(0, column - left);
+  return zoom.pixelsPerFrame ? pixels / zoom.pixelsPerFrame : pixels * zoom.framesPerPixel;
+}
+
+int64_t TEnvelopeLayout::FramesOf(int columns) const
+{
+  int64_t const pixels = std::abs(columns);
+  int64_t const frames = zoom.pixelsPerFrame ? (pixels + zoom.pixelsPerFrame - 1) / zoom.pixelsPerFrame
+                                             : pixels * zoom.framesPerPixel;
+  return columns < 0 ? -frames : frames;
+}
+
 // TWaveEnvelopeScene
 
 TWaveEnvelopeScene::TWaveEnvelopeScene(QWidget* parent) : QFrame(parent), TUndoable(INT_MAX)
 {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  new TMouseObserver(this);
+}
+
+TEnvelopeLayout TWaveEnvelopeScene::Layout() const
+{
+  TEnvelopeLayout layout;
+  TWave* document = nullptr;
+  frame_t start = 0;
+  frame_t end = -1;
+  if (!m_list || !ActiveRange(document, start, end))
+    return layout;
+  int const f = frameWidth();
+  layout.ready = true;
+  layout.left = f;
+  layout.top = f + 16;
+  layout.width = std::max(1, width() - 2 * f);
+  layout.unit = std::max(1, height() - f - layout.top - 2) / 2.0;
+  layout.length = end - start + 1;
+  layout.zoom = EnvelopeZoomForRange(layout.length, layout.width);
+  for (TClipEnvelope& envelope : m_list->m_envelopes)
+    envelope.StretchToLength(layout.length);
+  return layout;
+}
+
+TEnvelopeHit TWaveEnvelopeScene::HitTest(QPoint const& mouse) const
+{
+  TEnvelopeHit hit;
+  TEnvelopeLayout const layout = Layout();
+  if (!layout.ready)
+    return hit;
+  for (int e = 0; e < m_list->Count(); ++e)
+  {
+    TClipEnvelope const& envelope = (*m_list)[e];
+    if (!(envelope.m_flags & 1))
+      continue;
+    // Handles left to right; a hit left of a handle's centre wins at once, else the last one hit.
+    for (int k = 0; k < envelope.PointCount(); ++k)
+    {
+      TEnvelopePoint const& point = envelope.Point(k);
+      int const x = layout.Column(point.position);
+      int const y = layout.Row(point.value);
+      if (x + 7 < mouse.x())
+        continue;
+      if (x - 7 >= mouse.x())
+        break;
+      if (std::abs(mouse.x() - x) <= 3 && std::abs(mouse.y() - y) <= 3 && envelope.IsPointEditable(point))
+      {
+        hit = {TEnvelopeHit::EPoint, e, k, QPoint()};
+        if (mouse.x() < x)
+          return hit;
+      }
+    }
+    if (hit.kind != TEnvelopeHit::ENone)
+      return hit;
+    // The first segment whose right end is at or right of the mouse column, and only that one.
+    for (int k = 0; k + 1 < envelope.PointCount(); ++k)
+    {
+      QPointF const a(layout.Column(envelope.Point(k).position), layout.Row(envelope.Point(k).value));
+      QPointF const b(layout.Column(envelope.Point(k + 1).position), layout.Row(envelope.Point(k + 1).value));
+      if (b.x() < mouse.x())
+        continue;
+      QPointF const d = b - a;
+      double const length2 = d.x() * d.x() + d.y() * d.y();
+      double const t =
+          length2 > 0 ? std::clamp(QPointF::dotProduct(QPointF(mouse) - a, d) / length2, 0.0, 1.0) : 0;
+      QPointF const projected = a + t * d;
+      QPointF const off = QPointF(mouse) - projected;
+      bool const near = off.x() * off.x() + off.y() * off.y() <= 16;
+      bool const rows = mouse.y() >= std::min(a.y(), b.y()) - 4 && mouse.y() <= std::max(a.y(), b.y()) + 4;
+      if (near && rows)
+        return {TEnvelopeHit::ESegment, e, k, projected.toPoint()};
+      break;
+    }
+  }
+  return hit;
+}
+
+void TWaveEnvelopeScene::RecordChange(TEnvelopeList const& before)
+{
+  if (!m_list)
+    return;
+  AdoptMementoIfDifference(new TEnvelopeMemento(before), TEnvelopeMemento(*m_list));
+}
+
+bool TWaveEnvelopeScene::event(QEvent* event)
+{
+  if (event->type() != TMouseActionChanceEvent::Type())
+    return QFrame::event(event);
+  auto* chance = static_cast<TMouseActionChanceEvent*>(event);
+  if (chance->m_kind != 0 || !Layout().ready)
+    return true;
+  TEnvelopeHit const hit = HitTest(chance->m_point);
+  if (hit.kind != TEnvelopeHit::ENone)
+  {
+    chance->m_action = std::make_unique<TCurveControlAction>(this, hit);
+    return true;
+  }
+  for (TClipEnvelope& envelope : m_list->m_envelopes)
+    envelope.SelectAllPoints(false);
+  update();
+  emit SignalEnvelopeChange();
+  chance->m_action = std::make_unique<TEnvelopeControlRubberAction>(this);
+  return true;
 }
 
 TWaveEnvelopeScene::~TWaveEnvelopeScene() = default;
@@ -190,38 +327,25 @@ void TWaveEnvelopeScene::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     return;
   }
+  TEnvelopeLayout const layout = Layout();
   int const f = frameWidth();
-  int const top = f + 16;
-  int const bottom = height() - f;
-  int const left = f;
-  int const width = std::max(1, this->width() - 2 * f);
-  painter.drawText(QRect(left, f, width, 16), Qt::AlignCenter, document->GetTitle(0));
-  int64_t const length = end - start + 1;
-  TEnvelopeZoom const zoom = EnvelopeZoomForRange(length, width);
-  double const unit = std::max(1, bottom - top - 2) / 2.0;
-  int const middle = top + int(unit);
+  painter.drawText(QRect(layout.left, f, layout.width, 16), Qt::AlignCenter, document->GetTitle(0));
+  int const middle = layout.Row(1.0f);
   if (m_ruler)
     m_ruler->SetMiddleRow(middle);
   painter.setPen(palette().mid().color());
-  painter.drawLine(left, middle, left + width, middle);
-  auto column = [&](double position)
-  {
-    return left +
-           int(zoom.framesPerPixel ? position / double(zoom.framesPerPixel) : position * zoom.pixelsPerFrame);
-  };
-  auto row = [&](float value) { return top + int((2.0 - double(value)) * unit); };
+  painter.drawLine(layout.left, middle, layout.left + layout.width, middle);
   for (TClipEnvelope& envelope : m_list->m_envelopes)
   {
     if (!(envelope.m_flags & 1))
       continue;
-    envelope.StretchToLength(length);
     if (envelope.Curve().empty())
       envelope.UpdateCurve();
     QPainterPath path;
     bool first = true;
     for (TEnvelopeCurveEntry const& entry : envelope.Curve())
     {
-      QPointF const point(column(double(entry.position)), row(entry.value));
+      QPointF const point(layout.Column(double(entry.position)), layout.Row(entry.value));
       first ? path.moveTo(point) : path.lineTo(point);
       first = false;
     }
@@ -229,7 +353,7 @@ void TWaveEnvelopeScene::paintEvent(QPaintEvent* event)
     painter.drawPath(path);
     for (TEnvelopePoint const& point : envelope.Points())
     {
-      QRect const box(column(point.position) - 3, row(point.value) - 3, 7, 7);
+      QRect const box(layout.Column(point.position) - 3, layout.Row(point.value) - 3, 7, 7);
       painter.fillRect(box, point.flags & EnvPointSelected ? palette().highlight() : palette().text());
     }
   }

@@ -37,6 +37,39 @@ struct TEnvelopeZoom
 };
 TEnvelopeZoom EnvelopeZoomForRange(int64_t length, int width);
 
+// Where the surface draws the range: the drawing area, the value axis and the zoom.
+struct TEnvelopeLayout
+{
+  bool ready = false; // a range is shown
+  int left = 0;
+  int top = 0;
+  int width = 1;
+  double unit = 1; // pixels per value unit; value 2 at top
+  int64_t length = 0;
+  TEnvelopeZoom zoom;
+
+  int Column(double position) const;
+  int Row(float value) const;
+  float ValueAt(int row) const; // clamped to 0..2
+  int64_t FrameAt(int column) const;
+  // Frames a column difference stands for, rounded away from 0.
+  int64_t FramesOf(int columns) const;
+};
+
+// What lies under the mouse: a point's handle or a segment (reported by its left end point).
+struct TEnvelopeHit
+{
+  enum EKind
+  {
+    ENone,
+    EPoint,
+    ESegment
+  } kind = ENone;
+  int envelope = -1;
+  int point = -1;
+  QPoint projected; // a segment hit: the mouse projected onto the segment
+};
+
 class TWaveEnvelopeScene : public QFrame, public TUndoable
 {
   Q_OBJECT
@@ -52,6 +85,14 @@ public:
   void MarkEnvelopeChanged();
 
   TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
+
+  // The layout of the active file's process range over the current size (not ready without one); the
+  // envelopes are fitted to the range.
+  TEnvelopeLayout Layout() const;
+  TEnvelopeHit HitTest(QPoint const& mouse) const;
+  // One undo step when the list differs from the state before.
+  void RecordChange(TEnvelopeList const& before);
+  void EmitEnvelopeChange() { emit SignalEnvelopeChange(); }
 
 signals:
   void SignalEnvelopeChange();
@@ -69,6 +110,7 @@ public slots:
   void _NewWave();
 
 protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
