@@ -155,6 +155,7 @@ int TCurveControlAction::OnMouseMove(TMouseRecord const& record)
       envelope->ChangePointLevels(multiply, change);
   }
   m_scene->update();
+  m_scene->UpdateHover(record.point, record.modifiers);
   return EKeep;
 }
 

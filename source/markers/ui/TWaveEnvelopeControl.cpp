@@ -1,6 +1,9 @@
 #include "source/markers/ui/TWaveEnvelopeControl.h"
 
 #include "core/files/MessageCallbacks.h"
+#include "core/runtime/TTimeMetrics.h"
+#include "core/text/LevelFormatting.h"
+#include "core/text/TimeFormatting.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "source/documents/TWave.h"
 #include "source/markers/ui/EnvelopeControlActions.h"
@@ -12,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -177,6 +181,52 @@ TEnvelopeHit TWaveEnvelopeScene::HitTest(QPoint const& mouse) const
     }
   }
   return hit;
+}
+
+void TWaveEnvelopeScene::UpdateHover(QPoint const& mouse, Qt::KeyboardModifiers modifiers)
+{
+  TEnvelopeLayout const layout = Layout();
+  TEnvelopeHit const hit = HitTest(mouse);
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (hit.kind == TEnvelopeHit::EPoint)
+  {
+    TClipEnvelope const& envelope = (*m_list)[hit.envelope];
+    bool const end = hit.point == 0 || hit.point == envelope.PointCount() - 1;
+    shape = end ? Qt::SizeVerCursor : Qt::SizeAllCursor;
+  }
+  else if (hit.kind == TEnvelopeHit::ESegment)
+    shape = modifiers & Qt::ShiftModifier     ? Qt::SizeHorCursor
+            : modifiers & Qt::ControlModifier ? Qt::SizeVerCursor
+                                              : Qt::SplitVCursor;
+  setCursor(shape);
+  if (!m_info || !m_info->isEnabled())
+    return;
+  TWave* document = TWaveBaseDialog::GetActiveWave();
+  if (!layout.ready || !document)
+  {
+    m_info->clear();
+    return;
+  }
+  QString const time =
+      QString::fromUtf8(AStringFromTime(static_cast<long long>(layout.FrameAt(mouse.x())), ETimeDefaultClock,
+                                        TTimeMetrics(int(document->m_sampleRate)), 0)
+                            .c_str());
+  QString const level =
+      QString::fromUtf8(AStringFromAudioLevel(double(layout.ValueAt(mouse.y())), 1, 513, nullptr).c_str());
+  m_info->setText(QStringLiteral(" %1 / %2").arg(time, level));
+}
+
+void TWaveEnvelopeScene::mouseMoveEvent(QMouseEvent* event)
+{
+  UpdateHover(event->pos(), event->modifiers());
+  QFrame::mouseMoveEvent(event);
+}
+
+void TWaveEnvelopeScene::leaveEvent(QEvent* event)
+{
+  if (m_info && m_info->isEnabled())
+    m_info->clear();
+  QFrame::leaveEvent(event);
 }
 
 void TWaveEnvelopeScene::RecordChange(TEnvelopeList const& before)
@@ -482,6 +532,7 @@ TWaveEnvelopeControl::TWaveEnvelopeControl(QWidget* parent) : QWidget(parent)
   inner->addWidget(m_envelopeScene, 1);
   grid->addWidget(frame, 1, 0);
   m_envelopeScene->SetRuler(m_verticalRuler);
+  m_envelopeScene->SetInfoLabel(m_infoText);
 
   TWaveEnvelopeScene* scene = m_envelopeScene;
   connect(m_undo, &QToolButton::clicked, scene, &TWaveEnvelopeScene::_Undo);

@@ -81,6 +81,9 @@ public:
   void SetEnvelope(TEnvelopeList* list) { m_list = list; }
   TEnvelopeList* GetEnvelope() const { return m_list; }
   void SetRuler(TVerticalRulerControl* ruler) { m_ruler = ruler; }
+  void SetInfoLabel(QLabel* label) { m_info = label; }
+  // The cursor and the information label for the mouse over the surface.
+  void UpdateHover(QPoint const& mouse, Qt::KeyboardModifiers modifiers);
   // The curves are rebuilt and the surface repainted.
   void MarkEnvelopeChanged();
 
@@ -111,6 +114,8 @@ public slots:
 
 protected:
   bool event(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -121,6 +126,7 @@ private:
 
   TEnvelopeList* m_list = nullptr;
   TVerticalRulerControl* m_ruler = nullptr;
+  QLabel* m_info = nullptr;
 };
 
 // The level scale left of the surface: value 1 at the middle row the surface gives.

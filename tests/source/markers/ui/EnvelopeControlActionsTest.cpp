@@ -8,6 +8,7 @@
 #include "source/montage/LevelEnvelope.h"
 #include "source/waveeditor/ui/support/ToolDialogFixture.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <functional>
@@ -214,4 +215,39 @@ TEST_F(EnvelopeControlActionsTest, OverlappingHandles)
     EXPECT_EQ(hit.point, c.point) << c.x;
   }
   EXPECT_EQ(m_scene.HitTest({200, 60}).kind, TEnvelopeHit::ENone);
+}
+
+TEST_F(EnvelopeControlActionsTest, HoverCursorAndInformation)
+{
+  QLabel info;
+  m_scene.SetInfoLabel(&info);
+  SetPoints({{0, 1}, {300, 1}, {600, 1}});
+  struct TCase
+  {
+    QPoint mouse;
+    Qt::KeyboardModifiers modifiers;
+    Qt::CursorShape shape;
+  } const cases[] = {{{0, 116}, {}, Qt::SizeVerCursor},
+                     {{300, 116}, {}, Qt::SizeAllCursor},
+                     {{150, 116}, Qt::ShiftModifier, Qt::SizeHorCursor},
+                     {{150, 116}, Qt::ControlModifier, Qt::SizeVerCursor},
+                     {{150, 116}, {}, Qt::SplitVCursor},
+                     {{150, 30}, {}, Qt::ArrowCursor}};
+  for (TCase const& c : cases)
+  {
+    m_scene.UpdateHover(c.mouse, c.modifiers);
+    EXPECT_EQ(m_scene.cursor().shape(), c.shape) << c.mouse.x() << " " << c.mouse.y();
+  }
+  // 30000 frames over 30000 pixels are two frames per pixel: column 22050 is one second in at 44100 Hz;
+  // the value 1 is 0 dB.
+  m_scene.resize(30000, 218);
+  SetPoints({{0, 1}, {29999, 1}});
+  TWave& document = Open(StereoSource(30000, "long.wav"));
+  Activate(document);
+  document.SelectRange(0, 29999, 3, false, false);
+  m_scene.UpdateHover({22050, 116}, {});
+  EXPECT_EQ(info.text(), " 1 s / 0 dB");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&m_scene, &leave);
+  EXPECT_TRUE(info.text().isEmpty());
 }
