@@ -257,7 +257,13 @@ bool TWaveEnvelopeScene::event(QEvent* event)
   return true;
 }
 
-TWaveEnvelopeScene::~TWaveEnvelopeScene() = default;
+TWaveEnvelopeScene::~TWaveEnvelopeScene()
+{
+  // A kept gesture ends while this is still a scene, telling no one: the listeners may be going too.
+  blockSignals(true);
+  if (TMouseObserver* observer = TMouseObserver::Of(this))
+    observer->CancelAction();
+}
 
 void TWaveEnvelopeScene::MarkEnvelopeChanged()
 {
