@@ -110,8 +110,22 @@ void TLevelGainWalker::Fill(float* gains, int count)
       segmentStart = previous.position;
       slope = (next.value - previous.value) / float(next.position - previous.position);
     }
-    for (int k = 0; k < run; ++k)
-      gains[i + k] = segmentValue + float(p + k - segmentStart) * slope;
+    // Offsets from the segment start as a float base plus a small integer, which vectorises; the same
+    // values while segments stay below 2^24 frames.
+    float const base = float(p - segmentStart);
+    float* out = gains + i;
+    // By fours, so that the compiler's block vectoriser takes the loop.
+    int k = 0;
+    for (; k + 4 <= run; k += 4)
+    {
+      float const at = base + float(k);
+      out[k] = segmentValue + at * slope;
+      out[k + 1] = segmentValue + (at + 1) * slope;
+      out[k + 2] = segmentValue + (at + 2) * slope;
+      out[k + 3] = segmentValue + (at + 3) * slope;
+    }
+    for (; k < run; ++k)
+      out[k] = segmentValue + (base + float(k)) * slope;
     i += run;
     m_position += run;
   }
@@ -138,7 +152,15 @@ int LevelEnvelopeBlock(void* state, TSampleFifo& input, TSampleFifo& output, int
   {
     float const* in = input.channels[c];
     float* out = output.channels[c];
-    for (int i = 0; i < frames; ++i)
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+      out[i] = in[i] * gains[i];
+      out[i + 1] = in[i + 1] * gains[i + 1];
+      out[i + 2] = in[i + 2] * gains[i + 2];
+      out[i + 3] = in[i + 3] * gains[i + 3];
+    }
+    for (; i < frames; ++i)
       out[i] = in[i] * gains[i];
   }
   output.first = frames;
