@@ -1,10 +1,10 @@
 // Feeds outside bytes to the preset readers of the output formats: a stored output format, an
 // encoding or attribute preset, a multi-format list and a format set (each under the tags the program
 // stores them with, in the tagged and the XML form), the meta-data options' byte form and the
-// template file reader, and the presets of the silence generator, the gain, the level normalizer and the
-// audio properties of files and montages. Nothing may crash or read past the input, and
-// what is read must be safe to use: subfolders stay relative, suffixes and extensions hold no separator. CI
-// budget: 6000 runs
+// template file reader, and the presets of the silence generator, the gain, the level normalizer, the
+// audio properties of files and montages and the level envelope. Nothing may crash or read past the
+// input, and what is read must be safe to use: subfolders stay relative, suffixes and extensions hold no
+// separator. CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/TPseudoConfig.h"
@@ -12,6 +12,7 @@
 #include "source/documents/NewAudioFiles.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TSamplePatternConfig.h"
+#include "source/montage/LevelEnvelope.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
@@ -104,6 +105,20 @@ void ReadAll(TTaggedInputStream& stream)
   if (!montage.RestoreState(stream, 0, "pre", 0))
     Check(montage.Compare(TMontageSamplePatternConfig()) == 0);
   (void)montage.ContentsToTitle();
+
+  // The level envelope keeps an envelope of at least two sound points, and its gains stay in 0..2.
+  TLevelEnvelopeConfig level;
+  (void)level.RestoreState(stream, 0, "pre", 0);
+  Check(level.m_envelopes.Count() >= 1);
+  TClipEnvelope envelope = level.m_envelopes[0];
+  Check(envelope.PointCount() >= 2 && envelope.PointCount() <= kMaxLevelEnvelopePoints);
+  envelope.StretchToLength(64);
+  envelope.UpdateCurve();
+  TLevelGainWalker walker(envelope.Curve());
+  float gains[80];
+  walker.Fill(gains, 80);
+  for (float gain : gains)
+    Check(gain >= 0 && gain <= 2);
 }
 } // namespace
 

@@ -1791,31 +1791,6 @@ void TEnvelopeList::RemoveEffectLevelsFrom(int32_t slotCount)
   }
 }
 
-void TEnvelopeList::WriteState(TTaggedOutputStream& stream, char const* tag) const
-{
-  TTaggedOutputStream::TScopedGroup const group(stream, tag);
-  stream.SetValue(int32_t(m_envelopes.size()), "Siz");
-  for (size_t k = 0; k < m_envelopes.size(); ++k)
-    m_envelopes[k].WriteState(stream, "E", int(k));
-}
-
-bool TEnvelopeList::RestoreState(TTaggedInputStream& stream, char const* tag)
-{
-  TTaggedInputStream::TScopedGroup const group(stream, tag);
-  if (!group.Exists())
-    return false;
-  int32_t const count = stream.GetValue(0, "Siz");
-  // Each one must be present: a damaged count never reaches past what the file holds.
-  for (int32_t k = 0; k < count; ++k)
-  {
-    TClipEnvelope envelope;
-    if (!envelope.RestoreState(stream, false, "E", int(k)))
-      break;
-    m_envelopes.push_back(std::move(envelope));
-  }
-  return true;
-}
-
 bool TEnvelopeList::IsEqual(TEnvelopeList const& other) const
 {
   if (Count() != other.Count())
@@ -1823,6 +1798,37 @@ bool TEnvelopeList::IsEqual(TEnvelopeList const& other) const
   for (int k = 0; k < Count(); ++k)
     if (!m_envelopes[size_t(k)].IsEqual(other.m_envelopes[size_t(k)]))
       return false;
+  return true;
+}
+
+void TEnvelopeList::CreateDefault(int32_t kind, int64_t length)
+{
+  m_envelopes.clear();
+  EnsureEnvelope(kind, length);
+}
+
+void TEnvelopeList::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  stream.SetValue(Count(), "Siz");
+  for (int k = 0; k < Count(); ++k)
+    m_envelopes[size_t(k)].WriteState(stream, "E", k);
+}
+
+bool TEnvelopeList::RestoreState(TTaggedInputStream& stream, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  // The count is a claim: reading stops at the first missing entry.
+  int const count = stream.GetValue(0, "Siz");
+  for (int k = 0; k < count; ++k)
+  {
+    TClipEnvelope envelope;
+    if (!envelope.RestoreState(stream, false, "E", k))
+      break;
+    m_envelopes.push_back(std::move(envelope));
+  }
   return true;
 }
 

@@ -206,12 +206,13 @@ public:
   void RemoveNeutralPair(TClipEnvelope const* envelope, TClipEnvelope const* partner);
   void RemoveEffectLevelsFrom(int32_t slotCount);
   bool IsEqual(TEnvelopeList const& other) const;
-
-  // The group (tag): "Siz", then each envelope as "E" with its index.
-  void WriteState(TTaggedOutputStream& stream, char const* tag) const;
+  // Replaces the list by one shown neutral envelope of the kind over 0..length.
+  void CreateDefault(int32_t kind, int64_t length);
+  // A group (tag, index) with "Siz" and one envelope group "E" per entry.
+  void WriteState(TTaggedOutputStream& stream, char const* tag, int index = 0) const;
   // Appends the envelopes of the group, stopping at the first that cannot be read (those before it
-  // stay); "Siz" below 1 adds nothing. False when the group is absent.
-  bool RestoreState(TTaggedInputStream& stream, char const* tag);
+  // stay); "Siz" below 1 adds nothing. False, the list unchanged, when the group is absent.
+  bool RestoreState(TTaggedInputStream& stream, char const* tag, int index = 0);
 
   std::vector<TClipEnvelope> m_envelopes;
 };

@@ -3,10 +3,12 @@
 #include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/NewAudioFiles.h"
+#include "source/markers/ui/TLevelEnvelopeDialog.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
 #include "source/waveeditor/ui/TWaveBaseDialog.h"
+#include "source/waveeditor/views/WaveEditorFunctions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +46,13 @@ void InstallExplicitProcessingActions(TActionRegistry& registry, QWidget* owner)
           [parent] {
             RunExplicitSilence(parent, TWaveBaseDialog::GetActiveWave(), CurrentActionPresetFileName(), false,
                                0);
+          });
+  Install(registry, "ActExplicitLevelEnvelope", hasWave,
+          [parent]
+          {
+            TWave* document = TWaveBaseDialog::GetActiveWave();
+            RunExplicitLevelEnvelope(parent, document, CurrentActionPresetFileName(),
+                                     GetMidSideMode(document));
           });
   Install(
       registry, "ActExplicitNewWave", [] { return true; },

@@ -1,6 +1,7 @@
 // The workspace's handlers of the commands made from presets ("ActExplicitGain",
-// "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave": each runs the preset file of the
-// triggered custom action). They act on the active audio file, edit mode 0. "ActEditWaveProperties"
+// "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitLevelEnvelope", "ActExplicitNewWave": each
+// runs the preset file of the triggered custom action). They act on the active audio file, edit mode 0
+// (the level envelope takes the mid/side mode of the file's view). "ActEditWaveProperties"
 // has no handler here: the audio file window's slot _ActEditWaveProperties answers it. Main thread.
 #pragma once
 

@@ -9,12 +9,6 @@
 
 #include <QWidget>
 
-QVector<TMarkerDialogCall>& MarkerDialogCalls()
-{
-  static QVector<TMarkerDialogCall> calls;
-  return calls;
-}
-
 QString GetDefaultMarkerName(int type, TContextualVariableSet const* context)
 {
   QByteArray text = g_defaultMarkerNames.value(type).toUtf8();
@@ -50,11 +44,6 @@ void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document)
   dialog.SetHintContext(context);
   if (dialog.exec() == QDialog::Accepted)
     g_defaultMarkerNames = dialog.GetNames();
-}
-
-void OpenLevelEnvelopeDialog(QWidget* parent)
-{
-  MarkerDialogCalls().append({"OpenLevelEnvelopeDialog", parent});
 }
 
 QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int startType)

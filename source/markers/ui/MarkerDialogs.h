@@ -1,13 +1,10 @@
 // The openers of the marker dialogs, the default marker name of a type and the region made from the
-// selection with its default names. The level envelope dialog is still a least form that records its
-// calls (tests read them) and shows nothing. Main thread only.
+// selection with its default names. Main thread only.
 #pragma once
 
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QString>
-#include <QVector>
 
 class QWidget;
 class TAudioObject;
@@ -24,20 +21,9 @@ QObject* ShowMarkerCreationDialog(QObject* view);
 // Runs the default marker names dialog for the document modally; accepted, its names become the
 // table of default names.
 void ShowMarkerNamingDialog(QWidget* parent, TAudioObject* document);
-// The level envelope dialog "LevelEnvelope" on the active audio file; the parent is the main
-// workspace. None yet.
-void OpenLevelEnvelopeDialog(QWidget* parent);
 
 // The names of the next start and end marker of a region of that start type.
 QPair<QString, QString> GetNewRegionMarkerNames(TAudioObject* document, int startType);
 // A start and an end marker of the type's pair around the document's selection, in one undo step,
 // named by GetNewRegionMarkerNames; false when none was made.
 bool CreateRegionFromSelection(TAudioObject* document, int startType);
-
-struct TMarkerDialogCall
-{
-  char const* opener = nullptr;
-  QPointer<QObject> target;
-};
-// The calls of the openers that are still least forms; tests clear them.
-QVector<TMarkerDialogCall>& MarkerDialogCalls();

@@ -14,7 +14,7 @@
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/WaveSaving.h"
-#include "source/markers/ui/MarkerDialogs.h"
+#include "source/markers/ui/TLevelEnvelopeDialog.h"
 #include "source/meters/ui/TSpectrum3dView.h"
 #include "source/podcast/PodcastFromFile.h"
 #include "source/waveeditor/FileInsertion.h"
@@ -213,7 +213,7 @@ void TWaveControl::_ActWaveLevelEnvelope(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true))
     return;
-  OpenLevelEnvelopeDialog(GetMainWorkspace());
+  TLevelEnvelopeDialog::Open(GetMainWorkspace());
 }
 
 void TWaveControl::_ActRebuildPeakDisplay(TActionRegistry const* ar)

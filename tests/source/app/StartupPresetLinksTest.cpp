@@ -2,6 +2,7 @@
 // processing tool's dialog action is linked to its explicit command with a preset of its own kind.
 #include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/TAbstractPreset.h"
+#include "source/montage/LevelEnvelope.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
@@ -21,6 +22,7 @@ TEST(StartupPresetLinks, EachToolLinksItsExplicitCommand)
       {"ActGain", "ActExplicitGain", TGainConfig().GetKind()},
       {"ActNormalizer", "ActExplicitNormalize", TNormalizerConfig().GetKind()},
       {"ActSilence", "ActExplicitSilence", TSilenceConfig().GetKind()},
+      {"ActWaveLevelEnvelope", "ActExplicitLevelEnvelope", TLevelEnvelopeConfig().GetKind()},
   };
   for (TRow const& row : rows)
   {

@@ -5,6 +5,7 @@
 #include "platform/ambrel/PresetCommands.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/base/LevelUnits.h"
+#include "source/montage/LevelEnvelope.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/ui/TGainDialog.h"
 #include "source/waveeditor/ui/support/ToolDialogFixture.h"
@@ -64,7 +65,41 @@ TEST_F(ExplicitProcessingActionsTest, SavedPresetsRunOnTheActiveFile)
   ASSERT_NE(normalize, nullptr);
   EXPECT_TRUE(m_registry.TriggerAction(normalize->objectName().toUtf8()));
   EXPECT_EQ(document.GetUndoList().GetCount(), 1);
-  for (char const* action :
-       {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence", "ActExplicitNewWave"})
+  for (char const* action : {"ActExplicitGain", "ActExplicitNormalize", "ActExplicitSilence",
+                             "ActExplicitLevelEnvelope", "ActExplicitNewWave"})
     EXPECT_TRUE(m_registry.HasAction(action)) << action;
+}
+
+TEST_F(ExplicitProcessingActionsTest, LevelEnvelopeCommandSpreadsItsCurveOverTheSelection)
+{
+  TScopedConfigHome const home;
+  // Five seconds at 8000 Hz drawn, ten selected: the point at 0 lands in the middle of the ten.
+  TLevelEnvelopeConfig config;
+  config.m_envelopes[0].StretchToLength(40000);
+  ASSERT_TRUE(config.m_envelopes[0].InsertPoint(20000, 0.0f));
+  ASSERT_TRUE(config.Save(config.AbsoluteFileNameFromRelative("Dip.dat")));
+  QAction* command =
+      CreatePresetCommand({"ActExplicitLevelEnvelope", &m_registry, "MenuBarWave", 23, 1}, "Dip.dat", "Dip");
+  ASSERT_NE(command, nullptr);
+
+  TWave& document = Open(Synth("dc.wav", {"synth", "100000s", "sine", "0", "dcshift", "0.5"}, 1, 8000));
+  TPlanar const original = DocumentSamples(document);
+  ASSERT_NEAR(original[0][50000], 0.5, 1e-3);
+  document.SelectRange(10000, 89999, 1, false, false);
+  Activate(document);
+  EXPECT_TRUE(m_registry.TriggerAction(command->objectName().toUtf8()));
+  ASSERT_EQ(document.GetUndoList().GetCount(), 1);
+  EXPECT_EQ(document.GetUndoList()[0]->GetName(), "Level envelope");
+  TPlanar const changed = DocumentSamples(document);
+  // Frames 10000..89999 are the positions 0..79999 of a curve stretched from 0..39999.
+  for (int f : {10000, 30000, 49999, 50000, 70000, 89999})
+  {
+    double const position = (f - 10000) * 39999.0 / 79999.0;
+    double const gain = position <= 20000 ? 1 - position / 20000 : (position - 20000) / 19999;
+    EXPECT_NEAR(changed[0][size_t(f)], original[0][size_t(f)] * gain, 1e-4) << f;
+  }
+  EXPECT_EQ(changed[0][9999], original[0][9999]);
+  EXPECT_EQ(changed[0][90000], original[0][90000]);
+  ASSERT_TRUE(document.UndoCurrentState());
+  EXPECT_TRUE(SameSamples(DocumentSamples(document), original));
 }

@@ -17,7 +17,7 @@
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
-#include "source/markers/ui/MarkerDialogs.h"
+#include "source/markers/ui/TLevelEnvelopeDialog.h"
 #include "source/waveeditor/LevelRulerScale.h"
 #include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/views/TLevelRuler.h"
@@ -384,20 +384,23 @@ TEST_F(PaneDocumentCommandsTest, ToolsMasterSectionAndPeakRebuild)
 }
 
 // The hand-overs: the upload and podcast refuse an unsaved file with their exclamations; the stand-ins
-// of the montage, podcast, upload and envelope record their calls.
+// of the montage, podcast and upload record their calls; the envelope command shows its dialog.
 TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
 {
   TMessageRecorder recorder(0);
-  MarkerDialogCalls().clear();
   EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
   EXPECT_TRUE(registry.ExecuteAction("ActCreatePodcastFromWave"));
   EXPECT_TRUE(registry.ExecuteAction("ActCreateAudioMontageFromWave"));
   EXPECT_TRUE(registry.ExecuteAction("ActWaveLevelEnvelope"));
   EXPECT_TRUE(recorder.texts.isEmpty()) << recorder.texts.join('\n').toStdString();
   EXPECT_EQ(s_log.filter("not yet").size(), 3) << s_log.join('\n').toStdString();
-  ASSERT_EQ(MarkerDialogCalls().size(), 1);
-  EXPECT_STREQ(MarkerDialogCalls()[0].opener, "OpenLevelEnvelopeDialog");
-  MarkerDialogCalls().clear();
+  TLevelEnvelopeDialog* envelope = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == "LevelEnvelope")
+      envelope = qobject_cast<TLevelEnvelopeDialog*>(window);
+  ASSERT_NE(envelope, nullptr);
+  EXPECT_TRUE(envelope->isVisible());
+  delete envelope;
   EXPECT_EQ(s_log.filter(QStringLiteral("UploadAudioDocument ") + s_path).size(), 1);
 
   s_log.clear();
