@@ -8,9 +8,9 @@
 
 bool g_diagUserLoggingEnabled = false;
 QByteArray g_diagLoggingRules;
-bool g_diagExtreme = false;
-bool g_diagWhenStarting = false;
-bool g_diagWhenQuitting = false;
+std::atomic<bool> g_diagExtreme{false};
+std::atomic<bool> g_diagWhenStarting{false};
+std::atomic<bool> g_diagWhenQuitting{false};
 
 namespace
 {
@@ -129,9 +129,9 @@ void SaveCoreDiagnosticFlags(QSettings& settings)
 {
   settings.setValue("logging", g_diagUserLoggingEnabled);
   settings.setValue("LogRules", QString::fromLatin1(g_diagLoggingRules.constData()));
-  settings.setValue("diagExtreme", g_diagExtreme);
-  settings.setValue("diagWhenStarting", g_diagWhenStarting);
-  settings.setValue("diagWhenQuitting", g_diagWhenQuitting);
+  settings.setValue("diagExtreme", g_diagExtreme.load());
+  settings.setValue("diagWhenStarting", g_diagWhenStarting.load());
+  settings.setValue("diagWhenQuitting", g_diagWhenQuitting.load());
 }
 
 void MergeLoggingRules(QHash<QByteArray, QByteArray> const& rules, QByteArray const& text,
@@ -199,7 +199,7 @@ void UpdateLoggingRulesFromText(QByteArray const& text)
   MergeLoggingRules(s_currentLoggingMap, text, WarningsAsUserChose());
 }
 
-void SyncFlagAndLogging(bool& flag, QLoggingCategory const& category, bool keep)
+void SyncFlagAndLogging(std::atomic<bool>& flag, QLoggingCategory const& category, bool keep)
 {
   if (flag)
   {

@@ -3,6 +3,8 @@
 // into Qt's filter rules. Categories may log from any thread; everything else is main-thread only.
 #pragma once
 
+#include <atomic>
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -39,10 +41,10 @@ QStringList GetAllLoggingCategoryNames();
 extern bool g_diagUserLoggingEnabled;
 // The user's own rule text.
 extern QByteArray g_diagLoggingRules;
-extern bool g_diagExtreme;
+extern std::atomic<bool> g_diagExtreme;
 // Keep "Log.Startup" / "Log.Quitting" on.
-extern bool g_diagWhenStarting;
-extern bool g_diagWhenQuitting;
+extern std::atomic<bool> g_diagWhenStarting;
+extern std::atomic<bool> g_diagWhenQuitting;
 
 enum BAlwaysShowWarnings : int
 {
@@ -62,7 +64,7 @@ void MergeLoggingRules(QHash<QByteArray, QByteArray> const& rules, QByteArray co
                        BAlwaysShowWarnings alwaysShowWarnings);
 void UpdateLoggingRulesFromText(QByteArray const& text);
 // A set flag switches its category on (unless keep); a category that logs info sets its flag.
-void SyncFlagAndLogging(bool& flag, QLoggingCategory const& category, bool keep);
+void SyncFlagAndLogging(std::atomic<bool>& flag, QLoggingCategory const& category, bool keep);
 void UpdateCoreLoggingRules(bool keep);
 // The filter text last given to Qt.
 QString CurrentLoggingRules();

@@ -5,9 +5,9 @@
 #include <QLoggingCategory>
 #include <QSettings>
 
-bool g_diagAssistant = false;
-bool g_diagShortcuts = false;
-bool g_diagFTP = false;
+std::atomic<bool> g_diagAssistant{false};
+std::atomic<bool> g_diagShortcuts{false};
+std::atomic<bool> g_diagFTP{false};
 
 QLoggingCategory const& LogAssistant()
 {
@@ -54,9 +54,9 @@ void LoadAmbrelDiagnosticFlags(QSettings const& settings)
 
 void SaveAmbrelDiagnosticFlags(QSettings& settings)
 {
-  settings.setValue("diagAssistant", g_diagAssistant);
-  settings.setValue("diagShortcuts", g_diagShortcuts);
-  settings.setValue("diagFTP", g_diagFTP);
+  settings.setValue("diagAssistant", g_diagAssistant.load());
+  settings.setValue("diagShortcuts", g_diagShortcuts.load());
+  settings.setValue("diagFTP", g_diagFTP.load());
 }
 
 void UpdateAmbrelLoggingRules(bool override)

@@ -2,13 +2,15 @@
 // library's rule machinery. Categories may log from any thread; the rest is main-thread work.
 #pragma once
 
+#include <atomic>
+
 class QLoggingCategory;
 class QSettings;
 
 // Online help, shortcut handling and FTP uploads.
-extern bool g_diagAssistant;
-extern bool g_diagShortcuts;
-extern bool g_diagFTP;
+extern std::atomic<bool> g_diagAssistant;
+extern std::atomic<bool> g_diagShortcuts;
+extern std::atomic<bool> g_diagFTP;
 
 // "Log.Assistant", "Log.Shortcuts", "Log.Ftp": warnings and above until rules say otherwise;
 // registered with the core library at load.

@@ -26,7 +26,7 @@ char const kMessagePattern[] = "[%{time process} / %{threadid} %{if-debug}D%{end
 
 struct TDiagnosticSwitch
 {
-  bool* flag;
+  std::atomic<bool>* flag;
   QLoggingCategory const& (*category)();
   char const* key;
 };
@@ -98,7 +98,7 @@ void LoadAppDiagnosticFlags(QSettings const& settings)
 void SaveAppDiagnosticFlags(QSettings& settings)
 {
   for (TDiagnosticSwitch const& diagSwitch : kSwitches)
-    settings.setValue(diagSwitch.key, *diagSwitch.flag);
+    settings.setValue(diagSwitch.key, diagSwitch.flag->load());
 }
 
 void LogDiagnosticsSummary()

@@ -4,10 +4,10 @@
 
 #include <QLoggingCategory>
 
-bool g_diagAudioStreaming = false;
-bool g_diagVst = false;
-bool g_diagPluginScanning = false;
-bool g_diagMidi = false;
+std::atomic<bool> g_diagAudioStreaming{false};
+std::atomic<bool> g_diagVst{false};
+std::atomic<bool> g_diagPluginScanning{false};
+std::atomic<bool> g_diagMidi{false};
 
 namespace
 {

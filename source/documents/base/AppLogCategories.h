@@ -3,6 +3,8 @@
 // Categories may be used from any thread; switches change on the main thread only.
 #pragma once
 
+#include <atomic>
+
 class QLoggingCategory;
 
 // Each created on first call, with warnings and above enabled until rules say otherwise; registered
@@ -20,7 +22,7 @@ QLoggingCategory const& LogRecording();
 
 // Detailed traces of the audio device and streaming, VST hosting, the plug-in scan and MIDI. Written on
 // the main thread, read anywhere.
-extern bool g_diagAudioStreaming;
-extern bool g_diagVst;
-extern bool g_diagPluginScanning;
-extern bool g_diagMidi;
+extern std::atomic<bool> g_diagAudioStreaming;
+extern std::atomic<bool> g_diagVst;
+extern std::atomic<bool> g_diagPluginScanning;
+extern std::atomic<bool> g_diagMidi;

@@ -46,10 +46,10 @@ TLanguage const kLanguages[] = {
 };
 
 // The logging switches after "Allow Logging", in the order the commit takes them.
-bool* const kSwitchVariables[] = {&g_diagWhenStarting,   &g_diagWhenQuitting, &g_diagAudioStreaming,
-                                  &g_diagPluginScanning, &g_diagExtreme,      &g_diagVst,
-                                  &g_diagAssistant,      &g_diagMidi,         &g_diagFTP,
-                                  &g_diagShortcuts};
+std::atomic<bool>* const kSwitchVariables[] = {
+    &g_diagWhenStarting, &g_diagWhenQuitting, &g_diagAudioStreaming, &g_diagPluginScanning,
+    &g_diagExtreme,      &g_diagVst,          &g_diagAssistant,      &g_diagMidi,
+    &g_diagFTP,          &g_diagShortcuts};
 
 TRibbon* MainRibbon()
 {
@@ -214,7 +214,7 @@ void TMainPreferencesDialog::SaveData()
   QList<QCheckBox*> const switches = LoggingSwitches();
   for (int i = 0; i < switches.size(); ++i)
   {
-    bool& variable = *kSwitchVariables[i];
+    std::atomic<bool>& variable = *kSwitchVariables[i];
     if (switches[i]->isChecked() != variable)
     {
       variable = switches[i]->isChecked();

@@ -40,17 +40,13 @@ protected:
   }
   void TearDown() override
   {
-    bool* const variables[] = {&g_diagTabAlways,
-                               &g_useStandardOpenDialogForShortcut,
-                               &g_useSaveDialogForShortcut,
-                               &g_showTips,
-                               &g_diagUserLoggingEnabled,
-                               &g_diagWhenStarting,
-                               &g_diagMidi,
-                               &g_diagFTP,
-                               &g_diagShortcuts};
-    for (int i = 0; i < m_saved.size(); ++i)
+    bool* const variables[] = {&g_diagTabAlways, &g_useStandardOpenDialogForShortcut,
+                               &g_useSaveDialogForShortcut, &g_showTips, &g_diagUserLoggingEnabled};
+    for (int i = 0; i < 5; ++i)
       *variables[i] = m_saved[i];
+    std::atomic<bool>* const switches[] = {&g_diagWhenStarting, &g_diagMidi, &g_diagFTP, &g_diagShortcuts};
+    for (int i = 0; i < 4; ++i)
+      *switches[i] = m_saved[5 + i];
     g_diagLoggingRules = m_rules;
     g_diagCode1 = m_codes[0];
     g_diagCode2 = m_codes[1];
