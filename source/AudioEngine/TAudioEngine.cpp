@@ -8,6 +8,7 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/AudioEngine/TSilencePlugin.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/base/CustomEventTypes.h"
 
@@ -166,6 +167,12 @@ void TAudioEngine::Start()
       [](TRefOpcodes* block, TPluginRef const&) { return CreateMasterVolumeEditor(block); },
       [] { return CreateMasterVolumeOpcodes(); },
       QCoreApplication::translate("AudioEngine", "Master Section built-in"));
+  RegisterBuiltInPlugins(
+      SilencePluginRef(), QStringLiteral("Tolvarine"), QString(),
+      [](CBQueueDispatcher callback, void* userData, TRefOpcodes* block)
+      { return TSilencePlugin::Create(callback, userData, block); },
+      [](TRefOpcodes*, TPluginRef const& ref) { return TSilencePlugin::CreateUi(ref); },
+      [] { return TSilenceOpcodes::Create(); }, QStringLiteral("Special"));
 }
 
 int TAudioEngine::MainLoop()
