@@ -236,6 +236,11 @@ bool TAbstractAudioQueueElement::IsOfflineQueue()
   return CallQueue(EQueueKind) == 2;
 }
 
+bool TAbstractAudioQueueElement::IsQueueRunning()
+{
+  return CallQueue(EQueueLaunchFlag) != 0;
+}
+
 TAudioQueueContext* TAbstractAudioQueueElement::QueueContext()
 {
   TAudioQueueContext* context = nullptr;

@@ -85,6 +85,8 @@ protected:
   intptr_t CallQueue(int opcode, void* ptr = nullptr, int value = 0, void* extra = nullptr);
   // Queue callback opcode 1 answers 2.
   bool IsOfflineQueue();
+  // Queue callback opcode 16 (the queue's launch flag) answers non-zero.
+  bool IsQueueRunning();
   // The queue's start context, written through opcode 15; null without a callback.
   TAudioQueueContext* QueueContext();
   // Queue callback opcode 4: runs the samples through the elements after this one.

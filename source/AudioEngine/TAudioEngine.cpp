@@ -8,6 +8,8 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/AudioEngine/TSilencePlugin.h"
+#include "source/AudioEngine/TXFadePlugin.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/base/CustomEventTypes.h"
 
@@ -166,6 +168,18 @@ void TAudioEngine::Start()
       [](TRefOpcodes* block, TPluginRef const&) { return CreateMasterVolumeEditor(block); },
       [] { return CreateMasterVolumeOpcodes(); },
       QCoreApplication::translate("AudioEngine", "Master Section built-in"));
+  RegisterBuiltInPlugins(
+      SilencePluginRef(), QStringLiteral("Tolvarine"), QString(),
+      [](CBQueueDispatcher callback, void* userData, TRefOpcodes* block)
+      { return TSilencePlugin::Create(callback, userData, block); },
+      [](TRefOpcodes*, TPluginRef const& ref) { return TSilencePlugin::CreateUi(ref); },
+      [] { return TSilenceOpcodes::Create(); }, QStringLiteral("Special"));
+  // Only render jobs build it, with their own block; it has neither a block nor an editor.
+  RegisterBuiltInPlugins(
+      XFadePluginRef(), QStringLiteral("Tolvarine"), QString(),
+      [](CBQueueDispatcher callback, void* userData, TRefOpcodes* block)
+      { return CreateXFadePlugin(callback, userData, block); },
+      nullptr, nullptr, QString());
 }
 
 int TAudioEngine::MainLoop()

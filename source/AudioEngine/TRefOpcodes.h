@@ -1,11 +1,13 @@
 // The record through which a parameter block travels: the element kind, the block that embeds the
-// record (null in a record that stands alone), the parameter count and flags. No virtual operations.
+// record (null in a record that stands alone), the parameter count and flags, and for a render
+// job's block what its cross-fade element reads. No virtual operations.
 #pragma once
 
 #include "source/PlugIns/TPluginRef.h"
 
 #include <cstdint>
 
+class IRenderCrossfadeSource;
 class TOpcodes;
 
 struct TRefOpcodes
@@ -20,4 +22,6 @@ struct TRefOpcodes
   TOpcodes* opcodes = nullptr;
   int32_t count = 0;
   int32_t flags = 0;
+  // Set by a render job's block; null everywhere else.
+  IRenderCrossfadeSource* crossfadeSource = nullptr;
 };

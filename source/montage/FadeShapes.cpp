@@ -1,5 +1,6 @@
 #include "source/montage/FadeShapes.h"
 
+#include "source/AudioEngine/FadeDefaults.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/PasteAudio.h"
@@ -95,9 +96,6 @@ char const* FadeShapeIdentifier(int shape)
 
 namespace
 {
-// The clip envelope shape code of each catalogue index.
-int const kShapeCodeOfIndex[7] = {0, 1, 2, 3, 6, 4, 5};
-
 struct TFadeRecord
 {
   int64_t length = 0;
@@ -137,8 +135,7 @@ QString WaveText(char const* text)
 
 float FadeCurveValue(int index, double x)
 {
-  int const code = index >= 1 && index <= 6 ? kShapeCodeOfIndex[index] : 0;
-  return std::clamp(static_cast<float>(PlainShape(code, x)), 0.0f, 1.0f);
+  return FadeShapeGain(index, x);
 }
 
 bool FadeAudioRange(TWave& document, QObject* parent, uint64_t channels, frame_t first, frame_t last,

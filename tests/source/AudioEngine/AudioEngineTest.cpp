@@ -5,6 +5,7 @@
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TOpcodes.h"
+#include "source/AudioEngine/TSilencePlugin.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
@@ -52,6 +53,24 @@ TEST_F(TAudioEngineTest, StartRegistersMasterSectionVolumeOnceAndCreatesItThroug
       QStringLiteral("This plug-in is used to control the Master Section faders. The fader gain cannot be "
                      "edited in the Batch Processor. Instead, the gain values saved in the preset are used."),
       shown.first());
+}
+
+TEST_F(TAudioEngineTest, StartRegistersTheSilenceElementInTheSpecialGroup)
+{
+  g_audioEngine->Start();
+  TPluginInfo info;
+  ASSERT_TRUE(g_audioEngine->FindRegistered(SilencePluginRef(), &info));
+  EXPECT_EQ(QStringLiteral("Special"), info.group);
+  TPlugin* element =
+      g_audioEngine->CreatePlugIn(SilencePluginRef(), nullptr, nullptr, nullptr, nullptr, 0, 2048, 1);
+  ASSERT_NE(nullptr, element);
+  EXPECT_EQ(SilencePluginRef(), element->ref);
+  element->Dispatch(EOpDestroy);
+  bool failed = true;
+  TRefOpcodes* block = g_audioEngine->CreateOpcodes(SilencePluginRef(), nullptr, &failed, 1);
+  ASSERT_NE(nullptr, block);
+  EXPECT_EQ(2, block->count);
+  g_audioEngine->ReleaseOpcodes(block);
 }
 
 TEST_F(TAudioEngineTest, UnregisteredAndVstReferencesMakeNothing)

@@ -40,6 +40,8 @@ public:
       return self->queueKind;
     case EQueuePushSamples:
       return self->Push(caller, *static_cast<TPushedSamples*>(ptr));
+    case EQueueLaunchFlag:
+      return self->launchFlag;
     default:
       return 0;
     }
@@ -104,6 +106,8 @@ public:
   std::vector<int> calls;
   std::vector<TPushedSamples> pushes;
   intptr_t pushAnswer = 1;
+  // What opcode 16 answers: non-zero while the queue runs.
+  intptr_t launchFlag = 1;
   std::vector<TPlugin*> elements;
   TElementFormat format;
   int queueKind;
