@@ -206,6 +206,22 @@ TEST_F(ClipOperationsTest, MovesResizesAndSlidesUndoAndRedoToTheRecordedStates)
   WalkHistory();
 }
 
+TEST_F(ClipOperationsTest, AMoveAndAResizeInsideOneMacroUndoAndRedoTogether)
+{
+  TChiefOperator& history = m_montage.GetHistory();
+  history.StartMacroRecording(g_kindDeleteTimeRange, true);
+  TClipPositionList const positions = {{m_c->m_start, m_c->m_track, m_c}};
+  Shift(*m_c, 700);
+  ASSERT_TRUE(m_montage.MoveClips(positions, nullptr, -1, false));
+  std::vector<TClipResizeEntry> const entries = {TClipResizeEntry(*m_c)};
+  m_c->m_sourceStart += 100;
+  m_c->m_start += 100;
+  m_c->m_cuePoint = 5;
+  ASSERT_TRUE(m_montage.ResizeClips(entries, nullptr, false, false, nullptr));
+  Recorded(history.ValidateMacroRecording(true, true, false));
+  WalkHistory();
+}
+
 TEST_F(ClipOperationsTest, AnOperationThatFindsNothingChangedLeavesNoStep)
 {
   TClipPositionList const back = {{m_a->m_start, m_a->m_track, m_a}};
