@@ -1,5 +1,6 @@
 #include "source/montage/TClip.h"
 
+#include "source/montage/ClipOperations.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TMontage.h"
 

@@ -15,8 +15,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TAbstractMedia;
+class TCrossfadeMemento;
 class TMontage;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -131,6 +133,9 @@ public:
   TFileNameList m_fileList;
   // Volume, fades, pan and effect levels ("env").
   TEnvelopeList m_envelopes;
+  // What an automatic crossfade changed on the clip, until a move or resize takes it over; never
+  // copied with the clip.
+  std::unique_ptr<TCrossfadeMemento> m_pendingCrossfade;
 
   bool IsSelected() const { return (m_state & kSelectedState) != 0; }
   bool IsMuted() const { return (m_flags & kMutedFlag) != 0; }

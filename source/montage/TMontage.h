@@ -27,6 +27,9 @@ class IMontageWindow;
 class TAbstractMedia;
 class TAudioFile;
 class TClip;
+class TClipResizeEntry;
+struct TClipPosition;
+struct TManualFades;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
@@ -181,6 +184,16 @@ public:
   // ---- undo history ----
   // The montage's own history "Audio Montage"; its hooks reach the montage.
   TChiefOperator& GetHistory() { return m_history; }
+  // Record the live change of a slide, a move or a resize as one undoable step; false when nothing
+  // changed (no step is recorded). mergeAtOnce merges with the previous step of the same clips.
+  bool SlideClipSource(TClip& clip, frame_t oldSourceStart, frame_t newSourceStart,
+                       TManualFades const& fadesBefore);
+  bool MoveClips(std::vector<TClipPosition> positions, TClip* slidClip, frame_t slidSourceStart,
+                 bool mergeAtOnce);
+  // Without ripple positions (null) the resize shifted no other clip.
+  bool ResizeClips(std::vector<TClipResizeEntry> const& entries,
+                   std::vector<TClipPosition> const* ripplePositions, bool resetManualRanges,
+                   bool mergeAtOnce, char const* context);
   // Around the deletion of operations: the process-wide montage deletion count.
   void BeginOperationDeletion();
   void EndOperationDeletion();
