@@ -138,8 +138,8 @@ bool TPluginItem::ContainsNewPlugin(TPluginItem const& node)
   if (!IsGroup(node.type))
   {
     TPluginInfo info;
-    // The registry's flag 1 marks a plug-in found since the user last looked.
-    return g_audioEngine && g_audioEngine->FindRegistered(node.ref.GetKey(), &info) && (info.flags & 1) != 0;
+    // The registry marks a plug-in found since the user last looked.
+    return g_audioEngine && g_audioEngine->FindRegistered(node.ref.GetKey(), &info) && info.isNew;
   }
   for (int i = 0; i < node.children.GetCount(); ++i)
   {
