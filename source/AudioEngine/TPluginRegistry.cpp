@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-bool g_pluginCacheExisted = false;
-
 QString DefaultVendorText()
 {
   return QCoreApplication::translate("Plugins", "Other vendor");

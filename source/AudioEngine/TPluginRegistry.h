@@ -3,6 +3,7 @@
 #pragma once
 
 #include "source/AudioEngine/AudioQueueTypes.h"
+#include "source/PlugIns/PluginScanCache.h"
 #include "source/PlugIns/TPluginRef.h"
 
 #include <QHash>
@@ -34,10 +35,6 @@ struct TPluginInfo
   // The module appeared since the user last cleared the new marks.
   bool isNew = false;
 };
-
-// Set by the start-up scan before any module is registered: the scan cache held at least one
-// module. Without it (first start, lost cache) no plug-in is marked new.
-extern bool g_pluginCacheExisted;
 
 // The category text of a plug-in kind ("Master Section built-in", "Other category", ...).
 QString GetPluginKindCategory(int kind);
