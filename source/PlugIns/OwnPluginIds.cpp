@@ -42,3 +42,11 @@ bool IsOwnPluginId(TPluginRef const& ref)
 {
   return !ref.GetId().isEmpty() && OwnPluginIds().contains(ref.GetId());
 }
+
+bool IsOwnPluginIdOutsideMontage(QByteArray const& id)
+{
+  for (int i = 0; i < 3; ++i)
+    if (id == kOwnIds[i])
+      return true;
+  return false;
+}

@@ -11,3 +11,5 @@
 QSet<QByteArray> const& OwnPluginIds();
 // The reference's id is one of them (exact bytes).
 bool IsOwnPluginId(TPluginRef const& ref);
+// The three of them that a montage clip, track or output never offers.
+bool IsOwnPluginIdOutsideMontage(QByteArray const& id);
