@@ -1,12 +1,96 @@
 #include "source/PlugIns/PluginUserSettings.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/files/TaggedValuePersistence.h"
+#include "core/runtime/ProcessMode.h"
 #include "source/PlugIns/OwnPluginIds.h"
 
 TPluginMenuOptions g_pluginMenuOptions;
 QHash<QByteArray, TPluginUserSettings> g_pluginUserSettings;
+bool g_useSharedVstFolder = true;
+bool g_fastVstGraphics = true;
+bool g_keepPluginsLoadedUntilExit = true;
+int g_vstKnobMode = 2;
+QString g_ignoredFolders64 = QStringLiteral("Ignore");
+QString g_extraVstFolder64[3];
+QString g_ignoredFolders;
+QString g_extraVstFolder[3];
+bool g_clearNewPlugins = false;
+
+namespace
+{
+QString ReadPath(TTaggedInputStream& stream, char const* tag, int index)
+{
+  TString<char16_t> const text = stream.GetValue(u"", tag, index);
+  return QString::fromUtf16(text.c_str(), text.GetLength());
+}
+
+void WritePath(TTaggedOutputStream& stream, QString const& path, char const* tag, int index)
+{
+  stream.SetValue(reinterpret_cast<char16_t const*>(path.utf16()), tag, index);
+}
+
+void LoadPluginSettings(TTaggedInputStream& stream)
+{
+  ReadPluginMenuOptions(stream);
+  g_useSharedVstFolder = stream.GetValue(g_useSharedVstFolder, "useSharedVstFolder");
+  g_fastVstGraphics = stream.GetValue(g_fastVstGraphics, "fastVstGraphics");
+  g_keepPluginsLoadedUntilExit = stream.GetValue(g_keepPluginsLoadedUntilExit, "KeepPluginsLoadedUntilExit");
+  // A service never unloads a module while it runs.
+  if (g_isService)
+    g_keepPluginsLoadedUntilExit = true;
+  g_vstKnobMode = stream.GetValue(g_vstKnobMode, "knobMode");
+  g_ignoredFolders64 = stream.GetValue(g_ignoredFolders64, "ignoredFolders64");
+  for (int i = 0; i < 3; ++i)
+    g_extraVstFolder64[i] = ReadPath(stream, "extraVstFolder64", i);
+  g_ignoredFolders = stream.GetValue(g_ignoredFolders, "ignoredFolders");
+  for (int i = 0; i < 3; ++i)
+    g_extraVstFolder[i] = ReadPath(stream, "extraVstFolder", i);
+}
+
+void SavePluginSettings(TTaggedOutputStream& stream)
+{
+  WritePluginMenuOptions(stream);
+  stream.SetValue(g_useSharedVstFolder, "useSharedVstFolder");
+  stream.SetValue(g_fastVstGraphics, "fastVstGraphics");
+  stream.SetValue(g_keepPluginsLoadedUntilExit, "KeepPluginsLoadedUntilExit");
+  stream.SetValue(g_vstKnobMode, "knobMode");
+  stream.SetValue(g_ignoredFolders64, "ignoredFolders64");
+  for (int i = 0; i < 3; ++i)
+    WritePath(stream, g_extraVstFolder64[i], "extraVstFolder64", i);
+  stream.SetValue(g_ignoredFolders, "ignoredFolders");
+  for (int i = 0; i < 3; ++i)
+    WritePath(stream, g_extraVstFolder[i], "extraVstFolder", i);
+}
+
+void LoadClearNewPlugins(TTaggedInputStream& stream)
+{
+  g_clearNewPlugins = stream.GetValue(g_clearNewPlugins, "clearNewPlugins");
+}
+
+void SaveClearNewPlugins(TTaggedOutputStream& stream)
+{
+  stream.SetValue(g_clearNewPlugins, "clearNewPlugins");
+}
+
+// Loaded at start, never saved at quit: the flags carry no save bit and nothing marks it modified.
+TAutoSetting s_pluginSettings("PluginSettings", &LoadPluginSettings, &SavePluginSettings, "PluginSettings",
+                              TString<char16_t>(u"Preferences/PluginSettings.dat"), "Plug-in Settings",
+                              TAutoSetting::ELoadAtStart | TAutoSetting::EBinaryStream, nullptr);
+TAutoSetting s_clearNewPluginsSetting("PluginSettings1", &LoadClearNewPlugins, &SaveClearNewPlugins);
+} // namespace
+
+TAutoSetting& PluginSettingsSetting()
+{
+  return s_pluginSettings;
+}
+
+void CommitPluginSettings()
+{
+  s_pluginSettings.Save(true, nullptr);
+}
 
 char const* PluginContextName(EPluginContext context)
 {

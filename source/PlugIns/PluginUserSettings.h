@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class TAutoSetting;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -83,3 +84,25 @@ bool IsPluginAllowedInContext(TPluginRef const& ref, QString const& category, EP
 // current ones; the record list ends at its first gap.
 void ReadPluginMenuOptions(TTaggedInputStream& stream);
 void WritePluginMenuOptions(TTaggedOutputStream& stream);
+
+// The rest of "Preferences/PluginSettings.dat". Only the plug-in settings dialog's commit writes
+// the file, never the quit.
+extern bool g_useSharedVstFolder;
+extern bool g_fastVstGraphics;
+extern bool g_keepPluginsLoadedUntilExit;
+// Handed to a plug-in's editor: 0 circular, 1 circular relative, 2 linear.
+extern int g_vstKnobMode;
+// Folder names the scan skips, separated by ";", "," or "|".
+extern QString g_ignoredFolders64;
+// Searched by the scan; the dialog shows only the first.
+extern QString g_extraVstFolder64[3];
+// Kept for older versions of the program: read and written back unchanged.
+extern QString g_ignoredFolders;
+extern QString g_extraVstFolder[3];
+// One-shot: the next scan drops every plug-in's new mark, and sets it back.
+extern bool g_clearNewPlugins;
+
+// The setting behind "Preferences/PluginSettings.dat" (loaded at start).
+TAutoSetting& PluginSettingsSetting();
+// The dialog's commit: writes the file whole.
+void CommitPluginSettings();

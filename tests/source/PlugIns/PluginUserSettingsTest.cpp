@@ -2,8 +2,12 @@
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/PlugIns/OwnPluginIds.h"
 
+#include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +188,42 @@ TEST_F(TPluginUserSettingsTest, OptionsAndRecordsReadBackAsWritten)
   Read(QByteArray());
   EXPECT_EQ(1, g_pluginMenuOptions.sortMode);
   EXPECT_EQ(records, g_pluginUserSettings);
+}
+
+TEST_F(TPluginUserSettingsTest, OnlyACommitWritesTheFileAndItKeepsWhatTheDialogDoesNotShow)
+{
+  QTemporaryDir dir;
+  TAutoSetting& setting = PluginSettingsSetting();
+  TFileName const folder = setting.GetSettingsFolder();
+  setting.SetSettingsFolder(TFileName(dir.path()));
+  QString const file = dir.filePath(QStringLiteral("Preferences/PluginSettings.dat"));
+
+  g_extraVstFolder64[0] = QStringLiteral("/shown/vst");
+  g_extraVstFolder64[1] = QStringLiteral("/hidden/vst ü");
+  g_extraVstFolder[2] = QStringLiteral("/old/vst");
+  g_vstKnobMode = 0;
+  GetPluginUserSettings("[looked at/7/1]");
+  setting.Save(false, nullptr); // what the quit does
+  EXPECT_FALSE(QFile::exists(file));
+  CommitPluginSettings();
+  ASSERT_TRUE(QFile::exists(file));
+
+  for (QString& path : g_extraVstFolder64)
+    path.clear();
+  g_extraVstFolder[2].clear();
+  g_vstKnobMode = 2;
+  Reset();
+  setting.Load(static_cast<TTaggedInputStream*>(nullptr));
+  EXPECT_EQ(QStringLiteral("/shown/vst"), g_extraVstFolder64[0]);
+  EXPECT_EQ(QStringLiteral("/hidden/vst ü"), g_extraVstFolder64[1]);
+  EXPECT_EQ(QString(), g_extraVstFolder64[2]);
+  EXPECT_EQ(QStringLiteral("/old/vst"), g_extraVstFolder[2]);
+  EXPECT_EQ(0, g_vstKnobMode);
+  EXPECT_TRUE(g_pluginUserSettings.contains("[looked at/7/1]"));
+
+  for (QString& path : g_extraVstFolder64)
+    path.clear();
+  g_extraVstFolder[2].clear();
+  g_vstKnobMode = 2;
+  setting.SetSettingsFolder(folder);
 }
