@@ -1,6 +1,7 @@
 // The scan cache: what it writes must read back the same, byte for byte in the agreed layout, and a
 // scan that finds nothing new must leave the file alone.
 #include "source/PlugIns/PluginScanCache.h"
+#include "source/PlugIns/PluginUserSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -213,10 +214,23 @@ TEST_F(TPluginScanCacheTest, ReadingMarksModulesForANewEvaluationAsTheDiskAndRet
   }
   EXPECT_TRUE(cache.Find(same)->isNew);
 
+  // The user's one-shot clearing drops every new mark and itself.
+  QString const file = Path(QStringLiteral("cache.txt"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+  }
+  g_clearNewPlugins = true;
   TPluginScanCache cleared;
-  cleared.ReadText(text, {}, true);
+  cleared.ReadAtScanStart(file, QString());
+  EXPECT_FALSE(g_clearNewPlugins);
+  ASSERT_FALSE(cleared.Records().isEmpty());
   for (TDllInFolder const& record : cleared.Records())
     EXPECT_FALSE(record.isNew) << record.file.toStdString();
+  TPluginScanCache again;
+  again.ReadAtScanStart(file, QString());
+  EXPECT_TRUE(again.Find(same)->isNew);
 }
 
 TEST_F(TPluginScanCacheTest, AModuleThatFailsItsProbeIsWrittenBackAsRejected)
