@@ -346,11 +346,12 @@ void TAudioEngine::RegisterBuiltInPlugins(TPluginRef const& ref, QString const& 
                            group);
 }
 
-void TAudioEngine::RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
-                                     QString const& category, QString const& group, int value, bool flag)
+void TAudioEngine::RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath,
+                                        QString const& vendor, QString const& category, QString const& group,
+                                        bool shellMember, bool isNew)
 {
   std::lock_guard<std::mutex> lock(registryMutex);
-  registry.RegisterVst(ref, modulePath, vendor, category, group, value, flag);
+  registry.RegisterModulePlugin(ref, modulePath, vendor, category, group, shellMember, isNew);
 }
 
 // --- Queues ----------------------------------------------------------------------------------------

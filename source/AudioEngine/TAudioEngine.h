@@ -54,8 +54,8 @@ public:
   void RegisterBuiltInPlugins(TPluginRef const& ref, QString const& vendor, QString const& category,
                               FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
                               QString const& group);
-  void RegisterVstPlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
-                         QString const& category, QString const& group, int value, bool flag);
+  void RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
+                            QString const& category, QString const& group, bool shellMember, bool isNew);
   bool FindRegistered(TPluginRef const& ref, TPluginInfo* out);
   bool FindRegistered(QByteArray const& key, TPluginInfo* out);
   // A copy of every registered entry, in no particular order.

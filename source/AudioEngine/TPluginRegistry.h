@@ -3,6 +3,7 @@
 #pragma once
 
 #include "source/AudioEngine/AudioQueueTypes.h"
+#include "source/PlugIns/PluginScanCache.h"
 #include "source/PlugIns/TPluginRef.h"
 
 #include <QHash>
@@ -29,32 +30,58 @@ struct TPluginInfo
   QString vendor;
   QString category;
   TPluginRef ref;
-  int value = 0;
-  int flags = 0;
+  // One of the plug-ins listed inside one module (a VST2 shell or a VST3 module).
+  bool shellMember = false;
+  // The module appeared since the user last cleared the new marks.
+  bool isNew = false;
 };
 
 // The category text of a plug-in kind ("Master Section built-in", "Other category", ...).
-QString GetPluginCategoryText(int kind);
+QString GetPluginKindCategory(int kind);
 // The application's default vendor and category texts.
 QString DefaultVendorText();
 QString DefaultCategoryText();
+// "Fx|Delay" gives "Delay", "Fx" alone "Other category" (both case-insensitive); others unchanged.
+QString NormalizePluginCategory(QString const& category);
+// The module lies in one of the folders of plug-ins kept for old documents.
+bool IsLegacyPluginFolder(QString const& path);
+// The key of the help page of one of the system's own plug-ins or built-in elements ("/", "\\" and
+// blanks as "-"); empty for any other.
+QByteArray GetPluginHelpKey(TPluginRef const& ref);
 
 class TPluginRegistry
 {
 public:
   // True when an entry with a non-empty key exists; the entry copied out.
   bool Find(QByteArray const& key, TPluginInfo* out) const;
+  bool Contains(QByteArray const& key) const { return Find(key, nullptr); }
+  // The entry's reference, or the empty one.
+  TPluginRef GetRef(QByteArray const& key) const;
+  // The factories of the entry of ref (null when there is none); true when it was found.
+  bool GetFactories(TPluginRef const& ref, FnCreateElement* element, FnCreateEditor* editor,
+                    FnCreateOpcodes* opcodes) const;
+  QString GetModulePath(TPluginRef const& ref) const;
+  // A plug-in module rather than a built-in element.
+  bool HasModulePath(TPluginRef const& ref) const { return !GetModulePath(ref).isEmpty(); }
+
+  // Each replaces an entry under the same key.
   void RegisterBuiltIn(TPluginRef const& ref, QString const& vendor, QString const& category,
                        FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
                        QString const& group);
-  void RegisterVst(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
-                   QString const& category, QString const& group, int value, bool flag);
+  void RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
+                            QString const& category, QString const& group, bool shellMember, bool isNew);
+
+  // The reference a stored plug-in slot or preset names: the registered one where the key (or, for
+  // an empty key, the parts) finds one, else a reference that keeps the stored key.
+  TPluginRef ResolveStoredRef(QByteArray const& key, QString const& name, int kind,
+                              QByteArray const& id) const;
+  // The name, preceded by "vendor: " for a member of a plug-in module with a vendor.
+  QString GetPluginDisplayName(TPluginRef const& ref) const;
+
   int Count() const { return m_entries.size(); }
   // Every entry, in no particular order.
   QList<TPluginInfo> Entries() const { return m_entries.values(); }
 
 private:
-  static QString CategoryFor(QString const& category, int kind);
-
   QHash<QByteArray, TPluginInfo> m_entries;
 };

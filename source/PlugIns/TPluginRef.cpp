@@ -50,6 +50,16 @@ TPluginRef TPluginRef::Create(QString const& name, int kind, QByteArray const& i
   return TPluginRef(record);
 }
 
+TPluginRef TPluginRef::WithKey(QByteArray const& key) const
+{
+  auto* record = new TRecord;
+  record->key = key;
+  record->name = m_record->name;
+  record->kind = m_record->kind;
+  record->id = m_record->id;
+  return TPluginRef(record);
+}
+
 QByteArray TPluginRef::MakeKey(QString const& name, int kind, QByteArray const& id)
 {
   if (kind == 5)

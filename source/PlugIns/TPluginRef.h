@@ -25,6 +25,10 @@ public:
   // "/" + kind (0 read as 7 when there is an id) + ("/" + id when there is one) + "]".
   static QByteArray MakeKey(QString const& name, int kind, QByteArray const& id);
 
+  // A copy in a record of its own whose key is the given one: a stored reference to a plug-in that
+  // is missing in this run keeps the identity it was stored with.
+  TPluginRef WithKey(QByteArray const& key) const;
+
   QByteArray const& GetKey() const { return m_record->key; }
   QString const& GetName() const { return m_record->name; }
   int GetKind() const { return m_record->kind; }

@@ -6,6 +6,7 @@
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginUi.h"
+#include "source/PlugIns/PluginUserSettings.h"
 #include "source/mastersection/SlotPresetContent.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TPluginPreset.h"
@@ -97,11 +98,6 @@ void TPluginItem::SortChildren(TPluginItem& node)
     SortChildren(*static_cast<TPluginItem*>(node.children[i]));
 }
 
-namespace
-{
-bool s_clearNewPlugins = false;
-}
-
 TPluginItem* TPluginItem::FindGroup(TPluginItem* node, int type)
 {
   if (!node || node->type < ERoot || node->type > ERecents)
@@ -133,13 +129,13 @@ bool TPluginItem::MatchesFilter(TPluginItem const& node, QRegExp const& filter)
 
 bool TPluginItem::ContainsNewPlugin(TPluginItem const& node)
 {
-  if (s_clearNewPlugins)
+  if (g_clearNewPlugins)
     return false;
   if (!IsGroup(node.type))
   {
     TPluginInfo info;
-    // The registry's flag 1 marks a plug-in found since the user last looked.
-    return g_audioEngine && g_audioEngine->FindRegistered(node.ref.GetKey(), &info) && (info.flags & 1) != 0;
+    // The registry marks a plug-in found since the user last looked.
+    return g_audioEngine && g_audioEngine->FindRegistered(node.ref.GetKey(), &info) && info.isNew;
   }
   for (int i = 0; i < node.children.GetCount(); ++i)
   {
@@ -151,12 +147,12 @@ bool TPluginItem::ContainsNewPlugin(TPluginItem const& node)
 
 void TPluginItem::SetClearNewPlugins(bool on)
 {
-  s_clearNewPlugins = on;
+  g_clearNewPlugins = on;
 }
 
 bool TPluginItem::ClearNewPlugins()
 {
-  return s_clearNewPlugins;
+  return g_clearNewPlugins;
 }
 
 int TPluginItem::IndexInParent(TPluginItem const& node)

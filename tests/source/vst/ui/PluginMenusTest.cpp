@@ -299,9 +299,13 @@ TEST_F(TPluginMenuTest, TreeSearchesFindGroupsFilterNamesAndSpotNewPlugins)
   TPluginRef const freshGate = TPluginRef::Create(QStringLiteral("Fresh Gate"), 5, "fg");
   TPluginRef const freshLimiter = TPluginRef::Create(QStringLiteral("Fresh Limiter"), 7, "fl");
   TPluginRef const betaEq = TPluginRef::Create(QStringLiteral("Beta EQ"), 7, "be");
+  // Plug-ins are marked new only once a scan cache existed.
+  bool const cacheExisted = g_pluginCacheExisted;
+  g_pluginCacheExisted = true;
   for (TPluginRef const* ref : {&oldComp, &freshGate, &betaEq})
-    g_audioEngine->RegisterVstPlugin(*ref, QStringLiteral("/plugins/x.so"), QString(), QString(), QString(),
-                                     0, ref == &freshGate);
+    g_audioEngine->RegisterModulePlugin(*ref, QStringLiteral("/plugins/x.so"), QString(), QString(),
+                                        QString(), false, ref == &freshGate);
+  g_pluginCacheExisted = cacheExisted;
 
   TPluginItem root(nullptr, QString(), TPluginRef(), QIcon(), TPluginItem::ERoot);
   auto add = [](TPluginItem* parent, char const* name, TPluginRef const& ref, int type)
