@@ -5,6 +5,7 @@
 
 #include "platform/ambrel/TCaptionStyle.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
+#include "source/AudioEngine/TSilencePlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/PlugIns/TPluginHistorian.h"
 #include "source/vst/ui/PluginMenus.h"
@@ -104,6 +105,7 @@ public:
   std::unique_ptr<TPluginMenuBuilder> builder{new TPluginMenuBuilder};
   QString const leveler = QString::fromLatin1(LevelerPluginRef().GetKey());
   QString const limiter = QString::fromLatin1(LimiterPluginRef().GetKey());
+  QString const silence = QString::fromLatin1(SilencePluginRef().GetKey());
 };
 } // namespace
 
@@ -121,11 +123,12 @@ TEST_F(TPluginMenuTest, AnEmptySlotOffersTheInsertableBuiltInsAndShadesItsComman
   ASSERT_NE(nullptr, head);
   EXPECT_EQ(TCaptionStyle::MenuCaption(menu), head->defaultWidget());
   // The resampler stays slot 4's; the fixed elements and the test queue's own are no slot plug-ins.
-  EXPECT_EQ(QStringList(
-                {QStringLiteral("[pm_recents]"), QStringLiteral("Leveler|") + leveler,
-                 QStringLiteral("Ravu Ruzuzo|") + limiter, QStringLiteral("Remove Plug-in|RemovePlugin"),
-                 QStringLiteral("Move Plug-in Down|ShiftPluginsDown"),
-                 QStringLiteral("Move Plug-in Up|ShifPluginstUp"), QStringLiteral("Plug-in On|PluginOnOff")}),
+  EXPECT_EQ(QStringList({QStringLiteral("[pm_recents]"), QStringLiteral("Leveler|") + leveler,
+                         QStringLiteral("Ravu Ruzuzo|") + limiter, QStringLiteral("Silence|") + silence,
+                         QStringLiteral("Remove Plug-in|RemovePlugin"),
+                         QStringLiteral("Move Plug-in Down|ShiftPluginsDown"),
+                         QStringLiteral("Move Plug-in Up|ShifPluginstUp"),
+                         QStringLiteral("Plug-in On|PluginOnOff")}),
             MenuEntries(*menu));
   ASSERT_NE(nullptr, menu->GetFilterField());
   EXPECT_EQ(nullptr, ByData(*menu, "EditPluginFavorites"));
@@ -284,7 +287,7 @@ TEST_F(TPluginMenuTest, AChangedOrganisationRebuildsTheMenuOnceWhenItIsAskedForA
   EXPECT_FALSE(menu->dirty);
   builder->GetMenu(1, nullptr);
   EXPECT_EQ(2, builder->BuildCount());
-  EXPECT_EQ(7, MenuEntries(*menu).size());
+  EXPECT_EQ(8, MenuEntries(*menu).size());
   ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
   EXPECT_EQ(QStringLiteral("Effects"), TCaptionStyle::MenuCaption(menu)->text());
 }
