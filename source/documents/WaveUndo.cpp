@@ -237,7 +237,21 @@ bool TWaveUndoTransaction::Commit()
 {
   if (!m_record)
   {
+    // No step of its own (undo off, or merged into the newest step), but the file may still differ
+    // from the document now: without the changed flag a close would not ask and the edit be lost.
+    bool changed = false;
+    if (m_before)
+    {
+      TWaveUndoMemento const after(m_document, m_flags, m_name, QTime::currentTime(), m_id, m_mergeable,
+                                   false);
+      changed = !m_before->IsSameState(after);
+    }
     m_before.reset();
+    if (changed)
+    {
+      m_document._SetChangedStatus(true);
+      NotifyWaveDocumentChanged(m_document);
+    }
     if (m_flags & kUndoMarkers)
       emit m_document.SignalMarkerUpdate();
     return false;

@@ -200,6 +200,29 @@ TEST_F(WaveUndoTest, AnEditWithoutCommitIsPutBack)
   EXPECT_FALSE(wave->IsChanged());
 }
 
+TEST_F(WaveUndoTest, AnEditWithoutAStepStillMarksTheFileChanged)
+{
+  // Undo switched off: the cut takes no step, yet the file no longer holds what the document shows.
+  wave->SetMaxNumOfUndoMementos(0);
+  {
+    TWaveUndoTransaction transaction(*wave, kUndoAudio, "Cut");
+    Cut(0, 999);
+    EXPECT_FALSE(transaction.Commit());
+  }
+  EXPECT_EQ(wave->GetLength(), 43100);
+  EXPECT_TRUE(wave->GetUndoList().IsEmpty());
+  EXPECT_TRUE(wave->IsChanged());
+
+  // An unrecorded transaction that changes nothing leaves a saved document unchanged.
+  wave->_SetChangedStatus(false);
+  {
+    TWaveUndoTransaction transaction(*wave, kUndoAudio, "Nothing");
+    wave->SetCursorPosition(15);
+    EXPECT_FALSE(transaction.Commit());
+  }
+  EXPECT_FALSE(wave->IsChanged());
+}
+
 TEST_F(WaveUndoTest, UndoOfARateChange)
 {
   QSignalSpy rate(wave.get(), &TAudioObject::SignalUpdatedSampleRate);
