@@ -708,6 +708,8 @@ TWaveEnvelopeControl::TWaveEnvelopeControl(QWidget* parent) : QWidget(parent)
   inner->addWidget(m_verticalRuler);
   inner->addWidget(m_envelopeScene, 1);
   grid->addWidget(frame, 1, 0);
+  // The tool row keeps its height; the drawing takes the rest.
+  grid->setRowStretch(1, 1);
   m_envelopeScene->SetRuler(m_verticalRuler);
   m_envelopeScene->SetInfoLabel(m_infoText);
 
