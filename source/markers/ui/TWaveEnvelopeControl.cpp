@@ -319,7 +319,8 @@ bool TWaveEnvelopeScene::event(QEvent* event)
   if (event->type() != TMouseActionChanceEvent::Type())
     return QFrame::event(event);
   auto* chance = static_cast<TMouseActionChanceEvent*>(event);
-  if (chance->m_kind != 0 || !Layout().ready)
+  // The drawing may still show a file that is no longer the active one: the mouse waits for its paint.
+  if (chance->m_kind != 0 || !m_layout.ready || TWaveBaseDialog::GetActiveWave() != m_shown)
     return true;
   TEnvelopeHit const hit = HitTest(chance->m_point);
   if (hit.kind != TEnvelopeHit::ENone)

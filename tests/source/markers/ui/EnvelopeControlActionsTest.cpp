@@ -242,6 +242,29 @@ TEST_F(EnvelopeControlActionsTest, OverlappingHandles)
   EXPECT_EQ(m_scene.HitTest({200, 60}).kind, TEnvelopeHit::ENone);
 }
 
+TEST_F(EnvelopeControlActionsTest, ASmoothCurveIsHitOnItsDrawnLine)
+{
+  SetPoints({{0, 1}, {300, 0.2f}, {600, 1}});
+  m_config.m_envelopes[0].SetSmoothing(0, nullptr, true, true);
+  m_scene.MarkEnvelopeChanged();
+  Paint();
+  ASSERT_TRUE(Envelope().m_flags & 2);
+  // Each drawn column of the curve hits the segment of the points around it.
+  std::vector<TEnvelopeCurveEntry> const& curve = Envelope().Curve();
+  for (int64_t frame : {int64_t(100), int64_t(250), int64_t(350), int64_t(500)})
+  {
+    auto const at = std::lower_bound(curve.begin(), curve.end(), frame,
+                                     [](TEnvelopeCurveEntry const& e, int64_t p) { return e.position < p; });
+    ASSERT_NE(at, curve.end());
+    QPoint const onLine(int(at->position), m_scene.Layout().Row(at->value));
+    TEnvelopeHit const hit = m_scene.HitTest(onLine);
+    EXPECT_EQ(hit.kind, TEnvelopeHit::ESegment) << frame;
+    EXPECT_EQ(hit.point, frame < 300 ? 0 : 1) << frame;
+  }
+  // The straight line between the handles is not the drawing.
+  EXPECT_EQ(m_scene.HitTest({150, m_scene.Layout().Row(0.6f)}).kind, TEnvelopeHit::ENone);
+}
+
 TEST_F(EnvelopeControlActionsTest, HoverCursorAndInformation)
 {
   QLabel info;
@@ -429,8 +452,17 @@ TEST_F(EnvelopeControlActionsTest, TheRulerFollowsTheValueAxis)
   EXPECT_EQ(ruler.MiddleRow(), 116);
   EXPECT_EQ(m_scene.Layout().Row(2.0f), 16);
   EXPECT_EQ(m_scene.Layout().Row(0.0f), 216);
-  // Without a file the ruler takes the middle of its own usable height.
+  // Without a file the ruler takes the middle of its own usable height, and the mouse starts nothing.
+  // Before the paint shows that, a double click on the drawn curve inserts nothing.
   g_waveSignaler.ActivateView(nullptr);
+  ASSERT_EQ(Envelope().PointCount(), 2);
+  for (int click = 0; click < 2; ++click)
+  {
+    QTest::mousePress(&m_scene, Qt::LeftButton, {}, {300, 116});
+    QTest::mouseRelease(&m_scene, Qt::LeftButton, {}, {300, 116});
+  }
+  EndGesture();
+  EXPECT_EQ(Envelope().PointCount(), 2);
   Paint();
   EXPECT_EQ(ruler.MiddleRow(), -1);
   EXPECT_FALSE(m_scene.Layout().ready);
