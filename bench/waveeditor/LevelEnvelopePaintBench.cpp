@@ -76,8 +76,7 @@ struct TEnvelopeFixture
   TEnvelopeFixture() : document(HourWaveFile().document.get())
   {
     view = ShowBenchWindow(document);
-    g_waveSignaler.ActivateView(view.get());
-    document->SelectRange(0, document->GetLength() - 1, 3, false, false);
+    Show();
     TClipEnvelope& envelope = config.m_envelopes[0];
     envelope.ResetToNeutral(document->GetLength() - 1, nullptr);
     int64_t const step = document->GetLength() / 49;
@@ -95,6 +94,18 @@ struct TEnvelopeFixture
     QImage target(scene->size(), QImage::Format_ARGB32_Premultiplied);
     scene->render(&target);
     bare->render(&target);
+  }
+  // The hour selected in the active window; Leave gives the shared document back to the other
+  // benchmarks as they found it.
+  void Show()
+  {
+    g_waveSignaler.ActivateView(view.get());
+    document->SelectRange(0, document->GetLength() - 1, 3, false, false);
+  }
+  void Leave()
+  {
+    document->ClearSelection(false, BProgramAction);
+    g_waveSignaler.ActivateView(nullptr);
   }
   TWave* document;
   std::unique_ptr<TWaveView> view;
@@ -122,12 +133,15 @@ void RunFrames(benchmark::State& state, std::function<void()> const& sceneStep,
                std::function<void()> const& bareStep)
 {
   TEnvelopeFixture& f = Fixture();
+  f.Show();
+  QImage target(f.scene->size(), QImage::Format_ARGB32_Premultiplied);
+  f.scene->render(&target);
   if (f.scene->Layout().length != f.document->GetLength() || f.scene->Layout().width != 1000)
   {
     state.SkipWithError("the scene does not show the hour over 1,000 pixels");
+    f.Leave();
     return;
   }
-  QImage target(f.scene->size(), QImage::Format_ARGB32_Premultiplied);
   std::vector<double> ours;
   std::vector<double> reference;
   for (auto _ : state)
@@ -145,6 +159,7 @@ void RunFrames(benchmark::State& state, std::function<void()> const& sceneStep,
   state.counters["bare_p10_ms"] = Percentile(reference, 0.1);
   state.counters["bare_p90_ms"] = Percentile(reference, 0.9);
   state.counters["ratio"] = bareMedian > 0 ? median / bareMedian : 0;
+  f.Leave();
 }
 
 void BM_EnvelopeScenePaintAfterEdit(benchmark::State& state)
