@@ -68,7 +68,7 @@ int TCurveControlAction::OnButtonDown(TMouseRecord const& record, int clickCount
     }
     else
       envelope->DeletePoint(m_hit.point);
-    m_scene->update();
+    m_scene->MarkEnvelopeChanged();
     return EKeep;
   }
   if (clickCount > 1)
@@ -111,7 +111,7 @@ int TCurveControlAction::OnButtonDown(TMouseRecord const& record, int clickCount
   }
   m_selectedCount = envelope->CountSelectedPoints(false);
   m_start = *envelope;
-  m_scene->update();
+  m_scene->RepaintSelection();
   return EKeep;
 }
 
@@ -154,7 +154,7 @@ int TCurveControlAction::OnMouseMove(TMouseRecord const& record)
     if (record.point.y() != GetPressPoint().y())
       envelope->ChangePointLevels(multiply, change);
   }
-  m_scene->update();
+  m_scene->MarkEnvelopeChanged();
   m_scene->UpdateHover(record.point, record.modifiers);
   return EKeep;
 }
@@ -178,7 +178,7 @@ int TCurveControlAction::OnButtonUp(TMouseRecord const&)
   if (m_doubleClick || HasDragged() ? m_pressSelected : m_wasSelected)
     envelope->SelectAllPoints(false);
   m_scene->RecordChange(m_before);
-  m_scene->update();
+  m_scene->RepaintSelection();
   m_scene->EmitEnvelopeChange();
   // Kept for a double click.
   m_doubleClick = false;
@@ -216,26 +216,23 @@ int TEnvelopeControlRubberAction::OnMouseMove(TMouseRecord const& record)
   TEnvelopeLayout const layout = m_scene->Layout();
   if (!layout.ready)
     return EKeep;
-  QRect const area(layout.left, layout.top, layout.width, m_scene->height() - layout.top);
+  QRect const area(layout.left, layout.top, layout.width, layout.height);
   QRect const band = QRect(GetPressPoint(), record.point).normalized() & area;
-  for (TClipEnvelope& envelope : m_scene->GetEnvelope()->m_envelopes)
+  std::vector<std::vector<int>> const touched = m_scene->HandlesTouching(band);
+  TEnvelopeList& list = *m_scene->GetEnvelope();
+  for (int e = 0; e < list.Count() && size_t(e) < touched.size(); ++e)
   {
-    if (!(envelope.m_flags & 1))
+    if (!(list[e].m_flags & 1))
       continue;
-    envelope.SelectAllPoints(false);
-    for (int k = 0; k < envelope.PointCount(); ++k)
-    {
-      TEnvelopePoint const& point = envelope.Point(k);
-      QRect const box(layout.Column(point.position) - 3, layout.Row(point.value) - 3, 7, 7);
-      if (box.intersects(band))
-        envelope.MutablePoint(k).flags |= EnvPointSelected;
-    }
+    list[e].SelectAllPoints(false);
+    for (int k : touched[size_t(e)])
+      list[e].MutablePoint(k).flags |= EnvPointSelected;
   }
   if (!m_band)
     m_band = new QRubberBand(QRubberBand::Rectangle, m_scene);
   m_band->setGeometry(band);
   m_band->show();
-  m_scene->update();
+  m_scene->RepaintSelection();
   return EKeep;
 }
 

@@ -4,13 +4,22 @@
 #include "core/runtime/TTimeMetrics.h"
 #include "core/text/LevelFormatting.h"
 #include "core/text/TimeFormatting.h"
+#include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/TCommonFontSet.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "source/documents/TWave.h"
 #include "source/markers/ui/EnvelopeControlActions.h"
+#include "source/montage/PaintedClipEnvelopes.h"
+#include "source/preferences/WaveStylePresets.h"
+#include "source/waveeditor/TWaveStyle.h"
+#include "source/waveeditor/TWaveSurfaceBuffer.h"
+#include "source/waveeditor/WaveformColumns.h"
 #include "source/waveeditor/ui/TWaveBaseDialog.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -33,6 +42,20 @@ char const kContext[] = "WaveEnvelopeControl";
 QString Tr(char const* text)
 {
   return QCoreApplication::translate(kContext, text);
+}
+
+// Only the waveform, in the colours of a disabled widget.
+TWaveStyle const& DisabledWaveStyle()
+{
+  static TWaveStyle const style = []
+  {
+    TWaveStyle disabled = WaveStyleEntry(0).main;
+    QColor const grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    for (TWaveChannelStyle& channel : disabled.m_channels)
+      channel.m_wave.m_normal = channel.m_waveOutline.m_normal = grey;
+    return disabled;
+  }();
+  return style;
 }
 
 // The shown frame range of the active file: its process range, or none.
@@ -78,7 +101,8 @@ int TEnvelopeLayout::Column(double position) const
 
 int TEnvelopeLayout::Row(float value) const
 {
-  return top + int(std::lround((2.0 - double(value)) * unit));
+  // As the waveform painter places the handles: down from the value-0 row.
+  return top + int(2 * unit) - int(double(value) * unit);
 }
 
 float TEnvelopeLayout::ValueAt(int row) const
@@ -102,69 +126,99 @@ int64_t TEnvelopeLayout::FramesOf(int columns) const
 
 // TWaveEnvelopeScene
 
-TWaveEnvelopeScene::TWaveEnvelopeScene(QWidget* parent) : QFrame(parent), TUndoable(INT_MAX)
+TWaveEnvelopeScene::TWaveEnvelopeScene(QWidget* parent)
+    : QFrame(parent), TUndoable(INT_MAX), m_picture(new TWaveSurfaceBuffer),
+      m_columns(new TWaveColumnCache(-1, true))
 {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   new TMouseObserver(this);
 }
 
-TEnvelopeLayout TWaveEnvelopeScene::Layout() const
+TEnvelopeLayout EnvelopeLayoutForSize(int width, int height, int frameWidth, int lanes, int64_t length)
 {
   TEnvelopeLayout layout;
-  TWave* document = nullptr;
-  frame_t start = 0;
-  frame_t end = -1;
-  if (!m_list || !ActiveRange(document, start, end))
-    return layout;
-  int const f = frameWidth();
   layout.ready = true;
-  layout.left = f;
-  layout.top = f + 16;
-  layout.width = std::max(1, width() - 2 * f);
-  layout.unit = std::max(1, height() - f - layout.top - 2) / 2.0;
-  layout.length = end - start + 1;
-  layout.zoom = EnvelopeZoomForRange(layout.length, layout.width);
-  for (TClipEnvelope& envelope : m_list->m_envelopes)
-    envelope.StretchToLength(layout.length);
+  layout.left = frameWidth;
+  layout.top = frameWidth + 16;
+  layout.width = std::max(1, width - 2 * frameWidth);
+  layout.height = std::max(4, height - frameWidth - layout.top);
+  layout.lanes = lanes == 2 ? 2 : 1;
+  int const lane = layout.height / layout.lanes;
+  // Two lanes: 0 at the lower lane's bottom, 1 on the separator, 2 at the top; one lane: half its
+  // inner height per unit.
+  layout.unit = layout.lanes == 2 ? lane - 1 : (lane - 2) / 2;
+  layout.length = length;
+  layout.zoom = EnvelopeZoomForRange(length, layout.width);
   return layout;
+}
+
+TWaveSceneLayout EnvelopeWaveLayout(TEnvelopeLayout const& layout)
+{
+  TWaveSceneLayout l;
+  l.m_left = layout.left;
+  l.m_top = layout.top;
+  l.m_right = layout.left + layout.width;
+  l.m_bottom = layout.top + layout.height;
+  int const lane = layout.height / layout.lanes;
+  l.m_channelHeight = lane - 2;
+  l.m_halfChannelHeight = l.m_channelHeight / 2;
+  for (int n = 0; n < 2; ++n)
+  {
+    if (n >= layout.lanes)
+    {
+      l.m_channelTop[n] = l.m_quarterLine[n] = l.m_centreLine[n] = l.m_threeQuarterLine[n] =
+          l.m_channelBottom[n] = -1;
+      continue;
+    }
+    l.m_channelTop[n] = layout.top + n * lane;
+    l.m_channelBottom[n] = l.m_channelTop[n] + (layout.lanes == 2 ? lane - 2 : 2 * l.m_halfChannelHeight);
+    l.m_centreLine[n] = l.m_channelTop[n] + l.m_halfChannelHeight;
+    l.m_quarterLine[n] = l.m_centreLine[n] - l.m_halfChannelHeight / 2;
+    l.m_threeQuarterLine[n] = l.m_centreLine[n] + l.m_halfChannelHeight / 2;
+  }
+  l.m_separatorY = layout.lanes == 2 ? layout.top + lane - 1 : -1;
+  return l;
 }
 
 TEnvelopeHit TWaveEnvelopeScene::HitTest(QPoint const& mouse) const
 {
   TEnvelopeHit hit;
-  TEnvelopeLayout const layout = Layout();
-  if (!layout.ready)
+  if (!m_layout.ready || m_cachesStale || !m_list)
     return hit;
-  for (int e = 0; e < m_list->Count(); ++e)
+  for (int e = 0; e < m_list->Count() && e < m_cache.entries.size(); ++e)
   {
     TClipEnvelope const& envelope = (*m_list)[e];
     if (!(envelope.m_flags & 1))
       continue;
+    TEnvelopePointCache::TEntry const& entry = m_cache.entries[e];
+    int const first = std::max(0, entry.firstVisibleEditPoint);
     // Handles left to right; a hit left of a handle's centre wins at once, else the last one hit.
-    for (int k = 0; k < envelope.PointCount(); ++k)
+    for (int h = 0; h < entry.handles.size() && first + h < envelope.PointCount(); ++h)
     {
-      TEnvelopePoint const& point = envelope.Point(k);
-      int const x = layout.Column(point.position);
-      int const y = layout.Row(point.value);
-      if (x + 7 < mouse.x())
+      QPoint const at = entry.handles[h];
+      if (at.x() + 7 < mouse.x())
         continue;
-      if (x - 7 >= mouse.x())
+      if (at.x() - 7 >= mouse.x())
         break;
-      if (std::abs(mouse.x() - x) <= 3 && std::abs(mouse.y() - y) <= 3 && envelope.IsPointEditable(point))
+      if (std::abs(mouse.x() - at.x()) <= 3 && std::abs(mouse.y() - at.y()) <= 3 &&
+          envelope.IsPointEditable(envelope.Point(first + h)))
       {
-        hit = {TEnvelopeHit::EPoint, e, k, QPoint()};
-        if (mouse.x() < x)
+        hit = {TEnvelopeHit::EPoint, e, first + h, QPoint()};
+        if (mouse.x() < at.x())
           return hit;
       }
     }
     if (hit.kind != TEnvelopeHit::ENone)
       return hit;
-    // The first segment whose right end is at or right of the mouse column, and only that one.
-    for (int k = 0; k + 1 < envelope.PointCount(); ++k)
+    // The first segment of the drawn line whose right end is at or right of the mouse column, and only
+    // that one; it stands for the envelope point at or before its left end.
+    bool const curve = entry.curve.size() >= 2;
+    QVector<QPoint> const& line = curve ? entry.curve : entry.handles;
+    for (int k = 0; k + 1 < line.size(); ++k)
     {
-      QPointF const a(layout.Column(envelope.Point(k).position), layout.Row(envelope.Point(k).value));
-      QPointF const b(layout.Column(envelope.Point(k + 1).position), layout.Row(envelope.Point(k + 1).value));
+      QPointF const a(line[k]);
+      QPointF const b(line[k + 1]);
       if (b.x() < mouse.x())
         continue;
       QPointF const d = b - a;
@@ -175,12 +229,36 @@ TEnvelopeHit TWaveEnvelopeScene::HitTest(QPoint const& mouse) const
       QPointF const off = QPointF(mouse) - projected;
       bool const near = off.x() * off.x() + off.y() * off.y() <= 16;
       bool const rows = mouse.y() >= std::min(a.y(), b.y()) - 4 && mouse.y() <= std::max(a.y(), b.y()) + 4;
-      if (near && rows)
-        return {TEnvelopeHit::ESegment, e, k, projected.toPoint()};
-      break;
+      if (!near || !rows)
+        break;
+      int point = curve ? -1 : first + k;
+      if (curve)
+        for (int h = 0; h + 1 < entry.handles.size() && first + h + 1 < envelope.PointCount(); ++h)
+          if (entry.handles[h].x() <= line[k].x())
+            point = first + h;
+      if (point < 0)
+        break;
+      return {TEnvelopeHit::ESegment, e, point, projected.toPoint()};
     }
   }
   return hit;
+}
+
+std::vector<std::vector<int>> TWaveEnvelopeScene::HandlesTouching(QRect const& band) const
+{
+  std::vector<std::vector<int>> touched;
+  if (!m_list || m_cachesStale)
+    return touched;
+  touched.resize(size_t(m_list->Count()));
+  for (int e = 0; e < m_list->Count() && e < m_cache.entries.size(); ++e)
+  {
+    TEnvelopePointCache::TEntry const& entry = m_cache.entries[e];
+    int const first = std::max(0, entry.firstVisibleEditPoint);
+    for (int h = 0; h < entry.handles.size() && first + h < (*m_list)[e].PointCount(); ++h)
+      if (QRect(entry.handles[h] - QPoint(3, 3), QSize(7, 7)).intersects(band))
+        touched[size_t(e)].push_back(first + h);
+  }
+  return touched;
 }
 
 void TWaveEnvelopeScene::UpdateHover(QPoint const& mouse, Qt::KeyboardModifiers modifiers)
@@ -241,7 +319,8 @@ bool TWaveEnvelopeScene::event(QEvent* event)
   if (event->type() != TMouseActionChanceEvent::Type())
     return QFrame::event(event);
   auto* chance = static_cast<TMouseActionChanceEvent*>(event);
-  if (chance->m_kind != 0 || !Layout().ready)
+  // The drawing may still show a file that is no longer the active one: the mouse waits for its paint.
+  if (chance->m_kind != 0 || !m_layout.ready || TWaveBaseDialog::GetActiveWave() != m_shown)
     return true;
   TEnvelopeHit const hit = HitTest(chance->m_point);
   if (hit.kind != TEnvelopeHit::ENone)
@@ -251,7 +330,7 @@ bool TWaveEnvelopeScene::event(QEvent* event)
   }
   for (TClipEnvelope& envelope : m_list->m_envelopes)
     envelope.SelectAllPoints(false);
-  update();
+  RepaintSelection();
   emit SignalEnvelopeChange();
   chance->m_action = std::make_unique<TEnvelopeControlRubberAction>(this);
   return true;
@@ -269,6 +348,14 @@ void TWaveEnvelopeScene::MarkEnvelopeChanged()
 {
   if (m_list)
     m_list->UpdateCurves();
+  m_envelopeChanged = true;
+  m_cachesStale = true;
+  update();
+}
+
+void TWaveEnvelopeScene::RepaintSelection()
+{
+  m_envelopeChanged = true;
   update();
 }
 
@@ -358,6 +445,8 @@ void TWaveEnvelopeScene::_SmoothEnvelope()
 
 void TWaveEnvelopeScene::_NewWave()
 {
+  m_pictureStale = true;
+  m_cachesStale = true;
   update();
   emit SignalEnvelopeChange();
 }
@@ -365,54 +454,117 @@ void TWaveEnvelopeScene::_NewWave()
 void TWaveEnvelopeScene::resizeEvent(QResizeEvent* event)
 {
   QFrame::resizeEvent(event);
+  m_cachesStale = true;
   update();
+}
+
+bool TWaveEnvelopeScene::UpdateShownRange()
+{
+  TWave* document = nullptr;
+  frame_t start = 0;
+  frame_t end = -1;
+  if (!ActiveRange(document, start, end))
+  {
+    m_shown = nullptr;
+    return false;
+  }
+  uint64_t const channels = document->GetEditChannels();
+  if (m_shown != document || m_range[0] != start || m_range[1] != end || m_channels != channels)
+  {
+    m_shown = document;
+    m_range[0] = start;
+    m_range[1] = end;
+    m_channels = channels;
+    m_pictureStale = true;
+  }
+  return true;
+}
+
+void TWaveEnvelopeScene::PaintPicture(TWave& document)
+{
+  std::unique_ptr<QPainter> painter(m_picture->NewPainter());
+  if (!painter)
+    return;
+  painter->fillRect(rect(), palette().window());
+  painter->setPen(palette().windowText().color());
+  painter->setFont(font());
+  painter->drawText(QRect(m_layout.left, frameWidth(), m_layout.width, 16), Qt::AlignCenter,
+                    document.GetTitle(0));
+  TPaintedClipEnvelopes const painted(*m_list);
+  TWavePaintParams p;
+  p.m_painter = painter.get();
+  p.m_image = m_picture->ImageOrNull();
+  p.m_context = 1;
+  p.m_updateRect = rect();
+  p.m_layout = &m_waveLayout;
+  p.m_style = isEnabled() ? &WaveStyleEntry(0).main : &DisabledWaveStyle();
+  p.m_columns = m_columns.get();
+  p.m_document = &document;
+  p.m_range[0] = m_range[0];
+  p.m_range[1] = m_range[0] + m_zoom.PixelToFrameRange(m_layout.width - 1);
+  p.m_channelMask = int64_t(m_channels);
+  p.m_zoom = &m_zoom;
+  // Disabled, only the waveform is drawn.
+  p.m_envelopes = isEnabled() ? &painted : nullptr;
+  p.m_envelopeOrigin = m_range[0];
+  p.m_envelopeCache = &m_cache;
+  p.m_activeEnvelope = 0;
+  m_cache.rebuild = true;
+  PaintWaveform(p);
+  m_cachesStale = !isEnabled();
 }
 
 void TWaveEnvelopeScene::paintEvent(QPaintEvent* event)
 {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().base());
-  TWave* document = nullptr;
-  frame_t start = 0;
-  frame_t end = -1;
-  if (!ActiveRange(document, start, end) || !m_list)
+  if (!m_list || !UpdateShownRange())
   {
+    m_layout = TEnvelopeLayout();
+    m_cachesStale = true;
+    painter.fillRect(rect(), palette().base());
+    painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, Tr("Please select a range in the Audio File window."));
+    painter.end();
     if (m_ruler)
-      m_ruler->SetMiddleRow(-1);
+      m_ruler->SetMiddleRow(-1, frameWidth());
     QFrame::paintEvent(event);
     return;
   }
-  TEnvelopeLayout const layout = Layout();
-  int const f = frameWidth();
-  painter.drawText(QRect(layout.left, f, layout.width, 16), Qt::AlignCenter, document->GetTitle(0));
-  int const middle = layout.Row(1.0f);
-  if (m_ruler)
-    m_ruler->SetMiddleRow(middle);
-  painter.setPen(palette().mid().color());
-  painter.drawLine(layout.left, middle, layout.left + layout.width, middle);
+  TWave& document = *static_cast<TWave*>(m_shown.data());
+  int64_t const length = m_range[1] - m_range[0] + 1;
+  m_layout = EnvelopeLayoutForSize(width(), height(), frameWidth(), m_channels == 3 ? 2 : 1, length);
+  m_waveLayout = EnvelopeWaveLayout(m_layout);
+  // One pixel per frame is one frame per pixel to the painter.
+  if (m_layout.zoom.pixelsPerFrame == 1)
+    m_zoom.SetRatio(1, 0);
+  else
+    m_zoom.SetRatio(m_layout.zoom.framesPerPixel, m_layout.zoom.pixelsPerFrame);
   for (TClipEnvelope& envelope : m_list->m_envelopes)
   {
-    if (!(envelope.m_flags & 1))
-      continue;
-    if (envelope.Curve().empty())
-      envelope.UpdateCurve();
-    QPainterPath path;
-    bool first = true;
-    for (TEnvelopeCurveEntry const& entry : envelope.Curve())
+    int const last = envelope.PointCount() - 1;
+    if (last > 0 && envelope.Point(last).position != double(length - 1))
     {
-      QPointF const point(layout.Column(double(entry.position)), layout.Row(entry.value));
-      first ? path.moveTo(point) : path.lineTo(point);
-      first = false;
-    }
-    painter.setPen(QPen(palette().highlight().color(), 1.5));
-    painter.drawPath(path);
-    for (TEnvelopePoint const& point : envelope.Points())
-    {
-      QRect const box(layout.Column(point.position) - 3, layout.Row(point.value) - 3, 7, 7);
-      painter.fillRect(box, point.flags & EnvPointSelected ? palette().highlight() : palette().text());
+      envelope.StretchToLength(length);
+      m_envelopeChanged = true;
     }
   }
+  if (m_ruler)
+    m_ruler->SetMiddleRow(m_layout.lanes == 2 ? m_waveLayout.m_separatorY : m_waveLayout.m_centreLine[0],
+                          frameWidth());
+  if (m_pictureStale)
+    m_columns->Reset();
+  bool redraw = false;
+  bool const drawable = m_picture->ValidateForWave(
+      m_pictureStale || m_envelopeChanged || m_cachesStale, QImage::Format_ARGB32_Premultiplied, size(),
+      m_range[0], m_range[0] + m_zoom.PixelToFrameRange(m_layout.width - 1), 0, -1, 1.0, 0.0, 0,
+      int(m_channels) | (isEnabled() ? 0 : 16), &redraw);
+  if (drawable && redraw)
+    PaintPicture(document);
+  m_pictureStale = false;
+  m_envelopeChanged = false;
+  if (drawable)
+    m_picture->DrawTo(painter);
+  painter.end();
   QFrame::paintEvent(event);
 }
 
@@ -424,36 +576,56 @@ TVerticalRulerControl::TVerticalRulerControl(QWidget* parent) : QFrame(parent)
   setFocusPolicy(Qt::NoFocus);
 }
 
-void TVerticalRulerControl::SetMiddleRow(int row)
+void TVerticalRulerControl::SetMiddleRow(int row, int sceneFrameWidth)
 {
-  if (row != m_middleRow)
+  if (row != m_middleRow || sceneFrameWidth != m_sceneFrameWidth)
   {
     m_middleRow = row;
+    m_sceneFrameWidth = sceneFrameWidth;
     update();
   }
+}
+
+std::vector<TVerticalRulerControl::TGraduation> TVerticalRulerControl::Graduations() const
+{
+  std::vector<TGraduation> graduations;
+  int const f = m_sceneFrameWidth;
+  int const usable = std::max(0, height() - 2 * f - 16);
+  int const middle = m_middleRow >= 0 ? m_middleRow : usable / 2 + f + 16;
+  int const half = usable / 2;
+  int const n = half / 24;
+  graduations.push_back({middle, -1, 1.0});
+  if (n <= 0)
+    return graduations;
+  double const spacing = double(half) / n;
+  // Above the middle the gains grow from 1, below they fall; the middle is labelled once.
+  for (int side : {-1, 1})
+    for (int i = 1; i <= n; ++i)
+      graduations.push_back({middle + side * int(i * spacing), middle + side * int((i - 0.5) * spacing),
+                             1.0 - side * double(i) / n});
+  return graduations;
 }
 
 void TVerticalRulerControl::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().window());
-  int const usable = std::max(0, height() - 16);
-  int const middle = m_middleRow >= 0 ? m_middleRow : usable / 2 + 16;
-  int const half = std::max(1, usable / 2);
-  int const n = std::max(1, half / 24);
-  double const spacing = double(half) / n;
+  ModernStyleData const& theme = GetModernStyleData();
+  painter.fillRect(rect(), theme.Color(EStyleRulerBackground));
+  painter.setPen(theme.Color(EStyleRulerText));
+  QFont const font = TCommonFontSet::Font(0);
+  painter.setFont(font);
+  int const textHeight = QFontMetrics(font).height();
   int const right = width() - 1;
-  for (int i = 0; i <= n; ++i)
-    for (int side : {-1, 1})
-    {
-      if (i == 0 && side == 1)
-        continue;
-      int const y = middle + side * int(i * spacing);
-      painter.drawLine(right - 6, y, right, y);
-      double const gain = 1 - side * double(i) / n;
-      QString const label = QString::number(gain, 'f', 2);
-      painter.drawText(QRect(0, y - 8, right - 7, 16), Qt::AlignRight | Qt::AlignVCenter, label);
-    }
+  int const lastRow = height() - 1;
+  for (TGraduation const& g : Graduations())
+  {
+    painter.drawLine(right - 5, g.row, right, g.row);
+    if (g.halfRow >= 0)
+      painter.drawLine(right - 2, g.halfRow, right, g.halfRow);
+    QString const label = QString::fromUtf8(AStringFromAudioLevel(g.gain, 1, 513, nullptr).c_str());
+    int const top = std::min(g.row - textHeight / 2, lastRow - textHeight + 1);
+    painter.drawText(QRect(0, top, right - 7, textHeight), Qt::AlignRight | Qt::AlignVCenter, label);
+  }
 }
 
 // TWaveEnvelopeControl
@@ -537,6 +709,8 @@ TWaveEnvelopeControl::TWaveEnvelopeControl(QWidget* parent) : QWidget(parent)
   inner->addWidget(m_verticalRuler);
   inner->addWidget(m_envelopeScene, 1);
   grid->addWidget(frame, 1, 0);
+  // The tool row keeps its height; the drawing takes the rest.
+  grid->setRowStretch(1, 1);
   m_envelopeScene->SetRuler(m_verticalRuler);
   m_envelopeScene->SetInfoLabel(m_infoText);
 

@@ -5,15 +5,24 @@
 
 #include "core/runtime/TUndoable.h"
 #include "source/montage/ClipEnvelope.h"
+#include "source/waveeditor/TWaveSceneLayout.h"
+#include "source/waveeditor/TZoomFactor.h"
+#include "source/waveeditor/WaveformPainter.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QToolButton;
 class TVerticalRulerControl;
+class TWave;
+class TWaveColumnCache;
+class TWaveSurfaceBuffer;
 
 // One state of an envelope list: a copy without the curves.
 class TEnvelopeMemento : public TUndoMemento
@@ -37,6 +46,14 @@ struct TEnvelopeZoom
 };
 TEnvelopeZoom EnvelopeZoomForRange(int64_t length, int width);
 
+struct TEnvelopeLayout;
+
+// The drawing area of a surface of that size and frame width under its 16-pixel title band: one lane,
+// or two of equal height for both channels of a two-channel file with the value axis across both.
+TEnvelopeLayout EnvelopeLayoutForSize(int width, int height, int frameWidth, int lanes, int64_t length);
+// The same geometry as the waveform painter reads it: lanes, their axes and the envelope's scale.
+TWaveSceneLayout EnvelopeWaveLayout(TEnvelopeLayout const& layout);
+
 // Where the surface draws the range: the drawing area, the value axis and the zoom.
 struct TEnvelopeLayout
 {
@@ -44,6 +61,8 @@ struct TEnvelopeLayout
   int left = 0;
   int top = 0;
   int width = 1;
+  int height = 1;
+  int lanes = 1;
   double unit = 1; // pixels per value unit; value 2 at top
   int64_t length = 0;
   TEnvelopeZoom zoom;
@@ -78,21 +97,30 @@ public:
   explicit TWaveEnvelopeScene(QWidget* parent);
   ~TWaveEnvelopeScene() override;
 
-  void SetEnvelope(TEnvelopeList* list) { m_list = list; }
+  void SetEnvelope(TEnvelopeList* list)
+  {
+    m_list = list;
+    MarkEnvelopeChanged();
+  }
   TEnvelopeList* GetEnvelope() const { return m_list; }
   void SetRuler(TVerticalRulerControl* ruler) { m_ruler = ruler; }
   void SetInfoLabel(QLabel* label) { m_info = label; }
   // The cursor and the information label for the mouse over the surface.
   void UpdateHover(QPoint const& mouse, Qt::KeyboardModifiers modifiers);
-  // The curves are rebuilt and the surface repainted.
+  // The curves are rebuilt and the surface repainted; hit tests find nothing until that paint.
   void MarkEnvelopeChanged();
+  // Only selected bits changed: the handles are drawn again where they are.
+  void RepaintSelection();
 
   TUndoMemento* RestoreMemento(TUndoMemento* memento, bool redo) override;
 
-  // The layout of the active file's process range over the current size (not ready without one); the
-  // envelopes are fitted to the range.
-  TEnvelopeLayout Layout() const;
+  // The layout of the last paint (not ready when it showed no range).
+  TEnvelopeLayout Layout() const { return m_layout; }
+  // On the drawing caches of the last paint: nothing while they are stale.
   TEnvelopeHit HitTest(QPoint const& mouse) const;
+  // The handle boxes of the last paint that a band touches, per envelope (empty while stale).
+  std::vector<std::vector<int>> HandlesTouching(QRect const& band) const;
+  bool AreCachesStale() const { return m_cachesStale; }
   // One undo step when the list differs from the state before.
   void RecordChange(TEnvelopeList const& before);
   void EmitEnvelopeChange() { emit SignalEnvelopeChange(); }
@@ -124,9 +152,27 @@ private:
   // tells the listeners.
   template<class TEdit> void Change(TEdit edit);
 
+  // The process range of the active file, or false; a change of file, range or channels, or a new
+  // peak file, makes the waveform picture stale.
+  bool UpdateShownRange();
+  void PaintPicture(TWave& document);
+
   TEnvelopeList* m_list = nullptr;
   TVerticalRulerControl* m_ruler = nullptr;
   QLabel* m_info = nullptr;
+
+  std::unique_ptr<TWaveSurfaceBuffer> m_picture;
+  std::unique_ptr<TWaveColumnCache> m_columns;
+  TEnvelopePointCache m_cache;
+  TEnvelopeLayout m_layout;
+  TWaveSceneLayout m_waveLayout;
+  TZoomFactor m_zoom;
+  QPointer<QObject> m_shown; // the document shown
+  int64_t m_range[2] = {0, -1};
+  uint64_t m_channels = 0;
+  bool m_envelopeChanged = true;
+  bool m_cachesStale = true;
+  bool m_pictureStale = true;
 };
 
 // The level scale left of the surface: value 1 at the middle row the surface gives.
@@ -136,14 +182,27 @@ class TVerticalRulerControl : public QFrame
 
 public:
   explicit TVerticalRulerControl(QWidget* parent);
-  // -1: none given, the ruler takes the middle of its usable height.
-  void SetMiddleRow(int row);
+  // -1: none given, the ruler takes the middle of its usable height; the scene's frame width leaves
+  // the same margins as the scene's drawing area.
+  void SetMiddleRow(int row, int sceneFrameWidth);
+  int MiddleRow() const { return m_middleRow; }
+
+  // A tick's row, the row of the short tick half a spacing nearer the middle (-1 for none) and the
+  // gain it is labelled with, from the middle up and then down.
+  struct TGraduation
+  {
+    int row;
+    int halfRow;
+    double gain;
+  };
+  std::vector<TGraduation> Graduations() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
   int m_middleRow = -1;
+  int m_sceneFrameWidth = 0;
 };
 
 class TWaveEnvelopeControl : public QWidget
