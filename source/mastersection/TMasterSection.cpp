@@ -1341,7 +1341,12 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
     for (int i = 0; i < kEffectSlots; ++i)
     {
       TPlugin* element = m_slots[i];
-      if (!element || element->bypass.load() != 0 || element->ref.GetKind() == 6)
+      if (!element)
+      {
+        list.emplace_back(TPluginRef(), 1);
+        continue;
+      }
+      if (element->bypass.load() != 0 || element->ref.GetKind() == 6)
         continue;
       if ((flags & ERenderNoBypassedSlots) && ContextWord(element, 0) != 0)
         continue;
@@ -1379,7 +1384,9 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
     clone->opcodes->Release();
   if (queueId)
     *queueId = id;
-  return int(id) != 0 ? int(list.size()) + extraCount : -1;
+  int const elements =
+      int(std::count_if(list.begin(), list.end(), [](TQueueEntry const& e) { return !e.ref.IsEmpty(); }));
+  return int(id) != 0 ? elements + extraCount : -1;
 }
 
 void TMasterSection::OnPlaybackQueueRearranged()

@@ -202,8 +202,10 @@ public:
     ERenderNoBypassedSlots = 2,
     ERenderNoMasterSection = 4
   };
-  // Hands the chain's element list to the job's queue builder and starts the queue when asked;
-  // the list's count plus extraCount, or -1 when no queue runs; the id through queueId (0 when none).
+  // Hands the chain's element list to the job's queue builder and starts the queue when asked; an
+  // empty effect slot is an entry with an empty reference, a free place the builder may fill or drop.
+  // The count of the list's elements plus extraCount, or -1 when no queue runs; the id through
+  // queueId (0 when none).
   int LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int extraCount, TThreadUniqueId* queueId,
                         bool start);
 
