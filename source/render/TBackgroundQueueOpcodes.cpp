@@ -8,15 +8,9 @@ TAudioQueueController::TAudioQueueController(TDocument* document, QString const&
 {
 }
 
-TAudioQueueController::~TAudioQueueController()
-{
-  if (TBackgroundQueueOpcodes* const reader = m_readerBlock.data())
-  {
-    // Its reference to this controller has gone already, or this destructor would not run.
-    m_readerBlock.clear();
-    delete reader;
-  }
-}
+// The reader block is its element's to release: deleting it here would leave the element, which may
+// still be reading, with a block that is gone, and release it twice.
+TAudioQueueController::~TAudioQueueController() = default;
 
 void TAudioQueueController::ConnectToThread(TThread* thread)
 {

@@ -31,7 +31,6 @@ public:
   TAudioQueueController();
   TAudioQueueController(TDocument* document, QString const& title, QUuid const& jobId, int visibility,
                         bool option);
-  // Deletes the reader block when it still lives.
   ~TAudioQueueController() override;
 
   // The engine connects the job's queue when it creates it.

@@ -302,8 +302,10 @@ TEST_F(RenderQueueTest, ARunningRenderIsFoundByItsDocumentUntilItsControllerGoes
   EXPECT_TRUE(ExistAudioQueuerControllerFor(document));
   raw->ReleaseReaderLink();
   EXPECT_FALSE(ExistAudioQueuerControllerFor(document));
-  QPointer<TBackgroundQueueOpcodes> watched(reader);
-  // The controller goes on the main thread and takes the reader block with it.
+  QPointer<TAudioQueueController> const watched(raw);
+  // The controller goes on the main thread; the reader block stays its element's to release.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(nullptr, reader->GetController());
+  reader->ReleaseBlock();
 }
