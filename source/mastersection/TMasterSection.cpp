@@ -400,6 +400,23 @@ TPlugin* TMasterSection::GetSlotHandle(slotIndex_t index) const
   return index >= 0 && index < kSlotCount ? m_slots[index] : nullptr;
 }
 
+int TMasterSection::GetBypassState() const
+{
+  int plugins = 0;
+  int bypassed = 0;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    TPlugin const* const element = m_slots[i];
+    if (!element || element->ref.GetKind() == 6)
+      continue;
+    ++plugins;
+    bypassed += IsSlotBypassed(i) ? 1 : 0;
+  }
+  if (plugins == 0)
+    return 0;
+  return bypassed == plugins ? 4 : 1;
+}
+
 int TMasterSection::SlotOfPlugin(TPlugin const* element) const
 {
   if (!element)

@@ -858,6 +858,19 @@ public:
   int extra = -1;
 };
 
+TEST_F(TMasterSectionTest, TheBypassStateTellsNoneSomeAndAllBypassed)
+{
+  Build();
+  EXPECT_EQ(0, section->GetBypassState());
+  ASSERT_NE(nullptr, InsertDelay(0, "A"));
+  ASSERT_NE(nullptr, InsertDelay(2, "B"));
+  EXPECT_EQ(1, section->GetBypassState());
+  section->SetSlotBypass(2, true, false, -1);
+  EXPECT_EQ(1, section->GetBypassState());
+  section->SetSlotBypass(0, true, false, -1);
+  EXPECT_EQ(4, section->GetBypassState());
+}
+
 TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
 {
   Build();
