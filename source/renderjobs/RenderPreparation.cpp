@@ -1,5 +1,6 @@
 #include "source/renderjobs/RenderPreparation.h"
 
+#include "source/mastersection/TMasterSection.h"
 #include "source/renderjobs/RenderSettings.h"
 
 namespace
@@ -52,4 +53,22 @@ void AddCdTrackPauses(TMarkerSequence const& markers, QVector<TMarkerRegion>& re
     if (pauseAfter && markers.FindAt(end + 1, kTrackEnd))
       region.end = PauseEndAfter(markers, end + 1, end);
   }
+}
+
+TSamplePattern GetRenderSamplePattern(TRenderSettings const& settings, TSamplePattern const& source)
+{
+  // The rate the chain hands the writer (the resampler's when it converts); 0 before any audio ran.
+  int const masterRate = g_masterSection ? g_masterSection->GetOutputRate() : 0;
+  TSamplePattern adapted = source;
+  if (settings.formats.useMulti)
+  {
+    if (masterRate > 0)
+      adapted.m_sampleRate = masterRate;
+    return adapted;
+  }
+  TAudioFileFormatConfig format = settings.formats.single;
+  if ((format.m_sampleRate == 0 || format.m_matchSampleRate) && masterRate > 0)
+    adapted.m_sampleRate = masterRate;
+  TAudioFileFormatConfig::MatchSamplePattern(format, adapted);
+  return format.GetSamplePattern(source.m_channelCount);
 }

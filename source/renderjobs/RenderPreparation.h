@@ -3,6 +3,7 @@
 #pragma once
 
 #include "source/documents/base/FrameTypes.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 
@@ -42,3 +43,7 @@ std::pair<frame_t, frame_t> GetMarkedRangeWithPauses(TMarkerSequence const* mark
 // The same widening for each CD track region that starts and ends on its track's markers.
 void AddCdTrackPauses(TMarkerSequence const& markers, QVector<TMarkerRegion>& regions, bool pauseBefore,
                       bool pauseAfter);
+// The sample pattern a render of the source produces: the single format adapted to the source, its
+// rate the Master Section's output rate where the format follows the source; with several formats
+// the source's pattern at that rate.
+TSamplePattern GetRenderSamplePattern(TRenderSettings const& settings, TSamplePattern const& source);

@@ -1,11 +1,13 @@
 // The pauses around CD tracks that a marked range and CD track regions take in: back to the previous
 // track's end, forward to just before the next track's start, and nothing when no track marker
-// stands at the edge or the settings leave the pauses out.
+// stands at the edge or the settings leave the pauses out; the sample pattern a render produces.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "source/renderjobs/RenderSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -93,5 +95,36 @@ TEST_F(RenderPreparationTest, CdTrackRegionsTakeInTheirPauses)
     for (TMarkerRegion const& r : regions)
       got.emplace_back(r.start, r.end);
     EXPECT_EQ(c.expected, got) << c.before << c.after;
+  }
+}
+
+TEST(RenderSamplePatternTest, TheSingleFormatAdaptsToTheSourceAndSeveralKeepIt)
+{
+  TSamplePattern const source(EFormatInt16, 2, true, 44100);
+  struct
+  {
+    bool multi;
+    int rate;
+    int bits;
+    bool matchRate, matchBits;
+    int expectedRate, expectedBits;
+  } const cases[] = {
+      {false, 48000, 24, false, false, 48000, 24}, // the format's own rate and resolution
+      {false, 48000, 24, true, true, 44100, 16},   // it follows the source
+      {false, 0, 24, false, false, 44100, 24},     // no rate of its own
+      {true, 48000, 24, false, false, 44100, 16},  // several formats: the source's pattern
+  };
+  for (auto const& c : cases)
+  {
+    TRenderSettings settings;
+    settings.formats.useMulti = c.multi;
+    settings.formats.single.m_sampleRate = c.rate;
+    settings.formats.single.m_resolution = c.bits;
+    settings.formats.single.m_matchSampleRate = c.matchRate;
+    settings.formats.single.m_matchResolution = c.matchBits;
+    TSamplePattern const pattern = GetRenderSamplePattern(settings, source);
+    EXPECT_EQ(c.expectedRate, pattern.m_sampleRate) << c.rate << c.matchRate << c.multi;
+    EXPECT_EQ(c.expectedBits, std::abs(pattern.GetSignedBitCount()));
+    EXPECT_EQ(2, int(pattern.m_channelCount));
   }
 }
