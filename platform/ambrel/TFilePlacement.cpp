@@ -6,3 +6,10 @@ TFilePlacement TFilePlacement::DefaultValid()
   placement.m_valid = true;
   return placement;
 }
+
+TFilePlacement TFilePlacement::SmartNewFileGroup(QUuid const& key)
+{
+  TFilePlacement placement(key);
+  placement.m_createGroup = true;
+  return placement;
+}

@@ -18,6 +18,9 @@ public:
 
   // The framework's default place: valid for a view and for a file group.
   static TFilePlacement DefaultValid();
+  // The file group of the key, made (empty) when the project has none of that key.
+  static TFilePlacement SmartNewFileGroup(QUuid const& key);
+  bool CreatesFileGroup() const { return m_createGroup; }
 
   bool IsValidForView() const { return m_valid; }
   bool IsValidForFileGroup() const { return m_valid; }
@@ -40,6 +43,7 @@ public:
 
 private:
   bool m_valid = false;
+  bool m_createGroup = false;
   int m_fileGroup = -1;
   QUuid m_fileGroupKey;
   QByteArray m_tabGroupId;

@@ -219,6 +219,8 @@ bool TProject::InsertDoc(TDocument* document, int visibility, TFilePlacement con
   if (!FindFirstFileItemReferringTo(document))
   {
     TFileGroup* group = FindFileGroup(placement.GetFileGroupKey());
+    if (!group && placement.CreatesFileGroup() && !placement.GetFileGroupKey().isNull())
+      group = CreateEmptyFileGroup(2, placement.GetFileGroupKey(), true);
     if (!group)
       group = GetActiveFileGroup();
     if (!group)

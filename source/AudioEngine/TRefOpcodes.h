@@ -15,7 +15,9 @@ struct TRefOpcodes
   enum EFlags : int32_t
   {
     // The block can carry the plug-in's opaque state (every VST parameter block).
-    ECanCarryState = 1
+    ECanCarryState = 1,
+    // The record is part of a render job's parameter block (TBackgroundQueueOpcodes).
+    ERenderJobBlock = 2
   };
 
   TPluginRef ref;

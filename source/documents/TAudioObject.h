@@ -30,6 +30,8 @@ class TAudioObjectWidget;
 class TDocFactory;
 class TMarker;
 class TMarkerSequence;
+class TRenderingOpcodes;
+class TSampleCollector;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 struct TTimeRulerFormat;
@@ -80,6 +82,14 @@ public:
   virtual bool GetTimeRulerFormat(TTimeRulerFormat& format) const;
   // 0 audio file, 1 montage.
   virtual int IsMontageDocument() const { return 0; }
+  // The collector a render job reads a montage through for the frames first..last (queue thread);
+  // frameTotal receives its range setting's result. Null for documents that build none.
+  virtual TSampleCollector* CreateRenderCollector(TRenderingOpcodes& job, frame_t first, frame_t last,
+                                                  int64_t* frameTotal)
+  {
+    (void)job, (void)first, (void)last, (void)frameTotal;
+    return nullptr;
+  }
   // The output format the document keeps for its renders (a montage's own), else null; and the
   // resolution its renders take when nothing else decides (a montage's are 32-bit float).
   TAudioFileFormatConfig const* GetOwnOutputFormat() const override { return nullptr; }

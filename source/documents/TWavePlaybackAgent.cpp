@@ -84,8 +84,9 @@ struct TWaveReadSourceHolder
 class TWaveSampleCollector : private TWaveReadSourceHolder, public TSampleCollector
 {
 public:
-  TWaveSampleCollector(TWave* document, uint64_t channelMask, TSampleReadOptions const& options)
-      : TWaveReadSourceHolder(document), TSampleCollector(true, &source, 0x40111, channelMask, options)
+  TWaveSampleCollector(TWave* document, uint64_t channelMask, TSampleReadOptions const& options,
+                       bool playList = true)
+      : TWaveReadSourceHolder(document), TSampleCollector(playList, &source, 0x40111, channelMask, options)
   {
   }
 };
@@ -114,4 +115,10 @@ TSampleCollector* TWavePlaybackAgent::CreateCollector(TAudioObject* document, ui
   if (rangeIndex)
     *rangeIndex = collector->GetRangeList().GetCurrentIndex();
   return collector;
+}
+
+TSampleCollector* CreateWaveRangeCollector(TWave* document, uint64_t channelMask,
+                                           TSampleReadOptions const& options)
+{
+  return new TWaveSampleCollector(document, channelMask, options, false);
 }

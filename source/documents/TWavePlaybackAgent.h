@@ -6,6 +6,11 @@
 
 #include "source/documents/TPlaybackRequest.h"
 
+#include <cstdint>
+
+class TWave;
+struct TSampleReadOptions;
+
 class TWavePlaybackAgent : public TPlaybackAgent
 {
 public:
@@ -22,3 +27,8 @@ public:
 
   int m_value = 0;
 };
+
+// A collector over the document's channels of the mask in 32-bit float, without a play list: the
+// caller sets its one range (a render's pass). The caller owns it.
+TSampleCollector* CreateWaveRangeCollector(TWave* document, uint64_t channelMask,
+                                           TSampleReadOptions const& options);

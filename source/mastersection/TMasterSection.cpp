@@ -400,6 +400,23 @@ TPlugin* TMasterSection::GetSlotHandle(slotIndex_t index) const
   return index >= 0 && index < kSlotCount ? m_slots[index] : nullptr;
 }
 
+int TMasterSection::GetBypassState() const
+{
+  int plugins = 0;
+  int bypassed = 0;
+  for (int i = 0; i < kEffectSlots; ++i)
+  {
+    TPlugin const* const element = m_slots[i];
+    if (!element || element->ref.GetKind() == 6)
+      continue;
+    ++plugins;
+    bypassed += IsSlotBypassed(i) ? 1 : 0;
+  }
+  if (plugins == 0)
+    return 0;
+  return bypassed == plugins ? 4 : 1;
+}
+
 int TMasterSection::SlotOfPlugin(TPlugin const* element) const
 {
   if (!element)
@@ -1341,7 +1358,12 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
     for (int i = 0; i < kEffectSlots; ++i)
     {
       TPlugin* element = m_slots[i];
-      if (!element || element->bypass.load() != 0 || element->ref.GetKind() == 6)
+      if (!element)
+      {
+        list.emplace_back(TPluginRef(), 1);
+        continue;
+      }
+      if (element->bypass.load() != 0 || element->ref.GetKind() == 6)
         continue;
       if ((flags & ERenderNoBypassedSlots) && ContextWord(element, 0) != 0)
         continue;
@@ -1379,7 +1401,9 @@ int TMasterSection::LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int e
     clone->opcodes->Release();
   if (queueId)
     *queueId = id;
-  return int(id) != 0 ? int(list.size()) + extraCount : -1;
+  int const elements =
+      int(std::count_if(list.begin(), list.end(), [](TQueueEntry const& e) { return !e.ref.IsEmpty(); }));
+  return int(id) != 0 ? elements + extraCount : -1;
 }
 
 void TMasterSection::OnPlaybackQueueRearranged()

@@ -113,6 +113,8 @@ public:
   TPlugin* GetSlotHandle(slotIndex_t index) const;
   // 0-3 an effect slot, 4 the fifth position, the dither or the resampler, else -1.
   int SlotOfPlugin(TPlugin const* element) const;
+  // Of the effect slots' plug-ins: 0 none, 4 every one bypassed, 1 otherwise.
+  int GetBypassState() const;
   static int SlotKind(slotIndex_t index) { return index >= 0 && index < 4 ? 1 : (index == 4 ? 2 : 0); }
 
   // The registry's entry of the key; null when unknown, refused (2025) or not created.
@@ -202,8 +204,10 @@ public:
     ERenderNoBypassedSlots = 2,
     ERenderNoMasterSection = 4
   };
-  // Hands the chain's element list to the job's queue builder and starts the queue when asked;
-  // the list's count plus extraCount, or -1 when no queue runs; the id through queueId (0 when none).
+  // Hands the chain's element list to the job's queue builder and starts the queue when asked; an
+  // empty effect slot is an entry with an empty reference, a free place the builder may fill or drop.
+  // The count of the list's elements plus extraCount, or -1 when no queue runs; the id through
+  // queueId (0 when none).
   int LaunchRenderQueue(IRenderQueueBuilder& job, int flags, int extraCount, TThreadUniqueId* queueId,
                         bool start);
 

@@ -2,6 +2,14 @@
 
 TAudioQueueController::TAudioQueueController() = default;
 
+TAudioQueueController::TAudioQueueController(TDocument* document, QString const& title, QUuid const& jobId,
+                                             int visibility, bool option)
+    : TAbstractThreadController(document, title, visibility, option), m_jobId(jobId)
+{
+}
+
+// The reader block is its element's to release: deleting it here would leave the element, which may
+// still be reading, with a block that is gone, and release it twice.
 TAudioQueueController::~TAudioQueueController() = default;
 
 void TAudioQueueController::ConnectToThread(TThread* thread)
@@ -10,14 +18,83 @@ void TAudioQueueController::ConnectToThread(TThread* thread)
   SetThreadId(GetConnectedThreadId());
 }
 
+std::pair<int64_t, double> TAudioQueueController::GetProgress() const
+{
+  int64_t const total = m_framesTotal.load();
+  int64_t const done = m_framesDone.load();
+  if (total <= 0)
+    return {total, 0.0};
+  return {total, done < total ? double(done) / double(total) : 1.0};
+}
+
+void TAudioQueueController::ReleaseReaderLink()
+{
+  if (TBackgroundQueueOpcodes* const reader = m_readerBlock.data())
+    reader->ClearController();
+}
+
 TBackgroundQueueOpcodes::TBackgroundQueueOpcodes(QSharedPointer<TRenderingOpcodes> job,
                                                  QSharedPointer<TAudioQueueController> controller)
     : m_controller(std::move(controller)),
       m_job(job ? std::move(job) : QSharedPointer<TRenderingOpcodes>::create())
 {
+  flags |= ERenderJobBlock;
 }
 
 TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes() = default;
+
+TBackgroundQueueOpcodes* TBackgroundQueueOpcodes::FromRef(TRefOpcodes* record)
+{
+  return record && (record->flags & ERenderJobBlock) ? static_cast<TBackgroundQueueOpcodes*>(record)
+                                                     : nullptr;
+}
+
+IRenderCrossfadeSource const* TBackgroundQueueOpcodes::Captures() const
+{
+  return m_partner ? m_partner->m_readerCaptures : nullptr;
+}
+
+int TBackgroundQueueOpcodes::ReaderCrossfadeFrames() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->ReaderCrossfadeFrames() : 0;
+}
+
+int TBackgroundQueueOpcodes::ReaderChannels() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->ReaderChannels() : 0;
+}
+
+float const* const* TBackgroundQueueOpcodes::HeadChannels() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->HeadChannels() : nullptr;
+}
+
+int TBackgroundQueueOpcodes::HeadFrames() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->HeadFrames() : 0;
+}
+
+float const* const* TBackgroundQueueOpcodes::RingChannels() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->RingChannels() : nullptr;
+}
+
+int TBackgroundQueueOpcodes::RingFrames() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->RingFrames() : 0;
+}
+
+int TBackgroundQueueOpcodes::RingWritePosition() const
+{
+  IRenderCrossfadeSource const* const c = Captures();
+  return c ? c->RingWritePosition() : 0;
+}
 
 int GetControllerThreadId(TBackgroundQueueOpcodes const& block)
 {

@@ -1,14 +1,27 @@
-// TBackgroundQueueOpcodes: the parameter block through which the elements of a render job's background
-// audio queue reach the job and the queue's controller; TAudioQueueController follows the queue from
-// the user interface. Render queues are not built yet.
+// TBackgroundQueueOpcodes: the parameter block through which an element of a render job's background
+// audio queue reaches the job, the queue's controller and the partner block (the reader's block points
+// to the writer's, the writer's and a fade stage's to the reader's). TAudioQueueController follows the
+// queue from the user interface: progress, pause, cancel. Blocks are made on the main thread; the
+// element that gets one owns it from then on and releases it when it is destroyed (ReleaseBlock; a
+// fade stage through its cross-fade source). The progress counters are atomics written by the reader.
 #pragma once
 
 #include "platform/ambrel/TAbstractThreadController.h"
+#include "source/AudioEngine/RenderCrossfadeSource.h"
 #include "source/AudioEngine/TRefOpcodes.h"
 #include "source/render/TRenderingOpcodes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
+#include <QString>
+#include <QUuid>
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+class TBackgroundQueueOpcodes;
 
 class TAudioQueueController : public QObject, public TAbstractThreadController
 {
@@ -16,6 +29,8 @@ class TAudioQueueController : public QObject, public TAbstractThreadController
 
 public:
   TAudioQueueController();
+  TAudioQueueController(TDocument* document, QString const& title, QUuid const& jobId, int visibility,
+                        bool option);
   ~TAudioQueueController() override;
 
   // The engine connects the job's queue when it creates it.
@@ -25,11 +40,45 @@ public:
   int GetThreadId() const { return m_threadId; }
   void SetThreadId(int id) { m_threadId = id; }
 
+  // The text the task list shows.
+  virtual QString GetText() const { return GetTitle(); }
+  // Frames total of the pass and the fraction done: 0 without a positive total, 1 once done reaches it.
+  virtual std::pair<int64_t, double> GetProgress() const;
+  // The job takes its input from the audio device: playback and another such job must wait.
+  virtual bool IsPlaybackAntagonist() const { return m_audioDeviceInput; }
+  // The reader block stops keeping the controller alive.
+  virtual void ReleaseReaderLink();
+
+  QUuid const& GetJobId() const { return m_jobId; }
+  // Queue thread: at the start of each pass, and after each block.
+  void StartPass(int64_t total)
+  {
+    m_framesTotal.store(total);
+    m_framesDone.store(0);
+  }
+  void AddFramesDone(int64_t frames) { m_framesDone.fetch_add(frames); }
+  int64_t GetFramesDone() const { return m_framesDone.load(); }
+  int64_t GetFramesTotal() const { return m_framesTotal.load(); }
+  QString const& GetTaskName() const { return m_taskName; }
+  void SetTaskName(QString const& name) { m_taskName = name; }
+  TBackgroundQueueOpcodes* GetReaderBlock() const { return m_readerBlock.data(); }
+  TBackgroundQueueOpcodes* GetWriterBlock() const { return m_writerBlock.data(); }
+  void SetReaderBlock(TBackgroundQueueOpcodes* block) { m_readerBlock = block; }
+  void SetWriterBlock(TBackgroundQueueOpcodes* block) { m_writerBlock = block; }
+  void SetAudioDeviceInput(bool on) { m_audioDeviceInput = on; }
+
 private:
   int m_threadId = 0;
+  QUuid m_jobId;
+  std::atomic<int64_t> m_framesDone{0};
+  std::atomic<int64_t> m_framesTotal{0};
+  QString m_taskName;
+  QPointer<TBackgroundQueueOpcodes> m_readerBlock;
+  QPointer<TBackgroundQueueOpcodes> m_writerBlock;
+  bool m_audioDeviceInput = false;
 };
 
-class TBackgroundQueueOpcodes : public QObject
+class TBackgroundQueueOpcodes : public QObject, public TRefOpcodes, public IRenderCrossfadeSource
 {
   Q_OBJECT
 
@@ -38,17 +87,48 @@ public:
                                    QSharedPointer<TAudioQueueController> controller = {});
   ~TBackgroundQueueOpcodes() override;
 
+  // The block of a record that an element received; null for any other record.
+  static TBackgroundQueueOpcodes* FromRef(TRefOpcodes* record);
+  // The element that owns the block is done with it (any thread).
+  void ReleaseBlock() { delete this; }
+
   // Always present.
   TRenderingOpcodes& GetJob() const { return *m_job; }
   QSharedPointer<TRenderingOpcodes> const& GetJobPointer() const { return m_job; }
   // May be null.
   TAudioQueueController* GetController() const { return m_controller.data(); }
+  void ClearController() { m_controller.reset(); }
   // The record through which the job travels to the elements of its queue as their parameter block.
-  TRefOpcodes* GetRef() { return &m_ref; }
+  TRefOpcodes* GetRef() { return this; }
+
+  TBackgroundQueueOpcodes* GetPartner() const { return m_partner; }
+  void SetPartner(TBackgroundQueueOpcodes* partner) { m_partner = partner; }
+  // The reader or writer element writes itself here when it is built; not owned.
+  void* GetElement() const { return m_element; }
+  void SetElement(void* element) { m_element = element; }
+  // Set by the reader element on its block: the unprocessed samples it keeps for a cross-fade.
+  void SetReaderCaptures(IRenderCrossfadeSource* captures) { m_readerCaptures = captures; }
+
+  // IRenderCrossfadeSource of a fade stage's block: the job's fades and the reader block's captures.
+  bool WantsStartCrossfade() const override { return m_job->m_fadeAtStart; }
+  bool WantsEndCrossfade() const override { return m_job->m_fadeAtEnd; }
+  int ReaderCrossfadeFrames() const override;
+  int ReaderChannels() const override;
+  float const* const* HeadChannels() const override;
+  int HeadFrames() const override;
+  float const* const* RingChannels() const override;
+  int RingFrames() const override;
+  int RingWritePosition() const override;
+  // The fade stage owns its block.
+  void Release() override { ReleaseBlock(); }
 
 private:
-  TRefOpcodes m_ref;
+  IRenderCrossfadeSource const* Captures() const;
+
   QSharedPointer<TAudioQueueController> m_controller;
+  TBackgroundQueueOpcodes* m_partner = nullptr;
+  void* m_element = nullptr;
+  IRenderCrossfadeSource* m_readerCaptures = nullptr;
   QSharedPointer<TRenderingOpcodes> m_job;
 };
 

@@ -329,3 +329,26 @@ TEST_F(TProjectTest, FileItemsOfAKindAreCollectedOverEveryGroup)
   GetProject().RemoveFileGroup(one->GetKey());
   GetProject().SetActiveFileGroup(previous);
 }
+
+TEST_F(TProjectTest, APlacementAskingForANewGroupMakesItOnceUnderItsKey)
+{
+  QUuid const previous = GetProject().GetActiveFileGroupKey();
+  QUuid const key = QUuid::createUuid();
+  ASSERT_EQ(nullptr, GetProject().FindFileGroup(key));
+  TSheetDocument first(&manager);
+  TSheetDocument second(&manager);
+  // A plain placement of an unknown key falls back to the active group: no group of the key.
+  TSheetDocument plain(&manager);
+  ASSERT_TRUE(GetProject().InsertDoc(&plain, TProject::kHidden, TFilePlacement(key), 0));
+  EXPECT_EQ(nullptr, GetProject().FindFileGroup(key));
+  ASSERT_TRUE(GetProject().InsertDoc(&first, TProject::kHidden, TFilePlacement::SmartNewFileGroup(key), 0));
+  TFileGroup* const group = GetProject().FindFileGroup(key);
+  ASSERT_NE(nullptr, group);
+  EXPECT_NE(nullptr, group->FileItemOfDocument(&first));
+  // The second finds the group made for the first.
+  ASSERT_TRUE(GetProject().InsertDoc(&second, TProject::kHidden, TFilePlacement::SmartNewFileGroup(key), 0));
+  EXPECT_EQ(group, GetProject().FindFileGroup(key));
+  EXPECT_NE(nullptr, group->FileItemOfDocument(&second));
+  GetProject().RemoveFileGroup(key);
+  GetProject().SetActiveFileGroup(previous);
+}

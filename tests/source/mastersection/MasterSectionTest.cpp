@@ -13,7 +13,9 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -856,6 +858,19 @@ public:
   int extra = -1;
 };
 
+TEST_F(TMasterSectionTest, TheBypassStateTellsNoneSomeAndAllBypassed)
+{
+  Build();
+  EXPECT_EQ(0, section->GetBypassState());
+  ASSERT_NE(nullptr, InsertDelay(0, "A"));
+  ASSERT_NE(nullptr, InsertDelay(2, "B"));
+  EXPECT_EQ(1, section->GetBypassState());
+  section->SetSlotBypass(2, true, false, -1);
+  EXPECT_EQ(1, section->GetBypassState());
+  section->SetSlotBypass(0, true, false, -1);
+  EXPECT_EQ(4, section->GetBypassState());
+}
+
 TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
 {
   Build();
@@ -869,10 +884,11 @@ TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
     bool dither;
     V names;
   } const cases[] = {
-      {0, false, V{"A", "B", "Resampler", "Master Section Volume"}},
-      {0, true, V{"A", "B", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
-      {1, true, V{"A", "B", "Resampler"}},
-      {2, true, V{"A", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
+      // The empty slots 1 and 3 are free places (empty names); the bypassed slot 2 is none.
+      {0, false, V{"A", "", "B", "", "Resampler", "Master Section Volume"}},
+      {0, true, V{"A", "", "B", "", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
+      {1, true, V{"A", "", "B", "", "Resampler"}},
+      {2, true, V{"A", "", "", "Resampler", "Master Section Volume", "Dither & NoiseShaping"}},
       {4, true, V{}},
   };
   TRecordingBuilder builder;
@@ -890,7 +906,7 @@ TEST_F(TMasterSectionTest, RenderListFollowsTheFlags)
   section->SetInternalDither(false);
   section->LaunchRenderQueue(builder, 0, 0, nullptr, false);
   EXPECT_EQ(0, builder.resamplerRate);
-  EXPECT_EQ((std::vector<int>{1, 1, 2, 3}), builder.locations);
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 2, 3}), builder.locations);
   section->SetResampling(EResamplingChosen, 48000);
   section->LaunchRenderQueue(builder, 0, 0, nullptr, false);
   EXPECT_EQ(48000, builder.resamplerRate);
@@ -915,7 +931,9 @@ TEST_F(TMasterSectionTest, RenderQueueCarriesTheSlotAndTheLevelToItsWriter)
   builder.build = [](std::vector<TQueueEntry> const& chain)
   {
     std::vector<TQueueEntry> entries{TQueueEntry(TPluginRef("RenderReader", 2), 0)};
-    entries.insert(entries.end(), chain.begin(), chain.end());
+    // Free places are the builder's to fill; this one has nothing to put there.
+    std::copy_if(chain.begin(), chain.end(), std::back_inserter(entries),
+                 [](TQueueEntry const& e) { return !e.ref.IsEmpty(); });
     entries.emplace_back(TPluginRef("RenderSink", 2), 6);
     TThreadUniqueId id;
     g_audioEngine->CreateBackgroundQueue(&id, nullptr, 0, entries, EQueueOffline,
