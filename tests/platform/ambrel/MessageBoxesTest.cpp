@@ -91,6 +91,32 @@ TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)
   EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessNo);
 }
 
+TEST_F(MessageBoxesTest, AChoiceAnswersTheIndexOfItsButton)
+{
+  QStringList const buttons{"Wait", "Skip"};
+  EXPECT_EQ(1, ChoiceMessage("Still probing?", buttons, 1));
+  EXPECT_EQ(0, ChoiceMessage("Still probing?", buttons, 5)) << "a default outside the list is the first";
+  EXPECT_EQ(-1, ChoiceMessage("Still probing?", {}));
+  EXPECT_TRUE(Log().contains("Question (choice)")) << Log().toStdString();
+  EXPECT_TRUE(Log().contains("-> answered Skip")) << Log().toStdString();
+  TMessageRecorder recorder(1);
+  EXPECT_EQ(1, ChoiceMessage("Still probing $APP_NAME$?", buttons, 0));
+  recorder.answer = 9;
+  EXPECT_EQ(0, ChoiceMessage("Again?", buttons, 0)) << "an answer naming no button gives the default";
+  EXPECT_EQ(recorder.texts, QStringList({"Still probing Varnelo Bavo?", "Again?"}));
+}
+
+TEST_F(MessageBoxesTest, AWarningPostedFromAnyThreadIsShownLaterByTheMainThread)
+{
+  ASSERT_TRUE(g_app);
+  TMessageRecorder recorder(0);
+  std::thread worker([] { g_app->PostWarning("Overrun in \"EQ\""); });
+  worker.join();
+  EXPECT_TRUE(recorder.texts.isEmpty()) << "posted, not shown on the calling thread";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.texts, QStringList({"Overrun in \"EQ\""}));
+}
+
 TEST_F(MessageBoxesTest, ASelfClosingInformationWithoutUserInterfaceIsLogged)
 {
   EXPECT_EQ(AutoCloseMessage_Info("Not documented", 2000), nullptr);
