@@ -5,6 +5,7 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
+#include "source/PlugIns/PluginErrors.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/mastersection/PluginScan.h"
@@ -1416,6 +1417,8 @@ bool StartQueuePlayback()
 
 void TMasterSection::Reset()
 {
+  // Emptying the slots makes the chain report errors nobody needs to hear of.
+  TSuppressPluginErrors const quiet;
   HideChainWindow();
   for (int i = 0; i < kEffectSlots; ++i)
   {
