@@ -516,7 +516,11 @@ bool TAudioEngine::ReleaseMasterSection()
     }
     if (gone || GetMacMilliseconds() - begin > kKillWaitMs)
       break;
-    SleepMs(10);
+    // The queue may wait for a message of the main thread: it keeps them flowing while it waits.
+    if (IsMainThread())
+      WaitWhileProcessingApplicationEvents(10);
+    else
+      SleepMs(10);
   }
   if (!gone)
   {
@@ -567,6 +571,37 @@ void TAudioEngine::KillAllQueues()
     }
   }
   Quit();
+}
+
+int TAudioEngine::DeleteEndedKilledQueues()
+{
+  std::vector<TAudioQueue*> killed;
+  {
+    TLock lock(criticalSection);
+    killed.swap(killedQueues);
+  }
+  std::vector<TAudioQueue*> running;
+  for (TAudioQueue* queue : killed)
+  {
+    if (queue->WaitForEnd(0))
+      delete queue;
+    else
+      running.push_back(queue);
+  }
+  TLock lock(criticalSection);
+  killedQueues.insert(killedQueues.end(), running.begin(), running.end());
+  return int(killedQueues.size());
+}
+
+int TAudioEngine::AbandonKilledQueues()
+{
+  // Reachable from here to the end of the process, so that nobody deletes them.
+  static auto* abandoned = new std::vector<TAudioQueue*>();
+  TLock lock(criticalSection);
+  int const count = int(killedQueues.size());
+  abandoned->insert(abandoned->end(), killedQueues.begin(), killedQueues.end());
+  killedQueues.clear();
+  return count;
 }
 
 void TAudioEngine::customEvent(QEvent* event)

@@ -1470,7 +1470,7 @@ void ReleaseMasterSection()
   TMasterSection::SetLayoutRestoreQuery(nullptr);
   TMasterSection::SetPluginHistoryRecorder(nullptr);
   TMasterSection::SetPluginHistoryReader(nullptr);
-  ExitPlugIns();
+  ReleasePluginsAtQuit();
   // Without a playback queue the engine never took the section; with one that did not end, both
   // stay alive rather than hang the quit.
   TMasterSection* section = g_masterSection;
