@@ -5,14 +5,21 @@
 #include "platform/ambrel/TAmbrelText.h"
 #include "platform/ambrel/TApplication.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 namespace
@@ -104,6 +111,43 @@ TEST_F(MessageBoxesTest, AChoiceAnswersTheIndexOfItsButton)
   recorder.answer = 9;
   EXPECT_EQ(0, ChoiceMessage("Again?", buttons, 0)) << "an answer naming no button gives the default";
   EXPECT_EQ(recorder.texts, QStringList({"Still probing Varnelo Bavo?", "Again?"}));
+}
+
+// Run on a real X server (Xvfb): the user sees the buttons' texts and the one clicked is the answer.
+TEST_F(MessageBoxesTest, AChoiceShownAnswersTheButtonTheUserClicks)
+{
+  if (!HasGui())
+    GTEST_SKIP() << "needs a display";
+  int const testMode = g_testMode;
+  g_testMode = 0;
+  QString shot;
+  bool clicked = false;
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                       if (!box)
+                         return;
+                       EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                       shot = QDir::current().absoluteFilePath("ChoiceMessageOnXvfb.png");
+                       box->grab().save(shot);
+                       for (QAbstractButton* button : box->buttons())
+                       {
+                         if (button->text() == "Skip")
+                         {
+                           QTest::mouseClick(button, Qt::LeftButton);
+                           clicked = true;
+                         }
+                       }
+                       if (!clicked)
+                         box->reject();
+                     });
+  int const answer = ChoiceMessage("The plug-in \"Echo\" does not answer.", {"Wait", "Skip"}, 0);
+  g_testMode = testMode;
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(1, answer);
+  EXPECT_FALSE(shot.isEmpty());
+  std::cout << "screenshot: " << shot.toStdString() << std::endl;
 }
 
 TEST_F(MessageBoxesTest, AWarningPostedFromAnyThreadIsShownLaterByTheMainThread)
