@@ -45,7 +45,6 @@ TCodeText const kMessages[] = {
      "One or more plug-ins change the number of samples (input/output). It is not possible to use these "
      "plug-ins in the current context."},
     {1021, "The input sample rate is not supported."},
-    {1022, "bad freq ???"},
     {1024, kEncoder},
     {1026,
      "To write a CD, a stereo audio input is required. If a stereo file is used, one of the plug-ins, or the "

@@ -2,6 +2,9 @@
 // thread's messages go on, so a queue that waits for the main thread ends, and one that never ends
 // is abandoned instead of holding the quit.
 #include "tests/source/AudioEngine/QueueTestElements.h"
+#include "tests/source/PlugIns/RecordingPluginFramework.h"
+
+#include "source/AudioEngine/AudioQueueStatus.h"
 
 #include "source/mastersection/PluginScan.h"
 
@@ -69,6 +72,26 @@ TEST_F(ReleaseAtQuitTest, AQueueWhoseEndWaitsForTheMainThreadEndsDuringTheWait)
   EXPECT_EQ(1, sink.destroyed.load());
   EXPECT_EQ(0, engine->DeleteEndedKilledQueues());
   EXPECT_FALSE(engine->IsStarted());
+}
+
+TEST_F(ReleaseAtQuitTest, APlaybackQueueThatKeepsRunningIsWaitedFor99StepsOf20MsThenKilledAnyway)
+{
+  struct TCountingFramework : TRecordingPluginFramework
+  {
+    void WaitWhileProcessingApplicationEvents(int milliseconds) override
+    {
+      waits.push_back(milliseconds);
+      THeadlessPluginFramework::WaitWhileProcessingApplicationEvents(0);
+    }
+    std::vector<int> waits;
+  } framework;
+  TScopedPluginFramework const install(&framework);
+  g_playbackQueueRunning.store(true);
+  int64_t now = 0;
+  ReleasePluginsAtQuit([&now] { return ++now; });
+  g_playbackQueueRunning.store(false);
+  EXPECT_EQ(std::vector<int>(99, 20), framework.waits);
+  EXPECT_FALSE(engine->IsStarted()) << "the queues were killed";
 }
 
 // In a child process: its queue never ends and is left running when the process exits.
