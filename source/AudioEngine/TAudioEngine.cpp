@@ -516,11 +516,9 @@ bool TAudioEngine::ReleaseMasterSection()
     }
     if (gone || GetMacMilliseconds() - begin > kKillWaitMs)
       break;
-    // The queue may wait for a message of the main thread: it keeps them flowing while it waits.
-    if (IsMainThread())
-      WaitWhileProcessingApplicationEvents(10);
-    else
-      SleepMs(10);
+    // No main-thread messages meanwhile: the Master Section's would reach elements the ending queue
+    // is deleting.
+    SleepMs(10);
   }
   if (!gone)
   {

@@ -17,6 +17,9 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <thread>
+
 void InitPlugIns()
 {
   if (!g_audioEngine)
@@ -67,11 +70,17 @@ void ReleasePluginsAtQuit(std::function<int64_t()> const& clock)
   if (g_audioEngine)
   {
     g_audioEngine->KillAllQueues();
+    // A Master Section the engine still holds has a playback queue that did not end: its messages
+    // would reach elements that queue may be deleting, so then the wait only sleeps.
+    bool const sectionHeld = g_audioEngine->GetPlaybackQueueOwner() != nullptr;
     int64_t const begin = clock();
     int running = g_audioEngine->DeleteEndedKilledQueues();
     while (running > 0 && clock() - begin < kQuitQueueWaitMs)
     {
-      framework.WaitWhileProcessingApplicationEvents(10);
+      if (sectionHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      else
+        framework.WaitWhileProcessingApplicationEvents(10);
       running = g_audioEngine->DeleteEndedKilledQueues();
     }
     if (running > 0)
