@@ -65,9 +65,8 @@ TEST_F(ReleaseAtQuitTest, AQueueWhoseEndWaitsForTheMainThreadEndsDuringTheWait)
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [&release] { release.set_value(); }, Qt::QueuedConnection);
 
-  // A clock that stands nearly still: the queue's end, not the bound, ends this wait.
-  int64_t now = 0;
-  ReleasePluginsAtQuit([&now] { return ++now; });
+  // A clock that stands still: only the queue's end can end this wait, however slow the machine.
+  ReleasePluginsAtQuit([] { return int64_t(0); });
   EXPECT_TRUE(queue.isNull()) << "ended and deleted";
   EXPECT_EQ(1, sink.destroyed.load());
   EXPECT_EQ(0, engine->DeleteEndedKilledQueues());
