@@ -3,6 +3,7 @@
 #include "core/runtime/LogCategories.h"
 #include "core/runtime/TThread.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -10,6 +11,9 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -59,4 +63,18 @@ void ProcessApplicationEvents(char const* label, int count, QEventLoop::ProcessE
   qCInfo(LogEvents()).noquote() << "ProcessApplicationEvents:" << (label ? label : "") << count;
   for (int i = 0; i < count; ++i)
     QCoreApplication::processEvents(flags);
+}
+
+void WaitWhileProcessingApplicationEvents(int milliseconds, QEventLoop::ProcessEventsFlags flags)
+{
+  if (milliseconds <= 0)
+    return;
+  if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance())
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec(flags);
 }

@@ -15,3 +15,8 @@ bool CallSlotAsync(QObject* target, char const* slot, int delayMs = 0);
 // Main thread only; elsewhere nothing happens.
 void ProcessApplicationEvents(char const* label, int count = 1,
                               QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+// Runs the calling thread's events for the time (ms), user input queued with the default flags, then
+// returns: a wait that keeps the thread's messages flowing, for a thread that waits for another one.
+// Where the thread has no event loop to run it only sleeps.
+void WaitWhileProcessingApplicationEvents(
+    int milliseconds, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);

@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ enum EKind : int
   EKindStop,
   EKindOkCancel,
   EKindYesNoCancel,
-  EKindYesNo
+  EKindYesNo,
+  EKindChoice
 };
 
 struct TBox
@@ -35,6 +37,8 @@ struct TBox
   QString title;
   QPointer<QWidget> parent;
   int defaultButton;
+  // The buttons' texts of a choice, left to right.
+  QStringList buttons = {};
 };
 
 char const* KindName(EKind kind)
@@ -53,6 +57,8 @@ char const* KindName(EKind kind)
     return "Question (Yes/No/Cancel)";
   case EKindYesNo:
     return "Question (Yes/No)";
+  case EKindChoice:
+    return "Question (choice)";
   }
   return "";
 }
@@ -82,6 +88,8 @@ int DefaultAnswer(TBox const& box)
                                                                                  : int(EAnswerYes);
   if (box.kind == EKindYesNo)
     return box.defaultButton == EAnswerNo ? int(EAnswerNo) : int(EAnswerYes);
+  if (box.kind == EKindChoice)
+    return box.defaultButton >= 0 && box.defaultButton < box.buttons.size() ? box.defaultButton : 0;
   return 0;
 }
 
@@ -95,6 +103,23 @@ void LogBox(TBox const& box, int answer, char const* why)
     line << "-> answered" << (answer == 0 ? "OK" : "Cancel");
   else if (box.kind == EKindYesNoCancel || box.kind == EKindYesNo)
     line << "-> answered" << (answer == EAnswerYes ? "Yes" : answer == EAnswerNo ? "No" : "Cancel");
+  else if (box.kind == EKindChoice)
+    line << "-> answered" << box.buttons.value(answer);
+}
+
+int ShowChoiceOnMainThread(TBox const& box)
+{
+  QMessageBox message(QMessageBox::Question, box.title, box.text, QMessageBox::NoButton, box.parent.data());
+  QList<QAbstractButton*> buttons;
+  for (QString const& text : box.buttons)
+    buttons << message.addButton(text, QMessageBox::AcceptRole);
+  int const defaultAnswer = DefaultAnswer(box);
+  if (auto* button = qobject_cast<QPushButton*>(buttons.value(defaultAnswer)))
+    message.setDefaultButton(button);
+  message.exec();
+  int const clicked = int(buttons.indexOf(message.clickedButton()));
+  // Closed without a button: the default answer.
+  return clicked >= 0 ? clicked : defaultAnswer;
 }
 
 int ShowOnMainThread(TBox const& box)
@@ -127,6 +152,8 @@ int ShowOnMainThread(TBox const& box)
     buttons = QMessageBox::Yes | QMessageBox::No;
     defaultButton = DefaultAnswer(box) == EAnswerNo ? QMessageBox::No : QMessageBox::Yes;
     break;
+  case EKindChoice:
+    return ShowChoiceOnMainThread(box);
   }
   QMessageBox message(icon, box.title, box.text, buttons, box.parent.data());
   message.setDefaultButton(defaultButton);
@@ -158,6 +185,9 @@ int Run(TBox box)
   if (s_recorder && IsMainThread())
   {
     s_recorder->texts << box.text;
+    if (box.kind == EKindChoice)
+      return s_recorder->answer >= 0 && s_recorder->answer < box.buttons.size() ? s_recorder->answer
+                                                                                : DefaultAnswer(box);
     return box.kind == EKindInfo || box.kind == EKindExclam || box.kind == EKindStop ? 0 : s_recorder->answer;
   }
   if (!ShowsMessageBoxes())
@@ -271,6 +301,16 @@ int YesNoCancel(QString const& text, int defaultButton, QString const& title, QW
 int YesNo(QString const& text, int defaultButton, QString const& title, QWidget* parent)
 {
   return Run({EKindYesNo, text, QString(), title, parent, defaultButton});
+}
+
+int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultButton, QString const& title,
+                  QWidget* parent)
+{
+  if (buttons.isEmpty())
+    return -1;
+  TBox box{EKindChoice, text, QString(), title, parent, defaultButton};
+  box.buttons = buttons;
+  return Run(box);
 }
 
 QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent)

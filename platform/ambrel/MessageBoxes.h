@@ -55,6 +55,11 @@ int YesNoCancel(QString const& text, int defaultButton = EAnswerYes, QString con
 // EAnswerYes or EAnswerNo; the default button is yes unless EAnswerNo is given.
 int YesNo(QString const& text, int defaultButton = EAnswerYes, QString const& title = QString(),
           QWidget* parent = nullptr);
+// A question with buttons of the caller's texts, left to right: the index of the button chosen (the
+// default one, clamped into the list, when nobody sees the box or it is closed without a choice); -1
+// without buttons. Under a TMessageRecorder its answer is the index, when it names a button.
+int ChoiceMessage(QString const& text, QStringList const& buttons, int defaultButton = 0,
+                  QString const& title = QString(), QWidget* parent = nullptr);
 // An information that closes itself after the time (ms), shown as InfoNotice shows it; the box is
 // returned (null without a user interface: then it is logged). Main thread only.
 QWidget* AutoCloseMessage_Info(QString const& text, int milliseconds, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPoint>
 #include <QRect>
 #include <QScreen>
 
@@ -13,7 +14,28 @@ QString RectText(QRect const& r)
 {
   return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
+QRect MainScreenArea()
+{
+  QScreen const* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
 } // namespace
+
+int GetMainScreenWidth()
+{
+  return MainScreenArea().width();
+}
+
+int GetMainScreenHeight()
+{
+  return MainScreenArea().height();
+}
+
+QPoint GetMainScreenCenter()
+{
+  QRect const area = MainScreenArea();
+  return area.isEmpty() ? QPoint() : area.center();
+}
 
 void DumpScreenSpecs()
 {

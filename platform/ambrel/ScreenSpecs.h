@@ -1,6 +1,7 @@
 // What the start-up log says about the screens, and which screen a rectangle lies on.
 #pragma once
 
+class QPoint;
 class QRect;
 class QScreen;
 
@@ -12,3 +13,9 @@ void DumpScreenSpecs();
 // whether the rectangle lies on it whole, so that what is placed there can go to the other side when
 // not. Main thread.
 QScreen* FindScreenFromRect(QRect const& rect, bool* fits);
+
+// The main (primary) screen's available area, in device-independent pixels: its size and centre;
+// 0 and the origin without a screen. Main thread.
+int GetMainScreenWidth();
+int GetMainScreenHeight();
+QPoint GetMainScreenCenter();

@@ -189,6 +189,12 @@ bool TApplication::CallSlotAsync(char const* slot, int delayMs)
   return ::CallSlotAsync(this, slot, delayMs);
 }
 
+void TApplication::PostWarning(QString const& text)
+{
+  QMetaObject::invokeMethod(
+      this, [text] { ExclamMessage(text); }, Qt::QueuedConnection);
+}
+
 void TApplication::NotifySavedFiles(TFileNameList const& files)
 {
   emit SignalSavedFiles(files.ToQStringList());

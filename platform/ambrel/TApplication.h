@@ -92,6 +92,9 @@ public:
 
   // CallSlotAsync on the application object.
   bool CallSlotAsync(char const* slot, int delayMs = 0);
+  // A warning shown later, by the main thread's event loop (ExclamMessage); callable from any thread,
+  // which never waits for the user.
+  void PostWarning(QString const& text);
 
   // Tells who listens (SignalSavedFiles) that files were written.
   void NotifySavedFiles(TFileNameList const& files);

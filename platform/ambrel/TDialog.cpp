@@ -90,6 +90,27 @@ template<typename TFit> void QueueOnWidget(TDialogBase* dialog, TFit fit)
 
 } // namespace
 
+int TDialogBase::ExecuteOnTrigger(int intervalMs, std::function<bool(int& result)> trigger)
+{
+  auto* dialog = dynamic_cast<QDialog*>(this);
+  if (!dialog)
+    return -1;
+  QTimer timer;
+  timer.setInterval(std::max(1, intervalMs));
+  QObject::connect(&timer, &QTimer::timeout, dialog,
+                   [dialog, &timer, &trigger]
+                   {
+                     int result = QDialog::Accepted;
+                     if (trigger && trigger(result))
+                     {
+                       timer.stop();
+                       dialog->done(result);
+                     }
+                   });
+  timer.start();
+  return dialog->exec();
+}
+
 void TDialogBase::QueuedAdjustSize(bool fixedSize)
 {
   QueueOnWidget(this,

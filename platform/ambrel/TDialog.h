@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractButton;
 class QDialogButtonBox;
 class TAbstractPreset;
@@ -42,6 +44,11 @@ public:
 
   // Fills the controls from the edited preset.
   virtual void UpdateControls() = 0;
+
+  // Runs the dialog modally and calls trigger every intervalMs while it is open; a trigger that
+  // answers true closes it with its answer as the result (QDialog::Accepted by default). The
+  // dialog's own result when the user closes it first; -1 for a dialog that is no QDialog.
+  int ExecuteOnTrigger(int intervalMs, std::function<bool(int& result)> trigger);
   // Stores the controls into the edited preset.
   virtual void SaveData() {}
   // End of editing: what the dialog does with its preset once the user confirmed.

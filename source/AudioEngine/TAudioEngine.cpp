@@ -516,6 +516,8 @@ bool TAudioEngine::ReleaseMasterSection()
     }
     if (gone || GetMacMilliseconds() - begin > kKillWaitMs)
       break;
+    // No main-thread messages meanwhile: the Master Section's would reach elements the ending queue
+    // is deleting.
     SleepMs(10);
   }
   if (!gone)
@@ -567,6 +569,37 @@ void TAudioEngine::KillAllQueues()
     }
   }
   Quit();
+}
+
+int TAudioEngine::DeleteEndedKilledQueues()
+{
+  std::vector<TAudioQueue*> killed;
+  {
+    TLock lock(criticalSection);
+    killed.swap(killedQueues);
+  }
+  std::vector<TAudioQueue*> running;
+  for (TAudioQueue* queue : killed)
+  {
+    if (queue->WaitForEnd(0))
+      delete queue;
+    else
+      running.push_back(queue);
+  }
+  TLock lock(criticalSection);
+  killedQueues.insert(killedQueues.end(), running.begin(), running.end());
+  return int(killedQueues.size());
+}
+
+int TAudioEngine::AbandonKilledQueues()
+{
+  // Reachable from here to the end of the process, so that nobody deletes them.
+  static auto* abandoned = new std::vector<TAudioQueue*>();
+  TLock lock(criticalSection);
+  int const count = int(killedQueues.size());
+  abandoned->insert(abandoned->end(), killedQueues.begin(), killedQueues.end());
+  killedQueues.clear();
+  return count;
 }
 
 void TAudioEngine::customEvent(QEvent* event)

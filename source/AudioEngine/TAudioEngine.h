@@ -83,6 +83,11 @@ public:
   bool ReleaseMasterSection();
   // Takes every queue out of the map and kills it without waiting; StopThread deletes them.
   void KillAllQueues();
+  // Deletes the killed queues whose threads have ended; the number still running.
+  int DeleteEndedKilledQueues();
+  // Gives up the killed queues that still run: deleting them would wait for their threads, so they
+  // are never deleted and end with the process. The number given up.
+  int AbandonKilledQueues();
 
   int GetPlaybackQueueId() const { return playbackQueueId.load(); }
   // The Master Section while the engine holds it, else null.

@@ -1,9 +1,13 @@
 #include "source/PlugIns/PluginErrors.h"
 
-#include "core/runtime/TException.h"
+#include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TThread.h"
+#include "source/PlugIns/PluginFramework.h"
+#include "source/PlugIns/TPluginRef.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QSet>
 
 #include <atomic>
 #include <mutex>
@@ -41,7 +45,6 @@ TCodeText const kMessages[] = {
      "One or more plug-ins change the number of samples (input/output). It is not possible to use these "
      "plug-ins in the current context."},
     {1021, "The input sample rate is not supported."},
-    {1022, kEncoder},
     {1024, kEncoder},
     {1026,
      "To write a CD, a stereo audio input is required. If a stereo file is used, one of the plug-ins, or the "
@@ -94,51 +97,84 @@ void SetPluginErrorObserver(FnPluginErrorObserver observer)
 
 QString PluginErrorMessage(int code)
 {
+  // Shown as it is: this one was never translated.
+  if (code == 1022)
+    return QStringLiteral("bad freq ???");
   for (TCodeText const& entry : kMessages)
   {
     if (entry.code == code)
-      return QCoreApplication::translate("PluginErrors", entry.text);
+      return QCoreApplication::translate("Audio", entry.text);
   }
   return QString();
 }
 
-QString PluginErrorReport(QString const& elementName, int code)
+int ShowPluginErrorMessage(int& threadId, QString const& name, int code)
 {
+  if (s_suppressed.load() != 0 || code == 1018)
+    return 0;
+  if (threadId == 0)
+    threadId = int(CurrentThreadUniqueId());
+  QString const message = PluginErrorMessage(code);
+  IPluginFramework& framework = GetPluginFramework();
+  bool const hasController = framework.HasTaskController(threadId);
+  QString shownName = name;
+  bool const isMasterSection = !name.isEmpty() && IsMasterSectionElement(name);
+  if (isMasterSection)
+    shownName = code == 1017 ? QString() : QCoreApplication::translate("Audio", "Master Section");
+
+  QString text;
+  if (!message.isEmpty() && code == 1022)
+    text = message;
+  else if (!message.isEmpty() && isMasterSection)
+    text = QCoreApplication::translate("Audio", "Error reported by the Master Section:\n\n%1").arg(message);
+  else if (!message.isEmpty())
+    text =
+        QCoreApplication::translate("Audio", "Error reported by plug-in %1:\n\n%2").arg(shownName, message);
+  else if (code == 1017)
+    text = QCoreApplication::translate("Audio", "A serious error has occurred inside the plug-in \"%1\".\n"
+                                                "$APP_NAME$ could control it, but it would be best to save "
+                                                "your work and restart $APP_NAME$.")
+               .arg(shownName.isEmpty() ? QCoreApplication::translate("Common", "Unknown") : shownName);
+
   if (code == 1017)
   {
-    QString const name =
-        elementName.isEmpty() ? QCoreApplication::translate("PluginErrors", "Unknown") : elementName;
-    return QCoreApplication::translate(
-               "PluginErrors", "A serious error has occurred inside the plug-in \"%1\".\n$APP_NAME$ could "
-                               "control it, but it would be best to save your work and restart $APP_NAME$.")
-        .arg(name);
+    // The user hears of an exception inside a plug-in at once; the task only learns that it failed.
+    framework.PostWarning(text);
+    text.clear();
   }
-  QString const message = PluginErrorMessage(code);
-  if (message.isEmpty())
-    return message;
-  if (code == 1022)
-    return message;
-  if (IsMasterSectionElement(elementName))
-    return QCoreApplication::translate("PluginErrors", "Error reported by the Master Section:\n\n%1")
-        .arg(message);
-  return QCoreApplication::translate("PluginErrors", "Error reported by plug-in %1:\n\n%2")
-      .arg(elementName, message);
+  if (hasController)
+    framework.SetTaskError(threadId, IPluginFramework::kTaskError, text, code != 1017);
+  else if (!message.isEmpty())
+    framework.PostWarning(text);
+  return 0;
 }
 
 int ReportPluginError(int const* queueId, QString const& elementName, int code, QString const&)
 {
-  if (code == 1018)
-    return 0;
-  int const id = (queueId && *queueId != 0) ? *queueId : int(CurrentThreadUniqueId());
+  int id = (queueId && *queueId != 0) ? *queueId : int(CurrentThreadUniqueId());
   {
     std::lock_guard<std::mutex> lock(s_observerMutex);
-    if (s_observer)
+    if (s_observer && code != 1018)
       s_observer(id, elementName, code);
   }
-  if (s_suppressed.load() != 0)
-    return 0;
-  QString const report = PluginErrorReport(elementName, code);
-  if (!report.isEmpty())
-    TExceptionThrower(true).SetAndThrow(report);
-  return 0;
+  return ShowPluginErrorMessage(id, elementName, code);
+}
+
+void WarnPluginMemoryOverrun(TPluginRef const& ref)
+{
+  {
+    static QSet<QByteArray> warned;
+    TScopedCriticalSection const lock(GetGlobalCriticalSection());
+    if (warned.contains(ref.GetKey()))
+      return;
+    warned.insert(ref.GetKey());
+  }
+  GetPluginFramework().PostWarning(
+      QCoreApplication::translate(
+          "Audio", "The plug-in <b>\"%1\"</b> has written data <b>out of legal memory limits</b> (memory "
+                   "overrun). It is recommended to save your work and quit $APP_NAME$.\n\nIt is also "
+                   "recommended to stop using this plug-in and to report this error to the plug-in "
+                   "manufacturer.\n\nNote: this message is reported only once during this $APP_NAME$ "
+                   "session; the error could happen again.")
+          .arg(ref.GetName()));
 }

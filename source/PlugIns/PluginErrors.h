@@ -1,17 +1,26 @@
-// The error reporter of the audio engine: turns an engine code and an element name into the message
-// the user sees. Any thread; the message goes to the warn-user callback of the core library.
+// The plug-in error reports: an error code of an element of an audio chain becomes a message for the
+// background task that ran the chain, or a warning to the user; a plug-in that wrote outside its
+// memory is warned about once per run. Any thread; everything reaches the user through the plug-in
+// framework (IPluginFramework), posted, so the reporting thread never waits for the user.
 #pragma once
 
 #include <QString>
 
 #include <functional>
 
-// The code's own text; empty for codes without one.
+class TPluginRef;
+
+// The code's own text (translated); empty for codes without one.
 QString PluginErrorMessage(int code);
-// The text the user sees for the element and code; empty when there is nothing to show.
-QString PluginErrorReport(QString const& elementName, int code);
-// 0. Nothing for code 1018 or while reports are suppressed.
+// Delivers the code's message for the element named: to the controller of the thread's task when it
+// has one, else as a warning. A threadId of 0 becomes the current thread's unique id first. Nothing
+// for code 1018 or while reports are suppressed. Always 0.
+int ShowPluginErrorMessage(int& threadId, QString const& name, int code);
+// The engine's error reporting: the observer sees the report, then ShowPluginErrorMessage has it
+// (the queue's id, else the current thread's). 0.
 int ReportPluginError(int const* queueId, QString const& elementName, int code, QString const& detail);
+// Warns once per plug-in (by key) and run that it wrote outside the memory it was given.
+void WarnPluginMemoryOverrun(TPluginRef const& ref);
 
 // Suppresses the reports of the whole process while it lives (tests, batch runs).
 class TSuppressPluginErrors

@@ -1,5 +1,7 @@
 #include "source/app/TVarneloApplication.h"
 
+#include "source/app/PluginFrameworkInstall.h"
+
 #include "core/files/TFile.h"
 #include "core/files/TFileName.h"
 #include "core/runtime/LogCategories.h"
@@ -134,6 +136,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
 
   InstallTranslators();
   TAmbrelText::Init();
+  InstallPluginFramework();
   FillCommonTexts(m_commonTexts);
   SetCommonTexts(&m_commonTexts);
 
@@ -208,6 +211,7 @@ TVarneloApplication::~TVarneloApplication()
     TScopedLoggingInfo const scope(LogQuitting(), "~TVarneloApplication");
   }
   SetCommonTexts(nullptr);
+  RemovePluginFramework();
   // The actions have the application as their Qt parent, which deletes them.
   m_applicationActions.clear();
   // Normally gone with PreDtorDeinit; not when a start-up ended early.

@@ -1,15 +1,19 @@
 #include "source/mastersection/PluginScan.h"
 
+#include "core/runtime/PlatformServices.h"
+#include "core/runtime/Trace.h"
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/PlugIns/PluginFramework.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/transport/TPlaybackInputPlugin.h"
 #include "source/transport/TPlaybackOutputPlugin.h"
+#include "source/vst/VstModules.h"
 
 #include <QCoreApplication>
 
@@ -51,12 +55,38 @@ void InitPlugIns()
       QString());
 }
 
-void ExitPlugIns()
+void ReleasePluginsAtQuit()
 {
+  ReleasePluginsAtQuit([] { return int64_t(GetMacMilliseconds()); });
+}
+
+void ReleasePluginsAtQuit(std::function<int64_t()> const& clock)
+{
+  IPluginFramework& framework = GetPluginFramework();
   if (g_masterSection)
     g_masterSection->Reset();
   for (int step = 0; step < 99 && g_playbackQueueRunning.load(); ++step)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    framework.WaitWhileProcessingApplicationEvents(20);
   if (g_audioEngine)
+  {
     g_audioEngine->KillAllQueues();
+    // A Master Section the engine still holds has a playback queue that did not end: its messages
+    // would reach elements that queue may be deleting, so then the wait only sleeps.
+    bool const sectionHeld = g_audioEngine->GetPlaybackQueueOwner() != nullptr;
+    int64_t const begin = clock();
+    int running = g_audioEngine->DeleteEndedKilledQueues();
+    while (running > 0 && clock() - begin < kQuitQueueWaitMs)
+    {
+      if (sectionHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      else
+        framework.WaitWhileProcessingApplicationEvents(10);
+      running = g_audioEngine->DeleteEndedKilledQueues();
+    }
+    if (running > 0)
+      TraceFormatted(EMsgError,
+                     "Warning: ReleasePluginsAtQuit: %d audio queue(s) did not end within %d ms: abandoned",
+                     g_audioEngine->AbandonKilledQueues(), kQuitQueueWaitMs);
+  }
+  CleanupVstDlls();
 }

@@ -5,6 +5,7 @@
 #include "source/AudioEngine/TMasterVolume.h"
 #include "source/AudioEngine/TPostReaderPlugin.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
+#include "source/PlugIns/PluginErrors.h"
 #include "source/devices/KestroStreaming.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/mastersection/PluginScan.h"
@@ -1440,6 +1441,8 @@ bool StartQueuePlayback()
 
 void TMasterSection::Reset()
 {
+  // Emptying the slots makes the chain report errors nobody needs to hear of.
+  TSuppressPluginErrors const quiet;
   HideChainWindow();
   for (int i = 0; i < kEffectSlots; ++i)
   {
@@ -1491,7 +1494,7 @@ void ReleaseMasterSection()
   TMasterSection::SetLayoutRestoreQuery(nullptr);
   TMasterSection::SetPluginHistoryRecorder(nullptr);
   TMasterSection::SetPluginHistoryReader(nullptr);
-  ExitPlugIns();
+  ReleasePluginsAtQuit();
   // Without a playback queue the engine never took the section; with one that did not end, both
   // stay alive rather than hang the quit.
   TMasterSection* section = g_masterSection;

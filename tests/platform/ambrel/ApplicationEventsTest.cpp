@@ -111,4 +111,23 @@ TEST(ApplicationEventsTest, ProcessesPostedEventsCountTimesOnTheMainThreadOnly)
   EXPECT_EQ(target.calls, 1);
 }
 
+TEST(ApplicationEventsTest, AWaitRunsTheThreadsMessagesForItsTimeAndSleepsWithoutAnEventLoop)
+{
+  TSlotTarget target;
+  QMetaObject::invokeMethod(&target, "_Ping", Qt::QueuedConnection);
+  QElapsedTimer waited;
+  waited.start();
+  WaitWhileProcessingApplicationEvents(50);
+  EXPECT_GE(waited.elapsed(), 50);
+  EXPECT_EQ(target.calls, 1) << "a message posted before the wait ran during it";
+
+  // A thread of its own without an event loop only sleeps; the main thread's message stays queued.
+  QMetaObject::invokeMethod(&target, "_Ping", Qt::QueuedConnection);
+  std::thread worker([] { WaitWhileProcessingApplicationEvents(5); });
+  worker.join();
+  EXPECT_EQ(target.calls, 1);
+  WaitWhileProcessingApplicationEvents(0);
+  EXPECT_EQ(target.calls, 1) << "no time, no wait";
+}
+
 #include "ApplicationEventsTest.moc"

@@ -5,14 +5,21 @@
 #include "platform/ambrel/TAmbrelText.h"
 #include "platform/ambrel/TApplication.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <thread>
 
 namespace
@@ -89,6 +96,69 @@ TEST_F(MessageBoxesTest, TheYesNoQuestionHasNoCancel)
   EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessYes);
   RemoveCoreMessageCallbacks();
   EXPECT_EQ(MessYesNo("Paste anyway?", "Question"), kMessNo);
+}
+
+TEST_F(MessageBoxesTest, AChoiceAnswersTheIndexOfItsButton)
+{
+  QStringList const buttons{"Wait", "Skip"};
+  EXPECT_EQ(1, ChoiceMessage("Still probing?", buttons, 1));
+  EXPECT_EQ(0, ChoiceMessage("Still probing?", buttons, 5)) << "a default outside the list is the first";
+  EXPECT_EQ(-1, ChoiceMessage("Still probing?", {}));
+  EXPECT_TRUE(Log().contains("Question (choice)")) << Log().toStdString();
+  EXPECT_TRUE(Log().contains("-> answered Skip")) << Log().toStdString();
+  TMessageRecorder recorder(1);
+  EXPECT_EQ(1, ChoiceMessage("Still probing $APP_NAME$?", buttons, 0));
+  recorder.answer = 9;
+  EXPECT_EQ(0, ChoiceMessage("Again?", buttons, 0)) << "an answer naming no button gives the default";
+  EXPECT_EQ(recorder.texts, QStringList({"Still probing Varnelo Bavo?", "Again?"}));
+}
+
+// Run on a real X server (Xvfb): the user sees the buttons' texts and the one clicked is the answer.
+TEST_F(MessageBoxesTest, AChoiceShownAnswersTheButtonTheUserClicks)
+{
+  if (!HasGui())
+    GTEST_SKIP() << "needs a display";
+  int const testMode = g_testMode;
+  g_testMode = 0;
+  QString shot;
+  bool clicked = false;
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                       if (!box)
+                         return;
+                       EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                       shot = QDir::current().absoluteFilePath("ChoiceMessageOnXvfb.png");
+                       box->grab().save(shot);
+                       for (QAbstractButton* button : box->buttons())
+                       {
+                         if (button->text() == "Skip")
+                         {
+                           QTest::mouseClick(button, Qt::LeftButton);
+                           clicked = true;
+                         }
+                       }
+                       if (!clicked)
+                         box->reject();
+                     });
+  int const answer = ChoiceMessage("The plug-in \"Echo\" does not answer.", {"Wait", "Skip"}, 0);
+  g_testMode = testMode;
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(1, answer);
+  EXPECT_FALSE(shot.isEmpty());
+  std::cout << "screenshot: " << shot.toStdString() << std::endl;
+}
+
+TEST_F(MessageBoxesTest, AWarningPostedFromAnyThreadIsShownLaterByTheMainThread)
+{
+  ASSERT_TRUE(g_app);
+  TMessageRecorder recorder(0);
+  std::thread worker([] { g_app->PostWarning("Overrun in \"EQ\""); });
+  worker.join();
+  EXPECT_TRUE(recorder.texts.isEmpty()) << "posted, not shown on the calling thread";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recorder.texts, QStringList({"Overrun in \"EQ\""}));
 }
 
 TEST_F(MessageBoxesTest, ASelfClosingInformationWithoutUserInterfaceIsLogged)

@@ -3,6 +3,7 @@
 #include "platform/ambrel/ScreenSpecs.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QRect>
 #include <QScreen>
 
@@ -29,4 +30,15 @@ TEST(ScreenSpecsTest, FindScreenFromRectTellsWhetherTheRectFits)
     EXPECT_EQ(FindScreenFromRect(c.rect, &fits), primary);
     EXPECT_EQ(fits, c.fits) << c.rect.x();
   }
+}
+
+TEST(ScreenSpecsTest, TheMainScreenIsThePrimaryOnesAvailableArea)
+{
+  QScreen* const primary = QGuiApplication::primaryScreen();
+  ASSERT_TRUE(primary);
+  QRect const area = primary->availableGeometry();
+  ASSERT_FALSE(area.isEmpty());
+  EXPECT_EQ(area.width(), GetMainScreenWidth());
+  EXPECT_EQ(area.height(), GetMainScreenHeight());
+  EXPECT_EQ(area.center(), GetMainScreenCenter());
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -130,4 +131,26 @@ TEST(TDialogBaseTest, AForcedOpenPositionCentresOverTheParentInsideTheScreen)
     dialog.show();
     EXPECT_EQ(dialog.frameGeometry().topLeft(), put + QPoint(4, 4));
   }
+}
+
+TEST(TDialogBaseTest, ATriggerClosesTheModalRunWithItsResultAndRunsOnlyWhileItIsOpen)
+{
+  TFitDialog dialog;
+  int calls = 0;
+  int const result = dialog.ExecuteOnTrigger(10,
+                                             [&](int& answer)
+                                             {
+                                               ++calls;
+                                               answer = 7;
+                                               return calls == 3;
+                                             });
+  EXPECT_EQ(7, result);
+  EXPECT_EQ(3, calls);
+  EXPECT_FALSE(dialog.isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(3, calls) << "the trigger stops with the run";
+
+  // The user closes it before the trigger does.
+  QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+  EXPECT_EQ(QDialog::Rejected, dialog.ExecuteOnTrigger(60000, [](int&) { return true; }));
 }
