@@ -67,6 +67,8 @@ bool TSampleFifo::Resize(int newCapacity, int mode)
 {
   if (newCapacity < 0 || mode < 0 || mode > 2)
     return false;
+  if (newCapacity == capacity)
+    return true;
   if (mode != 0 && capacity > 0 && first > 0 && channels)
   {
     // Unread frames in order, oldest first, into a linear copy.
@@ -93,4 +95,39 @@ bool TSampleFifo::Resize(int newCapacity, int mode)
   capacity = newCapacity;
   channels = storage.GetChannels();
   return true;
+}
+
+int TSampleFifo::Read(float* const* destination, int offset, int n, bool clear, bool consume)
+{
+  int const fill = first;
+  int const write = second;
+  int read = 0;
+  while (read < n && first > 0 && capacity > 0)
+  {
+    int index = second - first;
+    if (index < 0)
+      index += capacity;
+    int const runEnd = index < second ? second : capacity;
+    int const run = std::min({first, runEnd - index, n - read});
+    for (int c = 0; c < channelCount; ++c)
+    {
+      if (!channels || !channels[c])
+        continue;
+      if (destination && destination[c])
+        std::memcpy(destination[c] + offset + read, channels[c] + index,
+                    static_cast<size_t>(run) * sizeof(float));
+      if (clear)
+        std::memset(channels[c] + index, 0, static_cast<size_t>(run) * sizeof(float));
+    }
+    first -= run;
+    read += run;
+  }
+  if (!consume)
+  {
+    first = fill;
+    second = write;
+  }
+  else if (first == 0)
+    second = 0;
+  return read;
 }

@@ -22,7 +22,12 @@ struct TSampleFifo
   // counters clamped to the new capacity), 1 the unread part of the ring moved to the start (the
   // newest frames when it shrinks), 2 the same read out in order (the oldest frames when it shrinks).
   // Allocates; false, changing nothing, for a negative capacity or an unknown mode.
+  // The same capacity changes nothing, not even the counters.
   bool Resize(int newCapacity, int mode);
+  // Ring use: copies up to n of the oldest frames into destination[c] + offset, in at most two runs;
+  // clear zeroes what was read, and without consume the ring is left as it was (a peek). An emptied
+  // ring restarts at 0. Returns the frames read.
+  int Read(float* const* destination, int offset, int n, bool clear, bool consume);
 };
 
 // Copies n frames of every channel from source[c] + offset into the ring at its write position, in
