@@ -131,3 +131,13 @@ int TSampleFifo::Read(float* const* destination, int offset, int n, bool clear, 
     second = 0;
   return read;
 }
+
+TChannelView::TChannelView(float* const* source, int offset, int count, int frames)
+    : channelCount(std::max(0, count)), frameCount(frames),
+      channels(static_cast<size_t>(channelCount), nullptr)
+{
+  if (!source)
+    return;
+  for (int i = 0; i < channelCount; ++i)
+    channels[static_cast<size_t>(i)] = source[i % channelCount] ? source[i % channelCount] + offset : nullptr;
+}

@@ -7,6 +7,7 @@
 #include "source/AudioEngine/TFloatBufferArray.h"
 
 #include <cstdint>
+#include <vector>
 
 struct TSampleFifo
 {
@@ -38,3 +39,16 @@ int RingBufferCopy(TSampleFifo& fifo, float const* const* source, int offset, in
 // Appends up to n zero frames into the free space of the ring (never over unread frames); returns
 // the frames written.
 int RingBufferZero(TSampleFifo& fifo, int n);
+
+// A view of frames of another owner's channels: one pointer per channel, offset into the source, and
+// a frame count. It owns no samples; the source must outlive it.
+struct TChannelView
+{
+  TChannelView() = default;
+  // Channel i reads source[i % channelCount] + offset; every pointer is null without a source.
+  TChannelView(float* const* source, int offset, int channelCount, int frameCount);
+
+  int32_t channelCount = 0;
+  int32_t frameCount = 0;
+  std::vector<float*> channels;
+};

@@ -1,7 +1,6 @@
 // Changing a FIFO's capacity keeps its contents: from the start of storage, or the unread part of
 // the ring in order (the newest or the oldest frames when it shrinks). Reading the ring in order,
 // peeking and clearing; the channel view over another owner's channels.
-#include "source/AudioEngine/TChannelView.h"
 #include "source/AudioEngine/TSampleFifo.h"
 
 #include <gtest/gtest.h>
