@@ -10,6 +10,7 @@
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/MainThreadMessages.h"
@@ -86,6 +87,42 @@ bool IsCachedCopyFresh(TFileName const& cached, TFileName const& source)
 }
 } // namespace
 
+// Tasks alive in the process.
+static std::atomic<int> s_liveTasks{0};
+
+int SubTaskCountFor(TAudioFileFormatConfig const& config, int inputChannels)
+{
+  if (OutputChannelCount(config, inputChannels) > 2)
+    return 1;
+  return config.m_channelMode == EChannelDualMono ? 2 : 1;
+}
+
+bool CollectOutputFileNames(QString const& baseName, QStringList& names, TChannelSet const& channels,
+                            TAudioFileFormatSet& formats, int formatIndex)
+{
+  try
+  {
+    int const count = formats.GetFormatCount();
+    for (int i = formatIndex < 0 ? 0 : formatIndex; i < count && (formatIndex < 0 || i == formatIndex); ++i)
+    {
+      TAudioFileFormatConfig const* format = formats.GetFormat(i);
+      if (!format)
+        continue;
+      QString const name = formats.GetOutputFileName(baseName, i);
+      QStringList own;
+      GetChannelModeFileNames(name, own,
+                              SubTaskCountFor(*format, channels.m_channelCount) == 2 ? EChannelDualMono
+                                                                                     : EChannelStereo);
+      names.append(own);
+    }
+  }
+  catch (...)
+  {
+    return false;
+  }
+  return true;
+}
+
 QString NotEnoughDiskSpaceText()
 {
   return QCoreApplication::translate("QFile", "There is not enough disk space on partition %1.");
@@ -111,7 +148,7 @@ void TSubTask::Open()
 {
   TAudioFileFormatConfig const& config = m_task.m_config;
   TSamplePattern const& input = m_task.m_input;
-  int const subTasks = config.m_channelMode == EChannelDualMono && input.m_channelCount <= 2 ? 2 : 1;
+  int const subTasks = SubTaskCountFor(config, input.m_channelCount);
   int const channels = subTasks == 2 ? 1 : OutputChannelCount(config, input.m_channelCount);
   TAudioFileFormatConfig resolved(config);
   if (resolved.m_fileType == EFileTypeMatchSource)
@@ -752,17 +789,45 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
     m_outputName = *outputName;
   if (finalName)
     m_finalName = *finalName;
-  int const count = config.m_channelMode == EChannelDualMono && input.m_channelCount == 2 ? 2 : 1;
+  if (input.m_channelCount == 1)
+    m_channelRoles[0] = 3;
+  else if (input.m_channelCount >= 2)
+  {
+    m_channelRoles[0] = input.HasChannel(0) ? 1 : 0;
+    m_channelRoles[1] = input.HasChannel(1) ? 2 : 0;
+  }
+  int const count = SubTaskCountFor(config, input.m_channelCount);
+  // A mono input gives both sides of "Dual Mono" its one channel.
   for (int i = 0; i < count; ++i)
   {
-    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this, i));
+    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this,
+                                                    std::min(i, std::max(0, input.m_channelCount - 1))));
     if (outputNames)
       outputNames->append(m_subTasks.back()->GetResultName().qString());
   }
+  m_creationIndex = s_liveTasks.fetch_add(1);
+}
+
+TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
+                                 TFileCacheBuilder const* cacheNamer, TSamplePattern const& input,
+                                 int64_t expectedLength, TFileName const* outputName,
+                                 TFileOutputTaskOptions const& options)
+    : TFileOutputTask(config, cacheEntry, cacheNamer, input,
+                      expectedLength == -1 ? options.fallbackLength : expectedLength, outputName, nullptr,
+                      nullptr, {}, options.outputNames)
+{
+  m_options = options;
+  m_options.outputNames = nullptr;
+}
+
+int TFileOutputTask::GetLiveTaskCount()
+{
+  return s_liveTasks.load();
 }
 
 TFileOutputTask::~TFileOutputTask()
 {
+  s_liveTasks.fetch_sub(1);
   // Not closed: the thread ends without writing the rest, and the outputs go.
   m_thread.reset();
 }

@@ -21,6 +21,8 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTime>
 
@@ -38,6 +40,25 @@ class TMarkerSequence;
 class TMetaDataChunkList;
 class TWave;
 class TWrittenFileInfo;
+class TAudioFileFormatSet;
+class TChannelSet;
+
+// What a render hands its output task besides the format: where the samples come from, which part of
+// it, and what goes on unchanged to the end-of-rendering message.
+struct TFileOutputTaskOptions
+{
+  // The document or montage rendered; held weakly, it may go while the task writes.
+  QPointer<QObject> source;
+  int64_t rangeStart = 0;
+  int64_t rangeEnd = 0;
+  // The expected length when the task is given -1.
+  int64_t fallbackLength = -1;
+  QString endMessageText;
+  // Opaque to the task.
+  void* jobContext = nullptr;
+  // Receives each output's file name during construction (may be null).
+  QStringList* outputNames = nullptr;
+};
 
 class TSubTask
 {
@@ -138,6 +159,11 @@ public:
                   TFileCacheBuilder const* cacheNamer, TSamplePattern const& input, int64_t expectedLength,
                   TFileName const* outputName, TFileName const* finalName, TMetaDataChunkList* chunks,
                   TSamplerSettingsRef sampler, QStringList* outputNames = nullptr);
+  // A render's task: expectedLength -1 takes the options' fallback length, other negative values
+  // stand for their magnitude.
+  TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
+                  TFileCacheBuilder const* cacheNamer, TSamplePattern const& input, int64_t expectedLength,
+                  TFileName const* outputName, TFileOutputTaskOptions const& options);
   ~TFileOutputTask();
   TFileOutputTask(TFileOutputTask const&) = delete;
   TFileOutputTask& operator=(TFileOutputTask const&) = delete;
@@ -176,6 +202,13 @@ public:
   QTime GetStartTime() const { return m_startTime; }
 
   TSamplePattern const& GetInputPattern() const { return m_input; }
+  TFileOutputTaskOptions const& GetOptions() const { return m_options; }
+  // What the first two input channels stand for when mixed: 0 none, 1 left, 2 right, 3 both sides
+  // (a mono input).
+  int GetChannelRole(int index) const { return index == 0 || index == 1 ? m_channelRoles[index] : 0; }
+  // The number of tasks alive when this one was made, and now (any thread).
+  int GetCreationIndex() const { return m_creationIndex; }
+  static int GetLiveTaskCount();
   int GetSubTaskCount() const { return int(m_subTasks.size()); }
   TSubTask* GetSubTask(int index) const { return m_subTasks[size_t(index)].get(); }
   // One message per task.
@@ -204,6 +237,9 @@ private:
   friend class TSubTask;
 
   QTime m_startTime;
+  TFileOutputTaskOptions m_options;
+  int m_channelRoles[2] = {0, 0};
+  int m_creationIndex = 0;
   TAudioFileFormatConfig m_config;
   TSamplePattern m_input;
   TFileCacheInfo m_cacheEntry;
@@ -229,6 +265,14 @@ private:
   int64_t m_framesHandedIn = 0;
   std::unique_ptr<TReadWriteAudioThread> m_thread;
 };
+
+// One output file per task, or two (left and right) for "Dual Mono" of at most two written channels.
+int SubTaskCountFor(TAudioFileFormatConfig const& config, int inputChannels);
+// Appends the names the formats of the set (all for a negative index, else that one) write for the
+// base name and the input channels: both names of a "Dual Mono" format, each with its side's suffix,
+// as the task writes them. False when a name cannot be formed.
+bool CollectOutputFileNames(QString const& baseName, QStringList& names, TChannelSet const& channels,
+                            TAudioFileFormatSet& formats, int formatIndex);
 
 // The text of the disk-space refusal; %1 the drive.
 QString NotEnoughDiskSpaceText();

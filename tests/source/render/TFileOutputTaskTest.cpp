@@ -10,6 +10,7 @@
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
 #include "support/FileBytes.h"
 
 #include <QCryptographicHash>
@@ -500,4 +501,95 @@ TEST(FileOutputTaskTest, TheSizeLimitFollowsWhatTheFormatCanHold)
     }
   }
   g_audioFileOptions = kept;
+}
+
+// The names a format set is checked against are the names the task writes: both sides of "Dual
+// Mono" with their suffixes, one name for more than two channels, none for an index past the set.
+TEST(FileOutputTaskTest, CollectedOutputNamesAreTheNamesWritten)
+{
+  QTemporaryDir folder;
+  QString const base = folder.filePath("take.wav");
+  struct Case
+  {
+    int32_t mode;
+    int channels;
+    int index;
+    int names;
+  } const cases[] = {{EChannelStereo, 2, -1, 1},
+                     {EChannelDualMono, 2, -1, 2},
+                     {EChannelDualMono, 1, 0, 2},
+                     {EChannelDualMono, 6, -1, 1},
+                     {EChannelStereo, 2, 3, 0}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.channels << " " << c.index);
+    TAudioFileFormatConfig config;
+    config.m_resolution = 16;
+    config.m_channelMode = c.mode;
+    config.m_metaDataMode = 0;
+    TAudioFileFormatSet formats(config);
+    QStringList names(QStringLiteral("kept"));
+    ASSERT_TRUE(CollectOutputFileNames(base, names, TSamplePattern(EFormatFloat32, c.channels, false, 44100),
+                                       formats, c.index));
+    ASSERT_EQ(c.names + 1, names.size());
+    EXPECT_EQ(QStringLiteral("kept"), names.takeFirst());
+    if (c.names == 0)
+      continue;
+    if (c.names == 2)
+    {
+      EXPECT_NE(names[0], names[1]);
+    }
+    QStringList const written = WriteThroughTask(config, TFileName(base), c.channels, 2000);
+    EXPECT_EQ(names, written);
+    for (QString const& name : written)
+      QFile::remove(name);
+  }
+}
+
+TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
+{
+  QTemporaryDir folder;
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_metaDataMode = 0;
+  struct Case
+  {
+    TSamplePattern input;
+    int left, right;
+  } const cases[] = {{TSamplePattern(EFormatFloat32, 1, false, 44100), 3, 0},
+                     {TSamplePattern(EFormatFloat32, 2, false, 44100), 1, 2},
+                     {TSamplePattern(EFormatFloat32, TChannelSet(2, 0x6, 0, 0), false, 44100), 0, 2}};
+  int const before = TFileOutputTask::GetLiveTaskCount();
+  auto* source = new QObject;
+  QStringList names;
+  TFileOutputTaskOptions options;
+  options.source = source;
+  options.rangeStart = 100;
+  options.rangeEnd = 2100;
+  options.fallbackLength = 2000;
+  options.endMessageText = QStringLiteral("done");
+  options.jobContext = &names;
+  options.outputNames = &names;
+  std::vector<std::unique_ptr<TFileOutputTask>> tasks;
+  for (Case const& c : cases)
+  {
+    TFileName const name(folder.filePath(QStringLiteral("out%1.wav").arg(tasks.size())));
+    tasks.push_back(std::make_unique<TFileOutputTask>(config, nullptr, nullptr, c.input, -1, &name, options));
+    EXPECT_EQ(c.left, tasks.back()->GetChannelRole(0));
+    EXPECT_EQ(c.right, tasks.back()->GetChannelRole(1));
+    EXPECT_EQ(before + int(tasks.size()) - 1, tasks.back()->GetCreationIndex());
+    EXPECT_EQ(name.qString(), names.value(int(tasks.size()) - 1));
+  }
+  EXPECT_EQ(before + 3, TFileOutputTask::GetLiveTaskCount());
+  TFileOutputTaskOptions const& kept = tasks[0]->GetOptions();
+  EXPECT_EQ(source, kept.source.data());
+  EXPECT_EQ(100, kept.rangeStart);
+  EXPECT_EQ(2100, kept.rangeEnd);
+  EXPECT_EQ(QStringLiteral("done"), kept.endMessageText);
+  EXPECT_EQ(&names, kept.jobContext);
+  // The source is held weakly.
+  delete source;
+  EXPECT_TRUE(tasks[0]->GetOptions().source.isNull());
+  tasks.clear();
+  EXPECT_EQ(before, TFileOutputTask::GetLiveTaskCount());
 }
