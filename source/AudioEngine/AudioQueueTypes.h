@@ -147,7 +147,9 @@ enum EAudioEngineCode : int
   EResBlockTooSmall = -1013,
   EResNotReady = -1014,
   EResReservedA = -1015,
-  EResReservedB = -1016
+  EResReservedB = -1016,
+  // A writer could not store the block.
+  EResWriteFailed = -1019
 };
 
 // Level taps hold this many channels; channels beyond are not metered.

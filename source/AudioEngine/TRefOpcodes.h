@@ -24,4 +24,7 @@ struct TRefOpcodes
   int32_t flags = 0;
   // Set by a render job's block; null everywhere else.
   IRenderCrossfadeSource* crossfadeSource = nullptr;
+  // A render job's block that embeds the record (its writer and reader reach the job through it);
+  // null everywhere else.
+  void* renderJob = nullptr;
 };

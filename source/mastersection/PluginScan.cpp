@@ -8,6 +8,7 @@
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "source/render/RenderWriters.h"
 #include "source/transport/TPlaybackInputPlugin.h"
 #include "source/transport/TPlaybackOutputPlugin.h"
 
@@ -49,6 +50,7 @@ void InitPlugIns()
       ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
       [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
       QString());
+  RegisterRenderElements();
 }
 
 void ExitPlugIns()

@@ -15,6 +15,7 @@ TBackgroundQueueOpcodes::TBackgroundQueueOpcodes(QSharedPointer<TRenderingOpcode
     : m_controller(std::move(controller)),
       m_job(job ? std::move(job) : QSharedPointer<TRenderingOpcodes>::create())
 {
+  m_ref.renderJob = this;
 }
 
 TBackgroundQueueOpcodes::~TBackgroundQueueOpcodes() = default;

@@ -848,8 +848,10 @@ bool TFileOutputTask::StartWriterThread(int64_t ringFrames)
   return true;
 }
 
-bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
+bool TFileOutputTask::WriteSamples(float const* const* channels, int frames, bool* accepted)
 {
+  if (accepted)
+    *accepted = true;
   if (m_tooLarge.load() || m_stalled || m_writeFailed.load(std::memory_order_acquire))
     return false;
   if (frames <= 0)
@@ -861,6 +863,11 @@ bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
   bool ok = true;
   if (taken > 0)
   {
+    if (m_thread && accepted && !m_thread->HasRoomFor(taken))
+    {
+      *accepted = false;
+      return true;
+    }
     if (m_thread)
     {
       bool timedOut = false;

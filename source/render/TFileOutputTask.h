@@ -169,8 +169,10 @@ public:
   TFileOutputTask& operator=(TFileOutputTask const&) = delete;
 
   // Hands every output the block (through the writer thread when there is one); false after a write
-  // error (also one the writer thread met earlier) or at the size limit.
-  bool WriteSamples(float const* const* channels, int frames);
+  // error (also one the writer thread met earlier) or at the size limit. With accepted, a writer
+  // thread whose ring is full takes nothing: true with accepted false, for the caller to offer the
+  // block again later.
+  bool WriteSamples(float const* const* channels, int frames, bool* accepted = nullptr);
   // Every output writes the block in the calling thread; false at the first that fails.
   bool WriteSamplesDirect(float const* const* channels, int frames);
   // Whether WriteRawFrames takes frames of that stored format: one output of the input's channels,
