@@ -2,6 +2,8 @@
 
 #include "source/audiofile/AudioFileLog.h"
 
+#include "source/AudioEngine/TOfflineResampler.h"
+
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -54,12 +57,6 @@ QString TooLargeText()
 {
   return QCoreApplication::translate(
       "QFile", "The file has become too large: it is not possible to write files larger than 2 Gigabytes!");
-}
-
-QString NoRateConversionText()
-{
-  return QCoreApplication::translate(
-      "QFile", "The sample rate cannot be changed while writing: write the file at the rate of its source.");
 }
 
 // The channel count a configuration writes for the input.
@@ -161,7 +158,7 @@ void TSubTask::Open()
   if (m_output.m_sampleRate <= 0)
     m_output.SetSampleRate(input.m_sampleRate);
   if (input.m_sampleRate > 0 && m_output.m_sampleRate != input.m_sampleRate)
-    TExceptionThrower(false).SetAndThrow(NoRateConversionText());
+    StartConverter();
 
   if (m_task.m_toCache)
   {
@@ -371,8 +368,92 @@ int64_t TSubTask::GetFramesBeforeSizeLimit(int64_t framesAt) const
   if (!m_reusedName.IsEmpty() || !m_file || frameBytes <= 0 ||
       m_sizeLimit == std::numeric_limits<int64_t>::max())
     return std::numeric_limits<int64_t>::max();
+  if (m_converter)
+  {
+    // In input frames: what the converter turns into the output frames that still fit.
+    int64_t const position = m_file->GetDataOffset() + m_framesWritten.load() * frameBytes;
+    int64_t const room = std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes);
+    return int64_t(double(room) / m_rateRatio);
+  }
   int64_t const position = m_file->GetDataOffset() + framesAt * frameBytes;
   return std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes);
+}
+
+namespace
+{
+// Frames the converter takes per call.
+constexpr int kConvertFrames = 2048;
+
+void MakeConvertBlock(TSampleFifo& block, int channels, int frames)
+{
+  block.storage.Resize(channels, frames, true);
+  block.channelCount = channels;
+  block.capacity = frames;
+  block.first = 0;
+  block.second = 0;
+  block.channels = block.storage.GetChannels();
+}
+} // namespace
+
+void TSubTask::StartConverter()
+{
+  TSamplePattern const& input = m_task.m_input;
+  int const channels = std::max(1, input.m_channelCount);
+  m_rateRatio = double(m_output.m_sampleRate) / double(input.m_sampleRate);
+  m_converter = std::make_unique<TOfflineResampler>();
+  int32_t latency = 0;
+  m_converter->Init(channels, m_task.m_expectedLength, input.m_sampleRate, latency,
+                    m_task.m_options.resamplingMode == 0 ? 0 : 1, double(m_output.m_sampleRate));
+  MakeConvertBlock(m_convertIn, channels, kConvertFrames);
+  MakeConvertBlock(m_convertOut, channels, int(std::ceil(kConvertFrames * std::max(1.0, m_rateRatio))) + 64);
+  // The converter's own filter wants its history primed with silence before the first frame.
+  std::vector<float> zeros(size_t(std::max(0, latency)), 0.0f);
+  std::vector<float const*> rows(size_t(channels), zeros.data());
+  if (latency > 0)
+    Convert(rows.data(), latency);
+}
+
+bool TSubTask::Convert(float const* const* channels, int frames)
+{
+  int const count = m_convertIn.channelCount;
+  auto const store = [&]
+  {
+    int const n = m_convertOut.first;
+    m_convertOut.first = 0;
+    return n <= 0 || StoreLimited(m_convertOut.channels, n);
+  };
+  if (!channels)
+  {
+    m_convertIn.first = 0;
+    for (int step = 0;; ++step)
+    {
+      int const code = m_converter->Process(m_convertIn, m_convertOut, step == 0 ? 2 : 1);
+      if (!store())
+        return false;
+      if (code == 3 || (code != 2 && step > 0))
+        return true;
+    }
+  }
+  for (int done = 0; done < frames;)
+  {
+    int const n = std::min(kConvertFrames, frames - done);
+    for (int c = 0; c < count; ++c)
+      std::memcpy(m_convertIn.channels[c], channels[c] + done, size_t(n) * sizeof(float));
+    m_convertIn.first = n;
+    int code = m_converter->Process(m_convertIn, m_convertOut, 0);
+    if (!store())
+      return false;
+    while (code == 2)
+    {
+      code = m_converter->Process(m_convertIn, m_convertOut, 1);
+      if (!store())
+        return false;
+    }
+    done += n;
+    if (code == 3)
+      break;
+  }
+  return true;
 }
 
 bool TSubTask::Write(float const* const* channels, int frames)
@@ -381,6 +462,15 @@ bool TSubTask::Write(float const* const* channels, int frames)
     return false;
   if (!m_reusedName.IsEmpty() || frames <= 0)
     return true;
+  if (m_converter)
+    return Convert(channels, frames);
+  return StoreLimited(channels, frames);
+}
+
+bool TSubTask::StoreLimited(float const* const* channels, int frames)
+{
+  if (m_failed || m_tooLarge)
+    return false;
   // The task cuts its blocks at the limit; this only keeps a file from passing it.
   int64_t const room = GetFramesBeforeSizeLimit(m_framesWritten);
   if (frames > room)
@@ -672,7 +762,12 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
           m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
       }
       else
+      {
+        // What the converter still holds goes in before the header is finished.
+        if (m_converter && !m_tooLarge && !Convert(nullptr, 0) && m_failed)
+          return false;
         Flush();
+      }
       uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
       if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
         return false;
@@ -789,35 +884,50 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
     m_outputName = *outputName;
   if (finalName)
     m_finalName = *finalName;
-  if (input.m_channelCount == 1)
-    m_channelRoles[0] = 3;
-  else if (input.m_channelCount >= 2)
-  {
-    m_channelRoles[0] = input.HasChannel(0) ? 1 : 0;
-    m_channelRoles[1] = input.HasChannel(1) ? 2 : 0;
-  }
-  int const count = SubTaskCountFor(config, input.m_channelCount);
-  // A mono input gives both sides of "Dual Mono" its one channel.
-  for (int i = 0; i < count; ++i)
-  {
-    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this,
-                                                    std::min(i, std::max(0, input.m_channelCount - 1))));
-    if (outputNames)
-      outputNames->append(m_subTasks.back()->GetResultName().qString());
-  }
-  m_creationIndex = s_liveTasks.fetch_add(1);
+  OpenOutputs(outputNames);
 }
 
 TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
                                  TFileCacheBuilder const* cacheNamer, TSamplePattern const& input,
                                  int64_t expectedLength, TFileName const* outputName,
                                  TFileOutputTaskOptions const& options)
-    : TFileOutputTask(config, cacheEntry, cacheNamer, input,
-                      expectedLength == -1 ? options.fallbackLength : expectedLength, outputName, nullptr,
-                      nullptr, {}, options.outputNames)
+    : m_startTime(QTime::currentTime()), m_options(options), m_config(config), m_input(input),
+      m_chunks(nullptr)
 {
-  m_options = options;
+  if (expectedLength == -1)
+    expectedLength = options.fallbackLength;
+  m_expectedLength = expectedLength < -1 ? -expectedLength : expectedLength;
   m_options.outputNames = nullptr;
+  if (cacheEntry && cacheNamer && !cacheEntry->name.IsEmpty())
+  {
+    m_cacheEntry = *cacheEntry;
+    m_cacheNamer = *cacheNamer;
+    m_toCache = true;
+  }
+  if (outputName)
+    m_outputName = *outputName;
+  OpenOutputs(options.outputNames);
+}
+
+void TFileOutputTask::OpenOutputs(QStringList* outputNames)
+{
+  if (m_input.m_channelCount == 1)
+    m_channelRoles[0] = 3;
+  else if (m_input.m_channelCount >= 2)
+  {
+    m_channelRoles[0] = m_input.HasChannel(0) ? 1 : 0;
+    m_channelRoles[1] = m_input.HasChannel(1) ? 2 : 0;
+  }
+  int const count = SubTaskCountFor(m_config, m_input.m_channelCount);
+  // A mono input gives both sides of "Dual Mono" its one channel.
+  for (int i = 0; i < count; ++i)
+  {
+    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this,
+                                                    std::min(i, std::max(0, m_input.m_channelCount - 1))));
+    if (outputNames)
+      outputNames->append(m_subTasks.back()->GetResultName().qString());
+  }
+  m_creationIndex = s_liveTasks.fetch_add(1);
 }
 
 int TFileOutputTask::GetLiveTaskCount()
@@ -913,7 +1023,7 @@ bool TFileOutputTask::TakesRawFrames(int32_t format) const
   if (m_thread || m_closed || m_subTasks.size() != 1 || !IsRawConvertible(format))
     return false;
   TSubTask const& task = *m_subTasks.front();
-  return task.m_mix.empty() && task.m_firstInputChannel == 0 &&
+  return task.m_mix.empty() && !task.m_converter && task.m_firstInputChannel == 0 &&
          task.m_output.m_channelCount == m_input.m_channelCount &&
          IsRawConvertible(task.m_output.m_formatFlags);
 }

@@ -14,6 +14,7 @@
 
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TFileName.h"
+#include "source/AudioEngine/TSampleFifo.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioFileWriting.h"
 #include "source/documents/base/TSamplePattern.h"
@@ -38,6 +39,7 @@ class TReadWriteAudioThread;
 class TFileOutputTask;
 class TMarkerSequence;
 class TMetaDataChunkList;
+class TOfflineResampler;
 class TWave;
 class TWrittenFileInfo;
 class TAudioFileFormatSet;
@@ -58,6 +60,8 @@ struct TFileOutputTaskOptions
   void* jobContext = nullptr;
   // Receives each output's file name during construction (may be null).
   QStringList* outputNames = nullptr;
+  // How an output at another rate is converted: 0 the converter's default, else its high quality.
+  int resamplingMode = 0;
 };
 
 class TSubTask
@@ -88,12 +92,19 @@ public:
   // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
   int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
+  // Whether the blocks go through a sample-rate converter on their way to the file.
+  bool ConvertsRate() const { return m_converter != nullptr; }
 
 private:
   friend class TFileOutputTask;
 
   void Open();
   bool WriteFrames(float const* const* channels, int frames);
+  // Stores output-rate frames, stopping at the size limit.
+  bool StoreLimited(float const* const* channels, int frames);
+  void StartConverter();
+  // Runs the block (null: the end of the input) through the converter and stores what it gives.
+  bool Convert(float const* const* channels, int frames);
   bool WriteRawFrames(void const* frames, int count, int32_t format);
   // Output bytes of whole frames, past the float blocks' buffer: checksum, peaks, disk.
   void StoreBytes(char const* bytes, int frames);
@@ -125,6 +136,11 @@ private:
   std::vector<char> m_buffer;
   int64_t m_buffered = 0;
   std::vector<std::vector<float>> m_mix;
+  // The input rate to the output rate, when they differ; blocks of input and output frames.
+  std::unique_ptr<TOfflineResampler> m_converter;
+  TSampleFifo m_convertIn;
+  TSampleFifo m_convertOut;
+  double m_rateRatio = 1.0;
   std::vector<char> m_converted; // raw frames in the output's format, a piece at a time
   std::unique_ptr<QCryptographicHash> m_md5;
   bool m_failed = false;
@@ -234,6 +250,8 @@ public:
   QString GetFailureText() const;
 
 private:
+  // Sets the channel roles and opens every sub-task; files already made go when one fails.
+  void OpenOutputs(QStringList* outputNames);
   // Counts frames handed in; past the size limit the task stops (reported once): false then.
   bool CountHandedIn(int taken, bool tooLarge);
   friend class TSubTask;

@@ -593,3 +593,55 @@ TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
   tasks.clear();
   EXPECT_EQ(before, TFileOutputTask::GetLiveTaskCount());
 }
+
+// An output at another rate goes through the converter: the file holds the input's length at the
+// output rate, as sox counts it, and the tone keeps its frequency.
+TEST(FileOutputTaskTest, AnOutputAtAnotherRateIsConverted)
+{
+  QTemporaryDir folder;
+  struct Case
+  {
+    int inputRate, outputRate;
+    int frames;
+    int mode;
+  } const cases[] = {{48000, 44100, 48000, 0}, {44100, 48000, 30011, 1}, {48000, 44100, 100000, 1}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.inputRate << " " << c.outputRate << " " << c.frames);
+    TFileName const name(folder.filePath(QStringLiteral("rate%1.wav").arg(c.frames)));
+    TAudioFileFormatConfig config;
+    config.m_resolution = 24;
+    config.m_sampleRate = c.outputRate;
+    config.m_matchSampleRate = false;
+    config.m_metaDataMode = 0;
+    std::vector<std::vector<float>> rows(2, std::vector<float>(size_t(c.frames)));
+    for (int i = 0; i < c.frames; ++i)
+      rows[0][size_t(i)] = rows[1][size_t(i)] = float(0.5 * std::sin(2 * M_PI * 1000.0 * i / c.inputRate));
+    TSamplePattern const input(EFormatFloat32, 2, false, c.inputRate);
+    TFileOutputTaskOptions options;
+    options.resamplingMode = c.mode;
+    TFileOutputTask task(config, nullptr, nullptr, input, c.frames, &name, options);
+    ASSERT_TRUE(task.GetSubTask(0)->ConvertsRate());
+    for (int done = 0; done < c.frames; done += 1500)
+    {
+      float const* pointers[2] = {rows[0].data() + done, rows[1].data() + done};
+      ASSERT_TRUE(task.WriteSamples(pointers, std::min(1500, c.frames - done)));
+    }
+    QList<TAudioFile*> produced;
+    ASSERT_TRUE(task.Close(true, &produced));
+    qDeleteAll(produced);
+    int64_t const expected = std::llround(double(c.frames) * c.outputRate / c.inputRate);
+    TToolResult const info = RunTool("soxi", QStringList() << "-s" << name.qString());
+    EXPECT_EQ(QByteArray::number(qlonglong(expected)), info.out.trimmed());
+    TToolResult const rate = RunTool("soxi", QStringList() << "-r" << name.qString());
+    EXPECT_EQ(QByteArray::number(c.outputRate), rate.out.trimmed());
+    // The tone after the converter's settling: the samples follow the 1 kHz sine at the new rate.
+    std::vector<float> const read = SoxFloats(QStringList() << name.qString());
+    ASSERT_EQ(size_t(expected) * 2, read.size());
+    double worst = 0;
+    for (int64_t i = 2000; i < expected - 2000; i += 7)
+      worst = std::max(worst,
+                       std::abs(read[size_t(2 * i)] - 0.5 * std::sin(2 * M_PI * 1000.0 * i / c.outputRate)));
+    EXPECT_LT(worst, 1e-3);
+  }
+}
