@@ -271,6 +271,13 @@ bool TAudioFileOutputPlugin::Finish(bool final)
   for (auto& task : tasks)
   {
     QStringList names;
+    if (task->IsTooLarge() && !task->IsWriteFailed())
+    {
+      // Cut at the size limit: the file is complete up to there and stays, but it is no result.
+      task->Close(true, static_cast<TWrittenFileInfo*>(nullptr), true, &names);
+      result = false;
+      continue;
+    }
     TWrittenFileInfo record(task->GetStartTime());
     record.placement = job->GetJob().m_placement;
     record.documentRequest = true;

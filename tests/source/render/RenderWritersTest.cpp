@@ -11,6 +11,7 @@
 #include "source/render/TFileOutputTask.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -185,4 +186,39 @@ TEST(RenderWriters, NoElementWithoutAJobBlock)
   EXPECT_EQ(nullptr, CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, nullptr));
   EXPECT_EQ(nullptr, CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, &loose));
   EXPECT_EQ(nullptr, CreateNilOutputPlugin(&TQueueChain::Callback, &chain, &loose));
+}
+
+// A render cut at the size limit keeps the file, complete up to the limit, but is no success: the end
+// message says so and carries no result to open.
+TEST(RenderWriters, ARenderCutAtTheSizeLimitKeepsTheFileAndFails)
+{
+  QTemporaryDir folder;
+  QString const name = folder.filePath("big.wav");
+  TJob job(name);
+  {
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    ASSERT_EQ(0, chain.Open(44100, 2));
+    auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
+    ASSERT_EQ(1, writer->GetTaskCount());
+    // About 10,000 frames of 4 bytes after the header.
+    writer->GetTask(0)->SetSizeLimit(40000);
+    writer->GetTask(0)->SetReportErrors(false);
+    chain.Run(Ramp(2, 8 * 2048));
+    EXPECT_NE(chain.results.end(),
+              std::find(chain.results.begin(), chain.results.end(), int(EResWriteFailed)));
+    EXPECT_EQ(-1, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+  }
+  EXPECT_EQ(1, s_end.count);
+  EXPECT_FALSE(s_end.success);
+  EXPECT_TRUE(s_end.files.isEmpty());
+  ASSERT_TRUE(QFile::exists(name));
+  // Whole frames up to the byte limit, the header included.
+  TToolResult const info = RunTool("soxi", QStringList() << "-s" << name);
+  qlonglong const frames = info.out.trimmed().toLongLong();
+  EXPECT_GT(frames, 9900);
+  EXPECT_LE(frames, 10000);
+  EXPECT_EQ(40000, QFileInfo(name).size());
 }
