@@ -13,6 +13,7 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/MainThreadMessages.h"
@@ -137,6 +138,9 @@ TSubTask::TSubTask(int index, bool last, TFileOutputTask& task, int firstInputCh
   catch (...)
   {
     Abandon();
+    // The render that marked its source as being processed will not get to clear the mark.
+    if (auto* source = qobject_cast<TAudioObject*>(m_task.m_options.source.data()))
+      source->SetProcessingCount(0);
     throw;
   }
 }

@@ -11,6 +11,7 @@
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/documents/TWave.h"
 #include "support/FileBytes.h"
 
 #include <QCryptographicHash>
@@ -644,4 +645,30 @@ TEST(FileOutputTaskTest, AnOutputAtAnotherRateIsConverted)
                        std::abs(read[size_t(2 * i)] - 0.5 * std::sin(2 * M_PI * 1000.0 * i / c.outputRate)));
     EXPECT_LT(worst, 1e-3);
   }
+}
+
+// An output that cannot be opened clears its source's processing mark: nobody else would.
+TEST(FileOutputTaskTest, AFailedOpenClearsTheSourcesProcessingMark)
+{
+  QTemporaryDir folder;
+  QFile blocker(folder.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto source = std::make_unique<TWave>(TSamplePattern(EFormatFloat32, 2, false, 44100), false,
+                                        QStringLiteral("source"));
+  ASSERT_TRUE(source->TryLockProcessing());
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_metaDataMode = 0;
+  TFileOutputTaskOptions options;
+  options.source = source.get();
+  // A folder below a file cannot be made.
+  TFileName const name(folder.filePath("file/below/out.wav"));
+  EXPECT_THROW(TFileOutputTask(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 2, false, 44100),
+                               1000, &name, options),
+               TException);
+  EXPECT_EQ(0, source->GetProcessingCount());
+  EXPECT_TRUE(source->TryLockProcessing());
+  source.reset();
+  DeleteCondemnedAudioFiles();
 }
