@@ -777,6 +777,13 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
         return false;
       delete m_disk;
       m_disk = nullptr;
+      // Markers of the source go to the output's rate; the record is shared by the outputs, so the
+      // first one scales it for all.
+      if (m_converter && record && record->markers && m_index == 0)
+      {
+        record->markers->ScalePositions(m_rateRatio);
+        record->markerMode = 2;
+      }
       if (m_header.fileType == EFileTypeWave && !partial)
       {
         TMetaDataWriteInfo info;

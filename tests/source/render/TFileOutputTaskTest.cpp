@@ -12,6 +12,9 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/markers/MarkerFile.h"
+#include "source/render/TWrittenFileInfo.h"
 #include "support/FileBytes.h"
 
 #include <QCryptographicHash>
@@ -671,4 +674,31 @@ TEST(FileOutputTaskTest, AFailedOpenClearsTheSourcesProcessingMark)
   EXPECT_TRUE(source->TryLockProcessing());
   source.reset();
   DeleteCondemnedAudioFiles();
+}
+
+// Converted to another rate, the markers that go with the file move with the samples.
+TEST(FileOutputTaskTest, MarkersFollowTheConvertedRate)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("markers.wav"));
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_sampleRate = 44100;
+  config.m_matchSampleRate = false;
+  config.m_metaDataMode = 0;
+  TSamplePattern const input(EFormatFloat32, 2, false, 48000);
+  TFileOutputTask task(config, nullptr, nullptr, input, 96000, &name, TFileOutputTaskOptions());
+  std::vector<float> samples(96000, 0.125f);
+  float const* rows[2] = {samples.data(), samples.data()};
+  ASSERT_TRUE(task.WriteSamples(rows, 96000));
+  TWrittenFileInfo record(task.GetStartTime());
+  record.markers = new TWaveMarkerSequence;
+  record.markers->Insert(new TMarker(48000, "one", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+  record.markers->Insert(new TMarker(72000, "two", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+  ASSERT_TRUE(task.Close(true, &record));
+  TWaveMarkerSequence read;
+  ASSERT_TRUE(LoadMarkerFileFor(name.qString(), read, nullptr));
+  ASSERT_EQ(2, read.GetCount());
+  EXPECT_EQ(44100, read.At(0)->GetPosition());
+  EXPECT_EQ(66150, read.At(1)->GetPosition());
 }
