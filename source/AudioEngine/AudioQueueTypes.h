@@ -148,8 +148,11 @@ enum EAudioEngineCode : int
   EResNotReady = -1014,
   EResReservedA = -1015,
   EResReservedB = -1016,
-  // A writer could not store the block.
-  EResWriteFailed = -1019
+  // The user cancelled the job.
+  EResCancelled = -1018,
+  // A writer could not store the block, or a reader could not deliver one.
+  EResWriteFailed = -1019,
+  EResSourceFailed = -1019
 };
 
 // Level taps hold this many channels; channels beyond are not metered.

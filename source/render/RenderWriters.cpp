@@ -8,6 +8,7 @@
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
+#include "source/render/TOfflineInputPlugin.h"
 #include "source/render/TWrittenFileInfo.h"
 
 #include <QCoreApplication>
@@ -397,6 +398,8 @@ void RegisterRenderElements()
     return;
   QString const vendor = QStringLiteral("Tolvarine");
   // Only render jobs build them, with their own block; they have neither a block nor an editor.
+  g_audioEngine->RegisterBuiltInPlugins(OfflineInputPluginRef(), vendor, QString(),
+                                        &TOfflineInputPlugin::Create, nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(AudioFileOutputPluginRef(), vendor, QString(),
                                         &CreateAudioFileOutputPlugin, nullptr, nullptr, QString());
 }

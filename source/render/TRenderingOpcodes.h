@@ -16,6 +16,7 @@
 #include <QUuid>
 #include <QVariant>
 
+class IRenderPassRequest;
 class TDocument;
 
 // What the elements of a render queue report at its end, by element.
@@ -64,4 +65,6 @@ public:
   // Not owned; null: nobody is told.
   IRenderCompletionReceiver* m_completionReceiver = nullptr;
   QVariant m_completionArgument;
+  // What the job's reader asks pass by pass (not owned); null: the job has no reader.
+  IRenderPassRequest* m_passRequest = nullptr;
 };
