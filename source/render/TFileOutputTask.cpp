@@ -7,6 +7,7 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/RiffChunk.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -210,6 +212,14 @@ void TSubTask::Open()
     if (ok && bytes + bytes / 100 + 1048576 >= free)
       TExceptionThrower(false).SetAndThrow(NotEnoughDiskSpaceText().arg(folder.qString()), kDiskSpaceCode);
   }
+  TFioPlugin const* module = resolved.GetKindModule();
+  if (module && module->OpenOutput && module->Write && !module->SupportsDirectAccess(resolved.m_resolution))
+  {
+    if (input.m_channelCount != m_output.m_channelCount || subTasks == 2)
+      m_mix.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kMixFrames)));
+    OpenEncoder(resolved);
+    return;
+  }
   m_file = CreateAudioFile(m_outputName, resolved, m_output, m_index == 0 ? m_task.m_chunks : nullptr,
                            QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
   m_output = *m_file;
@@ -328,6 +338,7 @@ TSubTask::~TSubTask()
 
 void TSubTask::Abandon()
 {
+  AbortEncoder();
   DropPeakFile();
   if (m_disk)
   {
@@ -460,6 +471,200 @@ bool TSubTask::Convert(float const* const* channels, int frames)
   return true;
 }
 
+namespace
+{
+QString EncoderErrorText()
+{
+  return QCoreApplication::translate("QFile", "An error has occurred in the encoder.");
+}
+
+QString OutputErrorText()
+{
+  return QCoreApplication::translate("QFile",
+                                     "An error has occurred. The file could not be written successfully.");
+}
+
+// The stored format the module's input code asks for; 0: the float channels themselves.
+int32_t ModuleInputFormat(int32_t code, int32_t resolution)
+{
+  if (code == -1)
+    code = resolution == 8 ? 1 : resolution == 24 ? 8 : resolution == 32 ? 16 : resolution == -32 ? 32 : 0;
+  switch (code)
+  {
+  case 64:
+    return 0;
+  case 1:
+    return MakeFormatFlags(8, false, true);
+  case 8:
+    return MakeFormatFlags(24, false, false);
+  case 16:
+    return MakeFormatFlags(32, false, false);
+  case 32:
+    return EFormatFloat32;
+  default:
+    return MakeFormatFlags(16, false, false);
+  }
+}
+} // namespace
+
+bool TSubTask::WantsReplayGain() const
+{
+  return m_task.m_config.m_options.Get(TMetaDataOptions::EReplayGain);
+}
+
+TLoudnessMeasurement TSubTask::GetLoudness() const
+{
+  return m_task.m_options.loudness;
+}
+
+QString TSubTask::GetOutputFileName() const
+{
+  return m_outputName.qString();
+}
+
+void TSubTask::OpenEncoder(TAudioFileFormatConfig const& config)
+{
+  m_sizeLimit = std::numeric_limits<int64_t>::max();
+  TFioPlugin const* module = config.GetKindModule();
+  TFIO_FileProperties properties = PrepareFioEncoding(
+      module, config.m_formatKind, config.m_channelMode, m_task.m_input.m_channelCount, m_output.m_sampleRate,
+      config.m_resolution, config.GetEncoderSettings(), config.GetMetaData(), config.m_extraData);
+  if (config.m_metaDataMode < 2)
+  {
+    properties.metaData.clear();
+    properties.extraData.clear();
+  }
+  properties.text2 = QFileInfo(m_outputName.qString()).fileName();
+  QByteArray const path = m_outputName.qString().toUtf8();
+  void* target = nullptr;
+  TFile::EnsurePath(m_outputName.GetPath(), ECanThrow);
+  if (module->EncoderOpensByName(&properties))
+    target = const_cast<char*>(path.constData());
+  else
+  {
+    m_fioHandle = OpenFioOutputHandle(m_outputName.qString());
+    if (!m_fioHandle)
+      TExceptionThrower(false).SetAndThrow(OutputErrorText());
+    target = m_fioHandle;
+  }
+  QString error;
+  m_module = module;
+  m_encoder = module->OpenOutput(target, &properties, &error, static_cast<IFioOutputTask*>(this));
+  if (!m_encoder)
+  {
+    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
+    {
+      QString const text = error.isEmpty() ? OutputErrorText() : error;
+      TExceptionThrower(true).SetAndThrow(text);
+    }
+    TExceptionThrower(false).SetAndThrow();
+  }
+  m_moduleInput = ModuleInputFormat(module->inputCode, config.m_resolution);
+  m_encodeBuffer.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kEncodeFrames)));
+  m_encodeBytes.resize(size_t(kEncodeFrames) * size_t(m_output.m_channelCount) * 4);
+  m_encodeFill = 0;
+}
+
+void TSubTask::AppendToEncoder(float const* const* rows, int frames)
+{
+  int const channels = int(m_encodeBuffer.size());
+  for (int done = 0; done < frames;)
+  {
+    int const n = std::min(frames - done, kEncodeFrames - m_encodeFill);
+    for (int c = 0; c < channels; ++c)
+      std::memcpy(m_encodeBuffer[size_t(c)].data() + m_encodeFill, rows[c] + done, size_t(n) * sizeof(float));
+    m_encodeFill += n;
+    done += n;
+    if (m_encodeFill >= kEncodeFrames)
+      EncodePending(false);
+  }
+}
+
+void TSubTask::EncodePending(bool final)
+{
+  int const n = m_encodeFill;
+  int const channels = int(m_encodeBuffer.size());
+  float const* from[64];
+  for (int c = 0; c < channels && c < 64; ++c)
+    from[c] = m_encodeBuffer[size_t(c)].data();
+  void const* data = from;
+  if (m_moduleInput != 0 && n > 0)
+  {
+    ConvertSamplesFromFloat(from, -1, 0, channels, n, m_encodeBytes.data(), 0, m_moduleInput);
+    data = m_encodeBytes.data();
+  }
+  uint32_t taken = uint32_t(n);
+  QString error;
+  int32_t const result =
+      m_module->Write(m_encoder, data, uint32_t(n), final ? nullptr : &taken, nullptr, &error);
+  if (result != 0)
+    TExceptionThrower(false).SetAndThrow(error.isEmpty() ? EncoderErrorText() : error);
+  int const consumed = std::min(n, int(taken));
+  m_framesWritten += consumed;
+  int const rest = n - consumed;
+  if (rest > 0 && consumed > 0)
+    for (int c = 0; c < channels; ++c)
+      std::memmove(m_encodeBuffer[size_t(c)].data(), m_encodeBuffer[size_t(c)].data() + consumed,
+                   size_t(rest) * sizeof(float));
+  m_encodeFill = rest;
+}
+
+bool TSubTask::EndEncoder(bool success, bool quiet)
+{
+  bool ok = success;
+  QString failure;
+  if (ok)
+  {
+    try
+    {
+      EncodePending(true);
+    }
+    catch (TException const& exception)
+    {
+      ok = false;
+      failure = QString::fromUtf16(exception.GetMessage());
+    }
+  }
+  QString error;
+  int64_t bytes = 0;
+  int32_t const closed =
+      m_module->CloseOutput
+          ? m_module->CloseOutput(m_encoder, ok ? m_framesWritten.load() : -1, &bytes, &error)
+          : 0;
+  m_encoder = nullptr;
+  if (m_fioHandle)
+  {
+    CloseFioHandle(m_fioHandle);
+    m_fioHandle = nullptr;
+  }
+  if (ok && closed != 0)
+  {
+    ok = false;
+    failure = error.isEmpty() ? EncoderErrorText() : error;
+  }
+  if (!ok && !failure.isEmpty() && !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(failure);
+  if (!ok)
+    TFile::Delete(m_outputName, ENoException, TFile::EDeleteReadOnlyToo);
+  return ok;
+}
+
+void TSubTask::AbortEncoder()
+{
+  if (m_encoder && m_module && m_module->CloseOutput)
+  {
+    QString error;
+    int64_t bytes = 0;
+    m_module->CloseOutput(m_encoder, -1, &bytes, &error);
+  }
+  m_encoder = nullptr;
+  if (m_fioHandle)
+  {
+    CloseFioHandle(m_fioHandle);
+    m_fioHandle = nullptr;
+  }
+}
+
 bool TSubTask::Write(float const* const* channels, int frames)
 {
   if (m_failed || m_tooLarge)
@@ -536,6 +741,12 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
             std::memcpy(mixed, channels[std::min(c, inputs - 1)] + done, size_t(piece) * sizeof(float));
           rows[c] = mixed;
         }
+      }
+      if (m_encoder)
+      {
+        AppendToEncoder(rows, piece);
+        done += piece;
+        continue;
       }
       int stored = 0;
       while (stored < piece)
@@ -749,6 +960,16 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
         return false;
       }
     }
+  }
+  else if (m_module)
+  {
+    if (!EndEncoder(success && !m_failed, quiet))
+      return false;
+    m_keep = true;
+    if (record && record->markers && (m_module->flags & TFioPluginDescriptor::EMarkerFile))
+      TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
+    // The documents do not open encoded outputs from here yet: the file is complete on disk.
+    return true;
   }
   else
   {

@@ -15,6 +15,7 @@
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TFileName.h"
 #include "source/AudioEngine/TSampleFifo.h"
+#include "source/audiofile/FioInterface.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioFileWriting.h"
 #include "source/documents/base/TSamplePattern.h"
@@ -62,9 +63,14 @@ struct TFileOutputTaskOptions
   QStringList* outputNames = nullptr;
   // How an output at another rate is converted: 0 the converter's default, else its high quality.
   int resamplingMode = 0;
+  // What an encoding module learns of the render (set by the task's creator).
+  TLoudnessMeasurement loudness;
 };
 
-class TSubTask
+// An output written by a codec module (an encoded format) goes through the module: it opens the
+// output by name (capability bit 3) or through a host handle of the file, takes the samples in blocks
+// of 2048 frames and closes it; a failure leaves no file.
+class TSubTask : public IFioOutputTask
 {
 public:
   // Opens the output (see TFileOutputTask). Throws TException; nothing stays on disk then.
@@ -94,6 +100,14 @@ public:
   TSamplePattern const& GetOutputPattern() const { return m_output; }
   // Whether the blocks go through a sample-rate converter on their way to the file.
   bool ConvertsRate() const { return m_converter != nullptr; }
+  bool IsEncoded() const { return m_encoder != nullptr; }
+
+  // IFioOutputTask.
+  bool WantsReplayGain() const override;
+  TLoudnessMeasurement GetLoudness() const override;
+  QString GetOutputFileName() const override;
+
+  static constexpr int kEncodeFrames = 2048;
 
 private:
   friend class TFileOutputTask;
@@ -103,6 +117,13 @@ private:
   // Stores output-rate frames, stopping at the size limit.
   bool StoreLimited(float const* const* channels, int frames);
   void StartConverter();
+  // The codec module's side of Open, Write and End.
+  void OpenEncoder(TAudioFileFormatConfig const& config);
+  void AppendToEncoder(float const* const* rows, int frames);
+  // Hands the buffered frames to the module; a final call takes all without a frames-taken count.
+  void EncodePending(bool final);
+  bool EndEncoder(bool success, bool quiet);
+  void AbortEncoder();
   // Runs the block (null: the end of the input) through the converter and stores what it gives.
   bool Convert(float const* const* channels, int frames);
   bool WriteRawFrames(void const* frames, int count, int32_t format);
@@ -141,6 +162,14 @@ private:
   TSampleFifo m_convertIn;
   TSampleFifo m_convertOut;
   double m_rateRatio = 1.0;
+  TFioPlugin const* m_module = nullptr;
+  void* m_encoder = nullptr;
+  void* m_fioHandle = nullptr;
+  int m_moduleInput = 0;
+  // Float frames waiting for the module, per output channel, and their interleaved form.
+  std::vector<std::vector<float>> m_encodeBuffer;
+  int m_encodeFill = 0;
+  std::vector<char> m_encodeBytes;
   std::vector<char> m_converted; // raw frames in the output's format, a piece at a time
   std::unique_ptr<QCryptographicHash> m_md5;
   bool m_failed = false;
