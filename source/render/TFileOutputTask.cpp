@@ -522,9 +522,52 @@ QString TSubTask::GetOutputFileName() const
   return m_outputName.qString();
 }
 
-void TSubTask::OpenEncoder(TAudioFileFormatConfig const& config)
+// The RIFF/WAVE header a lossless-kind module wraps its data in when the format brings none: the
+// output's own bits and, when the length is known, the real sizes (else the template's usual ones).
+static QByteArray LosslessWaveTemplate(TSamplePattern const& output, int64_t frames)
+{
+  int const channels = std::max(1, output.m_channelCount);
+  int const bits = std::abs(output.m_bitsPerSample);
+  int const frameBytes = channels * ((bits + 7) / 8);
+  uint32_t dataSize = 163269;
+  uint32_t riffSize = 167388;
+  if (frames > 0 && int64_t(frames) * frameBytes < 0xFFFFFFFFll - 36)
+  {
+    dataSize = uint32_t(frames * frameBytes);
+    riffSize = dataSize + 36;
+  }
+  QByteArray block;
+  auto const u32 = [&](uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+      block.append(char((v >> (8 * i)) & 0xFF));
+  };
+  auto const u16 = [&](uint32_t v)
+  {
+    block.append(char(v & 0xFF));
+    block.append(char((v >> 8) & 0xFF));
+  };
+  block.append("RIFF", 4);
+  u32(riffSize);
+  block.append("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(uint32_t(channels));
+  u32(uint32_t(output.m_sampleRate));
+  u32(uint32_t(output.m_sampleRate) * uint32_t(frameBytes));
+  u16(uint32_t(frameBytes));
+  u16(uint32_t(bits));
+  block.append("data", 4);
+  u32(dataSize);
+  return block;
+}
+
+void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
 {
   m_sizeLimit = std::numeric_limits<int64_t>::max();
+  TAudioFileFormatConfig config(given);
+  if (config.m_formatKind == EFileTypeLossless && config.GetMetaData().isEmpty())
+    config.SetMetaData(LosslessWaveTemplate(m_output, m_task.m_expectedLength));
   TFioPlugin const* module = config.GetKindModule();
   TFIO_FileProperties properties = PrepareFioEncoding(
       module, config.m_formatKind, config.m_channelMode, m_task.m_input.m_channelCount, m_output.m_sampleRate,

@@ -40,6 +40,7 @@ struct TModuleLog
   bool replayGain = false;
   float loudness = 0;
   QString outputName;
+  QByteArray metaData;
   std::vector<TWriteCall> writes;
   std::vector<int64_t> closes;
   int64_t position = 0;
@@ -50,11 +51,12 @@ int s_warnings = 0;
 
 int32_t InitLoggingModule(int32_t index, FIO_THostInfo const* host, TFioPluginDescriptor* d)
 {
-  if (index != 0)
+  if (index > 1)
     return 0;
   s_host = *host;
-  d->formatId = kFormat;
-  d->key = "tst";
+  // The second is of the lossless kind that wraps its data in a RIFF header.
+  d->formatId = index == 0 ? kFormat : EFileTypeLossless;
+  d->key = index == 0 ? "tst" : "lsl";
   d->flags = TFioPluginDescriptor::ECanWrite | TFioPluginDescriptor::EEncoder;
   d->inputCode = 0;
   d->saveExtensions = "tst";
@@ -64,8 +66,9 @@ int32_t InitLoggingModule(int32_t index, FIO_THostInfo const* host, TFioPluginDe
     return TFioPluginDescriptor::ECanWrite |
            (s_log.opensByName ? uint32_t(TFioPluginDescriptor::EEncoderOpensByName) : 0u);
   };
-  d->OpenOutput = [](void* target, TFIO_FileProperties*, QString* error, void* context) -> void*
+  d->OpenOutput = [](void* target, TFIO_FileProperties* properties, QString* error, void* context) -> void*
   {
+    s_log.metaData = properties->metaData;
     s_log.gotName = s_log.opensByName;
     s_log.name = s_log.opensByName ? QString::fromUtf8(static_cast<char const*>(target)) : QString();
     if (auto* task = static_cast<IFioOutputTask*>(context))
@@ -131,7 +134,7 @@ class EncodedOutputTest : public testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    if (!FindFioPlugin(kFormat))
+    if (!FindFioPlugin(kFormat) || !FindFioPlugin(EFileTypeLossless))
       RegisterFioPlugin(&InitLoggingModule);
   }
   static void TearDownTestSuite() { DestroyFioPlugins(); }
@@ -252,5 +255,50 @@ TEST_F(EncodedOutputTest, AFailingModuleIsToldOnceAndLeavesNoFile)
     EXPECT_EQ(1, s_warnings);
     EXPECT_EQ(std::vector<int64_t>{3000}, s_log.closes);
     EXPECT_FALSE(QFile::exists(name.qString()));
+  }
+}
+
+// The lossless kind's RIFF header carries the output's bits and, with a known length, its real sizes.
+TEST_F(EncodedOutputTest, TheLosslessKindsWaveHeaderDescribesTheOutput)
+{
+  config.m_fileType = config.m_formatKind = EFileTypeLossless;
+  config.m_resolution = 24;
+  config.m_metaDataMode = 2;
+  config.Refresh();
+  struct TCase
+  {
+    int64_t expected;
+    uint32_t riff, data;
+  } const cases[] = {{1000, 6036, 6000}, {-1, 167388, 163269}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.expected);
+    s_log = TModuleLog();
+    TFileOutputTask task(config, nullptr, nullptr, input, c.expected, &name, TFileOutputTaskOptions());
+    QByteArray const& block = s_log.metaData;
+    ASSERT_EQ(44, block.size());
+    auto const u32 = [&](int at)
+    {
+      uint32_t v;
+      std::memcpy(&v, block.constData() + at, 4);
+      return v;
+    };
+    auto const u16 = [&](int at)
+    {
+      uint16_t v;
+      std::memcpy(&v, block.constData() + at, 2);
+      return v;
+    };
+    EXPECT_EQ("RIFF", block.left(4));
+    EXPECT_EQ(c.riff, u32(4));
+    EXPECT_EQ("WAVEfmt ", block.mid(8, 8));
+    EXPECT_EQ(2, u16(22));
+    EXPECT_EQ(44100u, u32(24));
+    EXPECT_EQ(44100u * 6, u32(28));
+    EXPECT_EQ(6, u16(32));
+    EXPECT_EQ(24, u16(34));
+    EXPECT_EQ("data", block.mid(36, 4));
+    EXPECT_EQ(c.data, u32(40));
+    task.Close(false, static_cast<TWrittenFileInfo*>(nullptr));
   }
 }
