@@ -18,6 +18,9 @@ TXFadePlugin::TXFadePlugin(CBQueueDispatcher callback, void* userData, TRefOpcod
       fadeShape(g_fadeDefaults.shape.load())
 {
   SetPluginRef(XFadePluginRef());
+  // Taken with the record's reference, which the destructor gives back.
+  if (params)
+    params->crossfadeSource = nullptr;
 }
 
 TXFadePlugin::~TXFadePlugin()

@@ -17,6 +17,12 @@ TPluginRef const& OfflineInputPluginRef()
   return ref;
 }
 
+void TReaderCaptures::Release()
+{
+  if (--references == 0)
+    delete this;
+}
+
 TPlugin* TOfflineInputPlugin::Create(CBQueueDispatcher callback, void* userData, TRefOpcodes* params)
 {
   TBackgroundQueueOpcodes* job = RenderJobOfBlock(params);
@@ -34,27 +40,24 @@ TPlugin* TOfflineInputPlugin::Create(CBQueueDispatcher callback, void* userData,
 
 TOfflineInputPlugin::TOfflineInputPlugin(CBQueueDispatcher callback, void* userData,
                                          TBackgroundQueueOpcodes* job_, IRenderPassRequest* request_)
-    : TAbstractAudioQueueElement(callback, userData, 0), job(job_), request(request_)
+    : TAbstractAudioQueueElement(callback, userData, 0), job(job_), request(request_),
+      captures(new TReaderCaptures(request_))
 {
   SetPluginRef(OfflineInputPluginRef());
-  // The job's cross-fade element finds the captures here.
-  job->GetRef()->crossfadeSource = this;
+  // The job's cross-fade element takes the captures from here, with the record's reference.
+  captures->AddReference();
+  job->GetRef()->crossfadeSource = captures;
 }
 
 TOfflineInputPlugin::~TOfflineInputPlugin()
 {
-  if (job->GetRef()->crossfadeSource == this)
+  // Nobody took the record's reference.
+  if (job->GetRef()->crossfadeSource == captures)
+  {
     job->GetRef()->crossfadeSource = nullptr;
-}
-
-bool TOfflineInputPlugin::WantsStartCrossfade() const
-{
-  return request->WantsStartCrossfade();
-}
-
-bool TOfflineInputPlugin::WantsEndCrossfade() const
-{
-  return request->WantsEndCrossfade();
+    captures->Release();
+  }
+  captures->Release();
 }
 
 int TOfflineInputPlugin::OnInsertElement(int& sampleRate, int& channels, int& reserved, int& layout)
@@ -82,6 +85,7 @@ int TOfflineInputPlugin::OnFormatChange(int, int* outChannels, int* sampleRate, 
 
 void TOfflineInputPlugin::PrepareCapture(TSampleFifo& capture)
 {
+  int const captureFrames = captures->frames;
   if (!capture.channels || capture.channelCount != inputChannels || capture.capacity != captureFrames)
   {
     capture.storage.Resize(inputChannels, captureFrames, true);
@@ -101,13 +105,14 @@ int TOfflineInputPlugin::OnStartProcessing(TAudioQueueContext*, int)
   lastError = 0;
   try
   {
+    int& captureFrames = captures->frames;
     captureFrames = 0;
     if (request->WantsStartCrossfade() || request->WantsEndCrossfade())
       captureFrames = int(int64_t(inputSampleRate) * g_fadeDefaults.timeAsMs.load() / 1000);
     if (captureFrames > 0)
     {
-      PrepareCapture(head);
-      PrepareCapture(tail);
+      PrepareCapture(captures->head);
+      PrepareCapture(captures->tail);
     }
     collector.reset();
     int64_t length = 0;
@@ -176,9 +181,10 @@ int TOfflineInputPlugin::Process(TElementBuffers* block, int skip)
     ranges.Seek(request->GetRangeEnd(), false, true);
     return EResEndOfPass;
   }
-  if (captureFrames > 0)
+  if (captures->frames > 0)
   {
-    int const toHead = std::min(captureFrames - head.second, n);
+    TSampleFifo& head = captures->head;
+    int const toHead = std::min(captures->frames - head.second, n);
     for (int c = 0; c < inputChannels && toHead > 0; ++c)
       std::memcpy(head.channels[c] + head.second, block->inPtrs[c], sizeof(float) * size_t(toHead));
     if (toHead > 0)
@@ -186,7 +192,7 @@ int TOfflineInputPlugin::Process(TElementBuffers* block, int skip)
       head.second += toHead;
       head.first = head.second;
     }
-    RingBufferCopy(tail, block->inPtrs, 0, n, true);
+    RingBufferCopy(captures->tail, block->inPtrs, 0, n, true);
   }
   progress.store(progress.load(std::memory_order_relaxed) + n);
   return n;

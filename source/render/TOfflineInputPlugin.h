@@ -36,7 +36,35 @@ public:
   virtual int64_t GetRangeEnd() const = 0;
 };
 
-class TOfflineInputPlugin : public TAbstractAudioQueueElement, public IRenderCrossfadeSource
+// The reader's captures as the cross-fade element sees them. Shared: the reader and the element that
+// takes it from the job's record each hold a reference, so either may go first.
+class TReaderCaptures final : public IRenderCrossfadeSource
+{
+public:
+  explicit TReaderCaptures(IRenderPassRequest* request_) : request(request_) {}
+
+  bool WantsStartCrossfade() const override { return request->WantsStartCrossfade(); }
+  bool WantsEndCrossfade() const override { return request->WantsEndCrossfade(); }
+  int ReaderCrossfadeFrames() const override { return frames; }
+  int ReaderChannels() const override { return head.channelCount; }
+  float const* const* HeadChannels() const override { return head.channels; }
+  int HeadFrames() const override { return head.second; }
+  float const* const* RingChannels() const override { return tail.channels; }
+  int RingFrames() const override { return tail.first; }
+  int RingWritePosition() const override { return tail.second; }
+  void Release() override;
+  void AddReference() { ++references; }
+
+  IRenderPassRequest* request;
+  int frames = 0;
+  TSampleFifo head;
+  TSampleFifo tail;
+
+private:
+  std::atomic<int> references{1};
+};
+
+class TOfflineInputPlugin : public TAbstractAudioQueueElement
 {
 public:
   // Null without a job's block carrying a request, or when the element cannot be made.
@@ -59,18 +87,14 @@ public:
   int HandleOpcode29(int, void*) override { return 0; }
   double GetRateRatio() override { return 1.0; }
 
-  // IRenderCrossfadeSource: the captures of the current pass.
-  bool WantsStartCrossfade() const override;
-  bool WantsEndCrossfade() const override;
-  int ReaderCrossfadeFrames() const override { return captureFrames; }
-  int ReaderChannels() const override { return head.channelCount; }
-  float const* const* HeadChannels() const override { return head.channels; }
-  int HeadFrames() const override { return head.second; }
-  float const* const* RingChannels() const override { return tail.channels; }
-  int RingFrames() const override { return tail.first; }
-  int RingWritePosition() const override { return tail.second; }
-  // The reader owns its captures: nothing to free.
-  void Release() override {}
+  // The captures of the current pass, as the cross-fade element reads them.
+  IRenderCrossfadeSource* GetCrossfadeSource() const { return captures; }
+  int ReaderCrossfadeFrames() const { return captures->frames; }
+  int HeadFrames() const { return captures->HeadFrames(); }
+  float const* const* HeadChannels() const { return captures->HeadChannels(); }
+  int RingFrames() const { return captures->RingFrames(); }
+  float const* const* RingChannels() const { return captures->RingChannels(); }
+  int RingWritePosition() const { return captures->RingWritePosition(); }
 
   // Frames delivered in this pass and the pass's length (any thread).
   int64_t GetProgress() const { return progress.load(); }
@@ -88,9 +112,7 @@ private:
   IRenderPassRequest* request;
   std::unique_ptr<TSampleCollector> collector;
   int passesDone = 0;
-  int captureFrames = 0;
-  TSampleFifo head;
-  TSampleFifo tail;
+  TReaderCaptures* captures;
   std::atomic<int64_t> progress{0};
   std::atomic<int64_t> total{0};
   QString passTitle;

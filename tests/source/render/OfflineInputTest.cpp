@@ -7,6 +7,7 @@
 #include "core/runtime/TException.h"
 #include "source/AudioEngine/FadeDefaults.h"
 #include "source/AudioEngine/TSampleCollector.h"
+#include "source/AudioEngine/TXFadePlugin.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
   ASSERT_NE(nullptr, f.Make());
   ASSERT_EQ(0, f.chain.Open(44100, 2));
   // The job's cross-fade element finds the reader in the job's record.
-  EXPECT_EQ(static_cast<IRenderCrossfadeSource*>(f.reader), f.block.GetRef()->crossfadeSource);
+  EXPECT_EQ(f.reader->GetCrossfadeSource(), f.block.GetRef()->crossfadeSource);
   EXPECT_EQ(441, f.reader->ReaderCrossfadeFrames());
   EXPECT_EQ(2000, f.reader->GetTotal());
   EXPECT_EQ(QStringLiteral("Pass 0"), f.reader->GetPassTitle());
@@ -223,4 +224,37 @@ TEST(OfflineInput, ARefusedPassIsAnErrorOfItsOwnReportedOnce)
   EXPECT_NE(EResCancelled, f.Read(512));
   EXPECT_EQ(EErrProcessingFailed, f.handle->Dispatch(EOpGetLastError));
   EXPECT_EQ(1, s_warnings);
+}
+
+// The queue destroys its elements from the first: the cross-fade element outlives the reader and
+// still reads and releases the captures it took.
+TEST(OfflineInput, TheCrossfadeElementMayOutliveTheReader)
+{
+  for (bool withFade : {true, false})
+  {
+    SCOPED_TRACE(withFade);
+    TReaderFixture f;
+    f.request.start = f.request.end = true;
+    ASSERT_NE(nullptr, f.Make());
+    TPlugin* fade = nullptr;
+    if (withFade)
+    {
+      fade = CreateXFadePlugin(&TElementChain::Callback, &f.chain, f.block.GetRef());
+      // Taken from the record.
+      EXPECT_EQ(nullptr, f.block.GetRef()->crossfadeSource);
+    }
+    ASSERT_EQ(0, f.chain.Open(44100, 2));
+    EXPECT_EQ(400, f.Read(400));
+    IRenderCrossfadeSource const* captures = f.reader->GetCrossfadeSource();
+    f.chain.elements.clear();
+    f.handle->Dispatch(EOpStop);
+    f.handle->Dispatch(EOpClose);
+    f.handle->Dispatch(EOpDestroy);
+    if (fade)
+    {
+      EXPECT_EQ(400, captures->HeadFrames());
+      fade->Dispatch(EOpDestroy);
+    }
+    EXPECT_EQ(nullptr, f.block.GetRef()->crossfadeSource);
+  }
 }
