@@ -147,7 +147,12 @@ enum EAudioEngineCode : int
   EResBlockTooSmall = -1013,
   EResNotReady = -1014,
   EResReservedA = -1015,
-  EResReservedB = -1016
+  EResReservedB = -1016,
+  // The user cancelled the job.
+  EResCancelled = -1018,
+  // A writer could not store the block, or a reader could not deliver one.
+  EResWriteFailed = -1019,
+  EResSourceFailed = -1019
 };
 
 // Level taps hold this many channels; channels beyond are not metered.

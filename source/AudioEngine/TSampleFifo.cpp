@@ -67,6 +67,8 @@ bool TSampleFifo::Resize(int newCapacity, int mode)
 {
   if (newCapacity < 0 || mode < 0 || mode > 2)
     return false;
+  if (newCapacity == capacity)
+    return true;
   if (mode != 0 && capacity > 0 && first > 0 && channels)
   {
     // Unread frames in order, oldest first, into a linear copy.
@@ -93,4 +95,49 @@ bool TSampleFifo::Resize(int newCapacity, int mode)
   capacity = newCapacity;
   channels = storage.GetChannels();
   return true;
+}
+
+int TSampleFifo::Read(float* const* destination, int offset, int n, bool clear, bool consume)
+{
+  int const fill = first;
+  int const write = second;
+  int read = 0;
+  while (read < n && first > 0 && capacity > 0)
+  {
+    int index = second - first;
+    if (index < 0)
+      index += capacity;
+    int const runEnd = index < second ? second : capacity;
+    int const run = std::min({first, runEnd - index, n - read});
+    for (int c = 0; c < channelCount; ++c)
+    {
+      if (!channels || !channels[c])
+        continue;
+      if (destination && destination[c])
+        std::memcpy(destination[c] + offset + read, channels[c] + index,
+                    static_cast<size_t>(run) * sizeof(float));
+      if (clear)
+        std::memset(channels[c] + index, 0, static_cast<size_t>(run) * sizeof(float));
+    }
+    first -= run;
+    read += run;
+  }
+  if (!consume)
+  {
+    first = fill;
+    second = write;
+  }
+  else if (first == 0)
+    second = 0;
+  return read;
+}
+
+TChannelView::TChannelView(float* const* source, int offset, int count, int frames)
+    : channelCount(std::max(0, count)), frameCount(frames),
+      channels(static_cast<size_t>(channelCount), nullptr)
+{
+  if (!source)
+    return;
+  for (int i = 0; i < channelCount; ++i)
+    channels[static_cast<size_t>(i)] = source[i % channelCount] ? source[i % channelCount] + offset : nullptr;
 }

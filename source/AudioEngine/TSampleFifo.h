@@ -7,6 +7,7 @@
 #include "source/AudioEngine/TFloatBufferArray.h"
 
 #include <cstdint>
+#include <vector>
 
 struct TSampleFifo
 {
@@ -22,7 +23,12 @@ struct TSampleFifo
   // counters clamped to the new capacity), 1 the unread part of the ring moved to the start (the
   // newest frames when it shrinks), 2 the same read out in order (the oldest frames when it shrinks).
   // Allocates; false, changing nothing, for a negative capacity or an unknown mode.
+  // The same capacity changes nothing, not even the counters.
   bool Resize(int newCapacity, int mode);
+  // Ring use: copies up to n of the oldest frames into destination[c] + offset, in at most two runs;
+  // clear zeroes what was read, and without consume the ring is left as it was (a peek). An emptied
+  // ring restarts at 0. Returns the frames read.
+  int Read(float* const* destination, int offset, int n, bool clear, bool consume);
 };
 
 // Copies n frames of every channel from source[c] + offset into the ring at its write position, in
@@ -33,3 +39,16 @@ int RingBufferCopy(TSampleFifo& fifo, float const* const* source, int offset, in
 // Appends up to n zero frames into the free space of the ring (never over unread frames); returns
 // the frames written.
 int RingBufferZero(TSampleFifo& fifo, int n);
+
+// A view of frames of another owner's channels: one pointer per channel, offset into the source, and
+// a frame count. It owns no samples; the source must outlive it.
+struct TChannelView
+{
+  TChannelView() = default;
+  // Channel i reads source[i % channelCount] + offset; every pointer is null without a source.
+  TChannelView(float* const* source, int offset, int channelCount, int frameCount);
+
+  int32_t channelCount = 0;
+  int32_t frameCount = 0;
+  std::vector<float*> channels;
+};

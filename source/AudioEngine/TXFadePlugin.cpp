@@ -18,6 +18,9 @@ TXFadePlugin::TXFadePlugin(CBQueueDispatcher callback, void* userData, TRefOpcod
       fadeShape(g_fadeDefaults.shape.load())
 {
   SetPluginRef(XFadePluginRef());
+  // Taken with the record's reference, which the destructor gives back.
+  if (params)
+    params->crossfadeSource = nullptr;
 }
 
 TXFadePlugin::~TXFadePlugin()
@@ -61,6 +64,13 @@ int TXFadePlugin::OnStartProcessing(TAudioQueueContext*, int)
   for (auto& channel : fifo)
     fifoPtrs.push_back(channel.data());
   fifoFill = 0;
+  // The staging copy is made here, not on the queue thread: it covers the queue's largest blocks
+  // (four times its default 2048 frames) and anything up to the FIFO's size.
+  staging.assign(static_cast<size_t>(inputChannels),
+                 std::vector<float>(static_cast<size_t>(std::max(fifoCapacity, kStagingFrames)), 0.0f));
+  stagingPtrs.assign(staging.size(), nullptr);
+  for (size_t c = 0; c < staging.size(); ++c)
+    stagingPtrs[c] = staging[c].data();
   return 0;
 }
 
@@ -121,15 +131,15 @@ int TXFadePlugin::Process(TElementBuffers* block, int)
   float const* const* in = block->inPtrs;
   if (fifoCapacity - fifoFill < n)
   {
-    if (staging.size() < static_cast<size_t>(inputChannels) ||
-        (staging.empty() ? 0 : staging[0].size()) < static_cast<size_t>(n))
-      staging.assign(static_cast<size_t>(inputChannels), std::vector<float>(static_cast<size_t>(n)));
-    stagingPtrs.resize(staging.size());
-    for (int c = 0; c < inputChannels; ++c)
+    // Only a block larger than any the queue sends grows the copy.
+    if (staging.empty() || staging[0].size() < static_cast<size_t>(n))
     {
-      std::memcpy(staging[c].data(), block->inPtrs[c], sizeof(float) * static_cast<size_t>(n));
-      stagingPtrs[c] = staging[c].data();
+      staging.assign(static_cast<size_t>(inputChannels), std::vector<float>(static_cast<size_t>(n)));
+      for (size_t c = 0; c < staging.size(); ++c)
+        stagingPtrs[c] = staging[c].data();
     }
+    for (int c = 0; c < inputChannels; ++c)
+      std::memcpy(staging[c].data(), block->inPtrs[c], sizeof(float) * static_cast<size_t>(n));
     in = stagingPtrs.data();
   }
   int produced = 0;

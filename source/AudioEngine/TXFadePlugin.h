@@ -37,6 +37,8 @@ public:
   int FifoCapacity() const { return fifoCapacity; }
 
 private:
+  static constexpr int kStagingFrames = 4 * 2048;
+
   void FadeStart();
   void FadeEnd();
 

@@ -79,6 +79,29 @@ struct TFIO_FileProperties
   TFioPlugin const* module = nullptr;
 };
 
+// Loudness values of a rendered output, in the order of the Wave post-write pass: integrated
+// loudness, loudness range, ReplayGain loudness, maximum momentary, maximum short-term, maximum true
+// peak; -1000 where unmeasured.
+struct TLoudnessMeasurement
+{
+  float values[6] = {-1000, -1000, -1000, -1000, -1000, -1000};
+};
+
+// What an encoding module may ask of the output task behind the context argument of OpenOutput (a
+// null context: none of it, no ReplayGain).
+class IFioOutputTask
+{
+public:
+  // The format asks for ReplayGain values ("RPG").
+  virtual bool WantsReplayGain() const = 0;
+  virtual TLoudnessMeasurement GetLoudness() const = 0;
+  // The name of the file written, with its extension.
+  virtual QString GetOutputFileName() const = 0;
+
+protected:
+  ~IFioOutputTask() = default;
+};
+
 // The byte range of the encoded data handed to GetProperties.
 struct TFIO_SourceRange
 {

@@ -11,6 +11,7 @@
 #include "source/PlugIns/PluginFramework.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "source/render/RenderWriters.h"
 #include "source/transport/TPlaybackInputPlugin.h"
 #include "source/transport/TPlaybackOutputPlugin.h"
 #include "source/vst/VstModules.h"
@@ -53,6 +54,7 @@ void InitPlugIns()
       ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
       [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
       QString());
+  RegisterRenderElements();
 }
 
 void ReleasePluginsAtQuit()

@@ -49,53 +49,6 @@ TBackgroundQueueOpcodes* TBackgroundQueueOpcodes::FromRef(TRefOpcodes* record)
                                                      : nullptr;
 }
 
-IRenderCrossfadeSource const* TBackgroundQueueOpcodes::Captures() const
-{
-  return m_partner ? m_partner->m_readerCaptures : nullptr;
-}
-
-int TBackgroundQueueOpcodes::ReaderCrossfadeFrames() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->ReaderCrossfadeFrames() : 0;
-}
-
-int TBackgroundQueueOpcodes::ReaderChannels() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->ReaderChannels() : 0;
-}
-
-float const* const* TBackgroundQueueOpcodes::HeadChannels() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->HeadChannels() : nullptr;
-}
-
-int TBackgroundQueueOpcodes::HeadFrames() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->HeadFrames() : 0;
-}
-
-float const* const* TBackgroundQueueOpcodes::RingChannels() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->RingChannels() : nullptr;
-}
-
-int TBackgroundQueueOpcodes::RingFrames() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->RingFrames() : 0;
-}
-
-int TBackgroundQueueOpcodes::RingWritePosition() const
-{
-  IRenderCrossfadeSource const* const c = Captures();
-  return c ? c->RingWritePosition() : 0;
-}
-
 int GetControllerThreadId(TBackgroundQueueOpcodes const& block)
 {
   TAudioQueueController const* controller = block.GetController();

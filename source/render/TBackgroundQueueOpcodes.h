@@ -1,13 +1,12 @@
 // TBackgroundQueueOpcodes: the parameter block through which an element of a render job's background
 // audio queue reaches the job, the queue's controller and the partner block (the reader's block points
-// to the writer's, the writer's and a fade stage's to the reader's). TAudioQueueController follows the
-// queue from the user interface: progress, pause, cancel. Blocks are made on the main thread; the
-// element that gets one owns it from then on and releases it when it is destroyed (ReleaseBlock; a
-// fade stage through its cross-fade source). The progress counters are atomics written by the reader.
+// to the writer's and back). A fade stage gets the reader's record and takes the reader's captures from
+// it. TAudioQueueController follows the queue from the user interface: progress, pause, cancel. Blocks
+// are made on the main thread; the writer's goes with its end message, deleted by the main thread's
+// handler; the reader releases its own when the queue builder made it. The progress counters are atomics.
 #pragma once
 
 #include "platform/ambrel/TAbstractThreadController.h"
-#include "source/AudioEngine/RenderCrossfadeSource.h"
 #include "source/AudioEngine/TRefOpcodes.h"
 #include "source/render/TRenderingOpcodes.h"
 
@@ -78,7 +77,7 @@ private:
   bool m_audioDeviceInput = false;
 };
 
-class TBackgroundQueueOpcodes : public QObject, public TRefOpcodes, public IRenderCrossfadeSource
+class TBackgroundQueueOpcodes : public QObject, public TRefOpcodes
 {
   Q_OBJECT
 
@@ -106,29 +105,16 @@ public:
   // The reader or writer element writes itself here when it is built; not owned.
   void* GetElement() const { return m_element; }
   void SetElement(void* element) { m_element = element; }
-  // Set by the reader element on its block: the unprocessed samples it keeps for a cross-fade.
-  void SetReaderCaptures(IRenderCrossfadeSource* captures) { m_readerCaptures = captures; }
-
-  // IRenderCrossfadeSource of a fade stage's block: the job's fades and the reader block's captures.
-  bool WantsStartCrossfade() const override { return m_job->m_fadeAtStart; }
-  bool WantsEndCrossfade() const override { return m_job->m_fadeAtEnd; }
-  int ReaderCrossfadeFrames() const override;
-  int ReaderChannels() const override;
-  float const* const* HeadChannels() const override;
-  int HeadFrames() const override;
-  float const* const* RingChannels() const override;
-  int RingFrames() const override;
-  int RingWritePosition() const override;
-  // The fade stage owns its block.
-  void Release() override { ReleaseBlock(); }
+  // The element that receives the block releases it when it is destroyed (the queue builder's reader
+  // block); a block made elsewhere stays its maker's.
+  bool IsOwnedByElement() const { return m_ownedByElement; }
+  void SetOwnedByElement(bool owned) { m_ownedByElement = owned; }
 
 private:
-  IRenderCrossfadeSource const* Captures() const;
-
   QSharedPointer<TAudioQueueController> m_controller;
   TBackgroundQueueOpcodes* m_partner = nullptr;
   void* m_element = nullptr;
-  IRenderCrossfadeSource* m_readerCaptures = nullptr;
+  bool m_ownedByElement = false;
   QSharedPointer<TRenderingOpcodes> m_job;
 };
 

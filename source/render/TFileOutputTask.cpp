@@ -2,14 +2,19 @@
 
 #include "source/audiofile/AudioFileLog.h"
 
+#include "source/AudioEngine/TOfflineResampler.h"
+
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/RiffChunk.h"
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/MainThreadMessages.h"
@@ -18,11 +23,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -55,12 +62,6 @@ QString TooLargeText()
       "QFile", "The file has become too large: it is not possible to write files larger than 2 Gigabytes!");
 }
 
-QString NoRateConversionText()
-{
-  return QCoreApplication::translate(
-      "QFile", "The sample rate cannot be changed while writing: write the file at the rate of its source.");
-}
-
 // The channel count a configuration writes for the input.
 int OutputChannelCount(TAudioFileFormatConfig const& config, int inputChannels)
 {
@@ -86,6 +87,42 @@ bool IsCachedCopyFresh(TFileName const& cached, TFileName const& source)
 }
 } // namespace
 
+// Tasks alive in the process.
+static std::atomic<int> s_liveTasks{0};
+
+int SubTaskCountFor(TAudioFileFormatConfig const& config, int inputChannels)
+{
+  if (OutputChannelCount(config, inputChannels) > 2)
+    return 1;
+  return config.m_channelMode == EChannelDualMono ? 2 : 1;
+}
+
+bool CollectOutputFileNames(QString const& baseName, QStringList& names, TChannelSet const& channels,
+                            TAudioFileFormatSet& formats, int formatIndex)
+{
+  try
+  {
+    int const count = formats.GetFormatCount();
+    for (int i = formatIndex < 0 ? 0 : formatIndex; i < count && (formatIndex < 0 || i == formatIndex); ++i)
+    {
+      TAudioFileFormatConfig const* format = formats.GetFormat(i);
+      if (!format)
+        continue;
+      QString const name = formats.GetOutputFileName(baseName, i);
+      QStringList own;
+      GetChannelModeFileNames(name, own,
+                              SubTaskCountFor(*format, channels.m_channelCount) == 2 ? EChannelDualMono
+                                                                                     : EChannelStereo);
+      names.append(own);
+    }
+  }
+  catch (...)
+  {
+    return false;
+  }
+  return true;
+}
+
 QString NotEnoughDiskSpaceText()
 {
   return QCoreApplication::translate("QFile", "There is not enough disk space on partition %1.");
@@ -103,6 +140,9 @@ TSubTask::TSubTask(int index, bool last, TFileOutputTask& task, int firstInputCh
   catch (...)
   {
     Abandon();
+    // The render that marked its source as being processed will not get to clear the mark.
+    if (auto* source = qobject_cast<TAudioObject*>(m_task.m_options.source.data()))
+      source->SetProcessingCount(0);
     throw;
   }
 }
@@ -111,7 +151,7 @@ void TSubTask::Open()
 {
   TAudioFileFormatConfig const& config = m_task.m_config;
   TSamplePattern const& input = m_task.m_input;
-  int const subTasks = config.m_channelMode == EChannelDualMono && input.m_channelCount <= 2 ? 2 : 1;
+  int const subTasks = SubTaskCountFor(config, input.m_channelCount);
   int const channels = subTasks == 2 ? 1 : OutputChannelCount(config, input.m_channelCount);
   TAudioFileFormatConfig resolved(config);
   if (resolved.m_fileType == EFileTypeMatchSource)
@@ -124,7 +164,7 @@ void TSubTask::Open()
   if (m_output.m_sampleRate <= 0)
     m_output.SetSampleRate(input.m_sampleRate);
   if (input.m_sampleRate > 0 && m_output.m_sampleRate != input.m_sampleRate)
-    TExceptionThrower(false).SetAndThrow(NoRateConversionText());
+    StartConverter();
 
   if (m_task.m_toCache)
   {
@@ -171,6 +211,14 @@ void TSubTask::Open()
     long long const free = TFile::GetDiskSpace(folder.c_str(), nullptr, &ok);
     if (ok && bytes + bytes / 100 + 1048576 >= free)
       TExceptionThrower(false).SetAndThrow(NotEnoughDiskSpaceText().arg(folder.qString()), kDiskSpaceCode);
+  }
+  TFioPlugin const* module = resolved.GetKindModule();
+  if (module && module->OpenOutput && module->Write && !module->SupportsDirectAccess(resolved.m_resolution))
+  {
+    if (input.m_channelCount != m_output.m_channelCount || subTasks == 2)
+      m_mix.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kMixFrames)));
+    OpenEncoder(resolved);
+    return;
   }
   m_file = CreateAudioFile(m_outputName, resolved, m_output, m_index == 0 ? m_task.m_chunks : nullptr,
                            QByteArray(), QByteArray(), frames, nullptr, nullptr, nullptr, m_header);
@@ -290,6 +338,7 @@ TSubTask::~TSubTask()
 
 void TSubTask::Abandon()
 {
+  AbortEncoder();
   DropPeakFile();
   if (m_disk)
   {
@@ -334,8 +383,329 @@ int64_t TSubTask::GetFramesBeforeSizeLimit(int64_t framesAt) const
   if (!m_reusedName.IsEmpty() || !m_file || frameBytes <= 0 ||
       m_sizeLimit == std::numeric_limits<int64_t>::max())
     return std::numeric_limits<int64_t>::max();
+  if (m_converter)
+  {
+    // In input frames: what the converter turns into the output frames that still fit.
+    int64_t const position = m_file->GetDataOffset() + m_framesWritten.load() * frameBytes;
+    int64_t const room = std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes);
+    return int64_t(double(room) / m_rateRatio);
+  }
   int64_t const position = m_file->GetDataOffset() + framesAt * frameBytes;
   return std::max<int64_t>(0, (m_sizeLimit - position) / frameBytes);
+}
+
+namespace
+{
+// Frames the converter takes per call.
+constexpr int kConvertFrames = 2048;
+
+void MakeConvertBlock(TSampleFifo& block, int channels, int frames)
+{
+  block.storage.Resize(channels, frames, true);
+  block.channelCount = channels;
+  block.capacity = frames;
+  block.first = 0;
+  block.second = 0;
+  block.channels = block.storage.GetChannels();
+}
+} // namespace
+
+void TSubTask::StartConverter()
+{
+  TSamplePattern const& input = m_task.m_input;
+  int const channels = std::max(1, input.m_channelCount);
+  m_rateRatio = double(m_output.m_sampleRate) / double(input.m_sampleRate);
+  m_converter = std::make_unique<TOfflineResampler>();
+  int32_t latency = 0;
+  m_converter->Init(channels, m_task.m_expectedLength, input.m_sampleRate, latency,
+                    m_task.m_options.resamplingMode == 0 ? 0 : 1, double(m_output.m_sampleRate));
+  MakeConvertBlock(m_convertIn, channels, kConvertFrames);
+  MakeConvertBlock(m_convertOut, channels, int(std::ceil(kConvertFrames * std::max(1.0, m_rateRatio))) + 64);
+  // The converter's own filter wants its history primed with silence before the first frame.
+  std::vector<float> zeros(size_t(std::max(0, latency)), 0.0f);
+  std::vector<float const*> rows(size_t(channels), zeros.data());
+  if (latency > 0)
+    Convert(rows.data(), latency);
+}
+
+bool TSubTask::Convert(float const* const* channels, int frames)
+{
+  int const count = m_convertIn.channelCount;
+  auto const store = [&]
+  {
+    int const n = m_convertOut.first;
+    m_convertOut.first = 0;
+    return n <= 0 || StoreLimited(m_convertOut.channels, n);
+  };
+  if (!channels)
+  {
+    m_convertIn.first = 0;
+    for (int step = 0;; ++step)
+    {
+      int const code = m_converter->Process(m_convertIn, m_convertOut, step == 0 ? 2 : 1);
+      if (!store())
+        return false;
+      if (code == 3 || (code != 2 && step > 0))
+        return true;
+    }
+  }
+  for (int done = 0; done < frames;)
+  {
+    int const n = std::min(kConvertFrames, frames - done);
+    for (int c = 0; c < count; ++c)
+      std::memcpy(m_convertIn.channels[c], channels[c] + done, size_t(n) * sizeof(float));
+    m_convertIn.first = n;
+    int code = m_converter->Process(m_convertIn, m_convertOut, 0);
+    if (!store())
+      return false;
+    while (code == 2)
+    {
+      code = m_converter->Process(m_convertIn, m_convertOut, 1);
+      if (!store())
+        return false;
+    }
+    done += n;
+    if (code == 3)
+      break;
+  }
+  return true;
+}
+
+namespace
+{
+QString EncoderErrorText()
+{
+  return QCoreApplication::translate("QFile", "An error has occurred in the encoder.");
+}
+
+QString OutputErrorText()
+{
+  return QCoreApplication::translate("QFile",
+                                     "An error has occurred. The file could not be written successfully.");
+}
+
+// The stored format the module's input code asks for; 0: the float channels themselves.
+int32_t ModuleInputFormat(int32_t code, int32_t resolution)
+{
+  if (code == -1)
+    code = resolution == 8 ? 1 : resolution == 24 ? 8 : resolution == 32 ? 16 : resolution == -32 ? 32 : 0;
+  switch (code)
+  {
+  case 64:
+    return 0;
+  case 1:
+    return MakeFormatFlags(8, false, true);
+  case 8:
+    return MakeFormatFlags(24, false, false);
+  case 16:
+    return MakeFormatFlags(32, false, false);
+  case 32:
+    return EFormatFloat32;
+  default:
+    return MakeFormatFlags(16, false, false);
+  }
+}
+} // namespace
+
+bool TSubTask::WantsReplayGain() const
+{
+  return m_task.m_config.m_options.Get(TMetaDataOptions::EReplayGain);
+}
+
+TLoudnessMeasurement TSubTask::GetLoudness() const
+{
+  return m_task.m_options.loudness;
+}
+
+QString TSubTask::GetOutputFileName() const
+{
+  return m_outputName.qString();
+}
+
+// The RIFF/WAVE header a lossless-kind module wraps its data in when the format brings none: the
+// output's own bits and, when the length is known, the real sizes (else the template's usual ones).
+static QByteArray LosslessWaveTemplate(TSamplePattern const& output, int64_t frames)
+{
+  int const channels = std::max(1, output.m_channelCount);
+  int const bits = std::abs(output.m_bitsPerSample);
+  int const frameBytes = channels * ((bits + 7) / 8);
+  uint32_t dataSize = 163269;
+  uint32_t riffSize = 167388;
+  if (frames > 0 && int64_t(frames) * frameBytes < 0xFFFFFFFFll - 36)
+  {
+    dataSize = uint32_t(frames * frameBytes);
+    riffSize = dataSize + 36;
+  }
+  QByteArray block;
+  auto const u32 = [&](uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+      block.append(char((v >> (8 * i)) & 0xFF));
+  };
+  auto const u16 = [&](uint32_t v)
+  {
+    block.append(char(v & 0xFF));
+    block.append(char((v >> 8) & 0xFF));
+  };
+  block.append("RIFF", 4);
+  u32(riffSize);
+  block.append("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(uint32_t(channels));
+  u32(uint32_t(output.m_sampleRate));
+  u32(uint32_t(output.m_sampleRate) * uint32_t(frameBytes));
+  u16(uint32_t(frameBytes));
+  u16(uint32_t(bits));
+  block.append("data", 4);
+  u32(dataSize);
+  return block;
+}
+
+void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
+{
+  m_sizeLimit = std::numeric_limits<int64_t>::max();
+  TAudioFileFormatConfig config(given);
+  if (config.m_formatKind == EFileTypeLossless && config.GetMetaData().isEmpty())
+    config.SetMetaData(LosslessWaveTemplate(m_output, m_task.m_expectedLength));
+  TFioPlugin const* module = config.GetKindModule();
+  TFIO_FileProperties properties = PrepareFioEncoding(
+      module, config.m_formatKind, config.m_channelMode, m_task.m_input.m_channelCount, m_output.m_sampleRate,
+      config.m_resolution, config.GetEncoderSettings(), config.GetMetaData(), config.m_extraData);
+  if (config.m_metaDataMode < 2)
+  {
+    properties.metaData.clear();
+    properties.extraData.clear();
+  }
+  properties.text2 = QFileInfo(m_outputName.qString()).fileName();
+  QByteArray const path = m_outputName.qString().toUtf8();
+  void* target = nullptr;
+  TFile::EnsurePath(m_outputName.GetPath(), ECanThrow);
+  if (module->EncoderOpensByName(&properties))
+    target = const_cast<char*>(path.constData());
+  else
+  {
+    m_fioHandle = OpenFioOutputHandle(m_outputName.qString());
+    if (!m_fioHandle)
+      TExceptionThrower(false).SetAndThrow(OutputErrorText());
+    target = m_fioHandle;
+  }
+  QString error;
+  m_module = module;
+  m_encoder = module->OpenOutput(target, &properties, &error, static_cast<IFioOutputTask*>(this));
+  if (!m_encoder)
+  {
+    if (m_task.m_reportErrors && m_task.ClaimErrorReport())
+    {
+      QString const text = error.isEmpty() ? OutputErrorText() : error;
+      TExceptionThrower(true).SetAndThrow(text);
+    }
+    TExceptionThrower(false).SetAndThrow();
+  }
+  m_moduleInput = ModuleInputFormat(module->inputCode, config.m_resolution);
+  m_encodeBuffer.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kEncodeFrames)));
+  m_encodeBytes.resize(size_t(kEncodeFrames) * size_t(m_output.m_channelCount) * 4);
+  m_encodeFill = 0;
+}
+
+void TSubTask::AppendToEncoder(float const* const* rows, int frames)
+{
+  int const channels = int(m_encodeBuffer.size());
+  for (int done = 0; done < frames;)
+  {
+    int const n = std::min(frames - done, kEncodeFrames - m_encodeFill);
+    for (int c = 0; c < channels; ++c)
+      std::memcpy(m_encodeBuffer[size_t(c)].data() + m_encodeFill, rows[c] + done, size_t(n) * sizeof(float));
+    m_encodeFill += n;
+    done += n;
+    if (m_encodeFill >= kEncodeFrames)
+      EncodePending(false);
+  }
+}
+
+void TSubTask::EncodePending(bool final)
+{
+  int const n = m_encodeFill;
+  int const channels = int(m_encodeBuffer.size());
+  float const* from[64];
+  for (int c = 0; c < channels && c < 64; ++c)
+    from[c] = m_encodeBuffer[size_t(c)].data();
+  void const* data = from;
+  if (m_moduleInput != 0 && n > 0)
+  {
+    ConvertSamplesFromFloat(from, -1, 0, channels, n, m_encodeBytes.data(), 0, m_moduleInput);
+    data = m_encodeBytes.data();
+  }
+  uint32_t taken = uint32_t(n);
+  QString error;
+  int32_t const result =
+      m_module->Write(m_encoder, data, uint32_t(n), final ? nullptr : &taken, nullptr, &error);
+  if (result != 0)
+    TExceptionThrower(false).SetAndThrow(error.isEmpty() ? EncoderErrorText() : error);
+  int const consumed = std::min(n, int(taken));
+  m_framesWritten += consumed;
+  int const rest = n - consumed;
+  if (rest > 0 && consumed > 0)
+    for (int c = 0; c < channels; ++c)
+      std::memmove(m_encodeBuffer[size_t(c)].data(), m_encodeBuffer[size_t(c)].data() + consumed,
+                   size_t(rest) * sizeof(float));
+  m_encodeFill = rest;
+}
+
+bool TSubTask::EndEncoder(bool success, bool quiet)
+{
+  bool ok = success;
+  QString failure;
+  if (ok)
+  {
+    try
+    {
+      EncodePending(true);
+    }
+    catch (TException const& exception)
+    {
+      ok = false;
+      failure = QString::fromUtf16(exception.GetMessage());
+    }
+  }
+  QString error;
+  int64_t bytes = 0;
+  int32_t const closed =
+      m_module->CloseOutput
+          ? m_module->CloseOutput(m_encoder, ok ? m_framesWritten.load() : -1, &bytes, &error)
+          : 0;
+  m_encoder = nullptr;
+  if (m_fioHandle)
+  {
+    CloseFioHandle(m_fioHandle);
+    m_fioHandle = nullptr;
+  }
+  if (ok && closed != 0)
+  {
+    ok = false;
+    failure = error.isEmpty() ? EncoderErrorText() : error;
+  }
+  if (!ok && !failure.isEmpty() && !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport())
+    TExceptionThrower(true).SetAndThrow(failure);
+  if (!ok)
+    TFile::Delete(m_outputName, ENoException, TFile::EDeleteReadOnlyToo);
+  return ok;
+}
+
+void TSubTask::AbortEncoder()
+{
+  if (m_encoder && m_module && m_module->CloseOutput)
+  {
+    QString error;
+    int64_t bytes = 0;
+    m_module->CloseOutput(m_encoder, -1, &bytes, &error);
+  }
+  m_encoder = nullptr;
+  if (m_fioHandle)
+  {
+    CloseFioHandle(m_fioHandle);
+    m_fioHandle = nullptr;
+  }
 }
 
 bool TSubTask::Write(float const* const* channels, int frames)
@@ -344,6 +714,15 @@ bool TSubTask::Write(float const* const* channels, int frames)
     return false;
   if (!m_reusedName.IsEmpty() || frames <= 0)
     return true;
+  if (m_converter)
+    return Convert(channels, frames);
+  return StoreLimited(channels, frames);
+}
+
+bool TSubTask::StoreLimited(float const* const* channels, int frames)
+{
+  if (m_failed || m_tooLarge)
+    return false;
   // The task cuts its blocks at the limit; this only keeps a file from passing it.
   int64_t const room = GetFramesBeforeSizeLimit(m_framesWritten);
   if (frames > room)
@@ -405,6 +784,12 @@ bool TSubTask::WriteFrames(float const* const* channels, int frames)
             std::memcpy(mixed, channels[std::min(c, inputs - 1)] + done, size_t(piece) * sizeof(float));
           rows[c] = mixed;
         }
+      }
+      if (m_encoder)
+      {
+        AppendToEncoder(rows, piece);
+        done += piece;
+        continue;
       }
       int stored = 0;
       while (stored < piece)
@@ -619,6 +1004,16 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
       }
     }
   }
+  else if (m_module)
+  {
+    if (!EndEncoder(success && !m_failed, quiet))
+      return false;
+    m_keep = true;
+    if (record && record->markers && (m_module->flags & TFioPluginDescriptor::EMarkerFile))
+      TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
+    // The documents do not open encoded outputs from here yet: the file is complete on disk.
+    return true;
+  }
   else
   {
     bool const partial = m_failed && m_task.m_keepWrittenOnFailure;
@@ -635,12 +1030,24 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
           m_disk->SetSize(m_header.wave.dataOffset + m_framesOnDisk * m_output.GetBytesPerFrame());
       }
       else
+      {
+        // What the converter still holds goes in before the header is finished.
+        if (m_converter && !m_tooLarge && !Convert(nullptr, 0) && m_failed)
+          return false;
         Flush();
+      }
       uint64_t const dataBytes = uint64_t(m_framesWritten) * uint64_t(m_output.GetBytesPerFrame());
       if (!FinishStreamedFileHeader(*m_file, *m_disk, m_header, dataBytes, m_framesWritten, QByteArray()))
         return false;
       delete m_disk;
       m_disk = nullptr;
+      // Markers of the source go to the output's rate; the record is shared by the outputs, so the
+      // first one scales it for all.
+      if (m_converter && record && record->markers && m_index == 0)
+      {
+        record->markers->ScalePositions(m_rateRatio);
+        record->markerMode = 2;
+      }
       if (m_header.fileType == EFileTypeWave && !partial)
       {
         TMetaDataWriteInfo info;
@@ -752,17 +1159,60 @@ TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCach
     m_outputName = *outputName;
   if (finalName)
     m_finalName = *finalName;
-  int const count = config.m_channelMode == EChannelDualMono && input.m_channelCount == 2 ? 2 : 1;
+  OpenOutputs(outputNames);
+}
+
+TFileOutputTask::TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
+                                 TFileCacheBuilder const* cacheNamer, TSamplePattern const& input,
+                                 int64_t expectedLength, TFileName const* outputName,
+                                 TFileOutputTaskOptions const& options)
+    : m_startTime(QTime::currentTime()), m_options(options), m_config(config), m_input(input),
+      m_chunks(nullptr)
+{
+  if (expectedLength == -1)
+    expectedLength = options.fallbackLength;
+  m_expectedLength = expectedLength < -1 ? -expectedLength : expectedLength;
+  m_options.outputNames = nullptr;
+  if (cacheEntry && cacheNamer && !cacheEntry->name.IsEmpty())
+  {
+    m_cacheEntry = *cacheEntry;
+    m_cacheNamer = *cacheNamer;
+    m_toCache = true;
+  }
+  if (outputName)
+    m_outputName = *outputName;
+  OpenOutputs(options.outputNames);
+}
+
+void TFileOutputTask::OpenOutputs(QStringList* outputNames)
+{
+  if (m_input.m_channelCount == 1)
+    m_channelRoles[0] = 3;
+  else if (m_input.m_channelCount >= 2)
+  {
+    m_channelRoles[0] = m_input.HasChannel(0) ? 1 : 0;
+    m_channelRoles[1] = m_input.HasChannel(1) ? 2 : 0;
+  }
+  int const count = SubTaskCountFor(m_config, m_input.m_channelCount);
+  // A mono input gives both sides of "Dual Mono" its one channel.
   for (int i = 0; i < count; ++i)
   {
-    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this, i));
+    m_subTasks.push_back(std::make_unique<TSubTask>(i, i == count - 1, *this,
+                                                    std::min(i, std::max(0, m_input.m_channelCount - 1))));
     if (outputNames)
       outputNames->append(m_subTasks.back()->GetResultName().qString());
   }
+  m_creationIndex = s_liveTasks.fetch_add(1);
+}
+
+int TFileOutputTask::GetLiveTaskCount()
+{
+  return s_liveTasks.load();
 }
 
 TFileOutputTask::~TFileOutputTask()
 {
+  s_liveTasks.fetch_sub(1);
   // Not closed: the thread ends without writing the rest, and the outputs go.
   m_thread.reset();
 }
@@ -783,8 +1233,10 @@ bool TFileOutputTask::StartWriterThread(int64_t ringFrames)
   return true;
 }
 
-bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
+bool TFileOutputTask::WriteSamples(float const* const* channels, int frames, bool* accepted)
 {
+  if (accepted)
+    *accepted = true;
   if (m_tooLarge.load() || m_stalled || m_writeFailed.load(std::memory_order_acquire))
     return false;
   if (frames <= 0)
@@ -796,6 +1248,11 @@ bool TFileOutputTask::WriteSamples(float const* const* channels, int frames)
   bool ok = true;
   if (taken > 0)
   {
+    if (m_thread && accepted && !m_thread->HasRoomFor(taken))
+    {
+      *accepted = false;
+      return true;
+    }
     if (m_thread)
     {
       bool timedOut = false;
@@ -841,7 +1298,7 @@ bool TFileOutputTask::TakesRawFrames(int32_t format) const
   if (m_thread || m_closed || m_subTasks.size() != 1 || !IsRawConvertible(format))
     return false;
   TSubTask const& task = *m_subTasks.front();
-  return task.m_mix.empty() && task.m_firstInputChannel == 0 &&
+  return task.m_mix.empty() && !task.m_converter && task.m_firstInputChannel == 0 &&
          task.m_output.m_channelCount == m_input.m_channelCount &&
          IsRawConvertible(task.m_output.m_formatFlags);
 }

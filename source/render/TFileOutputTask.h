@@ -14,6 +14,8 @@
 
 #include "core/files/TFileCacheInfo.h"
 #include "core/files/TFileName.h"
+#include "source/AudioEngine/TSampleFifo.h"
+#include "source/audiofile/FioInterface.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
 #include "source/documents/AudioFileWriting.h"
 #include "source/documents/base/TSamplePattern.h"
@@ -21,6 +23,8 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTime>
 
@@ -36,10 +40,37 @@ class TReadWriteAudioThread;
 class TFileOutputTask;
 class TMarkerSequence;
 class TMetaDataChunkList;
+class TOfflineResampler;
 class TWave;
 class TWrittenFileInfo;
+class TAudioFileFormatSet;
+class TChannelSet;
 
-class TSubTask
+// What a render hands its output task besides the format: where the samples come from, which part of
+// it, and what goes on unchanged to the end-of-rendering message.
+struct TFileOutputTaskOptions
+{
+  // The document or montage rendered; held weakly, it may go while the task writes.
+  QPointer<QObject> source;
+  int64_t rangeStart = 0;
+  int64_t rangeEnd = 0;
+  // The expected length when the task is given -1.
+  int64_t fallbackLength = -1;
+  QString endMessageText;
+  // Opaque to the task.
+  void* jobContext = nullptr;
+  // Receives each output's file name during construction (may be null).
+  QStringList* outputNames = nullptr;
+  // How an output at another rate is converted: 0 the converter's default, else its high quality.
+  int resamplingMode = 0;
+  // What an encoding module learns of the render (set by the task's creator).
+  TLoudnessMeasurement loudness;
+};
+
+// An output written by a codec module (an encoded format) goes through the module: it opens the
+// output by name (capability bit 3) or through a host handle of the file, takes the samples in blocks
+// of 2048 frames and closes it; a failure leaves no file.
+class TSubTask : public IFioOutputTask
 {
 public:
   // Opens the output (see TFileOutputTask). Throws TException; nothing stays on disk then.
@@ -67,12 +98,34 @@ public:
   // Frames that still fit before the output reaches its size limit, once framesAt frames are in it.
   int64_t GetFramesBeforeSizeLimit(int64_t framesAt) const;
   TSamplePattern const& GetOutputPattern() const { return m_output; }
+  // Whether the blocks go through a sample-rate converter on their way to the file.
+  bool ConvertsRate() const { return m_converter != nullptr; }
+  bool IsEncoded() const { return m_encoder != nullptr; }
+
+  // IFioOutputTask.
+  bool WantsReplayGain() const override;
+  TLoudnessMeasurement GetLoudness() const override;
+  QString GetOutputFileName() const override;
+
+  static constexpr int kEncodeFrames = 2048;
 
 private:
   friend class TFileOutputTask;
 
   void Open();
   bool WriteFrames(float const* const* channels, int frames);
+  // Stores output-rate frames, stopping at the size limit.
+  bool StoreLimited(float const* const* channels, int frames);
+  void StartConverter();
+  // The codec module's side of Open, Write and End.
+  void OpenEncoder(TAudioFileFormatConfig const& config);
+  void AppendToEncoder(float const* const* rows, int frames);
+  // Hands the buffered frames to the module; a final call takes all without a frames-taken count.
+  void EncodePending(bool final);
+  bool EndEncoder(bool success, bool quiet);
+  void AbortEncoder();
+  // Runs the block (null: the end of the input) through the converter and stores what it gives.
+  bool Convert(float const* const* channels, int frames);
   bool WriteRawFrames(void const* frames, int count, int32_t format);
   // Output bytes of whole frames, past the float blocks' buffer: checksum, peaks, disk.
   void StoreBytes(char const* bytes, int frames);
@@ -104,6 +157,19 @@ private:
   std::vector<char> m_buffer;
   int64_t m_buffered = 0;
   std::vector<std::vector<float>> m_mix;
+  // The input rate to the output rate, when they differ; blocks of input and output frames.
+  std::unique_ptr<TOfflineResampler> m_converter;
+  TSampleFifo m_convertIn;
+  TSampleFifo m_convertOut;
+  double m_rateRatio = 1.0;
+  TFioPlugin const* m_module = nullptr;
+  void* m_encoder = nullptr;
+  void* m_fioHandle = nullptr;
+  int m_moduleInput = 0;
+  // Float frames waiting for the module, per output channel, and their interleaved form.
+  std::vector<std::vector<float>> m_encodeBuffer;
+  int m_encodeFill = 0;
+  std::vector<char> m_encodeBytes;
   std::vector<char> m_converted; // raw frames in the output's format, a piece at a time
   std::unique_ptr<QCryptographicHash> m_md5;
   bool m_failed = false;
@@ -138,13 +204,20 @@ public:
                   TFileCacheBuilder const* cacheNamer, TSamplePattern const& input, int64_t expectedLength,
                   TFileName const* outputName, TFileName const* finalName, TMetaDataChunkList* chunks,
                   TSamplerSettingsRef sampler, QStringList* outputNames = nullptr);
+  // A render's task: expectedLength -1 takes the options' fallback length, other negative values
+  // stand for their magnitude.
+  TFileOutputTask(TAudioFileFormatConfig const& config, TFileCacheInfo const* cacheEntry,
+                  TFileCacheBuilder const* cacheNamer, TSamplePattern const& input, int64_t expectedLength,
+                  TFileName const* outputName, TFileOutputTaskOptions const& options);
   ~TFileOutputTask();
   TFileOutputTask(TFileOutputTask const&) = delete;
   TFileOutputTask& operator=(TFileOutputTask const&) = delete;
 
   // Hands every output the block (through the writer thread when there is one); false after a write
-  // error (also one the writer thread met earlier) or at the size limit.
-  bool WriteSamples(float const* const* channels, int frames);
+  // error (also one the writer thread met earlier) or at the size limit. With accepted, a writer
+  // thread whose ring is full takes nothing: true with accepted false, for the caller to offer the
+  // block again later.
+  bool WriteSamples(float const* const* channels, int frames, bool* accepted = nullptr);
   // Every output writes the block in the calling thread; false at the first that fails.
   bool WriteSamplesDirect(float const* const* channels, int frames);
   // Whether WriteRawFrames takes frames of that stored format: one output of the input's channels,
@@ -176,6 +249,13 @@ public:
   QTime GetStartTime() const { return m_startTime; }
 
   TSamplePattern const& GetInputPattern() const { return m_input; }
+  TFileOutputTaskOptions const& GetOptions() const { return m_options; }
+  // What the first two input channels stand for when mixed: 0 none, 1 left, 2 right, 3 both sides
+  // (a mono input).
+  int GetChannelRole(int index) const { return index == 0 || index == 1 ? m_channelRoles[index] : 0; }
+  // The number of tasks alive when this one was made, and now (any thread).
+  int GetCreationIndex() const { return m_creationIndex; }
+  static int GetLiveTaskCount();
   int GetSubTaskCount() const { return int(m_subTasks.size()); }
   TSubTask* GetSubTask(int index) const { return m_subTasks[size_t(index)].get(); }
   // One message per task.
@@ -199,11 +279,16 @@ public:
   QString GetFailureText() const;
 
 private:
+  // Sets the channel roles and opens every sub-task; files already made go when one fails.
+  void OpenOutputs(QStringList* outputNames);
   // Counts frames handed in; past the size limit the task stops (reported once): false then.
   bool CountHandedIn(int taken, bool tooLarge);
   friend class TSubTask;
 
   QTime m_startTime;
+  TFileOutputTaskOptions m_options;
+  int m_channelRoles[2] = {0, 0};
+  int m_creationIndex = 0;
   TAudioFileFormatConfig m_config;
   TSamplePattern m_input;
   TFileCacheInfo m_cacheEntry;
@@ -229,6 +314,14 @@ private:
   int64_t m_framesHandedIn = 0;
   std::unique_ptr<TReadWriteAudioThread> m_thread;
 };
+
+// One output file per task, or two (left and right) for "Dual Mono" of at most two written channels.
+int SubTaskCountFor(TAudioFileFormatConfig const& config, int inputChannels);
+// Appends the names the formats of the set (all for a negative index, else that one) write for the
+// base name and the input channels: both names of a "Dual Mono" format, each with its side's suffix,
+// as the task writes them. False when a name cannot be formed.
+bool CollectOutputFileNames(QString const& baseName, QStringList& names, TChannelSet const& channels,
+                            TAudioFileFormatSet& formats, int formatIndex);
 
 // The text of the disk-space refusal; %1 the drive.
 QString NotEnoughDiskSpaceText();

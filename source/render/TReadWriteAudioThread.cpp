@@ -70,6 +70,13 @@ bool TReadWriteAudioThread::Enqueue(float const* const* channels, int frames, bo
   return true;
 }
 
+bool TReadWriteAudioThread::HasRoomFor(int frames)
+{
+  QMutexLocker const lock(&m_mutex);
+  return m_error.load(std::memory_order_relaxed) ||
+         m_capacity - m_fill >= std::min<int64_t>(frames, m_capacity);
+}
+
 void TReadWriteAudioThread::Stop(bool drain)
 {
   {

@@ -31,6 +31,9 @@ public:
   // Producer: copies the frames into the ring, waiting for room when it is full. False after a write
   // error, or when no room came within kRoomTimeoutMs (then *timedOut is set). No allocation.
   bool Enqueue(float const* const* channels, int frames, bool* timedOut);
+  // Producer: whether the ring has room for that many frames now (it only grows until the next
+  // Enqueue), or the thread failed, so that Enqueue would not wait.
+  bool HasRoomFor(int frames);
   // Ends the thread; with drain, once everything in the ring is written (or a write failed).
   void Stop(bool drain);
   bool HasFailed() const { return m_error.load(std::memory_order_acquire); }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+class IRenderPassRequest;
 class TDocument;
 class TSampleCollector;
 
@@ -150,4 +151,6 @@ public:
   // Not owned; null: nobody is told.
   IRenderCompletionReceiver* m_completionReceiver = nullptr;
   QVariant m_completionArgument;
+  // What the job's reader asks pass by pass (not owned); null: the job has no reader.
+  IRenderPassRequest* m_passRequest = nullptr;
 };

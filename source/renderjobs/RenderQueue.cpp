@@ -88,19 +88,20 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
     out.blocks.push_back(block);
     return block;
   };
-  TBackgroundQueueOpcodes* lastFade = nullptr;
+  bool fadePlaced = false;
+  // The fade stage gets the reader's record: the reader leaves its captures there for it to take.
   auto fadeEntry = [&](EPluginLocation location)
   {
-    TBackgroundQueueOpcodes* block = newBlock();
-    block->ref = XFadePluginRef();
-    block->crossfadeSource = block;
-    lastFade = block;
+    fadePlaced = true;
     TQueueEntry entry(XFadePluginRef(), location);
-    entry.params = block->GetRef();
+    entry.params = out.reader->GetRef();
     return entry;
   };
 
   out.reader = newBlock();
+  // The writer's block travels with its end message, whose main-thread handler deletes it; the
+  // reader releases its own.
+  out.reader->SetOwnedByElement(true);
   out.reader->ref = RenderReaderPluginRef();
   if (controller)
     controller->SetReaderBlock(out.reader);
@@ -135,7 +136,7 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
     if (entry.ref.GetName().isEmpty())
     {
       // A free place: the fade stage of a new file takes the first; the others are dropped.
-      if (fadeWanted && !crossfadeInPlace && !lastFade)
+      if (fadeWanted && !crossfadeInPlace && !fadePlaced)
         out.entries.push_back(fadeEntry(kFadeInChain));
       continue;
     }
@@ -148,7 +149,7 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
   if (prePlayback)
     out.entries.push_back(TQueueEntry(PrePlaybackPluginRef(), kAppended));
   // In place, or a new file whose chain had no free place: right before the writer.
-  if (crossfadeInPlace || (fadeWanted && !lastFade))
+  if (crossfadeInPlace || (fadeWanted && !fadePlaced))
     out.entries.push_back(fadeEntry(kAppended));
 
   if (resampler >= 0)
@@ -171,8 +172,6 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
 
   out.reader->SetPartner(out.writer);
   out.writer->SetPartner(out.reader);
-  if (lastFade)
-    lastFade->SetPartner(out.reader);
   return true;
 }
 

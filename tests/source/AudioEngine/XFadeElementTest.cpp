@@ -1,5 +1,6 @@
 // The cross-fade element and the fade shapes: its FIFO and released runs, the start and end
 // cross-fades with the reader's kept samples, and the streams too short or fades too short to fade.
+#include "AllocationHooks.h"
 #include "ElementChain.h"
 
 #include "source/AudioEngine/FadeDefaults.h"
@@ -199,5 +200,34 @@ TEST(XFadeElement, ShortStreamsAndOneFrameFadesPassUnfaded)
     TXFadeFixture f(44100, 1, &source);
     EXPECT_EQ(1000, f.element->FadeFrames());
     EXPECT_EQ(9192, f.element->FifoCapacity());
+  }
+}
+
+TEST(XFadeElement, NoAllocationPerBlock)
+{
+  TFakeSource source;
+  source.Set(std::vector<float>(441, 1.0f), std::vector<float>(441, 1.0f), 0);
+  // Blocks of the queue's own size and of its largest capacity, both of which overflow the FIFO and
+  // need the staging copy.
+  for (int frames : {2048, 8192})
+  {
+    SCOPED_TRACE(frames);
+    TXFadeFixture f(44100, 2, &source);
+    TElementBuffers block(44100, 8192 + 8633, 8, TElementBuffers::EInPlace);
+    long allocations = 0;
+    int released = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+      block.SetFrameCount(frames);
+      for (int c = 0; c < 2; ++c)
+        std::fill(block.inPtrs[c], block.inPtrs[c] + frames, 0.25f);
+      TAllocationCounter counter;
+      int const r = ProcessElementBlock(f.handle, &block);
+      allocations += counter.Count();
+      if (r > 0)
+        released += r;
+    }
+    EXPECT_GT(released, 0);
+    EXPECT_EQ(0, allocations);
   }
 }

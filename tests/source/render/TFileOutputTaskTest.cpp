@@ -10,6 +10,11 @@
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
+#include "source/audiofile/TAudioFileFormatSet.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/markers/MarkerFile.h"
+#include "source/render/TWrittenFileInfo.h"
 #include "support/FileBytes.h"
 
 #include <QCryptographicHash>
@@ -500,4 +505,200 @@ TEST(FileOutputTaskTest, TheSizeLimitFollowsWhatTheFormatCanHold)
     }
   }
   g_audioFileOptions = kept;
+}
+
+// The names a format set is checked against are the names the task writes: both sides of "Dual
+// Mono" with their suffixes, one name for more than two channels, none for an index past the set.
+TEST(FileOutputTaskTest, CollectedOutputNamesAreTheNamesWritten)
+{
+  QTemporaryDir folder;
+  QString const base = folder.filePath("take.wav");
+  struct Case
+  {
+    int32_t mode;
+    int channels;
+    int index;
+    int names;
+  } const cases[] = {{EChannelStereo, 2, -1, 1},
+                     {EChannelDualMono, 2, -1, 2},
+                     {EChannelDualMono, 1, 0, 2},
+                     {EChannelDualMono, 6, -1, 1},
+                     {EChannelStereo, 2, 3, 0}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.channels << " " << c.index);
+    TAudioFileFormatConfig config;
+    config.m_resolution = 16;
+    config.m_channelMode = c.mode;
+    config.m_metaDataMode = 0;
+    TAudioFileFormatSet formats(config);
+    QStringList names(QStringLiteral("kept"));
+    ASSERT_TRUE(CollectOutputFileNames(base, names, TSamplePattern(EFormatFloat32, c.channels, false, 44100),
+                                       formats, c.index));
+    ASSERT_EQ(c.names + 1, names.size());
+    EXPECT_EQ(QStringLiteral("kept"), names.takeFirst());
+    if (c.names == 0)
+      continue;
+    if (c.names == 2)
+    {
+      EXPECT_NE(names[0], names[1]);
+    }
+    QStringList const written = WriteThroughTask(config, TFileName(base), c.channels, 2000);
+    EXPECT_EQ(names, written);
+    for (QString const& name : written)
+      QFile::remove(name);
+  }
+}
+
+TEST(FileOutputTaskTest, ARenderTaskKeepsItsOptionsRolesAndCountsTheLiveTasks)
+{
+  QTemporaryDir folder;
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_metaDataMode = 0;
+  struct Case
+  {
+    TSamplePattern input;
+    int left, right;
+  } const cases[] = {{TSamplePattern(EFormatFloat32, 1, false, 44100), 3, 0},
+                     {TSamplePattern(EFormatFloat32, 2, false, 44100), 1, 2},
+                     {TSamplePattern(EFormatFloat32, TChannelSet(2, 0x6, 0, 0), false, 44100), 0, 2}};
+  int const before = TFileOutputTask::GetLiveTaskCount();
+  auto* source = new QObject;
+  QStringList names;
+  TFileOutputTaskOptions options;
+  options.source = source;
+  options.rangeStart = 100;
+  options.rangeEnd = 2100;
+  options.fallbackLength = 2000;
+  options.endMessageText = QStringLiteral("done");
+  options.jobContext = &names;
+  options.outputNames = &names;
+  std::vector<std::unique_ptr<TFileOutputTask>> tasks;
+  for (Case const& c : cases)
+  {
+    TFileName const name(folder.filePath(QStringLiteral("out%1.wav").arg(tasks.size())));
+    tasks.push_back(std::make_unique<TFileOutputTask>(config, nullptr, nullptr, c.input, -1, &name, options));
+    EXPECT_EQ(c.left, tasks.back()->GetChannelRole(0));
+    EXPECT_EQ(c.right, tasks.back()->GetChannelRole(1));
+    EXPECT_EQ(before + int(tasks.size()) - 1, tasks.back()->GetCreationIndex());
+    EXPECT_EQ(name.qString(), names.value(int(tasks.size()) - 1));
+  }
+  EXPECT_EQ(before + 3, TFileOutputTask::GetLiveTaskCount());
+  TFileOutputTaskOptions const& kept = tasks[0]->GetOptions();
+  EXPECT_EQ(source, kept.source.data());
+  EXPECT_EQ(100, kept.rangeStart);
+  EXPECT_EQ(2100, kept.rangeEnd);
+  EXPECT_EQ(QStringLiteral("done"), kept.endMessageText);
+  EXPECT_EQ(&names, kept.jobContext);
+  // The source is held weakly.
+  delete source;
+  EXPECT_TRUE(tasks[0]->GetOptions().source.isNull());
+  tasks.clear();
+  EXPECT_EQ(before, TFileOutputTask::GetLiveTaskCount());
+}
+
+// An output at another rate goes through the converter: the file holds the input's length at the
+// output rate, as sox counts it, and the tone keeps its frequency.
+TEST(FileOutputTaskTest, AnOutputAtAnotherRateIsConverted)
+{
+  QTemporaryDir folder;
+  struct Case
+  {
+    int inputRate, outputRate;
+    int frames;
+    int mode;
+  } const cases[] = {{48000, 44100, 48000, 0}, {44100, 48000, 30011, 1}, {48000, 44100, 100000, 1}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.inputRate << " " << c.outputRate << " " << c.frames);
+    TFileName const name(folder.filePath(QStringLiteral("rate%1.wav").arg(c.frames)));
+    TAudioFileFormatConfig config;
+    config.m_resolution = 24;
+    config.m_sampleRate = c.outputRate;
+    config.m_matchSampleRate = false;
+    config.m_metaDataMode = 0;
+    std::vector<std::vector<float>> rows(2, std::vector<float>(size_t(c.frames)));
+    for (int i = 0; i < c.frames; ++i)
+      rows[0][size_t(i)] = rows[1][size_t(i)] = float(0.5 * std::sin(2 * M_PI * 1000.0 * i / c.inputRate));
+    TSamplePattern const input(EFormatFloat32, 2, false, c.inputRate);
+    TFileOutputTaskOptions options;
+    options.resamplingMode = c.mode;
+    TFileOutputTask task(config, nullptr, nullptr, input, c.frames, &name, options);
+    ASSERT_TRUE(task.GetSubTask(0)->ConvertsRate());
+    for (int done = 0; done < c.frames; done += 1500)
+    {
+      float const* pointers[2] = {rows[0].data() + done, rows[1].data() + done};
+      ASSERT_TRUE(task.WriteSamples(pointers, std::min(1500, c.frames - done)));
+    }
+    QList<TAudioFile*> produced;
+    ASSERT_TRUE(task.Close(true, &produced));
+    qDeleteAll(produced);
+    int64_t const expected = std::llround(double(c.frames) * c.outputRate / c.inputRate);
+    TToolResult const info = RunTool("soxi", QStringList() << "-s" << name.qString());
+    EXPECT_EQ(QByteArray::number(qlonglong(expected)), info.out.trimmed());
+    TToolResult const rate = RunTool("soxi", QStringList() << "-r" << name.qString());
+    EXPECT_EQ(QByteArray::number(c.outputRate), rate.out.trimmed());
+    // The tone after the converter's settling: the samples follow the 1 kHz sine at the new rate.
+    std::vector<float> const read = SoxFloats(QStringList() << name.qString());
+    ASSERT_EQ(size_t(expected) * 2, read.size());
+    double worst = 0;
+    for (int64_t i = 2000; i < expected - 2000; i += 7)
+      worst = std::max(worst,
+                       std::abs(read[size_t(2 * i)] - 0.5 * std::sin(2 * M_PI * 1000.0 * i / c.outputRate)));
+    EXPECT_LT(worst, 1e-3);
+  }
+}
+
+// An output that cannot be opened clears its source's processing mark: nobody else would.
+TEST(FileOutputTaskTest, AFailedOpenClearsTheSourcesProcessingMark)
+{
+  QTemporaryDir folder;
+  QFile blocker(folder.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto source = std::make_unique<TWave>(TSamplePattern(EFormatFloat32, 2, false, 44100), false,
+                                        QStringLiteral("source"));
+  ASSERT_TRUE(source->TryLockProcessing());
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_metaDataMode = 0;
+  TFileOutputTaskOptions options;
+  options.source = source.get();
+  // A folder below a file cannot be made.
+  TFileName const name(folder.filePath("file/below/out.wav"));
+  EXPECT_THROW(TFileOutputTask(config, nullptr, nullptr, TSamplePattern(EFormatFloat32, 2, false, 44100),
+                               1000, &name, options),
+               TException);
+  EXPECT_EQ(0, source->GetProcessingCount());
+  EXPECT_TRUE(source->TryLockProcessing());
+  source.reset();
+  DeleteCondemnedAudioFiles();
+}
+
+// Converted to another rate, the markers that go with the file move with the samples.
+TEST(FileOutputTaskTest, MarkersFollowTheConvertedRate)
+{
+  QTemporaryDir folder;
+  TFileName const name(folder.filePath("markers.wav"));
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_sampleRate = 44100;
+  config.m_matchSampleRate = false;
+  config.m_metaDataMode = 0;
+  TSamplePattern const input(EFormatFloat32, 2, false, 48000);
+  TFileOutputTask task(config, nullptr, nullptr, input, 96000, &name, TFileOutputTaskOptions());
+  std::vector<float> samples(96000, 0.125f);
+  float const* rows[2] = {samples.data(), samples.data()};
+  ASSERT_TRUE(task.WriteSamples(rows, 96000));
+  TWrittenFileInfo record(task.GetStartTime());
+  record.markers = new TWaveMarkerSequence;
+  record.markers->Insert(new TMarker(48000, "one", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+  record.markers->Insert(new TMarker(72000, "two", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+  ASSERT_TRUE(task.Close(true, &record));
+  TWaveMarkerSequence read;
+  ASSERT_TRUE(LoadMarkerFileFor(name.qString(), read, nullptr));
+  ASSERT_EQ(2, read.GetCount());
+  EXPECT_EQ(44100, read.At(0)->GetPosition());
+  EXPECT_EQ(66150, read.At(1)->GetPosition());
 }

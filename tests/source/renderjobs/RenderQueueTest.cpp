@@ -80,11 +80,9 @@ TEST_F(RenderQueueTest, ANewFilesFadeTakesTheFirstFreePlaceAndTheOthersGo)
   EXPECT_EQ(
       (TLayout{{"File Reader", 0}, {"EQ-1", 1}, {"XFadePlugin", 4}, {"Leveler", 3}, {"File Writer", 6}}),
       Layout());
-  TBackgroundQueueOpcodes* const fade =
-      TBackgroundQueueOpcodes::FromRef(const_cast<TRefOpcodes*>(m_elements.entries[2].params));
-  ASSERT_NE(nullptr, fade);
-  EXPECT_EQ(static_cast<IRenderCrossfadeSource*>(fade), fade->crossfadeSource);
-  EXPECT_EQ(m_elements.reader, fade->GetPartner());
+  // The fade stage gets the reader's record, where the reader leaves its captures for it.
+  EXPECT_EQ(m_elements.reader->GetRef(), m_elements.entries[2].params);
+  EXPECT_EQ(nullptr, m_elements.reader->crossfadeSource) << "no reader element yet";
   EXPECT_EQ(m_elements.writer, m_elements.reader->GetPartner());
   EXPECT_EQ(m_elements.reader, m_elements.writer->GetPartner());
   EXPECT_EQ(m_elements.reader, m_controller->GetReaderBlock());
@@ -96,11 +94,8 @@ TEST_F(RenderQueueTest, ANewFilesFadeTakesTheFirstFreePlaceAndTheOthersGo)
     EXPECT_EQ(m_job, block->GetJobPointer());
     EXPECT_EQ(m_controller.data(), block->GetController());
   }
-  EXPECT_TRUE(fade->WantsStartCrossfade());
-  EXPECT_FALSE(fade->WantsEndCrossfade());
-  // No reader captures yet: nothing to cross-fade with.
-  EXPECT_EQ(0, fade->ReaderCrossfadeFrames());
-  EXPECT_EQ(nullptr, fade->HeadChannels());
+  EXPECT_TRUE(m_elements.reader->IsOwnedByElement());
+  EXPECT_FALSE(m_elements.writer->IsOwnedByElement()) << "the writer's block goes with its end message";
 }
 
 TEST_F(RenderQueueTest, FadeStagesFollowTheResultKind)

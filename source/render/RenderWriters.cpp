@@ -1,0 +1,405 @@
+#include "source/render/RenderWriters.h"
+
+#include "core/runtime/TException.h"
+#include "source/AudioEngine/TAudioEngine.h"
+#include "source/AudioEngine/TAudioQueue.h"
+#include "source/AudioEngine/TElementBuffers.h"
+#include "source/documents/TAudioObject.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/render/TBackgroundQueueOpcodes.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/render/TOfflineInputPlugin.h"
+#include "source/render/TWrittenFileInfo.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Frames a writer thread's ring holds when the format set asks for one.
+constexpr int64_t kWriterRingFrames = 1 << 16;
+
+TAudioObject* SourceDocument(TBackgroundQueueOpcodes const* job)
+{
+  return job ? qobject_cast<TAudioObject*>(job->GetJob().m_workingDocument.data()) : nullptr;
+}
+
+// The queue ran to its end: neither failed, cancelled nor gone.
+bool QueueSucceeded(TBackgroundQueueOpcodes const* job)
+{
+  TAudioQueueController const* controller = job ? job->GetController() : nullptr;
+  if (!controller || controller->GetThreadId() == 0)
+    return false;
+  return !g_audioEngine || !g_audioEngine->HasQueueFailed(TThreadUniqueId(controller->GetThreadId()));
+}
+
+void ReleaseSource(TBackgroundQueueOpcodes const* job)
+{
+  TAudioObject* document = SourceDocument(job);
+  if (document && IsExistingAudioObject(document))
+    document->UnlockProcessing();
+}
+} // namespace
+
+TBackgroundQueueOpcodes* RenderJobOfBlock(TRefOpcodes* params)
+{
+  return TBackgroundQueueOpcodes::FromRef(params);
+}
+
+TPluginRef const& AudioFileOutputPluginRef()
+{
+  static TPluginRef const ref("File Writer", 2);
+  return ref;
+}
+
+TPluginRef const& NilOutputPluginRef()
+{
+  static TPluginRef const ref("Nil Output", 2);
+  return ref;
+}
+
+// ---- TAudioFileOutputPlugin ----
+
+TAudioFileOutputPlugin::TAudioFileOutputPlugin(CBQueueDispatcher callback, void* userData,
+                                               TRefOpcodes* params)
+    : TAbstractAudioQueueElement(callback, userData, 0), job(RenderJobOfBlock(params))
+{
+  if (!job)
+    throw std::invalid_argument("no render job");
+  endMessage = new TMessOnEndOfBackgroundQueue(EAutoDeleteItems);
+  SetPluginRef(AudioFileOutputPluginRef());
+}
+
+TAudioFileOutputPlugin::~TAudioFileOutputPlugin()
+{
+  Finish(true);
+  DeleteTasks();
+  delete endMessage;
+}
+
+int TAudioFileOutputPlugin::GetPassCount(int)
+{
+  return std::max(1, int(job->GetJob().m_regions.size()));
+}
+
+int TAudioFileOutputPlugin::OnInsertElement(int& sampleRate, int& channels, int& reserved, int&)
+{
+  inputSampleRate = outputSampleRate = sampleRate;
+  inputChannels = outputChannels = channels;
+  reserved = 0;
+  return 0;
+}
+
+int TAudioFileOutputPlugin::OnFormatChange(int channels, int* outChannels, int* sampleRate, int* reserved,
+                                           int*)
+{
+  if (sampleRate && *sampleRate != inputSampleRate)
+    return EErrSampleRate;
+  if (channels != inputChannels)
+    return EErrInputChannels;
+  if (outChannels)
+    *outChannels = 0;
+  if (reserved)
+    *reserved = 0;
+  return 0;
+}
+
+void TAudioFileOutputPlugin::DeleteTasks()
+{
+  tasks.clear();
+}
+
+int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
+{
+  TRenderingOpcodes& settings = job->GetJob();
+  try
+  {
+    framesToSkip = std::max<intptr_t>(0, CallQueue(EQueueTotalDelay));
+    TDelaySummary summary;
+    if (!CallQueue(EQueueDelaySummary, &summary))
+      return -1;
+    int const rate = summary.lastRate > 0 ? int(summary.lastRate) : inputSampleRate;
+    TAudioObject* document = SourceDocument(job);
+    int64_t rangeStart = 0;
+    int64_t rangeEnd = -1;
+    if (!settings.m_regions.isEmpty())
+    {
+      TFrameRange const& region =
+          settings.m_regions[std::min(passesDone, int(settings.m_regions.size()) - 1)];
+      rangeStart = region.first;
+      rangeEnd = region.last + 1;
+    }
+    TAudioFileFormatSet& formats = settings.m_format;
+    formats.MatchSamplePattern(document, inputChannels, rate, -2);
+    TSamplePattern const pattern(EFormatFloat32, inputChannels, false, rate);
+    QString const outputName = settings.m_writtenName.qString();
+    TFileOutputTaskOptions options;
+    options.source = document;
+    options.rangeStart = rangeStart;
+    options.rangeEnd = rangeEnd - 1;
+    options.jobContext = job;
+    for (int i = 0; i < formats.GetFormatCount(); ++i)
+    {
+      TAudioFileFormatConfig const* config = formats.GetFormat(i);
+      if (!config)
+        continue;
+      TFileName const name(outputName.isEmpty() ? QString() : formats.GetOutputFileName(outputName, i));
+      int64_t const expected = rangeEnd > rangeStart ? rangeEnd - rangeStart : -1;
+      tasks.push_back(std::make_unique<TFileOutputTask>(*config, nullptr, nullptr, pattern, expected,
+                                                        name.IsEmpty() ? nullptr : &name, options));
+      if (formats.UsesMulticoreRendering())
+        tasks.back()->StartWriterThread(kWriterRingFrames);
+    }
+    if (tasks.size() > size_t(kMaxTasks))
+      TExceptionThrower(false).SetAndThrow(
+          QCoreApplication::translate("Render", "At most %1 formats can be rendered at once.")
+              .arg(kMaxTasks));
+    if (document)
+      document->TryLockProcessing();
+    if (passesDone == 0 && !startPosted)
+    {
+      auto* message = new TMessOnStartOfBackgroundQueue(EAutoDeleteItems);
+      message->job = job;
+      g_mainThreadVitalMessageManager.PostOrExecute(message, kMainThreadMessagePriority);
+      startPosted = true;
+    }
+  }
+  catch (TException const&)
+  {
+    DeleteTasks();
+    if (CallQueue(EQueueLaunchFlag) != 2)
+      throw;
+    return -1;
+  }
+  catch (...)
+  {
+    DeleteTasks();
+    return -1;
+  }
+  finished = false;
+  return 0;
+}
+
+bool TAudioFileOutputPlugin::SkipDelay(TElementBuffers* block, int channels)
+{
+  int const n = block->frames;
+  if (framesToSkip <= 0)
+    return n > 0;
+  if (framesToSkip >= n)
+  {
+    framesToSkip -= n;
+    block->SetFrameCount(0);
+    return false;
+  }
+  int const skip = int(framesToSkip);
+  for (int c = 0; c < channels; ++c)
+    std::memmove(block->inPtrs[c], block->inPtrs[c] + skip, sizeof(float) * size_t(n - skip));
+  block->SetFrameCount(n - skip);
+  framesToSkip = 0;
+  return true;
+}
+
+int TAudioFileOutputPlugin::Process(TElementBuffers* block, int)
+{
+  int const n = block->frames;
+  if (n <= 0)
+    return EResEndOfPass;
+  framesReceived += n;
+  if (!SkipDelay(block, inputChannels))
+    return 0;
+  if (!WriteToTasks(block->inPtrs, block->frames))
+  {
+    lastError = 1;
+    return EResWriteFailed;
+  }
+  return block->frames;
+}
+
+int TAudioFileOutputPlugin::ProcessFlushedSamples(TElementBuffers* block)
+{
+  // Tails flushed after the source ended are written like any block.
+  return Process(block, 0);
+}
+
+bool TAudioFileOutputPlugin::WriteToTasks(float const* const* channels, int frames)
+{
+  if (tasks.empty())
+    return true;
+  if (tasks.size() == 1)
+    return tasks[0]->WriteSamples(channels, frames);
+  int const count = std::min(int(tasks.size()), int(kMaxTasks));
+  bool done[kMaxTasks] = {};
+  int left = count;
+  for (int turn = 0; turn < count && left > 0; ++turn)
+  {
+    bool const last = turn == count - 1;
+    for (int t = 0; t < count; ++t)
+    {
+      if (done[t])
+        continue;
+      bool accepted = true;
+      if (!tasks[size_t(t)]->WriteSamples(channels, frames, last ? nullptr : &accepted))
+        return false;
+      if (accepted)
+      {
+        done[t] = true;
+        --left;
+      }
+    }
+  }
+  return true;
+}
+
+int TAudioFileOutputPlugin::OnEndOfPass(int isLastPass)
+{
+  if (!Finish(isLastPass != 0))
+    return -1;
+  ++passesDone;
+  return 0;
+}
+
+bool TAudioFileOutputPlugin::Finish(bool final)
+{
+  if (finished)
+    return false;
+  bool const success = lastError == 0 && QueueSucceeded(job);
+  bool result = !tasks.empty();
+  TFileNameList files;
+  for (auto& task : tasks)
+  {
+    QStringList names;
+    if (task->IsTooLarge() && !task->IsWriteFailed())
+    {
+      // Cut at the size limit: the file is complete up to there and stays, but it is no result.
+      task->Close(true, static_cast<TWrittenFileInfo*>(nullptr), true, &names);
+      result = false;
+      continue;
+    }
+    TWrittenFileInfo record(task->GetStartTime());
+    record.placement = job->GetJob().m_placement;
+    record.documentRequest = true;
+    record.handOver = record.audioFileObject = success && !job->GetJob().m_doNotOpen;
+    record.writtenFileCode = 5;
+    record.lastFile = final;
+    bool const closed = task->Close(success, success ? &record : nullptr, false, &names);
+    if (success && closed)
+      for (QString const& name : names)
+        files.Append(new TFileName(name));
+    else
+      result = false;
+  }
+  DeleteTasks();
+  ReleaseSource(job);
+  if (final && endMessage)
+  {
+    endMessage->writtenFiles = files;
+    TQueuePropertyMap properties;
+    CallQueue(EQueueReadProperty, &properties);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+      endMessage->elementResults.insert(it.key(), QVariant::fromValue(it.value().values));
+    endMessage->job = job;
+    endMessage->success = result;
+    g_mainThreadVitalMessageManager.PostOrExecute(endMessage, kMainThreadMessagePriority);
+    endMessage = nullptr;
+  }
+  finished = true;
+  return result;
+}
+
+TPlugin* CreateAudioFileOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params)
+{
+  if (!RenderJobOfBlock(params))
+    return nullptr;
+  try
+  {
+    return &(new TAudioFileOutputPlugin(callback, userData, params))->handle;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+// ---- TNilOutputPlugIn ----
+
+TNilOutputPlugIn::TNilOutputPlugIn(CBQueueDispatcher callback, void* userData, TRefOpcodes* params)
+    : TAbstractAudioQueueElement(callback, userData, 0), job(RenderJobOfBlock(params))
+{
+  if (!job)
+    throw std::invalid_argument("no render job");
+  endMessage = new TMessOnEndOfBackgroundQueue(EAutoDeleteItems);
+  SetPluginRef(NilOutputPluginRef());
+}
+
+TNilOutputPlugIn::~TNilOutputPlugIn()
+{
+  bool const success = QueueSucceeded(job);
+  ReleaseSource(job);
+  endMessage->writtenFiles.Append(new TFileName(job->GetJob().m_writtenName));
+  TQueuePropertyMap properties;
+  CallQueue(EQueueReadProperty, &properties);
+  for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+    endMessage->elementResults.insert(it.key(), QVariant::fromValue(it.value().values));
+  endMessage->job = job;
+  endMessage->success = success;
+  g_mainThreadVitalMessageManager.PostOrExecute(endMessage, kMainThreadMessagePriority);
+}
+
+int TNilOutputPlugIn::Process(TElementBuffers* block, int)
+{
+  return block->frames;
+}
+
+int TNilOutputPlugIn::ProcessFlushedSamples(TElementBuffers* block)
+{
+  return block->frames;
+}
+
+int TNilOutputPlugIn::OnInsertElement(int& sampleRate, int& channels, int& reserved, int&)
+{
+  inputSampleRate = outputSampleRate = sampleRate;
+  inputChannels = outputChannels = channels;
+  reserved = 0;
+  return 0;
+}
+
+int TNilOutputPlugIn::OnFormatChange(int, int* outChannels, int* sampleRate, int* reserved, int*)
+{
+  if (sampleRate)
+    *sampleRate = outputSampleRate;
+  if (outChannels)
+    *outChannels = 0;
+  if (reserved)
+    *reserved = 0;
+  return 0;
+}
+
+TPlugin* CreateNilOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params)
+{
+  if (!RenderJobOfBlock(params))
+    return nullptr;
+  try
+  {
+    return &(new TNilOutputPlugIn(callback, userData, params))->handle;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+void RegisterRenderElements()
+{
+  if (!g_audioEngine)
+    return;
+  QString const vendor = QStringLiteral("Tolvarine");
+  // Only render jobs build them, with their own block; they have neither a block nor an editor.
+  g_audioEngine->RegisterBuiltInPlugins(OfflineInputPluginRef(), vendor, QString(),
+                                        &TOfflineInputPlugin::Create, nullptr, nullptr, QString());
+  g_audioEngine->RegisterBuiltInPlugins(AudioFileOutputPluginRef(), vendor, QString(),
+                                        &CreateAudioFileOutputPlugin, nullptr, nullptr, QString());
+}

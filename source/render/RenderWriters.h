@@ -1,0 +1,108 @@
+// The two elements that end a render job's background queue: the "File Writer", which hands every
+// block to one output task per chosen format and at the end closes them and reports the files to the
+// main thread, and the "Nil Output", which takes every block and writes nothing. Both run on the
+// queue's thread and need the job's block as their parameter block; the start and end messages they
+// post hand the job on to the main thread.
+#pragma once
+
+#include "source/AudioEngine/TAbstractAudioQueueElement.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TBackgroundQueueOpcodes;
+class TFileOutputTask;
+class TMessOnEndOfBackgroundQueue;
+
+class TAudioFileOutputPlugin : public TAbstractAudioQueueElement
+{
+public:
+  // Refuses (throws) without a job's block.
+  TAudioFileOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params);
+  ~TAudioFileOutputPlugin() override;
+
+  int Process(TElementBuffers* block, int unused) override;
+  int ProcessFlushedSamples(TElementBuffers* block) override;
+  void SetOpcodes(TRefOpcodes*) override {}
+  void GetOpcodes(TRefOpcodes*) override {}
+  int OnInsertElement(int& sampleRate, int& channels, int& reserved, int& channelLayout) override;
+  int OnRemoveElement() override { return 0; }
+  int OnStartProcessing(TAudioQueueContext* context, int value) override;
+  int OnStopProcessing(FnCollectFlushedSamples, void*) override { return 0; }
+  int OnEndOfPass(int isLastPass) override;
+  int OnFormatChange(int channels, int* outputChannels, int* sampleRate, int* reserved,
+                     int* channelLayout) override;
+  int GetDelay() override { return 0; }
+  int GetLatency() override { return 0; }
+  int HandleOpcode29(int, void*) override { return 0; }
+  double GetRateRatio() override { return 1.0; }
+  int GetPassCount(int) override;
+
+  // Closes the tasks (failed unless the queue ran to its end without error or cancel); when final,
+  // posts the end message with the files written. A second call does nothing until the next start.
+  bool Finish(bool final);
+  // Hands the block to every task: a busy writer thread is offered it again in the next turn, and only
+  // the last turn waits. False at the first write error.
+  bool WriteToTasks(float const* const* channels, int frames);
+
+  int64_t GetFramesReceived() const { return framesReceived; }
+  int GetTaskCount() const { return int(tasks.size()); }
+  TFileOutputTask* GetTask(int index) const { return tasks[size_t(index)].get(); }
+
+  static constexpr int kMaxTasks = 32;
+
+private:
+  // Drops the queue's delay still owed from the start of the block; false when nothing is left.
+  bool SkipDelay(TElementBuffers* block, int channels);
+  void DeleteTasks();
+
+  TBackgroundQueueOpcodes* job;
+  std::vector<std::unique_ptr<TFileOutputTask>> tasks;
+  TMessOnEndOfBackgroundQueue* endMessage = nullptr;
+  int passesDone = 0;
+  int64_t framesToSkip = 0;
+  // 64 bits: a render of more than 2^31 frames (12.4 h at 48 kHz) goes on counting.
+  int64_t framesReceived = 0;
+  bool finished = false;
+  bool startPosted = false;
+};
+
+class TNilOutputPlugIn : public TAbstractAudioQueueElement
+{
+public:
+  TNilOutputPlugIn(CBQueueDispatcher callback, void* userData, TRefOpcodes* params);
+  // Reports the end of the render: the job's file name, success when the queue neither failed nor
+  // was cancelled.
+  ~TNilOutputPlugIn() override;
+
+  int Process(TElementBuffers* block, int unused) override;
+  int ProcessFlushedSamples(TElementBuffers* block) override;
+  void SetOpcodes(TRefOpcodes*) override {}
+  void GetOpcodes(TRefOpcodes*) override {}
+  int OnInsertElement(int& sampleRate, int& channels, int& reserved, int& channelLayout) override;
+  int OnRemoveElement() override { return 0; }
+  int OnStartProcessing(TAudioQueueContext*, int) override { return 0; }
+  int OnStopProcessing(FnCollectFlushedSamples, void*) override { return 0; }
+  int OnFormatChange(int channels, int* outputChannels, int* sampleRate, int* reserved,
+                     int* channelLayout) override;
+  int GetDelay() override { return 0; }
+  int GetLatency() override { return 0; }
+  int HandleOpcode29(int, void*) override { return 0; }
+  double GetRateRatio() override { return 1.0; }
+
+private:
+  TBackgroundQueueOpcodes* job;
+  TMessOnEndOfBackgroundQueue* endMessage = nullptr;
+};
+
+TPluginRef const& AudioFileOutputPluginRef();
+TPluginRef const& NilOutputPluginRef();
+// Null without a job's block, or when the element cannot be made.
+TPlugin* CreateAudioFileOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params);
+TPlugin* CreateNilOutputPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* params);
+// The job's block that embeds the record, or null.
+TBackgroundQueueOpcodes* RenderJobOfBlock(TRefOpcodes* params);
+
+// Registers the render elements with the audio engine (after it started).
+void RegisterRenderElements();

@@ -1,0 +1,260 @@
+// The render job's reader: the format it opens with, the first and last fade length it keeps for
+// the cross-fade element, leading silence, progress per pass, the end of the source, and a refused
+// pass that stays an error of its own instead of passing for a cancel.
+#include "source/render/TOfflineInputPlugin.h"
+
+#include "../AudioEngine/ElementChain.h"
+#include "core/runtime/TException.h"
+#include "source/AudioEngine/FadeDefaults.h"
+#include "source/AudioEngine/TSampleCollector.h"
+#include "source/AudioEngine/TXFadePlugin.h"
+#include "source/render/TBackgroundQueueOpcodes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Every sample is its own position.
+class TPositionDocument : public TSampleReadSource
+{
+public:
+  std::recursive_mutex& GetReadMutex() override { return mutex; }
+  uint64_t GetChannelMask() const override { return 3; }
+  TSampleReadAgent* CreateReadAgent(uint64_t, int count, TSampleReadOptions const&) override
+  {
+    return new TSampleReadAgent(count);
+  }
+  int ReadThroughAgent(TSampleReadAgent* agent, float** buffers, int offset, int64_t position, int frames,
+                       bool, TSampleReadOptions const&, bool, int, bool) override
+  {
+    for (int c = 0; c < agent->GetChannelCount(); ++c)
+      for (int i = 0; i < frames; ++i)
+        buffers[c][offset + i] = float(position + i);
+    return frames;
+  }
+  std::recursive_mutex mutex;
+};
+
+struct TRequest : IRenderPassRequest
+{
+  TSampleCollector* CreatePassCollector(int pass, int64_t& length, QString& title) override
+  {
+    passes.push_back(pass);
+    if (refuse)
+      TExceptionThrower(false).SetAndThrow(QStringLiteral("Too many samples."));
+    auto* collector = new TSampleCollector(false, &document, 262417, 3, {});
+    length = collector->SetRange(0, frames, false, false, -1);
+    collector->silenceFrames = silence;
+    title = QStringLiteral("Pass %1").arg(pass);
+    return collector;
+  }
+  int GetDocumentSampleRate() const override { return 44100; }
+  uint64_t GetDocumentChannelMask() const override { return documentMask; }
+  uint64_t GetRenderChannelMask() const override { return renderMask; }
+  bool WantsStartCrossfade() const override { return start; }
+  bool WantsEndCrossfade() const override { return end; }
+  int64_t GetRangeEnd() const override { return frames; }
+
+  TPositionDocument document;
+  uint64_t documentMask = 3;
+  uint64_t renderMask = ~uint64_t(0);
+  bool start = false;
+  bool end = false;
+  bool refuse = false;
+  int frames = 2000;
+  int silence = 0;
+  std::vector<int> passes;
+};
+
+struct TReaderFixture
+{
+  TReaderFixture() : block(QSharedPointer<TRenderingOpcodes>::create())
+  {
+    block.GetJob().m_passRequest = &request;
+  }
+  TPlugin* Make()
+  {
+    handle = chain.Add(TOfflineInputPlugin::Create(&TElementChain::Callback, &chain, block.GetRef()));
+    reader = handle ? static_cast<TOfflineInputPlugin*>(handle->element) : nullptr;
+    return handle;
+  }
+  // One block of n frames asked: the result and the first channel.
+  int Read(int n, std::vector<float>* samples = nullptr)
+  {
+    TElementBuffers buffers(44100, n, 8, TElementBuffers::EInPlace);
+    buffers.SetFrameCount(n);
+    int const r = ProcessElementBlock(handle, &buffers);
+    if (samples)
+      samples->assign(buffers.inPtrs[0], buffers.inPtrs[0] + std::max(0, int(buffers.frames)));
+    return r;
+  }
+
+  TRequest request;
+  TBackgroundQueueOpcodes block;
+  TElementChain chain{2};
+  TPlugin* handle = nullptr;
+  TOfflineInputPlugin* reader = nullptr;
+};
+
+int s_warnings = 0;
+void CountWarning(TException const&, bool)
+{
+  ++s_warnings;
+}
+} // namespace
+
+TEST(OfflineInput, OpensWithTheDocumentsRateAndTheRenderedChannels)
+{
+  struct TCase
+  {
+    uint64_t documentMask, renderMask;
+    int channels, layout;
+  } const cases[] = {{0x3F, 0x3, 2, 0}, {0x1, ~uint64_t(0), 1, 16}, {0x3, ~uint64_t(0), 2, 16}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.documentMask);
+    TReaderFixture f;
+    f.request.documentMask = c.documentMask;
+    f.request.renderMask = c.renderMask;
+    ASSERT_NE(nullptr, f.Make());
+    EXPECT_EQ(OfflineInputPluginRef(), f.handle->ref);
+    int rate = 0, channels = 8, reserved = 5, layout = 3;
+    EXPECT_EQ(0, f.reader->OnInsertElement(rate, channels, reserved, layout));
+    EXPECT_EQ(44100, rate);
+    EXPECT_EQ(c.channels, channels);
+    EXPECT_EQ(0, reserved);
+    EXPECT_EQ(c.layout, layout);
+  }
+  TRefOpcodes loose;
+  EXPECT_EQ(nullptr, TOfflineInputPlugin::Create(&TElementChain::Callback, nullptr, &loose));
+}
+
+TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
+{
+  TReaderFixture f;
+  f.request.start = f.request.end = true;
+  ASSERT_NE(nullptr, f.Make());
+  ASSERT_EQ(0, f.chain.Open(44100, 2));
+  // The job's cross-fade element finds the reader in the job's record.
+  EXPECT_EQ(f.reader->GetCrossfadeSource(), f.block.GetRef()->crossfadeSource);
+  EXPECT_EQ(441, f.reader->ReaderCrossfadeFrames());
+  EXPECT_EQ(2000, f.reader->GetTotal());
+  EXPECT_EQ(QStringLiteral("Pass 0"), f.reader->GetPassTitle());
+  EXPECT_EQ(400, f.Read(400));
+  EXPECT_EQ(400, f.Read(400));
+  EXPECT_EQ(441, f.reader->HeadFrames());
+  for (int i = 0; i < 441; ++i)
+    ASSERT_EQ(float(i), f.reader->HeadChannels()[0][i]);
+  // The ring holds the last 441 frames delivered, oldest at the write position.
+  EXPECT_EQ(441, f.reader->RingFrames());
+  for (int i = 0; i < 441; ++i)
+    ASSERT_EQ(float(800 - 441 + i), f.reader->RingChannels()[1][(f.reader->RingWritePosition() + i) % 441]);
+  EXPECT_EQ(800, f.reader->GetProgress());
+  EXPECT_EQ(1200, f.Read(1500));
+  EXPECT_EQ(EResEndOfPass, f.Read(512));
+  EXPECT_EQ(2000, f.reader->GetProgress());
+  // The list stays at the range end, its last range open.
+  EXPECT_EQ(TSampleRangeList::kOpenEnd, f.reader->GetCollector()->GetRangeList().GetSlots().back().end);
+}
+
+TEST(OfflineInput, NoCaptureWithoutCrossfadeOrFadeTime)
+{
+  int const kept = g_fadeDefaults.timeAsMs.load();
+  for (bool crossfade : {false, true})
+  {
+    TReaderFixture f;
+    f.request.start = crossfade;
+    g_fadeDefaults.timeAsMs = crossfade ? 0 : 10;
+    ASSERT_NE(nullptr, f.Make());
+    ASSERT_EQ(0, f.chain.Open(44100, 2));
+    EXPECT_EQ(0, f.reader->ReaderCrossfadeFrames());
+    EXPECT_EQ(1000, f.Read(1000));
+    EXPECT_EQ(0, f.reader->HeadFrames());
+    EXPECT_EQ(1000, f.reader->GetProgress());
+  }
+  g_fadeDefaults.timeAsMs = kept;
+}
+
+TEST(OfflineInput, LeadingSilenceComesFirstAndIsNotProgress)
+{
+  TReaderFixture f;
+  f.request.silence = 1000;
+  ASSERT_NE(nullptr, f.Make());
+  ASSERT_EQ(0, f.chain.Open(44100, 2));
+  std::vector<float> samples;
+  EXPECT_EQ(512, f.Read(512, &samples));
+  EXPECT_EQ(std::vector<float>(512, 0.0f), samples);
+  EXPECT_EQ(488, f.Read(512, &samples));
+  EXPECT_EQ(std::vector<float>(488, 0.0f), samples);
+  EXPECT_EQ(0, f.reader->GetProgress());
+  EXPECT_EQ(512, f.Read(512, &samples));
+  EXPECT_EQ(0.0f, samples[0]);
+  EXPECT_EQ(511.0f, samples[511]);
+  EXPECT_EQ(512, f.reader->GetProgress());
+}
+
+TEST(OfflineInput, EachPassAsksForItsOwnCollectorAndResetsProgress)
+{
+  TReaderFixture f;
+  ASSERT_NE(nullptr, f.Make());
+  ASSERT_EQ(0, f.chain.Open(44100, 2));
+  EXPECT_EQ(1000, f.Read(1000));
+  EXPECT_EQ(0, f.handle->Dispatch(EOpStop));
+  EXPECT_EQ(1, f.reader->GetPassesDone());
+  EXPECT_EQ(0, f.handle->Dispatch(EOpStart));
+  EXPECT_EQ((std::vector<int>{0, 1}), f.request.passes);
+  EXPECT_EQ(0, f.reader->GetProgress());
+  EXPECT_EQ(QStringLiteral("Pass 1"), f.reader->GetPassTitle());
+  EXPECT_EQ(0, f.handle->Dispatch(EOpEndOfPass, nullptr, 1));
+  EXPECT_EQ(nullptr, f.reader->GetCollector());
+}
+
+TEST(OfflineInput, ARefusedPassIsAnErrorOfItsOwnReportedOnce)
+{
+  TReaderFixture f;
+  f.request.refuse = true;
+  ASSERT_NE(nullptr, f.Make());
+  s_warnings = 0;
+  SetWarnUserCallback(&CountWarning);
+  EXPECT_EQ(EErrProcessingFailed, f.chain.Open(44100, 2));
+  SetWarnUserCallback(nullptr);
+  EXPECT_EQ(1, s_warnings);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(EResSourceFailed, f.Read(512));
+  EXPECT_NE(EResCancelled, f.Read(512));
+  EXPECT_EQ(EErrProcessingFailed, f.handle->Dispatch(EOpGetLastError));
+  EXPECT_EQ(1, s_warnings);
+}
+
+// The queue destroys its elements from the first: the cross-fade element outlives the reader and
+// still reads and releases the captures it took.
+TEST(OfflineInput, TheCrossfadeElementMayOutliveTheReader)
+{
+  for (bool withFade : {true, false})
+  {
+    SCOPED_TRACE(withFade);
+    TReaderFixture f;
+    f.request.start = f.request.end = true;
+    ASSERT_NE(nullptr, f.Make());
+    TPlugin* fade = nullptr;
+    if (withFade)
+    {
+      fade = CreateXFadePlugin(&TElementChain::Callback, &f.chain, f.block.GetRef());
+      // Taken from the record.
+      EXPECT_EQ(nullptr, f.block.GetRef()->crossfadeSource);
+    }
+    ASSERT_EQ(0, f.chain.Open(44100, 2));
+    EXPECT_EQ(400, f.Read(400));
+    IRenderCrossfadeSource const* captures = f.reader->GetCrossfadeSource();
+    f.chain.elements.clear();
+    f.handle->Dispatch(EOpStop);
+    f.handle->Dispatch(EOpClose);
+    f.handle->Dispatch(EOpDestroy);
+    if (fade)
+    {
+      EXPECT_EQ(400, captures->HeadFrames());
+      fade->Dispatch(EOpDestroy);
+    }
+    EXPECT_EQ(nullptr, f.block.GetRef()->crossfadeSource);
+  }
+}
