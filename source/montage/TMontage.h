@@ -10,6 +10,7 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/montage/ClipEnvelope.h"
 #include "source/montage/TAudioTrack.h"
 
 #include <QList>
@@ -380,6 +381,11 @@ public:
   // before it on event 55.
   static void SetActiveClipChangeRelay(std::function<void()> relay);
 
+  // ---- clip fades (TClipEnvelopes.cpp) ----
+  // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
+  TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
+  void SetFadeTemplates(TFadeTemplates const& templates) { m_fadeTemplates = templates; }
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
@@ -391,6 +397,9 @@ signals:
   // After the first instantiation of the plug-ins; error when one could not be loaded.
   void SignalPluginsAreInstantiated(bool error);
   void SignalAllPluginsBypassed();
+
+private:
+  TFadeTemplates m_fadeTemplates;
 
 private:
   bool m_actOnUnselectedClip = false;
