@@ -147,6 +147,22 @@ public:
   // The smaller of the source length and a fiftieth of a second.
   frame_t GetMinimumLength(int32_t sampleRate) const;
 
+  // ---- transient values of lookups, ripple edits and crossfades (TMontageClipLookups.cpp) ----
+  // The silence before the clip, or minus its overlap with a clip holding its start.
+  int64_t m_gapBefore = 0;
+  // Class in a block reorder: 0 untouched, 1 moved, 2 in the way, 3 behind.
+  int32_t m_moveClass = 0;
+  // Source and montage ranges kept by the edit states, and those kept while the clip takes its
+  // automatic crossfade mode.
+  TFrameRange m_editSourceRange{0, -1};
+  TFrameRange m_editRange{0, -1};
+  TFrameRange m_savedSourceRange{0, -1};
+  TFrameRange m_savedRange{0, -1};
+  TClip* m_crossfadeLeft = nullptr;
+  TClip* m_crossfadeRight = nullptr;
+  // Locked (0x004) and time-locked (0x800) clips stay where they are.
+  bool IsFixed() const { return (m_flags & 0x804) != 0; }
+
   // ---- envelope and fade helpers (TClipEnvelopes.cpp) ----
   // Those that change envelopes of a clip in a montage take the montage's document mutex.
   // Index of the active envelope in m_envelopes, -1 none; never stored.
