@@ -198,6 +198,11 @@ public:
   void UpdateManualFadeOut();
   void UpdateManualRange(bool start);
   void ResetManualFades();
+  // The cue point follows the fade its flag ties it to (0x010 the fade-in end, 0x020 the fade-out
+  // start); event 40 when it changed, with the value 0 for quiet, else 1.
+  void UpdateCuePoint(bool quiet);
+  void UpdateManualFadeInAndCue(bool quiet);
+  void UpdateManualFadeOutAndCue(bool quiet);
   // A plug-in slot (0 .. 9) lost its instance: its effect level envelope is deactivated, the level
   // envelope takes over when nothing is active any more, and event 80 goes out.
   void OnEmptiedSlot(int slotIndex);

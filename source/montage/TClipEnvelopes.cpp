@@ -400,3 +400,42 @@ void TClip::OnEmptiedSlot(int slotIndex)
   if (m_montage)
     m_montage->GetPublisher().SendNotification(kEnvelopeActivityChanged, reinterpret_cast<intptr_t>(this));
 }
+
+namespace
+{
+constexpr int kCuePointChanged = 40;
+
+void TellCuePoint(TClip& clip, frame_t before, bool quiet)
+{
+  if (clip.m_cuePoint != before && clip.m_montage)
+    clip.m_montage->SendNotification(kCuePointChanged, reinterpret_cast<intptr_t>(&clip), quiet ? 0 : 1);
+}
+} // namespace
+
+void TClip::UpdateCuePoint(bool quiet)
+{
+  frame_t const before = m_cuePoint;
+  if (m_flags & 0x010)
+    m_cuePoint = m_manualFadeIn;
+  else if (m_flags & 0x020)
+    m_cuePoint = m_sourceEnd - m_sourceStart - m_manualFadeOut;
+  TellCuePoint(*this, before, quiet);
+}
+
+void TClip::UpdateManualFadeInAndCue(bool quiet)
+{
+  frame_t const before = m_cuePoint;
+  UpdateManualFadeIn();
+  if (m_flags & 0x010)
+    m_cuePoint = m_manualFadeIn;
+  TellCuePoint(*this, before, quiet);
+}
+
+void TClip::UpdateManualFadeOutAndCue(bool quiet)
+{
+  frame_t const before = m_cuePoint;
+  UpdateManualFadeOut();
+  if (m_flags & 0x020)
+    m_cuePoint = (m_flags & 0x010) ? m_manualFadeIn : m_sourceEnd - m_manualFadeOut - m_sourceStart;
+  TellCuePoint(*this, before, quiet);
+}

@@ -459,6 +459,21 @@ public:
   // event 14 when one moved and notify. Whether one moved.
   bool UpdateClipBoundMarkers(bool notify, TClip const* clip, frame_t shift);
 
+  // ---- envelope, fade, cue point and pan operations (ClipEnvelopeOperations.cpp) ----
+  // Record an envelope change already made (the states before are given); false when nothing
+  // changed. mergeAtOnce joins the previous step of the same clip; a context (may be null) lets only
+  // edits of the same context merge.
+  bool ModifyEnvelope(int notify, TClip& clip, int envelopeIndex, TClipEnvelope const& before,
+                      TManualFades const& fadesBefore, frame_t cuePointBefore, int extraEvent,
+                      bool mergeAtOnce, char const* context);
+  bool ModifyMultiLevels(int notify, int32_t kind, TEnvelopeList const& before,
+                         std::vector<TClip*> const& clips, bool mergeAtOnce);
+  bool ChangeClipEnvelopeSet(int notify, TClip& clip, TEnvelopeList const& before,
+                             TManualFades const& fadesBefore, QString const& description, bool mergeAtOnce);
+  bool ToggleAutoFade(TClip& clip, bool fadeIn);
+  bool SetCuePoint(TClip& clip, frame_t value, int mode);
+  bool ChangePanMode(TClip& clip, int32_t panMode);
+
   // ---- clip fades (TClipEnvelopes.cpp) ----
   // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
   TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
