@@ -163,6 +163,9 @@ public:
   // Locked (0x004) and time-locked (0x800) clips stay where they are.
   bool IsFixed() const { return (m_flags & 0x804) != 0; }
 
+  // An audio clip of an audio document that plays the whole of it.
+  bool PlaysWholeMedia() const;
+
   // ---- envelope and fade helpers (TClipEnvelopes.cpp) ----
   // Those that change envelopes of a clip in a montage take the montage's document mutex.
   // Index of the active envelope in m_envelopes, -1 none; never stored.

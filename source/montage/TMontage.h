@@ -30,6 +30,7 @@ class TAbstractMedia;
 class TAudioFile;
 class TClip;
 class TClipResizeEntry;
+struct TClipGain;
 struct TClipPosition;
 struct TManualFades;
 class TFileNameList;
@@ -473,6 +474,24 @@ public:
   bool ToggleAutoFade(TClip& clip, bool fadeIn);
   bool SetCuePoint(TClip& clip, frame_t value, int mode);
   bool ChangePanMode(TClip& clip, int32_t panMode);
+
+  // ---- clip toggles, crossfades, gains, mute and source substitution (ClipToggleOperations.cpp) ----
+  // Not undoable: flip the lock (event 45) or the time lock (event 46) of the clip.
+  void ToggleClipLock(TClip& clip);
+  void ToggleClipTimeLock(TClip& clip);
+  bool ToggleEnvelopeAfterEffects(TClip& clip);
+  // Mutes the clip and the selected clips when one of them is unmuted, else unmutes them all.
+  bool ToggleClipsMute(TClip* clip);
+  bool AdjustClipGains(std::vector<TClipGain> gains);
+  // Records a crossfade change already made; the states are those of the earlier and the later clip
+  // before it.
+  bool XFadeClips(TClipResizeEntry const& earlier, TClipResizeEntry const& later, bool mergeAtOnce);
+  // The focused clip and the clip it crossfades with; both null when either is missing.
+  void GetFocusedCrossfade(TClip*& earlier, TClip*& later) const;
+  // The clip plays the media from the source start (0 when the rest of the media is shorter than
+  // length), keeping its length; with rename a clip named like its old file takes the new name.
+  bool SubstituteClipMedia(TClip& clip, TMediaReference const& media, uint64_t channelMask,
+                           frame_t sourceStart, frame_t length, bool rename);
 
   // ---- clip fades (TClipEnvelopes.cpp) ----
   // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
