@@ -166,6 +166,14 @@ public:
   // An audio clip of an audio document that plays the whole of it.
   bool PlaysWholeMedia() const;
 
+  // ---- automatic crossfades (AutoCrossfades.cpp) ----
+  // Audio clips: the state of the memento back (mode 9 and 5 also the manual range start or end),
+  // the own fades where the clip has no partner now.
+  void RestoreFromCrossfadeMemento(int edgeMode, int mode, TCrossfadeMemento const& memento, bool hasLeft,
+                                   bool hasRight, bool reachMediaEnd);
+  // Keeps the ranges, takes the manual range start (mode 9) or end (mode 5) and clears the partners.
+  void ApplyAutoCrossfadeMode(int mode);
+
   // ---- envelope and fade helpers (TClipEnvelopes.cpp) ----
   // Those that change envelopes of a clip in a montage take the montage's document mutex.
   // Index of the active envelope in m_envelopes, -1 none; never stored.

@@ -493,6 +493,20 @@ public:
   bool SubstituteClipMedia(TClip& clip, TMediaReference const& media, uint64_t channelMask,
                            frame_t sourceStart, frame_t length, bool rename);
 
+  // ---- automatic crossfades (AutoCrossfades.cpp) ----
+  // The clips whose end overlaps the clip's start (left) and whose start overlaps its end (right) in
+  // the mode; the extended clip (may be null) counts as reaching the end of its media.
+  bool FindCrossfadeNeighbours(int mode, TClip const& clip, int selectionFilter, bool trackFilter,
+                               TClip** left, TClip** right, TClip const* extended) const;
+  // Links the clip with the neighbours that have no partner on that side yet; whether a link made
+  // joins clips of different tracks.
+  bool LinkCrossfadePartners(TClip& clip, int selectionFilter, TClip const* extended, bool linkLeft,
+                             bool linkRight);
+  // Saves, restores and (unless skipApply) applies the crossfades of every linked clip.
+  void ApplyAutoCrossfades(bool skipApply, int edgeMode, TClip* edited, bool reachMediaEnd);
+  // Every clip takes the effective mode as a drag starts.
+  void ApplyAutoCrossfadeMode();
+
   // ---- clip fades (TClipEnvelopes.cpp) ----
   // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
   TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
