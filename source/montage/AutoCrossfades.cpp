@@ -29,12 +29,13 @@ frame_t MediaLastFrame(TClip const& clip, int32_t rate)
 }
 } // namespace
 
-void RecomputeAutoCrossfades(TMontage& montage, int edgeMode, TClip* edited, bool reachMediaEnd)
+void RecomputeAutoCrossfades(TMontage& montage, std::vector<TClip*> const& dragged, int edgeMode,
+                             TClip* edited, bool reachMediaEnd)
 {
   if (montage.GetAutoCrossfadeMode() == 0)
     return;
   montage.ClearCrossfadePartners();
-  for (TClip* clip : montage.GetClips())
+  for (TClip* clip : dragged)
     montage.LinkCrossfadePartners(*clip, CrossfadeAnyClip, nullptr, true, true);
   montage.ApplyAutoCrossfades(false, edgeMode, edited, reachMediaEnd);
 }

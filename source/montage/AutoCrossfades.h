@@ -7,6 +7,8 @@
 
 #include "source/documents/base/FrameTypes.h"
 
+#include <vector>
+
 class TClip;
 class TMontage;
 
@@ -18,6 +20,8 @@ enum ECrossfadeSelectionFilter : int
   CrossfadeUnselectedClips = 2
 };
 
-// One step of a drag: partners cleared, every clip linked with its neighbours, then the crossfades
-// saved, restored and applied. The edge mode holds the bits of an edge drag (0 for a move).
-void RecomputeAutoCrossfades(TMontage& montage, int edgeMode, TClip* edited, bool reachMediaEnd);
+// One step of a drag: partners cleared, the dragged clips linked with their neighbours, then the
+// crossfades of every clip saved, restored and applied. The edge mode holds the bits of an edge drag
+// (0 for a move).
+void RecomputeAutoCrossfades(TMontage& montage, std::vector<TClip*> const& dragged, int edgeMode,
+                             TClip* edited, bool reachMediaEnd);

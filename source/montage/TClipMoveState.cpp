@@ -9,6 +9,7 @@
 #include "source/montage/TMontage.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -91,7 +92,15 @@ void TClipMoveState::MoveTo(frame_t offset)
     }
     if (crossfading)
     {
-      RecomputeAutoCrossfades(m_montage, 0, nullptr, false);
+      // Only the anchor crossfades unless every moved clip is to.
+      std::vector<TClip*> dragged = {&m_anchor};
+      if (GlobalMontageOptions().multiCrossfading)
+      {
+        dragged.clear();
+        for (TClipPosition const& position : m_moved)
+          dragged.push_back(position.clip);
+      }
+      RecomputeAutoCrossfades(m_montage, dragged, 0, nullptr, false);
       for (TClip const* clip : m_montage.GetClips())
         if ((clip->m_crossfadeLeft && clip->m_crossfadeLeft->m_track != clip->m_track) ||
             (clip->m_crossfadeRight && clip->m_crossfadeRight->m_track != clip->m_track))

@@ -160,7 +160,15 @@ void TClipResizeState::MoveEdgeTo(frame_t offset)
       clip.m_start = position.start + m_lastOffset;
     }
     if (crossfading)
-      RecomputeAutoCrossfades(m_montage, m_edgeMode, m_saved.front().m_clip, false);
+    {
+      std::vector<TClip*> edited;
+      for (TClipResizeEntry const& saved : m_saved)
+        edited.push_back(saved.m_clip);
+      if (GlobalMontageOptions().multiCrossfading)
+        for (TClipPosition const& position : m_ripple)
+          edited.push_back(position.clip);
+      RecomputeAutoCrossfades(m_montage, edited, m_edgeMode, m_saved.front().m_clip, false);
+    }
     // Cue points that follow a fade follow it; told after the mutex is let go.
     for (TClipResizeEntry const& saved : m_saved)
     {

@@ -51,7 +51,7 @@ protected:
     frame_t const shift = start - m_b->m_start;
     m_b->m_start += shift;
     m_b->m_end += shift;
-    RecomputeAutoCrossfades(m_montage, 0, nullptr, false);
+    RecomputeAutoCrossfades(m_montage, {m_b}, 0, nullptr, false);
   }
 
   TMontage m_document;

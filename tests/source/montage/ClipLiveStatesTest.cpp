@@ -114,7 +114,7 @@ TEST_F(ClipLiveStatesTest, AMoveDrivenStepByStepEqualsTheOneMoveItAddsUpTo)
     if (autoCrossfade)
     {
       m_montage.ApplyAutoCrossfadeMode();
-      RecomputeAutoCrossfades(m_montage, 0, nullptr, false);
+      RecomputeAutoCrossfades(m_montage, {m_a}, 0, nullptr, false);
     }
     ASSERT_TRUE(m_montage.MoveClips(positions, nullptr, -1, false));
     EXPECT_TRUE(Snapshot(m_montage) == live);
