@@ -4,6 +4,7 @@
 
 #include "core/runtime/TCriticalSection.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/IMontageWindow.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -274,5 +275,49 @@ TEST_F(ClipLiveStatesTest, TheRendererNeverSeesAHalfMovedClip)
   stop = true;
   renderer.join();
   EXPECT_EQ(faults.load(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ClipLiveStatesTest, LiveEditsAndClipOperationsUndoAndRedoWithTheirBoundMarkers)
+{
+  m_montage.GetOptions().m_autoCrossfadeMode = 3;
+  std::vector<TMontageStateSnapshot> states = {Snapshot(m_montage)};
+  auto* marker = new TMarker(5100, "bound", "", 0, 0, 0);
+  ASSERT_TRUE(m_montage.AddMarker(marker, nullptr));
+  states.push_back(Snapshot(m_montage));
+  ASSERT_TRUE(m_montage.ChangeMarkerClipReference({marker->GetId()}, m_b, 1));
+  states.push_back(Snapshot(m_montage));
+
+  // B dragged onto the end of A: the bound marker follows, the overlap becomes a crossfade.
+  SelectOnly(*m_b);
+  {
+    TClipMoveState move(m_montage, &m_window, *m_b, 0, false, false, false, false, false);
+    for (frame_t const offset : {-1000, -3000, -3500})
+      move.MoveTo(offset);
+    ASSERT_TRUE(move.AdjustOffset(0));
+  }
+  EXPECT_EQ(m_montage.GetMontageMarkers().FindById(marker->GetId())->GetPosition(), 1600);
+  EXPECT_EQ(m_b->GetFadeInLength(), 500);
+  states.push_back(Snapshot(m_montage));
+
+  // The start of B trimmed live (it may lose 40 of its 1000 frames).
+  {
+    TClipResizeState resize(m_montage, &m_window, *m_b, 5, 0, false, false);
+    resize.MoveEdgeTo(10);
+    resize.MoveEdgeTo(30);
+    ASSERT_TRUE(resize.Commit(0, nullptr));
+  }
+  EXPECT_EQ(m_b->m_start, 1530);
+  EXPECT_EQ(m_b->GetFadeInLength(), 470);
+  states.push_back(Snapshot(m_montage));
+
+  ASSERT_TRUE(m_montage.ToggleClipsMute(m_c));
+  states.push_back(Snapshot(m_montage));
+  ASSERT_TRUE(m_montage.SetCuePoint(*m_a, 10, 0));
+  states.push_back(Snapshot(m_montage));
+
+  EXPECT_TRUE(WalksHistoryThrough(m_montage, states));
 }
 } // namespace
