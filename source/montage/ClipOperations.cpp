@@ -91,6 +91,7 @@ bool ManualRangesFollowSource(TMontage const& montage)
 void Finish(TMontage& montage, int notify)
 {
   montage.UpdateEndPosition();
+  montage.UpdateClipBoundMarkers(notify != 0, nullptr, 0);
   if (notify)
     montage.SendNotification(kClipsMovedOrResized);
 }
@@ -239,8 +240,9 @@ QString TOp_SlideClipSource::GetDetailedDescription() const
            format.PositionToString(m_newSourceStart, false, 0));
 }
 
-bool TOp_SlideClipSource::Execute(int)
+bool TOp_SlideClipSource::Execute(int notify)
 {
+  m_montage.UpdateClipBoundMarkers(notify != 0, nullptr, 0);
   return true;
 }
 
@@ -253,6 +255,7 @@ void TOp_SlideClipSource::Swap(int notify)
     m_clip->m_sourceStart = start;
     m_otherManualFades.SwapWith(*m_clip);
   }
+  m_montage.UpdateClipBoundMarkers(notify != 0, nullptr, 0);
   if (notify)
     m_montage.SendNotification(kClipSourceSlid, reinterpret_cast<intptr_t>(m_clip));
 }

@@ -192,6 +192,11 @@ void TClip::OnSlotEvent(int event, long slotId)
   if (m_montage)
     m_montage->GetPublisher().SendNotification(
         event, reinterpret_cast<intptr_t>(static_cast<TDspUnit*>(this)), static_cast<double>(slotId));
+  // A slot that lost its plug-in takes its level envelope with it. The chain holds no slots yet, so
+  // no slot id names one.
+  if (event == 63)
+    if (int const index = FindEmptiedSlotIndex(slotId); index >= 0)
+      OnEmptiedSlot(index);
 }
 
 void TClip::SetPluginsActive(bool active)
@@ -388,6 +393,9 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   LoadSlots(stream, "laq");
   m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
   m_fileList.GetList().RestoreState(stream, 0, "afi", 0);
+  // The effect levels of slots beyond the chain are kept: the chain counts no slots yet and the
+  // stored slots it keeps would lose their envelopes.
+  EnsureLevelEnvelope(false, true);
 
   if (m_flags & 0x010)
     m_cuePoint = m_manualFadeIn;

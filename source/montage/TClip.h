@@ -147,6 +147,79 @@ public:
   // The smaller of the source length and a fiftieth of a second.
   frame_t GetMinimumLength(int32_t sampleRate) const;
 
+  // ---- transient values of lookups, ripple edits and crossfades (TMontageClipLookups.cpp) ----
+  // The silence before the clip, or minus its overlap with a clip holding its start.
+  int64_t m_gapBefore = 0;
+  // Class in a block reorder: 0 untouched, 1 moved, 2 in the way, 3 behind.
+  int32_t m_moveClass = 0;
+  // Source and montage ranges kept by the edit states, and those kept while the clip takes its
+  // automatic crossfade mode.
+  TFrameRange m_editSourceRange{0, -1};
+  TFrameRange m_editRange{0, -1};
+  TFrameRange m_savedSourceRange{0, -1};
+  TFrameRange m_savedRange{0, -1};
+  TClip* m_crossfadeLeft = nullptr;
+  TClip* m_crossfadeRight = nullptr;
+  // Locked (0x004) and time-locked (0x800) clips stay where they are.
+  bool IsFixed() const { return (m_flags & 0x804) != 0; }
+
+  // An audio clip of an audio document that plays the whole of it.
+  bool PlaysWholeMedia() const;
+
+  // ---- automatic crossfades (AutoCrossfades.cpp) ----
+  // Audio clips: the state of the memento back (mode 9 and 5 also the manual range start or end),
+  // the own fades where the clip has no partner now.
+  void RestoreFromCrossfadeMemento(int edgeMode, int mode, TCrossfadeMemento const& memento, bool hasLeft,
+                                   bool hasRight, bool reachMediaEnd);
+  // Keeps the ranges, takes the manual range start (mode 9) or end (mode 5) and clears the partners.
+  void ApplyAutoCrossfadeMode(int mode);
+
+  // ---- envelope and fade helpers (TClipEnvelopes.cpp) ----
+  // Those that change envelopes of a clip in a montage take the montage's document mutex.
+  // Index of the active envelope in m_envelopes, -1 none; never stored.
+  int32_t m_activeEnvelope = -1;
+  // The envelope found for the kind is active; sub-kind -1 takes any sub-kind.
+  bool HasEnvelopeOfKind(int32_t kind, int32_t subKind) const;
+  bool HasEnvelope(int32_t kind) const;
+  // Appends a new envelope of the kind over the source length.
+  void AddEnvelope(int32_t kind);
+  // Whether any envelope was active.
+  bool DeactivateEnvelopes();
+  // Mode 2 deactivates the kind (and its partner), mode 5 toggles it for its own sub-kind, any other
+  // activates it (making it when missing); one envelope is active at a time. Whether anything changed.
+  bool SetEnvelopeActive(int32_t kind, int32_t subKind, int mode);
+  // Moves m_activeEnvelope to the first active envelope when it names none; whether it moved.
+  bool FindActiveEnvelope();
+  void FitEnvelopesToLength(bool keepEnd, bool recreateFades);
+  void StretchEnvelopes(frame_t length);
+  // Audio clips: a flat level envelope 0x20002 over the source length (emptying the one there
+  // unless keepExisting), with the montage's default fades when asked; the manual fades follow it.
+  void EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting);
+  // Audio clips: the fade of the level envelope and its partner; the partner clip (may be null)
+  // gives the crossfading envelope. updateManual takes the new length as the manual fade.
+  bool SetFadeInLength(frame_t length, bool updateManual, TClip const* partner, int32_t fadeEditMode);
+  bool SetFadeOutLength(frame_t length, bool updateManual, TClip const* partner, int32_t fadeEditMode);
+  // Audio clips: the montage's default (or crossfade) fade shape into the level envelope.
+  void ApplyFadeInShape(bool keepPartBits, bool crossfade);
+  void ApplyFadeOutShape(bool keepPartBits, bool crossfade);
+  // Frames of the level envelope's fades; 0 for other media.
+  frame_t GetFadeInLength() const;
+  frame_t GetFadeOutLength() const;
+  void UpdateManualFadeIn();
+  void UpdateManualFadeOut();
+  void UpdateManualRange(bool start);
+  void ResetManualFades();
+  // The cue point follows the fade its flag ties it to (0x010 the fade-in end, 0x020 the fade-out
+  // start); event 40 when it changed, with the value 0 for quiet, else 1.
+  void UpdateCuePoint(bool quiet);
+  void UpdateManualFadeInAndCue(bool quiet);
+  void UpdateManualFadeOutAndCue(bool quiet);
+  // A plug-in slot (0 .. 9) lost its instance: its effect level envelope is deactivated, the level
+  // envelope takes over when nothing is active any more, and event 80 goes out.
+  void OnEmptiedSlot(int slotIndex);
+  // The index of the slot of the id when it holds no plug-in instance; -1 (the chain has no slots).
+  int FindEmptiedSlotIndex(long) const { return -1; }
+
   // Writes the clip's group (tag, index) in its fixed key order.
   void WriteState(TTaggedOutputStream& stream, char const* tag, int index) const;
   // Reads the group (tag, index) for the montage (may be null): absent keys give the defaults, old

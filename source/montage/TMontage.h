@@ -10,6 +10,8 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/documents/base/FrameTypes.h"
+#include "source/markers/TMontageMarkerSequence.h"
+#include "source/montage/ClipEnvelope.h"
 #include "source/montage/TAudioTrack.h"
 
 #include <QList>
@@ -28,6 +30,7 @@ class TAbstractMedia;
 class TAudioFile;
 class TClip;
 class TClipResizeEntry;
+struct TClipGain;
 struct TClipPosition;
 struct TManualFades;
 class TFileNameList;
@@ -380,6 +383,135 @@ public:
   // before it on event 55.
   static void SetActiveClipChangeRelay(std::function<void()> relay);
 
+  // ---- clip lookups, ripple selection and clip-bound markers (TMontageClipLookups.cpp) ----
+  // Media type -1 and track -1 take any; every search walks the clips in list order.
+  TClip* FindClipAt(int mediaType, frame_t position, int track, TClip const* except) const;
+  void GetClipsAt(frame_t position, std::vector<TClip*>& out) const;
+  // The clip of the preferred uid among those overlapping the range, else the one overlapping most;
+  // count (may be null) receives how many overlap.
+  TClip* FindClipInRange(int mediaType, TFrameRange const& range, int track, int32_t preferredUid,
+                         int* count) const;
+  TClip* FindNextClipFrom(int mediaType, frame_t position, int track, int excludedTrack, bool skipFixed,
+                          TClip const* except) const;
+  TClip* FindFirstClipStartingAtOrAfter(int mediaType, frame_t position, int track) const;
+  TClip* FindFirstClipEndingAtOrAfter(int mediaType, frame_t position) const;
+  TClip* FindLastClipEndingBefore(int mediaType, frame_t position, int track) const;
+  TClip* FindLastClipStartingAtOrBefore(int mediaType, frame_t position, int track) const;
+  // The nearest clip start or end + 1 before (after) the position; -1 when none.
+  frame_t FindPreviousClipBoundary(int mediaType, frame_t position) const;
+  frame_t FindNextClipBoundary(int mediaType, frame_t position) const;
+  // The earlier clip the clip crossfades with: it starts before the clip and ends at or after the
+  // clip's start - 1; of several, the one ending first.
+  TClip* FindCrossfadePartner(TClip const& clip) const;
+  TClip* FindLastClipOnTrack(int track) const;
+  // The largest end + 1 of the audible clips; 0 when none.
+  frame_t GetEndOfLastClip(bool withTail) const;
+  bool IsAutoCreateFades() const;
+  frame_t GetDfmInSamples() const;
+  int32_t GetAutoCrossfadeMode() const;
+  frame_t GetFadeInFrames(bool crossfade) const;
+  frame_t GetFadeOutFrames(bool crossfade) const;
+  // Milliseconds of the frames as quotient and remainder.
+  frame_t FramesToMs(frame_t frames, frame_t* remainder) const;
+  double FramesToMsReal(frame_t frames) const;
+  frame_t GetFramesOf20Ms() const { return m_sampleRate / 50; }
+  // Each clip's m_gapBefore: the silence before it, or minus its smallest overlap with a clip that
+  // holds its start; only the clips of its own track count unless allTracks.
+  void ComputeClipGaps(bool allTracks);
+  // Every clip moved by delta tracks lands on a track of its channel count and media type.
+  bool CanMoveClipsByTracks(std::vector<TClip*> const& clips, int delta) const;
+  // Groups of touching clips (grouping 0 none, 1 on one track, 2 on any); groups with a fixed clip,
+  // a clip off the track (track >= 0) or, with selectedOnly, an unselected clip are dropped.
+  std::vector<std::vector<TClip*>> GroupTouchingClips(int grouping, int track, bool selectedOnly) const;
+  // The clips reached from the clip through their sibling uids.
+  std::vector<TClip*> GetSiblingChain(TClip const& clip) const;
+  // Adds to the selection what moves along with it (touching groups, ripple, siblings); how many
+  // clips were added. singleTrack (may be null) tells whether the selection lies on one track.
+  int SelectRippleClips(int ripple, bool notify, bool* singleTrack);
+  // Selects the clip and, with ripple and flag 2, the clips behind it; how many besides the clip, -1
+  // for a clip whose media has no length.
+  int SelectForRipple(int ripple, TClip& clip, int flags, bool notify, bool* singleTrack,
+                      std::vector<TClip*> const* except);
+  // With save, each clip's selection goes to bit 1 of m_marks and the clip is deselected; without,
+  // the selection comes back from it.
+  void StashSelection(bool save);
+  void RestoreSelectionAfterEdit(bool restore, bool notifyAlways);
+  // The positions of the movable (and, when asked, selected) clips; empty when none qualifies.
+  std::vector<TClipPosition> SnapshotClipPositions(bool selectedOnly) const;
+  std::vector<TClipPosition> SnapshotSelectedClipsExcept(std::vector<TClipPosition> const& list) const;
+  void ClearCrossfadePartners();
+  void SaveClipRanges();
+  void RestoreClipRanges();
+  void CollectSelectedMarkerIds(std::vector<int32_t>& ids) const;
+  // Copies of the source clip's bound markers, with new ids, bound to the new clip.
+  static void CopyClipBoundMarkers(TMarkerSequence const& source, TMarkerSequence& destination,
+                                   TClip const& sourceClip, TClip& newClip);
+
+  // ---- markers (MontageMarkerOperations.cpp) ----
+  TMarkerSequence* GetMarkers() override;
+  TMontageMarkerSequence& GetMontageMarkers() { return m_markers; }
+  TMontageMarkerSequence const& GetMontageMarkers() const { return m_markers; }
+  // Undoable: adds the new markers (either may be null; the montage takes them).
+  bool AddMarker(TMarker* first, TMarker* second);
+  bool MoveMarker(int32_t markerId, frame_t position, bool mergeAtOnce);
+  // Binds the markers to the clip with the kind (1 start, 2 end, 3 content); no clip unbinds them.
+  bool ChangeMarkerClipReference(std::vector<int32_t> const& markerIds, TClip const* clip, int kind);
+  // Puts every bound marker where its clip says (the clip given shifted for content markers);
+  // event 14 when one moved and notify. Whether one moved.
+  bool UpdateClipBoundMarkers(bool notify, TClip const* clip, frame_t shift);
+
+  // ---- envelope, fade, cue point and pan operations (ClipEnvelopeOperations.cpp) ----
+  // Record an envelope change already made (the states before are given); false when nothing
+  // changed. mergeAtOnce joins the previous step of the same clip; a context (may be null) lets only
+  // edits of the same context merge.
+  bool ModifyEnvelope(int notify, TClip& clip, int envelopeIndex, TClipEnvelope const& before,
+                      TManualFades const& fadesBefore, frame_t cuePointBefore, int extraEvent,
+                      bool mergeAtOnce, char const* context);
+  bool ModifyMultiLevels(int notify, int32_t kind, TEnvelopeList const& before,
+                         std::vector<TClip*> const& clips, bool mergeAtOnce);
+  bool ChangeClipEnvelopeSet(int notify, TClip& clip, TEnvelopeList const& before,
+                             TManualFades const& fadesBefore, QString const& description, bool mergeAtOnce);
+  bool ToggleAutoFade(TClip& clip, bool fadeIn);
+  bool SetCuePoint(TClip& clip, frame_t value, int mode);
+  bool ChangePanMode(TClip& clip, int32_t panMode);
+
+  // ---- clip toggles, crossfades, gains, mute and source substitution (ClipToggleOperations.cpp) ----
+  // Not undoable: flip the lock (event 45) or the time lock (event 46) of the clip.
+  void ToggleClipLock(TClip& clip);
+  void ToggleClipTimeLock(TClip& clip);
+  bool ToggleEnvelopeAfterEffects(TClip& clip);
+  // Mutes the clip and the selected clips when one of them is unmuted, else unmutes them all.
+  bool ToggleClipsMute(TClip* clip);
+  bool AdjustClipGains(std::vector<TClipGain> gains);
+  // Records a crossfade change already made; the states are those of the earlier and the later clip
+  // before it.
+  bool XFadeClips(TClipResizeEntry const& earlier, TClipResizeEntry const& later, bool mergeAtOnce);
+  // The focused clip and the clip it crossfades with; both null when either is missing.
+  void GetFocusedCrossfade(TClip*& earlier, TClip*& later) const;
+  // The clip plays the media from the source start (0 when the rest of the media is shorter than
+  // length), keeping its length; with rename a clip named like its old file takes the new name.
+  bool SubstituteClipMedia(TClip& clip, TMediaReference const& media, uint64_t channelMask,
+                           frame_t sourceStart, frame_t length, bool rename);
+
+  // ---- automatic crossfades (AutoCrossfades.cpp) ----
+  // The clips whose end overlaps the clip's start (left) and whose start overlaps its end (right) in
+  // the mode; the extended clip (may be null) counts as reaching the end of its media.
+  bool FindCrossfadeNeighbours(int mode, TClip const& clip, int selectionFilter, bool trackFilter,
+                               TClip** left, TClip** right, TClip const* extended) const;
+  // Links the clip with the neighbours that have no partner on that side yet; whether a link made
+  // joins clips of different tracks.
+  bool LinkCrossfadePartners(TClip& clip, int selectionFilter, TClip const* extended, bool linkLeft,
+                             bool linkRight);
+  // Saves, restores and (unless skipApply) applies the crossfades of every linked clip.
+  void ApplyAutoCrossfades(bool skipApply, int edgeMode, TClip* edited, bool reachMediaEnd);
+  // Every clip takes the effective mode as a drag starts.
+  void ApplyAutoCrossfadeMode();
+
+  // ---- clip fades (TClipEnvelopes.cpp) ----
+  // The shapes new fades and crossfades take (none set: a fade keeps the shape it has).
+  TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
+  void SetFadeTemplates(TFadeTemplates const& templates) { m_fadeTemplates = templates; }
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
@@ -391,6 +523,10 @@ signals:
   // After the first instantiation of the plug-ins; error when one could not be loaded.
   void SignalPluginsAreInstantiated(bool error);
   void SignalAllPluginsBypassed();
+
+private:
+  TFadeTemplates m_fadeTemplates;
+  TMontageMarkerSequence m_markers;
 
 private:
   bool m_actOnUnselectedClip = false;

@@ -12,6 +12,7 @@
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "tests/source/montage/MontageStateSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -55,35 +56,6 @@ public:
   }
   std::vector<int> events;
 };
-
-// Every field of a clip that an operation may change.
-struct TClipSnapshot
-{
-  int32_t uid, track;
-  frame_t start, end, sourceStart, sourceEnd, fadeIn, fadeOut, rangeStart, rangeEnd, cuePoint;
-  int32_t flags;
-  float gain;
-  TEnvelopeList envelopes;
-
-  bool operator==(TClipSnapshot const& o) const
-  {
-    return std::tie(uid, track, start, end, sourceStart, sourceEnd, fadeIn, fadeOut, rangeStart, rangeEnd,
-                    cuePoint, flags, gain) == std::tie(o.uid, o.track, o.start, o.end, o.sourceStart,
-                                                       o.sourceEnd, o.fadeIn, o.fadeOut, o.rangeStart,
-                                                       o.rangeEnd, o.cuePoint, o.flags, o.gain) &&
-           envelopes.IsEqual(o.envelopes);
-  }
-};
-
-std::vector<TClipSnapshot> Snapshot(TMontage const& montage)
-{
-  std::vector<TClipSnapshot> all;
-  for (TClip const* c : montage.GetClips())
-    all.push_back({c->m_uid, c->m_track, c->m_start, c->m_end, c->m_sourceStart, c->m_sourceEnd,
-                   c->m_manualFadeIn, c->m_manualFadeOut, c->m_manualRangeStart, c->m_manualRangeEnd,
-                   c->m_cuePoint, c->m_flags, c->m_gain, c->m_envelopes});
-  return all;
-}
 
 class ClipOperationsTest : public ::testing::Test
 {
@@ -146,10 +118,10 @@ protected:
     }
   }
 
-  static frame_t EndOf(std::vector<TClipSnapshot> const& state)
+  static frame_t EndOf(TMontageStateSnapshot const& state)
   {
     frame_t end = 0;
-    for (TClipSnapshot const& clip : state)
+    for (TClipSnapshot const& clip : state.clips)
       end = std::max(end, clip.end);
     return end;
   }
@@ -170,7 +142,7 @@ protected:
   TClip* m_a = nullptr;
   TClip* m_b = nullptr;
   TClip* m_c = nullptr;
-  std::vector<std::vector<TClipSnapshot>> m_states;
+  std::vector<TMontageStateSnapshot> m_states;
 };
 
 TEST_F(ClipOperationsTest, MovesResizesAndSlidesUndoAndRedoToTheRecordedStates)
@@ -264,7 +236,7 @@ TEST_F(ClipOperationsTest, ConsecutiveMovesOfTheSameClipsAreOneStep)
     SCOPED_TRACE(atOnce ? "merged at once" : "merged later");
     TChiefOperator& history = m_montage.GetHistory();
     history.CleanupHistory(false);
-    std::vector<TClipSnapshot> const before = Snapshot(m_montage);
+    TMontageStateSnapshot const before = Snapshot(m_montage);
     for (int drag = 0; drag < 2; ++drag)
     {
       TClipPositionList const positions = {{m_a->m_start, m_a->m_track, m_a},

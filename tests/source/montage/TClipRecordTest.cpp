@@ -175,6 +175,9 @@ TEST_P(TClipForms, AbsentKeysGiveDefaultsAndOldKeysAreRead)
                                 out.SetValue("50,149", "rs");
                               else
                                 out.SetBinary(range, sizeof range, "rs");
+                              // A picture clip: an audio clip without envelope would take its
+                              // manual fades from the flat level envelope it gets.
+                              out.SetValue(1, "typ");
                               out.SetValue("Alt", "nam");
                               out.SetValue("Notiz", "com");
                               out.SetValue(0, "sfl");
@@ -218,11 +221,10 @@ TEST_P(TClipForms, AnEnvelopeListKeepsWhatItCouldRead)
     TMontage montage;
     TClip clip;
     ASSERT_TRUE(Read(GetParam(), bytes, clip, &montage)) << size;
-    ASSERT_EQ(clip.m_envelopes.Count(), size > 0 ? 1 : 0) << size;
-    if (size > 0)
-    {
-      EXPECT_TRUE(clip.m_envelopes[0].IsEqual(level)) << size;
-    }
+    // Without a readable envelope the audio clip gets a flat level envelope.
+    ASSERT_EQ(clip.m_envelopes.Count(), 1) << size;
+    EXPECT_EQ(clip.m_envelopes[0].IsEqual(level), size > 0) << size;
+    EXPECT_EQ(clip.m_envelopes[0].m_kind, 0x20002) << size;
   }
 }
 

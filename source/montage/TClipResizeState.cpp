@@ -1,0 +1,216 @@
+#include "source/montage/TClipResizeState.h"
+
+#include "core/runtime/TCriticalSection.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/AutoCrossfades.h"
+#include "source/montage/IMontageWindow.h"
+#include "source/montage/MontageOptions.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kMarkerMoved = 14;
+constexpr int kCuePointChanged = 40;
+
+bool IsStartEdge(int edgeMode)
+{
+  return (edgeMode & 0x1) != 0;
+}
+} // namespace
+
+TClipResizeState::TClipResizeState(TMontage& montage, IMontageWindow* window, TClip& clip, int edgeMode,
+                                   int rippleMode, bool resetManualRanges, bool multiClip)
+    : m_montage(montage), m_window(window), m_edgeMode(edgeMode),
+      m_rippleMode(rippleMode == 3 ? montage.GetRippleMode() : rippleMode),
+      m_resetManualRanges(resetManualRanges)
+{
+  if (!clip.IsSelected() || !multiClip)
+  {
+    montage.SaveSelectionState(true);
+    clip.Select();
+    montage.NotifySelectionChanges(true, nullptr, nullptr);
+  }
+  std::vector<TClip*> edited = montage.GetSelectedClipList(&clip);
+  for (size_t i = 0, count = edited.size(); i < count; ++i)
+    for (TClip* sibling : montage.GetSiblingChain(*edited[i]))
+      if (std::find(edited.begin(), edited.end(), sibling) == edited.end())
+        edited.push_back(sibling);
+  for (TClip* each : edited)
+  {
+    m_saved.emplace_back(*each);
+    m_sourceEnds.push_back(each->m_media ? each->m_media->GetMediaLength(montage.m_sampleRate) - 1 : -1);
+    m_minimumLengths.push_back(each->GetMinimumLength(montage.m_sampleRate));
+  }
+  // Only an end edge pushes the clips behind it.
+  if (m_rippleMode != 0 && !IsStartEdge(edgeMode))
+    for (TClip* other : montage.GetClips())
+      if (std::find(edited.begin(), edited.end(), other) == edited.end() && !other->IsFixed() &&
+          other->m_start > clip.m_start && (m_rippleMode == 2 || other->m_track == clip.m_track))
+      {
+        m_ripple.push_back({other->m_start, other->m_track, other});
+        m_sameTrack = m_sameTrack && other->m_track == clip.m_track;
+      }
+}
+
+bool TClipResizeState::ClampOffset(frame_t& offset, int index) const
+{
+  if (index < 0)
+  {
+    bool changed = false;
+    for (size_t i = 0; i < m_saved.size(); ++i)
+      changed = ClampOffset(offset, int(i)) || changed;
+    return changed;
+  }
+  frame_t const original = offset;
+  TClipResizeEntry const& saved = m_saved[size_t(index)];
+  frame_t const minimum = m_minimumLengths[size_t(index)];
+  frame_t const mediaEnd = m_sourceEnds[size_t(index)];
+  frame_t const a = saved.m_sourceStart;
+  frame_t const b = saved.m_sourceEnd;
+  frame_t& v = offset;
+  switch (m_edgeMode)
+  {
+  case 5:
+    v = std::max(v, -saved.m_start);
+    v = a + v < 0 ? -a : std::min(v, b - minimum + 1 - a);
+    break;
+  case 9:
+    v = std::max(v, -saved.m_start);
+    v = b - std::clamp(b - v, a + minimum - 1, std::max(mediaEnd, a + minimum - 1));
+    break;
+  case 10:
+    v = std::max(v, -saved.m_end);
+    v = std::clamp(b + v, a + minimum - 1, std::max(mediaEnd, a + minimum - 1)) - b;
+    break;
+  case 6:
+    v = std::max(v, -saved.m_end);
+    v = a - v < 0 ? a : std::max(v, a - (b - minimum + 1));
+    break;
+  default:
+    break;
+  }
+  return offset != original;
+}
+
+void TClipResizeState::MoveEdgeTo(frame_t offset)
+{
+  if (m_saved.empty() || m_sourceEnds.front() < 0)
+    return;
+  ClampOffset(offset, 0);
+  if (m_moved && offset == m_lastOffset)
+    return;
+  bool markersMoved = false;
+  std::vector<TClip*> movedCues;
+  {
+    TScopedCriticalSection const lock(m_montage.GetCriticalSection());
+    bool const crossfading = m_montage.GetAutoCrossfadeMode() != 0;
+    if (!m_moved)
+    {
+      m_montage.SaveClipRanges();
+      if (crossfading)
+        m_montage.ApplyAutoCrossfadeMode();
+    }
+    else if (crossfading)
+      m_montage.RestoreClipRanges();
+    bool const fixedFades = GlobalMontageOptions().fixedFadePointsOnResize;
+    for (size_t i = 0; i < m_saved.size(); ++i)
+    {
+      frame_t v = offset;
+      ClampOffset(v, int(i));
+      m_lastOffset = v;
+      TClipResizeEntry const& saved = m_saved[i];
+      TClip& clip = *saved.m_clip;
+      clip.m_start = saved.m_start;
+      clip.m_end = saved.m_end;
+      clip.m_sourceStart = saved.m_sourceStart;
+      clip.m_sourceEnd = saved.m_sourceEnd;
+      clip.m_envelopes = saved.m_envelopes;
+      switch (m_edgeMode)
+      {
+      case 5:
+        clip.m_start += v;
+        clip.m_sourceStart += v;
+        break;
+      case 9:
+        clip.m_start += v;
+        clip.m_sourceEnd -= v;
+        break;
+      case 10:
+        clip.m_end += v;
+        clip.m_sourceEnd += v;
+        break;
+      case 6:
+        clip.m_end += v;
+        clip.m_sourceStart -= v;
+        break;
+      default:
+        break;
+      }
+      clip.FitEnvelopesToLength(m_edgeMode == 5 || m_edgeMode == 6, !fixedFades);
+      clip.m_envelopes.UpdateCurves();
+      clip.UpdateManualRange(m_edgeMode == 5 || m_edgeMode == 6);
+    }
+    for (TClipPosition const& position : m_ripple)
+    {
+      TClip& clip = *position.clip;
+      clip.m_end += position.start + m_lastOffset - clip.m_start;
+      clip.m_start = position.start + m_lastOffset;
+    }
+    if (crossfading)
+    {
+      std::vector<TClip*> edited;
+      for (TClipResizeEntry const& saved : m_saved)
+        edited.push_back(saved.m_clip);
+      if (GlobalMontageOptions().multiCrossfading)
+        for (TClipPosition const& position : m_ripple)
+          edited.push_back(position.clip);
+      RecomputeAutoCrossfades(m_montage, edited, m_edgeMode, m_saved.front().m_clip, false);
+    }
+    // Cue points that follow a fade follow it; told after the mutex is let go.
+    for (TClipResizeEntry const& saved : m_saved)
+    {
+      TClip& clip = *saved.m_clip;
+      frame_t const before = clip.m_cuePoint;
+      if (clip.m_flags & 0x010)
+        clip.m_cuePoint = clip.m_manualFadeIn;
+      else if (clip.m_flags & 0x020)
+        clip.m_cuePoint = clip.m_sourceEnd - clip.m_sourceStart - clip.m_manualFadeOut;
+      if (clip.m_cuePoint != before)
+        movedCues.push_back(&clip);
+    }
+    markersMoved = m_montage.UpdateClipBoundMarkers(false, nullptr, 0);
+    m_montage.UpdateEndPosition();
+  }
+  for (TClip* clip : movedCues)
+    m_montage.SendNotification(kCuePointChanged, reinterpret_cast<intptr_t>(clip), 1);
+  if (markersMoved)
+  {
+    m_markersMoved = true;
+    m_montage.SendNotification(kMarkerMoved);
+  }
+  if (m_window)
+  {
+    if (m_sameTrack)
+      m_window->RedrawTrackRow(m_saved.front().m_clip->m_track);
+    else
+      m_window->Redraw(false);
+    m_window->SetDirty(true);
+  }
+  m_moved = true;
+}
+
+bool TClipResizeState::Commit(int flag, char const* context)
+{
+  if (m_saved.empty() || m_sourceEnds.front() < 0)
+    return false;
+  if (m_rippleMode != 0)
+    m_montage.RestoreSelectionAfterEdit(true, false);
+  bool const recorded = m_montage.ResizeClips(m_saved, m_ripple.empty() ? nullptr : &m_ripple,
+                                              m_resetManualRanges, flag == 1, context);
+  if (m_markersMoved)
+    m_montage.SendNotification(kMarkerMoved);
+  return recorded;
+}

@@ -1,0 +1,587 @@
+// The montage's small questions about its clips (which clip lies where, the next boundary, the gap
+// before a clip), the selection a rippling move or edge edit takes along, and markers that follow
+// their clips. Plain functions of the clip list; none is undoable by itself. Main thread only.
+#include "source/montage/TMontage.h"
+
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/markers/TMarkerSequence.h"
+#include "source/montage/ClipOperations.h"
+#include "source/montage/IMontageWindow.h"
+#include "source/montage/MontageOptions.h"
+#include "source/montage/TClip.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+bool Takes(TClip const& clip, int mediaType, int track)
+{
+  return (mediaType == -1 || clip.m_mediaType == mediaType) && (track < 0 || clip.m_track == track);
+}
+
+bool Holds(TClip const& clip, frame_t position)
+{
+  return clip.m_start <= position && position <= clip.m_end;
+}
+
+bool Touch(TClip const& a, TClip const& b)
+{
+  return (a.m_end >= b.m_start && b.m_end >= a.m_start) || a.m_start == b.m_end + 1 ||
+         b.m_start == a.m_end + 1;
+}
+
+// The clip whose value (a start or an end + 1) is nearest the position on the wanted side; a clip
+// exactly at it is taken at once.
+template<typename Value, typename Better>
+TClip* FindBy(std::vector<std::unique_ptr<TClip>> const& clips, int mediaType, int track, Value value,
+              Better better)
+{
+  TClip* found = nullptr;
+  for (auto const& clip : clips)
+  {
+    if (!Takes(*clip, mediaType, track))
+      continue;
+    int const answer = better(value(*clip), found ? value(*found) : 0, found != nullptr);
+    if (answer == 2)
+      return clip.get();
+    if (answer == 1)
+      found = clip.get();
+  }
+  return found;
+}
+} // namespace
+
+TClip* TMontage::FindClipAt(int mediaType, frame_t position, int track, TClip const* except) const
+{
+  for (auto const& clip : m_clips)
+    if (clip.get() != except && Takes(*clip, mediaType, track) && Holds(*clip, position))
+      return clip.get();
+  return nullptr;
+}
+
+void TMontage::GetClipsAt(frame_t position, std::vector<TClip*>& out) const
+{
+  for (auto const& clip : m_clips)
+    if (Holds(*clip, position))
+      out.push_back(clip.get());
+}
+
+TClip* TMontage::FindClipInRange(int mediaType, TFrameRange const& range, int track, int32_t preferredUid,
+                                 int* count) const
+{
+  TClip* best = nullptr;
+  frame_t bestOverlap = -1;
+  int overlapping = 0;
+  TClip* preferred = nullptr;
+  for (auto const& clip : m_clips)
+  {
+    if (!Takes(*clip, mediaType, track) || clip->m_end < range.first || clip->m_start > range.last)
+      continue;
+    ++overlapping;
+    if (preferredUid != 0 && clip->m_uid == preferredUid)
+      preferred = clip.get();
+    frame_t const overlap = std::min(clip->m_end, range.last) - std::max(clip->m_start, range.first) + 1;
+    if (overlap > bestOverlap)
+    {
+      best = clip.get();
+      bestOverlap = overlap;
+    }
+  }
+  if (preferred)
+    overlapping = 1;
+  if (count)
+    *count = overlapping;
+  return preferred ? preferred : best;
+}
+
+TClip* TMontage::FindNextClipFrom(int mediaType, frame_t position, int track, int excludedTrack,
+                                  bool skipFixed, TClip const* except) const
+{
+  TClip* found = nullptr;
+  for (auto const& clip : m_clips)
+    if (clip.get() != except && Takes(*clip, mediaType, track) && clip->m_track != excludedTrack &&
+        !(skipFixed && clip->IsFixed()) && clip->m_start >= position &&
+        (!found || clip->m_start < found->m_start))
+      found = clip.get();
+  return found;
+}
+
+TClip* TMontage::FindFirstClipStartingAtOrAfter(int mediaType, frame_t position, int track) const
+{
+  return FindBy(
+      m_clips, mediaType, track, [](TClip const& c) { return c.m_start; },
+      [position](frame_t v, frame_t best, bool any) {
+        return v == position ? 2 : v > position && (!any || v < best) ? 1 : 0;
+      });
+}
+
+TClip* TMontage::FindFirstClipEndingAtOrAfter(int mediaType, frame_t position) const
+{
+  return FindBy(
+      m_clips, mediaType, -1, [](TClip const& c) { return c.m_end + 1; },
+      [position](frame_t v, frame_t best, bool any) {
+        return v == position ? 2 : v > position && (!any || v < best) ? 1 : 0;
+      });
+}
+
+TClip* TMontage::FindLastClipEndingBefore(int mediaType, frame_t position, int track) const
+{
+  return FindBy(
+      m_clips, mediaType, track, [](TClip const& c) { return c.m_end + 1; },
+      [position](frame_t v, frame_t best, bool any) {
+        return v == position ? 2 : v < position && (!any || v > best) ? 1 : 0;
+      });
+}
+
+TClip* TMontage::FindLastClipStartingAtOrBefore(int mediaType, frame_t position, int track) const
+{
+  return FindBy(
+      m_clips, mediaType, track, [](TClip const& c) { return c.m_start; },
+      [position](frame_t v, frame_t best, bool any) {
+        return v == position ? 2 : v < position && (!any || v > best) ? 1 : 0;
+      });
+}
+
+frame_t TMontage::FindPreviousClipBoundary(int mediaType, frame_t position) const
+{
+  frame_t found = -1;
+  for (auto const& clip : m_clips)
+    if (Takes(*clip, mediaType, -1))
+      for (frame_t const boundary : {clip->m_start, clip->m_end + 1})
+        if (boundary < position)
+          found = std::max(found, boundary);
+  return found;
+}
+
+frame_t TMontage::FindNextClipBoundary(int mediaType, frame_t position) const
+{
+  frame_t found = -1;
+  for (auto const& clip : m_clips)
+    if (Takes(*clip, mediaType, -1))
+      for (frame_t const boundary : {clip->m_start, clip->m_end + 1})
+        if (boundary > position && (found < 0 || boundary < found))
+          found = boundary;
+  return found;
+}
+
+TClip* TMontage::FindCrossfadePartner(TClip const& clip) const
+{
+  bool const interTrack = GlobalMontageOptions().interTrackCrossfading;
+  TClip* found = nullptr;
+  for (auto const& other : m_clips)
+  {
+    bool const onTrack = other->m_track == clip.m_track || (interTrack && other->m_track == m_focusedTrack);
+    if (other.get() == &clip || !onTrack || other->m_start >= clip.m_start || other->m_end < clip.m_start - 1)
+      continue;
+    if (!found || other->m_end < found->m_end)
+      found = other.get();
+  }
+  return found;
+}
+
+TClip* TMontage::FindLastClipOnTrack(int track) const
+{
+  TClip* found = nullptr;
+  for (auto const& clip : m_clips)
+    if ((track < 0 || clip->m_track == track) && (!found || clip->m_end > found->m_end))
+      found = clip.get();
+  return found;
+}
+
+frame_t TMontage::GetEndOfLastClip(bool) const
+{
+  // The plug-in chains hold no plug-ins yet, so no clip has a tail.
+  frame_t end = 0;
+  for (auto const& clip : m_clips)
+  {
+    TAudioTrack const* track = GetTrack(clip->m_track);
+    if (!clip->IsMuted() && !(track && track->m_muted))
+      end = std::max(end, clip->m_end + 1);
+  }
+  return end;
+}
+
+bool TMontage::IsAutoCreateFades() const
+{
+  return m_options.m_autoCreateFades == 255 ? GlobalMontageOptions().autoCreateFades
+                                            : m_options.m_autoCreateFades != 0;
+}
+
+frame_t TMontage::GetDfmInSamples() const
+{
+  return static_cast<frame_t>(std::llround(m_options.m_dfm * double(m_sampleRate) * 0.001));
+}
+
+int32_t TMontage::GetAutoCrossfadeMode() const
+{
+  return m_options.m_autoCrossfadeMode == INT32_MIN ? GlobalMontageOptions().autoCrossfadeMode
+                                                    : m_options.m_autoCrossfadeMode;
+}
+
+frame_t TMontage::GetFadeInFrames(bool crossfade) const
+{
+  int64_t const ms = crossfade ? m_options.m_defaultCrossfadeInTime : m_options.m_defaultFadeInTime;
+  return ms * m_sampleRate / 1000;
+}
+
+frame_t TMontage::GetFadeOutFrames(bool crossfade) const
+{
+  int64_t const ms = crossfade ? m_options.m_defaultCrossfadeOutTime : m_options.m_defaultFadeOutTime;
+  return ms * m_sampleRate / 1000;
+}
+
+frame_t TMontage::FramesToMs(frame_t frames, frame_t* remainder) const
+{
+  frame_t const scaled = frames * 1000;
+  if (remainder)
+    *remainder = m_sampleRate ? scaled % m_sampleRate : 0;
+  return m_sampleRate ? scaled / m_sampleRate : 0;
+}
+
+double TMontage::FramesToMsReal(frame_t frames) const
+{
+  return m_sampleRate ? double(frames) * 1000.0 / m_sampleRate : 0.0;
+}
+
+void TMontage::ComputeClipGaps(bool allTracks)
+{
+  for (auto const& x : m_clips)
+  {
+    x->m_gapBefore = 0;
+    auto const counts = [&](TClip const& c) { return allTracks || c.m_track == x->m_track; };
+    bool reached = x->m_start == 0;
+    if (!reached)
+    {
+      frame_t p = 0;
+      for (auto const& c : m_clips)
+      {
+        if (c.get() == x.get() || !counts(*c) || c->m_start >= x->m_start || c->m_end < p)
+          continue;
+        if (c->m_end >= x->m_start - 1)
+        {
+          reached = true;
+          break;
+        }
+        p = c->m_end + 1;
+      }
+      if (!reached && p <= x->m_start - 1)
+        x->m_gapBefore = x->m_start - p;
+    }
+    if (!reached)
+      continue;
+    frame_t smallest = -1;
+    for (auto const& c : m_clips)
+      if (c.get() != x.get() && counts(*c) && Holds(*c, x->m_start))
+      {
+        frame_t const length = std::min(x->m_end, c->m_end) - std::max(x->m_start, c->m_start) + 1;
+        if (smallest < 0 || length < smallest)
+          smallest = length;
+      }
+    if (smallest >= 0)
+      x->m_gapBefore = -smallest;
+  }
+}
+
+bool TMontage::CanMoveClipsByTracks(std::vector<TClip*> const& clips, int delta) const
+{
+  for (TClip const* clip : clips)
+  {
+    TAudioTrack const* from = GetTrack(clip->m_track);
+    TAudioTrack const* to = GetTrack(clip->m_track + delta);
+    if (!from || !to || from->m_channelCount != to->m_channelCount || to->m_trackType != clip->m_mediaType)
+      return false;
+  }
+  return true;
+}
+
+std::vector<std::vector<TClip*>> TMontage::GroupTouchingClips(int grouping, int track,
+                                                              bool selectedOnly) const
+{
+  std::vector<std::vector<TClip*>> groups;
+  std::vector<size_t> groupOf;
+  for (size_t i = 0; i < m_clips.size(); ++i)
+  {
+    TClip const& clip = *m_clips[i];
+    size_t group = groups.size();
+    if (grouping != 0)
+      for (size_t j = 0; j < i; ++j)
+      {
+        TClip const& earlier = *m_clips[j];
+        bool const related = grouping == 2 || earlier.m_track == clip.m_track ||
+                             (clip.m_siblingUid != 0 && earlier.m_siblingUid == clip.m_siblingUid);
+        if (related && Touch(earlier, clip))
+        {
+          group = groupOf[j];
+          break;
+        }
+      }
+    if (group == groups.size())
+      groups.emplace_back();
+    groups[group].push_back(m_clips[i].get());
+    groupOf.push_back(group);
+  }
+  auto const dropped = [&](std::vector<TClip*> const& g)
+  {
+    return std::any_of(g.begin(), g.end(),
+                       [&](TClip const* c) {
+                         return c->IsFixed() || (track >= 0 && c->m_track != track) ||
+                                (selectedOnly && !c->IsSelected());
+                       });
+  };
+  groups.erase(std::remove_if(groups.begin(), groups.end(), dropped), groups.end());
+  return groups;
+}
+
+std::vector<TClip*> TMontage::GetSiblingChain(TClip const& clip) const
+{
+  std::vector<TClip*> chain;
+  for (int32_t uid = clip.m_siblingUid; uid != 0;)
+  {
+    TClip* next = FindClipById(uid);
+    if (!next || next == &clip || std::find(chain.begin(), chain.end(), next) != chain.end())
+      break;
+    chain.push_back(next);
+    uid = next->m_siblingUid;
+  }
+  return chain;
+}
+
+namespace
+{
+// The track of every selected clip when they share one, else -1.
+int SingleSelectedTrack(std::vector<std::unique_ptr<TClip>> const& clips, bool* single)
+{
+  int track = -1;
+  bool one = true;
+  for (auto const& clip : clips)
+    if (clip->IsSelected())
+    {
+      if (track >= 0 && clip->m_track != track)
+        one = false;
+      track = clip->m_track;
+    }
+  if (single)
+    *single = one;
+  return one ? track : -1;
+}
+} // namespace
+
+int TMontage::SelectRippleClips(int ripple, bool notify, bool* singleTrack)
+{
+  if (ripple == 3)
+    ripple = m_rippleMode;
+  for (auto const& clip : m_clips)
+    clip->m_groupMark = clip->IsSelected();
+  auto const select = [](TClip& clip)
+  {
+    clip.Select();
+    return 1;
+  };
+
+  if (m_options.m_cag != 0)
+    for (bool added = true; added;)
+    {
+      added = false;
+      for (auto const& clip : m_clips)
+      {
+        if (clip->IsSelected() || clip->IsFixed())
+          continue;
+        bool const touches = std::any_of(m_clips.begin(), m_clips.end(),
+                                         [&](std::unique_ptr<TClip> const& other)
+                                         {
+                                           return other->IsSelected() &&
+                                                  (m_options.m_cag == 2 || other->m_track == clip->m_track) &&
+                                                  Touch(*other, *clip);
+                                         });
+        if (touches)
+          added = select(*clip) != 0;
+      }
+    }
+
+  int counted = 0;
+  if (ripple != 0)
+  {
+    std::vector<TClip*> selected;
+    for (auto const& clip : m_clips)
+      if (clip->IsSelected())
+        selected.push_back(clip.get());
+    for (auto const& clip : m_clips)
+    {
+      if (clip->IsSelected() || clip->IsFixed())
+        continue;
+      bool const behind =
+          std::any_of(selected.begin(), selected.end(),
+                      [&](TClip const* s) {
+                        return (ripple == 2 || s->m_track == clip->m_track) && clip->m_start >= s->m_start;
+                      });
+      if (behind)
+        counted += select(*clip);
+    }
+  }
+  for (size_t i = 0; i < m_clips.size(); ++i)
+    if (m_clips[i]->IsSelected() && m_clips[i]->m_siblingUid != 0)
+      for (TClip* sibling : GetSiblingChain(*m_clips[i]))
+        if (!sibling->IsSelected() && !sibling->IsFixed())
+          counted += select(*sibling);
+
+  int const track = SingleSelectedTrack(m_clips, singleTrack);
+  if (counted > 0 && notify && m_window)
+  {
+    if (track >= 0)
+      m_window->RedrawTrackRow(track);
+    else
+      m_window->Redraw(false);
+  }
+  return counted;
+}
+
+int TMontage::SelectForRipple(int ripple, TClip& clip, int flags, bool notify, bool* singleTrack,
+                              std::vector<TClip*> const* except)
+{
+  if (ripple == 3)
+    ripple = m_rippleMode;
+  if (clip.m_media && clip.m_media->GetMediaLength(m_sampleRate) <= 0)
+    return -1;
+  bool single = true;
+  bool changed = false;
+  int counted = 0;
+  for (auto const& other : m_clips)
+  {
+    if (except && std::find(except->begin(), except->end(), other.get()) != except->end())
+      continue;
+    other->m_groupMark = other->IsSelected();
+    bool selected = other.get() == &clip;
+    if (!selected && ripple != 0 && (flags & 2) && !other->IsFixed() && other->m_start > clip.m_start &&
+        (ripple == 2 || other->m_track == clip.m_track))
+    {
+      selected = true;
+      ++counted;
+    }
+    if (selected && other->m_track != clip.m_track)
+      single = false;
+    changed = changed || selected != other->IsSelected();
+    other->SetSelected(selected);
+    other->m_pickable = !selected;
+  }
+  if (singleTrack)
+    *singleTrack = single;
+  if (changed && notify && m_window)
+  {
+    if (single)
+      m_window->RedrawTrackRow(clip.m_track);
+    else
+      m_window->Redraw(false);
+  }
+  return counted;
+}
+
+void TMontage::StashSelection(bool save)
+{
+  for (auto const& clip : m_clips)
+  {
+    if (save)
+    {
+      clip->m_marks = clip->IsSelected() ? (clip->m_marks | 2) : (clip->m_marks & ~2);
+      clip->Deselect();
+    }
+    else
+      clip->SetSelected((clip->m_marks & 2) != 0);
+  }
+}
+
+void TMontage::RestoreSelectionAfterEdit(bool restore, bool notifyAlways)
+{
+  bool changed = false;
+  for (auto const& clip : m_clips)
+  {
+    clip->m_marks = 0;
+    if (restore && clip->IsSelected() != clip->m_groupMark)
+    {
+      clip->SetSelected(clip->m_groupMark);
+      changed = true;
+    }
+  }
+  if ((changed || notifyAlways) && m_window)
+  {
+    int const track = SingleSelectedTrack(m_clips, nullptr);
+    if (track >= 0)
+      m_window->RedrawTrackRow(track);
+    else
+      m_window->Redraw(false);
+  }
+}
+
+std::vector<TClipPosition> TMontage::SnapshotClipPositions(bool selectedOnly) const
+{
+  std::vector<TClipPosition> positions;
+  positions.reserve(selectedOnly ? 20 : std::max<size_t>(20, m_clips.size()));
+  for (auto const& clip : m_clips)
+    if (!clip->IsFixed() && (!selectedOnly || clip->IsSelected()))
+      positions.push_back({clip->m_start, clip->m_track, clip.get()});
+  return positions;
+}
+
+std::vector<TClipPosition> TMontage::SnapshotSelectedClipsExcept(std::vector<TClipPosition> const& list) const
+{
+  std::vector<TClipPosition> positions;
+  for (auto const& clip : m_clips)
+    if (clip->IsSelected() &&
+        std::none_of(list.begin(), list.end(), [&](TClipPosition const& p) { return p.clip == clip.get(); }))
+      positions.push_back({clip->m_start, clip->m_track, clip.get()});
+  return positions;
+}
+
+void TMontage::ClearCrossfadePartners()
+{
+  for (auto const& clip : m_clips)
+    clip->m_crossfadeLeft = clip->m_crossfadeRight = nullptr;
+}
+
+void TMontage::SaveClipRanges()
+{
+  for (auto const& clip : m_clips)
+  {
+    clip->m_editSourceRange = {clip->m_sourceStart, clip->m_sourceEnd};
+    clip->m_editRange = {clip->m_start, clip->m_end};
+  }
+}
+
+void TMontage::RestoreClipRanges()
+{
+  for (auto const& clip : m_clips)
+  {
+    clip->m_sourceStart = clip->m_savedSourceRange.first;
+    clip->m_sourceEnd = clip->m_savedSourceRange.last;
+    clip->m_start = clip->m_savedRange.first;
+    clip->m_end = clip->m_savedRange.last;
+  }
+}
+
+void TMontage::CollectSelectedMarkerIds(std::vector<int32_t>& ids) const
+{
+  for (TMarker const* marker : m_markers)
+    if (marker->IsSelected())
+      ids.push_back(marker->GetId());
+}
+
+void TMontage::CopyClipBoundMarkers(TMarkerSequence const& source, TMarkerSequence& destination,
+                                    TClip const& sourceClip, TClip& newClip)
+{
+  bool added = false;
+  for (TMarker const* marker : source)
+    if (marker->GetClip() == &sourceClip)
+    {
+      auto* copy = new TMarker(*marker);
+      copy->RenewId();
+      copy->SetClipBinding(&newClip, newClip.m_uid, marker->GetClipOffset());
+      destination.Insert(copy);
+      added = true;
+    }
+  if (added)
+  {
+    destination.Sort();
+    destination.UpdateRegions();
+  }
+}
