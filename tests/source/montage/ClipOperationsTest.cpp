@@ -3,6 +3,8 @@
 // the clips as they were when that state first existed.
 #include "source/montage/ClipOperations.h"
 
+#include "tests/source/montage/MontageTestSupport.h"
+
 #include "source/montage/IMontageWindow.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOperationKinds.h"
@@ -24,66 +26,11 @@
 
 namespace
 {
-class TFakeMedia : public TAbstractMedia
-{
-public:
-  explicit TFakeMedia(TAudioObject* document) : TAbstractMedia(document) {}
-  frame_t GetMediaLength(int) const override { return 100000; }
-};
-
-class TFakeWindow : public IMontageWindow
-{
-public:
-  void Redraw(bool) override {}
-  void RedrawTrackRow(int) override {}
-  void SetDirty(bool) override {}
-  void ShowFocusedClip(TClip const*) override {}
-  void OnGrownRange() override {}
-  void SetVisibleRange(frame_t, frame_t, int, bool) override {}
-  bool RefuseLockedTrack(int) override { return false; }
-  void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
-  void SetScrollState(int32_t, int32_t) override {}
-};
-
-class TEventCounter : public TEventSubscriber
-{
-public:
-  TEventCounter() : TEventSubscriber("TEventCounter") {}
-  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
-  {
-    events.push_back(event);
-  }
-  std::vector<int> events;
-};
-
-// Every field of a clip that an operation may change.
-struct TClipSnapshot
-{
-  int32_t uid, track;
-  frame_t start, end, sourceStart, sourceEnd, fadeIn, fadeOut, rangeStart, rangeEnd, cuePoint;
-  int32_t flags;
-  float gain;
-  TEnvelopeList envelopes;
-
-  bool operator==(TClipSnapshot const& o) const
-  {
-    return std::tie(uid, track, start, end, sourceStart, sourceEnd, fadeIn, fadeOut, rangeStart, rangeEnd,
-                    cuePoint, flags, gain) == std::tie(o.uid, o.track, o.start, o.end, o.sourceStart,
-                                                       o.sourceEnd, o.fadeIn, o.fadeOut, o.rangeStart,
-                                                       o.rangeEnd, o.cuePoint, o.flags, o.gain) &&
-           envelopes.IsEqual(o.envelopes);
-  }
-};
-
-std::vector<TClipSnapshot> Snapshot(TMontage const& montage)
-{
-  std::vector<TClipSnapshot> all;
-  for (TClip const* c : montage.GetClips())
-    all.push_back({c->m_uid, c->m_track, c->m_start, c->m_end, c->m_sourceStart, c->m_sourceEnd,
-                   c->m_manualFadeIn, c->m_manualFadeOut, c->m_manualRangeStart, c->m_manualRangeEnd,
-                   c->m_cuePoint, c->m_flags, c->m_gain, c->m_envelopes});
-  return all;
-}
+using montage_test::Snapshot;
+using montage_test::TEventCounter;
+using montage_test::TFakeMedia;
+using montage_test::TFakeWindow;
+using montage_test::TMontageState;
 
 class ClipOperationsTest : public ::testing::Test
 {
@@ -146,13 +93,7 @@ protected:
     }
   }
 
-  static frame_t EndOf(std::vector<TClipSnapshot> const& state)
-  {
-    frame_t end = 0;
-    for (TClipSnapshot const& clip : state)
-      end = std::max(end, clip.end);
-    return end;
-  }
+  static frame_t EndOf(TMontageState const& state) { return state.LastEnd(); }
 
   static void Shift(TClip& clip, frame_t offset)
   {
@@ -170,7 +111,7 @@ protected:
   TClip* m_a = nullptr;
   TClip* m_b = nullptr;
   TClip* m_c = nullptr;
-  std::vector<std::vector<TClipSnapshot>> m_states;
+  std::vector<TMontageState> m_states;
 };
 
 TEST_F(ClipOperationsTest, MovesResizesAndSlidesUndoAndRedoToTheRecordedStates)
@@ -264,7 +205,7 @@ TEST_F(ClipOperationsTest, ConsecutiveMovesOfTheSameClipsAreOneStep)
     SCOPED_TRACE(atOnce ? "merged at once" : "merged later");
     TChiefOperator& history = m_montage.GetHistory();
     history.CleanupHistory(false);
-    std::vector<TClipSnapshot> const before = Snapshot(m_montage);
+    TMontageState const before = Snapshot(m_montage);
     for (int drag = 0; drag < 2; ++drag)
     {
       TClipPositionList const positions = {{m_a->m_start, m_a->m_track, m_a},
