@@ -475,6 +475,13 @@ public:
   int CountClipsOnTrack(int index) const;
   int CountTracksOfType(int type) const;
 
+  // ---- renaming, commenting and deleting clips (ClipEditOperations.cpp) ----
+  // One undoable step each; renaming to the current name records nothing.
+  bool RenameClip(TClip& clip, QString const& name);
+  bool SetClipComment(TClip& clip, QString const& comment);
+  // Locked clips stay; a list of only locked clips records nothing.
+  bool DeleteClips(std::vector<TClip*> const& clips);
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
