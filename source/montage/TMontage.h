@@ -482,6 +482,11 @@ public:
   // Locked clips stay; a list of only locked clips records nothing.
   bool DeleteClips(std::vector<TClip*> const& clips);
 
+  // ---- splitting clips (ClipSplitOperations.cpp) ----
+  // Splits every clip under the current position (only selected ones with the flag; with "imt" none
+  // of a muted track) in one undo step; nothing is recorded when no clip lies there.
+  void SplitClipsAtCursor(bool onlySelected);
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);

@@ -104,6 +104,7 @@ TEST_F(ClipEditOperationsTest, RenamesAndCommentsAreDescribedAndUndone)
   EXPECT_EQ(Described(), "Old name: A / New name: Intro");
   EXPECT_EQ(m_events.Count(6), 1);
 
+  TOperation const* rename = m_montage.GetHistory().FirstUndoableOperation();
   Recorded(m_montage.SetClipComment(*m_b, "take 3"));
   EXPECT_EQ(ShortDescribed(), "Edit clip comment");
   EXPECT_EQ(Described(), "Clip Name: \"B\"");
@@ -113,9 +114,11 @@ TEST_F(ClipEditOperationsTest, RenamesAndCommentsAreDescribedAndUndone)
   EXPECT_FALSE(m_montage.RenameClip(*m_a, "Intro"));
   EXPECT_FALSE(m_montage.SetClipComment(*m_b, "take 3"));
   WalkHistory();
+  // Undone, the rename still tells the old and the new name.
   ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
   ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
-  EXPECT_EQ(Described(), "Old name: A / New name: Intro");
+  EXPECT_EQ(m_a->m_name, "A");
+  EXPECT_EQ(rename->GetDetailedDescription(), "Old name: A / New name: Intro");
 }
 
 TEST_F(ClipEditOperationsTest, TwoRenamesOfOneClipInARowAreOneStep)
