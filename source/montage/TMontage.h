@@ -487,6 +487,22 @@ public:
   // of a muted track) in one undo step; nothing is recorded when no clip lies there.
   void SplitClipsAtCursor(bool onlySelected);
 
+  // ---- document hooks (TMontageDocumentHooks.cpp) ----
+  // The focused track, the first one when the index lies outside; null without tracks.
+  TAudioTrack* GetFocusedTrackRecord();
+  // The union of the selected clips, else the focused clip's range; 0 .. -1 when neither exists.
+  TFrameRange GetSelectionOrFocusedClipRange() const;
+  // A mono or stereo montage streams two channels; others their own count.
+  int GetStreamChannelCount() const;
+  // The audio clips that play the reference's media file entry.
+  std::vector<TClip*> GetClipsOfMediaFile(TMediaReference const& reference) const;
+  // Each audio clip that plays its whole source, with its range: what a change of the media's
+  // length must refit.
+  QHash<TClip*, TFrameRange> MapClipPositions() const;
+  // The montage file asks; every channel type maps to 0.
+  int GetTypeForChannels(int channelType) const;
+  bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
