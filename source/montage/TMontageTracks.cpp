@@ -355,6 +355,14 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
   }
   size_t const first = target.size();
   std::vector<TMarker*> addedMarkers;
+  struct TRebound
+  {
+    TMarker* marker;
+    TClip* clip;
+    int32_t clipId;
+    frame_t offset;
+  };
+  std::vector<TRebound> rebound;
   try
   {
     for (TClip const* clip : chosen)
@@ -367,7 +375,10 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
       {
         for (TMarker* marker : *targetMarkers)
           if (marker->GetClipId() == clip->m_uid)
+          {
+            rebound.push_back({marker, marker->GetClip(), marker->GetClipId(), marker->GetClipOffset()});
             marker->SetClipBinding(&copy, copy.m_uid, marker->GetClipOffset());
+          }
       }
       else if (source.m_options.m_fma)
       {
@@ -386,11 +397,8 @@ void TMontage::CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMo
     for (TMarker* marker : addedMarkers)
       if (targetMarkers->Detach(marker))
         delete marker;
-    if (targetMarkers)
-      for (TMarker* marker : *targetMarkers)
-        for (size_t i = first; i < target.size(); ++i)
-          if (marker->GetClip() == target[i].get())
-            marker->SetClipBinding(nullptr, marker->GetClipId(), marker->GetClipOffset());
+    for (auto at = rebound.rbegin(); at != rebound.rend(); ++at)
+      at->marker->SetClipBinding(at->clip, at->clipId, at->offset);
     while (target.size() > first)
     {
       target.back().release()->DeleteSelf();
@@ -533,6 +541,7 @@ void TMontage::SoloTrack(TAudioTrack* soloed)
 
 void TMontage::UpdateSoloFlags()
 {
+  TScopedCriticalSection const lock(GetCriticalSection());
   int n = 0, muted = 0, soloed = 0;
   for (TAudioTrack const& track : m_tracks)
     if (track.m_trackType == 0)

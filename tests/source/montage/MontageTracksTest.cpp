@@ -283,6 +283,21 @@ TEST_F(MontageTracksTest, ACopyThatFailsLeavesNoPartialCopyAndTellsTheCaller)
   EXPECT_TRUE(copies.empty());
   EXPECT_TRUE(markers.IsEmpty());
   EXPECT_TRUE(target.GetMediaFiles().empty());
+
+  // Markers rebound to the copies made before the failure are bound to their clips again.
+  TMontageMarkerSequence rebound(source.GetMontageMarkers());
+  failing.m_users = 0;
+  EXPECT_THROW(
+      source.CopyClipsInto(source, copies, &target, &rebound, false, 4, nullptr, true, false, nullptr),
+      std::runtime_error);
+  EXPECT_TRUE(copies.empty());
+  std::vector<TClip*> const clips = source.GetClips();
+  for (int i = 0; i < rebound.GetCount(); ++i)
+  {
+    EXPECT_EQ(rebound.At(i)->GetClip(), clips[size_t(i)]);
+    EXPECT_EQ(rebound.At(i)->GetClipId(), clips[size_t(i)]->m_uid);
+  }
+  EXPECT_TRUE(target.GetMediaFiles().empty());
 }
 
 TEST_F(MontageTracksTest, CopiesTheContentOfAnotherMontage)
