@@ -1,10 +1,14 @@
 // How long an undo and a redo of a 100-clip move and of a 100-clip resize take in a montage of 10,000
 // clips; the document mutex is held for part of each, so a whole step bounds its hold. The reference is
 // the audio block period (2048 frames at 48 kHz, 42.7 ms): the goal is a p99 of at most 1/100 of it.
+// A split's Execute (a new step in the same montage each time) holds the mutex for the whole step.
 // Prints p50 and p99 in microseconds, the ratio p99 / (period / 100) and the machine's one-minute load.
 #include "source/montage/ClipOperations.h"
+#include "source/montage/ClipSplitOperations.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+
+#include "source/documents/base/TAbstractMedia.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,4 +115,33 @@ void BM_UndoRedoResizeOf100Clips(benchmark::State& state)
   TimeUndoRedo(state, *montage);
 }
 BENCHMARK(BM_UndoRedoResizeOf100Clips)->Iterations(1000);
+
+class TBenchMedia : public TAbstractMedia
+{
+public:
+  using TAbstractMedia::TAbstractMedia;
+  frame_t GetMediaLength(int) const override { return 100000; }
+};
+
+void BM_SplitExecuteIn10000Clips(benchmark::State& state)
+{
+  TMontage owner;
+  TBenchMedia media(&owner);
+  std::vector<TClip*> clips;
+  auto montage = BuildMontage(clips);
+  for (TClip* clip : clips)
+    clip->m_media = &media;
+  std::vector<double> us;
+  size_t next = 0;
+  for (auto _ : state)
+  {
+    TClip& clip = *clips[(next++ * 97) % clips.size()];
+    QElapsedTimer timer;
+    timer.start();
+    TOp_SplitClip::Create(*montage, clip, clip.m_start + 24000, 200);
+    us.push_back(double(timer.nsecsElapsed()) / 1e3);
+  }
+  Report(state, us);
+}
+BENCHMARK(BM_SplitExecuteIn10000Clips)->Iterations(1000);
 } // namespace

@@ -307,9 +307,11 @@ void TMarkerSequence::Absorb(TMarkerSequence& other)
 {
   if (&other == this)
     return;
+  // Only the other list's own slots go: markers this list held before stay with it.
+  int const taken = other.m_markers.count;
   for (TMarker* marker : other)
     m_markers.Append(marker);
-  other.m_markers.CutSlots(0, m_markers.count);
+  other.m_markers.CutSlots(0, taken);
   other.UpdateRegions();
   Sort();
   UpdateRegions();

@@ -258,6 +258,7 @@ bool TMontage::UpdateClipBoundMarkers(bool notify, TClip const* clip, frame_t sh
   if (!moved)
     return false;
   m_markers.Sort();
+  m_markers.UpdateRegions();
   if (notify)
     SendNotification(kMarkerMoved);
   return true;

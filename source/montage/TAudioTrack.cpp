@@ -4,6 +4,7 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/TCriticalSection.h"
 #include "source/documents/base/TSamplePattern.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,7 @@ bool TAudioTrack::RestoreState(TTaggedInputStream& stream, char const* tag, int 
   if (IsOutputTrack())
     m_name = OutputTrackName();
   else if (m_name.isEmpty())
-    m_name = QCoreApplication::translate("TAudioTrack", "Track %1").arg(index + 1);
+    m_name = DefaultName(index + 1);
   for (int c = 0; c < 2; ++c)
     for (int o = 0; o < 2; ++o)
       m_dispatching[c][o] = stream.GetValue(m_dispatching[c][o], kDispatchingKeys[c], o);
@@ -151,4 +152,75 @@ bool TAudioTrack::RestoreState(TTaggedInputStream& stream, char const* tag, int 
   LoadSlots(stream, "laq");
   m_bypassAll = stream.GetValue(m_bypassAll, "bpa");
   return true;
+}
+
+// ---- track rules ----
+
+namespace
+{
+constexpr int kTrackFolded = 9;
+constexpr int kTrackLocked = 10;
+constexpr int kTrackMuted = 11;
+} // namespace
+
+bool TAudioTrack::SetMute(bool mute, bool notify)
+{
+  if (m_trackType != 0 || m_muted == mute)
+    return false;
+  if (m_owner)
+  {
+    TScopedCriticalSection const lock(m_owner->GetCriticalSection());
+    m_muted = mute;
+  }
+  else
+    m_muted = mute;
+  if (notify && m_owner)
+    m_owner->SendNotification(kTrackMuted, m_index);
+  return true;
+}
+
+void TAudioTrack::SetSolo(bool on)
+{
+  if (m_trackType == 0 && m_owner)
+    m_owner->SoloTrack(on ? this : nullptr);
+}
+
+void TAudioTrack::SetLocked(bool locked)
+{
+  if (m_locked == locked)
+    return;
+  m_locked = locked;
+  if (m_owner)
+    m_owner->SendNotification(kTrackLocked, m_index);
+}
+
+void TAudioTrack::SetFolded(bool folded)
+{
+  if (m_folded == folded)
+    return;
+  m_folded = folded;
+  if (m_owner)
+    m_owner->SendNotification(kTrackFolded, m_index);
+}
+
+void TAudioTrack::InstantiatePlugins(bool enable)
+{
+  if (m_owner)
+    CreatePluginInstances(enable);
+}
+
+int32_t TAudioTrack::GetDispatch(int channel, int slot) const
+{
+  int32_t const output = m_dispatching[channel & 1][slot & 1];
+  return output < 0 ? -1 : output;
+}
+
+bool TAudioTrack::IsDispatchedTo(int32_t a, int32_t b) const
+{
+  auto const only = [](int32_t const(&entries)[2], int32_t output)
+  {
+    return (entries[0] == output && (entries[1] == output || entries[1] == -1)) ||
+           (entries[0] == -1 && entries[1] == output);
+  };
+  return only(m_dispatching[0], a) && only(m_dispatching[1], b);
 }

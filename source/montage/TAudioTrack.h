@@ -73,6 +73,26 @@ public:
   int32_t m_mixingLevel = 0;
   bool m_muted = false;
 
+  // ---- track rules ----
+  // The translated "Track %1" of the one-based position.
+  static QString DefaultName(int position);
+  // Audio tracks only; false when nothing changed. Under the montage lock; event 11 with notify.
+  // Records no undo step.
+  bool SetMute(bool mute, bool notify);
+  // Audio tracks only: solos this track or ends the solo.
+  void SetSolo(bool on);
+  // Not undoable: event 10 (locked) or 9 (folded) when the value changed.
+  void SetLocked(bool locked);
+  void SetFolded(bool folded);
+  void InstantiatePlugins(bool enable);
+  // The output channel of the dispatching entry, -1 none.
+  int32_t GetDispatch(int channel, int slot) const;
+  // Channel 0 reaches output a only and channel 1 output b only.
+  bool IsDispatchedTo(int32_t a, int32_t b) const;
+  static int OtherChannel(int channel) { return 1 - channel; }
+  // Exchanges the gain with one atomic step; the old gain.
+  float ExchangeGain(int channel, float gain) { return m_gains[channel & 1].exchange(gain); }
+
 private:
   std::atomic<float> m_gains[2] = {{1.0f}, {1.0f}};
 };

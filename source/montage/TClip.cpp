@@ -157,7 +157,18 @@ TClip* TClip::CloneInto(TMontage* target, bool keepGroup, QHash<QString, QString
   copy->m_mediaUid = reference.m_uid;
   copy->m_media = reference.GetMedia();
   if (copy->m_media && copy->m_mediaUid != 0)
-    copy->m_media->AddUser(target);
+  {
+    // The copy already holds its use of the entry: a failing media gives it back.
+    try
+    {
+      copy->m_media->AddUser(target);
+    }
+    catch (...)
+    {
+      copy->DeleteSelf();
+      throw;
+    }
+  }
   return copy;
 }
 

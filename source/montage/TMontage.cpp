@@ -443,41 +443,14 @@ TAudioFileFormatConfig const* TMontage::GetOwnOutputFormat() const
 TClip* TMontage::AddClip(std::unique_ptr<TClip> clip)
 {
   TScopedCriticalSection const lock(GetCriticalSection());
-  clip->m_montage = this;
-  // A clip read from a file keeps its id; a new one takes the process-wide next id.
-  if (clip->m_uid < 1 || clip->m_uid > TClip::kMaxId)
-    clip->m_uid = TClip::NextClipId();
   while (GetTrackCount() <= clip->m_track)
   {
     m_tracks.emplace_back(this);
     m_tracks.back().m_index = GetTrackCount() - 1;
   }
-  m_clips.push_back(std::move(clip));
-  // Every change of the list drops the focus; whoever changes it refocuses.
-  m_focusedClip = nullptr;
-  m_selectionCountsStale = true;
-  m_firstSelectedClipStale = true;
+  TClip* added = AdoptClip(std::move(clip));
   UpdateEndPosition();
-  return m_clips.back().get();
-}
-
-std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool, bool notify)
-{
-  TScopedCriticalSection const lock(GetCriticalSection());
-  auto const at =
-      std::find_if(m_clips.begin(), m_clips.end(), [clip](auto const& c) { return c.get() == clip; });
-  if (at == m_clips.end())
-    return nullptr;
-  std::unique_ptr<TClip> taken = std::move(*at);
-  m_clips.erase(at);
-  m_selectionCountsStale = true;
-  m_firstSelectedClipStale = true;
-  // Every change of the list drops the focus (the caller may destroy this clip).
-  m_focusedClip = nullptr;
-  UpdateEndPosition();
-  if (notify)
-    SendNotification(5);
-  return taken;
+  return added;
 }
 
 std::vector<TClip*> TMontage::GetClips() const

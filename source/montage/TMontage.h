@@ -14,6 +14,7 @@
 #include "source/montage/ClipEnvelope.h"
 #include "source/montage/TAudioTrack.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -512,6 +513,118 @@ public:
   TFadeTemplates const& GetFadeTemplates() const { return m_fadeTemplates; }
   void SetFadeTemplates(TFadeTemplates const& templates) { m_fadeTemplates = templates; }
 
+  // ---- tracks, clip placement and montage copies (TMontageTracks.cpp) ----
+  // None of these records an undo step: the operations that call them do. Those that change the
+  // track array or the clip list take the document mutex themselves (it is recursive).
+  // What a clone takes of its source.
+  struct TCloning
+  {
+    bool takeRenderFormat = false;
+    bool keepTrackPlugins = false;
+    bool takeAllClips = false;
+    bool keepMarkers = false;
+  };
+  using TClipOwnerList = std::vector<std::unique_ptr<TClip>>;
+  // Inserts a copy of the record at the index (appends past the end) and gives it the index;
+  // later clips move one track down (event 8 each); the clips of the list (may be null) join the
+  // montage, on the new track with setTrack; the new track is focused. Event 94 with notify.
+  bool InsertTrack(int index, TAudioTrack const& track, TClipOwnerList* clips, bool setTrack, bool notify);
+  // A new empty track of the channel count and track type, dispatched to the first outputs.
+  bool InsertTrackOfKind(int index, int channelCount, int trackType, bool notify);
+  // Whether the track's name is the default name of one of the positions 1 .. track count.
+  bool IsDefaultTrackName(int index) const;
+  // Tracks with a default name take the one of their position; every track its index.
+  void RenumberDefaultTrackNames();
+  // Places the clip at the position on the track and takes it; the markers of the list (may be null)
+  // bound to it are copied and bound to it where they lie. With notify, event 4 (a lone clip with
+  // show brings its range into the window's sight).
+  TClip* AddClip(std::unique_ptr<TClip> clip, TMarkerSequence const* markers, frame_t position, int track,
+                 bool notify, bool show);
+  // A new clip of the media, source range and channels, named after the media when the name is
+  // empty, placed with AddClip (show on).
+  TClip* CreateClip(frame_t position, TMediaReference const& reference, QString const& name,
+                    uint64_t channels, TFrameRange source, int track, bool notify);
+  // Mode 4 moves a range ending past the last frame with margin left to end there; other modes move
+  // a range starting before 0 right and cut its end. Whether the range changed.
+  bool ClampRange(TFrameRange& range, int mode) const;
+  // After a montage file was opened: no clip plays its whole media any more as far as it knows.
+  void ClearClipMarks();
+  // Event 59: the document closes.
+  void NotifyClosing();
+  // Markers carrying the id of a clip of the list are bound to it (their offset taken where they
+  // lie), those whose clip left lose the pointer but keep the id; event 15 with notify when any changed.
+  void CheckMarkerClipReferences(bool notify);
+  // Moves the markers bound to the clip into the list; how many moved.
+  int DetachClipMarkers(TClip const& clip, TMarkerSequence& into);
+  // Copies clips of the source into the target list for the target montage: the single clip, else
+  // by mode (4 all, 3 the focused one, 2 the selected ones). With normalise the copies start at track
+  // 0 and frame 0. An exception removes the copies made by this call and goes on to the caller.
+  void CopyClipsInto(TMontage const& source, TClipOwnerList& target, TMontage* targetMontage,
+                     TMarkerSequence* targetMarkers, bool normalise, int mode, TClip const* single,
+                     bool rebindMarkers, bool keepGroup, QHash<QString, QString> const* nameMap) const;
+  // The content of the source by mode: 0 nothing (the target is emptied), 1 the single clip,
+  // 2 the selected clips, 3 the focused clip, 4 all clips.
+  void CopyContentFrom(TMontage const& source, int mode, TClip const* single, bool keepMarkers,
+                       bool rememberSource, TCloning const* options, bool keepPlugins);
+  // The montage this one was copied from, while it lives.
+  TMontage* GetSourceDocument() const { return m_sourceDocument.data(); }
+
+  // ---- track rules and track operations (TMontageTracks.cpp, TrackOperations.cpp) ----
+  // The starters submit one undoable step each.
+  bool InsertNewTrack(int position, int channelCount, int trackType, int32_t const (&dispatching)[2][2]);
+  bool DeleteTrack(int index);
+  bool MoveTrack(int from, int to);
+  // For a change the caller makes itself (before or after): the gains before it. Changes of one
+  // track in a row are one step.
+  bool ChangeTrackGain(int index, float const (&gainsBefore)[2]);
+  std::vector<bool> GetTrackMuteStates() const;
+  std::vector<bool> GetTrackSoloStates() const;
+  // For mutes the caller has applied: the states (and solo flags, null: as they are) before them.
+  bool MuteTracks(std::vector<bool> const& statesBefore, std::vector<bool> const* solosBefore = nullptr);
+  // Solos the track (null: ends the solo); one undo step when any mute changed.
+  void SoloTrack(TAudioTrack* track);
+  // Takes the track (and the second index, -1 none) out: its clips go to the list (null: stay and
+  // move with the others), the record to the copy (may be null).
+  void RemoveTrack(int index, int secondIndex, TClipOwnerList* clips, bool checkMarkers, bool notify,
+                   TAudioTrack* copy);
+  bool ApplyTrackMove(int from, int to, bool notify);
+  // How many tracks follow each track directly with a non-zero mode; the streamer renders level by level.
+  void UpdateTrackLevels();
+  int GetMaxTrackLevel() const { return m_maxTrackLevel; }
+  // A track shows as solo when it was the one soloed or is the only unmuted audio track of several.
+  void UpdateSoloFlags();
+  // A negative index counts the focused track.
+  int CountClipsOnTrack(int index) const;
+  int CountTracksOfType(int type) const;
+
+  // ---- renaming, commenting and deleting clips (ClipEditOperations.cpp) ----
+  // One undoable step each; renaming to the current name records nothing.
+  bool RenameClip(TClip& clip, QString const& name);
+  bool SetClipComment(TClip& clip, QString const& comment);
+  // Locked clips stay; a list of only locked clips records nothing.
+  bool DeleteClips(std::vector<TClip*> const& clips);
+
+  // ---- splitting clips (ClipSplitOperations.cpp) ----
+  // Splits every clip under the current position (only selected ones with the flag; with "imt" none
+  // of a muted track) in one undo step; nothing is recorded when no clip lies there.
+  void SplitClipsAtCursor(bool onlySelected);
+
+  // ---- document hooks (TMontageDocumentHooks.cpp) ----
+  // The focused track, the first one when the index lies outside; null without tracks.
+  TAudioTrack* GetFocusedTrackRecord();
+  // The union of the selected clips, else the focused clip's range; 0 .. -1 when neither exists.
+  TFrameRange GetSelectionOrFocusedClipRange() const;
+  // A mono or stereo montage streams two channels; others their own count.
+  int GetStreamChannelCount() const;
+  // The audio clips that play the reference's media file entry.
+  std::vector<TClip*> GetClipsOfMediaFile(TMediaReference const& reference) const;
+  // Each audio clip that plays its whole source, with its range: what a change of the media's
+  // length must refit.
+  QHash<TClip*, TFrameRange> MapClipPositions() const;
+  // The montage file asks; every channel type maps to 0.
+  int GetTypeForChannels(int channelType) const;
+  bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
@@ -600,6 +713,12 @@ private:
   TClip* m_firstSelectedClip = nullptr;
   int32_t m_selectedAudioClipCount = 0;
   int32_t m_selectedClipCount = 0;
+  // ---- tracks, clip placement and montage copies ----
+  // Takes the clip into the list: caches dropped, plug-ins active.
+  TClip* AdoptClip(std::unique_ptr<TClip> clip);
+  QPointer<TMontage> m_sourceDocument;
+  int m_maxTrackLevel = 0;
+
   // Last, so that its operations go while the clips and media they refer to still exist.
   THistory m_history;
 };

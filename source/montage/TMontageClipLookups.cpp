@@ -565,23 +565,3 @@ void TMontage::CollectSelectedMarkerIds(std::vector<int32_t>& ids) const
     if (marker->IsSelected())
       ids.push_back(marker->GetId());
 }
-
-void TMontage::CopyClipBoundMarkers(TMarkerSequence const& source, TMarkerSequence& destination,
-                                    TClip const& sourceClip, TClip& newClip)
-{
-  bool added = false;
-  for (TMarker const* marker : source)
-    if (marker->GetClip() == &sourceClip)
-    {
-      auto* copy = new TMarker(*marker);
-      copy->RenewId();
-      copy->SetClipBinding(&newClip, newClip.m_uid, marker->GetClipOffset());
-      destination.Insert(copy);
-      added = true;
-    }
-  if (added)
-  {
-    destination.Sort();
-    destination.UpdateRegions();
-  }
-}

@@ -132,6 +132,18 @@ TEST(TMarkerSequence, CopyGetsNewId)
   EXPECT_TRUE(list.IsModified());
 }
 
+TEST(TMarkerSequence, AbsorbingIntoAListWithMarkersTakesEveryMarkerOnce)
+{
+  TMarkerSequence list;
+  Fill(list, {{100, EMarkerGeneric}, {300, EMarkerGeneric}, {500, EMarkerGeneric}});
+  TMarkerSequence other;
+  Fill(other, {{200, EMarkerGeneric}});
+  list.Absorb(other);
+  EXPECT_TRUE(other.IsEmpty());
+  EXPECT_EQ(Contents(list),
+            (P{{100, EMarkerGeneric}, {200, EMarkerGeneric}, {300, EMarkerGeneric}, {500, EMarkerGeneric}}));
+}
+
 TEST(TMarkerSequence, SelectionAndFamilies)
 {
   TMarkerSequence list;

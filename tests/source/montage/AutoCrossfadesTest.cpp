@@ -4,7 +4,7 @@
 #include "source/montage/ClipOperations.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
-#include "tests/source/montage/MontageStateSnapshot.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,10 @@
 
 namespace
 {
+using montage_test::Snapshot;
+using montage_test::TMontageState;
+using montage_test::WalksHistoryThrough;
+
 class TLongMedia : public TAbstractMedia
 {
 public:
@@ -103,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AutoCrossfadeModes,
 TEST_F(AutoCrossfadesTest, DraggingApartGivesTheOwnFadesBackAndUndoRestoresThem)
 {
   m_montage.GetOptions().m_autoCrossfadeMode = 3;
-  std::vector<TMontageStateSnapshot> states = {Snapshot(m_montage)};
+  std::vector<TMontageState> states = {Snapshot(m_montage)};
 
   // Into the overlap, further in, then out again within one drag: the own fades come back.
   TClipPositionList const before = {{m_b->m_start, m_b->m_track, m_b}};

@@ -2,7 +2,7 @@
 
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
-#include "tests/source/montage/MontageStateSnapshot.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,10 @@
 
 namespace
 {
+using montage_test::Snapshot;
+using montage_test::TMontageState;
+using montage_test::WalksHistoryThrough;
+
 class ClipEnvelopeOperationsTest : public ::testing::Test
 {
 protected:
@@ -49,7 +53,7 @@ protected:
   TMontage m_montage{TSamplePattern(0x8105, 2, true, 44100), 0, "M"};
   TClip* m_a = nullptr;
   TClip* m_b = nullptr;
-  std::vector<TMontageStateSnapshot> m_states;
+  std::vector<TMontageState> m_states;
 };
 
 TEST_F(ClipEnvelopeOperationsTest, EveryOperationUndoesAndRedoesToTheRecordedStates)

@@ -8,7 +8,7 @@
 #include "source/montage/IMontageWindow.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
-#include "tests/source/montage/MontageStateSnapshot.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,10 @@
 
 namespace
 {
+using montage_test::Snapshot;
+using montage_test::TMontageState;
+using montage_test::WalksHistoryThrough;
+
 class TFakeMedia : public TAbstractMedia
 {
 public:
@@ -92,7 +96,7 @@ TEST_F(ClipLiveStatesTest, AMoveDrivenStepByStepEqualsTheOneMoveItAddsUpTo)
   {
     SCOPED_TRACE(autoCrossfade);
     m_montage.GetOptions().m_autoCrossfadeMode = autoCrossfade;
-    TMontageStateSnapshot const start = Snapshot(m_montage);
+    TMontageState const start = Snapshot(m_montage);
     SelectOnly(*m_a);
     m_c->Select();
     {
@@ -101,7 +105,7 @@ TEST_F(ClipLiveStatesTest, AMoveDrivenStepByStepEqualsTheOneMoveItAddsUpTo)
         move.MoveTo(offset);
       ASSERT_TRUE(move.AdjustOffset(0));
     }
-    TMontageStateSnapshot const live = Snapshot(m_montage);
+    TMontageState const live = Snapshot(m_montage);
     ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
     ASSERT_TRUE(Snapshot(m_montage) == start);
 
@@ -220,7 +224,7 @@ TEST_F(ClipLiveStatesTest, EdgeEditsKeepTheirLimitsAndRipple)
   // Ripple on the track: the later clip follows the end edge; a locked one does not.
   TClip& locked = AddClip(0, 8000, 100);
   locked.m_flags |= 0x004;
-  TMontageStateSnapshot const before = Snapshot(m_montage);
+  TMontageState const before = Snapshot(m_montage);
   {
     SelectOnly(*m_a);
     TClipResizeState resize(m_montage, &m_window, *m_a, 10, 1, false, false);
@@ -283,7 +287,7 @@ namespace
 TEST_F(ClipLiveStatesTest, LiveEditsAndClipOperationsUndoAndRedoWithTheirBoundMarkers)
 {
   m_montage.GetOptions().m_autoCrossfadeMode = 3;
-  std::vector<TMontageStateSnapshot> states = {Snapshot(m_montage)};
+  std::vector<TMontageState> states = {Snapshot(m_montage)};
   auto* marker = new TMarker(5100, "bound", "", 0, 0, 0);
   ASSERT_TRUE(m_montage.AddMarker(marker, nullptr));
   states.push_back(Snapshot(m_montage));

@@ -3,6 +3,8 @@
 // the clips as they were when that state first existed.
 #include "source/montage/ClipOperations.h"
 
+#include "tests/source/montage/MontageTestSupport.h"
+
 #include "source/montage/IMontageWindow.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageOperationKinds.h"
@@ -12,7 +14,6 @@
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/base/TAbstractMedia.h"
-#include "tests/source/montage/MontageStateSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -25,37 +26,11 @@
 
 namespace
 {
-class TFakeMedia : public TAbstractMedia
-{
-public:
-  explicit TFakeMedia(TAudioObject* document) : TAbstractMedia(document) {}
-  frame_t GetMediaLength(int) const override { return 100000; }
-};
-
-class TFakeWindow : public IMontageWindow
-{
-public:
-  void Redraw(bool) override {}
-  void RedrawTrackRow(int) override {}
-  void SetDirty(bool) override {}
-  void ShowFocusedClip(TClip const*) override {}
-  void OnGrownRange() override {}
-  void SetVisibleRange(frame_t, frame_t, int, bool) override {}
-  bool RefuseLockedTrack(int) override { return false; }
-  void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
-  void SetScrollState(int32_t, int32_t) override {}
-};
-
-class TEventCounter : public TEventSubscriber
-{
-public:
-  TEventCounter() : TEventSubscriber("TEventCounter") {}
-  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
-  {
-    events.push_back(event);
-  }
-  std::vector<int> events;
-};
+using montage_test::Snapshot;
+using montage_test::TEventCounter;
+using montage_test::TFakeMedia;
+using montage_test::TFakeWindow;
+using montage_test::TMontageState;
 
 class ClipOperationsTest : public ::testing::Test
 {
@@ -118,13 +93,7 @@ protected:
     }
   }
 
-  static frame_t EndOf(TMontageStateSnapshot const& state)
-  {
-    frame_t end = 0;
-    for (TClipSnapshot const& clip : state.clips)
-      end = std::max(end, clip.end);
-    return end;
-  }
+  static frame_t EndOf(TMontageState const& state) { return state.LastEnd(); }
 
   static void Shift(TClip& clip, frame_t offset)
   {
@@ -142,7 +111,7 @@ protected:
   TClip* m_a = nullptr;
   TClip* m_b = nullptr;
   TClip* m_c = nullptr;
-  std::vector<TMontageStateSnapshot> m_states;
+  std::vector<TMontageState> m_states;
 };
 
 TEST_F(ClipOperationsTest, MovesResizesAndSlidesUndoAndRedoToTheRecordedStates)
@@ -236,7 +205,7 @@ TEST_F(ClipOperationsTest, ConsecutiveMovesOfTheSameClipsAreOneStep)
     SCOPED_TRACE(atOnce ? "merged at once" : "merged later");
     TChiefOperator& history = m_montage.GetHistory();
     history.CleanupHistory(false);
-    TMontageStateSnapshot const before = Snapshot(m_montage);
+    TMontageState const before = Snapshot(m_montage);
     for (int drag = 0; drag < 2; ++drag)
     {
       TClipPositionList const positions = {{m_a->m_start, m_a->m_track, m_a},

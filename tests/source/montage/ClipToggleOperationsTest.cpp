@@ -6,7 +6,7 @@
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
-#include "tests/source/montage/MontageStateSnapshot.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@
 
 namespace
 {
+using montage_test::Snapshot;
+using montage_test::TMontageState;
+using montage_test::WalksHistoryThrough;
+
 class TNamedMedia : public TAbstractMedia
 {
 public:
@@ -95,7 +99,7 @@ protected:
   TClip* m_a = nullptr;
   TClip* m_b = nullptr;
   TClip* m_c = nullptr;
-  std::vector<TMontageStateSnapshot> m_states;
+  std::vector<TMontageState> m_states;
 };
 
 TEST_F(ClipToggleOperationsTest, MutingTakesTheFocusedAndTheSelectedClipsTogether)

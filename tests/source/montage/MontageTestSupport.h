@@ -1,0 +1,200 @@
+// What the montage operation tests share: a media of a fixed length, the fake window, a recorder of
+// notifications and a field-wise snapshot of every clip, track and marker of a montage, to compare
+// the state after an undo or redo with the one recorded when that state first existed, and the walk
+// through a whole history that does so.
+#pragma once
+
+#include "source/montage/IMontageWindow.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+
+#include "core/runtime/TEventSubscriber.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/markers/TMarkerSequence.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <tuple>
+#include <vector>
+
+namespace montage_test
+{
+class TFakeMedia : public TAbstractMedia
+{
+public:
+  explicit TFakeMedia(TAudioObject* document, frame_t length = 100000)
+      : TAbstractMedia(document), m_length(length)
+  {
+  }
+  frame_t GetMediaLength(int) const override { return m_length; }
+  frame_t m_length;
+};
+
+class TFakeWindow : public IMontageWindow
+{
+public:
+  void Redraw(bool) override {}
+  void RedrawTrackRow(int) override {}
+  void SetDirty(bool) override {}
+  void ShowFocusedClip(TClip const*) override {}
+  void OnGrownRange() override {}
+  void SetVisibleRange(frame_t, frame_t, int, bool) override {}
+  bool RefuseLockedTrack(int) override { return false; }
+  void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
+  void SetScrollState(int32_t, int32_t) override {}
+};
+
+class TEventCounter : public TEventSubscriber
+{
+public:
+  TEventCounter() : TEventSubscriber("TEventCounter") {}
+  void OnNotification(int event, long value, double, void*, TEventPublisher*, int) override
+  {
+    events.push_back(event);
+    values.push_back(value);
+  }
+  int Count(int event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+  void Clear()
+  {
+    events.clear();
+    values.clear();
+  }
+  std::vector<int> events;
+  std::vector<long> values;
+};
+
+// Every field of a clip that an operation may change.
+struct TClipSnapshot
+{
+  int32_t uid, track;
+  frame_t start, end, sourceStart, sourceEnd, fadeIn, fadeOut, rangeStart, rangeEnd, cuePoint;
+  int32_t flags, panMode, mediaUid;
+  float gain;
+  QString name, comment;
+  TEnvelopeList envelopes;
+
+  bool operator==(TClipSnapshot const& o) const
+  {
+    return std::tie(uid, track, start, end, sourceStart, sourceEnd, fadeIn, fadeOut, rangeStart, rangeEnd,
+                    cuePoint, flags, panMode, mediaUid, gain, name,
+                    comment) == std::tie(o.uid, o.track, o.start, o.end, o.sourceStart, o.sourceEnd, o.fadeIn,
+                                         o.fadeOut, o.rangeStart, o.rangeEnd, o.cuePoint, o.flags, o.panMode,
+                                         o.mediaUid, o.gain, o.name, o.comment) &&
+           envelopes.IsEqual(o.envelopes);
+  }
+};
+
+struct TTrackSnapshot
+{
+  QString name;
+  int32_t index, trackType, channelCount;
+  bool muted, solo, muteBeforeSolo, locked, folded;
+  float gain0, gain1;
+
+  bool operator==(TTrackSnapshot const& o) const
+  {
+    return std::tie(name, index, trackType, channelCount, muted, solo, muteBeforeSolo, locked, folded, gain0,
+                    gain1) == std::tie(o.name, o.index, o.trackType, o.channelCount, o.muted, o.solo,
+                                       o.muteBeforeSolo, o.locked, o.folded, o.gain0, o.gain1);
+  }
+};
+
+struct TMarkerSnapshot
+{
+  int32_t id, clipId;
+  frame_t position, offset;
+  QString name;
+  bool bound;
+  int32_t type, flags;
+
+  bool operator==(TMarkerSnapshot const& o) const
+  {
+    return std::tie(id, clipId, position, offset, name, bound, type, flags) ==
+           std::tie(o.id, o.clipId, o.position, o.offset, o.name, o.bound, o.type, o.flags);
+  }
+};
+
+struct TMontageState
+{
+  std::vector<TClipSnapshot> clips;
+  std::vector<TTrackSnapshot> tracks;
+  std::vector<TMarkerSnapshot> markers;
+
+  bool operator==(TMontageState const& o) const
+  {
+    return clips == o.clips && tracks == o.tracks && markers == o.markers;
+  }
+  // The end of the last clip (clips without gap).
+  frame_t LastEnd() const
+  {
+    frame_t end = 0;
+    for (TClipSnapshot const& clip : clips)
+      end = std::max(end, clip.end);
+    return end;
+  }
+};
+
+// Clips in uid order: undoing a deletion puts clips back at the end of the list.
+inline TMontageState Snapshot(TMontage const& montage)
+{
+  TMontageState state;
+  for (TClip const* c : montage.GetClips())
+  {
+    state.clips.push_back({c->m_uid, c->m_track, c->m_start, c->m_end, c->m_sourceStart, c->m_sourceEnd,
+                           c->m_manualFadeIn, c->m_manualFadeOut, c->m_manualRangeStart, c->m_manualRangeEnd,
+                           c->m_cuePoint, c->m_flags, c->m_panMode, c->m_mediaUid, c->m_gain, c->m_name,
+                           c->m_comment, c->m_envelopes});
+    // Curves are a cache drawn from the points.
+    state.clips.back().envelopes.FreeCurves();
+  }
+  std::sort(state.clips.begin(), state.clips.end(),
+            [](TClipSnapshot const& a, TClipSnapshot const& b) { return a.uid < b.uid; });
+  for (int i = 0; i < montage.GetTrackCount(); ++i)
+  {
+    TAudioTrack const& t = *montage.GetTrack(i);
+    state.tracks.push_back({t.m_name, t.m_index, t.m_trackType, t.m_channelCount, t.m_muted, t.m_solo,
+                            t.m_muteBeforeSolo, t.m_locked, t.m_folded, t.GetGain(0), t.GetGain(1)});
+  }
+  for (TMarker const* m : montage.GetMontageMarkers())
+    state.markers.push_back({m->GetId(), m->GetClipId(), m->GetPosition(), m->GetClipOffset(), m->GetName(),
+                             m->GetClip() != nullptr, m->GetType(), m->GetFlags()});
+  return state;
+}
+
+// Undoes every step of the montage's history and redoes them all, comparing each state with the
+// recorded one (states[0] the state before the first step).
+inline ::testing::AssertionResult WalksHistoryThrough(TMontage& montage,
+                                                      std::vector<TMontageState> const& states)
+{
+  TChiefOperator& history = montage.GetHistory();
+  if (history.GetNumUndoableOperations() + 1 != int(states.size()))
+    return ::testing::AssertionFailure()
+           << history.GetNumUndoableOperations() << " steps for " << states.size() << " states";
+  for (size_t i = states.size() - 1; i > 0; --i)
+    if (!history.UndoOperation(1) || !(Snapshot(montage) == states[i - 1]))
+      return ::testing::AssertionFailure() << "after undoing step " << i;
+  for (size_t i = 1; i < states.size(); ++i)
+    if (!history.RedoOperation(1) || !(Snapshot(montage) == states[i]))
+      return ::testing::AssertionFailure() << "after redoing step " << i;
+  return ::testing::AssertionSuccess();
+}
+
+inline std::ostream& operator<<(std::ostream& out, TMontageState const& state)
+{
+  for (TClipSnapshot const& c : state.clips)
+    out << "clip " << c.uid << " track " << c.track << " " << c.start << ".." << c.end << " source "
+        << c.sourceStart << ".." << c.sourceEnd << " fades " << c.fadeIn << "/" << c.fadeOut << "\n";
+  for (TTrackSnapshot const& t : state.tracks)
+    out << "track " << t.index << " '" << t.name.toStdString() << "' muted " << t.muted << " solo " << t.solo
+        << "\n";
+  for (TMarkerSnapshot const& m : state.markers)
+    out << "marker " << m.id << " at " << m.position << " clip " << m.clipId << (m.bound ? " bound" : "")
+        << "\n";
+  return out;
+}
+} // namespace montage_test
