@@ -181,14 +181,20 @@ bool TOp_SplitClip::Execute(int notify)
   return true;
 }
 
-void TOp_SplitClip::Reexecute(int notify)
+void TClipCutBase::PutPartsInWithMarkers(TMarkerSequence const& saved, frame_t leftEnd, frame_t rightStart,
+                                         int notify)
 {
   TScopedCriticalSection const lock(m_montage.GetCriticalSection());
   TMarkerSequence leftMarkers;
   TMarkerSequence rightMarkers;
-  leftMarkers.CopyMarkersForClip(m_savedMarkers, true, m_position, m_left, m_left->m_uid);
-  rightMarkers.CopyMarkersForClip(m_savedMarkers, false, m_position, m_right, m_right->m_uid);
+  leftMarkers.CopyMarkersForClip(saved, true, leftEnd, m_left, m_left->m_uid);
+  rightMarkers.CopyMarkersForClip(saved, false, rightStart, m_right, m_right->m_uid);
   PutPartsIn(true, &leftMarkers, &rightMarkers, notify);
+}
+
+void TOp_SplitClip::Reexecute(int notify)
+{
+  PutPartsInWithMarkers(m_savedMarkers, m_position, m_position, notify);
 }
 
 void TOp_SplitClip::Unexecute(int notify)
@@ -325,12 +331,7 @@ bool TOp_SplitEraseClip::Execute(int notify)
 
 void TOp_SplitEraseClip::Reexecute(int notify)
 {
-  TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-  TMarkerSequence leftMarkers;
-  TMarkerSequence rightMarkers;
-  leftMarkers.CopyMarkersForClip(m_savedMarkers, true, m_rangeStart, m_left, m_left->m_uid);
-  rightMarkers.CopyMarkersForClip(m_savedMarkers, false, m_rangeEnd, m_right, m_right->m_uid);
-  PutPartsIn(true, &leftMarkers, &rightMarkers, notify);
+  PutPartsInWithMarkers(m_savedMarkers, m_rangeStart, m_rangeEnd, notify);
 }
 
 void TOp_SplitEraseClip::Unexecute(int notify)

@@ -35,6 +35,9 @@ protected:
   void PutPartsIn(bool removeMarkers, TMarkerSequence const* leftMarkers, TMarkerSequence const* rightMarkers,
                   int notify);
   void PutClipBack(bool removeMarkers, TMarkerSequence const* markers, int notify);
+  // The parts go in with the saved markers before leftEnd following the left part and those after
+  // rightStart the right part.
+  void PutPartsInWithMarkers(TMarkerSequence const& saved, frame_t leftEnd, frame_t rightStart, int notify);
 
   TMontage& m_montage;
   TClip* m_clip;

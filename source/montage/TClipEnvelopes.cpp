@@ -224,33 +224,43 @@ void TClip::EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting)
     m_cuePoint = m_manualFadeIn;
 }
 
+namespace
+{
+// The fade of the level envelope pair (and of the partner's pair for a crossfade) set to the length.
+bool SetLevelFadeLength(TClip& clip, bool fadeOut, frame_t length, TClip const* partner, int32_t fadeEditMode)
+{
+  TClipLock const lock(clip.m_montage);
+  int first = -1;
+  int second = -1;
+  FindLevelPair(clip.m_envelopes, first, second);
+  int partnerFirst = -1;
+  int partnerSecond = -1;
+  if (partner)
+    FindLevelPair(partner->m_envelopes, partnerFirst, partnerSecond);
+  TFadeTemplates const* templates = clip.m_montage ? &clip.m_montage->GetFadeTemplates() : nullptr;
+  frame_t const sourceLength = clip.m_sourceEnd - clip.m_sourceStart;
+  bool changed = false;
+  auto const set = [&](int index, int partnerIndex)
+  {
+    TClipEnvelope const* other = partnerIndex >= 0 ? &partner->m_envelopes[partnerIndex] : nullptr;
+    TClipEnvelope& envelope = clip.m_envelopes[index];
+    changed = (fadeOut ? envelope.SetFadeOutLength(templates, length, sourceLength, other, fadeEditMode)
+                       : envelope.SetFadeInLength(templates, length, sourceLength, other, fadeEditMode)) ||
+              changed;
+  };
+  if (first >= 0)
+    set(first, partnerFirst);
+  if (second >= 0 && second != first)
+    set(second, partnerSecond);
+  return changed;
+}
+} // namespace
+
 bool TClip::SetFadeInLength(frame_t length, bool updateManual, TClip const* partner, int32_t fadeEditMode)
 {
   if (m_mediaType != 0)
     return false;
-  bool changed = false;
-  {
-    TClipLock const lock(m_montage);
-    int first = -1;
-    int second = -1;
-    FindLevelPair(m_envelopes, first, second);
-    int partnerFirst = -1;
-    int partnerSecond = -1;
-    if (partner)
-      FindLevelPair(partner->m_envelopes, partnerFirst, partnerSecond);
-    TFadeTemplates const* templates = m_montage ? &m_montage->GetFadeTemplates() : nullptr;
-    frame_t const sourceLength = m_sourceEnd - m_sourceStart;
-    auto const set = [&](int index, int partnerIndex)
-    {
-      TClipEnvelope const* other = partnerIndex >= 0 ? &partner->m_envelopes[partnerIndex] : nullptr;
-      changed =
-          m_envelopes[index].SetFadeInLength(templates, length, sourceLength, other, fadeEditMode) || changed;
-    };
-    if (first >= 0)
-      set(first, partnerFirst);
-    if (second >= 0 && second != first)
-      set(second, partnerSecond);
-  }
+  bool const changed = SetLevelFadeLength(*this, false, length, partner, fadeEditMode);
   if (updateManual)
   {
     UpdateManualFadeIn();
@@ -264,29 +274,7 @@ bool TClip::SetFadeOutLength(frame_t length, bool updateManual, TClip const* par
 {
   if (m_mediaType != 0)
     return false;
-  bool changed = false;
-  {
-    TClipLock const lock(m_montage);
-    int first = -1;
-    int second = -1;
-    FindLevelPair(m_envelopes, first, second);
-    int partnerFirst = -1;
-    int partnerSecond = -1;
-    if (partner)
-      FindLevelPair(partner->m_envelopes, partnerFirst, partnerSecond);
-    TFadeTemplates const* templates = m_montage ? &m_montage->GetFadeTemplates() : nullptr;
-    frame_t const sourceLength = m_sourceEnd - m_sourceStart;
-    auto const set = [&](int index, int partnerIndex)
-    {
-      TClipEnvelope const* other = partnerIndex >= 0 ? &partner->m_envelopes[partnerIndex] : nullptr;
-      changed = m_envelopes[index].SetFadeOutLength(templates, length, sourceLength, other, fadeEditMode) ||
-                changed;
-    };
-    if (first >= 0)
-      set(first, partnerFirst);
-    if (second >= 0 && second != first)
-      set(second, partnerSecond);
-  }
+  bool const changed = SetLevelFadeLength(*this, true, length, partner, fadeEditMode);
   if (updateManual)
   {
     UpdateManualFadeOut();

@@ -17,12 +17,7 @@ using montage_test::Snapshot;
 using montage_test::TMontageState;
 using montage_test::WalksHistoryThrough;
 
-class TLongMedia : public TAbstractMedia
-{
-public:
-  explicit TLongMedia(TAudioObject* document) : TAbstractMedia(document) {}
-  frame_t GetMediaLength(int) const override { return 100000; }
-};
+using montage_test::TFakeMedia;
 
 class AutoCrossfadesTest : public ::testing::Test
 {
@@ -59,7 +54,7 @@ protected:
   }
 
   TMontage m_document;
-  TLongMedia m_media{&m_document};
+  TFakeMedia m_media{&m_document};
   TMontage m_montage{TSamplePattern(0x8105, 2, true, 44100), 0, "M"};
   TClip* m_a = nullptr;
   TClip* m_b = nullptr;

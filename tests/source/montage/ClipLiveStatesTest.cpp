@@ -23,27 +23,8 @@ using montage_test::Snapshot;
 using montage_test::TMontageState;
 using montage_test::WalksHistoryThrough;
 
-class TFakeMedia : public TAbstractMedia
-{
-public:
-  explicit TFakeMedia(TAudioObject* document) : TAbstractMedia(document) {}
-  frame_t GetMediaLength(int) const override { return 100000; }
-};
-
-class TFakeWindow : public IMontageWindow
-{
-public:
-  void Redraw(bool) override { ++redraws; }
-  void RedrawTrackRow(int) override { ++redraws; }
-  void SetDirty(bool) override {}
-  void ShowFocusedClip(TClip const*) override {}
-  void OnGrownRange() override {}
-  void SetVisibleRange(frame_t, frame_t, int, bool) override {}
-  bool RefuseLockedTrack(int) override { return false; }
-  void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
-  void SetScrollState(int32_t, int32_t) override {}
-  int redraws = 0;
-};
+using montage_test::TFakeMedia;
+using montage_test::TFakeWindow;
 
 class ClipLiveStatesTest : public ::testing::Test
 {

@@ -38,8 +38,8 @@ public:
 class TFakeWindow : public IMontageWindow
 {
 public:
-  void Redraw(bool) override {}
-  void RedrawTrackRow(int) override {}
+  void Redraw(bool) override { ++redraws; }
+  void RedrawTrackRow(int) override { ++redraws; }
   void SetDirty(bool) override {}
   void ShowFocusedClip(TClip const*) override {}
   void OnGrownRange() override {}
@@ -47,6 +47,7 @@ public:
   bool RefuseLockedTrack(int) override { return false; }
   void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
   void SetScrollState(int32_t, int32_t) override {}
+  int redraws = 0;
 };
 
 class TEventCounter : public TEventSubscriber
