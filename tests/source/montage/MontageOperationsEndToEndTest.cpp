@@ -143,17 +143,12 @@ TEST_F(MontageOperationsEndToEndTest, EveryStepOfASessionUndoesAndRedoesExactly)
   Step();
 
   // C split with a crossfade, its two parts then crossfaded wider.
-  int32_t const cUid = c.m_uid;
   ASSERT_TRUE(TOp_SplitClip::Create(m_montage, c, 11000, 200));
   Step();
   ASSERT_EQ(m_montage.GetClips().size(), 4u);
-  TClip* const left = m_montage.FindClipById(cUid) ? m_montage.FindClipById(cUid) : ClipStartingAt(9800, 0);
-  ASSERT_TRUE(left);
-  TClip* right = nullptr;
-  for (TClip* clip : m_montage.GetClips())
-    if (clip != left && clip->m_track == 0 && clip->m_start > left->m_start)
-      right = right && right->m_start < clip->m_start ? right : clip;
-  ASSERT_TRUE(right);
+  TClip* const left = ClipStartingAt(9800, 0);
+  TClip* const right = ClipStartingAt(10900, 0);
+  ASSERT_TRUE(left && right);
   EXPECT_EQ(left->m_end, 11099);
   EXPECT_EQ(right->m_start, 10900);
   {
