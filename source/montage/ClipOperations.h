@@ -25,6 +25,17 @@ struct TClipPosition
 };
 using TClipPositionList = std::vector<TClipPosition>;
 
+// A block reorder of the clip list: the positions of the clips it moves (each clip's m_moveClass
+// says which distance it takes) and the distances of the block (class 1), of the clips in the way
+// (class 2) and of those behind (class 3).
+struct TBlockReorder
+{
+  TClipPositionList positions;
+  frame_t block = 0;
+  frame_t room = 0;
+  frame_t second = 0;
+};
+
 // A clip's manual fades and manual range, which a slide exchanges.
 struct TManualFades
 {

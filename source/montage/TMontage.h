@@ -31,6 +31,7 @@ class TAbstractMedia;
 class TAudioFile;
 class TClip;
 class TClipResizeEntry;
+struct TBlockReorder;
 struct TClipGain;
 struct TClipPosition;
 struct TManualFades;
@@ -447,6 +448,28 @@ public:
   // Copies of the source clip's bound markers, with new ids, bound to the new clip.
   static void CopyClipBoundMarkers(TMarkerSequence const& source, TMarkerSequence& destination,
                                    TClip const& sourceClip, TClip& newClip);
+
+  // ---- more clip lookups, the clip list's block reorder and marker transcription (TMontageClipLookups.cpp)
+  // ---- Whether a selected clip is a picture or a text.
+  bool HasSelectedPictureOrTextClip() const;
+  // The first track with a time selection ("sch"), -1 when none.
+  int GetTimeSelectionTrack() const;
+  // Whether a clip plays the file of the reference.
+  bool IsMediaLinkUsed(TMediaReference const& link) const;
+  // The position in the montage's time format (with the origin unless told).
+  QString FormatTime(frame_t position) const;
+  QString FormatTime(frame_t position, bool addOrigin) const;
+  // Classifies the clips for dragging the selected block (grown by grouping) next to the target in
+  // the clip list, selects every classified clip and keeps their positions and the three distances
+  // in the reorder; how many clips it selected (0 when the target lies inside the block).
+  int PrepareBlockReorder(TClip const& target, frame_t gap, TBlockReorder& reorder);
+  // Moves the clips of the reorder by the distance of their class (live; the caller records the move).
+  void ApplyBlockReorder(TBlockReorder const& reorder);
+  // Binds the markers to the clip an action takes (the focused one); without one the user is told.
+  bool AttachMarkersToClip(std::vector<int32_t> const& markerIds, int kind);
+  // The markers of the clip's media inside its source range become montage markers bound to its
+  // content, as one undo step; interactive tells the user when none was found. Whether any was made.
+  bool TranscribeSourceMarkers(TClip& clip, bool interactive);
 
   // ---- markers (MontageMarkerOperations.cpp) ----
   TMarkerSequence* GetMarkers() override;

@@ -1,14 +1,22 @@
 // The montage's small questions about its clips (which clip lies where, the next boundary, the gap
-// before a clip), the selection a rippling move or edge edit takes along, and markers that follow
-// their clips. Plain functions of the clip list; none is undoable by itself. Main thread only.
+// before a clip), the selection a rippling move or edge edit takes along, the clip list's block
+// reorder, and markers that follow their clips. Plain functions of the clip list; none is undoable
+// by itself (the marker commands submit their own steps). Main thread only.
 #include "source/montage/TMontage.h"
 
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TCriticalSection.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/ClipOperations.h"
 #include "source/montage/IMontageWindow.h"
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageMarkerOperations.h"
+#include "source/montage/MontageOperationKinds.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TClip.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <climits>
@@ -30,6 +38,37 @@ bool Touch(TClip const& a, TClip const& b)
 {
   return (a.m_end >= b.m_start && b.m_end >= a.m_start) || a.m_start == b.m_end + 1 ||
          b.m_start == a.m_end + 1;
+}
+
+// Clips in list order; one joins the group of the first earlier clip it touches that lies on its
+// track or shares its sibling (any track with grouping 2); grouping 0 keeps every clip alone.
+std::vector<std::vector<TClip*>> TouchingGroups(std::vector<std::unique_ptr<TClip>> const& clips,
+                                                int grouping)
+{
+  std::vector<std::vector<TClip*>> groups;
+  std::vector<size_t> groupOf;
+  for (size_t i = 0; i < clips.size(); ++i)
+  {
+    TClip const& clip = *clips[i];
+    size_t group = groups.size();
+    if (grouping != 0)
+      for (size_t j = 0; j < i; ++j)
+      {
+        TClip const& earlier = *clips[j];
+        bool const related = grouping == 2 || earlier.m_track == clip.m_track ||
+                             (clip.m_siblingUid != 0 && earlier.m_siblingUid == clip.m_siblingUid);
+        if (related && Touch(earlier, clip))
+        {
+          group = groupOf[j];
+          break;
+        }
+      }
+    if (group == groups.size())
+      groups.emplace_back();
+    groups[group].push_back(clips[i].get());
+    groupOf.push_back(group);
+  }
+  return groups;
 }
 
 // The clip whose value (a start or an end + 1) is nearest the position on the wanted side; a clip
@@ -299,29 +338,7 @@ bool TMontage::CanMoveClipsByTracks(std::vector<TClip*> const& clips, int delta)
 std::vector<std::vector<TClip*>> TMontage::GroupTouchingClips(int grouping, int track,
                                                               bool selectedOnly) const
 {
-  std::vector<std::vector<TClip*>> groups;
-  std::vector<size_t> groupOf;
-  for (size_t i = 0; i < m_clips.size(); ++i)
-  {
-    TClip const& clip = *m_clips[i];
-    size_t group = groups.size();
-    if (grouping != 0)
-      for (size_t j = 0; j < i; ++j)
-      {
-        TClip const& earlier = *m_clips[j];
-        bool const related = grouping == 2 || earlier.m_track == clip.m_track ||
-                             (clip.m_siblingUid != 0 && earlier.m_siblingUid == clip.m_siblingUid);
-        if (related && Touch(earlier, clip))
-        {
-          group = groupOf[j];
-          break;
-        }
-      }
-    if (group == groups.size())
-      groups.emplace_back();
-    groups[group].push_back(m_clips[i].get());
-    groupOf.push_back(group);
-  }
+  std::vector<std::vector<TClip*>> groups = TouchingGroups(m_clips, grouping);
   auto const dropped = [&](std::vector<TClip*> const& g)
   {
     return std::any_of(g.begin(), g.end(),
@@ -564,4 +581,219 @@ void TMontage::CollectSelectedMarkerIds(std::vector<int32_t>& ids) const
   for (TMarker const* marker : m_markers)
     if (marker->IsSelected())
       ids.push_back(marker->GetId());
+}
+
+namespace
+{
+// The montage's event for a changed view.
+constexpr int kViewChanged = 2;
+
+// Marker types that mark excluded ranges: not positions to take over.
+constexpr int kExclusionStart = 8;
+constexpr int kExclusionEnd = 9;
+
+QString AudioMontageText(char const* text)
+{
+  return QCoreApplication::translate("AudioMontage", text);
+}
+
+// The clip of the list starting first at or after the position that passes the filter.
+template<typename Filter>
+TClip* FirstStartingFrom(std::vector<std::unique_ptr<TClip>> const& clips, frame_t position, Filter filter)
+{
+  TClip* found = nullptr;
+  for (auto const& clip : clips)
+    if (clip->m_start >= position && filter(*clip) && (!found || clip->m_start < found->m_start))
+      found = clip.get();
+  return found;
+}
+} // namespace
+
+bool TMontage::HasSelectedPictureOrTextClip() const
+{
+  return std::any_of(m_clips.begin(), m_clips.end(),
+                     [](std::unique_ptr<TClip> const& clip)
+                     { return clip->IsSelected() && (clip->m_mediaType == 1 || clip->m_mediaType == 3); });
+}
+
+int TMontage::GetTimeSelectionTrack() const
+{
+  for (TAudioTrack const& track : m_tracks)
+    if (track.m_timeSelectionChannels != 0)
+      return track.m_index;
+  return -1;
+}
+
+bool TMontage::IsMediaLinkUsed(TMediaReference const& link) const
+{
+  return std::any_of(m_clips.begin(), m_clips.end(),
+                     [&](std::unique_ptr<TClip> const& clip)
+                     {
+                       TMediaFileEntry const* entry = FindMediaFileEntry(clip->m_mediaUid);
+                       return entry && entry->m_reference.IsSameFile(link);
+                     });
+}
+
+QString TMontage::FormatTime(frame_t position) const
+{
+  return FormatTime(position, true);
+}
+
+QString TMontage::FormatTime(frame_t position, bool addOrigin) const
+{
+  return m_timeRulerFormat.PositionToString(position, addOrigin, 0);
+}
+
+int TMontage::PrepareBlockReorder(TClip const& target, frame_t gap, TBlockReorder& reorder)
+{
+  reorder = TBlockReorder();
+  std::vector<TClip*> block;
+  for (auto const& clip : m_clips)
+    if (clip->IsSelected())
+      block.push_back(clip.get());
+  if (block.empty())
+    return 0;
+  // Grouping grows the block by the touching groups that hold a selected clip.
+  if (m_options.m_cag == 1 || m_options.m_cag == 2)
+    for (std::vector<TClip*> const& group : TouchingGroups(m_clips, m_options.m_cag))
+      if (std::any_of(group.begin(), group.end(), [](TClip const* c) { return c->IsSelected(); }))
+        for (TClip* clip : group)
+          if (std::find(block.begin(), block.end(), clip) == block.end())
+            block.push_back(clip);
+
+  TClip const* b1 = block.front();
+  TClip const* b2 = block.front();
+  for (TClip const* clip : block)
+  {
+    if (clip->m_start < b1->m_start)
+      b1 = clip;
+    if (clip->m_end > b2->m_end)
+      b2 = clip;
+  }
+  if (target.m_start >= b1->m_start && target.m_end <= b2->m_end)
+    return 0;
+
+  for (auto const& clip : m_clips)
+  {
+    bool const inBlock = std::find(block.begin(), block.end(), clip.get()) != block.end() ||
+                         (clip->m_start >= b1->m_start && clip->m_end <= b2->m_end);
+    clip->m_moveClass = inBlock ? 1 : 0;
+  }
+  auto const unclassified = [](TClip const& clip) { return clip.m_moveClass == 0; };
+  if (target.m_start < b1->m_start)
+  {
+    TClip const* first = FirstStartingFrom(m_clips, b1->m_start, unclassified);
+    TClip const* last = nullptr;
+    for (auto const& clip : m_clips)
+    {
+      if (clip->m_moveClass != 0)
+        continue;
+      if (first && clip->m_start >= first->m_start)
+        clip->m_moveClass = 3;
+      else if (clip->m_start >= target.m_start)
+      {
+        clip->m_moveClass = 2;
+        if (!last || clip->m_end > last->m_end)
+          last = clip.get();
+      }
+    }
+    reorder.block = target.m_start - b1->m_start;
+    reorder.room = reorder.block + b2->m_end + gap - target.m_start + 1;
+    reorder.second = first && last ? reorder.room + gap + last->m_end - first->m_start + 1 : 0;
+  }
+  else
+  {
+    TClip const* first = FirstStartingFrom(m_clips, target.m_start + 1, unclassified);
+    TClip const* earliest = nullptr;
+    for (auto const& clip : m_clips)
+    {
+      if (clip->m_moveClass != 0)
+        continue;
+      if (first && clip->m_start >= first->m_start)
+        clip->m_moveClass = 3;
+      else if (clip->m_start >= b1->m_start && clip->m_start <= target.m_start)
+      {
+        clip->m_moveClass = 2;
+        if (!earliest || clip->m_start < earliest->m_start)
+          earliest = clip.get();
+      }
+    }
+    reorder.room = earliest ? b1->m_start - earliest->m_start : 0;
+    reorder.block = gap + reorder.room + target.m_end - b1->m_start + 1;
+    reorder.second = first ? gap + reorder.block + b2->m_end - first->m_start + 1 : 0;
+  }
+
+  int counted = 0;
+  for (auto const& clip : m_clips)
+  {
+    clip->m_groupMark = clip->IsSelected();
+    if (clip->m_moveClass != 0)
+    {
+      clip->Select();
+      ++counted;
+    }
+  }
+  reorder.positions = SnapshotClipPositions(true);
+  return counted;
+}
+
+void TMontage::ApplyBlockReorder(TBlockReorder const& reorder)
+{
+  {
+    TScopedCriticalSection const lock(GetCriticalSection());
+    for (TClipPosition const& position : reorder.positions)
+    {
+      TClip& clip = *position.clip;
+      frame_t const distances[] = {0, reorder.block, reorder.room, reorder.second};
+      frame_t const distance =
+          clip.m_moveClass >= 1 && clip.m_moveClass <= 3 ? distances[clip.m_moveClass] : 0;
+      frame_t const length = clip.m_end - clip.m_start;
+      clip.m_start = std::max<frame_t>(position.start + distance, 0);
+      clip.m_end = clip.m_start + length;
+    }
+  }
+  UpdateEndPosition();
+  if (m_window)
+    m_window->SetDirty(true);
+  SendNotification(kViewChanged);
+  UpdateClipBoundMarkers(true, nullptr, 0);
+  if (m_window)
+    m_window->Redraw(false);
+}
+
+bool TMontage::AttachMarkersToClip(std::vector<int32_t> const& markerIds, int kind)
+{
+  if (TClip* clip = GetClipForAction(GetFocusedClip(false)))
+    return ChangeMarkerClipReference(markerIds, clip, kind);
+  MessOk(AudioMontageText("The operation could not be carried out because there is no selected clip."),
+         QString());
+  return false;
+}
+
+bool TMontage::TranscribeSourceMarkers(TClip& clip, bool interactive)
+{
+  TMarkerSequence* const source = clip.m_media ? clip.m_media->GetMediaMarkers() : nullptr;
+  std::vector<TMarker*> made;
+  if (source)
+    for (TMarker const* marker : *source)
+    {
+      frame_t const position = marker->GetPosition();
+      if (marker->GetType() == kExclusionStart || marker->GetType() == kExclusionEnd ||
+          position < clip.m_sourceStart || position > clip.m_sourceEnd + 1)
+        continue;
+      auto* copy = new TMarker(position + clip.m_start - clip.m_sourceStart, marker->GetName(), QString(),
+                               marker->GetType(), 0, 0);
+      BindMarkerToClip(*copy, clip, 3);
+      made.push_back(copy);
+    }
+  if (!made.empty())
+  {
+    m_history.StartMacroRecording(g_kindTranscribeMarkers, true);
+    for (TMarker* marker : made)
+      AddMarker(marker, nullptr);
+    m_history.ValidateMacroRecording(true, true, false);
+  }
+  else if (interactive)
+    MessOk(AudioMontageText("No marker was found."), QString());
+  return !made.empty();
 }

@@ -3,12 +3,17 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/runtime/TEventSubscriber.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/MediaFileLinks.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -193,5 +198,213 @@ TEST_F(ClipLookupsTest, MarkersAreAddedMovedBoundAndFollowTheirClip)
   EXPECT_EQ(redone->GetClip(), &clip);
   EXPECT_EQ(m_montage.GetMontageMarkers().FindById(startId)->GetPosition(), 4200);
   m_montage.GetPublisher().UnsubscribeAll(log);
+}
+
+TEST_F(ClipLookupsTest, SelectionTrackAndMediaQueries)
+{
+  TClip& audio = AddClip(0, 0, 100);
+  TClip& picture = AddClip(1, 0, 100);
+  picture.m_mediaType = 1;
+  TClip& text = AddClip(1, 200, 100);
+  text.m_mediaType = 3;
+  audio.Select();
+  EXPECT_FALSE(m_montage.HasSelectedPictureOrTextClip());
+  text.Select();
+  EXPECT_TRUE(m_montage.HasSelectedPictureOrTextClip());
+  text.Deselect();
+  picture.Select();
+  EXPECT_TRUE(m_montage.HasSelectedPictureOrTextClip());
+
+  EXPECT_EQ(m_montage.GetTimeSelectionTrack(), -1);
+  m_montage.GetTrack(1)->m_timeSelectionChannels = 1;
+  EXPECT_EQ(m_montage.GetTimeSelectionTrack(), 1);
+
+  TMontage document;
+  montage_test::TFakeMedia used(&document);
+  montage_test::TFakeMedia unused(&document);
+  audio.m_mediaUid = m_montage.AddMediaFile(TMediaReference(&used));
+  audio.m_media = &used;
+  EXPECT_TRUE(m_montage.IsMediaLinkUsed(TMediaReference(&used)));
+  EXPECT_FALSE(m_montage.IsMediaLinkUsed(TMediaReference(&unused)));
+  // The media go before the montage does.
+  m_montage.ReleaseMediaFile(audio.m_mediaUid, false);
+  audio.m_mediaUid = 0;
+  audio.m_media = nullptr;
+  EXPECT_FALSE(m_montage.IsMediaLinkUsed(TMediaReference(&used)));
+
+  TTimeRulerFormat const& format = m_montage.GetTimeRulerFormatRecord();
+  EXPECT_EQ(m_montage.FormatTime(44100), format.PositionToString(44100, true, 0));
+  EXPECT_EQ(m_montage.FormatTime(44100, false), format.PositionToString(44100, false, 0));
+  EXPECT_FALSE(m_montage.FormatTime(44100).isEmpty());
+}
+
+// Track 0: X 0..999, Y 1000..1999, Z 3000..3999, W 5000..5999, V 7000..7999.
+TEST_F(ClipLookupsTest, ABlockReorderClassifiesMovesAndIsRecordedAsOneMove)
+{
+  TClip& x = AddClip(0, 0, 1000);
+  TClip& y = AddClip(0, 1000, 1000);
+  TClip& z = AddClip(0, 3000, 1000);
+  TClip& w = AddClip(0, 5000, 1000);
+  TClip& v = AddClip(0, 7000, 1000);
+  TClip* const clips[] = {&x, &y, &z, &w, &v};
+  struct TCase
+  {
+    char const* name;
+    TClip* selected;
+    TClip* target;
+    frame_t gap;
+    int cag;
+    int counted;
+    frame_t block, room, second;
+    std::vector<int> classes;
+    std::vector<frame_t> starts;
+  };
+  std::vector<TCase> const cases = {
+      // Y behind Z: Z takes Y's place, the clips behind close up after Y.
+      {"after", &y, &z, 0, 0, 4, 1000, -2000, -2000, {0, 1, 2, 3, 3}, {0, 2000, 1000, 3000, 5000}},
+      // W before Y with a gap of 100: Y and Z make room, V follows Z at the gap.
+      {"before", &w, &y, 100, 0, 4, -4000, 1100, -1800, {0, 2, 2, 1, 3}, {0, 2100, 4100, 1000, 5200}},
+      // Grouped, Y takes the touching X along: the block 0..1999 goes behind Z.
+      {"grouped", &y, &z, 0, 1, 5, 1000, -3000, -2000, {1, 1, 2, 3, 3}, {1000, 2000, 0, 3000, 5000}},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    m_montage.GetOptions().m_cag = c.cag;
+    m_montage.DeselectAllClips();
+    c.selected->Select();
+    montage_test::TMontageState const before = montage_test::Snapshot(m_montage);
+    TBlockReorder reorder;
+    ASSERT_EQ(m_montage.PrepareBlockReorder(*c.target, c.gap, reorder), c.counted);
+    EXPECT_EQ(std::make_tuple(reorder.block, reorder.room, reorder.second),
+              std::make_tuple(c.block, c.room, c.second));
+    std::vector<int> classes;
+    for (TClip const* clip : clips)
+      classes.push_back(clip->m_moveClass);
+    EXPECT_EQ(classes, c.classes);
+    for (size_t i = 0; i < 5; ++i)
+      EXPECT_EQ(clips[i]->IsSelected(), c.classes[i] != 0) << i;
+
+    m_montage.ApplyBlockReorder(reorder);
+    std::vector<frame_t> starts;
+    for (TClip const* clip : clips)
+    {
+      starts.push_back(clip->m_start);
+      EXPECT_EQ(clip->m_end - clip->m_start, 999);
+    }
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(m_montage.GetEndPosition(), *std::max_element(starts.begin(), starts.end()) + 999);
+    ASSERT_TRUE(m_montage.MoveClips(reorder.positions, nullptr, -1, false));
+    ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+    EXPECT_TRUE(montage_test::Snapshot(m_montage) == before);
+  }
+
+  // A target inside the block changes nothing.
+  m_montage.GetOptions().m_cag = 0;
+  m_montage.DeselectAllClips();
+  y.Select();
+  z.Select();
+  TBlockReorder reorder;
+  EXPECT_EQ(m_montage.PrepareBlockReorder(y, 0, reorder), 0);
+  EXPECT_TRUE(reorder.positions.empty());
+  EXPECT_FALSE(x.IsSelected());
+}
+
+QStringList g_messages;
+
+void RecordMessage(QString const& text, QString const&)
+{
+  g_messages.push_back(text);
+}
+
+class ClipMarkerCommandsTest : public ClipLookupsTest
+{
+protected:
+  void SetUp() override
+  {
+    g_messages.clear();
+    SetMessCallbacks(&RecordMessage, nullptr, nullptr);
+  }
+  void TearDown() override { SetMessCallbacks(nullptr, nullptr, nullptr); }
+};
+
+TEST_F(ClipMarkerCommandsTest, MarkersAttachToTheClipAnActionTakesOrTheUserIsTold)
+{
+  TClip& clip = AddClip(0, 1000, 1000);
+  auto* marker = new TMarker(1500, "m", "", 0, 0, 0);
+  ASSERT_TRUE(m_montage.AddMarker(marker, nullptr));
+  int32_t const id = marker->GetId();
+  TChiefOperator& history = m_montage.GetHistory();
+
+  EXPECT_FALSE(m_montage.AttachMarkersToClip({id}, 3));
+  EXPECT_EQ(g_messages,
+            QStringList{"The operation could not be carried out because there is no selected clip."});
+  EXPECT_EQ(history.GetNumUndoableOperations(), 1);
+  EXPECT_EQ(marker->GetClip(), nullptr);
+
+  clip.Select();
+  ASSERT_TRUE(m_montage.AttachMarkersToClip({id}, 3));
+  EXPECT_EQ(marker->GetClip(), &clip);
+  EXPECT_EQ(marker->GetClipReferenceKind(), 3);
+  EXPECT_EQ(history.GetNumUndoableOperations(), 2);
+  EXPECT_EQ(g_messages.size(), 1);
+}
+
+// The source's markers: 400 before the clip's source range, 600, an exclusion at 700, 1500 (the
+// frame after the range's end) and 1600 past it; the clip plays source 500..1499 from 3000.
+TEST_F(ClipMarkerCommandsTest, SourceMarkersInsideTheClipBecomeBoundMontageMarkersInOneStep)
+{
+  class TMarkedMedia : public montage_test::TFakeMedia
+  {
+  public:
+    using TFakeMedia::TFakeMedia;
+    TMarkerSequence* GetMediaMarkers() override { return &markers; }
+    TMarkerSequence markers;
+  };
+  TMontage document;
+  TMarkedMedia media(&document);
+  TClip& clip = AddClip(0, 3000, 1000);
+  clip.m_media = &media;
+  TChiefOperator& history = m_montage.GetHistory();
+
+  // None inside: nothing is made, and only an interactive call tells the user.
+  media.markers.Insert(new TMarker(400, "before", "", 0, 0, 0));
+  media.markers.Insert(new TMarker(1600, "after", "", 0, 0, 0));
+  EXPECT_FALSE(m_montage.TranscribeSourceMarkers(clip, false));
+  EXPECT_TRUE(g_messages.isEmpty());
+  EXPECT_FALSE(m_montage.TranscribeSourceMarkers(clip, true));
+  EXPECT_EQ(g_messages, QStringList{"No marker was found."});
+  EXPECT_EQ(history.GetNumUndoableOperations(), 0);
+
+  media.markers.Insert(new TMarker(600, "verse", "a comment", 2, 0, 0));
+  media.markers.Insert(new TMarker(700, "skip", "", 8, 0, 0));
+  media.markers.Insert(new TMarker(1500, "end", "", 0, 0, 0));
+  ASSERT_TRUE(m_montage.TranscribeSourceMarkers(clip, true));
+  EXPECT_EQ(history.GetNumUndoableOperations(), 1);
+  EXPECT_EQ(history.FirstUndoableOperation()->GetDetailedDescription().toStdString(), "Create Markers");
+  TMontageMarkerSequence const& markers = m_montage.GetMontageMarkers();
+  ASSERT_EQ(markers.GetCount(), 2);
+  TMarker const& verse = *markers.At(0);
+  EXPECT_EQ(verse.GetPosition(), 3100);
+  EXPECT_EQ(verse.GetName(), "verse");
+  EXPECT_EQ(verse.GetType(), 2);
+  EXPECT_TRUE(verse.GetComment().isEmpty());
+  EXPECT_EQ(verse.GetClip(), &clip);
+  EXPECT_EQ(verse.GetClipReferenceKind(), 3);
+  EXPECT_EQ(markers.At(1)->GetPosition(), 4000);
+  EXPECT_EQ(media.markers.GetCount(), 5) << "the source keeps its markers";
+
+  // They follow the clip, and one undo takes them all away.
+  TClipPositionList const positions = {{clip.m_start, clip.m_track, &clip}};
+  clip.m_start += 1000;
+  clip.m_end += 1000;
+  ASSERT_TRUE(m_montage.MoveClips(positions, nullptr, -1, false));
+  EXPECT_EQ(markers.At(0)->GetPosition(), 4100);
+  ASSERT_TRUE(history.UndoOperation(1));
+  ASSERT_TRUE(history.UndoOperation(1));
+  EXPECT_EQ(markers.GetCount(), 0);
+  ASSERT_TRUE(history.RedoOperation(1));
+  EXPECT_EQ(markers.GetCount(), 2);
+  m_montage.GetHistory().CleanupHistory(false);
 }
 } // namespace
