@@ -203,6 +203,8 @@ bool TOp_XFadeClip::Execute(int notify)
       b.m_end == m_stateB.m_end)
     return false;
   m_montage.UpdateClipBoundMarkers(true, nullptr, 0);
+  // The drag may have carried a clip's end past every other clip's.
+  m_montage.UpdateEndPosition();
   if (notify)
     m_montage.SendNotification(kClipsMovedOrResized);
   return true;

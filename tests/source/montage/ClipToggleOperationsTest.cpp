@@ -156,6 +156,20 @@ TEST_F(ClipToggleOperationsTest, CrossfadeChangesMergedAtOnceAreOneStep)
   EXPECT_TRUE(WalksHistoryThrough(m_montage, m_states));
 }
 
+TEST_F(ClipToggleOperationsTest, ACrossfadeThatCarriesAnEndPastTheOthersMovesTheEndPosition)
+{
+  frame_t const endBefore = m_montage.GetEndPosition();
+  TClipResizeEntry const a(*m_a);
+  TClipResizeEntry const b(*m_b);
+  frame_t const reach = endBefore + 500 - m_b->m_end;
+  m_b->m_end += reach;
+  m_b->m_sourceEnd += reach;
+  ASSERT_TRUE(m_montage.XFadeClips(a, b, false));
+  EXPECT_GT(m_montage.GetEndPosition(), endBefore) << "the end follows the clip that now ends last";
+  ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+  EXPECT_EQ(m_montage.GetEndPosition(), endBefore);
+}
+
 TEST_F(ClipToggleOperationsTest, LockTogglesAreNotUndoable)
 {
   TEventLog log;
