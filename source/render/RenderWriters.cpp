@@ -88,9 +88,15 @@ int TAudioFileOutputPlugin::GetPassCount(int)
 
 int TAudioFileOutputPlugin::OnInsertElement(int& sampleRate, int& channels, int& reserved, int&)
 {
+  TRenderingOpcodes const& settings = job->GetJob();
   inputSampleRate = outputSampleRate = sampleRate;
-  inputChannels = outputChannels = channels;
+  // A cue-sheet layout is written as stereo: the first two channels of a wider stream. A mono stream
+  // stays mono, as its blocks carry no second channel to read.
+  inputChannels = settings.m_cueSheetLayout && channels > 2 ? 2 : channels;
+  outputChannels = channels;
   reserved = 0;
+  if (settings.m_requiredInputRate != 0 && settings.m_requiredInputRate != sampleRate)
+    return EErrRequiredSampleRate;
   return 0;
 }
 
@@ -99,7 +105,7 @@ int TAudioFileOutputPlugin::OnFormatChange(int channels, int* outChannels, int* 
 {
   if (sampleRate && *sampleRate != inputSampleRate)
     return EErrSampleRate;
-  if (channels != inputChannels)
+  if (channels != outputChannels)
     return EErrInputChannels;
   if (outChannels)
     *outChannels = 0;
@@ -133,10 +139,14 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
       rangeStart = region.first;
       rangeEnd = region.last + 1;
     }
+    // One name per pass: the pass's entry becomes the job's current output.
+    if (passesDone < settings.m_outputNames.GetCount())
+      settings.m_outputName = *settings.m_outputNames[passesDone];
     TAudioFileFormatSet& formats = settings.m_format;
     formats.MatchSamplePattern(document, inputChannels, rate, -2);
     TSamplePattern const pattern(EFormatFloat32, inputChannels, false, rate);
-    QString const outputName = settings.m_writtenName.qString();
+    QString const outputName =
+        (settings.m_outputNames.IsEmpty() ? settings.m_writtenName : settings.m_outputName).qString();
     TFileOutputTaskOptions options;
     options.source = document;
     options.rangeStart = rangeStart;
@@ -221,6 +231,11 @@ int TAudioFileOutputPlugin::Process(TElementBuffers* block, int)
 
 int TAudioFileOutputPlugin::ProcessFlushedSamples(TElementBuffers* block)
 {
+  if (block->frames <= 0)
+    return EResEndOfPass;
+  // "No Reverb Tail": what the effects add after the range is taken and dropped.
+  if (job->GetJob().m_noTail)
+    return block->frames;
   // Tails flushed after the source ended are written like any block.
   return Process(block, 0);
 }
@@ -268,7 +283,6 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     return false;
   bool const success = lastError == 0 && QueueSucceeded(job);
   bool result = !tasks.empty();
-  TFileNameList files;
   for (auto& task : tasks)
   {
     QStringList names;
@@ -285,10 +299,16 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     record.handOver = record.audioFileObject = success && !job->GetJob().m_doNotOpen;
     record.writtenFileCode = 5;
     record.lastFile = final;
+    record.recentFiles = job->GetJob().m_markWrittenFiles;
+    record.uploadDescription = job->GetJob().m_upload;
     bool const closed = task->Close(success, success ? &record : nullptr, false, &names);
+    // Every pass's files go into the one end message.
     if (success && closed)
-      for (QString const& name : names)
-        files.Append(new TFileName(name));
+    {
+      if (endMessage)
+        for (QString const& name : names)
+          endMessage->writtenFiles.Append(new TFileName(name));
+    }
     else
       result = false;
   }
@@ -296,7 +316,6 @@ bool TAudioFileOutputPlugin::Finish(bool final)
   ReleaseSource(job);
   if (final && endMessage)
   {
-    endMessage->writtenFiles = files;
     TQueuePropertyMap properties;
     CallQueue(EQueueReadProperty, &properties);
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)

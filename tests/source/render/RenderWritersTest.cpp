@@ -222,3 +222,124 @@ TEST(RenderWriters, ARenderCutAtTheSizeLimitKeepsTheFileAndFails)
   EXPECT_LE(frames, 10000);
   EXPECT_EQ(40000, QFileInfo(name).size());
 }
+
+// Each region is a pass of its own, written to the pass's name; the end message lists both files.
+TEST(RenderWriters, TwoRegionsGiveTwoNamedFiles)
+{
+  QTemporaryDir folder;
+  QStringList const names{folder.filePath("a-b.wav"), folder.filePath("c.wav")};
+  TJob job{QString()};
+  TRenderingOpcodes& settings = job.block.GetJob();
+  settings.m_regions = {{0, 999}, {1000, 2999}};
+  for (QString const& name : names)
+    settings.m_outputNames.Append(new TFileName(name));
+  TChannels const ramp = Ramp(2, 3000);
+  {
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(2, handle->Dispatch(EOpGetPassCount));
+    ASSERT_EQ(0, chain.Open(44100, 2));
+    EXPECT_EQ(names[0], settings.m_outputName.qString());
+    chain.Run(TChannels{std::vector<float>(ramp[0].begin(), ramp[0].begin() + 1000),
+                        std::vector<float>(ramp[1].begin(), ramp[1].begin() + 1000)},
+              512);
+    EXPECT_EQ(0, handle->Dispatch(EOpStop));
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 0));
+    EXPECT_EQ(0, s_end.count);
+    ASSERT_EQ(0, handle->Dispatch(EOpStart));
+    EXPECT_EQ(names[1], settings.m_outputName.qString());
+    chain.Run(TChannels{std::vector<float>(ramp[0].begin() + 1000, ramp[0].end()),
+                        std::vector<float>(ramp[1].begin() + 1000, ramp[1].end())},
+              512);
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+  }
+  EXPECT_EQ(1, s_end.count);
+  EXPECT_TRUE(s_end.success);
+  EXPECT_EQ(names, s_end.files);
+  int const lengths[] = {1000, 2000};
+  for (int i = 0; i < 2; ++i)
+  {
+    SCOPED_TRACE(names[i].toStdString());
+    TToolResult const info = RunTool("sndfile-info", QStringList() << names[i]);
+    EXPECT_TRUE(info.out.contains(QByteArray("Frames      : ") + QByteArray::number(lengths[i])))
+        << info.out.constData();
+    TToolResult const soxed = RunTool("sox", QStringList() << names[i] << "-t"
+                                                           << "f32"
+                                                           << "-");
+    ASSERT_EQ(size_t(soxed.out.size()), size_t(lengths[i]) * 2 * 4);
+    auto const* read = reinterpret_cast<float const*>(soxed.out.constData());
+    int const first = i == 0 ? 0 : 1000;
+    for (int f = 0; f < lengths[i]; f += 37)
+      ASSERT_NEAR(ramp[1][size_t(first + f)], read[2 * f + 1], 1e-4) << f;
+  }
+}
+
+// What the job's fields ask of the writer when it opens: a required input rate, and a cue-sheet
+// layout written as stereo.
+TEST(RenderWriters, TheJobsRateAndLayoutRulesApplyWhenTheWriterOpens)
+{
+  struct TCase
+  {
+    int requiredRate;
+    bool cueSheet;
+    int channels, result, written;
+  } const cases[] = {{48000, false, 2, EErrRequiredSampleRate, 0},
+                     {44100, false, 2, 0, 2},
+                     {0, true, 6, 0, 2},
+                     {0, true, 1, 0, 1},
+                     {0, false, 6, 0, 6}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.requiredRate << " " << c.cueSheet << " " << c.channels);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("out.wav");
+    TJob job(name);
+    job.block.GetJob().m_requiredInputRate = c.requiredRate;
+    job.block.GetJob().m_cueSheetLayout = c.cueSheet;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(c.result, chain.Open(44100, c.channels));
+      if (c.result != 0)
+        continue;
+      chain.Run(Ramp(c.channels, 3000), 1024);
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    TToolResult const info = RunTool("soxi", QStringList() << "-c" << name);
+    EXPECT_EQ(c.written, info.out.trimmed().toInt());
+  }
+}
+
+// "No Reverb Tail": the tail the effects flush after the range is taken but not written.
+TEST(RenderWriters, WithoutTheTailFlushedBlocksAreDropped)
+{
+  for (bool noTail : {false, true})
+  {
+    SCOPED_TRACE(noTail);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("tail.wav");
+    TJob job(name);
+    job.block.GetJob().m_noTail = noTail;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      chain.Run(Ramp(2, 1000), 1000);
+      auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
+      TElementBuffers tail(44100, 500, 2, TElementBuffers::EInPlace);
+      tail.SetFrameCount(500);
+      EXPECT_EQ(500, writer->ProcessFlushedSamples(&tail));
+      tail.SetFrameCount(0);
+      EXPECT_EQ(EResEndOfPass, writer->ProcessFlushedSamples(&tail));
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    TToolResult const info = RunTool("soxi", QStringList() << "-s" << name);
+    EXPECT_EQ(noTail ? 1000 : 1500, info.out.trimmed().toInt());
+  }
+}
