@@ -5,6 +5,7 @@
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
@@ -22,6 +23,10 @@ namespace
 {
 // Frames a writer thread's ring holds when the format set asks for one.
 constexpr int64_t kWriterRingFrames = 1 << 16;
+// The CD track layout stays with its source: a rendered file does not take it over.
+constexpr uint32_t kRenderDroppedMarkerTypes = (1u << EMarkerCdTrackStart) | (1u << EMarkerCdTrackEnd) |
+                                               (1u << EMarkerCdTrackSplice) | (1u << EMarkerCdTrackIndex);
+static_assert(kRenderDroppedMarkerTypes == 60, "the CD track marker types");
 
 TAudioObject* SourceDocument(TBackgroundQueueOpcodes const* job)
 {
@@ -138,6 +143,15 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
           settings.m_regions[std::min(passesDone, int(settings.m_regions.size()) - 1)];
       rangeStart = region.first;
       rangeEnd = region.last + 1;
+    }
+    rateRatio = summary.ratio;
+    markRangeStart = rangeStart;
+    markRangeEnd = rangeEnd;
+    if (settings.m_regions.isEmpty())
+    {
+      bool const jobRange = settings.m_rangeStart >= 0 && settings.m_rangeEnd > settings.m_rangeStart;
+      markRangeStart = jobRange ? settings.m_rangeStart : 0;
+      markRangeEnd = jobRange ? settings.m_rangeEnd : (document ? document->GetLength() : 0);
     }
     // One name per pass: the pass's entry becomes the job's current output.
     if (passesDone < settings.m_outputNames.GetCount())
@@ -277,6 +291,34 @@ int TAudioFileOutputPlugin::OnEndOfPass(int isLastPass)
   return 0;
 }
 
+TWaveMarkerSequence* TAudioFileOutputPlugin::CopyRangeMarkers(bool& scaled) const
+{
+  scaled = false;
+  TAudioObject* const document = SourceDocument(job);
+  if (!job->GetJob().m_copyMarkers || !document || !IsExistingAudioObject(document) ||
+      markRangeEnd <= markRangeStart)
+    return nullptr;
+  TMarkerSequence const* const markers = document->GetMarkers();
+  if (!markers || markers->IsEmpty())
+    return nullptr;
+  // A marker on the range's end is the written file's end: it goes with it.
+  auto copy = std::make_unique<TWaveMarkerSequence>(
+      TMarkerSequence(*markers, TFrameRange{markRangeStart, markRangeEnd}, 0));
+  copy->DeleteMarkers(kRenderDroppedMarkerTypes, false);
+  int const documentRate = document->GetClientPattern().m_sampleRate;
+  double factor = 1.0;
+  if (rateRatio > 0 && rateRatio != 1.0)
+    factor = 1.0 / rateRatio;
+  else if (documentRate > 0 && inputSampleRate != documentRate)
+    factor = double(inputSampleRate) / double(documentRate);
+  if (factor != 1.0)
+  {
+    copy->ScalePositions(factor);
+    scaled = true;
+  }
+  return copy->IsEmpty() ? nullptr : copy.release();
+}
+
 bool TAudioFileOutputPlugin::Finish(bool final)
 {
   if (finished)
@@ -297,7 +339,10 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     record.placement = job->GetJob().m_placement;
     record.documentRequest = true;
     record.handOver = record.audioFileObject = success && !job->GetJob().m_doNotOpen;
-    record.writtenFileCode = 5;
+    bool scaled = false;
+    if (success)
+      record.markers = CopyRangeMarkers(scaled);
+    record.writtenFileCode = scaled ? 2 : 5;
     record.lastFile = final;
     record.recentFiles = job->GetJob().m_markWrittenFiles;
     record.uploadDescription = job->GetJob().m_upload;

@@ -6,6 +6,10 @@
 #include "../AudioEngine/ElementChain.h"
 #include "../audiofile/WaveTestSupport.h"
 #include "source/AudioEngine/TAudioQueue.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/markers/MarkerFile.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
@@ -341,5 +345,57 @@ TEST(RenderWriters, WithoutTheTailFlushedBlocksAreDropped)
     }
     TToolResult const info = RunTool("soxi", QStringList() << "-s" << name);
     EXPECT_EQ(noTail ? 1000 : 1500, info.out.trimmed().toInt());
+  }
+}
+
+// With "Copy Markers" each file takes the source's markers of the rendered range, from the range's
+// start and at the written rate, without the CD track layout.
+TEST(RenderWriters, TheFilesTakeTheMarkersOfTheRenderedRange)
+{
+  struct TCase
+  {
+    bool copy;
+    int writtenRate;
+    std::vector<int64_t> positions;
+  } const cases[] = {{true, 44100, {0, 400}}, {true, 48000, {0, 435}}, {false, 44100, {}}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.copy << " " << c.writtenRate);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("marked.wav");
+    auto source = std::make_unique<TWave>(TSamplePattern(EFormatFloat32, 2, false, 44100), false,
+                                          QStringLiteral("source"));
+    TMarkerSequence& markers = *source->GetMarkers();
+    markers.Insert(new TMarker(99, "before", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(100, "start", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(300, "track", QString(), EMarkerCdTrackStart, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(500, "inside", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(1200, "after", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    TJob job(name);
+    TRenderingOpcodes& settings = job.block.GetJob();
+    settings.m_workingDocument = source.get();
+    settings.m_copyMarkers = c.copy;
+    settings.m_rangeStart = 100;
+    settings.m_rangeEnd = 1100;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(c.writtenRate, 2));
+      chain.Run(Ramp(2, 1000), 500);
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    EXPECT_TRUE(s_end.success);
+    EXPECT_EQ(c.writtenRate, RunTool("soxi", QStringList() << "-r" << name).out.trimmed().toInt());
+    TWaveMarkerSequence read;
+    bool const loaded = LoadMarkerFileFor(name, read, nullptr);
+    EXPECT_EQ(!c.positions.empty(), loaded);
+    std::vector<int64_t> positions;
+    for (TMarker const* marker : read)
+      positions.push_back(marker->GetPosition());
+    EXPECT_EQ(c.positions, positions);
+    source.reset();
+    DeleteCondemnedAudioFiles();
   }
 }
