@@ -127,6 +127,9 @@ void TAudioFileOutputPlugin::DeleteTasks()
 int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
 {
   TRenderingOpcodes& settings = job->GetJob();
+  // The outputs of the first pass take the following ones too.
+  if (passesDone > 0 && KeepsOneOutput() && !tasks.empty())
+    return 0;
   try
   {
     framesToSkip = std::max<intptr_t>(0, CallQueue(EQueueTotalDelay));
@@ -168,11 +171,20 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
     options.jobContext = job;
     for (int i = 0; i < formats.GetFormatCount(); ++i)
     {
-      TAudioFileFormatConfig const* config = formats.GetFormat(i);
+      bool loadFailed = false;
+      TAudioFileFormatConfig const* config = formats.GetFormat(i, &loadFailed);
       if (!config)
+      {
+        QString const preset = formats.GetFormatTitle(i);
+        if (loadFailed && settings.m_reportMissingPresets && !preset.isEmpty())
+          TExceptionThrower(false).SetAndThrow(
+              QCoreApplication::translate("Render", "The following preset could not be loaded:\n\n%1")
+                  .arg(QStringLiteral("\"%1\"").arg(preset)));
         continue;
+      }
       TFileName const name(outputName.isEmpty() ? QString() : formats.GetOutputFileName(outputName, i));
-      int64_t const expected = rangeEnd > rangeStart ? rangeEnd - rangeStart : -1;
+      // One output for every region: its length is known only at the end.
+      int64_t const expected = rangeEnd > rangeStart && !KeepsOneOutput() ? rangeEnd - rangeStart : -1;
       tasks.push_back(std::make_unique<TFileOutputTask>(*config, nullptr, nullptr, pattern, expected,
                                                         name.IsEmpty() ? nullptr : &name, options));
       if (formats.UsesMulticoreRendering())
@@ -283,8 +295,19 @@ bool TAudioFileOutputPlugin::WriteToTasks(float const* const* channels, int fram
   return true;
 }
 
+bool TAudioFileOutputPlugin::KeepsOneOutput() const
+{
+  TRenderingOpcodes const& settings = job->GetJob();
+  return settings.m_singleOutputAcrossPasses && !settings.m_regions.isEmpty();
+}
+
 int TAudioFileOutputPlugin::OnEndOfPass(int isLastPass)
 {
+  if (!isLastPass && KeepsOneOutput())
+  {
+    ++passesDone;
+    return 0;
+  }
   if (!Finish(isLastPass != 0))
     return -1;
   ++passesDone;

@@ -60,6 +60,8 @@ private:
   // null when the job copies none or none are left. scaled: the positions were converted.
   TWaveMarkerSequence* CopyRangeMarkers(bool& scaled) const;
   void DeleteTasks();
+  // The regions of the job all go into the outputs of the first pass.
+  bool KeepsOneOutput() const;
 
   TBackgroundQueueOpcodes* job;
   std::vector<std::unique_ptr<TFileOutputTask>> tasks;

@@ -5,6 +5,7 @@
 
 #include "../AudioEngine/ElementChain.h"
 #include "../audiofile/WaveTestSupport.h"
+#include "core/runtime/TException.h"
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
@@ -397,5 +398,75 @@ TEST(RenderWriters, TheFilesTakeTheMarkersOfTheRenderedRange)
     EXPECT_EQ(c.positions, positions);
     source.reset();
     DeleteCondemnedAudioFiles();
+  }
+}
+
+// Regions kept in one output: every pass goes on writing the first pass's file.
+TEST(RenderWriters, RegionsKeptInOneOutputGiveOneFile)
+{
+  QTemporaryDir folder;
+  QString const name = folder.filePath("all.wav");
+  TJob job(name);
+  TRenderingOpcodes& settings = job.block.GetJob();
+  settings.m_regions = {{0, 999}, {5000, 6999}};
+  settings.m_singleOutputAcrossPasses = true;
+  {
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    ASSERT_EQ(0, chain.Open(44100, 2));
+    auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
+    TFileOutputTask const* first = writer->GetTask(0);
+    chain.Run(Ramp(2, 1000), 512);
+    EXPECT_EQ(0, handle->Dispatch(EOpStop));
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 0));
+    ASSERT_EQ(0, handle->Dispatch(EOpStart));
+    ASSERT_EQ(1, writer->GetTaskCount());
+    EXPECT_EQ(first, writer->GetTask(0));
+    chain.Run(Ramp(2, 2000), 512);
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+  }
+  EXPECT_EQ(1, s_end.count);
+  EXPECT_TRUE(s_end.success);
+  EXPECT_EQ(QStringList(name), s_end.files);
+  EXPECT_EQ(3000, RunTool("soxi", QStringList() << "-s" << name).out.trimmed().toInt());
+}
+
+// A format preset that does not load is skipped, or stops the render when the job asks for that.
+TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
+{
+  for (bool report : {false, true})
+  {
+    SCOPED_TRACE(report);
+    QTemporaryDir folder;
+    TJob job(folder.filePath("out.wav"));
+    TRenderingOpcodes& settings = job.block.GetJob();
+    settings.m_reportMissingPresets = report;
+    settings.m_format.useMulti = true;
+    TMultiAudioFileFormatEntry entry;
+    entry.presetFile = QStringLiteral("gone/missing preset");
+    settings.m_format.multi.AppendEntry(entry);
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    if (!report)
+    {
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
+      continue;
+    }
+    try
+    {
+      chain.Open(44100, 2);
+      ADD_FAILURE() << "the start went on";
+    }
+    catch (TException const& exception)
+    {
+      EXPECT_EQ(QStringLiteral("The following preset could not be loaded:\n\n\"gone/missing preset\""),
+                QString::fromUtf16(exception.GetMessage()));
+    }
+    EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
   }
 }
