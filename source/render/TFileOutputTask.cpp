@@ -1160,8 +1160,9 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
     m_keep = true;
     if (!record)
       return true;
-    // A named output joins the history; temporary and cache outputs are nobody's to reopen.
-    if (record->recentFiles && !m_temporaryName && !m_task.m_toCache)
+    // A named output joins the history; temporary and cache outputs are nobody's to reopen. A file
+    // handed over may still take its final name there, and its handler adds that one.
+    if (record->recentFiles && !record->handOver && !m_temporaryName && !m_task.m_toCache)
       AddWrittenFileToHistory(m_outputName);
     if (record->markers)
       markersWritten = TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);

@@ -6,6 +6,8 @@
 #include "../AudioEngine/ElementChain.h"
 #include "../audiofile/WaveTestSupport.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
@@ -238,6 +240,10 @@ TEST(RenderWriters, TwoRegionsGiveTwoNamedFiles)
   settings.m_regions = {{0, 999}, {1000, 2999}};
   for (QString const& name : names)
     settings.m_outputNames.Append(new TFileName(name));
+  settings.m_upload = true;
+  QStringList uploaded;
+  SetUploadDescriptionWriter([&uploaded](TFileName const& name) { uploaded << name.qString(); });
+  TFileHistorian::Clear();
   TChannels const ramp = Ramp(2, 3000);
   {
     TQueueChain chain;
@@ -263,6 +269,15 @@ TEST(RenderWriters, TwoRegionsGiveTwoNamedFiles)
   EXPECT_EQ(1, s_end.count);
   EXPECT_TRUE(s_end.success);
   EXPECT_EQ(names, s_end.files);
+  // Each file, written and not opened, is in the recent files and went to the upload step.
+  SetUploadDescriptionWriter(nullptr);
+  EXPECT_EQ(names, uploaded);
+  QStringList recent;
+  for (TLruFile const& file : TFileHistorian::ExtractSubSet(
+           EFileHistoryRecent, TDocManager::DocTypeOfKind(QByteArrayLiteral("Wave"))))
+    recent.prepend(file.names);
+  EXPECT_EQ(names, recent);
+  TFileHistorian::Clear();
   int const lengths[] = {1000, 2000};
   for (int i = 0; i < 2; ++i)
   {
