@@ -136,6 +136,8 @@ enum EAudioEngineCode : int
   EErrChannelMismatch = 1006,
   EErrSampleRateAtInsertion = 1008,
   EErrElementException = 1017,
+  // The job asks for an input rate the queue does not give.
+  EErrRequiredSampleRate = 1022,
   EErrUnknownPlugin = 2001,
   EErrPluginNotLoaded = 2003,
   EErrNotInQueue = 2008,

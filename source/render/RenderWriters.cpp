@@ -5,6 +5,7 @@
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/documents/TAudioObject.h"
+#include "source/documents/TWaveMarkerSequence.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
@@ -22,6 +23,10 @@ namespace
 {
 // Frames a writer thread's ring holds when the format set asks for one.
 constexpr int64_t kWriterRingFrames = 1 << 16;
+// The CD track layout stays with its source: a rendered file does not take it over.
+constexpr uint32_t kRenderDroppedMarkerTypes = (1u << EMarkerCdTrackStart) | (1u << EMarkerCdTrackEnd) |
+                                               (1u << EMarkerCdTrackSplice) | (1u << EMarkerCdTrackIndex);
+static_assert(kRenderDroppedMarkerTypes == 60, "the CD track marker types");
 
 TAudioObject* SourceDocument(TBackgroundQueueOpcodes const* job)
 {
@@ -88,9 +93,15 @@ int TAudioFileOutputPlugin::GetPassCount(int)
 
 int TAudioFileOutputPlugin::OnInsertElement(int& sampleRate, int& channels, int& reserved, int&)
 {
+  TRenderingOpcodes const& settings = job->GetJob();
   inputSampleRate = outputSampleRate = sampleRate;
-  inputChannels = outputChannels = channels;
+  // A cue-sheet layout is written as stereo: the first two channels of a wider stream. A mono stream
+  // stays mono, as its blocks carry no second channel to read.
+  inputChannels = settings.m_cueSheetLayout && channels > 2 ? 2 : channels;
+  outputChannels = channels;
   reserved = 0;
+  if (settings.m_requiredInputRate != 0 && settings.m_requiredInputRate != sampleRate)
+    return EErrRequiredSampleRate;
   return 0;
 }
 
@@ -99,7 +110,7 @@ int TAudioFileOutputPlugin::OnFormatChange(int channels, int* outChannels, int* 
 {
   if (sampleRate && *sampleRate != inputSampleRate)
     return EErrSampleRate;
-  if (channels != inputChannels)
+  if (channels != outputChannels)
     return EErrInputChannels;
   if (outChannels)
     *outChannels = 0;
@@ -116,6 +127,9 @@ void TAudioFileOutputPlugin::DeleteTasks()
 int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
 {
   TRenderingOpcodes& settings = job->GetJob();
+  // The outputs of the first pass take the following ones too.
+  if (passesDone > 0 && KeepsOneOutput() && !tasks.empty())
+    return 0;
   try
   {
     framesToSkip = std::max<intptr_t>(0, CallQueue(EQueueTotalDelay));
@@ -133,10 +147,23 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
       rangeStart = region.first;
       rangeEnd = region.last + 1;
     }
+    rateRatio = summary.ratio;
+    markRangeStart = rangeStart;
+    markRangeEnd = rangeEnd;
+    if (settings.m_regions.isEmpty())
+    {
+      bool const jobRange = settings.m_rangeStart >= 0 && settings.m_rangeEnd > settings.m_rangeStart;
+      markRangeStart = jobRange ? settings.m_rangeStart : 0;
+      markRangeEnd = jobRange ? settings.m_rangeEnd : (document ? document->GetLength() : 0);
+    }
+    // One name per pass: the pass's entry becomes the job's current output.
+    if (passesDone < settings.m_outputNames.GetCount())
+      settings.m_outputName = *settings.m_outputNames[passesDone];
     TAudioFileFormatSet& formats = settings.m_format;
     formats.MatchSamplePattern(document, inputChannels, rate, -2);
     TSamplePattern const pattern(EFormatFloat32, inputChannels, false, rate);
-    QString const outputName = settings.m_writtenName.qString();
+    QString const outputName =
+        (settings.m_outputNames.IsEmpty() ? settings.m_writtenName : settings.m_outputName).qString();
     TFileOutputTaskOptions options;
     options.source = document;
     options.rangeStart = rangeStart;
@@ -144,11 +171,20 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
     options.jobContext = job;
     for (int i = 0; i < formats.GetFormatCount(); ++i)
     {
-      TAudioFileFormatConfig const* config = formats.GetFormat(i);
+      bool loadFailed = false;
+      TAudioFileFormatConfig const* config = formats.GetFormat(i, &loadFailed);
       if (!config)
+      {
+        QString const preset = formats.GetFormatTitle(i);
+        if (loadFailed && settings.m_reportMissingPresets && !preset.isEmpty())
+          TExceptionThrower(false).SetAndThrow(
+              QCoreApplication::translate("Render", "The following preset could not be loaded:\n\n%1")
+                  .arg(QStringLiteral("\"%1\"").arg(preset)));
         continue;
+      }
       TFileName const name(outputName.isEmpty() ? QString() : formats.GetOutputFileName(outputName, i));
-      int64_t const expected = rangeEnd > rangeStart ? rangeEnd - rangeStart : -1;
+      // One output for every region: its length is known only at the end.
+      int64_t const expected = rangeEnd > rangeStart && !KeepsOneOutput() ? rangeEnd - rangeStart : -1;
       tasks.push_back(std::make_unique<TFileOutputTask>(*config, nullptr, nullptr, pattern, expected,
                                                         name.IsEmpty() ? nullptr : &name, options));
       if (formats.UsesMulticoreRendering())
@@ -221,6 +257,11 @@ int TAudioFileOutputPlugin::Process(TElementBuffers* block, int)
 
 int TAudioFileOutputPlugin::ProcessFlushedSamples(TElementBuffers* block)
 {
+  if (block->frames <= 0)
+    return EResEndOfPass;
+  // "No Reverb Tail": what the effects add after the range is taken and dropped.
+  if (job->GetJob().m_noTail)
+    return block->frames;
   // Tails flushed after the source ended are written like any block.
   return Process(block, 0);
 }
@@ -254,12 +295,51 @@ bool TAudioFileOutputPlugin::WriteToTasks(float const* const* channels, int fram
   return true;
 }
 
+bool TAudioFileOutputPlugin::KeepsOneOutput() const
+{
+  TRenderingOpcodes const& settings = job->GetJob();
+  return settings.m_singleOutputAcrossPasses && !settings.m_regions.isEmpty();
+}
+
 int TAudioFileOutputPlugin::OnEndOfPass(int isLastPass)
 {
+  if (!isLastPass && KeepsOneOutput())
+  {
+    ++passesDone;
+    return 0;
+  }
   if (!Finish(isLastPass != 0))
     return -1;
   ++passesDone;
   return 0;
+}
+
+TWaveMarkerSequence* TAudioFileOutputPlugin::CopyRangeMarkers(bool& scaled) const
+{
+  scaled = false;
+  TAudioObject* const document = SourceDocument(job);
+  if (!job->GetJob().m_copyMarkers || !document || !IsExistingAudioObject(document) ||
+      markRangeEnd <= markRangeStart)
+    return nullptr;
+  TMarkerSequence const* const markers = document->GetMarkers();
+  if (!markers || markers->IsEmpty())
+    return nullptr;
+  // A marker on the range's end is the written file's end: it goes with it.
+  auto copy = std::make_unique<TWaveMarkerSequence>(
+      TMarkerSequence(*markers, TFrameRange{markRangeStart, markRangeEnd}, 0));
+  copy->DeleteMarkers(kRenderDroppedMarkerTypes, false);
+  int const documentRate = document->GetClientPattern().m_sampleRate;
+  double factor = 1.0;
+  if (rateRatio > 0 && rateRatio != 1.0)
+    factor = 1.0 / rateRatio;
+  else if (documentRate > 0 && inputSampleRate != documentRate)
+    factor = double(inputSampleRate) / double(documentRate);
+  if (factor != 1.0)
+  {
+    copy->ScalePositions(factor);
+    scaled = true;
+  }
+  return copy->IsEmpty() ? nullptr : copy.release();
 }
 
 bool TAudioFileOutputPlugin::Finish(bool final)
@@ -268,7 +348,6 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     return false;
   bool const success = lastError == 0 && QueueSucceeded(job);
   bool result = !tasks.empty();
-  TFileNameList files;
   for (auto& task : tasks)
   {
     QStringList names;
@@ -283,12 +362,21 @@ bool TAudioFileOutputPlugin::Finish(bool final)
     record.placement = job->GetJob().m_placement;
     record.documentRequest = true;
     record.handOver = record.audioFileObject = success && !job->GetJob().m_doNotOpen;
-    record.writtenFileCode = 5;
+    bool scaled = false;
+    if (success)
+      record.markers = CopyRangeMarkers(scaled);
+    record.writtenFileCode = scaled ? 2 : 5;
     record.lastFile = final;
+    record.recentFiles = job->GetJob().m_markWrittenFiles;
+    record.uploadDescription = job->GetJob().m_upload;
     bool const closed = task->Close(success, success ? &record : nullptr, false, &names);
+    // Every pass's files go into the one end message.
     if (success && closed)
-      for (QString const& name : names)
-        files.Append(new TFileName(name));
+    {
+      if (endMessage)
+        for (QString const& name : names)
+          endMessage->writtenFiles.Append(new TFileName(name));
+    }
     else
       result = false;
   }
@@ -296,7 +384,6 @@ bool TAudioFileOutputPlugin::Finish(bool final)
   ReleaseSource(job);
   if (final && endMessage)
   {
-    endMessage->writtenFiles = files;
     TQueuePropertyMap properties;
     CallQueue(EQueueReadProperty, &properties);
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)

@@ -14,6 +14,7 @@
 class TBackgroundQueueOpcodes;
 class TFileOutputTask;
 class TMessOnEndOfBackgroundQueue;
+class TWaveMarkerSequence;
 
 class TAudioFileOutputPlugin : public TAbstractAudioQueueElement
 {
@@ -55,13 +56,22 @@ public:
 private:
   // Drops the queue's delay still owed from the start of the block; false when nothing is left.
   bool SkipDelay(TElementBuffers* block, int channels);
+  // The source's markers of the pass's range, from its start and at the written rate, for one file;
+  // null when the job copies none or none are left. scaled: the positions were converted.
+  TWaveMarkerSequence* CopyRangeMarkers(bool& scaled) const;
   void DeleteTasks();
+  // The regions of the job all go into the outputs of the first pass.
+  bool KeepsOneOutput() const;
 
   TBackgroundQueueOpcodes* job;
   std::vector<std::unique_ptr<TFileOutputTask>> tasks;
   TMessOnEndOfBackgroundQueue* endMessage = nullptr;
   int passesDone = 0;
   int64_t framesToSkip = 0;
+  // The source range of the pass (end exclusive) and the queue's rate ratio, for the markers.
+  int64_t markRangeStart = 0;
+  int64_t markRangeEnd = 0;
+  double rateRatio = 1.0;
   // 64 bits: a render of more than 2^31 frames (12.4 h at 48 kHz) goes on counting.
   int64_t framesReceived = 0;
   bool finished = false;

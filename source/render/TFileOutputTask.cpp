@@ -6,6 +6,8 @@
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/FioPlugins.h"
 #include "source/audiofile/MetaDataBlock.h"
@@ -24,6 +26,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -922,6 +926,62 @@ void TSubTask::StoreBytes(char const* bytes, int frames)
   StartWriteBack();
 }
 
+namespace
+{
+QMutex s_uploadWriterMutex;
+TUploadDescriptionWriter s_uploadWriter;
+
+// The history and the upload belong to the main thread; an output ends on the render's thread.
+void OnMainThread(std::function<void()> work)
+{
+  QCoreApplication* const application = QCoreApplication::instance();
+  if (!application || QThread::currentThread() == application->thread())
+    work();
+  else
+    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+}
+
+void AddWrittenFileToHistory(TFileName const& name)
+{
+  OnMainThread(
+      [name]()
+      {
+        TFileHistorian::AddRecentFile(name, TDocManager::DocTypeOfKind(QByteArrayLiteral("Wave")),
+                                      QDateTime(), QDateTime::currentDateTime(),
+                                      TFileHistorian::kContextWritten);
+      });
+}
+
+void WriteUploadDescription(TFileName const& name)
+{
+  OnMainThread(
+      [name]()
+      {
+        TUploadDescriptionWriter writer;
+        {
+          QMutexLocker const lock(&s_uploadWriterMutex);
+          writer = s_uploadWriter;
+        }
+        if (!writer)
+          return;
+        try
+        {
+          writer(name);
+        }
+        catch (TException const& exception)
+        {
+          TExceptionThrower(true).SetAndThrow(exception);
+        }
+      });
+}
+} // namespace
+
+void SetUploadDescriptionWriter(TUploadDescriptionWriter writer)
+{
+  QMutexLocker const lock(&s_uploadWriterMutex);
+  s_uploadWriter = std::move(writer);
+}
+
 TAudioFile* TSubTask::OpenResult(TFileName const& name)
 {
   if (m_file && m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff)
@@ -981,6 +1041,15 @@ bool TSubTask::HandOver(TWrittenFileInfo& record, TAudioFile* file, bool markers
 
 bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names)
 {
+  bool const ended = EndOutput(success, record, quiet, names);
+  // Whatever the record asked of the file, the upload comes last, for a file that is there.
+  if (ended && record && record->uploadDescription && TFile::Exist(m_outputName))
+    WriteUploadDescription(m_outputName);
+  return ended;
+}
+
+bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names)
+{
   m_ended = true;
   if (record && record->document)
     *record->document = nullptr;
@@ -1011,6 +1080,8 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
     m_keep = true;
     if (record && record->markers && (m_module->flags & TFioPluginDescriptor::EMarkerFile))
       TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
+    if (record && record->recentFiles)
+      AddWrittenFileToHistory(m_outputName);
     // The documents do not open encoded outputs from here yet: the file is complete on disk.
     return true;
   }
@@ -1089,6 +1160,10 @@ bool TSubTask::End(bool success, TWrittenFileInfo* record, bool quiet, QStringLi
     m_keep = true;
     if (!record)
       return true;
+    // A named output joins the history; temporary and cache outputs are nobody's to reopen. A file
+    // handed over may still take its final name there, and its handler adds that one.
+    if (record->recentFiles && !record->handOver && !m_temporaryName && !m_task.m_toCache)
+      AddWrittenFileToHistory(m_outputName);
     if (record->markers)
       markersWritten = TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
     if (record->audioFileObject)

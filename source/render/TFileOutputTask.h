@@ -29,6 +29,7 @@
 #include <QTime>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,11 @@ class TWave;
 class TWrittenFileInfo;
 class TAudioFileFormatSet;
 class TChannelSet;
+
+// Writes the upload description of a finished output file; the application sets it at start-up. Runs
+// on the main thread. Without one no description is written.
+using TUploadDescriptionWriter = std::function<void(TFileName const&)>;
+void SetUploadDescriptionWriter(TUploadDescriptionWriter writer);
 
 // What a render hands its output task besides the format: where the samples come from, which part of
 // it, and what goes on unchanged to the end-of-rendering message.
@@ -122,6 +128,8 @@ private:
   void AppendToEncoder(float const* const* rows, int frames);
   // Hands the buffered frames to the module; a final call takes all without a frames-taken count.
   void EncodePending(bool final);
+  // End without the upload step.
+  bool EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QStringList const& names);
   bool EndEncoder(bool success, bool quiet);
   void AbortEncoder();
   // Runs the block (null: the end of the input) through the converter and stores what it gives.

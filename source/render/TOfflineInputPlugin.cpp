@@ -105,6 +105,7 @@ void TOfflineInputPlugin::PrepareCapture(TSampleFifo& capture)
 int TOfflineInputPlugin::OnStartProcessing(TAudioQueueContext*, int)
 {
   lastError = 0;
+  cancelled = false;
   try
   {
     int& captureFrames = captures->frames;
@@ -120,9 +121,11 @@ int TOfflineInputPlugin::OnStartProcessing(TAudioQueueContext*, int)
     int64_t length = 0;
     QString title;
     collector.reset(request->CreatePassCollector(passesDone, length, title));
-    passTitle = title;
-    total.store(length);
-    progress.store(0);
+    if (TAudioQueueController* const controller = job->GetController())
+    {
+      controller->SetExtraTitle(title);
+      controller->StartPass(length);
+    }
   }
   catch (TException const& exception)
   {
@@ -154,8 +157,21 @@ int TOfflineInputPlugin::OnEndOfPass(int isLastPass)
 
 int TOfflineInputPlugin::Process(TElementBuffers* block, int skip)
 {
+  if (cancelled)
+    return EResCancelled;
   if (lastError != 0 || !collector)
     return EResSourceFailed;
+  TAudioQueueController* const controller = job->GetController();
+  if (controller)
+  {
+    controller->PauseIfRequired();
+    if (controller->IsCancelled())
+    {
+      cancelled = true;
+      lastError = 1;
+      return EResCancelled;
+    }
+  }
   int const asked = block->frames;
   int n = 0;
   if (collector->silenceFrames > 0)
@@ -196,6 +212,7 @@ int TOfflineInputPlugin::Process(TElementBuffers* block, int skip)
     }
     RingBufferCopy(captures->tail, block->inPtrs, 0, n, true);
   }
-  progress.store(progress.load(std::memory_order_relaxed) + n);
+  if (controller)
+    controller->AddFramesDone(n);
   return n;
 }

@@ -1,8 +1,8 @@
 // The "File Reader": the first element of a render job's background queue. Each pass it asks the
 // job's request for a sample collector and pulls blocks from it, counts the frames delivered, and
 // keeps the first and the last fade length it delivered for the job's cross-fade element, which
-// reads them through IRenderCrossfadeSource. Runs on the queue's thread; the progress counts are
-// atomic for the thread that follows the job.
+// reads them through IRenderCrossfadeSource. Runs on the queue's thread; the pause, the cancel, the
+// progress of the pass and its title go through the job's controller, when the job has one.
 #pragma once
 
 #include "source/AudioEngine/RenderCrossfadeSource.h"
@@ -96,10 +96,6 @@ public:
   float const* const* RingChannels() const { return captures->RingChannels(); }
   int RingWritePosition() const { return captures->RingWritePosition(); }
 
-  // Frames delivered in this pass and the pass's length (any thread).
-  int64_t GetProgress() const { return progress.load(); }
-  int64_t GetTotal() const { return total.load(); }
-  QString GetPassTitle() const { return passTitle; }
   int GetPassesDone() const { return passesDone; }
   TSampleCollector* GetCollector() const { return collector.get(); }
 
@@ -113,9 +109,8 @@ private:
   std::unique_ptr<TSampleCollector> collector;
   int passesDone = 0;
   TReaderCaptures* captures;
-  std::atomic<int64_t> progress{0};
-  std::atomic<int64_t> total{0};
-  QString passTitle;
+  // Set once the user cancelled: every later block answers the cancel.
+  bool cancelled = false;
 };
 
 TPluginRef const& OfflineInputPluginRef();

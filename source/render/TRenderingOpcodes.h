@@ -103,6 +103,10 @@ public:
   void* m_clip = nullptr;
   // The writer refuses another input rate; 0: any.
   int m_requiredInputRate = 0;
+  // With regions: every pass goes on writing the outputs of the first.
+  bool m_singleOutputAcrossPasses = false;
+  // A format preset that does not load stops the render rather than being skipped.
+  bool m_reportMissingPresets = false;
   // The source is a montage: the reader asks it for its collector.
   bool m_montageSource = false;
   // The meta-normalizer's analysis passes: its output element replaces the file writer.

@@ -62,8 +62,10 @@ public:
   bool handOver = false;
   // Open an audio file object for each written file (needed by the hand-over).
   bool audioFileObject = false;
-  // Handed on: add the file to the recent-file history.
+  // Add each finished file to the recent-file history as a written one (also handed on).
   bool recentFiles = false;
+  // Write the upload description of each finished file.
+  bool uploadDescription = false;
   // Handed on by the last output (the others hand on false).
   bool lastFile = true;
   // Handed on; 0 switches the Master Section use of the new document off.

@@ -1,6 +1,7 @@
 // The render job's reader: the format it opens with, the first and last fade length it keeps for
-// the cross-fade element, leading silence, progress per pass, the end of the source, and a refused
-// pass that stays an error of its own instead of passing for a cancel.
+// the cross-fade element, leading silence, progress and title per pass through the job's controller,
+// pause and cancel from another thread, the end of the source, and a refused pass that stays an error
+// of its own instead of passing for a cancel.
 #include "source/render/TOfflineInputPlugin.h"
 
 #include "../AudioEngine/ElementChain.h"
@@ -9,8 +10,12 @@
 #include "source/AudioEngine/TSampleCollector.h"
 #include "source/AudioEngine/TXFadePlugin.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
+#include "tests/support/ProcessUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -68,7 +73,9 @@ struct TRequest : IRenderPassRequest
 
 struct TReaderFixture
 {
-  TReaderFixture() : block(QSharedPointer<TRenderingOpcodes>::create())
+  TReaderFixture()
+      : controller(QSharedPointer<TAudioQueueController>::create()),
+        block(QSharedPointer<TRenderingOpcodes>::create(), controller)
   {
     block.GetJob().m_passRequest = &request;
   }
@@ -90,6 +97,7 @@ struct TReaderFixture
   }
 
   TRequest request;
+  QSharedPointer<TAudioQueueController> controller;
   TBackgroundQueueOpcodes block;
   TElementChain chain{2};
   TPlugin* handle = nullptr;
@@ -138,8 +146,8 @@ TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
   // The job's cross-fade element finds the reader in the job's record.
   EXPECT_EQ(f.reader->GetCrossfadeSource(), f.block.GetRef()->crossfadeSource);
   EXPECT_EQ(441, f.reader->ReaderCrossfadeFrames());
-  EXPECT_EQ(2000, f.reader->GetTotal());
-  EXPECT_EQ(QStringLiteral("Pass 0"), f.reader->GetPassTitle());
+  EXPECT_EQ(2000, f.controller->GetFramesTotal());
+  EXPECT_EQ(QStringLiteral("Pass 0"), f.controller->GetExtraTitle());
   EXPECT_EQ(400, f.Read(400));
   EXPECT_EQ(400, f.Read(400));
   EXPECT_EQ(441, f.reader->HeadFrames());
@@ -149,10 +157,10 @@ TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
   EXPECT_EQ(441, f.reader->RingFrames());
   for (int i = 0; i < 441; ++i)
     ASSERT_EQ(float(800 - 441 + i), f.reader->RingChannels()[1][(f.reader->RingWritePosition() + i) % 441]);
-  EXPECT_EQ(800, f.reader->GetProgress());
+  EXPECT_EQ(800, f.controller->GetFramesDone());
   EXPECT_EQ(1200, f.Read(1500));
   EXPECT_EQ(EResEndOfPass, f.Read(512));
-  EXPECT_EQ(2000, f.reader->GetProgress());
+  EXPECT_EQ(2000, f.controller->GetFramesDone());
   // The list stays at the range end, its last range open.
   EXPECT_EQ(TSampleRangeList::kOpenEnd, f.reader->GetCollector()->GetRangeList().GetSlots().back().end);
 }
@@ -170,7 +178,7 @@ TEST(OfflineInput, NoCaptureWithoutCrossfadeOrFadeTime)
     EXPECT_EQ(0, f.reader->ReaderCrossfadeFrames());
     EXPECT_EQ(1000, f.Read(1000));
     EXPECT_EQ(0, f.reader->HeadFrames());
-    EXPECT_EQ(1000, f.reader->GetProgress());
+    EXPECT_EQ(1000, f.controller->GetFramesDone());
   }
   g_fadeDefaults.timeAsMs = kept;
 }
@@ -186,11 +194,11 @@ TEST(OfflineInput, LeadingSilenceComesFirstAndIsNotProgress)
   EXPECT_EQ(std::vector<float>(512, 0.0f), samples);
   EXPECT_EQ(488, f.Read(512, &samples));
   EXPECT_EQ(std::vector<float>(488, 0.0f), samples);
-  EXPECT_EQ(0, f.reader->GetProgress());
+  EXPECT_EQ(0, f.controller->GetFramesDone());
   EXPECT_EQ(512, f.Read(512, &samples));
   EXPECT_EQ(0.0f, samples[0]);
   EXPECT_EQ(511.0f, samples[511]);
-  EXPECT_EQ(512, f.reader->GetProgress());
+  EXPECT_EQ(512, f.controller->GetFramesDone());
 }
 
 TEST(OfflineInput, EachPassAsksForItsOwnCollectorAndResetsProgress)
@@ -203,8 +211,9 @@ TEST(OfflineInput, EachPassAsksForItsOwnCollectorAndResetsProgress)
   EXPECT_EQ(1, f.reader->GetPassesDone());
   EXPECT_EQ(0, f.handle->Dispatch(EOpStart));
   EXPECT_EQ((std::vector<int>{0, 1}), f.request.passes);
-  EXPECT_EQ(0, f.reader->GetProgress());
-  EXPECT_EQ(QStringLiteral("Pass 1"), f.reader->GetPassTitle());
+  EXPECT_EQ(0, f.controller->GetFramesDone());
+  EXPECT_EQ(2000, f.controller->GetFramesTotal());
+  EXPECT_EQ(QStringLiteral("Pass 1"), f.controller->GetExtraTitle());
   EXPECT_EQ(0, f.handle->Dispatch(EOpEndOfPass, nullptr, 1));
   EXPECT_EQ(nullptr, f.reader->GetCollector());
 }
@@ -224,6 +233,62 @@ TEST(OfflineInput, ARefusedPassIsAnErrorOfItsOwnReportedOnce)
   EXPECT_NE(EResCancelled, f.Read(512));
   EXPECT_EQ(EErrProcessingFailed, f.handle->Dispatch(EOpGetLastError));
   EXPECT_EQ(1, s_warnings);
+}
+
+TEST(OfflineInput, TheControllersProgressGoesFromNothingToWhole)
+{
+  TReaderFixture f;
+  ASSERT_NE(nullptr, f.Make());
+  EXPECT_EQ((std::pair<int64_t, double>(0, 0.0)), f.controller->GetProgress());
+  ASSERT_EQ(0, f.chain.Open(44100, 2));
+  EXPECT_EQ((std::pair<int64_t, double>(2000, 0.0)), f.controller->GetProgress());
+  EXPECT_EQ(500, f.Read(500));
+  EXPECT_EQ((std::pair<int64_t, double>(2000, 0.25)), f.controller->GetProgress());
+  EXPECT_EQ(1500, f.Read(2048));
+  EXPECT_EQ(EResEndOfPass, f.Read(2048));
+  EXPECT_EQ((std::pair<int64_t, double>(2000, 1.0)), f.controller->GetProgress());
+}
+
+// The queue's thread reads while the user pauses, resumes and cancels from the main thread.
+TEST(OfflineInput, APausedJobWaitsForTheUserAndACancelEndsEveryLaterBlock)
+{
+  TReaderFixture f;
+  ASSERT_NE(nullptr, f.Make());
+  ASSERT_EQ(0, f.chain.Open(44100, 2));
+  struct TStep
+  {
+    bool cancel;
+    int result;
+  } const steps[] = {{false, 300}, {true, EResCancelled}};
+  for (TStep const& step : steps)
+  {
+    SCOPED_TRACE(step.cancel);
+    f.controller->SetPaused(true);
+    std::atomic<bool> started{false};
+    std::atomic<int> result{0};
+    // Stays paused until the main thread lets go.
+    std::thread queue(
+        [&]
+        {
+          started = true;
+          result = f.Read(300);
+        });
+    ASSERT_TRUE(ProcessUntil([&] { return started.load(); }));
+    // No block can come back while the job stays paused.
+    EXPECT_EQ(0, result.load());
+    if (step.cancel)
+      f.controller->Cancel();
+    else
+      f.controller->SetPaused(false);
+    queue.join();
+    EXPECT_EQ(step.result, result.load());
+  }
+  // Nothing more is read once cancelled, and the progress stays where the cancel found it.
+  EXPECT_EQ(300, f.controller->GetFramesDone());
+  f.controller->SetPaused(false);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(EResCancelled, f.Read(300));
+  EXPECT_EQ(300, f.controller->GetFramesDone());
 }
 
 // The queue destroys its elements from the first: the cross-fade element outlives the reader and

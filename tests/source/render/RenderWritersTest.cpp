@@ -5,7 +5,14 @@
 
 #include "../AudioEngine/ElementChain.h"
 #include "../audiofile/WaveTestSupport.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "source/AudioEngine/TAudioQueue.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/TWaveMarkerSequence.h"
+#include "source/markers/MarkerFile.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
@@ -221,4 +228,260 @@ TEST(RenderWriters, ARenderCutAtTheSizeLimitKeepsTheFileAndFails)
   EXPECT_GT(frames, 9900);
   EXPECT_LE(frames, 10000);
   EXPECT_EQ(40000, QFileInfo(name).size());
+}
+
+// Each region is a pass of its own, written to the pass's name; the end message lists both files.
+TEST(RenderWriters, TwoRegionsGiveTwoNamedFiles)
+{
+  QTemporaryDir folder;
+  QStringList const names{folder.filePath("a-b.wav"), folder.filePath("c.wav")};
+  TJob job{QString()};
+  TRenderingOpcodes& settings = job.block.GetJob();
+  settings.m_regions = {{0, 999}, {1000, 2999}};
+  for (QString const& name : names)
+    settings.m_outputNames.Append(new TFileName(name));
+  settings.m_upload = true;
+  QStringList uploaded;
+  SetUploadDescriptionWriter([&uploaded](TFileName const& name) { uploaded << name.qString(); });
+  TFileHistorian::Clear();
+  TChannels const ramp = Ramp(2, 3000);
+  {
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(2, handle->Dispatch(EOpGetPassCount));
+    ASSERT_EQ(0, chain.Open(44100, 2));
+    EXPECT_EQ(names[0], settings.m_outputName.qString());
+    chain.Run(TChannels{std::vector<float>(ramp[0].begin(), ramp[0].begin() + 1000),
+                        std::vector<float>(ramp[1].begin(), ramp[1].begin() + 1000)},
+              512);
+    EXPECT_EQ(0, handle->Dispatch(EOpStop));
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 0));
+    EXPECT_EQ(0, s_end.count);
+    ASSERT_EQ(0, handle->Dispatch(EOpStart));
+    EXPECT_EQ(names[1], settings.m_outputName.qString());
+    chain.Run(TChannels{std::vector<float>(ramp[0].begin() + 1000, ramp[0].end()),
+                        std::vector<float>(ramp[1].begin() + 1000, ramp[1].end())},
+              512);
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+  }
+  EXPECT_EQ(1, s_end.count);
+  EXPECT_TRUE(s_end.success);
+  EXPECT_EQ(names, s_end.files);
+  // Each file, written and not opened, is in the recent files and went to the upload step.
+  SetUploadDescriptionWriter(nullptr);
+  EXPECT_EQ(names, uploaded);
+  QStringList recent;
+  for (TLruFile const& file : TFileHistorian::ExtractSubSet(
+           EFileHistoryRecent, TDocManager::DocTypeOfKind(QByteArrayLiteral("Wave"))))
+    recent.prepend(file.names);
+  EXPECT_EQ(names, recent);
+  TFileHistorian::Clear();
+  int const lengths[] = {1000, 2000};
+  for (int i = 0; i < 2; ++i)
+  {
+    SCOPED_TRACE(names[i].toStdString());
+    TToolResult const info = RunTool("sndfile-info", QStringList() << names[i]);
+    EXPECT_TRUE(info.out.contains(QByteArray("Frames      : ") + QByteArray::number(lengths[i])))
+        << info.out.constData();
+    TToolResult const soxed = RunTool("sox", QStringList() << names[i] << "-t"
+                                                           << "f32"
+                                                           << "-");
+    ASSERT_EQ(size_t(soxed.out.size()), size_t(lengths[i]) * 2 * 4);
+    auto const* read = reinterpret_cast<float const*>(soxed.out.constData());
+    int const first = i == 0 ? 0 : 1000;
+    for (int f = 0; f < lengths[i]; f += 37)
+      ASSERT_NEAR(ramp[1][size_t(first + f)], read[2 * f + 1], 1e-4) << f;
+  }
+}
+
+// What the job's fields ask of the writer when it opens: a required input rate, and a cue-sheet
+// layout written as stereo.
+TEST(RenderWriters, TheJobsRateAndLayoutRulesApplyWhenTheWriterOpens)
+{
+  struct TCase
+  {
+    int requiredRate;
+    bool cueSheet;
+    int channels, result, written;
+  } const cases[] = {{48000, false, 2, EErrRequiredSampleRate, 0},
+                     {44100, false, 2, 0, 2},
+                     {0, true, 6, 0, 2},
+                     {0, true, 1, 0, 1},
+                     {0, false, 6, 0, 6}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.requiredRate << " " << c.cueSheet << " " << c.channels);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("out.wav");
+    TJob job(name);
+    job.block.GetJob().m_requiredInputRate = c.requiredRate;
+    job.block.GetJob().m_cueSheetLayout = c.cueSheet;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(c.result, chain.Open(44100, c.channels));
+      if (c.result != 0)
+        continue;
+      chain.Run(Ramp(c.channels, 3000), 1024);
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    TToolResult const info = RunTool("soxi", QStringList() << "-c" << name);
+    EXPECT_EQ(c.written, info.out.trimmed().toInt());
+  }
+}
+
+// "No Reverb Tail": the tail the effects flush after the range is taken but not written.
+TEST(RenderWriters, WithoutTheTailFlushedBlocksAreDropped)
+{
+  for (bool noTail : {false, true})
+  {
+    SCOPED_TRACE(noTail);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("tail.wav");
+    TJob job(name);
+    job.block.GetJob().m_noTail = noTail;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      chain.Run(Ramp(2, 1000), 1000);
+      auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
+      TElementBuffers tail(44100, 500, 2, TElementBuffers::EInPlace);
+      tail.SetFrameCount(500);
+      EXPECT_EQ(500, writer->ProcessFlushedSamples(&tail));
+      tail.SetFrameCount(0);
+      EXPECT_EQ(EResEndOfPass, writer->ProcessFlushedSamples(&tail));
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    TToolResult const info = RunTool("soxi", QStringList() << "-s" << name);
+    EXPECT_EQ(noTail ? 1000 : 1500, info.out.trimmed().toInt());
+  }
+}
+
+// With "Copy Markers" each file takes the source's markers of the rendered range, from the range's
+// start and at the written rate, without the CD track layout.
+TEST(RenderWriters, TheFilesTakeTheMarkersOfTheRenderedRange)
+{
+  struct TCase
+  {
+    bool copy;
+    int writtenRate;
+    std::vector<int64_t> positions;
+  } const cases[] = {{true, 44100, {0, 400}}, {true, 48000, {0, 435}}, {false, 44100, {}}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.copy << " " << c.writtenRate);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("marked.wav");
+    auto source = std::make_unique<TWave>(TSamplePattern(EFormatFloat32, 2, false, 44100), false,
+                                          QStringLiteral("source"));
+    TMarkerSequence& markers = *source->GetMarkers();
+    markers.Insert(new TMarker(99, "before", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(100, "start", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(300, "track", QString(), EMarkerCdTrackStart, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(500, "inside", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    markers.Insert(new TMarker(1200, "after", QString(), EMarkerGeneric, EMarkerAddedLast, 0));
+    TJob job(name);
+    TRenderingOpcodes& settings = job.block.GetJob();
+    settings.m_workingDocument = source.get();
+    settings.m_copyMarkers = c.copy;
+    settings.m_rangeStart = 100;
+    settings.m_rangeEnd = 1100;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(c.writtenRate, 2));
+      chain.Run(Ramp(2, 1000), 500);
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    EXPECT_TRUE(s_end.success);
+    EXPECT_EQ(c.writtenRate, RunTool("soxi", QStringList() << "-r" << name).out.trimmed().toInt());
+    TWaveMarkerSequence read;
+    bool const loaded = LoadMarkerFileFor(name, read, nullptr);
+    EXPECT_EQ(!c.positions.empty(), loaded);
+    std::vector<int64_t> positions;
+    for (TMarker const* marker : read)
+      positions.push_back(marker->GetPosition());
+    EXPECT_EQ(c.positions, positions);
+    source.reset();
+    DeleteCondemnedAudioFiles();
+  }
+}
+
+// Regions kept in one output: every pass goes on writing the first pass's file.
+TEST(RenderWriters, RegionsKeptInOneOutputGiveOneFile)
+{
+  QTemporaryDir folder;
+  QString const name = folder.filePath("all.wav");
+  TJob job(name);
+  TRenderingOpcodes& settings = job.block.GetJob();
+  settings.m_regions = {{0, 999}, {5000, 6999}};
+  settings.m_singleOutputAcrossPasses = true;
+  {
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    ASSERT_EQ(0, chain.Open(44100, 2));
+    auto* writer = static_cast<TAudioFileOutputPlugin*>(handle->element);
+    TFileOutputTask const* first = writer->GetTask(0);
+    chain.Run(Ramp(2, 1000), 512);
+    EXPECT_EQ(0, handle->Dispatch(EOpStop));
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 0));
+    ASSERT_EQ(0, handle->Dispatch(EOpStart));
+    ASSERT_EQ(1, writer->GetTaskCount());
+    EXPECT_EQ(first, writer->GetTask(0));
+    chain.Run(Ramp(2, 2000), 512);
+    EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+  }
+  EXPECT_EQ(1, s_end.count);
+  EXPECT_TRUE(s_end.success);
+  EXPECT_EQ(QStringList(name), s_end.files);
+  EXPECT_EQ(3000, RunTool("soxi", QStringList() << "-s" << name).out.trimmed().toInt());
+}
+
+// A format preset that does not load is skipped, or stops the render when the job asks for that.
+TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
+{
+  for (bool report : {false, true})
+  {
+    SCOPED_TRACE(report);
+    QTemporaryDir folder;
+    TJob job(folder.filePath("out.wav"));
+    TRenderingOpcodes& settings = job.block.GetJob();
+    settings.m_reportMissingPresets = report;
+    settings.m_format.useMulti = true;
+    TMultiAudioFileFormatEntry entry;
+    entry.presetFile = QStringLiteral("gone/missing preset");
+    settings.m_format.multi.AppendEntry(entry);
+    TQueueChain chain;
+    TPlugin* handle =
+        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+    ASSERT_NE(nullptr, handle);
+    if (!report)
+    {
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
+      continue;
+    }
+    try
+    {
+      chain.Open(44100, 2);
+      ADD_FAILURE() << "the start went on";
+    }
+    catch (TException const& exception)
+    {
+      EXPECT_EQ(QStringLiteral("The following preset could not be loaded:\n\n\"gone/missing preset\""),
+                QString::fromUtf16(exception.GetMessage()));
+    }
+    EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
+  }
 }

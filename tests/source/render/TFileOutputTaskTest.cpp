@@ -6,6 +6,8 @@
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TAppSettings.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TFileHistorian.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/PeakFiles.h"
@@ -17,6 +19,7 @@
 #include "source/render/TWrittenFileInfo.h"
 #include "support/FileBytes.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -701,4 +705,73 @@ TEST(FileOutputTaskTest, MarkersFollowTheConvertedRate)
   ASSERT_EQ(2, read.GetCount());
   EXPECT_EQ(44100, read.At(0)->GetPosition());
   EXPECT_EQ(66150, read.At(1)->GetPosition());
+}
+
+// What the record asks of a finished file: a named one joins the recent files as written, and the
+// upload description goes through the application's writer, also when the output ends on another
+// thread (the render's); a temporary output is nobody's to reopen.
+TEST(FileOutputTaskTest, AFinishedOutputJoinsTheRecentFilesAndGetsItsUploadDescription)
+{
+  QStringList uploaded;
+  SetUploadDescriptionWriter([&uploaded](TFileName const& name) { uploaded << name.qString(); });
+  int const wave = TDocManager::DocTypeOfKind(QByteArrayLiteral("Wave"));
+  ASSERT_NE(0, wave);
+  struct TCase
+  {
+    bool named, recent, upload, onWorker;
+  } const cases[] = {{true, true, true, false},
+                     {true, true, false, true},
+                     {true, false, true, true},
+                     {false, true, false, false},
+                     {true, false, false, false}};
+  QTemporaryDir folder;
+  TAudioFileFormatConfig config;
+  config.m_resolution = 16;
+  config.m_metaDataMode = 0;
+  TSamplePattern const input(EFormatFloat32, 2, false, 44100);
+  std::vector<float> samples(1000, 0.25f);
+  float const* rows[2] = {samples.data(), samples.data()};
+  int index = 0;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(index);
+    TFileHistorian::Clear();
+    uploaded.clear();
+    TFileName const name(folder.filePath(QStringLiteral("out%1.wav").arg(index++)));
+    QStringList names;
+    {
+      TFileOutputTask task(config, nullptr, nullptr, input, 1000, c.named ? &name : nullptr,
+                           TFileOutputTaskOptions());
+      ASSERT_TRUE(task.WriteSamples(rows, 1000));
+      TWrittenFileInfo record(task.GetStartTime());
+      record.recentFiles = c.recent;
+      record.uploadDescription = c.upload;
+      bool closed = false;
+      if (c.onWorker)
+      {
+        std::thread worker([&] { closed = task.Close(true, &record, false, &names); });
+        worker.join();
+      }
+      else
+        closed = task.Close(true, &record, false, &names);
+      ASSERT_TRUE(closed);
+    }
+    ASSERT_EQ(1, names.size());
+    // What the worker handed to the main thread is waiting in its queue by now.
+    QCoreApplication::processEvents();
+    QVector<TLruFile> const recent = TFileHistorian::ExtractSubSet(EFileHistoryRecent, wave);
+    if (c.named && c.recent)
+    {
+      ASSERT_EQ(1, recent.size());
+      EXPECT_EQ(name.qString(), recent[0].names);
+      EXPECT_TRUE(recent[0].written);
+    }
+    else
+      EXPECT_TRUE(recent.isEmpty());
+    EXPECT_EQ(c.upload ? names : QStringList(), uploaded);
+    if (!c.named)
+      TFile::Delete(TFileName(names[0]), ENoException, TFile::EDeleteReadOnlyToo);
+  }
+  SetUploadDescriptionWriter(nullptr);
+  TFileHistorian::Clear();
 }
