@@ -1,0 +1,317 @@
+// Rendering an audio file document: the checks that stop a render before anything starts (with their
+// messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
+// a sox-made file's selection rendered through the Master Section to a named 24-bit WAV that sox
+// finds equal to the same frames cut by sox.
+#include "source/renderjobs/RenderPreparation.h"
+
+#include "../AudioEngine/QueueTestElements.h"
+#include "../audiofile/WaveTestSupport.h"
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/support/FileSegments.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/render/RenderWriters.h"
+#include "source/render/TRenderingOpcodes.h"
+#include "source/renderjobs/RenderQueue.h"
+#include "source/renderjobs/RenderSettings.h"
+#include "support/ProcessUntil.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+QStringList s_messages;
+
+void RecordMessage(QString const& text, QString const&)
+{
+  s_messages << text;
+}
+
+bool RecordQuestion(QString const& text, QString const&)
+{
+  s_messages << text;
+  return false;
+}
+
+struct TEnd
+{
+  int count = 0;
+  bool success = false;
+  QStringList files;
+};
+TEnd s_end;
+
+// A 48 kHz 24-bit stereo file made by sox, open as a document, and a folder for the outputs.
+class RenderAudioFileTest : public TQueueFixture
+{
+protected:
+  void SetUp() override
+  {
+    TQueueFixture::SetUp();
+    RegisterRenderElements();
+    SetSegmentFactory(&factory);
+    s_messages.clear();
+    SetMessCallbacks(&RecordMessage, &RecordQuestion, nullptr);
+    s_end = TEnd();
+    TMainThreadMessageHandlers handlers;
+    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+    {
+      ++s_end.count;
+      s_end.success = message.success;
+      s_end.files = message.writtenFiles.ToQStringList();
+      delete message.job;
+      message.job = nullptr;
+    };
+    SetMainThreadMessageHandlers(handlers);
+    section = std::make_unique<TMasterSection>();
+    g_masterSection = section.get();
+
+    source = dir.filePath("src.wav");
+    TToolResult const made = RunTool("sox", QStringList() << "-n"
+                                                          << "-r"
+                                                          << "48000"
+                                                          << "-b"
+                                                          << "24"
+                                                          << "-c"
+                                                          << "2" << source << "synth"
+                                                          << "2"
+                                                          << "sine"
+                                                          << "440"
+                                                          << "sine"
+                                                          << "661"
+                                                          << "gain"
+                                                          << "-3");
+    ASSERT_EQ(0, made.exitCode);
+    file = new TAudioFile();
+    file->Open(TFileName(source), false);
+    file->OpenDiskFile(TFileName(source), 0);
+    wave = std::make_unique<TWave>(file, TFileName(source), true, TWaveMementoRef());
+    ASSERT_EQ(96000, wave->GetLength());
+
+    settings.folder = TFileName(dir.path());
+    settings.fileTitle = QStringLiteral("out");
+    settings.formats.single.m_resolution = 24;
+    settings.formats.single.m_sampleRate = 48000;
+    settings.formats.single.m_matchSampleRate = false;
+    settings.formats.single.m_metaDataMode = 0;
+    settings.peakFiles = false;
+    settings.openResult = false;
+  }
+  void TearDown() override
+  {
+    wave.reset();
+    if (file && file->GetUserCount() == 0)
+      file->DeleteSelf();
+    DeleteCondemnedAudioFiles();
+    g_masterSection = nullptr;
+    section.reset();
+    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    SetMessCallbacks(nullptr, nullptr, nullptr);
+    SetSegmentFactory(previousFactory);
+    TQueueFixture::TearDown();
+  }
+
+  int Check(TRenderSettings const& s, int interaction = TRenderCallContext::ECheckOnly)
+  {
+    TRenderCallContext context;
+    context.interaction = interaction;
+    return RenderAudioFile(context, *wave, s);
+  }
+
+  IAudioFileSegmentFactory* previousFactory = GetSegmentFactory();
+  TFileSegmentFactory factory;
+  QTemporaryDir dir;
+  QString source;
+  TAudioFile* file = nullptr;
+  std::unique_ptr<TWave> wave;
+  std::unique_ptr<TMasterSection> section;
+  TRenderSettings settings;
+};
+} // namespace
+
+TEST_F(RenderAudioFileTest, ChecksStopTheRenderWithTheirMessageAndNothingInSilentMode)
+{
+  struct
+  {
+    char const* what;
+    void (*change)(TRenderSettings&, TWave&, QString const& folder);
+    int result;
+    char const* message;
+  } const cases[] = {
+      {"no selection", [](TRenderSettings& s, TWave&, QString const&) { s.rangeKind = 0; }, 1,
+       "\"%1\" has no audio selection."},
+      {"marked range backwards",
+       [](TRenderSettings& s, TWave&, QString const&)
+       {
+         s.rangeKind = 7;
+         s.markedStart = 100;
+         s.markedEnd = 50;
+       },
+       1, nullptr},
+      {"title with a slash", [](TRenderSettings& s, TWave&, QString const&) { s.fileTitle = "a/b"; }, 1,
+       "The output file name is not valid."},
+      // A malformed folder once quietly gave a temporary file.
+      {"malformed folder",
+       [](TRenderSettings& s, TWave&, QString const& folder) { s.folder = TFileName(folder + "//x:/<>"); }, 1,
+       "The output file name is not valid."},
+      {"no folder", [](TRenderSettings& s, TWave&, QString const&) { s.folder = TFileName(); }, 1,
+       "The output file name is not valid."},
+      {"the source itself", [](TRenderSettings& s, TWave&, QString const&) { s.fileTitle = "src"; }, 1,
+       "You cannot overwrite the original Audio File with the rendering process. Please choose another "
+       "destination name or folder."},
+      {"regions without any", [](TRenderSettings& s, TWave&, QString const&) { s.rangeKind = 3; }, 2,
+       "You have specified that you want to render regions, but there are none in the audio source."},
+      {"being processed", [](TRenderSettings&, TWave& w, QString const&) { w.SetProcessingCount(1); }, 2,
+       "\"%1\" is already being processed."},
+  };
+  for (auto const& c : cases)
+  {
+    for (int interaction : {int(TRenderCallContext::ECheckOnly), int(TRenderCallContext::ESilent)})
+    {
+      TRenderSettings s = settings;
+      c.change(s, *wave, dir.path());
+      s_messages.clear();
+      EXPECT_EQ(c.result, Check(s, interaction)) << c.what;
+      wave->SetProcessingCount(0);
+      if (interaction == TRenderCallContext::ESilent || !c.message)
+        EXPECT_TRUE(s_messages.isEmpty()) << c.what << ": " << s_messages.join('|').toStdString();
+      else
+      {
+        ASSERT_EQ(1, s_messages.size()) << c.what;
+        QString expected = QString::fromUtf8(c.message);
+        if (expected.contains("%1"))
+          expected = expected.arg(wave->GetTitle());
+        EXPECT_TRUE(s_messages.first().startsWith(expected))
+            << c.what << ": " << s_messages.first().toStdString();
+      }
+    }
+  }
+  // Every check passes: nothing is started in check-only mode.
+  EXPECT_EQ(0, Check(settings));
+  EXPECT_EQ(0, wave->GetProcessingCount());
+  EXPECT_TRUE(s_messages.isEmpty());
+}
+
+TEST_F(RenderAudioFileTest, RegionsAreNamedAfterTheirTrimmedNamesInsideTheFolder)
+{
+  TMarkerSequence& markers = *wave->GetMarkers();
+  struct
+  {
+    frame_t start, end;
+    char const* name;
+  } const regions[] = {{0, 999, " a/b "}, {2000, 2999, "c"}, {5000, 5999, "d"}, {7000, 7999, "../x"}};
+  for (auto const& r : regions)
+  {
+    markers.Insert(new TMarker(r.start, QString::fromUtf8(r.name), QString(), EMarkerRegionStart, 0, 0));
+    markers.Insert(new TMarker(r.end + 1, QString(), QString(), EMarkerRegionEnd, 0, 0));
+  }
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ECheckOnly;
+  TRenderingOpcodes job;
+  ASSERT_TRUE(PrepareRegionJobs(context, *wave, wave->GetClientPattern(), &markers, EMarkerRegionStart,
+                                settings, settings.folder, false, job, false, false, -1));
+  QStringList names;
+  for (TFileName const* name : job.m_outputNames)
+    names << name->qString();
+  QString const folder = TFileName(dir.path()).qString();
+  EXPECT_EQ((QStringList{folder + "/a-b.wav", folder + "/c.wav", folder + "/d.wav", folder + "/..-x.wav"}),
+            names);
+  ASSERT_EQ(4, job.m_regions.size());
+  EXPECT_EQ(2000, job.m_regions[1].first);
+  EXPECT_EQ(2999, job.m_regions[1].last);
+  EXPECT_EQ(" a/b ", job.m_regionNames.value(0));
+
+  // A region without a name cannot name its file.
+  markers.Insert(new TMarker(9000, QStringLiteral("  "), QString(), EMarkerRegionStart, 0, 0));
+  markers.Insert(new TMarker(9500, QString(), QString(), EMarkerRegionEnd, 0, 0));
+  ASSERT_EQ(5, markers.GetRegions(uint32_t(1) << EMarkerRegionStart, -1).size());
+  s_messages.clear();
+  EXPECT_FALSE(PrepareRegionJobs(context, *wave, wave->GetClientPattern(), &markers, EMarkerRegionStart,
+                                 settings, settings.folder, false, job, false, false, -1));
+  ASSERT_EQ(1, s_messages.size());
+  EXPECT_TRUE(s_messages.first().startsWith(
+      "Each region's start marker must have a valid name (to build the region's file name)."));
+}
+
+TEST_F(RenderAudioFileTest, TheBypassedPluginsQuestionGoesThroughTheInstalledHook)
+{
+  // Without any plug-in in the Master Section nothing is asked.
+  EXPECT_TRUE(ConfirmBypassedPluginsOption(settings));
+  EXPECT_TRUE(s_messages.isEmpty());
+  QStringList asked;
+  SetOptionalQuestion(
+      [&asked](QString const& text, QString const& key)
+      {
+        asked << text << key;
+        return true;
+      });
+  EXPECT_TRUE(ConfirmBypassedPluginsOption(settings));
+  SetOptionalQuestion(nullptr);
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(RenderAudioFileTest, ASelectionRendersToANamed24BitWaveThatSoxFindsEqual)
+{
+  wave->SelectRange(12000, 59999, 3, false, false);
+  settings.rangeKind = TRenderSettings::ERangeSelection;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  ASSERT_EQ(0, RenderAudioFile(context, *wave, settings));
+  ASSERT_TRUE(context.controller);
+  QUuid const jobId = wave->GetId();
+  EXPECT_TRUE(ExistAudioQueuerControllerFor(jobId));
+  // A second render of the document in render is refused.
+  EXPECT_EQ(2, Check(settings, TRenderCallContext::ESilent));
+  context.controller.reset();
+  // The render's messages to the main thread go through the message manager (the application's
+  // event handler in the program).
+  auto ended = []
+  {
+    g_mainThreadVitalMessageManager.ExecuteAll();
+    return s_end.count == 1;
+  };
+  ASSERT_TRUE(ProcessUntil(ended, 120000));
+  EXPECT_TRUE(s_end.success);
+  QString const out = dir.filePath("out.wav");
+  EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
+  ASSERT_TRUE(ProcessUntil(
+      [this]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return wave->GetProcessingCount() == 0;
+      },
+      60000));
+
+  TToolResult const info = RunTool("sndfile-info", QStringList() << out);
+  ASSERT_EQ(0, info.exitCode);
+  EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
+  EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
+  EXPECT_TRUE(info.out.contains("Frames      : 48000")) << info.out.constData();
+
+  QString const ref = dir.filePath("ref.wav");
+  ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim"
+                                            << "12000s"
+                                            << "48000s")
+                   .exitCode);
+  TToolResult const stats = RunTool("sox", QStringList() << "-m"
+                                                         << "-v"
+                                                         << "1" << out << "-v"
+                                                         << "-1" << ref << "-n"
+                                                         << "stats");
+  ASSERT_EQ(0, stats.exitCode);
+  // sox writes its statistics to the error stream: the difference is silence, the output is not.
+  EXPECT_TRUE(QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
+      << stats.err.constData();
+  TToolResult const own = RunTool("sox", QStringList() << out << "-n"
+                                                       << "stats");
+  EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
+      << own.err.constData();
+}
