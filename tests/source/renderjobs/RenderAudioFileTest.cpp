@@ -6,11 +6,14 @@
 
 #include "../AudioEngine/QueueTestElements.h"
 #include "../audiofile/WaveTestSupport.h"
+#include "../mastersection/TestMasterSectionQueue.h"
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/support/FileSegments.h"
+#include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/RenderWriters.h"
@@ -71,8 +74,20 @@ protected:
       message.job = nullptr;
     };
     SetMainThreadMessageHandlers(handlers);
-    section = std::make_unique<TMasterSection>();
-    g_masterSection = section.get();
+    // The Master Section on a playback queue of test elements: its level element is built in, and a
+    // render passes through it.
+    InitPlugIns();
+    TTestConfig reader;
+    reader.endResult = -1;
+    reader.quiet = true;
+    TTestConfig output;
+    output.quiet = true;
+    Register("File Real-time Reader", 64, reader);
+    Register("Playback Output", 64, output);
+    section = new TMasterSection();
+    g_masterSection = section;
+    ASSERT_TRUE(InitTestMasterSection(*section, 64));
+    ASSERT_NE(nullptr, section->GetMasterLevel());
 
     source = dir.filePath("src.wav");
     TToolResult const made = RunTool("sox", QStringList() << "-n"
@@ -111,8 +126,12 @@ protected:
     if (file && file->GetUserCount() == 0)
       file->DeleteSelf();
     DeleteCondemnedAudioFiles();
-    g_masterSection = nullptr;
-    section.reset();
+    // The engine deletes the Master Section once its playback queue is gone.
+    if (section)
+    {
+      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
+    }
+    section = nullptr;
     SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
     SetMessCallbacks(nullptr, nullptr, nullptr);
     SetSegmentFactory(previousFactory);
@@ -132,7 +151,7 @@ protected:
   QString source;
   TAudioFile* file = nullptr;
   std::unique_ptr<TWave> wave;
-  std::unique_ptr<TMasterSection> section;
+  TMasterSection* section = nullptr;
   TRenderSettings settings;
 };
 } // namespace
@@ -241,21 +260,51 @@ TEST_F(RenderAudioFileTest, RegionsAreNamedAfterTheirTrimmedNamesInsideTheFolder
       "Each region's start marker must have a valid name (to build the region's file name)."));
 }
 
-TEST_F(RenderAudioFileTest, TheBypassedPluginsQuestionGoesThroughTheInstalledHook)
+TEST_F(RenderAudioFileTest, EveryMasterSectionPluginBypassedAsksTheSilenceableQuestion)
 {
   // Without any plug-in in the Master Section nothing is asked.
   EXPECT_TRUE(ConfirmBypassedPluginsOption(settings));
-  EXPECT_TRUE(s_messages.isEmpty());
+  ASSERT_NE(nullptr, section->InsertSlotPlugin(0, LimiterPluginRef(), true, true, false, 0));
+  ASSERT_EQ(4, section->GetBypassState());
   QStringList asked;
+  bool answer = false;
   SetOptionalQuestion(
-      [&asked](QString const& text, QString const& key)
+      [&](QString const& text, QString const& key)
       {
         asked << text << key;
-        return true;
+        return answer;
       });
-  EXPECT_TRUE(ConfirmBypassedPluginsOption(settings));
-  SetOptionalQuestion(nullptr);
+  EXPECT_FALSE(ConfirmBypassedPluginsOption(settings));
+  EXPECT_EQ((QStringList{"The option \"Exclude Master Section Bypassed Plug-ins\" is activated.",
+                         "BypassedPlugins"}),
+            asked);
+  // Refused: nothing starts.
+  for (int interaction : {int(TRenderCallContext::EInteractive), int(TRenderCallContext::ECheckOnly)})
+  {
+    asked.clear();
+    EXPECT_EQ(2, Check(settings, interaction));
+    EXPECT_EQ(2, asked.size());
+    EXPECT_EQ(0, wave->GetProcessingCount());
+  }
+  asked.clear();
+  answer = true;
+  EXPECT_EQ(0, Check(settings));
+  EXPECT_EQ(2, asked.size());
+  answer = false;
+  // The whole Master Section bypassed, or its bypassed plug-ins kept: nothing to ask.
+  asked.clear();
+  for (auto change : {+[](TRenderSettings& s) { s.bypassMasterSection = true; },
+                      +[](TRenderSettings& s) { s.excludeBypassedPlugins = false; }})
+  {
+    TRenderSettings s = settings;
+    change(s);
+    EXPECT_TRUE(ConfirmBypassedPluginsOption(s));
+  }
   EXPECT_TRUE(asked.isEmpty());
+  SetOptionalQuestion(nullptr);
+  // Without the hook the core library's OK/Cancel asks (here: cancel).
+  EXPECT_FALSE(ConfirmBypassedPluginsOption(settings));
+  EXPECT_EQ(1, s_messages.size());
 }
 
 TEST_F(RenderAudioFileTest, ASelectionRendersToANamed24BitWaveThatSoxFindsEqual)
