@@ -1,7 +1,7 @@
 // Rendering an audio file document: the checks that stop a render before anything starts (with their
 // messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
-// a sox-made file's selection rendered through the Master Section to a named 24-bit WAV that sox
-// finds equal to the same frames cut by sox.
+// a sox-made file's selection, whole length and marked range rendered through the Master Section to named
+// 24-bit WAVs that sox finds equal to the same frames cut by sox.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
@@ -307,60 +307,76 @@ TEST_F(RenderAudioFileTest, EveryMasterSectionPluginBypassedAsksTheSilenceableQu
   EXPECT_EQ(1, s_messages.size());
 }
 
-TEST_F(RenderAudioFileTest, ASelectionRendersToANamed24BitWaveThatSoxFindsEqual)
+// The selection, the whole file and a marked range, each rendered and then compared with the same
+// frames cut by sox: their difference is silence, their headers say 24 bits at 48 kHz.
+TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
 {
-  wave->SelectRange(12000, 59999, 3, false, false);
-  settings.rangeKind = TRenderSettings::ERangeSelection;
-  TRenderCallContext context;
-  context.interaction = TRenderCallContext::ESilent;
-  ASSERT_EQ(0, RenderAudioFile(context, *wave, settings));
-  ASSERT_TRUE(context.controller);
-  QUuid const jobId = wave->GetId();
-  EXPECT_TRUE(ExistAudioQueuerControllerFor(jobId));
-  // A second render of the document in render is refused.
-  EXPECT_EQ(2, Check(settings, TRenderCallContext::ESilent));
-  context.controller.reset();
-  // The render's messages to the main thread go through the message manager (the application's
-  // event handler in the program).
-  auto ended = []
+  struct
   {
-    g_mainThreadVitalMessageManager.ExecuteAll();
-    return s_end.count == 1;
-  };
-  ASSERT_TRUE(ProcessUntil(ended, 120000));
-  EXPECT_TRUE(s_end.success);
-  QString const out = dir.filePath("out.wav");
-  EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
-  ASSERT_TRUE(ProcessUntil(
-      [this]
-      {
-        g_mainThreadVitalMessageManager.ExecuteAll();
-        return wave->GetProcessingCount() == 0;
-      },
-      60000));
+    int rangeKind;
+    frame_t first, last;
+    char const* title;
+  } const cases[] = {{TRenderSettings::ERangeSelection, 12000, 59999, "selection"},
+                     {TRenderSettings::ERangeWhole, 0, 95999, "whole"},
+                     {TRenderSettings::ERangeMarked, 30000, 40000, "marked"}};
+  for (auto const& c : cases)
+  {
+    s_end = TEnd();
+    wave->ClearSelection(false, BUserAction());
+    if (c.rangeKind == TRenderSettings::ERangeSelection)
+      wave->SelectRange(c.first, c.last, 3, false, false);
+    TRenderSettings s = settings;
+    s.rangeKind = c.rangeKind;
+    s.markedStart = c.first;
+    s.markedEnd = c.last;
+    s.fileTitle = QString::fromLatin1(c.title);
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave, s)) << c.title;
+    ASSERT_TRUE(context.controller);
+    EXPECT_TRUE(ExistAudioQueuerControllerFor(wave->GetId()));
+    // A second render of the document in render is refused.
+    EXPECT_EQ(2, Check(s, TRenderCallContext::ESilent));
+    context.controller.reset();
+    // The render's messages to the main thread go through the message manager (the application's
+    // event handler in the program).
+    ASSERT_TRUE(ProcessUntil(
+        [this]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && wave->GetProcessingCount() == 0;
+        },
+        120000))
+        << c.title;
+    EXPECT_TRUE(s_end.success) << c.title;
+    QString const out = dir.filePath(s.fileTitle + ".wav");
+    EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
 
-  TToolResult const info = RunTool("sndfile-info", QStringList() << out);
-  ASSERT_EQ(0, info.exitCode);
-  EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
-  EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
-  EXPECT_TRUE(info.out.contains("Frames      : 48000")) << info.out.constData();
+    frame_t const frames = c.last - c.first + 1;
+    TToolResult const info = RunTool("sndfile-info", QStringList() << out);
+    ASSERT_EQ(0, info.exitCode);
+    EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
+        << info.out.constData();
 
-  QString const ref = dir.filePath("ref.wav");
-  ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim"
-                                            << "12000s"
-                                            << "48000s")
-                   .exitCode);
-  TToolResult const stats = RunTool("sox", QStringList() << "-m"
-                                                         << "-v"
-                                                         << "1" << out << "-v"
-                                                         << "-1" << ref << "-n"
+    QString const ref = dir.filePath(s.fileTitle + "-ref.wav");
+    ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(c.first)
+                                              << QString("%1s").arg(frames))
+                     .exitCode);
+    TToolResult const stats = RunTool("sox", QStringList() << "-m"
+                                                           << "-v"
+                                                           << "1" << out << "-v"
+                                                           << "-1" << ref << "-n"
+                                                           << "stats");
+    ASSERT_EQ(0, stats.exitCode);
+    // sox writes its statistics to the error stream: the difference is silence, the output is not.
+    EXPECT_TRUE(
+        QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
+        << c.title << stats.err.constData();
+    TToolResult const own = RunTool("sox", QStringList() << out << "-n"
                                                          << "stats");
-  ASSERT_EQ(0, stats.exitCode);
-  // sox writes its statistics to the error stream: the difference is silence, the output is not.
-  EXPECT_TRUE(QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
-      << stats.err.constData();
-  TToolResult const own = RunTool("sox", QStringList() << out << "-n"
-                                                       << "stats");
-  EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
-      << own.err.constData();
+    EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
+        << own.err.constData();
+  }
 }
