@@ -1,7 +1,7 @@
 // Rendering an audio file document: the checks that stop a render before anything starts (with their
 // messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
-// a sox-made file's selection, whole length and marked range rendered through the Master Section to named
-// 24-bit WAVs that sox finds equal to the same frames cut by sox.
+// a sox-made file's selection, whole length and marked range rendered through the Master Section to
+// named 24-bit WAVs that sox finds equal to the same frames cut by sox.
 #include "source/renderjobs/RenderPreparation.h"
 
 #include "../AudioEngine/QueueTestElements.h"
