@@ -12,6 +12,7 @@
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
@@ -217,6 +218,24 @@ TEST_F(RenderAudioFileTest, ChecksStopTheRenderWithTheirMessageAndNothingInSilen
   EXPECT_EQ(0, Check(settings));
   EXPECT_EQ(0, wave->GetProcessingCount());
   EXPECT_TRUE(s_messages.isEmpty());
+  // No Master Section to hand the job to: nothing runs, the document is free and the caller knows.
+  TMasterSection* const kept = g_masterSection;
+  g_masterSection = nullptr;
+  EXPECT_EQ(2, Check(settings, TRenderCallContext::ESilent));
+  g_masterSection = kept;
+  EXPECT_EQ(0, wave->GetProcessingCount());
+}
+
+TEST_F(RenderAudioFileTest, TheQuickRenderWithoutASelectionTellsSoWhenTheWholeFileIsNotTaken)
+{
+  bool const whole = g_waveDocumentOptions.processAllIfNoSelection;
+  g_waveDocumentOptions.processAllIfNoSelection = false;
+  for (int kind : {1, 2, 3})
+    RenderFromMasterSection(*wave, kind);
+  g_waveDocumentOptions.processAllIfNoSelection = whole;
+  EXPECT_EQ(QStringList{"There is no audio selection to process."}, s_messages);
+  EXPECT_EQ(0, wave->GetProcessingCount());
+  EXPECT_FALSE(ExistAudioQueuerControllerFor(wave->GetId()));
 }
 
 TEST_F(RenderAudioFileTest, RegionsAreNamedAfterTheirTrimmedNamesInsideTheFolder)
