@@ -1,5 +1,7 @@
-// Turning render settings and a source document into a render job: the caller's context and the
-// range helpers of marked ranges and CD tracks (the pauses between tracks). Main thread.
+// Turning render settings and a source document into a render job: the caller's context, the render
+// of an audio file document (its checks, range, regions, names and formats, the confirmation, the
+// hand-over to the Master Section), the Master Section window's quick renders, and the range helpers
+// of marked ranges and CD tracks (the pauses between tracks). Main thread.
 #pragma once
 
 #include "core/files/TFileName.h" // before Qt's headers
