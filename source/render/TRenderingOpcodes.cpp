@@ -5,6 +5,7 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWavePlaybackAgent.h"
+#include "source/render/TOfflineInputPlugin.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,57 @@
 
 IRenderCompletionReceiver::~IRenderCompletionReceiver() = default;
 
-TRenderingOpcodes::TRenderingOpcodes() = default;
+namespace
+{
+// The job's answers to its reader: the source document's rate and channels, the job's mask, sides
+// and range, and the collector of each pass.
+class TJobPassRequest final : public IRenderPassRequest
+{
+public:
+  explicit TJobPassRequest(TRenderingOpcodes& job_) : job(job_) {}
+
+  TSampleCollector* CreatePassCollector(int pass, int64_t& length, QString& title) override
+  {
+    TSampleCollector* const collector =
+        job.CreateSourceCollector(pass, job.m_logicalPriority == 2, &title, &length);
+    if (!collector)
+    {
+      // The source went away (closed before its pass) or builds no collector.
+      QString const text =
+          QCoreApplication::translate("QObject", "The source of the rendering is not available.");
+      throw TException(reinterpret_cast<char16_t const*>(text.utf16()));
+    }
+    return collector;
+  }
+  int GetDocumentSampleRate() const override
+  {
+    TAudioObject const* const source = Source();
+    return source ? source->GetClientPattern().m_sampleRate : 0;
+  }
+  uint64_t GetDocumentChannelMask() const override
+  {
+    TAudioObject const* const source = Source();
+    return source ? source->GetChannelMask() : 0;
+  }
+  uint64_t GetRenderChannelMask() const override { return uint64_t(job.m_channelMask); }
+  bool WantsStartCrossfade() const override { return job.m_fadeAtStart; }
+  bool WantsEndCrossfade() const override { return job.m_fadeAtEnd; }
+  int64_t GetRangeEnd() const override { return job.m_rangeEnd; }
+
+private:
+  TAudioObject const* Source() const
+  {
+    return qobject_cast<TAudioObject const*>(job.m_workingDocument.data());
+  }
+
+  TRenderingOpcodes& job;
+};
+} // namespace
+
+TRenderingOpcodes::TRenderingOpcodes() : m_ownPassRequest(new TJobPassRequest(*this))
+{
+  m_passRequest = m_ownPassRequest.get();
+}
 
 TRenderingOpcodes::~TRenderingOpcodes() = default;
 

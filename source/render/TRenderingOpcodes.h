@@ -20,6 +20,7 @@
 #include <QVariantHash>
 
 #include <cstdint>
+#include <memory>
 
 class IRenderPassRequest;
 class TDocument;
@@ -155,6 +156,9 @@ public:
   // Not owned; null: nobody is told.
   IRenderCompletionReceiver* m_completionReceiver = nullptr;
   QVariant m_completionArgument;
-  // What the job's reader asks pass by pass (not owned); null: the job has no reader.
+  // What the job's reader asks pass by pass (not owned); the job's own answers unless replaced.
   IRenderPassRequest* m_passRequest = nullptr;
+
+private:
+  std::unique_ptr<IRenderPassRequest> m_ownPassRequest;
 };

@@ -1,10 +1,76 @@
 #include "source/renderjobs/RenderPreparation.h"
 
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveSaving.h"
+#include "source/documents/base/WaveDocumentOptions.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/render/TFileOutputTask.h"
+#include "source/render/TRenderingOpcodes.h"
+#include "source/renderjobs/RenderQueue.h"
 #include "source/renderjobs/RenderSettings.h"
+
+#include <QCoreApplication>
 
 namespace
 {
+QString Tr(char const* text)
+{
+  return QCoreApplication::translate("QObject", text);
+}
+
+TOptionalQuestion& OptionalQuestion()
+{
+  static TOptionalQuestion question;
+  return question;
+}
+
+TSelfClosingInformation& SelfClosingInformation()
+{
+  static TSelfClosingInformation information;
+  return information;
+}
+
+bool Shows(TRenderCallContext const& context)
+{
+  return context.interaction != TRenderCallContext::ESilent;
+}
+
+// Stop and exclamation messages alike: the core library's OK message.
+void Tell(TRenderCallContext const& context, QString const& text)
+{
+  if (Shows(context))
+    MessOk(text, QString());
+}
+
+void WarnUserText(TRenderCallContext const& context, QString const& text)
+{
+  if (Shows(context))
+    WarnUser(TException(reinterpret_cast<char16_t const*>(text.utf16())));
+}
+
+QString WithTitle(QString const& text, QString const& title)
+{
+  return text + QStringLiteral("\n\n") + title;
+}
+
+// The format of an in-place or unnamed output: the document's own samples, channels and rate left to
+// the chain.
+TAudioFileFormatSet DocumentFormat(TSamplePattern const& pattern)
+{
+  TAudioFileFormatConfig format(pattern, 0);
+  format.m_channelMode = 0;
+  format.m_sampleRate = 0;
+  return TAudioFileFormatSet(format);
+}
+
+QString OutputFileName(TFileName const& folder, QString const& title, QByteArray const& extension)
+{
+  QString const name = title + QLatin1Char('.') + QString::fromLatin1(extension);
+  return TFileName(folder, reinterpret_cast<char16_t const*>(name.utf16())).qString();
+}
+
 constexpr uint32_t kTrackStart = MarkerTypeBit(EMarkerCdTrackStart);
 constexpr uint32_t kTrackEnd = MarkerTypeBit(EMarkerCdTrackEnd);
 
@@ -71,4 +137,282 @@ TSamplePattern GetRenderSamplePattern(TRenderSettings const& settings, TSamplePa
     adapted.m_sampleRate = masterRate;
   TAudioFileFormatConfig::MatchSamplePattern(format, adapted);
   return format.GetSamplePattern(source.m_channelCount);
+}
+
+void SetOptionalQuestion(TOptionalQuestion question)
+{
+  OptionalQuestion() = std::move(question);
+}
+
+void SetSelfClosingInformation(TSelfClosingInformation information)
+{
+  SelfClosingInformation() = std::move(information);
+}
+
+bool ConfirmBypassedPluginsOption(TRenderSettings const& settings)
+{
+  if (settings.bypassMasterSection || !settings.excludeBypassedPlugins)
+    return true;
+  if (!g_masterSection || g_masterSection->GetBypassState() != 4)
+    return true;
+  QString const text =
+      Tr("The option \"%1\" is activated.").arg(Tr("Exclude Master Section Bypassed Plug-ins"));
+  QString const key = QStringLiteral("BypassedPlugins");
+  if (OptionalQuestion())
+    return OptionalQuestion()(text, key);
+  return MessOkCancel(text, QString());
+}
+
+bool PrepareRegionJobs(TRenderCallContext const& context, TAudioObject& document,
+                       TSamplePattern const& pattern, TMarkerSequence const* markers, int regionKind,
+                       TRenderSettings const& settings, TFileName const& folder, bool inPlace,
+                       TRenderingOpcodes& job, bool pauseBefore, bool pauseAfter, int cdTrackGroup)
+{
+  (void)cdTrackGroup; // CD track groups are a montage's
+  QVector<TMarkerRegion> regions;
+  if (markers && regionKind >= 0 && regionKind < 32)
+    regions = markers->GetRegions(uint32_t(1) << regionKind, -1);
+  if (markers && regionKind == EMarkerCdTrackStart)
+    AddCdTrackPauses(*markers, regions, pauseBefore, pauseAfter);
+  QString const title = document.GetTitle();
+  if (regions.isEmpty())
+  {
+    Tell(context,
+         WithTitle(Tr("You have specified that you want to render regions, but there are none in the "
+                      "audio source."),
+                   title));
+    return false;
+  }
+  job.m_regions.clear();
+  job.m_regionNames.clear();
+  for (TMarkerRegion const& region : regions)
+  {
+    job.m_regions.append(TFrameRange{region.start, region.end});
+    job.m_regionNames.append(region.name);
+  }
+  job.m_outputNames.DeleteAll();
+  if (inPlace)
+    return true;
+
+  TAudioFileFormatSet formats = settings.formats;
+  QByteArray const extension = formats.GetCommonExtension();
+  QStringList collected;
+  for (TMarkerRegion const& region : regions)
+  {
+    QString name = region.name.trimmed();
+    // A slash or a colon becomes "-": a region's name never leaves the folder.
+    if (name.isEmpty() || !TFileName::ImposeGoodElementFormat(name, true, false, '-') || name.isEmpty())
+    {
+      Tell(context,
+           WithTitle(Tr("Each region's start marker must have a valid name (to build the region's file "
+                        "name)."),
+                     title));
+      return false;
+    }
+    QString const file = OutputFileName(folder, name, extension);
+    if (!CollectOutputFileNames(file, collected, pattern, formats, -1))
+      return false;
+    job.m_outputNames.Append(new TFileName(file));
+  }
+  TOutputNameCheck check;
+  check.mode = Shows(context) ? 0 : 1;
+  return CheckOutputFileNames(check, collected, nullptr, 3);
+}
+
+int RenderAudioFile(TRenderCallContext& context, TWave& document, TRenderSettings const& settings,
+                    QObject* callerObject, QByteArray const& callerValue)
+{
+  context.controller.reset();
+  QSharedPointer<TRenderingOpcodes> const job(new TRenderingOpcodes());
+  TRenderingOpcodes& description = *job;
+  QString const title = document.GetTitle();
+  frame_t const length = document.GetLength();
+  if (length <= 0)
+  {
+    Tell(context, Tr("Audio File is empty."));
+    return 2;
+  }
+  if (document.IsBeingProcessed())
+  {
+    Tell(context, Tr("\"%1\" is already being processed.").arg(title));
+    return 2;
+  }
+  int const rangeKind = settings.rangeKind;
+  if (rangeKind == TRenderSettings::ERangeSelection && !document.HasSelection())
+  {
+    Tell(context, Tr("\"%1\" has no audio selection.").arg(title));
+    return 1;
+  }
+
+  description.m_workingDocument = &document;
+  description.m_sourceId = document.GetId();
+  description.m_jobId = document.GetId();
+  description.m_callerObject = callerObject;
+  if (callerValue.size() == description.m_callerValue.size())
+    description.m_callerValue = callerValue;
+  description.m_resultKind = callerObject ? 2 : 0;
+  description.m_workingDocumentLocked = callerObject != nullptr;
+  description.m_channelMask = int64_t(document.GetChannelMask());
+
+  frame_t first = 0;
+  frame_t last = length - 1;
+  if (rangeKind == TRenderSettings::ERangeMarked)
+  {
+    if (settings.markedEnd < settings.markedStart)
+    {
+      WarnUserText(context, Tr("No range delimited with markers could be found."));
+      return 1;
+    }
+    std::tie(first, last) = GetMarkedRangeWithPauses(document.GetMarkers(), settings);
+  }
+  else if (rangeKind == TRenderSettings::ERangeSelection)
+  {
+    std::tie(first, last) = document.GetSelection();
+    description.m_channelMask = int64_t(document.GetEditChannels());
+  }
+  description.m_rangeStart = first;
+  description.m_rangeEnd = last + 1;
+
+  description.m_title = title;
+  description.m_newFile = !settings.inPlace;
+  description.m_upload = settings.upload;
+  description.m_masterSectionUse = settings.bypassMasterSectionOnResult ? 0 : 2;
+  description.m_placement = settings.placement;
+  description.m_markWrittenFiles = true;
+  description.m_doNotOpen = !settings.openResult;
+  description.m_inPlace = settings.inPlace;
+  description.m_editingType = g_defaultRenderTaskInfo.editingType;
+  description.m_logicalPriority = g_defaultRenderTaskInfo.logicalPriority;
+  description.m_stopPlaybackAtStart = g_defaultRenderTaskInfo.stopPlaybackAtStart;
+  description.m_noTail = settings.noTail;
+  description.m_taskVisibility = 2;
+  description.m_peakFiles = settings.peakFiles;
+  if (settings.boundaryFades)
+  {
+    // In place a side that touches the document's edge has nothing to cross-fade with.
+    description.m_fadeAtStart = !settings.inPlace || first > 0;
+    description.m_fadeAtEnd = !settings.inPlace || last + 1 < length;
+  }
+  description.m_skipExclusions = settings.skipExclusions;
+  description.m_keepWorkingDocument = true;
+  description.m_copyMarkers = settings.copyMarkers;
+
+  TSamplePattern const& pattern = document.GetClientPattern();
+  if (rangeKind == TRenderSettings::ERangeRegions &&
+      !PrepareRegionJobs(context, document, pattern, document.GetMarkers(), settings.regionKind, settings,
+                         settings.folder, settings.inPlace, description, settings.pauseBeforeTrack,
+                         settings.pauseAfterTrack, -1))
+    return 2;
+
+  description.m_format = DocumentFormat(pattern);
+  if (!settings.inPlace && settings.namedFile)
+  {
+    if (rangeKind == TRenderSettings::ERangeRegions)
+    {
+      description.m_format = settings.formats;
+      description.m_format.ResolveMatchSource(&document, false);
+    }
+    else
+    {
+      QString const invalid = Tr("The output file name is not valid.");
+      if (!TFileName::HasGoodElementFormat(WStr(settings.fileTitle)) ||
+          settings.fileTitle.trimmed().isEmpty())
+      {
+        Tell(context, invalid);
+        return 1;
+      }
+      TFileName const joined(settings.folder, reinterpret_cast<char16_t const*>(settings.fileTitle.utf16()));
+      // A malformed folder is refused: it would otherwise quietly give a temporary file.
+      if (settings.folder.IsEmpty() || !joined.HasGoodFormat(false))
+      {
+        Tell(context, invalid);
+        return 1;
+      }
+      description.m_format = settings.formats;
+      description.m_format.ResolveMatchSource(&document, false);
+      TFileName const output(
+          OutputFileName(settings.folder, settings.fileTitle, description.m_format.GetCommonExtension()));
+      description.m_outputName = output;
+      description.m_firstOutputName = output;
+      description.m_writtenName = output;
+      QStringList names;
+      if (!CollectOutputFileNames(output.qString(), names, pattern, description.m_format, -1))
+        return 1;
+      QString const own = document.GetFileName(0).qString();
+      if (!own.isEmpty() && names.contains(own))
+      {
+        Tell(context, WithTitle(Tr("You cannot overwrite the original Audio File with the rendering process. "
+                                   "Please choose another destination name or folder."),
+                                own));
+        return 1;
+      }
+      TOutputNameCheck check;
+      check.mode = Shows(context) ? 0 : 1;
+      if (!CheckOutputFileNames(check, names, nullptr, -1))
+        return 2;
+    }
+  }
+
+  if (context.interaction != TRenderCallContext::ESilent && !ConfirmBypassedPluginsOption(settings))
+    return 2;
+  if (context.interaction == TRenderCallContext::ECheckOnly)
+    return 0;
+
+  document.SetProcessingCount(1);
+  int flags = 0;
+  if (settings.excludeBypassedPlugins)
+    flags |= TMasterSection::ERenderNoBypassedSlots;
+  if (settings.bypassMasterSection)
+    flags |= TMasterSection::ERenderNoMasterSection;
+  TRenderQueueBuilder builder(job, false);
+  TThreadUniqueId queueId;
+  int const launched =
+      g_masterSection ? g_masterSection->LaunchRenderQueue(builder, flags, 0, &queueId, true) : -1;
+  if (launched < 0 || int(queueId) == 0)
+  {
+    // Nothing runs: the document is free again, and the caller learns it.
+    document.SetProcessingCount(0);
+    return 2;
+  }
+  context.controller = builder.GetController();
+  return 0;
+}
+
+void RenderFromMasterSection(TWave& document, int kind)
+{
+  TRenderSettings settings;
+  bool const selection = document.HasSelection();
+  bool const wholeWithoutSelection = g_waveDocumentOptions.processAllIfNoSelection;
+  if (kind == 3)
+  {
+    if (!selection && !wholeWithoutSelection)
+    {
+      QString const text = Tr("There is no audio selection to process.");
+      if (SelfClosingInformation())
+        SelfClosingInformation()(text, 2000);
+      else
+        MessOk(text, QString());
+      return;
+    }
+    settings.boundaryFades = selection;
+    settings.rangeKind = selection ? TRenderSettings::ERangeSelection : TRenderSettings::ERangeWhole;
+    settings.bypassMasterSectionOnResult = false;
+    settings.openResult = false;
+    settings.inPlace = true;
+    settings.excludeBypassedPlugins = true;
+  }
+  else if (kind == 2)
+  {
+    if (!selection && !wholeWithoutSelection)
+      return;
+    settings = GetRenderSettings(1);
+    settings.rangeKind = selection ? TRenderSettings::ERangeSelection : TRenderSettings::ERangeWhole;
+    settings.namedFile = false;
+    settings.reopenCueSheet = false;
+  }
+  else
+    return;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  RenderAudioFile(context, document, settings);
 }

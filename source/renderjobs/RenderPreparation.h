@@ -1,19 +1,29 @@
-// Turning render settings and a source document into a render job: the caller's context and the
-// range helpers of marked ranges and CD tracks (the pauses between tracks). Main thread.
+// Turning render settings and a source document into a render job: the caller's context, the render
+// of an audio file document (its checks, range, regions, names and formats, the confirmation, the
+// hand-over to the Master Section), the Master Section window's quick renders, and the range helpers
+// of marked ranges and CD tracks (the pauses between tracks). Main thread.
 #pragma once
 
+#include "core/files/TFileName.h" // before Qt's headers
 #include "source/documents/base/FrameTypes.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 
+#include <QByteArray>
 #include <QSharedPointer>
+#include <QString>
 #include <QVariantHash>
 #include <QVector>
 
+#include <functional>
 #include <utility>
 
+class QObject;
+class TAudioObject;
 class TRenderSettings;
+class TRenderingOpcodes;
+class TWave;
 
 // The caller's record for one render request.
 struct TRenderCallContext
@@ -47,3 +57,37 @@ void AddCdTrackPauses(TMarkerSequence const& markers, QVector<TMarkerRegion>& re
 // rate the Master Section's output rate where the format follows the source; with several formats
 // the source's pattern at that rate.
 TSamplePattern GetRenderSamplePattern(TRenderSettings const& settings, TSamplePattern const& source);
+
+// Renders the audio file document as the settings say: checks it, builds the job (range, names and
+// formats), asks the confirmations, marks the document as being processed and hands the job to the
+// Master Section, which starts its queue. 0: started (check only: every check passed); 1: a check
+// failed and was reported; 2: refused by the user, or the document cannot be rendered now.
+int RenderAudioFile(TRenderCallContext& context, TWave& document, TRenderSettings const& settings,
+                    QObject* callerObject = nullptr, QByteArray const& callerValue = QByteArray());
+
+// The Master Section window's quick renders of a document: kind 3 applies the Master Section in place
+// to the selection (or the whole file), kind 2 renders with the stored audio file settings to an
+// unnamed file; other kinds do nothing. Silent: a failed check shows nothing.
+void RenderFromMasterSection(TWave& document, int kind);
+
+// One pass per region of the kind (its bit in the marker types) of the document's markers, with CD
+// track pauses for CD track regions; each region's file is named after the region inside the folder,
+// unless the regions are rendered in place. False, after telling why, when there is no region, a
+// region has no name or the names cannot be used.
+bool PrepareRegionJobs(TRenderCallContext const& context, TAudioObject& document,
+                       TSamplePattern const& pattern, TMarkerSequence const* markers, int regionKind,
+                       TRenderSettings const& settings, TFileName const& folder, bool inPlace,
+                       TRenderingOpcodes& job, bool pauseBefore, bool pauseAfter, int cdTrackGroup);
+
+// True to go on: the render keeps the Master Section, excludes its bypassed plug-ins and every one of
+// them is bypassed, so the user is asked (a question the user may silence under "BypassedPlugins").
+bool ConfirmBypassedPluginsOption(TRenderSettings const& settings);
+
+// The question of a message the user may silence (text, its option key): true to go on. The user
+// interface installs it; without one the core library's OK/Cancel asks. An empty one withdraws it.
+using TOptionalQuestion = std::function<bool(QString const& text, QString const& optionKey)>;
+void SetOptionalQuestion(TOptionalQuestion question);
+// An information that closes itself after the time (ms); installed by the user interface, without
+// one the core library's OK message shows it.
+using TSelfClosingInformation = std::function<void(QString const& text, int milliseconds)>;
+void SetSelfClosingInformation(TSelfClosingInformation information);

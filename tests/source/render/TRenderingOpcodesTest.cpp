@@ -1,5 +1,6 @@
 // The job's collector for a pass: a region picks the range and names the pass, a range that ends
-// before it starts reports the roll-out message once and throws, a montage is asked for its own.
+// before it starts reports the roll-out message once and throws, a montage is asked for its own;
+// the job's own answers to its reader.
 #include "source/render/TRenderingOpcodes.h"
 
 #include "core/runtime/TException.h"
@@ -7,6 +8,7 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/render/TOfflineInputPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +142,36 @@ TEST_F(TRenderingOpcodesTest, AGoneSourceGivesNoCollector)
   int64_t total = 7;
   EXPECT_EQ(nullptr, m_job.CreateSourceCollector(0, true, nullptr, &total));
   EXPECT_EQ(0, total);
+}
+
+TEST_F(TRenderingOpcodesTest, TheJobAnswersItsReaderFromItsSourceAndItsFields)
+{
+  ASSERT_NE(nullptr, m_job.m_passRequest);
+  IRenderPassRequest& request = *m_job.m_passRequest;
+  m_job.m_channelMask = 2;
+  m_job.m_fadeAtEnd = true;
+  m_job.m_regions = {{100, 2147}};
+  m_job.m_regionNames = QStringList{"first"};
+  EXPECT_EQ(g_defaultPcmPattern.m_sampleRate, request.GetDocumentSampleRate());
+  EXPECT_EQ(m_wave->GetChannelMask(), request.GetDocumentChannelMask());
+  EXPECT_EQ(2u, request.GetRenderChannelMask());
+  EXPECT_FALSE(request.WantsStartCrossfade());
+  EXPECT_TRUE(request.WantsEndCrossfade());
+
+  int64_t length = 0;
+  QString title;
+  std::unique_ptr<TSampleCollector> collector(request.CreatePassCollector(0, length, title));
+  ASSERT_NE(nullptr, collector);
+  EXPECT_EQ(2048, length);
+  EXPECT_EQ(QStringLiteral("first"), title);
+  EXPECT_EQ(2148, request.GetRangeEnd());
+}
+
+TEST_F(TRenderingOpcodesTest, AGoneSourceRefusesThePassWithAReason)
+{
+  m_wave.reset();
+  int64_t length = 0;
+  QString title;
+  EXPECT_THROW(m_job.m_passRequest->CreatePassCollector(0, length, title), TException);
+  EXPECT_EQ(0, m_job.m_passRequest->GetDocumentSampleRate());
 }

@@ -1,0 +1,401 @@
+// Rendering an audio file document: the checks that stop a render before anything starts (with their
+// messages, and none in silent mode), the names of region outputs, the bypassed plug-ins question, and
+// a sox-made file's selection, whole length and marked range rendered through the Master Section to
+// named 24-bit WAVs that sox finds equal to the same frames cut by sox.
+#include "source/renderjobs/RenderPreparation.h"
+
+#include "../AudioEngine/QueueTestElements.h"
+#include "../audiofile/WaveTestSupport.h"
+#include "../mastersection/TestMasterSectionQueue.h"
+#include "core/files/MessageCallbacks.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/AudioEngine/TVarneloLimiter.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/documents/TWave.h"
+#include "source/documents/base/WaveDocumentOptions.h"
+#include "source/documents/support/FileSegments.h"
+#include "source/mastersection/PluginScan.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/render/RenderWriters.h"
+#include "source/render/TRenderingOpcodes.h"
+#include "source/renderjobs/RenderQueue.h"
+#include "source/renderjobs/RenderSettings.h"
+#include "support/ProcessUntil.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+QStringList s_messages;
+
+void RecordMessage(QString const& text, QString const&)
+{
+  s_messages << text;
+}
+
+bool RecordQuestion(QString const& text, QString const&)
+{
+  s_messages << text;
+  return false;
+}
+
+struct TEnd
+{
+  int count = 0;
+  bool success = false;
+  QStringList files;
+};
+TEnd s_end;
+
+// A 48 kHz 24-bit stereo file made by sox, open as a document, and a folder for the outputs.
+class RenderAudioFileTest : public TQueueFixture
+{
+protected:
+  void SetUp() override
+  {
+    TQueueFixture::SetUp();
+    RegisterRenderElements();
+    SetSegmentFactory(&factory);
+    s_messages.clear();
+    SetMessCallbacks(&RecordMessage, &RecordQuestion, nullptr);
+    s_end = TEnd();
+    TMainThreadMessageHandlers handlers;
+    handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+    {
+      ++s_end.count;
+      s_end.success = message.success;
+      s_end.files = message.writtenFiles.ToQStringList();
+      delete message.job;
+      message.job = nullptr;
+    };
+    SetMainThreadMessageHandlers(handlers);
+    // The Master Section on a playback queue of test elements: its level element is built in, and a
+    // render passes through it.
+    InitPlugIns();
+    TTestConfig reader;
+    reader.endResult = -1;
+    reader.quiet = true;
+    TTestConfig output;
+    output.quiet = true;
+    Register("File Real-time Reader", 64, reader);
+    Register("Playback Output", 64, output);
+    section = new TMasterSection();
+    g_masterSection = section;
+    ASSERT_TRUE(InitTestMasterSection(*section, 64));
+    ASSERT_NE(nullptr, section->GetMasterLevel());
+
+    source = dir.filePath("src.wav");
+    TToolResult const made = RunTool("sox", QStringList() << "-n"
+                                                          << "-r"
+                                                          << "48000"
+                                                          << "-b"
+                                                          << "24"
+                                                          << "-c"
+                                                          << "2" << source << "synth"
+                                                          << "2"
+                                                          << "sine"
+                                                          << "440"
+                                                          << "sine"
+                                                          << "661"
+                                                          << "gain"
+                                                          << "-3");
+    ASSERT_EQ(0, made.exitCode);
+    file = new TAudioFile();
+    file->Open(TFileName(source), false);
+    file->OpenDiskFile(TFileName(source), 0);
+    wave = std::make_unique<TWave>(file, TFileName(source), true, TWaveMementoRef());
+    ASSERT_EQ(96000, wave->GetLength());
+
+    settings.folder = TFileName(dir.path());
+    settings.fileTitle = QStringLiteral("out");
+    settings.formats.single.m_resolution = 24;
+    settings.formats.single.m_sampleRate = 48000;
+    settings.formats.single.m_matchSampleRate = false;
+    settings.formats.single.m_metaDataMode = 0;
+    settings.peakFiles = false;
+    settings.openResult = false;
+  }
+  void TearDown() override
+  {
+    wave.reset();
+    if (file && file->GetUserCount() == 0)
+      file->DeleteSelf();
+    DeleteCondemnedAudioFiles();
+    // The engine deletes the Master Section once its playback queue is gone.
+    if (section)
+    {
+      EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
+    }
+    section = nullptr;
+    SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+    SetMessCallbacks(nullptr, nullptr, nullptr);
+    SetSegmentFactory(previousFactory);
+    TQueueFixture::TearDown();
+  }
+
+  int Check(TRenderSettings const& s, int interaction = TRenderCallContext::ECheckOnly)
+  {
+    TRenderCallContext context;
+    context.interaction = interaction;
+    return RenderAudioFile(context, *wave, s);
+  }
+
+  IAudioFileSegmentFactory* previousFactory = GetSegmentFactory();
+  TFileSegmentFactory factory;
+  QTemporaryDir dir;
+  QString source;
+  TAudioFile* file = nullptr;
+  std::unique_ptr<TWave> wave;
+  TMasterSection* section = nullptr;
+  TRenderSettings settings;
+};
+} // namespace
+
+TEST_F(RenderAudioFileTest, ChecksStopTheRenderWithTheirMessageAndNothingInSilentMode)
+{
+  struct
+  {
+    char const* what;
+    void (*change)(TRenderSettings&, TWave&, QString const& folder);
+    int result;
+    char const* message;
+  } const cases[] = {
+      {"no selection", [](TRenderSettings& s, TWave&, QString const&) { s.rangeKind = 0; }, 1,
+       "\"%1\" has no audio selection."},
+      {"marked range backwards",
+       [](TRenderSettings& s, TWave&, QString const&)
+       {
+         s.rangeKind = 7;
+         s.markedStart = 100;
+         s.markedEnd = 50;
+       },
+       1, nullptr},
+      {"title with a slash", [](TRenderSettings& s, TWave&, QString const&) { s.fileTitle = "a/b"; }, 1,
+       "The output file name is not valid."},
+      // A malformed folder once quietly gave a temporary file.
+      {"malformed folder",
+       [](TRenderSettings& s, TWave&, QString const& folder) { s.folder = TFileName(folder + "//x:/<>"); }, 1,
+       "The output file name is not valid."},
+      {"no folder", [](TRenderSettings& s, TWave&, QString const&) { s.folder = TFileName(); }, 1,
+       "The output file name is not valid."},
+      {"the source itself", [](TRenderSettings& s, TWave&, QString const&) { s.fileTitle = "src"; }, 1,
+       "You cannot overwrite the original Audio File with the rendering process. Please choose another "
+       "destination name or folder."},
+      {"regions without any", [](TRenderSettings& s, TWave&, QString const&) { s.rangeKind = 3; }, 2,
+       "You have specified that you want to render regions, but there are none in the audio source."},
+      {"being processed", [](TRenderSettings&, TWave& w, QString const&) { w.SetProcessingCount(1); }, 2,
+       "\"%1\" is already being processed."},
+  };
+  for (auto const& c : cases)
+  {
+    for (int interaction : {int(TRenderCallContext::ECheckOnly), int(TRenderCallContext::ESilent)})
+    {
+      TRenderSettings s = settings;
+      c.change(s, *wave, dir.path());
+      s_messages.clear();
+      EXPECT_EQ(c.result, Check(s, interaction)) << c.what;
+      wave->SetProcessingCount(0);
+      if (interaction == TRenderCallContext::ESilent || !c.message)
+        EXPECT_TRUE(s_messages.isEmpty()) << c.what << ": " << s_messages.join('|').toStdString();
+      else
+      {
+        ASSERT_EQ(1, s_messages.size()) << c.what;
+        QString expected = QString::fromUtf8(c.message);
+        if (expected.contains("%1"))
+          expected = expected.arg(wave->GetTitle());
+        EXPECT_TRUE(s_messages.first().startsWith(expected))
+            << c.what << ": " << s_messages.first().toStdString();
+      }
+    }
+  }
+  // Every check passes: nothing is started in check-only mode.
+  EXPECT_EQ(0, Check(settings));
+  EXPECT_EQ(0, wave->GetProcessingCount());
+  EXPECT_TRUE(s_messages.isEmpty());
+  // No Master Section to hand the job to: nothing runs, the document is free and the caller knows.
+  TMasterSection* const kept = g_masterSection;
+  g_masterSection = nullptr;
+  EXPECT_EQ(2, Check(settings, TRenderCallContext::ESilent));
+  g_masterSection = kept;
+  EXPECT_EQ(0, wave->GetProcessingCount());
+}
+
+TEST_F(RenderAudioFileTest, TheQuickRenderWithoutASelectionTellsSoWhenTheWholeFileIsNotTaken)
+{
+  bool const whole = g_waveDocumentOptions.processAllIfNoSelection;
+  g_waveDocumentOptions.processAllIfNoSelection = false;
+  for (int kind : {1, 2, 3})
+    RenderFromMasterSection(*wave, kind);
+  g_waveDocumentOptions.processAllIfNoSelection = whole;
+  EXPECT_EQ(QStringList{"There is no audio selection to process."}, s_messages);
+  EXPECT_EQ(0, wave->GetProcessingCount());
+  EXPECT_FALSE(ExistAudioQueuerControllerFor(wave->GetId()));
+}
+
+TEST_F(RenderAudioFileTest, RegionsAreNamedAfterTheirTrimmedNamesInsideTheFolder)
+{
+  TMarkerSequence& markers = *wave->GetMarkers();
+  struct
+  {
+    frame_t start, end;
+    char const* name;
+  } const regions[] = {{0, 999, " a/b "}, {2000, 2999, "c"}, {5000, 5999, "d"}, {7000, 7999, "../x"}};
+  for (auto const& r : regions)
+  {
+    markers.Insert(new TMarker(r.start, QString::fromUtf8(r.name), QString(), EMarkerRegionStart, 0, 0));
+    markers.Insert(new TMarker(r.end + 1, QString(), QString(), EMarkerRegionEnd, 0, 0));
+  }
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ECheckOnly;
+  TRenderingOpcodes job;
+  ASSERT_TRUE(PrepareRegionJobs(context, *wave, wave->GetClientPattern(), &markers, EMarkerRegionStart,
+                                settings, settings.folder, false, job, false, false, -1));
+  QStringList names;
+  for (TFileName const* name : job.m_outputNames)
+    names << name->qString();
+  QString const folder = TFileName(dir.path()).qString();
+  EXPECT_EQ((QStringList{folder + "/a-b.wav", folder + "/c.wav", folder + "/d.wav", folder + "/..-x.wav"}),
+            names);
+  ASSERT_EQ(4, job.m_regions.size());
+  EXPECT_EQ(2000, job.m_regions[1].first);
+  EXPECT_EQ(2999, job.m_regions[1].last);
+  EXPECT_EQ(" a/b ", job.m_regionNames.value(0));
+
+  // A region without a name cannot name its file.
+  markers.Insert(new TMarker(9000, QStringLiteral("  "), QString(), EMarkerRegionStart, 0, 0));
+  markers.Insert(new TMarker(9500, QString(), QString(), EMarkerRegionEnd, 0, 0));
+  ASSERT_EQ(5, markers.GetRegions(uint32_t(1) << EMarkerRegionStart, -1).size());
+  s_messages.clear();
+  EXPECT_FALSE(PrepareRegionJobs(context, *wave, wave->GetClientPattern(), &markers, EMarkerRegionStart,
+                                 settings, settings.folder, false, job, false, false, -1));
+  ASSERT_EQ(1, s_messages.size());
+  EXPECT_TRUE(s_messages.first().startsWith(
+      "Each region's start marker must have a valid name (to build the region's file name)."));
+}
+
+TEST_F(RenderAudioFileTest, EveryMasterSectionPluginBypassedAsksTheSilenceableQuestion)
+{
+  // Without any plug-in in the Master Section nothing is asked.
+  EXPECT_TRUE(ConfirmBypassedPluginsOption(settings));
+  ASSERT_NE(nullptr, section->InsertSlotPlugin(0, LimiterPluginRef(), true, true, false, 0));
+  ASSERT_EQ(4, section->GetBypassState());
+  QStringList asked;
+  bool answer = false;
+  SetOptionalQuestion(
+      [&](QString const& text, QString const& key)
+      {
+        asked << text << key;
+        return answer;
+      });
+  EXPECT_FALSE(ConfirmBypassedPluginsOption(settings));
+  EXPECT_EQ((QStringList{"The option \"Exclude Master Section Bypassed Plug-ins\" is activated.",
+                         "BypassedPlugins"}),
+            asked);
+  // Refused: nothing starts.
+  for (int interaction : {int(TRenderCallContext::EInteractive), int(TRenderCallContext::ECheckOnly)})
+  {
+    asked.clear();
+    EXPECT_EQ(2, Check(settings, interaction));
+    EXPECT_EQ(2, asked.size());
+    EXPECT_EQ(0, wave->GetProcessingCount());
+  }
+  asked.clear();
+  answer = true;
+  EXPECT_EQ(0, Check(settings));
+  EXPECT_EQ(2, asked.size());
+  answer = false;
+  // The whole Master Section bypassed, or its bypassed plug-ins kept: nothing to ask.
+  asked.clear();
+  for (auto change : {+[](TRenderSettings& s) { s.bypassMasterSection = true; },
+                      +[](TRenderSettings& s) { s.excludeBypassedPlugins = false; }})
+  {
+    TRenderSettings s = settings;
+    change(s);
+    EXPECT_TRUE(ConfirmBypassedPluginsOption(s));
+  }
+  EXPECT_TRUE(asked.isEmpty());
+  SetOptionalQuestion(nullptr);
+  // Without the hook the core library's OK/Cancel asks (here: cancel).
+  EXPECT_FALSE(ConfirmBypassedPluginsOption(settings));
+  EXPECT_EQ(1, s_messages.size());
+}
+
+// The selection, the whole file and a marked range, each rendered and then compared with the same
+// frames cut by sox: their difference is silence, their headers say 24 bits at 48 kHz.
+TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
+{
+  struct
+  {
+    int rangeKind;
+    frame_t first, last;
+    char const* title;
+  } const cases[] = {{TRenderSettings::ERangeSelection, 12000, 59999, "selection"},
+                     {TRenderSettings::ERangeWhole, 0, 95999, "whole"},
+                     {TRenderSettings::ERangeMarked, 30000, 40000, "marked"}};
+  for (auto const& c : cases)
+  {
+    s_end = TEnd();
+    wave->ClearSelection(false, BUserAction());
+    if (c.rangeKind == TRenderSettings::ERangeSelection)
+      wave->SelectRange(c.first, c.last, 3, false, false);
+    TRenderSettings s = settings;
+    s.rangeKind = c.rangeKind;
+    s.markedStart = c.first;
+    s.markedEnd = c.last;
+    s.fileTitle = QString::fromLatin1(c.title);
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave, s)) << c.title;
+    ASSERT_TRUE(context.controller);
+    EXPECT_TRUE(ExistAudioQueuerControllerFor(wave->GetId()));
+    // A second render of the document in render is refused.
+    EXPECT_EQ(2, Check(s, TRenderCallContext::ESilent));
+    context.controller.reset();
+    // The render's messages to the main thread go through the message manager (the application's
+    // event handler in the program).
+    ASSERT_TRUE(ProcessUntil(
+        [this]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && wave->GetProcessingCount() == 0;
+        },
+        120000))
+        << c.title;
+    EXPECT_TRUE(s_end.success) << c.title;
+    QString const out = dir.filePath(s.fileTitle + ".wav");
+    EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
+
+    frame_t const frames = c.last - c.first + 1;
+    TToolResult const info = RunTool("sndfile-info", QStringList() << out);
+    ASSERT_EQ(0, info.exitCode);
+    EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
+        << info.out.constData();
+
+    QString const ref = dir.filePath(s.fileTitle + "-ref.wav");
+    ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(c.first)
+                                              << QString("%1s").arg(frames))
+                     .exitCode);
+    TToolResult const stats = RunTool("sox", QStringList() << "-m"
+                                                           << "-v"
+                                                           << "1" << out << "-v"
+                                                           << "-1" << ref << "-n"
+                                                           << "stats");
+    ASSERT_EQ(0, stats.exitCode);
+    // sox writes its statistics to the error stream: the difference is silence, the output is not.
+    EXPECT_TRUE(
+        QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
+        << c.title << stats.err.constData();
+    TToolResult const own = RunTool("sox", QStringList() << out << "-n"
+                                                         << "stats");
+    EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
+        << own.err.constData();
+  }
+}
