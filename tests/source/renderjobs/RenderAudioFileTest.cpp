@@ -399,3 +399,60 @@ TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
         << own.err.constData();
   }
 }
+
+TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
+{
+  TMarkerSequence& markers = *wave->GetMarkers();
+  struct
+  {
+    frame_t start, end;
+    char const* name;
+    char const* file;
+  } const regions[] = {{2000, 2999, " a/b ", "a-b.wav"}, {50000, 61999, "c", "c.wav"}};
+  for (auto const& r : regions)
+  {
+    markers.Insert(new TMarker(r.start, QString::fromUtf8(r.name), QString(), EMarkerRegionStart, 0, 0));
+    markers.Insert(new TMarker(r.end + 1, QString(), QString(), EMarkerRegionEnd, 0, 0));
+  }
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeRegions;
+  s.regionKind = EMarkerRegionStart;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  ASSERT_EQ(0, RenderAudioFile(context, *wave, s));
+  context.controller.reset();
+  ASSERT_TRUE(ProcessUntil(
+      [this]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && wave->GetProcessingCount() == 0;
+      },
+      120000));
+  EXPECT_TRUE(s_end.success);
+  QStringList expected;
+  for (auto const& r : regions)
+    expected << TFileName(dir.filePath(QString::fromLatin1(r.file))).qString();
+  EXPECT_EQ(expected, s_end.files);
+  for (auto const& r : regions)
+  {
+    QString const out = dir.filePath(QString::fromLatin1(r.file));
+    frame_t const frames = r.end - r.start + 1;
+    TToolResult const info = RunTool("sndfile-info", QStringList() << out);
+    ASSERT_EQ(0, info.exitCode) << r.file;
+    EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
+        << info.out.constData();
+    QString const ref = out + "-ref.wav";
+    ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(r.start)
+                                              << QString("%1s").arg(frames))
+                     .exitCode);
+    TToolResult const stats = RunTool("sox", QStringList() << "-m"
+                                                           << "-v"
+                                                           << "1" << out << "-v"
+                                                           << "-1" << ref << "-n"
+                                                           << "stats");
+    ASSERT_EQ(0, stats.exitCode);
+    EXPECT_TRUE(
+        QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
+        << r.file << stats.err.constData();
+  }
+}
