@@ -53,6 +53,35 @@ struct TEnd
 };
 TEnd s_end;
 
+// The output holds frames first .. first + frames - 1 of the source, 24-bit 48 kHz, as sndfile-info
+// and sox see them: their difference to sox's own cut is silence, the output is not.
+void ExpectSoxsCut(QString const& source, QString const& out, frame_t first, frame_t frames)
+{
+  TToolResult const info = RunTool("sndfile-info", QStringList() << out);
+  ASSERT_EQ(0, info.exitCode) << out.toStdString();
+  EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
+  EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
+  EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
+      << info.out.constData();
+  QString const ref = out + "-ref.wav";
+  ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(first)
+                                            << QString("%1s").arg(frames))
+                   .exitCode);
+  TToolResult const stats = RunTool("sox", QStringList() << "-m"
+                                                         << "-v"
+                                                         << "1" << out << "-v"
+                                                         << "-1" << ref << "-n"
+                                                         << "stats");
+  ASSERT_EQ(0, stats.exitCode);
+  // sox writes its statistics to the error stream.
+  EXPECT_TRUE(QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
+      << out.toStdString() << stats.err.constData();
+  TToolResult const own = RunTool("sox", QStringList() << out << "-n"
+                                                       << "stats");
+  EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
+      << own.err.constData();
+}
+
 // A 48 kHz 24-bit stereo file made by sox, open as a document, and a folder for the outputs.
 class RenderAudioFileTest : public TQueueFixture
 {
@@ -371,32 +400,7 @@ TEST_F(RenderAudioFileTest, RangesRenderToNamed24BitWavesThatSoxFindsEqual)
     QString const out = dir.filePath(s.fileTitle + ".wav");
     EXPECT_EQ(QStringList{TFileName(out).qString()}, s_end.files);
 
-    frame_t const frames = c.last - c.first + 1;
-    TToolResult const info = RunTool("sndfile-info", QStringList() << out);
-    ASSERT_EQ(0, info.exitCode);
-    EXPECT_TRUE(info.out.contains("Sample Rate : 48000")) << info.out.constData();
-    EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
-    EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
-        << info.out.constData();
-
-    QString const ref = dir.filePath(s.fileTitle + "-ref.wav");
-    ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(c.first)
-                                              << QString("%1s").arg(frames))
-                     .exitCode);
-    TToolResult const stats = RunTool("sox", QStringList() << "-m"
-                                                           << "-v"
-                                                           << "1" << out << "-v"
-                                                           << "-1" << ref << "-n"
-                                                           << "stats");
-    ASSERT_EQ(0, stats.exitCode);
-    // sox writes its statistics to the error stream: the difference is silence, the output is not.
-    EXPECT_TRUE(
-        QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
-        << c.title << stats.err.constData();
-    TToolResult const own = RunTool("sox", QStringList() << out << "-n"
-                                                         << "stats");
-    EXPECT_FALSE(QString::fromUtf8(own.err).contains(QRegularExpression("Pk lev dB\\s+-inf")))
-        << own.err.constData();
+    ExpectSoxsCut(source, out, c.first, c.last - c.first + 1);
   }
 }
 
@@ -436,23 +440,6 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
   for (auto const& r : regions)
   {
     QString const out = dir.filePath(QString::fromLatin1(r.file));
-    frame_t const frames = r.end - r.start + 1;
-    TToolResult const info = RunTool("sndfile-info", QStringList() << out);
-    ASSERT_EQ(0, info.exitCode) << r.file;
-    EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
-        << info.out.constData();
-    QString const ref = out + "-ref.wav";
-    ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(r.start)
-                                              << QString("%1s").arg(frames))
-                     .exitCode);
-    TToolResult const stats = RunTool("sox", QStringList() << "-m"
-                                                           << "-v"
-                                                           << "1" << out << "-v"
-                                                           << "-1" << ref << "-n"
-                                                           << "stats");
-    ASSERT_EQ(0, stats.exitCode);
-    EXPECT_TRUE(
-        QString::fromUtf8(stats.err).contains(QRegularExpression("Pk lev dB\\s+-inf\\s+-inf\\s+-inf")))
-        << r.file << stats.err.constData();
+    ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
   }
 }
