@@ -1,0 +1,35 @@
+// The montage content stream: the counted lists of its media entries ("ss") and tracks
+// ("Tracks:tr"). Main thread, under the document mutex where the montage is shared.
+#pragma once
+
+#include "core/files/TFileName.h"
+
+#include <memory>
+#include <vector>
+
+class TAudioTrack;
+class TMediaFileEntry;
+class TMontage;
+class TTaggedInputStream;
+class TTaggedOutputStream;
+struct TMediaReadContext;
+
+// A group (key, index) holding "Siz" and one group "E" per item, with the item's index.
+void WriteMediaFileList(std::vector<std::unique_ptr<TMediaFileEntry>> const& list,
+                        TTaggedOutputStream& stream, TFileName const& montageFileName, char const* key,
+                        int index);
+void WriteTrackList(std::vector<TAudioTrack> const& list, TTaggedOutputStream& stream, char const* key,
+                    int index);
+// Append the stored items; false, with the stream as it was, when the group is absent. An item that
+// cannot be read ends the list, the items before it kept; an exception of an item's reader (a
+// missing file that may not be asked for) passes to the caller.
+bool ReadMediaFileList(std::vector<std::unique_ptr<TMediaFileEntry>>& list, TTaggedInputStream& stream,
+                       TMediaReadContext& context, char const* key, int index);
+bool ReadTrackList(std::vector<TAudioTrack>& list, TTaggedInputStream& stream, TMontage* owner,
+                   char const* key, int index);
+// A copy of the track at the end of the array.
+TAudioTrack& AppendTrackCopy(std::vector<TAudioTrack>& list, TAudioTrack const& track);
+// -1, 0 or 1 by ascending uid.
+int CompareMediaFileUid(TMediaFileEntry const& a, TMediaFileEntry const& b);
+// Ascending uids; the order of equal uids is not kept.
+void SortMediaFilesByUid(std::vector<std::unique_ptr<TMediaFileEntry>>& list);
