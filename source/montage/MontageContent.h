@@ -1,8 +1,12 @@
-// The montage content stream: the counted lists of its media entries ("ss") and tracks
-// ("Tracks:tr"). Main thread, under the document mutex where the montage is shared.
+// The montage content stream: the section "am" (TMontage::WriteContent, ReadContent) and the counted
+// lists of its media entries ("ss") and tracks ("Tracks:tr"). Main thread, under the document mutex
+// where the montage is shared.
 #pragma once
 
 #include "core/files/TFileName.h"
+#include "source/montage/MediaFileLinks.h"
+
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -12,12 +16,25 @@ class TMediaFileEntry;
 class TMontage;
 class TTaggedInputStream;
 class TTaggedOutputStream;
-struct TMediaReadContext;
+
+// What the montage file code hands to the content stream.
+struct TMontageContentContext
+{
+  // Only the sample format, "plt", the creation time, the uid, the document name and the new-files
+  // folder are read.
+  bool skipContent = false;
+  // "plt" when the file has none; 1 marks a file written on Windows.
+  int32_t defaultPlatform = 2;
+  // Read: the platform value and the new-files folder taken.
+  int32_t platform = 2;
+  QString newFilesFolder;
+  // How the media entries find their files.
+  TMediaReadContext media;
+};
 
 // A group (key, index) holding "Siz" and one group "E" per item, with the item's index.
-void WriteMediaFileList(std::vector<std::unique_ptr<TMediaFileEntry>> const& list,
-                        TTaggedOutputStream& stream, TFileName const& montageFileName, char const* key,
-                        int index);
+void WriteMediaFileList(std::vector<TMediaFileEntry const*> const& list, TTaggedOutputStream& stream,
+                        TFileName const& montageFileName, char const* key, int index);
 void WriteTrackList(std::vector<TAudioTrack> const& list, TTaggedOutputStream& stream, char const* key,
                     int index);
 // Append the stored items; false, with the stream as it was, when the group is absent. An item that
