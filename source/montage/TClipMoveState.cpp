@@ -26,10 +26,9 @@ TClipMoveState::TClipMoveState(TMontage& montage, IMontageWindow* window, TClip&
                                bool snapWaveform, bool snapWaveformAdjacent, bool snapCrossfade,
                                bool verticalOnly, bool sourceFixed)
     : m_montage(montage), m_window(window), m_anchor(anchor), m_anchorStart(anchor.m_start),
-      m_anchorTrack(anchor.m_track), m_anchorLength(anchor.m_end - anchor.m_start + 1),
-      m_rippleMode(verticalOnly      ? 0
-                   : rippleMode == 3 ? montage.GetRippleMode()
-                                     : rippleMode),
+      m_anchorTrack(anchor.m_track), m_rippleMode(verticalOnly      ? 0
+                                                  : rippleMode == 3 ? montage.GetRippleMode()
+                                                                    : rippleMode),
       m_snapWaveform(snapWaveform), m_snapWaveformAdjacent(snapWaveformAdjacent),
       m_snapCrossfade(snapCrossfade), m_verticalOnly(verticalOnly), m_sourceFixed(sourceFixed)
 {

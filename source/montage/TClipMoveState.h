@@ -47,7 +47,6 @@ private:
   TClip& m_anchor;
   frame_t m_anchorStart;
   int32_t m_anchorTrack;
-  frame_t m_anchorLength;
   int m_rippleMode;
   frame_t m_savedSourceStart = -1;
   frame_t m_savedSourceEnd = 0;
