@@ -4,6 +4,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/CollectionPersistence.h"
 #include "core/runtime/TCriticalSection.h"
+#include "source/markers/TMontageMarkerSequence.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -195,6 +196,10 @@ void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext 
     clips.push_back(clip.get());
   CollectionPersistence::Write(stream, 0, "ac", 0, clips);
   WriteTrackList(m_tracks, stream, "Tracks:tr", 0);
+  // Temporary markers are not kept.
+  TMontageMarkerSequence markers(m_markers);
+  markers.DeleteMarkers(1u << EMarkerTemporary, false);
+  markers.WriteState(stream, "ma", 0);
   stream.SetValue(m_notes, "not");
   stream.SetValue(m_options.m_magnetMask, "Umg");
   stream.SetValue(m_rippleMode, "rippleMode");
@@ -279,6 +284,8 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
   for (int index = 0; index < GetTrackCount(); ++index)
     m_tracks[size_t(index)].m_index = index;
 
+  if (m_markers.RestoreState(stream, "ma", 0))
+    CheckMarkerClipReferences(false);
   m_notes = stream.GetValue(QString(), "not");
   m_options.m_magnetMask = stream.GetValue(int32_t(-2), "Umg");
   m_rippleMode = stream.GetValue(m_rippleMode, "rippleMode");

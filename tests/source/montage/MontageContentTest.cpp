@@ -16,6 +16,7 @@
 #include "core/runtime/TEventSubscriber.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,8 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   ASSERT_EQ(montage.GetMediaFiles().size(), 2u);
   montage.GetTrack(1)->m_name = "Music";
   montage.SetNotes("liner notes");
+  montage.GetMontageMarkers().Insert(new TMarker(500, "Verse", QString(), EMarkerGeneric, 0, 0));
+  montage.GetMontageMarkers().Insert(new TMarker(700, "Scratch", QString(), EMarkerTemporary, 0, 0));
   montage.SetRippleMode(2);
   montage.SetMediaMode(3);
   montage.SetFocusedTrack(1, false);
@@ -228,6 +231,11 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     EXPECT_EQ(back.GetCreationTime(), montage.GetCreationTime());
     EXPECT_EQ(back.m_sampleRate, kRate);
     EXPECT_EQ(back.GetNotes(), "liner notes");
+    // The temporary marker stays in memory but not in the file.
+    EXPECT_EQ(montage.GetMontageMarkers().GetCount(), 2);
+    ASSERT_EQ(back.GetMontageMarkers().GetCount(), 1);
+    EXPECT_EQ((*back.GetMontageMarkers().begin())->GetName(), "Verse");
+    EXPECT_EQ((*back.GetMontageMarkers().begin())->GetPosition(), 500);
     EXPECT_EQ(back.GetRippleMode(), 2);
     EXPECT_EQ(back.GetMediaMode(), 3);
     EXPECT_EQ(back.GetFocusedTrack(), 1);
