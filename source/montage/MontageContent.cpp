@@ -200,6 +200,8 @@ void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext 
   TMontageMarkerSequence markers(m_markers);
   markers.DeleteMarkers(1u << EMarkerTemporary, false);
   markers.WriteState(stream, "ma", 0);
+  SaveCursorAndSelection(stream, "ao", 0);
+  m_timeRulerFormat.WriteState(stream, "tru", 0);
   stream.SetValue(m_notes, "not");
   stream.SetValue(m_options.m_magnetMask, "Umg");
   stream.SetValue(m_rippleMode, "rippleMode");
@@ -286,6 +288,8 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
 
   if (m_markers.RestoreState(stream, "ma", 0))
     CheckMarkerClipReferences(false);
+  LoadCursorAndSelection(stream, "ao", 0);
+  m_timeRulerFormat.ReadState(stream, "tru", 0);
   m_notes = stream.GetValue(QString(), "not");
   m_options.m_magnetMask = stream.GetValue(int32_t(-2), "Umg");
   m_rippleMode = stream.GetValue(m_rippleMode, "rippleMode");

@@ -208,6 +208,7 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
   montage.SetMediaMode(3);
   montage.SetFocusedTrack(1, false);
   montage.SetFocusedClip(first);
+  montage.SetCursor(1234, BUserIntent);
   TMontage::TOptions& o = montage.GetOptions();
   o.m_newFilesFolder = "Takes";
   o.m_magnetMask = 5;
@@ -239,6 +240,8 @@ TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
     EXPECT_EQ(back.GetRippleMode(), 2);
     EXPECT_EQ(back.GetMediaMode(), 3);
     EXPECT_EQ(back.GetFocusedTrack(), 1);
+    EXPECT_EQ(back.GetCursorPosition(), montage.GetCursorPosition());
+    EXPECT_TRUE(back.GetTimeRulerFormatRecord() == montage.GetTimeRulerFormatRecord());
     ASSERT_EQ(back.GetTrackCount(), 2);
     EXPECT_EQ(back.GetTrack(1)->m_name, "Music");
     ASSERT_EQ(back.GetClips().size(), 2u);
