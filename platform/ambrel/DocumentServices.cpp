@@ -144,9 +144,9 @@ bool HasAnyView(TDocument const& document)
   return !GetViewsOf(&document).isEmpty();
 }
 
-bool IsDocumentReferencedAnywhere(TDocument const&, TDocument const*)
+bool IsDocumentReferencedAnywhere(TDocument const& document, TDocument const* except)
 {
-  return false;
+  return document.IsReferenced(except);
 }
 
 void AddRecentFile(TDocManager&, TFileName const& name, QByteArray const& kind, QDateTime const& created,

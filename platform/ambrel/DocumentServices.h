@@ -48,7 +48,7 @@ bool IsDocumentLocked(TDocument const& document);
 
 // Whether any view shows the document.
 bool HasAnyView(TDocument const& document);
-// The project is not here yet: nothing references a document.
+// Whether another document than except uses the document (TDocument::IsReferenced).
 bool IsDocumentReferencedAnywhere(TDocument const& document, TDocument const* except);
 
 // Adds the name to the recently used files of the kind (TFileHistorian::AddRecentFile).

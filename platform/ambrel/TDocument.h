@@ -85,6 +85,13 @@ public:
   void NotifyViews(int hint, qint64 first = 0, qint64 second = 0, QObject* skipView = nullptr);
 
   virtual void DeleteSelf();
+  // Whether another document (other than except) uses this one, as a montage plays its clips' media;
+  // such a document must outlive its own views.
+  virtual bool IsReferenced(TDocument const* except) const
+  {
+    (void)except;
+    return false;
+  }
   // The document becomes the active one (its actions join the main window's registry) or stops being
   // it; the kinds that have actions override these.
   virtual void ConnectActions() {}

@@ -486,6 +486,8 @@ public:
 public:
   // Users that still exist, one per AddUser call.
   int GetMediaUserCount() const;
+  // A user that still exists other than except plays this document.
+  bool IsReferenced(TDocument const* except) const override;
   void ReleaseMedia() override;
   void EndStream(int readerId) override;
   int GetPeakState(QWidget* widget, int first, int second, bool flag, TFileName const* name) const override;

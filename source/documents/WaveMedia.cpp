@@ -75,6 +75,13 @@ int TWave::GetMediaUserCount() const
                            [](QPointer<TDocument> const& user) { return !user.isNull(); }));
 }
 
+bool TWave::IsReferenced(TDocument const* except) const
+{
+  return std::any_of(m_mediaUsers.begin(), m_mediaUsers.end(),
+                     [except](QPointer<TDocument> const& user)
+                     { return !user.isNull() && user.data() != except; });
+}
+
 void TWave::ReleaseMedia()
 {
   ReleaseIfUnused();

@@ -316,6 +316,15 @@ void TMediaReference::GetFileNames(TMontage const& montage, int mode, TFileName*
 
 // ---- placeholder names ----
 
+QString CheckedNewFilesFolder(QString const& folder)
+{
+  QString const cleaned = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+  if (folder.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String(".") ||
+      cleaned.split('/').contains(QStringLiteral("..")))
+    return QStringLiteral("Data");
+  return cleaned;
+}
+
 TFileName ResolvePlaceholderFileName(TFileName const& name, TFileName const& montageFileName,
                                      QString const& newFilesFolder)
 {
@@ -324,7 +333,8 @@ TFileName ResolvePlaceholderFileName(TFileName const& name, TFileName const& mon
   // Only the title counts: the file lives beside the montage wherever both were moved.
   QString const title = QFileInfo(name.qString()).fileName();
   QDir const folder = QFileInfo(montageFileName.qString()).dir();
-  return TFileName(QDir::cleanPath(folder.filePath(newFilesFolder + '/' + title + ".wav")));
+  return TFileName(
+      QDir::cleanPath(folder.filePath(CheckedNewFilesFolder(newFilesFolder) + '/' + title + ".wav")));
 }
 
 // ---- the search for missing files ----

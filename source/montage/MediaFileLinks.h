@@ -104,6 +104,10 @@ struct TMediaFileNames
 // ones, two or three the absolute and the relative name.
 TMediaFileNames SplitCompactFileName(QString const& compact);
 
+// A montage's new-files folder ("ip3") as it may be used: relative to the montage's folder and never
+// leaving it, else "Data".
+QString CheckedNewFilesFolder(QString const& folder);
+
 // The one place where a placeholder name ("{...}") becomes a file: the ".wav" of its title in the
 // new-files folder next to the montage file. Other names come back as they are.
 TFileName ResolvePlaceholderFileName(TFileName const& name, TFileName const& montageFileName,

@@ -38,6 +38,7 @@ struct TManualFades;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
+struct TMontageContentContext;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -224,6 +225,13 @@ public:
                        int mediaType, bool startInside, bool withExtras) const;
   // The first selected clip in list order, cached until the selection or the list changes.
   TClip* GetFirstSelectedClip();
+  // ---- the content stream "am" (MontageContent.cpp) ----
+  // Every key of the section in its fixed order; the media entries that no clip plays are left out.
+  void WriteContent(TTaggedOutputStream& stream, TMontageContentContext const& context, char const* tag);
+  // False, with nothing changed, when the section is absent. Under the document mutex; a track or
+  // clip index out of range is repaired.
+  bool ReadContent(TTaggedInputStream& stream, TMontageContentContext& context, char const* tag);
+
   // Least form until the montage's clips exist: adding audio files as clips at a position on a track
   // (-1: the focused one) with a ripple mode adds nothing and answers false; each call is recorded
   // (AddFilesAtCalls).

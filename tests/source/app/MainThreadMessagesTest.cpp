@@ -15,6 +15,8 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/TMontage.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace
@@ -488,6 +491,26 @@ TEST_F(TerminateWaveRenderingTest, EachPathPlacesOrReleasesTheOutputAndNamesTheW
     delete source.data();
     delete m_job;
   }
+}
+
+// The render-result handler keeps a new document without view while this answers true: a montage
+// clip playing it would lose its media.
+TEST(DocumentReferenceTest, DocumentIsReferencedWhileAMontageClipPlaysItButNotByTheOneLeftOut)
+{
+  TWave wave(nullptr);
+  TMediaReference const reference(static_cast<TAbstractMedia*>(&wave));
+  EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, nullptr));
+  auto first = std::make_unique<TMontage>();
+  auto second = std::make_unique<TMontage>();
+  ASSERT_TRUE(first->CreateClip(0, reference, "Take", 3, TFrameRange{0, 99}, 0, false));
+  EXPECT_TRUE(IsDocumentReferencedAnywhere(wave, nullptr));
+  EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, first.get()));
+  ASSERT_TRUE(second->CreateClip(0, reference, "Take", 3, TFrameRange{0, 99}, 0, false));
+  EXPECT_TRUE(IsDocumentReferencedAnywhere(wave, first.get()));
+  first.reset();
+  EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, second.get()));
+  second.reset();
+  EXPECT_FALSE(IsDocumentReferencedAnywhere(wave, nullptr));
 }
 
 TEST_F(TerminateWaveRenderingTest, RenderCopyAsSourceIsDeletedWhenAsked)

@@ -1,0 +1,340 @@
+// The montage content stream in both forms: the counted lists of media entries and tracks (an empty
+// list, a missing one, a damaged item ending the list, the order kept); a whole montage through the
+// section "am" and back, and the repairs of damaged indexes, folders and focus.
+#include "source/montage/MontageContent.h"
+
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/TAudioTrack.h"
+
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/waveeditor/support/EditFixture.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/CollectionPersistence.h"
+#include "core/runtime/TEventSubscriber.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+QByteArray Write(EStreamMode mode, std::function<void(TTaggedOutputStream&)> const& write)
+{
+  TTaggedOutputStream out(mode, "AudioMontage", EAutoDeleteItems);
+  write(out);
+  return out.GetAsByteArray();
+}
+
+std::vector<TAudioTrack> NamedTracks(std::vector<QString> const& names)
+{
+  std::vector<TAudioTrack> tracks;
+  for (QString const& name : names)
+  {
+    TAudioTrack& track = AppendTrackCopy(tracks, TAudioTrack());
+    track.m_name = name;
+    track.m_index = int32_t(tracks.size()) - 1;
+  }
+  return tracks;
+}
+
+class CountedListsTest : public ::testing::TestWithParam<EStreamMode>
+{
+};
+} // namespace
+
+TEST_P(CountedListsTest, TracksComeBackInOrderAndADamagedItemEndsTheList)
+{
+  std::vector<TAudioTrack> const written = NamedTracks({"Voice", "Music", "Noise"});
+  QByteArray const whole =
+      Write(GetParam(), [&](TTaggedOutputStream& out) { WriteTrackList(written, out, "Tracks:tr", 0); });
+  {
+    TTaggedInputStream in(GetParam(), whole, EVerifyChecksum, ENoAutoDelete, ENoException);
+    std::vector<TAudioTrack> read;
+    ASSERT_TRUE(ReadTrackList(read, in, nullptr, "Tracks:tr", 0));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].m_name, "Voice");
+    EXPECT_EQ(read[1].m_name, "Music");
+    EXPECT_EQ(read[2].m_name, "Noise");
+  }
+  // The third item is a value where its group should be.
+  QByteArray const damaged = Write(GetParam(),
+                                   [&](TTaggedOutputStream& out)
+                                   {
+                                     TTaggedOutputStream::TScopedGroup const group(out, "Tracks:tr", 0);
+                                     out.SetValue(3, "Siz");
+                                     written[0].WriteState(out, "E", 0);
+                                     written[1].WriteState(out, "E", 1);
+                                     out.SetValue(7, "E", 2);
+                                   });
+  TTaggedInputStream in(GetParam(), damaged, EVerifyChecksum, ENoAutoDelete, ENoException);
+  std::vector<TAudioTrack> read;
+  ASSERT_TRUE(ReadTrackList(read, in, nullptr, "Tracks:tr", 0));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].m_name, "Music");
+}
+
+TEST_P(CountedListsTest, AnEmptyListReadsAsNothingAndAMissingOneAnswersFalse)
+{
+  QByteArray const bytes = Write(GetParam(),
+                                 [](TTaggedOutputStream& out)
+                                 {
+                                   WriteMediaFileList({}, out, TFileName(), "ss", 0);
+                                   WriteTrackList({}, out, "Tracks:tr", 0);
+                                   out.SetValue(1, "after");
+                                 });
+  TTaggedInputStream in(GetParam(), bytes, EVerifyChecksum, ENoAutoDelete, ENoException);
+  TMediaReadContext context;
+  std::vector<std::unique_ptr<TMediaFileEntry>> media;
+  EXPECT_TRUE(ReadMediaFileList(media, in, context, "ss", 0));
+  EXPECT_TRUE(media.empty());
+  std::vector<TAudioTrack> tracks;
+  EXPECT_TRUE(ReadTrackList(tracks, in, nullptr, "Tracks:tr", 0));
+  EXPECT_TRUE(tracks.empty());
+  EXPECT_FALSE(ReadMediaFileList(media, in, context, "ss", 1));
+  EXPECT_FALSE(ReadTrackList(tracks, in, nullptr, "Other:ot", 0));
+  // The stream is where it was.
+  EXPECT_EQ(in.GetValue(0, "after"), 1);
+}
+
+TEST(MediaFileOrder, EntriesSortByUid)
+{
+  std::vector<std::unique_ptr<TMediaFileEntry>> list;
+  for (int32_t uid : {5, -2, 9, 5, 1})
+  {
+    list.push_back(std::make_unique<TMediaFileEntry>());
+    list.back()->m_reference.m_uid = uid;
+  }
+  EXPECT_EQ(CompareMediaFileUid(*list[0], *list[1]), 1);
+  EXPECT_EQ(CompareMediaFileUid(*list[1], *list[0]), -1);
+  EXPECT_EQ(CompareMediaFileUid(*list[0], *list[3]), 0);
+  SortMediaFilesByUid(list);
+  std::vector<int32_t> uids;
+  for (auto const& entry : list)
+    uids.push_back(entry->m_reference.m_uid);
+  EXPECT_EQ(uids, (std::vector<int32_t>{-2, 1, 5, 5, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, CountedListsTest, ::testing::Values(ETaggedMode, EXmlMode));
+
+// ---- the section "am" ----
+
+namespace
+{
+constexpr int32_t kRate = 44100;
+
+class TEventLog : public TEventSubscriber
+{
+public:
+  TEventLog() : TEventSubscriber("TEventLog") {}
+  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
+  {
+    events.push_back(event);
+  }
+  std::vector<int> events;
+};
+
+class MontageContentTest : public EditFixture
+{
+protected:
+  MontageContentTest() { SetApplicationDocManager(&m_manager); }
+  ~MontageContentTest() override { SetApplicationDocManager(nullptr); }
+  void TearDown() override
+  {
+    m_montages.clear();
+    EditFixture::TearDown();
+  }
+
+  TMontage& NewMontage()
+  {
+    m_montages.push_back(std::make_unique<TMontage>(&m_manager));
+    m_montages.back()->m_sampleRate = kRate;
+    return *m_montages.back();
+  }
+
+  TMontageContentContext ContextFinding(std::vector<TWave*> const& waves)
+  {
+    TMontageContentContext context;
+    context.media.find = [waves](int32_t, TMediaFileNames const& names,
+                                 TSamplePattern const&) -> TAbstractMedia*
+    {
+      for (TWave* wave : waves)
+        if (wave->GetFileName(0).qString() == names.first.qString())
+          return wave;
+      return nullptr;
+    };
+    return context;
+  }
+
+  TDocManager m_manager;
+  std::vector<std::unique_ptr<TMontage>> m_montages;
+};
+
+QByteArray WriteContentOf(TMontage& montage, EStreamMode mode)
+{
+  return Write(mode,
+               [&](TTaggedOutputStream& out) { montage.WriteContent(out, TMontageContentContext(), "am"); });
+}
+} // namespace
+
+TEST_F(MontageContentTest, AFullMontageComesBackFieldWiseInBothForms)
+{
+  TWave& a = Open(Synth("a.wav", {"synth", "1", "sine", "440"}, 2));
+  TWave& b = Open(Synth("b.wav", {"synth", "2", "sine", "660"}, 2));
+  TMontage& montage = NewMontage();
+  montage.UpdateFileNameList(TFileName(Path("show.am")), 0);
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  ASSERT_TRUE(montage.InsertNewTrack(0, 2, 0, dispatching));
+  ASSERT_TRUE(montage.InsertNewTrack(1, 2, 0, dispatching));
+  TClip* const first = montage.CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&a)), "One", 3,
+                                          TFrameRange{0, kRate - 1}, 0, false);
+  montage.CreateClip(kRate, TMediaReference(static_cast<TAbstractMedia*>(&b)), "Two", 3,
+                     TFrameRange{100, 2 * kRate - 1}, 1, false);
+  ASSERT_EQ(montage.GetTrackCount(), 2);
+  ASSERT_EQ(montage.GetMediaFiles().size(), 2u);
+  montage.GetTrack(1)->m_name = "Music";
+  montage.SetNotes("liner notes");
+  montage.GetMontageMarkers().Insert(new TMarker(500, "Verse", QString(), EMarkerGeneric, 0, 0));
+  montage.GetMontageMarkers().Insert(new TMarker(700, "Scratch", QString(), EMarkerTemporary, 0, 0));
+  montage.SetRippleMode(2);
+  montage.SetMediaMode(3);
+  montage.SetFocusedTrack(1, false);
+  montage.SetFocusedClip(first);
+  montage.SetCursor(1234, BUserIntent);
+  TMontage::TOptions& o = montage.GetOptions();
+  o.m_newFilesFolder = "Takes";
+  o.m_magnetMask = 5;
+  o.m_verticalZoom = 2.5f;
+  o.m_lre = false;
+  o.m_dfm = 1500;
+  o.m_psr = 7;
+  o.m_defaultCrossfadeOutTime = 40;
+  o.m_lockEnvelope = true;
+  o.m_gpm = 3;
+
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(mode);
+    QByteArray const stored = WriteContentOf(montage, mode);
+    TMontage& back = NewMontage();
+    TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TMontageContentContext context = ContextFinding({&a, &b});
+    ASSERT_TRUE(back.ReadContent(in, context, "am"));
+    EXPECT_EQ(back.GetUid(), montage.GetUid());
+    EXPECT_EQ(back.GetCreationTime(), montage.GetCreationTime());
+    EXPECT_EQ(back.m_sampleRate, kRate);
+    EXPECT_EQ(back.GetNotes(), "liner notes");
+    // The temporary marker stays in memory but not in the file.
+    EXPECT_EQ(montage.GetMontageMarkers().GetCount(), 2);
+    ASSERT_EQ(back.GetMontageMarkers().GetCount(), 1);
+    EXPECT_EQ((*back.GetMontageMarkers().begin())->GetName(), "Verse");
+    EXPECT_EQ((*back.GetMontageMarkers().begin())->GetPosition(), 500);
+    EXPECT_EQ(back.GetRippleMode(), 2);
+    EXPECT_EQ(back.GetMediaMode(), 3);
+    EXPECT_EQ(back.GetFocusedTrack(), 1);
+    EXPECT_EQ(back.GetCursorPosition(), montage.GetCursorPosition());
+    EXPECT_TRUE(back.GetTimeRulerFormatRecord() == montage.GetTimeRulerFormatRecord());
+    ASSERT_EQ(back.GetTrackCount(), 2);
+    EXPECT_EQ(back.GetTrack(1)->m_name, "Music");
+    ASSERT_EQ(back.GetClips().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+      TClip const& was = *montage.GetClips()[i];
+      TClip const& read = *back.GetClips()[i];
+      EXPECT_EQ(read.m_uid, was.m_uid);
+      EXPECT_EQ(read.m_name, was.m_name);
+      EXPECT_EQ(read.m_track, was.m_track);
+      EXPECT_EQ(read.m_start, was.m_start);
+      EXPECT_EQ(read.m_end, was.m_end);
+      EXPECT_EQ(read.m_sourceStart, was.m_sourceStart);
+      EXPECT_EQ(read.m_sourceEnd, was.m_sourceEnd);
+      EXPECT_EQ(read.m_media, was.m_media);
+    }
+    ASSERT_TRUE(back.GetFocusedClip(false));
+    EXPECT_EQ(back.GetFocusedClip(false)->m_uid, first->m_uid);
+    EXPECT_EQ(back.GetMediaFiles().size(), 2u);
+    TMontage::TOptions const& r = back.GetOptions();
+    EXPECT_EQ(r.m_newFilesFolder, "Takes");
+    EXPECT_EQ(r.m_magnetMask, 5);
+    EXPECT_EQ(r.m_verticalZoom, 2.5f);
+    EXPECT_FALSE(r.m_lre);
+    EXPECT_EQ(r.m_dfm, 1500);
+    EXPECT_EQ(r.m_psr, 7);
+    EXPECT_EQ(r.m_defaultCrossfadeOutTime, 40);
+    EXPECT_TRUE(r.m_lockEnvelope);
+    EXPECT_EQ(r.m_gpm, 3);
+  }
+}
+
+TEST_F(MontageContentTest, DamagedIndexesFoldersAndFocusAreRepairedOnReading)
+{
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(mode);
+    TMontage& source = NewMontage();
+    // A text clip needs no media.
+    auto clip = std::make_unique<TClip>(&source);
+    clip->m_mediaType = 3;
+    clip->m_uid = 7;
+    clip->m_track = 99;
+    clip->m_end = 999;
+    TAudioTrack track;
+    track.m_trackType = 2;
+    track.m_heightDivisor = 2;
+    QByteArray const stored = Write(mode,
+                                    [&](TTaggedOutputStream& out)
+                                    {
+                                      TTaggedOutputStream::TScopedGroup const section(out, "am", 0);
+                                      out.SetValue(QString("../../elsewhere"), "ip3");
+                                      CollectionPersistence::Write(out, 0, "ac", 0, {clip.get()});
+                                      WriteTrackList({track}, out, "Tracks:tr", 0);
+                                      out.SetValue(int32_t(-4), "ftr");
+                                      out.SetValue(int32_t(12345), "fci");
+                                    });
+    TMontage& back = NewMontage();
+    TEventLog log;
+    back.SubscribeAll(log);
+    TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TMontageContentContext context;
+    ASSERT_TRUE(back.ReadContent(in, context, "am"));
+    back.UnsubscribeAll(log);
+    // No uid: a new one.
+    EXPECT_FALSE(back.GetUid().isEmpty());
+    EXPECT_EQ(back.GetOptions().m_newFilesFolder, "Data");
+    EXPECT_EQ(context.newFilesFolder, "Data");
+    ASSERT_EQ(back.GetTrackCount(), 2);
+    EXPECT_EQ(back.GetTrack(0)->m_trackType, 0);
+    EXPECT_EQ(back.GetTrack(0)->m_heightDivisor, 1);
+    EXPECT_EQ(back.GetTrack(1)->m_channelCount, 2);
+    ASSERT_EQ(back.GetClips().size(), 1u);
+    EXPECT_EQ(back.GetClips()[0]->m_track, 1);
+    EXPECT_EQ(back.GetFocusedTrack(), 0);
+    EXPECT_EQ(back.GetFocusedClip(false), nullptr);
+    EXPECT_NE(std::find(log.events.begin(), log.events.end(), 55), log.events.end());
+  }
+}
+
+TEST_F(MontageContentTest, WithoutTheSectionNothingChangesAndSkippingReadsOnlyTheHead)
+{
+  TMontage& montage = NewMontage();
+  montage.SetNotes("kept");
+  QByteArray const stored = WriteContentOf(montage, EXmlMode);
+  TMontage& back = NewMontage();
+  QString const uid = back.GetUid();
+  TTaggedInputStream in(EXmlMode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+  TMontageContentContext context;
+  EXPECT_FALSE(back.ReadContent(in, context, "other"));
+  EXPECT_EQ(back.GetUid(), uid);
+  context.skipContent = true;
+  ASSERT_TRUE(back.ReadContent(in, context, "am"));
+  EXPECT_EQ(back.GetUid(), montage.GetUid());
+  EXPECT_TRUE(back.GetNotes().isEmpty());
+}
