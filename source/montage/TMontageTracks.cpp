@@ -178,8 +178,10 @@ TClip* TMontage::CreateClip(frame_t position, TMediaReference const& given, QStr
   TMediaReference reference(given);
   RegisterMediaReference(reference);
   clip->m_mediaUid = reference.m_uid;
-  clip->m_media = reference.GetMedia();
-  if (clip->m_media && clip->m_mediaUid != 0)
+  // The media the montage's entry holds: the local copy's own placeholder goes with it on return.
+  auto const entry = reference.m_uid != 0 ? FindMediaUid(reference.m_uid) : m_mediaFiles.end();
+  clip->m_media = entry != m_mediaFiles.end() ? (*entry)->m_reference.GetMedia() : nullptr;
+  if (clip->m_media)
     clip->m_media->AddUser(this);
   clip->m_channelMask = channels;
   clip->m_channelCount = 0;

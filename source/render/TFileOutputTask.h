@@ -76,7 +76,7 @@ struct TFileOutputTaskOptions
 // An output written by a codec module (an encoded format) goes through the module: it opens the
 // output by name (capability bit 3) or through a host handle of the file, takes the samples in blocks
 // of 2048 frames and closes it; a failure leaves no file.
-class TSubTask : public IFioOutputTask
+class TSubTask final : public IFioOutputTask
 {
 public:
   // Opens the output (see TFileOutputTask). Throws TException; nothing stays on disk then.

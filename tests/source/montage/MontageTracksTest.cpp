@@ -136,6 +136,14 @@ TEST_F(MontageTracksTest, PlacesAndCreatesClipsWithTheirSourceLength)
   EXPECT_EQ(m_events.Count(5), 1);
   EXPECT_EQ(m_montage.GetEndPosition(), 3 * kRate - 1);
   removed.release()->DeleteSelf();
+
+  // A placeholder without a file makes no entry: the clip keeps no pointer into the caller's copy,
+  // which is gone once the call returns.
+  TClip* unplayable =
+      m_montage.CreateClip(8 * kRate, TMediaReference(), QStringLiteral("Lost"), 3, {0, kRate - 1}, 0, false);
+  EXPECT_EQ(unplayable->m_mediaUid, 0);
+  EXPECT_EQ(unplayable->m_media, nullptr);
+  EXPECT_EQ(unplayable->GetDisplayName(), QStringLiteral("Lost"));
 }
 
 TEST_F(MontageTracksTest, InsertingATrackRenumbersDefaultNamesAndShiftsLaterClips)
