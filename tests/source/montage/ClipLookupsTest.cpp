@@ -18,16 +18,7 @@
 
 namespace
 {
-class TEventLog : public TEventSubscriber
-{
-public:
-  TEventLog() : TEventSubscriber("TEventLog") {}
-  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
-  {
-    events.push_back(event);
-  }
-  std::vector<int> events;
-};
+using TEventLog = montage_test::TEventCounter;
 
 class ClipLookupsTest : public ::testing::Test
 {

@@ -45,16 +45,7 @@ private:
   frame_t m_length;
 };
 
-class TEventLog : public TEventSubscriber
-{
-public:
-  TEventLog() : TEventSubscriber("TEventLog") {}
-  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
-  {
-    events.push_back(event);
-  }
-  std::vector<int> events;
-};
+using TEventLog = montage_test::TEventCounter;
 
 class ClipToggleOperationsTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // list, a missing one, a damaged item ending the list, the order kept); a whole montage through the
 // section "am" and back, and the repairs of damaged indexes, folders and focus.
 #include "source/montage/MontageContent.h"
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TAudioTrack.h"
@@ -131,16 +132,7 @@ namespace
 {
 constexpr int32_t kRate = 44100;
 
-class TEventLog : public TEventSubscriber
-{
-public:
-  TEventLog() : TEventSubscriber("TEventLog") {}
-  void OnNotification(int event, long, double, void*, TEventPublisher*, int) override
-  {
-    events.push_back(event);
-  }
-  std::vector<int> events;
-};
+using TEventLog = montage_test::TEventCounter;
 
 class MontageContentTest : public EditFixture
 {
