@@ -20,10 +20,12 @@
 #include "source/audiofile/SampleConversion.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/audiofile/WaveFile.h"
+#include "source/documents/base/AppLogCategories.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QPointer>
 
@@ -1067,6 +1069,9 @@ public:
     TAudioFile* const file = job->file;
     file->SetPeaksEnabled(!failed);
     NotifyDocumentsOfPeakProgress(file, true, 1, 1.0);
+    // The document is no longer being processed from here on: it can be edited and closed.
+    qCInfo(LogAudioFileFormat()).noquote()
+        << (failed ? "Peaks failed" : "Peaks ready") << file->GetFileName().qString();
     EndJob(*job);
   }
 

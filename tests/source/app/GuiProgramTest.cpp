@@ -218,8 +218,10 @@ void RunTheProgramAndCloseIt(bool withAudioFile)
   QDir().mkpath(settingsRoot);
   QFile switches(settingsRoot + "/varnelo.ini");
   ASSERT_TRUE(switches.open(QIODevice::WriteOnly));
-  // The command line's steps too: "Opened" tells that the audio file is open.
-  switches.write("[General]\nlogging=true\ndiagWhenQuitting=true\nLogRules=Log.CommandLine.info=true\n");
+  // The command line's steps too: "Opened" tells that the audio file is open, "Peaks ready" that its
+  // waveform is drawn and the document no longer being processed.
+  switches.write("[General]\nlogging=true\ndiagWhenQuitting=true\n"
+                 "LogRules=\"Log.CommandLine.info=true;Log.AudioFileFormat.info=true\"\n");
   switches.close();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   environment.insert("QT_XCB_GL_INTEGRATION", "none");
@@ -287,6 +289,14 @@ void RunTheProgramAndCloseIt(bool withAudioFile)
            program.state() == QProcess::Running)
       QThread::msleep(kPollPauseMs);
     ASSERT_TRUE(programOutput().contains(QStringLiteral("Opened ") + audioFile))
+        << programOutput().toStdString();
+    // A user closes a window whose waveform is drawn: while its peaks are built the document counts as
+    // being processed, and closing it is refused with a message.
+    QDeadlineTimer const drawn(kWindowMs);
+    while (!programOutput().contains(QStringLiteral("Peaks ready ") + audioFile) && !drawn.hasExpired() &&
+           program.state() == QProcess::Running)
+      QThread::msleep(kPollPauseMs);
+    EXPECT_TRUE(programOutput().contains(QStringLiteral("Peaks ready ") + audioFile))
         << programOutput().toStdString();
   }
   ASSERT_TRUE(RequestClose(display.Name(), window));
