@@ -6,6 +6,7 @@
 
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "source/audiofile/AudioFileOptions.h"
@@ -931,6 +932,19 @@ namespace
 QMutex s_uploadWriterMutex;
 TUploadDescriptionWriter s_uploadWriter;
 
+// Work handed to the main thread through the vital message queue, whose lock orders the hand-over.
+class TMainThreadWork : public TAbstractMainThreadVitalMessage
+{
+public:
+  explicit TMainThreadWork(std::function<void()> work_)
+      : TAbstractMainThreadVitalMessage(EAutoDeleteItems), work(std::move(work_))
+  {
+  }
+  void OnReception() override { work(); }
+
+  std::function<void()> work;
+};
+
 // The history and the upload belong to the main thread; an output ends on the render's thread.
 void OnMainThread(std::function<void()> work)
 {
@@ -938,7 +952,7 @@ void OnMainThread(std::function<void()> work)
   if (!application || QThread::currentThread() == application->thread())
     work();
   else
-    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    g_mainThreadVitalMessageManager.Post(new TMainThreadWork(std::move(work)));
 }
 
 void AddWrittenFileToHistory(TFileName const& name)

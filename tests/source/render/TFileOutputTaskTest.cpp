@@ -5,6 +5,7 @@
 #include "../audiofile/WaveTestSupport.h"
 #include "core/files/TFile.h"
 #include "core/runtime/TException.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
@@ -757,8 +758,9 @@ TEST(FileOutputTaskTest, AFinishedOutputJoinsTheRecentFilesAndGetsItsUploadDescr
       ASSERT_TRUE(closed);
     }
     ASSERT_EQ(1, names.size());
-    // What the worker handed to the main thread is waiting in its queue by now.
-    QCoreApplication::processEvents();
+    // What the worker handed to the main thread is waiting in its queue by now (the application's
+    // event handler runs it in the program).
+    g_mainThreadVitalMessageManager.ExecuteAll();
     QVector<TLruFile> const recent = TFileHistorian::ExtractSubSet(EFileHistoryRecent, wave);
     if (c.named && c.recent)
     {
