@@ -200,7 +200,8 @@ void TClip::EnsureLevelEnvelope(bool applyDefaultFades, bool keepExisting)
     }
     TClipEnvelope& level = m_envelopes[index];
     level.m_kind = kLevelKind;
-    level.InitLevelPoints(m_sourceEnd - m_sourceStart, 0, false);
+    // A damaged source range (end before start) gets the envelope of an empty one.
+    level.InitLevelPoints(std::max<frame_t>(m_sourceEnd - m_sourceStart, 0), 0, false);
     if (applyDefaultFades && m_montage)
     {
       TMontage::TOptions const& options = m_montage->GetOptions();
