@@ -33,4 +33,19 @@ public:
   // The track list's scroll state (two values) as view snapshots keep and restore it.
   virtual void GetScrollState(int32_t& first, int32_t& second) const = 0;
   virtual void SetScrollState(int32_t first, int32_t second) = 0;
+  // The track area's visible time range; a window that keeps none answers false.
+  virtual bool GetVisibleRange(frame_t& start, frame_t& end) const
+  {
+    (void)start;
+    (void)end;
+    return false;
+  }
+  // The window of shown tracks (the first one and how many; -1 the layout's own count); a window
+  // that keeps none answers false.
+  virtual bool GetShownTracks(int32_t& first, int32_t& count) const
+  {
+    (void)first;
+    (void)count;
+    return false;
+  }
 };

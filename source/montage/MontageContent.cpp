@@ -168,6 +168,13 @@ struct TReadKey
   }
 };
 
+char const* const kDefaultEnvelopeKeys[4] = {"dfi", "xfi", "dfo", "xfo"};
+
+TObject* MakeSnapshot(long, int, char const*)
+{
+  return new TMontageSnapshot();
+}
+
 TObject* MakeClipFor(long context, int, char const*)
 {
   return new TClip(reinterpret_cast<TMontage*>(context));
@@ -184,6 +191,8 @@ void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext 
   stream.SetValue(int32_t(2), "plt");
   stream.SetValue(static_cast<long long>(m_creationTime), "tlm");
   stream.SetValue(m_uid, "uid");
+  if (m_owningDocument)
+    stream.SetValue(GetTitle(), "bfn");
   stream.SetValue(m_options.m_newFilesFolder, "ip3");
   std::vector<TMediaFileEntry const*> used;
   for (auto const& entry : m_mediaFiles)
@@ -200,9 +209,21 @@ void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext 
   TMontageMarkerSequence markers(m_markers);
   markers.DeleteMarkers(1u << EMarkerTemporary, false);
   markers.WriteState(stream, "ma", 0);
+  for (int i = 0; i < 4; ++i)
+    m_defaultEnvelopes[i].WriteState(stream, kDefaultEnvelopeKeys[i], 0);
   SaveCursorAndSelection(stream, "ao", 0);
   m_timeRulerFormat.WriteState(stream, "tru", 0);
   stream.SetValue(m_notes, "not");
+  // The window's state at saving time, else the one kept since the last window closed.
+  if (m_window)
+    TMontageViewDelayedMemento(*m_window).WriteState(stream, 0, "vm", 0);
+  else if (m_viewMemento)
+    m_viewMemento->WriteState(stream, 0, "vm", 0);
+  std::vector<TObject const*> snapshots;
+  snapshots.reserve(m_snapshots.size());
+  for (auto const& snapshot : m_snapshots)
+    snapshots.push_back(snapshot.get());
+  CollectionPersistence::Write(stream, 0, "sna", 0, snapshots);
   stream.SetValue(m_options.m_magnetMask, "Umg");
   stream.SetValue(m_rippleMode, "rippleMode");
   stream.SetValue(m_options.m_cag, "cag");
@@ -229,6 +250,16 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
   m_uid = stream.GetValue(QString(), "uid");
   if (m_uid.isEmpty())
     m_uid = QUuid::createUuid().toString();
+  if (m_owningDocument)
+  {
+    // The montage of another document has no file of its own: it goes by this name.
+    QString const name = stream.GetValue(GetTitle(), "bfn");
+    if (!name.isEmpty())
+    {
+      ClearFileNameList();
+      SetTitle(name);
+    }
+  }
   // A folder that leaves the montage's own would put its files anywhere.
   m_options.m_newFilesFolder = CheckedNewFilesFolder(stream.GetValue(m_options.m_newFilesFolder, "ip3"));
   context.newFilesFolder = m_options.m_newFilesFolder;
@@ -236,6 +267,7 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
   if (context.skipContent)
     return true;
 
+  m_timeRulerFormat.metrics.m_sampleRate = m_sampleRate;
   std::vector<std::unique_ptr<TMediaFileEntry>> media;
   try
   {
@@ -288,9 +320,22 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
 
   if (m_markers.RestoreState(stream, "ma", 0))
     CheckMarkerClipReferences(false);
+  for (int i = 0; i < 4; ++i)
+    m_defaultEnvelopes[i].RestoreState(stream, false, kDefaultEnvelopeKeys[i], 0);
   LoadCursorAndSelection(stream, "ao", 0);
   m_timeRulerFormat.ReadState(stream, "tru", 0);
   m_notes = stream.GetValue(QString(), "not");
+  m_viewMemento = std::make_unique<TMontageViewDelayedMemento>();
+  m_viewMemento->RestoreState(stream, 0, "vm", 0);
+  m_snapshots.clear();
+  CollectionPersistence::Restore(
+      stream, 0, "sna", 0, &MakeSnapshot,
+      [](TObject* item, void* user)
+      {
+        static_cast<TMontage*>(user)->m_snapshots.push_back(
+            std::unique_ptr<TMontageSnapshot>(static_cast<TMontageSnapshot*>(item)));
+      },
+      this);
   m_options.m_magnetMask = stream.GetValue(int32_t(-2), "Umg");
   m_rippleMode = stream.GetValue(m_rippleMode, "rippleMode");
   m_options.m_cag = stream.GetValue(m_options.m_cag, "cag");
@@ -310,9 +355,17 @@ bool TMontage::ReadContent(TTaggedInputStream& stream, TMontageContentContext& c
       SendNotification(55);
   }
   m_options.m_gpm = stream.GetValue(m_options.m_gpm, "gpm");
+  PurgeDroppedClips();
   UpdateEndPosition();
   ClearMediaUidRemap();
   m_useRenderFormat = false;
   RestoreRenderFormatState(stream);
   return true;
+}
+
+void TMontage::PurgeDroppedClips()
+{
+  for (TMarker* const marker : m_markers)
+    if (marker->GetClipId() != 0 && !FindClipById(marker->GetClipId()))
+      marker->Unbind();
 }

@@ -21,7 +21,7 @@ void ReadAudioViewSnapshots(TTaggedInputStream& stream)
   s.rse = stream.GetValue(s.rse, "rse");
   s.vgs = stream.GetValue(s.vgs, "vgs");
   if (s.vgs)
-    s.montage.RestoreState(stream, "gsn", 0);
+    s.montage.RestoreState(stream, 0, "gsn", 0);
   s.wvi = stream.GetValue(s.wvi, "wvi");
   s.wca = stream.GetValue(s.wca, "wca");
   s.wse = stream.GetValue(s.wse, "wse");
@@ -39,7 +39,7 @@ void WriteAudioViewSnapshots(TTaggedOutputStream& stream)
   stream.SetValue(s.rse, "rse");
   stream.SetValue(s.vgs, "vgs");
   if (s.vgs)
-    s.montage.WriteState(stream, "gsn", 0);
+    s.montage.WriteState(stream, 0, "gsn", 0);
   stream.SetValue(s.wvi, "wvi");
   stream.SetValue(s.wca, "wca");
   stream.SetValue(s.wse, "wse");

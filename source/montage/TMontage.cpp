@@ -71,6 +71,11 @@ TMontage::TMontage(TMontage const& source, TDocument* owner)
   for (TAudioTrack& track : m_tracks)
     track.m_owner = this;
   m_notes = source.m_notes;
+  m_owningDocument = owner;
+  for (int i = 0; i < 4; ++i)
+    m_defaultEnvelopes[i] = source.m_defaultEnvelopes[i];
+  for (auto const& snapshot : source.m_snapshots)
+    m_snapshots.push_back(std::make_unique<TMontageSnapshot>(*snapshot));
   InitIdentity();
   CopyOptions(source);
   // A copy without an owning document is a new unsaved document.
@@ -132,6 +137,7 @@ void TMontage::SetSampleRate(int rate)
 {
   if (!TSamplePattern::SetSampleRate(rate))
     return;
+  m_timeRulerFormat.metrics.m_sampleRate = rate;
   _SetChangedStatus(true);
   SendNotification(72);
 }

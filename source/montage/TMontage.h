@@ -13,6 +13,8 @@
 #include "source/markers/TMontageMarkerSequence.h"
 #include "source/montage/ClipEnvelope.h"
 #include "source/montage/TAudioTrack.h"
+#include "source/montage/TMontageSnapshot.h"
+#include "source/montage/MontageWindowMemento.h"
 
 #include <QHash>
 #include <QList>
@@ -656,6 +658,56 @@ public:
   int GetTypeForChannels(int channelType) const;
   bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
 
+  // ---- view snapshots and the stored view state (MontageViewStates.cpp) ----
+  // The stored snapshots of the montage, in their order ("sna").
+  std::vector<std::unique_ptr<TMontageSnapshot>>& GetSnapshots() { return m_snapshots; }
+  std::vector<std::unique_ptr<TMontageSnapshot>> const& GetSnapshots() const { return m_snapshots; }
+  // The window state read from the file or left by the last window ("vm"); null when none.
+  TMontageViewDelayedMemento const* GetViewMemento() const { return m_viewMemento.get(); }
+  void SetViewMemento(std::unique_ptr<TMontageViewDelayedMemento> memento)
+  {
+    m_viewMemento = std::move(memento);
+  }
+  // The undo history's view states: with "UndoRedoWithSnapshot2" on and a window attached, a
+  // snapshot puts every part back; the state is made when a window is attached and either the
+  // option is on or always is set (null otherwise; the caller owns it).
+  void ApplyViewSnapshot(TObject* state);
+  TObject* CreateViewSnapshot(bool always);
+  // While a snapshot is applied the window records no view history of its own.
+  bool IsApplyingSnapshot() const { return m_snapshotApplyDepth > 0; }
+  class TScopedSnapshotApply
+  {
+  public:
+    explicit TScopedSnapshotApply(TMontage& montage) : m_montage(montage)
+    {
+      ++m_montage.m_snapshotApplyDepth;
+    }
+    TScopedSnapshotApply(TScopedSnapshotApply const&) = delete;
+    TScopedSnapshotApply& operator=(TScopedSnapshotApply const&) = delete;
+    ~TScopedSnapshotApply() { --m_montage.m_snapshotApplyDepth; }
+
+  private:
+    TMontage& m_montage;
+  };
+  // A recalled time selection: the tracks of the mask (and every track from 64 on) hold it.
+  void SetSnapshotSelection(frame_t start, frame_t end, int64_t trackMask);
+
+  // ---- the content stream's remainders (MontageContent.cpp) ----
+  // The shapes new fades and crossfades take by default ("dfi", "xfi", "dfo", "xfo").
+  TClipEnvelope& GetDefaultEnvelope(int which) { return m_defaultEnvelopes[which & 3]; }
+  TClipEnvelope const& GetDefaultEnvelope(int which) const { return m_defaultEnvelopes[which & 3]; }
+  // The document that owns this montage (null: none; a copy made for it names it).
+  TDocument* GetOwningDocument() const { return m_owningDocument.data(); }
+  // Markers bound to a clip uid that no clip has lose their binding.
+  void PurgeDroppedClips();
+
+private:
+  TClipEnvelope m_defaultEnvelopes[4];
+  QPointer<TDocument> m_owningDocument;
+  std::vector<std::unique_ptr<TMontageSnapshot>> m_snapshots;
+  std::unique_ptr<TMontageViewDelayedMemento> m_viewMemento;
+  int32_t m_snapshotApplyDepth = 0;
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
@@ -692,6 +744,8 @@ private:
     void BeginOperationRemoval(TOperation* op) override;
     void EndOperationRemoval() override;
     void OperationPerformed(TOperationId const& id) override;
+    void RestoreGuiState(TObject* state) override;
+    TObject* CreateGuiState(int beforeDoing) override;
 
   private:
     TMontage& m_montage;

@@ -44,3 +44,37 @@ TSampleRange ReadSampleRange(TTaggedInputStream& stream, TSampleRange const& def
   std::memcpy(values, bytes.constData(), sizeof values);
   return TSampleRange(values[0], values[1]);
 }
+
+void WriteInt32Pair(TTaggedOutputStream& stream, TInt32Pair const& pair, char const* tag, int index)
+{
+  if (stream.m_mode == EXmlMode)
+  {
+    QByteArray const text = QByteArray::number(pair.first) + ',' + QByteArray::number(pair.second);
+    stream.SetValue(text.constData(), tag, index);
+    return;
+  }
+  int32_t const values[2] = {pair.first, pair.second};
+  stream.SetBinary(values, int(sizeof values), tag, index);
+}
+
+TInt32Pair ReadInt32Pair(TTaggedInputStream& stream, TInt32Pair const& defaultPair, char const* tag,
+                         int index)
+{
+  if (stream.m_xmlSourced)
+  {
+    QList<QByteArray> const parts = stream.GetValueBS(QByteArray(), tag, index).split(',');
+    if (parts.size() != 2)
+      return defaultPair;
+    bool firstOk = false;
+    bool secondOk = false;
+    int const first = parts[0].trimmed().toInt(&firstOk);
+    int const second = parts[1].trimmed().toInt(&secondOk);
+    return firstOk && secondOk ? TInt32Pair(first, second) : defaultPair;
+  }
+  QByteArray const bytes = stream.GetBinary(QByteArray(), tag, index);
+  if (bytes.size() != 2 * int(sizeof(int32_t)))
+    return defaultPair;
+  int32_t values[2];
+  std::memcpy(values, bytes.constData(), sizeof values);
+  return TInt32Pair(values[0], values[1]);
+}

@@ -148,7 +148,7 @@ protected:
   TMontage& NewMontage()
   {
     m_montages.push_back(std::make_unique<TMontage>(&m_manager));
-    m_montages.back()->m_sampleRate = kRate;
+    m_montages.back()->SetSampleRate(kRate);
     return *m_montages.back();
   }
 
