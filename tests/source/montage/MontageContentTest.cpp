@@ -330,3 +330,54 @@ TEST_F(MontageContentTest, WithoutTheSectionNothingChangesAndSkippingReadsOnlyTh
   EXPECT_EQ(back.GetUid(), montage.GetUid());
   EXPECT_TRUE(back.GetNotes().isEmpty());
 }
+
+TEST_F(MontageContentTest, AnOwnedMontageKeepsItsNameAndEveryFadeShapeAndSkippingStopsAfterTheHead)
+{
+  TMontage& source = NewMontage();
+  for (int i = 0; i < 4; ++i)
+  {
+    TEnvelopePoint point;
+    point.position = 100.0 * (i + 1);
+    point.value = 0.25f * float(i + 1);
+    source.GetDefaultEnvelope(i).AppendPoint(point);
+  }
+  TMontage& standalone = NewMontage();
+  TMontage owned(source, &standalone);
+  owned.SetTitle("Owned mix");
+  owned.SetNotes("kept only in full");
+  for (EStreamMode mode : {ETaggedMode, EXmlMode})
+  {
+    SCOPED_TRACE(mode);
+    // A montage of its own writes no document name.
+    QByteArray const alone = WriteContentOf(source, mode);
+    {
+      TTaggedInputStream in(mode, alone, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+      TTaggedInputStream::TScopedGroup const section(in, "am", 0);
+      EXPECT_EQ(in.GetValue(QString("none"), "bfn"), "none");
+    }
+    QByteArray const stored = WriteContentOf(owned, mode);
+    for (bool skip : {false, true})
+    {
+      SCOPED_TRACE(skip);
+      TMontage back(standalone, &source);
+      back.SetTitle("Before");
+      TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+      TMontageContentContext context;
+      context.skipContent = skip;
+      ASSERT_TRUE(back.ReadContent(in, context, "am"));
+      EXPECT_EQ(back.GetTitle(), "Owned mix");
+      EXPECT_EQ(back.GetUid(), owned.GetUid());
+      EXPECT_EQ(back.GetNotes(), skip ? QString() : QString("kept only in full"));
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(back.GetDefaultEnvelope(i).IsEqual(source.GetDefaultEnvelope(i)), !skip) << i;
+    }
+    // A montage without an owning document takes no name from the file.
+    TMontage& plain = NewMontage();
+    plain.SetTitle("Mine");
+    TTaggedInputStream in(mode, stored, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    TMontageContentContext context;
+    ASSERT_TRUE(plain.ReadContent(in, context, "am"));
+    EXPECT_EQ(plain.GetTitle(), "Mine");
+    EXPECT_TRUE(plain.GetDefaultEnvelope(3).IsEqual(source.GetDefaultEnvelope(3)));
+  }
+}
