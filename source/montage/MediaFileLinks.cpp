@@ -6,6 +6,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TException.h"
+#include "source/documents/TWave.h"
 #include "source/documents/base/TAbstractMedia.h"
 
 #include <QCoreApplication>
@@ -252,6 +253,9 @@ bool TMediaFileEntry::ReadState(TTaggedInputStream& stream, char const* section,
   {
     TAbstractMedia* const found = context.find ? context.find(type, names, pattern) : nullptr;
     m_reference.SetMedia(found);
+    if (type == 0 && found)
+      if (auto* wave = qobject_cast<TWave*>(found->GetMediaDocument()); wave && wave->HasShadowCopy())
+        context.shadowCopies.push_back(wave);
     if (IsPlaceholderFileName(names.first) ||
         names.first.GetExtension().qString().compare("mon", Qt::CaseInsensitive) == 0)
       m_reference.SetFileSpec(names.first, pattern);

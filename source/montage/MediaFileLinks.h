@@ -197,6 +197,8 @@ enum EMissingFileAnswer
 QString MissingFileQuestion();
 
 // What reading an entry needs of the montage being opened.
+class TWave;
+
 struct TMediaReadContext
 {
   // The montage was written on the other platform: names carry Windows separators.
@@ -217,6 +219,9 @@ struct TMediaReadContext
   // that skipped the question during start-up.
   TMediaSearchList const* list = nullptr;
   bool skipped = false;
+  // The audio file documents found that work on a shadow copy of their file, for the montage file
+  // code to handle after reading.
+  std::vector<TWave*> shadowCopies;
 };
 
 // Makes the context's find hook search with FindMediaFile: each stored entry gives the request its

@@ -78,6 +78,7 @@ TMontage::TMontage(TMontage const& source, TDocument* owner)
     m_snapshots.push_back(std::make_unique<TMontageSnapshot>(*snapshot));
   InitIdentity();
   CopyOptions(source);
+  CreateListModels();
   // A copy without an owning document is a new unsaved document.
   if (!owner)
     _SetChangedStatus(true);
@@ -101,6 +102,7 @@ void TMontage::ResetOptions()
   m_options = TOptions();
   m_timeRulerFormat = g_defMontageTimeRulerFormat;
   m_timeRulerFormat.metrics = TTimeMetrics(m_sampleRate);
+  CreateListModels();
 }
 
 void TMontage::CopyOptions(TMontage const& source)
@@ -130,7 +132,8 @@ void TMontage::RestoreRenderFormatState(TTaggedInputStream& stream)
 
 bool TMontage::IsRenamable() const
 {
-  return !IsBeingProcessed() && TAudioObject::IsRenamable();
+  // A montage of another document goes by that document's name.
+  return !m_owningDocument && !IsBeingProcessed() && TAudioObject::IsRenamable();
 }
 
 void TMontage::SetSampleRate(int rate)
@@ -319,6 +322,9 @@ bool TMontage::_InstantiateEffects(bool canShowProgress)
     return true;
   m_effectsInstantiated = true;
   int64_t total = 0;
+  for (auto const& clip : m_clips)
+    if (clip->m_mediaType == 0)
+      total += clip->CountPlugins();
   for (TAudioTrack const& track : m_tracks)
     if (track.m_trackType == 0)
       total += track.CountPlugins();

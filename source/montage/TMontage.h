@@ -12,9 +12,10 @@
 #include "source/documents/base/FrameTypes.h"
 #include "source/markers/TMontageMarkerSequence.h"
 #include "source/montage/ClipEnvelope.h"
+#include "source/montage/MontageModels.h"
+#include "source/montage/MontageWindowMemento.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TMontageSnapshot.h"
-#include "source/montage/MontageWindowMemento.h"
 
 #include <QHash>
 #include <QList>
@@ -701,7 +702,21 @@ public:
   // Markers bound to a clip uid that no clip has lose their binding.
   void PurgeDroppedClips();
 
+  // ---- the document hooks' remainders (TMontageDocumentHooks.cpp) ----
+  // Stores the flag; hiding closes the plug-in windows of every audio clip and track.
+  void SetPluginWindowsHidden(bool hidden);
+  bool ArePluginWindowsHidden() const { return m_objectFlags[1] != 0; }
+  // The audio object's first flag byte (the one next to the hidden plug-in windows).
+  uint8_t GetAudioObjectFlag() const { return m_objectFlags[0]; }
+  // The Clip List and Markers windows' models, made for this montage and owned by it.
+  TClipListModel* GetClipListModel() const { return m_clipListModel.get(); }
+  TMarkerListModel* GetMarkerListModel() const { return m_markerListModel.get(); }
+
 private:
+  void CreateListModels();
+  uint8_t m_objectFlags[2] = {0, 0};
+  std::unique_ptr<TClipListModel> m_clipListModel;
+  std::unique_ptr<TMarkerListModel> m_markerListModel;
   TClipEnvelope m_defaultEnvelopes[4];
   QPointer<TDocument> m_owningDocument;
   std::vector<std::unique_ptr<TMontageSnapshot>> m_snapshots;

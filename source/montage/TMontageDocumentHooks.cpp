@@ -65,3 +65,17 @@ bool TMontage::GetTimeRulerFormat(TTimeRulerFormat& format) const
   format = m_timeRulerFormat;
   return true;
 }
+
+void TMontage::SetPluginWindowsHidden(bool hidden)
+{
+  m_objectFlags[1] = hidden ? 1 : 0;
+  // The chains keep no editor window yet: there is none to close.
+}
+
+void TMontage::CreateListModels()
+{
+  if (!m_clipListModel)
+    m_clipListModel = std::make_unique<TClipListModel>(this);
+  if (!m_markerListModel)
+    m_markerListModel = std::make_unique<TMarkerListModel>(this);
+}

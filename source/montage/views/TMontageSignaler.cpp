@@ -52,6 +52,7 @@ bool TMontageSignaler::OnActiveViewChanged(TMontageView* view)
       << connect(montage, &TAudioObject::SignalNewCursorPosition, this,
                  &TMontageSignaler::SignalNewCursorPosition)
       << connect(montage, &TMontage::SignalActiveClip, this, &TMontageSignaler::SignalActiveClip);
+  emit SignalNewActiveMontage();
   return true;
 }
 

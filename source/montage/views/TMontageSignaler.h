@@ -28,6 +28,8 @@ public:
   TMontage* GetActiveMontage() const;
 
 signals:
+  // A montage view became the active one and its montage's signals are relayed.
+  void SignalNewActiveMontage();
   // The active montage's look may have changed (its views' thumbnails follow).
   void SignalPossibleStyleSwitch();
   // Its data, size, channels, bit format or sample rate changed.
@@ -38,6 +40,8 @@ signals:
   void SignalMovedOrResizedClips();
   void SignalNewCursorPosition(TAudioObject const* document, BUserAction userIntent);
   void SignalActiveClip(TMontage* montage);
+  // The active view's visible time range changed (relayed from its track area once it has one).
+  void SignalNewVisibleRange();
 
 private:
   void CutConnections();

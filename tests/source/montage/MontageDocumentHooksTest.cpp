@@ -308,3 +308,39 @@ TEST(MontagePasteBoxes, EachBoxShowsItsTextWithoutTitle)
             "proceed anyway?");
   SetMessCallbacks(nullptr, nullptr, nullptr);
 }
+
+namespace
+{
+TEST(MontageOwnedParts, TheMontageOwnsItsListModelsAndAnOwnedMontageIsNotRenamed)
+{
+  TMontage montage;
+  ASSERT_NE(montage.GetClipListModel(), nullptr);
+  ASSERT_NE(montage.GetMarkerListModel(), nullptr);
+  EXPECT_EQ(montage.GetClipListModel()->GetMontage(), &montage);
+  EXPECT_EQ(montage.GetMarkerListModel()->GetMontage(), &montage);
+  EXPECT_EQ(montage.GetClipListModel()->columnCount(), 6);
+  EXPECT_EQ(int(montage.GetClipListModel()->supportedDragActions()), 3);
+  EXPECT_EQ(montage.GetMarkerListModel()->columnCount(), 7);
+  EXPECT_TRUE(montage.IsRenamable());
+
+  TMontage owned(montage, &montage);
+  ASSERT_NE(owned.GetClipListModel(), nullptr);
+  EXPECT_EQ(owned.GetClipListModel()->GetMontage(), &owned);
+  EXPECT_EQ(owned.GetMarkerListModel()->GetMontage(), &owned);
+  EXPECT_EQ(owned.GetOwningDocument(), &montage);
+  EXPECT_FALSE(owned.IsRenamable());
+  TMontage copy(montage, nullptr);
+  EXPECT_TRUE(copy.IsRenamable());
+}
+
+TEST(MontageOwnedParts, HidingPluginWindowsIsKeptApartFromTheFirstFlagByte)
+{
+  TMontage montage;
+  EXPECT_FALSE(montage.ArePluginWindowsHidden());
+  montage.SetPluginWindowsHidden(true);
+  EXPECT_TRUE(montage.ArePluginWindowsHidden());
+  EXPECT_EQ(montage.GetAudioObjectFlag(), 0);
+  montage.SetPluginWindowsHidden(false);
+  EXPECT_FALSE(montage.ArePluginWindowsHidden());
+}
+} // namespace

@@ -1,0 +1,47 @@
+// The global montage signaller: a new active montage view is announced once and its montage's
+// signals reach the signaller's own; the previous montage's do not; the same view again changes
+// nothing.
+#include "source/montage/views/TMontageSignaler.h"
+
+#include "source/montage/TMontage.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(TMontageSignalerTest, TheActiveMontageIsAnnouncedOnceAndOnlyItsSignalsAreRelayed)
+{
+  TMontage first;
+  TMontage second;
+  TMontageView firstView(&first);
+  TMontageView secondView(&second);
+  QSignalSpy announced(&g_montageSignaler, &TMontageSignaler::SignalNewActiveMontage);
+  QSignalSpy selection(&g_montageSignaler, &TMontageSignaler::SignalClipSelectionChanged);
+  QSignalSpy updated(&g_montageSignaler, &TMontageSignaler::SignalUpdatedMontage);
+
+  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(&firstView));
+  EXPECT_EQ(announced.count(), 1);
+  EXPECT_FALSE(g_montageSignaler.OnActiveViewChanged(&firstView));
+  EXPECT_EQ(announced.count(), 1);
+  emit first.SignalClipSelection();
+  emit first.SignalDataChanged();
+  EXPECT_EQ(selection.count(), 1);
+  EXPECT_EQ(updated.count(), 1);
+
+  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(&secondView));
+  EXPECT_EQ(announced.count(), 2);
+  emit first.SignalClipSelection();
+  EXPECT_EQ(selection.count(), 1);
+  emit second.SignalClipSelection();
+  EXPECT_EQ(selection.count(), 2);
+
+  // No view: nothing is relayed and nothing announced.
+  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(nullptr));
+  EXPECT_EQ(announced.count(), 2);
+  emit second.SignalClipSelection();
+  EXPECT_EQ(selection.count(), 2);
+  EXPECT_EQ(g_montageSignaler.GetActiveMontage(), nullptr);
+}
+} // namespace
