@@ -7,6 +7,8 @@
 #include "platform/fendrel/FendrelVector.h"
 #include "source/montage/ClipEnvelope.h"
 
+#include "bench/support/BenchStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -18,21 +20,11 @@
 
 namespace
 {
+using bench::Median;
+using bench::Rounds;
 int64_t const kBlock = 2048;
 int64_t const kMinute = 48000 * 60;
 int const kMinutes = 60;
-
-int Rounds()
-{
-  char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
-  return value && std::atoi(value) > 0 ? std::atoi(value) : 5;
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 template<class TOurs, class TReference>
 void SideBySide(benchmark::State& state, TOurs ours, TReference reference)

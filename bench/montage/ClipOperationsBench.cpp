@@ -10,6 +10,8 @@
 
 #include "source/documents/base/TAbstractMedia.h"
 
+#include "bench/support/BenchStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -21,22 +23,12 @@
 
 namespace
 {
+using bench::Load;
+using bench::Percentile;
 constexpr int kClips = 10000;
 constexpr int kTracks = 16;
 constexpr int kMoved = 100;
 constexpr double kBudgetUs = 2048.0 / 48000 * 1e6 / 100;
-
-double Load()
-{
-  QFile file("/proc/loadavg");
-  return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
-}
-
-double Percentile(std::vector<double> values, double fraction)
-{
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(double(values.size()) * fraction))];
-}
 
 std::unique_ptr<TMontage> BuildMontage(std::vector<TClip*>& clips)
 {

@@ -6,6 +6,8 @@
 #include "source/AudioEngine/TSampleFifo.h"
 #include "source/montage/LevelEnvelope.h"
 
+#include "bench/support/BenchStatistics.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -18,26 +20,11 @@
 
 namespace
 {
+using bench::Load;
+using bench::Median;
+using bench::Rounds;
 int const kBlock = 2048;
 int64_t const kFrames = int64_t(48000) * 60 * 10;
-
-int Rounds()
-{
-  char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
-  return value && std::atoi(value) > 0 ? std::atoi(value) : 5;
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double Load()
-{
-  QFile file("/proc/loadavg");
-  return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
-}
 
 // Two channels of one block; gains near 1 keep the samples normal over ten minutes of products.
 struct TStereoBlock

@@ -1,0 +1,40 @@
+// What the benchmarks share to report their figures: the machine's one-minute load, percentiles and
+// medians of timed samples, and the number of rounds of a side-by-side run (VARNELO_BENCH_ROUNDS,
+// else 5). Single thread.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace bench
+{
+// -1 where the system does not tell.
+inline double Load()
+{
+  QFile file("/proc/loadavg");
+  return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : -1;
+}
+
+inline double Percentile(std::vector<double> values, double fraction)
+{
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(double(values.size()) * fraction))];
+}
+
+inline double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+inline int Rounds()
+{
+  char const* value = std::getenv("VARNELO_BENCH_ROUNDS");
+  return value && std::atoi(value) > 0 ? std::atoi(value) : 5;
+}
+} // namespace bench
