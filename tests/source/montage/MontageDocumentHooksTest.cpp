@@ -344,3 +344,23 @@ TEST(MontageOwnedParts, HidingPluginWindowsIsKeptApartFromTheFirstFlagByte)
   EXPECT_FALSE(montage.ArePluginWindowsHidden());
 }
 } // namespace
+
+namespace
+{
+TEST(MontageSampleRate, ANewRateReachesTheTimeRulerAndTheSameRateChangesNothing)
+{
+  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  TRecorder recorder;
+  montage.SubscribeAll(recorder);
+  montage.SetSampleRate(44100);
+  EXPECT_TRUE(recorder.received.empty());
+  EXPECT_FALSE(montage.IsChanged());
+  montage.SetSampleRate(96000);
+  montage.UnsubscribeAll(recorder);
+  EXPECT_EQ(montage.m_sampleRate, 96000);
+  EXPECT_EQ(montage.GetTimeRulerFormatRecord().metrics.m_sampleRate, 96000.0);
+  EXPECT_TRUE(montage.IsChanged());
+  ASSERT_EQ(recorder.received.size(), 1u);
+  EXPECT_EQ(recorder.received[0].event, 72);
+}
+} // namespace
