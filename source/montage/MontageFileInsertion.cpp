@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -134,7 +133,7 @@ QString CanonicalOrClean(QString const& path)
   return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-void WarnNotInserted(QStringList const& refused)
+void ShowNotInserted(QStringList const& refused)
 {
   if (refused.isEmpty())
     return;
@@ -196,46 +195,16 @@ bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int trac
 
   TAutoFadesOverride const fades(*this, noAutoFades);
   QStringList refused;
-  QList<TWave*> documents;
-  QList<QPointer<TWave>> opened;
   QSet<TWave const*> openBefore;
   try
   {
-    QString const own = HasUserFileName() ? CanonicalOrClean(GetFileName().qString()) : QString();
-    TDocManager const* const manager = GetApplicationDocManager();
-    for (QString const& name : names)
-    {
-      // A montage never becomes its own clip. A montage that holds this one through others is refused
-      // here as well, by the chain of montages being read.
-      if (!own.isEmpty() && CanonicalOrClean(name) == own)
-      {
-        refused << QFileInfo(name).fileName();
-        continue;
-      }
-      TFileName const file(name);
-      auto* const before = manager ? qobject_cast<TWave*>(manager->FindDocument(nullptr, file)) : nullptr;
-      QList<TWave*> one;
-      if (OpenWaveDocuments({file}, one, false) != 1)
-      {
-        refused << QFileInfo(name).fileName();
-        continue;
-      }
-      if (one.first() == before)
-        openBefore.insert(before);
-      documents << one.first();
-      opened << one.first();
-    }
+    QList<TWave*> const documents = OpenFilesForClips(names, refused, openBefore);
     bool inserted = false;
     if (!documents.isEmpty())
-    {
       // The refused files are listed once, with those the insertion refuses.
       inserted = InsertFileDocuments(documents, nullptr, nullptr, position, track, rippleMode, addGap, -1, 0,
                                      refused);
-    }
-    // What this call opened and no clip plays goes again; documents open before stay.
-    for (QPointer<TWave> const& document : opened)
-      if (document && !openBefore.contains(document.data()) && !document->IsReferenced(nullptr))
-        document->DeleteSelf();
+    CloseUnusedFiles(documents, openBefore);
     WarnNotInserted(refused);
     return inserted;
   }
@@ -244,6 +213,53 @@ bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int trac
     WarnUser(exception);
     return false;
   }
+}
+
+QList<TWave*> TMontage::OpenFilesForClips(QStringList const& names, QStringList& refused,
+                                          QSet<TWave const*>& openBefore) const
+{
+  QList<TWave*> documents;
+  QString const own = HasUserFileName() ? CanonicalOrClean(GetFileName(0).qString()) : QString();
+  TDocManager const* const manager = GetApplicationDocManager();
+  for (QString const& name : names)
+  {
+    // A montage never becomes its own clip. A montage that holds this one through others is refused
+    // here as well, by the chain of montages being read.
+    if (!own.isEmpty() && CanonicalOrClean(name) == own)
+    {
+      refused << QFileInfo(name).fileName();
+      continue;
+    }
+    TFileName const file(name);
+    auto* const before = manager ? qobject_cast<TWave*>(manager->FindDocument(nullptr, file)) : nullptr;
+    QList<TWave*> one;
+    if (OpenWaveDocuments({file}, one, false) != 1)
+    {
+      refused << QFileInfo(name).fileName();
+      continue;
+    }
+    if (one.first() == before)
+      openBefore.insert(before);
+    documents << one.first();
+  }
+  return documents;
+}
+
+void TMontage::CloseUnusedFiles(QList<TWave*> const& documents, QSet<TWave const*> const& openBefore)
+{
+  // A file listed twice is one document.
+  QSet<TWave*> done;
+  for (TWave* document : documents)
+    if (!done.contains(document) && !openBefore.contains(document) && !document->IsReferenced(nullptr))
+    {
+      done.insert(document);
+      document->DeleteSelf();
+    }
+}
+
+void TMontage::WarnNotInserted(QStringList const& refused)
+{
+  ShowNotInserted(refused);
 }
 
 bool TMontage::InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,

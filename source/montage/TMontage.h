@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -248,15 +249,21 @@ public:
   bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
                            std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
                            bool addGap, int trackKind, int channelPart);
-  // Every clip of the montage, to tell the clips a call added.
-  std::vector<TClip*> CollectClipSet() const { return GetClips(); }
-
-private:
+  // The same, adding the names of the documents that do not fit to the refused list instead.
   bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
                            std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
                            bool addGap, int trackKind, int channelPart, QStringList& refused);
+  // Every clip of the montage, to tell the clips a call added.
+  std::vector<TClip*> CollectClipSet() const { return GetClips(); }
+  // The audio file documents of the files, in order: those that cannot be opened and this montage's
+  // own file go to the refused names, the documents open before the call to openBefore.
+  QList<TWave*> OpenFilesForClips(QStringList const& names, QStringList& refused,
+                                  QSet<TWave const*>& openBefore) const;
+  // The documents that were not open before and that no clip plays are deleted.
+  static void CloseUnusedFiles(QList<TWave*> const& documents, QSet<TWave const*> const& openBefore);
+  // The list of the files not inserted, when there is one.
+  static void WarnNotInserted(QStringList const& refused);
 
-public:
   int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
   // Null outside 0 .. track count - 1.
   TAudioTrack* GetTrack(int index);

@@ -707,6 +707,7 @@ protected:
     TEditArea* const area = m_workspace->GetEditArea();
     area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
     m_tabs = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
+    m_previousManager = GetApplicationDocManager();
     SetApplicationDocManager(&m_manager);
   }
   void TearDown() override
@@ -719,7 +720,7 @@ protected:
     // The documents the montage opened for its clips.
     for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
       document->DeleteSelf();
-    SetApplicationDocManager(nullptr);
+    SetApplicationDocManager(m_previousManager);
     DeleteCondemnedAudioFiles();
     WorkspaceCustomActionsTest::TearDown();
   }
@@ -764,6 +765,7 @@ protected:
   QList<TFileItem*> m_items;
   QTemporaryDir m_folder;
   TDocManager m_manager;
+  TDocManager* m_previousManager = nullptr;
 };
 } // namespace
 
