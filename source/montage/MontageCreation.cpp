@@ -143,6 +143,10 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
     bool const withRanges = document && ranges && !ranges->isEmpty();
     if (!withFiles && !withRanges)
     {
+      // An empty montage for a mono take starts with a mono track.
+      if (options.monoFirstTrack && !options.baseMontage)
+        if (TAudioTrack* first = montage->GetTrack(0))
+          SetTrackChannels(*first, 1);
       montage->GetHistory().CleanupHistory(false);
       montage->_SetChangedStatus(false);
     }
