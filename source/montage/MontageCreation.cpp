@@ -1,41 +1,176 @@
 #include "source/montage/MontageCreation.h"
 
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+
+#include "core/runtime/TCriticalSection.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
+#include "source/documents/TWave.h"
+
+#include <QSet>
+#include <QSignalBlocker>
+
+#include <utility>
+
+namespace
+{
+constexpr int kMontageCreated = 97;
+
+TMontageShowHook& ShowHook()
+{
+  static TMontageShowHook hook;
+  return hook;
+}
+
+// A track of the channel count at the top, before the clips come.
+void EnsureFirstTrackChannels(TMontage& montage, int channels)
+{
+  TAudioTrack const* first = montage.GetTrack(0);
+  if (first && first->m_channelCount == channels)
+    return;
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  montage.InsertNewTrack(0, channels, 0, dispatching);
+}
+
+void SetTrackChannels(TAudioTrack& track, int channels)
+{
+  track.m_channelCount = channels;
+  track.m_channelMask = channels == 1 ? 1 : 3;
+}
+
+// The clips made here are the montage's start, not steps to undo.
+void FinishFilling(TMontage& montage)
+{
+  montage.GetHistory().CleanupHistory(false);
+  montage.DeselectAllClips();
+  montage._SetChangedStatus(true);
+}
+
+void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& ranges,
+                    TMontageFromFilesOptions const& options)
+{
+  EnsureFirstTrackChannels(montage, document.m_channelCount);
+  bool const fades =
+      options.automaticFades == 255 ? montage.IsAutoCreateFades() : options.automaticFades != 0;
+  frame_t position = 0;
+  for (int i = 0; i < ranges.size(); ++i)
+  {
+    TFrameRange const& range = ranges[i];
+    TScopedCriticalSection const lock(montage.GetCriticalSection());
+    if (document.GetMediaLength(montage.m_sampleRate) != 0)
+    {
+      QString const name = options.clipNames ? options.clipNames->value(i) : QString();
+      TClip* const clip = montage.CreateClip(position, TMediaReference(document.GetMedia()), name,
+                                             document.m_channelMask, range, 0, true);
+      if (clip && fades)
+        clip->EnsureLevelEnvelope(true, false);
+    }
+    position += range.last - range.first + 1 + montage.GetDfmInSamples();
+  }
+  FinishFilling(montage);
+}
+
+void FillFromFiles(TMontage& montage, TFileNameList const& files, TMontageFromFilesOptions const& options)
+{
+  QStringList refused;
+  QSet<TWave const*> openBefore;
+  QList<TWave*> const documents =
+      montage.OpenFilesForClips(StringListFromFileNameList(files), refused, openBefore);
+  if (!documents.isEmpty())
+  {
+    EnsureFirstTrackChannels(montage, documents.first()->m_channelCount);
+    uint8_t const autoFades = montage.GetOptions().m_autoCreateFades;
+    montage.GetOptions().m_autoCreateFades = 0;
+    montage.InsertFileDocuments(documents, nullptr, nullptr, 0, 0, montage.GetRippleMode(),
+                                options.insertionFlag != 0, -1, 0, refused);
+    montage.GetOptions().m_autoCreateFades = autoFades;
+    TMontage::CloseUnusedFiles(documents, openBefore);
+    FinishFilling(montage);
+  }
+  TMontage::WarnNotInserted(refused);
+}
+} // namespace
+
+void SetMontageShowHook(TMontageShowHook hook)
+{
+  ShowHook() = std::move(hook);
+}
 
 TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TFrameRangeList const* ranges,
                                  TSamplePattern const* pattern, int channelType,
                                  TFilePlacement const& placement, QString const& name,
                                  TMontageFromFilesOptions const& options)
 {
-  TMontageFromFilesCall call;
-  call.count = LastMontageFromFilesCall().count + 1;
-  if (files)
-    call.files = *files;
-  call.withFiles = files != nullptr;
-  call.document = document;
-  if (ranges)
-    call.ranges = *ranges;
-  call.withPattern = pattern != nullptr;
-  call.channelType = channelType;
-  call.placementValid = placement.IsValidForView();
-  call.name = name;
-  call.options = options;
-  // The caller's list may not outlive the call.
-  call.options.clipNames = nullptr;
-  LastMontageFromFilesCall() = call;
-  return nullptr;
+  (void)channelType;
+  TSamplePattern format = pattern    ? *pattern
+                          : document ? TSamplePattern(*document)
+                                     : TSamplePattern(0x8105, 2, true, 44100);
+  // Without a format, files of another rate than the default one would all be refused: the first
+  // file's open document gives the rate.
+  if (!pattern && !document && files && !files->IsEmpty())
+    if (TDocManager const* manager = GetApplicationDocManager())
+      if (auto const* first = qobject_cast<TWave const*>(manager->FindDocument(nullptr, *files->GetHead())))
+        format.m_sampleRate = first->m_sampleRate;
+  if (format.m_channelCount < 2)
+    format = TSamplePattern(format.m_formatFlags, 2, true, format.m_sampleRate);
+  int const trackKind = options.trackKind < 0 ? 0 : options.trackKind;
+
+  // There are no templates to choose from: the choice gives the default montage.
+  TMontage* montage = nullptr;
+  if (options.baseMontage)
+  {
+    montage = new TMontage(*options.baseMontage, nullptr);
+    if (pattern && montage->m_sampleRate != format.m_sampleRate)
+      montage->SetSampleRate(format.m_sampleRate);
+  }
+  else
+    // The given rate holds for a new montage too: files at another rate would all be refused.
+    montage = new TMontage(format, trackKind, name);
+  if (options.show && ShowHook() && !ShowHook()(*montage, options.visibility, placement))
+  {
+    montage->DeleteSelf();
+    return nullptr;
+  }
+
+  {
+    QSignalBlocker const blocker(montage);
+    montage->SetFocusedTrack(0, false);
+    bool const withFiles = files && !files->IsEmpty();
+    bool const withRanges = document && ranges && !ranges->isEmpty();
+    if (!withFiles && !withRanges)
+    {
+      // An empty montage for a mono take starts with a mono track.
+      if (options.monoFirstTrack && !options.baseMontage)
+        if (TAudioTrack* first = montage->GetTrack(0))
+          SetTrackChannels(*first, 1);
+      montage->GetHistory().CleanupHistory(false);
+      montage->_SetChangedStatus(false);
+    }
+    else
+    {
+      if (TAudioTrack* first = montage->GetTrack(0))
+        SetTrackChannels(*first, options.monoFirstTrack ? 1 : 2);
+      if (withRanges)
+        FillFromRanges(*montage, *document, *ranges, options);
+      else
+        FillFromFiles(*montage, *files, options);
+    }
+  }
+  montage->UpdateViewTitles();
+  montage->SendNotification(kMontageCreated);
+  return montage;
 }
 
-TMontageFromFilesCall& LastMontageFromFilesCall()
-{
-  static TMontageFromFilesCall call;
-  return call;
-}
-
-void NewMontageFromProperties(TMontageSamplePatternConfig const& properties)
+TMontage* NewMontageFromProperties(TMontageSamplePatternConfig const& properties)
 {
   TFileNameList const none;
-  CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern, properties.m_pattern.GetType(),
-                         TFilePlacement::DefaultValid(), QString());
+  TMontageFromFilesOptions options;
+  options.trackKind = properties.m_channelMode;
+  return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern,
+                                properties.m_pattern.GetType(), TFilePlacement::DefaultValid(), QString(),
+                                options);
 }

@@ -1,5 +1,5 @@
-// Creating montage documents. Main thread only. Montages cannot be built from files yet: no montage
-// is created, and the last request is kept (LastMontageFromFilesCall) until they can.
+// Creating montage documents from audio files or from ranges of one audio file document. Main
+// thread only.
 #pragma once
 
 #include "core/files/TFileNameList.h"
@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 class TFilePlacement;
@@ -38,32 +40,23 @@ struct TMontageFromFilesOptions
   int trackKind = -1;
 };
 
-// A new montage at a sample format (null: the document's) and channel type, from a list of files
-// (document and ranges null) or from one document with its ranges (files null), at a placement, with
-// a name (empty: the default name).
-// Returns null while montages cannot be built this way.
+// A new montage (or the empty copy of the base montage) at a sample format (null: the document's,
+// else stereo 16-bit 44100 Hz; a mono format becomes stereo), filled with one clip per file of a list
+// (document and ranges null) or one clip per range of one document (files null), shown at a
+// placement, named (empty: the default name). The channel type is the format's; the track kind of the
+// options (-1: 0) is a new montage's mode ("mmo"). Files that do not fit are listed to the user. Null
+// when the montage could not be put into the project (nothing was made then).
 TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TFrameRangeList const* ranges,
                                  TSamplePattern const* pattern, int channelType,
                                  TFilePlacement const& placement, QString const& name,
                                  TMontageFromFilesOptions const& options = TMontageFromFilesOptions());
 
-// What CreateMontageFromFiles was asked for last, while it builds nothing (options.clipNames is not
-// kept, the document only compared), and how many times it was asked; tests reset it.
-struct TMontageFromFilesCall
-{
-  int count = 0;
-  TFileNameList files;
-  bool withFiles = false;
-  TWave* document = nullptr;
-  TFrameRangeList ranges;
-  bool withPattern = false;
-  int channelType = 0;
-  bool placementValid = false;
-  QString name;
-  TMontageFromFilesOptions options;
-};
-TMontageFromFilesCall& LastMontageFromFilesCall();
+// How a montage made here joins the project, at the visibility and placement; false when it could not.
+// The main window installs it; without one the montage stays the caller's, in no project.
+using TMontageShowHook =
+    std::function<bool(TMontage& montage, int visibility, TFilePlacement const& placement)>;
+void SetMontageShowHook(TMontageShowHook hook);
 
-// A new empty montage of the properties (their sample pattern and its channel type), unnamed, at the
-// default placement, as the backstage's New page asks; nothing while montages cannot be built this way.
-void NewMontageFromProperties(TMontageSamplePatternConfig const& properties);
+// A new empty montage of the properties (their sample pattern, their channel mode as its mode),
+// unnamed, at the default placement, as the backstage's New page asks.
+TMontage* NewMontageFromProperties(TMontageSamplePatternConfig const& properties);

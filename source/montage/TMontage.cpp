@@ -578,18 +578,6 @@ void TMontage::SetFocusedTrack(int track, bool notify)
     GetPublisher().SendNotification(56, changed ? 1 : 0, focused);
 }
 
-QVector<TAddFilesAtCall>& AddFilesAtCalls()
-{
-  static QVector<TAddFilesAtCall> calls;
-  return calls;
-}
-
-bool TMontage::AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode)
-{
-  AddFilesAtCalls().append({this, StringListFromFileNameList(files), position, track, rippleMode});
-  return false;
-}
-
 // ---- clip selection ----
 
 namespace

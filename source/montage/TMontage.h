@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -41,6 +42,7 @@ struct TManualFades;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
+class TWave;
 struct TMontageContentContext;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -235,10 +237,36 @@ public:
   // clip index out of range is repaired.
   bool ReadContent(TTaggedInputStream& stream, TMontageContentContext& context, char const* tag);
 
-  // Least form until the montage's clips exist: adding audio files as clips at a position on a track
-  // (-1: the focused one) with a ripple mode adds nothing and answers false; each call is recorded
-  // (AddFilesAtCalls).
-  bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode);
+  // ---- adding audio files as clips (MontageFileInsertion.cpp) ----
+  // Opens the files (all of one extension) as audio file documents and makes them clips on the track
+  // (negative: the focused one) at the position (negative: after the montage end and its gap); files
+  // that do not fit, cannot be opened or are this montage's own file are listed to the user as not
+  // inserted. noAutoFades makes the clips without automatic fades. Whether clips were inserted.
+  bool AddFilesAt(TFileNameList const& files, frame_t position, int track, int rippleMode,
+                  bool addGap = false, bool noAutoFades = false);
+  // One clip per document (per channel onto a mid/side pair), one after another on the track, or one
+  // track per document for a track kind of 2 or more (tracks made as needed, one undo step); the name
+  // map (may be null) names clips by file, the positions (may be null) start each group of documents.
+  // Channel part 1 takes the left channel alone, 2 the right one. The documents that do not fit are
+  // listed to the user and left to the caller. Whether clips were inserted.
+  bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                           std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
+                           bool addGap, int trackKind, int channelPart);
+  // The same, adding the names of the documents that do not fit to the refused list instead.
+  bool InsertFileDocuments(QList<TWave*> const& documents, QHash<QString, QString> const* nameMap,
+                           std::vector<frame_t> const* positions, frame_t position, int track, int rippleMode,
+                           bool addGap, int trackKind, int channelPart, QStringList& refused);
+  // Every clip of the montage, to tell the clips a call added.
+  std::vector<TClip*> CollectClipSet() const { return GetClips(); }
+  // The audio file documents of the files, in order: those that cannot be opened and this montage's
+  // own file go to the refused names, the documents open before the call to openBefore.
+  QList<TWave*> OpenFilesForClips(QStringList const& names, QStringList& refused,
+                                  QSet<TWave const*>& openBefore) const;
+  // The documents that were not open before and that no clip plays are deleted.
+  static void CloseUnusedFiles(QList<TWave*> const& documents, QSet<TWave const*> const& openBefore);
+  // The list of the files not inserted, when there is one.
+  static void WarnNotInserted(QStringList const& refused);
+
   int GetTrackCount() const { return static_cast<int>(m_tracks.size()); }
   // Null outside 0 .. track count - 1.
   TAudioTrack* GetTrack(int index);
@@ -831,15 +859,3 @@ void WarnPasteStereoIntoMono();
 bool AskPasteWithOtherSampleRate();
 // "Audio", "Picture", "Video", "Text"; empty for another type.
 QString MediaTypeName(int mediaType);
-
-// What the least form of TMontage::AddFilesAt was asked, in order, so that its callers can be
-// checked until montages take clips; tests clear it.
-struct TAddFilesAtCall
-{
-  QPointer<TMontage> montage;
-  QStringList files;
-  frame_t position = 0;
-  int track = -1;
-  int rippleMode = 0;
-};
-QVector<TAddFilesAtCall>& AddFilesAtCalls();

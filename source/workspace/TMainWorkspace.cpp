@@ -34,6 +34,7 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/meters/ui/TMeterFrame.h"
+#include "source/montage/MontageCreation.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -189,6 +190,15 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   TMontage::SetWorkspaceSubscriber(this);
   // A montage's focus changes reach the window's own signal in the order the montage gives.
   TMontage::SetActiveClipChangeRelay([this] { emit SignalActiveClipChange(); });
+  // Montages made from files join the project; one that no view kind can show stays there hidden, so
+  // that what was made is not lost.
+  SetMontageShowHook(
+      [](TMontage& montage, int visibility, TFilePlacement const& placement)
+      {
+        return GetProject().InsertDoc(&montage, visibility, placement, 1) ||
+               (visibility != TProject::kHidden &&
+                GetProject().InsertDoc(&montage, TProject::kHidden, placement, 0));
+      });
   // The title by which the user (and the window system) knows the program.
   setWindowTitle(QGuiApplication::applicationDisplayName());
   setObjectName(QStringLiteral("MainWorkspace"));
@@ -268,6 +278,7 @@ TMainWorkspace::~TMainWorkspace()
     GetProject().SetFileGroupContextMenuCallback(nullptr);
     TMontage::SetWorkspaceSubscriber(nullptr);
     TMontage::SetActiveClipChangeRelay({});
+    SetMontageShowHook({});
   }
   GetKestroHostWindowState().mainWindow = 0;
   // The plug-in menus are the window's children or point to it: the next window builds its own.

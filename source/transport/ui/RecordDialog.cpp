@@ -1093,6 +1093,7 @@ void TRecordDialog::CaptureDestination()
   m_insertPosition = 0;
   m_destinationWasPlaying = false;
   TAudioObject* target = ActiveDestination(SelectedValue(m_destination, 0));
+  m_destinationDoc = target;
   if (!target || target->IsBeingProcessed())
     return;
   m_destinationWasPlaying = target->IsBeingPlayed();
@@ -1121,6 +1122,7 @@ bool TRecordDialog::FinishRecording(std::unique_ptr<TFileOutputTask> task, bool 
     finishing.splitCount = m_splitCount;
     finishing.doNotOpen = m_config.m_fileKind == 1 && !m_recOpenFileAfter->isChecked();
     finishing.destination = SelectedValue(m_destination, 0);
+    finishing.target = m_destinationDoc;
     finishing.moveCursor = m_moveCursorAfter->isChecked();
     int const rate = GetRecordingFormat().m_sampleRate;
     finishing.cursorOffset = std::llround(m_cursorOffset->GetValueMs() * double(rate) * 0.001);

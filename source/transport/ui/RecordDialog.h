@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QPalette>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -221,6 +222,8 @@ private:
   std::shared_ptr<TContextualVariableSet> m_variables;
   int m_markerCountShown = -1;
   bool m_destinationWasPlaying = false;
+  // The destination's document when recording started.
+  QPointer<TAudioObject> m_destinationDoc;
   bool m_discard = false;
   bool m_splitDone = false;
   int m_closingDepth = 0;

@@ -10,6 +10,10 @@
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
 #include "source/documents/WaveFactories.h"
+#include "source/montage/MontageCreation.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/render/TWrittenFileInfo.h"
 #include "source/transport/ui/RecordWindowRecorder.h"
@@ -104,6 +108,30 @@ bool InsertTake(TFileOutputTask& task, TRecordFinishing& finishing, TWave& targe
   return true;
 }
 
+TMontage* ActiveMontage()
+{
+  TMontageView* const view = g_montageSignaler.GetActiveView();
+  return view ? qobject_cast<TMontage*>(view->GetDocument()) : nullptr;
+}
+
+// The montage a take for the selected montage track goes into: the one captured when recording
+// started, else the active one, else a new one at the take's format (a mono first track for a mono
+// take). Null when none could be made.
+TMontage* TakeMontage(TFileOutputTask const& task, TRecordFinishing const& finishing)
+{
+  if (auto* const captured = qobject_cast<TMontage*>(finishing.target.data()))
+    return captured;
+  if (TMontage* const active = ActiveMontage())
+    return active;
+  if (task.GetSubTaskCount() == 0)
+    return nullptr;
+  TSamplePattern const pattern = task.GetSubTask(0)->GetOutputPattern();
+  TMontageFromFilesOptions options;
+  options.monoFirstTrack = pattern.m_channelCount == 1;
+  return CreateMontageFromFiles(nullptr, nullptr, nullptr, &pattern, pattern.GetType(),
+                                TFilePlacement::DefaultValid(), QString(), options);
+}
+
 bool PlaceTake(TFileOutputTask& task, TRecordFinishing& finishing)
 {
   int const channels = TakeChannels(task);
@@ -123,6 +151,17 @@ bool PlaceTake(TFileOutputTask& task, TRecordFinishing& finishing)
   record.handOver = true;
   record.audioFileObject = true;
   record.recentFiles = true;
+  // For a montage the take becomes a clip on its selected track; a montage that is gone or takes
+  // nothing leaves the take its own window.
+  if (finishing.destination == 2 && channels <= 2)
+    if (TMontage* const montage = TakeMontage(task, finishing))
+    {
+      record.montageTarget.m_target = montage;
+      record.montageTarget.m_position = finishing.insertPosition;
+      record.montageTarget.m_trackIndex = -1;
+      record.montageTarget.m_moveCursorBehind = finishing.moveCursor;
+      record.montageTarget.m_positionOffset = finishing.cursorOffset;
+    }
   return task.Close(true, &record);
 }
 } // namespace

@@ -5,10 +5,12 @@
 
 #include "core/files/TFileName.h"
 #include "source/audiofile/TAudioFileFormatConfig.h"
+#include "source/documents/TAudioObject.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/transport/TRecorder.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -87,6 +89,8 @@ struct TRecordFinishing
   int splitCount = 0;
   bool doNotOpen = false;
   int destination = 0; // 0 new window, 1 active audio file, 2 selected montage track
+  // The document the destination named when recording started; null when none or gone.
+  QPointer<TAudioObject> target;
   int64_t destinationCursor = -1;
   bool moveCursor = false;
   int64_t cursorOffset = 0;

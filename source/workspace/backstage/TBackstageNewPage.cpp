@@ -448,5 +448,6 @@ void TBackstageNewPage::_NewCustomMontage()
   int const rate = GetSelectedSampleRate(m_sampleRateMontage);
   if (rate > 0 && rate <= kMaxRate)
     properties.m_pattern.SetSampleRate(rate);
-  NewMontageFromProperties(properties);
+  if (NewMontageFromProperties(properties))
+    CloseBackstageView();
 }

@@ -2,7 +2,7 @@
 // under xvfb-run, without GL), with the X server's own mouse and keys: Ctrl+N, Audio File > Custom,
 // 24 bit, Mono and 96 000 Hz picked in the combos' lists, Create: the new audio file has these
 // properties. "Customize..." in the rate combo opens the menu editor; Escape leaves the combo on the
-// rate it stood for. Audio Montage > Custom with 48 000 Hz asks for a montage of that rate.
+// rate it stood for. Audio Montage > Custom with 48 000 Hz makes an empty montage of that rate.
 // Screenshots of the panel and of the editor are kept. Skipped on other platforms.
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "platform/ambrel/TProject.h"
@@ -10,7 +10,7 @@
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/TSamplePattern.h"
-#include "source/montage/MontageCreation.h"
+#include "source/montage/TMontage.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 #include "support/MainWindowHarness.h"
@@ -103,7 +103,15 @@ TEST(NewFilePathOnXvfb, CustomPanelsTakeThePickedRateAndCustomizeOpensTheEditor)
     EXPECT_EQ(page->m_sampleRateWave->currentData().toInt(), 96000);
 
     // The montage panel the same: Audio Montage > Custom, 48 000 Hz, Create.
-    int const requests = LastMontageFromFilesCall().count;
+    auto const montages = []
+    {
+      QList<TMontage*> found;
+      for (TDocument* const document : GetProject().GetDocuments())
+        if (auto* const montage = qobject_cast<TMontage*>(document))
+          found << montage;
+      return found;
+    };
+    ASSERT_TRUE(montages().isEmpty());
     TNavigatorMenu* const navigator = page->GetNavigator();
     steps = {{[] {
                 return QStringList{"key", "ctrl+n"};
@@ -119,9 +127,11 @@ TEST(NewFilePathOnXvfb, CustomPanelsTakeThePickedRateAndCustomizeOpensTheEditor)
               [page] { return page->m_stack->currentWidget() == page->m_montageCreateBlank; }}};
     Append(steps, TMainWindowHarness::ChooseInCombo(page->m_sampleRateMontage, 48000));
     steps.push_back({[page] { return TMainWindowHarness::ClickOn(page->m_customMontage); },
-                     [requests] { return LastMontageFromFilesCall().count > requests; }});
+                     [&montages] { return montages().size() == 1; }});
     ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
-    EXPECT_TRUE(LastMontageFromFilesCall().withPattern);
+    EXPECT_EQ(montages().value(0)->m_sampleRate, 48000);
+    EXPECT_TRUE(montages().value(0)->GetClips().empty());
+    montages().value(0)->DeleteSelf();
     EXPECT_EQ(NewMontageProperties().m_pattern.m_sampleRate, 48000);
     harness.Window().GetBackstageView()->_Hide();
   }

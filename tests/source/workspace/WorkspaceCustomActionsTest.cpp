@@ -3,19 +3,23 @@
 #include "source/workspace/TMainWorkspace.h"
 
 #include "core/files/TFileName.h"
+#include "core/files/TFileNameList.h"
 #include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/ExternalPixmaps.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TAction.h"
+#include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TDockSite.h"
 #include "platform/ambrel/TFileTabGroup.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowManager.h"
+#include "source/audiofile/TAudioFile.h"
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/DefaultInsertAction.h"
 #include "source/montage/views/TMontageSignaler.h"
@@ -39,7 +43,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -701,7 +707,8 @@ protected:
     TEditArea* const area = m_workspace->GetEditArea();
     area->InstantiateActiveProjectTabGroups(nullptr, QUuid(), false);
     m_tabs = area->CurrentDockSite()->GetDockSpace()->TabGroups().first();
-    AddFilesAtCalls().clear();
+    m_previousManager = GetApplicationDocManager();
+    SetApplicationDocManager(&m_manager);
   }
   void TearDown() override
   {
@@ -710,15 +717,43 @@ protected:
       m_tabs->RemoveTab(item->GetKey());
     GetProject().RemoveFileGroup(m_group->GetKey());
     GetProject().SetActiveFileGroup(m_activeGroup);
-    AddFilesAtCalls().clear();
+    // The documents the montage opened for its clips.
+    for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
+      document->DeleteSelf();
+    SetApplicationDocManager(m_previousManager);
+    DeleteCondemnedAudioFiles();
     WorkspaceCustomActionsTest::TearDown();
   }
+  // 1.5 s of a mono tone at 44100 Hz, made by sox.
+  QString Tone(QString const& name)
+  {
+    QString const path = m_folder.filePath(name);
+    EXPECT_EQ(QProcess::execute(
+                  "sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", path, "synth", "1.5", "sine", "440"}),
+              0);
+    return path;
+  }
+  // The audio file document of a sox-made file, as the user opened it.
+  std::unique_ptr<TWave> OpenTone(QString const& name)
+  {
+    QString const path = Tone(name);
+    bool isNew = false;
+    TAudioFile* const file = GetOrOpenAudioFile(TFileName(path), &isNew, false, true);
+    EXPECT_NE(file, nullptr);
+    return std::make_unique<TWave>(file, TFileName(path), true, TWaveMementoRef(), &m_manager);
+  }
+  // Each clip's start, in list order.
+  static std::vector<frame_t> Starts(TMontage const& montage)
+  {
+    std::vector<frame_t> starts;
+    for (TClip const* clip : montage.GetClips())
+      starts.push_back(clip->m_start);
+    return starts;
+  }
   // A tab of the group for the file (named when a path is given).
-  void AddFile(TWave& wave, TWaveView& view, QString const& title, QString const& path)
+  void AddFile(TWave& wave, TWaveView& view, QString const& title)
   {
     wave.SetTitle(title);
-    if (!path.isEmpty())
-      wave.UpdateFileNameList(TFileName(path), 0);
     m_items << m_group->AddFileItem(&wave, true, 1);
     ASSERT_GE(m_tabs->InsertTab(-1, m_items.last()->GetKey()), 0);
     ASSERT_EQ(m_tabs->TabView(m_tabs->TabCount() - 1), &view);
@@ -728,19 +763,23 @@ protected:
   TFileGroup* m_group = nullptr;
   TFileTabGroup* m_tabs = nullptr;
   QList<TFileItem*> m_items;
+  QTemporaryDir m_folder;
+  TDocManager m_manager;
+  TDocManager* m_previousManager = nullptr;
 };
 } // namespace
 
 TEST_F(AddToMontageTest, TheTargetOrItsTabSelectionJoinsTheMontageAtItsCursorUnlessOneIsUnsaved)
 {
-  TWave a(nullptr), b(nullptr), c(nullptr), unsaved(nullptr);
-  TWaveView viewA(&a), viewB(&b), viewC(&c), viewUnsaved(&unsaved);
-  AddFile(a, viewA, "a.wav", "/audio/a.wav");
-  AddFile(b, viewB, "b.wav", "/audio/b.wav");
-  AddFile(c, viewC, "c.wav", "/audio/c.wav");
-  AddFile(unsaved, viewUnsaved, "Take 7", QString());
+  std::unique_ptr<TWave> const a = OpenTone("a.wav"), b = OpenTone("b.wav"), c = OpenTone("c.wav");
+  TWave unsaved(nullptr);
+  TWaveView viewA(a.get()), viewB(b.get()), viewC(c.get()), viewUnsaved(&unsaved);
+  AddFile(*a, viewA, "a.wav");
+  AddFile(*b, viewB, "b.wav");
+  AddFile(*c, viewC, "c.wav");
+  AddFile(unsaved, viewUnsaved, "Take 7");
   TView* const views[] = {&viewA, &viewB, &viewC, &viewUnsaved};
-  TMontage montage;
+  TMontage montage(TSamplePattern(0x8105, 1, true, 44100), 0, "M");
   TMontageView montageView(&montage);
   montage.SetCursorPosition(44100);
   TMessageRecorder warnings(0);
@@ -752,15 +791,15 @@ TEST_F(AddToMontageTest, TheTargetOrItsTabSelectionJoinsTheMontageAtItsCursorUnl
     int menuFile;       // the file tab's menu runs for it; -1: no menu
     int activeFile;     // the active view's file
     QList<int> checked; // the tab selection
-    QStringList added;
+    QList<TWave*> added;
     bool warned; // about "Take 7"
   };
   TCase const cases[] = {
       {"no montage view", false, 1, 0, {}, {}, false},
-      {"one saved target", true, 1, 0, {}, {"/audio/b.wav"}, false},
-      {"the active file without a menu", true, -1, 2, {}, {"/audio/c.wav"}, false},
-      {"a selection holding the target", true, 2, 0, {2, 0}, {"/audio/a.wav", "/audio/c.wav"}, false},
-      {"a target outside the selection", true, 1, 0, {0, 2}, {"/audio/b.wav"}, false},
+      {"one saved target", true, 1, 0, {}, {b.get()}, false},
+      {"the active file without a menu", true, -1, 2, {}, {c.get()}, false},
+      {"a selection holding the target", true, 2, 0, {2, 0}, {a.get(), c.get()}, false},
+      {"a target outside the selection", true, 1, 0, {0, 2}, {b.get()}, false},
       {"one unsaved target", true, 3, 0, {}, {}, true},
       {"a selection with an unsaved file", true, 0, 1, {0, 3}, {}, true},
   };
@@ -773,34 +812,40 @@ TEST_F(AddToMontageTest, TheTargetOrItsTabSelectionJoinsTheMontageAtItsCursorUnl
     GetProject().SetContextFileItemKey(c.menuFile < 0 ? QUuid() : m_items[c.menuFile]->GetKey());
     SetActiveView(views[c.activeFile]);
     g_montageSignaler.SetActiveView(c.montageActive ? &montageView : nullptr);
-    AddFilesAtCalls().clear();
     warnings.texts.clear();
 
     // Asked, it only reports.
     ASSERT_EQ(Registry().UpdateAction("ActAddToMontage")->isEnabled(), c.montageActive);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(AddFilesAtCalls().isEmpty());
+    EXPECT_TRUE(montage.GetClips().empty());
     EXPECT_TRUE(warnings.texts.isEmpty());
     EXPECT_EQ(GetActiveView(), views[c.activeFile]);
 
     EXPECT_EQ(Registry().TriggerAction("ActAddToMontage"), c.montageActive);
     if (!c.added.isEmpty())
     {
-      ASSERT_EQ(AddFilesAtCalls().size(), 1);
-      TAddFilesAtCall const& call = AddFilesAtCalls().first();
-      EXPECT_EQ(call.montage, &montage);
-      EXPECT_EQ(call.files, c.added);
-      EXPECT_EQ(call.position, 44100);
-      EXPECT_EQ(call.track, -1);
-      EXPECT_EQ(call.rippleMode, montage.GetRippleMode());
+      // One clip per file from the cursor on, each after the previous one's end and the gap (on
+      // multiples of 588 frames), as one undo step.
+      std::vector<TClip*> const clips = montage.GetClips();
+      ASSERT_EQ(clips.size(), size_t(c.added.size()));
+      for (int i = 0; i < c.added.size(); ++i)
+      {
+        EXPECT_EQ(clips[size_t(i)]->m_start, 44100 + i * 154644);
+        EXPECT_EQ(clips[size_t(i)]->m_end, 44100 + i * 154644 + 66149);
+        EXPECT_EQ(clips[size_t(i)]->m_media, static_cast<TAbstractMedia*>(c.added[i]));
+      }
+      EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
       // The montage comes forward once the command is done.
       EXPECT_EQ(GetActiveView(), views[c.activeFile]);
       EXPECT_TRUE(ProcessUntil([&] { return GetActiveView() == &montageView; }));
+      ASSERT_TRUE(montage.GetHistory().UndoOperation());
+      EXPECT_TRUE(montage.GetClips().empty());
+      EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
     }
     else
     {
       QCoreApplication::processEvents();
-      EXPECT_TRUE(AddFilesAtCalls().isEmpty());
+      EXPECT_TRUE(montage.GetClips().empty());
       EXPECT_EQ(GetActiveView(), views[c.activeFile]);
     }
     if (c.warned)
@@ -815,6 +860,25 @@ TEST_F(AddToMontageTest, TheTargetOrItsTabSelectionJoinsTheMontageAtItsCursorUnl
     }
   }
   SetActiveView(nullptr);
+}
+
+TEST_F(AddToMontageTest, AudioFilesHandedToTheWindowBecomeClipsOfTheFocusedMontage)
+{
+  TMontage montage(TSamplePattern(0x8105, 1, true, 44100), 0, "M");
+  TMontageView montageView(&montage);
+  g_montageSignaler.SetActiveView(&montageView);
+  TFileNameList files;
+  StringListToFileNameList({Tone("a.wav"), Tone("b.wav"), Tone("c.wav")}, files, false);
+  TMessageRecorder const warnings(0);
+
+  // The window takes them itself: nothing is opened as a document of its own.
+  EXPECT_FALSE(m_workspace->_WantedFiles(1, 1, files));
+  EXPECT_EQ(Starts(montage), (std::vector<frame_t>{0, 154644, 309288}));
+  EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join('|').toStdString();
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+  g_montageSignaler.SetActiveView(nullptr);
 }
 
 TEST_F(WorkspaceCustomActionsTest, TheFrameworksTestHooksAreTheWindowsCommands)

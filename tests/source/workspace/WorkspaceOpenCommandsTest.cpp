@@ -17,7 +17,11 @@
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/MontageCreation.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/workspace/WorkspaceApplication.h"
 
@@ -98,6 +102,14 @@ protected:
     for (TDocument* const document : GetProject().GetDocuments())
       names << QFileInfo(document->GetFileName().qString()).fileName();
     return names.isEmpty() ? QStringLiteral("-") : names.join(' ');
+  }
+  static QList<TMontage*> Montages()
+  {
+    QList<TMontage*> montages;
+    for (TDocument* const document : GetProject().GetDocuments())
+      if (auto* const montage = qobject_cast<TMontage*>(document))
+        montages << montage;
+    return montages;
   }
   static QString Active()
   {
@@ -206,7 +218,6 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
   auto* const previousNotice = g_showAutoCloseInfo;
   g_showAutoCloseInfo = RecordNotice;
   s_notices.clear();
-  LastMontageFromFilesCall() = TMontageFromFilesCall();
   // The dialog as the user meets it: its rows, then the rows picked and the answer given.
   QStringList rows;
   QList<int> picked;
@@ -240,7 +251,7 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
       GetProject().InsertDoc(new TWave(nullptr), TProject::kHidden, TFilePlacement::DefaultValid(), 0));
   trigger();
   EXPECT_EQ(s_notices, QStringList{"There is no opened audio file. 2000"});
-  EXPECT_EQ(LastMontageFromFilesCall().count, 0);
+  EXPECT_TRUE(Montages().isEmpty());
   s_notices.clear();
 
   for (char const* name : {"a.wav", "b.wav"})
@@ -253,7 +264,7 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
   {
     QList<int> picked;
     int answer;
-    int calls; // montages asked for so far
+    int made; // montages made so far
   };
   TCase const cases[] = {
       {{1}, QDialog::Rejected, 0},
@@ -271,34 +282,30 @@ TEST_F(WorkspaceOpenCommandsTest, AMontageIsMadeOfTheOpenAudioFilesTheUserPicks)
     EXPECT_EQ(rows, (QStringList{QDir::toNativeSeparators(Path("a.wav")),
                                  QDir::toNativeSeparators(Path("b.wav"))}));
     EXPECT_TRUE(s_notices.isEmpty());
-    EXPECT_EQ(LastMontageFromFilesCall().count, c.calls);
+    EXPECT_EQ(Montages().size(), c.made);
     shown = 0;
   }
-  TMontageFromFilesCall const& call = LastMontageFromFilesCall();
-  EXPECT_TRUE(call.withFiles);
-  EXPECT_EQ(call.files.ToQStringList(), QStringList{Path("b.wav")});
-  EXPECT_EQ(call.document, nullptr);
-  EXPECT_TRUE(call.ranges.isEmpty());
-  EXPECT_FALSE(call.withPattern);
-  EXPECT_TRUE(call.name.isEmpty());
-  EXPECT_TRUE(call.placementValid);
-  TMontageFromFilesOptions const& options = call.options;
-  EXPECT_EQ(options.parent, nullptr);
-  EXPECT_EQ(options.baseMontage, nullptr);
-  EXPECT_FALSE(options.monoFirstTrack);
-  EXPECT_EQ(options.insertionFlag, 1);
-  EXPECT_EQ(options.automaticFades, 255);
-  EXPECT_TRUE(options.show);
-  EXPECT_EQ(options.visibility, 2);
-  EXPECT_FALSE(options.importMarkers);
-  EXPECT_TRUE(options.letUserChooseTemplate);
-  EXPECT_TRUE(options.templateOption1);
-  EXPECT_FALSE(options.templateOption2);
-  EXPECT_EQ(options.trackKind, -1);
+  // The montage of the file picked, at the file's rate: the file is mono, so a mono track comes first
+  // and takes its clip.
+  TMontage* const montage = Montages().value(0);
+  ASSERT_NE(montage, nullptr);
+  EXPECT_EQ(montage->m_sampleRate, 8000);
+  EXPECT_EQ(montage->m_channelCount, 2);
+  ASSERT_EQ(montage->GetClips().size(), 1u);
+  TClip const* const clip = montage->GetClips().front();
+  EXPECT_EQ(clip->m_start, 0);
+  EXPECT_EQ(clip->m_end, 799);
+  EXPECT_EQ(clip->m_track, 0);
+  ASSERT_NE(montage->GetTrack(0), nullptr);
+  EXPECT_EQ(montage->GetTrack(0)->m_channelCount, 1);
+  ASSERT_NE(clip->m_media, nullptr);
+  EXPECT_EQ(clip->m_media->GetMediaDocument()->GetFileName(0).qString(), Path("b.wav"));
+  // Made, not edited: nothing to undo, and unsaved.
+  EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), 0);
+  EXPECT_TRUE(montage->IsChanged());
 
   TProjectFilesDialog::SetAnswer(previousAnswer);
   g_showAutoCloseInfo = previousNotice;
-  LastMontageFromFilesCall() = TMontageFromFilesCall();
 }
 
 // On a real X server (the test "MontageFromOpenFilesOnXvfb" under xvfb-run, without GL): the user
@@ -309,7 +316,6 @@ TEST_F(WorkspaceOpenCommandsTest, OnXvfbTheUserPicksAFileInTheDialog)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
-  LastMontageFromFilesCall() = TMontageFromFilesCall();
   m_workspace->show();
   m_workspace->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_workspace));
@@ -346,7 +352,8 @@ TEST_F(WorkspaceOpenCommandsTest, OnXvfbTheUserPicksAFileInTheDialog)
   QTimer::singleShot(0, answer);
   ASSERT_TRUE(Registry().TriggerAction("ActCreateAudioMontageFromOpenWaves"));
   EXPECT_TRUE(answered);
-  EXPECT_EQ(LastMontageFromFilesCall().count, 1);
-  EXPECT_EQ(LastMontageFromFilesCall().files.ToQStringList(), QStringList{Path("b.wav")});
-  LastMontageFromFilesCall() = TMontageFromFilesCall();
+  ASSERT_EQ(Montages().size(), 1);
+  ASSERT_EQ(Montages()[0]->GetClips().size(), 1u);
+  EXPECT_EQ(Montages()[0]->GetClips().front()->m_media->GetMediaDocument()->GetFileName(0).qString(),
+            Path("b.wav"));
 }

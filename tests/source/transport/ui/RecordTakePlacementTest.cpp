@@ -1,5 +1,6 @@
 // A finished take, written by the output task as a recording writes it, lands in a new audio file
-// window or in the active audio file; the file on disk is judged with sox.
+// window, in the active audio file or is handed over for a montage; the file on disk is judged with
+// sox.
 #include "source/transport/ui/RecordTakePlacement.h"
 
 #include "platform/ambrel/TFilePlacement.h"
@@ -8,6 +9,10 @@
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
+#include "source/montage/MontageCreation.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/ui/RecordWindowRecorder.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -18,6 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -71,11 +77,19 @@ protected:
   {
     ASSERT_TRUE(m_dir.isValid());
     InstallRecordTakePlacement();
+    // As the main window puts new montages into the project.
+    SetMontageShowHook([](TMontage& montage, int, TFilePlacement const& placement)
+                       { return GetProject().InsertDoc(&montage, TProject::kHidden, placement, 0); });
   }
   void TearDown() override
   {
     SetRecordTakePlacer(nullptr);
-    for (TDocument* document : GetProject().GetDocuments())
+    SetMontageShowHook({});
+    // Montages first: their clips use the audio file documents.
+    QList<TDocument*> documents = GetProject().GetDocuments();
+    std::stable_partition(documents.begin(), documents.end(),
+                          [](TDocument const* document) { return qobject_cast<TMontage const*>(document); });
+    for (TDocument* document : documents)
       delete document;
     g_waveSignaler.ActivateView(nullptr);
     DeleteAudioFilesMarkedForDeletion();
@@ -182,5 +196,60 @@ TEST_F(RecordTakePlacementTest, ATakeWithoutAWindowStaysACompleteFile)
     task.reset();
     EXPECT_EQ(ProjectWaveOn(file) != nullptr, c.opens);
     EXPECT_EQ(Soxi("-s", file), QStringLiteral("2000"));
+  }
+}
+
+TEST_F(RecordTakePlacementTest, ATakeForAMontageGoesToTheCapturedActiveOrANewMontageAndIsNeverLost)
+{
+  struct TCase
+  {
+    char const* what;
+    bool captured;
+  };
+  TCase const cases[] = {{"no montage: a new one at the take's format", false},
+                         {"the captured montage", true}};
+  int index = 0;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    TMontage* captured = nullptr;
+    if (c.captured)
+    {
+      captured = new TMontage(TSamplePattern(EFormatInt16, 2, true, kRate), 0, "Captured");
+      ASSERT_TRUE(GetProject().InsertDoc(captured, TProject::kHidden, TFilePlacement::DefaultValid(), 0));
+    }
+    int const before = GetProject().GetDocuments().size();
+    QString const file = m_dir.filePath(QStringLiteral("montage-take%1.wav").arg(index++));
+    int64_t constexpr kTake = 4000;
+    std::unique_ptr<TFileOutputTask> task = WriteTake(TFileName(file), kTake);
+    TRecordFinishing finishing;
+    finishing.destination = 2;
+    finishing.target = captured;
+    finishing.insertPosition = 1200;
+    finishing.framesSinceStart = kTake;
+    ASSERT_TRUE(PlaceRecordedTake(*task, finishing));
+    task.reset();
+
+    QList<TMontage*> montages;
+    for (TDocument* document : GetProject().GetDocuments())
+      if (auto* montage = qobject_cast<TMontage*>(document))
+        montages << montage;
+    ASSERT_EQ(montages.size(), 1);
+    TMontage* const montage = montages.first();
+    if (captured)
+      EXPECT_EQ(montage, captured);
+    else
+    {
+      EXPECT_EQ(montage->m_sampleRate, kRate);
+      ASSERT_EQ(montage->GetTrackCount(), 1);
+      EXPECT_EQ(montage->GetTrack(0)->m_channelCount, 2);
+    }
+    // The take is complete on disk and either a clip of the montage or a document of its own.
+    EXPECT_EQ(Soxi("-s", file), QString::number(kTake));
+    bool const asClip = !montage->GetClips().empty();
+    EXPECT_TRUE(asClip || ProjectWaveOn(file) != nullptr);
+    EXPECT_GE(GetProject().GetDocuments().size(), before + (captured ? 0 : 1));
+    TearDown();
+    SetUp();
   }
 }

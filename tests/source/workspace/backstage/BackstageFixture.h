@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 class TQuietApplication : public TWorkspaceApplication
 {
 public:
@@ -68,7 +70,11 @@ protected:
   // Closes the documents a test made.
   void CloseDocuments()
   {
-    for (TDocument* const document : GetProject().GetDocuments())
+    // Montages first: their clips use the audio file documents.
+    QList<TDocument*> documents = GetProject().GetDocuments();
+    std::stable_partition(documents.begin(), documents.end(),
+                          [](TDocument const* document) { return document->inherits("TMontage"); });
+    for (TDocument* const document : documents)
       delete document;
     DeleteCondemnedAudioFiles();
   }

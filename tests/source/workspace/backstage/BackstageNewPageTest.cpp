@@ -9,6 +9,7 @@
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
 #include "source/preferences/ui/SampleRateCombo.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
 
@@ -131,6 +132,33 @@ TEST_F(BackstageNewPageTest, CustomCreatesTheChosenAudioFileAndKeepsItsPropertie
   EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_channelsWave, 0), 1);
   EXPECT_EQ(ComboBox::GetSelectedInt(Page().m_bits, 0), 24);
   EXPECT_EQ(GetSelectedSampleRate(Page().m_sampleRateWave), 96000);
+  m_workspace->hide();
+}
+
+TEST_F(BackstageNewPageTest, CustomCreatesAnEmptyMontageOfTheChosenRateAndMode)
+{
+  TMontageSamplePatternConfig const kept = NewMontageProperties();
+  NewMontageProperties().m_channelMode = 3;
+  m_workspace->show();
+  ShowBackstagePage(EBackstageNew, 1);
+  ASSERT_TRUE(Page().GetNavigator()->TriggerFolderAction("AudioMontage", false));
+  ASSERT_EQ(Page().m_stack->currentWidget(), Page().m_montageCreateBlank);
+  FillSampleRateCombo(Page().m_sampleRateMontage, 48000, nullptr);
+  SelectSampleRateInCombo(Page().m_sampleRateMontage, 48000, BDoNotBlockSignals);
+  Page().DoDefaultAction();
+  QList<TDocument*> const documents = GetProject().GetDocuments();
+  ASSERT_EQ(documents.size(), 1);
+  auto* const montage = qobject_cast<TMontage*>(documents.first());
+  ASSERT_NE(montage, nullptr);
+  EXPECT_EQ(montage->m_sampleRate, 48000);
+  EXPECT_EQ(montage->m_channelCount, 2);
+  EXPECT_EQ(montage->GetMediaMode(), 3);
+  EXPECT_TRUE(montage->GetClips().empty());
+  EXPECT_EQ(montage->GetTrackCount(), 1);
+  EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), 0);
+  EXPECT_FALSE(montage->IsChanged());
+  EXPECT_EQ(NewMontageProperties().m_pattern.m_sampleRate, 48000);
+  NewMontageProperties() = kept;
   m_workspace->hide();
 }
 

@@ -1,0 +1,240 @@
+// Audio files added to a montage: sox-made files opened as documents and laid out as clips, the files
+// refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step.
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/waveeditor/support/EditFixture.h"
+
+#include "core/files/TFileNameList.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/documents/WaveDocumentServices.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace
+{
+class MontageFileInsertionTest : public EditFixture
+{
+protected:
+  MontageFileInsertionTest() { SetApplicationDocManager(&m_manager); }
+  ~MontageFileInsertionTest() override { SetApplicationDocManager(nullptr); }
+  void TearDown() override
+  {
+    // The montage goes first: its clips use the documents the insertion opened.
+    m_montage.reset();
+    for (TDocument* document : QList<TDocument*>(m_manager.GetDocuments()))
+      document->DeleteSelf();
+    EditFixture::TearDown();
+  }
+
+  // 1.5 s of a tone, 16-bit.
+  QString Tone(QString const& name, int channels = 1, int rate = 44100)
+  {
+    return Synth(name, {"synth", "1.5", "sine", "440"}, channels, rate);
+  }
+  static TFileNameList Files(QStringList const& paths)
+  {
+    TFileNameList files;
+    StringListToFileNameList(paths, files, false);
+    return files;
+  }
+  TMontage& NewMontage(int channels)
+  {
+    m_montage = std::make_unique<TMontage>(TSamplePattern(0x8105, channels, true, 44100), 0, "M");
+    return *m_montage;
+  }
+  struct TPlaced
+  {
+    int track;
+    frame_t start, end;
+    uint64_t channels;
+    bool operator==(TPlaced const& o) const
+    {
+      return track == o.track && start == o.start && end == o.end && channels == o.channels;
+    }
+  };
+  static std::vector<TPlaced> Placed(TMontage const& montage)
+  {
+    std::vector<TPlaced> placed;
+    for (TClip const* clip : montage.GetClips())
+      placed.push_back({clip->m_track, clip->m_start, clip->m_end, clip->m_channelMask});
+    return placed;
+  }
+
+  // The audio file documents open; the montage is a document of the manager too.
+  int OpenWaves() const
+  {
+    int count = 0;
+    for (TDocument* document : m_manager.GetDocuments())
+      count += qobject_cast<TWave*>(document) ? 1 : 0;
+    return count;
+  }
+
+  TDocManager m_manager;
+  std::unique_ptr<TMontage> m_montage;
+};
+
+} // namespace
+
+TEST_F(MontageFileInsertionTest, FilesFollowEachOtherAfterTheGapOnTheGridAsOneUndoStep)
+{
+  TMontage& montage = NewMontage(1);
+  ASSERT_EQ(montage.GetOptions().m_dfm, 2000);
+  QStringList const paths{Tone("a.wav"), Tone("b.wav"), Tone("c.wav")};
+  s_messages.clear();
+
+  ASSERT_TRUE(montage.AddFilesAt(Files(paths), 0, -1, montage.GetRippleMode()));
+  // 66150 frames each, then the next multiple of 588 at or after the end plus 88200 frames of gap.
+  std::vector<TPlaced> const expected{
+      {0, 0, 66149, 1}, {0, 154644, 154644 + 66149, 1}, {0, 309288, 309288 + 66149, 1}};
+  EXPECT_TRUE(Placed(montage) == expected);
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(clips[size_t(i)]->m_sourceStart, 0);
+    EXPECT_EQ(clips[size_t(i)]->m_sourceEnd, 66149);
+    EXPECT_EQ(clips[size_t(i)]->m_name, QFileInfo(paths[i]).fileName());
+    ASSERT_NE(clips[size_t(i)]->m_media, nullptr);
+  }
+  EXPECT_TRUE(s_messages.isEmpty()) << s_messages.join('|').toStdString();
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+  ASSERT_TRUE(montage.GetHistory().RedoOperation());
+  EXPECT_TRUE(Placed(montage) == expected);
+
+  // A negative position appends after the montage end and its gap.
+  frame_t const after = montage.GetEndPosition() + montage.GetDfmInSamples() + 1;
+  ASSERT_TRUE(montage.AddFilesAt(Files({paths[0]}), -1, 0, 0));
+  EXPECT_EQ(montage.GetClips().back()->m_start, after);
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 2);
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+  EXPECT_TRUE(montage.GetClips().empty());
+}
+
+TEST_F(MontageFileInsertionTest, RefusedFilesAreListedOnceTenNamesAtMostAndTheirDocumentsGo)
+{
+  TMontage& montage = NewMontage(1);
+  struct TCase
+  {
+    char const* what;
+    int count;
+    int channels;
+    int rate;
+    QString last; // the list's last line
+  };
+  TCase const cases[] = {
+      {"one stereo file on a mono track", 1, 2, 44100, "\"s0.wav\""},
+      {"ten at 48000 Hz", 10, 1, 48000, "\"s9.wav\""},
+      {"eleven at 48000 Hz", 11, 1, 48000, "..."},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QStringList paths;
+    for (int i = 0; i < c.count; ++i)
+      paths << Tone(QString("s%1.wav").arg(i), c.channels, c.rate);
+    s_messages.clear();
+    EXPECT_FALSE(montage.AddFilesAt(Files(paths), 0, 0, 0));
+    ASSERT_EQ(s_messages.size(), 1);
+    QStringList const lines = s_messages[0].split('\n');
+    EXPECT_EQ(lines[0], "The following files were not inserted (check the number of channels and the sample "
+                        "rate):");
+    EXPECT_EQ(lines[1], "");
+    ASSERT_EQ(lines.size(), 2 + std::min(c.count, 10) + (c.count > 10 ? 1 : 0));
+    EXPECT_EQ(lines[2], "\"s0.wav\"");
+    EXPECT_EQ(lines.last(), c.last);
+    EXPECT_TRUE(montage.GetClips().empty());
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+    EXPECT_EQ(OpenWaves(), 0) << "the documents opened for nothing are gone";
+  }
+}
+
+TEST_F(MontageFileInsertionTest, FilesOfDifferentTypesOrTheMontagesOwnFileAreNotAdded)
+{
+  TMontage& montage = NewMontage(1);
+  QString const wave = Tone("a.wav");
+  QString const aiff = Sox(wave, "b.aif", {});
+  {
+    s_messages.clear();
+    EXPECT_FALSE(montage.AddFilesAt(Files({wave, aiff}), 0, 0, 0));
+    EXPECT_EQ(
+        s_messages,
+        QStringList{"You can only add multiple files at the same time if they have the same file type."});
+    EXPECT_EQ(OpenWaves(), 0) << "nothing was opened";
+  }
+  {
+    // A montage never becomes its own clip.
+    QString const own = Path("M.mon");
+    montage.UpdateFileNameList(TFileName(own), 0);
+    s_messages.clear();
+    EXPECT_FALSE(montage.AddFilesAt(Files({own}), 0, 0, 0));
+    ASSERT_EQ(s_messages.size(), 1);
+    EXPECT_TRUE(s_messages[0].endsWith("\n\n\"M.mon\"")) << s_messages[0].toStdString();
+    EXPECT_TRUE(montage.GetClips().empty());
+  }
+  // No track: nothing.
+  EXPECT_FALSE(montage.AddFilesAt(Files({wave}), 0, 5, 0));
+  EXPECT_TRUE(montage.GetClips().empty());
+}
+
+TEST_F(MontageFileInsertionTest, AStereoFileOnAMidSidePairBecomesTwoLinkedMonoClips)
+{
+  TMontage& montage = NewMontage(1);
+  QString const stereo = Tone("st.wav", 2);
+  QString const second = Tone("st2.wav", 2);
+  ASSERT_TRUE(montage.InsertTrackOfKind(1, 1, 0, false));
+  montage.GetTrack(0)->m_midSideLink = 4;
+  montage.GetTrack(1)->m_midSideLink = 5;
+  s_messages.clear();
+
+  // Given the pair's second track, the pair starts one track earlier; the next file follows the first.
+  ASSERT_TRUE(montage.AddFilesAt(Files({stereo, second}), 1000, 1, 0));
+  std::vector<TPlaced> const expected{{0, 1000, 1000 + 66149, 1},
+                                      {1, 1000, 1000 + 66149, 2},
+                                      {0, 1000 + 66150, 1000 + 2 * 66150 - 1, 1},
+                                      {1, 1000 + 66150, 1000 + 2 * 66150 - 1, 2}};
+  EXPECT_TRUE(Placed(montage) == expected);
+  std::vector<TClip*> const clips = montage.GetClips();
+  ASSERT_EQ(clips.size(), 4u);
+  for (size_t i = 0; i < 4; i += 2)
+  {
+    EXPECT_EQ(clips[i]->m_siblingUid, clips[i + 1]->m_uid);
+    EXPECT_EQ(clips[i + 1]->m_siblingUid, clips[i]->m_uid);
+    EXPECT_EQ(clips[i]->m_channelCount, 1);
+  }
+  EXPECT_EQ(montage.GetTrackCount(), 2) << "the pair's tracks take the clips";
+  EXPECT_TRUE(s_messages.isEmpty());
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+  ASSERT_TRUE(montage.GetHistory().RedoOperation());
+  EXPECT_TRUE(Placed(montage) == expected);
+}
+
+TEST_F(MontageFileInsertionTest, OneTrackPerFileMakesTheTracksItNeeds)
+{
+  TMontage& montage = NewMontage(1);
+  QString const mono = Tone("m.wav");
+  QString const stereo = Tone("s.wav", 2);
+  QList<TWave*> documents;
+  ASSERT_EQ(OpenWaveDocuments({TFileName(mono), TFileName(stereo)}, documents, false), 2);
+  int const tracks = montage.GetTrackCount();
+  s_messages.clear();
+  ASSERT_TRUE(montage.InsertFileDocuments(documents, nullptr, nullptr, 500, 0, 0, false, 2, 0));
+  // The mono file fits the mono track; the stereo one gets a new stereo track below it.
+  std::vector<TPlaced> const expected{{0, 500, 500 + 66149, 1}, {1, 500, 500 + 66149, 3}};
+  EXPECT_TRUE(Placed(montage) == expected);
+  ASSERT_EQ(montage.GetTrackCount(), tracks + 1);
+  EXPECT_EQ(montage.GetTrack(1)->m_channelCount, 2);
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 1);
+  ASSERT_TRUE(montage.GetHistory().UndoOperation());
+  EXPECT_TRUE(montage.GetClips().empty());
+  EXPECT_EQ(montage.GetTrackCount(), tracks);
+}
