@@ -434,7 +434,6 @@ int TMontage::EraseRangeOfClip(TClip& clip, TFrameRange range, bool allowSplitEr
     bool const head = range.first <= clip.m_start;
     TClipResizeState state(*this, m_window, clip, head ? 5 : 10, 0, false, false);
     frame_t offset = head ? range.last - clip.m_start + 1 : -(clip.m_end - range.first + 1);
-    state.ClampOffset(offset, -1);
     state.MoveEdgeTo(offset);
     state.Commit(0, nullptr);
     if (remainder)

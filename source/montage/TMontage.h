@@ -673,6 +673,26 @@ public:
   // flag of the placement brings the new range into sight. One undo step.
   bool InsertRecordedFile(TClipPlacement const& placement);
 
+  // ---- clipboard and deletion commands (MontageClipboardObjects.cpp) ----
+  // The clipboard takes copies of the clips by mode: 2 the selected ones, 3 the focused one, 4 all.
+  void CopyToMontageClipboard(int mode);
+  void CopyFocusedClip() { CopyToMontageClipboard(3); }
+  // False when no clip is focused.
+  bool CutFocusedClip();
+  void CutSelectedClips();
+  bool DeleteClip(TClip& clip);
+  // With ask, two clips or more go only when the user agrees; one undo step.
+  bool DeleteSelectedClips(bool ask);
+  // Erases the range on the track and, by the ripple, pulls what follows into the gap; the time
+  // selection is cleared. One undo step.
+  void DeleteSelectionRange(TFrameRange range, int track, int ripple);
+  // Erases the range on the track; nothing moves. One undo step.
+  void DeleteTimeRange(TFrameRange range, int track);
+  // The range on every track (but the muted ones with "imt"). One undo step.
+  void EraseRangeAcrossTracks(TFrameRange range);
+  // The clipboard's clips at the position on the track.
+  void Paste(int track, frame_t position);
+
   // ---- document hooks (TMontageDocumentHooks.cpp) ----
   // The focused track, the first one when the index lies outside; null without tracks.
   TAudioTrack* GetFocusedTrackRecord();
