@@ -11,7 +11,10 @@
 #include "core/runtime/TCriticalSection.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/MontageClipboard.h"
+#include "source/documents/TWave.h"
+#include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/waveeditor/AudioRangeExchange.h"
+#include "source/waveeditor/ClipboardSource.h"
 
 #include <QCoreApplication>
 
@@ -87,6 +90,41 @@ void TMontage::CopyToMontageClipboard(int mode)
   for (TClip const* clip : clipboard->GetClips())
     track = track < 0 ? clip->m_track : std::min(track, clip->m_track);
   SetMontageClipboard(clipboard, companion, track);
+  // A lone audio clip of an open audio document is also on the audio clipboard, as its range.
+  std::vector<TClip*> const copied = clipboard->GetClips();
+  TClip const* clip = copied.size() == 1 ? copied.front() : nullptr;
+  auto* wave = clip && clip->m_mediaType == 0 && clip->m_media
+                   ? qobject_cast<TWave*>(clip->m_media->GetDocument())
+                   : nullptr;
+  if (wave)
+  {
+    // Without the clipboard source step, which would clear the montage clipboard just filled.
+    CopyToAudioClipboard(*wave, clip->m_sourceStart, clip->m_sourceEnd, clip->m_channelMask, false);
+    g_clipboardSource.Reset(0);
+    BuildClipboardSource(g_clipboardSource, clip->m_media, clip->m_sourceStart, clip->m_sourceEnd,
+                         int64_t(clip->m_channelMask));
+  }
+}
+
+bool TMontage::CopyClipRange(TClip& clip, TFrameRange& range)
+{
+  range.first = std::max(range.first, clip.m_start);
+  range.last = std::min(range.last, clip.m_end);
+  auto* wave =
+      clip.m_mediaType == 0 && clip.m_media ? qobject_cast<TWave*>(clip.m_media->GetDocument()) : nullptr;
+  if (range.last < range.first || !wave)
+    return false;
+  frame_t const first = std::min(clip.m_sourceStart + (range.first - clip.m_start), clip.m_sourceEnd);
+  frame_t const last = std::min(clip.m_sourceStart + (range.last - clip.m_start), clip.m_sourceEnd);
+  CopyToAudioClipboard(*wave, first, last, clip.m_channelMask, true);
+  return true;
+}
+
+void TMontage::CutClipRange(TClip& clip, TFrameRange range)
+{
+  ClearSystemClipboard();
+  if (CopyClipRange(clip, range) && GetTimeSelectionTrack() != -1)
+    DeleteSelectionRange(range, clip.m_track, m_rippleMode);
 }
 
 bool TMontage::CutFocusedClip()

@@ -436,7 +436,8 @@ int TMontage::EraseRangeOfClip(TClip& clip, TFrameRange range, bool allowSplitEr
     frame_t offset = head ? range.last - clip.m_start + 1 : -(clip.m_end - range.first + 1);
     state.MoveEdgeTo(offset);
     state.Commit(0, nullptr);
-    if (remainder)
+    // Only a cut head leaves the clip behind the range.
+    if (remainder && head)
       *remainder = &clip;
     return head ? 1 : 2;
   }

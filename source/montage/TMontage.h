@@ -692,6 +692,11 @@ public:
   void EraseRangeAcrossTracks(TFrameRange range);
   // The clipboard's clips at the position on the track.
   void Paste(int track, frame_t position);
+  // The source of the clip under the range (limited to the clip, written back) to the audio
+  // clipboard; false when nothing was copied (an empty range, no open audio document).
+  bool CopyClipRange(TClip& clip, TFrameRange& range);
+  // Copies, then deletes the range where the time selection is.
+  void CutClipRange(TClip& clip, TFrameRange range);
 
   // ---- document hooks (TMontageDocumentHooks.cpp) ----
   // The focused track, the first one when the index lies outside; null without tracks.

@@ -5,8 +5,11 @@
 
 #include "tests/source/montage/MontageTestSupport.h"
 
+#include "source/documents/AudioClipboard.h"
 #include "source/documents/MontageClipboard.h"
+#include "source/documents/support/WaveFixture.h"
 #include "source/montage/MediaFileLinks.h"
+#include "source/waveeditor/ClipboardSource.h"
 
 #include <gtest/gtest.h>
 
@@ -171,5 +174,66 @@ TEST_F(MontageClipboardCommandsTest, ARangeErasedAcrossTracksMovesNothing)
   states.push_back(Snapshot(m_montage));
   EXPECT_TRUE(WalksHistoryThrough(m_montage, states));
   EXPECT_EQ(m_montage.GetHistory().GetUndoDescription(0), "Erase range across tracks");
+}
+
+// Ranges of clips that play an open audio file go to the audio clipboard.
+class ClipRangeCopyTest : public WaveFixture
+{
+protected:
+  ClipRangeCopyTest()
+  {
+    m_montage.GetOptions().m_autoCrossfadeMode = 0;
+    auto clip = std::make_unique<TClip>();
+    clip->m_start = 1000;
+    clip->m_end = 5999;
+    clip->m_sourceStart = 2000;
+    clip->m_sourceEnd = 6999;
+    clip->m_mediaUid = m_montage.AddMediaFile(TMediaReference(&m_wave));
+    clip->m_media = &m_wave;
+    clip->m_gapMs = 0;
+    m_clip = m_montage.AddClip(std::move(clip));
+  }
+  ~ClipRangeCopyTest() override
+  {
+    ClearMontageClipboard();
+    FreeAudioClipboard();
+  }
+
+  TWave& m_wave = NewWave(10000, 1);
+  TSelectingMontage m_montage{TSamplePattern(0x8105, 1, true, 44100), "M"};
+  TClip* m_clip = nullptr;
+};
+
+TEST_F(ClipRangeCopyTest, ARangeAcrossTheClipStartCopiesOnlyThePartInside)
+{
+  TFrameRange range{500, 1999};
+  ASSERT_TRUE(m_montage.CopyClipRange(*m_clip, range));
+  EXPECT_EQ(range.first, 1000);
+  EXPECT_EQ(range.last, 1999);
+  EXPECT_EQ(g_clipboardSource.start, 2000);
+  EXPECT_EQ(g_clipboardSource.end, 2999);
+  TFrameRange outside{7000, 8000};
+  EXPECT_FALSE(m_montage.CopyClipRange(*m_clip, outside));
+
+  // Cutting where the track holds the time selection deletes the range and closes the gap.
+  m_montage.GetTrack(0)->m_timeSelectionChannels = 1;
+  m_montage.SetSelection(5500, 6500);
+  m_montage.CutClipRange(*m_clip, {5500, 6500});
+  ASSERT_EQ(m_montage.GetClips().size(), 1u);
+  EXPECT_EQ(m_montage.GetClips().front()->m_end, 5499);
+  EXPECT_EQ(g_clipboardSource.start, 6500);
+  EXPECT_EQ(g_clipboardSource.end, 6999);
+  EXPECT_FALSE(m_montage.HasSelection());
+}
+
+TEST_F(ClipRangeCopyTest, ALoneCopiedClipIsAlsoOnTheAudioClipboard)
+{
+  m_montage.SetFocusedClip(m_clip, false);
+  m_montage.CopyFocusedClip();
+  ASSERT_NE(GetMontageClipboard(), nullptr);
+  EXPECT_EQ(g_clipboardSource.start, 2000);
+  EXPECT_EQ(g_clipboardSource.end, 6999);
+  ASSERT_NE(g_audioClipboard, nullptr);
+  EXPECT_EQ(g_audioClipboard->GetLength(), 5000);
 }
 } // namespace
