@@ -36,6 +36,7 @@
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/montage/ClipColors.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/preferences/StyleThemes.h"
@@ -139,6 +140,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallPluginFramework();
   FillCommonTexts(m_commonTexts);
   SetCommonTexts(&m_commonTexts);
+  // A change of the montage colours chooses the open montages' conditional clip colours again.
+  InstallMontageDocumentsRefresh(&RefreshMontageClipColors);
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);

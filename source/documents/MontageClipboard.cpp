@@ -2,8 +2,19 @@
 
 int g_montageClipboardTrackIndex = -1;
 
+namespace
+{
+void (*s_clearHook)() = nullptr;
+} // namespace
+
 void ClearMontageClipboard()
 {
-  // Nothing is ever copied into the clipboard yet, so there are no objects to delete.
+  if (s_clearHook)
+    s_clearHook();
   g_montageClipboardTrackIndex = -1;
+}
+
+void SetMontageClipboardClearHook(void (*hook)())
+{
+  s_clearHook = hook;
 }

@@ -27,6 +27,7 @@
 class TAbstractMedia;
 class TAudioFileFormatConfig;
 class TAudioObjectWidget;
+class TClipPlacement;
 class TDocFactory;
 class TMarker;
 class TMarkerSequence;
@@ -197,6 +198,9 @@ public:
   // An object that plays other documents as media follows their new content (a montage fits the
   // clips that play a whole file to its new length) and tells whether it changed; others do nothing.
   virtual bool RefreshMediaFilesOf(std::vector<TDocument*> const&) { return false; }
+  // Inserts the placement's document as a clip of this document at the placement's position and
+  // track; false when nothing was inserted (every document but a montage).
+  virtual bool InsertClipAtPlacement(TClipPlacement const&) { return false; }
   frame_t GetShownPosition() const;
   void SetDisplayPosition(frame_t position) { m_displayPosition = position; }
   bool IsCursorMovedByUser() const { return (m_flags & kCursorMovedByUser) != 0; }

@@ -26,6 +26,7 @@ public:
   bool m_moveCursorBehind = false;
   // Mark the insertion with region markers.
   bool m_markWithRegion = false;
+  // A montage brings the inserted range into its window's sight.
   bool m_thirdFlag = true;
   frame_t m_positionOffset = 0;
 };

@@ -269,6 +269,21 @@ TWave* TakeOverRenderedFile(QTime const& time, TFilePlacement const& placement, 
       destination->GetWaveMarkers() = saved;
       destination->GetWaveMarkers().Normalize(destination, false);
     }
+    // Into a montage that still exists: the clip plays the new document, which is shown there only.
+    // A montage that inserts nothing leaves the document to be shown as any other.
+    if (TAudioObject* montage = insertTarget.m_target.data();
+        montage && montage != destination && montage->IsMontageDocument() != 0)
+    {
+      TClipPlacement placed = insertTarget;
+      placed.m_target = destination;
+      if (montage->InsertClipAtPlacement(placed))
+      {
+        montage->ActivateAnyView();
+        if (keepMasterSection == 0)
+          destination->SetUseMasterSection(false);
+        return destination;
+      }
+    }
     if (placement.IsValidForView())
     {
       if (!destination->HasAtMostTwoChannels())

@@ -34,6 +34,7 @@ class IMontageWindow;
 class TAbstractMedia;
 class TAudioFile;
 class TClip;
+class TClipPlacement;
 class TClipResizeEntry;
 struct TBlockReorder;
 struct TClipGain;
@@ -670,6 +671,63 @@ public:
   // Splits every clip under the current position (only selected ones with the flag; with "imt" none
   // of a muted track) in one undo step; nothing is recorded when no clip lies there.
   void SplitClipsAtCursor(bool onlySelected);
+
+  // ---- inserting and copying clips (MontageInsertion.cpp) ----
+  // Paste modes 1 .. 13: 1 to 3 insert and split the clip to split (ripple 0, 1, 2); 4 overwrites;
+  // 5 to 8 mix (ripple 0, 1, 1 with the gap, 2); 9 to 12 overwrite the time selection (9 the split
+  // remainder follows, 10 fitted to the selection, 11 and 12 the clips behind follow on the track or
+  // every track); 13 mixes with the ripple given (-1 counts as 0). Exactly one of media (with its
+  // source range and channel mask, 0 skips the channel check) and clips is given. One undo step;
+  // the first inserted clip, null when nothing was inserted.
+  TClip* PasteAt(QStringList const& names, QString const& clipName, frame_t position, TAbstractMedia* media,
+                 uint64_t channelMask, TFrameRange source, int track, int pasteMode, TClip* clipToSplit,
+                 int ripple, std::vector<TClip*> const* clips, TMarkerSequence const* markers);
+  // The clips of another montage (the clipboard, a drop) at the position: one through PasteAt in
+  // mode 7 with the gap, else 6 or 5 by the montage's ripple mode, several copied as one block.
+  void PasteClips(std::vector<TClip*> const& clips, QStringList const& names, TMarkerSequence const* markers,
+                  frame_t position, int baseTrack, int track, bool addGap);
+  // Clips built from files: one as PasteClips does, several as one TOp_InsertFiles.
+  bool InsertNewClips(std::vector<TClip*> const& clips, frame_t position, int track, int ripple, bool addGap);
+  bool InsertClipList(std::vector<TClip*> const& clips, QStringList const& names, frame_t position, int track,
+                      int ripple, bool addGap);
+  // The lowest track and start of the list become 0.
+  static void MakeClipsRelative(std::vector<TClip*> const& clips);
+  // Erases the range (inside the clip) from the clip: 0 deleted it, 1 cut its head, 2 its tail,
+  // 3 split-erased its inside, 4 split-cut it; remainder (may be null) receives what follows the range.
+  int EraseRangeOfClip(TClip& clip, TFrameRange range, bool allowSplitErase, TClip** remainder);
+  void EraseInsideClip(TClip& clip, TFrameRange range, TClip** remainder, bool crossfade);
+  // The placement's document as a clip (InsertRecordedFile); false when nothing was inserted.
+  bool InsertClipAtPlacement(TClipPlacement const& placement) override;
+  // A finished recording or render: on the first track from the placement's (the focused one when
+  // negative, plus the offset) whose channels match and where no clip starts at the position, else
+  // on a new track at the end; a negative position appends after the track's last clip. The third
+  // flag of the placement brings the new range into sight. One undo step.
+  bool InsertRecordedFile(TClipPlacement const& placement);
+
+  // ---- clipboard and deletion commands (MontageClipboardObjects.cpp) ----
+  // The clipboard takes copies of the clips by mode: 2 the selected ones, 3 the focused one, 4 all.
+  void CopyToMontageClipboard(int mode);
+  void CopyFocusedClip() { CopyToMontageClipboard(3); }
+  // False when no clip is focused.
+  bool CutFocusedClip();
+  void CutSelectedClips();
+  bool DeleteClip(TClip& clip);
+  // With ask, two clips or more go only when the user agrees; one undo step.
+  bool DeleteSelectedClips(bool ask);
+  // Erases the range on the track and, by the ripple, pulls what follows into the gap; the time
+  // selection is cleared. One undo step.
+  void DeleteSelectionRange(TFrameRange range, int track, int ripple);
+  // Erases the range on the track; nothing moves. One undo step.
+  void DeleteTimeRange(TFrameRange range, int track);
+  // The range on every track (but the muted ones with "imt"). One undo step.
+  void EraseRangeAcrossTracks(TFrameRange range);
+  // The clipboard's clips at the position on the track.
+  void Paste(int track, frame_t position);
+  // The source of the clip under the range (limited to the clip, written back) to the audio
+  // clipboard; false when nothing was copied (an empty range, no open audio document).
+  bool CopyClipRange(TClip& clip, TFrameRange& range);
+  // Copies, then deletes the range where the time selection is.
+  void CutClipRange(TClip& clip, TFrameRange range);
 
   // ---- document hooks (TMontageDocumentHooks.cpp) ----
   // The focused track, the first one when the index lies outside; null without tracks.

@@ -1,5 +1,6 @@
 #include "source/montage/views/TMontageView.h"
 
+#include "source/montage/ClipColors.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
@@ -15,7 +16,9 @@ bool TMontageView::SetClipColor(TActionRegistry const*, int color)
   TClip* clip = montage ? montage->GetFocusedClip(false) : nullptr;
   if (!clip || color < 0 || color > 20)
     return false;
-  clip->m_color = color;
+  // Not an undoable step: the colour is the clip's look, kept with the montage when it is saved.
+  if (SetUserClipColor(*clip, color))
+    montage->RepaintViews(false);
   update();
   return true;
 }

@@ -15,8 +15,8 @@ public:
   explicit TMontageView(TMontage* montage, QWidget* parent = nullptr);
   ~TMontageView() override;
 
-  // Least form: gives the montage's focused clip the colour number (0 none, 1 to 20) and repaints;
-  // false without a focused clip or for a number out of range.
+  // Gives the montage's focused clip the user's colour number (1 to 20; 0 lets the colour conditions
+  // choose) and repaints; false without a focused clip or for a number out of range.
   bool SetClipColor(TActionRegistry const* registry, int color);
   // Least forms until the montage view has a navigation history and its new-montage command: no
   // step to undo or redo (the registry's check reports them disabled), no montage made.

@@ -9,11 +9,13 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,18 @@ public:
   }
   frame_t GetMediaLength(int) const override { return m_length; }
   frame_t m_length;
+};
+
+// A montage whose time selection a test sets as a view would.
+class TSelectingMontage : public TMontage
+{
+public:
+  TSelectingMontage(TSamplePattern const& pattern, QString const& title) : TMontage(pattern, 0, title) {}
+  void SetSelection(frame_t start, frame_t end)
+  {
+    m_selectionStart = start;
+    m_selectionEnd = end;
+  }
 };
 
 class TFakeWindow : public IMontageWindow
@@ -67,6 +81,39 @@ public:
   }
   std::vector<int> events;
   std::vector<long> values;
+};
+
+// The texts of the boxes shown while it lives (OK boxes, and OK/Cancel ones answered with the
+// answer given).
+class TMessageRecorder
+{
+public:
+  explicit TMessageRecorder(bool answer = true)
+  {
+    Texts().clear();
+    Answer() = answer;
+    SetMessCallbacks([](QString const& text, QString const&) { Texts().append(text); },
+                     [](QString const& text, QString const&)
+                     {
+                       Texts().append(text);
+                       return Answer();
+                     },
+                     nullptr);
+  }
+  ~TMessageRecorder() { SetMessCallbacks(nullptr, nullptr, nullptr); }
+  TMessageRecorder(TMessageRecorder const&) = delete;
+  TMessageRecorder& operator=(TMessageRecorder const&) = delete;
+
+  static QStringList& Texts()
+  {
+    static QStringList texts;
+    return texts;
+  }
+  static bool& Answer()
+  {
+    static bool answer = true;
+    return answer;
+  }
 };
 
 // Every field of a clip that an operation may change.

@@ -1,0 +1,42 @@
+// Small questions about clips that lists, the transport bar and the grouping of touching clips
+// share: display order, fade ranges, the source under the time selection, and the clip group
+// record. Main thread only.
+#pragma once
+
+#include "source/documents/base/FrameTypes.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+
+class TClip;
+
+// By start (-1 or 1), then by track, then by uid (their differences); the order of clip lists.
+int CompareClipsByPosition(TClip const& a, TClip const& b);
+// The frames of an audio clip's fade-in (from its start) or fade-out (to its end); 0 .. -1 without
+// one.
+TFrameRange GetClipFadeInRange(TClip const& clip);
+TFrameRange GetClipFadeOutRange(TClip const& clip);
+// The part of the clip's source range under the montage's time selection; the whole source range
+// when the selection is empty or misses the clip.
+TFrameRange GetClipSourceRangeInTimeSelection(TClip const& clip);
+
+// Clips grouped together, with the track they all lie on (-1 when they do not, or for no clip).
+// Copies share the list.
+class TClipGroup
+{
+public:
+  explicit TClipGroup(TClip* clip = nullptr);
+
+  void Add(TClip* clip);
+  QList<TClip*> const& GetClips() const { return *m_clips; }
+  int32_t GetTrack() const { return m_track; }
+
+private:
+  std::shared_ptr<QList<TClip*>> m_clips;
+  int32_t m_track = -1;
+};
+
+// The first group holding the clip; -1 when none does.
+int IndexOfClipGroup(QList<TClipGroup> const& groups, TClip const* clip);
