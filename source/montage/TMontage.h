@@ -38,6 +38,7 @@ struct TManualFades;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
+class TMontageStreamer;
 struct TMontageContentContext;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -656,6 +657,20 @@ public:
   int GetTypeForChannels(int channelType) const;
   bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
 
+  // ---- streaming: the montage streamer's services (MontageStreamer.cpp) ----
+  // Under the document mutex. Clears every clip's pass mark, then marks the single clip, else in
+  // playback every clip (of the track when one is given), else in a render the clips overlapping
+  // the range (only selected ones with selectedOnly).
+  void MarkClipsForStream(TClip const* single, int track, bool render, TFrameRange range, bool selectedOnly);
+  // The streamer that pulls the montage now (null: none); the track headers read its peaks.
+  TMontageStreamer* GetActiveStreamer() const { return m_activeStreamer; }
+  void AttachStreamer(TMontageStreamer* streamer) { m_activeStreamer = streamer; }
+  void DetachStreamer(TMontageStreamer const* streamer)
+  {
+    if (m_activeStreamer == streamer)
+      m_activeStreamer = nullptr;
+  }
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
@@ -749,6 +764,8 @@ private:
   TClip* AdoptClip(std::unique_ptr<TClip> clip);
   QPointer<TMontage> m_sourceDocument;
   int m_maxTrackLevel = 0;
+  // ---- streaming ----
+  TMontageStreamer* m_activeStreamer = nullptr;
 
   // Last, so that its operations go while the clips and media they refer to still exist.
   THistory m_history;
