@@ -91,6 +91,7 @@ TMontageStreamer::TMontageStreamer(TMontage* montage, TSampleReadOptions const& 
       m_outputChannels(montage ? montage->GetStreamChannelCount() : 2),
       m_peakCapacity(std::max(1, (montage ? int(montage->m_sampleRate) : 44100) * 3 / kBlockFrames))
 {
+  m_source.SetPlayableLength(std::max<int64_t>(range.last + 1, 0));
 }
 
 TMontageStreamer::~TMontageStreamer()

@@ -34,10 +34,14 @@ public:
   explicit TMontageReadSource(int outputChannels);
   std::recursive_mutex& GetReadMutex() override { return m_mutex; }
   uint64_t GetChannelMask() const override { return m_mask; }
+  // An open play region ends at the end of the montage range.
+  int64_t GetPlayableLength() override { return m_length; }
+  void SetPlayableLength(int64_t length) { m_length = length; }
 
 private:
   std::recursive_mutex m_mutex;
   uint64_t m_mask;
+  int64_t m_length = 0;
 };
 
 // Made before the collector base that keeps a pointer to it.

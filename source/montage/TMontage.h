@@ -670,6 +670,19 @@ public:
     if (m_activeStreamer == streamer)
       m_activeStreamer = nullptr;
   }
+  // ---- playback entry (MontagePlayback.cpp) ----
+  // The document's play operations, through Play with the Master Section allowed.
+  int PlayDocument(int type, frame_t start = -1, frame_t length = 0, QObject* view = nullptr) override;
+  int PlayRegion(TPlayRegion* region) override;
+  // Builds the montage's playback request for the play type (1 from the cursor, from 0 in the last
+  // quarter second; 4 from start; 5 the selection; 6 and 7 length frames from start; 8 the
+  // selection or from the cursor with the transport's loop; 9 as 6 looped; 11 prepare only; 12 a
+  // silent hidden pass) and hands it to StartPlayback. False while the montage is being processed or
+  // its plug-ins cannot be loaded; true, playing nothing, for an empty montage.
+  bool Play(bool useMasterSection, int type, frame_t start, frame_t length, void* collectorContext,
+            uint32_t mutedLeadIn, TPlayRegion const* region);
+  // The montage's answers to the document's three capability queries (0, 1, 2) for a code.
+  bool AnswersCapability(int query, int32_t code) const;
 
 signals:
   void SignalClipSelection();
