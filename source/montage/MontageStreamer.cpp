@@ -11,6 +11,7 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/vst/TMontageVstPlugin.h"
 
 #include <QString>
 
@@ -72,6 +73,56 @@ float PeakOf(float const* row, int n)
 {
   return VectorFindMaxAbs(row, n);
 }
+
+// Adds n frames into the ring at the mix time (wrapping), times the gain.
+void AddIntoRing(float* ring, int capacity, int64_t at, float const* source, int n, float gain)
+{
+  if (gain == 0.0f || n <= 0)
+    return;
+  int const first = int(at % capacity);
+  int const head = std::min(n, capacity - first);
+  AddScaled(source, ring + first, head, gain);
+  AddScaled(source + head, ring, n - head, gain);
+}
+
+// Moves n frames at the mix time out of the ring into the destination, leaving zeros behind.
+void TakeFromRing(float* ring, int capacity, int64_t at, float* destination, int n)
+{
+  int const first = int(at % capacity);
+  int const head = std::min(n, capacity - first);
+  if (destination)
+  {
+    std::memcpy(destination, ring + first, sizeof(float) * size_t(head));
+    std::memcpy(destination + head, ring, sizeof(float) * size_t(n - head));
+  }
+  std::memset(ring + first, 0, sizeof(float) * size_t(head));
+  std::memset(ring, 0, sizeof(float) * size_t(n - head));
+}
+
+// The plug-in's channels for the signal: mono widened for a plug-in that does not take it, stereo
+// mixed down for a one-input plug-in with two outputs; false when the plug-in cannot take it.
+bool AdaptChannelsForPlugin(TMontageVstPlugin const& plugin, int& channels, float* const* rows, int frames)
+{
+  int const inputs = plugin.inputCount;
+  if (channels == 1 && inputs > 1)
+  {
+    if (!plugin.AcceptsMonoInput())
+    {
+      std::memcpy(rows[1], rows[0], sizeof(float) * size_t(frames));
+      channels = 2;
+    }
+    return true;
+  }
+  if (channels == 2 && inputs == 1)
+  {
+    if (plugin.outputCount < 2)
+      return false;
+    for (int i = 0; i < frames; ++i)
+      rows[0][i] = (rows[0][i] + rows[1][i]) * 0.5f;
+    channels = 1;
+  }
+  return true;
+}
 } // namespace
 
 namespace montage_streaming
@@ -100,6 +151,8 @@ TMontageStreamer::~TMontageStreamer()
     return;
   TScopedCriticalSection const lock(m_montage->GetCriticalSection());
   m_montage->DetachStreamer(this);
+  if (m_prepared && !m_bypassPlugins)
+    m_montage->ResetEffectChains();
   m_readers.clear();
 }
 
@@ -124,33 +177,81 @@ void TMontageStreamer::Prepare()
   m_clipFilter = render || m_singleClip || m_singleTrack >= 0 ? 5 : 4;
   m_montage->MarkClipsForStream(m_singleClip, m_singleTrack, render, m_range, false);
   std::vector<TClip*> const clips = m_montage->GetClips();
-  m_blockClips.reserve(clips.size() + 16);
+  m_blockClips.reserve(clips.size() + 64);
+  m_tailClips.reserve(clips.size() + 64);
+  m_nextTailClips.reserve(clips.size() + 64);
+  m_clipStates.reserve(clips.size() + 64);
   // The readers of every clip that can play now, so that pulls open none.
   for (TClip* clip : clips)
     if (Takes(*clip))
       FindReader(clip->m_media, clip->m_channelMask);
+  if (!m_bypassPlugins)
+  {
+    m_montage->PrepareEffectChains(m_montage->GetOptions().m_rop && !render);
+    MeasureLatencies();
+  }
   GrowBuffers(m_montage->GetTrackCount());
   if (IsPlayback())
   {
     m_peakRing.resize(size_t(m_peakCapacity));
     for (TPeakRecord& record : m_peakRing)
-      record.peaks.reserve(size_t(std::max(m_montage->GetTrackCount(), 1)));
+      record.peaks.reserve(size_t(std::max(m_montage->GetTrackCount(), 1)) + 16);
   }
+}
+
+void TMontageStreamer::MeasureLatencies()
+{
+  m_clipLatency = 0;
+  m_trackLatency = 0;
+  for (TClip* clip : m_montage->GetClips())
+  {
+    if ((clip->m_inPass & 1) == 0 || clip->CountPlugins() == 0)
+      continue;
+    TClipState* const state = FindClipState(clip);
+    state->latency = clip->GetActiveLatencySum();
+    state->fullTail = state->latency + clip->GetActiveTailSum();
+    state->countdown = state->fullTail;
+    m_clipLatency = std::max(m_clipLatency, state->latency);
+  }
+  for (int t = 0; t < m_montage->GetTrackCount(); ++t)
+  {
+    TAudioTrack const& track = *m_montage->GetTrack(t);
+    if (track.m_trackType == 0 && track.CountPlugins() > 0)
+      m_trackLatency = std::max(m_trackLatency, track.GetActiveLatencySum());
+  }
+  m_toDiscard = m_clipLatency + m_trackLatency;
+}
+
+TMontageStreamer::TClipState* TMontageStreamer::FindClipState(TClip* clip)
+{
+  for (TClipState& state : m_clipStates)
+    if (state.clip == clip)
+      return &state;
+  m_clipStates.push_back(TClipState());
+  m_clipStates.back().clip = clip;
+  return &m_clipStates.back();
 }
 
 void TMontageStreamer::GrowBuffers(int tracks)
 {
   tracks = std::max(tracks, 1);
-  if (tracks > m_trackCapacity)
+  int const trackFrames = m_clipLatency + kBlockFrames;
+  int const outputFrames = m_trackLatency + kBlockFrames;
+  if (tracks > m_trackCapacity || trackFrames != m_trackRingFrames)
   {
-    m_trackStorage.assign(size_t(tracks) * 2 * kBlockFrames, 0.0f);
+    m_trackRings.assign(size_t(tracks) * 2 * size_t(trackFrames), 0.0f);
+    m_pairRings.assign(size_t(tracks) * size_t(outputFrames), 0.0f);
     m_trackCapacity = tracks;
+    m_trackRingFrames = trackFrames;
+  }
+  if (outputFrames != m_outputRingFrames)
+  {
+    m_outputRings.assign(size_t(std::max(m_outputChannels, 1)) * size_t(outputFrames), 0.0f);
+    m_pairRings.assign(size_t(m_trackCapacity) * size_t(outputFrames), 0.0f);
+    m_outputRingFrames = outputFrames;
   }
   if (m_scratchStorage.empty())
-  {
-    m_scratchStorage.assign(size_t(2) * kBlockFrames, 0.0f);
-    m_midStorage.assign(size_t(2) * kBlockFrames, 0.0f);
-  }
+    m_scratchStorage.assign(size_t(4) * kBlockFrames, 0.0f);
 }
 
 TMontageStreamer::TMediaReader* TMontageStreamer::FindReader(TAbstractMedia* media, uint64_t mask)
@@ -210,67 +311,184 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
   clip.m_media->ReadSamplesAt(sourceStart, frames, clip.m_channelMask, pointers, 0);
 }
 
-void TMontageStreamer::AddClip(TClip& clip, int64_t position, int length, int midSideMode, float** track)
+float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
+                                   bool track)
+{
+  static_cast<void>(track);
+  // The working rows and the second scratch set take turns as a plug-in's input and output.
+  float* sets[2][2] = {
+      {rows[0], rows[1]},
+      {m_scratchStorage.data() + 2 * kBlockFrames, m_scratchStorage.data() + 3 * kBlockFrames}};
+  int current = 0;
+  latency = 0;
+  for (TPluginSlot& slot : unit.m_slots)
+  {
+    if (!TDspUnit::IsActiveSlot(slot))
+      continue;
+    TMontageVstPlugin& plugin = *slot.instance;
+    float** const in = sets[current];
+    float** const out = sets[1 - current];
+    int count = channels;
+    if (!AdaptChannelsForPlugin(plugin, count, in, frames))
+      continue;
+    plugin.inputCount = std::max(1, std::min(count, 2));
+    if (!plugin.Process(in, out, frames, kBlockFrames, 0))
+      return nullptr;
+    int const produced = std::max(1, std::min(plugin.outputCount, 2));
+    if (plugin.startCountdown > 0)
+    {
+      int const zeroed = std::min(plugin.startCountdown, frames);
+      for (int c = 0; c < produced; ++c)
+        std::memset(out[c], 0, sizeof(float) * size_t(zeroed));
+      plugin.startCountdown -= zeroed;
+    }
+    latency += plugin.GetLatency();
+    channels = produced;
+    current = 1 - current;
+  }
+  // The result in the caller's rows, so that it outlives the next use of the scratch.
+  if (current == 1)
+    for (int c = 0; c < channels; ++c)
+      std::memcpy(rows[c], sets[1][c], sizeof(float) * size_t(frames));
+  return rows;
+}
+
+void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position, int length, int midSideMode)
 {
   int64_t const offset = position - clip.m_start;
   if (offset + length <= 0)
     return;
   int64_t const clipFrames = clip.m_sourceEnd - clip.m_sourceStart + 1;
-  if (clipFrames <= 0 || offset >= clipFrames)
+  if (clipFrames <= 0)
+    return;
+  // Past the clip's last frame only its tail sounds, for as long as its countdown runs.
+  int const lead = offset < 0 ? int(-offset) : 0;
+  int64_t const over = offset + length - clipFrames;
+  int overhang = over > 0 ? int(std::min<int64_t>(over, length)) : 0;
+  int processed = length;
+  if (overhang > 0)
+  {
+    int const covered = std::min(overhang, state ? state->countdown : 0);
+    processed = length - (overhang - covered);
+    overhang = covered;
+    if (state)
+      state->countdown -= covered;
+  }
+  int const frames = std::max(0, processed - lead - overhang);
+  if (processed - lead <= 0)
     return;
   float* rows[2] = {m_scratchStorage.data(), m_scratchStorage.data() + kBlockFrames};
-  int const lead = offset < 0 ? int(-offset) : 0;
-  int64_t const overhang64 = offset + length - clipFrames;
-  int const overhang = overhang64 > 0 ? int(std::min<int64_t>(overhang64, length)) : 0;
-  int const frames = length - lead - overhang;
-  int const channels = std::bitset<8>(clip.m_channelMask & 0xFF).count() >= 2 ? 2 : 1;
+  int channels = std::bitset<8>(clip.m_channelMask & 0xFF).count() >= 2 ? 2 : 1;
   for (int c = 0; c < 2; ++c)
   {
     if (lead > 0)
       std::memset(rows[c], 0, sizeof(float) * size_t(lead));
-    if (overhang > 0)
-      std::memset(rows[c] + lead + frames, 0, sizeof(float) * size_t(overhang));
+    if (processed > lead + frames)
+      std::memset(rows[c] + lead + frames, 0, sizeof(float) * size_t(processed - lead - frames));
   }
   ReadClip(clip, clip.m_sourceStart + offset + lead, frames, lead, midSideMode, rows, channels);
 
+  bool const after = (clip.m_flags & 0x80) != 0;
   // The clip's frames of the block start at element 0 of each row, at clip position offset.
-  if (!m_envelopesOff)
-    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset, length, 1.0f, -1);
+  if (!m_envelopesOff && !after)
+    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset, processed, 1.0f, -1);
+  int latency = 0;
+  if (!m_bypassPlugins && clip.m_bypassAll == 0 && clip.CountPlugins() > 0)
+  {
+    if (!RunChain(clip, rows, channels, processed, latency, false))
+      return;
+  }
+  if (!m_envelopesOff && after)
+    ApplyEnvelope(clip.m_envelopes, clipFrames, kVolumeKind, rows, channels, offset - latency, processed,
+                  1.0f, -1);
   if (channels == 1)
-    std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));
+    std::memcpy(rows[1], rows[0], sizeof(float) * size_t(processed));
   if (!m_envelopesOff && HasActivePanEnvelope(clip.m_envelopes))
-    ApplyEnvelope(clip.m_envelopes, clipFrames, kPanKind, rows, 2, offset, length, 1.0f, clip.m_panMode);
+    ApplyEnvelope(clip.m_envelopes, clipFrames, kPanKind, rows, 2, offset - latency, processed, 1.0f,
+                  clip.m_panMode);
+  int const track = clip.m_track;
+  int64_t const at = m_mixed + std::max(0, m_clipLatency - latency);
   for (int c = 0; c < 2; ++c)
   {
     float pan = clip.m_panValue;
     float const gain = clip.m_gain * GetPanLawGain(pan, clip.m_panMode, c == 0);
-    AddScaled(rows[c] + lead, track[c] + lead, frames, gain);
+    float* const ring = &m_trackRings[(size_t(track) * 2 + size_t(c)) * size_t(m_trackRingFrames)];
+    AddIntoRing(ring, m_trackRingFrames, at + lead, rows[c] + lead, processed - lead, gain);
   }
 }
 
-void TMontageStreamer::MixBlock(int64_t position, int length, float** out, int offset)
+void TMontageStreamer::AddTrackToOutput(int track, float** rows, int length, int latency,
+                                        TAudioTrack const& routing, TPeakRecord* record, bool pairDecoded)
+{
+  TAudioTrack const& self = *m_montage->GetTrack(track);
+  int64_t const at = m_mixed + (pairDecoded ? 0 : std::max(0, m_trackLatency - latency));
+  for (int c = 0; c < 2; ++c)
+  {
+    float const gain = self.GetGain(c);
+    if (record)
+    {
+      float& entry = record->peaks[size_t(track)];
+      entry = std::max(entry, PeakOf(rows[c], length));
+    }
+    if (m_singleClip)
+    {
+      if (c < m_outputChannels)
+        AddIntoRing(&m_outputRings[size_t(c) * size_t(m_outputRingFrames)], m_outputRingFrames, at, rows[c],
+                    length, gain);
+      continue;
+    }
+    // A side track's left channel follows the mid track's routing.
+    TAudioTrack const& router = c == 0 ? routing : self;
+    for (int entry = 0; entry < 2; ++entry)
+    {
+      int const output = router.GetOutputChannel(c, entry);
+      if (output >= 0 && output < m_outputChannels)
+        AddIntoRing(&m_outputRings[size_t(output) * size_t(m_outputRingFrames)], m_outputRingFrames, at,
+                    rows[c], length, gain);
+    }
+  }
+}
+
+void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
 {
   ++m_blockCounter;
   int const trackCount = m_montage->GetTrackCount();
-  GrowBuffers(trackCount);
-  for (int c = 0; c < m_outputChannels; ++c)
-    if (out[c])
-      std::memset(out[c] + offset, 0, sizeof(float) * size_t(length));
-  std::memset(m_trackStorage.data(), 0, sizeof(float) * size_t(trackCount) * 2 * kBlockFrames);
+  if (trackCount > m_trackCapacity)
+    GrowBuffers(trackCount);
 
-  // Audible clips of the block, each into its own track's rows.
-  m_montage->GetClipsInRange(m_blockClips, position, position + length - 1, -1, m_clipFilter, 0, false,
-                             false);
+  // Audible clips of the block, then those whose tail still sounds, each once.
+  if (atEnd)
+    m_blockClips.clear();
+  else
+    m_montage->GetClipsInRange(m_blockClips, position, position + length - 1, -1, m_clipFilter, 0, false,
+                               false);
+  for (TClip* clip : m_tailClips)
+  {
+    TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
+    if (!clip->IsMuted() && !(track && track->m_muted))
+      m_blockClips.push_back(clip);
+  }
+  m_tailClips.clear();
   for (TClip* clip : m_blockClips)
   {
     TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
     if (!track || track->m_trackType != 0 || !Takes(*clip))
       continue;
+    TClipState* state = nullptr;
+    if (clip->CountPlugins() > 0 && !m_bypassPlugins)
+    {
+      state = FindClipState(clip);
+      if (state->block == m_blockCounter)
+        continue;
+      if (state->block != m_blockCounter - 1)
+        state->countdown = state->fullTail;
+      state->block = m_blockCounter;
+    }
     int const mode =
         track->m_midSideLink == kMidTrack || track->m_midSideLink == kSideTrack ? track->m_midSideLink : 0;
-    float* rows[2] = {&m_trackStorage[size_t(clip->m_track) * 2 * kBlockFrames],
-                      &m_trackStorage[(size_t(clip->m_track) * 2 + 1) * kBlockFrames]};
-    AddClip(*clip, position, length, mode, rows);
+    AddClip(*clip, state, position, length, mode);
+    if (state && state->countdown > 0 && position + length > clip->m_end)
+      m_tailClips.push_back(clip);
   }
 
   TPeakRecord* record = nullptr;
@@ -281,75 +499,62 @@ void TMontageStreamer::MixBlock(int64_t position, int length, float** out, int o
     record->delivered = m_delivered;
   }
 
-  // Tracks into the outputs, a mid/side pair decoded as it closes.
+  // Tracks into the outputs; a mid/side pair is decoded once both halves are aligned.
+  float* rows[2] = {m_scratchStorage.data(), m_scratchStorage.data() + kBlockFrames};
   int pendingMid = -1;
   bool midAudible = false;
   for (int t = 0; t < trackCount; ++t)
   {
-    TAudioTrack const& track = *m_montage->GetTrack(t);
+    TAudioTrack& track = *m_montage->GetTrack(t);
     if (track.m_trackType != 0)
       continue;
-    float* rows[2] = {&m_trackStorage[size_t(t) * 2 * kBlockFrames],
-                      &m_trackStorage[(size_t(t) * 2 + 1) * kBlockFrames]};
-    TAudioTrack const* routing = &track;
-    bool write = !track.m_muted;
+    for (int c = 0; c < 2; ++c)
+      TakeFromRing(&m_trackRings[(size_t(t) * 2 + size_t(c)) * size_t(m_trackRingFrames)], m_trackRingFrames,
+                   m_mixed, rows[c], length);
+    int channels = 2;
+    int latency = 0;
+    bool const runs = !m_bypassPlugins && !track.m_muted && !(IsPlayback() && track.m_bypassAll != 0) &&
+                      track.CountPlugins() > 0;
+    if (runs && !RunChain(track, rows, channels, length, latency, true))
+      continue;
+    if (channels == 1)
+      std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));
+    float* const pair = &m_pairRings[size_t(t) * size_t(m_outputRingFrames)];
+    int64_t const aligned = m_mixed + std::max(0, m_trackLatency - latency);
     if (track.m_midSideLink == kMidTrack && t + 1 < trackCount &&
         m_montage->GetTrack(t + 1)->m_midSideLink == kSideTrack)
     {
-      std::memcpy(m_midStorage.data(), rows[0], sizeof(float) * size_t(length));
+      AddIntoRing(pair, m_outputRingFrames, aligned, rows[0], length, 1.0f);
       pendingMid = t;
       midAudible = !track.m_muted;
       continue;
     }
     if (track.m_midSideLink == kSideTrack && pendingMid == t - 1)
     {
-      float const* mid = m_midStorage.data();
+      AddIntoRing(pair, m_outputRingFrames, aligned, rows[0], length, 1.0f);
+      float* const midRing = &m_pairRings[size_t(pendingMid) * size_t(m_outputRingFrames)];
       bool const sideAudible = !track.m_muted;
+      // Both halves of the frames due now: the mid into the left row, the side into the right.
+      TakeFromRing(midRing, m_outputRingFrames, m_mixed, rows[0], length);
+      TakeFromRing(pair, m_outputRingFrames, m_mixed, rows[1], length);
       if (midAudible && sideAudible)
       {
         // L = M + S, R = M - S.
-        float* pair[2] = {rows[0], rows[1]};
-        std::memcpy(pair[1], pair[0], sizeof(float) * size_t(length));
-        std::memcpy(pair[0], mid, sizeof(float) * size_t(length));
-        StereoMidSideTransformInPlace(pair, length, EMidSideDecode);
+        float* decode[2] = {rows[0], rows[1]};
+        StereoMidSideTransformInPlace(decode, length, EMidSideDecode);
       }
       else if (midAudible)
-      {
-        std::memcpy(rows[0], mid, sizeof(float) * size_t(length));
-        std::memcpy(rows[1], mid, sizeof(float) * size_t(length));
-      }
-      else if (sideAudible)
         std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));
-      write = midAudible || sideAudible;
-      routing = m_montage->GetTrack(pendingMid);
+      else if (sideAudible)
+        std::memcpy(rows[0], rows[1], sizeof(float) * size_t(length));
+      TAudioTrack const& routing = *m_montage->GetTrack(pendingMid);
       pendingMid = -1;
-    }
-    if (!write)
+      if (midAudible || sideAudible)
+        AddTrackToOutput(t, rows, length, 0, routing, record, true);
       continue;
-    for (int c = 0; c < 2; ++c)
-    {
-      float const gain = track.GetGain(c);
-      if (record)
-      {
-        float const peak = PeakOf(rows[c], length);
-        float& entry = record->peaks[size_t(t)];
-        entry = std::max(entry, peak);
-      }
-      if (m_singleClip)
-      {
-        if (c < m_outputChannels && out[c])
-          AddScaled(rows[c], out[c] + offset, length, gain);
-        continue;
-      }
-      // A side track's left channel follows the mid track's routing.
-      TAudioTrack const& router = c == 0 ? *routing : track;
-      for (int entry = 0; entry < 2; ++entry)
-      {
-        int const output = router.GetOutputChannel(c, entry);
-        if (output >= 0 && output < m_outputChannels && out[output])
-          AddScaled(rows[c], out[output] + offset, length, gain);
-      }
     }
+    if (!track.m_muted)
+      AddTrackToOutput(t, rows, length, latency, track, record, false);
   }
   if (record)
   {
@@ -371,21 +576,48 @@ int TMontageStreamer::ReadSamples(float** buffers, int offset, int n, TReadPosit
   {
     if (!m_prepared)
       Prepare();
-    while (n > 0 && !m_endReached)
+    while (have < n)
     {
-      int64_t position = 0;
-      int const k = GetRangeList().Take(std::min(n, int(kBlockFrames)), &position, history);
-      if (k <= 0)
+      int64_t const wanted = int64_t(n - have) + m_toDiscard;
+      int length = 0;
+      int64_t position = m_position;
+      if (!m_endReached)
       {
-        m_endReached = true;
-        break;
+        int const k = GetRangeList().Take(int(std::min<int64_t>(wanted, kBlockFrames)), &position, history);
+        if (k <= 0)
+        {
+          m_endReached = true;
+          m_flushRemaining = m_clipLatency + m_trackLatency;
+          continue;
+        }
+        // A loop jumps back: what was sounding out of the earlier place stops.
+        if (m_position >= 0 && position != m_position && IsPlayback())
+          m_tailClips.clear();
+        if (firstPosition && have == 0)
+          *firstPosition = position;
+        length = k;
       }
-      if (firstPosition && have == 0)
-        *firstPosition = position;
-      MixBlock(position, k, buffers, offset + have);
-      m_position = position + k;
-      have += k;
-      n -= k;
+      else
+      {
+        if (m_flushRemaining <= 0)
+          break;
+        length = int(std::min<int64_t>({wanted, int64_t(kBlockFrames), m_flushRemaining}));
+        m_flushRemaining -= length;
+      }
+      MixBlock(position, length, m_endReached);
+      m_position = position + length;
+      // The frames of the block's mix time are complete in the output rings.
+      int const skip = int(std::min<int64_t>(m_toDiscard, length));
+      for (int c = 0; c < m_outputChannels; ++c)
+      {
+        float* const ring = &m_outputRings[size_t(c) * size_t(m_outputRingFrames)];
+        TakeFromRing(ring, m_outputRingFrames, m_mixed, nullptr, skip);
+        TakeFromRing(ring, m_outputRingFrames, m_mixed + skip,
+                     buffers[c] ? buffers[c] + offset + have : nullptr, length - skip);
+      }
+      m_toDiscard -= skip;
+      m_mixed += length;
+      have += length - skip;
     }
     m_delivered += have;
   }
@@ -456,4 +688,27 @@ void TMontage::MarkClipsForStream(TClip const* single, int track, bool render, T
   GetClipsInRange(found, range.first, range.last, track, selectedOnly ? 4 + 8 : 4, -1, false, false);
   for (TClip* clip : found)
     clip->m_inPass |= 1;
+}
+
+void TMontage::PrepareEffectChains(bool reset)
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (auto const& clip : m_clips)
+    if ((clip->m_inPass & 1) != 0 && clip->CountPlugins() > 0)
+      clip->PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, clip->m_channelCount, 0, 0,
+                                reset, 0);
+  for (TAudioTrack& track : m_tracks)
+    if (track.m_trackType == 0 && track.CountPlugins() > 0)
+      track.PrepareForStreaming(int(m_sampleRate), TMontageStreamer::kBlockFrames, 2, 0, 0, reset, 0);
+}
+
+void TMontage::ResetEffectChains()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (auto const& clip : m_clips)
+    if ((clip->m_inPass & 1) != 0 && clip->CountPlugins() > 0)
+      clip->ResetForStreaming();
+  for (TAudioTrack& track : m_tracks)
+    if (track.m_trackType == 0 && track.CountPlugins() > 0)
+      track.ResetForStreaming();
 }

@@ -9,6 +9,8 @@
 #include "source/AudioEngine/TSampleCollector.h"
 #include "source/documents/base/FrameTypes.h"
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,7 +18,9 @@
 #include <vector>
 
 class TAbstractMedia;
+class TAudioTrack;
 class TClip;
+class TDspUnit;
 class TMontage;
 class TWave;
 class TWaveSampleReadAgent;
@@ -97,13 +101,32 @@ private:
     int64_t delivered = 0;
     std::vector<float> peaks;
   };
+  // What the stream keeps of a clip with a plug-in chain: its latency, its tail and the block it
+  // was last processed in.
+  struct TClipState
+  {
+    TClip* clip = nullptr;
+    int64_t block = -2;
+    int latency = 0;
+    int fullTail = 0;
+    int countdown = 0;
+  };
 
-  void MixBlock(int64_t position, int length, float** out, int offset);
-  // The clip's frames of the block, through its chain, added into the two track rows.
-  void AddClip(TClip& clip, int64_t position, int length, int midSideMode, float** track);
+  // One block of length frames, mixed at mix time m_mixed; at the end the timeline position runs on
+  // past the clips so that their chains flush.
+  void MixBlock(int64_t position, int length, bool atEnd);
+  // The clip's frames of the block through its chain into its track's ring.
+  void AddClip(TClip& clip, TClipState* state, int64_t position, int length, int midSideMode);
   void ReadClip(TClip& clip, int64_t sourceStart, int frames, int lead, int midSideMode, float** rows,
                 int channels);
+  // Runs the active slots of the chain over rows (ping-pong with the other scratch set); the rows of
+  // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
+  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency, bool track);
+  void AddTrackToOutput(int track, float** rows, int length, int latency, TAudioTrack const& routing,
+                        TPeakRecord* record, bool pairDecoded);
   TMediaReader* FindReader(TAbstractMedia* media, uint64_t mask);
+  TClipState* FindClipState(TClip* clip);
+  void MeasureLatencies();
   void GrowBuffers(int tracks);
   void PostError(QString const& text);
   bool Takes(TClip const& clip) const;
@@ -128,14 +151,26 @@ private:
   int64_t m_position = -1;
   int64_t m_delivered = 0;
   int64_t m_blockCounter = 0;
+  // Frames mixed so far; the first latA + latB of them lie before the stream's start, and as many
+  // are flushed after its end.
+  int64_t m_mixed = 0;
+  int64_t m_toDiscard = 0;
+  int64_t m_flushRemaining = 0;
 
   std::vector<TClip*> m_blockClips;
+  std::vector<TClip*> m_tailClips;
+  std::vector<TClip*> m_nextTailClips;
+  std::vector<TClipState> m_clipStates;
   std::vector<std::unique_ptr<TMediaReader>> m_readers;
-  // Per track two rows of a block, then the clip scratch and the held mid rows.
-  std::vector<float> m_trackStorage;
+  // Rings indexed by mix time modulo their capacity: per track two channels and a pair row (the
+  // mid or side signal of a mid/side pair), per output channel one; then two scratch sets of two rows.
+  std::vector<float> m_trackRings;
+  std::vector<float> m_pairRings;
+  std::vector<float> m_outputRings;
   std::vector<float> m_scratchStorage;
-  std::vector<float> m_midStorage;
   int m_trackCapacity = 0;
+  int m_trackRingFrames = 0;
+  int m_outputRingFrames = 0;
   std::vector<TPeakRecord> m_peakRing;
   int m_peakWrite = 0;
   int m_peakFill = 0;

@@ -662,6 +662,10 @@ public:
   // playback every clip (of the track when one is given), else in a render the clips overlapping
   // the range (only selected ones with selectedOnly).
   void MarkClipsForStream(TClip const* single, int track, bool render, TFrameRange range, bool selectedOnly);
+  // Under the document mutex: every marked clip's chain and every audio track's chain prepared for
+  // 2048-frame blocks (with reset, from scratch); and all of them back to silence.
+  void PrepareEffectChains(bool reset);
+  void ResetEffectChains();
   // The streamer that pulls the montage now (null: none); the track headers read its peaks.
   TMontageStreamer* GetActiveStreamer() const { return m_activeStreamer; }
   void AttachStreamer(TMontageStreamer* streamer) { m_activeStreamer = streamer; }

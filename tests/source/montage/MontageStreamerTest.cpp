@@ -5,11 +5,13 @@
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/AudioEngine/AllocationHooks.h"
+#include "tests/source/AudioEngine/DelayElement.h"
 
 #include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "platform/ambrel/TDocManager.h"
+#include "source/vst/TMontageVstPlugin.h"
 #include "source/waveeditor/support/EditFixture.h"
 
 #include <QProcess>
@@ -254,7 +256,13 @@ TEST_F(MontageStreamerTest, EqualPullsAllocateNothing)
   auto montage = NewMontage();
   AddAudioClip(*montage, &wave, 0, 100, 0, 5 * kRate - 1);
   AddAudioClip(*montage, &wave, 1, 3000, 500, 4 * kRate);
+  // A plug-in on a track runs in the pull too.
+  montage->GetTrack(1)->m_slots.resize(1);
+  montage->GetTrack(1)->m_slots[0].instance = std::make_shared<TMontageVstPlugin>(
+      TMontageVstPlugin::EVst2, "Delay",
+      std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("D", 64), 100), 2, 2, true);
   auto streamer = Stream(*montage);
+  ASSERT_EQ(100, streamer->GetLatency());
   std::vector<float> rows[2] = {std::vector<float>(4096), std::vector<float>(4096)};
   float* pointers[2] = {rows[0].data(), rows[1].data()};
   for (int i = 0; i < 3; ++i)
