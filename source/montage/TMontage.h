@@ -415,7 +415,7 @@ public:
   // clip's start - 1; of several, the one ending first.
   TClip* FindCrossfadePartner(TClip const& clip) const;
   TClip* FindLastClipOnTrack(int track) const;
-  // The largest end + 1 of the audible clips; 0 when none.
+  // The largest end + 1 of the audible clips, with their plug-in tails when asked; 0 when none.
   frame_t GetEndOfLastClip(bool withTail) const;
   bool IsAutoCreateFades() const;
   frame_t GetDfmInSamples() const;

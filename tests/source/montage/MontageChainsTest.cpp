@@ -222,3 +222,15 @@ TEST_F(MontageChainsTest, AMonoClipThroughAWideningPluginSoundsOnBothChannels)
   EXPECT_EQ(source[0], played[0]);
   EXPECT_EQ(source[0], played[1]);
 }
+
+// A plug-in's tail lengthens what playback covers; without tails the clips end where they end.
+TEST_F(MontageChainsTest, TheEndOfTheLastClipCountsPluginTails)
+{
+  auto montage = NewMontage();
+  TFakeMedia media(nullptr, 10000);
+  TClip* const clip = AddAudioClip(*montage, &media, 0, 100, 0, 999);
+  clip->m_slots = {Slot(Delay(10, TMontageVstPlugin::EVst2, 500))};
+  clip->PrepareForStreaming(kRate, 2048, 2, 0, 0, true, 0);
+  EXPECT_EQ(1100, montage->GetEndOfLastClip(false));
+  EXPECT_EQ(1600, montage->GetEndOfLastClip(true));
+}
