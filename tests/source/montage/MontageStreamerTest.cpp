@@ -307,3 +307,27 @@ TEST_F(MontageStreamerTest, AnErrorOnThePullThreadIsPostedOnceToTheMainThread)
   g_mainThreadVitalMessageManager.ExecuteAll();
   EXPECT_EQ(QStringList{"The file could not be read."}, s_messages);
 }
+
+// Playback keeps one peak record per block, per track the largest absolute sample, taken out in order
+// once the delivered frames have passed it.
+TEST_F(MontageStreamerTest, PeakRecordsFollowTheTracks)
+{
+  QString const file = Synth("dc.wav", {"synth", "4096s", "sine", "0", "dcshift", "0.25"}, 2);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  AddAudioClip(*montage, &wave, 1, 0, 0, 4095);
+  auto streamer = Stream(*montage);
+  std::vector<float> rows[2] = {std::vector<float>(2048), std::vector<float>(2048)};
+  float* pointers[2] = {rows[0].data(), rows[1].data()};
+  ASSERT_EQ(2048, streamer->ReadSamples(pointers, 0, 2048, nullptr, false, false, 0, false, nullptr));
+  ASSERT_EQ(2048, streamer->ReadSamples(pointers, 0, 2048, nullptr, false, false, 0, false, nullptr));
+  std::vector<float> peaks;
+  ASSERT_TRUE(streamer->TakePeakRecord(1, peaks));
+  ASSERT_EQ(size_t(2), peaks.size());
+  EXPECT_EQ(0.0f, peaks[0]);
+  EXPECT_NEAR(0.25f, peaks[1], 1e-6);
+  // The second block's record is due only once the first block has been played.
+  EXPECT_FALSE(streamer->TakePeakRecord(2048, peaks));
+  EXPECT_TRUE(streamer->TakePeakRecord(2049, peaks));
+  EXPECT_FALSE(streamer->TakePeakRecord(1 << 30, peaks));
+}
