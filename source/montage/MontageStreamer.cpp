@@ -311,10 +311,8 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
   clip.m_media->ReadSamplesAt(sourceStart, frames, clip.m_channelMask, pointers, 0);
 }
 
-float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
-                                   bool track)
+float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency)
 {
-  static_cast<void>(track);
   // The working rows and the second scratch set take turns as a plug-in's input and output.
   float* sets[2][2] = {
       {rows[0], rows[1]},
@@ -395,7 +393,7 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
   int latency = 0;
   if (!m_bypassPlugins && clip.m_bypassAll == 0 && clip.CountPlugins() > 0)
   {
-    if (!RunChain(clip, rows, channels, processed, latency, false))
+    if (!RunChain(clip, rows, channels, processed, latency))
       return;
   }
   if (!m_envelopesOff && after)
@@ -515,7 +513,7 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
     int latency = 0;
     bool const runs = !m_bypassPlugins && !track.m_muted && !(IsPlayback() && track.m_bypassAll != 0) &&
                       track.CountPlugins() > 0;
-    if (runs && !RunChain(track, rows, channels, length, latency, true))
+    if (runs && !RunChain(track, rows, channels, length, latency))
       continue;
     if (channels == 1)
       std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));

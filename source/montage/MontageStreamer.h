@@ -1,9 +1,11 @@
 // TMontageStreamer: a montage as a stream of float blocks for playback and rendering. Each pull mixes
-// 2048-frame blocks: every audible clip is read from its media, shaped by its envelopes, gain and pan,
-// summed per track, and each track goes through its routing and gains into the output channels. A
-// pull holds the montage's document mutex throughout; it runs on the consumer's thread and allocates
-// nothing once the first pulls have sized the buffers. An error is never shown on the pull thread:
-// it is posted, once per streamer, to the main thread, and the pull answers -1.
+// 2048-frame blocks: every audible clip is read from its media, shaped by its envelopes, its plug-in
+// chain, gain and pan, summed per track, and each track goes through its chain, its routing and gains
+// into the output channels. Plug-in delays are compensated through rings, so every source stays on
+// the timeline; the stream runs that far ahead and flushes as much after the end. A pull holds the
+// montage's document mutex throughout, runs on the consumer's thread and allocates nothing once the
+// first pulls have sized the buffers. An error is never shown on the pull thread: it is posted, once
+// per streamer, to the main thread, and the pull answers -1.
 #pragma once
 
 #include "source/AudioEngine/TSampleCollector.h"
@@ -121,7 +123,7 @@ private:
                 int channels);
   // Runs the active slots of the chain over rows (ping-pong with the other scratch set); the rows of
   // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
-  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency, bool track);
+  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency);
   void AddTrackToOutput(int track, float** rows, int length, int latency, TAudioTrack const& routing,
                         TPeakRecord* record, bool pairDecoded);
   TMediaReader* FindReader(TAbstractMedia* media, uint64_t mask);
