@@ -311,16 +311,20 @@ void TMontageStreamer::ReadClip(TClip& clip, int64_t sourceStart, int frames, in
   clip.m_media->ReadSamplesAt(sourceStart, frames, clip.m_channelMask, pointers, 0);
 }
 
-float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency)
+float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
+                                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset)
 {
+  static TEnvelopeList const none;
   // The working rows and the second scratch set take turns as a plug-in's input and output.
   float* sets[2][2] = {
       {rows[0], rows[1]},
       {m_scratchStorage.data() + 2 * kBlockFrames, m_scratchStorage.data() + 3 * kBlockFrames}};
   int current = 0;
   latency = 0;
+  int index = -1;
   for (TPluginSlot& slot : unit.m_slots)
   {
+    ++index;
     if (!TDspUnit::IsActiveSlot(slot))
       continue;
     TMontageVstPlugin& plugin = *slot.instance;
@@ -330,6 +334,8 @@ float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, 
     if (!AdaptChannelsForPlugin(plugin, count, in, frames))
       continue;
     plugin.inputCount = std::max(1, std::min(count, 2));
+    bool const mixes = slot.mixMode >= 1 && slot.mixMode <= 3 && !m_envelopesOff;
+    float* const* const dry = mixes ? plugin.DelayDry(in, count, frames) : nullptr;
     if (!plugin.Process(in, out, frames, kBlockFrames, 0))
       return nullptr;
     int const produced = std::max(1, std::min(plugin.outputCount, 2));
@@ -342,6 +348,9 @@ float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, 
     }
     latency += plugin.GetLatency();
     channels = produced;
+    if (dry)
+      MixSlot(slot, uint32_t(0x30003 + index * 0x10001), envelopes ? *envelopes : none, clipLength,
+              offset - latency, out, dry, channels, frames);
     current = 1 - current;
   }
   // The result in the caller's rows, so that it outlives the next use of the scratch.
@@ -349,6 +358,53 @@ float** TMontageStreamer::RunChain(TDspUnit& unit, float** rows, int& channels, 
     for (int c = 0; c < channels; ++c)
       std::memcpy(rows[c], sets[1][c], sizeof(float) * size_t(frames));
   return rows;
+}
+
+void TMontageStreamer::MixSlot(TPluginSlot const& slot, uint32_t kind, TEnvelopeList const& envelopes,
+                               int64_t clipLength, int64_t position, float* const* wet, float* const* dry,
+                               int channels, int frames)
+{
+  float const level = slot.level;
+  for (int c = 0; c < channels; ++c)
+  {
+    float* const w = wet[c];
+    float const* const d = dry[c];
+    switch (slot.mixMode)
+    {
+    case 1:
+    {
+      // dry + (wet - dry) x envelope x level x 0.5
+      float* const difference = slot.instance->DifferenceRow();
+      for (int i = 0; i < frames; ++i)
+        difference[i] = w[i] - d[i];
+      float* row[1] = {difference};
+      ApplyEnvelope(envelopes, clipLength, kind, row, 1, position, frames, level * 0.5f, -1);
+      for (int i = 0; i < frames; ++i)
+        w[i] = d[i] + difference[i];
+      break;
+    }
+    case 2:
+    {
+      // wet x envelope x level + dry
+      float* row[1] = {w};
+      ApplyEnvelope(envelopes, clipLength, kind, row, 1, position, frames, level, -1);
+      for (int i = 0; i < frames; ++i)
+        w[i] += d[i];
+      break;
+    }
+    default:
+    {
+      // (wet x envelope + dry x (2 - envelope)) / 2: the envelope through pan law 3 over the pair.
+      float* const difference = slot.instance->DifferenceRow();
+      std::memcpy(difference, d, sizeof(float) * size_t(frames));
+      float* pair[2] = {w, difference};
+      ApplyEnvelope(envelopes, clipLength, kind, pair, 2, position, frames, 1.0f, 3);
+      for (int i = 0; i < frames; ++i)
+        w[i] = (w[i] + difference[i]) * 0.5f;
+      break;
+    }
+    }
+  }
 }
 
 void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position, int length, int midSideMode)
@@ -393,7 +449,7 @@ void TMontageStreamer::AddClip(TClip& clip, TClipState* state, int64_t position,
   int latency = 0;
   if (!m_bypassPlugins && clip.m_bypassAll == 0 && clip.CountPlugins() > 0)
   {
-    if (!RunChain(clip, rows, channels, processed, latency))
+    if (!RunChain(clip, rows, channels, processed, latency, &clip.m_envelopes, clipFrames, offset))
       return;
   }
   if (!m_envelopesOff && after)
@@ -513,7 +569,7 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
     int latency = 0;
     bool const runs = !m_bypassPlugins && !track.m_muted && !(IsPlayback() && track.m_bypassAll != 0) &&
                       track.CountPlugins() > 0;
-    if (runs && !RunChain(track, rows, channels, length, latency))
+    if (runs && !RunChain(track, rows, channels, length, latency, nullptr, 0, 0))
       continue;
     if (channels == 1)
       std::memcpy(rows[1], rows[0], sizeof(float) * size_t(length));

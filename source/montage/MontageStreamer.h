@@ -23,6 +23,8 @@ class TAbstractMedia;
 class TAudioTrack;
 class TClip;
 class TDspUnit;
+class TEnvelopeList;
+struct TPluginSlot;
 class TMontage;
 class TWave;
 class TWaveSampleReadAgent;
@@ -123,7 +125,13 @@ private:
                 int channels);
   // Runs the active slots of the chain over rows (ping-pong with the other scratch set); the rows of
   // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
-  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency);
+  // Clip chains also give the clip's envelopes, its length and the block's offset in it, for the
+  // slots' effect-level envelopes.
+  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
+                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset);
+  // A slot's mix of its wet output (in place) with its delayed dry input, by its mix mode.
+  void MixSlot(TPluginSlot const& slot, uint32_t kind, TEnvelopeList const& envelopes, int64_t clipLength,
+               int64_t position, float* const* wet, float* const* dry, int channels, int frames);
   void AddTrackToOutput(int track, float** rows, int length, int latency, TAudioTrack const& routing,
                         TPeakRecord* record, bool pairDecoded);
   TMediaReader* FindReader(TAbstractMedia* media, uint64_t mask);

@@ -76,7 +76,40 @@ bool TMontageVstPlugin::PrepareForStreaming(int sampleRate, int blockSize, int c
   }
   latency = std::max(0, m_element->GetDelay());
   startCountdown = 0;
+  for (int c = 0; c < 2; ++c)
+  {
+    m_dryLine[c].assign(size_t(latency + blockSize), 0.0f);
+    m_dryRows[c].assign(size_t(blockSize), 0.0f);
+    m_dryPointers[c] = m_dryRows[c].data();
+  }
+  m_difference.assign(size_t(blockSize), 0.0f);
+  m_dryWrite = 0;
   return usable;
+}
+
+float* const* TMontageVstPlugin::DelayDry(float const* const* in, int channels, int frames)
+{
+  int const size = int(m_dryLine[0].size());
+  if (size == 0 || frames > int(m_dryRows[0].size()))
+    return nullptr;
+  for (int c = 0; c < 2; ++c)
+  {
+    float const* const source = in[std::min(c, channels - 1)];
+    float* const line = m_dryLine[c].data();
+    float* const row = m_dryRows[c].data();
+    int write = m_dryWrite;
+    // The frame read is the one written latency frames earlier.
+    int read = (write - latency + size) % size;
+    for (int i = 0; i < frames; ++i)
+    {
+      line[write] = source[i];
+      row[i] = line[read];
+      write = write + 1 == size ? 0 : write + 1;
+      read = read + 1 == size ? 0 : read + 1;
+    }
+  }
+  m_dryWrite = (m_dryWrite + frames) % size;
+  return m_dryPointers;
 }
 
 bool TMontageVstPlugin::Process(float const* const* in, float* const* out, int frames, int, int)

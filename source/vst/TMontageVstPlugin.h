@@ -49,6 +49,11 @@ public:
   // the plug-in fails. No allocation, no lock.
   bool Process(float const* const* in, float* const* out, int frames, int blockSize, int slotValue);
   void Reset();
+  // The slot's input delayed by the plug-in's latency, so that it lines up with the output: frames
+  // of the channels go in, the dry rows (two, of the block size) come out. No allocation.
+  float* const* DelayDry(float const* const* in, int channels, int frames);
+  // A work row of the block size for the difference of wet and dry.
+  float* DifferenceRow() { return m_difference.data(); }
 
   EKind GetKind() const { return m_kind; }
   QString const& GetName() const { return m_name; }
@@ -77,6 +82,12 @@ private:
   int m_tail;
   std::unique_ptr<TAbstractAudioQueueElement> m_element;
   std::unique_ptr<TElementBuffers> m_block;
+  // The dry delay line of each channel (latency + block size frames) and its write position.
+  std::vector<float> m_dryLine[2];
+  int m_dryWrite = 0;
+  std::vector<float> m_dryRows[2];
+  float* m_dryPointers[2] = {nullptr, nullptr};
+  std::vector<float> m_difference;
 };
 
 // Fits the instances of the slots to c channels of the configuration value with s side-chain

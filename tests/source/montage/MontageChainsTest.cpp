@@ -234,3 +234,35 @@ TEST_F(MontageChainsTest, TheEndOfTheLastClipCountsPluginTails)
   EXPECT_EQ(1100, montage->GetEndOfLastClip(false));
   EXPECT_EQ(1600, montage->GetEndOfLastClip(true));
 }
+
+// The slot mix modes take the plug-in's input delayed by its latency as dry: through a pure delay,
+// wet and dry line up, so modes 1 and 3 give the source back and mode 2 adds the scaled wet to it.
+TEST_F(MontageChainsTest, SlotMixModesLineTheDryInputUpWithTheOutput)
+{
+  QString const file = StereoSource(6000);
+  TWave& wave = Open(file);
+  TPlanar const source = FileSamples(file);
+  struct
+  {
+    int mode;
+    float level;
+    float wetFactor;
+  } const cases[] = {{1, 1.0f, 0.0f}, {2, 0.5f, 0.5f}, {3, 1.0f, 0.0f}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.mode);
+    auto montage = NewMontage();
+    TClip* const clip = AddAudioClip(*montage, &wave, 0, 0, 0, 5999);
+    clip->m_slots = {Slot(Delay(50))};
+    clip->m_slots[0].mixMode = c.mode;
+    clip->m_slots[0].level = c.level;
+    TPlanar const played = PullAll(*Stream(*montage), 1000);
+    ASSERT_EQ(source[0].size(), played[0].size());
+    for (int channel = 0; channel < 2; ++channel)
+      for (size_t i = 0; i < source[0].size(); ++i)
+      {
+        float const s = source[size_t(channel)][i];
+        ASSERT_EQ(s * c.wetFactor + s, played[size_t(channel)][i]) << channel << " " << i;
+      }
+  }
+}
