@@ -172,6 +172,7 @@ void TMontageStreamer::Prepare()
   TScopedCriticalSection const lock(m_montage->GetCriticalSection());
   m_prepared = true;
   m_montage->AttachStreamer(this);
+  m_montage->UpdateTrackLevels();
   bool const render = (m_options.flags & 1) != 0;
   // Playback takes clips added while it runs; a render or a single clip or track only the marked ones.
   m_clipFilter = render || m_singleClip || m_singleTrack >= 0 ? 5 : 4;
@@ -527,6 +528,10 @@ void TMontageStreamer::MixBlock(int64_t position, int length, bool atEnd)
   {
     TAudioTrack const* track = m_montage->GetTrack(clip->m_track);
     if (!track || track->m_trackType != 0 || !Takes(*clip))
+      continue;
+    // A side-chain source only track feeds the plug-ins of the track above and is not heard itself;
+    // no plug-in here listens to a side-chain.
+    if (track->m_effectiveMode == 1)
       continue;
     TClipState* state = nullptr;
     if (clip->CountPlugins() > 0 && !m_bypassPlugins)

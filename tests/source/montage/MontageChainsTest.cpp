@@ -266,3 +266,17 @@ TEST_F(MontageChainsTest, SlotMixModesLineTheDryInputUpWithTheOutput)
       }
   }
 }
+
+// A track below whose side-chain mode is 1 is a source only: silent in the mix.
+TEST_F(MontageChainsTest, ASideChainSourceOnlyTrackIsNotHeard)
+{
+  QString const file = StereoSource(3000);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  AddAudioClip(*montage, &wave, 0, 0, 0, 2999);
+  AddAudioClip(*montage, &wave, 1, 0, 0, 2999);
+  montage->GetTrack(1)->m_mode = 1;
+  TPlanar const played = PullAll(*Stream(*montage), 1000);
+  EXPECT_EQ(FileSamples(file), played);
+  EXPECT_EQ(1, montage->GetTrack(0)->m_mixingLevel);
+}
