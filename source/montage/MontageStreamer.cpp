@@ -200,6 +200,14 @@ void TMontageStreamer::Prepare()
   }
 }
 
+void TMontageStreamer::Reprepare()
+{
+  if (!m_montage || !m_prepared)
+    return;
+  TScopedCriticalSection const lock(m_montage->GetCriticalSection());
+  m_montage->MarkClipsForStream(m_singleClip, m_singleTrack, (m_options.flags & 1) != 0, m_range, false);
+}
+
 void TMontageStreamer::MeasureLatencies()
 {
   m_clipLatency = 0;

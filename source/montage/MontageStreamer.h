@@ -78,6 +78,9 @@ public:
   // pull of 0 frames or after the end, -1 on an error (reported once on the main thread).
   int ReadSamples(float** buffers, int offset, int n, TReadPositionHistory* history, bool a, bool b, int mode,
                   bool d, int64_t* firstPosition) override;
+  // Under the montage mutex: marks the clips of the stream again with the set-up it was built with
+  // (tracks muted or unmuted while it runs).
+  void Reprepare();
   // Frames of plug-in delay in the stream: the clip chains' largest plus the track chains' largest.
   int GetLatency() const { return m_clipLatency + m_trackLatency; }
 

@@ -331,3 +331,28 @@ TEST_F(MontageStreamerTest, PeakRecordsFollowTheTracks)
   EXPECT_TRUE(streamer->TakePeakRecord(2049, peaks));
   EXPECT_FALSE(streamer->TakePeakRecord(1 << 30, peaks));
 }
+
+// A render takes the clips that were audible when it began; a track unmuted while it runs joins it
+// from the next block on.
+TEST_F(MontageStreamerTest, ATrackUnmutedDuringARenderJoinsIt)
+{
+  QString const file = StereoSource(8192);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  AddAudioClip(*montage, &wave, 0, 0, 0, 8191);
+  AddAudioClip(*montage, &wave, 1, 0, 0, 8191);
+  montage->GetTrack(1)->SetMute(true, false);
+  TSampleReadOptions options;
+  options.flags = kMontageRenderReadFlags;
+  TMontageStreamer streamer(montage.get(), options, TFrameRange{0, 8191}, false, nullptr, -1, false);
+  streamer.SetRange(0, 8192, false, false, 0);
+  streamer.Prepare();
+  TPlanar const source = FileSamples(file);
+  std::vector<float> rows[2] = {std::vector<float>(4096), std::vector<float>(4096)};
+  float* pointers[2] = {rows[0].data(), rows[1].data()};
+  ASSERT_EQ(4096, streamer.ReadSamples(pointers, 0, 4096, nullptr, false, false, 0, false, nullptr));
+  EXPECT_EQ(source[0][4000], rows[0][4000]);
+  montage->GetTrack(1)->SetMute(false, false);
+  ASSERT_EQ(4096, streamer.ReadSamples(pointers, 0, 4096, nullptr, false, false, 0, false, nullptr));
+  EXPECT_EQ(source[0][8000] * 2, rows[0][8000 - 4096]);
+}
