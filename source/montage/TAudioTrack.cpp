@@ -1,5 +1,6 @@
 #include "source/montage/TAudioTrack.h"
 
+#include "source/montage/MontageStreamer.h"
 #include "source/montage/TMontage.h"
 
 #include "core/files/TTaggedInputStream.h"
@@ -171,6 +172,9 @@ bool TAudioTrack::SetMute(bool mute, bool notify)
   {
     TScopedCriticalSection const lock(m_owner->GetCriticalSection());
     m_muted = mute;
+    // A stream under way takes the track's clips in or out from its next block.
+    if (TMontageStreamer* streamer = m_owner->GetActiveStreamer())
+      streamer->Reprepare();
   }
   else
     m_muted = mute;
@@ -209,9 +213,9 @@ void TAudioTrack::InstantiatePlugins(bool enable)
     CreatePluginInstances(enable);
 }
 
-int32_t TAudioTrack::GetDispatch(int channel, int slot) const
+int32_t TAudioTrack::GetOutputChannel(int channel, int entry) const
 {
-  int32_t const output = m_dispatching[channel & 1][slot & 1];
+  int32_t const output = m_dispatching[channel & 1][entry & 1];
   return output < 0 ? -1 : output;
 }
 

@@ -44,6 +44,7 @@ class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
 class TWave;
+class TMontageStreamer;
 struct TMontageContentContext;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -446,7 +447,7 @@ public:
   // clip's start - 1; of several, the one ending first.
   TClip* FindCrossfadePartner(TClip const& clip) const;
   TClip* FindLastClipOnTrack(int track) const;
-  // The largest end + 1 of the audible clips; 0 when none.
+  // The largest end + 1 of the audible clips, with their plug-in tails when asked; 0 when none.
   frame_t GetEndOfLastClip(bool withTail) const;
   bool IsAutoCreateFades() const;
   frame_t GetDfmInSamples() const;
@@ -809,6 +810,38 @@ private:
   std::unique_ptr<TMontageViewDelayedMemento> m_viewMemento;
   int32_t m_snapshotApplyDepth = 0;
 
+public:
+  // ---- streaming: the montage streamer's services (MontageStreamer.cpp) ----
+  // Under the document mutex. Clears every clip's pass mark, then marks the single clip, else in
+  // playback every clip (of the track when one is given), else in a render the clips overlapping
+  // the range (only selected ones with selectedOnly).
+  void MarkClipsForStream(TClip const* single, int track, bool render, TFrameRange range, bool selectedOnly);
+  // Under the document mutex: every marked clip's chain and every audio track's chain prepared for
+  // 2048-frame blocks (with reset, from scratch); and all of them back to silence.
+  void PrepareEffectChains(bool reset);
+  void ResetEffectChains();
+  // The streamer that pulls the montage now (null: none); the track headers read its peaks.
+  TMontageStreamer* GetActiveStreamer() const { return m_activeStreamer; }
+  void AttachStreamer(TMontageStreamer* streamer) { m_activeStreamer = streamer; }
+  void DetachStreamer(TMontageStreamer const* streamer)
+  {
+    if (m_activeStreamer == streamer)
+      m_activeStreamer = nullptr;
+  }
+  // ---- playback entry (MontagePlayback.cpp) ----
+  // The document's play operations, through Play with the Master Section allowed.
+  int PlayDocument(int type, frame_t start = -1, frame_t length = 0, QObject* view = nullptr) override;
+  int PlayRegion(TPlayRegion* region) override;
+  // Builds the montage's playback request for the play type (1 from the cursor, from 0 in the last
+  // quarter second; 4 from start; 5 the selection; 6 and 7 length frames from start; 8 the
+  // selection or from the cursor with the transport's loop; 9 as 6 looped; 11 prepare only; 12 a
+  // silent hidden pass) and hands it to StartPlayback. False while the montage is being processed or
+  // its plug-ins cannot be loaded; true, playing nothing, for an empty montage.
+  bool Play(bool useMasterSection, int type, frame_t start, frame_t length, void* collectorContext,
+            uint32_t mutedLeadIn, TPlayRegion const* region);
+  // The montage's answers to the document's three capability queries (0, 1, 2) for a code.
+  bool AnswersCapability(int query, int32_t code) const;
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
@@ -904,6 +937,8 @@ private:
   TClip* AdoptClip(std::unique_ptr<TClip> clip);
   QPointer<TMontage> m_sourceDocument;
   int m_maxTrackLevel = 0;
+  // ---- streaming ----
+  TMontageStreamer* m_activeStreamer = nullptr;
 
   // Last, so that its operations go while the clips and media they refer to still exist.
   THistory m_history;

@@ -229,15 +229,14 @@ TClip* TMontage::FindLastClipOnTrack(int track) const
   return found;
 }
 
-frame_t TMontage::GetEndOfLastClip(bool) const
+frame_t TMontage::GetEndOfLastClip(bool withTail) const
 {
-  // The plug-in chains hold no plug-ins yet, so no clip has a tail.
   frame_t end = 0;
   for (auto const& clip : m_clips)
   {
     TAudioTrack const* track = GetTrack(clip->m_track);
     if (!clip->IsMuted() && !(track && track->m_muted))
-      end = std::max(end, clip->m_end + 1);
+      end = std::max(end, clip->m_end + 1 + (withTail ? frame_t(clip->GetActiveTailSum()) : 0));
   }
   return end;
 }

@@ -10,10 +10,27 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TDocument;
+class TMontageVstPlugin;
 class TTaggedInputStream;
 class TTaggedOutputStream;
+
+// ---- montage streaming: a slot of a chain as the montage streamer runs it ----
+struct TPluginSlot
+{
+  // Shared by copies of the unit: a copied clip plays through the same instance until it gets its own.
+  std::shared_ptr<TMontageVstPlugin> instance;
+  bool bypass = false;
+  // Set by the chain connection when the plug-in refused the channels; cleared when it connects.
+  bool notConnectable = false;
+  bool switchedOff = false;
+  // 0 the plug-in's output, 1 to 3 the dry and wet mixes.
+  int32_t mixMode = 0;
+  float level = 1.0f;
+};
 
 class TDspUnit
 {
@@ -31,7 +48,7 @@ public:
 
   int32_t GetUnitKind() const { return m_unitKind; }
   // Slots that hold a plug-in.
-  int CountPlugins() const { return 0; }
+  int CountPlugins() const;
   // Instantiates (or, with false, deactivates) the plug-ins of the chain; either way the owner's
   // document hears event 61 through the owner.
   void CreatePluginInstances(bool create);
@@ -43,6 +60,20 @@ public:
 
   // Non-zero: the renderer skips the chain ("bpa").
   int32_t m_bypassAll = 0;
+
+  // ---- montage streaming (TDspUnitStreaming.cpp) ----
+  // A slot runs when its instance is usable and neither bypassed, marked not connectable nor off.
+  static bool IsActiveSlot(TPluginSlot const& slot);
+  // Sums over the active slots.
+  int GetActiveLatencySum() const;
+  int GetActiveTailSum() const;
+  // Prepares every slot's instance for blocks of the size at the rate, then fits the chain to the
+  // channels (ConnectPluginChain). Under the owner's document mutex, before streaming.
+  void PrepareForStreaming(int sampleRate, int blockSize, int channels, int configuration,
+                           int sideChainChannels, bool reset, int flags);
+  // Every instance restarts from silence.
+  void ResetForStreaming();
+  std::vector<TPluginSlot> m_slots;
 
 private:
   int32_t m_unitKind = 0;

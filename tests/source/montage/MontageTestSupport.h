@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <tuple>
 #include <vector>
@@ -115,6 +116,22 @@ public:
     return answer;
   }
 };
+// An audio clip of the media's source frames sourceStart..sourceEnd at start on the track, without
+// fades or envelopes; the track list grows to hold it.
+inline TClip* AddAudioClip(TMontage& montage, TAbstractMedia* media, int track, frame_t start,
+                           frame_t sourceStart, frame_t sourceEnd, uint64_t channelMask = 3)
+{
+  auto clip = std::make_unique<TClip>(&montage);
+  clip->m_track = track;
+  clip->m_start = start;
+  clip->m_end = start + sourceEnd - sourceStart;
+  clip->m_sourceStart = sourceStart;
+  clip->m_sourceEnd = sourceEnd;
+  clip->m_channelMask = channelMask;
+  clip->m_channelCount = channelMask == 1 ? 1 : 2;
+  clip->m_media = media;
+  return montage.AddClip(std::move(clip));
+}
 
 // Every field of a clip that an operation may change.
 struct TClipSnapshot

@@ -1,0 +1,190 @@
+// TMontageStreamer: a montage as a stream of float blocks for playback and rendering. Each pull mixes
+// 2048-frame blocks: every audible clip is read from its media, shaped by its envelopes, its plug-in
+// chain, gain and pan, summed per track, and each track goes through its chain, its routing and gains
+// into the output channels. Plug-in delays are compensated through rings, so every source stays on
+// the timeline; the stream runs that far ahead and flushes as much after the end. A pull holds the
+// montage's document mutex throughout, runs on the consumer's thread and allocates nothing once the
+// first pulls have sized the buffers. An error is never shown on the pull thread: it is posted, once
+// per streamer, to the main thread, and the pull answers -1.
+#pragma once
+
+#include "source/AudioEngine/TSampleCollector.h"
+#include "source/documents/base/FrameTypes.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TAbstractMedia;
+class TAudioTrack;
+class TClip;
+class TDspUnit;
+class TEnvelopeList;
+struct TPluginSlot;
+class TMontage;
+class TWave;
+class TWaveSampleReadAgent;
+
+// Read-option flag words of the two uses.
+constexpr int64_t kMontagePlaybackReadFlags = 10;
+constexpr int64_t kMontageRenderReadFlags = 9;
+
+namespace montage_streaming
+{
+// What the collector base needs of the montage: the channel mask of the output channels.
+class TMontageReadSource : public TSampleReadSource
+{
+public:
+  explicit TMontageReadSource(int outputChannels);
+  std::recursive_mutex& GetReadMutex() override { return m_mutex; }
+  uint64_t GetChannelMask() const override { return m_mask; }
+  // An open play region ends at the end of the montage range.
+  int64_t GetPlayableLength() override { return m_length; }
+  void SetPlayableLength(int64_t length) { m_length = length; }
+
+private:
+  std::recursive_mutex m_mutex;
+  uint64_t m_mask;
+  int64_t m_length = 0;
+};
+
+// Made before the collector base that keeps a pointer to it.
+struct TMontageReadSourceHolder
+{
+  explicit TMontageReadSourceHolder(int outputChannels) : m_source(outputChannels) {}
+  TMontageReadSource m_source;
+};
+} // namespace montage_streaming
+
+class TMontageStreamer : private montage_streaming::TMontageReadSourceHolder, public TSampleCollector
+{
+public:
+  static constexpr int kBlockFrames = 2048;
+
+  // The montage outlives the streamer. singleClip (may be null) streams that clip alone, singleTrack
+  // (-1 all) one track alone.
+  TMontageStreamer(TMontage* montage, TSampleReadOptions const& options, TFrameRange range,
+                   bool bypassPlugins, TClip* singleClip, int singleTrack, bool envelopesOff);
+  ~TMontageStreamer() override;
+
+  // Once, after the ranges are set: marks the clips of the stream, opens their readers and sizes the
+  // buffers for the montage's tracks.
+  void Prepare();
+  // Up to n frames into buffers[c] + offset for every output channel: the frames delivered, 0 for a
+  // pull of 0 frames or after the end, -1 on an error (reported once on the main thread).
+  int ReadSamples(float** buffers, int offset, int n, TReadPositionHistory* history, bool a, bool b, int mode,
+                  bool d, int64_t* firstPosition) override;
+  // Under the montage mutex: marks the clips of the stream again with the set-up it was built with
+  // (tracks muted or unmuted while it runs).
+  void Reprepare();
+  // Frames of plug-in delay in the stream: the clip chains' largest plus the track chains' largest.
+  int GetLatency() const { return m_clipLatency + m_trackLatency; }
+
+  // Unique in the process, counted from 1.
+  int32_t GetId() const { return m_id; }
+  int GetOutputChannelCount() const { return m_outputChannels; }
+  int GetPeakRingCapacity() const { return m_peakCapacity; }
+  bool IsPlayback() const { return (m_options.flags & 2) != 0; }
+  // Under the montage mutex (the track headers): the oldest peak record whose block was mixed before
+  // delivered frames had been handed out, its per-track peaks into peaks (track count entries, at
+  // most); false when none is due.
+  bool TakePeakRecord(int64_t delivered, std::vector<float>& peaks);
+  int64_t GetFramesDelivered() const { return m_delivered; }
+
+private:
+  struct TMediaReader
+  {
+    TAbstractMedia* media = nullptr;
+    uint64_t mask = 0;
+    TWave* wave = nullptr;
+    std::unique_ptr<TWaveSampleReadAgent> agent;
+  };
+  struct TPeakRecord
+  {
+    int64_t delivered = 0;
+    std::vector<float> peaks;
+  };
+  // What the stream keeps of a clip with a plug-in chain: its latency, its tail and the block it
+  // was last processed in.
+  struct TClipState
+  {
+    TClip* clip = nullptr;
+    int64_t block = -2;
+    int latency = 0;
+    int fullTail = 0;
+    int countdown = 0;
+  };
+
+  // One block of length frames, mixed at mix time m_mixed; at the end the timeline position runs on
+  // past the clips so that their chains flush.
+  void MixBlock(int64_t position, int length, bool atEnd);
+  // The clip's frames of the block through its chain into its track's ring.
+  void AddClip(TClip& clip, TClipState* state, int64_t position, int length, int midSideMode);
+  void ReadClip(TClip& clip, int64_t sourceStart, int frames, int lead, int midSideMode, float** rows,
+                int channels);
+  // Runs the active slots of the chain over rows (ping-pong with the other scratch set); the rows of
+  // the result, its channel count and the summed latency of the slots that ran. Null on a failure.
+  // Clip chains also give the clip's envelopes, its length and the block's offset in it, for the
+  // slots' effect-level envelopes.
+  float** RunChain(TDspUnit& unit, float** rows, int& channels, int frames, int& latency,
+                   TEnvelopeList const* envelopes, int64_t clipLength, int64_t offset);
+  // A slot's mix of its wet output (in place) with its delayed dry input, by its mix mode.
+  void MixSlot(TPluginSlot const& slot, uint32_t kind, TEnvelopeList const& envelopes, int64_t clipLength,
+               int64_t position, float* const* wet, float* const* dry, int channels, int frames);
+  void AddTrackToOutput(int track, float** rows, int length, int latency, TAudioTrack const& routing,
+                        TPeakRecord* record, bool pairDecoded);
+  TMediaReader* FindReader(TAbstractMedia* media, uint64_t mask);
+  TClipState* FindClipState(TClip* clip);
+  void MeasureLatencies();
+  void GrowBuffers(int tracks);
+  void PostError(QString const& text);
+  bool Takes(TClip const& clip) const;
+
+  TMontage* m_montage;
+  TSampleReadOptions m_options;
+  TFrameRange m_range;
+  bool m_bypassPlugins;
+  TClip* m_singleClip;
+  int m_singleTrack;
+  bool m_envelopesOff;
+  int32_t m_id;
+  int m_outputChannels;
+  int m_peakCapacity;
+
+  int m_clipFilter = 4;
+  int m_clipLatency = 0;
+  int m_trackLatency = 0;
+  bool m_prepared = false;
+  bool m_endReached = false;
+  bool m_errorPosted = false;
+  int64_t m_position = -1;
+  int64_t m_delivered = 0;
+  int64_t m_blockCounter = 0;
+  // Frames mixed so far; the first latA + latB of them lie before the stream's start, and as many
+  // are flushed after its end.
+  int64_t m_mixed = 0;
+  int64_t m_toDiscard = 0;
+  int64_t m_flushRemaining = 0;
+
+  std::vector<TClip*> m_blockClips;
+  std::vector<TClip*> m_tailClips;
+  std::vector<TClip*> m_nextTailClips;
+  std::vector<TClipState> m_clipStates;
+  std::vector<std::unique_ptr<TMediaReader>> m_readers;
+  // Rings indexed by mix time modulo their capacity: per track two channels and a pair row (the
+  // mid or side signal of a mid/side pair), per output channel one; then two scratch sets of two rows.
+  std::vector<float> m_trackRings;
+  std::vector<float> m_pairRings;
+  std::vector<float> m_outputRings;
+  std::vector<float> m_scratchStorage;
+  int m_trackCapacity = 0;
+  int m_trackRingFrames = 0;
+  int m_outputRingFrames = 0;
+  std::vector<TPeakRecord> m_peakRing;
+  int m_peakWrite = 0;
+  int m_peakFill = 0;
+};

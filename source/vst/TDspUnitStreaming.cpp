@@ -1,0 +1,52 @@
+// What the montage streamer needs of a chain: its active slots' latency and tail, and the preparation
+// before a stream.
+#include "source/vst/TDspUnit.h"
+
+#include "source/vst/TMontageVstPlugin.h"
+
+int TDspUnit::CountPlugins() const
+{
+  int count = 0;
+  for (TPluginSlot const& slot : m_slots)
+    count += slot.instance ? 1 : 0;
+  return count;
+}
+
+bool TDspUnit::IsActiveSlot(TPluginSlot const& slot)
+{
+  return slot.instance && slot.instance->usable && !slot.bypass && !slot.notConnectable && !slot.switchedOff;
+}
+
+int TDspUnit::GetActiveLatencySum() const
+{
+  int sum = 0;
+  for (TPluginSlot const& slot : m_slots)
+    if (IsActiveSlot(slot))
+      sum += slot.instance->GetLatency();
+  return sum;
+}
+
+int TDspUnit::GetActiveTailSum() const
+{
+  int sum = 0;
+  for (TPluginSlot const& slot : m_slots)
+    if (IsActiveSlot(slot))
+      sum += slot.instance->GetTail();
+  return sum;
+}
+
+void TDspUnit::PrepareForStreaming(int sampleRate, int blockSize, int channels, int configuration,
+                                   int sideChainChannels, bool reset, int)
+{
+  for (TPluginSlot& slot : m_slots)
+    if (slot.instance)
+      slot.instance->PrepareForStreaming(sampleRate, blockSize, channels, reset);
+  ConnectPluginChain(m_slots, channels, configuration, sideChainChannels);
+}
+
+void TDspUnit::ResetForStreaming()
+{
+  for (TPluginSlot& slot : m_slots)
+    if (slot.instance)
+      slot.instance->Reset();
+}

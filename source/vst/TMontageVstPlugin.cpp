@@ -1,0 +1,192 @@
+#include "source/vst/TMontageVstPlugin.h"
+
+#include "core/runtime/TException.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/AudioEngine/TAbstractAudioQueueElement.h"
+#include "source/AudioEngine/TElementBuffers.h"
+#include "source/vst/TDspUnit.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Shown on the main thread; the preparing thread holds the montage mutex and never waits for it.
+class TMessPluginWarning : public TAbstractMainThreadVitalMessage
+{
+public:
+  explicit TMessPluginWarning(QString text) : TAbstractMainThreadVitalMessage(EAutoDeleteItems), m_text(text)
+  {
+  }
+  void OnReception() override { TExceptionThrower(true).SetAndThrow(m_text); }
+
+private:
+  QString m_text;
+};
+
+// One bit per speaker: mono is the centre, stereo left and right.
+uint64_t SpeakerMaskOf(int channels)
+{
+  return channels <= 1 ? 0x4 : channels == 2 ? 0x3 : (uint64_t(1) << std::min(channels, 63)) - 1;
+}
+} // namespace
+
+TMontageVstPlugin::TMontageVstPlugin(EKind kind, QString name,
+                                     std::unique_ptr<TAbstractAudioQueueElement> element, int inputs,
+                                     int outputs, bool acceptsMono, int tail)
+    : m_inputs(inputs), m_outputs(outputs), m_kind(kind), m_name(std::move(name)), m_acceptsMono(acceptsMono),
+      m_tail(tail), m_element(std::move(element))
+{
+  inputCount = inputs;
+  outputCount = outputs;
+}
+
+TMontageVstPlugin::~TMontageVstPlugin() = default;
+
+bool TMontageVstPlugin::NegotiateBusArrangement(uint64_t const* inputs, int inputCount, uint64_t const*, int,
+                                                bool* temporaryStereo)
+{
+  if (temporaryStereo)
+    *temporaryStereo = false;
+  return inputCount > 0 && inputs && (inputs[0] != 0x4 || m_acceptsMono || m_inputs >= 2);
+}
+
+intptr_t TMontageVstPlugin::Dispatch(int opcode, int, intptr_t, void*)
+{
+  return opcode == kSetSpeakerArrangement ? 1 : 0;
+}
+
+bool TMontageVstPlugin::PrepareForStreaming(int sampleRate, int blockSize, int channels, bool reset)
+{
+  if (!m_element)
+    return usable = false;
+  int rate = sampleRate;
+  int count = std::max(1, std::min(channels, 2));
+  int reserved = 0;
+  int layout = 16;
+  if (!m_block || m_block->frameCapacity < blockSize || reset)
+  {
+    m_block = std::make_unique<TElementBuffers>(sampleRate, blockSize, 2, TElementBuffers::EInPlace);
+    int const result = m_element->OnInsertElement(rate, count, reserved, layout);
+    usable = result == 0 || result == 1006;
+    if (!usable)
+      return false;
+  }
+  latency = std::max(0, m_element->GetDelay());
+  startCountdown = 0;
+  for (int c = 0; c < 2; ++c)
+  {
+    m_dryLine[c].assign(size_t(latency + blockSize), 0.0f);
+    m_dryRows[c].assign(size_t(blockSize), 0.0f);
+    m_dryPointers[c] = m_dryRows[c].data();
+  }
+  m_difference.assign(size_t(blockSize), 0.0f);
+  m_dryWrite = 0;
+  return usable;
+}
+
+float* const* TMontageVstPlugin::DelayDry(float const* const* in, int channels, int frames)
+{
+  int const size = int(m_dryLine[0].size());
+  if (size == 0 || frames > int(m_dryRows[0].size()))
+    return nullptr;
+  for (int c = 0; c < 2; ++c)
+  {
+    float const* const source = in[std::min(c, channels - 1)];
+    float* const line = m_dryLine[c].data();
+    float* const row = m_dryRows[c].data();
+    int write = m_dryWrite;
+    // The frame read is the one written latency frames earlier.
+    int read = (write - latency + size) % size;
+    for (int i = 0; i < frames; ++i)
+    {
+      line[write] = source[i];
+      row[i] = line[read];
+      write = write + 1 == size ? 0 : write + 1;
+      read = read + 1 == size ? 0 : read + 1;
+    }
+  }
+  m_dryWrite = (m_dryWrite + frames) % size;
+  return m_dryPointers;
+}
+
+bool TMontageVstPlugin::Process(float const* const* in, float* const* out, int frames, int, int)
+{
+  if (!usable || !m_block || frames > m_block->frameCapacity)
+    return false;
+  int const channels = std::max(1, std::min(inputCount, 2));
+  m_block->inChannels = m_block->outChannels = channels;
+  m_block->SetFrameCount(frames);
+  for (int c = 0; c < channels; ++c)
+    std::memcpy(m_block->inPtrs[c], in[c], sizeof(float) * size_t(frames));
+  if (m_element->Process(m_block.get(), 0) < 0)
+    return false;
+  int const produced = std::max(1, std::min(outputCount, 2));
+  for (int c = 0; c < produced; ++c)
+    std::memcpy(out[c], m_block->inPtrs[std::min(c, channels - 1)], sizeof(float) * size_t(frames));
+  return true;
+}
+
+void TMontageVstPlugin::Reset()
+{
+  m_block.reset();
+  startCountdown = 0;
+}
+
+QString CannotConnectPluginText(int channels, QString const& name)
+{
+  QString const input = channels == 1 ? QCoreApplication::translate("TMontageVstPlugin", "Mono input")
+                                      : QCoreApplication::translate("TMontageVstPlugin", "Stereo input");
+  return QCoreApplication::translate("TMontageVstPlugin", "The following plug-in cannot be connected for "
+                                                          "processing a %1.")
+             .arg(input) +
+         "\n\n\"" + name + "\"";
+}
+
+void ConnectPluginChain(std::vector<TPluginSlot>& chain, int channels, int configuration,
+                        int sideChainChannels)
+{
+  (void)configuration;
+  int c = channels;
+  for (TPluginSlot& slot : chain)
+  {
+    TMontageVstPlugin* const plugin = slot.instance.get();
+    if (!plugin)
+      continue;
+    uint64_t const in = SpeakerMaskOf(c);
+    uint64_t const out = SpeakerMaskOf(c);
+    if (plugin->GetKind() == TMontageVstPlugin::EVst3)
+    {
+      bool temporaryStereo = false;
+      if (!plugin->NegotiateBusArrangement(&in, 1, &out, 1, &temporaryStereo))
+      {
+        slot.bypass = true;
+        if (!slot.notConnectable)
+          g_mainThreadVitalMessageManager.PostOrExecute(
+              new TMessPluginWarning(CannotConnectPluginText(c, plugin->GetName())), 0);
+        slot.notConnectable = true;
+        plugin->inputCount = c;
+        plugin->outputCount = c;
+        continue;
+      }
+      plugin->inputCount = temporaryStereo ? 2 : c;
+      plugin->sideChainCount = sideChainChannels;
+      plugin->outputCount = plugin->GetNumOutputs();
+      slot.notConnectable = false;
+    }
+    else
+    {
+      intptr_t const answer = plugin->Dispatch(TMontageVstPlugin::kSetSpeakerArrangement, 0, intptr_t(in),
+                                               const_cast<uint64_t*>(&out));
+      int const inputs = answer == 1 ? c : plugin->GetNumInputs();
+      int const outputs = answer == 1 ? c : plugin->GetNumOutputs();
+      plugin->inputCount = inputs;
+      plugin->sideChainCount = sideChainChannels;
+      plugin->outputCount = outputs;
+    }
+    plugin->outputCount = std::min(plugin->outputCount, 2);
+    c = plugin->outputCount;
+  }
+}

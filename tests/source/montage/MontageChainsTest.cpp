@@ -1,0 +1,282 @@
+// Clip and track plug-in chains in the montage streamer, with the delay-by-N test plug-in: delays
+// compensated so that nothing moves and the first pull is full, latency and tail sums, the channel
+// adaptation, and the chain connection's VST2 and VST3 hand-shakes with its warning once per slot.
+#include "source/montage/MontageStreamer.h"
+#include "tests/source/AudioEngine/DelayElement.h"
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "platform/ambrel/TDocManager.h"
+#include "source/vst/TMontageVstPlugin.h"
+#include "source/waveeditor/support/EditFixture.h"
+
+#include <memory>
+#include <vector>
+
+using namespace montage_test;
+
+namespace
+{
+constexpr int kRate = 44100;
+
+std::shared_ptr<TMontageVstPlugin> Delay(int frames, TMontageVstPlugin::EKind kind = TMontageVstPlugin::EVst2,
+                                         int tail = 0)
+{
+  return std::make_shared<TMontageVstPlugin>(
+      kind, QString("Delay %1").arg(frames),
+      std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("Delay", 64), frames), 2, 2, true, tail);
+}
+
+// A VST3 plug-in that refuses every bus arrangement.
+class TRefusingPlugin : public TMontageVstPlugin
+{
+public:
+  TRefusingPlugin()
+      : TMontageVstPlugin(EVst3, "Refuser",
+                          std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("R", 64), 7), 2, 2,
+                          false)
+  {
+  }
+  bool NegotiateBusArrangement(uint64_t const*, int, uint64_t const*, int, bool*) override { return false; }
+};
+
+// A VST2 plug-in of one input and two outputs that answers the speaker request as told.
+class TMonoToStereoPlugin : public TMontageVstPlugin
+{
+public:
+  explicit TMonoToStereoPlugin(intptr_t answer)
+      : TMontageVstPlugin(EVst2, "Widener",
+                          std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("W", 64), 1), 1, 2,
+                          true),
+        m_answer(answer)
+  {
+  }
+  intptr_t Dispatch(int opcode, int, intptr_t, void*) override
+  {
+    return opcode == kSetSpeakerArrangement ? m_answer : 0;
+  }
+
+private:
+  intptr_t m_answer;
+};
+
+TPluginSlot Slot(std::shared_ptr<TMontageVstPlugin> plugin)
+{
+  TPluginSlot slot;
+  slot.instance = std::move(plugin);
+  return slot;
+}
+
+class MontageChainsTest : public EditFixture
+{
+protected:
+  MontageChainsTest() { SetApplicationDocManager(&m_manager); }
+  ~MontageChainsTest() override { SetApplicationDocManager(nullptr); }
+
+  std::unique_ptr<TMontage> NewMontage()
+  {
+    auto montage = std::make_unique<TMontage>(&m_manager);
+    montage->m_sampleRate = kRate;
+    montage->Set(2, 3, 0, TChannelSet::TypeForCount(2));
+    return montage;
+  }
+  static std::unique_ptr<TMontageStreamer> Stream(TMontage& montage)
+  {
+    TSampleReadOptions options;
+    options.flags = kMontagePlaybackReadFlags;
+    frame_t const end = montage.GetEndOfLastClip(true);
+    auto streamer = std::make_unique<TMontageStreamer>(&montage, options, TFrameRange{0, end - 1}, false,
+                                                       nullptr, -1, false);
+    streamer->SetRange(0, end, false, false, 0);
+    streamer->Prepare();
+    return streamer;
+  }
+  // Every frame in pulls of the block; the first pull's answer goes to first.
+  static TPlanar PullAll(TMontageStreamer& streamer, int block, int* first = nullptr)
+  {
+    TPlanar out(2);
+    std::vector<float> rows[2] = {std::vector<float>(size_t(block)), std::vector<float>(size_t(block))};
+    float* pointers[2] = {rows[0].data(), rows[1].data()};
+    bool firstPull = true;
+    for (int k; (k = streamer.ReadSamples(pointers, 0, block, nullptr, false, false, 0, false, nullptr)) > 0;)
+    {
+      if (firstPull && first)
+        *first = k;
+      firstPull = false;
+      for (int c = 0; c < 2; ++c)
+        out[size_t(c)].insert(out[size_t(c)].end(), rows[c].begin(), rows[c].begin() + k);
+    }
+    return out;
+  }
+
+  TDocManager m_manager;
+};
+} // namespace
+
+// A delay of 100 frames on one track's chain or on one clip's chain, the other track without
+// plug-ins: the stream is the same as without any, its first pull full, no frame more or less.
+TEST_F(MontageChainsTest, DelaysAreCompensatedSoNothingMoves)
+{
+  TWave& a = Open(StereoSource(30000, "a.wav"));
+  TWave& b = Open(Synth("b.wav", {"synth", "20000s", "sine", "300", "sine", "700"}, 2));
+  auto montage = NewMontage();
+  TClip* const clipA = AddAudioClip(*montage, &a, 0, 0, 0, 29999);
+  TClip* const clipB = AddAudioClip(*montage, &b, 1, 4321, 0, 19999);
+  TPlanar const plain = PullAll(*Stream(*montage), 3000);
+  ASSERT_EQ(size_t(30000), plain[0].size());
+
+  struct
+  {
+    char const* name;
+    bool onTrack;
+  } const cases[] = {{"track", true}, {"clip", false}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.onTrack)
+      montage->GetTrack(0)->m_slots = {Slot(Delay(100))};
+    else
+      clipA->m_slots = {Slot(Delay(100))};
+    auto streamer = Stream(*montage);
+    EXPECT_EQ(100, streamer->GetLatency());
+    int first = 0;
+    TPlanar const delayed = PullAll(*streamer, 3000, &first);
+    EXPECT_EQ(3000, first);
+    EXPECT_EQ(plain, delayed);
+    montage->GetTrack(0)->m_slots.clear();
+    clipA->m_slots.clear();
+  }
+  // All at once, with different delays, a clip's delay line emptied after its end: still aligned.
+  montage->GetTrack(1)->m_slots = {Slot(Delay(37))};
+  clipA->m_slots = {Slot(Delay(250)), Slot(Delay(11))};
+  clipB->m_slots = {Slot(Delay(64))};
+  auto streamer = Stream(*montage);
+  EXPECT_EQ(261 + 37, streamer->GetLatency());
+  EXPECT_EQ(plain, PullAll(*streamer, 1024));
+}
+
+TEST_F(MontageChainsTest, LatencyAndTailSumsCountOnlyActiveSlots)
+{
+  TAudioTrack track;
+  track.m_slots = {Slot(Delay(10, TMontageVstPlugin::EVst2, 5)), Slot(Delay(20, TMontageVstPlugin::EVst2, 7)),
+                   Slot(Delay(40)), Slot(Delay(80))};
+  track.m_slots[2].bypass = true;
+  track.m_slots[3].notConnectable = true;
+  track.PrepareForStreaming(kRate, 2048, 2, 0, 0, true, 0);
+  EXPECT_EQ(30, track.GetActiveLatencySum());
+  EXPECT_EQ(12, track.GetActiveTailSum());
+  EXPECT_EQ(4, track.CountPlugins());
+}
+
+// A refused VST3 arrangement bypasses and marks the slot and warns once, naming the input; the
+// clip then plays without it.
+TEST_F(MontageChainsTest, ARefusingPluginIsPassedByWithOneWarning)
+{
+  QString const file = StereoSource(5000);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  TClip* const clip = AddAudioClip(*montage, &wave, 0, 0, 0, 4999, 1);
+  clip->m_slots = {Slot(std::make_shared<TRefusingPlugin>())};
+  TPlanar const played = PullAll(*Stream(*montage), 2048);
+  EXPECT_TRUE(clip->m_slots[0].bypass);
+  EXPECT_TRUE(clip->m_slots[0].notConnectable);
+  PullAll(*Stream(*montage), 2048);
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  EXPECT_EQ(
+      QStringList{"The following plug-in cannot be connected for processing a Mono input.\n\n\"Refuser\""},
+      s_messages);
+  TPlanar const source = FileSamples(file);
+  EXPECT_EQ(source[0], played[0]);
+  EXPECT_EQ(source[0], played[1]);
+}
+
+TEST_F(MontageChainsTest, TheConnectionPassesEachSlotsOutputCountOn)
+{
+  struct
+  {
+    intptr_t answer;
+    int inputs, outputs, nextInputs;
+  } const cases[] = {{0, 1, 2, 2}, {1, 1, 1, 1}};
+  for (auto const& c : cases)
+  {
+    std::vector<TPluginSlot> chain = {Slot(std::make_shared<TMonoToStereoPlugin>(c.answer)), Slot(Delay(3))};
+    ConnectPluginChain(chain, 1, 0, 0);
+    EXPECT_EQ(c.inputs, chain[0].instance->inputCount) << c.answer;
+    EXPECT_EQ(c.outputs, chain[0].instance->outputCount) << c.answer;
+    // The next VST2 slot takes what the first gives, as it answers the speaker request.
+    EXPECT_EQ(c.nextInputs, chain[1].instance->inputCount) << c.answer;
+  }
+}
+
+// A mono clip through a plug-in of one input and two outputs comes out on both channels.
+TEST_F(MontageChainsTest, AMonoClipThroughAWideningPluginSoundsOnBothChannels)
+{
+  QString const file = StereoSource(4000);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  TClip* const clip = AddAudioClip(*montage, &wave, 0, 0, 0, 3999, 1);
+  clip->m_slots = {Slot(std::make_shared<TMonoToStereoPlugin>(0))};
+  TPlanar const played = PullAll(*Stream(*montage), 1000);
+  TPlanar const source = FileSamples(file);
+  ASSERT_EQ(source[0].size(), played[0].size());
+  EXPECT_EQ(source[0], played[0]);
+  EXPECT_EQ(source[0], played[1]);
+}
+
+// A plug-in's tail lengthens what playback covers; without tails the clips end where they end.
+TEST_F(MontageChainsTest, TheEndOfTheLastClipCountsPluginTails)
+{
+  auto montage = NewMontage();
+  TFakeMedia media(nullptr, 10000);
+  TClip* const clip = AddAudioClip(*montage, &media, 0, 100, 0, 999);
+  clip->m_slots = {Slot(Delay(10, TMontageVstPlugin::EVst2, 500))};
+  clip->PrepareForStreaming(kRate, 2048, 2, 0, 0, true, 0);
+  EXPECT_EQ(1100, montage->GetEndOfLastClip(false));
+  EXPECT_EQ(1600, montage->GetEndOfLastClip(true));
+}
+
+// The slot mix modes take the plug-in's input delayed by its latency as dry: through a pure delay,
+// wet and dry line up, so modes 1 and 3 give the source back and mode 2 adds the scaled wet to it.
+TEST_F(MontageChainsTest, SlotMixModesLineTheDryInputUpWithTheOutput)
+{
+  QString const file = StereoSource(6000);
+  TWave& wave = Open(file);
+  TPlanar const source = FileSamples(file);
+  struct
+  {
+    int mode;
+    float level;
+    float wetFactor;
+  } const cases[] = {{1, 1.0f, 0.0f}, {2, 0.5f, 0.5f}, {3, 1.0f, 0.0f}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.mode);
+    auto montage = NewMontage();
+    TClip* const clip = AddAudioClip(*montage, &wave, 0, 0, 0, 5999);
+    clip->m_slots = {Slot(Delay(50))};
+    clip->m_slots[0].mixMode = c.mode;
+    clip->m_slots[0].level = c.level;
+    TPlanar const played = PullAll(*Stream(*montage), 1000);
+    ASSERT_EQ(source[0].size(), played[0].size());
+    for (int channel = 0; channel < 2; ++channel)
+      for (size_t i = 0; i < source[0].size(); ++i)
+      {
+        float const s = source[size_t(channel)][i];
+        ASSERT_EQ(s * c.wetFactor + s, played[size_t(channel)][i]) << channel << " " << i;
+      }
+  }
+}
+
+// A track below whose side-chain mode is 1 is a source only: silent in the mix.
+TEST_F(MontageChainsTest, ASideChainSourceOnlyTrackIsNotHeard)
+{
+  QString const file = StereoSource(3000);
+  TWave& wave = Open(file);
+  auto montage = NewMontage();
+  AddAudioClip(*montage, &wave, 0, 0, 0, 2999);
+  AddAudioClip(*montage, &wave, 1, 0, 0, 2999);
+  montage->GetTrack(1)->m_mode = 1;
+  TPlanar const played = PullAll(*Stream(*montage), 1000);
+  EXPECT_EQ(FileSamples(file), played);
+  EXPECT_EQ(1, montage->GetTrack(0)->m_mixingLevel);
+}

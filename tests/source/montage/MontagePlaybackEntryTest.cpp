@@ -1,0 +1,177 @@
+// The montage's play entry: the request each play type hands to StartPlayback (recorded in place of
+// the transport), the collector its agent builds, and the capability answers.
+#include "source/montage/MontageStreamer.h"
+#include "source/montage/TMontagePlaybackAgent.h"
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include "platform/ambrel/TDocManager.h"
+#include "source/documents/TPlaybackRequest.h"
+#include "source/documents/WavePlayRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace montage_test;
+
+namespace
+{
+constexpr int kRate = 44100;
+
+std::vector<TPlaybackRequest> g_requests;
+int g_loops = 0;
+
+class MontagePlaybackEntryTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_saved = DocumentTransportHooks();
+    g_requests.clear();
+    g_loops = 0;
+    DocumentTransportHooks().startPlayback = [](TPlaybackRequest const& request)
+    {
+      g_requests.push_back(request);
+      return true;
+    };
+    DocumentTransportHooks().transportLoop = [](TAudioObject const*, int* count)
+    {
+      if (count)
+        *count = g_loops;
+      return g_loops > 0;
+    };
+    m_montage = std::make_unique<TMontage>(&m_manager);
+    m_montage->m_sampleRate = kRate;
+    m_montage->Set(2, 3, 0, TChannelSet::TypeForCount(2));
+  }
+  void TearDown() override
+  {
+    m_montage.reset();
+    DocumentTransportHooks() = m_saved;
+  }
+
+  TDocManager m_manager;
+  TDocumentTransportHooks m_saved;
+  std::unique_ptr<TMontage> m_montage;
+  TFakeMedia m_media{nullptr, 10 * kRate};
+};
+
+struct TPlayCase
+{
+  char const* name;
+  int type;
+  frame_t cursorFromEnd; // -1: the cursor at 5000
+  frame_t start, length;
+  int loops;
+  int32_t mode, subMode, loopCount;
+  frame_t expectedStart, expectedEnd; // -1: as built by the document
+};
+
+class MontagePlayTypeTest : public MontagePlaybackEntryTest, public ::testing::WithParamInterface<TPlayCase>
+{
+};
+} // namespace
+
+TEST_P(MontagePlayTypeTest, RequestOfThePlayType)
+{
+  TPlayCase const& c = GetParam();
+  g_loops = c.loops;
+  AddAudioClip(*m_montage, &m_media, 0, 0, 0, 3 * kRate - 1);
+  frame_t const length = m_montage->GetLength();
+  m_montage->SetCursorPosition(c.cursorFromEnd >= 0 ? length - c.cursorFromEnd : 5000);
+  ASSERT_TRUE(m_montage->Play(true, c.type, c.start, c.length, nullptr, 0, nullptr));
+  ASSERT_EQ(1u, g_requests.size());
+  TPlaybackRequest const& request = g_requests.front();
+  EXPECT_EQ(m_montage.get(), request.document);
+  ASSERT_TRUE(request.agent);
+  EXPECT_EQ(int32_t(EPlayKindMontage), request.agent->GetKind());
+  EXPECT_EQ(uint32_t(EPlayKindMontage), request.playKind);
+  EXPECT_EQ(0x40111u, request.sampleFormatCode);
+  EXPECT_EQ(GetStreamingBitDepth(24), request.streamingBitDepth);
+  EXPECT_EQ(c.mode, request.region.mode);
+  EXPECT_EQ(c.subMode, request.region.subMode);
+  if (c.loopCount >= 0)
+  {
+    EXPECT_EQ(c.loopCount, request.region.loopCount);
+  }
+  if (c.expectedStart >= 0)
+  {
+    EXPECT_EQ(c.expectedStart, request.region.start);
+  }
+  if (c.expectedEnd >= 0)
+  {
+    EXPECT_EQ(c.expectedEnd, request.region.end);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MontagePlayTypeTest,
+    ::testing::Values(TPlayCase{"FromTheCursor", 1, -1, -1, 0, 0, 0, 1, -1, 5000, -1},
+                      TPlayCase{"InTheLastQuarterSecondFromZero", 1, kRate / 4, -1, 0, 0, 0, 1, -1, 0, -1},
+                      TPlayCase{"BeforeTheLastQuarterSecond", 1, kRate / 4 + 2, -1, 0, 0, 0, 1, -1, -1, -1},
+                      TPlayCase{"LoopedByTheTransport", 1, -1, -1, 0, 3, 0, 5, 2, 5000, -1},
+                      TPlayCase{"FromAPosition", 4, -1, 7000, 0, 0, 0, 1, -1, 7000, -1},
+                      TPlayCase{"ARange", 6, -1, 1000, 4000, 0, 0, 0, -1, 1000, 5000},
+                      TPlayCase{"ARangeLooped", 9, -1, 1000, 4000, 0, 0, 8, -1, 1000, 5000}),
+    [](::testing::TestParamInfo<TPlayCase> const& info) { return std::string(info.param.name); });
+
+TEST_F(MontagePlaybackEntryTest, AnEmptyMontagePlaysNothingAndAnswersTrue)
+{
+  EXPECT_TRUE(m_montage->Play(true, 1, -1, 0, nullptr, 0, nullptr));
+  EXPECT_TRUE(g_requests.empty());
+}
+
+TEST_F(MontagePlaybackEntryTest, ABusyMontageRefusesToPlay)
+{
+  AddAudioClip(*m_montage, &m_media, 0, 0, 0, kRate);
+  m_montage->BeginProcessing();
+  EXPECT_FALSE(m_montage->Play(true, 1, -1, 0, nullptr, 0, nullptr));
+  m_montage->EndProcessing();
+  EXPECT_TRUE(g_requests.empty());
+}
+
+TEST_F(MontagePlaybackEntryTest, CapabilityAnswers)
+{
+  struct
+  {
+    int32_t code;
+    bool first, second, third;
+  } const cases[] = {
+      {2, true, false, false}, {5, false, true, true}, {8, true, true, true}, {0, true, true, true}};
+  for (auto const& c : cases)
+  {
+    EXPECT_EQ(c.first, m_montage->AnswersCapability(0, c.code)) << c.code;
+    EXPECT_EQ(c.second, m_montage->AnswersCapability(1, c.code)) << c.code;
+    EXPECT_EQ(c.third, m_montage->AnswersCapability(2, c.code)) << c.code;
+  }
+}
+
+// The agent's streamer covers the montage to the end of its last clip and walks the region's loop.
+TEST_F(MontagePlaybackEntryTest, TheAgentBuildsAPreparedStreamerOfTheRegion)
+{
+  AddAudioClip(*m_montage, &m_media, 0, 0, 0, 9999);
+  TMontagePlaybackAgent agent;
+  std::unique_ptr<TPlaybackAgent> clone(agent.Clone());
+  EXPECT_EQ(int32_t(EPlayKindMontage), clone->GetKind());
+  TPlayRegion region;
+  region.mode = 0;
+  region.subMode = 8;
+  region.start = 1000;
+  region.end = 3000;
+  region.loopCount = 2;
+  int64_t index = -1;
+  std::unique_ptr<TSampleCollector> collector(
+      clone->CreateCollector(m_montage.get(), 3, 0, region, 0, 1000, &index, false, nullptr, 0));
+  auto* const streamer = dynamic_cast<TMontageStreamer*>(collector.get());
+  ASSERT_NE(nullptr, streamer);
+  EXPECT_EQ(streamer, m_montage->GetActiveStreamer());
+  EXPECT_GE(index, 0);
+  std::vector<float> rows[2] = {std::vector<float>(4096), std::vector<float>(4096)};
+  float* pointers[2] = {rows[0].data(), rows[1].data()};
+  int64_t total = 0;
+  for (int k; (k = streamer->ReadSamples(pointers, 0, 4096, nullptr, false, false, 0, false, nullptr)) > 0;)
+    total += k;
+  // The range three times back to back, and the stream ends with it.
+  EXPECT_EQ(3 * 2000, total);
+}
