@@ -169,6 +169,9 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
     options.rangeStart = rangeStart;
     options.rangeEnd = rangeEnd - 1;
     options.jobContext = job;
+    // The pass's length as the reader counted it: the disk-space check needs it before the first block.
+    if (TAudioQueueController const* controller = job->GetController(); controller && !KeepsOneOutput())
+      options.fallbackLength = controller->GetFramesTotal() > 0 ? controller->GetFramesTotal() : -1;
     for (int i = 0; i < formats.GetFormatCount(); ++i)
     {
       bool loadFailed = false;
@@ -204,11 +207,13 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
       startPosted = true;
     }
   }
-  catch (TException const&)
+  catch (TException const& exception)
   {
     DeleteTasks();
-    if (CallQueue(EQueueLaunchFlag) != 2)
-      throw;
+    // The queue reports an element's exception only as a failure of the element: the text (the
+    // disk-space message among them) reaches the user from here, once.
+    if (CallQueue(EQueueLaunchFlag) != 2 && exception.HasMessage())
+      TExceptionThrower(true).SetAndThrow(exception);
     return -1;
   }
   catch (...)

@@ -448,7 +448,8 @@ TEST(RenderWriters, RegionsKeptInOneOutputGiveOneFile)
   EXPECT_EQ(3000, RunTool("soxi", QStringList() << "-s" << name).out.trimmed().toInt());
 }
 
-// A format preset that does not load is skipped, or stops the render when the job asks for that.
+// A format preset that does not load is skipped, or stops the render with its name when the job asks
+// for that.
 TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
 {
   for (bool report : {false, true})
@@ -472,16 +473,15 @@ TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
       EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
       continue;
     }
-    try
-    {
-      chain.Open(44100, 2);
-      ADD_FAILURE() << "the start went on";
-    }
-    catch (TException const& exception)
-    {
-      EXPECT_EQ(QStringLiteral("The following preset could not be loaded:\n\n\"gone/missing preset\""),
-                QString::fromUtf16(exception.GetMessage()));
-    }
+    // The queue would only see a failed element: the writer tells the user why, once.
+    static QStringList s_warnings;
+    s_warnings.clear();
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_warnings << QString::fromUtf16(exception.GetMessage()); });
+    EXPECT_NE(0, chain.Open(44100, 2));
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(QStringList{"The following preset could not be loaded:\n\n\"gone/missing preset\""},
+              s_warnings);
     EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
   }
 }

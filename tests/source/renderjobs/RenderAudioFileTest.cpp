@@ -8,6 +8,7 @@
 #include "../audiofile/WaveTestSupport.h"
 #include "../mastersection/TestMasterSectionQueue.h"
 #include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/audiofile/TAudioFile.h"
@@ -22,6 +23,7 @@
 #include "source/renderjobs/RenderQueue.h"
 #include "source/renderjobs/RenderSettings.h"
 #include "support/ProcessUntil.h"
+#include "support/SmallTmpfs.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -442,4 +444,41 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
     QString const out = dir.filePath(QString::fromLatin1(r.file));
     ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
   }
+}
+
+// A folder on a disk too small for the render: the disk-space message once, no render, no file left.
+TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
+{
+  TSmallTmpfs const disk(dir.filePath("small"), QStringLiteral("256k"));
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeWhole;
+  s.folder = TFileName(disk.GetPath());
+  s.peakFiles = true;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  s_messages.clear();
+  SetWarnUserCallback([](TException const& exception, bool)
+                      { s_messages << QString::fromUtf16(exception.GetMessage()); });
+  // The writer opens its output as the queue starts: the launch fails, nothing runs.
+  EXPECT_EQ(2, RenderAudioFile(context, *wave, s));
+  SetWarnUserCallback(nullptr);
+  EXPECT_FALSE(context.controller);
+  // The queue that failed to start goes away on its own, its writer ending the job as failed.
+  EXPECT_TRUE(ProcessUntil(
+      [this]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && !ExistAudioQueuerControllerFor(wave->GetId());
+      },
+      120000));
+  EXPECT_FALSE(s_end.success);
+  EXPECT_TRUE(s_end.files.isEmpty());
+  EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
+                            .arg(TFileName(disk.GetPath()).qString())},
+            s_messages);
+  EXPECT_EQ(0, wave->GetProcessingCount());
+  EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+      << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }

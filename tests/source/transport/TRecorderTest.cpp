@@ -7,6 +7,7 @@
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
 #include "support/ProcessUntil.h"
+#include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 #include "support/TestRecordDevice.h"
 #include "support/TestSignal.h"
@@ -384,18 +385,10 @@ TEST_F(RecorderTest, ARecordingCutShortByACrashIsOfferedAtTheNextStart)
 
 TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
 {
-  QString const mountPoint = Path(QStringLiteral("small"));
-  ASSERT_TRUE(QDir().mkpath(mountPoint));
-  QProcess mount;
-  mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                        QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint});
-  if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << mount.readAllStandardError().toStdString();
-  struct TUnmount
-  {
-    QString point;
-    ~TUnmount() { QProcess::execute(QStringLiteral("umount"), {point}); }
-  } const unmount{mountPoint};
+  TSmallTmpfs const disk(Path(QStringLiteral("small")), QStringLiteral("256k"));
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+  QString const mountPoint = disk.GetPath();
 
   TWindowSpy spy;
   TFileName const name(mountPoint + QStringLiteral("/full.wav"));
