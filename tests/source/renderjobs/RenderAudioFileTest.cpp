@@ -24,6 +24,7 @@
 #include "source/renderjobs/RenderSettings.h"
 #include "support/ProcessUntil.h"
 #include "support/SmallTmpfs.h"
+#include "support/SoxRead.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -481,4 +482,81 @@ TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
   EXPECT_EQ(0, wave->GetProcessingCount());
   EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
       << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// With boundary fades a new file of the whole source fades in over its first 10 ms and out over its
+// last: at 44.1 kHz 441 frames each, linear, the rest untouched, as sox reads source and output.
+TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
+{
+  QString const source44 = dir.filePath("src44.wav");
+  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
+                                            << "-r"
+                                            << "44100"
+                                            << "-b"
+                                            << "24"
+                                            << "-c"
+                                            << "2" << source44 << "synth"
+                                            << "1"
+                                            << "sine"
+                                            << "440"
+                                            << "sine"
+                                            << "661"
+                                            << "gain"
+                                            << "-3")
+                   .exitCode);
+  auto* file44 = new TAudioFile();
+  file44->Open(TFileName(source44), false);
+  file44->OpenDiskFile(TFileName(source44), 0);
+  auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+  ASSERT_EQ(44100, wave44->GetLength());
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeWhole;
+  s.boundaryFades = true;
+  s.fileTitle = QStringLiteral("faded");
+  s.formats.single.m_sampleRate = 44100;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
+  context.controller.reset();
+  ASSERT_TRUE(ProcessUntil(
+      [&]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && wave44->GetProcessingCount() == 0;
+      },
+      120000));
+  EXPECT_TRUE(s_end.success);
+  wave44.reset();
+  if (file44->GetUserCount() == 0)
+    file44->DeleteSelf();
+
+  std::vector<int32_t> const in = SoxWords(source44);
+  std::vector<int32_t> const out = SoxWords(dir.filePath("faded.wav"));
+  ASSERT_EQ(size_t(44100 * 2), in.size());
+  ASSERT_EQ(in.size(), out.size());
+  int const n = 44100;
+  int const fade = 441;
+  int wrong = 0;
+  double worst = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    double gain = 1.0;
+    if (i < fade)
+      gain = double(i) / fade;
+    else if (i >= n - fade)
+      gain = double(n - i) / fade;
+    for (int c = 0; c < 2; ++c)
+    {
+      double const expected = gain * double(in[size_t(i * 2 + c)]) / 2147483648.0;
+      double const got = double(out[size_t(i * 2 + c)]) / 2147483648.0;
+      // Within the output's 24-bit step.
+      double const error = std::abs(got - expected);
+      worst = std::max(worst, error);
+      wrong += error > 2.0 / 8388608.0;
+    }
+  }
+  EXPECT_EQ(0, wrong) << "worst difference " << worst;
+  // The fades are there: the first frame is silent, the middle one is the source's.
+  EXPECT_EQ(0, out[0]);
+  EXPECT_EQ(in[size_t(n)], out[size_t(n)]);
 }
