@@ -37,7 +37,7 @@ TAudioObject* SourceDocument(TBackgroundQueueOpcodes const* job)
 bool QueueSucceeded(TBackgroundQueueOpcodes const* job)
 {
   TAudioQueueController const* controller = job ? job->GetController() : nullptr;
-  if (!controller || controller->GetThreadId() == 0)
+  if (!controller || controller->GetThreadId() == 0 || controller->IsCancelled())
     return false;
   return !g_audioEngine || !g_audioEngine->HasQueueFailed(TThreadUniqueId(controller->GetThreadId()));
 }

@@ -9,6 +9,8 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "source/AudioEngine/TAudioQueue.h"
+#include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
@@ -17,6 +19,7 @@
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -147,25 +150,39 @@ TEST(RenderWriters, TheFileWriterDropsTheQueueDelayAndWritesTheRest)
     ASSERT_NEAR(ramp[0][size_t(i + 1000)], read[2 * i], 1e-4) << i;
 }
 
+// A queue nobody follows any more (gone or failed) or a render the user cancelled keeps neither its
+// output nor the peak file made while it was written.
 TEST(RenderWriters, AFailedOrCancelledQueueKeepsNoFileAndReportsFailure)
 {
-  QTemporaryDir folder;
-  QString const name = folder.filePath("cut.wav");
-  // No controller following a queue: the queue is gone or was cancelled.
-  TJob job(name, false);
+  TAudioFileOptions const kept = g_audioFileOptions;
+  g_audioFileOptions.WritePeakFiles = true;
+  g_audioFileOptions.IndPeakFilePath = false;
+  for (bool cancelled : {false, true})
   {
-    TQueueChain chain;
-    TPlugin* handle =
-        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
-    ASSERT_NE(nullptr, handle);
-    ASSERT_EQ(0, chain.Open(44100, 2));
-    chain.Run(Ramp(2, 4096));
-    EXPECT_EQ(-1, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    SCOPED_TRACE(cancelled);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("cut.wav");
+    TJob job(name, cancelled);
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      chain.Run(Ramp(2, 20480));
+      EXPECT_TRUE(QFile::exists(name));
+      EXPECT_TRUE(QFile::exists(GetPeakFileName(-1, TFileName(name)).qString()));
+      if (cancelled)
+        job.controller->Cancel();
+      EXPECT_EQ(-1, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    EXPECT_EQ(1, s_end.count);
+    EXPECT_FALSE(s_end.success);
+    EXPECT_TRUE(s_end.files.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
   }
-  EXPECT_EQ(1, s_end.count);
-  EXPECT_FALSE(s_end.success);
-  EXPECT_TRUE(s_end.files.isEmpty());
-  EXPECT_FALSE(QFile::exists(name));
+  g_audioFileOptions = kept;
 }
 
 TEST(RenderWriters, TheNilOutputTakesEveryBlockAndReportsOnce)
