@@ -2,6 +2,8 @@
 // as the streaming engine's callback does. Files are judged with sox.
 #include "source/transport/TRecorder.h"
 #include "core/files/TFile.h"
+#include "platform/ambrel/TAbstractThreadController.h"
+#include "platform/ambrel/TThreadControllerModel.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/render/TFileOutputTask.h"
@@ -307,6 +309,43 @@ TEST_F(RecorderTest, AFailedStartIsPostedAndLeavesNothingRunning)
             QStringLiteral("The audio-card input could not be set to this sample rate: 96000 Hz"));
   ASSERT_TRUE(ProcessUntil([&] { return spy.messages.size() == 1; }));
   EXPECT_FALSE(QFile::exists(name.qString()));
+}
+
+namespace
+{
+// A render that takes the audio input, as the thread-controller model lists it.
+class TInputRender : public TAbstractThreadController
+{
+public:
+  using TAbstractThreadController::TAbstractThreadController;
+  bool IsPlaybackAntagonist() const override { return true; }
+};
+} // namespace
+
+TEST_F(RecorderTest, ARenderHoldingTheAudioInputRefusesTheStart)
+{
+  TWindowSpy spy;
+  TFileName const name(Path(QStringLiteral("held.wav")));
+  auto render = QSharedPointer<TInputRender>::create(nullptr, QStringLiteral("Render"), 2, true);
+  TThreadControllerModel::Instance().SmartRegister("render", render);
+  {
+    TRecorder recorder(m_device);
+    recorder.SetNotifyTarget(&spy);
+    recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                            true);
+    EXPECT_FALSE(g_recorderRunning.load());
+    EXPECT_EQ(recorder.GetStartError(), QStringLiteral("Playback and recording cannot start while a file is "
+                                                       "being rendered with a plug-in using an ASIO input."));
+    ASSERT_TRUE(ProcessUntil([&] { return spy.messages.size() == 1; }));
+  }
+  EXPECT_FALSE(QFile::exists(name.qString()));
+  // Once the render is gone the recorder starts.
+  render.reset();
+  TRecorder recorder(m_device);
+  recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                          true);
+  EXPECT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+  TRecorder::FinishTask(recorder.Stop());
 }
 
 TEST_F(RecorderTest, MonitoringWritesNothingAndQueuesAQuarterSecond)
