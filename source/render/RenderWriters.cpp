@@ -169,6 +169,7 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
     options.rangeStart = rangeStart;
     options.rangeEnd = rangeEnd - 1;
     options.jobContext = job;
+    options.peakFiles = settings.m_peakFiles;
     // The pass's length as the reader counted it: the disk-space check needs it before the first block.
     if (TAudioQueueController const* controller = job->GetController(); controller && !KeepsOneOutput())
       options.fallbackLength = controller->GetFramesTotal() > 0 ? controller->GetFramesTotal() : -1;

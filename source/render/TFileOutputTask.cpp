@@ -263,7 +263,7 @@ void TSubTask::Open()
 
 void TSubTask::StartPeakFile()
 {
-  if (!g_audioFileOptions.WritePeakFiles ||
+  if (!g_audioFileOptions.WritePeakFiles || !m_task.m_options.peakFiles ||
       (m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff))
     return;
   int64_t const expected = m_task.m_expectedLength;

@@ -71,6 +71,8 @@ struct TFileOutputTaskOptions
   int resamplingMode = 0;
   // What an encoding module learns of the render (set by the task's creator).
   TLoudnessMeasurement loudness;
+  // Build a peak file for each output (when the peak-file setting asks for them at all).
+  bool peakFiles = true;
 };
 
 // An output written by a codec module (an encoded format) goes through the module: it opens the

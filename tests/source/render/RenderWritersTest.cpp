@@ -185,6 +185,35 @@ TEST(RenderWriters, AFailedOrCancelledQueueKeepsNoFileAndReportsFailure)
   g_audioFileOptions = kept;
 }
 
+// The job's peak-file option decides whether the outputs get their peak files.
+TEST(RenderWriters, PeakFilesOnlyWhenTheJobAsksForThem)
+{
+  TAudioFileOptions const kept = g_audioFileOptions;
+  g_audioFileOptions.WritePeakFiles = true;
+  g_audioFileOptions.IndPeakFilePath = false;
+  for (bool peaks : {false, true})
+  {
+    SCOPED_TRACE(peaks);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("peaks.wav");
+    TJob job(name);
+    job.block.GetJob().m_peakFiles = peaks;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      chain.Run(Ramp(2, 20480));
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    EXPECT_TRUE(s_end.success);
+    EXPECT_TRUE(QFile::exists(name));
+    EXPECT_EQ(peaks, QFile::exists(GetPeakFileName(-1, TFileName(name)).qString()));
+  }
+  g_audioFileOptions = kept;
+}
+
 TEST(RenderWriters, TheNilOutputTakesEveryBlockAndReportsOnce)
 {
   TJob job("/nowhere/named.wav");
