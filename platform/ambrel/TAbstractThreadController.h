@@ -47,6 +47,8 @@ public:
   void SetVisibility(int visibility) { m_visibility.store(visibility); }
   bool IsVisible() const { return m_visibility.load() != 0; }
   bool GetOption() const { return m_option; }
+  // The task takes its input from the audio device: playback and recording must wait for it.
+  virtual bool IsPlaybackAntagonist() const { return false; }
 
 private:
   int m_threadId = 0;

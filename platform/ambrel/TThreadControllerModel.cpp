@@ -92,3 +92,68 @@ QString TThreadControllerModel::GetErrorText(TAbstractThreadController const* co
   TEntry const* entry = FindLocked(controller);
   return entry ? entry->text : QString();
 }
+
+void TThreadControllerModel::SmartRegister(QByteArray const& key,
+                                           QSharedPointer<TAbstractThreadController> const& controller)
+{
+  if (!controller)
+    return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (TTask& task : m_tasks)
+  {
+    if (task.controller == controller)
+    {
+      task.key = key;
+      return;
+    }
+  }
+  m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(),
+                               [](TTask const& task) { return task.controller.isNull(); }),
+                m_tasks.end());
+  m_tasks.push_back({key, controller});
+}
+
+QList<QSharedPointer<TAbstractThreadController>> TThreadControllerModel::GetBackgroundTasks() const
+{
+  QList<QSharedPointer<TAbstractThreadController>> live;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (TTask const& task : m_tasks)
+  {
+    if (QSharedPointer<TAbstractThreadController> controller = task.controller.toStrongRef())
+      live.append(controller);
+  }
+  return live;
+}
+
+QStringList TThreadControllerModel::ExistInstances() const
+{
+  QStringList titles;
+  for (QSharedPointer<TAbstractThreadController> const& controller : GetBackgroundTasks())
+    titles << controller->GetTitle();
+  return titles;
+}
+
+bool TThreadControllerModel::CancelVisibleBackgroundTask(int threadId)
+{
+  if (threadId == 0)
+    return false;
+  for (QSharedPointer<TAbstractThreadController> const& controller : GetBackgroundTasks())
+  {
+    if (controller->IsVisible() && controller->GetConnectedThreadId() == threadId)
+    {
+      controller->Cancel();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TThreadControllerModel::ExistPlaybackAntagonistTask(TAbstractThreadController const* except) const
+{
+  for (QSharedPointer<TAbstractThreadController> const& controller : GetBackgroundTasks())
+  {
+    if (controller.data() != except && controller->IsPlaybackAntagonist())
+      return true;
+  }
+  return false;
+}

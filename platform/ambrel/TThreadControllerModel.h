@@ -1,11 +1,18 @@
 // TThreadControllerModel: which background-task controller follows which worker thread, so that
 // code running on a task's thread (an audio queue reporting a plug-in error) reaches the task's
-// controller, and the error state each registered task holds. One per process; any thread, under
-// its own lock. A controller registers once it is connected to its thread and unregisters before
-// it is deleted.
+// controller, and the error state each registered task holds; and the background tasks that run, each
+// for as long as its controller lives (the task list, the render lookups). One per process; any
+// thread, under its own lock. A controller registers once it is connected to its thread and
+// unregisters before it is deleted; a background task is registered once and leaves with its last
+// owner.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QWeakPointer>
 
 #include <mutex>
 #include <vector>
@@ -39,7 +46,25 @@ public:
   int GetErrorCode(TAbstractThreadController const* controller) const;
   QString GetErrorText(TAbstractThreadController const* controller) const;
 
+  // Lists the background task under the key (the task list's registration key) while its controller
+  // lives; registered again, it only takes the new key. The model holds no owner's reference: the
+  // task's queue and its blocks do.
+  void SmartRegister(QByteArray const& key, QSharedPointer<TAbstractThreadController> const& controller);
+  // The titles of the background tasks that run, in the order they were registered.
+  QStringList ExistInstances() const;
+  // The controllers of the tasks that run (each kept alive by the list for the caller's use).
+  QList<QSharedPointer<TAbstractThreadController>> GetBackgroundTasks() const;
+  // Cancels the visible task whose controller follows the thread; false when there is none.
+  bool CancelVisibleBackgroundTask(int threadId);
+  // A running task other than except takes its input from the audio device.
+  bool ExistPlaybackAntagonistTask(TAbstractThreadController const* except = nullptr) const;
+
 private:
+  struct TTask
+  {
+    QByteArray key;
+    QWeakPointer<TAbstractThreadController> controller;
+  };
   struct TEntry
   {
     TAbstractThreadController* controller;
@@ -52,4 +77,5 @@ private:
 
   mutable std::mutex m_mutex;
   std::vector<TEntry> m_entries;
+  mutable std::vector<TTask> m_tasks;
 };

@@ -165,6 +165,9 @@ struct TFioPluginDescriptor
   int32_t (*Write)(void* encoder, void const* samples, uint32_t frames, uint32_t* framesTaken,
                    uint64_t* reserved, QString* errorText) = nullptr;
   int32_t (*CloseOutput)(void* encoder, int64_t frames, int64_t* dataBytes, QString* errorText) = nullptr;
+  // The Wave format record of the module's data in a Wave file (18 bytes and the size of its
+  // extension, then the extension), allocated with the host table's Allocate and freed by the host;
+  // null: plain PCM of the output pattern.
   void* (*MakeWaveFormat)(TFIO_FileProperties const* properties) = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,6 +120,8 @@ struct THostFile
 {
   QFile file;
   bool output = false;
+  // The end of the furthest write, so the host can cut what a module left past it.
+  int64_t highest = 0;
 };
 
 QMutex& HandleMutex()
@@ -173,7 +176,10 @@ int32_t HostWriteFile(void* handle, int64_t position, void const* data, uint32_t
     return -1;
   if (host->file.pos() != position && !host->file.seek(position))
     return -1;
-  return host->file.write(static_cast<char const*>(data), size) == qint64(size) ? 0 : -1;
+  if (host->file.write(static_cast<char const*>(data), size) != qint64(size))
+    return -1;
+  host->highest = std::max<int64_t>(host->highest, position + int64_t(size));
+  return 0;
 }
 
 int64_t HostGetFileSize(void* handle)
@@ -286,6 +292,12 @@ void* OpenFioInputHandle(QString const& fileName)
 void* OpenFioOutputHandle(QString const& fileName)
 {
   return OpenHandle(fileName, true);
+}
+
+int64_t GetFioHandleHighestWrite(void* handle)
+{
+  THostFile* host = Lookup(handle);
+  return host ? host->highest : -1;
 }
 
 void CloseFioHandle(void* handle)

@@ -91,6 +91,8 @@ QByteArrayList const& GetOpenableExtensions();
 // these). Null when the file cannot be opened.
 void* OpenFioInputHandle(QString const& fileName);
 void* OpenFioOutputHandle(QString const& fileName);
+// The byte position just past the furthest write through an output handle (-1 for a foreign one).
+int64_t GetFioHandleHighestWrite(void* handle);
 void CloseFioHandle(void* handle);
 // The host table given to modules.
 FIO_THostInfo MakeFioHostInfo();

@@ -436,7 +436,23 @@ void ToFloatWalk(uint8_t const* start, int channels, int first, int last, int fr
   {
     float* left = targets[0];
     float* right = targets[1];
-    for (int f = 0; f < frames; ++f)
+    int f = 0;
+#if defined(__SSE2__)
+    if (std::is_same<C, TCodec<EKind::EInt16, false>>::value)
+    {
+      // Four frames a step: each 32-bit lane holds a frame, its low half the left value.
+      __m128 const scale = _mm_set1_ps(1.0f / 32768.0f);
+      for (; f + 4 <= frames; f += 4)
+      {
+        __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(start + int64_t(f) * 4));
+        __m128i const l = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+        __m128i const r = _mm_srai_epi32(v, 16);
+        _mm_storeu_ps(left + f, _mm_mul_ps(_mm_cvtepi32_ps(l), scale));
+        _mm_storeu_ps(right + f, _mm_mul_ps(_mm_cvtepi32_ps(r), scale));
+      }
+    }
+#endif
+    for (; f < frames; ++f)
     {
       uint8_t const* p = start + int64_t(f) * (2 * C::kBytes);
       left[f] = C::Scale(C::Raw(p));
@@ -514,6 +530,35 @@ template<class C> void FromFloatWalk(float const* const* sources, int stored, in
         }
         Store24<false>(p, static_cast<uint32_t>(values[stored - 1][n - 1]));
       }
+    }
+    return;
+  }
+  if (std::is_same<C, TCodec<EKind::EInt16, false>>::value && stored == 2)
+  {
+    // Eight frames a step: both channels scaled, clamped (NaN to the low end, as TruncateClamped does:
+    // MAXPS gives its second operand for NaN), truncated, packed and interleaved.
+    float const* left = sources[0];
+    float const* right = sources[1];
+    int f = 0;
+#if defined(__SSE2__)
+    __m128 const scale = _mm_set1_ps(32768.0f);
+    __m128 const low = _mm_set1_ps(-32768.0f);
+    __m128 const high = _mm_set1_ps(32767.0f);
+    auto four = [&](float const* p)
+    { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), low), high)); };
+    for (; f + 8 <= frames; f += 8)
+    {
+      __m128i const l = _mm_packs_epi32(four(left + f), four(left + f + 4));
+      __m128i const r = _mm_packs_epi32(four(right + f), four(right + f + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(start + int64_t(f) * 4), _mm_unpacklo_epi16(l, r));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(start + int64_t(f) * 4 + 16), _mm_unpackhi_epi16(l, r));
+    }
+#endif
+    for (; f < frames; ++f)
+    {
+      uint32_t const word = (static_cast<uint32_t>(ToInt16Value(left[f])) & 0xFFFFu) |
+                            static_cast<uint32_t>(ToInt16Value(right[f])) << 16;
+      std::memcpy(start + int64_t(f) * 4, &word, 4);
     }
     return;
   }

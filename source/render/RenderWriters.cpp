@@ -37,7 +37,7 @@ TAudioObject* SourceDocument(TBackgroundQueueOpcodes const* job)
 bool QueueSucceeded(TBackgroundQueueOpcodes const* job)
 {
   TAudioQueueController const* controller = job ? job->GetController() : nullptr;
-  if (!controller || controller->GetThreadId() == 0)
+  if (!controller || controller->GetThreadId() == 0 || controller->IsCancelled())
     return false;
   return !g_audioEngine || !g_audioEngine->HasQueueFailed(TThreadUniqueId(controller->GetThreadId()));
 }
@@ -169,6 +169,10 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
     options.rangeStart = rangeStart;
     options.rangeEnd = rangeEnd - 1;
     options.jobContext = job;
+    options.peakFiles = settings.m_peakFiles;
+    // The pass's length as the reader counted it: the disk-space check needs it before the first block.
+    if (TAudioQueueController const* controller = job->GetController(); controller && !KeepsOneOutput())
+      options.fallbackLength = controller->GetFramesTotal() > 0 ? controller->GetFramesTotal() : -1;
     for (int i = 0; i < formats.GetFormatCount(); ++i)
     {
       bool loadFailed = false;
@@ -204,11 +208,13 @@ int TAudioFileOutputPlugin::OnStartProcessing(TAudioQueueContext*, int)
       startPosted = true;
     }
   }
-  catch (TException const&)
+  catch (TException const& exception)
   {
     DeleteTasks();
-    if (CallQueue(EQueueLaunchFlag) != 2)
-      throw;
+    // The queue reports an element's exception only as a failure of the element: the text (the
+    // disk-space message among them) reaches the user from here, once.
+    if (CallQueue(EQueueLaunchFlag) != 2 && exception.HasMessage())
+      TExceptionThrower(true).SetAndThrow(exception);
     return -1;
   }
   catch (...)

@@ -44,7 +44,7 @@ public:
   // Frames total of the pass and the fraction done: 0 without a positive total, 1 once done reaches it.
   virtual std::pair<int64_t, double> GetProgress() const;
   // The job takes its input from the audio device: playback and another such job must wait.
-  virtual bool IsPlaybackAntagonist() const { return m_audioDeviceInput; }
+  bool IsPlaybackAntagonist() const override { return m_audioDeviceInput; }
   // The reader block stops keeping the controller alive.
   virtual void ReleaseReaderLink();
 

@@ -263,7 +263,7 @@ void TSubTask::Open()
 
 void TSubTask::StartPeakFile()
 {
-  if (!g_audioFileOptions.WritePeakFiles ||
+  if (!g_audioFileOptions.WritePeakFiles || !m_task.m_options.peakFiles ||
       (m_header.fileType != EFileTypeWave && m_header.fileType != EFileTypeAiff))
     return;
   int64_t const expected = m_task.m_expectedLength;
@@ -590,6 +590,11 @@ void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
     target = const_cast<char*>(path.constData());
   else
   {
+    if (config.m_fileType == EFileTypeWave)
+      OpenWaveWrapper(config, properties);
+    else if (!TFile::Delete(m_outputName, ENoException, TFile::EDeleteReadOnlyToo) &&
+             TFile::Exist(m_outputName))
+      TExceptionThrower(false).SetAndThrow(OutputErrorText());
     m_fioHandle = OpenFioOutputHandle(m_outputName.qString());
     if (!m_fioHandle)
       TExceptionThrower(false).SetAndThrow(OutputErrorText());
@@ -611,6 +616,49 @@ void TSubTask::OpenEncoder(TAudioFileFormatConfig const& given)
   m_encodeBuffer.assign(size_t(m_output.m_channelCount), std::vector<float>(size_t(kEncodeFrames)));
   m_encodeBytes.resize(size_t(kEncodeFrames) * size_t(m_output.m_channelCount) * 4);
   m_encodeFill = 0;
+}
+
+void TSubTask::OpenWaveWrapper(TAudioFileFormatConfig const& config, TFIO_FileProperties& properties)
+{
+  QByteArray record;
+  if (m_module && m_module->MakeWaveFormat)
+  {
+    if (auto* made = static_cast<char const*>(m_module->MakeWaveFormat(&properties)))
+    {
+      uint16_t extension = 0;
+      std::memcpy(&extension, made + 16, 2);
+      record = QByteArray(made, 18 + extension);
+      MakeFioHostInfo().Free(const_cast<char*>(made));
+    }
+  }
+  int64_t frames = m_task.m_expectedLength;
+  m_waveWrapper.reset(CreateAudioFile(
+      m_outputName, config, m_output, m_index == 0 ? m_task.m_chunks : nullptr, config.GetMetaData(),
+      QByteArray(), frames, record.isEmpty() ? nullptr : &record, nullptr, nullptr, m_header));
+  m_dataStart = m_header.wave.dataOffset;
+  properties.dataOffset = m_dataStart;
+  // The host wrote the header and its chunks: the module adds none of its own.
+  properties.metaData.clear();
+}
+
+bool TSubTask::FinishWaveWrapper(int64_t highest, int64_t moduleBytes)
+{
+  try
+  {
+    TFile disk(m_outputName, TFile::kReadWrite | TFile::kOwnMutex);
+    if (highest > m_dataStart)
+      disk.SetSize(highest);
+    int64_t const bytes = moduleBytes > 0 ? moduleBytes : std::max<int64_t>(0, highest - m_dataStart);
+    bool const ok = FinishStreamedFileHeader(*m_waveWrapper, disk, m_header, uint64_t(bytes), m_framesWritten,
+                                             QByteArray());
+    m_waveWrapper.reset();
+    return ok;
+  }
+  catch (TException const&)
+  {
+    m_waveWrapper.reset();
+    return false;
+  }
 }
 
 void TSubTask::AppendToEncoder(float const* const* rows, int frames)
@@ -680,8 +728,10 @@ bool TSubTask::EndEncoder(bool success, bool quiet)
           ? m_module->CloseOutput(m_encoder, ok ? m_framesWritten.load() : -1, &bytes, &error)
           : 0;
   m_encoder = nullptr;
+  int64_t highest = 0;
   if (m_fioHandle)
   {
+    highest = GetFioHandleHighestWrite(m_fioHandle);
     CloseFioHandle(m_fioHandle);
     m_fioHandle = nullptr;
   }
@@ -690,6 +740,12 @@ bool TSubTask::EndEncoder(bool success, bool quiet)
     ok = false;
     failure = error.isEmpty() ? EncoderErrorText() : error;
   }
+  if (ok && m_waveWrapper && !FinishWaveWrapper(highest, bytes))
+  {
+    ok = false;
+    failure = WriteErrorText();
+  }
+  m_waveWrapper.reset();
   if (!ok && !failure.isEmpty() && !quiet && m_task.m_reportErrors && m_task.ClaimErrorReport())
     TExceptionThrower(true).SetAndThrow(failure);
   if (!ok)
@@ -1094,9 +1150,36 @@ bool TSubTask::EndOutput(bool success, TWrittenFileInfo* record, bool quiet, QSt
     m_keep = true;
     if (record && record->markers && (m_module->flags & TFioPluginDescriptor::EMarkerFile))
       TWave::SaveMarkerFile(record->markers, m_outputName, true, true, nullptr);
-    if (record && record->recentFiles)
+    if (!record)
+      return true;
+    if (record->audioFiles)
+    {
+      TAudioFile* file = nullptr;
+      try
+      {
+        file = OpenResult(m_outputName);
+      }
+      catch (TException const&)
+      {
+        // The file is complete; no reader for its format is no failure of the output.
+      }
+      record->audioFiles->append(file);
+    }
+    if (record->audioFileObject && record->placement.IsValidForFileGroup())
+    {
+      // An encoded output opens as a document of its own, through the readers like any file.
+      auto* const message = new TMessOpenWaveFile(EAutoDeleteItems);
+      message->fileName = m_outputName;
+      message->masterSectionOff = record->documentKind == 0;
+      g_mainThreadVitalMessageManager.PostOrExecute(message, kMainThreadMessagePriority);
+    }
+    else if (record->recentFiles)
       AddWrittenFileToHistory(m_outputName);
-    // The documents do not open encoded outputs from here yet: the file is complete on disk.
+    if (!record->audioFileObject)
+    {
+      delete record->markers;
+      record->markers = nullptr;
+    }
     return true;
   }
   else

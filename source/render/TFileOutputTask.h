@@ -71,11 +71,14 @@ struct TFileOutputTaskOptions
   int resamplingMode = 0;
   // What an encoding module learns of the render (set by the task's creator).
   TLoudnessMeasurement loudness;
+  // Build a peak file for each output (when the peak-file setting asks for them at all).
+  bool peakFiles = true;
 };
 
 // An output written by a codec module (an encoded format) goes through the module: it opens the
 // output by name (capability bit 3) or through a host handle of the file, takes the samples in blocks
-// of 2048 frames and closes it; a failure leaves no file.
+// of 2048 frames and closes it; a failure leaves no file. A Wave output the host makes gets its header
+// and chunks from the host, the module writing its data after them, and the sizes patched at the end.
 class TSubTask final : public IFioOutputTask
 {
 public:
@@ -125,6 +128,10 @@ private:
   void StartConverter();
   // The codec module's side of Open, Write and End.
   void OpenEncoder(TAudioFileFormatConfig const& config);
+  // Writes the Wave header and chunks before the module's data; the properties learn where it starts.
+  void OpenWaveWrapper(TAudioFileFormatConfig const& config, TFIO_FileProperties& properties);
+  // Cuts the file after the module's furthest write and patches the header's sizes.
+  bool FinishWaveWrapper(int64_t highest, int64_t moduleBytes);
   void AppendToEncoder(float const* const* rows, int frames);
   // Hands the buffered frames to the module; a final call takes all without a frames-taken count.
   void EncodePending(bool final);
@@ -173,6 +180,9 @@ private:
   TFioPlugin const* m_module = nullptr;
   void* m_encoder = nullptr;
   void* m_fioHandle = nullptr;
+  // A Wave file the host made around the module's data: its header object, patched at the end.
+  std::unique_ptr<TAudioFile> m_waveWrapper;
+  int64_t m_dataStart = 0;
   int m_moduleInput = 0;
   // Float frames waiting for the module, per output channel, and their interleaved form.
   std::vector<std::vector<float>> m_encodeBuffer;

@@ -110,7 +110,7 @@ int TOfflineInputPlugin::OnStartProcessing(TAudioQueueContext*, int)
   {
     int& captureFrames = captures->frames;
     captureFrames = 0;
-    if (request->WantsStartCrossfade() || request->WantsEndCrossfade())
+    if (request->IsCrossfadeOn() && (request->WantsStartCrossfade() || request->WantsEndCrossfade()))
       captureFrames = int(int64_t(inputSampleRate) * g_fadeDefaults.timeAsMs.load() / 1000);
     if (captureFrames > 0)
     {

@@ -32,6 +32,9 @@ public:
   virtual uint64_t GetRenderChannelMask() const = 0;
   virtual bool WantsStartCrossfade() const = 0;
   virtual bool WantsEndCrossfade() const = 0;
+  // The sides cross-fade with the unprocessed samples (a render in place); else they only fade, and
+  // the reader keeps no copies for them.
+  virtual bool IsCrossfadeOn() const = 0;
   // One past the last frame rendered.
   virtual int64_t GetRangeEnd() const = 0;
 };

@@ -49,6 +49,7 @@ public:
   uint64_t GetRenderChannelMask() const override { return uint64_t(job.m_channelMask); }
   bool WantsStartCrossfade() const override { return job.m_fadeAtStart; }
   bool WantsEndCrossfade() const override { return job.m_fadeAtEnd; }
+  bool IsCrossfadeOn() const override { return job.m_inPlace; }
   int64_t GetRangeEnd() const override { return job.m_rangeEnd; }
 
 private:

@@ -1,6 +1,7 @@
 #include "source/renderjobs/RenderQueue.h"
 
 #include "core/runtime/TException.h"
+#include "platform/ambrel/TThreadControllerModel.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TXFadePlugin.h"
@@ -10,8 +11,6 @@
 #include "source/mastersection/TResamplerPlugin.h"
 
 #include <QCoreApplication>
-#include <QList>
-#include <QWeakPointer>
 
 #include <algorithm>
 
@@ -26,13 +25,6 @@ constexpr EPluginLocation kAppended = 6;
 QString Tr(char const* text)
 {
   return QCoreApplication::translate("QObject", text);
-}
-
-// Every controller made here, for as long as it lives.
-QList<QWeakPointer<TAudioQueueController>>& LiveControllers()
-{
-  static QList<QWeakPointer<TAudioQueueController>> list;
-  return list;
 }
 
 // The one output rate of the job's formats; 0 when they follow the source or differ.
@@ -182,30 +174,17 @@ QSharedPointer<TAudioQueueController> CreateAudioQueueController(TDocument* docu
   QSharedPointer<TAudioQueueController> controller(
       new TAudioQueueController(document, title, jobId, visibility, option),
       [](TAudioQueueController* object) { object->deleteLater(); });
-  QList<QWeakPointer<TAudioQueueController>>& live = LiveControllers();
-  live.erase(std::remove_if(live.begin(), live.end(), [](auto const& weak) { return weak.isNull(); }),
-             live.end());
-  live.append(controller);
+  TThreadControllerModel::Instance().SmartRegister(QByteArray(), controller);
   return controller;
 }
 
 bool ExistAudioQueuerControllerFor(QUuid const& jobId)
 {
-  for (QWeakPointer<TAudioQueueController> const& weak : LiveControllers())
+  for (QSharedPointer<TAbstractThreadController> const& task :
+       TThreadControllerModel::Instance().GetBackgroundTasks())
   {
-    QSharedPointer<TAudioQueueController> const controller = weak.toStrongRef();
+    auto const* controller = dynamic_cast<TAudioQueueController const*>(task.data());
     if (controller && controller->GetJobId() == jobId)
-      return true;
-  }
-  return false;
-}
-
-bool ExistPlaybackAntagonistRender(TAudioQueueController const* except)
-{
-  for (QWeakPointer<TAudioQueueController> const& weak : LiveControllers())
-  {
-    QSharedPointer<TAudioQueueController> const controller = weak.toStrongRef();
-    if (controller && controller.data() != except && controller->IsPlaybackAntagonist())
       return true;
   }
   return false;
@@ -217,7 +196,6 @@ TThreadUniqueId CreateRenderQueue(TThreadUniqueId* queueIdOut, int queueFlags,
                                   QSharedPointer<TAudioQueueController>* controllerOut, bool controllerOption,
                                   QByteArray const& key)
 {
-  (void)key; // the task list's registration key, for the framework's model of background tasks
   if (queueIdOut)
     *queueIdOut = TThreadUniqueId();
   TThreadUniqueId id;
@@ -230,6 +208,7 @@ TThreadUniqueId CreateRenderQueue(TThreadUniqueId* queueIdOut, int queueFlags,
       description.m_cdWriting ? 0 : description.m_taskVisibility, controllerOption);
   if (controllerOut)
     *controllerOut = controller;
+  TThreadControllerModel::Instance().SmartRegister(key, controller);
 
   TRenderQueueElements elements;
   QString failure;
@@ -237,7 +216,7 @@ TThreadUniqueId CreateRenderQueue(TThreadUniqueId* queueIdOut, int queueFlags,
     failure = elements.failure;
   else if (elements.audioDeviceInput)
   {
-    if (ExistPlaybackAntagonistRender(controller.data()))
+    if (TThreadControllerModel::Instance().ExistPlaybackAntagonistTask(controller.data()))
       failure = Tr("An Audio File is currently being rendered with a plug-in using an ASIO input.\nIt is not "
                    "possible to start a new process with this plug-in until the active one comes to an end.");
     else if (g_recorderRunning.load() && !g_recorderMonitoringOnly.load())

@@ -47,15 +47,14 @@ bool BuildRenderElementList(TRenderQueueElements& out, std::vector<TQueueEntry> 
                             bool prePlayback, QSharedPointer<TRenderingOpcodes> const& job,
                             QSharedPointer<TAudioQueueController> const& controller);
 
-// The controller of a job, kept in the list ExistAudioQueuerControllerFor searches for as long as it
-// lives; the last reference deletes it on the main thread.
+// The controller of a job, listed among the background tasks of the thread-controller model (where
+// ExistAudioQueuerControllerFor searches) for as long as it lives; the last reference deletes it on the
+// main thread.
 QSharedPointer<TAudioQueueController> CreateAudioQueueController(TDocument* document, QString const& title,
                                                                  QUuid const& jobId, int visibility,
                                                                  bool option);
 // A live controller of that job identity exists.
 bool ExistAudioQueuerControllerFor(QUuid const& jobId);
-// A live controller other than except runs a job with an audio-device input.
-bool ExistPlaybackAntagonistRender(TAudioQueueController const* except = nullptr);
 
 // Builds and creates the job's queue (not started). The queue's id, 0 when none was made: then the
 // user was told why, the source's processing count is 0 and controllerOut is null.

@@ -3,6 +3,7 @@
 #include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "core/runtime/TThread.h"
+#include "platform/ambrel/TThreadControllerModel.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/devices/KestroEngine.h"
 #include "source/devices/KestroStreaming.h"
@@ -119,10 +120,10 @@ void Deinterleave(float const* samples, int channels, int kept, int frames, floa
       rows[c][i] = samples[c];
 }
 
-// Whether a render job holds an audio input; no render job takes device input yet.
+// Whether a render job holds the audio input.
 bool ExistPlaybackAntagonistTask()
 {
-  return false;
+  return TThreadControllerModel::Instance().ExistPlaybackAntagonistTask();
 }
 
 class TStreamingRecordDevice : public IRecordDevice

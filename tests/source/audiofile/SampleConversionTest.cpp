@@ -265,12 +265,25 @@ TEST(SampleConversionTest, ShortcutsGiveTheGenericResults)
           std::memcmp(&a[static_cast<size_t>(i * size)], &b[static_cast<size_t>((2 * i + 1) * size)], size),
           0)
           << i << " " << values[static_cast<size_t>(i)];
+    // The same values in both channels: the first channel agrees too.
+    float const* both[] = {values.data(), values.data()};
+    std::vector<uint8_t> c(b.size());
+    ConvertSamplesFromFloat(both, -1, 0, 2, n, c.data(), 0, format);
+    for (int i = 0; i < n; ++i)
+      for (int side = 0; side < 2; ++side)
+        ASSERT_EQ(std::memcmp(&a[static_cast<size_t>(i * size)],
+                              &c[static_cast<size_t>((2 * i + side) * size)], size),
+                  0)
+            << i << " " << side << " " << values[static_cast<size_t>(i)];
 
     std::vector<float> fromMono(n), fromStereo0(n), fromStereo1(n);
     float* monoRows[] = {fromMono.data()};
     float* stereoRows[] = {fromStereo0.data(), fromStereo1.data()};
     ConvertSamplesToFloat(a.data(), 0, 1, -1, n, monoRows, 0, -1, format);
     ConvertSamplesToFloat(b.data(), 0, 2, -1, n, stereoRows, 0, -1, format);
+    EXPECT_EQ(std::memcmp(fromMono.data(), fromStereo1.data(), sizeof(float) * n), 0);
+    ConvertSamplesToFloat(c.data(), 0, 2, -1, n, stereoRows, 0, -1, format);
+    EXPECT_EQ(std::memcmp(fromMono.data(), fromStereo0.data(), sizeof(float) * n), 0);
     EXPECT_EQ(std::memcmp(fromMono.data(), fromStereo1.data(), sizeof(float) * n), 0);
 
     float highMono[1], lowMono[1], high[2], low[2];

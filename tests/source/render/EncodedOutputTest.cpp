@@ -1,11 +1,17 @@
 // An output in a codec module's format goes through the module: by name when it asks for the path,
 // else through a host handle of the file; blocks of 2048 frames with the rest handed again, a last
 // write without a frames-taken count, and a close with the frames written. Every failure of the
-// module is told once per task and leaves no file.
+// module is told once per task and leaves no file. A Wave file the host makes around the module's data
+// is judged by sndfile-info and ffprobe, and the finished output opens as a document when asked.
 #include "source/render/TFileOutputTask.h"
 
+#include "../audiofile/WaveTestSupport.h"
 #include "core/runtime/TException.h"
+#include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/audiofile/FioPlugins.h"
+#include "source/audiofile/TAudioFile.h"
+#include "source/render/MainThreadMessages.h"
+#include "source/render/TWrittenFileInfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,6 +50,7 @@ struct TModuleLog
   std::vector<TWriteCall> writes;
   std::vector<int64_t> closes;
   int64_t position = 0;
+  int64_t dataOffset = -1;
 };
 TModuleLog s_log;
 FIO_THostInfo s_host;
@@ -69,6 +76,7 @@ int32_t InitLoggingModule(int32_t index, FIO_THostInfo const* host, TFioPluginDe
   d->OpenOutput = [](void* target, TFIO_FileProperties* properties, QString* error, void* context) -> void*
   {
     s_log.metaData = properties->metaData;
+    s_log.dataOffset = s_log.position = properties->dataOffset;
     s_log.gotName = s_log.opensByName;
     s_log.name = s_log.opensByName ? QString::fromUtf8(static_cast<char const*>(target)) : QString();
     if (auto* task = static_cast<IFioOutputTask*>(context))
@@ -301,4 +309,69 @@ TEST_F(EncodedOutputTest, TheLosslessKindsWaveHeaderDescribesTheOutput)
     EXPECT_EQ(c.data, u32(40));
     task.Close(false, static_cast<TWrittenFileInfo*>(nullptr));
   }
+}
+
+// The host writes the Wave header before the module's data and patches its sizes once the module
+// closed: a promised length the render does not reach leaves no trace. The file opens as a document.
+TEST_F(EncodedOutputTest, AHostMadeWaveFileCarriesTheModulesDataUnderPatchedSizes)
+{
+  config.m_fileType = EFileTypeWave;
+  config.m_extension = "wav";
+  config.Refresh();
+  ASSERT_EQ(kFormat, config.m_formatKind);
+  name = TFileName(folder.filePath("wrapped.wav"));
+  QStringList opened;
+  static QStringList* s_opened;
+  s_opened = &opened;
+  TMainThreadMessageHandlers handlers;
+  handlers.openWaveFile = [](TMessOpenWaveFile& message) { *s_opened << message.fileName.qString(); };
+  SetMainThreadMessageHandlers(handlers);
+  QList<TAudioFile*> files;
+  {
+    TFileOutputTask task(config, nullptr, nullptr, input, 20000, &name, TFileOutputTaskOptions());
+    ASSERT_TRUE(task.GetSubTask(0)->IsEncoded());
+    EXPECT_GE(s_log.dataOffset, 44);
+    ASSERT_TRUE(Write(task, 10000));
+    TWrittenFileInfo record(task.GetStartTime());
+    record.audioFiles = &files;
+    record.audioFileObject = true;
+    record.placement = TFilePlacement::DefaultValid();
+    ASSERT_TRUE(task.Close(true, &record));
+  }
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  SetMainThreadMessageHandlers(TMainThreadMessageHandlers());
+  EXPECT_EQ(QStringList() << name.qString(), opened);
+  ASSERT_EQ(1, files.size());
+  ASSERT_NE(nullptr, files[0]);
+  EXPECT_EQ(10000, files[0]->GetLength());
+  qDeleteAll(files);
+  EXPECT_EQ(s_log.dataOffset + 10000 * 4, QFile(name.qString()).size());
+
+  TToolResult const info = RunTool("sndfile-info", QStringList() << name.qString());
+  ASSERT_EQ(0, info.exitCode) << info.err.constData();
+  EXPECT_TRUE(info.out.contains("Frames      : 10000")) << info.out.constData();
+  EXPECT_TRUE(info.out.contains("Channels    : 2")) << info.out.constData();
+  TToolResult const probe =
+      RunTool("ffprobe", QStringList() << "-v"
+                                       << "error"
+                                       << "-show_entries"
+                                       << "stream=codec_name,sample_rate,channels,duration_ts"
+                                       << "-of"
+                                       << "default=noprint_wrappers=1" << name.qString());
+  ASSERT_EQ(0, probe.exitCode) << probe.err.constData();
+  EXPECT_TRUE(probe.out.contains("codec_name=pcm_s16le\n")) << probe.out.constData();
+  EXPECT_TRUE(probe.out.contains("sample_rate=44100\n")) << probe.out.constData();
+  EXPECT_TRUE(probe.out.contains("channels=2\n")) << probe.out.constData();
+  EXPECT_TRUE(probe.out.contains("duration_ts=10000\n")) << probe.out.constData();
+  // The module's frames, as ffmpeg decodes them: frame 2048 of the ramp is 2048.
+  TToolResult const decoded = RunTool("ffmpeg", QStringList() << "-v"
+                                                              << "error"
+                                                              << "-i" << name.qString() << "-f"
+                                                              << "s16le"
+                                                              << "-");
+  ASSERT_EQ(0, decoded.exitCode) << decoded.err.constData();
+  ASSERT_EQ(10000 * 4, decoded.out.size());
+  int16_t sample = 0;
+  std::memcpy(&sample, decoded.out.constData() + 2048 * 4, 2);
+  EXPECT_EQ(2048, sample);
 }

@@ -58,6 +58,7 @@ struct TRequest : IRenderPassRequest
   uint64_t GetRenderChannelMask() const override { return renderMask; }
   bool WantsStartCrossfade() const override { return start; }
   bool WantsEndCrossfade() const override { return end; }
+  bool IsCrossfadeOn() const override { return crossfade; }
   int64_t GetRangeEnd() const override { return frames; }
 
   TPositionDocument document;
@@ -65,6 +66,7 @@ struct TRequest : IRenderPassRequest
   uint64_t renderMask = ~uint64_t(0);
   bool start = false;
   bool end = false;
+  bool crossfade = true;
   bool refuse = false;
   int frames = 2000;
   int silence = 0;
@@ -165,14 +167,23 @@ TEST(OfflineInput, KeepsTheFirstAndLastFadeLengthAndCountsProgress)
   EXPECT_EQ(TSampleRangeList::kOpenEnd, f.reader->GetCollector()->GetRangeList().GetSlots().back().end);
 }
 
+// Nothing is captured without a side to cross-fade, without a fade time, or when the sides only fade
+// (a new file).
 TEST(OfflineInput, NoCaptureWithoutCrossfadeOrFadeTime)
 {
   int const kept = g_fadeDefaults.timeAsMs.load();
-  for (bool crossfade : {false, true})
+  struct
+  {
+    bool sides;
+    bool crossfade;
+    int timeMs;
+  } const cases[] = {{false, true, 10}, {true, true, 0}, {true, false, 10}};
+  for (auto const& c : cases)
   {
     TReaderFixture f;
-    f.request.start = crossfade;
-    g_fadeDefaults.timeAsMs = crossfade ? 0 : 10;
+    f.request.start = f.request.end = c.sides;
+    f.request.crossfade = c.crossfade;
+    g_fadeDefaults.timeAsMs = c.timeMs;
     ASSERT_NE(nullptr, f.Make());
     ASSERT_EQ(0, f.chain.Open(44100, 2));
     EXPECT_EQ(0, f.reader->ReaderCrossfadeFrames());

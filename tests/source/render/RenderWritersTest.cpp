@@ -9,6 +9,8 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFileHistorian.h"
 #include "source/AudioEngine/TAudioQueue.h"
+#include "source/audiofile/AudioFileOptions.h"
+#include "source/audiofile/PeakFiles.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/TWaveMarkerSequence.h"
@@ -17,6 +19,7 @@
 #include "source/render/TBackgroundQueueOpcodes.h"
 #include "source/render/TFileOutputTask.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -147,25 +150,68 @@ TEST(RenderWriters, TheFileWriterDropsTheQueueDelayAndWritesTheRest)
     ASSERT_NEAR(ramp[0][size_t(i + 1000)], read[2 * i], 1e-4) << i;
 }
 
+// A queue nobody follows any more (gone or failed) or a render the user cancelled keeps neither its
+// output nor the peak file made while it was written.
 TEST(RenderWriters, AFailedOrCancelledQueueKeepsNoFileAndReportsFailure)
 {
-  QTemporaryDir folder;
-  QString const name = folder.filePath("cut.wav");
-  // No controller following a queue: the queue is gone or was cancelled.
-  TJob job(name, false);
+  TAudioFileOptions const kept = g_audioFileOptions;
+  g_audioFileOptions.WritePeakFiles = true;
+  g_audioFileOptions.IndPeakFilePath = false;
+  for (bool cancelled : {false, true})
   {
-    TQueueChain chain;
-    TPlugin* handle =
-        chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
-    ASSERT_NE(nullptr, handle);
-    ASSERT_EQ(0, chain.Open(44100, 2));
-    chain.Run(Ramp(2, 4096));
-    EXPECT_EQ(-1, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    SCOPED_TRACE(cancelled);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("cut.wav");
+    TJob job(name, cancelled);
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      chain.Run(Ramp(2, 20480));
+      EXPECT_TRUE(QFile::exists(name));
+      EXPECT_TRUE(QFile::exists(GetPeakFileName(-1, TFileName(name)).qString()));
+      if (cancelled)
+        job.controller->Cancel();
+      EXPECT_EQ(-1, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    EXPECT_EQ(1, s_end.count);
+    EXPECT_FALSE(s_end.success);
+    EXPECT_TRUE(s_end.files.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
   }
-  EXPECT_EQ(1, s_end.count);
-  EXPECT_FALSE(s_end.success);
-  EXPECT_TRUE(s_end.files.isEmpty());
-  EXPECT_FALSE(QFile::exists(name));
+  g_audioFileOptions = kept;
+}
+
+// The job's peak-file option decides whether the outputs get their peak files.
+TEST(RenderWriters, PeakFilesOnlyWhenTheJobAsksForThem)
+{
+  TAudioFileOptions const kept = g_audioFileOptions;
+  g_audioFileOptions.WritePeakFiles = true;
+  g_audioFileOptions.IndPeakFilePath = false;
+  for (bool peaks : {false, true})
+  {
+    SCOPED_TRACE(peaks);
+    QTemporaryDir folder;
+    QString const name = folder.filePath("peaks.wav");
+    TJob job(name);
+    job.block.GetJob().m_peakFiles = peaks;
+    {
+      TQueueChain chain;
+      TPlugin* handle =
+          chain.Add(CreateAudioFileOutputPlugin(&TQueueChain::Callback, &chain, job.block.GetRef()));
+      ASSERT_NE(nullptr, handle);
+      ASSERT_EQ(0, chain.Open(44100, 2));
+      chain.Run(Ramp(2, 20480));
+      EXPECT_EQ(0, handle->Dispatch(EOpEndOfPass, nullptr, 1));
+    }
+    EXPECT_TRUE(s_end.success);
+    EXPECT_TRUE(QFile::exists(name));
+    EXPECT_EQ(peaks, QFile::exists(GetPeakFileName(-1, TFileName(name)).qString()));
+  }
+  g_audioFileOptions = kept;
 }
 
 TEST(RenderWriters, TheNilOutputTakesEveryBlockAndReportsOnce)
@@ -448,7 +494,8 @@ TEST(RenderWriters, RegionsKeptInOneOutputGiveOneFile)
   EXPECT_EQ(3000, RunTool("soxi", QStringList() << "-s" << name).out.trimmed().toInt());
 }
 
-// A format preset that does not load is skipped, or stops the render when the job asks for that.
+// A format preset that does not load is skipped, or stops the render with its name when the job asks
+// for that.
 TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
 {
   for (bool report : {false, true})
@@ -472,16 +519,15 @@ TEST(RenderWriters, AMissingPresetIsSkippedOrStopsTheRenderWithItsName)
       EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
       continue;
     }
-    try
-    {
-      chain.Open(44100, 2);
-      ADD_FAILURE() << "the start went on";
-    }
-    catch (TException const& exception)
-    {
-      EXPECT_EQ(QStringLiteral("The following preset could not be loaded:\n\n\"gone/missing preset\""),
-                QString::fromUtf16(exception.GetMessage()));
-    }
+    // The queue would only see a failed element: the writer tells the user why, once.
+    static QStringList s_warnings;
+    s_warnings.clear();
+    SetWarnUserCallback([](TException const& exception, bool)
+                        { s_warnings << QString::fromUtf16(exception.GetMessage()); });
+    EXPECT_NE(0, chain.Open(44100, 2));
+    SetWarnUserCallback(nullptr);
+    EXPECT_EQ(QStringList{"The following preset could not be loaded:\n\n\"gone/missing preset\""},
+              s_warnings);
     EXPECT_EQ(0, static_cast<TAudioFileOutputPlugin*>(handle->element)->GetTaskCount());
   }
 }

@@ -19,6 +19,7 @@
 #include "source/markers/MarkerFile.h"
 #include "source/render/TWrittenFileInfo.h"
 #include "support/FileBytes.h"
+#include "support/SmallTmpfs.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -200,6 +201,65 @@ TEST(FileOutputTaskTest, AnAbandonedOrFailedTaskLeavesNoFile)
     EXPECT_EQ(names, QStringList() << "kept");
   }
   EXPECT_FALSE(QFile::exists(name.qString()));
+}
+
+// A disk too small for the length promised refuses the output at once with the disk-space message
+// (code 112); one that fills up while an output of unknown length is written fails the write, tells it
+// once and leaves neither the partial file nor its peak file.
+TEST(FileOutputTaskTest, AFullDiskLeavesNoPartialFile)
+{
+  QTemporaryDir folder;
+  TSmallTmpfs const disk(folder.filePath("small"), QStringLiteral("256k"));
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+  TAudioFileOptions const kept = g_audioFileOptions;
+  g_audioFileOptions.WritePeakFiles = true;
+  g_audioFileOptions.IndPeakFilePath = false;
+  TFileName const name(disk.GetPath() + "/full.wav");
+  TAudioFileFormatConfig config;
+  TSamplePattern const input(EFormatFloat32, 2, false, 44100);
+  int const frames = 3 * 44100; // 16-bit stereo: about 517 KB
+  try
+  {
+    TFileOutputTask task(config, nullptr, nullptr, input, frames, &name, nullptr, nullptr, {});
+    ADD_FAILURE() << "a length the disk cannot hold was accepted";
+  }
+  catch (TException const& exception)
+  {
+    EXPECT_EQ(112u, exception.GetCode());
+    EXPECT_EQ(NotEnoughDiskSpaceText().arg(TFileName(disk.GetPath()).qString()),
+              QString::fromUtf16(exception.GetMessage()));
+  }
+  EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  SetWarnUserCallback(&RecordWarning);
+  s_lastWarning.clear();
+  int warnings = 0;
+  {
+    TFileOutputTask task(config, nullptr, nullptr, input, -1, &name, nullptr, nullptr, {});
+    auto rows = TestSignal(2, 1000);
+    float const* pointers[2] = {rows[0].data(), rows[1].data()};
+    bool written = true;
+    for (int done = 0; done < frames && written; done += 1000)
+    {
+      written = task.WriteSamples(pointers, 1000);
+      if (!s_lastWarning.isEmpty())
+      {
+        ++warnings;
+        s_lastWarning.clear();
+      }
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(task.IsWriteFailed());
+    EXPECT_FALSE(task.Close(true, static_cast<TWrittenFileInfo*>(nullptr)));
+    warnings += s_lastWarning.isEmpty() ? 0 : 1;
+  }
+  SetWarnUserCallback(nullptr);
+  g_audioFileOptions = kept;
+  EXPECT_EQ(1, warnings);
+  EXPECT_FALSE(QFile::exists(name.qString()));
+  EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+      << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 // While it is written, the file waits in the audio-file log to be offered after a crash; finished or

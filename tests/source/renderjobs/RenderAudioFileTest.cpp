@@ -8,6 +8,7 @@
 #include "../audiofile/WaveTestSupport.h"
 #include "../mastersection/TestMasterSectionQueue.h"
 #include "core/files/MessageCallbacks.h"
+#include "core/runtime/TException.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/audiofile/TAudioFile.h"
@@ -22,6 +23,8 @@
 #include "source/renderjobs/RenderQueue.h"
 #include "source/renderjobs/RenderSettings.h"
 #include "support/ProcessUntil.h"
+#include "support/SmallTmpfs.h"
+#include "support/SoxRead.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -442,4 +445,228 @@ TEST_F(RenderAudioFileTest, EachRegionRendersToItsOwnFileThatSoxFindsEqual)
     QString const out = dir.filePath(QString::fromLatin1(r.file));
     ExpectSoxsCut(source, out, r.start, r.end - r.start + 1);
   }
+}
+
+// A folder on a disk too small for the render: the disk-space message once, no render, no file left.
+TEST_F(RenderAudioFileTest, AFullDiskGivesTheDiskSpaceMessageAndLeavesNoFile)
+{
+  TSmallTmpfs const disk(dir.filePath("small"), QStringLiteral("256k"));
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeWhole;
+  s.folder = TFileName(disk.GetPath());
+  s.peakFiles = true;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  s_messages.clear();
+  SetWarnUserCallback([](TException const& exception, bool)
+                      { s_messages << QString::fromUtf16(exception.GetMessage()); });
+  // The writer opens its output as the queue starts: the launch fails, nothing runs.
+  EXPECT_EQ(2, RenderAudioFile(context, *wave, s));
+  SetWarnUserCallback(nullptr);
+  EXPECT_FALSE(context.controller);
+  // The queue that failed to start goes away on its own, its writer ending the job as failed.
+  EXPECT_TRUE(ProcessUntil(
+      [this]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && !ExistAudioQueuerControllerFor(wave->GetId());
+      },
+      120000));
+  EXPECT_FALSE(s_end.success);
+  EXPECT_TRUE(s_end.files.isEmpty());
+  EXPECT_EQ(QStringList{QString("There is not enough disk space on partition %1.")
+                            .arg(TFileName(disk.GetPath()).qString())},
+            s_messages);
+  EXPECT_EQ(0, wave->GetProcessingCount());
+  EXPECT_TRUE(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+      << QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// With boundary fades a new file of the whole source fades in over its first 10 ms and out over its
+// last: at 44.1 kHz 441 frames each, linear, the rest untouched, as sox reads source and output.
+TEST_F(RenderAudioFileTest, ANewFileFadesInAndOutOver441FramesAt44100)
+{
+  QString const source44 = dir.filePath("src44.wav");
+  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
+                                            << "-r"
+                                            << "44100"
+                                            << "-b"
+                                            << "24"
+                                            << "-c"
+                                            << "2" << source44 << "synth"
+                                            << "1"
+                                            << "sine"
+                                            << "440"
+                                            << "sine"
+                                            << "661"
+                                            << "gain"
+                                            << "-3")
+                   .exitCode);
+  auto* file44 = new TAudioFile();
+  file44->Open(TFileName(source44), false);
+  file44->OpenDiskFile(TFileName(source44), 0);
+  auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+  ASSERT_EQ(44100, wave44->GetLength());
+  TRenderSettings s = settings;
+  s.rangeKind = TRenderSettings::ERangeWhole;
+  s.boundaryFades = true;
+  s.fileTitle = QStringLiteral("faded");
+  s.formats.single.m_sampleRate = 44100;
+  TRenderCallContext context;
+  context.interaction = TRenderCallContext::ESilent;
+  ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
+  context.controller.reset();
+  ASSERT_TRUE(ProcessUntil(
+      [&]
+      {
+        g_mainThreadVitalMessageManager.ExecuteAll();
+        return s_end.count == 1 && wave44->GetProcessingCount() == 0;
+      },
+      120000));
+  EXPECT_TRUE(s_end.success);
+  wave44.reset();
+  if (file44->GetUserCount() == 0)
+    file44->DeleteSelf();
+
+  std::vector<int32_t> const in = SoxWords(source44);
+  std::vector<int32_t> const out = SoxWords(dir.filePath("faded.wav"));
+  ASSERT_EQ(size_t(44100 * 2), in.size());
+  ASSERT_EQ(in.size(), out.size());
+  int const n = 44100;
+  int const fade = 441;
+  int wrong = 0;
+  double worst = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    double gain = 1.0;
+    if (i < fade)
+      gain = double(i) / fade;
+    else if (i >= n - fade)
+      gain = double(n - i) / fade;
+    for (int c = 0; c < 2; ++c)
+    {
+      double const expected = gain * double(in[size_t(i * 2 + c)]) / 2147483648.0;
+      double const got = double(out[size_t(i * 2 + c)]) / 2147483648.0;
+      // Within the output's 24-bit step.
+      double const error = std::abs(got - expected);
+      worst = std::max(worst, error);
+      wrong += error > 2.0 / 8388608.0;
+    }
+  }
+  EXPECT_EQ(0, wrong) << "worst difference " << worst;
+  // The fades are there: the first frame is silent, the middle one is the source's.
+  EXPECT_EQ(0, out[0]);
+  EXPECT_EQ(in[size_t(n)], out[size_t(n)]);
+}
+
+namespace
+{
+QString s_placedCopy;
+}
+
+// In place with boundary fades and the Master Section at half gain: a range inside the file
+// cross-fades from the original into the processed signal over its first 441 frames and back over its
+// last, the rest is processed; the whole file touches both ends and has nothing to cross-fade with.
+TEST_F(RenderAudioFileTest, InPlaceTheRangeCrossFadesWithTheOriginalInsideTheFileOnly)
+{
+  QString const source44 = dir.filePath("src44.wav");
+  ASSERT_EQ(0, RunTool("sox", QStringList() << "-n"
+                                            << "-r"
+                                            << "44100"
+                                            << "-b"
+                                            << "24"
+                                            << "-c"
+                                            << "2" << source44 << "synth"
+                                            << "1"
+                                            << "sine"
+                                            << "440"
+                                            << "sine"
+                                            << "661"
+                                            << "gain"
+                                            << "-3")
+                   .exitCode);
+  std::vector<int32_t> const in = SoxWords(source44);
+  ASSERT_EQ(size_t(44100 * 2), in.size());
+  TMainThreadMessageHandlers handlers;
+  handlers.endOfBackgroundQueue = [](TMessOnEndOfBackgroundQueue& message)
+  {
+    ++s_end.count;
+    s_end.success = message.success;
+    delete message.job;
+    message.job = nullptr;
+  };
+  handlers.terminateWaveRendering = [](TMessTerminateWaveRendering& message)
+  {
+    // The document would take the file in place of the range; the test keeps a copy of it.
+    QFile::remove(s_placedCopy);
+    message.result =
+        message.outputFile && QFile::copy(message.outputFile->GetFileName().qString(), s_placedCopy);
+  };
+  SetMainThreadMessageHandlers(handlers);
+  section->SetAllGains(0.5f);
+  struct
+  {
+    frame_t first, last;
+    bool crossfades;
+  } const cases[] = {{10000, 29999, true}, {0, 44099, false}};
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.first);
+    auto* file44 = new TAudioFile();
+    file44->Open(TFileName(source44), false);
+    file44->OpenDiskFile(TFileName(source44), 0);
+    auto wave44 = std::make_unique<TWave>(file44, TFileName(source44), true, TWaveMementoRef());
+    wave44->SelectRange(c.first, c.last, 3, false, false);
+    s_end = TEnd();
+    s_placedCopy = dir.filePath("placed.wav");
+    TRenderSettings s = settings;
+    s.rangeKind = TRenderSettings::ERangeSelection;
+    s.inPlace = true;
+    s.boundaryFades = true;
+    s.openResult = true;
+    TRenderCallContext context;
+    context.interaction = TRenderCallContext::ESilent;
+    ASSERT_EQ(0, RenderAudioFile(context, *wave44, s));
+    context.controller.reset();
+    ASSERT_TRUE(ProcessUntil(
+        [&]
+        {
+          g_mainThreadVitalMessageManager.ExecuteAll();
+          return s_end.count == 1 && wave44->GetProcessingCount() == 0;
+        },
+        120000));
+    EXPECT_TRUE(s_end.success);
+    wave44.reset();
+    if (file44->GetUserCount() == 0)
+      file44->DeleteSelf();
+    DeleteCondemnedAudioFiles();
+
+    std::vector<int32_t> const out = SoxWords(s_placedCopy);
+    int const n = int(c.last - c.first + 1);
+    ASSERT_EQ(size_t(n) * 2, out.size());
+    int const fade = 441;
+    int wrong = 0;
+    double worst = 0;
+    for (int i = 0; i < n; ++i)
+    {
+      // The share of the original: falling over the first 441 frames, rising over the last.
+      double original = 0.0;
+      if (c.crossfades && i < fade)
+        original = double(fade - i) / fade;
+      else if (c.crossfades && i >= n - fade)
+        original = double(i - (n - fade)) / fade;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+        double const x = double(in[size_t((c.first + i) * 2 + ch)]) / 2147483648.0;
+        double const expected = 0.5 * x * (1.0 - original) + x * original;
+        double const error = std::abs(double(out[size_t(i * 2 + ch)]) / 2147483648.0 - expected);
+        worst = std::max(worst, error);
+        wrong += error > 4.0 / 8388608.0;
+      }
+    }
+    EXPECT_EQ(0, wrong) << "worst difference " << worst;
+  }
+  section->SetAllGains(1.0f);
 }

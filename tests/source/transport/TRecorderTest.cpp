@@ -2,11 +2,14 @@
 // as the streaming engine's callback does. Files are judged with sox.
 #include "source/transport/TRecorder.h"
 #include "core/files/TFile.h"
+#include "platform/ambrel/TAbstractThreadController.h"
+#include "platform/ambrel/TThreadControllerModel.h"
 #include "source/audiofile/AudioFileLog.h"
 #include "source/documents/base/CustomEventTypes.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/transport/RecordingState.h"
 #include "support/ProcessUntil.h"
+#include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
 #include "support/TestRecordDevice.h"
 #include "support/TestSignal.h"
@@ -308,6 +311,43 @@ TEST_F(RecorderTest, AFailedStartIsPostedAndLeavesNothingRunning)
   EXPECT_FALSE(QFile::exists(name.qString()));
 }
 
+namespace
+{
+// A render that takes the audio input, as the thread-controller model lists it.
+class TInputRender : public TAbstractThreadController
+{
+public:
+  using TAbstractThreadController::TAbstractThreadController;
+  bool IsPlaybackAntagonist() const override { return true; }
+};
+} // namespace
+
+TEST_F(RecorderTest, ARenderHoldingTheAudioInputRefusesTheStart)
+{
+  TWindowSpy spy;
+  TFileName const name(Path(QStringLiteral("held.wav")));
+  auto render = QSharedPointer<TInputRender>::create(nullptr, QStringLiteral("Render"), 2, true);
+  TThreadControllerModel::Instance().SmartRegister("render", render);
+  {
+    TRecorder recorder(m_device);
+    recorder.SetNotifyTarget(&spy);
+    recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                            true);
+    EXPECT_FALSE(g_recorderRunning.load());
+    EXPECT_EQ(recorder.GetStartError(), QStringLiteral("Playback and recording cannot start while a file is "
+                                                       "being rendered with a plug-in using an ASIO input."));
+    ASSERT_TRUE(ProcessUntil([&] { return spy.messages.size() == 1; }));
+  }
+  EXPECT_FALSE(QFile::exists(name.qString()));
+  // Once the render is gone the recorder starts.
+  render.reset();
+  TRecorder recorder(m_device);
+  recorder.StartRecording(false, 0, &name, TAudioFileFormatConfig(Pcm(16, 2, 48000), 0), 3, false, true,
+                          true);
+  EXPECT_TRUE(g_recorderRunning.load()) << recorder.GetStartError().toStdString();
+  TRecorder::FinishTask(recorder.Stop());
+}
+
 TEST_F(RecorderTest, MonitoringWritesNothingAndQueuesAQuarterSecond)
 {
   TRecorder recorder(m_device);
@@ -384,18 +424,10 @@ TEST_F(RecorderTest, ARecordingCutShortByACrashIsOfferedAtTheNextStart)
 
 TEST_F(RecorderTest, AFullDiskKeepsEverythingWrittenSoFarReadable)
 {
-  QString const mountPoint = Path(QStringLiteral("small"));
-  ASSERT_TRUE(QDir().mkpath(mountPoint));
-  QProcess mount;
-  mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                        QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint});
-  if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << mount.readAllStandardError().toStdString();
-  struct TUnmount
-  {
-    QString point;
-    ~TUnmount() { QProcess::execute(QStringLiteral("umount"), {point}); }
-  } const unmount{mountPoint};
+  TSmallTmpfs const disk(Path(QStringLiteral("small")), QStringLiteral("256k"));
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << disk.GetError().toStdString();
+  QString const mountPoint = disk.GetPath();
 
   TWindowSpy spy;
   TFileName const name(mountPoint + QStringLiteral("/full.wav"));
