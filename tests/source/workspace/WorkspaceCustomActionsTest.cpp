@@ -19,6 +19,7 @@
 #include "source/devices/KestroEngine.h"
 #include "source/documents/ActiveAudioObject.h"
 #include "source/documents/TWave.h"
+#include "source/documents/WaveFactories.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/DefaultInsertAction.h"
@@ -870,6 +871,8 @@ TEST_F(AddToMontageTest, AudioFilesHandedToTheWindowBecomeClipsOfTheFocusedMonta
   TFileNameList files;
   StringListToFileNameList({Tone("a.wav"), Tone("b.wav"), Tone("c.wav")}, files, false);
   TMessageRecorder const warnings(0);
+  // The program has its audio file kind from start-up; the window asks it for the files' kind.
+  TWaveFactory const waveFactory;
 
   // The window takes them itself: nothing is opened as a document of its own.
   EXPECT_FALSE(m_workspace->_WantedFiles(1, 1, files));
