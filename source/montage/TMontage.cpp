@@ -1,7 +1,7 @@
 #include "source/montage/TMontage.h"
 
 #include "source/montage/MediaFileLinks.h"
-#include "source/montage/MontageOptions.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/MontageOutputFormat.h"
 #include "source/montage/TClip.h"
 
@@ -672,7 +672,7 @@ void TMontage::SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, 
   if (out)
     *out = GetSelectedClipList(clip);
   NotifySelectionChanges(true, nullptr, nullptr);
-  if (clip && clip->IsSelected() && g_selectClipWhenItBecomesActive)
+  if (clip && clip->IsSelected() && MontagePreferences().selectClipWhenItBecomesActive)
     SetFocusedClip(clip);
 }
 

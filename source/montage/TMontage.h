@@ -656,6 +656,17 @@ public:
   int GetTypeForChannels(int channelType) const;
   bool GetTimeRulerFormat(TTimeRulerFormat& format) const override;
 
+  // ---- montage files: the closing save, the view state "ui" and saving (MontageFile.cpp) ----
+  // The closing save of this montage writes the file even when the preference says otherwise: an
+  // edit that is not an undoable step happened.
+  void ResetUnmodifiedClosingMode() { m_unmodifiedClosingMode = 0; }
+  // The montage's own closing-save mode, or the preference "UnmodifiedClosingMode" while it has none.
+  int GetUnmodifiedClosingMode() const;
+  int GetClosingSaveMode() const { return GetUnmodifiedClosingMode(); }
+
+private:
+  int32_t m_unmodifiedClosingMode = -1;
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);
