@@ -663,9 +663,34 @@ public:
   // The montage's own closing-save mode, or the preference "UnmodifiedClosingMode" while it has none.
   int GetUnmodifiedClosingMode() const;
   int GetClosingSaveMode() const { return GetUnmodifiedClosingMode(); }
+  // "hzv", "vzv" and "itz": kept for the view and written back as read.
+  struct TViewState
+  {
+    float horizontalZoom = 1.0f;
+    float verticalZoom = 4.0f;
+    int32_t firstTrack = 0;
+  };
+  TViewState const& GetViewState() const { return m_viewState; }
+  void WriteViewState(TTaggedOutputStream& stream, char const* tag) const;
+  // Absent keys (or section) keep the values; whether the section exists.
+  bool ReadViewState(TTaggedInputStream& stream, char const* tag);
+  // Fully built (opened, created, copied): only such a montage gets the closing save.
+  bool IsInitialised() const { return m_initialised; }
+  void SetInitialised() { m_initialised = true; }
+  // The montage file: mode 5 (automatic) writes nothing; writingOptions kClosingSaveOption marks the
+  // closing save of an unchanged montage. True when written or nothing had to be.
+  using TAudioObject::SaveToFile;
+  bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                  QString const& writingOptions) override;
+  static QString const kClosingSaveOption;
 
 private:
   int32_t m_unmodifiedClosingMode = -1;
+  TViewState m_viewState;
+  bool m_initialised = false;
+  bool m_closingSaveRunning = false;
+  bool m_savedDuringCloseCheck = false;
+  int64_t m_savedUndoPosition = 0;
 
 signals:
   void SignalClipSelection();
