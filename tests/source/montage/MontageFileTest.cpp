@@ -12,6 +12,7 @@
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
 #include "source/waveeditor/support/EditFixture.h"
 
 #include "core/files/TTaggedInputStream.h"
@@ -157,6 +158,20 @@ protected:
 TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
 {
   TMontage& montage = TwoTracks();
+  // A clip's stored plug-in chain, which no slot can hold yet, must survive the file.
+  {
+    TTaggedOutputStream out(ETaggedMode, "Chain", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const laq(out, "laq");
+      TTaggedOutputStream::TScopedGroup const eff(out, "eff");
+      out.SetValue(1, "Siz");
+      TTaggedOutputStream::TScopedGroup const slot(out, "E");
+      out.SetValue("Equalizer", "key");
+    }
+    QByteArray const chain = out.GetAsByteArray();
+    TTaggedInputStream in(ETaggedMode, chain, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    montage.GetClips().front()->LoadSlots(in, "laq");
+  }
   QString const path = Path("show.mon");
   ASSERT_TRUE(Save(montage, path, 1));
   EXPECT_FALSE(montage.IsChanged());
@@ -186,6 +201,8 @@ TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
   EXPECT_FLOAT_EQ(opened->GetViewState().horizontalZoom, 1.0f);
   EXPECT_FLOAT_EQ(opened->GetViewState().verticalZoom, 4.0f);
   EXPECT_EQ(opened->GetViewState().firstTrack, 0);
+  EXPECT_TRUE(ReadAll(path).contains("Equalizer"));
+  EXPECT_TRUE(ContentOf(*opened).contains("Equalizer"));
 }
 
 TEST_F(MontageFileTest, ASaveOverTheFileKeepsTheOldOneAsBackupButSaveAsAndTheClosingSaveDoNot)
@@ -446,4 +463,63 @@ TEST(MontageChain, AMontageMayNotContainItselfNorNestDeeperThanEight)
   EXPECT_FALSE(ninth.IsAccepted());
   links.clear();
   EXPECT_TRUE(TMontageChainLink::CurrentChain().isEmpty());
+}
+
+TEST(MontageFactory, ConvertibleTypesGoByExtensionAndOnlyXmlConverts)
+{
+  struct
+  {
+    char const* name;
+    int type;
+  } const cases[] = {{"a.XML", 8192}, {"a.xml", 8192}, {"a.txt", 4096}, {"a.cue", 4096},
+                     {"a.adl", 1024}, {"a.dat", 2048}, {"a.wav", 0},    {"a", 0}};
+  for (auto const& c : cases)
+    EXPECT_EQ(TMontageFactory::GetConvertibleDocType(TFileName(QString(c.name))), c.type) << c.name;
+  TMontageFactory factory;
+  EXPECT_EQ(factory.CreateFromConvertibleFile(nullptr, TFileName(QString("/nowhere/a.txt"))), nullptr);
+  EXPECT_EQ(factory.GetKindName(), QByteArray("AudioMontage"));
+  EXPECT_EQ(factory.GetDocType(), 2);
+  EXPECT_EQ(factory.GetIdOrExtension(), "200");
+  EXPECT_TRUE(factory.IsSupportedFile(TFileName(QString("/m/Song.MON"))));
+  EXPECT_TRUE(TDocManager::EditableDocFactories().contains(&factory));
+  TXmlDocFactory xml;
+  EXPECT_EQ(xml.GetDocType(), 8192);
+  EXPECT_EQ(xml.GetIdOrExtension(), "923");
+  EXPECT_FALSE(TDocManager::EditableDocFactories().contains(&xml));
+}
+
+TEST_F(MontageFileTest, TheFactoryOpensMontageFilesAndMontagesStoredAsXml)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  QString const xml = Path("show.xml");
+  ASSERT_TRUE(QFile::copy(path, xml));
+  TMontageFactory factory;
+  for (QString const& name : {path, xml})
+  {
+    TDocument* const document = name == path ? factory.CreateFromFile(nullptr, TFileName(name), {}, true, 0,
+                                                                      false, nullptr, nullptr, true)
+                                             : factory.CreateFromConvertibleFile(nullptr, TFileName(name));
+    auto* const opened = qobject_cast<TMontage*>(document);
+    ASSERT_TRUE(opened) << name.toStdString();
+    Keep(opened);
+    EXPECT_EQ(ContentOf(*opened).size(), ContentOf(montage).size());
+  }
+}
+
+TEST_F(MontageFileTest, TheFileInformationCacheListsAMontageWithItsPattern)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  // Installed with the program: nothing else tells the cache how to read a montage.
+  TFileInfoRecord const record = LookUpFileInfo(QFileInfo(path));
+  EXPECT_FALSE(record->unrecognised);
+  EXPECT_EQ(record->title, "show.mon");
+  EXPECT_EQ(record->channels, 2);
+  EXPECT_EQ(record->sampleRate, kRate);
+  EXPECT_EQ(record->bitDepth, -32);
+  g_fileInfoFolders.clear();
+  g_fileInfoDirtyFolders.clear();
 }
