@@ -8,6 +8,7 @@
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageAutoSave.h"
 #include "source/montage/MontageContent.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
@@ -19,6 +20,7 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/AudioFileHost.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
 
@@ -522,4 +524,51 @@ TEST_F(MontageFileTest, TheFileInformationCacheListsAMontageWithItsPattern)
   EXPECT_EQ(record->bitDepth, -32);
   g_fileInfoFolders.clear();
   g_fileInfoDirtyFolders.clear();
+}
+
+namespace
+{
+QStringList s_exclamations;
+void RecordExclamation(QString const& text, char const* key)
+{
+  s_exclamations << QString("%1|%2").arg(QString::fromLatin1(key), text);
+}
+} // namespace
+
+TEST_F(MontageFileTest, AnAutoSavePassWritesNothingAndWarnsOnceForUntitledAudio)
+{
+  TMontage& first = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(first, path, 1));
+  first.SetNotes("changed since");
+  SetModified(path, "2001-02-03 04:05:06");
+  qint64 const old = ModifiedSeconds(path);
+  QByteArray const saved = ReadAll(path);
+
+  // Two more montages on an untitled audio file: still one warning.
+  TWave untitled(TSamplePattern(EFormatInt16, 2, true, kRate), false, "Untitled", &m_manager);
+  ASSERT_TRUE(untitled.IsUntitled());
+  for (int i = 0; i < 2; ++i)
+  {
+    auto* other = new TMontage(TSamplePattern(EFormatInt16, 2, true, kRate), 0, "other", &m_manager);
+    other->UpdateFileNameList(TFileName(Path(QString("other%1.mon").arg(i))), 0);
+    other->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U", 3, TFrameRange{0, 99},
+                      0, false);
+    Keep(other);
+  }
+  TAudioFileHost const before = GetAudioFileHost();
+  TAudioFileHost host = before;
+  host.exclamation = &RecordExclamation;
+  InstallAudioFileHost(host);
+  s_exclamations.clear();
+  AutoSaveMontages();
+  InstallAudioFileHost(before);
+  m_montages.resize(1);
+
+  EXPECT_EQ(ReadAll(path), saved);
+  EXPECT_EQ(ModifiedSeconds(path), old);
+  EXPECT_FALSE(QFileInfo::exists(Path("other0.mon")));
+  ASSERT_EQ(s_exclamations.size(), 1);
+  EXPECT_EQ(s_exclamations.front(), "WarnAutoSaveError|This Audio Montage is referencing some untitled Audio "
+                                    "Files. You need to save these files before saving the Audio Montage.");
 }
