@@ -4,6 +4,8 @@
 #include "core/files/TFile.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "core/runtime/ProcessMode.h"
+#include "core/runtime/TCriticalSection.h"
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSaveMode.h"
@@ -372,10 +374,31 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
     m_creationTime = m_modificationTime;
   bool const quiet = closing || !writingOptions.isEmpty() || mode.mode == 8;
 
+  // Media names are stored relative to the file written: a save under another name takes it while
+  // the content is written, and a copy or a failed save gives the old one back.
+  TFileName const own = GetFileName(0);
+  bool const retarget = !own.IsEqual(name, 0);
+  if (retarget)
+    UpdateFileNameList(name, 0);
+  auto const restoreName = [&]
+  {
+    if (retarget)
+      UpdateFileNameList(own, 0);
+  };
   TTaggedOutputStream stream(ETaggedMode, kMontageRootName, name, EAutoDeleteItems);
   TMontageContentContext const context;
-  WriteContent(stream, context, "am");
-  WriteViewState(stream, "ui");
+  try
+  {
+    WriteContent(stream, context, "am");
+    WriteViewState(stream, "ui");
+  }
+  catch (...)
+  {
+    restoreName();
+    throw;
+  }
+  if (mode.mode == 6)
+    restoreName();
   m_unmodifiedClosingMode = -1;
   QByteArray const bytes = stream.GetAsByteArray();
 
@@ -400,6 +423,8 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
              "could try saving it at another location.\n\n\"%1\"")
               .arg(name.qString());
       qWarning().noquote() << "Montage not saved:" << name.qString();
+      if (mode.mode != 6)
+        restoreName();
       if (!quiet)
         WarnUser(ExceptionOf(message));
       return false;
@@ -420,4 +445,39 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
   }
   m_savedDuringCloseCheck = true;
   return true;
+}
+
+bool TMontage::IsChangedSinceSave() const
+{
+  return TDocument::IsChanged() || m_history.IsHistoryTruncated() ||
+         m_history.FindLastNonTrivialUndoableOperationId() != m_savedUndoPosition;
+}
+
+int TMontage::CanCloseDocument(QObject* parent, int mode, bool ask)
+{
+  m_savedDuringCloseCheck = false;
+  int const answer = TAudioObject::CanCloseDocument(parent, mode, ask);
+  if (answer != 0 && m_savedDuringCloseCheck)
+    m_savedDuringClose = true;
+  return answer;
+}
+
+void TMontage::DeleteSelf()
+{
+  NotifyClosing();
+  if (IsBeingPlayed())
+    StopPlaying();
+  if (m_initialised && !m_savedDuringClose && HasUserFileName() && !IsChangedSinceSave())
+  {
+    TScopedCriticalSection const lock(GetCriticalSection());
+    TFileName name = GetFileName(0);
+    m_closingSaveRunning = true;
+    if (!IsMontageBackupFile(name) && CanWriteSettings())
+    {
+      TSaveMode mode(8);
+      SaveToFile(nullptr, nullptr, name, mode, kClosingSaveOption);
+    }
+    m_closingSaveRunning = false;
+  }
+  TAudioObject::DeleteSelf();
 }

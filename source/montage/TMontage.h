@@ -683,6 +683,13 @@ public:
   bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
                   QString const& writingOptions) override;
   static QString const kClosingSaveOption;
+  // The framework's changed flag, a truncated history, or an undoable step since the last save.
+  bool IsChangedSinceSave() const;
+  // Closing: event 59, playback stopped, then the closing save of an unchanged montage with a file
+  // (never of a backup copy, never in a process that may not write settings), then the document goes.
+  void DeleteSelf() override;
+  // The framework's close question; a save made while it asks suppresses the closing save.
+  int CanCloseDocument(QObject* parent, int mode, bool ask) override;
 
 private:
   int32_t m_unmodifiedClosingMode = -1;
@@ -690,6 +697,7 @@ private:
   bool m_initialised = false;
   bool m_closingSaveRunning = false;
   bool m_savedDuringCloseCheck = false;
+  bool m_savedDuringClose = false;
   int64_t m_savedUndoPosition = 0;
 
 signals:

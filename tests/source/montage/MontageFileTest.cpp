@@ -572,3 +572,53 @@ TEST_F(MontageFileTest, AnAutoSavePassWritesNothingAndWarnsOnceForUntitledAudio)
   EXPECT_EQ(s_exclamations.front(), "WarnAutoSaveError|This Audio Montage is referencing some untitled Audio "
                                     "Files. You need to save these files before saving the Audio Montage.");
 }
+
+TEST_F(MontageFileTest, ClosingWritesAnUnchangedMontageOnlyWhenItsBytesDifferAndTheModeAllows)
+{
+  TMontage& made = TwoTracks();
+  struct
+  {
+    QString folder;
+    int preference;
+    bool editOutsideHistory;
+    bool markChanged;
+    bool written;
+  } const cases[] = {
+      {"plain", 1, false, false, false},             // the same bytes: nothing written
+      {"plain", 2, true, false, true},               // an edit outside the history wins over mode 2
+      {"plain", 1, false, true, false},              // a changed montage is discarded, not saved
+      {"Song_#1/Backup.mon", 0, true, false, false}, // a backup copy is never written
+  };
+  for (auto const& c : cases)
+  {
+    QString const folder = Path(c.folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString const path = folder + "/show.mon";
+    QFile::remove(path);
+    ASSERT_TRUE(Save(made, path, 2));
+    SetModified(path, "2001-02-03 04:05:06");
+    QByteArray const saved = ReadAll(path);
+    TMontage* const opened = OpenMontageFile(nullptr, TFileName(path), 0, nullptr, true, true);
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(opened->IsChangedSinceSave());
+    MontagePreferences().unmodifiedClosingMode = c.preference;
+    if (c.editOutsideHistory)
+    {
+      opened->SetNotes("recoloured");
+      opened->ResetUnmodifiedClosingMode();
+    }
+    if (c.markChanged)
+    {
+      opened->SetNotes("edited");
+      opened->_SetChangedStatus(true);
+    }
+    opened->DeleteSelf();
+    EXPECT_EQ(ReadAll(path) != saved, c.written) << c.folder.toStdString() << c.preference;
+    if (!c.written)
+    {
+      EXPECT_EQ(ModifiedSeconds(path),
+                QDateTime::fromString("2001-02-03T04:05:06", Qt::ISODate).toSecsSinceEpoch());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+  }
+}
