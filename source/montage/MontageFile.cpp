@@ -2,6 +2,7 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "core/files/TFile.h"
+#include "core/files/TFileNameList.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/ProcessMode.h"
@@ -9,9 +10,11 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveFactories.h"
+#include "source/markers/MarkerFile.h"
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageContent.h"
 #include "source/montage/MontagePreferences.h"
@@ -480,4 +483,51 @@ void TMontage::DeleteSelf()
     m_closingSaveRunning = false;
   }
   TAudioObject::DeleteSelf();
+}
+
+bool TMontage::GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn)
+{
+  if (HasUserFileName())
+    list.Append(new TFileName(GetFileName(0)));
+  bool unsaved = false;
+  RefreshMediaFileUse();
+  CollectBackupFiles(list, &unsaved);
+  QStringList markers;
+  for (QString const& file : list.ToQStringList())
+  {
+    QString const marker = MarkerFileNameFor(file);
+    if (IsKnownAudioExtension(QFileInfo(file).suffix()) && QFileInfo(marker).isFile())
+      markers << marker;
+  }
+  for (QString const& marker : markers)
+    list.Append(new TFileName(marker));
+  if (unsaved && warn)
+  {
+    MessOk(
+        Tr("This Audio Montage contains one or more files that are not saved.\nPlease save all these files "
+           "then try again."),
+        QString());
+    return false;
+  }
+  if (sameFolder && HasUserFileName())
+  {
+    QDir const folder = QFileInfo(GetFileName(0).qString()).dir();
+    for (QString const& file : list.ToQStringList())
+    {
+      QString const relative = folder.relativeFilePath(file);
+      if (relative.isEmpty() || relative.contains(QLatin1String(".."), Qt::CaseInsensitive))
+      {
+        if (!warn)
+          break;
+        MessOk(
+            Tr("To be able to save the %1, all files to which it refers must be located in the same folder "
+               "(or in one or more subfolders).")
+                    .arg(Tr("Audio Montage")) +
+                "\n\n\"" + GetFileName(0).qString() + "\"\n\"" + relative + "\"",
+            QString());
+        return false;
+      }
+    }
+  }
+  return true;
 }

@@ -690,6 +690,10 @@ public:
   void DeleteSelf() override;
   // The framework's close question; a save made while it asks suppresses the closing save.
   int CanCloseDocument(QObject* parent, int mode, bool ask) override;
+  // The files a backup of the montage holds: its own file, the files of the media its clips use and
+  // the marker files beside them. With warn, unsaved media, or (with sameFolder) a file outside the
+  // montage's folder, is told and answers false.
+  bool GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn);
 
 private:
   int32_t m_unmodifiedClosingMode = -1;

@@ -21,6 +21,7 @@
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/FioPlugins.h"
 #include "source/documents/FileInfoCache.h"
 #include "source/documents/TWave.h"
 
@@ -621,4 +622,31 @@ TEST_F(MontageFileTest, ClosingWritesAnUnchangedMontageOnlyWhenItsBytesDifferAnd
     }
     EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
   }
+}
+
+TEST_F(MontageFileTest, ABackupHoldsTheMontageItsMediaAndTheirMarkerFilesFromItsFolderOnly)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  WriteAll(Path("a.mrk"), "[Markers]\n");
+  // The program knows its audio extensions once started.
+  BuildOpenableExtensions();
+  TFileNameList list;
+  ASSERT_TRUE(montage.GetBackupFileList(list, true, true));
+  EXPECT_EQ(list.ToQStringList(), QStringList({path, Path("a.wav"), Path("b.wav"), Path("a.mrk")}));
+
+  // From a sub-folder the audio files lie outside the montage's folder.
+  ASSERT_TRUE(QDir().mkpath(Path("sub")));
+  ASSERT_TRUE(Save(montage, Path("sub/show.mon"), 2));
+  s_messages.clear();
+  TFileNameList outside;
+  EXPECT_FALSE(montage.GetBackupFileList(outside, true, true));
+  ASSERT_EQ(s_messages.size(), 1);
+  EXPECT_TRUE(s_messages.front().contains("must be located in the same folder"))
+      << s_messages.front().toStdString();
+  EXPECT_TRUE(s_messages.front().contains("\"../a.wav\"")) << s_messages.front().toStdString();
+  // Without warn the problem goes untold and the backup may go on.
+  TFileNameList quiet;
+  EXPECT_TRUE(montage.GetBackupFileList(quiet, true, false));
 }
