@@ -3,6 +3,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/montage/MontageFile.h"
 #include "source/montage/TMontage.h"
 
@@ -15,6 +16,12 @@ TXmlDocFactory* g_xmlDocFactory = nullptr;
 
 namespace
 {
+TMontageFactory::TRateQuestion& RateQuestion()
+{
+  static TMontageFactory::TRateQuestion question;
+  return question;
+}
+
 QString Tr(char const* text)
 {
   return QCoreApplication::translate("TMontageFactory", text);
@@ -119,4 +126,28 @@ TXmlDocFactory::TXmlDocFactory()
 QString TXmlDocFactory::GetOpenFilterText() const
 {
   return Tr("{xml}XML File (*.xml)|*.xml");
+}
+
+void TMontageFactory::SetRateQuestion(TRateQuestion question)
+{
+  RateQuestion() = std::move(question);
+}
+
+TMontage* TMontageFactory::CreateEmpty(QObject* parent, TSamplePattern const* pattern)
+{
+  TSamplePattern chosen;
+  if (pattern)
+    chosen = *pattern;
+  else
+  {
+    chosen = TSamplePattern(EFormatInt16, 2, true, 44100);
+    chosen.SetNumChannels(2, 0, 0);
+    int32_t rate = chosen.m_sampleRate;
+    if (RateQuestion() && !RateQuestion()(parent, rate, Tr("Select for the New Audio Montage")))
+      return nullptr;
+    chosen.SetSampleRate(rate);
+  }
+  auto* const montage = new TMontage(chosen, 0, QString());
+  montage->SetInitialised();
+  return montage;
 }

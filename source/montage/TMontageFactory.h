@@ -6,6 +6,12 @@
 
 #include "platform/ambrel/TDocFactory.h"
 
+#include <cstdint>
+#include <functional>
+
+class TMontage;
+class TSamplePattern;
+
 class TMontageFactory : public TDocFactory
 {
 public:
@@ -23,6 +29,14 @@ public:
   static int GetConvertibleDocType(TFileName const& name);
   // Only a montage stored as XML (type 8192) converts; null for every other type.
   TDocument* CreateFromConvertibleFile(QObject* parent, TFileName const& name);
+
+  // A new, untitled montage of the pattern; without one, of stereo 16-bit at the rate the user
+  // chooses ("Select for the New Audio Montage"). Null when the user cancelled.
+  TMontage* CreateEmpty(QObject* parent, TSamplePattern const* pattern);
+  // The rate question of a new montage: true with the rate chosen. The user interface installs its
+  // dialog; without one the rate stays as offered (44100 Hz).
+  using TRateQuestion = std::function<bool(QObject* parent, int32_t& rate, QString const& caption)>;
+  static void SetRateQuestion(TRateQuestion question);
 };
 
 class TXmlDocFactory : public TDocFactory

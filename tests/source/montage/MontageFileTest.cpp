@@ -650,3 +650,31 @@ TEST_F(MontageFileTest, ABackupHoldsTheMontageItsMediaAndTheirMarkerFilesFromIts
   TFileNameList quiet;
   EXPECT_TRUE(montage.GetBackupFileList(quiet, true, false));
 }
+
+TEST(MontageFactory, ANewMontageTakesThePatternOrTheRateTheUserChooses)
+{
+  TMontageFactory factory;
+  TSamplePattern given(EFormatFloat32, 1, true, 48000);
+  std::unique_ptr<TMontage> const fromPattern(factory.CreateEmpty(nullptr, &given));
+  ASSERT_TRUE(fromPattern);
+  EXPECT_EQ(fromPattern->m_sampleRate, 48000);
+  EXPECT_TRUE(fromPattern->IsInitialised());
+
+  QString asked;
+  TMontageFactory::SetRateQuestion(
+      [&](QObject*, int32_t& rate, QString const& caption)
+      {
+        asked = caption;
+        rate = 44100;
+        return true;
+      });
+  std::unique_ptr<TMontage> const chosen(factory.CreateEmpty(nullptr, nullptr));
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(asked, "Select for the New Audio Montage");
+  EXPECT_EQ(chosen->m_sampleRate, 44100);
+  EXPECT_EQ(chosen->m_channelCount, 2);
+  EXPECT_FALSE(chosen->HasUserFileName());
+  TMontageFactory::SetRateQuestion([](QObject*, int32_t&, QString const&) { return false; });
+  EXPECT_EQ(factory.CreateEmpty(nullptr, nullptr), nullptr);
+  TMontageFactory::SetRateQuestion(nullptr);
+}
