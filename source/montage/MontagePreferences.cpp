@@ -3,6 +3,7 @@
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/documents/MontageMediaResize.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ void ReadMontagePreferences(TTaggedInputStream& stream)
   p.scrollOnPlay = scroll == 2 ? 3 : scroll;
   p.envelopeFlyingTips = stream.GetValue(true, "Envelope-FlyingTips");
   p.infoLine = stream.GetValue(true, "InfoLine");
-  p.autoResizeOnResizedMedia = stream.GetValue(true, "AutoResizeOnResizedMedia");
+  g_autoResizeOnResizedMedia = stream.GetValue(true, "AutoResizeOnResizedMedia");
   p.autoRippleOnResizedMedia = stream.GetValue(true, "AutoRippleOnResizedMedia");
   p.unmodifiedClosingMode = stream.GetValue(int32_t(1), "UnmodifiedClosingMode");
   p.clearUndoOnSave = stream.GetValue(false, "clearUndoOnSave");
@@ -40,7 +41,7 @@ void WriteMontagePreferences(TTaggedOutputStream& stream)
 {
   TMontagePreferences const& p = MontagePreferences();
   stream.SetValue(p.scrollOnPlay, "ScrollOnPlay");
-  stream.SetValue(p.autoResizeOnResizedMedia, "AutoResizeOnResizedMedia");
+  stream.SetValue(g_autoResizeOnResizedMedia, "AutoResizeOnResizedMedia");
   stream.SetValue(p.autoRippleOnResizedMedia, "AutoRippleOnResizedMedia");
   stream.SetValue(p.unmodifiedClosingMode, "UnmodifiedClosingMode");
   stream.SetValue(p.clearUndoOnSave, "clearUndoOnSave");

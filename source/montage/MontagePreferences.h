@@ -18,8 +18,8 @@ struct TMontagePreferences
   // Read when stored, never written.
   bool envelopeFlyingTips = false;
   bool infoLine = false;
-  // Clips follow a media file that changes length, and the clips after them move along.
-  bool autoResizeOnResizedMedia = false;
+  // After clips followed a media file that changed length ("AutoResizeOnResizedMedia", kept in
+  // g_autoResizeOnResizedMedia where the documents read it), the clips after them move along.
   bool autoRippleOnResizedMedia = false;
   // The closing save of an unchanged montage: 0 writes the file, 1 keeps its dates, 2 writes nothing.
   int32_t unmodifiedClosingMode = 0;

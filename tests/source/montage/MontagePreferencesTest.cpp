@@ -5,6 +5,8 @@
 
 #include "source/montage/TMontage.h"
 
+#include "source/documents/MontageMediaResize.h"
+
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 
@@ -37,8 +39,13 @@ void ReadGroup(EStreamMode mode, QByteArray const& bytes)
 class MontagePreferencesTest : public ::testing::TestWithParam<EStreamMode>
 {
 protected:
-  void SetUp() override { MontagePreferences() = TMontagePreferences(); }
-  void TearDown() override { MontagePreferences() = TMontagePreferences(); }
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset()
+  {
+    MontagePreferences() = TMontagePreferences();
+    g_autoResizeOnResizedMedia = true;
+  }
 };
 } // namespace
 
@@ -48,11 +55,12 @@ TEST_P(MontagePreferencesTest, AnEmptyGroupGivesTheDefaultsAndKeepsTheLastThree)
   p.selectClipWhenItBecomesActive = false;
   p.autoActivateClipWithSelection = false;
   p.clipRulerRelativeToClipStart = true;
+  g_autoResizeOnResizedMedia = false;
   ReadGroup(GetParam(), WriteGroup(GetParam(), [](TTaggedOutputStream&) {}));
   EXPECT_EQ(p.scrollOnPlay, 1);
   EXPECT_TRUE(p.envelopeFlyingTips);
   EXPECT_TRUE(p.infoLine);
-  EXPECT_TRUE(p.autoResizeOnResizedMedia);
+  EXPECT_TRUE(g_autoResizeOnResizedMedia);
   EXPECT_TRUE(p.autoRippleOnResizedMedia);
   EXPECT_EQ(p.unmodifiedClosingMode, 1);
   EXPECT_FALSE(p.clearUndoOnSave);
@@ -92,7 +100,7 @@ TEST_P(MontagePreferencesTest, StoredValuesReadBackAndAStoredScrollModeTwoReadsT
     EXPECT_EQ(p.scrollOnPlay, m.read) << m.stored;
     EXPECT_FALSE(p.envelopeFlyingTips);
     EXPECT_FALSE(p.infoLine);
-    EXPECT_FALSE(p.autoResizeOnResizedMedia);
+    EXPECT_FALSE(g_autoResizeOnResizedMedia);
     EXPECT_FALSE(p.autoRippleOnResizedMedia);
     EXPECT_EQ(p.unmodifiedClosingMode, 2);
     EXPECT_TRUE(p.clearUndoOnSave);
