@@ -531,3 +531,9 @@ bool TMontage::GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn
   }
   return true;
 }
+
+void TMontage::RevertOwned()
+{
+  if (m_owningDocument && IsChangedSinceSave())
+    m_history.UndoUntilOperation(nullptr);
+}

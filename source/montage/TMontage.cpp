@@ -74,6 +74,7 @@ TMontage::TMontage(TMontage const& source, TDocument* owner)
   m_notes = source.m_notes;
   InitIdentity();
   CopyOptions(source);
+  m_owningDocument = owner;
   // A copy without an owning document is a new unsaved document.
   if (!owner)
     _SetChangedStatus(true);

@@ -694,6 +694,10 @@ public:
   // the marker files beside them. With warn, unsaved media, or (with sameFolder) a file outside the
   // montage's folder, is told and answers false.
   bool GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn);
+  // A montage that belongs to an owning document (a copy made for it) and was changed undoes every
+  // step of its history; nothing for another montage.
+  void RevertOwned();
+  TDocument* GetOwningDocument() const { return m_owningDocument.data(); }
 
 private:
   int32_t m_unmodifiedClosingMode = -1;
@@ -702,6 +706,7 @@ private:
   bool m_closingSaveRunning = false;
   bool m_savedDuringCloseCheck = false;
   bool m_savedDuringClose = false;
+  QPointer<TDocument> m_owningDocument;
   int64_t m_savedUndoPosition = 0;
 
 signals:

@@ -678,3 +678,24 @@ TEST(MontageFactory, ANewMontageTakesThePatternOrTheRateTheUserChooses)
   EXPECT_EQ(factory.CreateEmpty(nullptr, nullptr), nullptr);
   TMontageFactory::SetRateQuestion(nullptr);
 }
+
+TEST(MontageOwnedCopies, AnOwnedCopyRevertsEveryStepAndAnotherMontageNone)
+{
+  TSamplePattern pattern(EFormatInt16, 2, true, kRate);
+  pattern.SetNumChannels(2, 0, 0);
+  TMontage source(pattern, 0, "source");
+  TDocument owner;
+  TMontage owned(source, &owner);
+  TMontage free(source, nullptr);
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  for (TMontage* montage : {&owned, &free})
+  {
+    ASSERT_TRUE(montage->InsertNewTrack(1, 2, 0, dispatching));
+    ASSERT_TRUE(montage->InsertNewTrack(2, 2, 0, dispatching));
+    ASSERT_EQ(montage->GetTrackCount(), 3);
+    montage->RevertOwned();
+  }
+  EXPECT_EQ(owned.GetOwningDocument(), &owner);
+  EXPECT_EQ(owned.GetTrackCount(), 1);
+  EXPECT_EQ(free.GetTrackCount(), 3);
+}
