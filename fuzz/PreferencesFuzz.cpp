@@ -1,15 +1,16 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the preference groups
-// "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi" and "Theme" (on a
-// settings root of its own), of an audio-file style entry, the montage style and a style condition, and as
-// whole files to the style file readers. Nothing may crash or hang; damage gives defaults, 15 style
-// entries and a montage style; what was read is written, read again and written equal.
-// CI budget: 300 runs
+// "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi", "MontagePref" and
+// "Theme" (on a settings root of its own), of an audio-file style entry, the montage style and a style
+// condition, and as whole files to the style file readers. Nothing may crash or hang; damage gives defaults,
+// 15 style entries and a montage style; what was read is written, read again and written equal. CI budget:
+// 300 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/markers/MarkersUiSettings.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
@@ -63,7 +64,8 @@ void ReadGroups(TTaggedInputStream& stream, TRecords& r)
                       {"WavePref", &LoadWavePreferences},
                       {"TimeRulerFormat", &ReadTimeRulerFormatSetting},
                       {"SampleRateMenuEditor", &ReadSampleRateMenu},
-                      {"MarkersUi", &ReadMarkersUiSetting}};
+                      {"MarkersUi", &ReadMarkersUiSetting},
+                      {"MontagePref", &ReadMontagePreferences}};
   for (auto const& g : groups)
   {
     TTaggedInputStream::TScopedGroup const group(stream, g.name);
@@ -86,7 +88,8 @@ QByteArray WriteGroups(EStreamMode mode, TRecords const& r)
                       {"WavePref", &SaveWavePreferences},
                       {"TimeRulerFormat", &WriteTimeRulerFormatSetting},
                       {"SampleRateMenuEditor", &WriteSampleRateMenu},
-                      {"MarkersUi", &WriteMarkersUiSetting}};
+                      {"MarkersUi", &WriteMarkersUiSetting},
+                      {"MontagePref", &WriteMontagePreferences}};
   TTaggedOutputStream out(mode, "GlobalObjects", EAutoDeleteItems);
   for (auto const& g : groups)
   {
@@ -109,6 +112,7 @@ void CheckValues()
     Check(AreRulerMetricsSound(f->metrics));
   int const type = MarkersUiSettings().lastMarkerType;
   Check(type >= 0 && type < EMarkerTypeCount);
+  Check(MontagePreferences().scrollOnPlay != 2);
   Check(g_defaultMarkerNames.size() <= EMarkerTypeCount);
   for (auto it = g_defaultMarkerNames.cbegin(); it != g_defaultMarkerNames.cend(); ++it)
     Check(it.key() >= 0 && it.key() < EMarkerTypeCount && it.value().size() <= kMaxDefaultMarkerNameLength);

@@ -320,9 +320,12 @@ void TWave::Release()
     m_savedChannels.clear();
   }
   ClearUndoRedoMementos(true, nullptr);
+  if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0] &&
+      !LiesInDiscardedMontageFolder(GetFileName(0).qString()))
+    ClearRecordedForMontage();
   if ((m_flags & kRecordedForMontage) && g_montageDeletionCount > 0 && HasUserFileName() && m_files[0])
   {
-    // A recording made for a montage that is being discarded goes with it, markers too.
+    // A recording the discarded montage made in its own new-files folder goes with it, markers too.
     m_files[0]->MarkForDeletion();
     TFileName markerFile = GetFileName(0);
     QString path = markerFile.qString();

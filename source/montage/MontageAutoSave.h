@@ -1,10 +1,10 @@
-// Automatic backups of the open montages. Montage files cannot be written yet, so a pass saves
-// nothing. Main thread only.
+// The automatic save of the open montages. Montages are written only when the user saves them: a
+// pass saves each in the automatic mode, which writes nothing. Main thread only.
 #pragma once
 
 // The preference: montages are backed up automatically while they are open (on by default).
 extern bool g_montageAutoSave;
 
-// One auto-save pass: for every open montage, saves an automatic backup when one is due; warns when
-// montages refer to untitled audio files.
+// One auto-save pass over the open montages with a file; warns once ("WarnAutoSaveError") when some
+// refer to untitled audio files.
 void AutoSaveMontages();

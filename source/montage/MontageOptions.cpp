@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-bool g_selectClipWhenItBecomesActive = true;
-
 namespace
 {
 TAutoSetting s_globalMontageOptionsSetting("AudioMontageMain", &ReadGlobalMontageOptions,

@@ -1,6 +1,6 @@
 // The process-wide options of montage editing, kept for every montage in the setting group
-// "AudioMontageMain" (loaded at start, saved at quit), and the montage preference that ties focus
-// to selection. Dialogs and actions change the values directly. Main thread only.
+// "AudioMontageMain" (loaded at start, saved at quit). Dialogs and actions change the values directly. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +41,3 @@ TGlobalMontageOptions& GlobalMontageOptions();
 // "selectGroupOnClick", absent, reads as true).
 void ReadGlobalMontageOptions(TTaggedInputStream& stream);
 void WriteGlobalMontageOptions(TTaggedOutputStream& stream);
-
-// The montage preference "selectClipWhenItBecomesActive": a clip that a click selects becomes the
-// focused clip. The montage preferences fill it; true until they do.
-extern bool g_selectClipWhenItBecomesActive;

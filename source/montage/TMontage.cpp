@@ -1,8 +1,8 @@
 #include "source/montage/TMontage.h"
 
 #include "source/montage/MediaFileLinks.h"
-#include "source/montage/MontageOptions.h"
 #include "source/montage/MontageOutputFormat.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 
 #include "core/files/MessageCallbacks.h"
@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -672,7 +673,7 @@ void TMontage::SelectClip(TClip* clip, bool reselect, bool toggle, bool extend, 
   if (out)
     *out = GetSelectedClipList(clip);
   NotifySelectionChanges(true, nullptr, nullptr);
-  if (clip && clip->IsSelected() && g_selectClipWhenItBecomesActive)
+  if (clip && clip->IsSelected() && MontagePreferences().selectClipWhenItBecomesActive)
     SetFocusedClip(clip);
 }
 
@@ -1136,11 +1137,19 @@ void TMontage::THistory::OperationPerformed(TOperationId const& id)
 void TMontage::BeginOperationDeletion()
 {
   ++g_montageDeletionCount;
+  // Only what this montage recorded into its own new-files folder may go with it.
+  QString folder;
+  if (HasUserFileName())
+    folder =
+        QFileInfo(GetFileName(0).qString()).dir().filePath(CheckedNewFilesFolder(m_options.m_newFilesFolder));
+  DiscardedMontageFolders().append(folder);
 }
 
 void TMontage::EndOperationDeletion()
 {
   --g_montageDeletionCount;
+  if (!DiscardedMontageFolders().isEmpty())
+    DiscardedMontageFolders().removeLast();
 }
 
 void TMontage::OnOperationDone(TOperationId const& id)

@@ -842,6 +842,57 @@ public:
   // The montage's answers to the document's three capability queries (0, 1, 2) for a code.
   bool AnswersCapability(int query, int32_t code) const;
 
+  // ---- montage files: the closing save, the view state "ui" and saving (MontageFile.cpp) ----
+  // The closing save of this montage writes the file even when the preference says otherwise: an
+  // edit that is not an undoable step happened.
+  void ResetUnmodifiedClosingMode() { m_unmodifiedClosingMode = 0; }
+  // The montage's own closing-save mode, or the preference "UnmodifiedClosingMode" while it has none.
+  int GetUnmodifiedClosingMode() const;
+  int GetClosingSaveMode() const { return GetUnmodifiedClosingMode(); }
+  // "hzv", "vzv" and "itz": kept for the view and written back as read.
+  struct TViewState
+  {
+    float horizontalZoom = 1.0f;
+    float verticalZoom = 4.0f;
+    int32_t firstTrack = 0;
+  };
+  TViewState const& GetViewState() const { return m_viewState; }
+  void WriteViewState(TTaggedOutputStream& stream, char const* tag) const;
+  // Absent keys (or section) keep the values; whether the section exists.
+  bool ReadViewState(TTaggedInputStream& stream, char const* tag);
+  // Fully built (opened, created, copied): only such a montage gets the closing save.
+  bool IsInitialised() const { return m_initialised; }
+  void SetInitialised() { m_initialised = true; }
+  // The montage file: mode 5 (automatic) writes nothing; writingOptions kClosingSaveOption marks the
+  // closing save of an unchanged montage. True when written or nothing had to be.
+  using TAudioObject::SaveToFile;
+  bool SaveToFile(QObject* parent, TFileFormat* format, TFileName& name, TSaveMode& mode,
+                  QString const& writingOptions) override;
+  static QString const kClosingSaveOption;
+  // The framework's changed flag, a truncated history, or an undoable step since the last save.
+  bool IsChangedSinceSave() const;
+  // Closing: event 59, playback stopped, then the closing save of an unchanged montage with a file
+  // (never of a backup copy, never in a process that may not write settings), then the document goes.
+  void DeleteSelf() override;
+  // The framework's close question; a save made while it asks suppresses the closing save.
+  int CanCloseDocument(QObject* parent, int mode, bool ask) override;
+  // The files a backup of the montage holds: its own file, the files of the media its clips use and
+  // the marker files beside them. With warn, unsaved media, or (with sameFolder) a file outside the
+  // montage's folder, is told and answers false.
+  bool GetBackupFileList(TFileNameList& list, bool sameFolder, bool warn);
+  // A montage that belongs to an owning document (a copy made for it) and was changed undoes every
+  // step of its history; nothing for another montage.
+  void RevertOwned();
+
+private:
+  int32_t m_unmodifiedClosingMode = -1;
+  TViewState m_viewState;
+  bool m_initialised = false;
+  bool m_closingSaveRunning = false;
+  bool m_savedDuringCloseCheck = false;
+  bool m_savedDuringClose = false;
+  int64_t m_savedUndoPosition = 0;
+
 signals:
   void SignalClipSelection();
   void SignalActiveClip(TMontage* montage);

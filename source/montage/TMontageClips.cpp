@@ -2,7 +2,7 @@
 #include "source/montage/TMontage.h"
 
 #include "source/montage/IMontageWindow.h"
-#include "source/montage/MontageOptions.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 
 #include <algorithm>
@@ -159,6 +159,6 @@ void TMontage::SetFocusedClip(TClip* clip, bool select)
   if (m_window)
     m_window->ShowFocusedClip(clip);
   SendNotification(kClipFocused, reinterpret_cast<long>(clip), changed ? 1.0 : 0.0);
-  if (select && g_selectClipWhenItBecomesActive)
+  if (select && MontagePreferences().selectClipWhenItBecomesActive)
     SelectClip(clip, clip->m_group == 0, false, false);
 }

@@ -7,6 +7,7 @@
 #include "platform/ambrel/TRibbonGallery.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/WaveDocumentOptions.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
@@ -327,8 +328,7 @@ bool ConfigureMontageViewSection(TRibbonControl& ribbon, QObject* document)
 
 int ScrollModeOfViewKind(int kind)
 {
-  // Montages keep no scroll mode of their own yet: the default.
-  int const stored = kind == 1 ? g_waveDocumentOptions.scrollOnPlay : 1;
+  int const stored = kind == 1 ? g_waveDocumentOptions.scrollOnPlay : MontagePreferences().scrollOnPlay;
   return stored == 2 ? 3 : stored;
 }
 

@@ -14,7 +14,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/meters/ui/TMeterFrame.h"
-#include "source/montage/MontageScrollMode.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/remote/TRemoteControlManager.h"
@@ -57,7 +57,7 @@ bool HasMontageViewWithDocument()
 // montages'.
 int& ScrollModeInQuestion()
 {
-  return HasWaveViewWithDocument() ? g_waveDocumentOptions.scrollOnPlay : g_montageScrollMode;
+  return HasWaveViewWithDocument() ? g_waveDocumentOptions.scrollOnPlay : MontagePreferences().scrollOnPlay;
 }
 } // namespace
 

@@ -15,6 +15,10 @@ TFileNameFilterSet FactoryFileFilters(TDocFactory const& factory, bool save)
       BuildWaveOpenFilter(filters);
     return filters;
   }
+  // A factory with an open filter of its own (the montage's): that filter.
+  QString const own = factory.GetOpenFilterText();
+  if (!own.isEmpty())
+    return TFileNameFilterSet(own, u"", u"", false);
   // A factory of one extension: its own files.
   QString const extension = factory.GetIdOrExtension();
   if (extension.isEmpty() || !extension.at(0).isLetter())
@@ -37,7 +41,12 @@ QString FactoryDefaultFilter(TDocFactory const& factory)
 {
   if (auto const* wave = dynamic_cast<TWaveFactory const*>(&factory))
     return wave->GetAllFilesCaption();
-  return factory.GetIdOrExtension();
+  // A factory named by a number opens the extensions of its filter.
+  QStringList const extensions = factory.GetFileExtensions();
+  QString const id = factory.GetIdOrExtension();
+  if ((id.isEmpty() || !id.at(0).isLetter()) && !extensions.isEmpty())
+    return extensions.front();
+  return id;
 }
 
 QIcon FactoryIcon(TDocFactory const& factory)

@@ -762,12 +762,22 @@ TEST_F(WaveTest, ADiscardedMontageRecordingTakesItsMarkerFile)
   }
   // Without a montage being deleted the recording's marker file stays.
   EXPECT_TRUE(QFile::exists(markerPath));
+  // A montage being discarded whose new-files folder lies elsewhere: the recording only loses its mark.
   g_montageDeletionCount = 1;
+  DiscardedMontageFolders() = QStringList{folder.filePath("Data")};
+  {
+    TWave elsewhere(file, name, true, TWaveMementoRef());
+    elsewhere.SetFlags(TWave::kRecordedForMontage);
+  }
+  EXPECT_TRUE(QFile::exists(markerPath));
+  // The montage that made it in its own folder takes it along.
+  DiscardedMontageFolders() = QStringList{folder.path()};
   {
     TWave discarded(file, name, true, TWaveMementoRef());
     discarded.SetFlags(TWave::kRecordedForMontage);
   }
   g_montageDeletionCount = 0;
+  DiscardedMontageFolders().clear();
   EXPECT_FALSE(QFile::exists(markerPath));
   EXPECT_TRUE(file->IsMarkedForDeletion());
   EXPECT_EQ(file->GetUserCount(), 0);

@@ -1,6 +1,6 @@
 // The montage's clip lookups by end, the selection helpers (marked clips, from and before a
 // position), pickable clips, the clip an edit acts on, and focusing a clip with its events.
-#include "source/montage/MontageOptions.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
@@ -56,7 +56,7 @@ protected:
   void TearDown() override
   {
     m_montage.UnsubscribeAll(m_recorder);
-    g_selectClipWhenItBecomesActive = true;
+    MontagePreferences().selectClipWhenItBecomesActive = true;
   }
 
   TClip* Add(char name, int track, frame_t start, frame_t end, int mediaType)
@@ -181,7 +181,7 @@ TEST_F(ClipFocusTest, FocusingAClipTellsWhetherItChangedAndMaySelectIt)
   EXPECT_EQ(Selected(), "C");
   EXPECT_EQ(m_montage.GetFocusedClip(false), m_clips['C']);
 
-  g_selectClipWhenItBecomesActive = false;
+  MontagePreferences().selectClipWhenItBecomesActive = false;
   m_recorder.received.clear();
   m_montage.SetFocusedClip(m_clips['B'], true);
   EXPECT_EQ(m_recorder.received, "54B/1");

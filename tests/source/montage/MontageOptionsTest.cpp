@@ -2,6 +2,7 @@
 // both stream forms, absent keys keep the current values (but "selectGroupOnClick" reads as true),
 // and the preference that ties focus to a click's selection.
 #include "source/montage/MontageOptions.h"
+#include "source/montage/MontagePreferences.h"
 
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -49,7 +50,7 @@ protected:
   static void Reset()
   {
     GlobalMontageOptions() = TGlobalMontageOptions();
-    g_selectClipWhenItBecomesActive = true;
+    MontagePreferences().selectClipWhenItBecomesActive = true;
   }
 };
 } // namespace
@@ -137,12 +138,12 @@ TEST(MontageOptionsFocus, AClickFocusesTheClipItSelectsOnlyWhileThePreferenceIsO
 {
   for (bool const on : {true, false})
   {
-    g_selectClipWhenItBecomesActive = on;
+    MontagePreferences().selectClipWhenItBecomesActive = on;
     TMontage montage;
     TClip* const clip = montage.AddClip(std::make_unique<TClip>());
     montage.SelectClip(clip, false, false, false);
     EXPECT_TRUE(clip->IsSelected());
     EXPECT_EQ(montage.GetFocusedClip(false), on ? clip : nullptr) << on;
   }
-  g_selectClipWhenItBecomesActive = true;
+  MontagePreferences().selectClipWhenItBecomesActive = true;
 }

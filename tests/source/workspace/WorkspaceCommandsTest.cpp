@@ -21,7 +21,7 @@
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/markers/MagnetOptions.h"
 #include "source/markers/TMarkerSequence.h"
-#include "source/montage/MontageScrollMode.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
@@ -71,8 +71,9 @@ class WorkspaceCommandsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_saved = {g_waveDocumentOptions.scrollOnPlay, g_montageScrollMode, g_magnetOptions.magnetMask,
-               g_waveDocumentOptions.snapToZeroCrossing, g_magnetOptions.useWaveUserMagnets};
+    m_saved = {g_waveDocumentOptions.scrollOnPlay, MontagePreferences().scrollOnPlay,
+               g_magnetOptions.magnetMask, g_waveDocumentOptions.snapToZeroCrossing,
+               g_magnetOptions.useWaveUserMagnets};
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "Open");
     for (TFileGroup const* group : GetProject().GetFileGroups())
       m_groupsBefore << group->GetKey();
@@ -92,7 +93,7 @@ protected:
     delete m_workspace;
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     g_waveDocumentOptions.scrollOnPlay = m_saved.scroll;
-    g_montageScrollMode = m_saved.montageScroll;
+    MontagePreferences().scrollOnPlay = m_saved.montageScroll;
     g_magnetOptions.magnetMask = m_saved.mask;
     g_waveDocumentOptions.snapToZeroCrossing = m_saved.zero;
     g_magnetOptions.useWaveUserMagnets = m_saved.user;
@@ -142,7 +143,7 @@ TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
   auto const state = [&]
   {
     return TState{g_waveDocumentOptions.scrollOnPlay,
-                  g_montageScrollMode,
+                  MontagePreferences().scrollOnPlay,
                   g_magnetOptions.magnetMask,
                   g_waveDocumentOptions.snapToZeroCrossing,
                   g_magnetOptions.useWaveUserMagnets,
@@ -181,7 +182,7 @@ TEST_F(WorkspaceCommandsTest, AskedTheyOnlyReportExecutedTheyActOnce)
       "ActCopyrights",
   };
   g_waveDocumentOptions.scrollOnPlay = 1;
-  g_montageScrollMode = 1;
+  MontagePreferences().scrollOnPlay = 1;
   for (char const* name : handlers)
   {
     SCOPED_TRACE(name);
@@ -212,11 +213,11 @@ TEST_F(WorkspaceCommandsTest, ScrollModesAndMagnetsAsTables)
       {"ActViewFollowsCursor", 0}, {"ActViewFollowsCursor", 1}, {"ActViewFollowsCursor", 0},
       {"ActScrollAudioAlways", 3}, {"ActScrollAudioAlways", 0}, {"ActScrollAudioAlways", 3},
       {"ActImmobileView", 0},      {"ActImmobileView", 0},      {"ActViewFollowsCursor", 1}};
-  g_montageScrollMode = 1;
+  MontagePreferences().scrollOnPlay = 1;
   for (TStep const& step : steps)
   {
     Registry().TriggerAction(step.action);
-    EXPECT_EQ(g_montageScrollMode, step.mode) << step.action;
+    EXPECT_EQ(MontagePreferences().scrollOnPlay, step.mode) << step.action;
     EXPECT_EQ(Checked("ActImmobileView"), step.mode == 0);
     EXPECT_EQ(Checked("ActViewFollowsCursor"), step.mode == 1);
     EXPECT_EQ(Checked("ActScrollAudioAlways"), step.mode == 3);
@@ -239,8 +240,8 @@ TEST_F(WorkspaceCommandsTest, ScrollModesAndMagnetsAsTables)
     qInstallMessageHandler(previous);
     g_montageSignaler.SetActiveView(nullptr);
     EXPECT_EQ(warned, 1) << "switching it off warns of nothing";
-    EXPECT_EQ(g_montageScrollMode, 0);
-    g_montageScrollMode = 1;
+    EXPECT_EQ(MontagePreferences().scrollOnPlay, 0);
+    MontagePreferences().scrollOnPlay = 1;
   }
   // An audio file view with its document makes them the audio files' modes.
   TWave document(nullptr);
@@ -250,7 +251,7 @@ TEST_F(WorkspaceCommandsTest, ScrollModesAndMagnetsAsTables)
   EXPECT_TRUE(Checked("ActScrollAudioAlways"));
   Registry().TriggerAction("ActImmobileView");
   EXPECT_EQ(g_waveDocumentOptions.scrollOnPlay, 0);
-  EXPECT_EQ(g_montageScrollMode, 1);
+  EXPECT_EQ(MontagePreferences().scrollOnPlay, 1);
 
   struct TMagnet
   {

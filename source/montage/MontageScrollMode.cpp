@@ -1,3 +1,0 @@
-#include "source/montage/MontageScrollMode.h"
-
-int g_montageScrollMode = 1;

@@ -1,0 +1,701 @@
+// The montage file ".mon": the container an independent reader checks (header, CRC-32 by python's
+// zlib, length, root name), a montage of two tracks saved and opened again equal, the backup copy
+// (compared with cmp), the saves that write nothing (automatic saves, unchanged bytes, the closing
+// save by the preference) with the file's dates kept (stat), a full disk that leaves the file as it
+// was, damaged and foreign files, older roots retitled, missing media, the sample pattern the file
+// lists show, and the chain that keeps a montage from containing itself.
+#include "source/montage/MontageFile.h"
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageAutoSave.h"
+#include "source/montage/MontageContent.h"
+#include "source/montage/MontagePreferences.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
+#include "source/waveeditor/support/EditFixture.h"
+
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "source/audiofile/AudioFileHost.h"
+#include "source/audiofile/FioPlugins.h"
+#include "source/documents/FileInfoCache.h"
+#include "source/documents/TWave.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kRate = 44100;
+
+QByteArray ReadAll(QString const& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(QString const& path, QByteArray const& bytes)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QString RunTool(QString const& program, QStringList const& arguments, int* exitCode = nullptr)
+{
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(120000);
+  if (exitCode)
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+qint64 ModifiedSeconds(QString const& path)
+{
+  return RunTool("stat", {"-c", "%Y", path}).toLongLong();
+}
+
+void SetModified(QString const& path, QString const& date)
+{
+  RunTool("touch", {"-m", "-d", date, path});
+}
+
+QByteArray ContentOf(TMontage& montage, EStreamMode mode = ETaggedMode)
+{
+  TTaggedOutputStream out(mode, "AudioMontage", EAutoDeleteItems);
+  montage.WriteContent(out, TMontageContentContext(), "am");
+  return out.GetAsByteArray();
+}
+
+bool Save(TMontage& montage, QString const& path, int mode, QString const& options = QString())
+{
+  TFileName name(path);
+  TSaveMode saveMode(mode);
+  return montage.SaveToFile(nullptr, nullptr, name, saveMode, options);
+}
+
+class MontageFileTest : public EditFixture
+{
+protected:
+  MontageFileTest() { SetApplicationDocManager(&m_manager); }
+  ~MontageFileTest() override { SetApplicationDocManager(nullptr); }
+  void SetUp() override
+  {
+    MontagePreferences() = TMontagePreferences();
+    SetMontageMediaOpener(
+        [this](TFileName const& name, bool& alreadyOpen) -> TAbstractMedia*
+        {
+          alreadyOpen = true;
+          for (TWave* wave : m_waves)
+            if (wave->GetFileName(0).qString() == name.qString())
+              return wave;
+          return nullptr;
+        });
+  }
+  void TearDown() override
+  {
+    SetMontageMediaOpener(nullptr);
+    SetMissingFileResolver(nullptr);
+    MontagePreferences() = TMontagePreferences();
+    m_montages.clear();
+    EditFixture::TearDown();
+  }
+
+  TMontage& Keep(TMontage* montage)
+  {
+    m_montages.emplace_back(montage);
+    return *montage;
+  }
+
+  // Two stereo tracks, a clip of a.wav on the first and of b.wav on the second.
+  TMontage& TwoTracks()
+  {
+    m_waves.push_back(&Open(Synth("a.wav", {"synth", "1", "sine", "440"}, 2)));
+    m_waves.push_back(&Open(Synth("b.wav", {"synth", "2", "sine", "660"}, 2)));
+    // A stereo set as a stored one reads: its type follows its count.
+    TSamplePattern pattern(EFormatInt16, 2, true, kRate);
+    pattern.SetNumChannels(2, 0, 0);
+    auto* montage = new TMontage(pattern, 0, "show", &m_manager);
+    montage->UpdateFileNameList(TFileName(Path("show.mon")), 0);
+    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+    EXPECT_TRUE(montage->InsertNewTrack(1, 2, 0, dispatching));
+    EXPECT_EQ(montage->GetTrackCount(), 2);
+    montage->GetTrack(0)->m_name = "Voice";
+    montage->GetTrack(1)->m_name = "Music";
+    montage->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(m_waves[0])), "One", 3,
+                        TFrameRange{0, kRate - 1}, 0, false);
+    montage->CreateClip(kRate, TMediaReference(static_cast<TAbstractMedia*>(m_waves[1])), "Two", 3,
+                        TFrameRange{100, 2 * kRate - 1}, 1, false);
+    return Keep(montage);
+  }
+
+  TMontage* Reopen(QString const& path, bool warn = true, bool nonInteractive = false)
+  {
+    TMontage* const montage =
+        OpenMontageFile(nullptr, TFileName(path), 0, nullptr, warn, true, nonInteractive);
+    if (montage)
+      Keep(montage);
+    return montage;
+  }
+
+  TDocManager m_manager;
+  std::vector<TWave*> m_waves;
+  std::vector<std::unique_ptr<TMontage>> m_montages;
+};
+} // namespace
+
+TEST_F(MontageFileTest, ASavedMontageHasTheContainerAndOpensAgainEqual)
+{
+  TMontage& montage = TwoTracks();
+  // A clip's stored plug-in chain, which no slot can hold yet, must survive the file.
+  {
+    TTaggedOutputStream out(ETaggedMode, "Chain", EAutoDeleteItems);
+    {
+      TTaggedOutputStream::TScopedGroup const laq(out, "laq");
+      TTaggedOutputStream::TScopedGroup const eff(out, "eff");
+      out.SetValue(1, "Siz");
+      TTaggedOutputStream::TScopedGroup const slot(out, "E");
+      out.SetValue("Equalizer", "key");
+    }
+    QByteArray const chain = out.GetAsByteArray();
+    TTaggedInputStream in(ETaggedMode, chain, EVerifyChecksum, ENoAutoDelete, ECanThrow);
+    montage.GetClips().front()->LoadSlots(in, "laq");
+  }
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  EXPECT_FALSE(montage.IsChanged());
+
+  QByteArray const bytes = ReadAll(path);
+  ASSERT_GT(bytes.size(), 40);
+  EXPECT_EQ(bytes.left(4), QByteArray("LE\0\0", 4));
+  EXPECT_EQ(bytes.mid(12, 21), QByteArray("VarneloAudioMontage7\0", 21));
+  // An independent reader of the header: CRC-32 of bytes 12 to the end at 4, the length at 8.
+  QString const check = RunTool("python3", {"-c",
+                                            "import sys,zlib,struct\n"
+                                            "d=open(sys.argv[1],'rb').read()\n"
+                                            "crc,n=struct.unpack('<II',d[4:12])\n"
+                                            "print(crc==zlib.crc32(d[12:]), n==len(d))",
+                                            path});
+  EXPECT_EQ(check, "True True");
+
+  TMontage* const opened = Reopen(path);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(ContentOf(*opened), ContentOf(montage))
+      << ContentOf(*opened, EXmlMode).toStdString() << "\n----\n"
+      << ContentOf(montage, EXmlMode).toStdString();
+  EXPECT_EQ(opened->GetTrackCount(), 2);
+  EXPECT_EQ(opened->GetClips().size(), 2u);
+  EXPECT_FALSE(opened->IsChanged());
+  EXPECT_TRUE(opened->IsInitialised());
+  EXPECT_FLOAT_EQ(opened->GetViewState().horizontalZoom, 1.0f);
+  EXPECT_FLOAT_EQ(opened->GetViewState().verticalZoom, 4.0f);
+  EXPECT_EQ(opened->GetViewState().firstTrack, 0);
+  EXPECT_TRUE(ReadAll(path).contains("Equalizer"));
+  EXPECT_TRUE(ContentOf(*opened).contains("Equalizer"));
+}
+
+TEST_F(MontageFileTest, ASaveOverTheFileKeepsTheOldOneAsBackupButSaveAsAndTheClosingSaveDoNot)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  QString const backup = path + ".bak";
+  ASSERT_TRUE(Save(montage, path, 1));
+  EXPECT_FALSE(QFileInfo::exists(backup));
+  QString const first = Path("first.mon");
+  ASSERT_TRUE(QFile::copy(path, first));
+
+  montage.SetNotes("second take");
+  ASSERT_TRUE(Save(montage, path, 1));
+  int same = -1;
+  RunTool("cmp", {"-s", first, backup}, &same);
+  EXPECT_EQ(same, 0);
+  RunTool("cmp", {"-s", first, path}, &same);
+  EXPECT_EQ(same, 1);
+
+  struct
+  {
+    int mode;
+    QString options;
+  } const noBackup[] = {{2, QString()}, {3, QString()}, {8, TMontage::kClosingSaveOption}};
+  MontagePreferences().unmodifiedClosingMode = 0;
+  for (auto const& save : noBackup)
+  {
+    QFile::remove(backup);
+    montage.SetNotes(QString("take %1").arg(save.mode));
+    ASSERT_TRUE(Save(montage, path, save.mode, save.options)) << save.mode;
+    EXPECT_FALSE(QFileInfo::exists(backup)) << save.mode;
+    EXPECT_TRUE(ReadAll(path).contains(QString("take %1").arg(save.mode).toUtf8())) << save.mode;
+  }
+}
+
+TEST_F(MontageFileTest, SavesThatHaveNothingToWriteLeaveTheFileAndItsDate)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  QByteArray const saved = ReadAll(path);
+  SetModified(path, "2001-02-03 04:05:06");
+  qint64 const old = ModifiedSeconds(path);
+  ASSERT_GT(old, 0);
+
+  // Unchanged bytes: neither an ordinary save nor a closing save in any mode writes, nor backs up.
+  ASSERT_TRUE(Save(montage, path, 1));
+  for (int const closingMode : {0, 1, 2})
+  {
+    MontagePreferences().unmodifiedClosingMode = closingMode;
+    ASSERT_TRUE(Save(montage, path, 8, TMontage::kClosingSaveOption));
+  }
+  EXPECT_EQ(ModifiedSeconds(path), old);
+  EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+  EXPECT_EQ(ReadAll(path), saved);
+
+  // An automatic save never writes; a closing save in mode 2 neither, even for changed bytes.
+  montage.SetNotes("changed");
+  EXPECT_TRUE(Save(montage, path, 5));
+  MontagePreferences().unmodifiedClosingMode = 2;
+  EXPECT_TRUE(Save(montage, path, 8, TMontage::kClosingSaveOption));
+  EXPECT_EQ(ReadAll(path), saved);
+
+  // Mode 1 writes and keeps the dates; the montage's own mode 0 (an edit outside the history) wins.
+  MontagePreferences().unmodifiedClosingMode = 1;
+  EXPECT_TRUE(Save(montage, path, 8, TMontage::kClosingSaveOption));
+  EXPECT_NE(ReadAll(path), saved);
+  EXPECT_EQ(ModifiedSeconds(path), old);
+  MontagePreferences().unmodifiedClosingMode = 2;
+  montage.SetNotes("colour change");
+  montage.ResetUnmodifiedClosingMode();
+  EXPECT_TRUE(Save(montage, path, 8, TMontage::kClosingSaveOption));
+  EXPECT_TRUE(ReadAll(path).contains("colour change"));
+  EXPECT_NE(ModifiedSeconds(path), old);
+  // The save put the montage's own mode back to the preference.
+  EXPECT_EQ(montage.GetClosingSaveMode(), 2);
+}
+
+TEST_F(MontageFileTest, AFullDiskLeavesTheFileByteIdentical)
+{
+  QString const mount = Path("small");
+  ASSERT_TRUE(QDir().mkpath(mount));
+  int mounted = -1;
+  RunTool("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mount}, &mounted);
+  if (mounted != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct TUnmount
+  {
+    QString path;
+    ~TUnmount() { RunTool("umount", {path}); }
+  } const unmount{mount};
+
+  TMontage& montage = TwoTracks();
+  QString const path = mount + "/show.mon";
+  ASSERT_TRUE(Save(montage, path, 1));
+  QByteArray const saved = ReadAll(path);
+  RunTool("sh", {"-c", QString("dd if=/dev/zero of='%1/fill' bs=4k 2>/dev/null; true").arg(mount)});
+  montage.SetNotes(QString(4096, 'x'));
+  TFileName name(path);
+  TSaveMode mode(1);
+  int warnings = static_cast<int>(s_messages.size());
+  EXPECT_FALSE(montage.SaveToFile(nullptr, nullptr, name, mode, QString()));
+  EXPECT_EQ(static_cast<int>(s_messages.size()), warnings + 1);
+  EXPECT_EQ(ReadAll(path), saved);
+}
+
+TEST_F(MontageFileTest, DamagedAndForeignFilesGiveNoDocumentAndStayAsTheyWere)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  QByteArray damaged = ReadAll(path);
+  damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
+  QString const bad = Path("bad.mon");
+  WriteAll(bad, damaged);
+
+  TTaggedOutputStream other(ETaggedMode, "SomethingElse", EAutoDeleteItems);
+  other.SetValue(1, "x");
+  QString const foreign = Path("foreign.mon");
+  WriteAll(foreign, other.GetAsByteArray());
+
+  struct
+  {
+    QString path;
+    QString message;
+  } const cases[] = {{bad, "The file is damaged"}, {foreign, "This is not a valid Audio Montage file:\n\n"}};
+  for (auto const& c : cases)
+  {
+    QByteArray const before = ReadAll(c.path);
+    s_messages.clear();
+    EXPECT_EQ(Reopen(c.path), nullptr) << c.path.toStdString();
+    ASSERT_EQ(s_messages.size(), 1u) << c.path.toStdString();
+    EXPECT_TRUE(s_messages.front().contains(c.message)) << s_messages.front().toStdString();
+    EXPECT_EQ(ReadAll(c.path), before);
+    EXPECT_FALSE(QFileInfo::exists(c.path + ".bak"));
+    TSamplePattern pattern;
+    EXPECT_FALSE(ReadMontageSamplePattern(TFileName(c.path), pattern));
+  }
+}
+
+TEST_F(MontageFileTest, AnOlderRootOpensChangedAndRetitledAndAnXmlFileOpensChanged)
+{
+  TMontage& montage = TwoTracks();
+  // The same content under an older root, and in the XML form.
+  for (EStreamMode const mode : {ETaggedMode, EXmlMode})
+  {
+    TTaggedOutputStream out(mode, mode == ETaggedMode ? "VarneloAudioMontage6" : kMontageRootName,
+                            EAutoDeleteItems);
+    montage.WriteContent(out, TMontageContentContext(), "am");
+    QString const path = Path(mode == ETaggedMode ? "old.mon" : "xml.mon");
+    WriteAll(path, out.GetAsByteArray());
+    bool retitled = false;
+    TMontage* const opened = OpenMontageFile(nullptr, TFileName(path), 0, &retitled, false, true);
+    ASSERT_TRUE(opened) << mode;
+    Keep(opened);
+    EXPECT_TRUE(opened->IsChanged());
+    EXPECT_EQ(retitled, mode == ETaggedMode);
+    EXPECT_EQ(opened->GetClips().size(), 2u);
+    if (mode == ETaggedMode)
+    {
+      EXPECT_EQ(QFileInfo(opened->GetFileName(0).qString()).fileName(), "old.v9.mon");
+    }
+  }
+  // Not to be converted here: the user is told and nothing opens.
+  s_messages.clear();
+  EXPECT_EQ(OpenMontageFile(nullptr, TFileName(Path("old.mon")), 0, nullptr, true, false), nullptr);
+  ASSERT_EQ(s_messages.size(), 1u);
+  EXPECT_TRUE(s_messages.front().contains("needs to be converted"));
+}
+
+TEST_F(MontageFileTest, MissingMediaCancelsUnlessAResolverChoosesAReplacement)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  QString const moved = Path("b-moved.wav");
+  ASSERT_TRUE(QFile::rename(Path("b.wav"), moved));
+  TWave* const b = m_waves[1];
+  m_waves.pop_back();
+
+  // The default: nothing opens, nothing is written.
+  EXPECT_EQ(Reopen(path), nullptr);
+  EXPECT_EQ(Reopen(path, false, true), nullptr);
+  EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+
+  // A resolver that points the missing file to its new place: the second pass takes it.
+  b->UpdateFileNameList(TFileName(moved), 0);
+  m_waves.push_back(b);
+  int asked = 0;
+  SetMissingFileResolver(
+      [&](QObject*, TFileName const&, TMediaSearchList& list)
+      {
+        ++asked;
+        for (auto const& link : list.m_links)
+        {
+          link->m_candidates.push_back(
+              std::make_unique<TMediaFileInfo>(0, TFileName(moved), TSamplePattern()));
+          link->m_chosen = 0;
+        }
+        return true;
+      });
+  TMontage* const opened = Reopen(path);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(opened->GetClips().size(), 2u);
+  EXPECT_TRUE(opened->IsChanged());
+}
+
+TEST_F(MontageFileTest, TheFileListsReadTheSamplePatternAsFloat)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  TSamplePattern pattern;
+  ASSERT_TRUE(ReadMontageSamplePattern(TFileName(path), pattern));
+  EXPECT_EQ(pattern.m_sampleRate, kRate);
+  EXPECT_EQ(pattern.GetSignedBitCount(), -32);
+  EXPECT_EQ(pattern.m_formatFlags, int32_t(EFormatFloat32));
+}
+
+TEST(MontageBackupFiles, OnlyAFolderNamedBackupMonWithAMarkedPathIsABackup)
+{
+  struct
+  {
+    char const* path;
+    bool backup;
+  } const cases[] = {{"/m/Song_#1/Backup.mon/Song.mon", true},
+                     {"/m/Song_#1/backup.MON/Song.mon", true},
+                     {"/m/Song/Backup.mon/Song.mon", false},
+                     {"/m/Song_#1/Backups/Song.mon", false},
+                     {"/m/Song_#1.mon", false}};
+  for (auto const& c : cases)
+    EXPECT_EQ(IsMontageBackupFile(TFileName(QString(c.path))), c.backup) << c.path;
+}
+
+TEST(MontageChain, AMontageMayNotContainItselfNorNestDeeperThanEight)
+{
+  QTemporaryDir dir;
+  QString const a = dir.filePath("a.mon");
+  {
+    TMontageChainLink const outer{TFileName(a)};
+    ASSERT_TRUE(outer.IsAccepted());
+    // The same file by another spelling of its path is the same montage.
+    TMontageChainLink const again(TFileName(dir.filePath("sub/../a.mon")));
+    EXPECT_FALSE(again.IsAccepted());
+    EXPECT_EQ(TMontageChainLink::CurrentChain().size(), 1);
+  }
+  EXPECT_TRUE(TMontageChainLink::CurrentChain().isEmpty());
+
+  std::vector<std::unique_ptr<TMontageChainLink>> links;
+  for (int i = 0; i < kMaxMontageChainDepth; ++i)
+  {
+    links.push_back(std::make_unique<TMontageChainLink>(TFileName(dir.filePath(QString("m%1.mon").arg(i)))));
+    EXPECT_TRUE(links.back()->IsAccepted()) << i;
+  }
+  TMontageChainLink const ninth(TFileName(dir.filePath("m8.mon")));
+  EXPECT_FALSE(ninth.IsAccepted());
+  links.clear();
+  EXPECT_TRUE(TMontageChainLink::CurrentChain().isEmpty());
+}
+
+TEST(MontageFactory, ConvertibleTypesGoByExtensionAndOnlyXmlConverts)
+{
+  struct
+  {
+    char const* name;
+    int type;
+  } const cases[] = {{"a.XML", 8192}, {"a.xml", 8192}, {"a.txt", 4096}, {"a.cue", 4096},
+                     {"a.adl", 1024}, {"a.dat", 2048}, {"a.wav", 0},    {"a", 0}};
+  for (auto const& c : cases)
+    EXPECT_EQ(TMontageFactory::GetConvertibleDocType(TFileName(QString(c.name))), c.type) << c.name;
+  TMontageFactory factory;
+  EXPECT_EQ(factory.CreateFromConvertibleFile(nullptr, TFileName(QString("/nowhere/a.txt"))), nullptr);
+  EXPECT_EQ(factory.GetKindName(), QByteArray("AudioMontage"));
+  EXPECT_EQ(factory.GetDocType(), 2);
+  EXPECT_EQ(factory.GetIdOrExtension(), "200");
+  EXPECT_TRUE(factory.IsSupportedFile(TFileName(QString("/m/Song.MON"))));
+  EXPECT_TRUE(TDocManager::EditableDocFactories().contains(&factory));
+  TXmlDocFactory xml;
+  EXPECT_EQ(xml.GetDocType(), 8192);
+  EXPECT_EQ(xml.GetIdOrExtension(), "923");
+  EXPECT_FALSE(TDocManager::EditableDocFactories().contains(&xml));
+}
+
+TEST_F(MontageFileTest, TheFactoryOpensMontageFilesAndMontagesStoredAsXml)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  QString const xml = Path("show.xml");
+  ASSERT_TRUE(QFile::copy(path, xml));
+  TMontageFactory factory;
+  for (QString const& name : {path, xml})
+  {
+    TDocument* const document = name == path ? factory.CreateFromFile(nullptr, TFileName(name), {}, true, 0,
+                                                                      false, nullptr, nullptr, true)
+                                             : factory.CreateFromConvertibleFile(nullptr, TFileName(name));
+    auto* const opened = qobject_cast<TMontage*>(document);
+    ASSERT_TRUE(opened) << name.toStdString();
+    Keep(opened);
+    EXPECT_EQ(ContentOf(*opened).size(), ContentOf(montage).size());
+  }
+}
+
+TEST_F(MontageFileTest, TheFileInformationCacheListsAMontageWithItsPattern)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  // Installed with the program: nothing else tells the cache how to read a montage.
+  TFileInfoRecord const record = LookUpFileInfo(QFileInfo(path));
+  EXPECT_FALSE(record->unrecognised);
+  EXPECT_EQ(record->title, "show.mon");
+  EXPECT_EQ(record->channels, 2);
+  EXPECT_EQ(record->sampleRate, kRate);
+  EXPECT_EQ(record->bitDepth, -32);
+  g_fileInfoFolders.clear();
+  g_fileInfoDirtyFolders.clear();
+}
+
+namespace
+{
+QStringList s_exclamations;
+void RecordExclamation(QString const& text, char const* key)
+{
+  s_exclamations << QString("%1|%2").arg(QString::fromLatin1(key), text);
+}
+} // namespace
+
+TEST_F(MontageFileTest, AnAutoSavePassWritesNothingAndWarnsOnceForUntitledAudio)
+{
+  TMontage& first = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(first, path, 1));
+  first.SetNotes("changed since");
+  SetModified(path, "2001-02-03 04:05:06");
+  qint64 const old = ModifiedSeconds(path);
+  QByteArray const saved = ReadAll(path);
+
+  // Two more montages on an untitled audio file: still one warning.
+  TWave untitled(TSamplePattern(EFormatInt16, 2, true, kRate), false, "Untitled", &m_manager);
+  ASSERT_TRUE(untitled.IsUntitled());
+  for (int i = 0; i < 2; ++i)
+  {
+    auto* other = new TMontage(TSamplePattern(EFormatInt16, 2, true, kRate), 0, "other", &m_manager);
+    other->UpdateFileNameList(TFileName(Path(QString("other%1.mon").arg(i))), 0);
+    other->CreateClip(0, TMediaReference(static_cast<TAbstractMedia*>(&untitled)), "U", 3, TFrameRange{0, 99},
+                      0, false);
+    Keep(other);
+  }
+  TAudioFileHost const before = GetAudioFileHost();
+  TAudioFileHost host = before;
+  host.exclamation = &RecordExclamation;
+  InstallAudioFileHost(host);
+  s_exclamations.clear();
+  AutoSaveMontages();
+  InstallAudioFileHost(before);
+  m_montages.resize(1);
+
+  EXPECT_EQ(ReadAll(path), saved);
+  EXPECT_EQ(ModifiedSeconds(path), old);
+  EXPECT_FALSE(QFileInfo::exists(Path("other0.mon")));
+  ASSERT_EQ(s_exclamations.size(), 1);
+  EXPECT_EQ(s_exclamations.front(), "WarnAutoSaveError|This Audio Montage is referencing some untitled Audio "
+                                    "Files. You need to save these files before saving the Audio Montage.");
+}
+
+TEST_F(MontageFileTest, ClosingWritesAnUnchangedMontageOnlyWhenItsBytesDifferAndTheModeAllows)
+{
+  TMontage& made = TwoTracks();
+  struct
+  {
+    QString folder;
+    int preference;
+    bool editOutsideHistory;
+    bool markChanged;
+    bool written;
+  } const cases[] = {
+      {"plain", 1, false, false, false},             // the same bytes: nothing written
+      {"plain", 2, true, false, true},               // an edit outside the history wins over mode 2
+      {"plain", 1, false, true, false},              // a changed montage is discarded, not saved
+      {"Song_#1/Backup.mon", 0, true, false, false}, // a backup copy is never written
+  };
+  for (auto const& c : cases)
+  {
+    QString const folder = Path(c.folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString const path = folder + "/show.mon";
+    QFile::remove(path);
+    ASSERT_TRUE(Save(made, path, 2));
+    SetModified(path, "2001-02-03 04:05:06");
+    QByteArray const saved = ReadAll(path);
+    TMontage* const opened = OpenMontageFile(nullptr, TFileName(path), 0, nullptr, true, true);
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(opened->IsChangedSinceSave());
+    MontagePreferences().unmodifiedClosingMode = c.preference;
+    if (c.editOutsideHistory)
+    {
+      opened->SetNotes("recoloured");
+      opened->ResetUnmodifiedClosingMode();
+    }
+    if (c.markChanged)
+    {
+      opened->SetNotes("edited");
+      opened->_SetChangedStatus(true);
+    }
+    opened->DeleteSelf();
+    EXPECT_EQ(ReadAll(path) != saved, c.written) << c.folder.toStdString() << c.preference;
+    if (!c.written)
+    {
+      EXPECT_EQ(ModifiedSeconds(path),
+                QDateTime::fromString("2001-02-03T04:05:06", Qt::ISODate).toSecsSinceEpoch());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+  }
+}
+
+TEST_F(MontageFileTest, ABackupHoldsTheMontageItsMediaAndTheirMarkerFilesFromItsFolderOnly)
+{
+  TMontage& montage = TwoTracks();
+  QString const path = Path("show.mon");
+  ASSERT_TRUE(Save(montage, path, 1));
+  WriteAll(Path("a.mrk"), "[Markers]\n");
+  // The program knows its audio extensions once started.
+  BuildOpenableExtensions();
+  TFileNameList list;
+  ASSERT_TRUE(montage.GetBackupFileList(list, true, true));
+  EXPECT_EQ(list.ToQStringList(), QStringList({path, Path("a.wav"), Path("b.wav"), Path("a.mrk")}));
+
+  // From a sub-folder the audio files lie outside the montage's folder.
+  ASSERT_TRUE(QDir().mkpath(Path("sub")));
+  ASSERT_TRUE(Save(montage, Path("sub/show.mon"), 2));
+  s_messages.clear();
+  TFileNameList outside;
+  EXPECT_FALSE(montage.GetBackupFileList(outside, true, true));
+  ASSERT_EQ(s_messages.size(), 1);
+  EXPECT_TRUE(s_messages.front().contains("must be located in the same folder"))
+      << s_messages.front().toStdString();
+  EXPECT_TRUE(s_messages.front().contains("\"../a.wav\"")) << s_messages.front().toStdString();
+  // Without warn the problem goes untold and the backup may go on.
+  TFileNameList quiet;
+  EXPECT_TRUE(montage.GetBackupFileList(quiet, true, false));
+}
+
+TEST(MontageFactory, ANewMontageTakesThePatternOrTheRateTheUserChooses)
+{
+  TMontageFactory factory;
+  TSamplePattern given(EFormatFloat32, 1, true, 48000);
+  std::unique_ptr<TMontage> const fromPattern(factory.CreateEmpty(nullptr, &given));
+  ASSERT_TRUE(fromPattern);
+  EXPECT_EQ(fromPattern->m_sampleRate, 48000);
+  EXPECT_TRUE(fromPattern->IsInitialised());
+
+  QString asked;
+  TMontageFactory::SetRateQuestion(
+      [&](QObject*, int32_t& rate, QString const& caption)
+      {
+        asked = caption;
+        rate = 44100;
+        return true;
+      });
+  std::unique_ptr<TMontage> const chosen(factory.CreateEmpty(nullptr, nullptr));
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(asked, "Select for the New Audio Montage");
+  EXPECT_EQ(chosen->m_sampleRate, 44100);
+  EXPECT_EQ(chosen->m_channelCount, 2);
+  EXPECT_FALSE(chosen->HasUserFileName());
+  TMontageFactory::SetRateQuestion([](QObject*, int32_t&, QString const&) { return false; });
+  EXPECT_EQ(factory.CreateEmpty(nullptr, nullptr), nullptr);
+  TMontageFactory::SetRateQuestion(nullptr);
+}
+
+TEST(MontageOwnedCopies, AnOwnedCopyRevertsEveryStepAndAnotherMontageNone)
+{
+  TSamplePattern pattern(EFormatInt16, 2, true, kRate);
+  pattern.SetNumChannels(2, 0, 0);
+  TMontage source(pattern, 0, "source");
+  TDocument owner;
+  TMontage owned(source, &owner);
+  TMontage free(source, nullptr);
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  for (TMontage* montage : {&owned, &free})
+  {
+    ASSERT_TRUE(montage->InsertNewTrack(1, 2, 0, dispatching));
+    ASSERT_TRUE(montage->InsertNewTrack(2, 2, 0, dispatching));
+    ASSERT_EQ(montage->GetTrackCount(), 3);
+    montage->RevertOwned();
+  }
+  EXPECT_EQ(owned.GetOwningDocument(), &owner);
+  EXPECT_EQ(owned.GetTrackCount(), 1);
+  EXPECT_EQ(free.GetTrackCount(), 3);
+}
