@@ -97,7 +97,11 @@ bool SetUserClipColor(TClip& clip, int color)
     clip.m_flags = (clip.m_flags | kUserClipColorFlag) & ~kConditionalClipColorFlag;
     clip.m_color = color;
   }
-  return clip.m_color != before;
+  bool const changed = clip.m_color != before;
+  // Not an undoable step: the closing save of the montage must still write it.
+  if (changed && clip.m_montage)
+    clip.m_montage->ResetUnmodifiedClosingMode();
+  return changed;
 }
 
 void RefreshMontageClipColors()

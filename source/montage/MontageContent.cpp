@@ -214,10 +214,11 @@ void TMontage::WriteContent(TTaggedOutputStream& stream, TMontageContentContext 
   SaveCursorAndSelection(stream, "ao", 0);
   m_timeRulerFormat.WriteState(stream, "tru", 0);
   stream.SetValue(m_notes, "not");
-  // The window's state at saving time, else the one kept since the last window closed.
+  // The window's state at saving time, else the one kept since the last window closed. The empty
+  // state a file without one reads as is not written, so such a file saves back byte for byte.
   if (m_window)
     TMontageViewDelayedMemento(*m_window).WriteState(stream, 0, "vm", 0);
-  else if (m_viewMemento)
+  else if (m_viewMemento && !(*m_viewMemento == TMontageViewDelayedMemento()))
     m_viewMemento->WriteState(stream, 0, "vm", 0);
   std::vector<TObject const*> snapshots;
   snapshots.reserve(m_snapshots.size());

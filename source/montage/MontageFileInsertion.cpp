@@ -223,8 +223,8 @@ QList<TWave*> TMontage::OpenFilesForClips(QStringList const& names, QStringList&
   TDocManager const* const manager = GetApplicationDocManager();
   for (QString const& name : names)
   {
-    // A montage never becomes its own clip. A montage that holds this one through others is refused
-    // here as well, by the chain of montages being read.
+    // A montage never becomes its own clip. Other montage files open as no audio document and are
+    // refused below, so no chain through other montages can form here.
     if (!own.isEmpty() && CanonicalOrClean(name) == own)
     {
       refused << QFileInfo(name).fileName();

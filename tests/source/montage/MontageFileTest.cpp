@@ -5,6 +5,7 @@
 // was, damaged and foreign files, older roots retitled, missing media, the sample pattern the file
 // lists show, and the chain that keeps a montage from containing itself.
 #include "source/montage/MontageFile.h"
+#include "source/montage/ClipColors.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include "source/montage/MediaFileLinks.h"
@@ -581,17 +582,19 @@ TEST_F(MontageFileTest, ClosingWritesAnUnchangedMontageOnlyWhenItsBytesDifferAnd
   {
     QString folder;
     int preference;
-    bool editOutsideHistory;
+    int editOutsideHistory; // 1 notes with the reset, 2 a clip colour the user picks
     bool markChanged;
     bool written;
   } const cases[] = {
-      {"plain", 1, false, false, false},             // the same bytes: nothing written
-      {"plain", 2, true, false, true},               // an edit outside the history wins over mode 2
-      {"plain", 1, false, true, false},              // a changed montage is discarded, not saved
-      {"Song_#1/Backup.mon", 0, true, false, false}, // a backup copy is never written
+      {"plain", 1, 0, false, false},              // the same bytes: nothing written
+      {"plain", 2, 1, false, true},               // an edit outside the history wins over mode 2
+      {"plain", 2, 2, false, true},               // so does a clip colour
+      {"plain", 1, 0, true, false},               // a changed montage is discarded, not saved
+      {"Song_#1/Backup.mon", 0, 1, false, false}, // a backup copy is never written
   };
   for (auto const& c : cases)
   {
+    SCOPED_TRACE(c.editOutsideHistory * 10 + c.markChanged);
     QString const folder = Path(c.folder);
     ASSERT_TRUE(QDir().mkpath(folder));
     QString const path = folder + "/show.mon";
@@ -603,10 +606,15 @@ TEST_F(MontageFileTest, ClosingWritesAnUnchangedMontageOnlyWhenItsBytesDifferAnd
     ASSERT_TRUE(opened);
     ASSERT_FALSE(opened->IsChangedSinceSave());
     MontagePreferences().unmodifiedClosingMode = c.preference;
-    if (c.editOutsideHistory)
+    if (c.editOutsideHistory == 1)
     {
       opened->SetNotes("recoloured");
       opened->ResetUnmodifiedClosingMode();
+    }
+    if (c.editOutsideHistory == 2)
+    {
+      ASSERT_FALSE(opened->GetClips().empty());
+      ASSERT_TRUE(SetUserClipColor(*opened->GetClips().front(), 7));
     }
     if (c.markChanged)
     {

@@ -402,6 +402,10 @@ TEST_F(MontageViewSnapshotsTest, StoredSnapshotsAndTheWindowStateTravelWithTheCo
     ASSERT_TRUE(fourth.ReadContent(bareIn, context, "am"));
     ASSERT_NE(fourth.GetViewMemento(), nullptr);
     EXPECT_TRUE(*fourth.GetViewMemento() == TMontageViewDelayedMemento());
+    // The empty state is not written back: the file stays as it was.
+    EXPECT_EQ(Write(mode, [&](TTaggedOutputStream& out)
+                    { fourth.WriteContent(out, TMontageContentContext(), "am"); }),
+              bare);
   }
 }
 } // namespace
