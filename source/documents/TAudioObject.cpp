@@ -502,6 +502,61 @@ void TAudioObject::ApplyPreAndPostRoll(TAudioObject const& document, std::pair<f
                             document.GetLength() - 1);
 }
 
+void TAudioObject::SetPlayTypeRegion(int type, frame_t givenStart, frame_t start, frame_t length,
+                                     frame_t documentLength, TPlayRegion& r)
+{
+  switch (type)
+  {
+  case 4:
+    if (start < documentLength)
+    {
+      m_playStartCursor = start;
+      r.start = start;
+      r.mode = 0;
+      r.subMode = 1;
+    }
+    break;
+  case 5:
+    if (HasSelection())
+    {
+      m_playStartCursor = m_selectionStart;
+      r.mode = 3;
+      r.subMode = 3;
+    }
+    break;
+  case 6:
+  case 9:
+    m_playStartCursor = start;
+    r.start = start;
+    r.end = start + length;
+    r.mode = 0;
+    r.subMode = type == 9 ? 8 : 0;
+    break;
+  case 8:
+    r.start = HasSelection() ? m_selectionStart : m_editCursor;
+    r.mode = 0;
+    r.subMode = HasSelection() ? 6 : 5;
+    break;
+  default:
+    if (givenStart >= 0)
+    {
+      r.mode = 0;
+      r.start = givenStart;
+    }
+    else if (r.mode == 1)
+    {
+      if (IsBeingPlayed() && !IsCursorMovedByUser())
+      {
+        r.mode = 0;
+        r.start = m_lastPlayStart;
+      }
+      else
+        m_lastPlayStart = m_editCursor;
+    }
+    break;
+  }
+}
+
 void TAudioObject::GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const
 {
   out = given ? *given : m_playRegion;

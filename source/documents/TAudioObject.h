@@ -163,6 +163,12 @@ public:
   // The given region (else the document's), overridden by the transport's play settings when the
   // document's first view is an editor view and the transport has settings.
   virtual void GetPlayRegion(TPlayRegion& out, TPlayRegion const* given) const;
+  // The play region of the play types every document plays alike: 4 from start, 5 the selection, 6
+  // and 9 (looped) length frames from start, 8 the selection or from the cursor with the transport's
+  // loop; any other type plays the region from the given start, else resumes where the last play
+  // started unless the user moved the cursor.
+  void SetPlayTypeRegion(int type, frame_t givenStart, frame_t start, frame_t length, frame_t documentLength,
+                         TPlayRegion& r);
 
   // ---- processing counter (atomic) ----
   void BeginProcessing() override { m_processingCount.fetch_add(1); }

@@ -255,55 +255,11 @@ bool TWave::PlayDocument(bool allowMasterSection, int mode, frame_t start, frame
     request.document = nullptr;
     request.patternOnly = true;
     break;
-  case 4:
-    if (startFrame < documentLength)
-    {
-      m_playStartCursor = startFrame;
-      r.start = startFrame;
-      r.mode = 0;
-      r.subMode = 1;
-    }
-    break;
-  case 5:
-    if (HasSelection())
-    {
-      m_playStartCursor = m_selectionStart;
-      r.mode = 3;
-      r.subMode = 3;
-    }
-    break;
-  case 6:
-  case 9:
-    m_playStartCursor = startFrame;
-    r.start = startFrame;
-    r.end = startFrame + length;
-    r.mode = 0;
-    r.subMode = mode == 6 ? 0 : 8;
-    break;
-  case 8:
-    r.start = HasSelection() ? m_selectionStart : m_editCursor;
-    r.mode = 0;
-    r.subMode = HasSelection() ? 6 : 5;
-    break;
   case 11:
     request.modeEleven = true;
     break;
   default:
-    if (start >= 0)
-    {
-      r.mode = 0;
-      r.start = start;
-    }
-    else if (r.mode == 1)
-    {
-      if (IsBeingPlayed() && !IsCursorMovedByUser())
-      {
-        r.mode = 0;
-        r.start = m_lastPlayStart;
-      }
-      else
-        m_lastPlayStart = m_editCursor;
-    }
+    SetPlayTypeRegion(mode, start, startFrame, length, documentLength, r);
     break;
   }
 

@@ -88,56 +88,12 @@ bool TMontage::Play(bool useMasterSection, int type, frame_t start, frame_t leng
     request.samplePattern = *this;
     request.document = nullptr;
     break;
-  case 4:
-    if (s < montageLength)
-    {
-      m_playStartCursor = s;
-      r.start = s;
-      r.mode = 0;
-      r.subMode = 1;
-    }
-    break;
-  case 5:
-    if (HasSelection())
-    {
-      m_playStartCursor = m_selectionStart;
-      r.mode = 3;
-      r.subMode = 3;
-    }
-    break;
-  case 6:
-  case 7:
-  case 9:
-    m_playStartCursor = s;
-    r.start = s;
-    r.end = s + length;
-    r.mode = 0;
-    r.subMode = type == 9 ? 8 : 0;
-    break;
-  case 8:
-    r.start = HasSelection() ? m_selectionStart : m_editCursor;
-    r.mode = 0;
-    r.subMode = HasSelection() ? 6 : 5;
-    break;
   case 11:
     request.prepareOnly = true;
     break;
   default:
-    if (start >= 0)
-    {
-      r.mode = 0;
-      r.start = start;
-    }
-    else if (r.mode == 1)
-    {
-      if (!IsBeingPlayed() || IsCursorMovedByUser())
-        m_lastPlayStart = m_editCursor;
-      else
-      {
-        r.mode = 0;
-        r.start = m_lastPlayStart;
-      }
-    }
+    // 7 plays length frames from start as 6 does.
+    SetPlayTypeRegion(type == 7 ? 6 : type, start, s, length, montageLength, r);
     break;
   }
 
