@@ -137,6 +137,7 @@ public:
   int GetSortColumn() const { return m_sortColumn; }
   Qt::SortOrder GetSortOrder() const { return m_sortOrder; }
   bool HasLiveEditState() const { return m_moveState || m_resizeState; }
+  bool IsCopyingSelectionIntoRows() const { return m_montageToListDepth > 0; }
 
   // Raised by the window while it copies the row selection into the montage or handles a change of
   // the current row.
