@@ -3,6 +3,7 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/WavePlayRequests.h"
+#include "source/montage/ClipListSettings.h"
 #include "source/montage/MontageModels.h"
 #include "source/montage/MontageScrollMode.h"
 #include "source/montage/TClip.h"
@@ -62,9 +63,6 @@ void InstallModelHooks()
   TClipListModel::SetWindowHooks(std::move(hooks));
 }
 } // namespace
-
-bool TClipListControl::s_autoZoom = false;
-bool TClipListControl::s_autoVisible = true;
 
 TClipListControl::TTrackAreaHooks& TClipListControl::TrackAreaHooks()
 {
@@ -208,9 +206,9 @@ void TClipListControl::_CurrentChanged(QModelIndex const& current, QModelIndex c
   bool const followPlayback = g_montageScrollMode != 0 && montage->IsBeingPlayed();
   if (!followPlayback && QApplication::mouseButtons() == Qt::NoButton)
   {
-    if (s_autoZoom && TrackAreaHooks().zoomToClip)
+    if (ClipListSettings().autoZoom && TrackAreaHooks().zoomToClip)
       TrackAreaHooks().zoomToClip(*montage, *clip);
-    if (s_autoVisible && TrackAreaHooks().revealClip)
+    if (ClipListSettings().autoVisible && TrackAreaHooks().revealClip)
       TrackAreaHooks().revealClip(*montage, *clip);
   }
   --model->m_currentChangeDepth;

@@ -30,9 +30,6 @@ public:
     std::function<void(TMontage& montage, TClip& clip)> showClip;
   };
   static TTrackAreaHooks& TrackAreaHooks();
-  // The window's two options of the setting group "MontageClipList".
-  static bool s_autoZoom;
-  static bool s_autoVisible;
 
   explicit TClipListControl(QWidget* parent = nullptr);
   ~TClipListControl() override;
