@@ -19,10 +19,24 @@ void TTableModel::NotifyAllDataChanged()
     emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
 }
 
+void TTableModel::EditorValueChanged(double) {}
+
+void TTableModel::BeginResetModel()
+{
+  ++m_resetDepth;
+  beginResetModel();
+}
+
+void TTableModel::EndResetModel()
+{
+  endResetModel();
+  --m_resetDepth;
+}
+
 void TTableModel::_Reset()
 {
-  beginResetModel();
-  endResetModel();
+  BeginResetModel();
+  EndResetModel();
 }
 
 QColor TTableModel::ThemeTextColor(int index)

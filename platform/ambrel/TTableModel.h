@@ -25,9 +25,25 @@ public:
   static QColor ThemeTextColor(int index);
   static void SetThemeTextColorProvider(QColor (*provider)(int index));
 
+  // While a numeric cell's editor changes its value (the view calls it at each step).
+  virtual void EditorValueChanged(double value);
+
+protected:
+  // Model resets that count, so that a model can tell whether one is running.
+  void BeginResetModel();
+  void EndResetModel();
+  bool IsResetting() const { return m_resetDepth > 0; }
+  bool IsSettingData() const { return m_setDataDepth > 0; }
+
+  // Raised by a model's setData for its duration.
+  int m_setDataDepth = 0;
+
+private:
+  int m_resetDepth = 0;
+
 public slots:
   // A whole-model reset, for a model whose rows changed all at once.
-  void _Reset();
+  virtual void _Reset();
 
 signals:
   // After a sort of the model's own (column as sorted).

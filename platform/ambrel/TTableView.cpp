@@ -1,5 +1,6 @@
 #include "platform/ambrel/TTableView.h"
 
+#include "platform/ambrel/ItemClickValues.h"
 #include "platform/ambrel/TFilterProxyModel.h"
 
 #include <QItemSelectionModel>
@@ -150,9 +151,7 @@ TClickItemDelegate::TClickItemDelegate(int inputEvents, QObject* parent)
 
 bool TClickItemDelegate::ClickedCellLogicalOffsetInLeftPart(QVariant const& value)
 {
-  bool isDouble = false;
-  double const offset = value.toDouble(&isDouble);
-  return isDouble && offset >= 0.0 && offset <= 0.5;
+  return IsClickInLeftHalfOfCell(value);
 }
 
 bool TClickItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -40,6 +40,8 @@ public:
 
   // Scrolls the row into view when it lies outside the shown rows (first shown column).
   void MakeRowVisible(int row);
+  // A cell's editor is open.
+  bool IsEditing() const { return state() == EditingState; }
 
 signals:
   void SignalUserStartsDragging();

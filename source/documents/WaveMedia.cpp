@@ -144,13 +144,15 @@ int SelectedBuffers(uint64_t channelMask)
 }
 } // namespace
 
-int TWave::ReadSamples(float** buffers, frame_t start, int frames, uint64_t channelMask, int)
+int TWave::ReadSamples(float** buffers, frame_t start, int frames, uint64_t channelMask, int format)
 {
   // The collector delivers 32-bit float whatever format the caller names.
   if (!buffers || frames <= 0 || SelectedBuffers(channelMask) == 0)
     return 0;
-  int64_t const read =
-      ReadThroughCollector(*this, buffers, start, frames, channelMask & 0xFF, TSampleReadOptions(), 0);
+  TSampleReadOptions options;
+  if (format == kShortReadHint)
+    options.Set(0x25, 0, 4, 1);
+  int64_t const read = ReadThroughCollector(*this, buffers, start, frames, channelMask & 0xFF, options, 0);
   return read < 0 ? 0 : int(read);
 }
 

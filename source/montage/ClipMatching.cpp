@@ -3,9 +3,6 @@
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TClip.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,24 +10,24 @@
 
 namespace
 {
-class TScopedWaitCursor
+TClipMatchingBusyHook s_busyHook = nullptr;
+
+// The user interface shows the wait cursor while a search runs.
+class TBusyScope
 {
 public:
-  TScopedWaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+  TBusyScope()
   {
-    if (m_shown)
-      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (s_busyHook)
+      s_busyHook(true);
   }
-  ~TScopedWaitCursor()
+  ~TBusyScope()
   {
-    if (m_shown)
-      QGuiApplication::restoreOverrideCursor();
+    if (s_busyHook)
+      s_busyHook(false);
   }
-  TScopedWaitCursor(TScopedWaitCursor const&) = delete;
-  TScopedWaitCursor& operator=(TScopedWaitCursor const&) = delete;
-
-private:
-  bool m_shown;
+  TBusyScope(TBusyScope const&) = delete;
+  TBusyScope& operator=(TBusyScope const&) = delete;
 };
 
 bool Readable(TClip const& clip, int32_t rate)
@@ -52,7 +49,8 @@ bool Read(TClip const& clip, frame_t start, int frames, int channels, std::vecto
       mask |= uint64_t(1) << c;
       ++taken;
     }
-  return clip.m_media->ReadSamples(pointers.data(), start, frames, mask, 0) == frames;
+  return clip.m_media->ReadSamples(pointers.data(), start, frames, mask, TAbstractMedia::kShortReadHint) ==
+         frames;
 }
 } // namespace
 
@@ -80,7 +78,7 @@ int64_t MatchClipWaveform(int32_t sampleRate, TClip const& moved, TClip const& n
   int64_t const e = toSource(o);
   if (e - v + 1 < c)
     return -1;
-  TScopedWaitCursor const wait;
+  TBusyScope const wait;
   int const channels = std::clamp(moved.m_channelCount, 1, 2);
   std::vector<std::vector<float>> a;
   std::vector<std::vector<float>> b;
@@ -135,4 +133,9 @@ int64_t MatchClipWaveform(int32_t sampleRate, TClip const& moved, TClip const& n
   int64_t const q = sampleRate / 1000;
   best = search(std::max(best - q, v), std::min(last, best + q), best);
   return best + neighbour.m_start - neighbour.m_sourceStart;
+}
+
+void SetClipMatchingBusyHook(TClipMatchingBusyHook hook)
+{
+  s_busyHook = hook;
 }

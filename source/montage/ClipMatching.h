@@ -13,3 +13,8 @@ class TClip;
 // first two are compared.
 int64_t MatchClipWaveform(int32_t sampleRate, TClip const& moved, TClip const& neighbour, int mode,
                           int32_t windowMs);
+
+// Called with true before a search and false after it (null: nothing); the user interface installs
+// its wait cursor here.
+using TClipMatchingBusyHook = void (*)(bool busy);
+void SetClipMatchingBusyHook(TClipMatchingBusyHook hook);

@@ -14,6 +14,40 @@ int CompareClipsByPosition(TClip const& a, TClip const& b)
   return a.m_uid - b.m_uid;
 }
 
+namespace
+{
+int CompareOrByPosition(int result, TClip const& a, TClip const& b)
+{
+  return result != 0 ? result : CompareClipsByPosition(a, b);
+}
+
+int CompareFrames(frame_t a, frame_t b)
+{
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+} // namespace
+
+int CompareClipsByName(TClip const& a, TClip const& b)
+{
+  return CompareOrByPosition(QString::compare(a.GetDisplayName(), b.GetDisplayName(), Qt::CaseInsensitive), a,
+                             b);
+}
+
+int CompareClipsByEnd(TClip const& a, TClip const& b)
+{
+  return CompareOrByPosition(CompareFrames(a.m_end, b.m_end), a, b);
+}
+
+int CompareClipsByLength(TClip const& a, TClip const& b)
+{
+  return CompareOrByPosition(CompareFrames(a.m_end - a.m_start, b.m_end - b.m_start), a, b);
+}
+
+int CompareClipsByComment(TClip const& a, TClip const& b)
+{
+  return CompareOrByPosition(QString::compare(a.m_comment, b.m_comment, Qt::CaseInsensitive), a, b);
+}
+
 TFrameRange GetClipFadeInRange(TClip const& clip)
 {
   frame_t const length = clip.m_mediaType == 0 ? clip.GetFadeInLength() : 0;

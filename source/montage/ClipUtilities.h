@@ -14,6 +14,12 @@ class TClip;
 
 // By start (-1 or 1), then by track, then by uid (their differences); the order of clip lists.
 int CompareClipsByPosition(TClip const& a, TClip const& b);
+// The clip list's other orders, ties broken by position: display names and comments without case,
+// the end, the length.
+int CompareClipsByName(TClip const& a, TClip const& b);
+int CompareClipsByEnd(TClip const& a, TClip const& b);
+int CompareClipsByLength(TClip const& a, TClip const& b);
+int CompareClipsByComment(TClip const& a, TClip const& b);
 // The frames of an audio clip's fade-in (from its start) or fade-out (to its end); 0 .. -1 without
 // one.
 TFrameRange GetClipFadeInRange(TClip const& clip);

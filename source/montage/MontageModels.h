@@ -1,10 +1,29 @@
-// The table models of a montage's Markers window and Clip List window, made for one montage. Least
-// forms: the columns and drag actions the windows are built on; rows and texts come with the windows.
+// The table models of a montage's Markers window and Clip List window, made for one montage. The
+// marker list is still its least form (columns only).
 // Main thread only.
 #pragma once
 
-#include <QAbstractTableModel>
+#include "platform/ambrel/TModelEditorHandler.h"
+#include "platform/ambrel/TTableModel.h"
 
+#include "core/runtime/TEventSubscriber.h"
+#include "source/documents/base/FrameTypes.h"
+
+#include <QAbstractTableModel>
+#include <QMimeData>
+#include <QPersistentModelIndex>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractItemView;
+class QItemSelectionModel;
+class QSortFilterProxyModel;
+class TClip;
+class TClipListModel;
+class TClipMoveState;
+class TClipResizeState;
 class TMontage;
 
 // One row per marker of the montage, seven columns.
@@ -26,22 +45,127 @@ private:
   TMontage* m_montage;
 };
 
-// One row per clip of the montage, six columns; rows are dragged by copy or move.
-class TClipListModel : public QAbstractTableModel
+// A row of a montage's clip list on its way to a drop: the dragged clip (never followed before the
+// receiving model found it among its own clips by id), with the process that made the item.
+class TMontageDropableItem : public QMimeData
+{
+  Q_OBJECT
+
+public:
+  static QString MimeType() { return QStringLiteral("application/MontageDropableItem"); }
+  static constexpr int kClipKind = 2;
+
+  explicit TMontageDropableItem(TClip* clip);
+
+  TClip* GetClip() const { return m_clip; }
+  int32_t GetClipUid() const { return m_uid; }
+  int GetKind() const { return kClipKind; }
+  // Whether this process made the item (a pointer of another process means nothing here).
+  bool IsFromThisProcess() const;
+
+private:
+  TClip* m_clip;
+  int32_t m_uid;
+  qint64 m_processId;
+};
+
+// What the clip list asks of the Clip List window (its view and proxy, the view's editing state,
+// the play symbol, the transport), which the window installs; without it the model serves alone.
+struct TClipListWindowHooks
+{
+  // The selection model of the window's view while it shows the model (proxy and view set), else null.
+  std::function<QItemSelectionModel*(TClipListModel const& model, QSortFilterProxyModel** proxy,
+                                     QAbstractItemView** view)>
+      selection;
+  // Whether the window's view edits a cell.
+  std::function<bool(QAbstractItemView* view)> isEditing;
+  // The tinted "play_play" pixmap of the play column.
+  std::function<QVariant()> playSymbol;
+  // Plays the montage from the position (kind 4: from a position); preRoll: the click asked for it.
+  std::function<void(TMontage& montage, frame_t position)> play;
+};
+
+// One row per listed clip of the montage (every clip, or the selected ones with "ssc"), six columns:
+// play, name, start, end, length, comment. It keeps the row selection and the montage's clip
+// selection equal, edits names and comments as undo steps and moves clips live from the Start, End
+// and Length editors.
+class TClipListModel : public TTableModel, public TModelEditorHandler, public TEventSubscriber
 {
   Q_OBJECT
 
 public:
   static constexpr int kColumnCount = 6;
+  static constexpr int kClipPointerRole = 1256;
 
   explicit TClipListModel(TMontage* montage, QObject* parent = nullptr);
+  ~TClipListModel() override;
+
+  static void SetWindowHooks(TClipListWindowHooks hooks);
+  static TClipListWindowHooks const& GetWindowHooks();
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
   QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(QModelIndex const& index) const override;
+  bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(QModelIndexList const& indexes) const override;
+  bool dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int column,
+                    QModelIndex const& parent) override;
   Qt::DropActions supportedDragActions() const override;
+  Qt::DropActions supportedDropActions() const override;
+
+  bool BeginEdit(QObject* editor, QModelIndex const& index, qint64* value) override;
+  void EndEdit() override;
+  void EditorValueChanged(double value) override;
+
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+
+  // Lists the clips anew and sorts them by the column and order.
+  void RebuildList(int column, Qt::SortOrder order);
+  bool IsSortedBy(int column, Qt::SortOrder order) const;
+  // The window's view selection model when it shows this model (proxy and view with it), else the
+  // model's own; both outputs may be null.
+  QItemSelectionModel* GetSelectionModel(QSortFilterProxyModel** proxy, QAbstractItemView** view);
+
   TMontage* GetMontage() const { return m_montage; }
+  TClip* ClipAt(int row) const;
+  int RowOfClip(TClip const* clip) const;
+  int GetSortColumn() const { return m_sortColumn; }
+  Qt::SortOrder GetSortOrder() const { return m_sortOrder; }
+  bool HasLiveEditState() const { return m_moveState || m_resizeState; }
+  bool IsCopyingSelectionIntoRows() const { return m_montageToListDepth > 0; }
+
+  // Raised by the window while it copies the row selection into the montage or handles a change of
+  // the current row.
+  int m_listToMontageDepth = 0;
+  int m_currentChangeDepth = 0;
+
+public slots:
+  void _UpdatedSourceSelection();
+  void _Reset() override;
 
 private:
+  bool SetClipData(TClip& clip, int column, QVariant const& value, int role);
+  void EndLiveStates();
+  void Resort();
+  frame_t TimeOrigin() const;
+  bool PlayFrom(frame_t position);
+  bool IsActiveClip(TClip const* clip) const;
+
+  QPersistentModelIndex m_editedIndex;
+  std::unique_ptr<TClipMoveState> m_moveState;
+  std::unique_ptr<TClipResizeState> m_resizeState;
+  frame_t m_savedStart = 0;
+  frame_t m_savedEnd = -1;
+  QItemSelectionModel* m_ownSelectionModel;
   TMontage* m_montage;
+  std::vector<TClip*> m_clips;
+  int m_sortColumn = 2;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  int m_montageToListDepth = 0;
+  bool m_resortPending = false;
 };

@@ -3,6 +3,7 @@
 #include "core/runtime/TCriticalSection.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/AutoCrossfades.h"
+#include "source/montage/ClipMatching.h"
 #include "source/montage/IMontageWindow.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TClip.h"
@@ -17,9 +18,12 @@ constexpr int kViewChanged = 2;
 constexpr int kMarkerMoved = 14;
 } // namespace
 
-frame_t FindCrossfadeWaveformMatch(TMontage const&, TClip const&, TClip const&)
+frame_t FindCrossfadeWaveformMatch(TMontage const& montage, TClip const& anchor, TClip const& partner)
 {
-  return -1;
+  // Only a start that lies over the partner's end can continue its waveform.
+  if (partner.m_start >= anchor.m_start || anchor.m_start > partner.m_end)
+    return -1;
+  return MatchClipWaveform(montage.m_sampleRate, anchor, partner, 1, montage.GetOptions().m_psr);
 }
 
 TClipMoveState::TClipMoveState(TMontage& montage, IMontageWindow* window, TClip& anchor, int rippleMode,

@@ -13,8 +13,8 @@ class IMontageWindow;
 class TClip;
 class TMontage;
 
-// The best start of the anchor for a crossfade with the partner by waveform similarity; -1 when
-// none is found (no search is made yet).
+// The best start of the anchor for a crossfade with the partner by waveform similarity (when the
+// anchor starts over the partner's end); -1 when none is found.
 frame_t FindCrossfadeWaveformMatch(TMontage const& montage, TClip const& anchor, TClip const& partner);
 
 class TClipMoveState

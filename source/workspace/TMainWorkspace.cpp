@@ -18,6 +18,7 @@
 #include "platform/ambrel/TMenuCommandBarBuilder.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TRibbonControl.h"
+#include "platform/ambrel/TScopedWaitCursor.h"
 #include "platform/ambrel/TToolPanel.h"
 #include "platform/ambrel/TView.h"
 #include "platform/ambrel/TWindowLayoutConfig.h"
@@ -34,6 +35,7 @@
 #include "source/mastersection/ui/TMasterSectionWindow.h"
 #include "source/meters/TAudioMeterManager.h"
 #include "source/meters/ui/TMeterFrame.h"
+#include "source/montage/ClipMatching.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageSignaler.h"
@@ -190,6 +192,16 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   TMontage::SetWorkspaceSubscriber(this);
   // A montage's focus changes reach the window's own signal in the order the montage gives.
   TMontage::SetActiveClipChangeRelay([this] { emit SignalActiveClipChange(); });
+  // A clip move's waveform search shows the wait cursor.
+  SetClipMatchingBusyHook(
+      [](bool busy)
+      {
+        static std::unique_ptr<TScopedWaitCursor> cursor;
+        if (busy)
+          cursor = std::make_unique<TScopedWaitCursor>();
+        else
+          cursor.reset();
+      });
   // Montages made from files join the project; one that no view kind can show stays there hidden, so
   // that what was made is not lost.
   SetMontageShowHook(
@@ -278,6 +290,7 @@ TMainWorkspace::~TMainWorkspace()
     GetProject().SetFileGroupContextMenuCallback(nullptr);
     TMontage::SetWorkspaceSubscriber(nullptr);
     TMontage::SetActiveClipChangeRelay({});
+    SetClipMatchingBusyHook(nullptr);
     SetMontageShowHook({});
   }
   GetKestroHostWindowState().mainWindow = 0;

@@ -59,7 +59,10 @@ public:
     return false;
   }
   virtual int64_t GetTimeReference() const { return -1; }
-  // Frames read into as many buffers as the mask's low eight bits have set bits.
+  // Frames read into as many buffers as the mask's low eight bits have set bits. The format
+  // kShortReadHint asks for the buffering of a short read (a few thousand frames) where the media
+  // has a choice.
+  static constexpr int kShortReadHint = 37;
   virtual int ReadSamples(float** buffers, frame_t start, int frames, uint64_t channelMask, int format);
   virtual int ReadSamplesAt(frame_t start, int frames, uint64_t channelMask, float** buffers, int offset);
   virtual int64_t GetFileSize() const { return 0; }

@@ -1,13 +1,64 @@
-// Least form of the Clip List tool window until the montage issues build it: an empty tool panel.
-// Main thread only.
+// TClipListControl: the Clip List tool window. It shows the clip list model of the focused montage
+// in a table: selecting rows selects clips, the current row becomes the montage's focused clip, the
+// focused clip's row is kept in view, and Play plays the current clip. The window installs what the
+// headless model asks of it (its view, the play symbol, the transport). Main thread only.
 #pragma once
 
+#include "platform/ambrel/TTableView.h"
 #include "platform/ambrel/TToolPanel.h"
+
+#include <QItemSelection>
+#include <QPointer>
+
+#include <functional>
+
+class QGridLayout;
+class TClip;
+class TDocument;
+class TMontage;
 
 class TClipListControl : public TToolPanel
 {
   Q_OBJECT
 
 public:
+  // The track area's answers until the montage window has one (each may be empty: nothing happens).
+  struct TTrackAreaHooks
+  {
+    std::function<void(TMontage& montage, TClip& clip)> zoomToClip;
+    std::function<void(TMontage& montage, TClip& clip)> revealClip;
+    std::function<void(TMontage& montage, TClip& clip)> showClip;
+  };
+  static TTrackAreaHooks& TrackAreaHooks();
+
   explicit TClipListControl(QWidget* parent = nullptr);
+  ~TClipListControl() override;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  TTableView* GetTable() const { return m_table; }
+  TMontage* GetShownMontage() const;
+  // The clip of the index when the shown montage holds it, else null.
+  TClip* ClipOfIndex(QModelIndex const& index) const;
+
+public slots:
+  void _OnNewFocusedDocument(TDocument* oldDocument, TDocument* document);
+  void _CurrentChanged(QModelIndex const& current, QModelIndex const& previous);
+  void _OnUpdatedSelectionModel(QItemSelection const& selected, QItemSelection const& deselected);
+  // The global Play command: the current clip's id as the answer; plays it, or stops when it plays.
+  QString _Play(QString const& hint);
+
+private slots:
+  void _EnsureVisibleSelection();
+  void _RowHeaderClicked(int section);
+  void _HeaderDoubleClicked(int section);
+
+private:
+  void Disconnect(TMontage& montage);
+
+  QGridLayout* m_grid;
+  TTableView* m_table;
+  TTableViewMememtoMap m_topIndexMemory;
+  QPointer<TDocument> m_shown;
 };

@@ -1,8 +1,72 @@
 #include "source/montage/ui/TMontageNotesControl.h"
 
-#include <QCoreApplication>
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TRichTextEditor.h"
+#include "platform/ambrel/TView.h"
+#include "source/montage/TMontage.h"
+#include "source/workspace/TEditArea.h"
+#include "source/workspace/TMainWorkspace.h"
 
-TMontageNotesControl::TMontageNotesControl(QWidget* parent) : TToolPanel(parent)
+#include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TMontageNotesControl::TMontageNotesControl(QWidget* parent)
+    : TToolPanel(parent), m_editor(new TRichTextEditor(this))
 {
-  setWindowTitle(QCoreApplication::translate("TMontageNotesControl", "Notes"));
+  setObjectName(QStringLiteral("NotesWindow"));
+  setWindowTitle(QCoreApplication::translate("TMontageNotesControl", "<color1>NOTES</color1>"));
+  setWindowIcon(Icon(QStringLiteral("notes 12")));
+  auto* const layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_editor);
+  m_editor->GetTextEdit()->setReadOnly(true);
+  connect(m_editor->GetTextEdit(), &QTextEdit::textChanged, this, &TMontageNotesControl::_TextChanged);
+  if (TMainWorkspace* const workspace = GetMainWorkspace())
+    if (TEditArea* const area = workspace->GetEditArea())
+      connect(area, &TEditArea::SignalNewFocusedDocument, this, &TMontageNotesControl::_OnNewFocusedDocument);
+  // Opened after the montage got the focus: it shows that montage at once.
+  if (TView* const view = GetActiveView())
+    _OnNewFocusedDocument(nullptr, view->GetDocument());
+}
+
+QSize TMontageNotesControl::sizeHint() const
+{
+  return QSize(500, 150);
+}
+
+QSize TMontageNotesControl::minimumSizeHint() const
+{
+  QSize const base = TToolPanel::minimumSizeHint();
+  return QSize(std::max(base.width(), 300), std::max(base.height(), 120));
+}
+
+TMontage* TMontageNotesControl::GetShownMontage() const
+{
+  return qobject_cast<TMontage*>(m_shown.data());
+}
+
+void TMontageNotesControl::_OnNewFocusedDocument(TDocument*, TDocument* document)
+{
+  auto* const montage = qobject_cast<TMontage*>(document);
+  QSignalBlocker const blocker(m_editor->GetTextEdit());
+  m_shown = montage;
+  if (montage)
+    m_editor->SetText(montage->GetNotes());
+  else
+    m_editor->SetText(QString());
+  m_editor->GetTextEdit()->setReadOnly(!montage);
+}
+
+void TMontageNotesControl::_TextChanged()
+{
+  TMontage* const montage = GetShownMontage();
+  if (!montage)
+    return;
+  if (!montage->IsChanged())
+    montage->_SetChangedStatus(true);
+  montage->SetNotes(m_editor->RichText());
 }

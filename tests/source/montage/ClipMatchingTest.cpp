@@ -5,7 +5,11 @@
 
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageOptions.h"
 #include "source/montage/TClip.h"
+#include "source/montage/TClipMoveState.h"
+#include "source/montage/TMontage.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -62,7 +67,12 @@ TEST_F(ClipMatchingTest, TheContinuationIsFound)
     TClip const neighbour = Clip(media, 0, 0, 44099, channels);
     // The moved clip plays the same audio from frame 43000: its start continues the neighbour there.
     TClip const moved = Clip(media, 43700, 43000, 44099, channels);
+    static std::vector<bool> busy;
+    busy.clear();
+    SetClipMatchingBusyHook([](bool on) { busy.push_back(on); });
     EXPECT_EQ(MatchClipWaveform(44100, moved, neighbour, 1, 20), 43000);
+    SetClipMatchingBusyHook(nullptr);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     // The neighbour placed later in the montage moves the answer with it.
     TClip const later = Clip(media, 1000, 0, 44099, channels);
     TClip const movedLater = Clip(media, 44700, 43000, 44099, channels);
@@ -82,4 +92,37 @@ TEST_F(ClipMatchingTest, CasesThatCannotBeCompared)
             -1);
   TClip empty;
   EXPECT_EQ(MatchClipWaveform(44100, empty, Clip(media, 0, 0, 44099, 1), 1, 20), -1);
+}
+
+TEST_F(ClipMatchingTest, ALiveMoveOverTheNeighboursEndSnapsToTheMatchedFrame)
+{
+  TWave& media = Make("move.wav", 1);
+  TMontage montage;
+  montage.m_sampleRate = 44100;
+  GlobalMontageOptions().snapXFadeToWaveform = true;
+  auto add = [&](frame_t position, frame_t sourceStart, frame_t sourceEnd)
+  {
+    auto clip = std::make_unique<TClip>(Clip(media, position, sourceStart, sourceEnd, 1));
+    clip->m_mediaUid = montage.AddMediaFile(TMediaReference(&media));
+    clip->m_gapMs = 0;
+    return montage.AddClip(std::move(clip));
+  };
+  add(0, 0, 44099);
+  // The moved clip plays the file from frame 43000; dropped at 43650 it belongs at 43000.
+  TClip* moved = add(50000, 43000, 44099);
+  moved->Select();
+  {
+    TClipMoveState move(montage, nullptr, *moved, 0, true, false, false, false, false);
+    move.MoveTo(43650 - 50000);
+    EXPECT_TRUE(move.AdjustOffset(0));
+  }
+  EXPECT_EQ(moved->m_start, 43000);
+  // Placed after the neighbour's end nothing snaps.
+  {
+    TClipMoveState move(montage, nullptr, *moved, 0, true, false, false, false, false);
+    move.MoveTo(46000 - 43000);
+    EXPECT_TRUE(move.AdjustOffset(0));
+  }
+  EXPECT_EQ(moved->m_start, 46000);
+  GlobalMontageOptions() = TGlobalMontageOptions();
 }

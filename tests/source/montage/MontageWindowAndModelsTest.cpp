@@ -52,8 +52,10 @@ TEST(MontageModels, ColumnsRowsAndDragActions)
   TMontage montage;
   montage.AddClip(std::make_unique<TClip>());
   montage.AddClip(std::make_unique<TClip>());
-  TClipListModel const clips(&montage);
+  TClipListModel clips(&montage);
   EXPECT_EQ(clips.columnCount(), 6);
+  EXPECT_EQ(clips.rowCount(), 0);
+  clips._Reset();
   EXPECT_EQ(clips.rowCount(), 2);
   EXPECT_EQ(clips.rowCount(clips.index(0, 0)), 0);
   EXPECT_EQ(static_cast<int>(clips.supportedDragActions()), 3);

@@ -1,0 +1,130 @@
+// The Clip List window: it follows the focused montage (top row kept per montage, emptied for other
+// documents), the current row becomes the focused clip unless only selected clips are listed, row
+// selection selects clips, and Play plays the current clip or stops it.
+#include "source/montage/ui/TClipListControl.h"
+
+#include "source/documents/WavePlayRequests.h"
+#include "source/montage/MontageModels.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/transport/ui/PlayActions.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+TClip* AddClip(TMontage& montage, frame_t start)
+{
+  auto clip = std::make_unique<TClip>();
+  clip->m_start = start;
+  clip->m_end = start + 999;
+  clip->m_sourceEnd = 999;
+  clip->m_name = QStringLiteral("clip %1").arg(start);
+  return montage.AddClip(std::move(clip));
+}
+
+TEST(ClipListControl, FollowsTheFocusedMontageAndKeepsItsTopRow)
+{
+  TMontage first;
+  TMontage second;
+  for (int i = 0; i < 60; ++i)
+    AddClip(first, i * 1000);
+  AddClip(second, 0);
+  TClipListControl window;
+  window.resize(650, 200);
+  window.show();
+  EXPECT_EQ(window.sizeHint(), QSize(650, 200));
+  EXPECT_GE(window.minimumSizeHint().width(), 400);
+
+  window._OnNewFocusedDocument(nullptr, &first);
+  TTableView* const table = window.GetTable();
+  ASSERT_EQ(table->model(), first.GetClipListModel());
+  EXPECT_EQ(table->model()->rowCount(), 60);
+  // The table lays its rows out before it scrolls.
+  QCoreApplication::sendPostedEvents();
+  table->doItemsLayout();
+  table->scrollTo(table->model()->index(30, 1), QAbstractItemView::PositionAtTop);
+  int const top = table->rowAt(0);
+  EXPECT_GT(top, 0);
+
+  window._OnNewFocusedDocument(&first, &second);
+  EXPECT_EQ(table->model()->rowCount(), 1);
+  window._OnNewFocusedDocument(&second, &first);
+  EXPECT_EQ(table->rowAt(0), top);
+
+  // Another kind of document empties the table.
+  window._OnNewFocusedDocument(&first, nullptr);
+  EXPECT_EQ(table->model(), nullptr);
+  EXPECT_EQ(window.GetShownMontage(), nullptr);
+}
+
+TEST(ClipListControl, TheCurrentRowFocusesItsClipAndSelectedRowsSelectClips)
+{
+  TMontage montage;
+  TClip* a = AddClip(montage, 0);
+  TClip* b = AddClip(montage, 5000);
+  TClip* c = AddClip(montage, 9000);
+  TClipListControl window;
+  window._OnNewFocusedDocument(nullptr, &montage);
+  QItemSelectionModel* const selection = window.GetTable()->selectionModel();
+  QAbstractItemModel* const model = window.GetTable()->model();
+  selection->setCurrentIndex(model->index(1, 1),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ(montage.GetFocusedClip(false), b);
+  EXPECT_TRUE(b->IsSelected());
+  selection->select(model->index(2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_EQ(std::vector<bool>({a->IsSelected(), b->IsSelected(), c->IsSelected()}),
+            std::vector<bool>({false, true, true}));
+  EXPECT_EQ(window.ClipOfIndex(model->index(0, 3)), a);
+
+  // Listing only the selected clips, the current row leaves the focused clip.
+  montage.GetOptions().m_ssc = true;
+  montage.GetClipListModel()->_Reset();
+  selection->setCurrentIndex(model->index(0, 1), QItemSelectionModel::NoUpdate);
+  EXPECT_EQ(montage.GetFocusedClip(false), b);
+}
+
+TEST(ClipListControl, PlayPlaysTheCurrentClipAndStopsItTheSecondTime)
+{
+  TMontage montage;
+  AddClip(montage, 0);
+  TClip* b = AddClip(montage, 4000);
+  TClipListControl window;
+  window._OnNewFocusedDocument(nullptr, &montage);
+  EXPECT_EQ(window._Play(QString()), QString());
+  window.GetTable()->setCurrentIndex(window.GetTable()->model()->index(1, 1));
+
+  std::vector<frame_t> played;
+  static bool playing = false;
+  static int stops = 0;
+  GetPlayActionServices().play = [&](TAudioObject*, int kind, frame_t position)
+  {
+    EXPECT_EQ(kind, 4);
+    played.push_back(position);
+    playing = true;
+  };
+  TDocumentTransportHooks const saved = DocumentTransportHooks();
+  DocumentTransportHooks().isPlaybackActive = [] { return playing; };
+  DocumentTransportHooks().stopPlayback = []
+  {
+    ++stops;
+    playing = false;
+    return true;
+  };
+  QString const answer = window._Play(QString());
+  EXPECT_EQ(answer, QString::number(b->m_uid));
+  EXPECT_EQ(window._Play(ks_playbackQueryHint), answer);
+  EXPECT_EQ(window._Play(answer), answer);
+  EXPECT_EQ(played, std::vector<frame_t>{4000});
+  EXPECT_EQ(stops, 1);
+  DocumentTransportHooks() = saved;
+  ResetPlayActionServices();
+}
+} // namespace
