@@ -305,6 +305,8 @@ void TWave::Init(TWaveMementoRef const& memento)
 
 void TWave::Release()
 {
+  // The montages whose clips play this document let go of it while it is still whole.
+  GetMediaPublisher().SendNotification(2);
   if (g_audioClipboard == this)
     g_audioClipboard = nullptr;
   if (g_followedDocument == this)

@@ -109,6 +109,26 @@ void TMediaReference::SetMedia(TAbstractMedia* media)
     MakePlaceholder();
 }
 
+void TMediaReference::DetachFromClosingMedia()
+{
+  if (m_placeholder || !m_media)
+    return;
+  if (!m_fileRecord)
+  {
+    TFileName name;
+    m_media->GetFileNames(&name, nullptr, nullptr, nullptr);
+    if (!name.qString().isEmpty())
+    {
+      m_fileRecord = std::make_unique<TMediaFileSpec>();
+      m_fileRecord->m_fileName = name;
+      m_media->GetSamplePattern(m_fileRecord->m_pattern);
+    }
+  }
+  int32_t const type = m_mediaType;
+  MakePlaceholder();
+  m_mediaType = type;
+}
+
 void TMediaReference::Release()
 {
   m_fileRecord.reset();

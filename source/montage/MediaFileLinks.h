@@ -59,6 +59,9 @@ public:
   void SetMedia(TAbstractMedia* media);
   // Deletes a placeholder media and the file record; a new placeholder takes the media's place.
   void Release();
+  // The media's document closes: a placeholder takes its place, keeping the file's name and the
+  // media type, so the reference still names the file.
+  void DetachFromClosingMedia();
   bool IsSameFile(TMediaReference const& other) const;
   bool IsPlaceholderName() const;
   bool HasSource() const;

@@ -33,6 +33,8 @@ namespace
 // Events of a media that the montage follows: rebuilt or changed, renamed.
 constexpr int kMediaChanged = 0;
 constexpr int kMediaRenamed = 1;
+// The media's document is closing: nothing may read it afterwards.
+constexpr int kMediaClosing = 2;
 constexpr int kHistoryChanged = 3;
 constexpr int kCursorMoved = 13;
 constexpr int kFocusedClipLost = 55;
@@ -357,8 +359,30 @@ void TMontage::OnNotification(int event, long value, double number, void* data, 
       SendNotification(kMediaChangedOnMontage, value, number, media, this, extra);
     else if (event == kMediaRenamed && media && data)
       RenameClipsOfMedia(*media, *static_cast<QList<TFileName> const*>(data));
+    else if (event == kMediaClosing && media)
+      ForgetClosingMedia(*media);
   }
   TAudioObject::OnNotification(event, value, number, data, publisher, extra);
+}
+
+void TMontage::ForgetClosingMedia(TAbstractMedia& media)
+{
+  // A stream reading the closing media stops first.
+  if (IsBeingPlayed())
+    DocumentTransport::StopPlayback();
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (auto const& entry : m_mediaFiles)
+  {
+    if (entry->m_reference.GetMedia() != &media)
+      continue;
+    entry->m_reference.DetachFromClosingMedia();
+    for (TClip* clip : GetClips())
+      if (clip->m_media == &media)
+        clip->m_media = entry->m_reference.GetMedia();
+  }
+  for (TClip* clip : GetClips())
+    if (clip->m_media == &media)
+      clip->m_media = nullptr;
 }
 
 void TMontage::RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const& names)
@@ -807,7 +831,7 @@ void TMontage::SubscribeToMedia(TMediaFileEntry& entry)
     return;
   TEventPublisher& media = entry.m_reference.GetMedia()->GetMediaPublisher();
   TEventSubscriber& self = *this;
-  for (int const event : {kMediaChanged, kMediaRenamed})
+  for (int const event : {kMediaChanged, kMediaRenamed, kMediaClosing})
     if (!media.Find(event, self))
       media.Subscribe(nullptr, event, self, true);
 }
@@ -822,7 +846,7 @@ void TMontage::UnsubscribeFromMedia(TMediaFileEntry& entry)
     if (other.get() != &entry && other->m_useCount > 0 && other->m_reference.GetMedia() == media)
       return;
   TEventSubscriber& self = *this;
-  for (int const event : {kMediaChanged, kMediaRenamed})
+  for (int const event : {kMediaChanged, kMediaRenamed, kMediaClosing})
     media->GetMediaPublisher().Unsubscribe(event, self);
 }
 

@@ -965,6 +965,8 @@ private:
   int m_focusedTrack = 0;
 
   // ---- media file list ----
+  // The media's document closes: the entries and clips of it keep the file's name without it.
+  void ForgetClosingMedia(TAbstractMedia& media);
   void RenameClipsOfMedia(TAbstractMedia& media, QList<TFileName> const& names);
   TMediaFileEntry const* FindMediaFileEntry(int32_t uid) const;
   void SubscribeToMedia(TMediaFileEntry& entry);

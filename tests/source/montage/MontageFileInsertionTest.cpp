@@ -1,11 +1,14 @@
 // Audio files added to a montage: sox-made files opened as documents and laid out as clips, the files
 // refused and listed to the user, a stereo file split onto a mid/side pair, each call one undo step.
+#include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageContent.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/waveeditor/support/EditFixture.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/WaveDocumentServices.h"
 
@@ -237,4 +240,38 @@ TEST_F(MontageFileInsertionTest, OneTrackPerFileMakesTheTracksItNeeds)
   ASSERT_TRUE(montage.GetHistory().UndoOperation());
   EXPECT_TRUE(montage.GetClips().empty());
   EXPECT_EQ(montage.GetTrackCount(), tracks);
+}
+
+TEST_F(MontageFileInsertionTest, AClosedAudioFileLeavesItsClipsAsTheFileNamedWithoutItsDocument)
+{
+  // The user closes the audio file while a montage plays it: the clips keep the file's name and
+  // type and play nothing; nothing reads the closed document afterwards (a freed one under ASan).
+  TMontage& montage = NewMontage(1);
+  QString const path = Tone("a.wav");
+  ASSERT_TRUE(montage.AddFilesAt(Files({path}), 0, -1, montage.GetRippleMode()));
+  ASSERT_EQ(montage.GetClips().size(), 1u);
+  TClip const& clip = *montage.GetClips().front();
+  TWave* wave = nullptr;
+  for (TDocument* document : m_manager.GetDocuments())
+    if (auto* const each = qobject_cast<TWave*>(document))
+      wave = each;
+  ASSERT_NE(wave, nullptr);
+  ASSERT_EQ(clip.m_media, static_cast<TAbstractMedia*>(wave));
+  ASSERT_EQ(montage.GetMediaFiles().size(), 1u);
+  int const type = montage.GetMediaFiles().front()->m_reference.m_mediaType;
+
+  wave->DeleteSelf();
+
+  TMediaFileEntry const& entry = *montage.GetMediaFiles().front();
+  EXPECT_FALSE(entry.m_reference.IsMediaOpen());
+  EXPECT_NE(clip.m_media, static_cast<TAbstractMedia*>(wave));
+  EXPECT_EQ(clip.m_media, entry.m_reference.GetMedia());
+  EXPECT_EQ(entry.m_reference.m_mediaType, type);
+  EXPECT_TRUE(entry.m_reference.GetFileName().IsEqual(TFileName(path), 0))
+      << entry.m_reference.GetFileName().qString().toStdString();
+  // Saved, the montage still names the file.
+  TTaggedOutputStream out(EXmlMode, "test", EAutoDeleteItems);
+  montage.WriteContent(out, TMontageContentContext(), "am");
+  out.CloseWriting();
+  EXPECT_TRUE(out.GetAsByteArray().contains(QFileInfo(path).fileName().toUtf8()));
 }
