@@ -2,8 +2,8 @@
 // "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi", "MontagePref" and
 // "Theme" (on a settings root of its own), of an audio-file style entry, the montage style and a style
 // condition, and as whole files to the style file readers. Nothing may crash or hang; damage gives defaults,
-// 15 style entries and a montage style; what was read is written, read again and written equal. CI budget:
-// 300 runs
+// 15 style entries and a montage style; what was read is written, read again and written equal.
+// CI budget: 300 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/audiofile/SampleRateMenu.h"
