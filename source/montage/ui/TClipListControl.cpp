@@ -3,9 +3,10 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TView.h"
 #include "source/documents/WavePlayRequests.h"
+#include "source/markers/ui/TMarkersControl.h"
 #include "source/montage/ClipListSettings.h"
 #include "source/montage/MontageModels.h"
-#include "source/montage/MontageScrollMode.h"
+#include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/transport/ui/PlayActions.h"
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScreen>
 #include <QSet>
 
 #include <algorithm>
@@ -132,8 +134,11 @@ QSize TClipListControl::sizeHint() const
 
 QSize TClipListControl::minimumSizeHint() const
 {
-  QSize const base = TToolPanel::minimumSizeHint();
-  return QSize(std::max(base.width(), 400), std::max(base.height(), 150));
+  // The table scrolls: it shares the bottom dock with the Markers window, and on a laptop's screen
+  // it asks no more height than that window does, so that the main window still fits.
+  QScreen const* const shownOn = screen();
+  int const available = shownOn ? shownOn->availableSize().height() : 1024;
+  return QSize(400, available < 900 ? TMarkersControl::MinimumHeightForScreen(available) : 150);
 }
 
 TMontage* TClipListControl::GetShownMontage() const
@@ -203,7 +208,7 @@ void TClipListControl::_CurrentChanged(QModelIndex const& current, QModelIndex c
   ++model->m_currentChangeDepth;
   if (!montage->GetOptions().m_ssc)
     montage->SetFocusedClip(clip, false);
-  bool const followPlayback = g_montageScrollMode != 0 && montage->IsBeingPlayed();
+  bool const followPlayback = MontagePreferences().scrollOnPlay != 0 && montage->IsBeingPlayed();
   if (!followPlayback && QApplication::mouseButtons() == Qt::NoButton)
   {
     if (ClipListSettings().autoZoom && TrackAreaHooks().zoomToClip)

@@ -3,11 +3,13 @@
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TRichTextEditor.h"
 #include "platform/ambrel/TView.h"
+#include "source/markers/ui/TMarkersControl.h"
 #include "source/montage/TMontage.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -40,8 +42,11 @@ QSize TMontageNotesControl::sizeHint() const
 
 QSize TMontageNotesControl::minimumSizeHint() const
 {
-  QSize const base = TToolPanel::minimumSizeHint();
-  return QSize(std::max(base.width(), 300), std::max(base.height(), 120));
+  // The editor scrolls: like the Markers window it shares the bottom dock with, it asks no more
+  // height than the screen leaves, so that the main window fits a laptop's screen.
+  QScreen const* const shownOn = screen();
+  return QSize(300,
+               TMarkersControl::MinimumHeightForScreen(shownOn ? shownOn->availableSize().height() : 1024));
 }
 
 TMontage* TMontageNotesControl::GetShownMontage() const

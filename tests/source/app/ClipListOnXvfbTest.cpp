@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -31,6 +32,19 @@
 
 namespace
 {
+// Clicks the tab of that text in the window's tab bars with the mouse, as a user does; false when no
+// shown tab bar has it.
+bool BringTabToFront(QWidget& window, QString const& text)
+{
+  for (QTabBar* const bar : window.findChildren<QTabBar*>())
+    if (bar->isVisible())
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == text)
+          return TMainWindowHarness::ClickWithMouse(bar, bar->tabRect(i).center()) &&
+                 TMainWindowHarness::WaitFor([bar, i] { return bar->currentIndex() == i; });
+  return false;
+}
+
 TMontage* OnlyMontage()
 {
   TMontage* found = nullptr;
@@ -107,22 +121,21 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
     auto* const panel = qobject_cast<TClipListControl*>(manager.RegisteredTabPanel("ClipListWindow"));
     return panel && panel->isVisible() ? panel : nullptr;
   };
+  // The new montage opens in its own window, which takes the focus; then the user asks for its clips.
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
   if (!clipList())
     harness.Press(Qt::Key_L, Qt::AltModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return clipList() != nullptr; }));
   TTableView* const table = clipList()->GetTable();
-  // The table shows the focused montage; until montages open in a view of their own none takes the
-  // focus, and the window stays empty.
-  if (!window.GetActiveMontageView())
-  {
-    window.repaint();
-    EXPECT_FALSE(TMainWindowHarness::Screenshot("ClipListOnXvfb.png").isEmpty());
-    GTEST_SKIP() << "the montage has no view to take the focus yet";
-  }
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return table->model() && table->model()->rowCount() == 3; }));
   QAbstractItemModel* const model = table->model();
   TClip* const first = clipList()->ClipOfIndex(model->index(0, 1));
   ASSERT_NE(first, nullptr);
+
+  // The tool windows share the bottom dock: the user brings the Clip List to the front by its tab.
+  ASSERT_TRUE(BringTabToFront(window, "CLIPS"));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return table->isVisible() && !table->visibleRegion().isEmpty(); }));
 
   // The first clip renamed in its Name cell.
   QModelIndex const name = model->index(0, 1);
@@ -184,6 +197,7 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
     ASSERT_TRUE(window.GetActionRegistry().TriggerAction("ActShowNotes"));
   }
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return notes() != nullptr; }));
+  ASSERT_TRUE(BringTabToFront(window, "NOTES"));
   QTextEdit* const edit = notes()->GetEditor()->GetTextEdit();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !edit->isReadOnly(); }));
   ASSERT_TRUE(TMainWindowHarness::RunSteps({
