@@ -56,8 +56,8 @@ struct TEnd
 };
 TEnd s_end;
 
-// The output holds frames first .. first + frames - 1 of the source, 24-bit 48 kHz, as sndfile-info
-// and sox see them: their difference to sox's own cut is silence, the output is not.
+// The output holds frames first .. first + frames - 1 of the source, 24-bit 48 kHz, as sndfile-info,
+// ffprobe and sox see them: their difference to sox's own cut is silence, the output is not.
 void ExpectSoxsCut(QString const& source, QString const& out, frame_t first, frame_t frames)
 {
   TToolResult const info = RunTool("sndfile-info", QStringList() << out);
@@ -66,6 +66,17 @@ void ExpectSoxsCut(QString const& source, QString const& out, frame_t first, fra
   EXPECT_TRUE(info.out.contains("Bit Width     : 24")) << info.out.constData();
   EXPECT_TRUE(info.out.contains("Frames      : " + QByteArray::number(qlonglong(frames))))
       << info.out.constData();
+  TToolResult const probe = RunTool("ffprobe", QStringList() << "-v"
+                                                             << "error"
+                                                             << "-show_entries"
+                                                             << "stream=codec_name,sample_rate,duration_ts"
+                                                             << "-of"
+                                                             << "default=noprint_wrappers=1" << out);
+  ASSERT_EQ(0, probe.exitCode) << probe.err.constData();
+  EXPECT_TRUE(probe.out.contains("codec_name=pcm_s24le\n")) << probe.out.constData();
+  EXPECT_TRUE(probe.out.contains("sample_rate=48000\n")) << probe.out.constData();
+  EXPECT_TRUE(probe.out.contains("duration_ts=" + QByteArray::number(qlonglong(frames)) + "\n"))
+      << probe.out.constData();
   QString const ref = out + "-ref.wav";
   ASSERT_EQ(0, RunTool("sox", QStringList() << source << ref << "trim" << QString("%1s").arg(first)
                                             << QString("%1s").arg(frames))
