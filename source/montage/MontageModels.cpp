@@ -59,9 +59,6 @@ constexpr int kActivateRole = 256;
 constexpr int kClickRole = 257;
 constexpr int kClickableRole = 260;
 
-// Far beyond any montage: asks a live state for its limit in one direction.
-constexpr frame_t kFarOffset = 1000000000000LL;
-
 TClipListWindowHooks& WindowHooks()
 {
   static TClipListWindowHooks hooks;
