@@ -53,7 +53,7 @@ class TOp_InsertFileClips : public TOperation
 public:
   TOp_InsertFileClips(TMontage& montage, std::vector<TFileClip> clips)
       : TOperation(g_kindInsertNewClip, montage.GetHistory(), 0, 0), m_montage(montage),
-        m_specs(std::move(clips))
+        m_planned(std::move(clips))
   {
   }
   ~TOp_InsertFileClips() override
@@ -64,19 +64,19 @@ public:
 
   QString GetDetailedDescription() const override
   {
-    if (m_specs.size() == 1)
+    if (m_planned.size() == 1)
       return Translate("Insert clip");
-    return Translate("Insert %1 clips").arg(m_specs.size());
+    return Translate("Insert %1 clips").arg(m_planned.size());
   }
   bool Execute(int notify) override
   {
     {
       TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-      for (TFileClip const& spec : m_specs)
+      for (TFileClip const& planned : m_planned)
       {
-        TClip* clip = m_montage.CreateClip(spec.position, spec.reference, spec.name, spec.channels,
-                                           spec.source, spec.track, notify != 0);
-        if (spec.autoFades)
+        TClip* clip = m_montage.CreateClip(planned.position, planned.reference, planned.name,
+                                           planned.channels, planned.source, planned.track, notify != 0);
+        if (planned.autoFades)
           clip->EnsureLevelEnvelope(true, false);
         m_added.push_back(clip);
       }
@@ -121,7 +121,7 @@ private:
   }
 
   TMontage& m_montage;
-  std::vector<TFileClip> m_specs;
+  std::vector<TFileClip> m_planned;
   std::vector<TClip*> m_added;
   TMontage::TClipOwnerList m_removed;
 };
