@@ -1,0 +1,1 @@
+#include "source/montage/views/TClipView.h"

@@ -1,0 +1,331 @@
+// TTrackArea: the central widget of the montage window: the montage's tracks as rows of clips under
+// a marker band and a time ruler, on a time axis from the visible start to the visible end. It keeps
+// the visible range and the horizontal zoom, converts between pixels and montage positions,
+// scrolls (bar, wheel, auto-scroll, while playing), keeps the cursor positions, marks its cached
+// picture dirty and repaints what the montage's notifications changed. Main thread only.
+#pragma once
+
+#include "core/runtime/TEventSubscriber.h"
+#include "core/runtime/TEventSubscription.h"
+#include "platform/ambrel/TMouseCursorHandler.h"
+#include "platform/ambrel/TMouseWheelFilter.h"
+#include "source/documents/base/FrameTypes.h"
+#include "source/montage/views/TCachedImage.h"
+#include "source/montage/views/TClipView.h"
+#include "source/waveeditor/TZoomFactor.h"
+
+#include <QColor>
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class ITrackAreaWindow;
+class QPainter;
+class TAudioTrack;
+class TClip;
+class TMagneticAction;
+class TMagnetArray;
+class TMontage;
+class TTimeRulerPainter;
+class TTrackLayout;
+class TSlotSequence;
+struct TMontageMagnet;
+struct TTrackRow;
+
+// The grid settings handed to the time ruler and the waveform painter.
+struct TGridDescription
+{
+  int32_t values[3] = {0, 0, 0};
+  QColor colors[2];
+  int32_t flags = 0;
+};
+
+// One of the two cursor widgets of a track area (kind 1 and 0); hidden, transparent for the mouse.
+class TAudioCursor : public QWidget
+{
+  Q_OBJECT
+
+public:
+  TAudioCursor(QWidget* parent, int kind);
+  int GetKind() const { return m_kind; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  uint8_t m_kind = 0;
+};
+
+// Frees the magnet array (its class belongs to the magnets' code).
+struct TMagnetArrayDeleter
+{
+  void operator()(TMagnetArray* magnets) const;
+};
+
+// The snapping targets' kinds (bit values) in the area's magnet array.
+enum ETrackAreaMagnet : int
+{
+  kMagnetTime = 1,
+  kMagnetSourceMarker = 2,
+  kMagnetRightSelection = 4,
+  kMagnetLeftSelection = 8,
+  kMagnetCursor = 16,
+  kMagnetEndCue = 32,
+  kMagnetLeftClipEdge = 64,
+  kMagnetRightClipEdge = 128,
+  kMagnetMontageStart = 256,
+  kMagnetMarker = 512,
+  kMagnetCue = 1024,
+  // The kinds of clip views: end cue points, both edges, cue points.
+  kMagnetClipKinds = 1248,
+  kMagnetAll = -1
+};
+// The text a dragged position shows when it snaps to a magnet of the kind; empty for another value.
+QString MagnetKindText(int kind);
+
+// The column buffer every track area's painting shares: made when "MonTrackArea" is read at start,
+// deleted when it is written at quit. Null outside that time.
+TSlotSequence* TrackAreaColumnBuffer();
+void CreateTrackAreaColumnBuffer();
+void DeleteTrackAreaColumnBuffer();
+
+// The mouse tools bracket their gestures: the global scroll-on-play mode is saved and set to 0, then
+// set back.
+void SuspendScrollOnPlay(int& saved);
+void RestoreScrollOnPlay(int const& saved);
+
+class TTrackArea : public QWidget, public TEventSubscriber
+{
+  Q_OBJECT
+
+public:
+  explicit TTrackArea(QWidget* parent = nullptr);
+  ~TTrackArea() override;
+
+  // Binds the area to its window, the window's shared layout and the montage; once after construction.
+  void Init(ITrackAreaWindow* window, TTrackLayout* layout, TMontage* montage);
+  // Makes (or replaces) the time ruler with the area's zoom.
+  void CreateTimeRuler();
+
+  // ---- geometry: pixels from the widget's left edge, positions in montage frames ----
+  frame_t PixelToPosition(int x) const;
+  frame_t PixelToPositionEnd(int x) const;
+  int PositionToPixel(frame_t position) const;
+  int PositionToPixelEnd(frame_t position) const;
+  // Mode 2 limits to -20000..20000, mode 1 to 0..width-1; other modes do not limit.
+  int PositionToPixelClamped(frame_t position, int mode) const;
+  int LengthToPixels(frame_t frames) const;
+  frame_t PixelsToLength(int pixels) const;
+  // The pixel of the visible start counted from position 0.
+  int64_t GetScrollPixel() const;
+  QRect GetMarkerBandRect() const;
+  int GetMarkerBandHeight() const { return m_markerBandHeight; }
+  int GetRulerHeight() const { return m_rulerHeight; }
+
+  // ---- visible range, zoom and scrolling ----
+  TZoomFactor const& GetZoom() const { return m_zoom; }
+  frame_t GetVisibleStart() const { return m_visibleStart; }
+  frame_t GetVisibleEnd() const { return m_visibleEnd; }
+  TFrameRange GetVisibleRange() const { return {m_visibleStart, m_visibleEnd}; }
+  frame_t GetVisibleLength() const { return m_visibleEnd - m_visibleStart + 1; }
+  // Whether the zoom or the visible range changed.
+  bool SetZoom(frame_t anchor, int anchorPixel, bool centreCursor, bool updateSlider, double factor,
+               bool fromStart);
+  void SetVisibleRange(TFrameRange range, int marginPercent, bool onlyIfOutside);
+  // 6 when the range changed, else 0.
+  int SetRange(TFrameRange range, bool fitZoom, bool keepWidth);
+  // The start shown.
+  frame_t ScrollTo(frame_t start, bool asViewChange);
+  frame_t EnsureVisible(frame_t position, bool force);
+  void EnsureCursorVisible();
+  // Alias of EnsureVisible without force.
+  frame_t EnsurePositionVisible(frame_t position) { return EnsureVisible(position, false); }
+  void ShowClip(TClip* clip);
+  void FocusClip(TClip* clip, bool zoomToClip, bool select, bool group);
+  void ZoomToFit(bool horizontal, bool vertical);
+  void ZoomToRangeAndTracks(TFrameRange range, int const tracks[2], int marginPercent);
+  void EnableAutoScroll();
+  void DisableAutoScroll();
+
+  // ---- cursors: kind 0 the edit cursor, 1 the play cursor ----
+  // Whether the view scrolled.
+  bool UpdateCursor(frame_t position, frame_t previous, int kind, bool follow);
+  frame_t GetCursorSlotPosition(int kind) const { return m_cursorSlots[kind & 1].position; }
+  int GetCursorSlotPixel(int kind) const { return m_cursorSlots[kind & 1].pixel; }
+  bool IsCursorPending() const { return m_cursorPending; }
+  void SetCursorPending(bool pending) { m_cursorPending = pending; }
+
+  // ---- redraw and dirty marking ----
+  void Redraw(bool markCache);
+  void SetDirty(bool notify);
+  bool IsDirty() const { return m_dirty; }
+  void RedrawRect(QRect const& rect);
+  void RedrawTrackRows();
+  void RedrawTrackRow(int track);
+  void RedrawHeaderBand();
+  void RedrawMarkerBand();
+  void GetClipRect(TClip const* clip, bool refresh);
+  void RedrawClipsOfMedia(void const* media);
+  void RedrawVideoClipsAt(frame_t position);
+  void RedrawTimeSelection(TFrameRange old, int track);
+  void SetActiveClip(TClip const* clip);
+  int GetActiveClipId() const { return m_activeClipId; }
+  void SetRulerGrid(TGridDescription const& grid);
+  TGridDescription const& GetRulerGrid() const { return m_grid; }
+  void OnEndCuePointsChanged();
+  TCachedImage& GetCache() { return m_cache; }
+
+  // ---- notifications of the montage ("AudioMontage") ----
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+
+  // ---- rows and clip views ----
+  TMontage* GetMontage() const { return m_montage; }
+  TTrackLayout* GetLayout() const { return m_layout; }
+  ITrackAreaWindow* GetWindow() const { return m_window; }
+  // The row whose top <= y < bottom (its track with asTrack), -1 when none; above (may be null) gets
+  // the index of the last row whose bottom <= y (0 when none).
+  int TrackIndexAt(QPoint const& point, int* above, bool asTrack) const;
+  struct THitRow
+  {
+    int track = -1;
+    int channels = 0;
+    frame_t position = 0;
+  };
+  // False when no row contains the point.
+  bool HitTrackRow(QPoint const& point, THitRow& result) const;
+  // Rebuilds the clip views of the visible range when dirty or asked; the paint code and the hit
+  // test call it.
+  void UpdateClipViews();
+  // The inner geometry of one view; isWindowArea tells whether it belongs to the montage window's area.
+  void LayoutClipView(TClipView& view, bool isWindowArea);
+  // The cue point and end cue point pixels of a view; with invalidate the clip's cue magnets are
+  // registered again.
+  void UpdateClipCueMagnets(TClipView& view, bool invalidate);
+  std::vector<TClipView*> const& GetClipViews() const { return m_clipViewOrder; }
+  // The views of one row, in paint order; empty for a row index out of range.
+  std::vector<TClipView*> const& GetRowClipViews(int row) const;
+  TClipView* FindClipView(TClip const* clip) const;
+  QVector<int>& GetGridPositions() { return m_gridPositions; }
+  TTimeRulerPainter* GetTimeRuler() const { return m_timeRuler.get(); }
+  TMagnetArray* GetMagnets() const { return m_magnets.get(); }
+
+  // ---- state the mouse tools and drag and drop set ----
+  void SetDraggedClipView(TClipView* view, bool snappingFilter)
+  {
+    m_draggedClipView = view;
+    m_snappingFilter = snappingFilter;
+  }
+  TClipView* GetDraggedClipView() const { return m_draggedClipView; }
+  void SetMenuOpen(bool open) { m_menuOpen = open; }
+  bool IsMenuOpen() const { return m_menuOpen; }
+  void SetZoomTool(bool on) { m_zoomTool = on; }
+  bool IsZoomTool() const { return m_zoomTool; }
+  frame_t GetRestorePosition() const { return m_restorePosition; }
+  void SetRestorePosition(frame_t position) { m_restorePosition = position; }
+  TMouseCursorHandler& GetCursorHandler() { return m_cursorHandler; }
+  // The snap indicator of a dragged position: a line at the column over the row (-1 every row);
+  // column -1 removes it. The painting draws it.
+  void SetSnapIndicator(int column, int row, int indicatorKind);
+  int GetSnapIndicatorColumn() const { return m_snapColumn; }
+  int GetSnapIndicatorRow() const { return m_snapRow; }
+  int GetSnapIndicatorKind() const { return m_snapKind; }
+
+signals:
+  void SignalMouseFramePosition(TTrackArea* area, frame_t position, int y);
+  void SignalSceneZoomingX(double factor);
+  void SignalNewVisibleRange();
+
+public slots:
+  void _OnNewSize();
+
+protected:
+  bool event(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  struct TCursorSlot
+  {
+    frame_t position = -1;
+    int pixel = 0;
+  };
+  void OnNewSize(bool widthChanged, bool heightChanged);
+  // Repaints unless the backstage covers the window.
+  void RepaintRect(QRect const& rect);
+  void RepaintAll();
+  bool IsCovered() const;
+  void UpdateHorizontalScrollBar();
+  void EmitIfRangeChanged(frame_t oldStart, frame_t oldEnd);
+  void RepaintClipView(TClip const* clip, bool refresh);
+  void MarkMediaViews(void const* media, bool refill);
+  void RefreshAutomaticClipColors();
+  void RepaintSelectionPart(TFrameRange part, int track);
+  // The wheel's modifier table, one step at a time (forward: d = 1).
+  void WheelStep(Qt::KeyboardModifiers modifiers, bool forward);
+
+  // Painting (TTrackAreaPainting.cpp)
+  void DrawTracks(QPainter& painter, QRect const& rect);
+
+  // Magnets (TTrackAreaMagnets.cpp)
+  // Makes the magnet array of the area (Init calls it).
+  void CreateMagnets();
+  // Refreshes the magnets of the kinds (TMagnetArray::Update, -1 every kind).
+  void RefreshMagnets(int kindMask);
+  // Registers again the cue point and end cue point magnets of the clip from its view.
+  void UpdateClipCueMagnets(TClip const* clip);
+  // After UpdateClipViews: the clip magnets (1248) are invalidated and registered anew from the
+  // views' edges and cue pixels, then marked valid.
+  void RegisterClipViewMagnets();
+  // The magnets of kind 2 (source markers) of one clip.
+  void RefreshSourceMarkerMagnets(void const* object);
+  // Whether a dragged edge (edge, dragged object, dragged kind) may snap to the magnet.
+  bool AcceptsMagnet(int edge, TMontageMagnet const& magnet, void const* dragged, int draggedKind) const;
+
+  TMouseCursorHandler m_cursorHandler;
+  frame_t m_visibleStart = 0;
+  frame_t m_visibleEnd = -1;
+  TSubscriptionGroup m_subscriptions;
+  TMouseWheelFilter m_wheelFilter;
+  TCachedImage m_cache;
+  TAudioCursor* m_cursors[2] = {nullptr, nullptr};
+  TZoomFactor m_zoom;
+  int m_dropRow = 0;
+  int m_dropX = 0, m_dropTop = 0, m_dropBottom = 0;
+  int m_activeClipId = -1;
+  int m_wheelDepth = 0;
+  frame_t m_restorePosition = -1;
+  int m_dropTrack = -1;
+  frame_t m_dropPosition = 0;
+  TMagneticAction* m_dragSnapper = nullptr;
+  bool m_dropAllowed = false;
+  bool m_cursorPending = false;
+  TCursorSlot m_cursorSlots[2];
+  bool m_laidOutOnce = false;
+  TClipView* m_draggedClipView = nullptr;
+  TGridDescription m_grid;
+  bool m_dirty = true;
+  std::unique_ptr<TTimeRulerPainter> m_timeRuler;
+  int m_markerBandHeight = 0;
+  int m_rulerHeight = 0;
+  std::unique_ptr<TMagnetArray, TMagnetArrayDeleter> m_magnets;
+  QVector<int> m_gridPositions;
+  std::vector<std::vector<TClipView*>> m_rowClipViews;
+  TMontage* m_montage = nullptr;
+  TTrackLayout* m_layout = nullptr;
+  std::vector<std::unique_ptr<TClipView>> m_clipViews;
+  std::vector<TClipView*> m_clipViewOrder;
+  bool m_menuOpen = false;
+  bool m_snappingFilter = false;
+  ITrackAreaWindow* m_window = nullptr;
+  bool m_zoomTool = false;
+  bool m_shown = false;
+  int m_snapColumn = -1;
+  int m_snapRow = -1;
+  int m_snapKind = 0;
+};
