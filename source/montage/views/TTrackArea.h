@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QRegion>
 #include <QVector>
 #include <QWidget>
 
@@ -177,6 +178,8 @@ public:
   TGridDescription const& GetRulerGrid() const { return m_grid; }
   void OnEndCuePointsChanged();
   TCachedImage& GetCache() { return m_cache; }
+  // What was asked to be repainted since the last call (diagnostics and tests).
+  QRegion TakeRequestedRepaint();
 
   // ---- notifications of the montage ("AudioMontage") ----
   void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
@@ -328,4 +331,5 @@ private:
   int m_snapColumn = -1;
   int m_snapRow = -1;
   int m_snapKind = 0;
+  QRegion m_requestedRepaint;
 };
