@@ -867,10 +867,9 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
   {
     frame_t const cursor = m_montage->GetCursorPosition();
     if (cursor >= m_visibleStart && cursor <= m_visibleEnd)
-    {
       m_cursorPending = true;
-      UpdateCursor(cursor, -1, 0, false);
-    }
+    // A cursor that left the view is hidden, so that no line stays where it was.
+    UpdateCursor(cursor, -1, 0, false);
     RefreshMagnets(kMagnetCursor);
     break;
   }
