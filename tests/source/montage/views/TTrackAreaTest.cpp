@@ -7,6 +7,7 @@
 #include "core/runtime/TSlotSequence.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -488,6 +489,101 @@ TEST_F(TTrackAreaTest, TheActiveClipRepaintsTheOldAndTheNewView)
             QRegion(m_area.FindClipView(first)->GetRect()) + m_area.FindClipView(second)->GetRect());
   m_area.SetActiveClip(nullptr);
   EXPECT_EQ(m_area.GetActiveClipId(), -1);
+}
+
+TEST_F(TTrackAreaTest, RowLookupsFindTheRowUnderAPoint)
+{
+  ASSERT_EQ(m_layout.GetRowCount(), 4);
+  QRect const second = RowRect(1);
+  int above = -1;
+  EXPECT_EQ(m_area.TrackIndexAt(QPoint(10, second.top()), &above, false), 1);
+  EXPECT_EQ(above, 0);
+  EXPECT_EQ(m_area.TrackIndexAt(QPoint(10, 2), &above, true), -1) << "in the bands";
+  EXPECT_EQ(above, 0);
+  TTrackArea::THitRow hit;
+  ASSERT_TRUE(m_area.HitTrackRow(QPoint(250, second.top() + 1), hit));
+  EXPECT_EQ(hit.track, 1);
+  EXPECT_EQ(hit.channels, 2);
+  EXPECT_EQ(hit.position, 250);
+  EXPECT_FALSE(m_area.HitTrackRow(QPoint(250, 1), hit));
+}
+
+TEST_F(TTrackAreaTest, ShowingAClipScrollsOrZoomsItIntoView)
+{
+  TClip* shortClip = montage_test::AddAudioClip(m_montage, nullptr, 0, 20000, 0, 199);
+  m_area.ShowClip(shortClip);
+  // Centred: (20000 + 20199) / 2 - 500.
+  EXPECT_EQ(m_area.GetVisibleStart(), 19599);
+  EXPECT_EQ(m_area.GetZoom().m_factor, 1);
+  TClip* longClip = montage_test::AddAudioClip(m_montage, nullptr, 1, 40000, 0, 2999);
+  m_area.ShowClip(longClip);
+  EXPECT_LE(m_area.GetVisibleStart(), 40000 - 900);
+  EXPECT_GT(m_area.GetZoom().m_factor, 1);
+  EXPECT_EQ(m_window.navigationDepth, 0);
+  // A clip in sight leaves the view.
+  frame_t const start = m_area.GetVisibleStart();
+  m_area.ShowClip(longClip);
+  EXPECT_EQ(m_area.GetVisibleStart(), start);
+}
+
+TEST_F(TTrackAreaTest, ARangeReachingTheEndOfTheMontageIsMovedBackAndFitted)
+{
+  frame_t const length = m_montage.GetLengthWithMargin();
+  QSignalSpy range(&m_area, &TTrackArea::SignalNewVisibleRange);
+  EXPECT_EQ(m_area.SetRange({length - 500, length + 499}, false, false), 6);
+  EXPECT_EQ(m_area.GetVisibleEnd(), length - 1);
+  EXPECT_EQ(m_area.GetVisibleStart(), length - 1000);
+  EXPECT_EQ(range.count(), 1);
+  EXPECT_EQ(m_area.SetRange({length - 1000, length - 1}, false, false), 0);
+  // Keeping the width takes the end from the start and the zoom.
+  m_area.SetRange({0, 10}, false, true);
+  EXPECT_EQ(m_area.GetVisibleEnd(), 999);
+}
+
+TEST_F(TTrackAreaTest, CentringOnTheCursorZoomsAroundIt)
+{
+  m_montage.SetCursor(600, BProgramAction);
+  EXPECT_TRUE(m_area.SetZoom(-1, 0, true, false, 0.5, false));
+  EXPECT_EQ(m_area.GetZoom().m_pixelsPerFrame, 2);
+  EXPECT_EQ(m_area.GetVisibleStart(), 600 - 250);
+  EXPECT_EQ(m_area.PositionToPixel(600), 500);
+}
+
+TEST_F(TTrackAreaTest, MouseMovesTellThePositionUnderTheMouse)
+{
+  qRegisterMetaType<frame_t>("frame_t");
+  QSignalSpy moves(&m_area, &TTrackArea::SignalMouseFramePosition);
+  QMouseEvent move(QEvent::MouseMove, QPointF(250, 120), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&m_area, &move);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&m_area, &leave);
+  ASSERT_EQ(moves.count(), 2);
+  EXPECT_EQ(moves.at(0).at(1).value<frame_t>(), 250);
+  EXPECT_EQ(moves.at(0).at(2).toInt(), 120);
+  EXPECT_EQ(moves.at(1).at(1).value<frame_t>(), -1);
+}
+
+TEST(TTrackAreaFirstLayoutTest, TheFirstLayoutTakesTheRememberedTracks)
+{
+  track_area_test::UseFixedRowMetrics();
+  track_area_test::TFakeTrackAreaWindow window;
+  window.rememberedFirst = 3;
+  window.rememberedCount = 2;
+  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  montage_test::EnsureTracks(montage, 8);
+  TTrackLayout layout(&montage, &window);
+  TTrackArea area;
+  area.resize(800, 500);
+  area.Init(&window, &layout, &montage);
+  area._OnNewSize();
+  EXPECT_EQ(layout.GetFirstTrack(), 3);
+  EXPECT_EQ(layout.GetRowCount(), 2);
+  // Later layouts keep the layout's own window.
+  area.resize(800, 600);
+  area._OnNewSize();
+  EXPECT_EQ(layout.GetFirstTrack(), 3);
+  EXPECT_EQ(layout.GetRowCount(), 2);
+  EXPECT_EQ(layout.GetRows().back().bottom, 600);
 }
 
 TEST_F(TTrackAreaTest, EveryMagnetKindHasItsText)
