@@ -890,7 +890,12 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
   case 24:
     RefreshAutomaticClipColors();
     if (number != 0)
-      MarkMediaViews(data, true);
+    {
+      for (auto const& view : m_clipViews)
+        if (view->m_clip != nullptr && view->m_clip->m_media == data)
+          view->MarkForRefill();
+      Redraw(true);
+    }
     else if (object != nullptr)
       RedrawClipsOfMedia(data);
     else
@@ -953,7 +958,7 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
     break;
   case 63:
   case 65:
-    if (clip != nullptr && FindClipView(clip) != nullptr)
+    if (IsClipOfMontage(object))
     {
       m_dirty = true;
       RepaintClipView(clip, false);
@@ -994,6 +999,16 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
   default:
     break;
   }
+}
+
+bool TTrackArea::IsClipOfMontage(void const* object) const
+{
+  if (object == nullptr || m_montage == nullptr)
+    return false;
+  for (TClip const* clip : m_montage->GetClips())
+    if (clip == object)
+      return true;
+  return false;
 }
 
 // ---- rows ----

@@ -268,6 +268,8 @@ private:
   void RepaintClipView(TClip const* clip, bool refresh);
   void MarkMediaViews(void const* media, bool refill);
   void RefreshAutomaticClipColors();
+  // Whether a notification's object is one of the montage's clips (a plug-in carrier may be a track).
+  bool IsClipOfMontage(void const* object) const;
   void RepaintSelectionPart(TFrameRange part, int track);
   // The wheel's modifier table, one step at a time (forward: d = 1).
   void WheelStep(Qt::KeyboardModifiers modifiers, bool forward);

@@ -439,6 +439,17 @@ TEST_F(TTrackAreaTest, TheMontagesNotificationsRepaintWhatChanged)
     EXPECT_EQ(m_area.TakeRequestedRepaint(), c.repaint);
   }
 
+  // A plug-in change of a clip marks the area; of another carrier the montage passes it on as 91.
+  montage_test::TEventCounter carriers;
+  m_montage.Subscribe(nullptr, 91, carriers, true);
+  m_area.UpdateClipViews();
+  m_montage.SendNotification(65, reinterpret_cast<long>(clip));
+  EXPECT_TRUE(m_area.IsDirty());
+  EXPECT_EQ(carriers.Count(91), 0);
+  m_montage.SendNotification(65, reinterpret_cast<long>(m_montage.GetTrack(0)));
+  EXPECT_EQ(carriers.Count(91), 1);
+  m_montage.Unsubscribe(91, carriers);
+
   // A notification of the audio object's own publisher is not the montage's.
   TEventPublisher audioObject("AudioObject");
   m_area.UpdateClipViews();
