@@ -282,10 +282,14 @@ private:
   void CreateMagnets();
   // Refreshes the magnets of the kinds (TMagnetArray::Update, -1 every kind).
   void RefreshMagnets(int kindMask);
-  // Registers again the cue point and end cue point magnets of the clip from its view.
+  // Registers again the cue point and end cue point magnets of the clip from its view (its cue x and
+  // end cue x, kinds 1024 and 32), after removing the clip's old ones (1056 for that clip only).
   void UpdateClipCueMagnets(TClip const* clip);
-  // After UpdateClipViews: the clip magnets (1248) are invalidated and registered anew from the
-  // views' edges and cue pixels, then marked valid.
+  // At the end of UpdateClipViews: the clip magnets (1248) are invalidated and registered anew from
+  // the views, then marked valid. Per view, with its row as track slot: a visible start (kind 64 at
+  // the clip start, rectangle left..left + 1 over the view's height); a visible end of a clip that
+  // is no picture or text (kind 128 at end + 1, right - 1..right); a cue x or end cue x other than
+  // TClipView::kNoCue (kinds 1024 and 32, one pixel wide at that x).
   void RegisterClipViewMagnets();
   // The magnets of kind 2 (source markers) of one clip.
   void RefreshSourceMarkerMagnets(void const* object);
