@@ -183,16 +183,18 @@ TTrackArea::TTrackArea(QWidget* parent)
 
 TTrackArea::~TTrackArea()
 {
-  m_subscriptions.Unsubscribe();
+  ReleaseSubscriptions();
   if (m_layout != nullptr && m_layout->GetTrackArea() == this)
     m_layout->SetTrackArea(nullptr);
 }
 
 void TTrackArea::Init(ITrackAreaWindow* window, TTrackLayout* layout, TMontage* montage)
 {
-  m_subscriptions.Unsubscribe();
-  m_subscriptions.SetPublisher(montage != nullptr ? &montage->GetPublisher() : nullptr);
+  ReleaseSubscriptions();
+  m_subscriptions = std::make_unique<TSubscriptionGroup>();
+  m_subscriptions->SetPublisher(montage != nullptr ? &montage->GetPublisher() : nullptr);
   m_montage = montage;
+  m_montageGuard = montage;
   m_window = window;
   m_layout = layout;
   if (m_layout != nullptr)
@@ -223,7 +225,15 @@ void TTrackArea::Init(ITrackAreaWindow* window, TTrackLayout* layout, TMontage* 
 
   if (m_montage != nullptr)
     for (int event : kSubscribedEvents)
-      m_montage->GetPublisher().Subscribe(&m_subscriptions, event, *this, true);
+      m_montage->GetPublisher().Subscribe(m_subscriptions.get(), event, *this, true);
+}
+
+void TTrackArea::ReleaseSubscriptions()
+{
+  // A montage that went first deleted the subscriptions with its publisher.
+  if (m_subscriptions && m_montageGuard)
+    m_subscriptions->Unsubscribe();
+  m_subscriptions.reset();
 }
 
 void TTrackArea::CreateTimeRuler()

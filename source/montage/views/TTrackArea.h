@@ -15,6 +15,7 @@
 #include "source/waveeditor/TZoomFactor.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QVector>
@@ -259,6 +260,7 @@ private:
     int pixel = 0;
   };
   void OnNewSize(bool widthChanged, bool heightChanged);
+  void ReleaseSubscriptions();
   // Repaints unless the backstage covers the window.
   void RepaintRect(QRect const& rect);
   void RepaintAll();
@@ -299,7 +301,7 @@ private:
   TMouseCursorHandler m_cursorHandler;
   frame_t m_visibleStart = 0;
   frame_t m_visibleEnd = -1;
-  TSubscriptionGroup m_subscriptions;
+  std::unique_ptr<TSubscriptionGroup> m_subscriptions;
   TMouseWheelFilter m_wheelFilter;
   TCachedImage m_cache;
   TAudioCursor* m_cursors[2] = {nullptr, nullptr};
@@ -326,6 +328,8 @@ private:
   QVector<int> m_gridPositions;
   std::vector<std::vector<TClipView*>> m_rowClipViews;
   TMontage* m_montage = nullptr;
+  // Cleared when the montage goes first: its subscriptions went with it.
+  QPointer<QObject> m_montageGuard;
   TTrackLayout* m_layout = nullptr;
   std::vector<std::unique_ptr<TClipView>> m_clipViews;
   std::vector<TClipView*> m_clipViewOrder;

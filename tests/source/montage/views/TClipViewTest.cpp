@@ -296,4 +296,16 @@ TEST(TNoTracksTest, AMontageWithoutTracksHasNoRowsAndNoViews)
   area.ZoomToFit(true, true);
   EXPECT_EQ(area.GetVisibleStart(), 0);
 }
+TEST(TMontageGoneFirstTest, AnAreaOutlivingItsMontageLetsGoOfNothing)
+{
+  track_area_test::UseFixedRowMetrics();
+  track_area_test::TFakeTrackAreaWindow window;
+  auto montage = std::make_unique<TMontage>(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  TTrackLayout layout(montage.get(), &window);
+  auto area = std::make_unique<TTrackArea>();
+  area->Init(&window, &layout, montage.get());
+  montage.reset();
+  area.reset();
+  SUCCEED();
+}
 } // namespace
