@@ -597,6 +597,42 @@ TEST(TTrackAreaFirstLayoutTest, TheFirstLayoutTakesTheRememberedTracks)
   EXPECT_EQ(layout.GetRows().back().bottom, 600);
 }
 
+TEST_F(TTrackAreaTest, AResizeLaysOutAgainAndTellsTheBarOnlyOfANewWidth)
+{
+  m_area.show();
+  int const updates = m_window.scrollBarUpdates;
+  m_area.resize(1000, 500);
+  EXPECT_EQ(m_layout.GetRows().back().bottom, 500);
+  EXPECT_EQ(m_layout.GetAvailableHeight(), 500 - m_layout.GetTop());
+  EXPECT_EQ(m_window.scrollBarUpdates, updates) << "same width";
+  m_area.resize(700, 500);
+  EXPECT_EQ(m_window.scrollBarUpdates, updates + 1);
+  EXPECT_EQ(m_window.lastWidth, 700);
+  EXPECT_EQ(m_layout.RowAt(0).right, 700);
+  m_area.hide();
+}
+
+TEST_F(TTrackAreaTest, MediaAndClipNotificationsMarkTheViews)
+{
+  TClip* clip = montage_test::AddAudioClip(m_montage, nullptr, 0, 100, 0, 199);
+  auto* media = reinterpret_cast<TAbstractMedia*>(0x10);
+  clip->m_media = media;
+  m_area.UpdateClipViews();
+  TClipView* view = m_area.FindClipView(clip);
+  view->m_refill = view->m_refresh = false;
+  // 24 with a length: the media's views refill their peaks, the whole area repaints.
+  m_montage.SendNotification(24, 0, 1000, media);
+  EXPECT_TRUE(view->m_refill);
+  EXPECT_EQ(m_area.TakeRequestedRepaint(), QRegion(QRect(0, 0, 1000, 400)));
+  EXPECT_TRUE(m_window.calls.contains("action:ActEditClipSource"));
+  // 37 (the active clip): the view is refreshed and repainted.
+  view->m_refresh = false;
+  m_montage.SendNotification(37, reinterpret_cast<long>(clip));
+  EXPECT_TRUE(view->m_refresh);
+  EXPECT_EQ(m_area.TakeRequestedRepaint(), QRegion(view->GetRect()));
+  clip->m_media = nullptr;
+}
+
 TEST_F(TTrackAreaTest, EveryMagnetKindHasItsText)
 {
   struct TCase
