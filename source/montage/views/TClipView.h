@@ -6,7 +6,6 @@
 
 #include "source/documents/base/FrameTypes.h"
 
-#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -25,6 +24,10 @@ public:
   static constexpr int kNoCue = INT_MAX;
 
   explicit TClipView(TClip* clip) : m_clip(clip) {}
+
+  // The text the name box shows: room for the plug-in icon (six blanks) before the name when the
+  // clip has plug-ins, else one blank; one blank after.
+  static QString NameText(TClip const& clip);
 
   TClip* GetClip() const { return m_clip; }
   bool IsStartVisible() const { return (m_edges & kStartVisible) != 0; }
@@ -46,13 +49,16 @@ public:
   // The part of the clip in the visible range.
   frame_t m_visibleStart = 0;
   frame_t m_visibleEnd = -1;
-  QColor m_color;
+  // The colour number: the clip's own when set, else its track's.
+  int32_t m_colorNumber = 0;
   // The row's text offset for a text clip, else 0.
   int m_textOffset = 0;
   bool m_refresh = true;
   bool m_refill = true;
   // The media change stamp the peak columns were filled for.
   int64_t m_mediaStamp = -1;
+  // The index of the view's row.
+  int m_row = -1;
   // Met by the current build (views not met are deleted).
   bool m_met = false;
 

@@ -15,7 +15,9 @@
 #include "source/waveeditor/TZoomFactor.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QVector>
 #include <QWidget>
 
@@ -177,6 +179,8 @@ public:
   TGridDescription const& GetRulerGrid() const { return m_grid; }
   void OnEndCuePointsChanged();
   TCachedImage& GetCache() { return m_cache; }
+  // What was asked to be repainted since the last call (diagnostics and tests).
+  QRegion TakeRequestedRepaint();
 
   // ---- notifications of the montage ("AudioMontage") ----
   void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
@@ -256,6 +260,7 @@ private:
     int pixel = 0;
   };
   void OnNewSize(bool widthChanged, bool heightChanged);
+  void ReleaseSubscriptions();
   // Repaints unless the backstage covers the window.
   void RepaintRect(QRect const& rect);
   void RepaintAll();
@@ -265,6 +270,8 @@ private:
   void RepaintClipView(TClip const* clip, bool refresh);
   void MarkMediaViews(void const* media, bool refill);
   void RefreshAutomaticClipColors();
+  // Whether a notification's object is one of the montage's clips (a plug-in carrier may be a track).
+  bool IsClipOfMontage(void const* object) const;
   void RepaintSelectionPart(TFrameRange part, int track);
   // The wheel's modifier table, one step at a time (forward: d = 1).
   void WheelStep(Qt::KeyboardModifiers modifiers, bool forward);
@@ -277,10 +284,14 @@ private:
   void CreateMagnets();
   // Refreshes the magnets of the kinds (TMagnetArray::Update, -1 every kind).
   void RefreshMagnets(int kindMask);
-  // Registers again the cue point and end cue point magnets of the clip from its view.
+  // Registers again the cue point and end cue point magnets of the clip from its view (its cue x and
+  // end cue x, kinds 1024 and 32), after removing the clip's old ones (1056 for that clip only).
   void UpdateClipCueMagnets(TClip const* clip);
-  // After UpdateClipViews: the clip magnets (1248) are invalidated and registered anew from the
-  // views' edges and cue pixels, then marked valid.
+  // At the end of UpdateClipViews: the clip magnets (1248) are invalidated and registered anew from
+  // the views, then marked valid. Per view, with its row as track slot: a visible start (kind 64 at
+  // the clip start, rectangle left..left + 1 over the view's height); a visible end of a clip that
+  // is no picture or text (kind 128 at end + 1, right - 1..right); a cue x or end cue x other than
+  // TClipView::kNoCue (kinds 1024 and 32, one pixel wide at that x).
   void RegisterClipViewMagnets();
   // The magnets of kind 2 (source markers) of one clip.
   void RefreshSourceMarkerMagnets(void const* object);
@@ -290,7 +301,7 @@ private:
   TMouseCursorHandler m_cursorHandler;
   frame_t m_visibleStart = 0;
   frame_t m_visibleEnd = -1;
-  TSubscriptionGroup m_subscriptions;
+  std::unique_ptr<TSubscriptionGroup> m_subscriptions;
   TMouseWheelFilter m_wheelFilter;
   TCachedImage m_cache;
   TAudioCursor* m_cursors[2] = {nullptr, nullptr};
@@ -317,6 +328,8 @@ private:
   QVector<int> m_gridPositions;
   std::vector<std::vector<TClipView*>> m_rowClipViews;
   TMontage* m_montage = nullptr;
+  // Cleared when the montage goes first: its subscriptions went with it.
+  QPointer<QObject> m_montageGuard;
   TTrackLayout* m_layout = nullptr;
   std::vector<std::unique_ptr<TClipView>> m_clipViews;
   std::vector<TClipView*> m_clipViewOrder;
@@ -328,4 +341,5 @@ private:
   int m_snapColumn = -1;
   int m_snapRow = -1;
   int m_snapKind = 0;
+  QRegion m_requestedRepaint;
 };

@@ -133,6 +133,15 @@ inline TClip* AddAudioClip(TMontage& montage, TAbstractMedia* media, int track, 
   return montage.AddClip(std::move(clip));
 }
 
+// The montage has at least count tracks (the clip that grows the list is taken out again).
+inline void EnsureTracks(TMontage& montage, int count)
+{
+  if (montage.GetTrackCount() >= count)
+    return;
+  TClip* clip = AddAudioClip(montage, nullptr, count - 1, 0, 0, 0);
+  montage.RemoveClip(clip, false, false);
+}
+
 // Every field of a clip that an operation may change.
 struct TClipSnapshot
 {

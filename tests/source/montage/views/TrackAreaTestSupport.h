@@ -1,0 +1,96 @@
+// What the track area tests share: a window that records what the area asks of it, and a montage
+// with its layout and area at a fixed size and fixed row metrics.
+#pragma once
+
+#include "source/montage/MontagePreferences.h"
+#include "source/montage/views/ITrackAreaWindow.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/montage/views/TTrackLayout.h"
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace track_area_test
+{
+class TFakeTrackAreaWindow : public ITrackAreaWindow
+{
+public:
+  void UpdateHorizontalScrollBar(int64_t startPixel, int width) override
+  {
+    ++scrollBarUpdates;
+    lastStartPixel = startPixel;
+    lastWidth = width;
+  }
+  void ResetHorizontalZoomWheel(double, frame_t) override { ++zoomWheelResets; }
+  void BeginNavigationStep(bool, bool) override { ++navigationDepth, ++navigationSteps; }
+  void EndNavigationStep() override { --navigationDepth; }
+  void ClickTrackZoomButton(bool zoomIn) override { calls << QString("trackzoom:%1").arg(zoomIn); }
+  void StepVerticalScrollBar(bool add) override { calls << QString("vscroll:%1").arg(add); }
+  void StepVerticalZoomWheel(bool add) override { calls << QString("vzoom:%1").arg(add); }
+  void PageStepHorizontalZoomWheel(bool add, int direction) override
+  {
+    calls << QString("hzoom:%1:%2").arg(add).arg(direction);
+  }
+  void StepHorizontalScrollBar(bool add) override { calls << QString("hscroll:%1").arg(add); }
+  void EnableHorizontalAutoScroll(QWidget*, QRect const& rect) override { autoScroll = rect; }
+  void DisableHorizontalAutoScroll() override { autoScroll = QRect(); }
+  void SetCornerMinimumHeight(int height) override { cornerHeight = height; }
+  void GetRememberedTracks(int& first, int& count) const override
+  {
+    first = rememberedFirst;
+    count = rememberedCount;
+  }
+  void UpdateVerticalScrollBar(int, int, int) override {}
+  void RelayoutTrackHeaders() override {}
+  void UpdateAction(char const* name) override { calls << QString("action:%1").arg(name); }
+  bool IsCoveredByBackstage() const override { return covered; }
+
+  QStringList calls;
+  int scrollBarUpdates = 0;
+  int64_t lastStartPixel = -1;
+  int lastWidth = -1;
+  int zoomWheelResets = 0;
+  int navigationDepth = 0;
+  int navigationSteps = 0;
+  QRect autoScroll;
+  int cornerHeight = -1;
+  int rememberedFirst = -1;
+  int rememberedCount = -1;
+  bool covered = false;
+};
+
+// Row metrics of fonts 2 and 8 of 14 and 12 pixels: folded rows 17, one channel 32, at least 64.
+inline void UseFixedRowMetrics()
+{
+  TrackMetrics() = TTrackMetrics::FromFontHeights(14, 12);
+}
+
+// A montage of the tracks (stereo) on an area of 1000 x 400 pixels at one frame per pixel, showing
+// 0 .. 999, laid out once.
+class TTrackAreaFixture : public ::testing::Test
+{
+protected:
+  explicit TTrackAreaFixture(int tracks = 4)
+      : m_montage(TSamplePattern(0x8105, 2, true, 44100), "M"), m_layout(&m_montage, &m_window)
+  {
+    UseFixedRowMetrics();
+    montage_test::EnsureTracks(m_montage, tracks);
+    m_area.resize(1000, 400);
+    m_area.Init(&m_window, &m_layout, &m_montage);
+    m_area._OnNewSize();
+    m_area.SetRange({0, 999}, false, false);
+    m_savedScrollOnPlay = MontagePreferences().scrollOnPlay;
+    m_area.TakeRequestedRepaint();
+  }
+  ~TTrackAreaFixture() override { MontagePreferences().scrollOnPlay = m_savedScrollOnPlay; }
+
+  TFakeTrackAreaWindow m_window;
+  montage_test::TSelectingMontage m_montage;
+  TTrackLayout m_layout;
+  TTrackArea m_area;
+  int m_savedScrollOnPlay = 0;
+};
+} // namespace track_area_test
