@@ -185,8 +185,8 @@ int TMontageZoomingAction::OnButtonUp(TMouseRecord const& record)
         montage->SetCursorMovedByUser(late);
       m_done = true;
     }
-    // Kept for a double click, which plays from the cursor.
-    return EKeep;
+    // Kept for a double click, which plays from the cursor, unless playback restarted here.
+    return m_done ? EEnd : EKeep;
   }
   EndNavigation();
   return EEnd;

@@ -4,11 +4,14 @@
 #include "source/montage/views/TMagneticAction.h"
 #include "source/montage/views/TMontageZoomingAction.h"
 
+#include "core/runtime/TOperation.h"
 #include "platform/ambrel/TMouseObserver.h"
 #include "platform/ambrel/TPopupArrow.h"
+#include "source/documents/TPlaybackRequest.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/montage/MagnetArray.h"
 #include "source/montage/MontagePreferences.h"
+#include "source/montage/MontageTestSupport.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/ITrackAreaWindow.h"
@@ -25,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -297,30 +301,114 @@ TEST_F(MontageMagnetsTest, DraggingMovesTheCursorToMagnetsUnlessShiftIsHeld)
   g_wavePref.NoSnapIfHyperZoom = noSnap;
 }
 
+namespace
+{
+// The transport as the documents see it: records the starts, another document playing or not.
+struct TRecordedTransport
+{
+  TRecordedTransport()
+  {
+    Starts().clear();
+    OtherPlays() = false;
+    ThisPlays() = false;
+    DocumentTransportHooks().startPlayback = [](TPlaybackRequest const& request)
+    {
+      Starts().push_back(request.startPosition);
+      return true;
+    };
+    DocumentTransportHooks().isPlaybackActive = [] { return OtherPlays(); };
+    DocumentTransportHooks().isPlaying = [](TAudioObject const*) { return ThisPlays(); };
+  }
+  ~TRecordedTransport() { DocumentTransportHooks() = saved; }
+  static std::vector<frame_t>& Starts()
+  {
+    static std::vector<frame_t> starts;
+    return starts;
+  }
+  static bool& OtherPlays()
+  {
+    static bool plays = false;
+    return plays;
+  }
+  static bool& ThisPlays()
+  {
+    static bool plays = false;
+    return plays;
+  }
+  TDocumentTransportHooks const saved = DocumentTransportHooks();
+};
+} // namespace
+
 TEST_F(MontageMagnetsTest, ADoubleClickPlaysFromTheCursorAndEnds)
 {
-  static int s_starts = 0;
-  s_starts = 0;
-  TDocumentTransportHooks const saved = DocumentTransportHooks();
-  DocumentTransportHooks().startPlayback = [](TPlaybackRequest const&)
-  {
-    ++s_starts;
-    return true;
-  };
+  montage_test::TFakeMedia media(&m_montage);
+  montage_test::AddAudioClip(m_montage, &media, 0, 0, 0, 99999);
+  TRecordedTransport transport;
   {
     TMontageZoomingAction action(m_area);
     m_montage.SetCursorPosition(500);
     EXPECT_EQ(action.OnButtonDown(Record(40, 5), 1), TMouseAction::EEnd);
+    EXPECT_EQ(TRecordedTransport::Starts(), std::vector<frame_t>{500});
     EXPECT_TRUE(action.IsDone());
     EXPECT_TRUE(action.IsCancelled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(m_montage.GetCursorPosition(), 500);
-    // A second double click of a done gesture plays nothing more.
-    int const starts = s_starts;
+    // A done gesture plays nothing more.
     action.OnButtonDown(Record(40, 5), 1);
-    EXPECT_EQ(s_starts, starts);
+    EXPECT_EQ(TRecordedTransport::Starts().size(), 1u);
   }
-  DocumentTransportHooks() = saved;
   EXPECT_EQ(m_window.begun, 1);
   EXPECT_EQ(m_window.ended, 1);
+
+  // While another document plays, a press plays the montage from the press; the release then
+  // changes nothing more.
+  TRecordedTransport::Starts().clear();
+  TRecordedTransport::OtherPlays() = true;
+  TMouseObserver observer(m_area);
+  observer.InitNewMouseAction(std::make_unique<TMontageZoomingAction>(m_area), Record(40, 5));
+  frame_t const pressed = std::max<frame_t>(0, m_area->PixelToPosition(40));
+  EXPECT_EQ(TRecordedTransport::Starts(), std::vector<frame_t>{pressed});
+  EXPECT_EQ(m_montage.GetCursorPosition(), pressed);
+  m_montage.SetCursorPosition(4242);
+  observer.ReleaseButton(Record(40, 5));
+  EXPECT_EQ(TRecordedTransport::Starts().size(), 1u);
+  EXPECT_EQ(m_montage.GetCursorPosition(), 4242);
+  EXPECT_EQ(observer.GetAction(), nullptr);
+}
+
+namespace
+{
+class TSetClock : public TOperationClock
+{
+public:
+  int64_t GetMilliseconds() const override { return ms; }
+  int64_t ms = 1000;
+};
+} // namespace
+
+TEST_F(MontageMagnetsTest, AClickIntoTheMontagePlayingRestartsItThere)
+{
+  montage_test::TFakeMedia media(&m_montage);
+  montage_test::AddAudioClip(m_montage, &media, 0, 0, 0, 99999);
+  TRecordedTransport transport;
+  TRecordedTransport::OtherPlays() = true;
+  TRecordedTransport::ThisPlays() = true;
+  TSetClock clock;
+  TMouseObserver::SetClock(&clock);
+  frame_t const pressed = std::max<frame_t>(0, m_area->PixelToPosition(40));
+  // The moved-by-user flag tells a long click (500 ms or more) from a short one.
+  for (int64_t held : {499, 500})
+  {
+    TRecordedTransport::Starts().clear();
+    m_montage.SetCursorMovedByUser(held < 500);
+    TMouseObserver observer(m_area);
+    observer.InitNewMouseAction(std::make_unique<TMontageZoomingAction>(m_area), Record(40, 5));
+    EXPECT_TRUE(TRecordedTransport::Starts().empty());
+    clock.ms += held;
+    observer.ReleaseButton(Record(40, 5));
+    EXPECT_EQ(TRecordedTransport::Starts(), std::vector<frame_t>{pressed}) << held;
+    EXPECT_EQ(m_montage.IsCursorMovedByUser(), held >= 500) << held;
+    EXPECT_EQ(observer.GetAction(), nullptr);
+  }
+  TMouseObserver::SetClock(nullptr);
 }
