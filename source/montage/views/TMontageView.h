@@ -40,10 +40,10 @@ public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
   void _ActToggleCursorChannel(const TActionRegistry* registry);
 
+public:
   // Magnet queries (TMontageViewMagnets.cpp)
   // What the montage's magnet array reads of the track area (IMontageWindow), forwarded to it; without
   // a track area the answers leave the fixed magnets absent and veto nothing.
-public:
   int MagnetPixel(frame_t position) const;
   frame_t MagnetPosition(int x) const;
   int MagnetAreaHeight() const;

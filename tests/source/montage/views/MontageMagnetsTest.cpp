@@ -110,7 +110,9 @@ protected:
 
 TEST_F(MontageMagnetsTest, TheHintArrowNamesTheMagnetAndTheIndicatorFollows)
 {
+  // Made with the window: the four fixed magnets.
   ASSERT_NE(m_area->GetMagnets(), nullptr);
+  EXPECT_EQ(m_area->GetMagnets()->GetCount(), 4);
   TMontageMagnet const first = AddMagnet(100, 5000);
   auto action = std::make_unique<TMagneticAction>(m_area, true, 3);
   EXPECT_EQ(action->GetSnappedPosition(), 0);
