@@ -25,7 +25,8 @@ struct TMontageMagnet
   frame_t position = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t kind = 0;
-  // The clip or marker the magnet belongs to; null for montage-wide ones.
+  // What the magnet belongs to: the TClip for kinds 2, 32, 64, 128 and 1024, the TMarker for 512,
+  // null for montage-wide ones (the track area's veto relies on it).
   void const* owner = nullptr;
   // The row of the magnet's track among the rows shown, -1 for none.
   int32_t trackSlot = -1;

@@ -1,6 +1,7 @@
 // The track area's snapping targets: what it puts in its magnet array when the montage reports changes.
 #include "source/montage/views/TTrackArea.h"
 
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/MagnetArray.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -107,12 +108,18 @@ void TTrackArea::RefreshSourceMarkerMagnets(void const* object)
 bool TTrackArea::AcceptsMagnet(int edge, TMontageMagnet const& magnet, void const* dragged,
                                int draggedKind) const
 {
-  (void)dragged;
   (void)draggedKind;
-  // The clips of a live edit are not pickable: their own magnets move with them.
+  // The clips of a live edit are not pickable: their own magnets, and those of the markers bound to
+  // them, move with them.
   TClip const* const owner = IsClipMagnet(magnet.kind) ? static_cast<TClip const*>(magnet.owner) : nullptr;
   if (owner && !owner->m_pickable)
     return false;
+  if (magnet.kind == kMagnetMarker && magnet.owner)
+  {
+    TClip const* const bound = static_cast<TMarker const*>(magnet.owner)->GetClip();
+    if (bound && (bound == dragged || !bound->m_pickable))
+      return false;
+  }
   TClip const* const edited = m_draggedClipView ? m_draggedClipView->m_clip : nullptr;
   if (!m_snappingFilter || !edited || !m_montage || !owner)
     return true;

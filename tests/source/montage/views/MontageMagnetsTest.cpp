@@ -9,6 +9,7 @@
 #include "platform/ambrel/TPopupArrow.h"
 #include "source/documents/TPlaybackRequest.h"
 #include "source/documents/WavePlayRequests.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/MagnetArray.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/MontageTestSupport.h"
@@ -199,6 +200,19 @@ TEST_F(MontageMagnetsTest, TheViewHandsOnTheAreaAndItsVeto)
   EXPECT_TRUE(m_view.AcceptsMagnet(1, magnet, nullptr, kMagnetLeftClipEdge));
   clip.m_pickable = false;
   EXPECT_FALSE(m_view.AcceptsMagnet(1, magnet, nullptr, kMagnetLeftClipEdge));
+  clip.m_pickable = true;
+
+  // A marker bound to the dragged clip, or to a clip in the live edit, does not attract either.
+  TMarker marker;
+  TMontageMagnet markerMagnet;
+  markerMagnet.kind = kMagnetMarker;
+  markerMagnet.owner = &marker;
+  EXPECT_TRUE(m_view.AcceptsMagnet(0, markerMagnet, &clip, kMagnetCue));
+  marker.SetClipBinding(&clip, 1, 0);
+  EXPECT_FALSE(m_view.AcceptsMagnet(0, markerMagnet, &clip, kMagnetCue));
+  EXPECT_TRUE(m_view.AcceptsMagnet(0, markerMagnet, nullptr, kMagnetCue));
+  clip.m_pickable = false;
+  EXPECT_FALSE(m_view.AcceptsMagnet(0, markerMagnet, nullptr, kMagnetCue));
   clip.m_pickable = true;
 
   // With crossfade mode 9 a dragged clip's start never snaps to the end of its left partner.
