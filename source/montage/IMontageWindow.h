@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class TClip;
+struct TMontageMagnet;
 
 class IMontageWindow
 {
@@ -47,5 +48,38 @@ public:
     (void)first;
     (void)count;
     return false;
+  }
+
+  // What the montage's magnet array reads of the track area; a window without one answers these
+  // defaults, which leave every fixed magnet absent and veto nothing.
+  // The area's pixel of a position, limited to -20000..20000.
+  virtual int MagnetPixel(frame_t position) const
+  {
+    (void)position;
+    return 0;
+  }
+  // The position shown at pixel column x; -1 without a track area.
+  virtual frame_t MagnetPosition(int x) const
+  {
+    (void)x;
+    return -1;
+  }
+  virtual int MagnetAreaHeight() const { return 0; }
+  // The track of the row at a slot among the rows shown, -1 for none.
+  virtual int ShownTrackAt(int slot) const
+  {
+    (void)slot;
+    return -1;
+  }
+  // The area's veto: whether dragged edge (0 to 3) of the dragged object, of the dragged kind, may
+  // snap to the magnet.
+  virtual bool AcceptsMagnet(int edge, TMontageMagnet const& magnet, void const* dragged,
+                             int draggedKind) const
+  {
+    (void)edge;
+    (void)magnet;
+    (void)dragged;
+    (void)draggedKind;
+    return true;
   }
 };

@@ -2,10 +2,15 @@
 // shows nothing of the montage; it exists so that view activation and the signaller can work with it.
 #pragma once
 
+#include "source/documents/base/FrameTypes.h"
 #include "source/montage/views/TAudioObjectWidget.h"
+
+#include <QPointer>
 
 class TActionRegistry;
 class TMontage;
+class TTrackArea;
+struct TMontageMagnet;
 
 class TMontageView : public TAudioObjectWidget
 {
@@ -34,4 +39,18 @@ public:
 public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
   void _ActToggleCursorChannel(const TActionRegistry* registry);
+
+public:
+  // Magnet queries (TMontageViewMagnets.cpp)
+  // What the montage's magnet array reads of the track area (IMontageWindow), forwarded to it; without
+  // a track area the answers leave the fixed magnets absent and veto nothing.
+  int MagnetPixel(frame_t position) const;
+  frame_t MagnetPosition(int x) const;
+  int MagnetAreaHeight() const;
+  int ShownTrackAt(int slot) const;
+  bool AcceptsMagnet(int edge, TMontageMagnet const& magnet, void const* dragged, int draggedKind) const;
+
+private:
+  TTrackArea* MagnetTrackArea() const;
+  mutable QPointer<TTrackArea> m_magnetTrackArea;
 };

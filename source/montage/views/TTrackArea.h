@@ -280,6 +280,8 @@ private:
   void DrawTracks(QPainter& painter, QRect const& rect);
 
   // Magnets (TTrackAreaMagnets.cpp)
+  // The montage view answers the magnet array's questions with the area's veto.
+  friend class TMontageView;
   // Makes the magnet array of the area (Init calls it).
   void CreateMagnets();
   // Refreshes the magnets of the kinds (TMagnetArray::Update, -1 every kind).

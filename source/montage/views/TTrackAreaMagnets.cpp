@@ -1,36 +1,147 @@
 // The track area's snapping targets: what it puts in its magnet array when the montage reports changes.
 #include "source/montage/views/TTrackArea.h"
 
-void TMagnetArrayDeleter::operator()(TMagnetArray* magnets) const
+#include "source/markers/TMarkerSequence.h"
+#include "source/montage/MagnetArray.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TTrackLayout.h"
+
+#include <cmath>
+
+namespace
 {
-  (void)magnets;
+bool IsClipMagnet(int kind)
+{
+  return kind == kMagnetSourceMarker || kind == kMagnetEndCue || kind == kMagnetLeftClipEdge ||
+         kind == kMagnetRightClipEdge || kind == kMagnetCue;
 }
 
-void TTrackArea::CreateMagnets() {}
+// The row of the clip's track among the rows shown, -1 when it has none.
+int TrackSlotOf(TTrackLayout const* layout, TClip const& clip)
+{
+  if (!layout)
+    return -1;
+  std::vector<TTrackRow> const& rows = layout->GetRows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].track == clip.m_track)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// One past the end plus the clip's own end cue length (flag 0x400) or the montage's default one.
+frame_t EndCuePosition(TMontage const& montage, TClip const& clip)
+{
+  frame_t const length = (clip.m_flags & 0x400) != 0
+                             ? static_cast<frame_t>(std::llround(
+                                   clip.m_gapMs * double(montage.GetClientPattern().m_sampleRate) * 0.001))
+                             : montage.GetDfmInSamples();
+  return clip.m_end + 1 + length;
+}
+} // namespace
+
+void TMagnetArrayDeleter::operator()(TMagnetArray* magnets) const
+{
+  delete magnets;
+}
+
+void TTrackArea::CreateMagnets()
+{
+  m_magnets.reset(new TMagnetArray(m_montage));
+}
 
 void TTrackArea::RefreshMagnets(int kindMask)
 {
-  (void)kindMask;
+  if (m_magnets)
+    m_magnets->Update(kindMask, false, nullptr);
 }
 
 void TTrackArea::UpdateClipCueMagnets(TClip const* clip)
 {
-  (void)clip;
+  if (!m_magnets || !clip)
+    return;
+  m_magnets->Update(kMagnetCue | kMagnetEndCue, true, clip);
+  TClipView const* const view = FindClipView(clip);
+  if (!view || !m_montage)
+    return;
+  int const slot = TrackSlotOf(m_layout, *clip);
+  int const height = view->m_bottom - view->m_top;
+  if (view->m_cueX != TClipView::kNoCue)
+    m_magnets->AddMagnet(kMagnetCue, clip->m_start + clip->m_cuePoint,
+                         QRect(view->m_cueX, view->m_top, 1, height), clip, slot);
+  // End cue points attract only while the montage shows them.
+  if (view->m_endCueX != TClipView::kNoCue && (m_montage->GetOptions().m_magnetMask & kMagnetEndCue))
+    m_magnets->AddMagnet(kMagnetEndCue, EndCuePosition(*m_montage, *clip),
+                         QRect(view->m_endCueX, view->m_top, 1, height), clip, slot);
 }
 
-void TTrackArea::RegisterClipViewMagnets() {}
+void TTrackArea::RegisterClipViewMagnets()
+{
+  if (!m_magnets)
+    return;
+  m_magnets->Update(kMagnetClipKinds, false, nullptr);
+  for (TClipView const* view : m_clipViewOrder)
+  {
+    TClip const* const clip = view->m_clip;
+    if (!clip)
+      continue;
+    int const slot = TrackSlotOf(m_layout, *clip);
+    int const height = view->m_bottom - view->m_top;
+    if (view->IsStartVisible())
+      m_magnets->AddMagnet(kMagnetLeftClipEdge, clip->m_start, QRect(view->m_left, view->m_top, 1, height),
+                           clip, slot);
+    // Picture and text clips have no right edge to snap to.
+    if (view->IsEndVisible() && clip->m_mediaType != 1 && clip->m_mediaType != 3)
+      m_magnets->AddMagnet(kMagnetRightClipEdge, clip->m_end + 1,
+                           QRect(view->m_right - 1, view->m_top, 1, height), clip, slot);
+    UpdateClipCueMagnets(clip);
+  }
+  m_magnets->m_filledKinds |= uint32_t(kMagnetClipKinds);
+}
 
 void TTrackArea::RefreshSourceMarkerMagnets(void const* object)
 {
-  (void)object;
+  if (m_magnets)
+    m_magnets->Update(kMagnetSourceMarker, true, object);
 }
 
 bool TTrackArea::AcceptsMagnet(int edge, TMontageMagnet const& magnet, void const* dragged,
                                int draggedKind) const
 {
-  (void)edge;
-  (void)magnet;
-  (void)dragged;
   (void)draggedKind;
-  return true;
+  // The clips of a live edit are not pickable: their own magnets, and those of the markers bound to
+  // them, move with them.
+  TClip const* const owner = IsClipMagnet(magnet.kind) ? static_cast<TClip const*>(magnet.owner) : nullptr;
+  if (owner && !owner->m_pickable)
+    return false;
+  if (magnet.kind == kMagnetMarker && magnet.owner)
+  {
+    TClip const* const bound = static_cast<TMarker const*>(magnet.owner)->GetClip();
+    if (bound && (bound == dragged || !bound->m_pickable))
+      return false;
+  }
+  TClip const* const edited = m_draggedClipView ? m_draggedClipView->m_clip : nullptr;
+  if (!m_snappingFilter || !edited || !m_montage || !owner)
+    return true;
+  // Crossfade modes 5 and 9 tie a clip's edges to its partners': those never attract each other.
+  int const mode = m_montage->GetAutoCrossfadeMode();
+  if (mode != 5 && mode != 9)
+    return true;
+  switch (edge)
+  {
+  case 2: // the last sample
+    if (magnet.kind == kMagnetLeftClipEdge)
+      return mode == 5 ? owner != edited->m_crossfadeRight : owner->m_crossfadeLeft != edited;
+    return true;
+  case 1: // the start
+    if (magnet.kind == kMagnetRightClipEdge)
+      return mode == 5 ? owner != edited->m_crossfadeLeft : owner->m_crossfadeRight != edited;
+    return true;
+  case 0: // the cue point
+    if (magnet.kind == kMagnetCue)
+      return owner != edited->m_crossfadeLeft && owner != edited->m_crossfadeRight;
+    return true;
+  default:
+    return true;
+  }
 }

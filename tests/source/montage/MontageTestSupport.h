@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <tuple>
@@ -62,7 +63,46 @@ public:
   bool RefuseLockedTrack(int) override { return false; }
   void GetScrollState(int32_t& first, int32_t& second) const override { first = second = 0; }
   void SetScrollState(int32_t, int32_t) override {}
+
+  // A track area for the magnets, when hasArea is set: visibleStart at pixel 0, framesPerPixel frames
+  // a column, areaHeight rows, shownTracks the track of each row; veto (when set) answers the area's
+  // magnet veto, which counts its calls.
+  bool GetVisibleRange(frame_t& start, frame_t& end) const override
+  {
+    if (!hasArea)
+      return false;
+    start = visibleStart;
+    end = visibleEnd;
+    return true;
+  }
+  int MagnetPixel(frame_t position) const override
+  {
+    frame_t const x = (position - visibleStart) / framesPerPixel;
+    return static_cast<int>(std::clamp<frame_t>(x, -20000, 20000));
+  }
+  frame_t MagnetPosition(int x) const override { return hasArea ? visibleStart + x * framesPerPixel : -1; }
+  int MagnetAreaHeight() const override { return areaHeight; }
+  int ShownTrackAt(int slot) const override
+  {
+    return slot >= 0 && slot < static_cast<int>(shownTracks.size()) ? shownTracks[static_cast<size_t>(slot)]
+                                                                    : -1;
+  }
+  bool AcceptsMagnet(int edge, TMontageMagnet const& magnet, void const* dragged,
+                     int draggedKind) const override
+  {
+    ++vetoCalls;
+    return !veto || veto(edge, magnet, dragged, draggedKind);
+  }
+
   int redraws = 0;
+  bool hasArea = false;
+  frame_t visibleStart = 0;
+  frame_t visibleEnd = -1;
+  frame_t framesPerPixel = 1;
+  int areaHeight = 0;
+  std::vector<int> shownTracks;
+  std::function<bool(int, TMontageMagnet const&, void const*, int)> veto;
+  mutable int vetoCalls = 0;
 };
 
 class TEventCounter : public TEventSubscriber
