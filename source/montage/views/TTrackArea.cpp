@@ -6,6 +6,7 @@
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/TCommonFontSet.h"
 #include "source/montage/ClipColors.h"
+#include "source/montage/MagnetArray.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -89,34 +90,7 @@ private:
 
 QString MagnetKindText(int kind)
 {
-  switch (kind)
-  {
-  case kMagnetTime:
-    //: -> Time ruler mark
-    return QCoreApplication::translate("TTrackArea", "Time");
-  case kMagnetSourceMarker:
-    return QCoreApplication::translate("TTrackArea", "Source Marker");
-  case kMagnetRightSelection:
-    return QCoreApplication::translate("TTrackArea", "Right Selection Edge");
-  case kMagnetLeftSelection:
-    return QCoreApplication::translate("TTrackArea", "Left Selection Edge");
-  case kMagnetCursor:
-    return QCoreApplication::translate("TTrackArea", "Cursor");
-  case kMagnetEndCue:
-    return QCoreApplication::translate("TTrackArea", "End cue point");
-  case kMagnetLeftClipEdge:
-    return QCoreApplication::translate("TTrackArea", "Left Clip Edge");
-  case kMagnetRightClipEdge:
-    return QCoreApplication::translate("TTrackArea", "Right Clip Edge");
-  case kMagnetMontageStart:
-    return QCoreApplication::translate("TTrackArea", "Start of Audio Montage");
-  case kMagnetMarker:
-    return QCoreApplication::translate("TTrackArea", "Marker");
-  case kMagnetCue:
-    return QCoreApplication::translate("TTrackArea", "Cue point");
-  default:
-    return QString();
-  }
+  return MontageMagnetHintText(kind);
 }
 
 TSlotSequence* TrackAreaColumnBuffer()

@@ -21,6 +21,7 @@
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
 #include "source/preferences/TWavePref.h"
+#include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -33,37 +34,6 @@
 
 namespace
 {
-// The window around a track area: counts the navigation steps.
-class TStepCountingWindow : public ITrackAreaWindow
-{
-public:
-  void UpdateHorizontalScrollBar(int64_t, int) override {}
-  void ResetHorizontalZoomWheel(double, frame_t) override {}
-  void BeginNavigationStep(bool flushFirst, bool immediate) override
-  {
-    ++begun;
-    lastFlush = flushFirst;
-    lastImmediate = immediate;
-  }
-  void EndNavigationStep() override { ++ended; }
-  void ClickTrackZoomButton(bool) override {}
-  void StepVerticalScrollBar(bool) override {}
-  void StepVerticalZoomWheel(bool) override {}
-  void PageStepHorizontalZoomWheel(bool, int) override {}
-  void StepHorizontalScrollBar(bool) override {}
-  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
-  void DisableHorizontalAutoScroll() override {}
-  void SetCornerMinimumHeight(int) override {}
-  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
-  void UpdateVerticalScrollBar(int, int, int) override {}
-  void RelayoutTrackHeaders() override {}
-  void UpdateAction(char const*) override {}
-  bool IsCoveredByBackstage() const override { return false; }
-
-  int begun = 0, ended = 0;
-  bool lastFlush = false, lastImmediate = true;
-};
-
 // A magnetic action that refuses every position.
 class TRefusingAction : public TMagneticAction
 {
@@ -101,7 +71,7 @@ protected:
   }
 
   TMontage m_montage{TSamplePattern(0x8105, 2, true, 44100), 0, "M"};
-  TStepCountingWindow m_window;
+  track_area_test::TFakeTrackAreaWindow m_window;
   TTrackLayout m_layout{&m_montage, &m_window};
   // Destroyed first, with its track area.
   TMontageView m_view{&m_montage};
@@ -263,7 +233,7 @@ TEST_F(MontageMagnetsTest, AClickSetsTheCursorAndStaysOneNavigationStep)
   TMouseObserver observer(m_area);
   m_montage.SetCursorPosition(123457);
   observer.InitNewMouseAction(std::make_unique<TMontageZoomingAction>(m_area), Record(40, 5));
-  EXPECT_EQ(m_window.begun, 1);
+  EXPECT_EQ(m_window.navigationSteps, 1);
   EXPECT_TRUE(m_window.lastFlush);
   EXPECT_FALSE(m_window.lastImmediate);
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
@@ -278,9 +248,9 @@ TEST_F(MontageMagnetsTest, AClickSetsTheCursorAndStaysOneNavigationStep)
   EXPECT_EQ(m_montage.GetCursorPosition(), pressed);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_NE(observer.GetAction(), nullptr);
-  EXPECT_EQ(m_window.ended, 0);
+  EXPECT_EQ(m_window.navigationEnds, 0);
   observer.CancelAction();
-  EXPECT_EQ(m_window.ended, 1);
+  EXPECT_EQ(m_window.navigationEnds, 1);
   EXPECT_EQ(MontagePreferences().scrollOnPlay, 3);
 }
 
@@ -290,29 +260,31 @@ TEST_F(MontageMagnetsTest, DraggingMovesTheCursorToMagnetsUnlessShiftIsHeld)
   g_wavePref.NoSnapIfHyperZoom = false;
   AddMagnet(302, 777777);
   TMouseObserver observer(m_area);
+  // Inside the time ruler the zoom stays, so the clip magnets are not built anew under the test's.
+  int const y = m_area->GetMarkerBandHeight() + 1;
 
   // With Shift the cursor keeps its place.
   observer.InitNewMouseAction(std::make_unique<TMontageZoomingAction>(m_area), Record(40, 5));
   m_montage.SetCursorPosition(4242);
-  observer.OnMouseMove(Record(300, 8, Qt::ShiftModifier));
+  observer.OnMouseMove(Record(300, y, Qt::ShiftModifier));
   EXPECT_EQ(m_montage.GetCursorPosition(), 4242);
 
   // Without, it follows the mouse and snaps to the cue point 2 pixels away, with its arrow.
-  observer.OnMouseMove(Record(300, 8));
+  observer.OnMouseMove(Record(300, y));
   EXPECT_EQ(m_montage.GetCursorPosition(), 777777);
   auto* const action = dynamic_cast<TMontageZoomingAction*>(observer.GetAction());
   ASSERT_NE(action, nullptr);
   ASSERT_NE(action->GetArrow(), nullptr);
   EXPECT_EQ(action->GetArrow()->GetText().toStdString(), "Cue point");
-  observer.OnMouseMove(Record(600, 8));
+  observer.OnMouseMove(Record(600, y));
   EXPECT_EQ(m_montage.GetCursorPosition(), std::max<frame_t>(0, m_area->PixelToPosition(600)));
   EXPECT_EQ(action->GetArrow(), nullptr);
 
   // The release after a move ends the navigation step at once and the gesture.
-  observer.ReleaseButton(Record(600, 8));
-  EXPECT_EQ(m_window.ended, 1);
+  observer.ReleaseButton(Record(600, y));
+  EXPECT_EQ(m_window.navigationEnds, 1);
   EXPECT_EQ(observer.GetAction(), nullptr);
-  EXPECT_EQ(m_window.ended, 1);
+  EXPECT_EQ(m_window.navigationEnds, 1);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   g_wavePref.NoSnapIfHyperZoom = noSnap;
 }
@@ -373,8 +345,8 @@ TEST_F(MontageMagnetsTest, ADoubleClickPlaysFromTheCursorAndEnds)
     action.OnButtonDown(Record(40, 5), 1);
     EXPECT_EQ(TRecordedTransport::Starts().size(), 1u);
   }
-  EXPECT_EQ(m_window.begun, 1);
-  EXPECT_EQ(m_window.ended, 1);
+  EXPECT_EQ(m_window.navigationSteps, 1);
+  EXPECT_EQ(m_window.navigationEnds, 1);
 
   // While another document plays, a press plays the montage from the press; the release then
   // changes nothing more.

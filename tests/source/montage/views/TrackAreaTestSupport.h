@@ -25,8 +25,13 @@ public:
     lastWidth = width;
   }
   void ResetHorizontalZoomWheel(double, frame_t) override { ++zoomWheelResets; }
-  void BeginNavigationStep(bool, bool) override { ++navigationDepth, ++navigationSteps; }
-  void EndNavigationStep() override { --navigationDepth; }
+  void BeginNavigationStep(bool flushFirst, bool immediate) override
+  {
+    ++navigationDepth, ++navigationSteps;
+    lastFlush = flushFirst;
+    lastImmediate = immediate;
+  }
+  void EndNavigationStep() override { --navigationDepth, ++navigationEnds; }
   void ClickTrackZoomButton(bool zoomIn) override { calls << QString("trackzoom:%1").arg(zoomIn); }
   void StepVerticalScrollBar(bool add) override { calls << QString("vscroll:%1").arg(add); }
   void StepVerticalZoomWheel(bool add) override { calls << QString("vzoom:%1").arg(add); }
@@ -55,6 +60,9 @@ public:
   int zoomWheelResets = 0;
   int navigationDepth = 0;
   int navigationSteps = 0;
+  int navigationEnds = 0;
+  bool lastFlush = false;
+  bool lastImmediate = true;
   QRect autoScroll;
   int cornerHeight = -1;
   int rememberedFirst = -1;
