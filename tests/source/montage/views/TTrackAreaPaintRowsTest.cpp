@@ -2,6 +2,8 @@
 // other (bodies, overlaps, edges) and the pixels the runs paint, compared with the style's colours.
 #include "source/montage/views/TTrackAreaPaintRows.h"
 
+#include "tests/source/montage/MontageTestSupport.h"
+
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/preferences/TMontageStyle.h"
@@ -16,28 +18,7 @@
 
 namespace
 {
-// Flat colours that tell every set, lane and state apart: a gradient of equal ends is one colour.
-TMontageStyle DistinctStyle()
-{
-  TMontageStyle style;
-  for (int set = 0; set < kMontageSchemeCount; ++set)
-    for (int k = 0; k < 2; ++k)
-    {
-      TWaveChannelStyle& lane = style.m_schemes[set].m_channels[k];
-      auto fill = [&](TStateColors& colors, int part)
-      {
-        colors.m_normal = QColor(set * 7, part * 40 + k * 10, 10);
-        colors.m_selected = QColor(set * 7, part * 40 + k * 10, 100);
-        colors.m_highlighted = QColor(set * 7, part * 40 + k * 10, 200);
-      };
-      fill(lane.m_backgroundTop, 1);
-      fill(lane.m_backgroundBottom, 1);
-      fill(lane.m_edge, 3);
-    }
-  style.m_backgroundTop = {QColor(240, 240, 240), QColor(250, 250, 200), QColor(1, 2, 3)};
-  style.m_backgroundBottom = style.m_backgroundTop;
-  return style;
-}
+using montage_test::DistinctMontageStyle;
 
 struct TPaintedRow
 {
@@ -155,7 +136,7 @@ TEST(ColumnCodesTest, OverlapsTakeSet23AndEdgesStayOnTop)
 
 TEST(PaintRowRunsTest, EveryColumnTakesTheColourOfItsCode)
 {
-  TMontageStyle const style = DistinctStyle();
+  TMontageStyle const style = DistinctMontageStyle();
   TRowLook look;
   look.lastRow = true;
   TPaintedRow const row = Paint(look, {Clip(10, 40, 3), Clip(30, 60, 5)}, style);
@@ -188,7 +169,7 @@ TEST(PaintRowRunsTest, EveryColumnTakesTheColourOfItsCode)
 
 TEST(PaintRowRunsTest, SelectedClipsTakeHilOutsideTheSpanAndSelInside)
 {
-  TMontageStyle const style = DistinctStyle();
+  TMontageStyle const style = DistinctMontageStyle();
   TRowLook look;
   look.lastRow = true;
   TWaveChannelStyle const& set = style.m_schemes[4].m_channels[0];
@@ -218,7 +199,7 @@ TEST(PaintRowRunsTest, SelectedClipsTakeHilOutsideTheSpanAndSelInside)
 
 TEST(PaintRowRunsTest, StereoLanesShareOneRectangleOnlyWhenTheirTopColoursMatch)
 {
-  TMontageStyle style = DistinctStyle();
+  TMontageStyle style = DistinctMontageStyle();
   TRowLook look;
   look.lastRow = true;
   look.channels = 2;
@@ -246,7 +227,7 @@ TEST(PaintRowRunsTest, AnEmptyMutedTrackIsHatchedWhiteOnDarkAndBlackOnLight)
 {
   for (bool dark : {true, false})
   {
-    TMontageStyle style = DistinctStyle();
+    TMontageStyle style = DistinctMontageStyle();
     QColor const background = dark ? QColor(30, 30, 40) : QColor(220, 220, 210);
     style.m_backgroundTop.m_normal = background;
     style.m_backgroundBottom.m_normal = background;
@@ -287,7 +268,7 @@ TEST(PaintRowRunsTest, AnEmptyMutedTrackIsHatchedWhiteOnDarkAndBlackOnLight)
 
 TEST(PaintRowRunsTest, ClipsOfAnUnfoldedNonAudioTrackPaintNoBackgroundAndRowsEndInASeparator)
 {
-  TMontageStyle const style = DistinctStyle();
+  TMontageStyle const style = DistinctMontageStyle();
   TRowLook look;
   look.audioTrack = false;
   TPaintedRow const row = Paint(look, {Clip(10, 40, 3)}, style);
