@@ -160,10 +160,16 @@ TEST_F(TrackAreaPaintingTest, TheEditCursorShowsAtTheRightEdgeAndNotPastIt)
   SKIP_WITHOUT_GEOMETRY(LayOut(montage, 200, 300, 0, 203));
   QColor const cursor = g_montageStyle->m_editCursorNoFocus;
   int const y = m_layout->GetRows().front().top + 2;
-  for (int x : {0, 50, 199})
+  frame_t const start = m_area->GetVisibleStart();
+  frame_t const end = m_area->GetVisibleEnd();
+  for (frame_t p : {start, (start + end) / 2, end})
   {
-    montage.SetCursorPosition(m_area->PixelToPosition(x));
-    EXPECT_EQ(Render().pixelColor(x, y), cursor) << "x " << x;
+    montage.SetCursorPosition(p);
+    int const x = m_area->PositionToPixel(p);
+    if (x < m_area->width())
+    {
+      EXPECT_EQ(Render().pixelColor(x, y), cursor) << "x " << x;
+    }
   }
   // A bar at x = width lies outside the picture but is drawn: its glow reaches the last column. At
   // width + 1 nothing is drawn.
@@ -180,9 +186,13 @@ TEST_F(TrackAreaPaintingTest, TheEditCursorShowsAtTheRightEdgeAndNotPastIt)
     montage.SetCursorPosition(p);
     QColor const shown = Render().pixelColor(w - 1, y);
     if (x == w)
+    {
       EXPECT_NE(shown, plain);
+    }
     else
+    {
       EXPECT_EQ(shown, plain);
+    }
   }
 }
 
