@@ -7,8 +7,10 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -48,13 +50,81 @@ TLaneColors RunColors(TMontageStyle const& style, uint8_t code, int k, bool inSe
   return {pick(lane.m_backgroundTop), pick(lane.m_backgroundBottom)};
 }
 
+// Opaque gradient bands drawn once and copied into runs: a row of many clips repeats a handful of
+// colour pairs, and a copy costs less than a gradient fill that computes every pixel.
+class TGradientBands
+{
+public:
+  // Wide enough that most runs take one copy.
+  static constexpr int kWidth = 512;
+
+  // Null for colours with transparency, which must blend.
+  QPixmap const* Get(QColor const& top, QColor const& bottom, int height)
+  {
+    if (top.alpha() != 255 || bottom.alpha() != 255 || height <= 0)
+      return nullptr;
+    for (TEntry const& e : m_entries)
+      if (e.height == height && e.top == top && e.bottom == bottom)
+        return &e.pixmap;
+    if (m_entries.size() >= 32)
+      m_entries.clear();
+    m_entries.push_back({top, bottom, height, QPixmap(kWidth, height)});
+    TEntry& e = m_entries.back();
+    e.pixmap.fill(top);
+    QPainter painter(&e.pixmap);
+    QRect const band(0, 0, kWidth, height);
+    GradientRectV(painter, band, band, top, bottom, 1, 0);
+    return &e.pixmap;
+  }
+
+private:
+  struct TEntry
+  {
+    QColor top;
+    QColor bottom;
+    int height;
+    QPixmap pixmap;
+  };
+  std::vector<TEntry> m_entries;
+};
+
+TGradientBands& GradientBands()
+{
+  static TGradientBands bands;
+  return bands;
+}
+
+void FillGradient(QPainter& painter, QRect const& lane, QRect const& update, TLaneColors const& colors)
+{
+  QRect const area = lane & update;
+  if (area.isEmpty())
+    return;
+  if (!colors.bottom.isValid() || colors.bottom == colors.top)
+  {
+    painter.fillRect(area, colors.top);
+    return;
+  }
+  QPixmap const* band = GradientBands().Get(colors.top, colors.bottom, lane.height());
+  if (!band)
+  {
+    GradientRectV(painter, lane, update, colors.top, colors.bottom, 1, 0);
+    return;
+  }
+  int const y = area.top() - lane.top();
+  for (int x = area.left(); x <= area.right(); x += TGradientBands::kWidth)
+  {
+    int const w = std::min(TGradientBands::kWidth, area.right() + 1 - x);
+    painter.drawPixmap(QRect(x, area.top(), w, area.height()), *band, QRect(0, y, w, area.height()));
+  }
+}
+
 void PaintLane(QPainter& painter, QRect const& lane, QRect const& update, TRowLook const& row, uint8_t code,
                TLaneColors const& colors)
 {
   int const value = code & 0x7f;
   if (value == kColumnEmpty)
   {
-    GradientRectV(painter, lane, update, colors.top, colors.bottom, 1, 0);
+    FillGradient(painter, lane, update, colors);
     if (row.muted)
     {
       QRect const area = lane & update;
@@ -68,7 +138,7 @@ void PaintLane(QPainter& painter, QRect const& lane, QRect const& update, TRowLo
   }
   // Clips of unfolded picture, video and text tracks draw their own backgrounds.
   if (row.folded || row.audioTrack)
-    GradientRectV(painter, lane, update, colors.top, colors.bottom, 1, 0);
+    FillGradient(painter, lane, update, colors);
 }
 } // namespace
 
@@ -165,4 +235,19 @@ void PaintRowRuns(QPainter& painter, QRect const& update, TRowLook const& row, T
   }
   if (!row.lastRow)
     painter.fillRect(QRect(0, row.bottom - 1, row.widgetWidth, 1) & update, Qt::black);
+}
+
+TClipIconPlaces PlaceClipIcons(int left, int right, bool phase, bool locked, int phaseWidth)
+{
+  TClipIconPlaces places;
+  int next = left + 2;
+  if (phase)
+  {
+    if (left + 18 < right)
+      places.phase = left + 2;
+    next = left + phaseWidth + 3;
+  }
+  if (locked && next + 16 < right)
+    places.lock = next;
+  return places;
 }

@@ -69,3 +69,14 @@ struct TRowLook
 // s0 <= s1 the columns s0..s1 take the "sel" colours. Then the row's separator line.
 void PaintRowRuns(QPainter& painter, QRect const& update, TRowLook const& row, TMontageStyle const& style,
                   uint8_t const* codes, int t, int u, int s0, int s1);
+
+// Where a clip's phase and lock icons go along the bottom of its zone (left, right exclusive): the
+// phase icon at left + 2 when left + 18 < right; the lock icon after the room of the phase icon
+// (phaseWidth + 3, also when it was not drawn) or at left + 2, when it ends before right. -1: not
+// drawn.
+struct TClipIconPlaces
+{
+  int phase = -1;
+  int lock = -1;
+};
+TClipIconPlaces PlaceClipIcons(int left, int right, bool phase, bool locked, int phaseWidth);

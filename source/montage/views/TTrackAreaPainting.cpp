@@ -463,16 +463,14 @@ void TTrackArea::DrawClip(QPainter& painter, QRect const& rect, TAudioTrack cons
   int const zoneLeft = layout.m_left;
   int const zoneRight = layout.m_right;
   int const iconTop = layout.m_bottom - 18;
-  int next = zoneLeft + 2;
-  if ((clip.m_flags & kClipPhaseFlag) != 0)
-  {
-    QPixmap const& phase = NamedPixmap(0);
-    if (zoneLeft + 18 < zoneRight && !phase.isNull())
-      painter.drawPixmap(zoneLeft + 2, iconTop, phase);
-    next = zoneLeft + (phase.isNull() ? 16 : phase.width()) + 3;
-  }
-  if ((clip.m_flags & (kClipLockedFlag | kClipTimeLockedFlag)) != 0 && next + 16 < zoneRight)
-    painter.drawPixmap(next, iconTop, NamedPixmap(1));
+  QPixmap const& phase = NamedPixmap(0);
+  TClipIconPlaces const icons = PlaceClipIcons(zoneLeft, zoneRight, (clip.m_flags & kClipPhaseFlag) != 0,
+                                               (clip.m_flags & (kClipLockedFlag | kClipTimeLockedFlag)) != 0,
+                                               phase.isNull() ? 16 : phase.width());
+  if (icons.phase >= 0)
+    painter.drawPixmap(icons.phase, iconTop, phase);
+  if (icons.lock >= 0)
+    painter.drawPixmap(icons.lock, iconTop, NamedPixmap(1));
   if (clip.m_pluginsActive && clip.CountPlugins() > 0)
   {
     QColor const tint =

@@ -282,3 +282,27 @@ TEST(PaintRowRunsTest, ClipsOfAnUnfoldedNonAudioTrackPaintNoBackgroundAndRowsEnd
   TPaintedRow const folded = Paint(look, {Clip(10, 40, 3)}, style);
   EXPECT_EQ(Pixel(folded.image, 20, 5), style.m_schemes[3].m_channels[0].m_backgroundTop.m_normal);
 }
+
+TEST(PlaceClipIconsTest, IconsAreDroppedOnNarrowClips)
+{
+  struct TCase
+  {
+    int left, right;
+    bool phase, locked;
+    int expectedPhase, expectedLock;
+  };
+  TCase const cases[] = {
+      {100, 119, true, false, 102, -1}, // 100 + 18 < 119
+      {100, 118, true, false, -1, -1},  // too narrow for the phase icon
+      {100, 136, true, true, 102, 119}, // the lock after the phase icon's 16 + 3
+      {100, 135, true, true, 102, -1},  // 119 + 16 is not before 135
+      {100, 118, true, true, -1, -1},   // the lock keeps the phase icon's room even when it is dropped
+      {100, 119, false, true, -1, 102}, {100, 118, false, true, -1, -1}, {100, 300, false, false, -1, -1},
+  };
+  for (TCase const& c : cases)
+  {
+    TClipIconPlaces const places = PlaceClipIcons(c.left, c.right, c.phase, c.locked, 16);
+    EXPECT_EQ(places.phase, c.expectedPhase) << c.left << ".." << c.right;
+    EXPECT_EQ(places.lock, c.expectedLock) << c.left << ".." << c.right;
+  }
+}

@@ -1,11 +1,13 @@
 // The track area's picture: a layout without rows paints nothing; the cached picture of a fixture
 // montage shows each clip in its colour set (overlap, muted, locked, mid/side, the selected clip's
 // "hil"), the edit cursor at the right edge and not past it, a clean cache is shown again without
-// being drawn, and montages of no or many tracks, clips far out and the closest zoom paint.
+// being drawn, montages of no or many tracks, clips far out and the closest zoom paint, and painting
+// while the audio thread reads the montage block by block under its mutex races with nothing.
 #include "source/montage/views/TTrackArea.h"
 
 #include "tests/source/montage/MontageTestSupport.h"
 
+#include "core/runtime/TCriticalSection.h"
 #include "platform/ambrel/PaintingServices.h"
 #include "source/montage/views/ITrackAreaWindow.h"
 #include "source/montage/views/TTrackAreaPaintRows.h"
@@ -17,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -257,5 +264,49 @@ TEST_F(TrackAreaPaintingTest, NoTracksManyTracksFarClipsAndTheClosestZoomPaint)
     }
     (void)clip;
   }
+}
+
+// Under ThreadSanitizer (scripts/test-tsan) a race between the paint and the reader is reported; the
+// verdict does not depend on how many blocks or paints fit in the time.
+TEST_F(TrackAreaPaintingTest, PaintingWhileTheAudioThreadReadsTheMontageRacesWithNothing)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  LayOut(montage, 400, 300, 0, 49999);
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread reader(
+      [&]
+      {
+        while (!stop.load())
+        {
+          TScopedCriticalSection const lock(montage.GetCriticalSection());
+          frame_t end = 0;
+          for (TClip const* clip : montage.GetClips())
+            end = std::max(end, clip->m_end + clip->m_track + (clip->m_flags & 8));
+          if (end > 0)
+            blocks.fetch_add(1);
+        }
+      });
+  QElapsedTimer timer;
+  timer.start();
+  int paints = 0;
+  // At least a few paints and one block, whatever the machine's speed.
+  while (paints < 5 || blocks.load() == 0 || timer.elapsed() < 2000)
+  {
+    frame_t const start = (paints % 20) * 1000;
+    m_area->SetRange({start, start + 49999}, true, false);
+    m_area->GetCache().SetDirty();
+    montage.SetCursorPosition(start + 500);
+    Render();
+    ++paints;
+    if (timer.elapsed() > 60000)
+      break;
+  }
+  stop.store(true);
+  reader.join();
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_GE(paints, 5);
 }
 } // namespace
