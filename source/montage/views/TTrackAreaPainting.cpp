@@ -229,6 +229,8 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
       it = FindClipView(it->first) ? std::next(it) : m_peakColumns.erase(it);
   int const w = width();
   int const tracksTop = m_layout->GetTop();
+  // Nothing outside the part is touched: icons and markers blend, and drawn twice they would darken.
+  painter.setClipRect(rect);
 
   // The cursors are not kept in the picture.
   bool const whole = rect.contains(this->rect());
@@ -368,6 +370,14 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
       painter.fillRect(row.GetRect() & rect, QBrush(QColor(0, 0, 0, 50), Qt::BDiagPattern));
   }
 
+  // Below the last row (and above the rows without a ruler) nothing else paints: the new pixmap's
+  // undefined pixels must not show there.
+  int const rowsBottom = rowCount > 0 ? m_layout->GetRows().back().bottom : 0;
+  int const paintedBottom = trackCount > 0 ? rowsBottom : tracksTop;
+  painter.fillRect(QRect(0, paintedBottom, w, height() - paintedBottom) & rect, palette().window());
+  if (!m_timeRuler)
+    painter.fillRect(QRect(0, 0, w, tracksTop) & rect, palette().window());
+
   // Marker band.
   QRect const band(0, 0, w, m_markerBandHeight);
   if (m_timeRuler && m_markerBandHeight > 0 && band.intersects(rect))
@@ -375,9 +385,9 @@ void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
     painter.fillRect(QRect(0, 0, w, m_markerBandHeight - 1),
                      GetModernStyleData().Color(EStyleRulerBackground));
     painter.fillRect(QRect(0, m_markerBandHeight - 1, w, 1), palette().color(QPalette::Dark));
-    int const rowsBottom = rowCount > 0 ? m_layout->GetRows().back().bottom : height();
     PaintMarkerStrip(painter, QRect(0, 0, w, m_markerBandHeight), m_zoom, m_visibleStart,
-                     m_montage->GetMontageMarkers(), rowsBottom - m_markerBandHeight, 8, true, nullptr, 0, 0,
+                     m_montage->GetMontageMarkers(),
+                     (rowCount > 0 ? rowsBottom : height()) - m_markerBandHeight, 8, true, nullptr, 0, 0,
                      m_montage, style->m_marker, m_timeRuler->m_style.textColor, true);
   }
 

@@ -227,6 +227,34 @@ TEST_F(TrackAreaPaintingTest, ARepaintWithACleanCacheDrawsOnlyTheCursorsOverTheK
     EXPECT_EQ(shown.pixelColor(x, y), picture.pixelColor(x, y)) << "x " << x;
 }
 
+TEST_F(TrackAreaPaintingTest, RedrawingAPartOfTheCacheGivesThePictureAWholeRedrawGives)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 400, 300, 0, 49999));
+  montage.SetCursorPosition(-10);
+  Render();
+  QImage const whole = m_area->GetCache().GetPixmap().toImage();
+  // Parts across row borders, clip edges, the ruler and the marker band.
+  for (QRect const& part : {QRect(37, 0, 90, 120), QRect(150, 100, 61, 150), QRect(0, 200, 400, 100)})
+  {
+    {
+      QPainter wipe(&m_area->GetCache().GetPixmap());
+      wipe.fillRect(part, Qt::magenta);
+    }
+    m_area->GetCache().SetDirty();
+    QImage image(m_area->size(), QImage::Format_ARGB32_Premultiplied);
+    m_area->render(&image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+    QImage const redrawn = m_area->GetCache().GetPixmap().toImage();
+    int wrong = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        wrong += redrawn.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+  }
+}
+
 TEST_F(TrackAreaPaintingTest, NoTracksManyTracksFarClipsAndTheClosestZoomPaint)
 {
   {
