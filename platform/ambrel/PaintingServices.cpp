@@ -38,11 +38,35 @@ void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QCol
   QRect const area = rect & clip;
   if (area.isEmpty())
     return;
+  if (!bottom.isValid())
+  {
+    painter.fillRect(area, top);
+    return;
+  }
   // The gradient spans the whole band; only the part inside the clip is filled.
   QLinearGradient gradient(QPointF(0, rect.top()), QPointF(0, rect.bottom() + 1));
   gradient.setColorAt(0, top);
   gradient.setColorAt(1, bottom);
   painter.fillRect(area, gradient);
+}
+
+QColor ColorInBetweenRgb(QColor const& a, QColor const& b, double fraction)
+{
+  auto mix = [fraction](int from, int to) { return qBound(0, qRound(from + (to - from) * fraction), 255); };
+  QRgb const x = a.rgba();
+  QRgb const y = b.rgba();
+  return QColor(mix(qRed(x), qRed(y)), mix(qGreen(x), qGreen(y)), mix(qBlue(x), qBlue(y)),
+                mix(qAlpha(x), qAlpha(y)));
+}
+
+void DrawPositionLine(QPainter& painter, int x, int y1, int y2)
+{
+  if (y2 < y1)
+    return;
+  int const h = y2 - y1 + 1;
+  painter.fillRect(QRect(x - 1, y1, 1, h), QColor(255, 255, 255, 120));
+  painter.fillRect(QRect(x + 1, y1, 1, h), QColor(255, 255, 255, 120));
+  painter.fillRect(QRect(x, y1, 1, h), QColor(0, 0, 0));
 }
 
 void GenerateSPline(QPointF const* points, int count, QPolygonF& out, int outCount)

@@ -21,6 +21,13 @@ class QPainter;
 void GradientRectV(QPainter& painter, QRect const& rect, QRect const& clip, QColor const& top,
                    QColor const& bottom, int kind, int parameter);
 
+// The colour at fraction (0 a, 1 b) of the way from a to b, each of red, green, blue and alpha alike.
+QColor ColorInBetweenRgb(QColor const& a, QColor const& b, double fraction);
+
+// A position line (a drop or insertion point) at column x from y1 to y2 inclusive: a dark core with
+// a light column on each side, so that it shows on light and dark backgrounds alike.
+void DrawPositionLine(QPainter& painter, int x, int y1, int y2);
+
 // A frame with soft corners (radius in pixels, 0 square) drawn inside rect in one colour; the fill
 // (an invalid colour: none) covers the inside. The painter's state is kept.
 void DrawFramedRectangle(QPainter& painter, QRect const& rect, QColor const& frame, QColor const& fill,

@@ -2,6 +2,9 @@
 // shown again until something marks it dirty or the size changes. Main thread only.
 #pragma once
 
+#include "platform/ambrel/PaintingServices.h"
+
+#include <QPainter>
 #include <QPixmap>
 #include <QSize>
 
@@ -39,3 +42,23 @@ private:
   QSize m_size;
   bool m_dirty = true;
 };
+
+// Whether the picture must be drawn again before it is shown at this size: it is dirty, the size
+// changed, or the application asks every surface to repaint in full. False for an empty size, which
+// shows nothing.
+inline bool PrepareCachedImage(TCachedImage& image, QSize const& size)
+{
+  if (size.isEmpty())
+  {
+    image.Clear();
+    return false;
+  }
+  return image.NeedsRedraw(size) || g_forceRepaintAll;
+}
+
+// Copies the picture to the painter's (0, 0).
+inline void DrawCachedImage(QPainter& painter, TCachedImage const& image)
+{
+  if (!image.GetPixmap().isNull())
+    painter.drawPixmap(0, 0, image.GetPixmap());
+}

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ITrackAreaWindow;
@@ -34,6 +35,8 @@ class TMontage;
 class TTimeRulerPainter;
 class TTrackLayout;
 class TSlotSequence;
+class TWaveColumnCache;
+struct TTimeRulerFormat;
 struct TMontageMagnet;
 struct TTrackRow;
 
@@ -278,6 +281,20 @@ private:
 
   // Painting (TTrackAreaPainting.cpp)
   void DrawTracks(QPainter& painter, QRect const& rect);
+  // The waveform, envelopes and icons of one clip of the row.
+  void DrawClip(QPainter& painter, QRect const& rect, TAudioTrack const& track, TClipView& view,
+                TTimeRulerFormat const& format);
+  // The edit and play cursor bars, the drop line and the snap indicator over the shown picture.
+  void DrawCursorBars(QPainter& painter);
+  // The bar's x for a position in the visible range, limited to 20000; -1 when none is drawn.
+  int CursorBarPixel(frame_t position) const;
+  // The peak columns of the view's clip, emptied when the view asks for a refill.
+  TWaveColumnCache& PeakColumns(TClipView& view);
+  struct TPeakColumnsDeleter
+  {
+    void operator()(TWaveColumnCache* columns) const;
+  };
+  std::unordered_map<TClip const*, std::unique_ptr<TWaveColumnCache, TPeakColumnsDeleter>> m_peakColumns;
 
   // Magnets (TTrackAreaMagnets.cpp)
   // The montage view answers the magnet array's questions with the area's veto.

@@ -1,16 +1,493 @@
 // The painting of the track area: the cached picture, the rows and clips, the ruler and the cursors.
 #include "source/montage/views/TTrackArea.h"
 
+#include "core/runtime/TSlotSequence.h"
+#include "platform/ambrel/ModernStyleColors.h"
+#include "platform/ambrel/PaintingServices.h"
+#include "platform/ambrel/TAmbrelImage.h"
+#include "platform/ambrel/TCommonFontSet.h"
+#include "source/documents/TWave.h"
+#include "source/montage/MagnetArray.h"
+#include "source/montage/PaintedClipEnvelopes.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TAudioObjectWidget.h"
+#include "source/montage/views/TTrackAreaPaintRows.h"
+#include "source/montage/views/TTrackLayout.h"
+#include "source/preferences/TMontageStyle.h"
+#include "source/waveeditor/TTimeRulerPainter.h"
+#include "source/waveeditor/WaveformColumns.h"
+#include "source/waveeditor/WaveformPainter.h"
+
+#include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Bits of TClip::m_flags and m_state the clip drawing reads.
+constexpr int32_t kClipLockedFlag = 0x004;
+constexpr int32_t kClipPhaseFlag = 0x100;
+constexpr int32_t kClipTimeLockedFlag = 0x800;
+constexpr int32_t kClipOwnRulerState = 0x004;
+// Cursor bar coordinates stay within this many pixels of the widget.
+constexpr int kCursorPixelLimit = 20000;
+
+// Without the settings' buffer (a track area outside the application's start-up) the painting
+// grows one of its own, kept for the process like the shared one.
+uint8_t* ColumnCodes(int count)
+{
+  TSlotSequence* shared = TrackAreaColumnBuffer();
+  if (shared && shared->GetSlotSize() == 1)
+  {
+    if (shared->GetCapacity() < count)
+      shared->ResizeSlotBuffer(count, true);
+    return static_cast<uint8_t*>(shared->GetSlot(0));
+  }
+  static std::vector<uint8_t> own;
+  if (static_cast<int>(own.size()) < count)
+    own.resize(static_cast<size_t>(count));
+  return own.data();
+}
+
+// The waveform geometry of a clip view; a view that has no inner geometry yet paints its rectangle.
+TWaveSceneLayout ClipWaveLayout(TClipView const& v)
+{
+  TWaveSceneLayout l;
+  bool const zoned = v.m_zoneRight > v.m_zoneLeft && v.m_zoneBottom > v.m_zoneTop;
+  l.m_left = zoned ? v.m_zoneLeft : v.m_left;
+  l.m_top = zoned ? v.m_zoneTop : v.m_top;
+  l.m_right = zoned ? v.m_zoneRight : v.m_right;
+  l.m_bottom = zoned ? v.m_zoneBottom : v.m_bottom;
+  l.m_rulerHeight = std::max(0, l.m_top - v.m_top);
+  l.m_markerLineHeight = std::min(v.m_markerBandHeight, l.m_rulerHeight);
+  if (!v.m_nameBox.isEmpty())
+  {
+    l.m_labelLeft = v.m_nameBox.left();
+    l.m_labelTop = v.m_nameBox.top();
+    l.m_labelRight = v.m_nameBox.right() + 1;
+    l.m_labelBottom = v.m_nameBox.bottom() + 1;
+  }
+  l.m_leftHandleWidth = v.m_fadeInWidth;
+  l.m_rightHandleWidth = v.m_fadeOutWidth;
+  if (v.m_laneBottom[0] > v.m_laneTop[0])
+  {
+    for (int k = 0; k < 2; ++k)
+    {
+      l.m_channelTop[k] = v.m_laneTop[k];
+      l.m_quarterLine[k] = v.m_laneQuarter[k];
+      l.m_centreLine[k] = v.m_laneMiddle[k];
+      l.m_threeQuarterLine[k] = v.m_laneThreeQuarter[k];
+      l.m_channelBottom[k] = v.m_laneBottom[k];
+    }
+    l.m_separatorY = v.m_laneCount == 2 ? v.m_laneSplit : -1;
+    l.m_channelHeight = v.m_laneBottom[0] - v.m_laneTop[0];
+  }
+  else
+  {
+    // One band per channel over the zone.
+    int const lanes = v.m_laneCount == 2 ? 2 : 1;
+    int const height = std::max(0, l.m_bottom - l.m_top) / lanes;
+    for (int k = 0; k < lanes; ++k)
+    {
+      int const top = l.m_top + k * height;
+      l.m_channelTop[k] = top;
+      l.m_quarterLine[k] = top + height / 4;
+      l.m_centreLine[k] = top + height / 2;
+      l.m_threeQuarterLine[k] = top + 3 * height / 4;
+      l.m_channelBottom[k] = k == lanes - 1 ? l.m_bottom : top + height;
+    }
+    l.m_separatorY = lanes == 2 ? l.m_top + height : -1;
+    l.m_channelHeight = height;
+  }
+  l.m_halfChannelHeight = l.m_channelHeight / 2;
+  return l;
+}
+
+// The montage window around the area, whose blink shows or hides the edit cursor.
+TAudioObjectWidget const* FindObjectWidget(QWidget const* widget)
+{
+  for (QWidget const* w = widget; w != nullptr; w = w->parentWidget())
+    if (auto const* view = qobject_cast<TAudioObjectWidget const*>(w))
+      return view;
+  return nullptr;
+}
+
+QPixmap const& NamedPixmap(int which)
+{
+  static QPixmap const phase = Pixmap(QStringLiteral("phase 16"));
+  static QPixmap const locked = Pixmap(QStringLiteral("locked_horizontal 16"));
+  static QPixmap const sequencer = Pixmap(QStringLiteral("sequencer_edit 16"));
+  return which == 0 ? phase : which == 1 ? locked : sequencer;
+}
+} // namespace
+
+void TTrackArea::TPeakColumnsDeleter::operator()(TWaveColumnCache* columns) const
+{
+  delete columns;
+}
+
+TWaveColumnCache& TTrackArea::PeakColumns(TClipView& view)
+{
+  auto& columns = m_peakColumns[view.m_clip];
+  if (!columns)
+    columns.reset(new TWaveColumnCache(-1, true));
+  if (view.m_refill)
+  {
+    columns->Reset();
+    view.m_refill = false;
+  }
+  return *columns;
+}
+
 void TTrackArea::paintEvent(QPaintEvent* event)
 {
-  (void)event;
+  if (!m_layout || m_layout->GetRowCount() == 0)
+    return;
+  QSize const lastSize = m_cache.GetSize();
+  if (!PrepareCachedImage(m_cache, size()))
+  {
+    if (size().isEmpty())
+      return;
+  }
+  else
+  {
+    // A new pixmap holds nothing yet: all of it is drawn.
+    QRect const area = lastSize != size() ? rect() : event->rect();
+    QPainter cache(&m_cache.GetPixmap());
+    cache.setFont(font());
+    cache.setPen(palette().color(QPalette::WindowText));
+    cache.setBackground(palette().window());
+    DrawTracks(cache, area);
+    m_cache.SetDirty(false);
+  }
+  QPainter painter(this);
+  DrawCachedImage(painter, m_cache);
+  DrawCursorBars(painter);
+}
+
+int TTrackArea::CursorBarPixel(frame_t position) const
+{
+  if (position < m_visibleStart || position > m_visibleEnd)
+    return -1;
+  int const x = PositionToPixel(position);
+  if (x < -kCursorPixelLimit)
+    return -1;
+  return std::min(x, kCursorPixelLimit);
+}
+
+void TTrackArea::DrawCursorBars(QPainter& painter)
+{
+  TMontageStyle const* style = g_montageStyle.get();
+  if (!style || !m_montage)
+    return;
+  int const top = m_layout->GetTop();
+  int const bottom = m_layout->GetRowCount() > 0 ? m_layout->GetRows().back().bottom - 1 : height() - 1;
+  int const barWidth = std::max(1, style->m_schemes[0].m_cursorWidth);
+  auto bar = [&](frame_t position, QColor const& color)
+  {
+    int const x = CursorBarPixel(position);
+    if (x < 0 || x > width())
+      return;
+    DrawCursorBar(painter, QRect(QPoint(x, top), QPoint(x + barWidth - 1, bottom)), color);
+  };
+  // The window's blink hides the edit cursor; an area outside a montage window always shows it.
+  TAudioObjectWidget const* window = FindObjectWidget(this);
+  if (window == nullptr || window->GetBlinkCountdown() > 0)
+  {
+    QWidget const* focus = QApplication::focusWidget();
+    bool const focused = focus && (focus == this || focus->isAncestorOf(this));
+    bar(m_montage->GetCursorPosition(), focused ? style->m_editCursor : style->m_editCursorNoFocus);
+  }
+  if (m_montage->IsBeingPlayed())
+    bar(m_montage->GetCurrentPosition(), style->m_playCursor);
+  if (m_dropTrack >= 0)
+  {
+    DrawPositionLine(painter, m_dropX, 0, top);
+    DrawPositionLine(painter, m_dropX, m_dropTop, m_dropBottom);
+  }
+  if (m_snapColumn >= 0)
+  {
+    TTrackRow const* row = m_snapRow >= 0 ? m_layout->GetRow(m_snapRow) : nullptr;
+    DrawSnapIndicator(painter, m_snapColumn, row ? row->top : top, row ? row->bottom - 1 : bottom);
+  }
 }
 
 void TTrackArea::DrawTracks(QPainter& painter, QRect const& rect)
 {
-  (void)painter;
-  (void)rect;
+  TMontageStyle const* style = g_montageStyle.get();
+  if (!style || !m_montage || !m_layout)
+    return;
+  if (m_dirty)
+    UpdateClipViews();
+  // Peak columns of clips that left the view go when they outnumber the views.
+  if (m_peakColumns.size() > 2 * m_clipViews.size() + 64)
+    for (auto it = m_peakColumns.begin(); it != m_peakColumns.end();)
+      it = FindClipView(it->first) ? std::next(it) : m_peakColumns.erase(it);
+  int const w = width();
+  int const tracksTop = m_layout->GetTop();
+  // Nothing outside the part is touched: icons and markers blend, and drawn twice they would darken.
+  painter.setClipRect(rect);
+
+  // The cursors are not kept in the picture.
+  bool const whole = rect.contains(this->rect());
+  frame_t taken[2] = {-1, -1};
+  for (int kind = 0; kind < 2; ++kind)
+  {
+    taken[kind] = m_cursorSlots[kind].position;
+    if (taken[kind] < 0)
+      continue;
+    if (!whole)
+      UpdateCursor(-1, taken[kind], kind, false);
+    else
+      m_cursorSlots[kind].position = -1;
+  }
+
+  TMontage::TOptions const& options = m_montage->GetOptions();
+  TTimeRulerFormat const format = m_montage->GetTimeRulerFormatRecord();
+  bool const grid = options.m_stg;
+  if (m_timeRuler)
+  {
+    m_timeRuler->m_format = &format;
+    frame_t const first = m_visibleStart;
+    m_timeRuler->Paint(painter, &first, QRect(0, m_markerBandHeight, w, tracksTop - m_markerBandHeight),
+                       &rect, grid ? &m_gridPositions : nullptr, GetMagnets());
+    m_timeRuler->m_format = nullptr;
+  }
+  if (!grid || !m_timeRuler)
+    m_gridPositions.resize(0);
+
+  painter.setFont(TCommonFontSet::Font(8, 0));
+  painter.setPen(Qt::black);
+  QPen cuePen(style->m_cuePoint, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
+  QPen endCuePen(style->m_endCuePoint, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
+
+  int const t = std::max(rect.left(), 0);
+  int const u = std::min(rect.right(), w - 1);
+  frame_t const selectionStart = m_montage->GetSelectionStart();
+  frame_t const selectionEnd = m_montage->GetSelectionEnd();
+  bool const selection = selectionEnd >= selectionStart;
+  int s0 = 0, s1 = -1;
+  if (selection && selectionStart <= m_visibleEnd && selectionEnd >= m_visibleStart)
+  {
+    s0 = std::max(PositionToPixel(std::max(selectionStart, m_visibleStart)), t);
+    s1 = std::min(PositionToPixelEnd(std::min(selectionEnd, m_visibleEnd)), u);
+  }
+  uint8_t* codes = ColumnCodes(std::max(u - t + 2, 1));
+  int const trackCount = m_montage->GetTrackCount();
+  int const rowCount = m_layout->GetRowCount();
+
+  for (int r = 0; r < rowCount && t <= u && trackCount > 0; ++r)
+  {
+    TTrackRow const& row = m_layout->RowAt(r);
+    if (!(row.top <= rect.bottom() && rect.top() < row.bottom))
+      continue;
+    TAudioTrack const& track = *m_montage->GetTrack(std::clamp(row.track, 0, trackCount - 1));
+    std::vector<TClipView*> const& views = GetRowClipViews(r);
+    std::vector<char> painted(views.size(), 0);
+
+    // Column codes.
+    ResetColumnCodes(codes, t, u);
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+      TClipView const& view = *views[i];
+      TClip const& clip = *view.m_clip;
+      TColumnClip column;
+      frame_t const first = std::max(clip.m_start, m_visibleStart);
+      frame_t const last = std::min(clip.m_end, m_visibleEnd);
+      if (first > last)
+        continue;
+      column.first = PositionToPixel(first);
+      column.last = PositionToPixelEnd(last);
+      column.set = ClipColorSet(clip, track);
+      column.selected = clip.IsSelected();
+      column.startEdge = view.IsStartVisible() ? view.m_left : -1;
+      column.endEdge = view.IsEndVisible() ? view.m_right - 1 : -1;
+      painted[i] = AddClipColumns(codes, t, u, column) ? 1 : 0;
+    }
+
+    // Backgrounds, bodies and edges.
+    bool const highlight = track.m_timeSelectionChannels != 0;
+    TRowLook look;
+    look.top = row.top;
+    look.bottom = row.bottom;
+    look.channels = track.m_channelCount;
+    look.muted = track.m_muted;
+    look.folded = track.m_folded;
+    look.audioTrack = track.m_trackType == 0;
+    look.lastRow = r == rowCount - 1;
+    look.widgetWidth = w;
+    PaintRowRuns(painter, rect, look, *style, codes, t, u, highlight ? s0 : 0, highlight ? s1 : -1);
+
+    // Time grid over empty columns.
+    if (grid && !m_gridPositions.isEmpty())
+    {
+      TThreadPointArray& lines = GetThreadPointArray(0);
+      lines.Clear();
+      for (int x : m_gridPositions)
+        if (x >= t && x <= u && (codes[x - t] & 0x7f) == kColumnEmpty)
+        {
+          lines.Add(x, row.top);
+          lines.Add(x, row.bottom - 1);
+        }
+      if (lines.count > 0)
+      {
+        painter.setPen(style->m_trackGroup);
+        painter.drawLines(lines.points.constData(), lines.count / 2);
+      }
+    }
+
+    // Cue point lines.
+    for (int kind = 0; kind < 2; ++kind)
+    {
+      TThreadPointArray& lines = GetThreadPointArray(0);
+      lines.Clear();
+      for (TClipView const* view : views)
+      {
+        int const x = kind == 0 ? view->m_cueX : view->m_endCueX;
+        if (x == TClipView::kNoCue)
+          continue;
+        lines.Add(x, view->m_top + 1);
+        lines.Add(x, view->m_bottom);
+      }
+      if (lines.count > 0)
+      {
+        painter.setPen(kind == 0 ? cuePen : endCuePen);
+        painter.drawLines(lines.points.constData(), lines.count / 2);
+      }
+    }
+
+    // Clips: the selected ones lie on top.
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < views.size(); ++i)
+        if (painted[i] && views[i]->m_clip->IsSelected() == (pass == 1))
+          DrawClip(painter, rect, track, *views[i], format);
+
+    if (track.m_locked)
+      painter.fillRect(row.GetRect() & rect, QBrush(QColor(0, 0, 0, 50), Qt::BDiagPattern));
+  }
+
+  // Below the last row (and above the rows without a ruler) nothing else paints: the new pixmap's
+  // undefined pixels must not show there.
+  int const rowsBottom = rowCount > 0 ? m_layout->GetRows().back().bottom : 0;
+  int const paintedBottom = trackCount > 0 ? rowsBottom : tracksTop;
+  painter.fillRect(QRect(0, paintedBottom, w, height() - paintedBottom) & rect, palette().window());
+  if (!m_timeRuler)
+    painter.fillRect(QRect(0, 0, w, tracksTop) & rect, palette().window());
+
+  // Marker band.
+  QRect const band(0, 0, w, m_markerBandHeight);
+  if (m_timeRuler && m_markerBandHeight > 0 && band.intersects(rect))
+  {
+    painter.fillRect(QRect(0, 0, w, m_markerBandHeight - 1),
+                     GetModernStyleData().Color(EStyleRulerBackground));
+    painter.fillRect(QRect(0, m_markerBandHeight - 1, w, 1), palette().color(QPalette::Dark));
+    PaintMarkerStrip(painter, QRect(0, 0, w, m_markerBandHeight), m_zoom, m_visibleStart,
+                     m_montage->GetMontageMarkers(),
+                     (rowCount > 0 ? rowsBottom : height()) - m_markerBandHeight, 8, true, GetMagnets(),
+                     kMagnetMarker, 0, nullptr, style->m_marker, m_timeRuler->m_style.textColor, true);
+  }
+
+  for (int kind = 0; kind < 2; ++kind)
+    if (taken[kind] >= 0)
+      UpdateCursor(taken[kind], -1, kind, false);
+}
+
+void TTrackArea::DrawClip(QPainter& painter, QRect const& rect, TAudioTrack const& track, TClipView& view,
+                          TTimeRulerFormat const& format)
+{
+  TMontageStyle const& style = *g_montageStyle;
+  TClip const& clip = *view.m_clip;
+  // The drawn part in montage positions and in the source.
+  frame_t const left = std::max<frame_t>(PixelToPosition(view.m_left), 0);
+  frame_t const right = std::max<frame_t>(PixelToPosition(view.m_right - 1), 0);
+  frame_t sourceStart = clip.m_sourceStart;
+  frame_t sourceEnd = clip.m_sourceEnd;
+  if (left > clip.m_start)
+    sourceStart = std::min(clip.m_sourceStart + (left - clip.m_start), clip.m_sourceEnd);
+  if (right > clip.m_start)
+    sourceEnd = std::min(clip.m_sourceStart + (right - clip.m_start), clip.m_sourceEnd);
+
+  int32_t selection[2] = {0, -1};
+  frame_t const selectionStart = std::max(m_montage->GetSelectionStart(), left);
+  frame_t const selectionEnd = std::min(m_montage->GetSelectionEnd(), right);
+  bool const highlight = selectionEnd >= selectionStart && track.m_timeSelectionChannels != 0;
+  if (highlight)
+  {
+    selection[0] = PositionToPixel(selectionStart);
+    selection[1] = PositionToPixelEnd(selectionEnd);
+  }
+
+  int const set = ClipColorSet(clip, track);
+  TWaveSceneLayout const layout = ClipWaveLayout(view);
+  bool const active = clip.m_uid == m_activeClipId;
+  if (clip.m_mediaType == 0)
+  {
+    TWave* document = clip.m_media ? dynamic_cast<TWave*>(clip.m_media->GetDocument()) : nullptr;
+    TPaintedClipEnvelopes const envelopes(clip.m_envelopes);
+    TMontage::TOptions const& options = m_montage->GetOptions();
+    TWavePaintParams p;
+    p.m_painter = &painter;
+    p.m_context = 2;
+    p.m_updateRect = rect;
+    p.m_layout = &layout;
+    p.m_verticalZoom = options.m_verticalZoom;
+    p.m_level = clip.m_gain;
+    p.m_pan = clip.m_panValue;
+    p.m_gainMode = options.m_mwe ? 1 : 0;
+    // The row's runs painted the clip's background, overlaps included.
+    p.m_paintBackground = false;
+    p.m_style = &style.m_schemes[set];
+    p.m_highlighted = clip.IsSelected();
+    p.m_columns = &PeakColumns(view);
+    p.m_document = document;
+    p.m_labelIcon = clip.HasSequencerProject() ? &NamedPixmap(2) : nullptr;
+    p.m_label = &view.m_name;
+    p.m_range[0] = sourceStart;
+    p.m_range[1] = sourceEnd;
+    p.m_channelMask = static_cast<int64_t>(clip.m_channelMask);
+    p.m_selectionPixels[0] = selection[0];
+    p.m_selectionPixels[1] = selection[1];
+    p.m_selectedChannels = highlight ? int64_t(track.m_timeSelectionChannels) : 0;
+    p.m_zoom = &m_zoom;
+    p.m_envelopes = &envelopes;
+    p.m_envelopeOrigin = clip.m_sourceStart;
+    bool const ownRuler = (clip.m_state & kClipOwnRulerState) != 0;
+    p.m_rulerFormat = ownRuler ? &format : nullptr;
+    p.m_rulerStyle = &style.m_schemes[set].m_timeRuler;
+    p.m_rulerBackground = QColor(Qt::transparent);
+    p.m_markers = ownRuler && document ? document->GetMarkers() : nullptr;
+    p.m_markerLineColor = style.m_markerSelected;
+    p.m_markerOffset = clip.m_start - clip.m_sourceStart;
+    p.m_owner = &clip;
+    p.m_magnets = GetMagnets();
+    p.m_activeLabel = active;
+    p.m_activeEnvelope = active ? clip.m_activeEnvelope : -1;
+    p.m_invert = (clip.m_flags & kClipPhaseFlag) != 0;
+    PaintWaveform(p);
+  }
+
+  // Icons along the bottom of the zone.
+  int const zoneLeft = layout.m_left;
+  int const zoneRight = layout.m_right;
+  int const iconTop = layout.m_bottom - 18;
+  QPixmap const& phase = NamedPixmap(0);
+  TClipIconPlaces const icons = PlaceClipIcons(zoneLeft, zoneRight, (clip.m_flags & kClipPhaseFlag) != 0,
+                                               (clip.m_flags & (kClipLockedFlag | kClipTimeLockedFlag)) != 0,
+                                               phase.isNull() ? 16 : phase.width());
+  if (icons.phase >= 0)
+    painter.drawPixmap(icons.phase, iconTop, phase);
+  if (icons.lock >= 0)
+    painter.drawPixmap(icons.lock, iconTop, NamedPixmap(1));
+  if (clip.m_pluginsActive && clip.CountPlugins() > 0)
+  {
+    QColor const tint =
+        active ? style.m_schemes[set].m_activeClipNameColor : style.m_schemes[set].m_clipNameColor;
+    int const x = std::max(view.m_nameBox.isEmpty() ? zoneLeft : view.m_nameBox.left(), view.m_left);
+    painter.drawPixmap(x, layout.m_bottom - 16, Pixmap(QStringLiteral("plugin 16"), tint, EColorizeFill));
+  }
 }

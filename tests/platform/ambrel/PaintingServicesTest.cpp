@@ -56,3 +56,45 @@ TEST(DrawMultiTextTest, DrawsEveryTextAsDrawTextDoes)
       EXPECT_EQ(Drawn(true, font, direction, names), reference);
     }
 }
+
+TEST(ColorInBetweenRgbTest, MixesEachComponentByTheFraction)
+{
+  QColor const a(0, 100, 200, 255);
+  QColor const b(255, 0, 100, 55);
+  EXPECT_EQ(ColorInBetweenRgb(a, b, 0), a);
+  EXPECT_EQ(ColorInBetweenRgb(a, b, 1), b);
+  EXPECT_EQ(ColorInBetweenRgb(a, b, 0.5), QColor(128, 50, 150, 155));
+  // Past the ends the components stay within 0..255.
+  EXPECT_EQ(ColorInBetweenRgb(a, b, 2), QColor(255, 0, 0, 0));
+}
+
+TEST(GradientRectVTest, WithoutABottomColourTheTopColourFillsThePart)
+{
+  QImage image(10, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  GradientRectV(painter, QRect(0, 0, 10, 20), QRect(2, 5, 4, 10), QColor(10, 20, 30), QColor(), 1, 0);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(2, 5), QColor(10, 20, 30));
+  EXPECT_EQ(image.pixelColor(5, 14), QColor(10, 20, 30));
+  EXPECT_EQ(image.pixelColor(6, 14), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(2, 15), QColor(Qt::white));
+}
+
+TEST(DrawPositionLineTest, ADarkCoreBetweenLightColumnsOverTheInclusiveSpan)
+{
+  QImage image(10, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(100, 100, 100));
+  QPainter painter(&image);
+  DrawPositionLine(painter, 5, 3, 12);
+  DrawPositionLine(painter, 8, 10, 9);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(5, 3), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(5, 12), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(5, 13), QColor(100, 100, 100));
+  EXPECT_EQ(image.pixelColor(5, 2), QColor(100, 100, 100));
+  EXPECT_GT(image.pixelColor(4, 8).lightness(), 100);
+  EXPECT_GT(image.pixelColor(6, 8).lightness(), 100);
+  // An empty span draws nothing.
+  EXPECT_EQ(image.pixelColor(8, 9), QColor(100, 100, 100));
+}

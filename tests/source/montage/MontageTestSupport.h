@@ -13,6 +13,7 @@
 #include "core/runtime/TEventSubscriber.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/preferences/TMontageStyle.h"
 
 #include <QString>
 #include <QStringList>
@@ -180,6 +181,62 @@ inline void EnsureTracks(TMontage& montage, int count)
     return;
   TClip* clip = AddAudioClip(montage, nullptr, count - 1, 0, 0, 0);
   montage.RemoveClip(clip, false, false);
+}
+
+// Flat colours that tell every colour set, lane and state of the montage style apart (a gradient of
+// equal ends is one colour): red the set, green the part and lane, blue the state.
+inline TMontageStyle DistinctMontageStyle()
+{
+  TMontageStyle style;
+  for (int set = 0; set < kMontageSchemeCount; ++set)
+    for (int k = 0; k < 2; ++k)
+    {
+      TWaveChannelStyle& lane = style.m_schemes[set].m_channels[k];
+      auto fill = [&](TStateColors& colors, int part)
+      {
+        colors.m_normal = QColor(set * 7, part * 40 + k * 10, 10);
+        colors.m_selected = QColor(set * 7, part * 40 + k * 10, 100);
+        colors.m_highlighted = QColor(set * 7, part * 40 + k * 10, 200);
+      };
+      fill(lane.m_backgroundTop, 1);
+      fill(lane.m_backgroundBottom, 1);
+      fill(lane.m_edge, 3);
+    }
+  style.m_backgroundTop = {QColor(240, 240, 240), QColor(250, 250, 200), QColor(1, 2, 3)};
+  style.m_backgroundBottom = style.m_backgroundTop;
+  style.m_editCursor = QColor(255, 0, 0);
+  style.m_editCursorNoFocus = QColor(0, 255, 0);
+  style.m_playCursor = QColor(0, 0, 255);
+  return style;
+}
+
+// The montage the track area's painting is judged on, tracks 0 to 3, clips of 10000 frames:
+// track 0 two overlapping clips (0 and 8000) and a muted one (30000); track 1 a locked clip (0);
+// tracks 2 and 3 a mid/side pair with a clip each (20000); the clip at 8000 is selected.
+struct TPaintingFixture
+{
+  TClip* first = nullptr;
+  TClip* overlapping = nullptr;
+  TClip* muted = nullptr;
+  TClip* locked = nullptr;
+  TClip* mid = nullptr;
+  TClip* side = nullptr;
+};
+inline TPaintingFixture BuildPaintingFixture(TMontage& montage, TAbstractMedia* media)
+{
+  TPaintingFixture f;
+  f.first = AddAudioClip(montage, media, 0, 0, 0, 9999);
+  f.overlapping = AddAudioClip(montage, media, 0, 8000, 0, 9999);
+  f.muted = AddAudioClip(montage, media, 0, 30000, 0, 9999);
+  f.locked = AddAudioClip(montage, media, 1, 0, 0, 9999);
+  f.mid = AddAudioClip(montage, media, 2, 20000, 0, 9999);
+  f.side = AddAudioClip(montage, media, 3, 20000, 0, 9999);
+  f.muted->m_flags |= TClip::kMutedFlag;
+  f.locked->m_flags |= 0x004;
+  f.overlapping->Select();
+  montage.GetTrack(2)->m_midSideLink = 4;
+  montage.GetTrack(3)->m_midSideLink = 5;
+  return f;
 }
 
 // Every field of a clip that an operation may change.

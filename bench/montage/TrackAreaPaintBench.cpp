@@ -1,0 +1,197 @@
+// The montage track area's paint at 1920 x 1080 with 16 tracks and 2,000 clips (offscreen), against
+// a bare QWidget that fills the same clip rectangles into a pixmap of its size and draws that pixmap
+// into itself, measured in the same run: a full repaint (the cached picture drawn again) and a
+// repaint with the picture kept (only the cursors drawn over it). Counters: median, p10 and p90 per
+// frame in ms, the bare widget's, the ratio of the full repaint's median to the bare one's (goal at
+// most 3), the ratio of the cursor-only median to the full one's (goal at most 0.1) and the machine's
+// load. Release build.
+#include "bench/support/BenchStatistics.h"
+#include "bench/support/OffscreenApplication.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/ITrackAreaWindow.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/montage/views/TTrackLayout.h"
+#include "source/preferences/TMontageStyle.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+int const kWidth = 1920;
+int const kHeight = 1080;
+int const kTracks = 16;
+int const kClipsPerTrack = 125;
+frame_t const kClipLength = 4000;
+frame_t const kClipStep = 5000;
+int const kFrames = 60;
+
+class TBenchMedia : public TAbstractMedia
+{
+public:
+  TBenchMedia() : TAbstractMedia(nullptr) {}
+  frame_t GetMediaLength(int) const override { return kClipLength; }
+};
+
+class TQuietWindow : public ITrackAreaWindow
+{
+public:
+  void UpdateHorizontalScrollBar(int64_t, int) override {}
+  void ResetHorizontalZoomWheel(double, frame_t) override {}
+  void BeginNavigationStep(bool, bool) override {}
+  void EndNavigationStep() override {}
+  void ClickTrackZoomButton(bool) override {}
+  void StepVerticalScrollBar(bool) override {}
+  void StepVerticalZoomWheel(bool) override {}
+  void PageStepHorizontalZoomWheel(bool, int) override {}
+  void StepHorizontalScrollBar(bool) override {}
+  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
+  void DisableHorizontalAutoScroll() override {}
+  void SetCornerMinimumHeight(int) override {}
+  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
+  void UpdateVerticalScrollBar(int, int, int) override {}
+  void RelayoutTrackHeaders() override {}
+  void UpdateAction(char const*) override {}
+  bool IsCoveredByBackstage() const override { return false; }
+};
+
+// The same clip rectangles filled into a pixmap of the widget's size, drawn as one image.
+class TBareClipWidget : public QWidget
+{
+public:
+  explicit TBareClipWidget(std::vector<QRect> rects) : m_rects(std::move(rects)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    if (m_pixmap.size() != size())
+      m_pixmap = QPixmap(size());
+    {
+      QPainter painter(&m_pixmap);
+      painter.fillRect(m_pixmap.rect(), QColor(60, 60, 70));
+      for (QRect const& r : m_rects)
+        painter.fillRect(r, QColor(120, 140, 160));
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_pixmap);
+  }
+
+private:
+  std::vector<QRect> m_rects;
+  QPixmap m_pixmap;
+};
+
+struct TFixture
+{
+  TFixture()
+  {
+    EnsureOffscreenApplication();
+    if (!g_montageStyle)
+      g_montageStyle = std::make_unique<TMontageStyle>();
+    for (int t = 0; t < kTracks; ++t)
+      for (int k = 0; k < kClipsPerTrack; ++k)
+      {
+        auto clip = std::make_unique<TClip>(&montage);
+        clip->m_track = t;
+        clip->m_start = k * kClipStep + t * 300;
+        clip->m_end = clip->m_start + kClipLength - 1;
+        clip->m_sourceEnd = kClipLength - 1;
+        clip->m_channelMask = 3;
+        clip->m_channelCount = 2;
+        clip->m_media = &media;
+        clip->m_name = QStringLiteral("Clip %1").arg(t * kClipsPerTrack + k);
+        montage.AddClip(std::move(clip));
+      }
+    layout = std::make_unique<TTrackLayout>(&montage, &window);
+    area = std::make_unique<TTrackArea>();
+    area->resize(kWidth, kHeight);
+    layout->SetTrackArea(area.get());
+    area->Init(&window, layout.get(), &montage);
+    area->CreateTimeRuler();
+    layout->SetAvailableHeight(kHeight);
+    layout->Layout(0, -1, kTracks, nullptr, false);
+    layout->SetRowsRight(kWidth);
+    area->SetRange({0, kClipsPerTrack * kClipStep + kTracks * 300}, true, false);
+    area->UpdateClipViews();
+    std::vector<QRect> rects;
+    for (TClipView const* view : area->GetClipViews())
+      rects.push_back(view->GetRect());
+    bare = std::make_unique<TBareClipWidget>(rects);
+    bare->resize(kWidth, kHeight);
+  }
+  bool Ready() const { return layout->GetRowCount() == kTracks && area->GetClipViews().size() == 2000; }
+
+  TMontage montage;
+  TBenchMedia media;
+  TQuietWindow window;
+  std::unique_ptr<TTrackLayout> layout;
+  std::unique_ptr<TTrackArea> area;
+  std::unique_ptr<TBareClipWidget> bare;
+};
+
+TFixture& Fixture()
+{
+  static TFixture fixture;
+  return fixture;
+}
+
+double RenderMs(QWidget& widget, QImage& target, std::function<void()> const& before)
+{
+  before();
+  QElapsedTimer timer;
+  timer.start();
+  widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+  return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void BM_TrackAreaPaint(benchmark::State& state)
+{
+  TFixture& f = Fixture();
+  if (!f.Ready())
+  {
+    state.SkipWithError("the track area lays out no 16 rows of 2,000 clip views");
+    return;
+  }
+  QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  // The first paints make the pixmaps and fill the caches.
+  RenderMs(*f.area, target, [] {});
+  RenderMs(*f.bare, target, [] {});
+  std::vector<double> full, kept, bare;
+  for (auto _ : state)
+    for (int i = 0; i < kFrames; ++i)
+    {
+      full.push_back(RenderMs(*f.area, target, [&] { f.area->GetCache().SetDirty(); }));
+      bare.push_back(RenderMs(*f.bare, target, [] {}));
+      f.montage.SetCursorPosition(i * 1000);
+      kept.push_back(RenderMs(*f.area, target, [] {}));
+    }
+  double const median = bench::Median(full);
+  double const bareMedian = bench::Median(bare);
+  double const keptMedian = bench::Median(kept);
+  state.counters["median_ms"] = median;
+  state.counters["p10_ms"] = bench::Percentile(full, 0.1);
+  state.counters["p90_ms"] = bench::Percentile(full, 0.9);
+  state.counters["bare_median_ms"] = bareMedian;
+  state.counters["bare_p10_ms"] = bench::Percentile(bare, 0.1);
+  state.counters["bare_p90_ms"] = bench::Percentile(bare, 0.9);
+  state.counters["ratio"] = bareMedian > 0 ? median / bareMedian : 0;
+  state.counters["cursor_median_ms"] = keptMedian;
+  state.counters["cursor_p10_ms"] = bench::Percentile(kept, 0.1);
+  state.counters["cursor_p90_ms"] = bench::Percentile(kept, 0.9);
+  state.counters["cursor_to_full"] = median > 0 ? keptMedian / median : 0;
+  state.counters["load"] = bench::Load();
+}
+BENCHMARK(BM_TrackAreaPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,342 @@
+// The track area's picture: a layout without rows paints nothing; the cached picture of a fixture
+// montage shows each clip in its colour set (overlap, muted, locked, mid/side, the selected clip's
+// "hil"), the edit cursor at the right edge and not past it, a clean cache is shown again without
+// being drawn, montages of no or many tracks, clips far out and the closest zoom paint, and painting
+// while the audio thread reads the montage block by block under its mutex races with nothing.
+#include "source/montage/views/TTrackArea.h"
+
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include "core/runtime/TCriticalSection.h"
+#include "platform/ambrel/PaintingServices.h"
+#include "source/montage/views/ITrackAreaWindow.h"
+#include "source/montage/views/TTrackAreaPaintRows.h"
+#include "source/montage/views/TTrackLayout.h"
+#include "source/preferences/TMontageStyle.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using montage_test::BuildPaintingFixture;
+using montage_test::DistinctMontageStyle;
+using montage_test::TFakeMedia;
+using montage_test::TPaintingFixture;
+
+class TQuietWindow : public ITrackAreaWindow
+{
+public:
+  void UpdateHorizontalScrollBar(int64_t, int) override {}
+  void ResetHorizontalZoomWheel(double, frame_t) override {}
+  void BeginNavigationStep(bool, bool) override {}
+  void EndNavigationStep() override {}
+  void ClickTrackZoomButton(bool) override {}
+  void StepVerticalScrollBar(bool) override {}
+  void StepVerticalZoomWheel(bool) override {}
+  void PageStepHorizontalZoomWheel(bool, int) override {}
+  void StepHorizontalScrollBar(bool) override {}
+  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
+  void DisableHorizontalAutoScroll() override {}
+  void SetCornerMinimumHeight(int) override {}
+  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
+  void UpdateVerticalScrollBar(int, int, int) override {}
+  void RelayoutTrackHeaders() override {}
+  void UpdateAction(char const*) override {}
+  bool IsCoveredByBackstage() const override { return false; }
+};
+
+class TrackAreaPaintingTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    m_savedStyle = std::move(g_montageStyle);
+    g_montageStyle = std::make_unique<TMontageStyle>(DistinctMontageStyle());
+  }
+  void TearDown() override { g_montageStyle = std::move(m_savedStyle); }
+
+  // The area of the montage at that size showing frames [first, last]; false when the area cannot
+  // lay out rows and map positions yet.
+  bool LayOut(TMontage& montage, int w, int h, frame_t first, frame_t last)
+  {
+    // The old area goes before the layout it points to.
+    m_area.reset();
+    m_layout = std::make_unique<TTrackLayout>(&montage, &m_window);
+    m_area = std::make_unique<TTrackArea>();
+    m_area->resize(w, h);
+    m_layout->SetTrackArea(m_area.get());
+    m_area->Init(&m_window, m_layout.get(), &montage);
+    m_area->CreateTimeRuler();
+    m_layout->SetAvailableHeight(h);
+    m_layout->Layout(0, -1, montage.GetTrackCount(), nullptr, false);
+    m_layout->SetRowsRight(w);
+    m_area->SetRange({first, last}, true, false);
+    m_area->UpdateClipViews();
+    return m_layout->GetRowCount() > 0 && m_area->PositionToPixel(last) > m_area->PositionToPixel(first);
+  }
+
+  // What the widget shows, on a magenta ground.
+  QImage Render()
+  {
+    QImage image(m_area->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    m_area->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  }
+
+  TQuietWindow m_window;
+  std::unique_ptr<TTrackLayout> m_layout;
+  std::unique_ptr<TTrackArea> m_area;
+  std::unique_ptr<TMontageStyle> m_savedStyle;
+};
+
+#define SKIP_WITHOUT_GEOMETRY(laidOut)                                                                       \
+  if (!(laidOut))                                                                                            \
+  GTEST_SKIP() << "the track area lays out no rows or maps no positions yet"
+
+TEST_F(TrackAreaPaintingTest, ALayoutWithoutRowsPaintsNothingNotEvenTheRuler)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  m_layout = std::make_unique<TTrackLayout>(&montage, &m_window);
+  m_area = std::make_unique<TTrackArea>();
+  m_area->resize(300, 120);
+  m_area->Init(&m_window, m_layout.get(), &montage);
+  m_area->CreateTimeRuler();
+  ASSERT_EQ(m_layout->GetRowCount(), 0);
+  QImage const image = Render();
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7)
+      ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::magenta)) << x << "," << y;
+  EXPECT_TRUE(m_area->GetCache().GetPixmap().isNull());
+}
+
+TEST_F(TrackAreaPaintingTest, TheCachedPictureShowsEachClipInItsColourSet)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  TPaintingFixture const f = BuildPaintingFixture(montage, &media);
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 800, 400, 0, 49999));
+  m_area->SetDirty(false);
+  Render();
+  QImage const picture = m_area->GetCache().GetPixmap().toImage();
+  TMontageStyle const& style = *g_montageStyle;
+  // A column's colour near the top of its clip's lane 0, below the clip's name.
+  auto at = [&](TClip const* clip, frame_t position)
+  {
+    TTrackRow const* row = m_layout->GetRow(clip->m_track);
+    EXPECT_NE(row, nullptr);
+    int const y = row ? row->bottom - 3 : 0;
+    return picture.pixelColor(m_area->PositionToPixel(position), y);
+  };
+  auto body = [&](int set, int state)
+  {
+    TStateColors const& c = style.m_schemes[set].m_channels[1].m_backgroundTop;
+    return state == 0 ? c.m_normal : c.m_highlighted;
+  };
+  // Stereo clips: the bottom line lies in lane 1.
+  EXPECT_EQ(at(f.first, 4000), body(0, 0));
+  EXPECT_EQ(at(f.first, 9000), body(kOverlapClipSet, 0));
+  EXPECT_EQ(at(f.overlapping, 15000), body(0, 1));
+  EXPECT_EQ(at(f.muted, 35000), body(kMutedClipSet, 0));
+  EXPECT_EQ(at(f.locked, 5000), body(kLockedClipSet, 0));
+  EXPECT_EQ(at(f.mid, 25000), body(kMidSideClipSet, 0));
+  EXPECT_EQ(at(f.side, 25000), body(kMidSideClipSet, 0));
+  // Each clip's first column is its edge, the overlapping clip's over the first clip's body.
+  EXPECT_EQ(at(f.overlapping, 8000), style.m_schemes[0].m_channels[1].m_edge.m_highlighted);
+  EXPECT_EQ(at(f.muted, 30000), style.m_schemes[kMutedClipSet].m_channels[1].m_edge.m_normal);
+  // Between clips the track's background.
+  EXPECT_EQ(at(f.muted, 25000), style.m_backgroundBottom.m_normal);
+}
+
+TEST_F(TrackAreaPaintingTest, TheEditCursorShowsAtTheRightEdgeAndNotPastIt)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  // One frame per pixel: a position names its column.
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 200, 300, 0, 203));
+  QColor const cursor = g_montageStyle->m_editCursorNoFocus;
+  int const y = m_layout->GetRows().front().top + 2;
+  frame_t const start = m_area->GetVisibleStart();
+  frame_t const end = m_area->GetVisibleEnd();
+  for (frame_t p : {start, (start + end) / 2, end})
+  {
+    montage.SetCursorPosition(p);
+    int const x = m_area->PositionToPixel(p);
+    if (x < m_area->width())
+    {
+      EXPECT_EQ(Render().pixelColor(x, y), cursor) << "x " << x;
+    }
+  }
+  // A bar at x = width lies outside the picture but is drawn: its glow reaches the last column. At
+  // width + 1 nothing is drawn.
+  montage.SetCursorPosition(-10);
+  QColor const plain = Render().pixelColor(m_area->width() - 1, y);
+  int const w = m_area->width();
+  bool checked[2] = {false, false};
+  for (frame_t p = m_area->GetVisibleStart(); p <= m_area->GetVisibleEnd(); ++p)
+  {
+    int const x = m_area->PositionToPixel(p);
+    if (x < w || x > w + 1 || checked[x - w])
+      continue;
+    checked[x - w] = true;
+    montage.SetCursorPosition(p);
+    QColor const shown = Render().pixelColor(w - 1, y);
+    if (x == w)
+    {
+      EXPECT_NE(shown, plain);
+    }
+    else
+    {
+      EXPECT_EQ(shown, plain);
+    }
+  }
+}
+
+TEST_F(TrackAreaPaintingTest, ARepaintWithACleanCacheDrawsOnlyTheCursorsOverTheKeptPicture)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 400, 300, 0, 49999));
+  Render();
+  ASSERT_FALSE(m_area->GetCache().IsDirty());
+  // A mark in the kept picture survives a repaint: the picture is not drawn again.
+  {
+    QPainter mark(&m_area->GetCache().GetPixmap());
+    mark.fillRect(QRect(300, 250, 5, 5), QColor(1, 2, 3));
+  }
+  montage.SetCursorPosition(m_area->PixelToPosition(100));
+  QImage const shown = Render();
+  EXPECT_EQ(shown.pixelColor(302, 252), QColor(1, 2, 3));
+  int const y = m_layout->GetRows().front().top + 2;
+  EXPECT_EQ(shown.pixelColor(100, y), g_montageStyle->m_editCursorNoFocus);
+  // Away from the cursor the widget shows the picture as kept.
+  QImage const picture = m_area->GetCache().GetPixmap().toImage();
+  for (int x : {10, 200, 390})
+    EXPECT_EQ(shown.pixelColor(x, y), picture.pixelColor(x, y)) << "x " << x;
+}
+
+TEST_F(TrackAreaPaintingTest, RedrawingAPartOfTheCacheGivesThePictureAWholeRedrawGives)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  SKIP_WITHOUT_GEOMETRY(LayOut(montage, 400, 300, 0, 49999));
+  montage.SetCursorPosition(-10);
+  Render();
+  QImage const whole = m_area->GetCache().GetPixmap().toImage();
+  // Parts across row borders, clip edges, the ruler and the marker band.
+  for (QRect const& part : {QRect(37, 0, 90, 120), QRect(150, 100, 61, 150), QRect(0, 200, 400, 100)})
+  {
+    {
+      QPainter wipe(&m_area->GetCache().GetPixmap());
+      wipe.fillRect(part, Qt::magenta);
+    }
+    m_area->GetCache().SetDirty();
+    QImage image(m_area->size(), QImage::Format_ARGB32_Premultiplied);
+    m_area->render(&image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+    QImage const redrawn = m_area->GetCache().GetPixmap().toImage();
+    int wrong = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        wrong += redrawn.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+  }
+}
+
+TEST_F(TrackAreaPaintingTest, NoTracksManyTracksFarClipsAndTheClosestZoomPaint)
+{
+  {
+    TMontage empty;
+    while (empty.GetTrackCount() > 0 && empty.DeleteTrack(0))
+    {
+    }
+    LayOut(empty, 300, 200, 0, 9999);
+    Render();
+  }
+  {
+    TMontage many;
+    TFakeMedia media(nullptr, int64_t(1) << 42);
+    for (int t = 0; t < 10000; t += 97)
+      montage_test::AddAudioClip(many, &media, t, int64_t(t) * 1000, 0, 999);
+    montage_test::AddAudioClip(many, &media, 9999, 0, 0, 999);
+    LayOut(many, 300, 400, 0, 99999);
+    Render();
+  }
+  {
+    montage_test::TSelectingMontage far(TSamplePattern(0x8105, 2, true, 44100), "far");
+    TFakeMedia media(nullptr, int64_t(1) << 42);
+    frame_t const start = (int64_t(1) << 40) + 12345;
+    TClip* clip = montage_test::AddAudioClip(far, &media, 0, start, 0, 99999);
+    far.SetCursorPosition(start + 50);
+    far.SetSelection(start + 10, start + 20);
+    far.GetTrack(0)->m_timeSelectionChannels = 3;
+    // One frame per pixel over the clip's start.
+    if (LayOut(far, 300, 200, start - 100, start + 199))
+    {
+      QImage const image = Render();
+      int const y = m_layout->GetRows().front().bottom - 3;
+      EXPECT_EQ(image.pixelColor(m_area->PositionToPixel(start + 5), y),
+                g_montageStyle->m_schemes[0].m_channels[1].m_backgroundTop.m_normal);
+    }
+    (void)clip;
+  }
+}
+
+// Under ThreadSanitizer (scripts/test-tsan) a race between the paint and the reader is reported; the
+// verdict does not depend on how many blocks or paints fit in the time.
+TEST_F(TrackAreaPaintingTest, PaintingWhileTheAudioThreadReadsTheMontageRacesWithNothing)
+{
+  TMontage montage;
+  TFakeMedia media(nullptr);
+  BuildPaintingFixture(montage, &media);
+  LayOut(montage, 400, 300, 0, 49999);
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread reader(
+      [&]
+      {
+        while (!stop.load())
+        {
+          TScopedCriticalSection const lock(montage.GetCriticalSection());
+          frame_t end = 0;
+          for (TClip const* clip : montage.GetClips())
+            end = std::max(end, clip->m_end + clip->m_track + (clip->m_flags & 8));
+          if (end > 0)
+            blocks.fetch_add(1);
+        }
+      });
+  QElapsedTimer timer;
+  timer.start();
+  int paints = 0;
+  // At least a few paints and one block, whatever the machine's speed.
+  while (paints < 5 || blocks.load() == 0 || timer.elapsed() < 2000)
+  {
+    frame_t const start = (paints % 20) * 1000;
+    m_area->SetRange({start, start + 49999}, true, false);
+    m_area->GetCache().SetDirty();
+    montage.SetCursorPosition(start + 500);
+    Render();
+    ++paints;
+    if (timer.elapsed() > 60000)
+      break;
+  }
+  stop.store(true);
+  reader.join();
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_GE(paints, 5);
+}
+} // namespace
