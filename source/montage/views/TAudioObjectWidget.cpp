@@ -24,7 +24,12 @@ TAudioObjectWidget* AsAudioObjectWidget(QObject* view)
     (TAudioObject::SetMainWidgetCast(&AsAudioObjectWidget), true);
 } // namespace
 
-TAudioObjectWidget::TAudioObjectWidget(TAudioObject* document, QWidget* parent) : TView(document, parent) {}
+TAudioObjectWidget::TAudioObjectWidget(TAudioObject* document, QWidget* parent)
+    : TView(document, parent), TEventPublisher(QByteArrayLiteral("WaveObjectView"), 5, false),
+      TEventSubscriber(QByteArrayLiteral("TAudioObjectWidget")),
+      TChiefOperator("WaveObjectView", nullptr, 1000, 600)
+{
+}
 
 TAudioObjectWidget::~TAudioObjectWidget() = default;
 
