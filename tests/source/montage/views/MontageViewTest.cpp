@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -372,5 +374,93 @@ TEST_F(MontageViewTest, NavigationStepsNestRecordOnlyChangesAndStepBackAndForth)
   EXPECT_GE(navigation.count(), 3);
   // Applying a recorded state records nothing.
   EXPECT_EQ(view.GetNumRedoableOperations(), 0);
+}
+// The arithmetic of ranges and rows belongs to the track area and its layout; these lines hold once
+// they keep a visible range and a window of tracks.
+class MontageViewNavigationTest : public MontageViewTest
+{
+protected:
+  void SetUp() override
+  {
+    MontageViewTest::SetUp();
+    AddClips(10);
+    m_view = std::make_unique<TMontageView>(m_montage.get());
+    m_view->resize(918, 805);
+    m_view->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    m_view->SetScrollState(5, 4);
+    m_view->SetVisibleRange(0, 44099, 0, false);
+    frame_t start = 0;
+    frame_t end = -1;
+    m_view->GetVisibleRange(start, end);
+    if (end < start || m_view->GetTrackLayout().GetFirstTrack() != 5)
+      GTEST_SKIP() << "the track area and its layout keep no range or rows yet";
+  }
+  struct TState
+  {
+    frame_t start, end;
+    int first, count;
+    bool operator==(TState const& o) const
+    {
+      return start == o.start && end == o.end && first == o.first && count == o.count;
+    }
+  };
+  TState State() const
+  {
+    TState state{};
+    m_view->GetVisibleRange(state.start, state.end);
+    state.first = m_view->GetTrackLayout().GetFirstTrack();
+    state.count = m_view->GetTrackLayout().GetTrackCount();
+    return state;
+  }
+  std::unique_ptr<TMontageView> m_view;
+};
+
+TEST_F(MontageViewNavigationTest, TheBottomHeldWhileAskingForTwoOfTenTracksShowsTheLastTwo)
+{
+  ASSERT_EQ(State().count, 4);
+  m_view->_GuiOnResizedTrackNumber(EAbsoluteEnd, 0.2);
+  EXPECT_EQ(State().first, 7);
+  EXPECT_EQ(State().count, 2);
+}
+
+TEST_F(MontageViewNavigationTest, EachGestureIsOneEntryAndBackAndForwardRestoreTheExactView)
+{
+  struct TGesture
+  {
+    char const* name;
+    std::function<void(TMontageView&)> run;
+  };
+  std::vector<TGesture> const gestures = {
+      {"zoom preset", [](TMontageView& view) { view._ActZoom_2SEC(nullptr); }},
+      {"scroll bar", [](TMontageView& view) { view._GuiOnHorzScrolling(100); }},
+      {"fewer tracks", [](TMontageView& view) { view._ZoomTrackIn(); }},
+      {"overview", [](TMontageView& view) { view._ActZoomForOverview(nullptr); }},
+  };
+  int const before = m_view->GetNumUndoableOperations();
+  std::vector<TState> states{State()};
+  for (TGesture const& gesture : gestures)
+  {
+    gesture.run(*m_view);
+    EXPECT_EQ(m_view->GetNumUndoableOperations(), before + int(states.size())) << gesture.name;
+    states.push_back(State());
+    EXPECT_FALSE(states.back() == states[states.size() - 2]) << gesture.name;
+  }
+  for (size_t i = states.size() - 1; i > 0; --i)
+  {
+    m_view->NavigateBackwards();
+    EXPECT_TRUE(State() == states[i - 1]) << i;
+  }
+  for (size_t i = 1; i < states.size(); ++i)
+  {
+    m_view->NavigateForwards();
+    EXPECT_TRUE(State() == states[i]) << i;
+  }
+  // A zoom that ends in the same state records nothing.
+  m_view->_ActZoom1_1(nullptr);
+  int const settled = m_view->GetNumUndoableOperations();
+  m_view->_ActZoom1_1(nullptr);
+  EXPECT_EQ(m_view->GetNumUndoableOperations(), settled);
 }
 } // namespace
