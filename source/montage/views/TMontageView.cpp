@@ -26,8 +26,10 @@
 #include "source/montage/TOp_ApplyAudioMontageSnapshot.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackHeaders.h"
+#include "source/preferences/GeneralPref.h"
 #include "source/transport/Playback.h"
 #include "source/waveeditor/TZoomFactor.h"
+#include "source/waveeditor/ui/TZoomDialog.h"
 #include "source/workspace/Backstage.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -68,11 +70,6 @@ void RunCommandSlot(QObject* target, char const* slot)
 {
   if (TMainWorkspace* const workspace = GetMainWorkspace())
     workspace->GetActionRegistry().ExecuteSlot(target, slot);
-}
-
-bool Enabled(TActionRegistry const* registry, bool enabled)
-{
-  return !registry || registry->IsExecuteContext(enabled, false, nullptr, nullptr);
 }
 
 QToolButton* MakeToolButton(QWidget* parent, char const* name, QString const& icon, QString const& tip)
@@ -139,7 +136,7 @@ TMontageView::TMontageView(TMontage* montage, QWidget* parent)
   m_vertZoom->setPageStep(10);
   if (m_montage)
     m_vertZoom->setValue(m_vertZoomMap.ValueToIndex(m_montage->GetOptions().m_verticalZoom, false));
-  m_horzZoom->setPageStep(3 * 2);
+  m_horzZoom->setPageStep(3 * g_horzZoomFactor);
   // 8.
   connect(m_horzZoom, &QtThumbWheel::valueChanged, this, &TMontageView::_GuiOnHorzZooming);
   connect(m_vertZoom, &QtThumbWheel::valueChanged, this, &TMontageView::_GuiOnVertZooming);
@@ -768,7 +765,7 @@ void TMontageView::EndNavigationStep()
 
 void TMontageView::UndoNavigation(TActionRegistry const* registry)
 {
-  if (!Enabled(registry, GetNumUndoableOperations() > 0) || GetNumUndoableOperations() == 0)
+  if (!TActionRegistry::Executes(registry, GetNumUndoableOperations() > 0) || GetNumUndoableOperations() == 0)
     return;
   UndoOperation();
   emit SignalNavigationEvent();
@@ -776,7 +773,7 @@ void TMontageView::UndoNavigation(TActionRegistry const* registry)
 
 void TMontageView::RedoNavigation(TActionRegistry const* registry)
 {
-  if (!Enabled(registry, GetNumRedoableOperations() > 0) || GetNumRedoableOperations() == 0)
+  if (!TActionRegistry::Executes(registry, GetNumRedoableOperations() > 0) || GetNumRedoableOperations() == 0)
     return;
   RedoOperation();
   emit SignalNavigationEvent();
@@ -1368,7 +1365,7 @@ void TMontageView::_InitializationFullyDone()
 
 void TMontageView::_ActZoom1_1(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true) || m_trackArea->GetZoom().m_factor == 1.0)
+  if (!TActionRegistry::Executes(registry, true) || m_trackArea->GetZoom().m_factor == 1.0)
     return;
   BeginNavigationStep(false, false);
   ApplyHorizontalZoom(0, -1, true, 1.0);
@@ -1378,7 +1375,7 @@ void TMontageView::_ActZoom1_1(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomMicroscope(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true))
+  if (!TActionRegistry::Executes(registry, true))
     return;
   BeginNavigationStep(false, false);
   ApplyHorizontalZoom(0, -1, true, kSmallestZoom);
@@ -1386,9 +1383,24 @@ void TMontageView::_ActZoomMicroscope(const TActionRegistry* registry)
   EndNavigationStep();
 }
 
+void TMontageView::_ActZoomCustom(const TActionRegistry* registry)
+{
+  if (!TActionRegistry::Executes(registry, true) || !m_montage)
+    return;
+  BeginNavigationStep(false, true);
+  TZoomDialog dialog(this, TrackAreaWidth(), int(m_montage->m_sampleRate), m_trackArea->GetZoom().m_factor,
+                     m_horzZoomMap.maximum);
+  if (dialog.exec() == QDialog::Accepted && dialog.GetChosenFactor() != 0)
+  {
+    ApplyHorizontalZoom(0, -1, true, ClampedZoom(dialog.GetChosenFactor()));
+    m_trackArea->Redraw(true);
+  }
+  EndNavigationStep();
+}
+
 void TMontageView::_ActZoomInAudio(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true))
+  if (!TActionRegistry::Executes(registry, true))
     return;
   BeginNavigationStep(false, true);
   m_horzZoom->SetDirectionMark(1);
@@ -1404,7 +1416,7 @@ void TMontageView::_ActZoomInAudio2(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomOutAudio(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true))
+  if (!TActionRegistry::Executes(registry, true))
     return;
   BeginNavigationStep(false, true);
   m_horzZoom->SetDirectionMark(2);
@@ -1420,7 +1432,7 @@ void TMontageView::_ActZoomOutAudio2(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomInAudio10(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true) || !m_montage)
+  if (!TActionRegistry::Executes(registry, true) || !m_montage)
     return;
   frame_t const cursor = m_montage->GetCursorPosition();
   frame_t const half = m_trackArea->GetVisibleLength() / 20;
@@ -1429,7 +1441,7 @@ void TMontageView::_ActZoomInAudio10(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomOutAudio10(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true) || !m_montage)
+  if (!TActionRegistry::Executes(registry, true) || !m_montage)
     return;
   frame_t const cursor = m_montage->GetCursorPosition();
   frame_t const half = 5 * m_trackArea->GetVisibleLength();
@@ -1438,7 +1450,7 @@ void TMontageView::_ActZoomOutAudio10(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomForOverview(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true) || !m_montage)
+  if (!TActionRegistry::Executes(registry, true) || !m_montage)
     return;
   frame_t const length = LengthWithMargin();
   BeginNavigationStep(false, false);
@@ -1450,7 +1462,7 @@ void TMontageView::_ActZoomForOverview(const TActionRegistry* registry)
 void TMontageView::_ActZoomSelection(const TActionRegistry* registry)
 {
   bool const has = m_montage && m_montage->HasSelection();
-  if (!Enabled(registry, has) || !has)
+  if (!TActionRegistry::Executes(registry, has) || !has)
     return;
   std::pair<frame_t, frame_t> const selection = m_montage->GetSelection();
   m_trackArea->SetVisibleRange({selection.first, selection.second}, 5, false);
@@ -1468,7 +1480,7 @@ void TMontageView::_ZoomOutSelectionOrAll(const TActionRegistry* registry)
   if (TClip* const focused = m_montage->GetFocusedClip(false))
   {
     TClip* const clip = m_montage->GetClipForAction(focused);
-    if (!Enabled(registry, clip != nullptr) || !clip)
+    if (!TActionRegistry::Executes(registry, clip != nullptr) || !clip)
       return;
     m_trackArea->FocusClip(clip, true, false, false);
     return;
@@ -1478,7 +1490,7 @@ void TMontageView::_ZoomOutSelectionOrAll(const TActionRegistry* registry)
 
 void TMontageView::ZoomToDuration(TActionRegistry const* registry, int milliseconds)
 {
-  if (!Enabled(registry, true) || !m_montage)
+  if (!TActionRegistry::Executes(registry, true) || !m_montage)
     return;
   int const width = TrackAreaWidth();
   if (width <= 0)
@@ -1537,7 +1549,7 @@ void TMontageView::_ActZoom_20MIN(const TActionRegistry* registry)
 
 void TMontageView::ZoomLevelToDb(TActionRegistry const* registry, double db)
 {
-  if (!Enabled(registry, true))
+  if (!TActionRegistry::Executes(registry, true))
     return;
   double const gain = DbToGain(-db);
   if (gain > 0)
@@ -1571,14 +1583,14 @@ void TMontageView::_ActZoom_96dB(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomResetVertical(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, m_vertZoom->value() != 0))
+  if (!TActionRegistry::Executes(registry, m_vertZoom->value() != 0))
     return;
   m_vertZoom->setValue(0);
 }
 
 void TMontageView::_ActZoomInVertical(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true))
+  if (!TActionRegistry::Executes(registry, true))
     return;
   StepVerticalZoomWheel(true);
   StepVerticalZoomWheel(true);
@@ -1586,7 +1598,7 @@ void TMontageView::_ActZoomInVertical(const TActionRegistry* registry)
 
 void TMontageView::_ActZoomOutVertical(const TActionRegistry* registry)
 {
-  if (!Enabled(registry, true))
+  if (!TActionRegistry::Executes(registry, true))
     return;
   StepVerticalZoomWheel(false);
   StepVerticalZoomWheel(false);
@@ -1594,7 +1606,7 @@ void TMontageView::_ActZoomOutVertical(const TActionRegistry* registry)
 
 void TMontageView::_ActMontageToolZoom(const TActionRegistry* registry)
 {
-  if (registry && !registry->IsExecuteContext(true, m_trackArea->IsZoomTool(), nullptr, nullptr))
+  if (!TActionRegistry::Executes(registry, true, m_trackArea->IsZoomTool()))
     return;
   m_trackArea->SetZoomTool(!m_trackArea->IsZoomTool());
 }
@@ -1602,7 +1614,7 @@ void TMontageView::_ActMontageToolZoom(const TActionRegistry* registry)
 void TMontageView::_ActShowLessTracks(const TActionRegistry* registry)
 {
   bool const enabled = m_montage && m_trackLayout.GetTrackCount() > 1 && m_montage->GetTrackCount() > 1;
-  if (Enabled(registry, enabled) && enabled)
+  if (TActionRegistry::Executes(registry, enabled) && enabled)
     _ZoomTrackIn();
 }
 
@@ -1610,14 +1622,14 @@ void TMontageView::_ActShowMoreTracks(const TActionRegistry* registry)
 {
   int const shown = m_trackLayout.GetTrackCount();
   bool const enabled = m_montage && shown != 0 && shown != m_montage->GetTrackCount();
-  if (Enabled(registry, enabled) && enabled)
+  if (TActionRegistry::Executes(registry, enabled) && enabled)
     _ZoomTrackOut();
 }
 
 void TMontageView::_ActFocusOnNextTrack(const TActionRegistry* registry)
 {
   bool const enabled = m_montage && m_montage->GetFocusedTrack() < m_montage->GetTrackCount() - 1;
-  if (!Enabled(registry, enabled) || !enabled)
+  if (!TActionRegistry::Executes(registry, enabled) || !enabled)
     return;
   int const track = std::min(m_montage->GetFocusedTrack() + 1, m_montage->GetTrackCount() - 1);
   m_montage->SetFocusedTrack(track, true);
@@ -1630,7 +1642,7 @@ void TMontageView::_ActFocusOnNextTrack(const TActionRegistry* registry)
 void TMontageView::_ActFocusOnPrevTrack(const TActionRegistry* registry)
 {
   bool const enabled = m_montage && m_montage->GetFocusedTrack() > 0;
-  if (!Enabled(registry, enabled) || !enabled)
+  if (!TActionRegistry::Executes(registry, enabled) || !enabled)
     return;
   int const track = m_montage->GetFocusedTrack() - 1;
   m_montage->SetFocusedTrack(track, true);

@@ -177,6 +177,7 @@ public slots:
   // ---- zoom, track and navigation commands ----
   void _ActZoom1_1(const TActionRegistry* registry);
   void _ActZoomMicroscope(const TActionRegistry* registry);
+  void _ActZoomCustom(const TActionRegistry* registry);
   void _ActZoomInAudio(const TActionRegistry* registry);
   void _ActZoomInAudio2(const TActionRegistry* registry);
   void _ActZoomOutAudio(const TActionRegistry* registry);

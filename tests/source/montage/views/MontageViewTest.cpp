@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolButton>
@@ -153,6 +154,27 @@ TEST_F(MontageViewTest, TheStoredMementoIsHandedOverAndComesBackAtClose)
   EXPECT_EQ(left.m_trackCount, 4);
   TMontageView next(m_montage.get());
   EXPECT_TRUE(next.GetDelayedMemento() == left);
+}
+
+TEST_F(MontageViewTest, AResizeOfTheTrackAreaToTheSameWidthRunsNothing)
+{
+  TMontageView view(m_montage.get());
+  view.show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.IsFullyInitialized());
+  TTrackArea* const area = view.GetTrackArea();
+  auto* const bar = view.findChild<TScrollBar*>(QStringLiteral("m_horzScrollBar"));
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->GetMetrics().page, area->width());
+  // A page the resize handling would replace.
+  view.UpdateHorizontalScrollBar(0, 5);
+  QResizeEvent same(area->size(), area->size());
+  QCoreApplication::sendEvent(area, &same);
+  EXPECT_EQ(bar->GetMetrics().page, 5);
+  int const wider = area->width() + 40;
+  area->resize(wider, area->height());
+  EXPECT_EQ(bar->GetMetrics().page, wider);
 }
 
 TEST(MontageAttachView, ControlHeldStartsFromTheDefaultAndDropsTheStoredMemento)
