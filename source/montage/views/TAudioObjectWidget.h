@@ -97,3 +97,9 @@ private:
 
 // The tab icon of a playing document, built once per theme.
 QIcon GetTabSpeakerIcon();
+
+// The What's This of a command, for the texts of the controls that run it (the main window's, else
+// the seed's).
+QString CommandWhatsThis(char const* name);
+// Runs a command slot of the target by name as its action would; false when the target has none.
+bool RunCommandSlot(QObject* target, char const* slot);

@@ -59,19 +59,6 @@ namespace
 constexpr int kSubscribedEvents[] = {5, 57, 72, 25, 13, 32, 26, 86, 56, 73, 98, 97};
 constexpr double kSmallestZoom = 1.0 / 32.0;
 
-QString CommandWhatsThis(char const* name)
-{
-  TMainWorkspace* const workspace = GetMainWorkspace();
-  return workspace ? workspace->GetActionRegistry().WhatsThisOf(name) : QString();
-}
-
-// Runs a command slot of the view as its action would.
-void RunCommandSlot(QObject* target, char const* slot)
-{
-  if (TMainWorkspace* const workspace = GetMainWorkspace())
-    workspace->GetActionRegistry().ExecuteSlot(target, slot);
-}
-
 QToolButton* MakeToolButton(QWidget* parent, char const* name, QString const& icon, QString const& tip)
 {
   auto* const button = new QToolButton(parent);
