@@ -164,6 +164,15 @@ TMontageView::TMontageView(TMontage* montage, QWidget* parent)
   }
   SubscribeToDocument(true);
   UpdateTrackViewButtons();
+  // Back and forward follow the history.
+  connect(this, &TMontageView::SignalNavigationEvent, this,
+          []
+          {
+            if (TMainWorkspace* const workspace = GetMainWorkspace())
+              workspace->GetActionRegistry().UpdateActions({"ActNavigateBackwards", "ActNavigateBackwards2",
+                                                            "ActNavigateBackwards3", "ActNavigateForwards",
+                                                            "ActNavigateForwards2", "ActNavigateForwards3"});
+          });
 }
 
 TMontage* TMontageView::GetMontage() const
@@ -191,8 +200,13 @@ TMontageView::~TMontageView()
     m_subscriptions.Unsubscribe();
     m_documentSubscriptions.Unsubscribe();
   }
-  // The track area's notifications go through this window: it leaves before the bases.
-  m_trackArea->Init(nullptr, nullptr, nullptr);
+  // The track area and the headers ask this window and share its layout: they go while both live.
+  m_trackLayout.SetTrackArea(nullptr);
+  m_trackLayout.SetHeaderWidget(nullptr);
+  delete m_trackArea;
+  m_trackArea = nullptr;
+  delete m_trackHeader;
+  m_trackHeader = nullptr;
 }
 
 void TMontageView::BuildForm()
