@@ -79,5 +79,19 @@ TEST_P(MontageWindowMementoTest, DamagedValuesReadAsTheDefaultState)
   }
 }
 
+TEST(MontageWindowMementoXml, EachKeyIsTwoNumbersSeparatedByAComma)
+{
+  TMontageViewDelayedMemento written;
+  written.m_visibleRange = {44100, 441000};
+  written.m_firstTrack = 2;
+  written.m_trackCount = 3;
+  TTaggedOutputStream out(EXmlMode, "test", EAutoDeleteItems);
+  written.WriteState(out, 0, "vm", 0);
+  out.CloseWriting();
+  QByteArray const bytes = out.GetAsByteArray();
+  EXPECT_TRUE(bytes.contains("<vfr>44100,441000</vfr>")) << bytes.constData();
+  EXPECT_TRUE(bytes.contains("<tsc>2,3</tsc>")) << bytes.constData();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, MontageWindowMementoTest, ::testing::Values(ETaggedMode, EXmlMode));
 } // namespace
