@@ -237,7 +237,6 @@ private:
   double ClampedZoom(double factor) const;
   void ZoomToDuration(TActionRegistry const* registry, int milliseconds);
   void ZoomLevelToDb(TActionRegistry const* registry, double db);
-  void SetVerticalZoomIndex(int index);
   // Shows count tracks beginning at first (clamped), as one navigation step.
   void ShowTracks(int first, int count);
   void ChangeShownCount(int delta);
