@@ -1342,28 +1342,29 @@ void MakeEditorIcons()
     int firstShown;
     int lastShown;
   };
-  for (TTrackViewIcon const icon : {TTrackViewIcon{"view_track_above 12", 0, 1},
-                                    TTrackViewIcon{"view_track_below_above 12", 0, 2},
-                                    TTrackViewIcon{"view_track_below 12", 1, 2}})
-    SaveIcon(QString::fromLatin1(icon.name), 12,
-             [ink, icon](QPainter& p)
-             {
-               for (int row = 0; row < 3; ++row)
-               {
-                 QRectF const bar(1, 1 + 4 * row, 10, 2.5);
-                 bool const shown = row >= icon.firstShown && row <= icon.lastShown;
-                 p.fillRect(bar, row == 1 ? kBlue : shown ? ink : QColor(ink.red(), ink.green(), ink.blue(), 70));
-               }
-             });
+  for (TTrackViewIcon const icon :
+       {TTrackViewIcon{"view_track_above 12", 0, 1}, TTrackViewIcon{"view_track_below_above 12", 0, 2},
+        TTrackViewIcon{"view_track_below 12", 1, 2}})
+    SaveIcon(
+        QString::fromLatin1(icon.name), 12,
+        [ink, icon](QPainter& p)
+        {
+          for (int row = 0; row < 3; ++row)
+          {
+            QRectF const bar(1, 1 + 4 * row, 10, 2.5);
+            bool const shown = row >= icon.firstShown && row <= icon.lastShown;
+            p.fillRect(bar, row == 1 ? kBlue : shown ? ink : QColor(ink.red(), ink.green(), ink.blue(), 70));
+          }
+        });
   // Clips fitted into all, half or a quarter of the width.
   struct TClipViewIcon
   {
     char const* name;
     qreal width;
   };
-  for (TClipViewIcon const icon : {TClipViewIcon{"view_clip_centered_100 12", 10},
-                                   TClipViewIcon{"view_clip_centered_50 12", 5},
-                                   TClipViewIcon{"view_clip_centered_25 12", 2.5}})
+  for (TClipViewIcon const icon :
+       {TClipViewIcon{"view_clip_centered_100 12", 10}, TClipViewIcon{"view_clip_centered_50 12", 5},
+        TClipViewIcon{"view_clip_centered_25 12", 2.5}})
     SaveIcon(QString::fromLatin1(icon.name), 12,
              [ink, icon](QPainter& p)
              {
