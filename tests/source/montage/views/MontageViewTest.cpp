@@ -177,6 +177,29 @@ TEST_F(MontageViewTest, AResizeOfTheTrackAreaToTheSameWidthRunsNothing)
   EXPECT_EQ(bar->GetMetrics().page, wider);
 }
 
+TEST_F(MontageViewTest, TheHintShowsInTheStatusBarUntilEditingStops)
+{
+  TMontageView view(m_montage.get());
+  view.show();
+  QCoreApplication::processEvents();
+  QLabel* hint = nullptr;
+  for (QLabel* label : view.GetStatusBar()->findChildren<QLabel*>())
+    if (label->textFormat() == Qt::RichText)
+      hint = label;
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->isVisible());
+  view.ShowHint(QStringLiteral("<b>Shift</b>: snap"));
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->x(), 4);
+  view.EnableEdit(false, 0);
+  EXPECT_FALSE(hint->isVisible());
+  view.EnableEdit(true, 0);
+  view.ShowHint(QStringLiteral("again"));
+  EXPECT_TRUE(hint->isVisible());
+  view.ShowHint(QString());
+  EXPECT_FALSE(hint->isVisible());
+}
+
 TEST(MontageAttachView, ControlHeldStartsFromTheDefaultAndDropsTheStoredMemento)
 {
   TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
