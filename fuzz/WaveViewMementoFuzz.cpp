@@ -1,13 +1,16 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the audio file window's
 // memento, its surfaces' share, the view snapshot, the groups "AudioViewSnapshots" and
-// "LevelRulerFormat" and the audio file style presets. Nothing may crash; what is read keeps its
+// "LevelRulerFormat", the audio file style presets, and the montage window's memento ("vm") and view
+// snapshot. Nothing may crash; what is read keeps its
 // limits (vertical zooms finite within [1/32, 1048576], ranges 0 <= first <= last) and reads back to
 // the same values once written.
 // CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/documents/TWaveControlSnapshot.h"
+#include "source/montage/MontageWindowMemento.h"
 #include "source/montage/SnapshotSettings.h"
+#include "source/montage/TMontageSnapshot.h"
 #include "source/preferences/WaveStylePresets.h"
 #include "source/waveeditor/LevelRulerScale.h"
 #include "source/waveeditor/WaveWindowMemento.h"
@@ -17,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -39,6 +43,8 @@ struct TRead
   TWaveSceneMemento scene;
   TWaveControlSnapshot snapshot;
   std::vector<TDualWaveStyle> styles;
+  TMontageViewDelayedMemento montageWindow;
+  TMontageSnapshot montageSnapshot;
 };
 
 void ReadAll(TTaggedInputStream& stream, TRead& read)
@@ -47,6 +53,8 @@ void ReadAll(TTaggedInputStream& stream, TRead& read)
   read.scene.RestoreState(stream, "wsm", 0);
   read.snapshot.RestoreState(stream, 0, "snp", 0);
   ReadWaveStylePresets(read.styles, stream, "cfg", 0);
+  read.montageWindow.RestoreState(stream, 0, "vm", 0);
+  read.montageSnapshot.RestoreState(stream, 0, "msn", 0);
   {
     TTaggedInputStream::TScopedGroup const group(stream, "AudioViewSnapshots");
     ReadAudioViewSnapshots(stream);
@@ -64,6 +72,8 @@ QByteArray WriteAll(EStreamMode mode, TRead const& read)
   read.scene.WriteState(out, "wsm", 0);
   read.snapshot.WriteState(out, 0, "snp", 0);
   WriteWaveStylePresets(read.styles, out, "cfg", 0);
+  read.montageWindow.WriteState(out, 0, "vm", 0);
+  read.montageSnapshot.WriteState(out, 0, "msn", 0);
   {
     TTaggedOutputStream::TScopedGroup const group(out, "AudioViewSnapshots");
     WriteAudioViewSnapshots(out);
@@ -89,6 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     CheckScene(read.window.m_mainMemento);
     CheckScene(read.window.m_overviewMemento);
     CheckScene(read.scene);
+    TMontageViewDelayedMemento const& window = read.montageWindow;
+    Check(window.m_visibleRange == (std::pair<frame_t, frame_t>{0, -1}) ||
+          (window.m_visibleRange.first >= 0 && window.m_visibleRange.second >= window.m_visibleRange.first));
+    Check(window.m_firstTrack >= 0 && window.m_trackCount >= -1 && window.m_trackCount != 0);
     TWaveViewMemento fromBytes;
     fromBytes.FromBytes(bytes);
     CheckScene(fromBytes.m_mainMemento);
@@ -101,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     Check(again.scene == read.scene);
     Check(again.snapshot == read.snapshot);
     Check(again.styles.size() == read.styles.size());
+    Check(again.montageWindow == read.montageWindow);
+    Check(again.montageSnapshot.IsSame(read.montageSnapshot));
   }
   return 0;
 }

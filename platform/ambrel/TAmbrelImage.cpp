@@ -248,6 +248,11 @@ QPixmap Pixmap(QString const& name)
   return TAmbrelImage::Load(ThemedAddress(name));
 }
 
+QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour)
+{
+  return pixmap.isNull() ? pixmap : QPixmap::fromImage(Colorized(pixmap.toImage(), colour));
+}
+
 QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode)
 {
   if (mode == EColorizeNone)
@@ -257,7 +262,7 @@ QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode
   if (found != ThemeCache().constEnd())
     return found.value();
   QPixmap const plain = Pixmap(name);
-  QPixmap const tinted = plain.isNull() ? plain : QPixmap::fromImage(Colorized(plain.toImage(), colour));
+  QPixmap const tinted = BuildColoredPixmap(plain, colour);
   ThemeCache().insert(key, tinted);
   return tinted;
 }

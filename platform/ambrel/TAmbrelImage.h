@@ -38,6 +38,8 @@ private:
 // (TGuiApplication::GetNamedPixmap) at that size. Missing pictures give null results.
 QPixmap Pixmap(QString const& name);
 QPixmap Pixmap(QString const& name, QColor const& colour, EColorizationMode mode);
+// The pixmap with every pixel in the colour, keeping its own opacity (EColorizeFill of a given one).
+QPixmap BuildColoredPixmap(QPixmap const& pixmap, QColor const& colour);
 QPixmap Pixmap(TIconColorKey const& key);
 QIcon Icon(QString const& name);
 QIcon Icon(TIconColorKey const& key);

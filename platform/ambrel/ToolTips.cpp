@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QToolTip>
 #include <QWhatsThis>
+#include <QWidget>
 
 bool g_showTips = true;
 
@@ -29,4 +30,13 @@ QString SetTipWithWhatsThisLink(QString const& tip, QString const& whatsThis, in
   if (tip.isEmpty())
     return hint;
   return tip + (link == EWhatsThisLinkNewLine ? QStringLiteral("\n") : QStringLiteral(" ")) + hint;
+}
+
+void SetWhatsThisAsToolTip(QWidget* widget)
+{
+  if (!widget)
+    return;
+  if (widget->whatsThis().isEmpty())
+    widget->setWhatsThis(widget->toolTip());
+  widget->setToolTip(widget->whatsThis());
 }

@@ -37,3 +37,6 @@ enum EWhatsThisLink : int
 QString SetTipWithWhatsThisLink(QString const& tip, QString const& whatsThis, int link);
 // The hint itself, translated.
 QString WhatsThisLinkText();
+
+// The widget's tip shows its What's-This help (a widget without one takes its tip as its help).
+void SetWhatsThisAsToolTip(QWidget* widget);

@@ -1327,6 +1327,52 @@ void MakeEditorIcons()
              p.drawEllipse(QRectF(1, 1, 7, 7));
              p.drawLine(QPointF(7.2, 7.2), QPointF(11, 11));
            });
+  // The montage window's track-view buttons: rows of tracks, the focused one filled.
+  SaveIcon(QStringLiteral("zoom 10"), 12,
+           [ink](QPainter& p)
+           {
+             p.setPen(QPen(ink, 1.3));
+             p.drawEllipse(QRectF(1, 1, 7, 7));
+             p.drawLine(QPointF(7.2, 7.2), QPointF(11, 11));
+             p.drawLine(QPointF(3, 4.5), QPointF(6, 4.5));
+           });
+  struct TTrackViewIcon
+  {
+    char const* name;
+    int firstShown;
+    int lastShown;
+  };
+  for (TTrackViewIcon const icon :
+       {TTrackViewIcon{"view_track_above 12", 0, 1}, TTrackViewIcon{"view_track_below_above 12", 0, 2},
+        TTrackViewIcon{"view_track_below 12", 1, 2}})
+    SaveIcon(
+        QString::fromLatin1(icon.name), 12,
+        [ink, icon](QPainter& p)
+        {
+          for (int row = 0; row < 3; ++row)
+          {
+            QRectF const bar(1, 1 + 4 * row, 10, 2.5);
+            bool const shown = row >= icon.firstShown && row <= icon.lastShown;
+            p.fillRect(bar, row == 1 ? kBlue : shown ? ink : QColor(ink.red(), ink.green(), ink.blue(), 70));
+          }
+        });
+  // Clips fitted into all, half or a quarter of the width.
+  struct TClipViewIcon
+  {
+    char const* name;
+    qreal width;
+  };
+  for (TClipViewIcon const icon :
+       {TClipViewIcon{"view_clip_centered_100 12", 10}, TClipViewIcon{"view_clip_centered_50 12", 5},
+        TClipViewIcon{"view_clip_centered_25 12", 2.5}})
+    SaveIcon(QString::fromLatin1(icon.name), 12,
+             [ink, icon](QPainter& p)
+             {
+               p.setPen(QPen(ink, 1));
+               p.drawLine(QPointF(0.5, 1), QPointF(0.5, 11));
+               p.drawLine(QPointF(11.5, 1), QPointF(11.5, 11));
+               p.fillRect(QRectF(6 - icon.width / 2, 3, icon.width, 6), kBlue);
+             });
   SaveIcon(QStringLiteral("info 12"), 12,
            [](QPainter& p)
            {

@@ -244,7 +244,7 @@ void TVarneloApplication::ActivateView(TView* view)
 {
   ::SetActiveView(view);
   g_waveSignaler.ActivateView(qobject_cast<TWaveView*>(view));
-  g_montageSignaler.OnActiveViewChanged(qobject_cast<TMontageView*>(view));
+  g_montageSignaler.ActivateView(qobject_cast<TMontageView*>(view));
   g_podcastSignaler.SetActiveView(qobject_cast<TPodcastView*>(view));
   emit GetViewNotifier().SignalNewActiveView(view);
 }

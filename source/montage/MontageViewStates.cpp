@@ -43,3 +43,17 @@ TObject* TMontage::THistory::CreateGuiState(int beforeDoing)
 {
   return m_montage.CreateViewSnapshot(beforeDoing != 0);
 }
+
+void TMontage::AttachView(IMontageWindow* window, TMontageViewDelayedMemento* memento, bool ignoreStored)
+{
+  if (!window)
+  {
+    m_window = nullptr;
+    m_viewMemento = memento ? std::make_unique<TMontageViewDelayedMemento>(*memento) : nullptr;
+    return;
+  }
+  m_window = window;
+  if (m_viewMemento && memento && !ignoreStored)
+    *memento = *m_viewMemento;
+  m_viewMemento.reset();
+}

@@ -31,5 +31,12 @@ bool TMontageViewDelayedMemento::RestoreState(TTaggedInputStream& stream, long a
   TInt32Pair const tracks = ReadInt32Pair(stream, {m_firstTrack, m_trackCount}, "tsc");
   m_firstTrack = tracks.first;
   m_trackCount = tracks.second;
+  // A damaged value gives the default part: the window then starts as a new one would.
+  if (m_visibleRange.first < 0 || m_visibleRange.second < m_visibleRange.first)
+    m_visibleRange = {0, -1};
+  if (m_firstTrack < 0)
+    m_firstTrack = 0;
+  if (m_trackCount < -1 || m_trackCount == 0)
+    m_trackCount = -1;
   return true;
 }

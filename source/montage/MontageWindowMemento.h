@@ -24,7 +24,7 @@ public:
   TViewMemento* Clone() const override { return new TMontageViewDelayedMemento(*this); }
   // The group (tag, index) with "vfr" and "tsc" (first shown track, shown track count).
   void WriteState(TTaggedOutputStream& stream, long argument, char const* tag, int index) const override;
-  // False without the group; a missing key keeps the field.
+  // False without the group; a missing key keeps the field, a damaged one reads as the default.
   bool RestoreState(TTaggedInputStream& stream, long argument, char const* tag, int index) override;
 
   bool operator==(TMontageViewDelayedMemento const& o) const

@@ -416,6 +416,12 @@ public:
   void SetWindow(IMontageWindow* window) { m_window = window; }
   IMontageWindow* GetWindow() const { return m_window; }
 
+  // ---- the montage window (TMontageView) attaching and leaving (MontageViewStates.cpp) ----
+  // With a window: it becomes the montage's window and, unless ignoreStored (Control held while it
+  // opens), the stored memento is copied into the window's one; the stored memento is dropped either
+  // way. With none: the window leaves and the montage keeps a copy of its memento (may be null).
+  void AttachView(IMontageWindow* window, TMontageViewDelayedMemento* memento, bool ignoreStored);
+
   // ---- notifications (TMontageClips.cpp) ----
   // Every subscriber first, then the Qt signal of the event (5, 13, 23, 25, 26, 33, 37 for the
   // focused clip, 44, 54 when the focus moved, 55, 72, 79).

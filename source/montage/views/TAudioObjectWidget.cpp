@@ -2,12 +2,14 @@
 
 #include "source/documents/TAudioObject.h"
 
+#include "platform/ambrel/ActionSeeds.h"
 #include "platform/ambrel/ModernStyleColors.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/ThemeFunctions.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/transport/Playback.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QToolButton>
 #include <QVariant>
@@ -24,7 +26,12 @@ TAudioObjectWidget* AsAudioObjectWidget(QObject* view)
     (TAudioObject::SetMainWidgetCast(&AsAudioObjectWidget), true);
 } // namespace
 
-TAudioObjectWidget::TAudioObjectWidget(TAudioObject* document, QWidget* parent) : TView(document, parent) {}
+TAudioObjectWidget::TAudioObjectWidget(TAudioObject* document, QWidget* parent)
+    : TView(document, parent), TEventPublisher(QByteArrayLiteral("WaveObjectView"), 5, false),
+      TEventSubscriber(QByteArrayLiteral("TAudioObjectWidget")),
+      TChiefOperator("WaveObjectView", nullptr, 1000, 600)
+{
+}
 
 TAudioObjectWidget::~TAudioObjectWidget() = default;
 
@@ -128,4 +135,18 @@ QIcon GetTabSpeakerIcon()
                     QIcon::Normal, QIcon::On);
   }
   return *icon;
+}
+
+QString CommandWhatsThis(char const* name)
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  return workspace ? workspace->GetActionRegistry().WhatsThisOf(name) : SeedWhatsThis(name);
+}
+
+bool RunCommandSlot(QObject* target, char const* slot)
+{
+  if (TMainWorkspace* const workspace = GetMainWorkspace())
+    return workspace->GetActionRegistry().ExecuteSlot(target, slot);
+  TActionRegistry registry;
+  return registry.ExecuteSlot(target, slot);
 }

@@ -1,7 +1,15 @@
 // TAudioObjectWidget: the base of the windows that show an audio document (audio file views and
 // montage views), on the framework's TView. It knows whether it counts as the active view and looks
-// so, and the blink of its edit cursor: a countdown above 0 draws the cursor. Main thread only.
+// so, and the blink of its edit cursor: a countdown above 0 draws the cursor. It is also a publisher
+// ("WaveObjectView"), a subscriber and the history of the view's own view-state steps (at most 1000,
+// none older than 600 s; never edits of the document). Main thread only.
 #pragma once
+
+#include "core/runtime/TChiefOperator.h"
+#include "core/runtime/TEventPublisher.h"
+#include "core/runtime/TEventSubscriber.h"
+#include "core/runtime/TTimeMetrics.h"
+#include "core/text/TimeFormatting.h"
 
 #include "platform/ambrel/TStatusBarProgressControl.h"
 #include "platform/ambrel/TView.h"
@@ -15,7 +23,10 @@ class TActionRegistry;
 class TAudioObject;
 struct TTimeRulerFormat;
 
-class TAudioObjectWidget : public TView
+class TAudioObjectWidget : public TView,
+                           public TEventPublisher,
+                           public TEventSubscriber,
+                           public TChiefOperator
 {
   Q_OBJECT
 
@@ -67,6 +78,10 @@ public:
   // Puts the tab icon on the tab when it changed since the last call.
   void RefreshTabIcon();
 
+signals:
+  // The view's time format or time metrics changed (its cursor and range displays follow).
+  void SignalNewTimeFormat(ETimeFormat format, TTimeMetrics const& metrics);
+
 public slots:
   // Play and stop in one command, always enabled: stops whatever plays, else plays this document.
   void _ActPlayToggle(const TActionRegistry* registry);
@@ -82,3 +97,9 @@ private:
 
 // The tab icon of a playing document, built once per theme.
 QIcon GetTabSpeakerIcon();
+
+// The What's This of a command, for the texts of the controls that run it (the main window's, else
+// the seed's).
+QString CommandWhatsThis(char const* name);
+// Runs a command slot of the target by name as its action would; false when the target has none.
+bool RunCommandSlot(QObject* target, char const* slot);

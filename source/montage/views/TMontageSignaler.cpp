@@ -1,20 +1,9 @@
 #include "source/montage/views/TMontageSignaler.h"
 
 #include "source/montage/TMontage.h"
+#include "source/montage/views/TTrackArea.h"
 
 TMontageSignaler g_montageSignaler;
-
-TMontageSignaler::~TMontageSignaler()
-{
-  CutConnections();
-}
-
-void TMontageSignaler::CutConnections()
-{
-  for (QMetaObject::Connection const& connection : qAsConst(m_connections))
-    disconnect(connection);
-  m_connections.clear();
-}
 
 TMontage* TMontageSignaler::GetActiveMontage() const
 {
@@ -22,16 +11,21 @@ TMontage* TMontageSignaler::GetActiveMontage() const
   return view ? qobject_cast<TMontage*>(view->GetAudioObject()) : nullptr;
 }
 
-bool TMontageSignaler::OnActiveViewChanged(TMontageView* view)
+TClip* TMontageSignaler::GetActiveMontageFocusedClip() const
 {
-  SetActiveView(view);
-  if (view == m_connectedView)
+  TMontage const* const montage = GetActiveMontage();
+  return montage ? montage->GetFocusedClip(false) : nullptr;
+}
+
+bool TMontageSignaler::ActivateView(TMontageView* view)
+{
+  if (!TDocSignaler::ActivateView(view))
     return false;
-  CutConnections();
-  m_connectedView = view;
   TMontage* const montage = GetActiveMontage();
   if (!montage)
     return true;
+  qRegisterMetaType<TMontage*>("TMontage*");
+  qRegisterMetaType<TTrackArea*>("TTrackArea*");
   m_connections
       << connect(montage, &TDocument::SignalDataChanged, this, &TMontageSignaler::SignalUpdatedMontage)
       << connect(montage, &TAudioObject::SignalNewSize, this, &TMontageSignaler::SignalUpdatedMontage)
@@ -51,13 +45,14 @@ bool TMontageSignaler::OnActiveViewChanged(TMontageView* view)
                  &TMontageSignaler::SignalMovedOrResizedClips)
       << connect(montage, &TAudioObject::SignalNewCursorPosition, this,
                  &TMontageSignaler::SignalNewCursorPosition)
-      << connect(montage, &TMontage::SignalActiveClip, this, &TMontageSignaler::SignalActiveClip);
+      << connect(montage, &TMontage::SignalActiveClip, this, &TMontageSignaler::SignalActiveClip)
+      << connect(view->GetTrackArea(), &TTrackArea::SignalNewVisibleRange, this,
+                 &TMontageSignaler::SignalNewVisibleRange);
   emit SignalNewActiveMontage();
   return true;
 }
 
 bool HasActiveMontageFocusedClip()
 {
-  TMontage const* const montage = g_montageSignaler.GetActiveMontage();
-  return montage && montage->GetFocusedClip(false);
+  return g_montageSignaler.GetActiveMontageFocusedClip() != nullptr;
 }

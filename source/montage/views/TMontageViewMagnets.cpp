@@ -4,13 +4,6 @@
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
 
-TTrackArea* TMontageView::MagnetTrackArea() const
-{
-  if (!m_magnetTrackArea)
-    m_magnetTrackArea = findChild<TTrackArea*>();
-  return m_magnetTrackArea;
-}
-
 int TMontageView::MagnetPixel(frame_t position) const
 {
   TTrackArea const* const area = MagnetTrackArea();

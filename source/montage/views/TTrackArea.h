@@ -155,6 +155,13 @@ public:
   void EnableAutoScroll();
   void DisableAutoScroll();
 
+  // Zoom and navigation (TTrackAreaZoom.cpp)
+  // A new width keeps the zoom and the visible start; the range grows or shrinks with the width.
+  void AdaptZoomToWidth(int width);
+  // The first range of a new window: the remembered one, or 0 .. the length with margin (at least
+  // ten seconds of frames) when it is shorter than a tenth of a second.
+  void SetInitialRange(frame_t start, frame_t end, int width);
+
   // ---- cursors: kind 0 the edit cursor, 1 the play cursor ----
   // Whether the view scrolled.
   bool UpdateCursor(frame_t position, frame_t previous, int kind, bool follow);

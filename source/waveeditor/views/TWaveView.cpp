@@ -71,21 +71,6 @@ bool InCrowdedTabGroup(QWidget const* parent)
   return false;
 }
 
-// The What's This of a command, for the texts of the controls that run it.
-QString CommandWhatsThis(char const* name)
-{
-  TMainWorkspace* const workspace = GetMainWorkspace();
-  return workspace ? workspace->GetActionRegistry().WhatsThisOf(name) : SeedWhatsThis(name);
-}
-
-// Runs a command slot of the target by name as its action would; false when the target has none.
-bool RunCommandSlot(QObject* target, char const* slot)
-{
-  if (TMainWorkspace* const workspace = GetMainWorkspace())
-    return workspace->GetActionRegistry().ExecuteSlot(target, slot);
-  TActionRegistry registry;
-  return registry.ExecuteSlot(target, slot);
-}
 } // namespace
 
 TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* memento)

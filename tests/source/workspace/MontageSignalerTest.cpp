@@ -27,8 +27,8 @@ TEST(MontageSignaler, RelaysTheActiveMontagesSignalsOnly)
   QObject::connect(&g_montageSignaler, &TMontageSignaler::SignalActiveClip, note("active"));
   QObject::connect(&g_montageSignaler, &TMontageSignaler::SignalPossibleStyleSwitch, note("style"));
 
-  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(&firstView));
-  EXPECT_FALSE(g_montageSignaler.OnActiveViewChanged(&firstView));
+  EXPECT_TRUE(g_montageSignaler.ActivateView(&firstView));
+  EXPECT_FALSE(g_montageSignaler.ActivateView(&firstView));
   EXPECT_EQ(g_montageSignaler.GetActiveMontage(), &first);
   for (int event : {72, 33, 23, 25, 13, 55})
     first.SendNotification(event);
@@ -39,7 +39,7 @@ TEST(MontageSignaler, RelaysTheActiveMontagesSignalsOnly)
 
   // Another view: the first montage is no longer heard (once, not twice, for the second).
   log.clear();
-  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(&secondView));
+  EXPECT_TRUE(g_montageSignaler.ActivateView(&secondView));
   first.SendNotification(33);
   second.SendNotification(33);
   EXPECT_EQ(log, "selection ");
@@ -50,7 +50,7 @@ TEST(MontageSignaler, RelaysTheActiveMontagesSignalsOnly)
   EXPECT_TRUE(HasActiveMontageFocusedClip());
 
   log.clear();
-  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(nullptr));
+  EXPECT_FALSE(g_montageSignaler.ActivateView(nullptr));
   second.SendNotification(33);
   EXPECT_EQ(log, "");
   EXPECT_FALSE(HasActiveMontageFocusedClip());

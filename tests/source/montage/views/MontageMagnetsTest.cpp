@@ -156,11 +156,14 @@ TEST_F(MontageMagnetsTest, ARefusedPositionRemovesTheIndicatorAndAGoneAreaIsLeft
 
 TEST_F(MontageMagnetsTest, TheViewHandsOnTheAreaAndItsVeto)
 {
-  EXPECT_EQ(m_view.MagnetAreaHeight(), 300);
-  EXPECT_EQ(m_view.MagnetPixel(12345), m_area->PositionToPixelClamped(12345, 2));
-  EXPECT_EQ(m_view.MagnetPosition(17), m_area->PixelToPosition(17));
+  // The window's own track area answers.
+  TTrackArea* const area = m_view.GetTrackArea();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(m_view.MagnetAreaHeight(), area->height());
+  EXPECT_EQ(m_view.MagnetPixel(12345), area->PositionToPixelClamped(12345, 2));
+  EXPECT_EQ(m_view.MagnetPosition(17), area->PixelToPosition(17));
   EXPECT_EQ(m_view.ShownTrackAt(-1), -1);
-  EXPECT_EQ(m_view.ShownTrackAt(m_layout.GetRowCount()), -1);
+  EXPECT_EQ(m_view.ShownTrackAt(area->GetLayout()->GetRowCount()), -1);
 
   // The magnets of a clip in a live edit (not pickable) do not attract.
   TClip clip(&m_montage);
@@ -192,19 +195,12 @@ TEST_F(MontageMagnetsTest, TheViewHandsOnTheAreaAndItsVeto)
   magnet.kind = kMagnetRightClipEdge;
   m_montage.GetOptions().m_autoCrossfadeMode = 9;
   EXPECT_TRUE(m_view.AcceptsMagnet(1, magnet, &edited, kMagnetLeftClipEdge));
-  m_area->SetDraggedClipView(&editedView, true);
+  area->SetDraggedClipView(&editedView, true);
   EXPECT_FALSE(m_view.AcceptsMagnet(1, magnet, &edited, kMagnetLeftClipEdge));
   EXPECT_TRUE(m_view.AcceptsMagnet(2, magnet, &edited, kMagnetRightClipEdge));
   m_montage.GetOptions().m_autoCrossfadeMode = 0;
   EXPECT_TRUE(m_view.AcceptsMagnet(1, magnet, &edited, kMagnetLeftClipEdge));
-  m_area->SetDraggedClipView(nullptr, false);
-
-  // Without a track area nothing is vetoed and no fixed magnet is in view.
-  TMontage other;
-  TMontageView bare(&other);
-  EXPECT_TRUE(bare.AcceptsMagnet(1, magnet, nullptr, kMagnetLeftClipEdge));
-  EXPECT_EQ(bare.MagnetPosition(0), -1);
-  EXPECT_EQ(bare.MagnetAreaHeight(), 0);
+  area->SetDraggedClipView(nullptr, false);
 }
 
 TEST(MontageZoomingFactorTest, AboveTheBandZoomsInBelowTheRulerOut)

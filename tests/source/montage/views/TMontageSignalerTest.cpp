@@ -1,6 +1,6 @@
 // The global montage signaller: a new active montage view is announced once and its montage's
 // signals reach the signaller's own; the previous montage's do not; the same view again changes
-// nothing.
+// nothing; without an active view there is no active montage nor focused clip.
 #include "source/montage/views/TMontageSignaler.h"
 
 #include "source/montage/TMontage.h"
@@ -21,16 +21,16 @@ TEST(TMontageSignalerTest, TheActiveMontageIsAnnouncedOnceAndOnlyItsSignalsAreRe
   QSignalSpy selection(&g_montageSignaler, &TMontageSignaler::SignalClipSelectionChanged);
   QSignalSpy updated(&g_montageSignaler, &TMontageSignaler::SignalUpdatedMontage);
 
-  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(&firstView));
+  EXPECT_TRUE(g_montageSignaler.ActivateView(&firstView));
   EXPECT_EQ(announced.count(), 1);
-  EXPECT_FALSE(g_montageSignaler.OnActiveViewChanged(&firstView));
+  EXPECT_FALSE(g_montageSignaler.ActivateView(&firstView));
   EXPECT_EQ(announced.count(), 1);
   emit first.SignalClipSelection();
   emit first.SignalDataChanged();
   EXPECT_EQ(selection.count(), 1);
   EXPECT_EQ(updated.count(), 1);
 
-  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(&secondView));
+  EXPECT_TRUE(g_montageSignaler.ActivateView(&secondView));
   EXPECT_EQ(announced.count(), 2);
   emit first.SignalClipSelection();
   EXPECT_EQ(selection.count(), 1);
@@ -38,10 +38,12 @@ TEST(TMontageSignalerTest, TheActiveMontageIsAnnouncedOnceAndOnlyItsSignalsAreRe
   EXPECT_EQ(selection.count(), 2);
 
   // No view: nothing is relayed and nothing announced.
-  EXPECT_TRUE(g_montageSignaler.OnActiveViewChanged(nullptr));
+  EXPECT_FALSE(g_montageSignaler.ActivateView(nullptr));
   EXPECT_EQ(announced.count(), 2);
   emit second.SignalClipSelection();
   EXPECT_EQ(selection.count(), 2);
   EXPECT_EQ(g_montageSignaler.GetActiveMontage(), nullptr);
+  EXPECT_EQ(g_montageSignaler.GetActiveMontageFocusedClip(), nullptr);
+  EXPECT_EQ(g_montageSignaler.GetLastView(), &secondView);
 }
 } // namespace

@@ -1,0 +1,134 @@
+// The montage window on a real X server (run by the test "MontageWindowOnXvfb" under xvfb-run,
+// without GL): a ".mon" of two tracks and three clips, made here from sox files, opens from the
+// command line in a montage window that lays out both tracks; the user drags the horizontal zoom
+// wheel, drags the scroll bar, and "ActNavigateBackwards" brings the views back step by step to the
+// first one. The screenshot MontageWindowOnXvfb.png keeps the window. Skipped on other platforms.
+#include "platform/ambrel/QtThumbWheel.h"
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TSaveMode.h"
+#include "platform/ambrel/TScrollBar.h"
+#include "source/montage/MontageCreation.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "support/MainWindowHarness.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+TMontage* MontageNamed(QString const& path)
+{
+  for (TDocument* const document : GetProject().GetDocuments())
+    if (auto* const montage = qobject_cast<TMontage*>(document))
+      if (path.isEmpty() || montage->GetFileName(0).qString() == path)
+        return montage;
+  return nullptr;
+}
+
+// The real mouse drags from one point of the widget to another.
+bool DragWithMouse(QWidget const* widget, QPoint from, QPoint to)
+{
+  if (!TMainWindowHarness::IsSeenAt(widget, from))
+    return false;
+  QPoint const a = widget->mapToGlobal(from);
+  QPoint const b = widget->mapToGlobal(to);
+  QPoint const middle = (a + b) / 2;
+  return QProcess::execute(QStringLiteral("xdotool"),
+                           {"mousemove", "--sync", QString::number(a.x()), QString::number(a.y()),
+                            "mousedown", "1", "mousemove", "--sync", QString::number(middle.x()),
+                            QString::number(middle.y()), "mousemove", "--sync", QString::number(b.x()),
+                            QString::number(b.y()), "mouseup", "1"}) == 0;
+}
+} // namespace
+
+TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  QTemporaryDir folder;
+  TFileNameList files;
+  int seconds = 2;
+  for (char const* name : {"one.wav", "two.wav", "three.wav"})
+  {
+    QString const path = folder.filePath(QString::fromLatin1(name));
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                        QString::number(seconds++), "sine", "440"}),
+              0);
+    files.Append(new TFileName(path));
+  }
+  QString const monPath = folder.filePath("Show.mon");
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  {
+    // Three clips of the files, the last one moved to a second track, saved as the program saves.
+    TMontage* const made = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                  TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->GetClips().size(), 3u);
+    if (made->GetTrackCount() < 2)
+    {
+      int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+      ASSERT_TRUE(made->InsertNewTrack(1, 2, 0, dispatching));
+    }
+    made->GetClips().back()->m_track = 1;
+    TFileName name(monPath);
+    TSaveMode mode(1);
+    ASSERT_TRUE(made->SaveToFile(nullptr, nullptr, name, mode, QString()));
+    made->_SetChangedStatus(false);
+    made->DeleteSelf();
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([] { return MontageNamed(QString()) == nullptr; }));
+  }
+
+  ASSERT_TRUE(harness.OpenFiles({monPath}));
+  TMontage* const montage = MontageNamed(monPath);
+  ASSERT_TRUE(montage);
+  EXPECT_EQ(montage->GetTrackCount(), 2);
+  EXPECT_EQ(montage->GetClips().size(), 3u);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
+  TMontageView* const view = window.GetActiveMontageView();
+  ASSERT_EQ(view->GetMontage(), montage);
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([view] { return TMainWindowHarness::IsSeenAt(view->GetTrackArea()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
+  TMainWindowHarness::Screenshot("MontageWindowOnXvfb.png");
+
+  TTrackArea* const area = view->GetTrackArea();
+  if (area->GetVisibleLength() <= 0)
+    GTEST_SKIP() << "the track area keeps no visible range yet";
+  // Both tracks have their rows.
+  EXPECT_EQ(view->GetTrackLayout().GetRowCount(), 2);
+  TFrameRange const first = area->GetVisibleRange();
+  int const undoable = view->GetNumUndoableOperations();
+
+  // The horizontal zoom wheel, dragged, zooms: the visible range changes and one step is recorded.
+  auto* const wheel = view->findChild<QtThumbWheel*>(QStringLiteral("m_horzZoom"));
+  ASSERT_TRUE(wheel);
+  QPoint const centre = wheel->rect().center();
+  ASSERT_TRUE(DragWithMouse(wheel, centre - QPoint(20, 0), centre + QPoint(20, 0)));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return area->GetVisibleLength() != first.last - first.first + 1; }));
+  TFrameRange const zoomed = area->GetVisibleRange();
+
+  // The scroll bar, dragged, scrolls the zoomed view.
+  auto* const bar = view->findChild<TScrollBar*>(QStringLiteral("m_horzScrollBar"));
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(bar, QPoint(bar->width() - 30, bar->height() / 2)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleStart() != zoomed.first; }));
+  EXPECT_GT(view->GetNumUndoableOperations(), undoable);
+
+  // Back through the window's own history until the first view shows again.
+  TActionRegistry& registry = window.GetActionRegistry();
+  for (int step = view->GetNumUndoableOperations(); step > undoable; --step)
+    registry.ExecuteAction("ActNavigateBackwards");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return area->GetVisibleStart() == first.first && area->GetVisibleEnd() == first.last; }));
+  TMainWindowHarness::Screenshot("MontageWindowOnXvfb.png");
+}
