@@ -64,17 +64,18 @@ public:
   } m_create{m_go, m_done};
 };
 
+// Whether this process may put a thread under SCHED_RR (CAP_SYS_NICE or a real-time limit).
 bool MayUseRealTime()
 {
-  TProbeThread probe;
-  probe.run();
-  int policy = 0, priority = 0;
-  probe.Probe(policy, priority);
-  sched_param wanted{};
-  wanted.sched_priority = 35;
-  std::thread other([] {});
-  bool const permitted = pthread_setschedparam(other.native_handle(), SCHED_RR, &wanted) == 0;
-  other.join();
+  bool permitted = false;
+  std::thread(
+      [&]
+      {
+        sched_param wanted{};
+        wanted.sched_priority = 35;
+        permitted = pthread_setschedparam(pthread_self(), SCHED_RR, &wanted) == 0;
+      })
+      .join();
   return permitted;
 }
 } // namespace
