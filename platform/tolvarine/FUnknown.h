@@ -1,7 +1,9 @@
 // The base of every object that the device library and plug-ins exchange with the host: reference
-// counting, interface queries by 16-byte identifier and the status codes. The identifiers are this
-// system's own; both sides must be built from these headers.
+// counting, interface queries by 16-byte identifier and the status codes. FUnknown carries its
+// published identifier; the device library's interfaces keep this system's own.
 #pragma once
+
+#include "platform/tolvarine/Vst3Ids.h"
 
 #include <cstdint>
 #include <cstring>
@@ -88,6 +90,10 @@ constexpr FUID MakeFuid(uint32 a, uint32 b, uint32 c, uint32 d)
 {
   return FUID(a, b, c, d);
 }
+constexpr FUID MakeFuid(Vst3Ids::TWords w)
+{
+  return FUID(w.l1, w.l2, w.l3, w.l4);
+}
 
 // Adds delta with a full memory barrier and answers the new value.
 int32 AtomicAdd32(int32& value, int32 delta);
@@ -101,7 +107,7 @@ public:
   virtual uint32 addRef() = 0;
   virtual uint32 release() = 0;
 
-  static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000001);
+  static constexpr FUID iid = MakeFuid(Vst3Ids::kFUnknown);
 };
 
 // The interface I of an object, with one reference added, or null.

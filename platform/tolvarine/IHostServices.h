@@ -110,6 +110,6 @@ class IStringResult : public FUnknown
 public:
   virtual void setText(char const* text) = 0;
 
-  static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000027);
+  static constexpr FUID iid = MakeFuid(Vst3Ids::kIStringResult);
 };
 } // namespace Tolvarine

@@ -269,50 +269,47 @@ void SetDefaultCodePage(uint32 codePage)
 
 ConstString::ConstString(char8 const* str, int32 length)
     : buffer8(const_cast<char8*>(str)),
-      len(str ? uint32(length < 0 ? std::strlen(str) : size_t(length)) & 0x3FFFFFFF : 0), isWideString(false)
+      len(str ? uint32(length < 0 ? std::strlen(str) : size_t(length)) & 0x3FFFFFFF : 0), wideFlag(false)
 {
 }
 
 ConstString::ConstString(char16 const* str, int32 length)
     : buffer16(const_cast<char16*>(str)),
-      len(str ? uint32(length < 0 ? Measure16(str, -1) : size_t(length)) & 0x3FFFFFFF : 0), isWideString(true)
+      len(str ? uint32(length < 0 ? Measure16(str, -1) : size_t(length)) & 0x3FFFFFFF : 0), wideFlag(true)
 {
 }
 
 ConstString::ConstString(ConstString const& str, int32 offset, int32 length)
-    : buffer(nullptr), len(0), isWideString(str.isWideString)
+    : buffer(nullptr), len(0), wideFlag(str.wideFlag)
 {
   if (!str.buffer)
     return;
   uint32 const from = std::min(uint32(std::max(offset, 0)), uint32(str.len));
   uint32 const rest = str.len - from;
   len = length < 0 ? rest : std::min(uint32(length), rest);
-  buffer = isWideString ? static_cast<void*>(str.buffer16 + from) : static_cast<void*>(str.buffer8 + from);
+  buffer = wideFlag ? static_cast<void*>(str.buffer16 + from) : static_cast<void*>(str.buffer8 + from);
 }
 
-ConstString::ConstString(ConstString const& str)
-    : buffer(str.buffer), len(str.len), isWideString(str.isWideString)
-{
-}
+ConstString::ConstString(ConstString const& str) : buffer(str.buffer), len(str.len), wideFlag(str.wideFlag) {}
 
 char8 const* ConstString::text8() const
 {
-  return isWideString || !buffer ? "" : buffer8;
+  return wideFlag || !buffer ? "" : buffer8;
 }
 
 char16 const* ConstString::text16() const
 {
-  return !isWideString || !buffer ? u"" : buffer16;
+  return !wideFlag || !buffer ? u"" : buffer16;
 }
 
 char8 ConstString::getChar8(uint32 index) const
 {
-  return !isWideString && buffer && index < len ? buffer8[index] : 0;
+  return !wideFlag && buffer && index < len ? buffer8[index] : 0;
 }
 
 char16 ConstString::getChar16(uint32 index) const
 {
-  return isWideString && buffer && index < len ? buffer16[index] : 0;
+  return wideFlag && buffer && index < len ? buffer16[index] : 0;
 }
 
 int32 ConstString::compare(ConstString const& str, int32 n, CompareMode mode) const
@@ -336,17 +333,17 @@ int32 ConstString::compareAt(uint32 index, ConstString const& str, int32 n, Comp
   if (index >= len)
     return str.isEmpty() ? 0 : -1;
   bool const noCase = mode != kCaseSensitive;
-  if (isWideString == str.isWideString)
+  if (wideFlag == str.wideFlag)
   {
-    if (!isWideString)
+    if (!wideFlag)
       return CompareChars(buffer8 + index, len - index, str.buffer8, str.len, n, noCase);
     int32 const r = CompareChars(buffer16 + index, len - index, str.buffer16, str.len, n, noCase);
     return noCase ? (r > 0) - (r < 0) : r;
   }
-  String widened(isWideString ? str : *this);
+  String widened(wideFlag ? str : *this);
   if (!widened.toWideString(kCP_Default))
-    return isWideString ? -1 : 1;
-  if (isWideString)
+    return wideFlag ? -1 : 1;
+  if (wideFlag)
     return compareAt(index, widened, n, mode);
   return widened.compareAt(index, str, n, mode);
 }
@@ -366,7 +363,7 @@ int32 ConstString::findString(int32 startIndex, ConstString const& str, int32 n,
   ConstString const pattern(str, 0, n);
   if (pattern.isEmpty() || isEmpty())
     return -1;
-  if (pattern.isWideString != isWideString)
+  if (pattern.wideFlag != wideFlag)
   {
     String widenedThis(*this);
     String widenedPattern(pattern);
@@ -385,7 +382,7 @@ int32 ConstString::findNext(int32 startIndex, char8 c, CompareMode mode, int32 e
 {
   if (isEmpty())
     return -1;
-  if (isWideString)
+  if (wideFlag)
     return findNext(startIndex, WidenOne(c), mode, endIndex);
   bool const noCase = mode != kCaseSensitive;
   int32 const last = endIndex < 0 || endIndex >= int32(len) ? int32(len) - 1 : endIndex;
@@ -399,7 +396,7 @@ int32 ConstString::findNext(int32 startIndex, char16 c, CompareMode mode, int32 
 {
   if (isEmpty())
     return -1;
-  if (!isWideString)
+  if (!wideFlag)
   {
     char8 narrow = 0;
     return NarrowOne(c, narrow) ? findNext(startIndex, narrow, mode, endIndex) : -1;
@@ -416,7 +413,7 @@ int32 ConstString::findPrev(int32 startIndex, char8 c, CompareMode mode) const
 {
   if (isEmpty())
     return -1;
-  if (isWideString)
+  if (wideFlag)
     return findPrev(startIndex, WidenOne(c), mode);
   bool const noCase = mode != kCaseSensitive;
   for (int32 i = startIndex < 0 || startIndex >= int32(len) ? int32(len) - 1 : startIndex; i >= 0; --i)
@@ -429,7 +426,7 @@ int32 ConstString::findPrev(int32 startIndex, char16 c, CompareMode mode) const
 {
   if (isEmpty())
     return -1;
-  if (!isWideString)
+  if (!wideFlag)
   {
     char8 narrow = 0;
     return NarrowOne(c, narrow) ? findPrev(startIndex, narrow, mode) : -1;
@@ -446,7 +443,7 @@ int32 ConstString::findPrev(int32 startIndex, ConstString const& str, int32 n, C
   ConstString const pattern(str, 0, n);
   if (pattern.isEmpty() || isEmpty())
     return -1;
-  if (pattern.isWideString != isWideString)
+  if (pattern.wideFlag != wideFlag)
   {
     String widenedThis(*this);
     String widenedPattern(pattern);
@@ -464,14 +461,14 @@ bool ConstString::testChar8(uint32 index, char8 c) const
 {
   if (!buffer || index >= len)
     return c == 0;
-  return isWideString ? buffer16[index] == WidenOne(c) : buffer8[index] == c;
+  return wideFlag ? buffer16[index] == WidenOne(c) : buffer8[index] == c;
 }
 
 bool ConstString::testChar16(uint32 index, char16 c) const
 {
   if (!buffer || index >= len)
     return c == 0;
-  if (isWideString)
+  if (wideFlag)
     return buffer16[index] == c;
   char8 narrow = 0;
   return NarrowOne(c, narrow) && buffer8[index] == narrow;
@@ -481,15 +478,14 @@ bool ConstString::isDigit(uint32 index) const
 {
   if (!buffer || index >= len)
     return false;
-  uint32 const c =
-      isWideString ? uint32(buffer16[index]) : uint32(static_cast<unsigned char>(buffer8[index]));
+  uint32 const c = wideFlag ? uint32(buffer16[index]) : uint32(static_cast<unsigned char>(buffer8[index]));
   return c >= '0' && c <= '9';
 }
 
 bool ConstString::isAsciiString() const
 {
   for (uint32 i = 0; buffer && i < len; ++i)
-    if ((isWideString ? uint32(buffer16[i]) : uint32(static_cast<unsigned char>(buffer8[i]))) >= 128)
+    if ((wideFlag ? uint32(buffer16[i]) : uint32(static_cast<unsigned char>(buffer8[i]))) >= 128)
       return false;
   return true;
 }
@@ -506,7 +502,7 @@ int32 ConstString::copyTo8(char8* str, uint32 index, int32 count) const
 {
   if (!str)
     return 0;
-  if (isWideString)
+  if (wideFlag)
   {
     String narrowed(*this);
     if (!narrowed.toMultiByte(kCP_Default))
@@ -531,7 +527,7 @@ int32 ConstString::copyTo16(char16* str, uint32 index, int32 count) const
 {
   if (!str)
     return 0;
-  if (!isWideString)
+  if (!wideFlag)
   {
     String widened(*this);
     if (!widened.toWideString(kCP_Default))
@@ -627,7 +623,7 @@ void ConstString::toStringResult(IStringResult* result) const
 {
   if (!result)
     return;
-  if (!isWideString)
+  if (!wideFlag)
   {
     String const copy(*this);
     result->setText(copy.text8());
@@ -732,7 +728,7 @@ bool ConstString::isAlpha16(char16 c)
 
 String::String()
 {
-  isWideString = true;
+  wideFlag = true;
 }
 
 String::String(char8 const* str, int32 n, bool isTerminated)
@@ -742,7 +738,7 @@ String::String(char8 const* str, int32 n, bool isTerminated)
 
 String::String(char16 const* str, int32 n, bool isTerminated)
 {
-  isWideString = true;
+  wideFlag = true;
   assign(str, n, isTerminated);
 }
 
@@ -789,33 +785,33 @@ void String::updateLength()
   if (!buffer)
     len = 0;
   else
-    len = uint32(isWideString ? Measure16(buffer16, -1) : std::strlen(buffer8)) & 0x3FFFFFFF;
+    len = uint32(wideFlag ? Measure16(buffer16, -1) : std::strlen(buffer8)) & 0x3FFFFFFF;
 }
 
 char8 const* String::text8() const
 {
-  if (isWideString && !isEmpty())
+  if (wideFlag && !isEmpty())
     const_cast<String*>(this)->toMultiByte(kCP_Default);
   return ConstString::text8();
 }
 
 char16 const* String::text16() const
 {
-  if (!isWideString && !isEmpty())
+  if (!wideFlag && !isEmpty())
     const_cast<String*>(this)->toWideString(kCP_Default);
   return ConstString::text16();
 }
 
 char8 String::getChar8(uint32 index) const
 {
-  if (isWideString && !isEmpty())
+  if (wideFlag && !isEmpty())
     const_cast<String*>(this)->toMultiByte(kCP_Default);
   return ConstString::getChar8(index);
 }
 
 char16 String::getChar16(uint32 index) const
 {
-  if (!isWideString && !isEmpty())
+  if (!wideFlag && !isEmpty())
     const_cast<String*>(this)->toWideString(kCP_Default);
   return ConstString::getChar16(index);
 }
@@ -827,7 +823,7 @@ void String::take(String& other)
   free();
   buffer = other.buffer;
   len = other.len;
-  isWideString = other.isWideString;
+  wideFlag = other.wideFlag;
   other.buffer = nullptr;
   other.len = 0;
 }
@@ -838,7 +834,7 @@ void String::take(void* s, bool isWide)
     return;
   free();
   buffer = s;
-  isWideString = isWide;
+  wideFlag = isWide;
   updateLength();
 }
 
@@ -855,13 +851,13 @@ bool String::resize(uint32 newLength, bool wide, bool fill)
   if (newLength == 0)
   {
     free();
-    isWideString = wide;
+    wideFlag = wide;
     return true;
   }
   if (newLength > 0x3FFFFFFE)
     return false;
   size_t const newSize = (size_t(newLength) + 1) * (wide ? 2 : 1);
-  size_t const oldSize = (size_t(len) + 1) * (isWideString ? 2 : 1);
+  size_t const oldSize = (size_t(len) + 1) * (wideFlag ? 2 : 1);
   uint32 const oldLength = buffer ? uint32(len) : 0;
   if (!buffer)
   {
@@ -869,7 +865,7 @@ bool String::resize(uint32 newLength, bool wide, bool fill)
     if (!block)
       return false;
     buffer = block;
-    isWideString = wide;
+    wideFlag = wide;
     if (wide)
       buffer16[0] = buffer16[newLength] = 0;
     else
@@ -884,7 +880,7 @@ bool String::resize(uint32 newLength, bool wide, bool fill)
         return false;
       buffer = block;
     }
-    isWideString = wide;
+    wideFlag = wide;
     if (wide)
       buffer16[newLength] = 0;
     else
@@ -981,7 +977,7 @@ String& String::append(char8 const* str, int32 n)
     return *this;
   if (isEmpty())
     return assign(str, int32(count));
-  if (isWideString)
+  if (wideFlag)
   {
     String widened(str, int32(count));
     if (widened.toWideString(kCP_Default))
@@ -1007,7 +1003,7 @@ String& String::append(char16 const* str, int32 n)
     return *this;
   if (isEmpty())
     return assign(str, int32(count));
-  if (!isWideString && !toWideString(kCP_Default))
+  if (!wideFlag && !toWideString(kCP_Default))
     return *this;
   std::u16string const copy(str, count);
   uint32 const old = len;
@@ -1028,7 +1024,7 @@ String& String::append(char8 c, int32 n)
     char8 const text[2] = {c, 0};
     return append(text, 1);
   }
-  if (isWideString && !isEmpty())
+  if (wideFlag && !isEmpty())
     return append(WidenOne(c), n);
   uint32 const old = isEmpty() ? 0 : uint32(len);
   if (!resize(old + uint32(n), false))
@@ -1048,7 +1044,7 @@ String& String::append(char16 c, int32 n)
     char16 const text[2] = {c, 0};
     return append(text, 1);
   }
-  if (!isWideString && !isEmpty() && !toWideString(kCP_Default))
+  if (!wideFlag && !isEmpty() && !toWideString(kCP_Default))
     return *this;
   uint32 const old = isEmpty() ? 0 : uint32(len);
   if (!resize(old + uint32(n), true))
@@ -1064,7 +1060,7 @@ String& String::replace(uint32 index, int32 count, char16 const* str, int32 n)
 {
   if (!str || index > len)
     return *this;
-  if (!isWideString && !toWideString(kCP_Default))
+  if (!wideFlag && !toWideString(kCP_Default))
     return *this;
   uint32 const rest = len - index;
   uint32 const removed = count < 0 ? rest : std::min(uint32(count), rest);
@@ -1089,11 +1085,11 @@ String& String::remove(uint32 index, int32 count)
   if (!buffer || count == 0 || index >= len)
     return *this;
   uint32 const removed = count < 0 || uint32(count) > len - index ? len - index : uint32(count);
-  size_t const unit = isWideString ? 2 : 1;
+  size_t const unit = wideFlag ? 2 : 1;
   char* bytes = static_cast<char*>(buffer);
   std::memmove(bytes + index * unit, bytes + (index + removed) * unit, (len - index - removed + 1) * unit);
   uint32 const newLength = len - removed;
-  if (resize(newLength, isWideString))
+  if (resize(newLength, wideFlag))
     len = newLength;
   updateLength();
   return *this;
@@ -1103,23 +1099,23 @@ bool String::setChar8(uint32 index, char8 c)
 {
   if (c == 0 && index == len)
     return true;
-  char16 const wide = isWideString ? WidenOne(c) : 0;
+  char16 const wide = wideFlag ? WidenOne(c) : 0;
   if (index >= len)
   {
-    if (!resize(c == 0 ? index : index + 1, isWideString, true))
+    if (!resize(c == 0 ? index : index + 1, wideFlag, true))
       return false;
     len = c == 0 ? index : index + 1;
     if (c == 0)
       return true;
   }
-  if (isWideString)
+  if (wideFlag)
     buffer16[index] = wide;
   else
     buffer8[index] = c;
   if (c == 0)
   {
     updateLength();
-    resize(len, isWideString);
+    resize(len, wideFlag);
   }
   return true;
 }
@@ -1129,24 +1125,24 @@ bool String::setChar16(uint32 index, char16 c)
   if (c == 0 && index == len)
     return true;
   char8 narrow = 0;
-  if (!isWideString && c != 0 && !NarrowOne(c, narrow))
+  if (!wideFlag && c != 0 && !NarrowOne(c, narrow))
     return false;
   if (index >= len)
   {
-    if (!resize(c == 0 ? index : index + 1, isWideString, true))
+    if (!resize(c == 0 ? index : index + 1, wideFlag, true))
       return false;
     len = c == 0 ? index : index + 1;
     if (c == 0)
       return true;
   }
-  if (isWideString)
+  if (wideFlag)
     buffer16[index] = c;
   else
     buffer8[index] = narrow;
   if (c == 0)
   {
     updateLength();
-    resize(len, isWideString);
+    resize(len, wideFlag);
   }
   return true;
 }
@@ -1155,7 +1151,7 @@ bool String::replaceChars8(char8 const* toReplace, char8 toReplaceBy)
 {
   if (isEmpty() || !toReplace)
     return false;
-  if (isWideString)
+  if (wideFlag)
   {
     String set(toReplace);
     if (!set.toWideString(kCP_Default))
@@ -1178,7 +1174,7 @@ bool String::replaceChars16(char16 const* toReplace, char16 toReplaceBy)
 {
   if (isEmpty() || !toReplace)
     return false;
-  if (!isWideString)
+  if (!wideFlag)
   {
     String set(toReplace);
     char8 by = ' ';
@@ -1205,7 +1201,7 @@ bool String::trim(CharGroup group)
   if (isEmpty())
     return false;
   auto const inGroup = [&](uint32 i)
-  { return isWideString ? InGroup16(buffer16[i], group) : InGroup8(buffer8[i], group); };
+  { return wideFlag ? InGroup16(buffer16[i], group) : InGroup8(buffer8[i], group); };
   uint32 first = 0;
   while (first < len && inGroup(first))
     ++first;
@@ -1215,14 +1211,14 @@ bool String::trim(CharGroup group)
   if (first == 0 && end == len)
     return false;
   uint32 const newLength = end - first;
-  size_t const unit = isWideString ? 2 : 1;
+  size_t const unit = wideFlag ? 2 : 1;
   char* bytes = static_cast<char*>(buffer);
   std::memmove(bytes, bytes + first * unit, newLength * unit);
-  if (isWideString)
+  if (wideFlag)
     buffer16[newLength] = 0;
   else
     buffer8[newLength] = 0;
-  resize(newLength, isWideString); // shrinking keeps the text even when the block stays as it was
+  resize(newLength, wideFlag); // shrinking keeps the text even when the block stays as it was
   len = newLength;
   return true;
 }
@@ -1248,7 +1244,7 @@ void String::toLower()
 {
   if (isEmpty())
     return;
-  if (!isWideString)
+  if (!wideFlag)
   {
     for (uint32 i = 0; i < len; ++i)
       buffer8[i] = toLower8(buffer8[i]);
@@ -1262,7 +1258,7 @@ void String::toUpper()
 {
   if (isEmpty())
     return;
-  if (!isWideString)
+  if (!wideFlag)
   {
     for (uint32 i = 0; i < len; ++i)
     {
@@ -1279,7 +1275,7 @@ void String::toUpper(uint32 index)
 {
   if (isEmpty() || index >= len)
     return;
-  if (!isWideString)
+  if (!wideFlag)
   {
     unsigned char const u = static_cast<unsigned char>(buffer8[index]);
     buffer8[index] = static_cast<char8>(u >= 'a' && u <= 'z' ? u - 32 : std::toupper(u));
@@ -1292,7 +1288,7 @@ void String::toUpper(uint32 index)
 
 bool String::normalize(UnicodeNormalization form)
 {
-  if (!isWideString)
+  if (!wideFlag)
     return false;
   if (isEmpty())
     return true;
@@ -1329,12 +1325,12 @@ bool String::normalize(UnicodeNormalization form)
 
 bool String::toWideString(uint32 sourceCodePage)
 {
-  if (isWideString)
+  if (wideFlag)
     return true;
   if (isEmpty())
   {
     free();
-    isWideString = true;
+    wideFlag = true;
     return true;
   }
   int32 const needed = multiByteToWideString(nullptr, buffer8, 0, sourceCodePage);
@@ -1350,14 +1346,14 @@ bool String::toWideString(uint32 sourceCodePage)
   }
   std::free(buffer);
   buffer16 = wide;
-  isWideString = true;
+  wideFlag = true;
   updateLength();
   return true;
 }
 
 bool String::toMultiByte(uint32 destCodePage)
 {
-  if (!isWideString)
+  if (!wideFlag)
   {
     if (destCodePage == kCP_Default || isEmpty())
       return true;
@@ -1367,7 +1363,7 @@ bool String::toMultiByte(uint32 destCodePage)
   if (isEmpty())
   {
     free();
-    isWideString = false;
+    wideFlag = false;
     return true;
   }
   int32 const most = wideStringToMultiByte(nullptr, buffer16, 0, destCodePage);
@@ -1384,7 +1380,7 @@ bool String::toMultiByte(uint32 destCodePage)
     narrow = exact;
   std::free(buffer);
   buffer8 = narrow;
-  isWideString = false;
+  wideFlag = false;
   updateLength();
   return true;
 }
@@ -1588,7 +1584,7 @@ String& String::printInt64(int64 value)
 {
   char text[32];
   std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
-  if (!isWideString)
+  if (!wideFlag)
     return assign(text);
   String narrow(text);
   narrow.toWideString(kCP_US_ASCII);

@@ -28,7 +28,7 @@ public:
   virtual void take(void* s, bool isWide) = 0;
   virtual bool isWideString() const = 0;
 
-  static constexpr FUID iid = MakeFuid(0xF99DB7A3, 0x0FC14821, 0x800B0CF9, 0x8E348EDF);
+  static constexpr FUID iid = MakeFuid(Vst3Ids::kIString);
 };
 
 // Code pages of 8-bit text; any number not listed is ASCII.
@@ -72,7 +72,7 @@ public:
   virtual char8 getChar8(uint32 index) const;
   virtual char16 getChar16(uint32 index) const;
 
-  bool isWide() const { return isWideString; }
+  bool isWide() const { return wideFlag; }
   bool isEmpty() const { return !buffer || len == 0; }
 
   int32 compare(ConstString const& str, int32 n, CompareMode mode = kCaseSensitive) const;
@@ -123,7 +123,7 @@ public:
   static bool isAlpha16(char16 c);
 
 protected:
-  ConstString() : buffer(nullptr), len(0), isWideString(false) {}
+  ConstString() : buffer(nullptr), len(0), wideFlag(false) {}
 
   union
   {
@@ -132,7 +132,7 @@ protected:
     char16* buffer16;
   };
   uint32 len : 30;
-  uint32 isWideString : 1;
+  uint32 wideFlag : 1;
 };
 
 class String : public ConstString
