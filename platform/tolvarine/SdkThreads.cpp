@@ -59,7 +59,9 @@ struct FThread::TStart
 namespace
 {
 std::atomic<bool> g_priorityRefusalLogged{false};
+#ifdef NDEBUG
 std::atomic<bool> g_selfDestroyLogged{false};
+#endif
 } // namespace
 
 FThread::FThread(char8 const* name) : m_name(name ? name : "") {}
