@@ -140,7 +140,7 @@ template<class T> class TArrayBase : public TContainer<T>
 {
 public:
   // A step above 0 grows by that many slots, -1 doubles; any other step never grows.
-  explicit TArrayBase(int32 slots = 0, int32 step = 10) : m_step(step) { resize(slots); }
+  explicit TArrayBase(int32 slotCount = 0, int32 step = 10) : m_step(step) { resize(slotCount); }
   TArrayBase(TArrayBase const& other) : TContainer<T>(), m_step(other.m_step)
   {
     resize(other.m_slots);
@@ -213,22 +213,22 @@ public:
   TIterator<T>* newIterator() override { return new TArrayIterator<T>(*this); }
 
   // n zero-initialised slots holding the first min(count, n) entries; 0 frees the block.
-  bool resize(int32 slots)
+  bool resize(int32 slotCount)
   {
-    if (slots <= 0)
+    if (slotCount <= 0)
     {
       delete[] m_block;
       m_block = nullptr;
       m_slots = m_count = 0;
       return true;
     }
-    T* block = new T[size_t(slots)]();
-    int32 const kept = m_count < slots ? m_count : slots;
+    T* block = new T[size_t(slotCount)]();
+    int32 const kept = m_count < slotCount ? m_count : slotCount;
     for (int32 i = 0; i < kept; ++i)
       block[i] = std::move(m_block[i]);
     delete[] m_block;
     m_block = block;
-    m_slots = slots;
+    m_slots = slotCount;
     m_count = kept;
     return true;
   }
@@ -256,7 +256,7 @@ private:
 template<class T> class TArray : public TArrayBase<T>
 {
 public:
-  explicit TArray(int32 slots = 0, int32 step = 10) : TArrayBase<T>(slots, step) {}
+  explicit TArray(int32 slotCount = 0, int32 step = 10) : TArrayBase<T>(slotCount, step) {}
   TContainer<T>* newInstance() const override { return new TArray<T>(0, 10); }
   int32 insertIndex(T const&) const override { return this->total(); }
 };
@@ -265,7 +265,7 @@ public:
 template<class T> class TOrderedArray : public TArrayBase<T>
 {
 public:
-  explicit TOrderedArray(int32 slots = 0, int32 step = 10) : TArrayBase<T>(slots, step) {}
+  explicit TOrderedArray(int32 slotCount = 0, int32 step = 10) : TArrayBase<T>(slotCount, step) {}
   TContainer<T>* newInstance() const override { return new TOrderedArray<T>(0, 10); }
 
   int32 insertIndex(T const& entry) const override
