@@ -28,8 +28,14 @@ void* operator new(size_t size)
     return block;
   throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept
+{
+  std::free(block);
+}
+void operator delete(void* block, size_t) noexcept
+{
+  std::free(block);
+}
 
 namespace
 {
@@ -100,7 +106,8 @@ void GainAgainstPlainLoop(benchmark::State& state)
         benchmark::ClobberMemory();
       }
       auto const t2 = std::chrono::steady_clock::now();
-      ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
+      ratios.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                       std::chrono::duration<double>(t2 - t1).count());
     }
   }
   state.counters["ratio_median"] = bench::Median(ratios);
