@@ -168,7 +168,8 @@ private:
   FLock m_lock;
   TOrderedArray<Update::Dependency>* m_table;
   TLinkedList<Update::DeferedChange> m_defered;
-  TLinkedList<Update::UpdateData> m_inFlight;
+  // Room for nested deliveries made up front, so a delivery allocates nothing.
+  TArray<Update::UpdateData> m_inFlight{16, 10};
 };
 
 // The variables holding single instances; each is released once at process exit.

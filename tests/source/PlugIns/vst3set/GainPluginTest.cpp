@@ -552,3 +552,37 @@ TEST_F(GainPluginTest, ASineAtMinusSixDecibelsHasHalfTheRms)
   ASSERT_GT(before, 0.0);
   EXPECT_NEAR(after / before, 0.501, 0.001);
 }
+
+namespace
+{
+class TCountingDependent : public FObject
+{
+public:
+  void update(FUnknown*, int32) override { ++m_updates; }
+  int m_updates = 0;
+};
+} // namespace
+
+// A parameter's change reaches up to 1024 dependents through the update handler without the heap.
+TEST(Vst3PluginSetTest, TellingAThousandDependentsAllocatesNothing)
+{
+  auto* handler = new UpdateHandler;
+  IUpdateHandler* installed = FObject::getUpdateHandler();
+  FObject::setUpdateHandler(handler);
+  {
+    TDecibelParameter parameter(0, u"Gain", ParameterInfo::kCanAutomate, 2, 0.0, -24.0, 12.0);
+    std::vector<TCountingDependent> dependents(1000);
+    for (TCountingDependent& dependent : dependents)
+      parameter.addDependent(&dependent);
+    {
+      TAllocationCounter allocations;
+      EXPECT_TRUE(parameter.setValue(0.5));
+      EXPECT_EQ(allocations.Count(), 0);
+    }
+    EXPECT_EQ(dependents[999].m_updates, 1);
+    for (TCountingDependent& dependent : dependents)
+      parameter.removeDependent(&dependent);
+  }
+  FObject::setUpdateHandler(installed);
+  handler->release();
+}
