@@ -17,7 +17,8 @@ class TKestroFactory final : public IPluginFactory3
 public:
   tresult queryInterface(TUID const iid, void** object) override
   {
-    if (FUnknown::iid.Equals(iid) || IPluginFactory::iid.Equals(iid) || IPluginFactory3::iid.Equals(iid))
+    if (FUnknown::iid.Equals(iid) || IPluginFactory::iid.Equals(iid) || IPluginFactory2::iid.Equals(iid) ||
+        IPluginFactory3::iid.Equals(iid))
     {
       addRef();
       *object = static_cast<IPluginFactory3*>(this);
@@ -61,6 +62,28 @@ public:
     tresult const result = manager->queryInterface(iid, object);
     manager->release();
     return result;
+  }
+  tresult getClassInfo2(int32 index, PClassInfo2* info) override
+  {
+    PClassInfo first{};
+    if (!info || getClassInfo(index, &first) != kResultOk)
+      return kResultFalse;
+    std::memset(info, 0, sizeof(*info));
+    std::memcpy(info, &first, sizeof(first));
+    return kResultOk;
+  }
+  tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override
+  {
+    PClassInfo first{};
+    if (!info || getClassInfo(index, &first) != kResultOk)
+      return kResultFalse;
+    std::memset(info, 0, sizeof(*info));
+    std::memcpy(info->cid, first.cid, sizeof(first.cid));
+    info->cardinality = first.cardinality;
+    std::memcpy(info->category, first.category, sizeof(first.category));
+    for (size_t i = 0; i < sizeof(first.name) && first.name[i]; ++i)
+      info->name[i] = static_cast<char16_t>(static_cast<unsigned char>(first.name[i]));
+    return kResultOk;
   }
   tresult setHostContext(FUnknown* context) override
   {

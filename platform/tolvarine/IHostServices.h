@@ -64,6 +64,7 @@ public:
   virtual void setWaitCursor(bool on) = 0;
   virtual bool isWaitCursor() = 0;
 
+  // The device library's identifier; plug-ins of other makers ask for 9E871847-F1AB-4776-A06C-6F945D7FDD4D.
   static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000024);
 };
 
@@ -87,6 +88,7 @@ public:
   virtual tresult waitDrag() = 0;
   virtual int32 getVersion() = 0;
 
+  // The device library's identifier; plug-ins of other makers ask for 1BC82887-0EE8-4A33-8981-D81E7B58EC93.
   static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000025);
 };
 
@@ -110,6 +112,6 @@ class IStringResult : public FUnknown
 public:
   virtual void setText(char const* text) = 0;
 
-  static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000027);
+  static constexpr FUID iid = MakeFuid(Vst3Ids::kIStringResult);
 };
 } // namespace Tolvarine

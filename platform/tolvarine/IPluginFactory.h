@@ -8,11 +8,16 @@ namespace Tolvarine
 {
 struct PFactoryInfo
 {
+  enum FactoryFlags : int32
+  {
+    kUnicode = 1 << 4 // the class information is also offered in UTF-16
+  };
   char vendor[64];
   char url[256];
   char email[128];
   int32 flags;
 };
+static_assert(sizeof(PFactoryInfo) == 452, "PFactoryInfo as modules lay it out");
 
 struct PClassInfo
 {
@@ -24,6 +29,35 @@ struct PClassInfo
   char category[32];
   char name[64];
 };
+static_assert(sizeof(PClassInfo) == 116, "PClassInfo as modules lay it out");
+
+struct PClassInfo2
+{
+  TUID cid;
+  int32 cardinality;
+  char category[32];
+  char name[64];
+  uint32 classFlags;
+  char subCategories[128];
+  char vendor[64];
+  char version[64];
+  char sdkVersion[64];
+};
+static_assert(sizeof(PClassInfo2) == 440, "PClassInfo2 as modules lay it out");
+
+struct PClassInfoW
+{
+  TUID cid;
+  int32 cardinality;
+  char category[32];
+  char16_t name[64];
+  uint32 classFlags;
+  char subCategories[128];
+  char16_t vendor[64];
+  char16_t version[64];
+  char16_t sdkVersion[64];
+};
+static_assert(sizeof(PClassInfoW) == 696, "PClassInfoW as modules lay it out");
 
 class IPluginFactory : public FUnknown
 {
@@ -34,15 +68,24 @@ public:
   // The new object, asked for iid, with one reference; kNoInterface or kResultFalse otherwise.
   virtual tresult createInstance(TUID const cid, TUID const iid, void** object) = 0;
 
-  static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000010);
+  static constexpr FUID iid = MakeFuid(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
 };
 
-class IPluginFactory3 : public IPluginFactory
+class IPluginFactory2 : public IPluginFactory
 {
 public:
+  virtual tresult getClassInfo2(int32 index, PClassInfo2* info) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+};
+
+class IPluginFactory3 : public IPluginFactory2
+{
+public:
+  virtual tresult getClassInfoUnicode(int32 index, PClassInfoW* info) = 0;
   // The host's application object (IHostApplicationW); kept without a reference for the library's life.
   virtual tresult setHostContext(FUnknown* context) = 0;
 
-  static constexpr FUID iid = MakeFuid(0x54F0A001, 0x6B65790A, 0x90000000, 0x00000013);
+  static constexpr FUID iid = MakeFuid(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
 };
 } // namespace Tolvarine

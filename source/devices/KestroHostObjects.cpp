@@ -36,7 +36,7 @@ template<class I> tresult Answer(TUID const iid, void** object, I* self, std::in
 QByteArray Hex(TUID const iid)
 {
   char text[33];
-  FUID::FromBytes(iid).ToHex(text);
+  FUID::FromBytes(iid).toString(text);
   return QByteArray(text);
 }
 

@@ -92,6 +92,8 @@ public:
     *object = &instance;
     return kResultOk;
   }
+  tresult getClassInfo2(int32, PClassInfo2*) override { return kNotImplemented; }
+  tresult getClassInfoUnicode(int32, PClassInfoW*) override { return kNotImplemented; }
   tresult setHostContext(FUnknown*) override { return kResultOk; }
 
   TCounted instance;

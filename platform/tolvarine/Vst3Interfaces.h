@@ -1,0 +1,305 @@
+// The VST3 interfaces the built-in plug-ins implement and the host-side interfaces they call, with
+// their published identifiers and slot orders, and the records they exchange. Plain records keep the
+// natural alignment of this platform; their sizes are checked below.
+#pragma once
+
+#include "platform/tolvarine/FUnknown.h"
+
+namespace Tolvarine
+{
+using char16 = char16_t;
+using uint64 = uint64_t;
+using FIDString = char const*;
+
+class IBStream : public FUnknown
+{
+public:
+  enum : int32
+  {
+    kIBSeekSet = 0,
+    kIBSeekCur = 1,
+    kIBSeekEnd = 2
+  };
+  virtual tresult read(void* buffer, int32 numBytes, int32* numBytesRead = nullptr) = 0;
+  virtual tresult write(void* buffer, int32 numBytes, int32* numBytesWritten = nullptr) = 0;
+  virtual tresult seek(int64 pos, int32 mode, int64* result = nullptr) = 0;
+  virtual tresult tell(int64* pos) = 0;
+
+  static constexpr FUID iid = MakeFuid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+};
+
+class IPluginBase : public FUnknown
+{
+public:
+  virtual tresult initialize(FUnknown* context) = 0;
+  virtual tresult terminate() = 0;
+
+  static constexpr FUID iid = MakeFuid(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
+};
+
+namespace Vst
+{
+using TChar = char16;
+using String128 = TChar[128];
+using ParamID = uint32;
+using ParamValue = double;
+using SpeakerArrangement = uint64;
+using Sample32 = float;
+using Sample64 = double;
+
+enum MediaTypes : int32
+{
+  kAudio = 0,
+  kEvent = 1
+};
+enum BusDirections : int32
+{
+  kInput = 0,
+  kOutput = 1
+};
+enum BusTypes : int32
+{
+  kMain = 0,
+  kAux = 1
+};
+enum SymbolicSampleSizes : int32
+{
+  kSample32 = 0,
+  kSample64 = 1
+};
+
+struct BusInfo
+{
+  enum BusFlags : uint32
+  {
+    kDefaultActive = 1
+  };
+  int32 mediaType;
+  int32 direction;
+  int32 channelCount;
+  String128 name;
+  int32 busType;
+  uint32 flags;
+};
+static_assert(sizeof(BusInfo) == 276, "BusInfo as plug-ins lay it out");
+
+struct RoutingInfo
+{
+  int32 mediaType;
+  int32 busIndex;
+  int32 channel;
+};
+
+struct ParameterInfo
+{
+  enum ParameterFlags : int32
+  {
+    kCanAutomate = 1
+  };
+  ParamID id;
+  String128 title;
+  String128 shortTitle;
+  String128 units;
+  int32 stepCount;
+  ParamValue defaultNormalizedValue;
+  int32 unitId;
+  int32 flags;
+};
+static_assert(sizeof(ParameterInfo) == 792, "ParameterInfo as plug-ins lay it out");
+
+struct ProcessSetup
+{
+  int32 processMode;
+  int32 symbolicSampleSize;
+  int32 maxSamplesPerBlock;
+  double sampleRate;
+};
+static_assert(sizeof(ProcessSetup) == 24, "ProcessSetup as plug-ins lay it out");
+
+struct AudioBusBuffers
+{
+  int32 numChannels;
+  uint64 silenceFlags;
+  union
+  {
+    Sample32** channelBuffers32;
+    Sample64** channelBuffers64;
+  };
+};
+static_assert(sizeof(AudioBusBuffers) == 24, "AudioBusBuffers as plug-ins lay it out");
+
+class IParamValueQueue : public FUnknown
+{
+public:
+  virtual ParamID getParameterId() = 0;
+  virtual int32 getPointCount() = 0;
+  virtual tresult getPoint(int32 index, int32& sampleOffset, ParamValue& value) = 0;
+  virtual tresult addPoint(int32 sampleOffset, ParamValue value, int32& index) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+};
+
+class IParameterChanges : public FUnknown
+{
+public:
+  virtual int32 getParameterCount() = 0;
+  virtual IParamValueQueue* getParameterData(int32 index) = 0;
+  virtual IParamValueQueue* addParameterData(ParamID const& id, int32& index) = 0;
+
+  static constexpr FUID iid = MakeFuid(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
+};
+
+class IEventList;
+struct ProcessContext;
+
+struct ProcessData
+{
+  int32 processMode;
+  int32 symbolicSampleSize;
+  int32 numSamples;
+  int32 numInputs;
+  int32 numOutputs;
+  AudioBusBuffers* inputs;
+  AudioBusBuffers* outputs;
+  IParameterChanges* inputParameterChanges;
+  IParameterChanges* outputParameterChanges;
+  IEventList* inputEvents;
+  IEventList* outputEvents;
+  ProcessContext* processContext;
+};
+static_assert(sizeof(ProcessData) == 80, "ProcessData as plug-ins lay it out");
+
+class IAttributeList : public FUnknown
+{
+public:
+  using AttrID = char const*;
+  virtual tresult setInt(AttrID id, int64 value) = 0;
+  virtual tresult getInt(AttrID id, int64& value) = 0;
+  virtual tresult setFloat(AttrID id, double value) = 0;
+  virtual tresult getFloat(AttrID id, double& value) = 0;
+  virtual tresult setString(AttrID id, TChar const* string) = 0;
+  // sizeInBytes counts the terminating zero.
+  virtual tresult getString(AttrID id, TChar* string, uint32 sizeInBytes) = 0;
+  virtual tresult setBinary(AttrID id, void const* data, uint32 sizeInBytes) = 0;
+  virtual tresult getBinary(AttrID id, void const*& data, uint32& sizeInBytes) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
+};
+
+class IMessage : public FUnknown
+{
+public:
+  virtual FIDString getMessageID() = 0;
+  virtual void setMessageID(FIDString id) = 0;
+  virtual IAttributeList* getAttributes() = 0;
+
+  static constexpr FUID iid = MakeFuid(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
+};
+
+class IConnectionPoint : public FUnknown
+{
+public:
+  virtual tresult connect(IConnectionPoint* other) = 0;
+  virtual tresult disconnect(IConnectionPoint* other) = 0;
+  virtual tresult notify(IMessage* message) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
+};
+
+class IHostApplication : public FUnknown
+{
+public:
+  virtual tresult getName(String128 name) = 0;
+  // A new host object of class cid asked for iid (IMessage, IAttributeList).
+  virtual tresult createInstance(TUID cid, TUID iid, void** obj) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+};
+
+class IComponent : public IPluginBase
+{
+public:
+  virtual tresult getControllerClassId(TUID classId) = 0;
+  virtual tresult setIoMode(int32 mode) = 0;
+  virtual int32 getBusCount(int32 type, int32 dir) = 0;
+  virtual tresult getBusInfo(int32 type, int32 dir, int32 index, BusInfo& bus) = 0;
+  virtual tresult getRoutingInfo(RoutingInfo& inInfo, RoutingInfo& outInfo) = 0;
+  virtual tresult activateBus(int32 type, int32 dir, int32 index, bool state) = 0;
+  virtual tresult setActive(bool state) = 0;
+  virtual tresult setState(IBStream* state) = 0;
+  virtual tresult getState(IBStream* state) = 0;
+
+  static constexpr FUID iid = MakeFuid(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+};
+
+class IAudioProcessor : public FUnknown
+{
+public:
+  virtual tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                     int32 numOuts) = 0;
+  virtual tresult getBusArrangement(int32 dir, int32 index, SpeakerArrangement& arr) = 0;
+  virtual tresult canProcessSampleSize(int32 symbolicSampleSize) = 0;
+  virtual uint32 getLatencySamples() = 0;
+  virtual tresult setupProcessing(ProcessSetup& setup) = 0;
+  virtual tresult setProcessing(bool state) = 0;
+  virtual tresult process(ProcessData& data) = 0;
+  virtual uint32 getTailSamples() = 0;
+
+  static constexpr FUID iid = MakeFuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+};
+
+class IComponentHandler : public FUnknown
+{
+public:
+  virtual tresult beginEdit(ParamID id) = 0;
+  virtual tresult performEdit(ParamID id, ParamValue valueNormalized) = 0;
+  virtual tresult endEdit(ParamID id) = 0;
+  virtual tresult restartComponent(int32 flags) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+};
+
+class IComponentHandler2 : public FUnknown
+{
+public:
+  virtual tresult setDirty(bool state) = 0;
+  virtual tresult requestOpenEditor(FIDString name) = 0;
+  virtual tresult startGroupEdit() = 0;
+  virtual tresult finishGroupEdit() = 0;
+
+  static constexpr FUID iid = MakeFuid(0xF040B4B3, 0xA36045EC, 0xABCDC045, 0xB4D5A2CC);
+};
+
+class IPlugView;
+
+class IEditController : public IPluginBase
+{
+public:
+  virtual tresult setComponentState(IBStream* state) = 0;
+  virtual tresult setState(IBStream* state) = 0;
+  virtual tresult getState(IBStream* state) = 0;
+  virtual int32 getParameterCount() = 0;
+  virtual tresult getParameterInfo(int32 paramIndex, ParameterInfo& info) = 0;
+  virtual tresult getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) = 0;
+  virtual tresult getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) = 0;
+  virtual ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) = 0;
+  virtual ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) = 0;
+  virtual ParamValue getParamNormalized(ParamID id) = 0;
+  virtual tresult setParamNormalized(ParamID id, ParamValue value) = 0;
+  virtual tresult setComponentHandler(IComponentHandler* handler) = 0;
+  virtual IPlugView* createView(FIDString name) = 0;
+
+  static constexpr FUID iid = MakeFuid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
+};
+
+class IEditController2 : public FUnknown
+{
+public:
+  virtual tresult setKnobMode(int32 mode) = 0;
+  virtual tresult openHelp(bool onlyCheck) = 0;
+  virtual tresult openAboutBox(bool onlyCheck) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x7F4EFE59, 0xF3204967, 0xAC27A3AE, 0xAFB63038);
+};
+} // namespace Vst
+} // namespace Tolvarine
