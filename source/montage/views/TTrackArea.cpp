@@ -335,8 +335,10 @@ bool TTrackArea::SetZoom(frame_t anchor, int anchorPixel, bool centreCursor, boo
     {
       m_visibleStart = range.first;
       m_visibleEnd = range.last;
+      // Fitted, as a fitted range is: rounded to the nearest the limited range might not show whole,
+      // and a view set back from a navigation step would come out narrower than the one it recorded.
       if (w > 0)
-        m_zoom.Set(double(m_visibleEnd - m_visibleStart + 1) / w);
+        m_zoom.SetToFit(m_visibleEnd - m_visibleStart + 1, w);
     }
   }
 

@@ -18,6 +18,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -79,6 +80,18 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
       ASSERT_TRUE(made->InsertNewTrack(1, 2, 0, dispatching));
     }
     made->GetClips().back()->m_track = 1;
+    // The new montage's window showed its one track; the user asks it to show more, and the file
+    // keeps that window of tracks.
+    TMontageView* const madeView = window.GetActiveMontageView();
+    ASSERT_TRUE(madeView);
+    ASSERT_EQ(madeView->GetMontage(), made);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [madeView] { return TMainWindowHarness::IsSeenAt(madeView->GetTrackArea()); }));
+    auto* const more = madeView->findChild<QToolButton*>(QStringLiteral("m_zoomTrackOut"));
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(more, more->rect().center()));
+    ASSERT_TRUE(
+        TMainWindowHarness::WaitFor([madeView] { return madeView->GetTrackLayout().GetRowCount() == 2; }));
     TFileName name(monPath);
     TSaveMode mode(1);
     ASSERT_TRUE(made->SaveToFile(nullptr, nullptr, name, mode, QString()));
@@ -106,6 +119,7 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
   // Both tracks have their rows.
   EXPECT_EQ(view->GetTrackLayout().GetRowCount(), 2);
   TFrameRange const first = area->GetVisibleRange();
+  frame_t const firstLength = montage->GetLengthWithMargin();
   int const undoable = view->GetNumUndoableOperations();
 
   // The horizontal zoom wheel, dragged, zooms: the visible range changes and one step is recorded.
@@ -129,6 +143,9 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
   for (int step = view->GetNumUndoableOperations(); step > undoable; --step)
     registry.ExecuteAction("ActNavigateBackwards");
   ASSERT_TRUE(TMainWindowHarness::WaitFor(
-      [&] { return area->GetVisibleStart() == first.first && area->GetVisibleEnd() == first.last; }));
+      [&] { return area->GetVisibleStart() == first.first && area->GetVisibleEnd() == first.last; }))
+      << area->GetVisibleStart() << ".." << area->GetVisibleEnd() << " instead of " << first.first << ".."
+      << first.last << " after " << view->GetNumUndoableOperations() << " steps left; length "
+      << montage->GetLengthWithMargin() << " was " << firstLength;
   TMainWindowHarness::Screenshot("MontageWindowOnXvfb.png");
 }
