@@ -97,6 +97,7 @@ void LogCdTrackMessage(QString const& message)
 void (*g_showCdTrackRangeMessage)(QString const& message) = LogCdTrackMessage;
 frame_t (*g_markerDocumentLength)(TAudioObject const* document) = NoDocumentLength;
 bool (*g_markerDocumentCanProcess)(TAudioObject* document) = [](TAudioObject*) { return true; };
+TMarkerClipSpan (*g_markerClipSpan)(TClip const* clip) = [](TClip const*) { return TMarkerClipSpan(); };
 void (*g_markerTypesEdited)(TAudioObject* document, uint32_t typeMask) = [](TAudioObject*, uint32_t) {};
 
 QString GetMarkerTypeName(int type)
@@ -151,42 +152,58 @@ int TMarker::GetClipReferenceKind() const
   return 1;
 }
 
+frame_t TMarker::GetClipReferencePoint(int kind, frame_t s, frame_t e, frame_t r)
+{
+  switch (kind)
+  {
+  case 2:
+    return e + 1;
+  case 3:
+    return s - r;
+  default:
+    return s;
+  }
+}
+
+void TMarker::SetClipReference(TClip* clip, int32_t clipId, int kind, frame_t s, frame_t e, frame_t r,
+                               bool computeOffset, frame_t extra)
+{
+  if (kind == 100)
+    kind = m_position <= s ? 1 : m_position < e + 1 ? 3 : 2;
+  m_flags &= ~(EMarkerBindClipEnd | EMarkerBindClipContent);
+  if (kind == 2)
+    m_flags |= EMarkerBindClipEnd;
+  else if (kind == 3)
+    m_flags |= EMarkerBindClipContent;
+  m_clip = clip;
+  m_clipId = clipId;
+  if (computeOffset)
+    UpdateClipOffset(s, e, r, extra);
+}
+
+void TMarker::ClearClipReference(bool dropId)
+{
+  m_clipOffset = 0;
+  m_clip = nullptr;
+  m_flags &= ~(EMarkerBindClipEnd | EMarkerBindClipContent);
+  if (dropId)
+    m_clipId = 0;
+}
+
 void TMarker::UpdateClipOffset(frame_t s, frame_t e, frame_t r, frame_t delta)
 {
   if (!m_clip && m_clipId == 0)
     return;
-  switch (GetClipReferenceKind())
-  {
-  case 2:
-    m_clipOffset = m_position - e - 1;
-    break;
-  case 3:
-    m_clipOffset = m_position + delta - s + r;
-    break;
-  default:
-    m_clipOffset = m_position - s;
-    break;
-  }
+  int const kind = GetClipReferenceKind();
+  m_clipOffset = m_position + (kind == 3 ? delta : 0) - GetClipReferencePoint(kind, s, e, r);
 }
 
 frame_t TMarker::GetBoundPosition(frame_t s, frame_t e, frame_t r, frame_t delta) const
 {
   if (!m_clip && m_clipId == 0)
     return m_position;
-  frame_t p;
-  switch (GetClipReferenceKind())
-  {
-  case 2:
-    p = e + m_clipOffset + 1;
-    break;
-  case 3:
-    p = delta + s + m_clipOffset - r;
-    break;
-  default:
-    p = s + m_clipOffset;
-    break;
-  }
-  return std::max<frame_t>(p, 0);
+  int const kind = GetClipReferenceKind();
+  return std::max<frame_t>(GetClipReferencePoint(kind, s, e, r) + m_clipOffset + (kind == 3 ? delta : 0), 0);
 }
 
 QString TMarker::GetClipReferencePrefix() const
@@ -1177,6 +1194,28 @@ void TMarkerSequence::Reposition(TMarker* marker)
   int const index = IndexOfMarker(marker);
   if (index < 0 || !IsInOrder(index))
     Sort();
+}
+
+bool TMarkerSequence::UpdateClipBoundPositions(TClip const* clip, frame_t shift)
+{
+  bool moved = false;
+  for (TMarker* marker : m_markers)
+  {
+    TClip const* bound = marker->GetClip();
+    if (!bound)
+      continue;
+    TMarkerClipSpan const span = g_markerClipSpan(bound);
+    frame_t const position =
+        marker->GetBoundPosition(span.start, span.end, span.sourceStart, bound == clip ? shift : 0);
+    if (position != marker->GetPosition())
+    {
+      marker->SetPosition(position);
+      moved = true;
+    }
+  }
+  if (moved)
+    Sort();
+  return moved;
 }
 
 void TMarkerSequence::Sort()
