@@ -780,8 +780,8 @@ bool TMontage::TranscribeSourceMarkers(TClip& clip, bool interactive)
       if (marker->GetType() == kExclusionStart || marker->GetType() == kExclusionEnd ||
           position < clip.m_sourceStart || position > clip.m_sourceEnd + 1)
         continue;
-      auto* copy = new TMarker(position + clip.m_start - clip.m_sourceStart, marker->GetName(), QString(),
-                               marker->GetType(), 0, 0);
+      auto* copy = new TMarker(position + clip.m_start - clip.m_sourceStart, marker->GetName(),
+                               marker->GetComment(), marker->GetType(), 0, 0);
       BindMarkerToClip(*copy, clip, 3);
       made.push_back(copy);
     }
