@@ -70,7 +70,7 @@ void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& r
       if (clip && fades)
         clip->EnsureLevelEnvelope(true, false);
       if (clip && options.importMarkers)
-        montage.TranscribeSourceMarkers(*clip, false);
+        montage.ImportClipSourceMarkers(*clip);
     }
     position += range.last - range.first + 1 + montage.GetDfmInSamples();
   }

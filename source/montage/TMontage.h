@@ -510,7 +510,7 @@ public:
   bool AttachMarkersToClip(std::vector<int32_t> const& markerIds, int kind);
   // The markers of the clip's media inside its source range become montage markers bound to its
   // content, as one undo step; interactive tells the user when none was found. Whether any was made.
-  bool TranscribeSourceMarkers(TClip& clip, bool interactive);
+  bool TranscribeSourceMarkers(TClip& clip, bool interactive, bool keepComments = false);
 
   // ---- markers (MontageMarkerOperations.cpp) ----
   TMarkerSequence* GetMarkers() override;
@@ -544,9 +544,19 @@ public:
   bool DeleteClipMarkers(TClip const& clip, bool notify);
   // The frames of one rendering grain: mode 1 a fixed short grain by rate, else one CD frame.
   frame_t GetFrameGrain(int mode) const;
+  // A new clip of a montage made from an audio file takes the file's markers of its source range,
+  // comments kept (TranscribeSourceMarkers without telling the user).
+  bool ImportClipSourceMarkers(TClip& clip) { return TranscribeSourceMarkers(clip, false, true); }
   // A playing montage follows a moved loop of that range.
   void UpdatePlaybackRange(frame_t start, frame_t end);
+  // The marker of the Markers window's current row (found again by id; null when it left).
+  void SetFocusedMarker(TMarker const* marker) { m_focusedMarkerId = marker ? marker->GetId() : 0; }
+  TMarker* GetFocusedMarker() const { return m_markers.FindById(m_focusedMarkerId); }
 
+private:
+  int32_t m_focusedMarkerId = 0;
+
+public:
   // ---- envelope, fade, cue point and pan operations (ClipEnvelopeOperations.cpp) ----
   // Record an envelope change already made (the states before are given); false when nothing
   // changed. mergeAtOnce joins the previous step of the same clip; a context (may be null) lets only
