@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -1198,24 +1199,33 @@ void TMarkerSequence::Reposition(TMarker* marker)
 
 bool TMarkerSequence::UpdateClipBoundPositions(TClip const* clip, frame_t shift)
 {
-  bool moved = false;
+  // The markers that stay keep their order: only those that moved are sorted, then merged back.
+  std::vector<TMarker*> kept;
+  std::vector<TMarker*> moved;
+  kept.reserve(size_t(m_markers.count));
   for (TMarker* marker : m_markers)
   {
     TClip const* bound = marker->GetClip();
-    if (!bound)
-      continue;
-    TMarkerClipSpan const span = g_markerClipSpan(bound);
-    frame_t const position =
-        marker->GetBoundPosition(span.start, span.end, span.sourceStart, bound == clip ? shift : 0);
-    if (position != marker->GetPosition())
+    frame_t position = marker->GetPosition();
+    if (bound)
     {
-      marker->SetPosition(position);
-      moved = true;
+      TMarkerClipSpan const span = g_markerClipSpan(bound);
+      position = marker->GetBoundPosition(span.start, span.end, span.sourceStart, bound == clip ? shift : 0);
     }
+    if (position == marker->GetPosition())
+    {
+      kept.push_back(marker);
+      continue;
+    }
+    marker->SetPosition(position);
+    moved.push_back(marker);
   }
-  if (moved)
-    Sort();
-  return moved;
+  if (moved.empty())
+    return false;
+  auto const before = [](TMarker const* a, TMarker const* b) { return CompareMarkers(*a, *b) < 0; };
+  std::stable_sort(moved.begin(), moved.end(), before);
+  std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), m_markers.begin(), before);
+  return true;
 }
 
 void TMarkerSequence::Sort()

@@ -8,6 +8,7 @@
 #include "source/documents/TWave.h"
 #include "source/markers/ui/TWaveMarkerControl.h"
 #include "source/markers/ui/TWaveMarkerListModel.h"
+#include "source/montage/TMontage.h"
 #include "source/montage/ui/TMontageMarkerControl.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -131,7 +132,8 @@ void TMarkersControl::SetDefaultFocus()
 void TMarkersControl::_ActivatedDocument(TDocument*, TDocument* document)
 {
   int const type = DocTypeOf(document);
-  if (type == 2)
+  // A montage made from files has no factory of its own.
+  if (type == 2 || qobject_cast<TMontage*>(document))
     m_pages->setCurrentIndex(kMontagePage);
   else if (type == 1)
     m_pages->setCurrentIndex(kWavePage);
