@@ -152,17 +152,11 @@ TEST_F(MontageMarkerOperationsTest, MovesClampToTheMontageAndNudgesUndoAsOne)
   frame_t const limit = m_montage.GetLengthWithMargin();
   ASSERT_TRUE(m_montage.MoveMarker(m->GetId(), limit * 10, false));
   EXPECT_EQ(m->GetPosition(), limit);
-  // A marker that stays where it is makes no step, even asked beyond the end.
-  TMarker* atEnd = Put(m_montage.GetLengthWithMargin());
+  // A marker that stays where it lands makes no step: one at 0 asked before the start.
+  TMarker* atStart = Put(0);
   int const steps = Steps();
-  frame_t const end = m_montage.GetLengthWithMargin();
-  atEnd->SetPosition(end);
-  m_montage.GetMontageMarkers().Reposition(atEnd);
-  if (m_montage.GetLengthWithMargin() == end)
-  {
-    EXPECT_FALSE(m_montage.MoveMarker(atEnd->GetId(), end + 5000, false));
-    EXPECT_EQ(Steps(), steps);
-  }
+  EXPECT_FALSE(m_montage.MoveMarker(atStart->GetId(), -5, false));
+  EXPECT_EQ(Steps(), steps);
 
   m_montage.GetHistory().CleanupHistory(false);
   TMarker* n = Put(5000);
