@@ -141,3 +141,16 @@ QString GetWidgetBackgroundHint(QWidget const* widget)
 {
   return widget ? widget->property(kBackgroundHint).toString() : QString();
 }
+
+TScopedDynamicProperty::TScopedDynamicProperty(QObject* object, char const* name)
+    : m_object(object), m_name(name)
+{
+  if (m_object)
+    m_object->setProperty(m_name, true);
+}
+
+TScopedDynamicProperty::~TScopedDynamicProperty()
+{
+  if (m_object)
+    m_object->setProperty(m_name, QVariant());
+}

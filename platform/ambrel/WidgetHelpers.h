@@ -1,10 +1,12 @@
 // Small widget helpers of the framework: tool tips made rich text so Qt wraps them, tree items made
-// with their user data and flags in one call, and a list of connections that ends them together.
+// with their user data and flags in one call, a list of connections that ends them together, and a
+// dynamic property set for a scope.
 // Main thread.
 #pragma once
 
 #include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -45,4 +47,19 @@ public:
 
   void Add(QMetaObject::Connection const& connection) { append(connection); }
   void Disconnect();
+};
+
+// Sets the object's dynamic property to true for the scope and removes it at the end (when the
+// object still lives), so that two slots that would call each other can tell they are inside one.
+class TScopedDynamicProperty
+{
+public:
+  TScopedDynamicProperty(QObject* object, char const* name);
+  ~TScopedDynamicProperty();
+  TScopedDynamicProperty(TScopedDynamicProperty const&) = delete;
+  TScopedDynamicProperty& operator=(TScopedDynamicProperty const&) = delete;
+
+private:
+  QPointer<QObject> m_object;
+  char const* m_name;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -97,6 +98,7 @@ void LogCdTrackMessage(QString const& message)
 void (*g_showCdTrackRangeMessage)(QString const& message) = LogCdTrackMessage;
 frame_t (*g_markerDocumentLength)(TAudioObject const* document) = NoDocumentLength;
 bool (*g_markerDocumentCanProcess)(TAudioObject* document) = [](TAudioObject*) { return true; };
+TMarkerClipSpan (*g_markerClipSpan)(TClip const* clip) = [](TClip const*) { return TMarkerClipSpan(); };
 void (*g_markerTypesEdited)(TAudioObject* document, uint32_t typeMask) = [](TAudioObject*, uint32_t) {};
 
 QString GetMarkerTypeName(int type)
@@ -151,42 +153,58 @@ int TMarker::GetClipReferenceKind() const
   return 1;
 }
 
+frame_t TMarker::GetClipReferencePoint(int kind, frame_t s, frame_t e, frame_t r)
+{
+  switch (kind)
+  {
+  case 2:
+    return e + 1;
+  case 3:
+    return s - r;
+  default:
+    return s;
+  }
+}
+
+void TMarker::SetClipReference(TClip* clip, int32_t clipId, int kind, frame_t s, frame_t e, frame_t r,
+                               bool computeOffset, frame_t extra)
+{
+  if (kind == 100)
+    kind = m_position <= s ? 1 : m_position < e + 1 ? 3 : 2;
+  m_flags &= ~(EMarkerBindClipEnd | EMarkerBindClipContent);
+  if (kind == 2)
+    m_flags |= EMarkerBindClipEnd;
+  else if (kind == 3)
+    m_flags |= EMarkerBindClipContent;
+  m_clip = clip;
+  m_clipId = clipId;
+  if (computeOffset)
+    UpdateClipOffset(s, e, r, extra);
+}
+
+void TMarker::ClearClipReference(bool dropId)
+{
+  m_clipOffset = 0;
+  m_clip = nullptr;
+  m_flags &= ~(EMarkerBindClipEnd | EMarkerBindClipContent);
+  if (dropId)
+    m_clipId = 0;
+}
+
 void TMarker::UpdateClipOffset(frame_t s, frame_t e, frame_t r, frame_t delta)
 {
   if (!m_clip && m_clipId == 0)
     return;
-  switch (GetClipReferenceKind())
-  {
-  case 2:
-    m_clipOffset = m_position - e - 1;
-    break;
-  case 3:
-    m_clipOffset = m_position + delta - s + r;
-    break;
-  default:
-    m_clipOffset = m_position - s;
-    break;
-  }
+  int const kind = GetClipReferenceKind();
+  m_clipOffset = m_position + (kind == 3 ? delta : 0) - GetClipReferencePoint(kind, s, e, r);
 }
 
 frame_t TMarker::GetBoundPosition(frame_t s, frame_t e, frame_t r, frame_t delta) const
 {
   if (!m_clip && m_clipId == 0)
     return m_position;
-  frame_t p;
-  switch (GetClipReferenceKind())
-  {
-  case 2:
-    p = e + m_clipOffset + 1;
-    break;
-  case 3:
-    p = delta + s + m_clipOffset - r;
-    break;
-  default:
-    p = s + m_clipOffset;
-    break;
-  }
-  return std::max<frame_t>(p, 0);
+  int const kind = GetClipReferenceKind();
+  return std::max<frame_t>(GetClipReferencePoint(kind, s, e, r) + m_clipOffset + (kind == 3 ? delta : 0), 0);
 }
 
 QString TMarker::GetClipReferencePrefix() const
@@ -1177,6 +1195,37 @@ void TMarkerSequence::Reposition(TMarker* marker)
   int const index = IndexOfMarker(marker);
   if (index < 0 || !IsInOrder(index))
     Sort();
+}
+
+bool TMarkerSequence::UpdateClipBoundPositions(TClip const* clip, frame_t shift)
+{
+  // The markers that stay keep their order: only those that moved are sorted, then merged back.
+  std::vector<TMarker*> kept;
+  std::vector<TMarker*> moved;
+  kept.reserve(size_t(m_markers.count));
+  for (TMarker* marker : m_markers)
+  {
+    TClip const* bound = marker->GetClip();
+    frame_t position = marker->GetPosition();
+    if (bound)
+    {
+      TMarkerClipSpan const span = g_markerClipSpan(bound);
+      position = marker->GetBoundPosition(span.start, span.end, span.sourceStart, bound == clip ? shift : 0);
+    }
+    if (position == marker->GetPosition())
+    {
+      kept.push_back(marker);
+      continue;
+    }
+    marker->SetPosition(position);
+    moved.push_back(marker);
+  }
+  if (moved.empty())
+    return false;
+  auto const before = [](TMarker const* a, TMarker const* b) { return CompareMarkers(*a, *b) < 0; };
+  std::stable_sort(moved.begin(), moved.end(), before);
+  std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), m_markers.begin(), before);
+  return true;
 }
 
 void TMarkerSequence::Sort()

@@ -126,8 +126,20 @@ public:
   void Unbind() { SetClipBinding(nullptr, 0, 0); }
   // 1 start, 2 end, 3 content.
   int GetClipReferenceKind() const;
-  // With the bound clip's start s, inclusive end e and source start r.
+  // The frame a binding of the kind counts its offset from, for a clip with start s, inclusive end e
+  // and source start r: s (start), e + 1 (end), s - r (content: where the source's frame 0 lies).
+  static frame_t GetClipReferencePoint(int kind, frame_t s, frame_t e, frame_t r);
+  // Binds to the clip (object and uid) with the kind: 1 start, 2 end, 3 content, 100 automatic (1 at
+  // or before s, 3 before e + 1, else 2). With computeOffset the offset is taken from the current
+  // position, content bindings adding extra.
+  void SetClipReference(TClip* clip, int32_t clipId, int kind, frame_t s, frame_t e, frame_t r,
+                        bool computeOffset, frame_t extra = 0);
+  // Offset 0, no clip object, no kind bits; the clip id goes too only with dropId (a kept id lets the
+  // montage bind the marker again when its clip comes back).
+  void ClearClipReference(bool dropId);
+  // With the bound clip's start s, inclusive end e and source start r; delta shifts content bindings.
   void UpdateClipOffset(frame_t s, frame_t e, frame_t r, frame_t delta);
+  // Never below 0; the stored position when the marker is bound to nothing.
   frame_t GetBoundPosition(frame_t s, frame_t e, frame_t r, frame_t delta) const;
   QString GetClipReferencePrefix() const;
   QString GetDisplayName() const { return GetClipReferencePrefix() + m_name; }
@@ -311,6 +323,10 @@ public:
   bool ShowTypeFamily(int type, bool force);
 
   // Positions.
+  // Every marker with a clip object takes the position its binding gives (content bindings of that
+  // clip shifted by shift), then the list is sorted; no region update, no notification. Whether any
+  // marker moved.
+  bool UpdateClipBoundPositions(TClip const* clip, frame_t shift);
   bool MoveMarker(TAudioObject* document, TMarker* marker, frame_t position);
   void StretchPositions(frame_t from, frame_t to, frame_t newLength, double factor);
   void DeleteRange(frame_t from, frame_t to);
@@ -373,6 +389,16 @@ extern bool (*g_markerDocumentCanProcess)(TAudioObject* document);
 // Tells a running playback of the owning document that markers of these types changed; nothing by
 // default. The audio documents set it.
 extern void (*g_markerTypesEdited)(TAudioObject* document, uint32_t typeMask);
+
+// Where a clip lies, for the clip-bound markers: the montage installs the answer; by default none
+// (start 0, end -1, source start 0).
+struct TMarkerClipSpan
+{
+  frame_t start = 0;
+  frame_t end = -1;
+  frame_t sourceStart = 0;
+};
+extern TMarkerClipSpan (*g_markerClipSpan)(TClip const* clip);
 
 // Forwarders under the names the audio documents use.
 // Quicksort of marker pointers from first to last (inclusive) around the middle entry; equal markers

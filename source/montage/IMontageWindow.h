@@ -41,6 +41,10 @@ public:
     (void)end;
     return false;
   }
+  // ---- for the Markers window's montage table ----
+  // The track area scrolls so that the position is in sight; a window without one does nothing.
+  virtual void EnsureVisible(frame_t position) { (void)position; }
+  // ---- end of the markers block ----
   // The window of shown tracks (the first one and how many; -1 the layout's own count); a window
   // that keeps none answers false.
   virtual bool GetShownTracks(int32_t& first, int32_t& count) const

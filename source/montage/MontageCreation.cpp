@@ -10,6 +10,7 @@
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 
 #include <QSet>
 #include <QSignalBlocker>
@@ -68,6 +69,8 @@ void FillFromRanges(TMontage& montage, TWave& document, TFrameRangeList const& r
                                              document.m_channelMask, range, 0, true);
       if (clip && fades)
         clip->EnsureLevelEnvelope(true, false);
+      if (clip && options.importMarkers)
+        montage.ImportClipSourceMarkers(*clip);
     }
     position += range.last - range.first + 1 + montage.GetDfmInSamples();
   }
@@ -163,6 +166,62 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
   montage->UpdateViewTitles();
   montage->SendNotification(kMontageCreated);
   return montage;
+}
+
+void CollectAudioFileRanges(TMarkerSequence const& markers, frame_t length, QString const& title,
+                            TFrameRange const* range, int splitKind, TFrameRangeList& ranges,
+                            QStringList& names)
+{
+  ranges.clear();
+  names.clear();
+  if (splitKind != EMarkerRegionStart)
+  {
+    ranges.append(range ? *range : TFrameRange{0, length - 1});
+    names.append(title);
+    return;
+  }
+  TMarker const* pending = nullptr;
+  for (TMarker const* marker : markers)
+  {
+    frame_t const position = marker->GetPosition();
+    if (range && (position < range->first || position > range->last))
+      continue;
+    if (marker->GetType() == EMarkerRegionStart)
+      pending = marker;
+    else if (marker->GetType() == EMarkerRegionEnd && pending)
+    {
+      // A Region End on its Region Start closes nothing: no clip of no frames.
+      if (position > pending->GetPosition())
+      {
+        ranges.append(TFrameRange{pending->GetPosition(), position - 1});
+        names.append(pending->GetName());
+      }
+      pending = nullptr;
+    }
+  }
+}
+
+TMontage* BuildMontageFromAudioFile(QWidget* parent, TWave* wave, TFrameRange const* range,
+                                    bool importMarkers, int splitKind, int showMode)
+{
+  if (!wave)
+    return nullptr;
+  TFrameRangeList ranges;
+  QStringList names;
+  CollectAudioFileRanges(*wave->GetMarkers(), wave->GetLength(), wave->GetTitle(2), range, splitKind, ranges,
+                         names);
+  TMontageFromFilesOptions options;
+  options.parent = parent;
+  options.monoFirstTrack = wave->m_channelCount == 1;
+  options.clipNames = &names;
+  options.automaticFades = 0;
+  options.show = showMode == 2;
+  options.visibility = 2;
+  options.importMarkers = importMarkers;
+  TSamplePattern const pattern(*wave);
+  // No range (no complete region, an empty file) gives a montage without clips.
+  return CreateMontageFromFiles(nullptr, wave, &ranges, &pattern, pattern.GetType(),
+                                TFilePlacement::DefaultValid(), QString(), options);
 }
 
 TMontage* NewMontageFromProperties(TMontageSamplePatternConfig const& properties)

@@ -12,6 +12,7 @@
 
 class QWidget;
 class TFilePlacement;
+class TMarkerSequence;
 class TMontage;
 class TMontageSamplePatternConfig;
 class TSamplePattern;
@@ -56,6 +57,20 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
 using TMontageShowHook =
     std::function<bool(TMontage& montage, int visibility, TFilePlacement const& placement)>;
 void SetMontageShowHook(TMontageShowHook hook);
+
+// The clips a montage made of one audio file gets: without splitting (splitKind -1) one range, the
+// given one (inclusive; null: the whole file) named by the title; with splitKind 11 one range per
+// region inside the given range: a Region Start opens it (a later one replaces it), the next Region End
+// closes it one frame before itself, named by the start; a lone Region End and an empty region give
+// nothing.
+void CollectAudioFileRanges(TMarkerSequence const& markers, frame_t length, QString const& title,
+                            TFrameRange const* range, int splitKind, TFrameRangeList& ranges,
+                            QStringList& names);
+// A montage of the audio file's ranges (CollectAudioFileRanges), shown with a window in the project
+// with showMode 2; with importMarkers each clip takes the file's markers of its source range, bound
+// to its content. Null when the montage could not be made.
+TMontage* BuildMontageFromAudioFile(QWidget* parent, TWave* wave, TFrameRange const* range,
+                                    bool importMarkers, int splitKind, int showMode);
 
 // A new empty montage of the properties (their sample pattern, their channel mode as its mode),
 // unnamed, at the default placement, as the backstage's New page asks.

@@ -4,6 +4,7 @@
 #include "platform/ambrel/TCommonFontSet.h"
 
 #include "source/documents/WavePlayRequests.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/ClipOperations.h"
 #include "source/montage/ClipUtilities.h"
 #include "source/montage/MontageOptions.h"
@@ -18,28 +19,8 @@
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
-
-TMarkerListModel::TMarkerListModel(TMontage* montage, QObject* parent)
-    : QAbstractTableModel(parent), m_montage(montage)
-{
-}
-
-int TMarkerListModel::rowCount(QModelIndex const& parent) const
-{
-  // The montage keeps no markers yet.
-  (void)parent;
-  return 0;
-}
-
-int TMarkerListModel::columnCount(QModelIndex const& parent) const
-{
-  return parent.isValid() ? 0 : kColumnCount;
-}
-
-QVariant TMarkerListModel::data(QModelIndex const&, int) const
-{
-  return {};
-}
+#include <climits>
+#include <cmath>
 
 namespace
 {
@@ -650,4 +631,472 @@ Qt::DropActions TClipListModel::supportedDragActions() const
 Qt::DropActions TClipListModel::supportedDropActions() const
 {
   return Qt::MoveAction;
+}
+
+// ---- the marker list ----
+
+namespace
+{
+constexpr int kMarkerMoved = 14;
+constexpr int kMarkerAdded = 15;
+constexpr int kMarkerDeleted = 16;
+constexpr int kMarkersRemoved = 17;
+constexpr int kMarkerRenamed = 18;
+constexpr int kMarkerBindingChanged = 20;
+constexpr int kMarkerTypeChanged = 21;
+constexpr int kMarkerSelectionChanged = 44;
+constexpr int kMarkerEvents[] = {32, 15, 16, 17, 14, 18, 19, 21, 22, 6, 20, 44, 97};
+constexpr int kDeleteCode = 31;
+
+TMarkerListWindowHooks& MarkerWindowHooks()
+{
+  static TMarkerListWindowHooks hooks;
+  return hooks;
+}
+
+int CompareMarkerTypes(TMarker const& a, TMarker const& b)
+{
+  return a.GetType() - b.GetType();
+}
+
+int CompareMarkerNames(TMarker const& a, TMarker const& b)
+{
+  return a.GetName().compare(b.GetName(), Qt::CaseInsensitive);
+}
+
+// Equal positions: the higher type first.
+int CompareMarkerPositions(TMarker const& a, TMarker const& b)
+{
+  if (a.GetPosition() != b.GetPosition())
+    return a.GetPosition() < b.GetPosition() ? -1 : 1;
+  return b.GetType() - a.GetType();
+}
+
+// Bound markers first, by clip name, then position; unbound ones by position.
+int CompareMarkerClips(TMarker const& a, TMarker const& b)
+{
+  TClip const* const ca = a.GetClip();
+  TClip const* const cb = b.GetClip();
+  if (!ca != !cb)
+    return ca ? -1 : 1;
+  if (ca)
+    if (int const byName = ca->GetDisplayName().compare(cb->GetDisplayName(), Qt::CaseInsensitive))
+      return byName;
+  return a.GetPosition() < b.GetPosition() ? -1 : a.GetPosition() > b.GetPosition() ? 1 : 0;
+}
+
+using TMarkerComparator = int (*)(TMarker const&, TMarker const&);
+
+// Null for the columns that count as in order whatever their contents.
+TMarkerComparator MarkerComparatorOf(int column)
+{
+  switch (column)
+  {
+  case 1:
+    return CompareMarkerTypes;
+  case 2:
+    return CompareMarkerNames;
+  case 3:
+    return CompareMarkerPositions;
+  case 5:
+    return CompareMarkerClips;
+  default:
+    return nullptr;
+  }
+}
+} // namespace
+
+TMarkerListModel::TMarkerListModel(TMontage* montage, QObject* parent)
+    : TTableModel(parent), TEventSubscriber("TMarkerListModel"),
+      m_ownSelectionModel(new QItemSelectionModel(this, this)), m_montage(montage)
+{
+  if (m_montage)
+    for (int event : kMarkerEvents)
+      m_montage->Subscribe(nullptr, event, *this, true);
+}
+
+TMarkerListModel::~TMarkerListModel()
+{
+  if (m_montage)
+    m_montage->UnsubscribeAll(*this);
+}
+
+void TMarkerListModel::SetWindowHooks(TMarkerListWindowHooks hooks)
+{
+  MarkerWindowHooks() = std::move(hooks);
+}
+
+TMarkerListWindowHooks const& TMarkerListModel::GetWindowHooks()
+{
+  return MarkerWindowHooks();
+}
+
+TMarker* TMarkerListModel::MarkerAt(int row) const
+{
+  return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+int TMarkerListModel::RowOfMarker(TMarker const* marker) const
+{
+  auto const found = std::find(m_rows.begin(), m_rows.end(), marker);
+  return found == m_rows.end() || !marker ? -1 : static_cast<int>(found - m_rows.begin());
+}
+
+int TMarkerListModel::rowCount(QModelIndex const& parent) const
+{
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int TMarkerListModel::columnCount(QModelIndex const& parent) const
+{
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+frame_t TMarkerListModel::TimeOrigin() const
+{
+  return m_montage ? m_montage->GetTimeRulerFormatRecord().originOffset : 0;
+}
+
+void TMarkerListModel::GatherRows()
+{
+  m_rows.clear();
+  if (!m_montage)
+    return;
+  TMontageMarkerSequence const& markers = m_montage->GetMontageMarkers();
+  m_rows.reserve(size_t(markers.GetCount()));
+  for (TMarker* marker : markers)
+    if (markers.IsVisibleType(marker->GetType()))
+      m_rows.push_back(marker);
+}
+
+void TMarkerListModel::Refresh(int column, Qt::SortOrder order)
+{
+  BeginResetModel();
+  GatherRows();
+  SortRows(column, int(order));
+  EndResetModel();
+  emit SignalSorted(m_sortColumn);
+}
+
+void TMarkerListModel::SortRows(int column, int order)
+{
+  m_sortColumn = column;
+  m_sortOrder = order;
+  TMarkerComparator const compare = MarkerComparatorOf(column);
+  if (!compare || m_rows.size() < 2)
+    return;
+  QuickSortMarkers(m_rows.data(), m_rows.data() + m_rows.size() - 1, compare, order == Qt::DescendingOrder);
+}
+
+bool TMarkerListModel::IsInOrder(int column, Qt::SortOrder order) const
+{
+  TMarkerComparator const compare = MarkerComparatorOf(column);
+  if (!compare)
+    return true;
+  int const sign = order == Qt::DescendingOrder ? -1 : 1;
+  for (size_t i = 1; i < m_rows.size(); ++i)
+    if (sign * compare(*m_rows[i - 1], *m_rows[i]) > 0)
+      return false;
+  return true;
+}
+
+void TMarkerListModel::sort(int column, Qt::SortOrder order)
+{
+  if (IsSettingData() || IsInOrder(column, order))
+    return;
+  if (!IsResetting())
+    emit layoutAboutToBeChanged();
+  SortRows(column, int(order));
+  emit layoutChanged();
+  emit SignalSorted(column);
+}
+
+void TMarkerListModel::RefreshColumn(int column)
+{
+  if (m_sortColumn == column)
+  {
+    sort(column, Qt::SortOrder(m_sortOrder));
+    NotifyAllDataChanged();
+  }
+  else if (!m_rows.empty())
+    emit dataChanged(index(0, column), index(static_cast<int>(m_rows.size()) - 1, column));
+}
+
+QVariant TMarkerListModel::data(QModelIndex const& index, int role) const
+{
+  TMarker const* const marker = index.isValid() ? MarkerAt(index.row()) : nullptr;
+  if (!marker)
+    return {};
+  int const column = index.column();
+  TMarkerListWindowHooks const& hooks = MarkerWindowHooks();
+  TClip const* const clip = marker->GetClip();
+  switch (role)
+  {
+  case Qt::DisplayRole:
+    switch (column)
+    {
+    case 2:
+      return marker->GetName();
+    case 3:
+      return m_montage->FormatTime(marker->GetPosition());
+    case 4:
+      if (TMarker const* end = m_montage->GetMontageMarkers().FindClosingMarker(*marker))
+        return m_montage->GetTimeRulerFormatRecord().LengthToString(end->GetPosition() -
+                                                                    marker->GetPosition());
+      return QString();
+    case 5:
+      return clip ? clip->GetDisplayName() : QString();
+    case 6:
+      return clip ? m_montage->GetTimeRulerFormatRecord().LengthToString(marker->GetClipOffset()) : QString();
+    default:
+      return {};
+    }
+  case Qt::EditRole:
+    if (column == 2)
+      return marker->GetName();
+    if (column == 3)
+      return double(marker->GetPosition() + TimeOrigin());
+    if (column == 6 && clip)
+      return double(marker->GetClipOffset());
+    return {};
+  case Qt::DecorationRole:
+    if (column == 0 && hooks.playSymbol)
+      return hooks.playSymbol();
+    if (column == 1 && hooks.typeIcon)
+      return hooks.typeIcon(marker->GetType());
+    if (column == 4 && hooks.typeIcon)
+      if (TMarker const* end = m_montage->GetMontageMarkers().FindClosingMarker(*marker))
+        return hooks.typeIcon(end->GetType());
+    if (column == 6 && clip && hooks.bindingSymbol)
+      return hooks.bindingSymbol(marker->GetClipReferenceKind());
+    return {};
+  case Qt::TextAlignmentRole:
+    if (column == 3 || column == 6)
+      return 0x82;
+    return {};
+  case Qt::ForegroundRole:
+    if (column == 3)
+      return ThemeTextColor(1);
+    if (column == 4)
+      return ThemeTextColor(7);
+    return {};
+  case kClickRole:
+  case kClickableRole:
+    return column == 0 || column == 1 || column == 4;
+  case kLowestValueRole:
+    if (column == 3)
+      return double(TimeOrigin());
+    if (column == 6 && clip)
+      return clip->m_start >= (frame_t(1) << 31) ? double(INT_MIN) : double(-clip->m_start);
+    return {};
+  case kHighestValueRole:
+    if (column == 3)
+      return double(m_montage->GetLengthWithMargin() + TimeOrigin());
+    if (column == 6 && clip)
+      return double(INT_MAX - 1);
+    return {};
+  case kOriginRole:
+    if (column == 3)
+      return double(TimeOrigin());
+    return {};
+  default:
+    return {};
+  }
+}
+
+bool TMarkerListModel::MoveFromValue(TMarker const& marker, QVariant const& value, bool offset)
+{
+  bool isDouble = false;
+  double const given = value.toDouble(&isDouble);
+  // A pasted cell or the remote control may bring anything: what no frame can be is refused.
+  if (!isDouble || !std::isfinite(given))
+    return false;
+  frame_t position = 0;
+  if (!offset)
+    position =
+        frame_t(std::clamp(given - double(TimeOrigin()), 0.0, double(m_montage->GetLengthWithMargin())));
+  else
+  {
+    TClip const* const clip = marker.GetClip();
+    if (!clip)
+      return false;
+    // Kept to the editor's bounds.
+    double const lowest = clip->m_start >= (frame_t(1) << 31) ? double(INT_MIN) : double(-clip->m_start);
+    frame_t const entered = frame_t(std::clamp(given, lowest, double(INT_MAX - 1)));
+    int const kind = marker.GetClipReferenceKind();
+    position =
+        TMarker::GetClipReferencePoint(kind, clip->m_start, clip->m_end, clip->m_sourceStart) + entered;
+  }
+  return m_montage->MoveMarker(marker.GetId(), position, false);
+}
+
+bool TMarkerListModel::Click(int row, int column, QVariant const& value)
+{
+  TMarker* const marker = MarkerAt(row);
+  if (!marker)
+    return false;
+  TMarkerListWindowHooks const& hooks = MarkerWindowHooks();
+  if (column == 0)
+  {
+    frame_t position = marker->GetPosition();
+    if (IsClickInLeftHalfOfCell(value))
+      position =
+          std::max<frame_t>(0, position - DocumentTransport::GetPreRollFrames(m_montage->m_sampleRate));
+    if (hooks.play)
+      hooks.play(*m_montage, position);
+    return true;
+  }
+  if (column == 1)
+  {
+    int const code = hooks.typeMenu ? hooks.typeMenu(*this, row) : -1;
+    if (code == kDeleteCode)
+    {
+      std::vector<int32_t> ids{marker->GetId()};
+      if (TMarker const* partner = m_montage->GetMontageMarkers().FindPartner(*marker, false, false))
+        ids.push_back(partner->GetId());
+      return m_montage->DeleteMarkers(ids);
+    }
+    if (code < 0 || code >= EMarkerTypeCount || code == marker->GetType())
+      return false;
+    m_montage->ChangeMarkerType(marker->GetId(), code);
+    return true;
+  }
+  if (column == 4)
+  {
+    TMarker const* const end = m_montage->GetMontageMarkers().FindClosingMarker(*marker);
+    if (!end || !hooks.showRange)
+      return false;
+    hooks.showRange(*m_montage, marker->GetPosition(), end->GetPosition() - 1);
+    return true;
+  }
+  return false;
+}
+
+bool TMarkerListModel::setData(QModelIndex const& index, QVariant const& value, int role)
+{
+  TMarker* const marker = index.isValid() ? MarkerAt(index.row()) : nullptr;
+  if (!marker)
+    return false;
+  if (role == kRemoveRowRole)
+  {
+    if (auto const& remove = MarkerWindowHooks().deleteSelected)
+      remove(*m_montage);
+    return false;
+  }
+  if (role == kClickRole || role == kClickableRole)
+    return Click(index.row(), index.column(), value);
+  if (role != Qt::EditRole)
+    return false;
+  ++m_setDataDepth;
+  bool changed = false;
+  switch (index.column())
+  {
+  case 2:
+    changed = m_montage->RenameMarker(marker->GetId(), value.toString());
+    break;
+  case 3:
+    changed = MoveFromValue(*marker, value, false);
+    break;
+  case 6:
+    changed = MoveFromValue(*marker, value, true);
+    break;
+  default:
+    break;
+  }
+  --m_setDataDepth;
+  return changed;
+}
+
+QVariant TMarkerListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+    return TTableModel::headerData(section, orientation, role);
+  if (role == Qt::DecorationRole && section == 0)
+    return QVariant(QStringLiteral("speaker_itemviewheader 16"));
+  if (role == Qt::DisplayRole)
+  {
+    switch (section)
+    {
+    case 2:
+      return QCoreApplication::translate("Markers", "Name");
+    case 3:
+      return QCoreApplication::translate("Markers", "Time");
+    case 4:
+      return QCoreApplication::translate("Markers", "Length");
+    case 5:
+      return QCoreApplication::translate("AudioMontage", "Clip Reference");
+    case 6:
+      return QCoreApplication::translate("AudioMontage", "Offset");
+    default:
+      return QString();
+    }
+  }
+  if (role == Qt::TextAlignmentRole && section == 2)
+    return int(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags TMarkerListModel::flags(QModelIndex const& index) const
+{
+  TMarker const* const marker = index.isValid() ? MarkerAt(index.row()) : nullptr;
+  if (!marker)
+    return Qt::NoItemFlags;
+  int const column = index.column();
+  if (column == 5)
+    return Qt::ItemIsSelectable;
+  Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (column == 2 || column == 3 || (column == 6 && marker->GetClip()))
+    result |= Qt::ItemIsEditable;
+  return result;
+}
+
+QItemSelectionModel* TMarkerListModel::GetSelectionModel(QSortFilterProxyModel** proxy,
+                                                         QAbstractItemView** view)
+{
+  if (proxy)
+    *proxy = nullptr;
+  if (view)
+    *view = nullptr;
+  if (auto const& selection = MarkerWindowHooks().selection)
+    if (QItemSelectionModel* model = selection(*this, proxy, view))
+      return model;
+  return m_ownSelectionModel;
+}
+
+void TMarkerListModel::OnNotification(int event, long, double, void*, TEventPublisher*, int)
+{
+  switch (event)
+  {
+  case kMarkerAdded:
+  case kMarkerDeleted:
+  case kMarkersRemoved:
+  case kMontageFilledAnew:
+    Refresh();
+    break;
+  case kMarkerMoved:
+    RefreshColumn(3);
+    RefreshColumn(4);
+    RefreshColumn(6);
+    break;
+  case kMarkerRenamed:
+    RefreshColumn(2);
+    break;
+  case kMarkerTypeChanged:
+    RefreshColumn(1);
+    RefreshColumn(4);
+    break;
+  case kClipRenamed:
+  case kMarkerBindingChanged:
+    RefreshColumn(5);
+    RefreshColumn(6);
+    break;
+  case kMontageDataChanged:
+    NotifyAllDataChanged();
+    break;
+  case kMarkerSelectionChanged:
+    emit SignalMarkerSelection();
+    break;
+  default:
+    break;
+  }
 }

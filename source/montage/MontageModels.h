@@ -26,23 +26,94 @@ class TClipMoveState;
 class TClipResizeState;
 class TMontage;
 
-// One row per marker of the montage, seven columns.
-class TMarkerListModel : public QAbstractTableModel
+class TMarker;
+class TMarkerListModel;
+
+// What the marker list asks of the Markers window (its view and proxy, the pixmaps, the type menu,
+// the montage window's track area and delete command, the transport), which the window installs;
+// without it the model serves alone.
+struct TMarkerListWindowHooks
+{
+  // The selection model of the window's view while it shows the model (proxy and view set), else null.
+  std::function<QItemSelectionModel*(TMarkerListModel const& model, QSortFilterProxyModel** proxy,
+                                     QAbstractItemView** view)>
+      selection;
+  // The tinted play symbol, the icon of a marker type, the binding symbol of kind 1, 2 or 3.
+  std::function<QVariant()> playSymbol;
+  std::function<QVariant(int type)> typeIcon;
+  std::function<QVariant(int kind)> bindingSymbol;
+  // The type menu at the cell of the row: the chosen type, 31 "Delete", -1 none.
+  std::function<int(TMarkerListModel const& model, int row)> typeMenu;
+  // Plays the montage from the position (kind 4).
+  std::function<void(TMontage& montage, frame_t position)> play;
+  // The montage window's track area shows the range (inclusive).
+  std::function<void(TMontage& montage, frame_t start, frame_t end)> showRange;
+  // The montage window's command deleting the selected markers.
+  std::function<void(TMontage& montage)> deleteSelected;
+};
+
+// One row per marker of the montage whose type is shown, seven columns: play, type, name, time,
+// region length, bound clip, offset. Name, time and offset edits, the type menu and the Delete key
+// become the montage's marker steps; the rows follow the montage's notifications.
+class TMarkerListModel : public TTableModel, public TEventSubscriber
 {
   Q_OBJECT
 
 public:
   static constexpr int kColumnCount = 7;
+  static constexpr int kClickRole = 257;
+  static constexpr int kClickableRole = 260;
+  static constexpr int kLowestValueRole = 261;
+  static constexpr int kHighestValueRole = 262;
+  static constexpr int kOriginRole = 263;
 
   explicit TMarkerListModel(TMontage* montage, QObject* parent = nullptr);
+  ~TMarkerListModel() override;
+
+  static void SetWindowHooks(TMarkerListWindowHooks hooks);
+  static TMarkerListWindowHooks const& GetWindowHooks();
 
   int rowCount(QModelIndex const& parent = QModelIndex()) const override;
   int columnCount(QModelIndex const& parent = QModelIndex()) const override;
   QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
+  bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(QModelIndex const& index) const override;
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
+                      int extra) override;
+
+  // The rows anew from the shown markers, sorted by the column and order.
+  void Refresh(int column, Qt::SortOrder order);
+  void Refresh() { Refresh(m_sortColumn, Qt::SortOrder(m_sortOrder)); }
+  // The window's view selection model when it shows this model (proxy and view with it), else the
+  // model's own; both outputs may be null.
+  QItemSelectionModel* GetSelectionModel(QSortFilterProxyModel** proxy, QAbstractItemView** view);
+  QItemSelectionModel* GetOwnSelectionModel() const { return m_ownSelectionModel; }
+
   TMontage* GetMontage() const { return m_montage; }
+  TMarker* MarkerAt(int row) const;
+  int RowOfMarker(TMarker const* marker) const;
+  int GetSortColumn() const { return m_sortColumn; }
+  Qt::SortOrder GetSortOrder() const { return Qt::SortOrder(m_sortOrder); }
+  bool IsInOrder(int column, Qt::SortOrder order) const;
+
+signals:
+  void SignalMarkerSelection();
 
 private:
+  void GatherRows();
+  void SortRows(int column, int order);
+  void RefreshColumn(int column);
+  frame_t TimeOrigin() const;
+  bool MoveFromValue(TMarker const& marker, QVariant const& value, bool offset);
+  bool Click(int row, int column, QVariant const& value);
+
+  QItemSelectionModel* m_ownSelectionModel;
   TMontage* m_montage;
+  std::vector<TMarker*> m_rows;
+  int32_t m_sortColumn = 3;
+  int32_t m_sortOrder = 0;
 };
 
 // A row of a montage's clip list on its way to a drop: the dragged clip (never followed before the

@@ -516,7 +516,7 @@ public:
   bool AttachMarkersToClip(std::vector<int32_t> const& markerIds, int kind);
   // The markers of the clip's media inside its source range become montage markers bound to its
   // content, as one undo step; interactive tells the user when none was found. Whether any was made.
-  bool TranscribeSourceMarkers(TClip& clip, bool interactive);
+  bool TranscribeSourceMarkers(TClip& clip, bool interactive, bool keepComments = false);
 
   // ---- markers (MontageMarkerOperations.cpp) ----
   TMarkerSequence* GetMarkers() override;
@@ -530,7 +530,39 @@ public:
   // Puts every bound marker where its clip says (the clip given shifted for content markers);
   // event 14 when one moved and notify. Whether one moved.
   bool UpdateClipBoundMarkers(bool notify, TClip const* clip, frame_t shift);
+  // Undoable steps on markers found by id; false when nothing changed (no step is recorded then).
+  bool DeleteMarkers(std::vector<int32_t> const& markerIds);
+  bool RenameMarker(int32_t markerId, QString const& name);
+  void ChangeMarkerType(int32_t markerId, int type);
+  // One selected marker, the others deselected, bound by "atm"; a negative position takes the
+  // position for new markers. Null when no step was recorded.
+  TMarker* CreateMarker(int type, QString const& name, frame_t position) override;
+  // Markers at the selection's start and one past its end (CD tracks joining their neighbours as one
+  // step "Add CD Track"); false without a selection or when the CD-track rules refuse the range.
+  bool CreateMarkerPair(int startType, int endType, QString const& startName, QString const& endName,
+                        bool showMessages) override;
+  // An unselected marker at the position (a text dropped on the track area), bound by "atm".
+  bool InsertMarkerAt(frame_t position, int type, QString const& name);
+  // Binds a marker not yet in the list to the clip the automatic rule picks (the preferred clip,
+  // else the focused one, is tried first), or leaves it unbound.
+  void AutoBindMarker(TMarker& marker, TClip* preferred);
+  // Deletes the markers bound to the clip; event 17 with notify. Whether any went.
+  bool DeleteClipMarkers(TClip const& clip, bool notify);
+  // The frames of one rendering grain: mode 1 a fixed short grain by rate, else one CD frame.
+  frame_t GetFrameGrain(int mode) const;
+  // A new clip of a montage made from an audio file takes the file's markers of its source range,
+  // comments kept (TranscribeSourceMarkers without telling the user).
+  bool ImportClipSourceMarkers(TClip& clip) { return TranscribeSourceMarkers(clip, false, true); }
+  // A playing montage follows a moved loop of that range.
+  void UpdatePlaybackRange(frame_t start, frame_t end);
+  // The marker of the Markers window's current row (found again by id; null when it left).
+  void SetFocusedMarker(TMarker const* marker) { m_focusedMarkerId = marker ? marker->GetId() : 0; }
+  TMarker* GetFocusedMarker() const { return m_markers.FindById(m_focusedMarkerId); }
 
+private:
+  int32_t m_focusedMarkerId = 0;
+
+public:
   // ---- envelope, fade, cue point and pan operations (ClipEnvelopeOperations.cpp) ----
   // Record an envelope change already made (the states before are given); false when nothing
   // changed. mergeAtOnce joins the previous step of the same clip; a context (may be null) lets only
@@ -622,10 +654,11 @@ public:
   // Event 59: the document closes.
   void NotifyClosing();
   // Markers carrying the id of a clip of the list are bound to it (their offset taken where they
-  // lie), those whose clip left lose the pointer but keep the id; event 15 with notify when any changed.
-  void CheckMarkerClipReferences(bool notify);
-  // Moves the markers bound to the clip into the list; how many moved.
-  int DetachClipMarkers(TClip const& clip, TMarkerSequence& into);
+  // lie), those whose clip left lose the pointer but keep the id and kind, or, with dropMissing, lose
+  // the binding whole; event 20 with notify when any changed. Whether any changed.
+  bool CheckMarkerClipReferences(bool notify, bool dropMissing = false);
+  // Moves the markers bound to the clip into the list (event 17 with notify); how many moved.
+  int DetachClipMarkers(TClip const& clip, TMarkerSequence& into, bool notify = false);
   // Copies clips of the source into the target list for the target montage: the single clip, else
   // by mode (4 all, 3 the focused one, 2 the selected ones). With normalise the copies start at track
   // 0 and frame 0. An exception removes the copies made by this call and goes on to the caller.

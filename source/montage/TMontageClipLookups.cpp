@@ -769,7 +769,7 @@ bool TMontage::AttachMarkersToClip(std::vector<int32_t> const& markerIds, int ki
   return false;
 }
 
-bool TMontage::TranscribeSourceMarkers(TClip& clip, bool interactive)
+bool TMontage::TranscribeSourceMarkers(TClip& clip, bool interactive, bool keepComments)
 {
   TMarkerSequence* const source = clip.m_media ? clip.m_media->GetMediaMarkers() : nullptr;
   std::vector<TMarker*> made;
@@ -780,8 +780,8 @@ bool TMontage::TranscribeSourceMarkers(TClip& clip, bool interactive)
       if (marker->GetType() == kExclusionStart || marker->GetType() == kExclusionEnd ||
           position < clip.m_sourceStart || position > clip.m_sourceEnd + 1)
         continue;
-      auto* copy = new TMarker(position + clip.m_start - clip.m_sourceStart, marker->GetName(), QString(),
-                               marker->GetType(), 0, 0);
+      auto* copy = new TMarker(position + clip.m_start - clip.m_sourceStart, marker->GetName(),
+                               keepComments ? marker->GetComment() : QString(), marker->GetType(), 0, 0);
       BindMarkerToClip(*copy, clip, 3);
       made.push_back(copy);
     }

@@ -21,6 +21,8 @@ constexpr int kClipAdded = 4;
 constexpr int kClipsRemoved = 5;
 constexpr int kClipTrackChanged = 8;
 constexpr int kMarkersChanged = 15;
+constexpr int kMarkersRemoved = 17;
+constexpr int kMarkerBindingChanged = 20;
 constexpr int kClosing = 59;
 constexpr int kTrackInserted = 94;
 
@@ -210,7 +212,7 @@ std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool withMarkers, bool 
   // Its chain holds no instances while out of the montage; taking it back activates it again.
   taken->m_pluginsActive = false;
   if (withMarkers)
-    m_markers.DeleteMarkersOfClip(taken->m_uid);
+    DeleteClipMarkers(*taken, false);
   CheckMarkerClipReferences(notify);
   UpdateEndPosition();
   if (notify)
@@ -258,7 +260,7 @@ void TMontage::NotifyClosing()
   SendNotification(kClosing);
 }
 
-void TMontage::CheckMarkerClipReferences(bool notify)
+bool TMontage::CheckMarkerClipReferences(bool notify, bool dropMissing)
 {
   bool changed = false;
   for (TMarker* marker : m_markers)
@@ -266,19 +268,23 @@ void TMontage::CheckMarkerClipReferences(bool notify)
     if (marker->GetClipId() == 0)
       continue;
     TClip* clip = FindClipById(marker->GetClipId());
-    if (clip == marker->GetClip())
+    if (!clip && dropMissing)
+      marker->ClearClipReference(true);
+    else if (clip == marker->GetClip())
       continue;
-    if (clip)
+    else if (clip)
       BindWhereItLies(*marker, *clip);
     else
+      // The kind stays, so a clip that comes back (undo) takes its markers back as they were bound.
       marker->SetClipBinding(nullptr, marker->GetClipId(), marker->GetClipOffset());
     changed = true;
   }
   if (changed && notify)
-    SendNotification(kMarkersChanged);
+    SendNotification(kMarkerBindingChanged);
+  return changed;
 }
 
-int TMontage::DetachClipMarkers(TClip const& clip, TMarkerSequence& into)
+int TMontage::DetachClipMarkers(TClip const& clip, TMarkerSequence& into, bool notify)
 {
   std::vector<TMarker*> bound;
   for (TMarker* marker : m_markers)
@@ -290,7 +296,11 @@ int TMontage::DetachClipMarkers(TClip const& clip, TMarkerSequence& into)
     into.Insert(marker);
   }
   if (!bound.empty())
+  {
     m_markers.UpdateRegions();
+    if (notify)
+      SendNotification(kMarkersRemoved);
+  }
   return static_cast<int>(bound.size());
 }
 

@@ -8,6 +8,8 @@
 #include "source/documents/TWave.h"
 #include "source/markers/ui/TWaveMarkerControl.h"
 #include "source/markers/ui/TWaveMarkerListModel.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/ui/TMontageMarkerControl.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -46,9 +48,7 @@ TMarkersControl::TMarkersControl(QWidget* parent) : TToolPanel(parent)
   // The tables scroll inside the panel's own floor.
   m_pages->setMinimumSize(1, 1);
   m_wavePage = new TWaveMarkerControl(m_pages);
-  // The montage's table comes with the montage markers.
-  m_montagePage = new QWidget(m_pages);
-  m_montagePage->setObjectName(QStringLiteral("MontageMarkerControl"));
+  m_montagePage = new TMontageMarkerControl(m_pages);
   m_pages->addWidget(m_wavePage);
   m_pages->addWidget(m_montagePage);
   layout->addWidget(m_pages);
@@ -92,9 +92,9 @@ void TMarkersControl::SelectWaveMarkerById(int markerId)
   m_wavePage->SelectMarkerById(markerId);
 }
 
-void TMarkersControl::SelectMontageMarkerById(int)
+void TMarkersControl::SelectMontageMarkerById(int markerId)
 {
-  // The montage page has no table yet.
+  m_montagePage->SelectMarkerById(markerId);
 }
 
 QSize TMarkersControl::sizeHint() const
@@ -119,7 +119,7 @@ void TMarkersControl::SetDefaultFocus()
 {
   if (m_pages->currentIndex() != kWavePage)
   {
-    m_pages->currentWidget()->setFocus();
+    m_montagePage->GetTable()->setFocus();
     return;
   }
   TTableView* const table = m_wavePage->GetTable();
@@ -132,7 +132,8 @@ void TMarkersControl::SetDefaultFocus()
 void TMarkersControl::_ActivatedDocument(TDocument*, TDocument* document)
 {
   int const type = DocTypeOf(document);
-  if (type == 2)
+  // A montage made from files has no factory of its own.
+  if (type == 2 || qobject_cast<TMontage*>(document))
     m_pages->setCurrentIndex(kMontagePage);
   else if (type == 1)
     m_pages->setCurrentIndex(kWavePage);
@@ -141,6 +142,7 @@ void TMarkersControl::_ActivatedDocument(TDocument*, TDocument* document)
 void TMarkersControl::_OnNewFocusedDocument(TDocument* oldDocument, TDocument* document)
 {
   m_wavePage->FocusedDocumentChanged(oldDocument, document);
+  m_montagePage->FocusedDocumentChanged(oldDocument, document);
 }
 
 TWaveMarkerControl* GetWaveMarkerControl()
@@ -149,7 +151,7 @@ TWaveMarkerControl* GetWaveMarkerControl()
   return markers ? markers->GetWavePage() : nullptr;
 }
 
-QWidget* GetMontageMarkerControl()
+TMontageMarkerControl* GetMontageMarkerControl()
 {
   TMarkersControl* const markers = RegisteredMarkersControl();
   return markers ? markers->GetMontagePage() : nullptr;

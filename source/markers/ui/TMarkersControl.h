@@ -10,6 +10,7 @@
 
 class QStackedWidget;
 class TDocument;
+class TMontageMarkerControl;
 class TWaveMarkerControl;
 
 class TMarkersControl : public TToolPanel
@@ -32,7 +33,7 @@ public:
   QStackedWidget* GetPages() const { return m_pages; }
   int GetShownPage() const;
   TWaveMarkerControl* GetWavePage() const { return m_wavePage; }
-  QWidget* GetMontagePage() const { return m_montagePage; }
+  TMontageMarkerControl* GetMontagePage() const { return m_montagePage; }
 
   // Selects the marker of that unique id in the audio file's or the montage's table.
   void SelectWaveMarkerById(int markerId);
@@ -52,11 +53,11 @@ public slots:
 private:
   QStackedWidget* m_pages = nullptr;
   TWaveMarkerControl* m_wavePage = nullptr;
-  QWidget* m_montagePage = nullptr;
+  TMontageMarkerControl* m_montagePage = nullptr;
 };
 
 // The pages of the registered Markers window; null while it does not exist.
 TWaveMarkerControl* GetWaveMarkerControl();
-QWidget* GetMontageMarkerControl();
+TMontageMarkerControl* GetMontageMarkerControl();
 // Scrolls the audio file table to the Name cell of the marker.
 void ShowWaveMarkerRow(TWaveMarkerControl* control, int markerId);

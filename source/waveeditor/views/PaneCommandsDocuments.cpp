@@ -195,7 +195,7 @@ void TWaveControl::_ActCreateAudioMontageFromWave(TActionRegistry const* ar)
 {
   if (!TActionRegistry::Executes(ar, true) || !m_document)
     return;
-  CreateAudioMontageFromWave(this, m_document);
+  CreateMontageFromAudioFile(this, m_document);
 }
 
 void TWaveControl::_ActCreatePodcastFromWave(TActionRegistry const* ar)

@@ -384,16 +384,33 @@ TEST_F(PaneDocumentCommandsTest, ToolsMasterSectionAndPeakRebuild)
 }
 
 // The hand-overs: the upload and podcast refuse an unsaved file with their exclamations; the stand-ins
-// of the montage, podcast and upload record their calls; the envelope command shows its dialog.
+// of the podcast and upload record their calls, the montage's dialog opens; the envelope command shows its
+// dialog.
 TEST_F(PaneDocumentCommandsTest, HandOversToOtherPartsOfTheProgram)
 {
   TMessageRecorder recorder(0);
   EXPECT_TRUE(registry.ExecuteAction("ActUploadAudio"));
   EXPECT_TRUE(registry.ExecuteAction("ActCreatePodcastFromWave"));
+  // The montage command asks its choices first: cancelled, it makes nothing.
+  QString shownDialog;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout,
+                   [&]
+                   {
+                     if (QWidget* modal = QApplication::activeModalWidget())
+                       if (auto* dialog = qobject_cast<QDialog*>(modal))
+                       {
+                         shownDialog = dialog->objectName();
+                         dialog->reject();
+                       }
+                   });
+  closer.start(10);
   EXPECT_TRUE(registry.ExecuteAction("ActCreateAudioMontageFromWave"));
+  closer.stop();
+  EXPECT_EQ(shownDialog, "MontageFromWave");
   EXPECT_TRUE(registry.ExecuteAction("ActWaveLevelEnvelope"));
   EXPECT_TRUE(recorder.texts.isEmpty()) << recorder.texts.join('\n').toStdString();
-  EXPECT_EQ(s_log.filter("not yet").size(), 3) << s_log.join('\n').toStdString();
+  EXPECT_EQ(s_log.filter("not yet").size(), 2) << s_log.join('\n').toStdString();
   TLevelEnvelopeDialog* envelope = nullptr;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == "LevelEnvelope")
