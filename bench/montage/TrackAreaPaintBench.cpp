@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -114,6 +115,9 @@ struct TFixture
         clip->m_name = QStringLiteral("Clip %1").arg(t * kClipsPerTrack + k);
         montage.AddClip(std::move(clip));
       }
+    // Sixteen stereo rows fit in 1080 pixels at half height, as the track zoom shows them.
+    for (int t = 0; t < kTracks; ++t)
+      montage.GetTrack(t)->m_heightDivisor = 2;
     layout = std::make_unique<TTrackLayout>(&montage, &window);
     area = std::make_unique<TTrackArea>();
     area->resize(kWidth, kHeight);
@@ -161,7 +165,10 @@ void BM_TrackAreaPaint(benchmark::State& state)
   TFixture& f = Fixture();
   if (!f.Ready())
   {
-    state.SkipWithError("the track area lays out no 16 rows of 2,000 clip views");
+    std::string const error = "the track area lays out " + std::to_string(f.layout->GetRowCount()) +
+                              " rows of " + std::to_string(f.area->GetClipViews().size()) +
+                              " clip views, not 16 of 2,000";
+    state.SkipWithError(error.c_str());
     return;
   }
   QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);

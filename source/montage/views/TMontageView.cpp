@@ -902,6 +902,11 @@ void TMontageView::SetVisibleRange(frame_t start, frame_t end, int marginPercent
   m_trackArea->SetVisibleRange({start, end}, marginPercent, onlyGrow);
 }
 
+void TMontageView::EnsureVisible(frame_t position)
+{
+  m_trackArea->EnsureVisible(position, false);
+}
+
 bool TMontageView::RefuseLockedTrack(int track)
 {
   TAudioTrack const* const record = m_montage ? m_montage->GetTrack(track) : nullptr;

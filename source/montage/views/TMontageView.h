@@ -109,6 +109,8 @@ public:
   void ShowFocusedClip(TClip const* clip) override;
   void OnGrownRange() override;
   void SetVisibleRange(frame_t start, frame_t end, int marginPercent, bool onlyGrow) override;
+  // A position outside the view is brought into its middle (a marker row's header clicked).
+  void EnsureVisible(frame_t position) override;
   bool RefuseLockedTrack(int track) override;
   void GetScrollState(int32_t& first, int32_t& second) const override;
   void SetScrollState(int32_t first, int32_t second) override;

@@ -462,6 +462,21 @@ protected:
   std::unique_ptr<TMontageView> m_view;
 };
 
+TEST_F(MontageViewNavigationTest, APositionTheMontageAsksToSeeIsBroughtIntoTheView)
+{
+  IMontageWindow* const window = m_montage->GetWindow();
+  ASSERT_EQ(window, static_cast<IMontageWindow*>(m_view.get()));
+  TState const before = State();
+  window->EnsureVisible(before.end / 2);
+  EXPECT_TRUE(State() == before);
+  frame_t const far = 5 * 44100;
+  window->EnsureVisible(far);
+  TState const after = State();
+  EXPECT_LE(after.start, far);
+  EXPECT_GE(after.end, far);
+  EXPECT_EQ(after.end - after.start, before.end - before.start);
+}
+
 TEST_F(MontageViewNavigationTest, TheBottomHeldWhileAskingForTwoOfTenTracksShowsTheLastTwo)
 {
   ASSERT_EQ(State().count, 4);
