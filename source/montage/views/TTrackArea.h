@@ -313,6 +313,8 @@ private:
   // Registers again the cue point and end cue point magnets of the clip from its view (its cue x and
   // end cue x, kinds 1024 and 32), after removing the clip's old ones (1056 for that clip only).
   void UpdateClipCueMagnets(TClip const* clip);
+  // Adds the view's cue point and end cue point magnets, removing none.
+  void AddClipCueMagnets(TClipView const& view);
   // At the end of UpdateClipViews: the clip magnets (1248) are invalidated and registered anew from
   // the views, then marked valid. Per view, with its row as track slot: a visible start (kind 64 at
   // the clip start, rectangle left..left + 1 over the view's height); a visible end of a clip that

@@ -61,18 +61,24 @@ void TTrackArea::UpdateClipCueMagnets(TClip const* clip)
   if (!m_magnets || !clip)
     return;
   m_magnets->Update(kMagnetCue | kMagnetEndCue, true, clip);
-  TClipView const* const view = FindClipView(clip);
-  if (!view || !m_montage)
+  if (TClipView const* const view = FindClipView(clip))
+    AddClipCueMagnets(*view);
+}
+
+void TTrackArea::AddClipCueMagnets(TClipView const& view)
+{
+  TClip const* const clip = view.m_clip;
+  if (!m_magnets || !m_montage || !clip)
     return;
   int const slot = TrackSlotOf(m_layout, *clip);
-  int const height = view->m_bottom - view->m_top;
-  if (view->m_cueX != TClipView::kNoCue)
+  int const height = view.m_bottom - view.m_top;
+  if (view.m_cueX != TClipView::kNoCue)
     m_magnets->AddMagnet(kMagnetCue, clip->m_start + clip->m_cuePoint,
-                         QRect(view->m_cueX, view->m_top, 1, height), clip, slot);
+                         QRect(view.m_cueX, view.m_top, 1, height), clip, slot);
   // End cue points attract only while the montage shows them.
-  if (view->m_endCueX != TClipView::kNoCue && (m_montage->GetOptions().m_magnetMask & kMagnetEndCue))
+  if (view.m_endCueX != TClipView::kNoCue && (m_montage->GetOptions().m_magnetMask & kMagnetEndCue))
     m_magnets->AddMagnet(kMagnetEndCue, EndCuePosition(*m_montage, *clip),
-                         QRect(view->m_endCueX, view->m_top, 1, height), clip, slot);
+                         QRect(view.m_endCueX, view.m_top, 1, height), clip, slot);
 }
 
 void TTrackArea::RegisterClipViewMagnets()
@@ -94,7 +100,9 @@ void TTrackArea::RegisterClipViewMagnets()
     if (view->IsEndVisible() && clip->m_mediaType != 1 && clip->m_mediaType != 3)
       m_magnets->AddMagnet(kMagnetRightClipEdge, clip->m_end + 1,
                            QRect(view->m_right - 1, view->m_top, 1, height), clip, slot);
-    UpdateClipCueMagnets(clip);
+    // Every clip magnet went above: the cue points are only added, not searched for and removed
+    // clip by clip, which would scan the whole array once per view.
+    AddClipCueMagnets(*view);
   }
   m_magnets->m_filledKinds |= uint32_t(kMagnetClipKinds);
 }

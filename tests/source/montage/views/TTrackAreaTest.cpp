@@ -5,6 +5,8 @@
 #include "source/montage/views/TTrackArea.h"
 
 #include "core/runtime/TSlotSequence.h"
+#include "source/montage/MagnetArray.h"
+#include "source/montage/TClip.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include <QMouseEvent>
@@ -688,3 +690,35 @@ TEST(TTrackAreaScrollOnPlayTest, SuspendingSavesTheModeAndRestoringPutsItBack)
   MontagePreferences().scrollOnPlay = before;
 }
 } // namespace
+
+TEST_F(TTrackAreaTest, RebuiltClipViewsPutEachClipsEdgesAndCuePointOnceIntoTheMagnets)
+{
+  montage_test::TFakeMedia media(nullptr, 100000);
+  TClip* const first = montage_test::AddAudioClip(m_montage, &media, 0, 100, 0, 199);
+  TClip* const second = montage_test::AddAudioClip(m_montage, &media, 1, 400, 0, 299);
+  first->m_cuePoint = 50;
+  auto count = [&](int kind, TClip const* owner)
+  {
+    TMagnetArray const& magnets = *m_area.GetMagnets();
+    int n = 0;
+    for (int i = 0; i < magnets.GetCount(); ++i)
+      n += magnets[i].kind == kind && magnets[i].owner == owner ? 1 : 0;
+    return n;
+  };
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    m_area.SetDirty(false);
+    m_area.UpdateClipViews();
+    EXPECT_EQ(count(kMagnetLeftClipEdge, first), 1) << pass;
+    EXPECT_EQ(count(kMagnetRightClipEdge, first), 1) << pass;
+    EXPECT_EQ(count(kMagnetCue, first), 1) << pass;
+    EXPECT_EQ(count(kMagnetLeftClipEdge, second), 1) << pass;
+    EXPECT_EQ(count(kMagnetRightClipEdge, second), 1) << pass;
+    EXPECT_EQ(count(kMagnetCue, second), 0) << pass;
+  }
+  // One clip's cue point again: its own replaced, the other clip's magnets kept.
+  first->m_cuePoint = 60;
+  m_area.UpdateClipViews();
+  EXPECT_EQ(count(kMagnetCue, first), 1);
+  EXPECT_EQ(count(kMagnetLeftClipEdge, second), 1);
+}
