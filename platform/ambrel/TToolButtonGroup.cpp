@@ -14,7 +14,7 @@ void TToolButtonGroup::invalidate()
   if (m_grouped)
     for (int i = 0; i < count(); ++i)
       if (QWidget* const button = itemAt(i)->widget();
-          button && !button->property("_zod_ButtonGroup").toBool())
-        button->setProperty("_zod_ButtonGroup", true);
+          button && !button->property("_ambrel_ButtonGroup").toBool())
+        button->setProperty("_ambrel_ButtonGroup", true);
   QHBoxLayout::invalidate();
 }

@@ -1,5 +1,5 @@
 // TToolButtonGroup: a row of tool buttons without gaps, the layout of a button strip. With the
-// grouping option its buttons form one group: each carries the dynamic property "_zod_ButtonGroup"
+// grouping option its buttons form one group: each carries the dynamic property "_ambrel_ButtonGroup"
 // (true), by which the style joins their frames. Main thread only.
 #pragma once
 

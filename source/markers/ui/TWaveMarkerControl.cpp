@@ -4,6 +4,7 @@
 #include "source/documents/AudioEditorPane.h"
 #include "source/documents/TWave.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/markers/ui/MarkerTablePage.h"
 #include "source/markers/ui/TWaveMarkerListModel.h"
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/transport/Playback.h"
@@ -14,12 +15,9 @@
 #include "source/workspace/TTimeFormatSupplier.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
 
 #include <algorithm>
 
@@ -44,38 +42,13 @@ TWaveMarkerControl::TWaveMarkerControl(QWidget* parent) : QWidget(parent), m_reg
   setObjectName(QStringLiteral("WaveMarkerControl"));
   m_registry.SetName(QString::fromLatin1(kRegistryName));
   RegisterActionRegistry(&m_registry);
-  auto* const grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
-  m_menuBar = new QMenuBar(this);
-  m_menuBar->setObjectName(QStringLiteral("MenuBarWaveMarkers"));
-  m_menuBar->setProperty("_zod_ToolMenuBar", true);
-  m_menuBar->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  QMenu* const menu = m_menuBar->addMenu(Tr("Markers"));
-  menu->setObjectName(QStringLiteral("WaveMarkers"));
-  grid->addWidget(m_menuBar, 0, 0);
-  m_commandBar = new QToolBar(this);
-  m_commandBar->setMovable(false);
-  m_commandBar->setIconSize(QSize(16, 16));
-  grid->addWidget(m_commandBar, 0, 1);
-
-  m_table = new TTableView(this);
-  m_table->setObjectName(QStringLiteral("WaveMarkerTable"));
-  m_table->viewport()->setProperty("_ambrel_BackgroundIcon", QStringLiteral("markers_multi 32"));
-  InstallShortcutOverrider(m_table, kShortcutFlags);
-  auto* const header = new TViewHorizontalHeader(WaveMarkerColumns(), m_table);
-  m_table->setHorizontalHeader(header);
-  header->setStretchLastSection(true);
-  header->setSortIndicatorShown(true);
-  header->setSectionsClickable(true);
-  header->setHighlightSections(false);
-  header->setResizeContentsPrecision(0);
-  m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  m_table->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->minimumSectionSize());
-  m_table->setWordWrap(false);
-  m_table->setTabKeyNavigation(true);
-  m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->addWidget(m_table, 1, 0, 1, 2);
+  TMarkerTablePage const page = BuildMarkerTablePage(
+      *this, QStringLiteral("MenuBarWaveMarkers"), QStringLiteral("WaveMarkers"), Tr("Markers"),
+      QStringLiteral("WaveMarkerTable"), WaveMarkerColumns(), kShortcutFlags);
+  m_menuBar = page.menuBar;
+  m_commandBar = page.commandBar;
+  m_table = page.table;
+  TViewHorizontalHeader* const header = page.header;
 
   auto* const clicks = new TClickItemDelegate(
       TClickItemDelegate::EClickOnPress | TClickItemDelegate::EClickOnDoubleClick, this);

@@ -847,6 +847,9 @@ void TTrackArea::OnNotification(int event, long value, double number, void* data
   case 71:
   case 75:
     SetDirty(true);
+    // Built again at once, not at the next paint: a clip taken out may be deleted before then, and
+    // the views and clip magnets must not point at it meanwhile.
+    UpdateClipViews();
     RedrawTrackRows();
     break;
   case 13:

@@ -161,7 +161,7 @@ void TWaveControl::BuildForm()
   grid->addLayout(bottom, 1, 0);
 
   m_sceneSwitches->setShape(QTabBar::TriangularSouth);
-  m_sceneSwitches->setProperty("_zod_TabTextAltColors", true);
+  m_sceneSwitches->setProperty("_ambrel_TabTextAltColors", true);
   m_sceneSwitches->setFocusPolicy(Qt::NoFocus);
   int const tab = m_sceneSwitches->addTab(QCoreApplication::translate("Audio", "Waveform"));
   m_sceneSwitches->setTabWhatsThis(tab, tr("This selects the standard waveform display mode."));

@@ -69,12 +69,12 @@ void NoteWaveformFrame()
 TWaveScene::TWaveScene(QWidget* parent)
     : QWidget(parent), m_pane(qobject_cast<TWaveControl*>(parent)), m_buffer(new TWaveSurfaceBuffer)
 {
-  setProperty("_zod_DefaultFocus", true);
+  setProperty("_ambrel_DefaultFocus", true);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_MouseTracking);
   setAcceptDrops(true);
-  setProperty("_zod_KeyModMouseMove", true);
+  setProperty("_ambrel_KeyModMouseMove", true);
   setFocusPolicy(Qt::ClickFocus);
   m_columns = new TWaveColumnCache(-1, false);
   m_columnsUseCount = 1;

@@ -92,7 +92,7 @@ TWaveView::TWaveView(TWave* document, QWidget* parent, TWaveViewMemento const* m
   m_waveControls->addWidget(m_mainWaveControl);
   m_statusBar = new QStatusBar(this);
   m_statusBar->setSizeGripEnabled(false);
-  m_statusBar->setProperty("_zod_StopLayoutPropagation", true);
+  m_statusBar->setProperty("_ambrel_StopLayoutPropagation", true);
   grid->addWidget(m_waveControls, 0, 0);
   grid->addWidget(m_statusBar, 1, 0);
   SetLabelsWhatsThis(this, false);

@@ -420,7 +420,7 @@ TEST_F(TTrackAreaTest, TheMontagesNotificationsRepaintWhatChanged)
   QRect const markerBand(0, 0, 1000, m_area.GetMarkerBandHeight());
   QRect const clipRect = m_area.FindClipView(clip)->GetRect();
   std::vector<TCase> const cases = {
-      {"5: dirty, the other views told, rows", 5, 0, 0, true, 1, AllRows()},
+      {"5: the views built again at once, the other views told, rows", 5, 0, 0, false, 1, AllRows()},
       {"2: dirty only", 2, 0, 0, true, 0, QRegion()},
       {"18: the marker band", 18, 0, 0, false, 0, markerBand},
       {"34: the clip's row", 34, reinterpret_cast<long>(clip), 0, false, 0, RowRect(1)},
@@ -721,4 +721,23 @@ TEST_F(TTrackAreaTest, RebuiltClipViewsPutEachClipsEdgesAndCuePointOnceIntoTheMa
   m_area.UpdateClipViews();
   EXPECT_EQ(count(kMagnetCue, first), 1);
   EXPECT_EQ(count(kMagnetLeftClipEdge, second), 1);
+}
+
+TEST_F(TTrackAreaTest, AClipTakenOutAndDeletedLeavesNoViewOrMagnetPointingAtIt)
+{
+  montage_test::TFakeMedia media(nullptr, 100000);
+  TClip* const clip = montage_test::AddAudioClip(m_montage, &media, 0, 100, 0, 199);
+  m_area.UpdateClipViews();
+  ASSERT_NE(m_area.FindClipView(clip), nullptr);
+  // Taken out as an undone insertion takes it, then deleted as the history drops it.
+  std::unique_ptr<TClip> removed = m_montage.RemoveClip(clip, false, false);
+  ASSERT_TRUE(removed);
+  m_montage.SendNotification(5);
+  removed.reset();
+  EXPECT_TRUE(m_area.GetClipViews().empty());
+  TMagnetArray const& magnets = *m_area.GetMagnets();
+  for (int i = 0; i < magnets.GetCount(); ++i)
+    EXPECT_NE(magnets[i].owner, static_cast<void const*>(clip)) << i;
+  // A change of the media the clip used walks the views (under AddressSanitizer a stale one shows).
+  m_montage.SendNotification(24, 0, 0, &media);
 }

@@ -826,8 +826,8 @@ TEST_F(WaveViewTest, StatusLabelsExplainAndRunTheirCommands)
 
   // The four fields are one group, the bypass button stands alone; an operation holding the window
   // shows the progress bar in place of the fields.
-  EXPECT_TRUE(view->GetZoomLabel()->property("_zod_ButtonGroup").toBool());
-  EXPECT_FALSE(view->GetMasterSectionButton()->property("_zod_ButtonGroup").toBool());
+  EXPECT_TRUE(view->GetZoomLabel()->property("_ambrel_ButtonGroup").toBool());
+  EXPECT_FALSE(view->GetMasterSectionButton()->property("_ambrel_ButtonGroup").toBool());
   QProgressBar* const bar = view->GetProgressControl().GetBar();
   ASSERT_TRUE(bar);
   EXPECT_FALSE(bar->isVisibleTo(view.get()));
