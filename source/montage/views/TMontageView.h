@@ -145,6 +145,15 @@ public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
   void _ActToggleCursorChannel(const TActionRegistry* registry);
 
+  // Markers (MontageViewMarkerCommands.cpp): generic, region start and region end markers at the
+  // cursor, the marker dialog, and the shown marker types of the montage's list.
+  void _ActInsertGenericMarker(const TActionRegistry* registry);
+  void _ActInsertGenericMarkerEx(const TActionRegistry* registry);
+  void _ActInsertRegionStartMarker(const TActionRegistry* registry);
+  void _ActInsertRegionEndMarker(const TActionRegistry* registry);
+  void _ActFilterGenericMarker(const TActionRegistry* registry);
+  void _ActFilterRegionMarkers(const TActionRegistry* registry);
+
   void _DragStart();
   void _IncreasedMontageRange();
   void _UpdatedCursorPosition();
@@ -310,4 +319,7 @@ public:
 
 private:
   TTrackArea* MagnetTrackArea() const { return m_trackArea; }
+  // Markers (MontageViewMarkerCommands.cpp)
+  void InsertMarkerCommand(const TActionRegistry* registry, int type);
+  void ToggleShownMarkerTypes(const TActionRegistry* registry, uint32_t bits, bool clearWhenAny);
 };

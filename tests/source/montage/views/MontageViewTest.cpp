@@ -11,6 +11,7 @@
 #include "platform/ambrel/TStatusBarLabel.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackHeaders.h"
 
@@ -524,3 +525,43 @@ TEST_F(MontageViewNavigationTest, EachGestureIsOneEntryAndBackAndForwardRestoreT
   EXPECT_EQ(m_view->GetNumUndoableOperations(), settled);
 }
 } // namespace
+
+TEST_F(MontageViewTest, TheMarkerCommandsAddAtTheCursorAndTheFiltersHideTheirTypes)
+{
+  AddClips(1);
+  TMontageView view(m_montage.get());
+  m_montage->SetCursorPosition(5000);
+  TMarkerSequence& markers = m_montage->GetMontageMarkers();
+  struct TCase
+  {
+    void (TMontageView::*command)(const TActionRegistry*);
+    int type;
+  };
+  for (TCase const c : {TCase{&TMontageView::_ActInsertGenericMarker, EMarkerGeneric},
+                        TCase{&TMontageView::_ActInsertRegionStartMarker, EMarkerRegionStart},
+                        TCase{&TMontageView::_ActInsertRegionEndMarker, EMarkerRegionEnd}})
+  {
+    int const before = markers.GetCount();
+    int const steps = m_montage->GetNumUndoableOperations();
+    (view.*c.command)(nullptr);
+    ASSERT_EQ(markers.GetCount(), before + 1) << c.type;
+    EXPECT_EQ(m_montage->GetNumUndoableOperations(), steps + 1) << c.type;
+    bool found = false;
+    for (int i = 0; i < markers.GetCount(); ++i)
+      found |= markers.At(i)->GetType() == c.type && markers.At(i)->GetPosition() == 5000;
+    EXPECT_TRUE(found) << c.type;
+  }
+
+  // The region filter hides both edge types and brings both back; the generic one its own type.
+  uint32_t const all = markers.GetVisibleTypes();
+  view._ActFilterRegionMarkers(nullptr);
+  EXPECT_FALSE(markers.IsVisibleType(EMarkerRegionStart));
+  EXPECT_FALSE(markers.IsVisibleType(EMarkerRegionEnd));
+  EXPECT_TRUE(markers.IsVisibleType(EMarkerGeneric));
+  view._ActFilterRegionMarkers(nullptr);
+  EXPECT_EQ(markers.GetVisibleTypes(), all);
+  view._ActFilterGenericMarker(nullptr);
+  EXPECT_FALSE(markers.IsVisibleType(EMarkerGeneric));
+  view._ActFilterGenericMarker(nullptr);
+  EXPECT_EQ(markers.GetVisibleTypes(), all);
+}
