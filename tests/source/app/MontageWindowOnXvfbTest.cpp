@@ -8,6 +8,7 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TSaveMode.h"
 #include "platform/ambrel/TScrollBar.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -147,5 +148,14 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
       << area->GetVisibleStart() << ".." << area->GetVisibleEnd() << " instead of " << first.first << ".."
       << first.last << " after " << view->GetNumUndoableOperations() << " steps left; length "
       << montage->GetLengthWithMargin() << " was " << firstLength;
+
+  // A click into the rows gives the window the focus; the generic marker's key puts a marker at the
+  // cursor, one step of the montage's history.
+  TMarkerSequence const& markers = montage->GetMontageMarkers();
+  int const markerCount = markers.GetCount();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() / 2, area->height() - 20)));
+  ASSERT_TRUE(harness.PressKeyOf("ActInsertGenericMarker"));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return markers.GetCount() == markerCount + 1; }));
+  EXPECT_EQ(markers.At(markers.GetCount() - 1)->GetType(), int(EMarkerGeneric));
   TMainWindowHarness::Screenshot("MontageWindowOnXvfb.png");
 }

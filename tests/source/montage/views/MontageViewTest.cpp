@@ -542,10 +542,10 @@ TEST_F(MontageViewTest, TheMarkerCommandsAddAtTheCursorAndTheFiltersHideTheirTyp
                         TCase{&TMontageView::_ActInsertRegionEndMarker, EMarkerRegionEnd}})
   {
     int const before = markers.GetCount();
-    int const steps = m_montage->GetNumUndoableOperations();
+    int const steps = m_montage->GetHistory().GetNumUndoableOperations();
     (view.*c.command)(nullptr);
     ASSERT_EQ(markers.GetCount(), before + 1) << c.type;
-    EXPECT_EQ(m_montage->GetNumUndoableOperations(), steps + 1) << c.type;
+    EXPECT_EQ(m_montage->GetHistory().GetNumUndoableOperations(), steps + 1) << c.type;
     bool found = false;
     for (int i = 0; i < markers.GetCount(); ++i)
       found |= markers.At(i)->GetType() == c.type && markers.At(i)->GetPosition() == 5000;
