@@ -145,7 +145,11 @@ public slots:
   // A montage has no cursor channel: never enabled, so that Tab reaches the montage's own command.
   void _ActToggleCursorChannel(const TActionRegistry* registry);
 
-  // Markers (MontageViewMarkerCommands.cpp): generic, region start and region end markers at the
+  // The montage's own undo and redo, one operation each (not the window's navigation history).
+  void _ActUndo(const TActionRegistry* registry);
+  void _ActRedo(const TActionRegistry* registry);
+
+  // Markers (MontageViewEditCommands.cpp): generic, region start and region end markers at the
   // cursor, the marker dialog, and the shown marker types of the montage's list.
   void _ActInsertGenericMarker(const TActionRegistry* registry);
   void _ActInsertGenericMarkerEx(const TActionRegistry* registry);
@@ -319,7 +323,7 @@ public:
 
 private:
   TTrackArea* MagnetTrackArea() const { return m_trackArea; }
-  // Markers (MontageViewMarkerCommands.cpp)
+  // Markers (MontageViewEditCommands.cpp)
   void InsertMarkerCommand(const TActionRegistry* registry, int type);
   void ToggleShownMarkerTypes(const TActionRegistry* registry, uint32_t bits, bool clearWhenAny);
 };

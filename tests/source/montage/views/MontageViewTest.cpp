@@ -552,6 +552,13 @@ TEST_F(MontageViewTest, TheMarkerCommandsAddAtTheCursorAndTheFiltersHideTheirTyp
     EXPECT_TRUE(found) << c.type;
   }
 
+  // The window's Undo and Redo take the montage's last step back and bring it again.
+  int const count = markers.GetCount();
+  view._ActUndo(nullptr);
+  EXPECT_EQ(markers.GetCount(), count - 1);
+  view._ActRedo(nullptr);
+  EXPECT_EQ(markers.GetCount(), count);
+
   // The region filter hides both edge types and brings both back; the generic one its own type.
   uint32_t const all = markers.GetVisibleTypes();
   view._ActFilterRegionMarkers(nullptr);

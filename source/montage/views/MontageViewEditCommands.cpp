@@ -1,5 +1,6 @@
-// The montage window's marker commands: markers at the cursor and the marker dialog, and the marker
-// types the montage's list shows (the track area's marker band and the Markers window follow).
+// The montage window's edit commands: the montage's undo and redo, markers at the cursor and the
+// marker dialog, and the marker types the montage's list shows (the track area's marker band and the
+// Markers window follow).
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/MarkerDialogs.h"
@@ -14,6 +15,20 @@ namespace
 uint32_t const kGenericBit = MarkerTypeBit(EMarkerGeneric);
 uint32_t const kRegionBits = MarkerTypeBit(EMarkerRegionStart) | MarkerTypeBit(EMarkerRegionEnd);
 } // namespace
+
+void TMontageView::_ActUndo(const TActionRegistry* registry)
+{
+  bool const can = m_montage && m_montage->GetHistory().GetNumUndoableOperations() > 0;
+  if (TActionRegistry::Executes(registry, can) && can)
+    m_montage->GetHistory().UndoOperation(1);
+}
+
+void TMontageView::_ActRedo(const TActionRegistry* registry)
+{
+  bool const can = m_montage && m_montage->GetHistory().GetNumRedoableOperations() > 0;
+  if (TActionRegistry::Executes(registry, can) && can)
+    m_montage->GetHistory().RedoOperation(1);
+}
 
 void TMontageView::InsertMarkerCommand(const TActionRegistry* registry, int type)
 {
