@@ -49,7 +49,11 @@ protected:
     m_harness->Press(Qt::Key_PageDown, Qt::ShiftModifier);
     if (!m_harness->PressKeyOf("ActCutWave"))
       return nullptr;
-    return TMainWindowHarness::WaitFor([&] { return wave->IsChanged(); }) ? wave : nullptr;
+    // The cut builds the peaks again; while they are built the file is busy and cannot close, so the
+    // user waits for the waveform, as under a loaded machine a test must too.
+    return TMainWindowHarness::WaitFor([&] { return wave->IsChanged() && wave->GetProcessingCount() == 0; })
+               ? wave
+               : nullptr;
   }
 
   QTemporaryDir m_folder;
@@ -94,6 +98,7 @@ TEST_F(CloseQuestionOnXvfb, NoDiscardsCancelKeepsYesSaves)
     EXPECT_EQ(answer.texts, QStringList{question});
   }
   TMainWindowHarness::Screenshot("CloseQuestionOnXvfb.png");
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return wave && wave->GetProcessingCount() == 0; }));
   // Yes: saved, then closed; sox reads the shorter file.
   {
     TMessageRecorder answer(EAnswerYes);
