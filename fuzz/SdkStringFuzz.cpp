@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 
   String wide(text.c_str());
   wide.toWideString(kCP_Utf8);
-  for (int form = 0; form < 5; ++form)
+  for (int form = 0; form < 4; ++form)
   {
     String normal(wide);
     normal.normalize(String::UnicodeNormalization(form));
