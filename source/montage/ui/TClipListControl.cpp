@@ -9,6 +9,8 @@
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/transport/ui/PlayActions.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TMainWorkspace.h"
@@ -64,11 +66,38 @@ void InstallModelHooks()
   };
   TClipListModel::SetWindowHooks(std::move(hooks));
 }
+
+// The track area of the montage's window, null while the montage has none.
+TTrackArea* TrackAreaOf(TMontage& montage)
+{
+  auto* const view = dynamic_cast<TMontageView*>(montage.GetWindow());
+  return view ? view->GetTrackArea() : nullptr;
+}
+
+// The montage window's answers, unless a test installed its own.
+void InstallTrackAreaHooks(TClipListControl::TTrackAreaHooks& hooks)
+{
+  if (hooks.zoomToClip || hooks.revealClip || hooks.showClip)
+    return;
+  hooks.zoomToClip = [](TMontage& montage, TClip& clip)
+  {
+    if (TTrackArea* const area = TrackAreaOf(montage))
+      area->FocusClip(&clip, true, false, false);
+  };
+  hooks.revealClip = [](TMontage& montage, TClip& clip)
+  {
+    if (TTrackArea* const area = TrackAreaOf(montage))
+      area->ShowClip(&clip);
+  };
+  hooks.showClip = hooks.revealClip;
+}
 } // namespace
 
 TClipListControl::TTrackAreaHooks& TClipListControl::TrackAreaHooks()
 {
   static TTrackAreaHooks hooks;
+  static bool const installed = (InstallTrackAreaHooks(hooks), true);
+  (void)installed;
   return hooks;
 }
 

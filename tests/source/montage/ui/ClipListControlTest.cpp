@@ -4,12 +4,16 @@
 #include "source/montage/ui/TClipListControl.h"
 
 #include "source/documents/WavePlayRequests.h"
+#include "source/documents/base/TSamplePattern.h"
 #include "source/montage/MontageModels.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/transport/ui/PlayActions.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
@@ -128,3 +132,27 @@ TEST(ClipListControl, PlayPlaysTheCurrentClipAndStopsItTheSecondTime)
   ResetPlayActionServices();
 }
 } // namespace
+
+TEST(ClipListControl, ARowHeaderClickShowsItsClipInTheMontageWindow)
+{
+  TMontage montage(TSamplePattern(0x8105, 2, true, 44100), 0, "M");
+  AddClip(montage, 0);
+  TClip* const far = AddClip(montage, 600 * 44100);
+  TMontageView view(&montage);
+  view.resize(918, 805);
+  view.show();
+  QCoreApplication::processEvents();
+  TTrackArea* const area = view.GetTrackArea();
+  area->SetVisibleRange({0, 10 * 44100}, 0, false);
+  ASSERT_LT(area->GetVisibleEnd(), far->m_start);
+
+  TClipListControl window;
+  window.show();
+  window._OnNewFocusedDocument(nullptr, &montage);
+  int const row = montage.GetClipListModel()->RowOfClip(far);
+  ASSERT_GE(row, 0);
+  // The table's row header tells of the click as it does for the mouse.
+  emit window.GetTable()->verticalHeader()->sectionClicked(row);
+  EXPECT_LE(area->GetVisibleStart(), far->m_start);
+  EXPECT_GE(area->GetVisibleEnd(), far->m_end);
+}
