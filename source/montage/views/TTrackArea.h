@@ -192,6 +192,12 @@ public:
   // What was asked to be repainted since the last call (diagnostics and tests).
   QRegion TakeRequestedRepaint();
 
+  // ---- locks (TTrackAreaLocks.cpp) ----
+  // True when the track is locked and stays locked, so the caller must stop: a locked track asks
+  // "This track is locked. Do you want to remove the lock?" and Yes unlocks it. False for no montage,
+  // a track out of range or an unlocked track.
+  static bool CheckTrackLock(TMontage* montage, int track);
+
   // ---- notifications of the montage ("AudioMontage") ----
   void OnNotification(int event, long value, double number, void* data, TEventPublisher* publisher,
                       int extra) override;

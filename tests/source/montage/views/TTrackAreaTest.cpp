@@ -5,7 +5,9 @@
 #include "source/montage/views/TTrackArea.h"
 
 #include "core/runtime/TSlotSequence.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "source/montage/MagnetArray.h"
+#include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
@@ -741,3 +743,43 @@ TEST_F(TTrackAreaTest, AClipTakenOutAndDeletedLeavesNoViewOrMagnetPointingAtIt)
   // A change of the media the clip used walks the views (under AddressSanitizer a stale one shows).
   m_montage.SendNotification(24, 0, 0, &media);
 }
+
+namespace
+{
+// The lock question: no question for an unlocked track or a track out of range; Yes unlocks and lets
+// the caller go on, No keeps the lock and stops it.
+TEST_F(TTrackAreaTest, ALockedTrackAsksAndOnlyYesUnlocksIt)
+{
+  struct TCase
+  {
+    int track;
+    bool locked;
+    int answer;
+    bool stops;
+    bool lockedAfter;
+    int questions;
+  };
+  TCase const cases[] = {
+      {0, false, EAnswerNo, false, false, 0},  {7, false, EAnswerNo, false, false, 0},
+      {-1, false, EAnswerNo, false, false, 0}, {1, true, EAnswerYes, false, false, 1},
+      {1, true, EAnswerNo, true, true, 1},
+  };
+  for (TCase const& c : cases)
+  {
+    if (c.track >= 0 && c.track < m_montage.GetTrackCount())
+      m_montage.GetTrack(c.track)->SetLocked(c.locked);
+    TMessageRecorder recorder(c.answer);
+    EXPECT_EQ(TTrackArea::CheckTrackLock(&m_montage, c.track), c.stops) << c.track;
+    ASSERT_EQ(recorder.texts.size(), c.questions) << c.track;
+    if (c.questions)
+    {
+      EXPECT_EQ(recorder.texts.front(), "This track is locked. Do you want to remove the lock?");
+    }
+    if (c.track >= 0 && c.track < m_montage.GetTrackCount())
+    {
+      EXPECT_EQ(m_montage.GetTrack(c.track)->m_locked, c.lockedAfter) << c.track;
+    }
+  }
+  EXPECT_FALSE(TTrackArea::CheckTrackLock(nullptr, 0));
+}
+} // namespace
