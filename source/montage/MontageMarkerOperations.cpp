@@ -414,33 +414,33 @@ bool TMontage::CreateMarkerPair(int startType, int endType, QString const& start
   if (b < a)
     return false;
   bool const cdTrack = startType == EMarkerCdTrackStart;
+  // A new CD-track boundary next to the nearest boundary on its side: none (-1) where one already
+  // stands at its place (a partner there becomes a splice), a splice after a boundary of its own kind.
+  auto const boundaryType = [this](TMarker const* neighbour, frame_t position, int ownType, int partnerType)
+  {
+    if (!neighbour)
+      return ownType;
+    if (neighbour->GetPosition() != position)
+      return neighbour->GetType() == partnerType ? ownType : static_cast<int>(EMarkerCdTrackSplice);
+    if (neighbour->GetType() == EMarkerCdTrackSplice)
+      return -1;
+    if (neighbour->GetType() == partnerType)
+    {
+      ChangeMarkerType(neighbour->GetId(), EMarkerCdTrackSplice);
+      return -1;
+    }
+    return ownType;
+  };
   int newStartType = startType;
+  if (cdTrack && !m_markers.CheckCdTrackRange(TFrameRange{a, b}, false, showMessages))
+    return false;
+  m_markers.DeselectAll();
   if (cdTrack)
   {
-    if (!m_markers.CheckCdTrackRange(TFrameRange{a, b}, false, showMessages))
-      return false;
-    m_markers.DeselectAll();
     m_history.StartMacroRecording(g_kindAddCdTrack, true);
-    TMarker const* before = m_markers.FindAtOrBefore(a, nullptr, false, kCdBoundaryTypes);
-    if (before && before->GetPosition() == a)
-    {
-      if (before->GetType() == EMarkerCdTrackSplice)
-        newStartType = -1;
-      else if (before->GetType() == EMarkerCdTrackEnd)
-      {
-        ChangeMarkerType(before->GetId(), EMarkerCdTrackSplice);
-        newStartType = -1;
-      }
-      else
-        newStartType = EMarkerCdTrackStart;
-    }
-    else if (before)
-      newStartType = before->GetType() == EMarkerCdTrackEnd ? EMarkerCdTrackStart : EMarkerCdTrackSplice;
-    else
-      newStartType = EMarkerCdTrackStart;
+    newStartType = boundaryType(m_markers.FindAtOrBefore(a, nullptr, false, kCdBoundaryTypes), a,
+                                EMarkerCdTrackStart, EMarkerCdTrackEnd);
   }
-  else
-    m_markers.DeselectAll();
 
   TMarker* first = nullptr;
   if (newStartType >= 0)
@@ -451,25 +451,8 @@ bool TMontage::CreateMarkerPair(int startType, int endType, QString const& start
   }
   int newEndType = endType;
   if (endType == EMarkerCdTrackEnd)
-  {
-    TMarker const* after = m_markers.FindAtOrAfter(b + 1, nullptr, false, kCdBoundaryTypes);
-    if (after && after->GetPosition() == b + 1)
-    {
-      if (after->GetType() == EMarkerCdTrackSplice)
-        newEndType = -1;
-      else if (after->GetType() == EMarkerCdTrackStart)
-      {
-        ChangeMarkerType(after->GetId(), EMarkerCdTrackSplice);
-        newEndType = -1;
-      }
-      else
-        newEndType = EMarkerCdTrackEnd;
-    }
-    else if (after)
-      newEndType = after->GetType() == EMarkerCdTrackStart ? EMarkerCdTrackEnd : EMarkerCdTrackSplice;
-    else
-      newEndType = EMarkerCdTrackEnd;
-  }
+    newEndType = boundaryType(m_markers.FindAtOrAfter(b + 1, nullptr, false, kCdBoundaryTypes), b + 1,
+                              EMarkerCdTrackEnd, EMarkerCdTrackStart);
   TMarker* second = nullptr;
   if (newEndType >= 0)
   {

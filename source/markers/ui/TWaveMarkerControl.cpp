@@ -169,27 +169,7 @@ void TWaveMarkerControl::_ActCustomizeMarkerMenu()
 QString TWaveMarkerControl::_Play(QString hint, EPlayRangeOptions mode)
 {
   int const row = m_selection->currentIndex().isValid() ? m_selection->currentIndex().row() : -1;
-  std::pair<frame_t, frame_t> range = PlayRangeOfRow(row);
-  if (!m_document || range.first < 0)
-    return QString();
-  bool const ranged = (mode & EPlayRangeSelection) && range.second >= range.first;
-  QString const key = GetPlaybackKey(m_document, range.first, ranged ? range.second : -1, int(mode));
-  if (hint == ks_playbackQueryHint)
-    return key;
-  if (mode == EPlayRangeNone && hint == key && m_document->IsBeingPlayed())
-    m_document->StopPlaying();
-  else if (ranged)
-  {
-    if (mode & EPlayRangePreRoll)
-      range.first = std::max<frame_t>(0, range.first - GetPreRollFrames(m_document->m_sampleRate));
-    if (mode & EPlayRangePostRoll)
-      range.second =
-          std::min(m_document->GetLength() - 1, range.second + GetPostRollFrames(m_document->m_sampleRate));
-    m_document->PlayDocument(6, range.first, range.second - range.first + 1, nullptr);
-  }
-  else if (auto const& play = GetPlayActionServices().play)
-    play(m_document, 4, range.first);
-  return key;
+  return PlayMarkerRowRange(m_document, PlayRangeOfRow(row), hint, mode);
 }
 
 QString TWaveMarkerControl::_Play(QString hint)

@@ -281,31 +281,11 @@ void TMontageMarkerControl::_UpdatedSourceSelection()
 
 QString TMontageMarkerControl::_Play(QString hint, EPlayRangeOptions mode)
 {
-  TMontage* const montage = GetMontage();
   QModelIndex const current =
       m_table->selectionModel() ? m_table->selectionModel()->currentIndex() : QModelIndex();
-  std::pair<frame_t, frame_t> range =
-      PlayRangeOfRow(current.isValid() ? SourceRow(m_table->model(), current) : -1);
-  if (!montage || range.first < 0)
-    return QString();
-  bool const ranged = (mode & EPlayRangeSelection) && range.second >= range.first;
-  QString const key = GetPlaybackKey(montage, range.first, ranged ? range.second : -1, int(mode));
-  if (hint == ks_playbackQueryHint)
-    return key;
-  if (mode == EPlayRangeNone && hint == key && montage->IsBeingPlayed())
-    montage->StopPlaying();
-  else if (ranged)
-  {
-    if (mode & EPlayRangePreRoll)
-      range.first = std::max<frame_t>(0, range.first - GetPreRollFrames(montage->m_sampleRate));
-    if (mode & EPlayRangePostRoll)
-      range.second =
-          std::min(montage->GetLength() - 1, range.second + GetPostRollFrames(montage->m_sampleRate));
-    montage->PlayDocument(6, range.first, range.second - range.first + 1, nullptr);
-  }
-  else if (auto const& play = GetPlayActionServices().play)
-    play(montage, 4, range.first);
-  return key;
+  return PlayMarkerRowRange(GetMontage(),
+                            PlayRangeOfRow(current.isValid() ? SourceRow(m_table->model(), current) : -1),
+                            hint, mode);
 }
 
 QString TMontageMarkerControl::_Play(QString hint)

@@ -7,6 +7,7 @@
 #include "source/documents/TTimeRulerFormat.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/transport/Playback.h"
+#include "source/transport/PlaybackRequests.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/workspace/TMainWorkspace.h"
 
@@ -14,6 +15,8 @@
 #include <QDockWidget>
 #include <QMetaMethod>
 #include <QWidget>
+
+#include <algorithm>
 
 QString const ks_playbackQueryHint = QStringLiteral("?playbackQuery");
 
@@ -273,4 +276,29 @@ QString FormatPlaybackPosition(int kind, TAudioObject** documentOut, frame_t* po
     kind = 1;
   return FormatPositionText(hasFormat ? &format : nullptr, kind, position,
                             document ? document->m_sampleRate : 44100);
+}
+
+QString PlayMarkerRowRange(TAudioObject* document, std::pair<frame_t, frame_t> range, QString const& hint,
+                           EPlayRangeOptions mode)
+{
+  if (!document || range.first < 0)
+    return QString();
+  bool const ranged = (mode & EPlayRangeSelection) && range.second >= range.first;
+  QString const key = GetPlaybackKey(document, range.first, ranged ? range.second : -1, int(mode));
+  if (hint == ks_playbackQueryHint)
+    return key;
+  if (mode == EPlayRangeNone && hint == key && document->IsBeingPlayed())
+    document->StopPlaying();
+  else if (ranged)
+  {
+    if (mode & EPlayRangePreRoll)
+      range.first = std::max<frame_t>(0, range.first - GetPreRollFrames(document->m_sampleRate));
+    if (mode & EPlayRangePostRoll)
+      range.second =
+          std::min(document->GetLength() - 1, range.second + GetPostRollFrames(document->m_sampleRate));
+    document->PlayDocument(6, range.first, range.second - range.first + 1, nullptr);
+  }
+  else if (auto const& play = GetPlayActionServices().play)
+    play(document, 4, range.first);
+  return key;
 }

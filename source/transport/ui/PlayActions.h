@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class TAudioObject;
 class TDocument;
@@ -64,6 +65,13 @@ bool ResumeTracked(TResumeMap& map, TAudioObject* document);
 // When nothing plays: a silent pass through an audio file or a montage.
 void PlayHiddenPass(TAudioObject* document);
 void RefreshStopAction(TMainWorkspace* workspace);
+
+// A marker list's play of the range (first, last) of its current row, as its "_Play" slot answers:
+// the query hint gives the key only; the same key again while it plays stops; with the selection
+// option the range plays with the pre- and post-roll asked for, else the document plays from the
+// row's position. An empty text when there is no document or no row (first < 0).
+QString PlayMarkerRowRange(TAudioObject* document, std::pair<frame_t, frame_t> range, QString const& hint,
+                           EPlayRangeOptions mode);
 
 // 4 (marked region) when the marker opens or closes a region and the document finds its partner, else 0.
 int GetMarkerRangeKind(TAudioObject* document, TMarker const* marker);
