@@ -210,6 +210,40 @@ int32 CompareChars(C const* a, size_t aLength, C const* b, size_t bLength, int32
   }
 }
 
+// The first index from start to the last index (end < 0 or beyond: the string's end) holding c, -1.
+template<class C> int32 FindNextChar(C const* buffer, uint32 length, int32 start, int32 end, C c, bool noCase)
+{
+  int32 const last = end < 0 || end >= int32(length) ? int32(length) - 1 : end;
+  for (int32 i = std::max(start, 0); i <= last; ++i)
+    if (Fold(buffer[i], noCase) == Fold(c, noCase))
+      return i;
+  return -1;
+}
+
+// The last index from start (< 0 or beyond: the string's end) down to 0 holding c, -1.
+template<class C> int32 FindPrevChar(C const* buffer, uint32 length, int32 start, C c, bool noCase)
+{
+  for (int32 i = start < 0 || start >= int32(length) ? int32(length) - 1 : start; i >= 0; --i)
+    if (Fold(buffer[i], noCase) == Fold(c, noCase))
+      return i;
+  return -1;
+}
+
+// Up to count characters (all when negative) from the index, terminated; an empty text from an
+// index at or beyond the end.
+template<class C> int32 CopyChars(C const* buffer, uint32 length, C* out, uint32 index, int32 count)
+{
+  if (index >= length)
+  {
+    *out = 0;
+    return 0;
+  }
+  uint32 const n = count < 0 ? length - index : std::min(uint32(count), length - index);
+  std::memcpy(out, buffer + index, n * sizeof(C));
+  out[n] = 0;
+  return int32(n);
+}
+
 template<class T> bool ScanText(std::string const& text, char const* format, T& value, bool scanToEnd)
 {
   for (size_t at = 0; at < text.size(); ++at)
@@ -384,12 +418,7 @@ int32 ConstString::findNext(int32 startIndex, char8 c, CompareMode mode, int32 e
     return -1;
   if (wideFlag)
     return findNext(startIndex, WidenOne(c), mode, endIndex);
-  bool const noCase = mode != kCaseSensitive;
-  int32 const last = endIndex < 0 || endIndex >= int32(len) ? int32(len) - 1 : endIndex;
-  for (int32 i = std::max(startIndex, 0); i <= last; ++i)
-    if (Fold(buffer8[i], noCase) == Fold(c, noCase))
-      return i;
-  return -1;
+  return FindNextChar(buffer8, len, startIndex, endIndex, c, mode != kCaseSensitive);
 }
 
 int32 ConstString::findNext(int32 startIndex, char16 c, CompareMode mode, int32 endIndex) const
@@ -401,12 +430,7 @@ int32 ConstString::findNext(int32 startIndex, char16 c, CompareMode mode, int32 
     char8 narrow = 0;
     return NarrowOne(c, narrow) ? findNext(startIndex, narrow, mode, endIndex) : -1;
   }
-  bool const noCase = mode != kCaseSensitive;
-  int32 const last = endIndex < 0 || endIndex >= int32(len) ? int32(len) - 1 : endIndex;
-  for (int32 i = std::max(startIndex, 0); i <= last; ++i)
-    if (Fold(buffer16[i], noCase) == Fold(c, noCase))
-      return i;
-  return -1;
+  return FindNextChar(buffer16, len, startIndex, endIndex, c, mode != kCaseSensitive);
 }
 
 int32 ConstString::findPrev(int32 startIndex, char8 c, CompareMode mode) const
@@ -415,11 +439,7 @@ int32 ConstString::findPrev(int32 startIndex, char8 c, CompareMode mode) const
     return -1;
   if (wideFlag)
     return findPrev(startIndex, WidenOne(c), mode);
-  bool const noCase = mode != kCaseSensitive;
-  for (int32 i = startIndex < 0 || startIndex >= int32(len) ? int32(len) - 1 : startIndex; i >= 0; --i)
-    if (Fold(buffer8[i], noCase) == Fold(c, noCase))
-      return i;
-  return -1;
+  return FindPrevChar(buffer8, len, startIndex, c, mode != kCaseSensitive);
 }
 
 int32 ConstString::findPrev(int32 startIndex, char16 c, CompareMode mode) const
@@ -431,11 +451,7 @@ int32 ConstString::findPrev(int32 startIndex, char16 c, CompareMode mode) const
     char8 narrow = 0;
     return NarrowOne(c, narrow) ? findPrev(startIndex, narrow, mode) : -1;
   }
-  bool const noCase = mode != kCaseSensitive;
-  for (int32 i = startIndex < 0 || startIndex >= int32(len) ? int32(len) - 1 : startIndex; i >= 0; --i)
-    if (Fold(buffer16[i], noCase) == Fold(c, noCase))
-      return i;
-  return -1;
+  return FindPrevChar(buffer16, len, startIndex, c, mode != kCaseSensitive);
 }
 
 int32 ConstString::findPrev(int32 startIndex, ConstString const& str, int32 n, CompareMode mode) const
@@ -512,15 +528,7 @@ int32 ConstString::copyTo8(char8* str, uint32 index, int32 count) const
     }
     return narrowed.copyTo8(str, index, count);
   }
-  if (isEmpty() || index >= len)
-  {
-    *str = 0;
-    return 0;
-  }
-  uint32 const n = count < 0 ? len - index : std::min(uint32(count), len - index);
-  std::memcpy(str, buffer8 + index, n);
-  str[n] = 0;
-  return int32(n);
+  return CopyChars(buffer8, isEmpty() ? 0 : len, str, index, count);
 }
 
 int32 ConstString::copyTo16(char16* str, uint32 index, int32 count) const
@@ -537,15 +545,7 @@ int32 ConstString::copyTo16(char16* str, uint32 index, int32 count) const
     }
     return widened.copyTo16(str, index, count);
   }
-  if (isEmpty() || index >= len)
-  {
-    *str = 0;
-    return 0;
-  }
-  uint32 const n = count < 0 ? len - index : std::min(uint32(count), len - index);
-  std::memcpy(str, buffer16 + index, n * sizeof(char16));
-  str[n] = 0;
-  return int32(n);
+  return CopyChars(buffer16, isEmpty() ? 0 : len, str, index, count);
 }
 
 namespace
@@ -1095,24 +1095,23 @@ String& String::remove(uint32 index, int32 count)
   return *this;
 }
 
-bool String::setChar8(uint32 index, char8 c)
+bool String::setCharAt(uint32 index, bool zero, char8 narrow, char16 wide)
 {
-  if (c == 0 && index == len)
+  if (zero && index == len)
     return true;
-  char16 const wide = wideFlag ? WidenOne(c) : 0;
   if (index >= len)
   {
-    if (!resize(c == 0 ? index : index + 1, wideFlag, true))
+    if (!resize(zero ? index : index + 1, wideFlag, true))
       return false;
-    len = c == 0 ? index : index + 1;
-    if (c == 0)
+    len = zero ? index : index + 1;
+    if (zero)
       return true;
   }
   if (wideFlag)
     buffer16[index] = wide;
   else
-    buffer8[index] = c;
-  if (c == 0)
+    buffer8[index] = narrow;
+  if (zero)
   {
     updateLength();
     resize(len, wideFlag);
@@ -1120,31 +1119,17 @@ bool String::setChar8(uint32 index, char8 c)
   return true;
 }
 
+bool String::setChar8(uint32 index, char8 c)
+{
+  return setCharAt(index, c == 0, c, wideFlag ? WidenOne(c) : 0);
+}
+
 bool String::setChar16(uint32 index, char16 c)
 {
-  if (c == 0 && index == len)
-    return true;
   char8 narrow = 0;
   if (!wideFlag && c != 0 && !NarrowOne(c, narrow))
     return false;
-  if (index >= len)
-  {
-    if (!resize(c == 0 ? index : index + 1, wideFlag, true))
-      return false;
-    len = c == 0 ? index : index + 1;
-    if (c == 0)
-      return true;
-  }
-  if (wideFlag)
-    buffer16[index] = c;
-  else
-    buffer8[index] = narrow;
-  if (c == 0)
-  {
-    updateLength();
-    resize(len, wideFlag);
-  }
-  return true;
+  return setCharAt(index, c == 0, narrow, c);
 }
 
 bool String::replaceChars8(char8 const* toReplace, char8 toReplaceBy)

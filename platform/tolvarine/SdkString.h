@@ -209,5 +209,8 @@ public:
 private:
   void free();
   void updateLength();
+  // Stores the character in the string's own width (narrow or wide given, the other unused); a zero
+  // at or beyond the end cuts the string there, past the end grows it.
+  bool setCharAt(uint32 index, bool zero, char8 narrow, char16 wide);
 };
 } // namespace Tolvarine
