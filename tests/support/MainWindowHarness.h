@@ -25,11 +25,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -180,6 +182,36 @@ public:
       if (tabs->isVisible() && tabs->currentIndex() >= 0 && tabs->tabText(tabs->currentIndex()) == text)
         return true;
     return false;
+  }
+
+  // Clicks the tab of that text in the window's shown tab bars with the mouse, as a user does, and
+  // waits until it is in front; false when no shown tab bar has it.
+  static bool BringTabToFront(QWidget& window, QString const& text)
+  {
+    for (QTabBar* const bar : window.findChildren<QTabBar*>())
+      if (bar->isVisible())
+        for (int i = 0; i < bar->count(); ++i)
+          if (bar->tabText(i) == text)
+            return ClickWithMouse(bar, bar->tabRect(i).center()) &&
+                   WaitFor([bar, i] { return bar->currentIndex() == i; });
+    return false;
+  }
+  // The line editor a table's cell editing opened, or null.
+  static QLineEdit* ShownCellEditor(QAbstractItemView const* table)
+  {
+    for (QLineEdit* const editor : table->viewport()->findChildren<QLineEdit*>())
+      if (editor->isVisible())
+        return editor;
+    return nullptr;
+  }
+  // The last open document of the class (a montage, an audio file), or null.
+  template<typename TDocumentClass> static TDocumentClass* LastDocumentOf()
+  {
+    TDocumentClass* found = nullptr;
+    for (TDocument* const document : GetProject().GetDocuments())
+      if (auto* const typed = qobject_cast<TDocumentClass*>(document))
+        found = typed;
+    return found;
   }
 
   // One step of the X server's own mouse and keyboard (xdotool): input gives xdotool's arguments when

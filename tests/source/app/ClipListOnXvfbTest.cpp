@@ -30,39 +30,6 @@
 
 #include <functional>
 
-namespace
-{
-// Clicks the tab of that text in the window's tab bars with the mouse, as a user does; false when no
-// shown tab bar has it.
-bool BringTabToFront(QWidget& window, QString const& text)
-{
-  for (QTabBar* const bar : window.findChildren<QTabBar*>())
-    if (bar->isVisible())
-      for (int i = 0; i < bar->count(); ++i)
-        if (bar->tabText(i) == text)
-          return TMainWindowHarness::ClickWithMouse(bar, bar->tabRect(i).center()) &&
-                 TMainWindowHarness::WaitFor([bar, i] { return bar->currentIndex() == i; });
-  return false;
-}
-
-TMontage* OnlyMontage()
-{
-  TMontage* found = nullptr;
-  for (TDocument* const document : GetProject().GetDocuments())
-    if (auto* const montage = qobject_cast<TMontage*>(document))
-      found = montage;
-  return found;
-}
-
-QLineEdit* OpenEditor(TTableView* table)
-{
-  for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>())
-    if (editor->isVisible())
-      return editor;
-  return nullptr;
-}
-} // namespace
-
 TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -100,9 +67,13 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
   };
   QTimer::singleShot(0, answer);
   ASSERT_TRUE(window.GetActionRegistry().TriggerAction("ActCreateAudioMontageFromOpenWaves"));
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([] { return OnlyMontage() && OnlyMontage()->GetClips().size() == 3; }));
-  TMontage* const montage = OnlyMontage();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      []
+      {
+        return TMainWindowHarness::LastDocumentOf<TMontage>() &&
+               TMainWindowHarness::LastDocumentOf<TMontage>()->GetClips().size() == 3;
+      }));
+  TMontage* const montage = TMainWindowHarness::LastDocumentOf<TMontage>();
   // The montage goes before the files it plays.
   struct TDeleteMontage
   {
@@ -133,7 +104,7 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
   ASSERT_NE(first, nullptr);
 
   // The tool windows share the bottom dock: the user brings the Clip List to the front by its tab.
-  ASSERT_TRUE(BringTabToFront(window, "CLIPS"));
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(window, "CLIPS"));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return table->isVisible() && !table->visibleRegion().isEmpty(); }));
 
@@ -141,15 +112,24 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
   QModelIndex const name = model->index(0, 1);
   ASSERT_TRUE(TMainWindowHarness::RunSteps({
       {[&] { return TMainWindowHarness::ClickOn(table->viewport(), table->visualRect(name).center(), 2); },
-       [&] { return OpenEditor(table) != nullptr; }},
+       [&] { return TMainWindowHarness::ShownCellEditor(table) != nullptr; }},
       {[] {
          return QStringList{"key", "--delay", "30", "ctrl+a"};
        },
-       [&] { return OpenEditor(table) && OpenEditor(table)->selectedText() == OpenEditor(table)->text(); }},
+       [&]
+       {
+         return TMainWindowHarness::ShownCellEditor(table) &&
+                TMainWindowHarness::ShownCellEditor(table)->selectedText() ==
+                    TMainWindowHarness::ShownCellEditor(table)->text();
+       }},
       {[] {
          return QStringList{"type", "--delay", "30", "Intro"};
        },
-       [&] { return OpenEditor(table) && OpenEditor(table)->text() == "Intro"; }},
+       [&]
+       {
+         return TMainWindowHarness::ShownCellEditor(table) &&
+                TMainWindowHarness::ShownCellEditor(table)->text() == "Intro";
+       }},
       {[] {
          return QStringList{"key", "Return"};
        },
@@ -197,7 +177,7 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
     ASSERT_TRUE(window.GetActionRegistry().TriggerAction("ActShowNotes"));
   }
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return notes() != nullptr; }));
-  ASSERT_TRUE(BringTabToFront(window, "NOTES"));
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(window, "NOTES"));
   QTextEdit* const edit = notes()->GetEditor()->GetTextEdit();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return !edit->isReadOnly(); }));
   ASSERT_TRUE(TMainWindowHarness::RunSteps({

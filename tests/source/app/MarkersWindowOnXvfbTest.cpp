@@ -27,13 +27,6 @@ QStringList MarkerNames(TWave const& wave)
   return names;
 }
 
-QLineEdit* OpenEditor(TTableView* table)
-{
-  for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>())
-    if (editor->isVisible())
-      return editor;
-  return nullptr;
-}
 } // namespace
 
 TEST(MarkersWindowOnXvfb, MarkersMadeByKeyAreRenamedInTheWindowAndTheRenameUndone)
@@ -95,22 +88,32 @@ TEST(MarkersWindowOnXvfb, MarkersMadeByKeyAreRenamedInTheWindowAndTheRenameUndon
   table->scrollTo(name);
   bool const renamed = TMainWindowHarness::RunSteps({
       {[&] { return TMainWindowHarness::ClickOn(table->viewport(), table->visualRect(name).center(), 2); },
-       [&] { return OpenEditor(table) != nullptr; }},
+       [&] { return TMainWindowHarness::ShownCellEditor(table) != nullptr; }},
       {[] {
          return QStringList{"key", "--delay", "30", "ctrl+a"};
        },
-       [&] { return OpenEditor(table) && OpenEditor(table)->selectedText() == OpenEditor(table)->text(); }},
+       [&]
+       {
+         return TMainWindowHarness::ShownCellEditor(table) &&
+                TMainWindowHarness::ShownCellEditor(table)->selectedText() ==
+                    TMainWindowHarness::ShownCellEditor(table)->text();
+       }},
       {[] {
          return QStringList{"type", "--delay", "30", "Verse one"};
        },
-       [&] { return OpenEditor(table) && OpenEditor(table)->text() == "Verse one"; }},
+       [&]
+       {
+         return TMainWindowHarness::ShownCellEditor(table) &&
+                TMainWindowHarness::ShownCellEditor(table)->text() == "Verse one";
+       }},
       {[] {
          return QStringList{"key", "Return"};
        },
        [&] { return markers.At(0)->GetName() == "Verse one"; }},
   });
   ASSERT_TRUE(renamed);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return OpenEditor(table) == nullptr; }));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::ShownCellEditor(table) == nullptr; }));
   EXPECT_EQ(model->data(model->index(0, 2)).toString(), "Verse one");
   EXPECT_EQ(model->data(model->index(1, 2)).toString(), made.value(1));
   ASSERT_NE(wave->GetUndoList().GetHead(), nullptr);

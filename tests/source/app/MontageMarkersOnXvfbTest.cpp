@@ -30,37 +30,6 @@
 
 #include <functional>
 
-namespace
-{
-TMontage* OnlyMontage()
-{
-  TMontage* found = nullptr;
-  for (TDocument* const document : GetProject().GetDocuments())
-    if (auto* const montage = qobject_cast<TMontage*>(document))
-      found = montage;
-  return found;
-}
-
-QLineEdit* OpenEditor(TTableView* table)
-{
-  for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>())
-    if (editor->isVisible())
-      return editor;
-  return nullptr;
-}
-
-bool BringTabToFront(QWidget& window, QString const& text)
-{
-  for (QTabBar* const bar : window.findChildren<QTabBar*>())
-    if (bar->isVisible())
-      for (int i = 0; i < bar->count(); ++i)
-        if (bar->tabText(i) == text)
-          return TMainWindowHarness::ClickWithMouse(bar, bar->tabRect(i).center()) &&
-                 TMainWindowHarness::WaitFor([bar, i] { return bar->currentIndex() == i; });
-  return false;
-}
-} // namespace
-
 TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedAndTheRenameUndone)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -106,11 +75,15 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   };
   QTimer::singleShot(0, answer);
   harness.Press(Qt::Key_T, Qt::ShiftModifier);
-  ASSERT_TRUE(
-      TMainWindowHarness::WaitFor([] { return OnlyMontage() && OnlyMontage()->GetClips().size() == 2; }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      []
+      {
+        return TMainWindowHarness::LastDocumentOf<TMontage>() &&
+               TMainWindowHarness::LastDocumentOf<TMontage>()->GetClips().size() == 2;
+      }));
   EXPECT_TRUE(split);
   EXPECT_TRUE(importMarkers);
-  TMontage* const montage = OnlyMontage();
+  TMontage* const montage = TMainWindowHarness::LastDocumentOf<TMontage>();
   struct TDeleteMontage
   {
     TMontage* montage;
@@ -137,7 +110,7 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   TMarkersControl* const panel = registered();
   // The tool windows share the bottom dock: the user brings the Markers window to the front by its tab.
   if (!TMainWindowHarness::WaitFor([&] { return panel->isVisible(); }))
-    BringTabToFront(window, "MARKERS");
+    TMainWindowHarness::BringTabToFront(window, "MARKERS");
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return panel->isVisible(); }));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return panel->GetShownPage() == TMarkersControl::kMontagePage; }));
@@ -157,21 +130,31 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   table->scrollTo(name);
   ASSERT_TRUE(TMainWindowHarness::RunSteps({
       {[&] { return TMainWindowHarness::ClickOn(table->viewport(), table->visualRect(name).center(), 2); },
-       [&] { return OpenEditor(table) != nullptr; }},
+       [&] { return TMainWindowHarness::ShownCellEditor(table) != nullptr; }},
       {[] {
          return QStringList{"key", "--delay", "30", "ctrl+a"};
        },
-       [&] { return OpenEditor(table) && OpenEditor(table)->selectedText() == OpenEditor(table)->text(); }},
+       [&]
+       {
+         return TMainWindowHarness::ShownCellEditor(table) &&
+                TMainWindowHarness::ShownCellEditor(table)->selectedText() ==
+                    TMainWindowHarness::ShownCellEditor(table)->text();
+       }},
       {[] {
          return QStringList{"type", "--delay", "30", "Intro"};
        },
-       [&] { return OpenEditor(table) && OpenEditor(table)->text() == "Intro"; }},
+       [&]
+       {
+         return TMainWindowHarness::ShownCellEditor(table) &&
+                TMainWindowHarness::ShownCellEditor(table)->text() == "Intro";
+       }},
       {[] {
          return QStringList{"key", "Return"};
        },
        [&] { return verse->GetName() == "Intro"; }},
   }));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return OpenEditor(table) == nullptr; }));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return TMainWindowHarness::ShownCellEditor(table) == nullptr; }));
   ASSERT_EQ(montage->GetHistory().GetNumUndoableOperations(), 1);
   EXPECT_EQ(montage->GetHistory().FirstUndoableOperation()->GetShortDescription(), "Rename Marker");
   window.repaint();
