@@ -370,6 +370,7 @@ void TClipListModel::RebuildList(int column, Qt::SortOrder order)
   if (!m_montage)
     return;
   BeginResetModel();
+  UpdatePregaps();
   m_clips.clear();
   std::vector<TClip*> const clips = m_montage->GetClips();
   m_clips.reserve(clips.size());
@@ -382,6 +383,12 @@ void TClipListModel::RebuildList(int column, Qt::SortOrder order)
   emit SignalSorted(column);
   if (!onlySelected)
     _UpdatedSourceSelection();
+}
+
+void TClipListModel::UpdatePregaps()
+{
+  if (m_montage)
+    m_montage->ComputeClipGaps(GlobalMontageOptions().showPregapsGlobally);
 }
 
 void TClipListModel::_Reset()
@@ -470,12 +477,16 @@ void TClipListModel::OnNotification(int event, long, double, void* data, TEventP
   {
     int const column = event == kClipRenamed ? 1 : 5;
     if (m_sortColumn == column)
+    {
+      UpdatePregaps();
       Resort();
+    }
     else if (!m_clips.empty())
       emit dataChanged(index(0, column), index(static_cast<int>(m_clips.size()) - 1, column));
     break;
   }
   case kClipsMovedOrResized:
+    UpdatePregaps();
     if (m_sortColumn >= 2 && m_sortColumn <= 4)
       Resort();
     else

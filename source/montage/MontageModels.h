@@ -223,6 +223,8 @@ private:
   bool SetClipData(TClip& clip, int column, QVariant const& value, int role);
   void EndLiveStates();
   void Resort();
+  // Every clip's pregap, against the clips of all tracks or of its own as "ShowPregapsGlobally" says.
+  void UpdatePregaps();
   frame_t TimeOrigin() const;
   bool PlayFrom(frame_t position);
   bool IsActiveClip(TClip const* clip) const;

@@ -6,6 +6,7 @@
 
 #include "source/montage/ClipUtilities.h"
 #include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageOptions.h"
 
 #include <QFont>
 #include <QItemSelectionModel>
@@ -351,3 +352,22 @@ TEST_F(ClipListModelTest, TheRowSelectionFollowsTheMontagesClipSelection)
   EXPECT_EQ(Rows(), (std::vector<TClip*>{m_c, m_b}));
 }
 } // namespace
+
+// The list keeps every clip's pregap: measured against all tracks or only the clip's own as the
+// global option says, on a rebuild and after clips moved.
+TEST_F(ClipListModelTest, PregapsFollowTheOptionAndMovedClips)
+{
+  bool const saved = GlobalMontageOptions().showPregapsGlobally;
+  auto gaps = [&] { return std::vector<int64_t>{m_a->m_gapBefore, m_b->m_gapBefore, m_c->m_gapBefore}; };
+  // a 0..999 and b 2000..2999 on track 0, c 500..999 on track 1: c overlaps a by 500 frames.
+  EXPECT_EQ(gaps(), (std::vector<int64_t>{0, 1000, -500}));
+  GlobalMontageOptions().showPregapsGlobally = false;
+  Model()._Reset();
+  EXPECT_EQ(gaps(), (std::vector<int64_t>{0, 1000, 500}));
+  qint64 value = 0;
+  ASSERT_TRUE(Model().BeginEdit(nullptr, Model().index(2, 2), &value));
+  Model().EditorValueChanged(2500);
+  Model().EndEdit();
+  EXPECT_EQ(gaps(), (std::vector<int64_t>{0, 1500, 500}));
+  GlobalMontageOptions().showPregapsGlobally = saved;
+}
