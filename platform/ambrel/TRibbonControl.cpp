@@ -448,7 +448,8 @@ void TRibbonControl::AddBarPositionMenuItems(QMenu* menu)
 
 TRibbonPanel* TRibbonControl::CreateMarkersPanel(TRibbonSection* section)
 {
-  TRibbonPanel* const panel = section->AddPanel(QCoreApplication::translate("TRibbonControl", "Markers"), 0);
+  // Two rows: the name fields one over the other beside the box, the insert buttons in pairs.
+  TRibbonPanel* const panel = section->AddPanel(QCoreApplication::translate("TRibbonControl", "Markers"), 3);
   panel->SetShownTitle(panel->GetTitle(), Qt::AlignLeft);
   CreateMarkerNameButtons(panel, section->GetName());
   panel->AddSeparator();
@@ -480,25 +481,29 @@ void TRibbonControl::CreateMarkerNameButtons(TRibbonPanel* panel, QByteArray con
     field->setToolTip(tr(placeholder));
     field->setWhatsThis(tr(whatsThis));
     field->setText(text);
+    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ConnectHintMenu(new THintMenu(field, field));
     return field;
   };
   m_markerName = makeField("MarkerName", storedName, QT_TRANSLATE_NOOP("TRibbonControl", "Marker Name"),
                            QT_TRANSLATE_NOOP("TRibbonControl", "Name of the next marker to create"));
+  panel->PrepareGridInsert(0, 0);
   panel->AddWidget(m_markerName);
   m_endNameCheck = new QCheckBox(tr("Different Name for End Marker"), panel);
   m_endNameCheck->setObjectName("DifferentEndMarkerName");
   m_endNameCheck->setWhatsThis(tr("If this option is activated, the name for a closing marker can be set "
                                   "independently from its opening marker."));
+  panel->PrepareGridInsert(1, 1);
   panel->AddWidget(m_endNameCheck);
   m_endMarkerName = makeField(
       "EndMarkerName", storedEndName, QT_TRANSLATE_NOOP("TRibbonControl", "End Marker Name"),
       QT_TRANSLATE_NOOP("TRibbonControl", "Name of the next closing marker to create (in case of region)"));
   m_endMarkerName->setEnabled(false);
+  panel->PrepareGridInsert(0, 1);
   panel->AddWidget(m_endMarkerName);
   int const width = m_endNameCheck->sizeHint().width();
-  m_markerName->setMinimumWidth(width);
-  m_endMarkerName->setMinimumWidth(width);
+  m_markerName->setFixedWidth(width);
+  m_endMarkerName->setFixedWidth(width);
   connect(m_endNameCheck, &QCheckBox::toggled, m_endMarkerName, &QWidget::setEnabled, Qt::UniqueConnection);
   AddConfigWriter(
       [sectionName, name = QPointer<TLineEdit>(m_markerName),
@@ -512,18 +517,22 @@ void TRibbonControl::CreateMarkerNameButtons(TRibbonPanel* panel, QByteArray con
 
 void TRibbonControl::AddInsertMarkerActions(TRibbonPanel* panel)
 {
-  auto* filter = new TTipEvenFilter(panel);
-  for (char const* name :
-       {"ActInsertGenericMarker", static_cast<char const*>(nullptr), "ActInsertRegionStartMarker",
-        "ActInsertRegionEndMarker", "ActCreateGenericRegionFromSelection"})
+  struct TCell
   {
-    if (!name)
-    {
-      panel->AddSeparator();
-      continue;
-    }
-    QAction* const action = FindAction(name);
-    if (QToolButton* const button = panel->AddActionKey(action, 0, Qt::ToolButtonIconOnly))
+    char const* name;
+    int x;
+    int y;
+  };
+  // The generic marker apart from the region's markers, which stand together.
+  TCell const cells[] = {{"ActInsertGenericMarker", 2, 0},
+                         {"ActInsertRegionStartMarker", 3, 0},
+                         {"ActInsertRegionEndMarker", 4, 0},
+                         {"ActCreateGenericRegionFromSelection", 3, 1}};
+  auto* filter = new TTipEvenFilter(panel);
+  for (TCell const& cell : cells)
+  {
+    panel->PrepareGridInsert(cell.x, cell.y);
+    if (QToolButton* const button = panel->AddActionKey(FindAction(cell.name), 0, Qt::ToolButtonIconOnly))
       button->installEventFilter(filter);
   }
 }
