@@ -152,5 +152,8 @@ TEST(MarkerNamesOnXvfb, MarkersInsertedFromTheRibbonTakeTheTypedNames)
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return markers.GetCount() == montageMarkers + 2; }));
   EXPECT_EQ(NameOfType(markers, EMarkerRegionEnd), QString("Verse end"));
   TMainWindowHarness::Screenshot("MarkerNamesOnXvfb.png");
+  // The names live on with the ribbon's stored state: the next run of the program starts without them.
+  name->clear();
+  endName->clear();
   montage->_SetChangedStatus(false);
 }
