@@ -29,9 +29,9 @@ void TTransportToolButton::mousePressEvent(QMouseEvent* event)
       QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
                           Qt::NoModifier);
       QToolButton::mouseReleaseEvent(&release);
+      event->accept();
+      return;
     }
-    event->accept();
-    return;
   }
   QToolButton::mousePressEvent(event);
 }
