@@ -1,6 +1,7 @@
 // The montage's ribbon sections: which sections and panels show for each kind of document, the
 // actions their buttons carry, the magnets that follow snapping and the end offset that switching the
-// custom end cue point on asks for.
+// custom end cue point on asks for; the montage window's insert-marker commands that take the
+// ribbon's names.
 #include "source/montage/views/MontageRibbonSections.h"
 
 #include "tests/source/montage/MontageTestSupport.h"
@@ -8,11 +9,15 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
+#include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/markers/TMarkerSequence.h"
+#include "source/montage/views/TMontageView.h"
 #include "source/podcast/TPodcast.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,16 +80,13 @@ protected:
                            QByteArray(name) == "ActCustomEndCuePoint" || QByteArray(name) == "ActMuteClip");
       m_registry.Register(name, action);
     }
-    for (int key : {7, 14, 17, 19})
-      m_builders.append(key);
+    // The program's own builders, which stay registered for the windows other tests make.
     RegisterMontageRibbonSections();
     m_ribbon = std::make_unique<TRibbonControl>(&m_host, nullptr, nullptr, &m_registry);
   }
   void TearDown() override
   {
     m_ribbon.reset();
-    for (int key : m_builders)
-      TRibbonControl::RegisterSectionBuilder(key, nullptr);
     if (!g_app)
       return;
     QSettings& settings = g_app->GetAppSettings().GetSettings();
@@ -121,7 +123,6 @@ protected:
 
   QWidget m_host;
   QVariant m_saved;
-  QList<int> m_builders;
   TActionRegistry m_registry;
   std::unique_ptr<TRibbonControl> m_ribbon;
 };
@@ -265,4 +266,49 @@ TEST_F(MontageRibbonSectionsTest, SwitchingTheCustomEndCuePointOnAsksForItsOffse
   EXPECT_TRUE(custom->isChecked());
   EXPECT_TRUE(endOffset->isEnabled());
   EXPECT_EQ(opened.count(), 1);
+}
+
+// The montage window's insert-marker commands name their markers from the main window's ribbon.
+TEST(MontageMarkerNamesTest, TheInsertCommandsTakeTheRibbonsNames)
+{
+  auto* const workspace = new TMainWorkspace;
+  TRibbonControl* const ribbon = workspace->GetRibbon();
+  ASSERT_NE(ribbon, nullptr);
+  ASSERT_NE(ribbon->GetMarkerNameField(), nullptr);
+  ribbon->GetMarkerNameField()->setText("Verse");
+  ribbon->GetEndMarkerNameField()->setText("Verse end");
+  montage_test::TSelectingMontage montage(TSamplePattern(0x8105, 2, true, 44100), "M");
+  {
+    TMontageView view(&montage);
+    struct TCase
+    {
+      void (TMontageView::*command)(const TActionRegistry*);
+      int type;
+      bool separate;
+      char const* name;
+    } const cases[] = {{&TMontageView::_ActInsertRegionEndMarker, EMarkerRegionEnd, false, "Verse"},
+                       {&TMontageView::_ActInsertRegionEndMarker, EMarkerRegionEnd, true, "Verse end"},
+                       {&TMontageView::_ActInsertGenericMarker, EMarkerGeneric, true, "Verse"},
+                       {&TMontageView::_ActInsertRegionStartMarker, EMarkerRegionStart, true, "Verse"}};
+    TMarkerSequence& markers = montage.GetMontageMarkers();
+    frame_t position = 1000;
+    for (TCase const& c : cases)
+    {
+      ribbon->GetEndNameCheckBox()->setChecked(c.separate);
+      montage.SetCursorPosition(position);
+      int const before = markers.GetCount();
+      (view.*c.command)(nullptr);
+      ASSERT_EQ(markers.GetCount(), before + 1) << c.type << " " << c.separate;
+      TMarker const* made = nullptr;
+      for (int i = 0; i < markers.GetCount(); ++i)
+        if (markers.At(i)->GetPosition() == position && markers.At(i)->GetType() == c.type)
+          made = markers.At(i);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->GetName(), QString(c.name)) << c.type << " " << c.separate;
+      position += 1000;
+    }
+  }
+  ribbon->GetMarkerNameField()->clear();
+  ribbon->GetEndMarkerNameField()->clear();
+  delete workspace;
 }
