@@ -39,12 +39,24 @@ TRibbonPanel::TRibbonPanel(QString const& title, int layout, QWidget* parent)
     m_row->setSpacing(1);
     outer->addLayout(m_row);
   }
-  auto* label = new QLabel(title, this);
-  label->setAlignment(Qt::AlignHCenter);
-  outer->addWidget(label);
+  m_titleLabel = new QLabel(title, this);
+  m_titleLabel->setAlignment(Qt::AlignHCenter);
+  outer->addWidget(m_titleLabel);
 }
 
 TRibbonPanel::~TRibbonPanel() = default;
+
+QString TRibbonPanel::ShownTitle() const
+{
+  return m_titleLabel->text();
+}
+
+void TRibbonPanel::SetShownTitle(QString const& text, Qt::Alignment alignment)
+{
+  m_titleLabel->setText(text);
+  m_titleLabel->setAlignment(alignment);
+  m_titleLabel->update();
+}
 
 QToolButton* TRibbonPanel::AddAction(QAction* action, int row, int column)
 {

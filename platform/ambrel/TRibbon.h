@@ -37,6 +37,9 @@ public:
   ~TRibbonPanel() override;
 
   QString const& GetTitle() const { return m_title; }
+  // What the title line shows now (the title unless something stands in for it) and its alignment.
+  QString ShownTitle() const;
+  void SetShownTitle(QString const& text, Qt::Alignment alignment);
   // A button for the action (null actions are skipped); in a grid at the cell given.
   QToolButton* AddAction(QAction* action, int row = -1, int column = -1);
   QList<QToolButton*> Buttons() const { return m_buttons; }
@@ -68,6 +71,7 @@ public:
 private:
   QString m_title;
   int m_layout;
+  QLabel* m_titleLabel = nullptr;
   QHBoxLayout* m_row = nullptr;
   QGridLayout* m_grid = nullptr;
   QList<QToolButton*> m_buttons;

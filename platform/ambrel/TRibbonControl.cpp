@@ -1,18 +1,23 @@
 #include "platform/ambrel/TRibbonControl.h"
 
 #include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TWarnOnDelay.h"
 #include "platform/ambrel/AmbrelLogging.h"
 #include "platform/ambrel/FileGroups.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocument.h"
 #include "platform/ambrel/THintMenu.h"
+#include "platform/ambrel/TLineEdit.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QUuid>
 
@@ -68,6 +73,16 @@ TRibbonControl::TEnvelopeStateFactory& EnvelopeStateFactory()
 {
   static TRibbonControl::TEnvelopeStateFactory factory;
   return factory;
+}
+
+// The closing marker types (CD track, loop, exclusion, region, error and correction ends), by type bit.
+uint32_t const kEndMarkerTypes = 0x15288;
+
+// A stored or set name is one line: what follows a line break is dropped.
+QString FirstLine(QString const& text)
+{
+  int const end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n\x2028\x2029]")));
+  return end < 0 ? text : text.left(end);
 }
 
 QString GroupTitle(int group)
@@ -429,4 +444,138 @@ void TRibbonControl::AddBarPositionMenuItems(QMenu* menu)
             if (m_setTransportBarPosition)
               m_setTransportBarPosition(action->data().toInt());
           });
+}
+
+TRibbonPanel* TRibbonControl::CreateMarkersPanel(TRibbonSection* section)
+{
+  // Two rows: the name fields one over the other beside the box, the insert buttons in pairs.
+  TRibbonPanel* const panel = section->AddPanel(QCoreApplication::translate("TRibbonControl", "Markers"), 3);
+  panel->SetShownTitle(panel->GetTitle(), Qt::AlignLeft);
+  CreateMarkerNameButtons(panel, section->GetName());
+  panel->AddSeparator();
+  AddInsertMarkerActions(panel);
+  return panel;
+}
+
+void TRibbonControl::CreateMarkerNameButtons(TRibbonPanel* panel, QByteArray const& sectionName)
+{
+  auto tr = [](char const* text) { return QCoreApplication::translate("TRibbonControl", text); };
+  QString storedName;
+  QString storedEndName;
+  if (m_configStream)
+  {
+    TTaggedInputStream::TScopedGroup group(*m_configStream, sectionName.constData(), 0);
+    if (group.Exists())
+    {
+      storedName = FirstLine(m_configStream->GetValue(QString(), "mna"));
+      storedEndName = FirstLine(m_configStream->GetValue(QString(), "ena"));
+    }
+  }
+  auto makeField = [&](char const* name, QString const& text, char const* placeholder, char const* whatsThis)
+  {
+    auto* field = new TLineEdit(panel);
+    field->setObjectName(name);
+    field->setProperty("HintButton", true);
+    field->setProperty("EraseButton", true);
+    field->setPlaceholderText(tr(placeholder));
+    field->setToolTip(tr(placeholder));
+    field->setWhatsThis(tr(whatsThis));
+    field->setText(text);
+    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ConnectHintMenu(new THintMenu(field, field));
+    return field;
+  };
+  m_markerName = makeField("MarkerName", storedName, QT_TRANSLATE_NOOP("TRibbonControl", "Marker Name"),
+                           QT_TRANSLATE_NOOP("TRibbonControl", "Name of the next marker to create"));
+  panel->PrepareGridInsert(0, 0);
+  panel->AddWidget(m_markerName);
+  m_endNameCheck = new QCheckBox(tr("Different Name for End Marker"), panel);
+  m_endNameCheck->setObjectName("DifferentEndMarkerName");
+  m_endNameCheck->setWhatsThis(tr("If this option is activated, the name for a closing marker can be set "
+                                  "independently from its opening marker."));
+  panel->PrepareGridInsert(1, 1);
+  panel->AddWidget(m_endNameCheck);
+  m_endMarkerName = makeField(
+      "EndMarkerName", storedEndName, QT_TRANSLATE_NOOP("TRibbonControl", "End Marker Name"),
+      QT_TRANSLATE_NOOP("TRibbonControl", "Name of the next closing marker to create (in case of region)"));
+  m_endMarkerName->setEnabled(false);
+  panel->PrepareGridInsert(0, 1);
+  panel->AddWidget(m_endMarkerName);
+  int const width = m_endNameCheck->sizeHint().width();
+  m_markerName->setFixedWidth(width);
+  m_endMarkerName->setFixedWidth(width);
+  connect(m_endNameCheck, &QCheckBox::toggled, m_endMarkerName, &QWidget::setEnabled, Qt::UniqueConnection);
+  AddConfigWriter(
+      [sectionName, name = QPointer<TLineEdit>(m_markerName),
+       endName = QPointer<TLineEdit>(m_endMarkerName)](TTaggedOutputStream& stream)
+      {
+        TTaggedOutputStream::TScopedGroup group(stream, sectionName.constData(), 0);
+        stream.SetValue(name ? name->text() : QString(), "mna");
+        stream.SetValue(endName ? endName->text() : QString(), "ena");
+      });
+}
+
+void TRibbonControl::AddInsertMarkerActions(TRibbonPanel* panel)
+{
+  struct TCell
+  {
+    char const* name;
+    int x;
+    int y;
+  };
+  // The generic marker apart from the region's markers, which stand together.
+  TCell const cells[] = {{"ActInsertGenericMarker", 2, 0},
+                         {"ActInsertRegionStartMarker", 3, 0},
+                         {"ActInsertRegionEndMarker", 4, 0},
+                         {"ActCreateGenericRegionFromSelection", 3, 1}};
+  auto* filter = new TTipEvenFilter(panel);
+  for (TCell const& cell : cells)
+  {
+    panel->PrepareGridInsert(cell.x, cell.y);
+    if (QToolButton* const button = panel->AddActionKey(FindAction(cell.name), 0, Qt::ToolButtonIconOnly))
+      button->installEventFilter(filter);
+  }
+}
+
+QString TRibbonControl::ResolveMarkerName(QString const& text)
+{
+  // The variables of the active audio document; resolving leaves the text as it is.
+  RenewVariableSet();
+  return FirstLine(text);
+}
+
+QString TRibbonControl::GetNextMarkerName(int markerType)
+{
+  bool const endType = markerType >= 0 && markerType < 32 && (kEndMarkerTypes & (1u << markerType)) != 0;
+  bool const separate = m_endNameCheck && m_endNameCheck->isChecked();
+  TLineEdit* const field = endType && separate ? m_endMarkerName : m_markerName;
+  return ResolveMarkerName(field ? field->text() : QString());
+}
+
+QString TRibbonControl::GetNextEndMarkerName(int markerType)
+{
+  if (m_endNameCheck && m_endNameCheck->isChecked())
+    return ResolveMarkerName(m_endMarkerName ? m_endMarkerName->text() : QString());
+  return GetNextMarkerName(markerType);
+}
+
+TTipEvenFilter::TTipEvenFilter(TRibbonPanel* panel)
+    : QObject(panel), m_panel(panel), m_title(panel ? panel->ShownTitle() : QString())
+{
+}
+
+TTipEvenFilter::~TTipEvenFilter() = default;
+
+bool TTipEvenFilter::eventFilter(QObject* watched, QEvent* event)
+{
+  if (m_panel && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+  {
+    auto* const button = qobject_cast<QToolButton*>(watched);
+    if (event->type() == QEvent::Enter && button)
+      m_panel->SetShownTitle(button->toolTip(), Qt::AlignLeft);
+    else if (event->type() == QEvent::Leave)
+      m_panel->SetShownTitle(m_title, Qt::AlignLeft);
+    m_panel->update();
+  }
+  return QObject::eventFilter(watched, event);
 }

@@ -10,12 +10,14 @@
 #include "platform/ambrel/TRibbon.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
 #include <memory>
 
 class QActionGroup;
+class QCheckBox;
 class TActionRegistry;
 class THintMenu;
 class TLineEdit;
@@ -96,6 +98,22 @@ public:
   bool IsSecondEnvelopePartChecked() const;
   void SetEnvelopePartActions(QAction* fadeIn, QAction* fadeOut);
 
+  // ---- marker names ----
+  // The Markers panel of the section of the key (titled "Markers"): the marker-name field, the
+  // closing-name check box, the end-marker-name field and the four insert-marker buttons. The fields'
+  // texts come from the stored state's group of the section name and are written back there.
+  TRibbonPanel* CreateMarkersPanel(TRibbonSection* section);
+  void CreateMarkerNameButtons(TRibbonPanel* panel, QByteArray const& sectionName);
+  void AddInsertMarkerActions(TRibbonPanel* panel);
+  // The name of a new marker of the type: the end-marker-name field's text for the closing types
+  // while the check box is on, else the marker-name field's; empty before the panel exists.
+  QString GetNextMarkerName(int markerType);
+  // The closing name of a new region: the end field's while the check box is on, else as above.
+  QString GetNextEndMarkerName(int markerType);
+  TLineEdit* GetMarkerNameField() const { return m_markerName; }
+  TLineEdit* GetEndMarkerNameField() const { return m_endMarkerName; }
+  QCheckBox* GetEndNameCheckBox() const { return m_endNameCheck; }
+
   // The transport bar's position (the edit area's): read, and re-placed from the menu.
   void SetTransportBarPositionHandlers(std::function<int()> get, std::function<void(int)> set);
   int BackstageViewTopPos() const override;
@@ -113,7 +131,13 @@ private:
   void CreateSectionGroup(int group);
   void CreatePlaceholderSection(int key);
 
+  QString ResolveMarkerName(QString const& text);
+
   QWidget* m_editArea;
+  // Children of the Markers panel: they live as long as the ribbon.
+  TLineEdit* m_markerName = nullptr;
+  TLineEdit* m_endMarkerName = nullptr;
+  QCheckBox* m_endNameCheck = nullptr;
   ShAbstractContextData m_variables;
   std::unique_ptr<TEnvelopeState> m_envelopeRibbonState;
   TTaggedInputStream* m_configStream = nullptr;
@@ -129,4 +153,20 @@ private:
   std::function<int()> m_getTransportBarPosition;
   std::function<void(int)> m_setTransportBarPosition;
   std::function<int()> m_transportBarHeight;
+};
+
+// Titles a ribbon panel with the tooltip of the button under the mouse, and gives the panel its own
+// title back when the mouse leaves. Never consumes an event.
+class TTipEvenFilter : public QObject
+{
+  Q_OBJECT
+
+public:
+  explicit TTipEvenFilter(TRibbonPanel* panel);
+  ~TTipEvenFilter() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QPointer<TRibbonPanel> m_panel;
+  QString m_title;
 };

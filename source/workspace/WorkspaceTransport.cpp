@@ -171,9 +171,14 @@ void TMainWorkspace::_ActLoop(TActionRegistry const* registry)
 
 void TMainWorkspace::_ActToggleTransportExtension(TActionRegistry const* registry)
 {
-  // The bar shows or hides the extension when it next builds its controls.
-  if (IsExecuteContext(registry, true))
-    GetTransportSettings().showTransportExtension = !GetTransportSettings().showTransportExtension;
+  if (!IsExecuteContext(registry, true, GetTransportSettings().showTransportExtension))
+    return;
+  bool const show = !GetTransportSettings().showTransportExtension;
+  // The bar shows or hides both extension areas at once; without one it builds them so.
+  if (TTransportBar* const bar = BarOf(*this))
+    bar->_ShowTransportExtension(show);
+  else
+    GetTransportSettings().showTransportExtension = show;
 }
 
 void TMainWorkspace::_ActPrevAnchor(TActionRegistry const* registry)

@@ -2,6 +2,7 @@
 // marker dialog, and the marker types the montage's list shows (the track area's marker band and the
 // Markers window follow).
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/markers/ui/MarkerDialogs.h"
 #include "source/montage/MagnetArray.h"
@@ -9,6 +10,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/workspace/TMainWorkspace.h"
 
 namespace
 {
@@ -34,8 +36,9 @@ void TMontageView::InsertMarkerCommand(const TActionRegistry* registry, int type
 {
   if (!TActionRegistry::Executes(registry, m_montage != nullptr) || !m_montage)
     return;
-  // The names come from the ribbon's marker-name fields, which are empty until they exist.
-  m_montage->CreateMarker(type, QString(), -1);
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  TRibbonControl* const ribbon = workspace ? workspace->GetRibbon() : nullptr;
+  m_montage->CreateMarker(type, ribbon ? ribbon->GetNextMarkerName(type) : QString(), -1);
 }
 
 void TMontageView::_ActInsertGenericMarker(const TActionRegistry* registry)

@@ -20,6 +20,7 @@
 #include "source/transport/ui/PlayActions.h"
 #include "source/transport/ui/RecordDialog.h"
 #include "source/transport/ui/TTransportLayout.h"
+#include "source/transport/ui/TTransportToolButton.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
@@ -223,7 +224,10 @@ void TTransportBar::BuildUi(QWidget* mainWindow)
   BuildRangeMenu();
   BuildAnchorMenu();
   BuildLoopMenu();
-  new TTransportLayout(this, m_ui);
+  // The frame keeps its size and sits centred in the bar.
+  auto* layout = new TTransportLayout(this, 1, 2, 0);
+  layout->addWidget(m_ui.m_buttons);
+  _ShowTransportExtension(GetTransportSettings().showTransportExtension);
   Refresh();
   if (mainWindow &&
       mainWindow->metaObject()->indexOfSignal("SignalNewFocusedDocument(TDocument*,TDocument*)") >= 0)
@@ -853,17 +857,36 @@ void TTransportBar::StartFastMove(bool forward)
   TAudioObject* document = GetActiveAudioObject();
   if (!document)
     return;
+  m_fastForward = forward;
+  TOperationClock const& clock = m_repeatClock ? *m_repeatClock : TOperationClock::System();
+  m_nextRepeatMs = clock.GetMilliseconds() + kRepeatIntervalMs;
+  // The timer only looks at the clock; the steps keep to the interval whatever the timer's lateness.
+  if (m_fastMoveTimer == 0)
+    m_fastMoveTimer = startTimer(kRepeatIntervalMs / 4);
   if (m_current->anchorKind != 0)
   {
     forward ? _NextAnchor() : _PrevAnchor();
     return;
   }
-  if (m_fastMoveTimer == 0)
-    m_fastMoveTimer = startTimer(100);
   if (document->IsBeingPlayed())
     document->SetCursor(document->GetCurrentPosition(), BProgramAction);
-  m_fastForward = forward;
   FastMoveStep();
+}
+
+void TTransportBar::RepeatDueSteps()
+{
+  if (m_fastMoveTimer == 0)
+    return;
+  TOperationClock const& clock = m_repeatClock ? *m_repeatClock : TOperationClock::System();
+  int64_t const now = clock.GetMilliseconds();
+  while (m_fastMoveTimer != 0 && now >= m_nextRepeatMs)
+  {
+    m_nextRepeatMs += kRepeatIntervalMs;
+    if (m_current->anchorKind != 0)
+      m_fastForward ? _NextAnchor() : _PrevAnchor();
+    else
+      FastMoveStep();
+  }
 }
 
 void TTransportBar::FastMoveStep()
@@ -892,7 +915,7 @@ void TTransportBar::_AfterRewindOrForward()
 void TTransportBar::timerEvent(QTimerEvent* event)
 {
   if (event->timerId() == m_fastMoveTimer && m_fastMoveTimer != 0)
-    FastMoveStep();
+    RepeatDueSteps();
   else
     QFrame::timerEvent(event);
 }
@@ -1068,6 +1091,12 @@ void TTransportBar::_ClickedClipRange(bool checked)
 void TTransportBar::_ShowTransportExtension(bool show)
 {
   GetTransportSettings().showTransportExtension = show;
+  // Both areas go together.
+  if (m_built)
+  {
+    m_ui.m_extension1->setVisible(show);
+    m_ui.m_extension2->setVisible(show);
+  }
 }
 
 void TTransportBar::_OnNewFocusedDocument(TDocument*, TDocument* document)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/runtime/TEventSubscriber.h"
+#include "core/runtime/TOperation.h"
 #include "platform/ambrel/TDisplayNotifier.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/transport/TransportPlaySettings.h"
@@ -95,6 +96,12 @@ public:
   // The loop button's command: toggles "loo" and hands the new play mode to a running playback.
   void ToggleLoop();
   bool IsFastMoving() const { return m_fastMoveTimer != 0; }
+  // A held rewind or forward button repeats its step this often.
+  static constexpr int kRepeatIntervalMs = 200;
+  // The clock the repetition reads (null: the system's); a test's clock makes it step on demand.
+  void SetRepeatClock(TOperationClock const* clock) { m_repeatClock = clock; }
+  // Takes the steps that are due by the clock while the button is held.
+  void RepeatDueSteps();
   // The time label's menu of time units ("tu"), each entry checked when it is the unit; the chosen
   // entry's unit is stored (null changes nothing).
   TMenu* CreateTimeFormatMenu();
@@ -211,6 +218,8 @@ private:
   frame_t m_lastRangeStart = 0;
   frame_t m_lastRangeEnd = -1;
   int m_fastMoveTimer = 0;
+  TOperationClock const* m_repeatClock = nullptr;
+  int64_t m_nextRepeatMs = 0;
   QPointer<TDisplayNotifier> m_notifier;
   bool m_fastForward = false;
   bool m_ignoreClickedItem = true;

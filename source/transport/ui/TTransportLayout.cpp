@@ -1,18 +1,214 @@
 #include "source/transport/ui/TTransportLayout.h"
 
-#include "source/transport/ui/Ui_TransportBar.h"
+#include <QStyle>
+#include <QWidget>
 
-TTransportLayout::TTransportLayout(QWidget* parent, Ui_TransportBar& ui) : QHBoxLayout(parent)
+#include <algorithm>
+
+namespace
 {
-  setContentsMargins(2, 2, 2, 2);
-  setSpacing(2);
-  auto* row = new QHBoxLayout(ui.m_buttons);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(1);
-  for (QToolButton* button : {ui.m_gotoStart, ui.m_rewind, ui.m_forward, ui.m_gotoEnd, ui.m_loop, ui.m_stop,
-                              ui.m_play, ui.m_playRange, ui.m_record})
-    row->addWidget(button);
-  addWidget(ui.m_buttons);
-  addWidget(ui.m_time);
-  addStretch(1);
+// Hidden widgets take no room; one whose parent is not shown yet but would show with it does.
+bool TakesRoom(QLayoutItem* item)
+{
+  QWidget const* const widget = item->widget();
+  return !widget || widget->isVisible() || !widget->isHidden();
+}
+
+// From the leftmost left edge to the rightmost right edge, QRect's inclusive one.
+int Span(QList<QLayoutItem*> const& row, int* left)
+{
+  int first = INT_MAX;
+  int last = INT_MIN;
+  for (QLayoutItem* item : row)
+    if (QWidget const* widget = item->widget())
+    {
+      first = std::min(first, widget->geometry().left());
+      last = std::max(last, widget->geometry().right());
+    }
+  *left = first;
+  return first == INT_MAX ? 0 : last - first;
+}
+
+void MoveRow(QList<QLayoutItem*> const& row, int dx, int dy)
+{
+  for (QLayoutItem* item : row)
+    if (QWidget* widget = item->widget())
+      widget->move(widget->pos() + QPoint(dx, dy));
+}
+} // namespace
+
+TTransportLayout::TTransportLayout(QWidget* parent, int margin, int horizontalSpacing, int verticalSpacing)
+    : QLayout(parent), m_horizontalSpacing(horizontalSpacing), m_verticalSpacing(verticalSpacing)
+{
+  setContentsMargins(margin, margin, margin, margin);
+}
+
+TTransportLayout::~TTransportLayout()
+{
+  while (QLayoutItem* item = takeAt(0))
+    delete item;
+}
+
+void TTransportLayout::addItem(QLayoutItem* item)
+{
+  m_items.append(item);
+}
+
+Qt::Orientations TTransportLayout::expandingDirections() const
+{
+  return Qt::Horizontal;
+}
+
+QSize TTransportLayout::minimumSize() const
+{
+  QSize size;
+  for (QLayoutItem const* item : m_items)
+    size = size.expandedTo(item->minimumSize());
+  int const margin = contentsMargins().left();
+  return size + QSize(2 * margin, 2 * margin);
+}
+
+void TTransportLayout::setGeometry(QRect const& rect)
+{
+  QLayout::setGeometry(rect);
+  DoLayout(rect, false);
+}
+
+QLayoutItem* TTransportLayout::itemAt(int index) const
+{
+  return m_items.value(index);
+}
+
+QLayoutItem* TTransportLayout::takeAt(int index)
+{
+  return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int TTransportLayout::count() const
+{
+  return m_items.size();
+}
+
+bool TTransportLayout::hasHeightForWidth() const
+{
+  return true;
+}
+
+int TTransportLayout::heightForWidth(int width) const
+{
+  return DoLayout(QRect(0, 0, width, 0), true);
+}
+
+QSize TTransportLayout::sizeHint() const
+{
+  return minimumSize();
+}
+
+int TTransportLayout::HorizontalSpacing() const
+{
+  return m_horizontalSpacing >= 0 ? m_horizontalSpacing : SmartSpacing(QStyle::PM_LayoutHorizontalSpacing);
+}
+
+int TTransportLayout::VerticalSpacing() const
+{
+  return m_verticalSpacing >= 0 ? m_verticalSpacing : SmartSpacing(QStyle::PM_LayoutVerticalSpacing);
+}
+
+int TTransportLayout::SmartSpacing(QStyle::PixelMetric metric) const
+{
+  QObject* const owner = parent();
+  if (!owner)
+    return -1;
+  if (owner->isWidgetType())
+  {
+    auto* const widget = static_cast<QWidget*>(owner);
+    return widget->style()->pixelMetric(metric, nullptr, widget);
+  }
+  return static_cast<QLayout*>(owner)->spacing();
+}
+
+int TTransportLayout::DoLayout(QRect const& rect, bool testOnly) const
+{
+  QMargins const margins = contentsMargins();
+  QRect const effective = rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+  int x = effective.x();
+  int y = effective.y();
+  int lineHeight = 0;
+  QList<QLayoutItem*> row;
+  for (QLayoutItem* item : m_items)
+  {
+    if (!TakesRoom(item))
+      continue;
+    QWidget* const widget = item->widget();
+    int spaceX = HorizontalSpacing();
+    int spaceY = VerticalSpacing();
+    if (widget && spaceX == -1)
+      spaceX =
+          widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal);
+    if (widget && spaceY == -1)
+      spaceY = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Vertical);
+    QSize const hint = item->sizeHint();
+    int next = x + hint.width();
+    if (lineHeight > 0 && next > effective.right() + 1)
+    {
+      if (!testOnly)
+        AlignRow(row, effective);
+      y += lineHeight + spaceY;
+      x = effective.x();
+      row.clear();
+      lineHeight = 0;
+      next = x + hint.width();
+    }
+    if (!testOnly)
+    {
+      item->setGeometry(QRect(QPoint(x, y), hint));
+      row.append(item);
+    }
+    x = next + spaceX;
+    lineHeight = std::max(lineHeight, hint.height());
+  }
+  if (!testOnly)
+    AlignRow(row, effective);
+  return y + lineHeight - rect.y() + margins.bottom();
+}
+
+void TTransportLayout::AlignRow(QList<QLayoutItem*> const& row, QRect const& effective) const
+{
+  if (m_rowAlignment == 2)
+    AlignRowCentre(row, effective);
+  else if (m_rowAlignment == 4)
+    AlignRowRight(row, effective);
+  CentreRowVertically(row);
+}
+
+void TTransportLayout::AlignRowCentre(QList<QLayoutItem*> const& row, QRect const& effective)
+{
+  int left = 0;
+  int const span = Span(row, &left);
+  int const free = effective.width() - span;
+  if (span > 0 && free >= 4)
+    MoveRow(row, free / 2, 0);
+}
+
+void TTransportLayout::AlignRowRight(QList<QLayoutItem*> const& row, QRect const& effective)
+{
+  int left = 0;
+  int const span = Span(row, &left);
+  int const shift = effective.width() - span - 2;
+  if (span > 0 && shift >= 2)
+    MoveRow(row, shift, 0);
+}
+
+void TTransportLayout::CentreRowVertically(QList<QLayoutItem*> const& row)
+{
+  if (row.size() < 2)
+    return;
+  int tallest = 0;
+  for (QLayoutItem* item : row)
+    if (QWidget const* widget = item->widget())
+      tallest = std::max(tallest, widget->height());
+  for (QLayoutItem* item : row)
+    if (QWidget* widget = item->widget())
+      if (tallest - widget->height() >= 2)
+        widget->move(widget->pos() + QPoint(0, (tallest - widget->height()) / 2));
 }

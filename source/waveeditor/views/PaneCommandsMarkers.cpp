@@ -1,6 +1,7 @@
 // The pane's marker commands: markers at the cursor (or where the marker menu was opened), a region
 // from the selection, deleting and selecting markers, the marker dialogs and the shown marker types.
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveMarkerEdits.h"
 #include "source/markers/TMarkerSequence.h"
@@ -9,6 +10,7 @@
 #include "source/markers/ui/TWaveMarkerControl.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveView.h"
+#include "source/workspace/TMainWorkspace.h"
 
 namespace
 {
@@ -32,8 +34,10 @@ void TWaveControl::InsertMarkerCommand(TActionRegistry const* ar, int type)
 {
   if (!TActionRegistry::Executes(ar, m_document != nullptr) || !m_document)
     return;
-  // The names come from the ribbon's marker-name fields, which are empty until they exist.
-  if (m_document->AddNewMarker(-1, type, this, QString(), QString()))
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  TRibbonControl* const ribbon = workspace ? workspace->GetRibbon() : nullptr;
+  QString const name = ribbon ? ribbon->GetNextMarkerName(type) : QString();
+  if (m_document->AddNewMarker(-1, type, this, name, QString()))
     MarkerSelectionChanged();
 }
 

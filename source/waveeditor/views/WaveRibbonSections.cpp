@@ -144,6 +144,12 @@ QString PanelTitle(char const* text)
 
 } // namespace
 
+void KeepMenuOpenWhileChoosing(QMenu* menu)
+{
+  if (menu)
+    menu->installEventFilter(new TStickyMenuFilter(menu));
+}
+
 bool UpdateWaveEditSection(TRibbonControl& ribbon, QObject* document)
 {
   // An audio file document, or a document the audio file factory made.
@@ -252,7 +258,7 @@ void SetupWaveEditSection(TRibbonControl& ribbon)
                     {"ActMagnetizeStart", "ActMagnetizeEnd", "ActMagnetizeTime", "ActMagnetizeMarkers",
                      "ActMagnetizeSelectionEdges", "ActMagnetizeCursor"});
   auto* const magnetMenu = static_cast<TMenu*>(magnets->menu());
-  magnetMenu->installEventFilter(new TStickyMenuFilter(magnetMenu));
+  KeepMenuOpenWhileChoosing(magnetMenu);
   QObject::connect(magnetMenu, &TMenu::SignalAboutToBeAutoEnabled, magnetMenu,
                    [magnetMenu] { magnetMenu->setEnabled(g_magnetOptions.useWaveUserMagnets); });
   if (userMagnets)

@@ -2,6 +2,7 @@
 // each shown while an audio file is the active document. Registered once, before the ribbon is made.
 #pragma once
 
+class QMenu;
 class QObject;
 class TRibbonControl;
 
@@ -11,3 +12,6 @@ void SetupWaveEditSection(TRibbonControl& ribbon);
 // Shows the section exactly for an audio file document (a TWave, or a document of the audio file
 // kind); whether the document is one.
 bool UpdateWaveEditSection(TRibbonControl& ribbon, QObject* document);
+// Keeps the menu open while its entries are clicked or chosen by key, so that several options are
+// set in one go.
+void KeepMenuOpenWhileChoosing(QMenu* menu);

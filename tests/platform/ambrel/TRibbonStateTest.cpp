@@ -4,6 +4,7 @@
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TApplication.h"
 #include "platform/ambrel/THintMenu.h"
+#include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TRibbonControl.h"
 
 #include <QSettings>
@@ -32,6 +33,7 @@ protected:
   void TearDown() override
   {
     TRibbonControl::RegisterSectionBuilder(3, nullptr);
+    TRibbonControl::RegisterSectionBuilder(14, nullptr);
     TRibbonControl::SetVariableSetFactory(nullptr);
     TRibbonControl::SetEnvelopeStateFactory(nullptr);
     if (m_saved.isValid())
@@ -42,6 +44,31 @@ protected:
   QWidget m_host;
   QVariant m_saved;
 };
+
+// The section that holds the marker-name fields, as the montage side builds it.
+void RegisterMarkersSection()
+{
+  TRibbonControl::RegisterSectionBuilder(14,
+                                         [](TRibbonControl& ribbon)
+                                         {
+                                           TRibbonSection* section =
+                                               ribbon.AddSectionByKey("MontageInsert", 2, 0);
+                                           ribbon.EnterSection(14, section, nullptr);
+                                           ribbon.CreateMarkersPanel(section);
+                                         });
+}
+
+// The stored state with the Markers section's group holding the two names as given.
+QByteArray StateWithNames(QString const& name, QString const& endName)
+{
+  TTaggedOutputStream stream(ETaggedMode, "RibbonState", EAutoDeleteItems);
+  {
+    TTaggedOutputStream::TScopedGroup group(stream, "MontageInsert", 0);
+    stream.SetValue(name, "mna");
+    stream.SetValue(endName, "ena");
+  }
+  return stream.GetAsByteArray();
+}
 
 struct TCountedContext : TAbstractContextData
 {
@@ -102,6 +129,8 @@ TEST_F(TRibbonStateTest, DamagedOrForeignStateGivesTheDefaults)
     wide.SetValue(7, "qab");
   }
   QByteArray const outOfRange = wide.GetAsByteArray();
+  QByteArray const named = StateWithNames("Verse", "Chorus");
+  QByteArray const namedCut = named.left(named.size() - 3);
 
   struct TCase
   {
@@ -112,9 +141,21 @@ TEST_F(TRibbonStateTest, DamagedOrForeignStateGivesTheDefaults)
                      {"cut short", good.left(good.size() - 5)},
                      {"one byte changed", flipped},
                      {"another root", foreign},
-                     {"position out of range", outOfRange}};
+                     {"position out of range", outOfRange},
+                     {"names cut short", namedCut}};
+  RegisterMarkersSection();
   for (TCase const& c : cases)
   {
+    // The marker-name fields of a damaged state start empty.
+    Settings().setValue(kSetting, c.bytes);
+    {
+      TRibbonControl control(&m_host, nullptr, nullptr);
+      ASSERT_NE(control.GetMarkerNameField(), nullptr) << c.what;
+      EXPECT_EQ(control.GetMarkerNameField()->text(), QString()) << c.what;
+      EXPECT_EQ(control.GetEndMarkerNameField()->text(), QString()) << c.what;
+    }
+    Settings().remove(kSetting);
+
     std::unique_ptr<TTaggedInputStream> stream = TRibbon::CreateConfigInputStream(c.bytes);
     ASSERT_NE(nullptr, stream) << c.what;
     TRibbon ribbon(&m_host);
@@ -200,4 +241,35 @@ TEST_F(TRibbonStateTest, EnvelopeStateIsMadeForTheRibbonAndGoesFirst)
     EXPECT_EQ(state->owner, &ribbon);
   }
   EXPECT_EQ(log, QList<QByteArray>{"state before variables"});
+}
+
+TEST_F(TRibbonStateTest, MarkerNamesComeBackWithTheRibbonStateAsOneLine)
+{
+  RegisterMarkersSection();
+  {
+    TRibbonControl ribbon(&m_host, nullptr, nullptr);
+    ribbon.GetMarkerNameField()->setText("Verse");
+    ribbon.GetEndMarkerNameField()->setText("Chorus end");
+  }
+  {
+    TRibbonControl ribbon(&m_host, nullptr, nullptr);
+    EXPECT_EQ(ribbon.GetMarkerNameField()->text(), QString("Verse"));
+    EXPECT_EQ(ribbon.GetEndMarkerNameField()->text(), QString("Chorus end"));
+  }
+  struct TCase
+  {
+    QString stored;
+    QString shown;
+  } const cases[] = {{"Intro\nsecond line", "Intro"},
+                     {"Intro\r\nsecond", "Intro"},
+                     {QString("Intro") + QChar(0x2028) + "x", "Intro"},
+                     {"\nonly later", QString()},
+                     {"plain", "plain"}};
+  for (TCase const& c : cases)
+  {
+    Settings().setValue(kSetting, StateWithNames(c.stored, c.stored));
+    TRibbonControl ribbon(&m_host, nullptr, nullptr);
+    EXPECT_EQ(ribbon.GetMarkerNameField()->text(), c.shown) << c.stored.toStdString();
+    EXPECT_EQ(ribbon.GetEndMarkerNameField()->text(), c.shown) << c.stored.toStdString();
+  }
 }

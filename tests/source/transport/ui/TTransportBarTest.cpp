@@ -684,3 +684,78 @@ TEST(TTransportBarTest, DisplayTicksReachTheBarWhileItLives)
   }
   TDisplayNotifier::SetApplicationNotifier(nullptr);
 }
+
+namespace
+{
+struct TStepClock : TOperationClock
+{
+  int64_t GetMilliseconds() const override { return now; }
+  int64_t now = 1000;
+};
+} // namespace
+
+// Held down, forward steps at once and then every 200 ms by the clock, until it is let go.
+TEST(TTransportBarAnchorTest, AHeldButtonRepeatsEvery200Milliseconds)
+{
+  TBuiltBar built;
+  TTransportBar& bar = built.bar;
+  bar.SetDocumentType(1);
+  TAnchorDocument document;
+  TActiveDocument const active(&document);
+  for (frame_t position = 10000; position <= 90000; position += 10000)
+    document.Add(position, 0);
+  TStepClock clock;
+  bar.SetRepeatClock(&clock);
+  bar.GetCurrentConfig().anchorKind = 16;
+  document.SetCursorPosition(0);
+  bar._StartForward();
+  EXPECT_TRUE(bar.IsFastMoving());
+  struct TCase
+  {
+    int64_t elapsed;
+    frame_t cursor;
+  } const cases[] = {{0, 10000}, {199, 10000}, {200, 20000}, {399, 20000}, {650, 40000}, {800, 50000}};
+  for (TCase const& c : cases)
+  {
+    clock.now = 1000 + c.elapsed;
+    bar.RepeatDueSteps();
+    EXPECT_EQ(document.GetCursorPosition(), c.cursor) << c.elapsed;
+  }
+  bar._AfterRewindOrForward();
+  EXPECT_FALSE(bar.IsFastMoving());
+  clock.now += 1000;
+  bar.RepeatDueSteps();
+  EXPECT_EQ(document.GetCursorPosition(), 50000);
+
+  // Rewind alike, backwards.
+  clock.now = 5000;
+  bar._StartRewind();
+  clock.now = 5400;
+  bar.RepeatDueSteps();
+  EXPECT_EQ(document.GetCursorPosition(), 20000);
+  bar._AfterRewindOrForward();
+  bar.SetRepeatClock(nullptr);
+}
+
+TEST(TTransportBarWorkspaceTest, TheExtensionToggleShowsAndHidesBothAreas)
+{
+  TTransportSettings const saved = GetTransportSettings();
+  GetTransportSettings().showTransportExtension = false;
+  TMainWorkspace workspace;
+  AttachWorkspaceTransport(workspace);
+  TTransportBar* bar = FindTransportBar(&workspace);
+  ASSERT_NE(bar, nullptr);
+  Ui_TransportBar& ui = bar->GetUi();
+  ASSERT_TRUE(ui.m_extension1 && ui.m_extension2);
+  EXPECT_TRUE(ui.m_extension1->isHidden());
+  EXPECT_TRUE(ui.m_extension2->isHidden());
+  // The window's command, as the menu runs it.
+  for (bool shown : {true, false, true})
+  {
+    EXPECT_TRUE(workspace.GetActionRegistry().ExecuteSlot(&workspace, "_ActToggleTransportExtension"));
+    EXPECT_EQ(GetTransportSettings().showTransportExtension, shown);
+    EXPECT_EQ(!ui.m_extension1->isHidden(), shown);
+    EXPECT_EQ(!ui.m_extension2->isHidden(), shown);
+  }
+  GetTransportSettings() = saved;
+}

@@ -5,7 +5,9 @@
 
 #include "core/files/MessageCallbacks.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TLineEdit.h"
 #include "platform/ambrel/TMenu.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/audiofile/PeakFiles.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/documents/SampleAccess.h"
@@ -17,9 +19,11 @@
 #include "source/waveeditor/views/SelectionMenu.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveScene.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QTimer>
 
@@ -835,4 +839,47 @@ TEST_F(PaneCommandsTest, CursorByStepsAndByTheDialog)
     EXPECT_EQ(document->GetCursorPosition(), ok ? 640 : 10);
   }
   EXPECT_TRUE(document->GetUndoList().IsEmpty());
+}
+
+// The insert-marker commands name their markers from the main window's ribbon: a closing marker the
+// end name only while the box is ticked, any other the marker name.
+TEST_F(PaneCommandsTest, InsertedMarkersTakeTheRibbonsNames)
+{
+  struct TZeroCrossingsOff
+  {
+    bool saved = g_waveDocumentOptions.snapToZeroCrossing;
+    TZeroCrossingsOff() { g_waveDocumentOptions.snapToZeroCrossing = false; }
+    ~TZeroCrossingsOff() { g_waveDocumentOptions.snapToZeroCrossing = saved; }
+  } const zeroCrossingsOff;
+  auto* const workspace = new TMainWorkspace;
+  TRibbonControl* const ribbon = workspace->GetRibbon();
+  ASSERT_TRUE(ribbon && ribbon->GetMarkerNameField());
+  ribbon->GetMarkerNameField()->setText("Verse");
+  ribbon->GetEndMarkerNameField()->setText("Verse end");
+  struct TCase
+  {
+    char const* command;
+    int type;
+    bool separate;
+    char const* name;
+  } const cases[] = {
+      {"ActInsertRegionStartMarker", 11, false, "Verse"}, {"ActInsertRegionEndMarker", 12, false, "Verse"},
+      {"ActInsertRegionStartMarker", 11, true, "Verse"},  {"ActInsertRegionEndMarker", 12, true, "Verse end"},
+      {"ActInsertGenericMarker", 0, true, "Verse"},       {"ActInsertGenericMarker", 0, false, "Verse"}};
+  TWaveMarkerSequence& markers = document->GetWaveMarkers();
+  frame_t position = 100;
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.command << " " << c.separate);
+    ribbon->GetEndNameCheckBox()->setChecked(c.separate);
+    document->SetCursorPosition(3, position, false, false, false);
+    EXPECT_TRUE(registry.ExecuteAction(c.command));
+    TMarker const* const made = markers.FindAt(position, MarkerTypeBit(c.type));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName(), QString(c.name));
+    position += 120;
+  }
+  ribbon->GetMarkerNameField()->clear();
+  ribbon->GetEndMarkerNameField()->clear();
+  delete workspace;
 }

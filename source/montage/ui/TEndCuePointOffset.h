@@ -1,0 +1,34 @@
+// TEndCuePointOffset: the modal dialog that edits a clip's end cue point offset, the distance of its
+// end cue point from the clip's end, in frames of the montage, at most one hour. Main thread.
+#pragma once
+
+#include "platform/ambrel/TDialog.h"
+
+class QDialogButtonBox;
+class TTimeEditControl;
+class TTimeFormatSupplier;
+
+class TEndCuePointOffset : public TDialog
+{
+  Q_OBJECT
+
+public:
+  // The field shows frames at the sample rate; with a supplier in the window's time format.
+  TEndCuePointOffset(QWidget* parent, long long frames, int sampleRate,
+                     TTimeFormatSupplier* supplier = nullptr);
+  ~TEndCuePointOffset() override;
+
+  void UpdateControls() override {}
+  // The entered offset in frames, limited to 0 .. one hour.
+  long long GetFrames() const;
+  TTimeEditControl* GetOffsetControl() const { return m_offset; }
+
+  // Milliseconds to frames rounded to the nearest frame, and back to whole milliseconds (truncated),
+  // as the clip keeps them.
+  static long long MsToFrames(int ms, int sampleRate);
+  static int FramesToMs(long long frames, int sampleRate);
+
+private:
+  TTimeEditControl* m_offset = nullptr;
+  QDialogButtonBox* m_buttonBox = nullptr;
+};
