@@ -3,7 +3,8 @@
 // from its seed, as the main window makes it, answered by the window's slot through the registry's own
 // lookup. A refresh reports the enabled and checked state and changes nothing; executing an enabled
 // command leaves the undo steps of its row, which undo back to the state before and redo to the state
-// after; a disabled command executed does nothing.
+// after; a disabled command executed does nothing. Then the rules of single commands on montages of
+// the test's own making.
 #include "source/montage/views/TMontageView.h"
 
 #include "tests/source/montage/MontageTestSupport.h"
@@ -12,9 +13,12 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/montage/ClipColors.h"
+#include "source/montage/MontageClipboardObjects.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/ActionSeedTables.h"
 
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -310,4 +315,327 @@ TEST_F(MontageViewCommandTableTest, ADisabledCommandExecutedDoesNothing)
     }
     EXPECT_EQ(m_messages.texts.size(), messages);
   }
+}
+
+namespace
+{
+// The information lines of the run: an auto-closing message without a user interface is logged.
+class TLogCapture
+{
+public:
+  TLogCapture() { s_lines.clear(), m_previous = qInstallMessageHandler(&Handle); }
+  TLogCapture(TLogCapture const&) = delete;
+  TLogCapture& operator=(TLogCapture const&) = delete;
+  ~TLogCapture() { qInstallMessageHandler(m_previous); }
+  bool Contains(QString const& text) const
+  {
+    for (QString const& line : s_lines)
+      if (line.contains(text))
+        return true;
+    return false;
+  }
+
+private:
+  static void Handle(QtMsgType, QMessageLogContext const&, QString const& line) { s_lines << line; }
+  static QStringList s_lines;
+  QtMessageHandler m_previous = nullptr;
+};
+QStringList TLogCapture::s_lines;
+
+// A window over a montage of the test's own making: clips named after their place.
+class MontageViewCommandsTest : public MontageViewCommandTableTest
+{
+protected:
+  TCommandWindow m_window{0};
+  TSelectingMontage& Montage() { return *m_window.montage; }
+  TClip* Add(int track, frame_t start, frame_t length, char const* name)
+  {
+    TClip* const clip = AddAudioClip(Montage(), m_window.media.get(), track, start, 0, length - 1);
+    clip->m_name = QString::fromLatin1(name);
+    return clip;
+  }
+  bool Execute(char const* name)
+  {
+    m_window.Action(name);
+    return m_window.registry->ExecuteAction(name);
+  }
+  int Steps() { return Montage().GetHistory().GetNumUndoableOperations(); }
+};
+} // namespace
+
+TEST_F(MontageViewCommandsTest, SplitNeedsAMillisecondInsideTheClipAndSplitsEverySelectedClip)
+{
+  TClip* const focused = Add(0, 0, 44100, "focused");
+  Montage().SetFocusedClip(focused, false);
+  TLogCapture log;
+  // 0.5 ms after the start (44 frames make a millisecond): stopped, nothing and no message.
+  Montage().SetCursorPosition(22);
+  EXPECT_TRUE(Execute("ActSplitAtCursor"));
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_EQ(Montage().GetClips().size(), 1u);
+  EXPECT_FALSE(log.Contains("The edit cursor is in the wrong location to split the active clip."));
+
+  // Two selected clips are split at the cursor, though the focused clip is not under it.
+  TClip* const a = Add(1, 60000, 20000, "a");
+  TClip* const b = Add(2, 60000, 20000, "b");
+  Montage().SelectClip(a, false, true, false);
+  Montage().SelectClip(b, false, true, false);
+  Montage().SetFocusedClip(focused, false);
+  Montage().SetCursorPosition(70000);
+  TMontageState const before = Snapshot(Montage());
+  EXPECT_TRUE(Execute("ActSplitAtCursor"));
+  EXPECT_EQ(Steps(), 1);
+  ASSERT_EQ(Montage().GetClips().size(), 5u);
+  for (TClip const* clip : Montage().GetClips())
+    if (clip->m_track != 0)
+    {
+      EXPECT_TRUE(clip->m_end == 69999 || clip->m_start == 70000) << clip->m_start << ".." << clip->m_end;
+    }
+  ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
+  EXPECT_TRUE(Snapshot(Montage()) == before);
+}
+
+TEST_F(MontageViewCommandsTest, CutAndCopyFindTheirTargetOrSayWhyNot)
+{
+  TClip* const first = Add(0, 0, 10000, "first");
+  TClip* const second = Add(0, 10000, 10000, "second");
+  TClip* const third = Add(0, 40000, 10000, "third");
+  Montage().SetFocusedClip(third, false);
+  QString const several = "The cut or copy operation cannot be performed because more than one clip overlaps "
+                          "the time selection, and none of them has the focus.";
+  QString const none =
+      "The cut or copy operation cannot be performed because the time selection does not overlap any clip.";
+  struct TCase
+  {
+    frame_t start, end;
+    TClip* focusedInArea;
+    QString message;
+    TClip* target;
+  };
+  TCase const cases[] = {
+      {5000, 14999, nullptr, several, nullptr},
+      {5000, 14999, second, QString(), second},
+      {2000, 2999, nullptr, QString(), first},
+      {30000, 30999, nullptr, none, nullptr},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.start);
+    Montage().SetSelection(c.start, c.end);
+    Montage().SetSnapshotSelection(c.start, c.end, 1);
+    m_window.view->GetTrackArea()->SetActiveClip(c.focusedInArea);
+    int const before = m_messages.texts.size();
+    bool whole = true;
+    EXPECT_EQ(m_window.view->FindCutCopyTarget(true, whole), c.target);
+    EXPECT_FALSE(whole && c.target);
+    EXPECT_EQ(m_messages.texts.mid(before), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    // The cut says the same and cuts nothing where no target is found.
+    if (!c.target)
+    {
+      EXPECT_TRUE(Execute("ActCutInMontage"));
+      EXPECT_EQ(Montage().GetClips().size(), 3u);
+      EXPECT_EQ(Steps(), 0);
+    }
+  }
+}
+
+TEST_F(MontageViewCommandsTest, CopyTakesTheFocusedClipUnlessTwoAudioClipsAreSelected)
+{
+  TClip* const focused = Add(0, 0, 1000, "focused");
+  TClip* const a = Add(1, 2000, 1000, "a");
+  TClip* const b = Add(1, 4000, 1000, "b");
+  Montage().SetFocusedClip(focused, false);
+  auto const copied = []
+  {
+    QStringList names;
+    if (TMontage* clipboard = GetMontageClipboard())
+      for (TClip const* clip : clipboard->GetClips())
+        names << clip->m_name;
+    return names;
+  };
+  // Selecting focuses the clip; the focus goes back as a click elsewhere would put it.
+  Montage().SelectClip(a, false, true, false);
+  Montage().SetFocusedClip(focused, false);
+  EXPECT_TRUE(Execute("ActCopyInMontage"));
+  EXPECT_EQ(copied(), QStringList{"focused"});
+  Montage().SelectClip(b, false, true, false);
+  Montage().SetFocusedClip(focused, false);
+  EXPECT_TRUE(Execute("ActCopyInMontage"));
+  EXPECT_EQ(copied(), (QStringList{"a", "b"}));
+  EXPECT_EQ(Steps(), 0);
+
+  // Paste puts the clipboard's clips at the cursor of the focused track, one step.
+  Montage().SetFocusedTrack(0, false);
+  Montage().SetCursorPosition(20000);
+  TMontageState const before = Snapshot(Montage());
+  EXPECT_TRUE(Execute("ActPasteInMontage"));
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(Montage().GetClips().size(), 5u);
+  ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
+  EXPECT_TRUE(Snapshot(Montage()) == before);
+}
+
+TEST_F(MontageViewCommandsTest, DeleteNamesWhatItDeletesAndHasNoTextWhenDisabled)
+{
+  QAction* const action = m_window.Action("ActDeleteInMontage");
+  QString const seedText = action->text();
+  m_window.registry->UpdateAction("ActDeleteInMontage");
+  EXPECT_FALSE(action->isEnabled());
+  EXPECT_EQ(action->text(), seedText);
+  TClip* const a = Add(0, 0, 1000, "a");
+  TClip* const b = Add(0, 2000, 1000, "b");
+  struct TCase
+  {
+    std::function<void()> enter;
+    char const* text;
+  };
+  TCase const cases[] = {
+      {[&] { Montage().SelectClip(a, false, true, false); }, "Delete Selected Clip"},
+      {[&] { Montage().SelectClip(b, false, true, false); }, "Delete Selected Clips"},
+      {[&] { Montage().SetSelection(100, 199); }, "Delete Selected Range"},
+  };
+  for (TCase const& c : cases)
+  {
+    c.enter();
+    m_window.registry->UpdateAction("ActDeleteInMontage");
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->text(), QString::fromLatin1(c.text));
+  }
+}
+
+TEST_F(MontageViewCommandsTest, ColoursChangeDirectlyWithoutAStep)
+{
+  TClip* const clip = Add(0, 0, 1000, "a");
+  TClip* const other = Add(0, 2000, 1000, "b");
+  Montage().SetFocusedClip(clip, false);
+  clip->m_color = 5;
+  clip->m_flags |= kUserClipColorFlag;
+  other->m_color = 3;
+  other->m_flags |= kUserClipColorFlag;
+  EXPECT_TRUE(Execute("ActClipColor0"));
+  EXPECT_EQ(clip->m_flags & (kUserClipColorFlag | kConditionalClipColorFlag), 0);
+  EXPECT_EQ(clip->m_color, 0);
+  EXPECT_TRUE(Execute("ActClipColor7"));
+  EXPECT_EQ(clip->m_color, 7);
+  EXPECT_NE(clip->m_flags & kUserClipColorFlag, 0);
+
+  // A track colour takes the track's clips back to colour 0, so that they follow it.
+  EXPECT_TRUE(Execute("ActTrackColor5"));
+  EXPECT_EQ(Montage().GetTrack(0)->m_color, 5);
+  EXPECT_EQ(clip->m_color, 0);
+  EXPECT_EQ(other->m_color, 0);
+  EXPECT_EQ(Steps(), 0);
+  m_window.registry->UpdateAction("ActTrackColor5");
+  EXPECT_TRUE(m_window.Action("ActTrackColor5")->isChecked());
+
+  // On a mid/side clip the colour is refused with a message.
+  Montage().GetTrack(0)->m_midSideLink = 4;
+  TLogCapture log;
+  EXPECT_TRUE(m_window.registry->ExecuteSlot(m_window.view.get(), "_ActClipColor9"));
+  EXPECT_EQ(clip->m_color, 0);
+  EXPECT_TRUE(log.Contains("Mid/Side style has priority. This color is not applied."));
+}
+
+TEST_F(MontageViewCommandsTest, NewTracksGoBelowOrAboveAWholeMidSidePair)
+{
+  montage_test::EnsureTracks(Montage(), 3);
+  Montage().GetTrack(1)->m_midSideLink = 4;
+  Montage().GetTrack(2)->m_midSideLink = 5;
+  struct TCase
+  {
+    int focused;
+    bool control;
+    int expected;
+  };
+  for (TCase const c : {TCase{2, false, 3}, TCase{2, true, 1}, TCase{1, false, 3}, TCase{0, false, 1}})
+  {
+    SCOPED_TRACE(c.focused * 10 + c.control);
+    Montage().SetFocusedTrack(c.focused, false);
+    m_window.view->InsertTrackOfKind(1, c.control);
+    ASSERT_EQ(Montage().GetTrackCount(), 4);
+    EXPECT_EQ(Montage().GetTrack(c.expected)->m_channelCount, 1);
+    EXPECT_EQ(Montage().GetTrack(c.expected)->m_midSideLink, 0);
+    ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
+  }
+}
+
+TEST_F(MontageViewCommandsTest, APlainTrackMovesOverAWholePairAndAPairTrackNeverAlone)
+{
+  montage_test::EnsureTracks(Montage(), 3);
+  Montage().GetTrack(0)->m_midSideLink = 4;
+  Montage().GetTrack(1)->m_midSideLink = 5;
+  Montage().GetTrack(2)->m_name = "plain";
+  Montage().SetFocusedTrack(2, false);
+  EXPECT_TRUE(Execute("ActMoveTrackUp"));
+  EXPECT_EQ(Montage().GetTrack(0)->m_name, "plain");
+  EXPECT_EQ(Montage().GetTrack(1)->m_midSideLink, 4);
+  EXPECT_EQ(Montage().GetFocusedTrack(), 0);
+  EXPECT_EQ(Steps(), 1);
+  Montage().SetFocusedTrack(1, false);
+  EXPECT_FALSE(Execute("ActMoveTrackUp"));
+  EXPECT_FALSE(Execute("ActMoveTrackDown"));
+  EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(MontageViewCommandsTest, DeletingTheOnlyPairLeavesOneStereoTrackInOneStep)
+{
+  montage_test::EnsureTracks(Montage(), 2);
+  Montage().GetTrack(0)->m_midSideLink = 4;
+  Montage().GetTrack(1)->m_midSideLink = 5;
+  Add(1, 0, 1000, "side");
+  Montage().SetFocusedTrack(1, false);
+  TMontageState const before = Snapshot(Montage());
+  EXPECT_TRUE(Execute("ActDeleteTrack"));
+  EXPECT_TRUE(
+      m_messages.texts.contains("There are some clips on this track. Are you sure you want to delete it?"));
+  ASSERT_EQ(Montage().GetTrackCount(), 1);
+  EXPECT_EQ(Montage().GetTrack(0)->m_channelCount, 2);
+  EXPECT_EQ(Montage().GetTrack(0)->m_midSideLink, 0);
+  EXPECT_EQ(Steps(), 1);
+  ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
+  EXPECT_TRUE(Snapshot(Montage()) == before);
+}
+
+TEST_F(MontageViewCommandsTest, CancelOrNoLeaveTheTrackAndTheLastAudioTrackStays)
+{
+  montage_test::EnsureTracks(Montage(), 2);
+  Add(0, 0, 1000, "a");
+  Montage().SetFocusedTrack(0, false);
+  TMontageState const before = Snapshot(Montage());
+  m_messages.answer = 1; // Cancel, No
+  EXPECT_TRUE(Execute("ActDeleteTrack"));
+  Montage().GetTrack(0)->SetLocked(true);
+  EXPECT_TRUE(Execute("ActDeleteTrack"));
+  EXPECT_TRUE(m_messages.texts.contains("This track is locked. Do you want to remove the lock?"));
+  EXPECT_TRUE(Montage().GetTrack(0)->m_locked);
+  Montage().GetTrack(0)->SetLocked(false);
+  EXPECT_TRUE(Snapshot(Montage()) == before);
+  EXPECT_EQ(Steps(), 0);
+
+  m_messages.answer = 0;
+  Montage().SetFocusedTrack(1, false);
+  EXPECT_TRUE(Execute("ActDeleteTrack"));
+  ASSERT_EQ(Montage().GetTrackCount(), 1);
+  EXPECT_FALSE(Execute("ActDeleteTrack"));
+  EXPECT_EQ(Montage().GetTrackCount(), 1);
+}
+
+TEST_F(MontageViewCommandsTest, MuteAndSoloAreStepsAndTheLockIsNot)
+{
+  montage_test::EnsureTracks(Montage(), 2);
+  Montage().SetFocusedTrack(0, false);
+  EXPECT_TRUE(Execute("ActMuteTrack"));
+  EXPECT_TRUE(Montage().GetTrack(0)->m_muted);
+  m_window.registry->UpdateAction("ActMuteTrack");
+  EXPECT_TRUE(m_window.Action("ActMuteTrack")->isChecked());
+  EXPECT_TRUE(Execute("ActMuteTrack"));
+  EXPECT_FALSE(Montage().GetTrack(0)->m_muted);
+  EXPECT_EQ(Steps(), 2);
+  EXPECT_TRUE(Execute("ActSoloTrack"));
+  EXPECT_TRUE(Montage().GetTrack(0)->m_solo);
+  EXPECT_TRUE(Montage().GetTrack(1)->m_muted);
+  EXPECT_EQ(Steps(), 3);
+  EXPECT_TRUE(Execute("ActLockTrack"));
+  EXPECT_TRUE(Montage().GetTrack(0)->m_locked);
+  EXPECT_EQ(Steps(), 3);
 }
