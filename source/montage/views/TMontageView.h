@@ -320,6 +320,32 @@ public slots:
   void _ActTrackColor18(const TActionRegistry* registry);
   void _ActTrackColor19(const TActionRegistry* registry);
   void _ActTrackColor20(const TActionRegistry* registry);
+  // Cursor and scroll (MontageViewCommandsCursor.cpp).
+  void _ActScrollToStart(const TActionRegistry* registry);
+  void _ActScrollToEnd(const TActionRegistry* registry);
+  void _ActScrollToSelectionStart(const TActionRegistry* registry);
+  void _ActScrollToSelectionEnd(const TActionRegistry* registry);
+  void _ActScrollToCursor(const TActionRegistry* registry);
+  void _ActMoveCursorToStart(const TActionRegistry* registry);
+  void _ActMoveCursorToEnd(const TActionRegistry* registry);
+  void _ActMoveCursorLeftBigStep(const TActionRegistry* registry);
+  void _ActMoveCursorLeftBigStep2(const TActionRegistry* registry);
+  void _ActMoveCursorRightBigStep(const TActionRegistry* registry);
+  void _ActMoveCursorRightBigStep2(const TActionRegistry* registry);
+  void _ActMoveCursorLeftOnePoint(const TActionRegistry* registry);
+  void _ActMoveCursorRightOnePoint(const TActionRegistry* registry);
+  void _ActMoveCursorLeftOnePointSel(const TActionRegistry* registry);
+  void _ActMoveCursorLeftBigStepSel(const TActionRegistry* registry);
+  void _ActMoveCursorRightOnePointSel(const TActionRegistry* registry);
+  void _ActMoveCursorRightBigStepSel(const TActionRegistry* registry);
+  void _ActMoveCursorToStartSel(const TActionRegistry* registry);
+  void _ActMoveCursorToEndSel(const TActionRegistry* registry);
+  void _ActMoveCursorToPrevMarker(const TActionRegistry* registry);
+  void _ActMoveCursorToNextMarker(const TActionRegistry* registry);
+  void _ActMoveCursorToPrevRegionEdge(const TActionRegistry* registry);
+  void _ActMoveCursorToNextRegionEdge(const TActionRegistry* registry);
+  void _ActMoveCursorToPrevClip(const TActionRegistry* registry);
+  void _ActMoveCursorToNextClip(const TActionRegistry* registry);
   // Tracks (MontageViewCommandsTracks.cpp).
   void _ActMuteTrack(const TActionRegistry* registry);
   void _ActSoloTrack(const TActionRegistry* registry);
@@ -442,6 +468,13 @@ private:
   void ApplyClipColor(const TActionRegistry* registry, int color);
   void ApplyTrackColor(const TActionRegistry* registry, int color);
   void MoveFocusedTrack(const TActionRegistry* registry, int direction);
+  int BigStepPixels() const;
+  // Sets the cursor as one navigation step and centres it when it moved.
+  void MoveCursorVisibly(frame_t position);
+  void MoveCursorCommand(const TActionRegistry* registry, int pixels);
+  void ShowCursorAtMargin(const TActionRegistry* registry, bool left);
+  void MoveCursorToSelectionEdge(const TActionRegistry* registry, bool end);
+  void MoveCursorToMarker(const TActionRegistry* registry, bool next, uint32_t types);
   // After a command: the named actions of the registry (and of the main window's) ask again.
   void RefreshActions(const TActionRegistry* registry, std::initializer_list<char const*> names);
 };

@@ -13,6 +13,7 @@
 #include "platform/ambrel/TActionRegistry.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/ClipColors.h"
 #include "source/montage/MontageClipboardObjects.h"
 #include "source/montage/MontageOptions.h"
@@ -102,7 +103,7 @@ struct TCommandWindow
   std::unique_ptr<TActionRegistry> registry;
 };
 
-// Per state: enabled (1/0), checked (1/0, -1 not judged), the undo steps an execution leaves (-1 not
+// Per state: enabled and checked (1/0, -1 not judged), the undo steps an execution leaves (-1 not
 // judged).
 struct TRow
 {
@@ -194,6 +195,31 @@ TRow const kTable[] = {
     {"ActMoveTrackDown", {0, 0, 1, 0, 0}, N, {-1, -1, 1, -1, -1}},
     {"ActDeleteTrack", {0, 0, 1, 0, 1}, N, {-1, -1, 1, -1, 1}},
     {"ActLockTrack", ALWAYS, Z, Z},
+    // Cursor and scroll: steps of the window's navigation, none of the montage. The scrolls depend on
+    // the laid-out width.
+    {"ActScrollToStart", N, N, Z},
+    {"ActScrollToEnd", N, N, Z},
+    {"ActScrollToSelectionStart", N, N, Z},
+    {"ActScrollToSelectionEnd", N, N, Z},
+    {"ActScrollToCursor", N, N, Z},
+    {"ActMoveCursorToStart", FOCUSED, N, Z},
+    {"ActMoveCursorToEnd", FOCUSED, N, Z},
+    {"ActMoveCursorLeftBigStep", FOCUSED, N, Z},
+    {"ActMoveCursorRightBigStep", ALWAYS, N, Z},
+    {"ActMoveCursorLeftOnePoint", FOCUSED, N, Z},
+    {"ActMoveCursorRightOnePoint", ALWAYS, N, Z},
+    {"ActMoveCursorLeftOnePointSel", FOCUSED, N, Z},
+    {"ActMoveCursorLeftBigStepSel", FOCUSED, N, Z},
+    {"ActMoveCursorRightOnePointSel", ALWAYS, N, Z},
+    {"ActMoveCursorRightBigStepSel", ALWAYS, N, Z},
+    {"ActMoveCursorToStartSel", {0, 0, 0, 1, 0}, N, Z},
+    {"ActMoveCursorToEndSel", {0, 0, 0, 1, 0}, N, Z},
+    {"ActMoveCursorToPrevMarker", ALWAYS, N, Z},
+    {"ActMoveCursorToNextMarker", ALWAYS, N, Z},
+    {"ActMoveCursorToPrevRegionEdge", ALWAYS, N, Z},
+    {"ActMoveCursorToNextRegionEdge", ALWAYS, N, Z},
+    {"ActMoveCursorToPrevClip", ALWAYS, N, Z},
+    {"ActMoveCursorToNextClip", ALWAYS, N, Z},
 };
 #undef N
 #undef Z
@@ -208,17 +234,19 @@ struct TOptionsSeen
   int32_t magnets;
   bool snap, autoFades;
   int32_t crossfadeMode;
+  frame_t cursor;
   bool operator==(TOptionsSeen const& o) const
   {
     return magnets == o.magnets && snap == o.snap && autoFades == o.autoFades &&
-           crossfadeMode == o.crossfadeMode;
+           crossfadeMode == o.crossfadeMode && cursor == o.cursor;
   }
 };
 
 TOptionsSeen SeeOptions(TMontage const& montage)
 {
   return {montage.GetOptions().m_magnetMask, montage.GetOptions().m_snapToMagnets,
-          GlobalMontageOptions().autoCreateFades, GlobalMontageOptions().autoCrossfadeMode};
+          GlobalMontageOptions().autoCreateFades, GlobalMontageOptions().autoCrossfadeMode,
+          montage.GetCursorPosition()};
 }
 
 class MontageViewCommandTableTest : public ::testing::Test
@@ -247,7 +275,10 @@ TEST_F(MontageViewCommandTableTest, ARefreshReportsEachRowsStateAndChangesNothin
       ASSERT_NE(action, nullptr);
       action->setEnabled(!row.enabled[state]);
       window.registry->UpdateAction(row.name);
-      EXPECT_EQ(action->isEnabled(), row.enabled[state] == 1);
+      if (row.enabled[state] >= 0)
+      {
+        EXPECT_EQ(action->isEnabled(), row.enabled[state] == 1);
+      }
       if (row.checked[state] >= 0 && action->isCheckable())
       {
         EXPECT_EQ(action->isChecked(), row.checked[state] == 1);
@@ -264,7 +295,7 @@ TEST_F(MontageViewCommandTableTest, AnEnabledCommandLeavesItsStepsWhichUndoAndRe
   for (int state = 0; state < kStates; ++state)
     for (TRow const& row : kTable)
     {
-      if (!row.enabled[state])
+      if (row.enabled[state] != 1)
         continue;
       SCOPED_TRACE(std::string(kStateNames[state]) + ": " + row.name);
       TCommandWindow window(state);
@@ -302,7 +333,7 @@ TEST_F(MontageViewCommandTableTest, ADisabledCommandExecutedDoesNothing)
     int const messages = m_messages.texts.size();
     for (TRow const& row : kTable)
     {
-      if (row.enabled[state])
+      if (row.enabled[state] != 0)
         continue;
       SCOPED_TRACE(row.name);
       window.Action(row.name);
@@ -638,4 +669,35 @@ TEST_F(MontageViewCommandsTest, MuteAndSoloAreStepsAndTheLockIsNot)
   EXPECT_TRUE(Execute("ActLockTrack"));
   EXPECT_TRUE(Montage().GetTrack(0)->m_locked);
   EXPECT_EQ(Steps(), 3);
+}
+
+TEST_F(MontageViewCommandsTest, TheNextRegionEdgeSkipsMarkersThatBoundNoRegion)
+{
+  Add(0, 0, 441000, "long");
+  struct TPlaced
+  {
+    int type;
+    frame_t position;
+  };
+  for (TPlaced const m : {TPlaced{EMarkerGeneric, 1000}, TPlaced{EMarkerTemporary, 2000},
+                          TPlaced{EMarkerCdTrackIndex, 3000}, TPlaced{EMarkerPlaybackStart, 4000},
+                          TPlaced{EMarkerRegionStart, 5000}, TPlaced{EMarkerLoopEnd, 6000}})
+    ASSERT_NE(Montage().CreateMarker(m.type, QString(), m.position), nullptr) << m.type;
+  Montage().SetCursorPosition(0);
+  EXPECT_TRUE(Execute("ActMoveCursorToNextRegionEdge"));
+  EXPECT_EQ(Montage().GetCursorPosition(), 5000);
+  TMarker const* const focused = Montage().GetFocusedMarker();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->GetType(), EMarkerRegionStart);
+  EXPECT_EQ(m_window.view->GetFocusedMarker(), focused->GetId());
+  EXPECT_TRUE(Execute("ActMoveCursorToNextRegionEdge"));
+  EXPECT_EQ(Montage().GetCursorPosition(), 6000);
+  // Every type counts for the next marker.
+  Montage().SetCursorPosition(0);
+  EXPECT_TRUE(Execute("ActMoveCursorToNextMarker"));
+  EXPECT_EQ(Montage().GetCursorPosition(), 1000);
+  EXPECT_TRUE(Execute("ActMoveCursorToPrevClip"));
+  EXPECT_EQ(Montage().GetCursorPosition(), 0);
+  EXPECT_TRUE(Execute("ActMoveCursorToNextClip"));
+  EXPECT_EQ(Montage().GetCursorPosition(), 441000);
 }
