@@ -346,6 +346,21 @@ public slots:
   void _ActMoveCursorToNextRegionEdge(const TActionRegistry* registry);
   void _ActMoveCursorToPrevClip(const TActionRegistry* registry);
   void _ActMoveCursorToNextClip(const TActionRegistry* registry);
+  // Markers and the time ruler (MontageViewCommandsMarkersRuler.cpp).
+  void _ActMarkerNaming(const TActionRegistry* registry);
+  void _ActDeleteSelectedMarkers(const TActionRegistry* registry);
+  void _ActInvertMarkerSelection(const TActionRegistry* registry);
+  void _ActDeselectMarkers(const TActionRegistry* registry);
+  void _ActAttachMarkerToClipStart(const TActionRegistry* registry);
+  void _ActAttachMarkerToClipEnd(const TActionRegistry* registry);
+  void _ActDetachMarker(const TActionRegistry* registry);
+  void _ActTimeRulerClock(const TActionRegistry* registry);
+  void _ActTimeRulerTimeCode(const TActionRegistry* registry);
+  void _ActTimeRulerSamples(const TActionRegistry* registry);
+  void _ActTimeRulerMeter(const TActionRegistry* registry);
+  void _ActTimeRulerOffset0(const TActionRegistry* registry);
+  void _ActTimeRulerOffsetCursor(const TActionRegistry* registry);
+  void _ActTimeRulerSaveDef(const TActionRegistry* registry);
   // Tracks (MontageViewCommandsTracks.cpp).
   void _ActMuteTrack(const TActionRegistry* registry);
   void _ActSoloTrack(const TActionRegistry* registry);
@@ -367,6 +382,9 @@ public:
   void InsertTrackOfKind(int kind, bool control);
   // Deletes the focused track (a mid/side pair together) after the lock and clips questions.
   void DeleteFocusedTrack();
+  // Selects and focuses the marker of the index and asks for its new name at the mouse; a changed
+  // name is one undo step.
+  void RenameMarkerAtMouse(int index);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -475,6 +493,10 @@ private:
   void ShowCursorAtMargin(const TActionRegistry* registry, bool left);
   void MoveCursorToSelectionEdge(const TActionRegistry* registry, bool end);
   void MoveCursorToMarker(const TActionRegistry* registry, bool next, uint32_t types);
+  void AttachSelectedMarkers(const TActionRegistry* registry, int kind);
+  void RulerUnitCommand(const TActionRegistry* registry, int unit);
+  // The ruler changed: the area redrawn, the view, the montage and the main window announce it.
+  void AnnounceRulerChange();
   // After a command: the named actions of the registry (and of the main window's) ask again.
   void RefreshActions(const TActionRegistry* registry, std::initializer_list<char const*> names);
 };

@@ -220,6 +220,21 @@ TRow const kTable[] = {
     {"ActMoveCursorToNextRegionEdge", ALWAYS, N, Z},
     {"ActMoveCursorToPrevClip", ALWAYS, N, Z},
     {"ActMoveCursorToNextClip", ALWAYS, N, Z},
+    // Markers (none in these states) and the time ruler; the naming dialog is not run here.
+    {"ActMarkerNaming", N, N, N},
+    {"ActDeleteSelectedMarkers", Z, N, N},
+    {"ActInvertMarkerSelection", ALWAYS, N, Z},
+    {"ActDeselectMarkers", Z, N, N},
+    {"ActAttachMarkerToClipStart", Z, N, N},
+    {"ActAttachMarkerToClipEnd", Z, N, N},
+    {"ActDetachMarker", Z, N, N},
+    {"ActTimeRulerClock", ALWAYS, ALWAYS, Z},
+    {"ActTimeRulerTimeCode", ALWAYS, Z, Z},
+    {"ActTimeRulerSamples", ALWAYS, Z, Z},
+    {"ActTimeRulerMeter", ALWAYS, Z, Z},
+    {"ActTimeRulerOffset0", ALWAYS, N, Z},
+    {"ActTimeRulerOffsetCursor", ALWAYS, N, Z},
+    {"ActTimeRulerSaveDef", ALWAYS, N, Z},
 };
 #undef N
 #undef Z
@@ -252,9 +267,18 @@ TOptionsSeen SeeOptions(TMontage const& montage)
 class MontageViewCommandTableTest : public ::testing::Test
 {
 protected:
-  void SetUp() override { m_saved = GlobalMontageOptions(); }
-  void TearDown() override { GlobalMontageOptions() = m_saved; }
+  void SetUp() override
+  {
+    m_saved = GlobalMontageOptions();
+    m_savedRuler = g_defMontageTimeRulerFormat;
+  }
+  void TearDown() override
+  {
+    GlobalMontageOptions() = m_saved;
+    g_defMontageTimeRulerFormat = m_savedRuler;
+  }
   TGlobalMontageOptions m_saved;
+  TTimeRulerFormat m_savedRuler;
   // Questions answer OK and Yes; messages are kept.
   TMessageRecorder m_messages{0};
 };
@@ -700,4 +724,71 @@ TEST_F(MontageViewCommandsTest, TheNextRegionEdgeSkipsMarkersThatBoundNoRegion)
   EXPECT_EQ(Montage().GetCursorPosition(), 0);
   EXPECT_TRUE(Execute("ActMoveCursorToNextClip"));
   EXPECT_EQ(Montage().GetCursorPosition(), 441000);
+}
+
+TEST_F(MontageViewCommandsTest, TheRulerUnitsTakeTheirFormatsAndBarsCountFromAMovedOrigin)
+{
+  TTimeRulerFormat const& format = Montage().GetTimeRulerFormatRecord();
+  struct TCase
+  {
+    char const* command;
+    int unit;
+    int timeFormat;
+  };
+  Montage().SetCursorPosition(44100);
+  TCase const cases[] = {
+      {"ActTimeRulerSamples", ERulerSamples, 0x8004},
+      {"ActTimeRulerMeter", ERulerBars, 0x400008},
+      {"ActTimeRulerOffsetCursor", ERulerBars, 0x400008},
+      {"ActTimeRulerMeter", ERulerBars, 0x800008},
+      {"ActTimeRulerClock", ERulerClock, format.clockFormat},
+      {"ActTimeRulerTimeCode", ERulerTimecode, format.timecodeFormat},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(Execute(c.command));
+    EXPECT_EQ(format.unit, c.unit);
+    EXPECT_EQ(format.timeFormat, c.timeFormat);
+    m_window.registry->UpdateAction(c.command);
+  }
+  EXPECT_EQ(format.originOffset, -44100);
+  EXPECT_TRUE(m_window.Action("ActTimeRulerTimeCode")->isChecked());
+  EXPECT_TRUE(Execute("ActTimeRulerOffset0"));
+  EXPECT_EQ(format.originOffset, 0);
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(MontageViewCommandsTest, SelectedMarkersAreDeletedBoundAndDeselected)
+{
+  TClip* const clip = Add(0, 10000, 10000, "clip");
+  ASSERT_NE(Montage().CreateMarker(EMarkerGeneric, QString("a"), 12000), nullptr);
+  ASSERT_NE(Montage().CreateMarker(EMarkerGeneric, QString("b"), 15000), nullptr);
+  int const steps = Steps();
+  TMarkerSequence& markers = Montage().GetMontageMarkers();
+  ASSERT_EQ(markers.GetCount(), 2);
+  // The last marker made is the selected one.
+  ASSERT_TRUE(markers.HasSelected());
+  EXPECT_TRUE(Execute("ActInvertMarkerSelection"));
+  EXPECT_TRUE(markers.At(0)->IsSelected() != markers.At(1)->IsSelected());
+  TMarker* const selected = markers.At(0)->IsSelected() ? markers.At(0) : markers.At(1);
+
+  // Bound to the clip for action: the selected clip.
+  Montage().SelectClip(clip, false, false, false);
+  EXPECT_TRUE(Execute("ActAttachMarkerToClipStart"));
+  EXPECT_EQ(selected->GetClipId(), clip->m_uid);
+  EXPECT_EQ(selected->GetClipReferenceKind(), 1);
+  EXPECT_TRUE(Execute("ActDetachMarker"));
+  EXPECT_EQ(selected->GetClipId(), 0);
+  EXPECT_EQ(Steps(), steps + 2);
+
+  // The binding's two steps merge once a step of another kind follows them.
+  EXPECT_TRUE(Execute("ActDeleteSelectedMarkers"));
+  EXPECT_EQ(markers.GetCount(), 1);
+  EXPECT_EQ(Steps(), steps + 2);
+  EXPECT_FALSE(Execute("ActDeselectMarkers"));
+  ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
+  EXPECT_EQ(markers.GetCount(), 2);
+  EXPECT_TRUE(Execute("ActDeselectMarkers"));
+  EXPECT_FALSE(markers.HasSelected());
 }
