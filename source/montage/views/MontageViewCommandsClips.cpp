@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr int kAutoFadeInFlag = 0x1;
@@ -251,4 +254,88 @@ void TMontageView::_ActAutoFadeOutChanges(const TActionRegistry* registry)
     return;
   m_montage->ToggleAutoFade(*clip, false);
   ShowHintAboutToggledOptionWithShortcut(Executed(registry), (clip->m_flags & kAutoFadeOutFlag) != 0);
+}
+
+void TMontageView::CuePointAtFade(const TActionRegistry* registry, bool fadeIn)
+{
+  TClip* const clip = m_montage ? m_montage->GetClipForAction(m_montage->GetFocusedClip(false)) : nullptr;
+  bool const enabled = clip && clip->m_mediaType == 0;
+  int const flag = fadeIn ? kFadeInCueFlag : kFadeOutCueFlag;
+  bool const checked = enabled && (clip->m_flags & flag) != 0;
+  if (!TActionRegistry::Executes(registry, enabled, checked) || !enabled)
+    return;
+  // Chosen again, the cue point stays where it is and no empty step is recorded.
+  if (checked && clip->m_cuePoint == 0)
+    return;
+  // An automatic crossfade owns the fade now: its cue point would not stay.
+  bool const own = fadeIn ? clip->m_manualFadeIn == clip->GetFadeInLength()
+                          : clip->m_manualFadeOut == clip->GetFadeOutLength();
+  if (!own)
+  {
+    ExclamMessage(Text("This function has no effect because automatic crossfading is currently being "
+                       "activated for this clip."));
+    return;
+  }
+  m_montage->SetCuePoint(*clip, 0, fadeIn ? 1 : 2);
+  RefreshActions(registry,
+                 {"ActCuePointAtPreGap", "ActCuePointAtCursor", "ActCuePointFadeIn", "ActCuePointFadeOut"});
+  ShowHintAboutSelectedOptionWithShortcut(Executed(registry));
+}
+
+void TMontageView::_ActCuePointFadeIn(const TActionRegistry* registry)
+{
+  CuePointAtFade(registry, true);
+}
+
+void TMontageView::_ActCuePointFadeOut(const TActionRegistry* registry)
+{
+  CuePointAtFade(registry, false);
+}
+
+void TMontageView::ZoomOntoFade(const TActionRegistry* registry, bool fadeIn)
+{
+  TClip* const clip = m_montage ? m_montage->GetFocusedClip(false) : nullptr;
+  bool const enabled = clip && clip->m_mediaType == 0;
+  if (!TActionRegistry::Executes(registry, enabled) || !enabled)
+    return;
+  frame_t const rate = m_montage->m_sampleRate;
+  frame_t d = fadeIn ? clip->GetFadeInLength() : clip->GetFadeOutLength();
+  if (d <= 0)
+    d = rate / 10;
+  d = std::max(d, rate / 100);
+  TFrameRange const range = fadeIn ? TFrameRange{clip->m_start, clip->m_start + d}
+                                   : TFrameRange{std::max<frame_t>(0, clip->m_end - d), clip->m_end};
+  BeginNavigationStep(true, false);
+  ShowTracks(clip->m_track, 1);
+  m_trackArea->SetVisibleRange(range, 20, false);
+  EndNavigationStep();
+}
+
+void TMontageView::_ActZoomClipFadeIn(const TActionRegistry* registry)
+{
+  ZoomOntoFade(registry, true);
+}
+
+void TMontageView::_ActZoomClipFadeOut(const TActionRegistry* registry)
+{
+  ZoomOntoFade(registry, false);
+}
+
+void TMontageView::_ActZoomClipSelection(const TActionRegistry* registry)
+{
+  bool const enabled = m_montage && m_montage->CountSelectedClips(-1) > 0;
+  if (!TActionRegistry::Executes(registry, enabled) || !enabled)
+    return;
+  std::vector<TClip*> clips;
+  m_montage->GetSelectedClips(clips, -1);
+  TFrameRange range{clips.front()->m_start, clips.front()->m_end};
+  int tracks[2] = {clips.front()->m_track, clips.front()->m_track};
+  for (TClip const* clip : clips)
+  {
+    range.first = std::min(range.first, clip->m_start);
+    range.last = std::max(range.last, clip->m_end);
+    tracks[0] = std::min(tracks[0], clip->m_track);
+    tracks[1] = std::max(tracks[1], clip->m_track);
+  }
+  m_trackArea->ZoomToRangeAndTracks(range, tracks, 10);
 }

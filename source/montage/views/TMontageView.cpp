@@ -800,8 +800,6 @@ void TMontageView::_ActToggleCursorChannel(const TActionRegistry* registry)
     registry->IsExecuteContext(false, false, nullptr, nullptr);
 }
 
-void TMontageView::NewMontageLike(TActionRegistry const*) {}
-
 void TMontageView::ZoomTimeBy(int speed, double steps)
 {
   double const current = m_trackArea->GetZoom().m_factor;

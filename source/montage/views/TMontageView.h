@@ -31,6 +31,7 @@ class TActionRegistry;
 class TClip;
 class TMontage;
 class TOperation;
+struct TPickedStuff;
 class TStatusBarLabel;
 class TTrackArea;
 class TTrackHeaders;
@@ -95,7 +96,8 @@ public:
   // Gives the montage's focused clip the user's colour number (1 to 20; 0 lets the colour conditions
   // choose) and repaints; false without a focused clip or for a number out of range.
   bool SetClipColor(TActionRegistry const* registry, int color);
-  // Least form until the montage window has its new-montage command: no montage made.
+  // A new montage with this montage's properties and no clips (MontageViewCommandsDocument.cpp); a
+  // registry that only asks gets the state.
   void NewMontageLike(TActionRegistry const* registry);
   // The remote steps (speed 0 fine, 1 normal, 2 coarse).
   void ZoomTimeBy(int speed, double steps);
@@ -264,6 +266,11 @@ public slots:
   void _ActCustomEndCuePoint(const TActionRegistry* registry);
   void _ActAutoFadeInChanges(const TActionRegistry* registry);
   void _ActAutoFadeOutChanges(const TActionRegistry* registry);
+  void _ActCuePointFadeIn(const TActionRegistry* registry);
+  void _ActCuePointFadeOut(const TActionRegistry* registry);
+  void _ActZoomClipFadeIn(const TActionRegistry* registry);
+  void _ActZoomClipFadeOut(const TActionRegistry* registry);
+  void _ActZoomClipSelection(const TActionRegistry* registry);
   // Montage options (MontageViewCommandsOptions.cpp).
   void _ActAutoCreateFades(const TActionRegistry* registry);
   void _ActNoXFadingFreeOverlap(const TActionRegistry* registry);
@@ -361,6 +368,12 @@ public slots:
   void _ActTimeRulerOffset0(const TActionRegistry* registry);
   void _ActTimeRulerOffsetCursor(const TActionRegistry* registry);
   void _ActTimeRulerSaveDef(const TActionRegistry* registry);
+  // Document commands (MontageViewCommandsDocument.cpp).
+  void _ActSelectAllClips(const TActionRegistry* registry);
+  void _ActSelectedAllMarkers(const TActionRegistry* registry);
+  void _ActEditMontageAudioProperties(const TActionRegistry* registry);
+  void _ActPlayThoughMasterSection(const TActionRegistry* registry);
+  void _ActMontageEmptyCopy(const TActionRegistry* registry);
   // Tracks (MontageViewCommandsTracks.cpp).
   void _ActMuteTrack(const TActionRegistry* registry);
   void _ActSoloTrack(const TActionRegistry* registry);
@@ -493,6 +506,8 @@ private:
   void ShowCursorAtMargin(const TActionRegistry* registry, bool left);
   void MoveCursorToSelectionEdge(const TActionRegistry* registry, bool end);
   void MoveCursorToMarker(const TActionRegistry* registry, bool next, uint32_t types);
+  void CuePointAtFade(const TActionRegistry* registry, bool fadeIn);
+  void ZoomOntoFade(const TActionRegistry* registry, bool fadeIn);
   void AttachSelectedMarkers(const TActionRegistry* registry, int kind);
   void RulerUnitCommand(const TActionRegistry* registry, int unit);
   // The ruler changed: the area redrawn, the view, the montage and the main window announce it.
@@ -501,6 +516,13 @@ private:
   void RefreshActions(const TActionRegistry* registry, std::initializer_list<char const*> names);
 };
 
+// The picked files' audio documents inserted at the active montage's cursor on its focused track, one
+// undo step; nothing without an active montage window. The insert panel's and the track area's file
+// menus call it.
+void InsertPickedFilesIntoActiveMontage(TPickedStuff const& picked);
+// Every clip of the montage without the user's colour takes its automatic colour again; when any
+// changed, the montage's window rebuilds its picture. Whether any changed.
+bool RefreshAutomaticClipColors(TMontage& montage);
 // The auto-closing information messages of the clip commands (2000 ms).
 void ShowNeedSingleClipMessage();
 void ShowNoSelectedClipMessage();

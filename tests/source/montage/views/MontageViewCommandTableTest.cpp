@@ -24,6 +24,7 @@
 #include "source/workspace/ActionSeedTables.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,17 @@ TRow const kTable[] = {
     {"ActCustomEndCuePoint", FOR_ACTION, Z, Z},
     {"ActAutoFadeInChanges", FOCUSED, {0, 1, 1, 1, 1}, {-1, 1, 1, 1, 1}},
     {"ActAutoFadeOutChanges", FOCUSED, {0, 1, 1, 1, 1}, {-1, 1, 1, 1, 1}},
+    {"ActCuePointFadeIn", FOR_ACTION, {0, 0, 1, 0, 0}, {-1, -1, 0, -1, -1}},
+    {"ActCuePointFadeOut", FOR_ACTION, Z, {-1, -1, 1, -1, -1}},
+    {"ActZoomClipFadeIn", FOCUSED, N, Z},
+    {"ActZoomClipFadeOut", FOCUSED, N, Z},
+    {"ActZoomClipSelection", FOR_ACTION, N, Z},
+    // Document commands; the dialogs and the new documents are not run here.
+    {"ActSelectAllClips", ALWAYS, N, Z},
+    {"ActSelectedAllMarkers", Z, N, N},
+    {"ActEditMontageAudioProperties", N, N, N},
+    {"ActPlayThoughMasterSection", ALWAYS, N, Z},
+    {"ActMontageEmptyCopy", N, N, N},
     // Options: settings, no steps.
     {"ActAutoCreateFades", ALWAYS, N, Z},
     {"ActNoXFadingFreeOverlap", ALWAYS, N, Z},
@@ -791,4 +803,28 @@ TEST_F(MontageViewCommandsTest, SelectedMarkersAreDeletedBoundAndDeselected)
   EXPECT_EQ(markers.GetCount(), 2);
   EXPECT_TRUE(Execute("ActDeselectMarkers"));
   EXPECT_FALSE(markers.HasSelected());
+}
+
+TEST_F(MontageViewCommandsTest, ZoomOntoAFadeShowsAtLeastATenthOfASecondOfTheClipAlone)
+{
+  montage_test::EnsureTracks(Montage(), 3);
+  TClip* const clip = Add(1, 100000, 441000, "clip");
+  Montage().SetFocusedClip(clip, false);
+  m_window.view->resize(1000, 600);
+  m_window.view->show();
+  QCoreApplication::processEvents();
+  TTrackArea* const area = m_window.view->GetTrackArea();
+  if (area->width() <= 0)
+    GTEST_SKIP() << "the track area has no width offscreen";
+  EXPECT_TRUE(Execute("ActZoomClipFadeIn"));
+  EXPECT_EQ(m_window.view->GetTrackLayout().GetTrackCount(), 1);
+  EXPECT_EQ(m_window.view->GetTrackLayout().GetFirstTrack(), 1);
+  // No fade: a tenth of a second from the clip start, with the margin around it.
+  EXPECT_LE(area->GetVisibleStart(), 100000);
+  EXPECT_GE(area->GetVisibleEnd(), 100000 + 4410);
+  EXPECT_LT(area->GetVisibleLength(), 3 * 4410);
+  EXPECT_TRUE(Execute("ActZoomClipFadeOut"));
+  EXPECT_LE(area->GetVisibleStart(), clip->m_end - 4410);
+  EXPECT_GE(area->GetVisibleEnd(), clip->m_end);
+  EXPECT_EQ(Steps(), 0);
 }
