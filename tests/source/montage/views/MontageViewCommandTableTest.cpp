@@ -828,3 +828,68 @@ TEST_F(MontageViewCommandsTest, ZoomOntoAFadeShowsAtLeastATenthOfASecondOfTheCli
   EXPECT_GE(area->GetVisibleEnd(), clip->m_end);
   EXPECT_EQ(Steps(), 0);
 }
+
+TEST_F(MontageViewCommandsTest, APositionKeepsTwentyPixelsFromTheEdgesOrIsBroughtIn)
+{
+  Add(0, 0, 4410000, "long");
+  m_window.view->resize(1000, 600);
+  m_window.view->show();
+  QCoreApplication::processEvents();
+  TTrackArea* const area = m_window.view->GetTrackArea();
+  if (area->width() <= 40 || area->GetVisibleLength() <= 0)
+    GTEST_SKIP() << "the track area has no width offscreen";
+  frame_t const margin = area->PixelsToLength(20);
+  frame_t const length = area->GetVisibleLength();
+  frame_t const from = 10 * length;
+  struct TCase
+  {
+    char const* what;
+    frame_t position;
+    int mode;
+    frame_t start; // -1: unchanged
+  };
+  TCase const cases[] = {
+      {"inside both margins", from + 2 * margin, 0, -1},
+      {"inside, near the right", from + length - 2 * margin, 1, -1},
+      {"in the left margin, mode 0", from + margin / 2, 0, from + margin / 2 - margin},
+      {"past the end, centred", from + 2 * length, -1, from + 2 * length - length / 2},
+      {"past the end, mode 1", from + 2 * length, 1, from + 2 * length + 1 + margin - length},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    area->ScrollTo(from, false);
+    ASSERT_EQ(area->GetVisibleStart(), from);
+    area->EnsurePositionVisible(c.position, c.mode);
+    EXPECT_NEAR(double(area->GetVisibleStart()), double(c.start < 0 ? from : c.start), double(margin) / 10);
+  }
+  // At the start of the montage a position in the left margin is in view.
+  area->ScrollTo(0, false);
+  area->EnsurePositionVisible(margin / 2, 0);
+  EXPECT_EQ(area->GetVisibleStart(), 0);
+}
+
+TEST_F(MontageViewCommandsTest, TrackZoomShowsTheFocusedTrackAloneAndIsThenDisabled)
+{
+  montage_test::EnsureTracks(Montage(), 3);
+  m_window.view->resize(1000, 600);
+  m_window.view->show();
+  QCoreApplication::processEvents();
+  TTrackLayout& layout = m_window.view->GetTrackLayout();
+  layout.Layout(0, -1, 3, nullptr, false);
+  if (layout.GetTrackCount() < 2)
+    GTEST_SKIP() << "the layout shows no tracks offscreen";
+  Montage().SetFocusedTrack(2, false);
+  QAction* const action = m_window.Action("ActTrackZoom");
+  m_window.registry->UpdateAction("ActTrackZoom");
+  EXPECT_TRUE(action->isEnabled());
+  EXPECT_TRUE(Execute("ActTrackZoom"));
+  EXPECT_EQ(layout.GetTrackCount(), 1);
+  EXPECT_EQ(layout.GetFirstTrack(), 2);
+  m_window.registry->UpdateAction("ActTrackZoom");
+  EXPECT_FALSE(action->isEnabled());
+  // The window's navigation takes the view back.
+  m_window.view->NavigateBackwards();
+  EXPECT_EQ(layout.GetTrackCount(), 3);
+  EXPECT_EQ(Steps(), 0);
+}
