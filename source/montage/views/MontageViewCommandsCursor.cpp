@@ -7,6 +7,8 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/waveeditor/ui/TCursorPositionDialog.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <algorithm>
 
@@ -233,4 +235,17 @@ void TMontageView::_ActMoveCursorToNextClip(const TActionRegistry* registry)
   frame_t const position = m_montage->FindNextClipBoundary(-1, m_montage->GetCursorPosition());
   if (position >= 0)
     MoveCursorVisibly(position);
+}
+
+void TMontageView::_ActMoveCursorCustom(const TActionRegistry* registry)
+{
+  if (!TActionRegistry::Executes(registry, m_montage != nullptr) || !m_montage)
+    return;
+  frame_t position = m_montage->GetCursorPosition();
+  QWidget* const parent = GetMainWorkspace() ? static_cast<QWidget*>(GetMainWorkspace()) : this;
+  if (!RunCursorPositionDialog(parent, &position))
+    return;
+  // A user's move: the montage keeps it within its length and margin.
+  m_montage->SetCursorPosition(position, false, BUserIntent);
+  m_trackArea->EnsureVisible(m_montage->GetCursorPosition(), false);
 }

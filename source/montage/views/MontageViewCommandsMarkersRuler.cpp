@@ -9,6 +9,7 @@
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/preferences/ui/TTimeFormatDialog.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QCoreApplication>
@@ -198,4 +199,15 @@ void TMontageView::_ActTimeRulerSaveDef(const TActionRegistry* registry)
   InfoMessageWithOption(QCoreApplication::translate(
                             "AudioMontage", "The settings will be used for newly created Audio Montages."),
                         QStringLiteral("MonTimeRulerSaveDef"), this);
+}
+
+void TMontageView::_ActTimeRulerFormat(const TActionRegistry* registry)
+{
+  if (!TActionRegistry::Executes(registry, m_montage != nullptr) || !m_montage)
+    return;
+  TTimeRulerFormat format = m_montage->GetTimeRulerFormatRecord();
+  if (!ExecTimeFormatDialog(this, m_montage, format, m_montage->GetCursorPosition(), 0))
+    return;
+  m_montage->GetTimeRulerFormatRecord() = format;
+  AnnounceRulerChange();
 }

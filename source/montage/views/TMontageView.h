@@ -353,6 +353,7 @@ public slots:
   void _ActMoveCursorToNextRegionEdge(const TActionRegistry* registry);
   void _ActMoveCursorToPrevClip(const TActionRegistry* registry);
   void _ActMoveCursorToNextClip(const TActionRegistry* registry);
+  void _ActMoveCursorCustom(const TActionRegistry* registry);
   // Markers and the time ruler (MontageViewCommandsMarkersRuler.cpp).
   void _ActMarkerNaming(const TActionRegistry* registry);
   void _ActDeleteSelectedMarkers(const TActionRegistry* registry);
@@ -368,6 +369,7 @@ public slots:
   void _ActTimeRulerOffset0(const TActionRegistry* registry);
   void _ActTimeRulerOffsetCursor(const TActionRegistry* registry);
   void _ActTimeRulerSaveDef(const TActionRegistry* registry);
+  void _ActTimeRulerFormat(const TActionRegistry* registry);
   // Document commands (MontageViewCommandsDocument.cpp).
   void _ActSelectAllClips(const TActionRegistry* registry);
   void _ActSelectedAllMarkers(const TActionRegistry* registry);

@@ -247,6 +247,8 @@ TRow const kTable[] = {
     {"ActTimeRulerOffset0", ALWAYS, N, Z},
     {"ActTimeRulerOffsetCursor", ALWAYS, N, Z},
     {"ActTimeRulerSaveDef", ALWAYS, N, Z},
+    {"ActTimeRulerFormat", N, N, N},
+    {"ActMoveCursorCustom", N, N, N},
 };
 #undef N
 #undef Z
