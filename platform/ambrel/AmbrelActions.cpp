@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -144,8 +145,27 @@ TUndoable* ActiveUndoable()
   return document && !document->IsEditLocked() ? dynamic_cast<TUndoable*>(document) : nullptr;
 }
 
+// A document with a history of its own (not the framework's mementos) is stepped by its active
+// view's slot "_ActUndo" or "_ActRedo"; false when the view has none.
+bool StepViewHistory(TActionRegistry& registry, bool redo)
+{
+  TView* const view = GetActiveView();
+  TDocument* const document = view ? view->GetDocument() : nullptr;
+  if (!document || document->IsEditLocked() || dynamic_cast<TUndoable*>(document))
+    return false;
+  QMetaObject const* const meta = view->metaObject();
+  int const index =
+      meta->indexOfMethod(redo ? "_ActRedo(const TActionRegistry*)" : "_ActUndo(const TActionRegistry*)");
+  if (index < 0)
+    return false;
+  TActionRegistry const* const argument = &registry;
+  return meta->method(index).invoke(view, Qt::DirectConnection, Q_ARG(const TActionRegistry*, argument));
+}
+
 void StepHistory(TActionRegistry& registry, bool redo)
 {
+  if (StepViewHistory(registry, redo))
+    return;
   TUndoable* const undoable = ActiveUndoable();
   bool const enabled = undoable && !(redo ? undoable->GetRedoList() : undoable->GetUndoList()).IsEmpty();
   if (!registry.IsExecuteContext(enabled))

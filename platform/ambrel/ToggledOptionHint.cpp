@@ -9,16 +9,19 @@
 #include <QKeySequence>
 #include <QToolTip>
 
-QString ShowHintAboutToggledOptionWithShortcut(QAction const* action, bool on)
+namespace
 {
-  if (!action)
-    return QString();
-  QString text = action->text();
-  // "&Snap" shows as "Snap"; a doubled ampersand is a real one.
+// "&Snap" shows as "Snap"; a doubled ampersand is a real one.
+QString PlainText(QAction const& action)
+{
+  QString text = action.text();
   text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-  text += QStringLiteral(": ") + (on ? QCoreApplication::translate("TActionRegistry", "On")
-                                     : QCoreApplication::translate("TActionRegistry", "Off"));
-  QKeySequence const shortcut = action->shortcut();
+  return text;
+}
+
+QString ShowHint(QAction const& action, QString text)
+{
+  QKeySequence const shortcut = action.shortcut();
   if (!shortcut.isEmpty())
     text += QStringLiteral(" (%1)").arg(shortcut.toString(QKeySequence::NativeText));
   if (HasGui())
@@ -26,4 +29,21 @@ QString ShowHintAboutToggledOptionWithShortcut(QAction const* action, bool on)
   else
     qInfo().noquote() << text;
   return text;
+}
+} // namespace
+
+QString ShowHintAboutToggledOptionWithShortcut(QAction const* action, bool on)
+{
+  if (!action)
+    return QString();
+  return ShowHint(*action, PlainText(*action) + QStringLiteral(": ") +
+                               (on ? QCoreApplication::translate("TActionRegistry", "On")
+                                   : QCoreApplication::translate("TActionRegistry", "Off")));
+}
+
+QString ShowHintAboutSelectedOptionWithShortcut(QAction const* action)
+{
+  if (!action)
+    return QString();
+  return ShowHint(*action, PlainText(*action));
 }

@@ -9,3 +9,6 @@ class QAction;
 
 // The hint's text ("Snap to Zero Crossing: On (Ctrl+K)"), shown; empty for a null action.
 QString ShowHintAboutToggledOptionWithShortcut(QAction const* action, bool on);
+// The hint after a command chose one of several options: the command's text and its shortcut
+// ("No Automatic Crossfading (Ctrl+F)"); empty for a null action.
+QString ShowHintAboutSelectedOptionWithShortcut(QAction const* action);

@@ -136,6 +136,7 @@ public:
   QString const& GetNotes() const { return m_notes; }
   void SetNotes(QString const& notes) { m_notes = notes; }
   TTimeRulerFormat const& GetTimeRulerFormatRecord() const { return m_timeRulerFormat; }
+  TTimeRulerFormat& GetTimeRulerFormatRecord() { return m_timeRulerFormat; }
   // "uaf" and the render format's sub-section "paf"; reading without "paf" keeps the format held.
   void WriteRenderFormatState(TTaggedOutputStream& stream) const;
   void RestoreRenderFormatState(TTaggedInputStream& stream);

@@ -682,10 +682,10 @@ void TMontageView::SetTimeRulerFormat(TTimeRulerFormat const&, int)
   m_trackArea->RedrawHeaderBand();
 }
 
-bool TMontageView::EnsureFrameVisible(frame_t frame, int)
+bool TMontageView::EnsureFrameVisible(frame_t frame, int mode)
 {
   frame_t const before = m_trackArea->GetVisibleStart();
-  m_trackArea->EnsurePositionVisible(frame);
+  m_trackArea->EnsurePositionVisible(frame, mode);
   return m_trackArea->GetVisibleStart() != before;
 }
 
@@ -799,8 +799,6 @@ void TMontageView::_ActToggleCursorChannel(const TActionRegistry* registry)
   if (registry)
     registry->IsExecuteContext(false, false, nullptr, nullptr);
 }
-
-void TMontageView::NewMontageLike(TActionRegistry const*) {}
 
 void TMontageView::ZoomTimeBy(int speed, double steps)
 {

@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+#include <initializer_list>
 #include <memory>
 
 class QGridLayout;
@@ -27,8 +28,10 @@ class QToolButton;
 class QVBoxLayout;
 class QtThumbWheel;
 class TActionRegistry;
+class TClip;
 class TMontage;
 class TOperation;
+struct TPickedStuff;
 class TStatusBarLabel;
 class TTrackArea;
 class TTrackHeaders;
@@ -93,7 +96,8 @@ public:
   // Gives the montage's focused clip the user's colour number (1 to 20; 0 lets the colour conditions
   // choose) and repaints; false without a focused clip or for a number out of range.
   bool SetClipColor(TActionRegistry const* registry, int color);
-  // Least form until the montage window has its new-montage command: no montage made.
+  // A new montage with this montage's properties and no clips (MontageViewCommandsDocument.cpp); a
+  // registry that only asks gets the state.
   void NewMontageLike(TActionRegistry const* registry);
   // The remote steps (speed 0 fine, 1 normal, 2 coarse).
   void ZoomTimeBy(int speed, double steps);
@@ -233,6 +237,170 @@ public slots:
   void _ActNavigateForwards2(const TActionRegistry* registry) { RedoNavigation(registry); }
   void _ActNavigateForwards3(const TActionRegistry* registry) { RedoNavigation(registry); }
 
+  // ---- window commands (MontageViewCommands*.cpp) ----
+  // Each reports its state through the registry and acts only when executed and enabled; every
+  // montage change but the colours is one undo step of the montage's history.
+  // Edit and clipboard (MontageViewCommandsClipboard.cpp).
+  void _ActCutInMontage(const TActionRegistry* registry);
+  void _ActCopyInMontage(const TActionRegistry* registry);
+  void _ActCopyInMontage0(const TActionRegistry* registry);
+  void _ActPasteInMontage(const TActionRegistry* registry);
+  void _ActDeleteInMontage(const TActionRegistry* registry);
+  void _ActMontageDeleteSelection(const TActionRegistry* registry);
+  void _ActSelectClipsAtCursorLeft(const TActionRegistry* registry);
+  void _ActSelectClipsAtCursorRight(const TActionRegistry* registry);
+  void _ActDeselectClips(const TActionRegistry* registry);
+  // Clips (MontageViewCommandsClips.cpp).
+  void _ActSplitAtCursor(const TActionRegistry* registry);
+  void _ActSplitActiveClip(const TActionRegistry* registry);
+  void _ActSplitSelectedAtCursor(const TActionRegistry* registry);
+  void _ActDeleteClip(const TActionRegistry* registry);
+  void _ActCutClip(const TActionRegistry* registry);
+  void _ActCopyClip(const TActionRegistry* registry);
+  void _ActZoomClip(const TActionRegistry* registry);
+  void _ActLockClip(const TActionRegistry* registry);
+  void _ActTimeLockClip(const TActionRegistry* registry);
+  void _ActMuteClip(const TActionRegistry* registry);
+  void _ActCuePointAtCursor(const TActionRegistry* registry);
+  void _ActCuePointAtPreGap(const TActionRegistry* registry);
+  void _ActCustomEndCuePoint(const TActionRegistry* registry);
+  void _ActAutoFadeInChanges(const TActionRegistry* registry);
+  void _ActAutoFadeOutChanges(const TActionRegistry* registry);
+  void _ActCuePointFadeIn(const TActionRegistry* registry);
+  void _ActCuePointFadeOut(const TActionRegistry* registry);
+  void _ActZoomClipFadeIn(const TActionRegistry* registry);
+  void _ActZoomClipFadeOut(const TActionRegistry* registry);
+  void _ActZoomClipSelection(const TActionRegistry* registry);
+  // Montage options (MontageViewCommandsOptions.cpp).
+  void _ActAutoCreateFades(const TActionRegistry* registry);
+  void _ActNoXFadingFreeOverlap(const TActionRegistry* registry);
+  void _ActNoAutoXFading(const TActionRegistry* registry);
+  void _ActGlobalSnap(const TActionRegistry* registry);
+  void _ActMonMagnetizeTime(const TActionRegistry* registry);
+  void _ActMonMagnetizeCursor(const TActionRegistry* registry);
+  void _ActMonMagnetizeEndCue(const TActionRegistry* registry);
+  void _ActMonMagnetizeClipStart(const TActionRegistry* registry);
+  void _ActMonMagnetizeClipEnd(const TActionRegistry* registry);
+  void _ActMonMagnetizeStart(const TActionRegistry* registry);
+  void _ActMonMagnetizeMarkers(const TActionRegistry* registry);
+  void _ActMonMagnetizeCue(const TActionRegistry* registry);
+  // Clip and track colours, changed directly without undo (MontageViewCommandsColors.cpp).
+  void _ActClipColor0(const TActionRegistry* registry);
+  void _ActClipColor1(const TActionRegistry* registry);
+  void _ActClipColor2(const TActionRegistry* registry);
+  void _ActClipColor3(const TActionRegistry* registry);
+  void _ActClipColor4(const TActionRegistry* registry);
+  void _ActClipColor5(const TActionRegistry* registry);
+  void _ActClipColor6(const TActionRegistry* registry);
+  void _ActClipColor7(const TActionRegistry* registry);
+  void _ActClipColor8(const TActionRegistry* registry);
+  void _ActClipColor9(const TActionRegistry* registry);
+  void _ActClipColor10(const TActionRegistry* registry);
+  void _ActClipColor11(const TActionRegistry* registry);
+  void _ActClipColor12(const TActionRegistry* registry);
+  void _ActClipColor13(const TActionRegistry* registry);
+  void _ActClipColor14(const TActionRegistry* registry);
+  void _ActClipColor15(const TActionRegistry* registry);
+  void _ActClipColor16(const TActionRegistry* registry);
+  void _ActClipColor17(const TActionRegistry* registry);
+  void _ActClipColor18(const TActionRegistry* registry);
+  void _ActClipColor19(const TActionRegistry* registry);
+  void _ActClipColor20(const TActionRegistry* registry);
+  void _ActTrackDefColor(const TActionRegistry* registry);
+  void _ActTrackColor1(const TActionRegistry* registry);
+  void _ActTrackColor2(const TActionRegistry* registry);
+  void _ActTrackColor3(const TActionRegistry* registry);
+  void _ActTrackColor4(const TActionRegistry* registry);
+  void _ActTrackColor5(const TActionRegistry* registry);
+  void _ActTrackColor6(const TActionRegistry* registry);
+  void _ActTrackColor7(const TActionRegistry* registry);
+  void _ActTrackColor8(const TActionRegistry* registry);
+  void _ActTrackColor9(const TActionRegistry* registry);
+  void _ActTrackColor10(const TActionRegistry* registry);
+  void _ActTrackColor11(const TActionRegistry* registry);
+  void _ActTrackColor12(const TActionRegistry* registry);
+  void _ActTrackColor13(const TActionRegistry* registry);
+  void _ActTrackColor14(const TActionRegistry* registry);
+  void _ActTrackColor15(const TActionRegistry* registry);
+  void _ActTrackColor16(const TActionRegistry* registry);
+  void _ActTrackColor17(const TActionRegistry* registry);
+  void _ActTrackColor18(const TActionRegistry* registry);
+  void _ActTrackColor19(const TActionRegistry* registry);
+  void _ActTrackColor20(const TActionRegistry* registry);
+  // Cursor and scroll (MontageViewCommandsCursor.cpp).
+  void _ActScrollToStart(const TActionRegistry* registry);
+  void _ActScrollToEnd(const TActionRegistry* registry);
+  void _ActScrollToSelectionStart(const TActionRegistry* registry);
+  void _ActScrollToSelectionEnd(const TActionRegistry* registry);
+  void _ActScrollToCursor(const TActionRegistry* registry);
+  void _ActMoveCursorToStart(const TActionRegistry* registry);
+  void _ActMoveCursorToEnd(const TActionRegistry* registry);
+  void _ActMoveCursorLeftBigStep(const TActionRegistry* registry);
+  void _ActMoveCursorLeftBigStep2(const TActionRegistry* registry);
+  void _ActMoveCursorRightBigStep(const TActionRegistry* registry);
+  void _ActMoveCursorRightBigStep2(const TActionRegistry* registry);
+  void _ActMoveCursorLeftOnePoint(const TActionRegistry* registry);
+  void _ActMoveCursorRightOnePoint(const TActionRegistry* registry);
+  void _ActMoveCursorLeftOnePointSel(const TActionRegistry* registry);
+  void _ActMoveCursorLeftBigStepSel(const TActionRegistry* registry);
+  void _ActMoveCursorRightOnePointSel(const TActionRegistry* registry);
+  void _ActMoveCursorRightBigStepSel(const TActionRegistry* registry);
+  void _ActMoveCursorToStartSel(const TActionRegistry* registry);
+  void _ActMoveCursorToEndSel(const TActionRegistry* registry);
+  void _ActMoveCursorToPrevMarker(const TActionRegistry* registry);
+  void _ActMoveCursorToNextMarker(const TActionRegistry* registry);
+  void _ActMoveCursorToPrevRegionEdge(const TActionRegistry* registry);
+  void _ActMoveCursorToNextRegionEdge(const TActionRegistry* registry);
+  void _ActMoveCursorToPrevClip(const TActionRegistry* registry);
+  void _ActMoveCursorToNextClip(const TActionRegistry* registry);
+  void _ActMoveCursorCustom(const TActionRegistry* registry);
+  // Markers and the time ruler (MontageViewCommandsMarkersRuler.cpp).
+  void _ActMarkerNaming(const TActionRegistry* registry);
+  void _ActDeleteSelectedMarkers(const TActionRegistry* registry);
+  void _ActInvertMarkerSelection(const TActionRegistry* registry);
+  void _ActDeselectMarkers(const TActionRegistry* registry);
+  void _ActAttachMarkerToClipStart(const TActionRegistry* registry);
+  void _ActAttachMarkerToClipEnd(const TActionRegistry* registry);
+  void _ActDetachMarker(const TActionRegistry* registry);
+  void _ActTimeRulerClock(const TActionRegistry* registry);
+  void _ActTimeRulerTimeCode(const TActionRegistry* registry);
+  void _ActTimeRulerSamples(const TActionRegistry* registry);
+  void _ActTimeRulerMeter(const TActionRegistry* registry);
+  void _ActTimeRulerOffset0(const TActionRegistry* registry);
+  void _ActTimeRulerOffsetCursor(const TActionRegistry* registry);
+  void _ActTimeRulerSaveDef(const TActionRegistry* registry);
+  void _ActTimeRulerFormat(const TActionRegistry* registry);
+  // Document commands (MontageViewCommandsDocument.cpp).
+  void _ActSelectAllClips(const TActionRegistry* registry);
+  void _ActSelectedAllMarkers(const TActionRegistry* registry);
+  void _ActEditMontageAudioProperties(const TActionRegistry* registry);
+  void _ActPlayThoughMasterSection(const TActionRegistry* registry);
+  void _ActMontageEmptyCopy(const TActionRegistry* registry);
+  // Tracks (MontageViewCommandsTracks.cpp).
+  void _ActMuteTrack(const TActionRegistry* registry);
+  void _ActSoloTrack(const TActionRegistry* registry);
+  void _ActAddStereoTrack(const TActionRegistry* registry);
+  void _ActAddMonoTrack(const TActionRegistry* registry);
+  void _ActMoveTrackUp(const TActionRegistry* registry);
+  void _ActMoveTrackDown(const TActionRegistry* registry);
+  void _ActDeleteTrack(const TActionRegistry* registry);
+  void _ActLockTrack(const TActionRegistry* registry);
+  void _ActTrackZoom(const TActionRegistry* registry);
+
+public:
+  // The clip the cut and copy commands take: the first selected picture or text clip, else the clip
+  // under the time selection of its track (a range meant), else the first selected clip; null when
+  // none qualifies (with messages, the user is told why a time selection found none).
+  TClip* FindCutCopyTarget(bool messages, bool& wholeClips);
+  // Inserts a track of the kind (1 mono, 2 stereo) below the focused track or its mid/side pair, or
+  // above it with control.
+  void InsertTrackOfKind(int kind, bool control);
+  // Deletes the focused track (a mid/side pair together) after the lock and clips questions.
+  void DeleteFocusedTrack();
+  // Selects and focuses the marker of the index and asks for its new name at the mouse; a changed
+  // name is one undo step.
+  void RenameMarkerAtMouse(int index);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -326,4 +494,37 @@ private:
   // Markers (MontageViewEditCommands.cpp)
   void InsertMarkerCommand(const TActionRegistry* registry, int type);
   void ToggleShownMarkerTypes(const TActionRegistry* registry, uint32_t bits, bool clearWhenAny);
+  // Window commands (MontageViewCommands*.cpp)
+  void CutCopyInMontage(const TActionRegistry* registry, bool cut);
+  void SplitAtPosition(const TActionRegistry* registry, bool selectedFirst, bool messageBox);
+  void ToggleMagnet(const TActionRegistry* registry, int32_t bit);
+  void ApplyClipColor(const TActionRegistry* registry, int color);
+  void ApplyTrackColor(const TActionRegistry* registry, int color);
+  void MoveFocusedTrack(const TActionRegistry* registry, int direction);
+  int BigStepPixels() const;
+  // Sets the cursor as one navigation step and centres it when it moved.
+  void MoveCursorVisibly(frame_t position);
+  void MoveCursorCommand(const TActionRegistry* registry, int pixels);
+  void ShowCursorAtMargin(const TActionRegistry* registry, bool left);
+  void MoveCursorToSelectionEdge(const TActionRegistry* registry, bool end);
+  void MoveCursorToMarker(const TActionRegistry* registry, bool next, uint32_t types);
+  void CuePointAtFade(const TActionRegistry* registry, bool fadeIn);
+  void ZoomOntoFade(const TActionRegistry* registry, bool fadeIn);
+  void AttachSelectedMarkers(const TActionRegistry* registry, int kind);
+  void RulerUnitCommand(const TActionRegistry* registry, int unit);
+  // The ruler changed: the area redrawn, the view, the montage and the main window announce it.
+  void AnnounceRulerChange();
+  // After a command: the named actions of the registry (and of the main window's) ask again.
+  void RefreshActions(const TActionRegistry* registry, std::initializer_list<char const*> names);
 };
+
+// The picked files' audio documents inserted at the active montage's cursor on its focused track, one
+// undo step; nothing without an active montage window. The insert panel's and the track area's file
+// menus call it.
+void InsertPickedFilesIntoActiveMontage(TPickedStuff const& picked);
+// Every clip of the montage without the user's colour takes its automatic colour again; when any
+// changed, the montage's window rebuilds its picture. Whether any changed.
+bool RefreshAutomaticClipColors(TMontage& montage);
+// The auto-closing information messages of the clip commands (2000 ms).
+void ShowNeedSingleClipMessage();
+void ShowNoSelectedClipMessage();

@@ -146,8 +146,12 @@ public:
   frame_t ScrollTo(frame_t start, bool asViewChange);
   frame_t EnsureVisible(frame_t position, bool force);
   void EnsureCursorVisible();
-  // Alias of EnsureVisible without force.
-  frame_t EnsurePositionVisible(frame_t position) { return EnsureVisible(position, false); }
+  // Keeps the position in view with 20 pixels at each edge (TTrackAreaVisibility.cpp): a position
+  // inside stays; else mode -1 centres it, 0 puts it 20 pixels right of the left edge, 1 20 pixels
+  // left of the right edge. The start shown.
+  frame_t EnsurePositionVisible(frame_t position, int mode = -1);
+  // The clip-name dialog at the mouse; a changed name is one undo step.
+  void RenameClip(TClip* clip);
   void ShowClip(TClip* clip);
   void FocusClip(TClip* clip, bool zoomToClip, bool select, bool group);
   void ZoomToFit(bool horizontal, bool vertical);

@@ -1,9 +1,9 @@
 // A montage's clip selection keeps the main window's montage edit commands in step, on a real X
 // server (the test "MontageRefreshOnXvfb" under xvfb-run, without GL): a montage of two clips open in
-// its view, selecting a clip enables cut, copy, paste and delete with nothing else asking them again,
-// deselecting disables them, toggling a clip back enables them; each notification reaches every
-// command of the clip selection once. A screenshot of the commands in a menu over the window stays in
-// the working folder as MontageRefreshOnXvfb.png. Skipped off X.
+// its view, selecting a clip enables the window's own cut, copy and delete with nothing else asking
+// them again (paste stays off with an empty clipboard), deselecting disables them, toggling a clip
+// back enables them; each notification reaches every command of the clip selection once. A screenshot of the
+// commands in a menu over the window stays in the working folder as MontageRefreshOnXvfb.png. Skipped off X.
 #include "source/workspace/TMainWorkspace.h"
 
 #include "core/runtime/TEventPublisher.h"
@@ -15,8 +15,10 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/devices/KestroEngine.h"
+#include "source/documents/MontageClipboard.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "support/ProcessUntil.h"
 
@@ -56,11 +58,11 @@ public:
   int count = 0;
 };
 
-QByteArrayList const kEditCommands = {"ActCutInMontage", "ActCopyInMontage", "ActPasteInMontage",
-                                      "ActDeleteInMontage"};
-// Every command the main window asks again on a clip selection notification.
-QByteArrayList const kSelectionCommands =
-    kEditCommands + QByteArrayList{"ActGroupClips", "ActSplitAtCursor", "ActSplitSelectedAtCursor"};
+// The window's commands that follow the clip selection; paste follows the clipboard.
+QByteArrayList const kEditCommands = {"ActCutInMontage", "ActCopyInMontage", "ActDeleteInMontage"};
+// A command the main window asks again on a clip selection notification that the window does not
+// answer yet: a stand-in counts the asking.
+QByteArrayList const kCountedCommands = {"ActGroupClips"};
 } // namespace
 
 TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
@@ -101,27 +103,29 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
         return view && view->isVisible();
       }));
   ASSERT_NE(qobject_cast<TMontageView*>(view), nullptr);
+  // The application's view activation, which this test runs without, makes it the montage window
+  // that answers the montage commands.
+  g_montageSignaler.SetActiveView(qobject_cast<TMontageView*>(view));
   // Becoming the active document, the montage let the main window hear its notifications.
   ASSERT_TRUE(WaitFor([&] { return montage->IsWorkspaceSubscribed(); }));
   TSelectionNotifications notifications;
   montage->SubscribeAll(notifications);
 
-  // Stand-ins for the montage view's commands: each records that it was asked and reports enabled
-  // exactly while a clip is selected.
+  // The stand-in records that it was asked and reports disabled.
   TActionRegistry& registry = workspace->GetActionRegistry();
+  ClearMontageClipboard();
   std::map<QByteArray, int> asked;
-  for (QByteArray const& name : kSelectionCommands)
+  for (QByteArray const& name : kCountedCommands)
   {
     // The montage's own commands join the window with the montage model; made here from their seeds,
     // or as plain actions where there is none yet.
     if (!registry.HasAction(name) && !registry.CreateAction(name))
       registry.Register(name, new QAction(QString::fromLatin1(name), workspace));
     ASSERT_TRUE(registry.SetHandler(name,
-                                    [&asked, montage, name](TActionRegistry& context)
+                                    [&asked, name](TActionRegistry& context)
                                     {
                                       ++asked[name];
-                                      context.IsExecuteContext(kEditCommands.contains(name) && montage &&
-                                                               montage->HasSelectedClips(false));
+                                      context.IsExecuteContext(false);
                                     }))
         << name.constData();
   }
@@ -143,11 +147,11 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
     int notificationsSent;
   };
   TStep const steps[] = {
-      {"select a clip", [&] { montage->SelectClip(clips[0], false, false, false); }, 4, 2},
-      {"select the other", [&] { montage->SelectClip(clips[1], false, false, false); }, 4, 3},
+      {"select a clip", [&] { montage->SelectClip(clips[0], false, false, false); }, 3, 2},
+      {"select the other", [&] { montage->SelectClip(clips[1], false, false, false); }, 3, 3},
       {"deselect all", [&] { montage->DeselectAllClips(); }, 0, 2},
       {"deselect all again", [&] { montage->DeselectAllClips(); }, 0, 0},
-      {"toggle a clip back", [&] { montage->SelectClip(clips[1], false, true, false); }, 4, 2},
+      {"toggle a clip back", [&] { montage->SelectClip(clips[1], false, true, false); }, 3, 2},
   };
   for (TStep const& step : steps)
   {
@@ -157,14 +161,15 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
     step.act();
     EXPECT_EQ(notifications.count - sent, step.notificationsSent);
     EXPECT_EQ(enabled(), step.enabledCommands);
-    for (QByteArray const& name : kSelectionCommands)
+    EXPECT_FALSE(registry.GetAction("ActPasteInMontage")->isEnabled());
+    for (QByteArray const& name : kCountedCommands)
       EXPECT_EQ(asked[name] - before.at(name), step.notificationsSent) << name.constData();
   }
   EXPECT_EQ(montage->GetSelectedClipIds(nullptr), std::vector<int32_t>{clips[1]->m_uid});
 
   // The commands in a menu over the montage view, with their enabled state.
   TMenu menu(QString(), nullptr);
-  for (QByteArray const& name : kEditCommands)
+  for (QByteArray const& name : kEditCommands + QByteArrayList{"ActPasteInMontage"})
     menu.addAction(registry.GetAction(name));
   menu.popup(view->mapToGlobal(QPoint(60, 40)));
   ASSERT_TRUE(WaitFor([&] { return menu.isVisible(); }));
@@ -176,9 +181,15 @@ TEST(MontageRefreshOnXvfb, ClipSelectionEnablesCutCopyPasteAndDelete)
   EXPECT_TRUE(shot.save(file));
   std::printf("screenshot: %s\n", qPrintable(file));
   menu.close();
-  EXPECT_EQ(enabled(), 4);
+  EXPECT_EQ(enabled(), 3);
+
+  // The window's copy fills the clipboard, and paste follows it.
+  ASSERT_TRUE(registry.ExecuteAction("ActCopyInMontage"));
+  EXPECT_TRUE(WaitFor([&] { return registry.GetAction("ActPasteInMontage")->isEnabled(); }));
+  ClearMontageClipboard();
 
   montage->UnsubscribeAll(notifications);
+  g_montageSignaler.SetActiveView(nullptr);
   project.CloseView(view);
   EXPECT_TRUE(WaitFor([&] { return montage.isNull(); }));
   project.UnregisterViewFactory("AudioMontage");

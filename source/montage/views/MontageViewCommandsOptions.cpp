@@ -1,0 +1,118 @@
+// The montage window's option toggles: automatic fades and crossfading (global options), the snap
+// switch and the magnet word of the montage. They are settings, not undoable steps.
+#include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/ToggledOptionHint.h"
+#include "source/montage/MontageOptions.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
+
+namespace
+{
+QAction const* Executed(const TActionRegistry* registry)
+{
+  return registry ? registry->CurrentlyExecutedAction() : nullptr;
+}
+
+constexpr int32_t kMagnetTimeBit = 0x1;
+constexpr int32_t kMagnetCursorBit = 0x10;
+constexpr int32_t kMagnetEndCueBit = 0x20;
+constexpr int32_t kMagnetClipStartBit = 0x40;
+constexpr int32_t kMagnetClipEndBit = 0x80;
+constexpr int32_t kMagnetStartBit = 0x100;
+constexpr int32_t kMagnetMarkersBit = 0x200;
+constexpr int32_t kMagnetCueBit = 0x400;
+} // namespace
+
+void TMontageView::_ActAutoCreateFades(const TActionRegistry* registry)
+{
+  TGlobalMontageOptions& options = GlobalMontageOptions();
+  if (!TActionRegistry::Executes(registry, true, options.autoCreateFades))
+    return;
+  options.autoCreateFades = !options.autoCreateFades;
+  ShowHintAboutToggledOptionWithShortcut(Executed(registry), options.autoCreateFades);
+}
+
+void TMontageView::_ActNoXFadingFreeOverlap(const TActionRegistry* registry)
+{
+  TGlobalMontageOptions& options = GlobalMontageOptions();
+  if (!TActionRegistry::Executes(registry, true, options.autoCrossfadeMode == 3))
+    return;
+  options.autoCrossfadeMode = 3;
+  RefreshActions(registry, {"ActNoAutoXFading", "ActNoXFadingFreeOverlap"});
+  ShowHintAboutSelectedOptionWithShortcut(Executed(registry));
+}
+
+void TMontageView::_ActNoAutoXFading(const TActionRegistry* registry)
+{
+  TGlobalMontageOptions& options = GlobalMontageOptions();
+  if (!TActionRegistry::Executes(registry, true, options.autoCrossfadeMode == 0))
+    return;
+  options.autoCrossfadeMode = 0;
+  RefreshActions(registry, {"ActNoAutoXFading", "ActNoXFadingFreeOverlap"});
+  ShowHintAboutSelectedOptionWithShortcut(Executed(registry));
+}
+
+void TMontageView::_ActGlobalSnap(const TActionRegistry* registry)
+{
+  bool const on = m_montage && m_montage->GetOptions().m_snapToMagnets;
+  if (!TActionRegistry::Executes(registry, m_montage != nullptr, on) || !m_montage)
+    return;
+  m_montage->GetOptions().m_snapToMagnets = !on;
+  ShowHintAboutToggledOptionWithShortcut(Executed(registry), !on);
+}
+
+void TMontageView::ToggleMagnet(const TActionRegistry* registry, int32_t bit)
+{
+  bool const on = m_montage && (m_montage->GetOptions().m_magnetMask & bit) != 0;
+  if (!TActionRegistry::Executes(registry, m_montage != nullptr, on) || !m_montage)
+    return;
+  m_montage->GetOptions().m_magnetMask ^= bit;
+  // The end cue points show only while their magnet is on.
+  if (bit == kMagnetEndCueBit)
+  {
+    m_trackArea->OnEndCuePointsChanged();
+    m_trackArea->Redraw(true);
+  }
+  ShowHintAboutToggledOptionWithShortcut(Executed(registry), !on);
+}
+
+void TMontageView::_ActMonMagnetizeTime(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetTimeBit);
+}
+
+void TMontageView::_ActMonMagnetizeCursor(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetCursorBit);
+}
+
+void TMontageView::_ActMonMagnetizeEndCue(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetEndCueBit);
+}
+
+void TMontageView::_ActMonMagnetizeClipStart(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetClipStartBit);
+}
+
+void TMontageView::_ActMonMagnetizeClipEnd(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetClipEndBit);
+}
+
+void TMontageView::_ActMonMagnetizeStart(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetStartBit);
+}
+
+void TMontageView::_ActMonMagnetizeMarkers(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetMarkersBit);
+}
+
+void TMontageView::_ActMonMagnetizeCue(const TActionRegistry* registry)
+{
+  ToggleMagnet(registry, kMagnetCueBit);
+}

@@ -1,0 +1,71 @@
+// The track area keeping a position in view with a margin of 20 pixels at both edges, and the
+// clip-name dialog.
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TTrackArea.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kEdgeMargin = 20;
+} // namespace
+
+frame_t TTrackArea::EnsurePositionVisible(frame_t position, int mode)
+{
+  frame_t const margin = PixelsToLength(kEdgeMargin);
+  frame_t const start = m_visibleStart;
+  if (start == 0 || position >= start + margin)
+  {
+    frame_t const lastInside =
+        std::min(start + PixelsToLength(std::max(0, width() - kEdgeMargin)), m_visibleEnd);
+    if (position <= lastInside)
+      return start;
+  }
+  frame_t const length = GetVisibleLength();
+  frame_t target = 0;
+  if (mode < 0)
+    target = std::max<frame_t>(position - length / 2, 0);
+  else
+  {
+    // The next repaint shows the edit cursor's overlay where it now goes.
+    SetCursorPending(true);
+    target = mode == 1 ? position + 1 + margin - length : position - margin;
+  }
+  ScrollTo(std::max<frame_t>(target, 0), true);
+  if (m_restorePosition >= 0)
+    m_restorePosition = m_visibleStart + GetVisibleLength() / 2;
+  return m_visibleStart;
+}
+
+void TTrackArea::RenameClip(TClip* clip)
+{
+  if (!clip || !m_montage)
+    return;
+  QString const title = QCoreApplication::translate("TTrackArea", "Clip Name");
+  QInputDialog dialog(this, Qt::WindowFlags(0x8003000));
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(title);
+  dialog.setTextValue(clip->m_name);
+  QRect placement(QCursor::pos() + QPoint(-150, -80), QSize(300, 150));
+  // Kept on the screen of the mouse.
+  if (QScreen const* const screen = QGuiApplication::screenAt(QCursor::pos()))
+  {
+    QRect const available = screen->availableGeometry();
+    placement.moveLeft(std::clamp(placement.left(), available.left(), available.right() - placement.width()));
+    placement.moveTop(std::clamp(placement.top(), available.top(), available.bottom() - placement.height()));
+  }
+  dialog.setGeometry(placement);
+  int32_t const uid = clip->m_uid;
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  // The clip may have gone while the dialog was open.
+  TClip* const renamed = m_montage->FindClipById(uid);
+  if (renamed && dialog.textValue() != renamed->m_name)
+    m_montage->RenameClip(*renamed, dialog.textValue());
+}

@@ -1,0 +1,197 @@
+// The montage window's commands along a user's path on a real X server (run by the test
+// "MontageCommandsOnXvfb" under xvfb-run, without GL): a montage of three clips made from sox files
+// with the program's own command, on two tracks. The user picks a clip in the Clip List, cuts it with
+// Ctrl+X, focuses the other track with Tab and pastes it at the cursor with Ctrl+V, picks the pasted
+// clip in the Clip List, moves the cursor into it with the arrow key and splits it with S, adds a mono track
+// and solos it with O; each command is one undo step, and Ctrl+Z takes the montage back to its first state
+// field by field. The screenshot MontageCommandsOnXvfb.png keeps the window before the undoing. Skipped
+// elsewhere.
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TProject.h"
+#include "platform/ambrel/TWindowManager.h"
+#include "source/montage/MontageCreation.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/ui/TClipListControl.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "support/MainWindowHarness.h"
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+bool BringTabToFront(QWidget& window, QString const& text)
+{
+  for (QTabBar* const bar : window.findChildren<QTabBar*>())
+    if (bar->isVisible())
+      for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == text)
+          return TMainWindowHarness::ClickWithMouse(bar, bar->tabRect(i).center()) &&
+                 TMainWindowHarness::WaitFor([bar, i] { return bar->currentIndex() == i; });
+  return false;
+}
+} // namespace
+
+TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  QTemporaryDir folder;
+  TFileNameList files;
+  int seconds = 2;
+  for (char const* name : {"one.wav", "two.wav", "three.wav"})
+  {
+    QString const path = folder.filePath(QString::fromLatin1(name));
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
+                                        QString::number(seconds++), "sine", "440"}),
+              0);
+    files.Append(new TFileName(path));
+  }
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TMontage* const montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                   TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+  ASSERT_TRUE(montage);
+  ASSERT_EQ(montage->GetClips().size(), 3u);
+  // The montage goes before the files it plays.
+  struct TDeleteMontage
+  {
+    TMontage* montage;
+    ~TDeleteMontage()
+    {
+      montage->_SetChangedStatus(false);
+      montage->DeleteSelf();
+    }
+  } const deleteMontage{montage};
+  if (montage->GetTrackCount() < 2)
+  {
+    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+    ASSERT_TRUE(montage->InsertNewTrack(1, 2, 0, dispatching));
+  }
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
+  TMontageView* const view = window.GetActiveMontageView();
+  ASSERT_EQ(view->GetMontage(), montage);
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([view] { return TMainWindowHarness::IsSeenAt(view->GetTrackArea()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
+  montage->SetCursorPosition(0);
+  montage->SetFocusedTrack(0, true);
+  montage->DeselectAllClips();
+  montage_test::TMontageState const first = montage_test::Snapshot(*montage);
+  TChiefOperator& history = montage->GetHistory();
+  int const firstSteps = history.GetNumUndoableOperations();
+
+  // The Clip List (Alt+L) in front; a click on the first row selects its clip.
+  TWindowManager& manager = window.GetWindowManager();
+  auto const clipList = [&manager]
+  {
+    auto* const panel = qobject_cast<TClipListControl*>(manager.RegisteredTabPanel("ClipListWindow"));
+    return panel && panel->isVisible() ? panel : nullptr;
+  };
+  if (!clipList())
+    harness.Press(Qt::Key_L, Qt::AltModifier);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return clipList() != nullptr; }));
+  ASSERT_TRUE(BringTabToFront(window, "CLIPS"));
+  TTableView* const table = clipList()->GetTable();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return table->model() && table->model()->rowCount() == 3; }));
+  TClip* const picked = clipList()->ClipOfIndex(table->model()->index(0, 1));
+  ASSERT_NE(picked, nullptr);
+  QString const pickedName = picked->m_name;
+  frame_t const pickedLength = picked->m_end - picked->m_start + 1;
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(table->viewport(),
+                                                 table->visualRect(table->model()->index(0, 5)).center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->CountSelectedClips(-1) == 1; }));
+
+  // The user goes back to the montage window and types the commands there.
+  TTrackArea* const area = view->GetTrackArea();
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() / 2, area->height() - 10)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); }));
+  std::vector<montage_test::TMontageState> states{first};
+  // Each command leaves one more undo step; the state after it is kept for the undoing.
+  auto const stepDone = [&]
+  {
+    int const expected = firstSteps + int(states.size());
+    if (!TMainWindowHarness::WaitFor([&] { return history.GetNumUndoableOperations() == expected; }))
+      return false;
+    states.push_back(montage_test::Snapshot(*montage));
+    return true;
+  };
+
+  harness.Press(Qt::Key_X, Qt::ControlModifier);
+  ASSERT_TRUE(stepDone()) << "cut";
+  EXPECT_EQ(montage->GetClips().size(), 2u);
+
+  harness.Press(Qt::Key_Tab);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetFocusedTrack() == 1; }));
+  harness.Press(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(stepDone()) << "paste";
+  TClip* pasted = nullptr;
+  for (TClip* const clip : montage->GetClips())
+    if (clip->m_track == 1)
+      pasted = clip;
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->m_name, pickedName);
+  EXPECT_EQ(pasted->m_start, 0);
+  EXPECT_EQ(pasted->m_end - pasted->m_start + 1, pickedLength);
+
+  // The pasted clip picked in the Clip List, then back in the montage window the cursor goes into it a
+  // pixel at a time, and S splits it.
+  int row = -1;
+  for (int i = 0; i < table->model()->rowCount(); ++i)
+    if (clipList()->ClipOfIndex(table->model()->index(i, 1)) == pasted)
+      row = i;
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(table->viewport(),
+                                                 table->visualRect(table->model()->index(row, 5)).center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetFocusedClip(false) == pasted; }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() / 2, area->height() - 10)));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); }));
+  frame_t const margin = 44100 / 10;
+  for (int i = 0; i < 200 && montage->GetCursorPosition() < margin; ++i)
+  {
+    frame_t const before = montage->GetCursorPosition();
+    harness.Press(Qt::Key_Right);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetCursorPosition() != before; }));
+  }
+  ASSERT_GE(montage->GetCursorPosition(), margin);
+  ASSERT_LT(montage->GetCursorPosition(), pasted->m_end);
+  harness.Press(Qt::Key_S);
+  ASSERT_TRUE(stepDone()) << "split";
+  EXPECT_EQ(montage->GetClips().size(), 4u);
+
+  ASSERT_TRUE(window.GetActionRegistry().TriggerAction("ActAddMonoTrack"));
+  ASSERT_TRUE(stepDone()) << "mono track";
+  ASSERT_EQ(montage->GetTrackCount(), 3);
+  TAudioTrack const* const mono = montage->GetTrack(montage->GetFocusedTrack());
+  ASSERT_NE(mono, nullptr);
+  EXPECT_EQ(mono->m_channelCount, 1);
+  EXPECT_EQ(mono->m_index, 2);
+
+  harness.Press(Qt::Key_O);
+  ASSERT_TRUE(stepDone()) << "solo";
+  EXPECT_TRUE(montage->GetTrack(2)->m_solo);
+  EXPECT_TRUE(montage->GetTrack(0)->m_muted);
+  TMainWindowHarness::Screenshot("MontageCommandsOnXvfb.png");
+
+  // Ctrl+Z, one step at a time, back to the first state.
+  for (size_t i = states.size() - 1; i > 0; --i)
+  {
+    harness.Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return history.GetNumUndoableOperations() == firstSteps + int(i) - 1; }))
+        << "undo " << i;
+    EXPECT_TRUE(montage_test::Snapshot(*montage) == states[i - 1]) << "after undoing step " << i;
+  }
+  EXPECT_TRUE(montage_test::Snapshot(*montage) == first) << montage_test::Snapshot(*montage) << "--\n"
+                                                         << first;
+}
