@@ -188,7 +188,9 @@ void CreateInsertSection(TRibbonControl& ribbon)
 
   TRibbonPanel* const import = section->AddPanel(PanelTitle("Import"), 0);
   import->setObjectName("ImportPanel");
-  import->AddActionKey(ribbon.FindAction("ActAddAudioFilesAtCursor"), 2, Qt::ToolButtonTextUnderIcon);
+  // The open audio files, the chosen ones added to the active montage at its cursor.
+  import->AddActionKeyWithMenu(ribbon.FindAction("ActAddAudioFilesAtCursor"), 2, Qt::ToolButtonTextUnderIcon,
+                               WaveMenu(import, 1, InsertPickedFilesIntoActiveMontage), 2);
 }
 } // namespace
 

@@ -198,8 +198,8 @@ TEST_F(MontageRibbonSectionsTest, PanelsCarryTheirActionsInOrder)
   // The large buttons show their text under the icon, the clipboard's beside it.
   EXPECT_EQ(PanelOf(7, "Split")->Buttons().value(0)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
   EXPECT_EQ(PanelOf(7, "Clipboard")->Buttons().value(0)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-  // Each insert-audio-file button opens the menu of the open audio files.
-  for (QToolButton* button : PanelOf(14, "Audio File")->Buttons())
+  // Each insert-audio-file button and the import button open the menu of the open audio files.
+  for (QToolButton* button : PanelOf(14, "Audio File")->Buttons() + PanelOf(14, "Import")->Buttons())
   {
     EXPECT_NE(button->menu(), nullptr);
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
