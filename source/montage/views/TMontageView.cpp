@@ -567,6 +567,8 @@ void TMontageView::UpdateTrackHeaderButton(int track, int kind)
     m_trackArea->RedrawTrackRow(track);
   else if (kind == 2)
     m_trackArea->Redraw(true);
+  if (kind == 1 || kind == 2)
+    m_trackHeader->UpdateButton(track, kind);
 }
 
 // ---- status bar ----
@@ -1026,6 +1028,8 @@ void TMontageView::UpdateVerticalScrollBar(int first, int count, int trackCount)
 
 void TMontageView::RelayoutTrackHeaders()
 {
+  // The rows moved: the header controls follow them.
+  m_trackHeader->RebuildObjects();
   m_trackHeader->update();
 }
 
