@@ -21,6 +21,17 @@ TGuiObject::TGuiObject(TObjectWindow* window, int kind, int trackIndex)
 
 void TGuiObject::Paint(QPainter&) {}
 
+TMontage* TGuiObject::GetMontage() const
+{
+  return m_window ? m_window->GetObjectMontage() : nullptr;
+}
+
+TAudioTrack* TGuiObject::GetTrack() const
+{
+  TMontage* const montage = GetMontage();
+  return montage ? montage->GetTrack(m_trackIndex) : nullptr;
+}
+
 void TGuiObject::MouseButton(bool pressed, bool leftButton, QPoint const*)
 {
   if (pressed)
@@ -57,9 +68,8 @@ void TTextObject::Paint(QPainter& painter)
   painter.drawText(GetRect().adjusted(0, 1, -1, -1), Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }
 
-TButtonObject::TButtonObject(TObjectWindow* window, TAudioTrack* track, int trackIndex, int type,
-                             QToolButton* button)
-    : TGuiObject(window, kButton, trackIndex), m_track(track), m_type(type), m_button(button)
+TButtonObject::TButtonObject(TObjectWindow* window, int trackIndex, int type, QToolButton* button)
+    : TGuiObject(window, kButton, trackIndex), m_type(type), m_button(button)
 {
 }
 
@@ -95,13 +105,14 @@ void TButtonObject::DeleteButtonLater()
 
 void TButtonObject::Click(TMontage* montage)
 {
-  if (!montage || !m_track)
+  TAudioTrack* const track = montage ? montage->GetTrack(GetTrackIndex()) : nullptr;
+  if (!track)
     return;
   switch (m_type)
   {
   case kFold:
   {
-    bool const fold = !m_track->m_folded;
+    bool const fold = !track->m_folded;
     if (fold)
     {
       if (montage->GetTrackCount() == 1)
@@ -129,19 +140,19 @@ void TButtonObject::Click(TMontage* montage)
       }
     }
     SetFlags(fold ? GetFlags() | kFolded : GetFlags() & ~kFolded);
-    m_track->SetFolded(fold);
+    track->SetFolded(fold);
     return;
   }
   case kMute:
   {
     std::vector<bool> const before = montage->GetTrackMuteStates();
-    if (m_track->SetMute(m_button->isChecked(), true))
+    if (track->SetMute(m_button->isChecked(), true))
       montage->MuteTracks(before);
     return;
   }
   case kSolo:
-    m_track->SetSolo(m_button->isChecked());
-    SetCheckedQuietly(m_track->m_solo);
+    track->SetSolo(m_button->isChecked());
+    SetCheckedQuietly(track->m_solo);
     return;
   case kNumber:
     // The press opens a menu: the button must not keep the mouse.
@@ -167,8 +178,8 @@ QIcon StateIcon(char const* onNormal, char const* onActive, char const* offNorma
 }
 } // namespace
 
-TButtonObjectIcon::TButtonObjectIcon(TObjectWindow* window, TAudioTrack* track, int trackIndex, int type)
-    : TIconButton(window), TButtonObject(window, track, trackIndex, type, this)
+TButtonObjectIcon::TButtonObjectIcon(TObjectWindow* window, int trackIndex, int type)
+    : TIconButton(window), TButtonObject(window, trackIndex, type, this)
 {
   setCheckable(type == kMute || type == kSolo);
   setChecked(type == kMute);
@@ -183,8 +194,8 @@ TButtonObjectIcon::TButtonObjectIcon(TObjectWindow* window, TAudioTrack* track, 
   show();
 }
 
-TButtonObjectStd::TButtonObjectStd(TObjectWindow* window, TAudioTrack* track, int trackIndex, int type)
-    : QToolButton(window), TButtonObject(window, track, trackIndex, type, this)
+TButtonObjectStd::TButtonObjectStd(TObjectWindow* window, int trackIndex, int type)
+    : QToolButton(window), TButtonObject(window, trackIndex, type, this)
 {
   if (type == kSpare)
     setAutoRaise(true);

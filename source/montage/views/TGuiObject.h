@@ -53,6 +53,9 @@ public:
   int GetId() const { return m_id; }
   void SetId(int id) { m_id = id; }
   int GetTrackIndex() const { return m_trackIndex; }
+  // Looked up at each use: the montage's tracks move in memory when one is added.
+  TAudioTrack* GetTrack() const;
+  TMontage* GetMontage() const;
   bool WasLeftButton() const { return m_leftButton; }
 
 private:
@@ -87,7 +90,7 @@ public:
   static constexpr int kNumber = 3;
   static constexpr int kSpare = 4;
 
-  TButtonObject(TObjectWindow* window, TAudioTrack* track, int trackIndex, int type, QToolButton* button);
+  TButtonObject(TObjectWindow* window, int trackIndex, int type, QToolButton* button);
 
   void SetRect(QRect const& rect) override;
   void SetHint(QString const& text) override;
@@ -96,7 +99,6 @@ public:
   virtual void SetText(QString const& text);
 
   int GetType() const { return m_type; }
-  TAudioTrack* GetTrack() const { return m_track; }
   QToolButton* GetButton() const { return m_button; }
   // The checked state without a click (the track's state changed elsewhere).
   void SetCheckedQuietly(bool checked);
@@ -106,7 +108,6 @@ protected:
   void DeleteButtonLater();
 
 private:
-  TAudioTrack* m_track;
   int m_type;
   QString m_text;
   QToolButton* m_button;
@@ -117,7 +118,7 @@ class TButtonObjectIcon : public TIconButton, public TButtonObject
   Q_OBJECT
 
 public:
-  TButtonObjectIcon(TObjectWindow* window, TAudioTrack* track, int trackIndex, int type);
+  TButtonObjectIcon(TObjectWindow* window, int trackIndex, int type);
   void DeleteSelf() override { DeleteButtonLater(); }
 };
 
@@ -126,7 +127,7 @@ class TButtonObjectStd : public QToolButton, public TButtonObject
   Q_OBJECT
 
 public:
-  TButtonObjectStd(TObjectWindow* window, TAudioTrack* track, int trackIndex, int type);
+  TButtonObjectStd(TObjectWindow* window, int trackIndex, int type);
   void DeleteSelf() override { DeleteButtonLater(); }
 
 protected:

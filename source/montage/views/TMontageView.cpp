@@ -1010,6 +1010,9 @@ void TMontageView::DisableHorizontalAutoScroll()
 void TMontageView::SetCornerMinimumHeight(int height)
 {
   m_corner->setMinimumHeight(height);
+  // The corner stands over the ruler and the marker band: the headers below it start where the rows
+  // do, so it takes no more than that.
+  m_corner->setMaximumHeight(height);
 }
 
 void TMontageView::GetRememberedTracks(int& first, int& count) const

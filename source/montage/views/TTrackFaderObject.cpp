@@ -25,8 +25,8 @@ constexpr int kHintQuietMs = 2000;
 constexpr int kWheelPopupMs = 1000;
 } // namespace
 
-TTrackFaderObject::TTrackFaderObject(TObjectWindow* window, TAudioTrack* track, int trackIndex, int channel)
-    : TGuiObject(window, kFader, trackIndex), m_track(track), m_channel(channel)
+TTrackFaderObject::TTrackFaderObject(TObjectWindow* window, int trackIndex, int channel)
+    : TGuiObject(window, kFader, trackIndex), m_channel(channel)
 {
   SetId(channel == 0 ? kLeftFaderId : kRightFaderId);
 }
@@ -38,7 +38,7 @@ void TTrackFaderObject::GetRange(double& minimum, double& maximum)
 
 double TTrackFaderObject::GetLevel() const
 {
-  return m_track ? GainToDb(m_track->GetGain(m_channel), kLevelFloor) : 0.0;
+  return GetTrack() ? GainToDb(GetTrack()->GetGain(m_channel), kLevelFloor) : 0.0;
 }
 
 int TTrackFaderObject::HandleOffset(double db, int height)
@@ -65,10 +65,10 @@ void TTrackFaderObject::Paint(QPainter& painter)
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRect(QPoint(r.left() + 1, y), QPoint(r.right() - 1, y + kHandleHeight - 1)));
-  QColor end = IsPressed()                                      ? QColor(Qt::white)
-               : m_track && m_track->GetGain(m_channel) == 1.0f ? QColor(0xff808080)
-               : m_channel == 0                                 ? QColor(0xff0000ff)
-                                                                : QColor(0xffc80000);
+  QColor end = IsPressed()                                            ? QColor(Qt::white)
+               : GetTrack() && GetTrack()->GetGain(m_channel) == 1.0f ? QColor(0xff808080)
+               : m_channel == 0                                       ? QColor(0xff0000ff)
+                                                                      : QColor(0xffc80000);
   QRect const inside(QPoint(r.left() + 2, y + 1), QPoint(r.right() - 1, y + kHandleHeight - 1));
   QLinearGradient gradient(inside.topLeft(), inside.bottomRight());
   gradient.setColorAt(0, QColor(0xffc8c8c8));
@@ -89,20 +89,20 @@ void TTrackFaderObject::SetLevel(int channel, double db)
 {
   double minimum = 0, maximum = 0;
   GetRange(minimum, maximum);
-  m_track->SetGain(channel, float(DbToGain(std::clamp(db, minimum, maximum))));
+  GetTrack()->SetGain(channel, float(DbToGain(std::clamp(db, minimum, maximum))));
 }
 
 void TTrackFaderObject::NotifyLevel()
 {
-  if (TMontage* const montage = m_track ? m_track->m_owner : nullptr)
+  if (TMontage* const montage = GetTrack() ? GetMontage() : nullptr)
     montage->SendNotification(kGainChanged, GetTrackIndex());
 }
 
 void TTrackFaderObject::MouseButton(bool pressed, bool leftButton, QPoint const* point)
 {
-  if (!m_track)
+  if (!GetTrack())
     return;
-  TMontage* const montage = m_track->m_owner;
+  TMontage* const montage = GetMontage();
   Qt::KeyboardModifiers const keys = GetWindow()->GetEventModifiers();
   if (!pressed)
   {
@@ -122,17 +122,17 @@ void TTrackFaderObject::MouseButton(bool pressed, bool leftButton, QPoint const*
   TGuiObject::MouseButton(true, leftButton, point);
   m_dragging = true;
   m_pressPoint = point ? *point : QPoint();
-  m_startGains[0] = m_track->GetGain(0);
-  m_startGains[1] = m_track->GetGain(1);
+  m_startGains[0] = GetTrack()->GetGain(0);
+  m_startGains[1] = GetTrack()->GetGain(1);
   m_reference = GetLevel();
   m_firstMove = true;
   m_linked = leftButton && !(keys & Qt::AltModifier);
   TTrackFaderObject* const partner = m_linked ? Partner() : nullptr;
   if (control)
   {
-    m_track->SetGain(m_channel, 1.0f);
+    GetTrack()->SetGain(m_channel, 1.0f);
     if (m_linked)
-      m_track->SetGain(1 - m_channel, 1.0f);
+      GetTrack()->SetGain(1 - m_channel, 1.0f);
     if (montage)
       montage->ChangeTrackGain(GetTrackIndex(), m_startGains);
     GetWindow()->update(GetRect());
@@ -151,7 +151,7 @@ void TTrackFaderObject::MouseButton(bool pressed, bool leftButton, QPoint const*
 
 void TTrackFaderObject::MouseDrag(QPoint const& point)
 {
-  if (!m_dragging || !m_track)
+  if (!m_dragging || !GetTrack())
     return;
   int const top = m_grabOffset + point.y();
   if (top == m_lastTop)
@@ -175,21 +175,21 @@ void TTrackFaderObject::MouseDrag(QPoint const& point)
   }
   if (m_linked)
   {
-    m_track->SetGain(1 - m_channel, m_track->GetGain(m_channel));
+    GetTrack()->SetGain(1 - m_channel, GetTrack()->GetGain(m_channel));
     if (TTrackFaderObject* const partner = Partner())
       GetWindow()->update(partner->GetRect());
   }
   GetWindow()->update(GetRect());
-  TPopupText::Show(QStringFromAudioLevel(m_track->GetGain(m_channel), ELevelGainFactor, 4098, nullptr),
+  TPopupText::Show(QStringFromAudioLevel(GetTrack()->GetGain(m_channel), ELevelGainFactor, 4098, nullptr),
                    GetWindow(), QRect(point, point), {0, 0}, 10);
   NotifyLevel();
 }
 
 void TTrackFaderObject::WheelStep(int steps, Qt::KeyboardModifiers modifiers)
 {
-  if (!m_track || steps == 0)
+  if (!GetTrack() || steps == 0)
     return;
-  float const before[2] = {m_track->GetGain(0), m_track->GetGain(1)};
+  float const before[2] = {GetTrack()->GetGain(0), GetTrack()->GetGain(1)};
   double const step = (modifiers & Qt::ShiftModifier) ? 0.01 : (modifiers & Qt::AltModifier) ? 1.0 : 0.1;
   double minimum = 0, maximum = 0;
   GetRange(minimum, maximum);
@@ -197,23 +197,23 @@ void TTrackFaderObject::WheelStep(int steps, Qt::KeyboardModifiers modifiers)
   SetLevel(m_channel, level);
   if (!(modifiers & Qt::ControlModifier))
   {
-    m_track->SetGain(1 - m_channel, m_track->GetGain(m_channel));
+    GetTrack()->SetGain(1 - m_channel, GetTrack()->GetGain(m_channel));
     if (TTrackFaderObject* const partner = Partner())
       GetWindow()->update(partner->GetRect());
   }
-  if (TMontage* const montage = m_track->m_owner)
+  if (TMontage* const montage = GetMontage())
     montage->ChangeTrackGain(GetTrackIndex(), before);
   GetWindow()->update(GetRect());
   NotifyLevel();
   QPoint const handle(GetRect().center().x(), GetRect().top() + HandleOffset());
-  TPopupText::Show(QStringFromAudioLevel(m_track->GetGain(m_channel), ELevelGainFactor, 4098, nullptr),
+  TPopupText::Show(QStringFromAudioLevel(GetTrack()->GetGain(m_channel), ELevelGainFactor, 4098, nullptr),
                    GetWindow(), QRect(handle, handle), {0, kWheelPopupMs}, 10);
   m_lastWheel.start();
 }
 
 void TTrackFaderObject::GetHint(QString& text, bool fromHover)
 {
-  if (!m_track || (fromHover && m_lastWheel.isValid() && m_lastWheel.elapsed() < kHintQuietMs))
+  if (!GetTrack() || (fromHover && m_lastWheel.isValid() && m_lastWheel.elapsed() < kHintQuietMs))
     return;
-  text = QStringFromAudioLevel(m_track->GetGain(m_channel), ELevelGainFactor, 4098, nullptr);
+  text = QStringFromAudioLevel(GetTrack()->GetGain(m_channel), ELevelGainFactor, 4098, nullptr);
 }

@@ -12,7 +12,7 @@
 class TTrackFaderObject : public TGuiObject
 {
 public:
-  TTrackFaderObject(TObjectWindow* window, TAudioTrack* track, int trackIndex, int channel);
+  TTrackFaderObject(TObjectWindow* window, int trackIndex, int channel);
 
   void Paint(QPainter& painter) override;
   void MouseButton(bool pressed, bool leftButton, QPoint const* point) override;
@@ -35,7 +35,6 @@ private:
   TTrackFaderObject* Partner() const;
   void NotifyLevel();
 
-  TAudioTrack* m_track;
   int m_channel;
   bool m_linked = false;
   bool m_dragging = false;

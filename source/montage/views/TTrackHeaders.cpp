@@ -137,9 +137,9 @@ void TTrackHeaders::RebuildObjects()
     {
       TButtonObject* button = nullptr;
       if (type <= TButtonObject::kSolo)
-        button = new TButtonObjectIcon(this, track, index, type);
+        button = new TButtonObjectIcon(this, index, type);
       else
-        button = new TButtonObjectStd(this, track, index, type);
+        button = new TButtonObjectStd(this, index, type);
       QToolButton* const widget = button->GetButton();
       if (type == TButtonObject::kNumber)
         connect(widget, &QToolButton::pressed, this, &TObjectWindow::_ClickedButton);
@@ -193,7 +193,7 @@ void TTrackHeaders::RebuildObjects()
       int const faderBottom = bottom + (fits ? 1 : 0);
       for (int channel = 0; channel < 2; ++channel)
       {
-        auto* const fader = new TTrackFaderObject(this, track, index, channel);
+        auto* const fader = new TTrackFaderObject(this, index, channel);
         int const fx = right - kStripWidth + channel * 10;
         fader->SetRect(QRect(QPoint(fx, top + 1), QPoint(fx + 9, faderBottom - 1)));
         GetObjects().Append(fader);

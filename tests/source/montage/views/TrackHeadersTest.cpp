@@ -86,6 +86,19 @@ TEST_F(TrackHeadersTest, EachAudioRowGetsFiveButtonsTwoFadersAndItsNumber)
   }
 }
 
+// The montage's tracks move in memory when one is added: the controls find theirs at each use.
+TEST_F(TrackHeadersTest, ATrackAddedWhileShownLeavesTheControlsWorking)
+{
+  int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+  for (int i = 0; i < 8; ++i)
+    ASSERT_TRUE(m_montage.InsertNewTrack(0, 2, 0, dispatching));
+  m_headers.grab();
+  TTrackFaderObject* fader = Fader(0, 0);
+  ASSERT_TRUE(fader);
+  Wheel(fader->GetRect().center(), 30, Qt::NoModifier);
+  EXPECT_NEAR(fader->GetLevel(), 0.1, 1e-4);
+}
+
 TEST_F(TrackHeadersTest, ARowTooLowForTheNumberButtonLosesOnePixelOfFaderHeight)
 {
   int const top = m_layout.RowAt(0).top;
