@@ -315,6 +315,30 @@ TEST_F(TrackHeadersTest, SoloMutesTheOthersAsOneStepWithUndoAndRedo)
   EXPECT_TRUE(Snapshot(m_montage) == soloed);
 }
 
+TEST_F(TrackHeadersTest, APressBesideTheControlsFocusesTheTrackOfItsRow)
+{
+  int const offset = m_layout.GetTop();
+  struct TCase
+  {
+    int y;
+    int track;
+  } const cases[] = {
+      {m_layout.RowAt(2).top - offset + 20, m_layout.RowAt(2).GetTrack()},
+      {m_layout.RowAt(1).top - offset + 20, m_layout.RowAt(1).GetTrack()},
+      // Below the last row counts for the last row.
+      {m_headers.height() - 1, m_layout.RowAt(m_layout.GetRowCount() - 1).GetTrack()},
+  };
+  for (TCase const& c : cases)
+  {
+    QPoint const point(100, c.y);
+    ASSERT_EQ(m_headers.HitObject(point), nullptr) << c.y;
+    Mouse(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::NoModifier);
+    Mouse(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(m_montage.GetFocusedTrack(), c.track) << c.y;
+  }
+  EXPECT_EQ(Steps(), 0);
+}
+
 TEST_F(TrackHeadersTest, FilesDroppedOnTheHeadersReachTheAreaOnlyAtTheStart)
 {
   TWaveFactory factory;
