@@ -74,10 +74,20 @@ bool HasEndAndLength(TClip const& clip)
 } // namespace
 
 TMontageDropableItem::TMontageDropableItem(TClip* clip)
-    : m_clip(clip), m_uid(clip ? clip->m_uid : 0), m_processId(QCoreApplication::applicationPid())
+    : TDropableItem(nullptr, kClipKind, clip), m_uid(clip ? clip->m_uid : 0),
+      m_processId(QCoreApplication::applicationPid())
 {
   setText(MimeType());
   setData(MimeType(), QByteArray());
+}
+
+std::unique_ptr<TMimeData> TMontageDropableItem::Clone() const
+{
+  auto copy = std::make_unique<TMontageDropableItem>(nullptr);
+  CopyInto(*copy);
+  copy->m_uid = m_uid;
+  copy->m_processId = m_processId;
+  return copy;
 }
 
 bool TMontageDropableItem::IsFromThisProcess() const

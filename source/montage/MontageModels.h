@@ -3,6 +3,7 @@
 // Main thread only.
 #pragma once
 
+#include "platform/ambrel/TDropableItem.h"
 #include "platform/ambrel/TModelEditorHandler.h"
 #include "platform/ambrel/TTableModel.h"
 
@@ -116,9 +117,10 @@ private:
   int32_t m_sortOrder = 0;
 };
 
-// A row of a montage's clip list on its way to a drop: the dragged clip (never followed before the
-// receiving model found it among its own clips by id), with the process that made the item.
-class TMontageDropableItem : public QMimeData
+// A row of a montage's clip list on its way to a drop: the in-process item of kind 2 whose pointer is
+// the dragged clip (never followed before the receiver found it among its clips by id), with the
+// process that made the item. Its format carries no bytes.
+class TMontageDropableItem : public TDropableItem
 {
   Q_OBJECT
 
@@ -128,14 +130,13 @@ public:
 
   explicit TMontageDropableItem(TClip* clip);
 
-  TClip* GetClip() const { return m_clip; }
+  TClip* GetClip() const { return static_cast<TClip*>(GetPointer()); }
   int32_t GetClipUid() const { return m_uid; }
-  int GetKind() const { return kClipKind; }
+  std::unique_ptr<TMimeData> Clone() const override;
   // Whether this process made the item (a pointer of another process means nothing here).
   bool IsFromThisProcess() const;
 
 private:
-  TClip* m_clip;
   int32_t m_uid;
   qint64 m_processId;
 };

@@ -10,6 +10,7 @@ namespace
 {
 constexpr int kTrackGainChanged = 88;
 constexpr int kMarkersChanged = 15;
+constexpr int kTrackSoloChanged = 12;
 // Kept, and a run of one track's gain steps merges at once; 0x100: the step repeats in place.
 constexpr int kGainKind = 0x100 | EOpKeep | EOpMergeAtOnce;
 constexpr int kKeptMergedLater = EOpKeep | EOpMergeWithDelay;
@@ -229,7 +230,13 @@ void TOp_MuteTracks::Swap(int notify)
         track->SetMute(m_states[i], notify != 0);
     for (size_t i = 0; i < m_solos.size(); ++i)
       if (TAudioTrack* track = m_montage.GetTrack(static_cast<int>(i)))
+      {
+        bool const changed = track->m_solo != m_solos[i];
         track->m_solo = m_solos[i];
+        // The solo buttons follow the flag as they follow the mutes.
+        if (changed && notify != 0)
+          m_montage.SendNotification(kTrackSoloChanged, static_cast<long>(i));
+      }
   }
   m_states = std::move(current);
   m_solos = std::move(currentSolos);

@@ -166,6 +166,21 @@ public:
       return false;
     return QProcess::execute(QStringLiteral("xdotool"), ClickOn(widget, at, clicks)) == 0;
   }
+  // The real mouse drags (left button) from one point of the widget to another through their middle,
+  // once the user sees the widget at the first; false when it is covered or xdotool failed.
+  static bool DragWithMouse(QWidget const* widget, QPoint from, QPoint to)
+  {
+    if (!IsSeenAt(widget, from))
+      return false;
+    QPoint const a = widget->mapToGlobal(from);
+    QPoint const b = widget->mapToGlobal(to);
+    QPoint const middle = (a + b) / 2;
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {"mousemove", "--sync", QString::number(a.x()), QString::number(a.y()),
+                              "mousedown", "1", "mousemove", "--sync", QString::number(middle.x()),
+                              QString::number(middle.y()), "mousemove", "--sync", QString::number(b.x()),
+                              QString::number(b.y()), "mouseup", "1"}) == 0;
+  }
   // The shown button of that text inside the widget (the first found), or null.
   template<typename TButton = QAbstractButton>
   static TButton* ShownButton(QWidget const* within, QString const& text)

@@ -567,6 +567,8 @@ void TMontageView::UpdateTrackHeaderButton(int track, int kind)
     m_trackArea->RedrawTrackRow(track);
   else if (kind == 2)
     m_trackArea->Redraw(true);
+  if (kind == 1 || kind == 2)
+    m_trackHeader->UpdateButton(track, kind);
 }
 
 // ---- status bar ----
@@ -1006,6 +1008,9 @@ void TMontageView::DisableHorizontalAutoScroll()
 void TMontageView::SetCornerMinimumHeight(int height)
 {
   m_corner->setMinimumHeight(height);
+  // The corner stands over the ruler and the marker band: the headers below it start where the rows
+  // do, so it takes no more than that.
+  m_corner->setMaximumHeight(height);
 }
 
 void TMontageView::GetRememberedTracks(int& first, int& count) const
@@ -1024,6 +1029,8 @@ void TMontageView::UpdateVerticalScrollBar(int first, int count, int trackCount)
 
 void TMontageView::RelayoutTrackHeaders()
 {
+  // The rows moved: the header controls follow them.
+  m_trackHeader->RebuildObjects();
   m_trackHeader->update();
 }
 

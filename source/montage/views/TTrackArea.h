@@ -7,6 +7,7 @@
 
 #include "core/runtime/TEventSubscriber.h"
 #include "core/runtime/TEventSubscription.h"
+#include "platform/ambrel/TDropHandler.h"
 #include "platform/ambrel/TMouseCursorHandler.h"
 #include "platform/ambrel/TMouseWheelFilter.h"
 #include "source/documents/base/FrameTypes.h"
@@ -27,6 +28,9 @@
 
 class ITrackAreaWindow;
 class QPainter;
+class TDocument;
+class TDropableItem;
+class TAbstractMedia;
 class TAudioTrack;
 class TClip;
 class TMagneticAction;
@@ -257,6 +261,62 @@ public:
   int GetSnapIndicatorColumn() const { return m_snapColumn; }
   int GetSnapIndicatorRow() const { return m_snapRow; }
   int GetSnapIndicatorKind() const { return m_snapKind; }
+
+  // ---- drag and drop ----
+  // What an item of kind 0 points to: a range of a media at its own rate, end inclusive.
+  struct TAudioRangeDrop
+  {
+    TAbstractMedia* media = nullptr;
+    uint64_t channelMask = 0;
+    frame_t start = 0;
+    frame_t end = -1;
+    QString name;
+  };
+  // Item kinds: 0 an audio range (TAudioRangeDrop), 2 a clip (TClip), 4 a file list (TFileNameList,
+  // none while dragging), 9 plain text (no pointer).
+  // Whether the item may land at the point; sets the drop track and position (snapped to a left clip
+  // edge target of the row, the edit cursor excepted) and marks the drop allowed.
+  bool AcceptDropAt(TDropableItem const& item, QPoint const& point);
+  // The drag's snapping object: clips may not land on their own span.
+  void CreateDropMagneticAction(TDropableItem const& item);
+  void UpdateDropIndicator(QPoint const& point);
+  // One area of the process shows a drop line: giving it to another clears the previous one's. No
+  // point clears the area's line; fullHeight spans all rows (a marker), else the row at the point.
+  static void SetDropIndicator(TTrackArea* area, QPoint const* point, bool fullHeight);
+  // Turns the item into montage operations at the drop track and position, when the drop is allowed.
+  void PerformDrop(TDropableItem const& item);
+  QCursor GetDragCursor(TDropableItem const& item) const;
+  // Whether a montage document may be dropped as its file: only once it was saved under a name the
+  // user chose; a sub-montage that belongs to another document never.
+  bool CanDropMontageDocument(TDocument* document);
+  int GetDropTrack() const { return m_dropTrack; }
+  frame_t GetDropPosition() const { return m_dropPosition; }
+  bool IsDropAllowed() const { return m_dropAllowed; }
+  TMagneticAction* GetDragSnapper() const { return m_dragSnapper; }
+  // The drop line: shown while the row slot is not 0 (row + 1, or -1 over every row).
+  bool IsDropLineShown() const { return m_dropRow != 0; }
+  int GetDropLineX() const { return m_dropX; }
+  // Ends a running drag's snapping without a drop (the headers hand their drops over).
+  void EndDropSnapping();
+  // A drop handed over from another widget (the track headers), in this area's coordinates.
+  void DropAt(QDropEvent* event) { dropEvent(event); }
+
+public slots:
+  // The second pass of a drop (posted by TDropHandler).
+  void _PostedDropEvent(ShMimeData data);
+
+protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  // The drop of the second pass, from the kept copy of the drop.
+  void PerformPostedDrop(QMimeData const* data, QPoint const& point);
+  void DropFiles(QStringList const& files);
+  bool m_dropEntering = false;
+  bool m_dropFullHeight = false;
 
 signals:
   void SignalMouseFramePosition(TTrackArea* area, frame_t position, int y);

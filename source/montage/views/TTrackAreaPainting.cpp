@@ -205,7 +205,7 @@ void TTrackArea::DrawCursorBars(QPainter& painter)
   }
   if (m_montage->IsBeingPlayed())
     bar(m_montage->GetCurrentPosition(), style->m_playCursor);
-  if (m_dropTrack >= 0)
+  if (m_dropRow != 0)
   {
     DrawPositionLine(painter, m_dropX, 0, top);
     DrawPositionLine(painter, m_dropX, m_dropTop, m_dropBottom);

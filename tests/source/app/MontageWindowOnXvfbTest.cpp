@@ -32,21 +32,6 @@ TMontage* MontageNamed(QString const& path)
         return montage;
   return nullptr;
 }
-
-// The real mouse drags from one point of the widget to another.
-bool DragWithMouse(QWidget const* widget, QPoint from, QPoint to)
-{
-  if (!TMainWindowHarness::IsSeenAt(widget, from))
-    return false;
-  QPoint const a = widget->mapToGlobal(from);
-  QPoint const b = widget->mapToGlobal(to);
-  QPoint const middle = (a + b) / 2;
-  return QProcess::execute(QStringLiteral("xdotool"),
-                           {"mousemove", "--sync", QString::number(a.x()), QString::number(a.y()),
-                            "mousedown", "1", "mousemove", "--sync", QString::number(middle.x()),
-                            QString::number(middle.y()), "mousemove", "--sync", QString::number(b.x()),
-                            QString::number(b.y()), "mouseup", "1"}) == 0;
-}
 } // namespace
 
 TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
@@ -127,7 +112,7 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
   auto* const wheel = view->findChild<QtThumbWheel*>(QStringLiteral("m_horzZoom"));
   ASSERT_TRUE(wheel);
   QPoint const centre = wheel->rect().center();
-  ASSERT_TRUE(DragWithMouse(wheel, centre - QPoint(20, 0), centre + QPoint(20, 0)));
+  ASSERT_TRUE(TMainWindowHarness::DragWithMouse(wheel, centre - QPoint(20, 0), centre + QPoint(20, 0)));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return area->GetVisibleLength() != first.last - first.first + 1; }));
   TFrameRange const zoomed = area->GetVisibleRange();
