@@ -408,7 +408,18 @@ void TResizeClipAction::Restore()
 {
   if (!m_state)
     return;
+  // Offset 0 puts the rippled clips back; the saved entries bring back what the edge edit fitted
+  // (fades, manual ranges, cue points).
   m_state->MoveEdgeTo(0);
+  if (m_montage)
+  {
+    TScopedCriticalSection const lock(m_montage->GetCriticalSection());
+    for (TClipResizeEntry saved : m_state->GetSavedStates())
+      if (saved.m_clip)
+        saved.SwapWith(*saved.m_clip);
+  }
+  if (m_montage)
+    m_montage->SendNotification(28, 0, 0, m_clip);
   m_state.reset();
   if (Area())
     Area()->DisableAutoScroll();

@@ -149,7 +149,7 @@ QCursor TTrackArea::CursorOf(ECursorKind kind)
   for (TCursorPicture const& entry : kCursorPictures)
     if (entry.kind == kind)
     {
-      QPixmap const pixmap = Pixmap(MouseCursorAdr(QString::fromLatin1(entry.picture)));
+      QPixmap const pixmap = TAmbrelImage::Load(MouseCursorAdr(QString::fromLatin1(entry.picture)));
       if (pixmap.isNull())
         cursor = QCursor(entry.fallback);
       else

@@ -106,15 +106,17 @@ protected:
   TTrackArea m_area;
   int m_savedScrollOnPlay = 0;
 };
-// The gesture tests' montage on that area, clips of 300 frames: track 0 two audio clips overlapping
-// at 300..399 (first 100..399, second 300..599); track 1 one clip (third, 400..699); track 2 folded;
-// track 3 a locked clip (locked, 100..399); a marker at 700. The preferences it changes are put back.
+// The gesture tests' montage on that area at 1000 Hz, clips of 300 frames: track 0 two audio clips
+// overlapping at 300..399 (first 100..399, second 300..599); track 1 one clip (third, 400..699); track 2
+// folded; track 3 a locked clip (locked, 100..399); a marker at 700. The preferences it changes are put back.
 class TGestureFixture : public TTrackAreaFixture
 {
 public:
   TGestureFixture() : m_media(&m_montage, 100000)
   {
     m_savedPreferences = MontagePreferences();
+    // At 1000 Hz a clip of 300 frames may lose all but its 20 ms minimum.
+    m_montage.m_sampleRate = 1000;
     first = montage_test::AddAudioClip(m_montage, &m_media, 0, 100, 0, 299);
     second = montage_test::AddAudioClip(m_montage, &m_media, 0, 300, 1000, 1299);
     third = montage_test::AddAudioClip(m_montage, &m_media, 1, 400, 2000, 2299);
