@@ -1,6 +1,9 @@
 #include "source/montage/views/TMontageMouseTools.h"
 
 #include "core/runtime/TCriticalSection.h"
+#include "core/runtime/TException.h"
+#include "platform/ambrel/EditTextAtMouse.h"
+#include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TRubberBand.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
@@ -17,6 +20,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -636,5 +641,244 @@ int TCutClipAction::OnButtonDown(TMouseRecord const&, int)
 
 int TCutClipAction::OnButtonUp(TMouseRecord const&)
 {
+  return EEnd;
+}
+
+// ---- moving a marker ----
+
+TMoveMarkerAction::TMoveMarkerAction(TTrackArea* area, int marker)
+    : TMontageMouseAction(area, -1), TMagneticAction(area, true, 0),
+      TAudioEditingTracker(area ? area->window() : nullptr, 16, 0, 0),
+      m_montage(area ? area->GetMontage() : nullptr)
+{
+  if (!m_montage)
+    return;
+  TMarkerSequence& markers = m_montage->GetMontageMarkers();
+  if (TMarker* found = markers.At(marker))
+  {
+    m_markerId = found->GetId();
+    m_snapped = found->GetPosition();
+    if (markers.FindPartner(*found, false, false))
+      m_values[1] = 4;
+  }
+}
+
+TMoveMarkerAction::~TMoveMarkerAction()
+{
+  ClearMoving();
+}
+
+bool TMoveMarkerAction::AcceptsPosition(int, frame_t) const
+{
+  return true;
+}
+
+TMarker* TMoveMarkerAction::Marker() const
+{
+  return m_montage ? m_montage->GetMontageMarkers().FindById(m_markerId) : nullptr;
+}
+
+void TMoveMarkerAction::ClearMoving()
+{
+  if (TMarker* marker = Marker())
+    marker->ClearFlags(EMarkerMoving);
+}
+
+int TMoveMarkerAction::OnButtonDown(TMouseRecord const& record, int clickCount)
+{
+  TMontageMouseAction::OnButtonDown(record, clickCount);
+  TMarker* marker = Marker();
+  if (!marker)
+    return EEnd;
+  marker->AddFlags(EMarkerMoving);
+  TMarkerSequence& markers = m_montage->GetMontageMarkers();
+  bool const control = record.modifiers & Qt::ControlModifier;
+  bool const shift = record.modifiers & Qt::ShiftModifier;
+  TMarker* first = markers.FindFirstSelected();
+  if (shift && first)
+    markers.SelectBetween(first, marker);
+  else
+    markers.SelectMarker(marker, !control, control);
+  m_montage->SetFocusedMarker(marker);
+  m_montage->SendNotification(44, 1);
+  if (Area())
+    Area()->RedrawMarkerBand();
+  if (!(record.modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)))
+    m_montage->SetCursorPosition(marker->GetPosition(), true, BUserIntent);
+  return EKeep;
+}
+
+int TMoveMarkerAction::OnMouseMove(TMouseRecord const& record)
+{
+  TTrackArea* area = Area();
+  TMarker* marker = Marker();
+  if (!IsDragging() || !area || !marker)
+    return EKeep;
+  if (marker->IsLocked())
+  {
+    CancelAction();
+    TExceptionThrower(true).SetAndThrow(Tr("To move this marker, you must first unlock it."));
+  }
+  area->EnableAutoScroll();
+  m_above = record.point.y() < 0;
+  area->GetCursorHandler().SetCursor(QCursor(m_above ? Qt::ForbiddenCursor : Qt::SizeHorCursor));
+  if (!m_above)
+  {
+    TMontageMagnet const* magnet = nullptr;
+    if (TMagnetArray const* magnets = area->GetMagnets())
+      magnet = magnets->FindNearest(kMagnetMarker, record.point.x(), 0, 0, marker, -1, kMagnetAll, nullptr);
+    m_snapped = std::max<frame_t>(ShowMagnetHint(record.point, magnet, 0), 0);
+  }
+  return EKeep;
+}
+
+void TMoveMarkerAction::GetDragHint(TDragHint& hint) const
+{
+  TMarker const* marker = Marker();
+  hint.show = true;
+  if (m_above && marker && !marker->IsLocked())
+  {
+    hint.text = Tr("Delete");
+    hint.placement = 15;
+    hint.icon = 1;
+    return;
+  }
+  if (Area() && marker)
+    hint.text = Area()->FormatPositionHint(marker->GetName(), m_snapped, marker);
+  hint.placement = 10;
+  hint.icon = IsSnapped() ? 4 : 0;
+}
+
+int TMoveMarkerAction::OnButtonUp(TMouseRecord const& record)
+{
+  if (ButtonValue() == 0)
+    Stop();
+  EndNavigation();
+  if (Area())
+    Area()->DisableAutoScroll();
+  ClearMoving();
+  TMarker* marker = Marker();
+  if (HasDragged() && marker && !marker->IsLocked() && ButtonValue() != 0)
+  {
+    HideIndicator();
+    TMarkerSequence& markers = m_montage->GetMontageMarkers();
+    if (record.point.y() < 0)
+    {
+      std::vector<int32_t> ids{m_markerId};
+      if (record.modifiers & Qt::ControlModifier)
+        if (TMarker const* partner = markers.FindPartner(*marker, false, false))
+          ids.push_back(partner->GetId());
+      m_montage->DeleteMarkers(ids);
+    }
+    else if (m_snapped >= 0 && (record.modifiers & Qt::ShiftModifier))
+    {
+      auto* copy = new TMarker(*marker);
+      copy->RenewId();
+      copy->ClearFlags(EMarkerSelected | EMarkerMoving);
+      copy->SetPosition(m_snapped);
+      m_montage->AddMarker(copy, nullptr);
+    }
+    else if (m_snapped >= 0)
+      m_montage->MoveMarker(m_markerId, m_snapped, false);
+    if (Area())
+      Area()->GetCursorHandler().SetCursor(QCursor(Qt::ArrowCursor));
+  }
+  if (Area())
+    Area()->RedrawMarkerBand();
+  return EEnd;
+}
+
+// ---- the clip's name box ----
+
+TNameFieldAction::TNameFieldAction(TTrackArea* area, TClip* clip)
+    : TMontageMouseAction(area, -1), m_clip(clip)
+{
+}
+
+int TNameFieldAction::OnStartDrag(bool)
+{
+  if (Area())
+    Area()->SelectClipOnPress(m_clip, false, false, GetPressModifiers());
+  return EKeep;
+}
+
+int TNameFieldAction::OnButtonUp(TMouseRecord const& record)
+{
+  int const result = TMontageMouseAction::OnButtonUp(record);
+  TMontage* montage = Montage();
+  if (ButtonValue() == 0 || HasDragged() || !montage || !Area())
+    return result;
+  KillTimer();
+  QString name = m_clip->m_name;
+  if (EditTextAtMouse(Area(), Tr("Clip Name"), Tr("Clip Name"), name) && name != m_clip->m_name)
+    montage->RenameClip(*m_clip, name);
+  return result;
+}
+
+// ---- dragging copies of clips ----
+
+char const* const TCopyClipAction::kMimeFormat = "application/MontageDropableItem";
+
+TCopyClipAction::TCopyClipAction(TTrackArea* area, TClip* clip)
+    : TMontageMouseAction(area, -1), m_clip(clip), m_montage(area ? area->GetMontage() : nullptr)
+{
+}
+
+TCopyClipAction::~TCopyClipAction()
+{
+  MarkMagnets(true);
+}
+
+void TCopyClipAction::MarkMagnets(bool all)
+{
+  if (!m_montage || m_montage->GetRippleMode() != 0)
+    return;
+  if (all)
+    m_montage->SetClipsPickable(true);
+  else
+    m_montage->SetUnselectedClipsPickable();
+}
+
+int TCopyClipAction::OnStartDrag(bool)
+{
+  TTrackArea* area = Area();
+  if (!area || !m_montage)
+    return EKeep;
+  // The dragged clips do not snap to themselves.
+  MarkMagnets(false);
+  m_selectedCount = m_montage->CountSelectedClips(-1);
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kMimeFormat), QByteArray());
+  if (m_clip->m_media)
+  {
+    TFileName name;
+    m_clip->m_media->GetFileNames(&name, nullptr, nullptr, nullptr);
+    if (!name.qString().isEmpty())
+      data->setUrls({QUrl::fromLocalFile(name.qString())});
+  }
+  TDragPicture const picture(
+      area, area->FindClipView(m_clip) ? area->FindClipView(m_clip)->GetRect() : QRect(), 0, true);
+  TDrag drag(area, data, picture, GetPressPoint());
+  drag.ExecDrag(Qt::CopyAction, Qt::CopyAction);
+  SetSystemDraggingDone();
+  return EKeep;
+}
+
+int TCopyClipAction::OnMouseMove(TMouseRecord const&)
+{
+  if (IsDragging() && Area())
+    Area()->EnableAutoScroll();
+  return EKeep;
+}
+
+int TCopyClipAction::OnButtonUp(TMouseRecord const& record)
+{
+  TMontageMouseAction::OnButtonUp(record);
+  if (HasDragged())
+  {
+    if (Area())
+      Area()->DisableAutoScroll();
+    MarkMagnets(true);
+  }
   return EEnd;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TClipMoveState;
+class TMarker;
 class TClipResizeState;
 class TRubberBand;
 
@@ -146,6 +147,63 @@ private:
   int m_marker;
   int m_kind;
   frame_t m_visibleStart;
+};
+
+// Moves a marker of the marker band; Shift at the release leaves a copy there instead, released
+// above the area it is deleted (Control: its region partner too). A locked marker stays.
+class TMoveMarkerAction : public TMontageMouseAction, public TMagneticAction, public TAudioEditingTracker
+{
+public:
+  TMoveMarkerAction(TTrackArea* area, int marker);
+  ~TMoveMarkerAction() override;
+  bool AcceptsPosition(int lane, frame_t position) const override;
+  int OnButtonDown(TMouseRecord const& record, int clickCount) override;
+  int OnMouseMove(TMouseRecord const& record) override;
+  int OnButtonUp(TMouseRecord const& record) override;
+  void GetDragHint(TDragHint& hint) const override;
+
+private:
+  TMarker* Marker() const;
+  void ClearMoving();
+
+  QPointer<TMontage> m_montage;
+  int32_t m_markerId = 0;
+  frame_t m_snapped = -1;
+  bool m_above = false;
+};
+
+// A click on a clip's name box renames the clip; a drag selects it.
+class TNameFieldAction : public TMontageMouseAction
+{
+public:
+  TNameFieldAction(TTrackArea* area, TClip* clip);
+  int OnStartDrag(bool flag) override;
+  int OnButtonUp(TMouseRecord const& record) override;
+
+private:
+  TClip* m_clip;
+};
+
+// Drags copies of the selected clips out as an in-process montage item (with the clip's source as
+// file and range); a click opens the clip's source for editing.
+class TCopyClipAction : public TMontageMouseAction
+{
+public:
+  TCopyClipAction(TTrackArea* area, TClip* clip);
+  ~TCopyClipAction() override;
+  int OnStartDrag(bool flag) override;
+  int OnMouseMove(TMouseRecord const& record) override;
+  int OnButtonUp(TMouseRecord const& record) override;
+
+  // The format of the in-process item; its bytes are always empty.
+  static char const* const kMimeFormat;
+
+private:
+  void MarkMagnets(bool all);
+
+  TClip* m_clip;
+  QPointer<TMontage> m_montage;
+  int m_selectedCount = 0;
 };
 
 // Unfolds a folded track at the press.

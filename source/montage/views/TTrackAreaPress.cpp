@@ -130,10 +130,13 @@ std::unique_ptr<TMouseAction> TTrackArea::CreateMouseAction(TMouseRecord const& 
       SelectClipOnPress(clip, false, false, keys);
       return clip ? std::make_unique<TMoveClipAction>(this, clip, hit.tool == 18) : nullptr;
     case 2:
+      SelectClipOnPress(clip, false, false, keys);
+      return clip ? std::make_unique<TCopyClipAction>(this, clip) : nullptr;
     case 3:
       SelectClipOnPress(clip, false, false, keys);
-      // The copy drag is started with the drop side of the area.
-      return hit.tool == 3 && clip ? std::make_unique<TSlideSourceAction>(this, clip) : nullptr;
+      return clip ? std::make_unique<TSlideSourceAction>(this, clip) : nullptr;
+    case 11:
+      return clip ? std::make_unique<TNameFieldAction>(this, clip) : nullptr;
     case 7:
     case 8:
     case 9:
@@ -188,6 +191,8 @@ std::unique_ptr<TMouseAction> TTrackArea::CreateMouseAction(TMouseRecord const& 
       return std::make_unique<TSlideDisplayAction>(this, hit.marker, hit.zone);
     case 4:
       return std::make_unique<TMontageZoomingAction>(this);
+    case 5:
+      return std::make_unique<TMoveMarkerAction>(this, hit.marker);
     case 8:
       return std::make_unique<TRubberZoomAction>(this);
     case 9:

@@ -2,7 +2,9 @@
 // questions of a press, the popup menus and their entries, and each mouse tool's press, moves and
 // release, with the clips field by field after the release, the undo and the redo, and after a
 // cancellation (Escape, a second button) that must leave nothing behind.
+#include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
+#include "platform/ambrel/TDrag.h"
 #include "platform/ambrel/TMenu.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
@@ -13,8 +15,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -396,5 +402,119 @@ TEST_F(TrackAreaGesturesTest, OneShotToolsUnfoldSplitAndDragTheCursor)
   m_montage.SetCursorPosition(850, false, BProgramAction);
   Drag(RowPoint(1, 851), RowPoint(1, 880), Qt::ShiftModifier);
   EXPECT_EQ(m_montage.GetCursorPosition(), m_area.PixelToPosition(880));
+}
+QStringList& Warnings()
+{
+  static QStringList warnings;
+  return warnings;
+}
+
+TEST_F(TrackAreaGesturesTest, AMarkerMovesCopiesOrGoesAboveTheArea)
+{
+  Warnings().clear();
+  SetWarnUserCallback([](TException const& exception, bool)
+                      { Warnings() << QString::fromUtf16(exception.GetMessage()); });
+  struct
+  {
+    char const* name;
+    Keys keys;
+    int y;
+    bool locked;
+    int count;
+    frame_t position;
+    char const* hint;
+  } const cases[] = {
+      {"moves", Qt::NoModifier, 3, false, 1, 740, "mark"},
+      {"Shift leaves a copy", Qt::ShiftModifier, 3, false, 2, 740, "mark"},
+      {"above the area deletes it", Qt::NoModifier, -10, false, 0, -1, "Delete"},
+      {"a locked marker stays", Qt::NoModifier, 3, true, 1, 700, nullptr},
+  };
+  for (auto const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TMarker* marker = m_montage.GetMontageMarkers().At(0);
+    // Selected already: the press selects it, which is no undo step.
+    marker->SetFlags(EMarkerSelected | (c.locked ? EMarkerLocked : 0));
+    TMontageState const before = Snapshot(m_montage);
+    QPoint const from(MarkerPixel(), 3);
+    QPoint const to(MarkerPixel() + 40, c.y);
+    Press(from, c.keys);
+    Move(from + QPoint(20, 0), c.keys);
+    Move(to, c.keys);
+    if (c.hint)
+    {
+      ASSERT_TRUE(GestureRuns());
+      TMouseAction::TDragHint hint;
+      TMouseObserver::Of(&m_area)->GetAction()->GetDragHint(hint);
+      EXPECT_TRUE(hint.text.startsWith(QLatin1String(c.hint))) << hint.text.toStdString();
+    }
+    Release(to, c.keys);
+    EXPECT_FALSE(GestureRuns());
+    TMarkerSequence const& markers = m_montage.GetMontageMarkers();
+    ASSERT_EQ(markers.GetCount(), c.count);
+    if (c.locked)
+    {
+      EXPECT_EQ(Warnings(), QStringList{"To move this marker, you must first unlock it."});
+      EXPECT_TRUE(Snapshot(m_montage) == before);
+    }
+    else
+      ExpectOneStep(before);
+    if (c.position >= 0)
+    {
+      EXPECT_EQ(markers.At(markers.GetCount() - 1)->GetPosition(), c.position);
+    }
+    if (c.count == 2)
+    {
+      EXPECT_EQ(markers.At(0)->GetPosition(), 700);
+    }
+    for (int steps = m_montage.GetHistory().GetNumUndoableOperations(); steps > 0; --steps)
+      m_montage.GetHistory().UndoOperation(1);
+    m_montage.GetHistory().CleanupHistory(false);
+    m_montage.GetMontageMarkers().At(0)->SetFlags(0);
+  }
+  SetWarnUserCallback(nullptr);
+}
+
+TEST_F(TrackAreaGesturesTest, AClickOnTheNameBoxRenamesTheClipAsOneStep)
+{
+  TMontageState const before = Snapshot(m_montage);
+  QTimer::singleShot(0,
+                     []
+                     {
+                       for (QWidget* widget : QApplication::topLevelWidgets())
+                         if (widget->objectName() == QLatin1String("EditTextAtMouse"))
+                           if (auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("m_text")))
+                           {
+                             edit->setText(QStringLiteral("renamed"));
+                             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                             QCoreApplication::sendEvent(edit, &enter);
+                           }
+                     });
+  QPoint const at = View(third)->m_nameBox.center();
+  Press(at);
+  Release(at);
+  EXPECT_EQ(third->m_name, "renamed");
+  ExpectOneStep(before);
+}
+
+TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndChangesNothing)
+{
+  m_area.GetZoneTools().tools[1] = 2;
+  QStringList formats;
+  TDrag::TExecHook const previous = TDrag::SetExecHook(
+      [&formats](QDrag& drag)
+      {
+        formats = drag.mimeData()->formats();
+        EXPECT_TRUE(drag.mimeData()->data(QStringLiteral("application/MontageDropableItem")).isEmpty());
+        return Qt::CopyAction;
+      });
+  TMontageState const before = Snapshot(m_montage);
+  QPoint const from = Body(third);
+  Drag(from, from + QPoint(60, 0));
+  TDrag::SetExecHook(previous);
+  EXPECT_TRUE(formats.contains(QStringLiteral("application/MontageDropableItem")));
+  EXPECT_FALSE(GestureRuns());
+  EXPECT_TRUE(Snapshot(m_montage) == before);
+  EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 0);
 }
 } // namespace
