@@ -173,7 +173,8 @@ void TOp_DeleteMarker::Unexecute(int notify)
     if (notify)
       m_montage.SendNotification(kMarkerAdded, reinterpret_cast<intptr_t>(marker));
   }
-  m_removed.ClearAll();
+  // Emptied, not only zeroed: a redo appends the markers again.
+  m_removed.CutSlots(0, m_removed.count);
 }
 
 // Moving.

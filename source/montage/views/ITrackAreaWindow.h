@@ -6,6 +6,7 @@
 #include "source/documents/base/FrameTypes.h"
 
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 
@@ -51,6 +52,8 @@ public:
   virtual void UpdateAction(char const* name) = 0;
   // Whether the workspace's backstage view covers the window, so that nothing need repaint.
   virtual bool IsCoveredByBackstage() const = 0;
+  // The hint line shows the rich text; empty hides it.
+  virtual void ShowHintLine(QString const& html) { (void)html; }
   // The id of the focused marker, -1 when none.
   virtual int GetFocusedMarkerId() const { return -1; }
 };

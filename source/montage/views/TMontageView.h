@@ -68,6 +68,7 @@ public:
 
   // Shows the track area's hint inside the status bar (empty hides it).
   void ShowHint(QString const& text);
+  void ShowHintLine(QString const& html) override { ShowHint(html); }
   // Mute (kind 1) and solo (2) buttons of a shown track follow its flags; kind 0 re-lays out.
   void UpdateTrackHeaderButton(int track, int kind);
 

@@ -153,6 +153,8 @@ TTrackArea::TTrackArea(QWidget* parent)
   setAttribute(Qt::WA_MouseTracking);
   setAcceptDrops(true);
   setFocusPolicy(Qt::ClickFocus);
+  // Presses reach the area's gestures through the observer (customEvent).
+  new TMouseObserver(this);
 }
 
 TTrackArea::~TTrackArea()

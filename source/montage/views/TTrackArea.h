@@ -9,6 +9,7 @@
 #include "core/runtime/TEventSubscription.h"
 #include "platform/ambrel/TDropHandler.h"
 #include "platform/ambrel/TMouseCursorHandler.h"
+#include "platform/ambrel/TMouseObserver.h"
 #include "platform/ambrel/TMouseWheelFilter.h"
 #include "source/documents/base/FrameTypes.h"
 #include "source/montage/views/TCachedImage.h"
@@ -22,6 +23,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +36,8 @@ class TAbstractMedia;
 class TAudioTrack;
 class TClip;
 class TMagneticAction;
+class TMarker;
+class TMenu;
 class TMagnetArray;
 class TMontage;
 class TTimeRulerPainter;
@@ -262,6 +266,96 @@ public:
   int GetSnapIndicatorRow() const { return m_snapRow; }
   int GetSnapIndicatorKind() const { return m_snapKind; }
 
+  // ---- hit test, hints, menus and mouse tools ----
+  // The cursor shapes of the places and tools; TTrackArea::CursorOf gives the QCursor.
+  enum ECursorKind : int
+  {
+    ECursorDefault = 0,
+    ECursorArrow,
+    ECursorMarker,
+    ECursorMarkerBand,
+    ECursorMarkerLabel,
+    ECursorSizeAll,
+    ECursorSizeHor,
+    ECursorZoom,
+    ECursorRange,
+    ECursorSelection,
+    ECursorSlideSelection,
+    ECursorMove,
+    ECursorMoveSourceFixed,
+    ECursorCopy,
+    ECursorSlide,
+    ECursorResizeLeftFixed,
+    ECursorResizeLeftFollows,
+    ECursorResizeRightFixed,
+    ECursorResizeRightFollows,
+    ECursorName,
+    ECursorSplit,
+    ECursorEnvelope,
+    ECursorEnvelopeSelection,
+    ECursorClipSelection,
+    ECursorMoveXFade,
+    ECursorResizeXFade,
+    ECursorLocked
+  };
+  struct THitResult
+  {
+    int zone = 0;
+    int tool = 0;
+    TClipView* clipView = nullptr;
+    TClipView* partnerView = nullptr;
+    int marker = -1;
+    int row = -1;
+    bool upperPart = false;
+    frame_t position = 0;
+    int envelope = -1;
+    int point = -1;
+    QRect box;
+    QPoint projection;
+    bool insideSelection = false;
+    ECursorKind cursor = ECursorDefault;
+  };
+  // Which tool each clip band uses (upper band, upper body, lower body, lower band), and whether a
+  // band splits the clip within 4 pixels of the edit cursor. The montage keeps no such setting yet.
+  struct TZoneTools
+  {
+    int tools[4] = {4, 1, 1, 3};
+    bool splitNearCursor[4] = {false, false, false, false};
+  };
+  TZoneTools& GetZoneTools() { return m_zoneTools; }
+  // What a press at the point would do with the keys held; noPartner skips the crossfade partner.
+  THitResult HitTest(QPoint const& point, bool noPartner, Qt::KeyboardModifiers keys);
+  // The clip zone code under the point (0 none), skipping except.
+  int HitTestClips(QPoint const& point, Qt::KeyboardModifiers keys, TClip const* except, THitResult& result);
+  int ToolForZone(int zone, QPoint const& point) const;
+  static QCursor CursorOf(ECursorKind kind);
+  // The hint for the result and keys, before placeholders become icons.
+  QString MouseHintText(THitResult const& result, Qt::KeyboardModifiers keys) const;
+  void ShowMouseHint(THitResult const& result, Qt::KeyboardModifiers keys);
+  void SetHintText(QString const& text);
+  // The hint line's rich text: dots dropped, keys spaced and ordered, placeholders as 12-px icons.
+  static QString HintToHtml(QString text);
+  QString const& GetLastHintText() const { return m_lastHint; }
+  void ShowPositionInfo(QString const& label, frame_t position);
+  void ShowLengthInfo(QString const& label, frame_t length);
+  void ShowRangeInfo(QString const& label1, QString const& label2, frame_t start, frame_t length);
+  QString FormatPositionHint(QString const& name, frame_t position, TMarker const* marker) const;
+  // The gesture a press starts (none for a menu, a lock question or an empty place).
+  std::unique_ptr<TMouseAction> CreateMouseAction(TMouseRecord const& record);
+  void SelectClipOnPress(TClip* clip, bool noModifiers, bool group, Qt::KeyboardModifiers keys);
+  // The menus are built by the Build functions and run by the Show ones; tests replace the runner.
+  std::unique_ptr<TMenu> BuildClipMenu();
+  std::unique_ptr<TMenu> BuildMarkerMenu();
+  std::unique_ptr<TMenu> BuildInsertMenu();
+  void ShowClipMenu();
+  void ShowMarkerMenu(THitResult const& result);
+  void ShowTimeRulerMenu();
+  void ShowInsertMenu();
+  using TMenuRunner = std::function<QAction*(TMenu& menu, QPoint const& globalPoint)>;
+  static void SetMenuRunner(TMenuRunner runner);
+  // The marker chosen for "Rename..." or a label click (the window renames it).
+  std::function<void(TMarker*)> m_renameMarker;
+
   // ---- drag and drop ----
   // What an item of kind 0 points to: a range of a media at its own rate, end inclusive.
   struct TAudioRangeDrop
@@ -355,6 +449,15 @@ private:
   void RepaintSelectionPart(TFrameRange part, int track);
   // The wheel's modifier table, one step at a time (forward: d = 1).
   void WheelStep(Qt::KeyboardModifiers modifiers, bool forward);
+
+  // ---- hit test, hints, menus and mouse tools (private) ----
+  void customEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  QAction* RunMenu(TMenu& menu);
+  void SetHintLine(QString const& html);
+  TZoneTools m_zoneTools;
+  QString m_lastHint;
 
   // Painting (TTrackAreaPainting.cpp)
   void DrawTracks(QPainter& painter, QRect const& rect);

@@ -187,6 +187,11 @@ TEST_F(MontageMarkerOperationsTest, DeletedMarkersComeBackWithTheirNamesBindings
   EXPECT_EQ(m_montage.GetMontageMarkers().FindClosingMarker(*a), b);
   ASSERT_TRUE(m_montage.GetHistory().RedoOperation(1));
   EXPECT_EQ(m_montage.GetMontageMarkers().GetCount(), 1);
+  // A second undo after the redo brings the same two back (the first one's list is emptied).
+  other->ClearFlags(EMarkerSelected);
+  ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+  EXPECT_EQ(m_montage.GetMontageMarkers().GetCount(), 3);
+  EXPECT_TRUE(Snapshot(m_montage) == before);
 }
 
 TEST_F(MontageMarkerOperationsTest, BoundMarkersFollowTheirClips)

@@ -2,7 +2,10 @@
 // with its layout and area at a fixed size and fixed row metrics.
 #pragma once
 
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontagePreferences.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
 #include "source/montage/views/ITrackAreaWindow.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
@@ -52,6 +55,7 @@ public:
   void RelayoutTrackHeaders() override {}
   void UpdateAction(char const* name) override { calls << QString("action:%1").arg(name); }
   bool IsCoveredByBackstage() const override { return covered; }
+  void ShowHintLine(QString const& html) override { hints << html; }
 
   QStringList calls;
   int scrollBarUpdates = 0;
@@ -68,6 +72,7 @@ public:
   int rememberedFirst = -1;
   int rememberedCount = -1;
   bool covered = false;
+  QStringList hints;
 };
 
 // Row metrics of fonts 2 and 8 of 14 and 12 pixels: folded rows 17, one channel 32, at least 64.
@@ -100,5 +105,57 @@ protected:
   TTrackLayout m_layout;
   TTrackArea m_area;
   int m_savedScrollOnPlay = 0;
+};
+// The gesture tests' montage on that area at 1000 Hz, clips of 300 frames: track 0 two audio clips
+// overlapping at 300..399 (first 100..399, second 300..599); track 1 one clip (third, 400..699); track 2
+// folded; track 3 a locked clip (locked, 100..399); a marker at 700. The preferences it changes are put back.
+class TGestureFixture : public TTrackAreaFixture
+{
+public:
+  TGestureFixture() : m_media(&m_montage, 100000)
+  {
+    m_savedPreferences = MontagePreferences();
+    // At 1000 Hz a clip of 300 frames may lose all but its 20 ms minimum.
+    m_montage.m_sampleRate = 1000;
+    first = montage_test::AddAudioClip(m_montage, &m_media, 0, 100, 0, 299);
+    second = montage_test::AddAudioClip(m_montage, &m_media, 0, 300, 1000, 1299);
+    third = montage_test::AddAudioClip(m_montage, &m_media, 1, 400, 2000, 2299);
+    locked = montage_test::AddAudioClip(m_montage, &m_media, 3, 100, 0, 299);
+    for (TClip* clip : {first, second, third, locked})
+      clip->m_name = QStringLiteral("clip");
+    locked->m_flags |= 0x004;
+    m_montage.GetTrack(2)->m_folded = true;
+    m_montage.GetMontageMarkers().Insert(new TMarker(700, QStringLiteral("mark"), QString(), 0, 0, 0));
+    m_layout.UpdateAfterTrackChange(false);
+    m_area.SetDirty(false);
+    m_area.UpdateClipViews();
+  }
+  ~TGestureFixture() override { MontagePreferences() = m_savedPreferences; }
+  using TTrackAreaFixture::m_area;
+  using TTrackAreaFixture::m_layout;
+  using TTrackAreaFixture::m_montage;
+  using TTrackAreaFixture::m_window;
+
+  TClipView* View(TClip const* clip)
+  {
+    m_area.UpdateClipViews();
+    TClipView* view = m_area.FindClipView(clip);
+    EXPECT_NE(view, nullptr);
+    return view;
+  }
+  // A point in the middle of the row's height.
+  QPoint RowPoint(int row, int x) const
+  {
+    TTrackRow const& r = m_layout.RowAt(row);
+    return QPoint(x, (r.top + r.bottom) / 2);
+  }
+  int MarkerPixel() const { return m_area.PositionToPixel(700); }
+
+  montage_test::TFakeMedia m_media;
+  TClip* first = nullptr;
+  TClip* second = nullptr;
+  TClip* third = nullptr;
+  TClip* locked = nullptr;
+  TMontagePreferences m_savedPreferences;
 };
 } // namespace track_area_test

@@ -1,0 +1,227 @@
+// The montage track area's hit test per mouse move over a 1920 x 1080 area of 16 tracks with 2,000
+// clips and 500 markers (offscreen), against a plain scan of the same clip rectangles for the same
+// points, in the same run (goal: at most 2x); and one live move step of 100 clips (the move state's
+// step, the area marked dirty and the moved clips' row repainted into an image) against the 16.7 ms of a
+// frame. Counters: median, p10 and p90 per move in microseconds for both sides and their ratio; p50 and p99
+// of the move step in ms; the machine's load. Release build.
+#include "bench/support/BenchStatistics.h"
+#include "bench/support/OffscreenApplication.h"
+#include "source/documents/base/TAbstractMedia.h"
+#include "source/markers/TMarkerSequence.h"
+#include "source/montage/TAudioTrack.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TClipMoveState.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/ITrackAreaWindow.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/montage/views/TTrackLayout.h"
+#include "source/preferences/TMontageStyle.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+int const kWidth = 1920;
+int const kHeight = 1080;
+int const kTracks = 16;
+int const kClipsPerTrack = 125;
+int const kMarkers = 500;
+frame_t const kClipLength = 4000;
+frame_t const kClipStep = 5000;
+int const kMovesPerRound = 4000;
+
+class TBenchMedia : public TAbstractMedia
+{
+public:
+  TBenchMedia() : TAbstractMedia(nullptr) {}
+  frame_t GetMediaLength(int) const override { return kClipLength * 4; }
+};
+
+class TQuietWindow : public ITrackAreaWindow
+{
+public:
+  void UpdateHorizontalScrollBar(int64_t, int) override {}
+  void ResetHorizontalZoomWheel(double, frame_t) override {}
+  void BeginNavigationStep(bool, bool) override {}
+  void EndNavigationStep() override {}
+  void ClickTrackZoomButton(bool) override {}
+  void StepVerticalScrollBar(bool) override {}
+  void StepVerticalZoomWheel(bool) override {}
+  void PageStepHorizontalZoomWheel(bool, int) override {}
+  void StepHorizontalScrollBar(bool) override {}
+  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
+  void DisableHorizontalAutoScroll() override {}
+  void SetCornerMinimumHeight(int) override {}
+  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
+  void UpdateVerticalScrollBar(int, int, int) override {}
+  void RelayoutTrackHeaders() override {}
+  void UpdateAction(char const*) override {}
+  bool IsCoveredByBackstage() const override { return false; }
+};
+
+struct TFixture
+{
+  TFixture()
+  {
+    EnsureOffscreenApplication();
+    if (!g_montageStyle)
+      g_montageStyle = std::make_unique<TMontageStyle>();
+    for (int t = 0; t < kTracks; ++t)
+      for (int k = 0; k < kClipsPerTrack; ++k)
+      {
+        auto clip = std::make_unique<TClip>(&montage);
+        clip->m_track = t;
+        clip->m_start = k * kClipStep + t * 300;
+        clip->m_end = clip->m_start + kClipLength - 1;
+        clip->m_sourceEnd = kClipLength - 1;
+        clip->m_channelMask = 3;
+        clip->m_channelCount = 2;
+        clip->m_media = &media;
+        clip->m_name = QStringLiteral("Clip %1").arg(t * kClipsPerTrack + k);
+        clips.push_back(montage.AddClip(std::move(clip)));
+      }
+    frame_t const length = kClipsPerTrack * kClipStep + kTracks * 300;
+    for (int m = 0; m < kMarkers; ++m)
+      montage.GetMontageMarkers().Insert(
+          new TMarker(length * m / kMarkers, QStringLiteral("m%1").arg(m), QString(), 0, 0, 0));
+    for (int t = 0; t < kTracks; ++t)
+      montage.GetTrack(t)->m_heightDivisor = 2;
+    layout = std::make_unique<TTrackLayout>(&montage, &window);
+    area = std::make_unique<TTrackArea>();
+    area->resize(kWidth, kHeight);
+    layout->SetTrackArea(area.get());
+    area->Init(&window, layout.get(), &montage);
+    area->CreateTimeRuler();
+    layout->SetAvailableHeight(kHeight);
+    layout->Layout(0, -1, kTracks, nullptr, false);
+    layout->SetRowsRight(kWidth);
+    area->SetRange({0, length}, true, false);
+    area->UpdateClipViews();
+    for (TClipView const* view : area->GetClipViews())
+      rects.push_back(view->GetRect());
+  }
+  bool Ready() const { return layout->GetRowCount() == kTracks && area->GetClipViews().size() == 2000; }
+
+  TMontage montage;
+  TBenchMedia media;
+  TQuietWindow window;
+  std::vector<TClip*> clips;
+  std::unique_ptr<TTrackLayout> layout;
+  std::unique_ptr<TTrackArea> area;
+  std::vector<QRect> rects;
+};
+
+TFixture& Fixture()
+{
+  static TFixture fixture;
+  return fixture;
+}
+
+// The points of one sweep: across the width, down the whole height (marker band, ruler and rows).
+std::vector<QPoint> SweepPoints()
+{
+  std::vector<QPoint> points;
+  for (int i = 0; i < kMovesPerRound; ++i)
+    points.emplace_back((i * 7) % kWidth, (i * 13) % kHeight);
+  return points;
+}
+
+void BM_TrackAreaHitTestPerMove(benchmark::State& state)
+{
+  TFixture& f = Fixture();
+  if (!f.Ready())
+  {
+    state.SkipWithError("the fixture did not lay out 16 rows of 2,000 clip views");
+    return;
+  }
+  std::vector<QPoint> const points = SweepPoints();
+  std::vector<double> ours, plain;
+  int sink = 0;
+  for (auto _ : state)
+    for (int round = 0; round < 25; ++round)
+    {
+      QElapsedTimer timer;
+      timer.start();
+      for (QPoint const& p : points)
+        sink += f.area->HitTest(p, false, Qt::NoModifier).zone;
+      ours.push_back(double(timer.nsecsElapsed()) / 1e3 / double(points.size()));
+      timer.restart();
+      for (QPoint const& p : points)
+      {
+        int found = -1;
+        for (size_t r = 0; r < f.rects.size(); ++r)
+          if (f.rects[r].contains(p))
+          {
+            found = int(r);
+            break;
+          }
+        sink += found;
+      }
+      plain.push_back(double(timer.nsecsElapsed()) / 1e3 / double(points.size()));
+    }
+  benchmark::DoNotOptimize(sink);
+  double const median = bench::Median(ours);
+  double const plainMedian = bench::Median(plain);
+  state.counters["median_us"] = median;
+  state.counters["p10_us"] = bench::Percentile(ours, 0.1);
+  state.counters["p90_us"] = bench::Percentile(ours, 0.9);
+  state.counters["plain_median_us"] = plainMedian;
+  state.counters["plain_p10_us"] = bench::Percentile(plain, 0.1);
+  state.counters["plain_p90_us"] = bench::Percentile(plain, 0.9);
+  state.counters["ratio"] = plainMedian > 0 ? median / plainMedian : 0;
+  state.counters["load"] = bench::Load();
+}
+BENCHMARK(BM_TrackAreaHitTestPerMove)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LiveMoveStepOf100Clips(benchmark::State& state)
+{
+  TFixture& f = Fixture();
+  if (!f.Ready())
+  {
+    state.SkipWithError("the fixture did not lay out 16 rows of 2,000 clip views");
+    return;
+  }
+  // 100 clips of the first track selected; the first one is dragged.
+  f.montage.DeselectAllClips();
+  std::vector<TClip*> moved;
+  for (TClip* clip : f.clips)
+    if (clip->m_track == 0 && moved.size() < 100)
+      moved.push_back(clip);
+  for (TClip* clip : moved)
+    clip->Select();
+  QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  f.area->render(&target);
+  QRect const row = f.layout->RowAt(0).GetRect();
+  std::vector<double> steps;
+  for (auto _ : state)
+  {
+    TClipMoveState move(f.montage, nullptr, *moved.front(), 0, false, false, false, false, false);
+    for (int i = 1; i <= 120; ++i)
+    {
+      QElapsedTimer timer;
+      timer.start();
+      frame_t offset = frame_t(i % 40) * 25;
+      move.ConstrainOffset(offset);
+      move.MoveTo(offset);
+      f.area->SetDirty(false);
+      f.area->RedrawTrackRow(0);
+      // What the row's repaint asks for, as the window would paint it.
+      f.area->render(&target, row.topLeft(), QRegion(row), QWidget::DrawChildren);
+      steps.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    move.MoveTo(0);
+  }
+  state.counters["p50_ms"] = bench::Percentile(steps, 0.5);
+  state.counters["p99_ms"] = bench::Percentile(steps, 0.99);
+  state.counters["max_ms"] = bench::Percentile(steps, 1.0);
+  state.counters["p99_to_frame"] = bench::Percentile(steps, 0.99) / 16.7;
+  state.counters["load"] = bench::Load();
+}
+BENCHMARK(BM_LiveMoveStepOf100Clips)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,180 @@
+// The montage mouse gestures on a real X server (run by the test "MontageGesturesOnXvfb" under
+// xvfb-run, without GL): in a montage window of three clips made from sox files, the user drags the
+// second clip with the real mouse to the other track and one second later, trims its end, and zooms
+// with the rubber band (Control on an empty place). Each clip gesture is one undo step that gives the
+// state before and, redone, the state after; the zoom goes back through the window's history. The
+// screenshot MontageGesturesOnXvfb.png keeps the window while the move's hint shows. Skipped on other
+// platforms.
+#include "platform/ambrel/TFilePlacement.h"
+#include "platform/ambrel/TProject.h"
+#include "source/montage/MontageCreation.h"
+#include "source/montage/MontagePreferences.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
+#include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/montage/views/TTrackLayout.h"
+#include "source/workspace/TMainWorkspace.h"
+#include "support/MainWindowHarness.h"
+#include "tests/source/montage/MontageTestSupport.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+using montage_test::Snapshot;
+using montage_test::TMontageState;
+
+bool Xdo(QStringList const& arguments)
+{
+  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QStringList MoveTo(QWidget const* widget, QPoint at)
+{
+  QPoint const global = widget->mapToGlobal(at);
+  return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
+}
+
+// Presses at from, moves through the middle to to and, unless told to wait, releases there.
+bool Drag(QWidget const* widget, QPoint from, QPoint to, bool release = true)
+{
+  if (!TMainWindowHarness::IsSeenAt(widget, from))
+    return false;
+  QStringList steps = MoveTo(widget, from);
+  steps << "mousedown"
+        << "1";
+  // A first step past the drag distance towards the target.
+  QPoint const step(to.x() < from.x() ? -12 : 12, 0);
+  steps << MoveTo(widget, from + step) << MoveTo(widget, (from + to) / 2) << MoveTo(widget, to);
+  if (release)
+    steps << "mouseup"
+          << "1";
+  return Xdo(steps);
+}
+
+// One undo gives the state before, one redo the state after.
+::testing::AssertionResult UndoesAndRedoes(TMontage& montage, TMontageState const& before,
+                                           TMontageState const& after)
+{
+  if (!montage.GetHistory().UndoOperation(1) || !(Snapshot(montage) == before))
+    return ::testing::AssertionFailure() << "undo";
+  if (!montage.GetHistory().RedoOperation(1) || !(Snapshot(montage) == after))
+    return ::testing::AssertionFailure() << "redo";
+  return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(MontageGesturesOnXvfb, TheUserMovesTrimsAndZoomsWithTheMouse)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  bool const savedInfoLine = MontagePreferences().infoLine;
+  MontagePreferences().infoLine = true;
+  QTemporaryDir folder;
+  TFileNameList files;
+  for (char const* name : {"one.wav", "two.wav", "three.wav"})
+  {
+    QString const path = folder.filePath(QString::fromLatin1(name));
+    ASSERT_EQ(QProcess::execute(
+                  "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "3", "sine", "440"}),
+              0);
+    files.Append(new TFileName(path));
+  }
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TMontage* const montage = CreateMontageFromFiles(
+      &files, nullptr, nullptr, nullptr, 0, TFilePlacement::DefaultValid(), QStringLiteral("Gestures"));
+  ASSERT_TRUE(montage);
+  ASSERT_EQ(montage->GetClips().size(), 3u);
+  if (montage->GetTrackCount() < 2)
+  {
+    int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
+    ASSERT_TRUE(montage->InsertNewTrack(1, 2, 0, dispatching));
+  }
+  montage->GetHistory().CleanupHistory(false);
+  TMontageView* const view = window.GetActiveMontageView();
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->GetMontage(), montage);
+  TTrackArea* const area = view->GetTrackArea();
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([area] { return TMainWindowHarness::IsSeenAt(area); }));
+  auto* const more = view->findChild<QToolButton*>(QStringLiteral("m_zoomTrackOut"));
+  ASSERT_TRUE(more);
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(more, more->rect().center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->GetTrackLayout().GetRowCount() == 2; }));
+  // The three clips of three seconds fill the view.
+  area->SetRange({0, 12 * 44100}, true, false);
+  area->UpdateClipViews();
+
+  // 1. The second clip goes to the other track and one second later.
+  TClip* const second = montage->GetClips()[1];
+  frame_t const startBefore = second->m_start;
+  TClipView const* secondView = area->FindClipView(second);
+  ASSERT_TRUE(secondView);
+  QPoint const grab(secondView->m_left + secondView->Width() / 2, secondView->m_levelReference - 6);
+  TTrackRow const& otherRow = view->GetTrackLayout().RowAt(1);
+  int const second1 = area->LengthToPixels(44100);
+  QPoint const drop(grab.x() + second1, (otherRow.top + otherRow.bottom) / 2 - 6);
+  TMontageState const beforeMove = Snapshot(*montage);
+  ASSERT_TRUE(Drag(area, grab, drop, false));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [view]
+      {
+        for (QLabel const* label : view->findChildren<QLabel*>())
+          if (label->isVisible() && label->text().contains(QLatin1String("Clip Start")))
+            return true;
+        return false;
+      }));
+  TMainWindowHarness::Screenshot("MontageGesturesOnXvfb.png");
+  ASSERT_TRUE(Xdo({"mouseup", "1"}));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 1; }));
+  EXPECT_EQ(second->m_track, 1);
+  // Within a pixel's frames of one second later (the mouse lands on pixels), unless a magnet took it.
+  EXPECT_NEAR(double(second->m_start - startBefore), 44100.0, double(area->PixelsToLength(3)));
+  TMontageState const afterMove = Snapshot(*montage);
+  EXPECT_TRUE(UndoesAndRedoes(*montage, beforeMove, afterMove));
+
+  // 2. Its end is trimmed by half a second.
+  area->UpdateClipViews();
+  secondView = area->FindClipView(second);
+  ASSERT_TRUE(secondView);
+  frame_t const endBefore = second->m_end;
+  QPoint const edge(secondView->m_fadeOutX, secondView->m_levelReference + 6);
+  ASSERT_EQ(area->HitTest(edge, false, Qt::NoModifier).tool, 9);
+  ASSERT_TRUE(Drag(area, edge, edge - QPoint(area->LengthToPixels(22050), 0)));
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 2; }));
+  EXPECT_LT(second->m_end, endBefore);
+  EXPECT_EQ(second->m_end - second->m_start, second->m_sourceEnd - second->m_sourceStart);
+  TMontageState const afterTrim = Snapshot(*montage);
+  EXPECT_TRUE(UndoesAndRedoes(*montage, afterMove, afterTrim));
+
+  // 3. Control on an empty place zooms to the rubber band; the window's history takes it back.
+  TFrameRange const fitted = area->GetVisibleRange();
+  TTrackRow const& firstRow = view->GetTrackLayout().RowAt(0);
+  QPoint const corner(area->width() - 120, firstRow.top + 4);
+  ASSERT_EQ(area->HitTest(corner, false, Qt::ControlModifier).zone, 8);
+  QStringList steps{"keydown", "ctrl"};
+  steps << MoveTo(area, corner) << "mousedown"
+        << "1" << MoveTo(area, corner + QPoint(20, 20)) << MoveTo(area, corner + QPoint(80, 40)) << "mouseup"
+        << "1"
+        << "keyup"
+        << "ctrl";
+  ASSERT_TRUE(Xdo(steps));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleRange().first != fitted.first; }));
+  EXPECT_LT(area->GetVisibleLength(), fitted.last - fitted.first + 1);
+  EXPECT_TRUE(Snapshot(*montage) == afterTrim);
+  window.GetActionRegistry().ExecuteAction("ActNavigateBackwards");
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleRange().first == fitted.first; }));
+
+  MontagePreferences().infoLine = savedInfoLine;
+  montage->_SetChangedStatus(false);
+  montage->DeleteSelf();
+}
