@@ -73,8 +73,8 @@ bool HasEndAndLength(TClip const& clip)
 }
 } // namespace
 
-TMontageDropableItem::TMontageDropableItem(TClip* clip)
-    : TDropableItem(nullptr, kClipKind, clip), m_uid(clip ? clip->m_uid : 0),
+TMontageDropableItem::TMontageDropableItem(TClip* clip, QObject* source)
+    : TDropableItem(source, kClipKind, clip), m_uid(clip ? clip->m_uid : 0),
       m_processId(QCoreApplication::applicationPid())
 {
   setText(MimeType());

@@ -128,7 +128,8 @@ public:
   static QString MimeType() { return QStringLiteral("application/MontageDropableItem"); }
   static constexpr int kClipKind = 2;
 
-  explicit TMontageDropableItem(TClip* clip);
+  // The source is the widget the drag starts from (none from the clip list).
+  explicit TMontageDropableItem(TClip* clip, QObject* source = nullptr);
 
   TClip* GetClip() const { return static_cast<TClip*>(GetPointer()); }
   int32_t GetClipUid() const { return m_uid; }

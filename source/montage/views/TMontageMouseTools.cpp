@@ -9,6 +9,7 @@
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/ClipSplitOperations.h"
 #include "source/montage/MagnetArray.h"
+#include "source/montage/MontageModels.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TClipMoveState.h"
@@ -17,6 +18,7 @@
 #include "source/montage/views/ITrackAreaWindow.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
+#include "source/waveeditor/AudioRangeExchange.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -817,8 +819,6 @@ int TNameFieldAction::OnButtonUp(TMouseRecord const& record)
 
 // ---- dragging copies of clips ----
 
-char const* const TCopyClipAction::kMimeFormat = "application/MontageDropableItem";
-
 TCopyClipAction::TCopyClipAction(TTrackArea* area, TClip* clip)
     : TMontageMouseAction(area, -1), m_clip(clip), m_montage(area ? area->GetMontage() : nullptr)
 {
@@ -846,15 +846,29 @@ int TCopyClipAction::OnStartDrag(bool)
     return EKeep;
   // The dragged clips do not snap to themselves.
   MarkMagnets(false);
+  // A copy drags the selection; with none the pressed clip is the selection.
+  if (m_montage->CountSelectedClips(-1) == 0)
+    m_montage->SelectClip(m_clip, false, false, false);
   m_selectedCount = m_montage->CountSelectedClips(-1);
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kMimeFormat), QByteArray());
+  auto* data = new TMontageDropableItem(m_clip, area);
   if (m_clip->m_media)
   {
     TFileName name;
     m_clip->m_media->GetFileNames(&name, nullptr, nullptr, nullptr);
     if (!name.qString().isEmpty())
+    {
+      // Other windows and programs take the clip's source range of its file.
+      TSamplePattern pattern;
+      int const rate =
+          m_clip->m_media->GetSamplePattern(pattern) ? pattern.m_sampleRate : int(m_montage->m_sampleRate);
+      frame_t const sourceLast = m_clip->m_media->GetMediaLength(rate) - 1;
+      frame_t const end = std::min(m_clip->m_sourceStart + (m_clip->m_end - m_clip->m_start), sourceLast);
+      bool const wholeFile = m_clip->m_mediaType == 0 && m_clip->m_sourceStart == 0 && end == sourceLast;
+      SetAudioRangeMimeData(*data, name.qString(),
+                            TMarkerRegion(m_clip->m_name, {m_clip->m_sourceStart, end}, wholeFile,
+                                          EMarkerRegionStart, int64_t(m_clip->m_channelMask)));
       data->setUrls({QUrl::fromLocalFile(name.qString())});
+    }
   }
   TDragPicture const picture(
       area, area->FindClipView(m_clip) ? area->FindClipView(m_clip)->GetRect() : QRect(), 0, true);

@@ -195,9 +195,6 @@ public:
   int OnMouseMove(TMouseRecord const& record) override;
   int OnButtonUp(TMouseRecord const& record) override;
 
-  // The format of the in-process item; its bytes are always empty.
-  static char const* const kMimeFormat;
-
 private:
   void MarkMagnets(bool all);
 

@@ -37,7 +37,16 @@ public:
   {
   }
   frame_t GetMediaLength(int) const override { return m_length; }
+  // A file name only when a test gives one.
+  void GetFileNames(TFileName* name, TFileName* secondName, TFileName const*, QString*) const override
+  {
+    if (name)
+      *name = TFileName(m_fileName);
+    if (secondName)
+      *secondName = TFileName();
+  }
   frame_t m_length;
+  QString m_fileName;
 };
 
 // A montage whose time selection a test sets as a view would.

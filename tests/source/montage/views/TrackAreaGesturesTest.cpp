@@ -5,21 +5,26 @@
 #include "core/runtime/TException.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TDrag.h"
+#include "platform/ambrel/TDropableItem.h"
 #include "platform/ambrel/TMenu.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/views/TMontageMouseAction.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/waveeditor/AudioRangeExchange.h"
 #include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -500,12 +505,29 @@ TEST_F(TrackAreaGesturesTest, AClickOnTheNameBoxRenamesTheClipAsOneStep)
 TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndChangesNothing)
 {
   m_area.GetZoneTools().tools[1] = 2;
+  QTemporaryDir folder;
+  m_media.m_fileName = folder.filePath("source.wav");
+  QFile file(m_media.m_fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
   QStringList formats;
+  QList<QUrl> urls;
+  TClip const* dragged = nullptr;
+  TMarkerRegion range;
+  QString rangeFile;
   TDrag::TExecHook const previous = TDrag::SetExecHook(
-      [&formats](QDrag& drag)
+      [&](QDrag& drag)
       {
         formats = drag.mimeData()->formats();
         EXPECT_TRUE(drag.mimeData()->data(QStringLiteral("application/MontageDropableItem")).isEmpty());
+        if (auto const* item = qobject_cast<TDropableItem const*>(drag.mimeData()))
+        {
+          EXPECT_EQ(item->GetKind(), 2);
+          EXPECT_EQ(item->GetSource(), &m_area);
+          dragged = static_cast<TClip const*>(item->GetPointer());
+        }
+        GetAudioRangeFromMimeData(drag.mimeData(), range, rangeFile);
+        urls = drag.mimeData()->urls();
         return Qt::CopyAction;
       });
   TMontageState const before = Snapshot(m_montage);
@@ -513,6 +535,14 @@ TEST_F(TrackAreaGesturesTest, TheCopyToolDragsTheInProcessItemWithTheSourceAndCh
   Drag(from, from + QPoint(60, 0));
   TDrag::SetExecHook(previous);
   EXPECT_TRUE(formats.contains(QStringLiteral("application/MontageDropableItem")));
+  // The in-process item is the pressed clip; other programs get its source range of its file.
+  EXPECT_EQ(dragged, third);
+  EXPECT_TRUE(third->IsSelected());
+  EXPECT_EQ(std::make_pair(range.start, range.end), std::make_pair(third->m_sourceStart, third->m_sourceEnd));
+  EXPECT_EQ(range.name, third->m_name);
+  EXPECT_EQ(rangeFile, m_media.m_fileName);
+  EXPECT_FALSE(range.fullRange);
+  EXPECT_EQ(urls, QList<QUrl>({QUrl::fromLocalFile(m_media.m_fileName)}));
   EXPECT_FALSE(GestureRuns());
   EXPECT_TRUE(Snapshot(m_montage) == before);
   EXPECT_EQ(m_montage.GetHistory().GetNumUndoableOperations(), 0);
