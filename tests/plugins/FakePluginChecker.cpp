@@ -1,9 +1,9 @@
 // fake-plugin-checker: speaks the checker program's side of the exchange files with answers from a
 // script, so the host's side is tested without any module. Arguments: exchange folder, module path,
 // mode; the script is the file VARNELO_FAKE_CHECKER_SCRIPT names. Script lines: "COMMAND<TAB>answer"
-// (the answer's "\n" become line ends, "\0" a NUL byte), "COMMAND<TAB>@hang" (never answers),
-// "COMMAND<TAB>@exit" (ends without an answer). A command without a line answers "__error__". Each
-// request is appended to VARNELO_TEST_PLUGIN_LOG.
+// (the answer's "\n" become line ends, "\0" a NUL byte), "COMMAND<TAB>@hang" (never answers and leaves the
+// request files), "COMMAND<TAB>@exit" (ends without an answer). A command without a line answers "__error__".
+// Each request is appended to VARNELO_TEST_PLUGIN_LOG.
 #include "tests/plugins/TestPluginLog.h"
 
 #include <chrono>
@@ -75,12 +75,14 @@ int main(int argc, char** argv)
     text << body.rdbuf();
     std::string command = text.str();
     command = command.substr(0, command.find('\0'));
-    std::remove((base + ".req_ready").c_str());
-    TestPluginLog("fake-plugin-checker", command.c_str());
     auto const found = answers.find(command);
     std::string answer = found == answers.end() ? "__error__" : found->second;
     if (command == "quit" && found == answers.end())
       answer = "1";
+    // A hang leaves the request as it came, for the test to look at.
+    if (answer != "@hang")
+      std::remove((base + ".req_ready").c_str());
+    TestPluginLog("fake-plugin-checker", command.c_str());
     if (answer == "@hang")
       for (;;)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

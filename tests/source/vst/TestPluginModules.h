@@ -2,6 +2,7 @@
 // VARNELO_TEST_PLUGIN_LOG at a fresh file, reads it back, and unloads every module at its end.
 #pragma once
 
+#include "source/PlugIns/PluginFramework.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/vst/VstModules.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 inline QString TestVst3Module(char const* name)
 {
   return QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/%1.vst3").arg(QLatin1String(name));
@@ -21,6 +24,19 @@ inline QString TestVst2Module(char const* name)
 {
   return QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/vst/%1.so").arg(QLatin1String(name));
 }
+
+// The settings root is a folder of the test's own.
+class TTempRootFramework : public THeadlessPluginFramework
+{
+public:
+  TFileName GetSettingFile(QString const& relativePath, int) override
+  {
+    return TFileName(root + QLatin1Char('/') + relativePath);
+  }
+  TFileName GetSettingPath(int) override { return TFileName(root + QLatin1Char('/')); }
+
+  QString root;
+};
 
 struct TPluginCall
 {
@@ -35,6 +51,8 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_dir.isValid());
+    m_framework.root = m_dir.filePath(QStringLiteral("settings"));
+    m_scopedFramework = std::make_unique<TScopedPluginFramework>(&m_framework);
     m_log = m_dir.filePath(QStringLiteral("calls.log"));
     m_release = m_dir.filePath(QStringLiteral("release"));
     qputenv("VARNELO_TEST_PLUGIN_LOG", QFile::encodeName(m_log));
@@ -51,6 +69,7 @@ protected:
     qunsetenv("VARNELO_TEST_PLUGIN_LOG");
     qunsetenv("VARNELO_TEST_PLUGIN_RELEASE");
     g_keepPluginsLoadedUntilExit = m_keepLoaded;
+    m_scopedFramework.reset();
   }
 
   // Ends every HangInEntry hang.
@@ -93,4 +112,6 @@ protected:
   QString m_log;
   QString m_release;
   bool m_keepLoaded = true;
+  TTempRootFramework m_framework;
+  std::unique_ptr<TScopedPluginFramework> m_scopedFramework;
 };
