@@ -1,11 +1,13 @@
 // fake-plugin-checker: speaks the checker program's side of the exchange files with answers from a
 // script, so the host's side is tested without any module. Arguments: exchange folder, module path,
 // mode; the script is the file VARNELO_FAKE_CHECKER_SCRIPT names. Script lines: "COMMAND<TAB>answer"
-// (the answer's "\n" become line ends, "\0" a NUL byte), "COMMAND<TAB>@hang" (never answers and leaves the
+// (the answer's "\n" become line ends, "\0" a NUL byte; several lines of one command answer in turn,
+// the last one again and again), "COMMAND<TAB>@hang" (never answers and leaves the
 // request files), "COMMAND<TAB>@exit" (ends without an answer). A command without a line answers "__error__".
 // Each request is appended to VARNELO_TEST_PLUGIN_LOG.
 #include "tests/plugins/TestPluginLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -51,7 +54,8 @@ int main(int argc, char** argv)
     return 2;
   std::string const folder = argv[1];
   std::string const base = folder + "/" + BaseName(argv[2]);
-  std::map<std::string, std::string> answers;
+  std::map<std::string, std::vector<std::string>> answers;
+  std::map<std::string, size_t> asked;
   if (char const* script = std::getenv("VARNELO_FAKE_CHECKER_SCRIPT"))
   {
     std::ifstream in(script);
@@ -60,7 +64,7 @@ int main(int argc, char** argv)
     {
       size_t const tab = line.find('\t');
       if (tab != std::string::npos)
-        answers[line.substr(0, tab)] = Unescape(line.substr(tab + 1));
+        answers[line.substr(0, tab)].push_back(Unescape(line.substr(tab + 1)));
     }
   }
   for (;;)
@@ -76,7 +80,13 @@ int main(int argc, char** argv)
     std::string command = text.str();
     command = command.substr(0, command.find('\0'));
     auto const found = answers.find(command);
-    std::string answer = found == answers.end() ? "__error__" : found->second;
+    std::string answer = "__error__";
+    if (found != answers.end())
+    {
+      size_t& turn = asked[command];
+      answer = found->second[std::min(turn, found->second.size() - 1)];
+      ++turn;
+    }
     if (command == "quit" && found == answers.end())
       answer = "1";
     // A hang leaves the request as it came, for the test to look at.
