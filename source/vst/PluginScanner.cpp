@@ -301,7 +301,14 @@ void TPluginScanner::Check1VstPlugin(TPluginScanContext& context, TScanFile cons
   probe->path = file.path;
   probe->name = info.completeBaseName();
   if (file.depth >= 2)
-    probe->folderName = info.dir().dirName();
+  {
+    // The library of a ".vst" folder counts where its folder lies.
+    QDir folder = info.dir();
+    while (folder.dirName().endsWith(QLatin1String(".vst"), Qt::CaseInsensitive) && folder.cdUp())
+    {
+    }
+    probe->folderName = folder.dirName();
+  }
   probe->flags = context.flags;
   probe->processMode = g_pluginScanMode == 0;
   if (file.path.contains(QLatin1String("InternalPlugin")))

@@ -9,7 +9,6 @@
 #include "source/PlugIns/TPluginRef.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -58,7 +57,10 @@ struct TPluginScanContext
   int lastTotal = -1;
   QString lastText;
   QString lastModule;
-  QElapsedTimer timer;
+  // The watchdog's clock in milliseconds (monotonic; tests drive their own) and when the values last
+  // changed.
+  std::function<qint64()> clock;
+  qint64 timerStart = 0;
 
   void SetProgress(QString const& text);
   void SetModule(QString const& module);

@@ -10,6 +10,7 @@
 #include "source/documents/base/AppLogCategories.h"
 #include "source/vst/Vst3HostObjects.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -212,7 +213,9 @@ void TVstModulePrivate::Release(TVstModule& handle)
     TScopedCriticalSection lock(TableMutex());
     if (--module->useCount == 0)
     {
-      if (QThread::currentThread() == module->loadingThread && !GetPluginFramework().IsQuitting())
+      // A thread without an event loop would never run the delayed unload: such a module is pinned.
+      if (QThread::currentThread() == module->loadingThread && !GetPluginFramework().IsQuitting() &&
+          QAbstractEventDispatcher::instance() != nullptr)
       {
         // A later load of the path loads a fresh module.
         Table().Detach(module);
@@ -387,8 +390,15 @@ void CleanupVstDlls()
     QList<TVstModulePrivate*> modules;
     {
       TScopedCriticalSection lock(TableMutex());
-      while (TVstModulePrivate* module = Table().GetHead())
-        modules.append(Table().Detach(module));
+      // A module still in its entry (a probe that was abandoned) is left alone: its thread holds it.
+      TVstModulePrivate* module = Table().GetHead();
+      while (module)
+      {
+        TVstModulePrivate* const next = TFlexHashMap<TVstModulePrivate>::GetNext(module);
+        if (module->state != TVstModulePrivate::EState::kLoading)
+          modules.append(Table().Detach(module));
+        module = next;
+      }
       for (TVstModulePrivate* module : PendingUnloads())
         modules.append(module);
       PendingUnloads().clear();
