@@ -93,6 +93,7 @@ struct TProbe
   bool cacheChanged = false;
   bool accepted = false;
   bool failed = false;
+  bool checkerMissing = false;
   QList<TRegistration> registrations;
   QList<TModuleRecord> moduleRecords;
   std::atomic<bool> finished{false};
@@ -279,8 +280,9 @@ void RunProbe(TProbe& probe, TPluginScanContext* live)
   }
   catch (...)
   {
-    // The checker did not start.
-    probe.failed = true;
+    // The checker program did not start: nothing is known of the module, which is probed again at
+    // the next start rather than rejected for good.
+    probe.checkerMissing = true;
   }
 }
 
@@ -346,6 +348,11 @@ void TPluginScanner::Check1VstPlugin(TPluginScanContext& context, TScanFile cons
     worker.join();
   }
 
+  if (probe->checkerMissing)
+  {
+    record->mustCheck = true;
+    return;
+  }
   *record = probe->record;
   if (probe->cacheChanged)
     context.cache->MarkChanged();
