@@ -183,7 +183,9 @@ TPluginSecureChecker::TPluginSecureChecker(TFileName const& modulePath, bool pro
   m_process = new QProcess;
   QString const program = GetCheckerProgram();
   qCInfo(LogPluginScanning()).noquote() << "Will run:" << program;
-  m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+  // What a module prints is none of the program's output.
+  m_process->setStandardOutputFile(QProcess::nullDevice());
+  m_process->setStandardErrorFile(QProcess::nullDevice());
   m_process->start(program, CheckerArguments(folder, m_modulePath), QIODevice::ReadWrite);
   if (!m_process->waitForStarted(30000) && m_process->state() != QProcess::Running)
   {
