@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -167,6 +168,8 @@ QList<TScanFile> FindPluginModules(QStringList const& folders)
     if (!part.isEmpty())
       ignoredFolders << part;
   QList<TScanFile> modules;
+  // The first path of each file name, by its name in lower case.
+  QHash<QString, QString> kept;
   for (TScanFile const& file : found)
   {
     QString const fileName = QFileInfo(file.path).fileName();
@@ -180,17 +183,16 @@ QList<TScanFile> FindPluginModules(QStringList const& folders)
       LogScan("Ignored because found in user-defined ignore-folder: %s", file.path);
       continue;
     }
-    bool twice = false;
-    for (TScanFile const& kept : modules)
-      if (QFileInfo(kept.path).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
-      {
-        qCInfo(LogPluginScanning(), "Ignored because found twice: %s (kept: %s)", qUtf8Printable(file.path),
-               qUtf8Printable(kept.path));
-        twice = true;
-        break;
-      }
-    if (!twice)
-      modules.append(file);
+    QString const key = fileName.toLower();
+    auto const first = kept.constFind(key);
+    if (first != kept.constEnd())
+    {
+      qCInfo(LogPluginScanning(), "Ignored because found twice: %s (kept: %s)", qUtf8Printable(file.path),
+             qUtf8Printable(first.value()));
+      continue;
+    }
+    kept.insert(key, file.path);
+    modules.append(file);
   }
   std::stable_sort(modules.begin(), modules.end(),
                    [](TScanFile const& a, TScanFile const& b)
