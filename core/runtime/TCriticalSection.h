@@ -74,4 +74,22 @@ private:
   TCriticalSection* m_criticalSection;
 };
 
+// Base of objects that carry their own recursive lock, held by whoever works with the object (a
+// loaded plug-in module while instances of it are made or closed). A copy gets a fresh lock.
+class TMultithreadedObject
+{
+public:
+  TMultithreadedObject() = default;
+  TMultithreadedObject(TMultithreadedObject const&) {}
+  TMultithreadedObject& operator=(TMultithreadedObject const&) { return *this; }
+  virtual ~TMultithreadedObject() = default;
+
+  TCriticalSection* GetMutex() const { return &m_mutex; }
+  void Lock() const { m_mutex.Lock(); }
+  void Unlock() const { m_mutex.Unlock(); }
+
+private:
+  mutable TCriticalSection m_mutex;
+};
+
 #pragma GCC visibility pop

@@ -1,6 +1,8 @@
 #include "source/mastersection/PluginScan.h"
 
+#include "core/files/MessageCallbacks.h"
 #include "core/runtime/PlatformServices.h"
+#include "core/runtime/ProcessMode.h"
 #include "core/runtime/Trace.h"
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
@@ -9,24 +11,95 @@
 #include "source/AudioEngine/TPrePlaybackPlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/PlugIns/PluginFramework.h"
+#include "source/PlugIns/PluginIgnoreList.h"
+#include "source/PlugIns/PluginScanCache.h"
+#include "source/PlugIns/PluginUserSettings.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/render/RenderWriters.h"
 #include "source/transport/TPlaybackInputPlugin.h"
 #include "source/transport/TPlaybackOutputPlugin.h"
+#include "source/vst/PluginChecker.h"
+#include "source/vst/PluginScanner.h"
 #include "source/vst/VstModules.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
 
 #include <chrono>
 #include <thread>
 
-void InitPlugIns()
+namespace
 {
-  if (!g_audioEngine)
+qint64 MonotonicMs()
+{
+  static QElapsedTimer const clock = []
+  {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+  }();
+  return clock.elapsed();
+}
+
+void LogScan(char const* text, QString const& value = QString())
+{
+  if (value.isNull())
+    qCInfo(LogPluginScanning()) << text;
+  else
+    qCInfo(LogPluginScanning(), text, qUtf8Printable(value));
+}
+
+QString ModuleName(QString const& path)
+{
+  return QFileInfo(path).completeBaseName();
+}
+
+// Bundles of the program's own set, which the pseudo-module stands for.
+bool IsOwnSetBundle(QString const& fileName)
+{
+  return fileName.compare(QLatin1String("Vst3InternalPlugin.vst3"), Qt::CaseInsensitive) == 0;
+}
+
+void CollectModules(QString const& folder, int depth, int bundleDepth, QList<TScanFile>& found)
+{
+  // Deep enough for vendor folders; no folder link loops forever.
+  if (depth > 8)
     return;
-  g_audioEngine->Start();
-  // No plug-in folder is scanned yet: only the built-ins that exist are registered.
+  QDir const dir(folder);
+  QFileInfoList const entries =
+      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  for (QFileInfo const& entry : entries)
+  {
+    QString const name = entry.fileName();
+    if (entry.isDir())
+    {
+      if (name.endsWith(QLatin1String(".vst3"), Qt::CaseInsensitive))
+        found.append({entry.absoluteFilePath(), bundleDepth > 0 ? bundleDepth : depth});
+      else if (name.endsWith(QLatin1String(".vst"), Qt::CaseInsensitive))
+        CollectModules(entry.absoluteFilePath(), depth + 1, bundleDepth > 0 ? bundleDepth : depth, found);
+      else
+        CollectModules(entry.absoluteFilePath(), depth + 1, bundleDepth, found);
+    }
+    else if (name.endsWith(QLatin1String(".so"), Qt::CaseInsensitive))
+      found.append({entry.absoluteFilePath(), bundleDepth > 0 ? bundleDepth : depth});
+  }
+}
+
+void RegisterBuiltIns()
+{
   QString const vendor = QStringLiteral("Tolvarine");
   QString const mastering = QCoreApplication::translate("Plugins", "Mastering");
   QString const builtIn = QCoreApplication::translate("Plugins", "Master Section built-in");
@@ -38,10 +111,16 @@ void InitPlugIns()
                                         &CreatePlaybackInputPlugin, nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(PlaybackOutputPluginRef(), vendor, QString(),
                                         &CreatePlaybackOutputPlugin, nullptr, nullptr, QString());
+  // "File Reader" and "File Writer".
+  RegisterRenderElements();
   g_audioEngine->RegisterBuiltInPlugins(PostReaderPluginRef(), vendor, QString(), &CreatePostReaderElement,
                                         nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(PrePlaybackPluginRef(), vendor, QString(), &CreatePrePlaybackElement,
                                         nullptr, nullptr, QString());
+  g_audioEngine->RegisterBuiltInPlugins(
+      ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
+      [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
+      QString());
   g_audioEngine->RegisterBuiltInPlugins(
       LevelerPluginRef(), vendor, mastering, &CreateLevelerElement,
       [](TRefOpcodes* block, TPluginRef const&) { return CreateLevelerEditor(block); }, &CreateLevelerOpcodes,
@@ -50,11 +129,251 @@ void InitPlugIns()
       LimiterPluginRef(), vendor, mastering, &CreateLimiterElement,
       [](TRefOpcodes* block, TPluginRef const&) { return CreateLimiterEditor(block); }, &CreateLimiterOpcodes,
       QString());
-  g_audioEngine->RegisterBuiltInPlugins(
-      ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
-      [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
-      QString());
-  RegisterRenderElements();
+}
+} // namespace
+
+void AddSharedVstFolders(QStringList& folders)
+{
+  if (!g_useSharedVstFolder)
+    return;
+  QString const home = QDir::homePath();
+  for (char const* kind : {"vst3", "vst", "lxvst"})
+  {
+    QString const name = QString::fromLatin1(kind);
+    folders << home + QStringLiteral("/.") + name << QStringLiteral("/usr/lib/") + name
+            << QStringLiteral("/usr/local/lib/") + name;
+  }
+}
+
+QStringList GetPluginScanFolders()
+{
+  QStringList folders;
+  folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
+  AddSharedVstFolders(folders);
+  for (QString const& extra : g_extraVstFolder64)
+    if (!extra.isEmpty() && QFileInfo(extra).isDir())
+      folders << QDir::cleanPath(extra);
+  folders.removeDuplicates();
+  return folders;
+}
+
+QList<TScanFile> FindPluginModules(QStringList const& folders)
+{
+  QList<TScanFile> found;
+  for (QString const& folder : folders)
+    CollectModules(folder, 1, 0, found);
+  found.append({QString::fromLatin1(kInternalPluginSetModule), 1});
+  QStringList ignoredFolders;
+  for (QString const& part : g_ignoredFolders64.split(QRegularExpression(QStringLiteral("[;,|]"))))
+    if (!part.isEmpty())
+      ignoredFolders << part;
+  QList<TScanFile> modules;
+  // The first path of each file name, by its name in lower case.
+  QHash<QString, QString> kept;
+  for (TScanFile const& file : found)
+  {
+    QString const fileName = QFileInfo(file.path).fileName();
+    if (IsOwnSetBundle(fileName))
+      continue;
+    bool ignored = false;
+    for (QString const& part : ignoredFolders)
+      ignored = ignored || file.path.contains(part, Qt::CaseInsensitive);
+    if (ignored)
+    {
+      LogScan("Ignored because found in user-defined ignore-folder: %s", file.path);
+      continue;
+    }
+    QString const key = fileName.toLower();
+    auto const first = kept.constFind(key);
+    if (first != kept.constEnd())
+    {
+      qCInfo(LogPluginScanning(), "Ignored because found twice: %s (kept: %s)", qUtf8Printable(file.path),
+             qUtf8Printable(first.value()));
+      continue;
+    }
+    kept.insert(key, file.path);
+    modules.append(file);
+  }
+  std::stable_sort(modules.begin(), modules.end(),
+                   [](TScanFile const& a, TScanFile const& b)
+                   { return a.path.compare(b.path, Qt::CaseInsensitive) < 0; });
+  return modules;
+}
+
+void HandlePluginCrashGuard(QList<QByteArray>& ignoreList)
+{
+  QString const guard = GetPluginCrashGuardFile().qString();
+  QFile file(guard);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  QList<QByteArray> const lines = ParsePluginCrashGuard(file.read(kIgnoreListReadLimit));
+  file.close();
+  if (lines.size() == 1 && QFileInfo::exists(QString::fromUtf8(lines.first())))
+  {
+    QString const path = QString::fromUtf8(lines.first());
+    LogScan("Warning about this plugin that caused a crash: %s", path);
+    IPluginFramework& framework = GetPluginFramework();
+    QString const text = QCoreApplication::translate(
+                             "QFile", "Last time $APP_NAME$ was launched, the following plug-in caused a "
+                                      "crash. This plug-in will be added to the plug-in exclusion list, "
+                                      "unless you want to try loading it again.\n\n%1")
+                             .arg(path);
+    int const answer = framework.ChoiceMessage(
+        text, {QCoreApplication::translate("QFile", "OK"), QCoreApplication::translate("QFile", "Retry")}, 0);
+    framework.ProcessApplicationEvents();
+    if (answer == 0)
+    {
+      ignoreList.append(ModuleName(path).toUtf8());
+      WritePluginIgnoreList(GetPluginIgnoreListFile(false), ignoreList);
+    }
+  }
+  QFile::remove(guard);
+}
+
+bool CheckScanProgress(TPluginScanContext& context, QString* progress)
+{
+  QString const text = context.GetText();
+  QString const module = context.GetModule();
+  int const done = context.done.load();
+  qint64 const now = context.clock ? context.clock() : MonotonicMs();
+  bool const stalled = text == context.lastText && module == context.lastModule && done == context.lastDone &&
+                       context.total == context.lastTotal;
+  if (!stalled)
+  {
+    context.timerStart = now;
+    context.lastText = text;
+    context.lastModule = module;
+    context.lastDone = done;
+    context.lastTotal = context.total;
+  }
+  else
+  {
+    context.dialogOpen.exchange(1);
+    if (now - context.timerStart > 30000 && context.probeCount.load() != context.skippedProbe.load())
+    {
+      IPluginFramework& framework = GetPluginFramework();
+      QString const fileName = QFileInfo(module).fileName();
+      QString const question =
+          QCoreApplication::translate("Audio",
+                                      "The following plug-in is not responding:\n\n%1\n\nDo you want to "
+                                      "wait a little longer?")
+              .arg(fileName) +
+          QStringLiteral("\n\n") +
+          QCoreApplication::translate(
+              "Audio", "If you answer <b>Skip</b>, the plug-in will not appear in $APP_NAME$.") +
+          QStringLiteral("<br><br>") +
+          QCoreApplication::translate("Audio",
+                                      "Some plug-ins may take a while to load due to their copy protection "
+                                      "scheme. Do not abort the loading process because this can lead to "
+                                      "unexpected results.") +
+          QStringLiteral("<br><br>") +
+          QCoreApplication::translate("Audio",
+                                      "The plug-in initialization is still in progress while this message "
+                                      "box is being displayed.");
+      int const answer = framework.ChoiceMessage(
+          question,
+          {QCoreApplication::translate("Audio", "Wait"), QCoreApplication::translate("Audio", "Skip")}, 0);
+      if (answer != 1)
+        context.timerStart = now;
+      else
+      {
+        context.skippedProbe = context.probeCount.load();
+        QString const ignore =
+            QCoreApplication::translate("Audio", "Do you want this plug-in to be ignored permanently?") +
+            QStringLiteral("\n\n") +
+            QCoreApplication::translate("Audio",
+                                        "This list can be edited later in the <b>VST Setting</b> dialog.");
+        if (MessYesNo(ignore, QString()) == kMessYes)
+        {
+          // The evaluation reads the list meanwhile: the file gets the new entry, the list does not.
+          QList<QByteArray> entries = context.ignoreList ? *context.ignoreList : QList<QByteArray>();
+          entries.append(ModuleName(module).toUtf8());
+          WritePluginIgnoreList(GetPluginIgnoreListFile(false), entries);
+        }
+        context.KillCurrentProbe();
+      }
+    }
+    context.dialogOpen.exchange(0);
+  }
+  if (progress)
+    *progress = context.busyDisplay.load()
+                    ? text
+                    : QStringLiteral("%1\n%2 / %3").arg(text).arg(done).arg(std::max(1, context.total));
+  return context.loopDone.load();
+}
+
+void InitPlugIns()
+{
+  LogScan("Checking plugins");
+  bool const canWrite = CanWriteSettings();
+  IPluginFramework& framework = GetPluginFramework();
+  QList<QByteArray> ignoreList = ReadPluginIgnoreList(GetPluginIgnoreListFile(true));
+  HandlePluginCrashGuard(ignoreList);
+  if (g_audioEngine)
+    g_audioEngine->Start();
+
+  QStringList const folders = GetPluginScanFolders();
+  QString const root = framework.GetSettingPath(IPluginFramework::kUserScope).qString();
+  QString const cacheFile = PluginCacheFileName(root);
+  QString const retestFile = PluginRetestFileName(root);
+  TPluginScanCache cache;
+  cache.ReadAtScanStart(cacheFile, retestFile);
+  LogScan("Searched folders");
+  for (QString const& folder : folders)
+    LogScan("%s", folder);
+  QList<TScanFile> const files = FindPluginModules(folders);
+
+  QDir exchange(TPluginSecureChecker::GetExchangeFolder().qString());
+  for (QString const& name : exchange.entryList(QDir::Files))
+    exchange.remove(name);
+
+  TPluginScanContext context;
+  context.flags = 7;
+  context.files = &files;
+  context.cache = &cache;
+  context.ignoreList = &ignoreList;
+  context.crashGuardFile = GetPluginCrashGuardFile().qString();
+  context.total = std::max(1, int(files.size()));
+  context.readOnly = !canWrite;
+  context.timerStart = MonotonicMs();
+  if (g_audioEngine)
+    context.registerPlugin = [](TPluginRef const& ref, QString const& path, QString const& vendor,
+                                QString const& category, QString const& group, bool shellMember, bool isNew)
+    { g_audioEngine->RegisterModulePlugin(ref, path, vendor, category, group, shellMember, isNew); };
+  if (canWrite)
+  {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::thread work(
+        [&]
+        {
+          pthread_setname_np(pthread_self(), "WorkThread");
+          TPluginScanner::EvaluateModules(context);
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            context.loopDone = true;
+          }
+          ended.notify_all();
+          LogScan("Plugin loop exit");
+        });
+    // A scan the cache answers ends at once: no progress window for it.
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ended.wait_for(lock, std::chrono::milliseconds(300), [&] { return context.loopDone.load(); });
+    }
+    if (!context.loopDone.load())
+      framework.ExecuteOnTrigger(QCoreApplication::translate("QFile", "Checking Plug-ins"), 1000,
+                                 [&context](QString& progress)
+                                 { return CheckScanProgress(context, &progress); });
+    work.join();
+  }
+  else
+    TPluginScanner::EvaluateModules(context);
+  cache.WriteIfChanged(cacheFile);
+  if (g_audioEngine)
+    RegisterBuiltIns();
+  QFile::remove(retestFile);
+  LogScan("End checking plugins.");
 }
 
 void ReleasePluginsAtQuit()

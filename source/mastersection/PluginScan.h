@@ -1,11 +1,40 @@
-// The start-up plug-in scan. Main thread. Starts the audio engine and registers the built-in
-// elements; plug-in discovery is not here yet: the scan finds nothing.
+// The start-up plug-in scan. Main thread. Searches the plug-in folders, has every module the scan
+// cache cannot answer for probed on a work thread behind a progress window whose watchdog offers
+// "Wait" or "Skip" for a module that stalls, registers what is accepted and the built-in elements,
+// and guards against modules that crash ("Cache/try.txt") through the user's ignore list.
 #pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
+struct TPluginScanContext;
+struct TScanFile;
+
 void InitPlugIns();
+
+// The shared VST folders when "useSharedVstFolder" is on: ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3,
+// then the same for "vst" and "lxvst".
+void AddSharedVstFolders(QStringList& folders);
+// The folders the scan searches, in order: "plugins" beside the executable, the shared folders, the
+// three extra folders that exist.
+QStringList GetPluginScanFolders();
+// The modules below the folders: "*.vst3" folders (as files) and "*.so" libraries, also inside
+// "*.vst" folders, with the depth of each (1 directly in its folder); then the built-in set, minus
+// the own set's bundles, the ignored folders' modules and later copies of one file name, sorted.
+QList<TScanFile> FindPluginModules(QStringList const& folders);
+// Asks the user about a module named by a crash guard left by a start that crashed; OK puts it on
+// the ignore list (written back). The guard is deleted.
+void HandlePluginCrashGuard(QList<QByteArray>& ignoreList);
+// The watchdog's tick: progress into the text, the "Wait"/"Skip" question after 30 s without
+// progress, once per probe. True when the evaluation has ended.
+bool CheckScanProgress(TPluginScanContext& context, QString* progress);
+
+// The pseudo-module of the built-in VST3 set, probed like a module.
+constexpr char const* kInternalPluginSetModule = "Vst3InternalPlugin/PluginSet-1002";
 // Once at quit, before the modules are released: resets the Master Section, waits while its playback
 // queue runs (99 steps of 20 ms at most), has the audio engine kill every queue and waits for their
 // threads at most kQuitQueueWaitMs, the main thread's messages flowing meanwhile (a queue may wait

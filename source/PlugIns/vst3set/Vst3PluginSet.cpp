@@ -98,6 +98,9 @@ uint32 CPluginFactory::release()
   int32 const count = __atomic_sub_fetch(&m_refCount, 1, __ATOMIC_SEQ_CST);
   if (count == 0)
   {
+    // The set's factory is made again at the next request, never handed out after it was freed.
+    if (g_factory == this)
+      g_factory = nullptr;
     delete this;
     return 0;
   }

@@ -1,0 +1,113 @@
+// varnelo-plugin-checker: answers the plug-in scan's questions about one module from a process of its
+// own, so that a module that crashes, hangs or ends the process costs only this program. Arguments:
+// the exchange folder, the module's path, "-normal" or "-debug". Each appearance of the request ready
+// file is one request; every answer body is written before its ready file; a failed command answers
+// "__error__"; "quit" ends the program. It also ends when the host that started it is gone.
+#include "source/vst/PluginChecker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <sys/prctl.h>
+
+#include <csignal>
+
+namespace
+{
+QByteArray Flag(bool value)
+{
+  return value ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+}
+
+bool WriteFile(QString const& path, QByteArray const& bytes)
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Answer(TPluginSecureChecker& checker, QByteArray const& command)
+{
+  using TQuestion = std::function<QByteArray()>;
+  std::map<QByteArray, TQuestion> const questions = {
+      {"IsReallyPlugin", [&] { return Flag(checker.IsReallyPlugin()); }},
+      {"InitVstEffect", [&] { return Flag(checker.InitVstEffect()); }},
+      {"VendorName", [&] { return checker.VendorName().toUtf8(); }},
+      {"Category", [&] { return checker.Category().toUtf8(); }},
+      {"GetVstVersion", [&] { return QByteArray::number(checker.GetVstVersion()); }},
+      {"IsShell", [&] { return Flag(checker.IsShell()); }},
+      {"GetNextSubPlugin",
+       [&]
+       {
+         QString name;
+         QByteArray id;
+         QString category;
+         if (!checker.GetNextSubPlugin(name, id, category))
+           return QByteArrayLiteral("0");
+         // Line ends inside a module's texts would shift the lines after them.
+         auto const line = [](QByteArray text) { return text.replace('\n', ' ').replace('\r', ' '); };
+         return QByteArrayLiteral("1\n") + line(name.toUtf8()) + '\n' + line(id) + '\n' +
+                line(category.toUtf8());
+       }},
+      {"HasEditor", [&] { return Flag(checker.HasEditor()); }},
+      {"IsInstrument", [&] { return Flag(checker.IsInstrument()); }},
+      {"OpenPlugin", [&] { return Flag(checker.OpenPlugin()); }},
+      {"CanRealTime", [&] { return Flag(checker.CanRealTime()); }},
+      {"GetPluginId", [&] { return checker.GetPluginId(); }},
+      {"ClosePlugin", [&] { return Flag(checker.ClosePlugin()); }},
+      {"quit", [] { return QByteArrayLiteral("1"); }},
+  };
+  auto const question = questions.find(command);
+  if (question == questions.end())
+    return QByteArrayLiteral("__error__");
+  try
+  {
+    QByteArray const answer = question->second();
+    return answer == "__error__" ? QByteArrayLiteral("__error__x") : answer;
+  }
+  catch (...)
+  {
+    return QByteArrayLiteral("__error__");
+  }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  // Ends with the host that started it, even when the host dies.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  QCoreApplication application(argc, argv);
+  QStringList const arguments = application.arguments();
+  if (arguments.size() < 4)
+    return 2;
+  QString const base = QDir(arguments[1]).filePath(QFileInfo(arguments[2]).fileName());
+  QString const requestBody = base + QStringLiteral(".req_body");
+  QString const requestReady = base + QStringLiteral(".req_ready");
+  QString const answerBody = base + QStringLiteral(".ans_body");
+  QString const answerReady = base + QStringLiteral(".ans_ready");
+  TPluginSecureChecker checker(TFileName(arguments[2]), false, QString());
+  for (;;)
+  {
+    if (!QFile::exists(requestReady))
+    {
+      QThread::msleep(1);
+      continue;
+    }
+    QByteArray command;
+    QFile body(requestBody);
+    if (body.open(QIODevice::ReadOnly))
+      command = body.read(256);
+    command.truncate(command.indexOf('\0') >= 0 ? command.indexOf('\0') : command.size());
+    QFile::remove(requestReady);
+    QByteArray const answer = Answer(checker, command);
+    WriteFile(answerBody, answer);
+    WriteFile(answerReady, QByteArrayLiteral(" "));
+    if (command == "quit")
+      return 0;
+  }
+}

@@ -1,0 +1,303 @@
+#include "source/mastersection/PluginScan.h"
+#include "core/files/MessageCallbacks.h"
+#include "source/PlugIns/PluginIgnoreList.h"
+#include "source/PlugIns/PluginUserSettings.h"
+#include "source/vst/PluginChecker.h"
+#include "source/vst/PluginScanner.h"
+#include "support/ProcessUntil.h"
+#include "tests/source/vst/TestPluginModules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <thread>
+
+namespace
+{
+// Answers each question with the button the test chose and keeps the questions.
+class TAnsweringFramework : public TTempRootFramework
+{
+public:
+  int ChoiceMessage(QString const& text, QStringList const& buttons, int) override
+  {
+    questions << text;
+    asked << buttons;
+    return answer;
+  }
+
+  int answer = 0;
+  QStringList questions;
+  QList<QStringList> asked;
+};
+
+bool g_yes = false;
+bool AnswerYesNo(QString const&, QString const&)
+{
+  return g_yes;
+}
+
+class PluginScanTest : public TTestModulesFixture
+{
+protected:
+  void SetUp() override
+  {
+    TTestModulesFixture::SetUp();
+    m_answering.root = m_framework.root;
+    m_scoped = std::make_unique<TScopedPluginFramework>(&m_answering);
+    m_shared = g_useSharedVstFolder;
+    m_ignored = g_ignoredFolders64;
+    for (int i = 0; i < 3; ++i)
+      m_extra[i] = g_extraVstFolder64[i];
+    SetMessYesNoCallback(&AnswerYesNo);
+  }
+  void TearDown() override
+  {
+    SetMessYesNoCallback(nullptr);
+    g_useSharedVstFolder = m_shared;
+    g_ignoredFolders64 = m_ignored;
+    for (int i = 0; i < 3; ++i)
+      g_extraVstFolder64[i] = m_extra[i];
+    m_scoped.reset();
+    TTestModulesFixture::TearDown();
+  }
+  QString Make(QString const& relative, bool folder = false)
+  {
+    QString const path = m_dir.filePath(relative);
+    if (folder)
+      QDir().mkpath(path);
+    else
+    {
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      QFile file(path);
+      file.open(QIODevice::WriteOnly);
+    }
+    return path;
+  }
+  QStringList Names(QList<TScanFile> const& files) const
+  {
+    QStringList names;
+    for (TScanFile const& file : files)
+      names << QFileInfo(file.path).fileName() + QStringLiteral(":") + QString::number(file.depth);
+    return names;
+  }
+
+  TAnsweringFramework m_answering;
+  std::unique_ptr<TScopedPluginFramework> m_scoped;
+  bool m_shared = true;
+  QString m_ignored;
+  QString m_extra[3];
+};
+
+TEST_F(PluginScanTest, TheFolderScanFindsBundlesAndLibrariesOnceEach)
+{
+  g_ignoredFolders64 = QStringLiteral("Ignore");
+  QString const user = m_dir.filePath("user");
+  QString const system = m_dir.filePath("system");
+  Make("user/Delay.so");
+  Make("system/Delay.so");
+  Make("user/Acme/Echo.so");
+  Make("user/Verb.vst/Contents/Verb.so");
+  Make("user/Gain.vst3/Contents/x86_64-linux/Gain.so");
+  Make("user/ignore these/Bad.so");
+  Make("user/Vst3InternalPlugin.vst3", true);
+  Make("user/readme.txt");
+  QStringList const names = Names(FindPluginModules({user, system}));
+  EXPECT_EQ(names, QStringList({"Echo.so:2", "Delay.so:1", "Gain.vst3:1", "Verb.so:1", "PluginSet-1002:1"}));
+  QList<TScanFile> const files = FindPluginModules({user, system});
+  EXPECT_TRUE(files.value(1).path.startsWith(user));
+}
+
+TEST_F(PluginScanTest, WithoutTheSharedFoldersOnlyTheProgramsAndTheExtraFoldersAreSearched)
+{
+  g_useSharedVstFolder = false;
+  g_extraVstFolder64[0] = m_dir.path();
+  g_extraVstFolder64[1] = m_dir.filePath("missing");
+  g_extraVstFolder64[2] = QString();
+  EXPECT_EQ(GetPluginScanFolders(), QStringList({QCoreApplication::applicationDirPath() + "/plugins",
+                                                 QDir::cleanPath(m_dir.path())}));
+  g_useSharedVstFolder = true;
+  QStringList const shared = GetPluginScanFolders();
+  EXPECT_EQ(shared.mid(1, 3),
+            QStringList({QDir::homePath() + "/.vst3", "/usr/lib/vst3", "/usr/local/lib/vst3"}));
+  EXPECT_EQ(shared.value(4), QDir::homePath() + "/.vst");
+  EXPECT_EQ(shared.value(9), QStringLiteral("/usr/local/lib/lxvst"));
+}
+
+TEST_F(PluginScanTest, ACrashGuardLeftByACrashOffersToIgnoreTheModule)
+{
+  struct Case
+  {
+    char const* what;
+    QByteArray guard;
+    int answer;
+    bool asks;
+    QList<QByteArray> ignored;
+  };
+  QByteArray const existing = QFile::encodeName(TestVst3Module("CrashInEntry"));
+  Case const cases[] = {
+      {"OK", existing + "\r\n", 0, true, {"CrashInEntry"}},
+      {"Retry", existing + "\r\n", 1, true, {}},
+      {"two lines", existing + "\r\n" + existing + "\r\n", 0, false, {}},
+      {"a module that is gone", "/no/such/Module.so\r\n", 0, false, {}},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QFile::remove(GetPluginIgnoreListFile(false).qString());
+    m_answering.questions.clear();
+    m_answering.answer = c.answer;
+    QString const guard = GetPluginCrashGuardFile().qString();
+    QDir().mkpath(QFileInfo(guard).absolutePath());
+    QFile file(guard);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.guard);
+    file.close();
+    QList<QByteArray> ignore;
+    HandlePluginCrashGuard(ignore);
+    EXPECT_EQ(m_answering.questions.size(), c.asks ? 1 : 0);
+    EXPECT_EQ(ignore, c.ignored);
+    EXPECT_EQ(ReadPluginIgnoreList(GetPluginIgnoreListFile(false)), c.ignored);
+    EXPECT_FALSE(QFile::exists(guard));
+  }
+  EXPECT_TRUE(m_answering.asked.value(0) == QStringList({"OK", "Retry"}));
+}
+
+TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
+{
+  qint64 now = 0;
+  TPluginScanContext context;
+  QList<QByteArray> const ignore;
+  context.ignoreList = &ignore;
+  context.clock = [&] { return now; };
+  context.SetModule(QStringLiteral("/plugins/Hang.vst3"));
+  context.SetProgress(QStringLiteral("/plugins/Hang.vst3"));
+  context.probeCount = 1;
+  context.done = 1;
+  QString progress;
+  EXPECT_FALSE(CheckScanProgress(context, &progress));
+  EXPECT_EQ(progress, QStringLiteral("/plugins/Hang.vst3\n1 / 1"));
+  // 29 s never asks.
+  for (now = 1000; now <= 29000; now += 1000)
+    CheckScanProgress(context, &progress);
+  EXPECT_TRUE(m_answering.questions.isEmpty());
+  // 31 s asks; "Wait" starts over.
+  m_answering.answer = 0;
+  now = 31000;
+  CheckScanProgress(context, &progress);
+  ASSERT_EQ(m_answering.questions.size(), 1);
+  EXPECT_TRUE(m_answering.questions.first().contains("Hang.vst3"));
+  EXPECT_EQ(m_answering.asked.first(), QStringList({"Wait", "Skip"}));
+  now = 32000;
+  CheckScanProgress(context, &progress);
+  EXPECT_EQ(m_answering.questions.size(), 1);
+  // "Skip" and "Yes": on the ignore list, the probe killed, never asked again for this probe.
+  g_yes = true;
+  m_answering.answer = 1;
+  now = 62000;
+  CheckScanProgress(context, &progress);
+  EXPECT_EQ(m_answering.questions.size(), 2);
+  EXPECT_TRUE(context.IsProbeKilled());
+  EXPECT_EQ(ReadPluginIgnoreList(GetPluginIgnoreListFile(false)), QList<QByteArray>({"Hang"}));
+  now = 100000;
+  CheckScanProgress(context, &progress);
+  EXPECT_EQ(m_answering.questions.size(), 2);
+  EXPECT_EQ(context.dialogOpen.load(), 0u);
+  context.loopDone = true;
+  EXPECT_TRUE(CheckScanProgress(context, &progress));
+  g_yes = false;
+}
+
+TEST_F(PluginScanTest, AnEmptyScanShowsNoneOfOne)
+{
+  TPluginScanContext context;
+  context.clock = [] { return qint64(0); };
+  QString progress;
+  CheckScanProgress(context, &progress);
+  EXPECT_EQ(progress, QStringLiteral("\n0 / 1"));
+}
+
+// A skipped in-process probe abandons its thread: the scan goes on with the next module.
+TEST_F(PluginScanTest, SkippingAModuleThatHangsInThisProcessEndsItsProbe)
+{
+  int const previous = g_pluginScanMode;
+  g_pluginScanMode = 1;
+  QList<TScanFile> const files = {{TestVst3Module("HangInEntry"), 1}, {TestVst3Module("TestGain"), 1}};
+  TPluginScanCache cache;
+  QList<QByteArray> const ignore;
+  TPluginScanContext context;
+  context.files = &files;
+  context.cache = &cache;
+  context.ignoreList = &ignore;
+  context.crashGuardFile = m_dir.filePath("try.txt");
+  QStringList registered;
+  context.registerPlugin = [&](TPluginRef const& ref, QString const&, QString const&, QString const&,
+                               QString const&, bool, bool) { registered << ref.GetName(); };
+  std::thread scan(
+      [&]
+      {
+        TPluginScanner::EvaluateModules(context);
+        context.loopDone = true;
+      });
+  ASSERT_TRUE(ProcessUntil([&] { return CallsOf("HangInEntry").contains("ModuleEntry"); }));
+  context.KillCurrentProbe();
+  EXPECT_TRUE(ProcessUntil([&] { return context.loopDone.load(); }, 30000));
+  scan.join();
+  g_pluginScanMode = previous;
+  EXPECT_EQ(registered, QStringList({"Gain"}));
+  EXPECT_FALSE(cache.Find(files[0].path)->isPlugin);
+  // Once the module lets it go, the abandoned probe ends and gives its use up: the module stays
+  // loaded until quit.
+  ReleaseHangs();
+  TVstModule module;
+  ASSERT_TRUE(module.Load(files[0].path));
+  TVstModulePrivate* const loaded = module.GetModule();
+  EXPECT_TRUE(ProcessUntil([&] { return loaded->useCount.load() == 1; }));
+  TVstModulePrivate::Release(module);
+  EXPECT_TRUE(loaded->pinned);
+}
+
+// The child: probes CrashInEntry in this process, which crashes it.
+TEST(PluginScanChild, ProbeCrashInEntryInProcess)
+{
+  if (qgetenv("VARNELO_SCAN_CHILD_GUARD").isEmpty())
+    GTEST_SKIP() << "run by AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNextStart";
+  g_pluginScanMode = 1;
+  QList<TScanFile> const files = {{TestVst3Module("CrashInEntry"), 1}};
+  TPluginScanCache cache;
+  TPluginScanContext context;
+  context.files = &files;
+  context.cache = &cache;
+  context.crashGuardFile = QString::fromUtf8(qgetenv("VARNELO_SCAN_CHILD_GUARD"));
+  TPluginScanner::EvaluateModules(context);
+}
+
+TEST_F(PluginScanTest, AModuleThatCrashesTheProcessLeavesTheCrashGuardForTheNextStart)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("xxd")).isEmpty())
+    GTEST_SKIP() << "skipped: package xxd missing";
+  QString const guard = GetPluginCrashGuardFile().qString();
+  QDir().mkpath(QFileInfo(guard).absolutePath());
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VARNELO_SCAN_CHILD_GUARD"), guard);
+  environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_segv=0"));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=PluginScanChild.ProbeCrashInEntryInProcess")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_NE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, true);
+  QProcess xxd;
+  xxd.start(QStringLiteral("xxd"), {QStringLiteral("-p"), guard});
+  ASSERT_TRUE(xxd.waitForFinished(30000));
+  EXPECT_EQ(QByteArray::fromHex(xxd.readAllStandardOutput().simplified().replace(' ', "")),
+            QFile::encodeName(TestVst3Module("CrashInEntry")) + "\r\n");
+  m_answering.answer = 0;
+  QList<QByteArray> ignore;
+  HandlePluginCrashGuard(ignore);
+  QFile list(GetPluginIgnoreListFile(false).qString());
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  EXPECT_EQ(list.readAll(), QByteArray("CrashInEntry\r\n"));
+}
+} // namespace
