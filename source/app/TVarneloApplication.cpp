@@ -46,6 +46,7 @@
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/RecordDialog.h"
+#include "source/vst/PluginScanner.h"
 #include "source/vst/VstModules.h"
 #include "source/vst/ui/PluginMenus.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
@@ -180,6 +181,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
       emit g_varneloApplication->SignalUpdatedAudioClipboard();
   };
   g_startupSwitches.plugScan = settings.value(QStringLiteral("PlugScan"), 0).toInt();
+  g_pluginScanMode = g_startupSwitches.plugScan;
   g_developerUi = settings.value(QStringLiteral("DeveloperUi"), false).toBool();
 
   LoadAppDiagnosticFlags(settings);

@@ -10,6 +10,7 @@
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
 #include "source/render/TBackgroundQueueOpcodes.h"
+#include "support/IsolatedPluginScan.h"
 
 #include <QPointer>
 
@@ -123,6 +124,7 @@ TEST_F(TAudioEngineTest, RegistryTextsFollowTheKind)
 
 TEST_F(TAudioEngineTest, InitPlugInsRegistersTheBuiltInsThatExist)
 {
+  TIsolatedPluginScan const isolated;
   InitPlugIns();
   for (TPluginRef const& ref :
        {DitherPluginRef(), TPluginRef("PostReaderPlugin", 64), TPluginRef("PrePlaybackPlugin", 64),

@@ -1,6 +1,8 @@
 // The command line of the built program as users give it, without a display: files open in the
 // normal pass only, a second launch from another folder hands its relative names over to the running
 // instance, forwarded switches and errors act there, and a hand-over that nobody takes fails.
+#include "support/IsolatedPluginScan.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@ QProcessEnvironment ProgramEnvironment(QString const& home)
     environment.remove(name);
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("XDG_CONFIG_HOME", home + "/config");
+  WriteProgramPluginSettingsWithoutSharedFolders(home + "/config/varnelo");
   environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
   environment.insert("QT_LOGGING_RULES", "Log.CommandLine.info=true");
   environment.insert("LSAN_OPTIONS", "print_suppressions=0");

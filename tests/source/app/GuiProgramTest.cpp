@@ -2,6 +2,8 @@
 // window appears under the program's name, and closing it as a window manager would quits the program
 // cleanly, also with an audio file open. Skipped when Xvfb or the X utilities are not installed
 // (scripts/install-deps has them), except under CI=true, where that fails.
+#include "support/IsolatedPluginScan.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -216,6 +218,7 @@ void RunTheProgramAndCloseIt(bool withAudioFile)
   // The quit steps are logged, so that a quit that does not end says where it stopped.
   QString const settingsRoot = home.filePath("xdg_config_home/varnelo");
   QDir().mkpath(settingsRoot);
+  WriteProgramPluginSettingsWithoutSharedFolders(settingsRoot);
   QFile switches(settingsRoot + "/varnelo.ini");
   ASSERT_TRUE(switches.open(QIODevice::WriteOnly));
   // The command line's steps too: "Opened" tells that the audio file is open, "Peaks ready" that its

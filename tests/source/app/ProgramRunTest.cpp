@@ -3,6 +3,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/text/TString.h"
+#include "support/IsolatedPluginScan.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,7 @@ protected:
       environment.remove(name);
     environment.insert("XDG_CONFIG_HOME", ConfigHome());
     environment.insert("XDG_RUNTIME_DIR", Runtime());
+    WriteProgramPluginSettingsWithoutSharedFolders(SettingsRoot());
     environment.insert("LSAN_OPTIONS", "print_suppressions=0");
     if (quitWhenIdle)
       environment.insert("VARNELO_QUIT_WHEN_IDLE", "1");

@@ -8,6 +8,7 @@
 
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/PlugIns/PluginUserSettings.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TPluginSettingCache.h"
@@ -96,7 +97,13 @@ public:
   {
     TQueueFixture::SetUp();
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
-    InitPlugIns();
+    {
+      // The fixture's own settings root stays for its life; the scan sees no installed plug-in.
+      bool const shared = g_useSharedVstFolder;
+      g_useSharedVstFolder = false;
+      InitPlugIns();
+      g_useSharedVstFolder = shared;
+    }
     Register("File Real-time Reader", kTestKind);
     Register("Playback Output", kTestKind);
     section.reset(new TMasterSection());

@@ -11,6 +11,7 @@
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/mastersection/TResamplerPlugin.h"
+#include "support/IsolatedPluginScan.h"
 
 #include <QThread>
 
@@ -29,6 +30,7 @@ public:
   void SetUp() override
   {
     TQueueFixture::SetUp();
+    TIsolatedPluginScan const isolated;
     InitPlugIns();
   }
 

@@ -22,6 +22,7 @@
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
 #include "source/renderjobs/RenderSettings.h"
+#include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
 #include "support/SmallTmpfs.h"
 #include "support/SoxRead.h"
@@ -120,7 +121,10 @@ protected:
     SetMainThreadMessageHandlers(handlers);
     // The Master Section on a playback queue of test elements: its level element is built in, and a
     // render passes through it.
-    InitPlugIns();
+    {
+      TIsolatedPluginScan const isolated;
+      InitPlugIns();
+    }
     TTestConfig reader;
     reader.endResult = -1;
     reader.quiet = true;
