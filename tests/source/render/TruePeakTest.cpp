@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -112,4 +113,48 @@ TEST(TruePeak, SilenceAndChannelSetUp)
   Measure(*meter, zeros, {2048});
   EXPECT_FLOAT_EQ(meter->GetChannelPeak(0), 0.5f);
   EXPECT_EQ(meter->GetChannelPeak(5), 0.0f);
+}
+
+TEST(TruePeak, PoolSpreadReadsBitForBitAsTheCallingThreadAlone)
+{
+  // Six channels of different tones and a burst of NaN and infinity in one of them: the n - 1
+  // channel tasks on the pool and the last channel on the caller give the sequential peaks exactly.
+  size_t const frames = 6000;
+  std::vector<std::vector<float>> channels(6, std::vector<float>(frames));
+  for (size_t c = 0; c < channels.size(); ++c)
+    for (size_t i = 0; i < frames; ++i)
+      channels[c][i] = float((0.3 + 0.1 * double(c)) * std::sin(0.37 * double(c + 1) * double(i) + 0.2));
+  channels[2][1000] = std::numeric_limits<float>::quiet_NaN();
+  channels[2][1001] = std::numeric_limits<float>::infinity();
+  struct TRow
+  {
+    EThreadPool pool;
+    int channels;
+    int tasks; // started per block
+  };
+  TRow const rows[] = {{ENoThreadPool, 6, 0}, {EThreadPoolByPriority, 6, 5}, {EThreadPoolByPriority, 1, 0}};
+  std::vector<float> sequential;
+  for (TRow const& row : rows)
+  {
+    TruePeak meter(2048, row.pool, 48000.0, 4.0f);
+    meter.Initialize();
+    meter.Reset();
+    ASSERT_EQ(meter.SetChannels(row.channels, row.channels), 0);
+    std::vector<std::vector<float>> used(channels.begin(), channels.begin() + row.channels);
+    Measure(meter, used, {2048, 100});
+    EXPECT_EQ(meter.GetTasksStarted(), row.tasks) << row.pool << " " << row.channels;
+    std::vector<float> peaks;
+    for (int c = 0; c < row.channels; ++c)
+      peaks.push_back(meter.GetChannelPeak(c));
+    if (row.channels == 6 && sequential.empty())
+    {
+      sequential = peaks;
+    }
+    else if (row.channels == 6)
+    {
+      EXPECT_EQ(std::memcmp(peaks.data(), sequential.data(), peaks.size() * sizeof(float)), 0);
+    }
+    EXPECT_FALSE(std::isnan(meter.GetMaxPeak()));
+    EXPECT_NEAR(meter.GetChannelPeak(0), 0.3f, 0.01f);
+  }
 }
