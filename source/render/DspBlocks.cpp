@@ -202,6 +202,12 @@ Ols::Ols(int channels, int maxBlockSize, int window, int overlap, float sampleRa
 {
 }
 
+Ols::~Ols()
+{
+  FreeFloats(m_history);
+  FreeFloats(m_window);
+}
+
 void Ols::SetProcessing(bool processing)
 {
   m_processing = processing;

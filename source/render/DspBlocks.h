@@ -120,6 +120,7 @@ class Ols : public SampleCollector
 {
 public:
   Ols(int channels, int maxBlockSize, int window, int overlap, float sampleRate);
+  ~Ols() override;
 
   void SetProcessing(bool processing) override;
   void Reset() override;
