@@ -95,8 +95,44 @@ int UpsamplerSinc::Initialize()
   int const frames = int(float(m_maxBlockSize) * m_factor);
   m_fir = std::make_unique<Fir>(frames, n + 1, m_taps.data(), float(m_factor * m_sampleRate));
   m_output.assign(size_t(std::max(frames, 0)), 0.0f);
+  m_phases = m_factor >= 1.0f && m_factor == std::floor(m_factor) && m_factor <= 64.0f ? int(m_factor) : 0;
+  if (m_phases > 0)
+  {
+    m_history = (n + 1 + m_phases - 1) / m_phases;
+    m_line.assign(size_t(m_history + std::max(m_maxBlockSize, 0)), 0.0f);
+    m_sums.assign(size_t(m_phases) * size_t(std::max(m_maxBlockSize, 0)), 0.0f);
+  }
   m_initialized = true;
   return 0;
+}
+
+void UpsamplerSinc::UpsamplePhases(float const* in, float* out, int frames)
+{
+  int const taps = int(m_taps.size());
+  float* const line = m_line.data();
+  std::memcpy(line + m_history, in, size_t(frames) * sizeof(float));
+  for (int p = 0; p < m_phases; ++p)
+  {
+    float* const y = m_sums.data() + size_t(p) * size_t(m_maxBlockSize);
+    std::fill(y, y + frames, 0.0f);
+    // Output L·i + p sums h[p + L·j] · in[i - j]; the inner loop over i vectorises.
+    for (int j = 0, k = p; k < taps; ++j, k += m_phases)
+    {
+      float const h = m_taps[size_t(k)];
+      if (h == 0.0f)
+        continue;
+      float const* const x = line + m_history - j;
+      for (int i = 0; i < frames; ++i)
+        y[i] += h * x[i];
+    }
+  }
+  for (int p = 0; p < m_phases; ++p)
+  {
+    float const* const y = m_sums.data() + size_t(p) * size_t(m_maxBlockSize);
+    for (int i = 0; i < frames; ++i)
+      out[size_t(i) * size_t(m_phases) + size_t(p)] = y[i];
+  }
+  std::memmove(line, line + frames, size_t(m_history) * sizeof(float));
 }
 
 int UpsamplerSinc::Terminate()
@@ -104,6 +140,9 @@ int UpsamplerSinc::Terminate()
   m_fir.reset();
   m_taps.clear();
   m_output.clear();
+  m_line.clear();
+  m_sums.clear();
+  m_phases = 0;
   m_terminated = true;
   return 0;
 }
@@ -111,6 +150,7 @@ int UpsamplerSinc::Terminate()
 void UpsamplerSinc::Reset()
 {
   m_writePhase = 0;
+  std::fill(m_line.begin(), m_line.end(), 0.0f);
   if (m_fir)
     m_fir->Reset();
 }
@@ -120,6 +160,11 @@ void UpsamplerSinc::UpsampleInto(float const* in, float* out, int frames)
   if (!m_fir || frames <= 0)
     return;
   frames = std::min(frames, m_maxBlockSize);
+  if (m_phases > 0)
+  {
+    UpsamplePhases(in, out, frames);
+    return;
+  }
   int const m = int(float(frames) * m_factor);
   std::fill(out, out + m, 0.0f);
   int p = m_writePhase;

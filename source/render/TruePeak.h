@@ -57,10 +57,18 @@ public:
 
 private:
   float m_factor;
+  // An integer factor filters by phases: only the taps that meet input samples, in the order the
+  // zero-stuffed filter adds them, so the values are the same.
+  void UpsamplePhases(float const* in, float* out, int frames);
+
   int m_writePhase = 0;
   std::vector<float> m_taps;
   std::vector<float> m_output;
   std::unique_ptr<Fir> m_fir;
+  int m_phases = 0;          // the integer factor, 0 for another
+  int m_history = 0;         // input frames a phase reaches back
+  std::vector<float> m_line; // the last m_history inputs, then the block
+  std::vector<float> m_sums; // one block per phase
 };
 
 class TruePeak : public DSP::Algo<double>

@@ -158,3 +158,28 @@ TEST(TruePeak, PoolSpreadReadsBitForBitAsTheCallingThreadAlone)
     EXPECT_NEAR(meter.GetChannelPeak(0), 0.3f, 0.01f);
   }
 }
+
+TEST(TruePeak, PhaseFilteringGivesTheZeroStuffedFiltersValues)
+{
+  // The integer factor's phases against zero-stuffing and the Fir of the same taps, block for block.
+  UpsamplerSinc upsampler(2048, 48000, 4);
+  upsampler.Initialize();
+  upsampler.Reset();
+  std::vector<float> const& taps = upsampler.GetTaps();
+  Fir fir(8192, int(taps.size()), taps.data(), 192000);
+  std::vector<float> signal(5000);
+  for (size_t i = 0; i < signal.size(); ++i)
+    signal[i] = float(std::sin(0.9 * double(i)) * (i % 7 == 0 ? 1.0 : 0.5));
+  size_t at = 0;
+  for (int frames : {2048, 1, 333, 2048, 570})
+  {
+    std::vector<float> stuffed(size_t(frames) * 4, 0.0f);
+    for (int i = 0; i < frames; ++i)
+      stuffed[size_t(i) * 4] = signal[at + size_t(i)];
+    fir.Filter(stuffed.data(), stuffed.data(), int(stuffed.size()));
+    float const* const phases = upsampler.Upsample(signal.data() + at, frames);
+    for (size_t k = 0; k < stuffed.size(); ++k)
+      ASSERT_EQ(phases[k] + 0.0f, stuffed[k] + 0.0f) << at << " " << k; // +0: the zeros' signs aside
+    at += size_t(frames);
+  }
+}
