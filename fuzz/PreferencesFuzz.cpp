@@ -1,13 +1,15 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the preference groups
-// "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi", "MontagePref" and
-// "Theme" (on a settings root of its own), of an audio-file style entry, the montage style and a style
-// condition, and as whole files to the style file readers. Nothing may crash or hang; damage gives defaults,
-// 15 style entries and a montage style; what was read is written, read again and written equal.
+// "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi", "MontagePref",
+// "LoudnessHelper" and "Theme" (on a settings root of its own), of an audio-file style entry, the
+// montage style and a style condition, and as whole files to the style file readers. Nothing may crash
+// or hang; damage gives defaults, 15 style entries, a montage style and a loudness reference in
+// [-70, 0) LUFS; what was read is written, read again and written equal.
 // CI budget: 300 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/documents/TTimeRulerFormat.h"
+#include "source/documents/base/LoudnessText.h"
 #include "source/markers/MarkersUiSettings.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/MontagePreferences.h"
@@ -15,12 +17,14 @@
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TMontageStyle.h"
 #include "source/preferences/TWavePref.h"
+#include "source/render/LoudnessHelper.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,7 +69,8 @@ void ReadGroups(TTaggedInputStream& stream, TRecords& r)
                       {"TimeRulerFormat", &ReadTimeRulerFormatSetting},
                       {"SampleRateMenuEditor", &ReadSampleRateMenu},
                       {"MarkersUi", &ReadMarkersUiSetting},
-                      {"MontagePref", &ReadMontagePreferences}};
+                      {"MontagePref", &ReadMontagePreferences},
+                      {"LoudnessHelper", &ReadLoudnessHelperSetting}};
   for (auto const& g : groups)
   {
     TTaggedInputStream::TScopedGroup const group(stream, g.name);
@@ -89,7 +94,8 @@ QByteArray WriteGroups(EStreamMode mode, TRecords const& r)
                       {"TimeRulerFormat", &WriteTimeRulerFormatSetting},
                       {"SampleRateMenuEditor", &WriteSampleRateMenu},
                       {"MarkersUi", &WriteMarkersUiSetting},
-                      {"MontagePref", &WriteMontagePreferences}};
+                      {"MontagePref", &WriteMontagePreferences},
+                      {"LoudnessHelper", &WriteLoudnessHelperSetting}};
   TTaggedOutputStream out(mode, "GlobalObjects", EAutoDeleteItems);
   for (auto const& g : groups)
   {
@@ -113,6 +119,7 @@ void CheckValues()
   int const type = MarkersUiSettings().lastMarkerType;
   Check(type >= 0 && type < EMarkerTypeCount);
   Check(MontagePreferences().scrollOnPlay != 2);
+  Check(std::isfinite(g_loudnessReference) && g_loudnessReference >= -70.0f && g_loudnessReference < 0.0f);
   Check(g_defaultMarkerNames.size() <= EMarkerTypeCount);
   for (auto it = g_defaultMarkerNames.cbegin(); it != g_defaultMarkerNames.cend(); ++it)
     Check(it.key() >= 0 && it.key() < EMarkerTypeCount && it.value().size() <= kMaxDefaultMarkerNameLength);

@@ -296,3 +296,25 @@ void VectorPowerSpectrum(float const* source, float* destination, int n)
   for (int i = 0; i < n; ++i)
     destination[i] = source[2 * i] * source[2 * i] + source[2 * i + 1] * source[2 * i + 1];
 }
+
+void VectorSquareInPlace(float* data, int n)
+{
+  for (int k = 0; k < n; ++k)
+    data[k] *= data[k];
+}
+
+float VectorSum(float const* data, int n)
+{
+  double sum = 0;
+  for (int k = 0; k < n; ++k)
+    sum += double(data[k]);
+  return float(sum);
+}
+
+int VectorSum(int const* data, int n)
+{
+  int sum = 0;
+  for (int k = 0; k < n; ++k)
+    sum += data[k];
+  return sum;
+}

@@ -74,6 +74,11 @@ void StereoMidSideTransformInPlace(float* const* rows, int count, int code);
 // The largest absolute value of the n samples (0 for n <= 0). With index given, the position of
 // the first sample with that value is written there (-1 for n <= 0).
 float VectorFindMaxAbs(float const* data, int n, int* index = nullptr);
+// data[k] = data[k] * data[k].
+void VectorSquareInPlace(float* data, int n);
+// The sum of the n values (0 for n <= 0); the float sum runs in double.
+float VectorSum(float const* data, int n);
+int VectorSum(int const* data, int n);
 // destination[k] = source[k] * factor.
 void VectorMulExt(float factor, float const* source, float* destination, int n);
 // destination[k] += source[k].

@@ -355,7 +355,8 @@ int64_t TSampleCollector::SetRange(int64_t start, int64_t end, bool loopA, bool 
   modes.loopCount = TPlayRegion::kEndlessLoops;
   TPlayRegion region;
   region.Set(modes, -1, start, end);
-  BuildRanges(this, region, start);
+  // Exactly the span, neither marked nor cut off for playback.
+  BuildRanges(this, region, start, start, start, false, 0, true, false);
   m_ranges.ResetCounters();
   int64_t length = 0;
   while (true)

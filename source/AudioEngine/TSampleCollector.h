@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class TSampleCollector;
@@ -29,6 +30,18 @@ private:
   int m_channels;
 };
 
+// What the range planner reads of a document: its selection (inclusive, empty when start > end) and
+// its markers (position and type, sorted by position, only the types the sequence accepts), exclusion
+// regions and loop regions (start and inclusive end).
+struct TPlanningView
+{
+  int64_t selectionStart = 0;
+  int64_t selectionEnd = -1;
+  std::vector<std::pair<int64_t, int>> markers;
+  std::vector<std::pair<int64_t, int64_t>> exclusions;
+  std::vector<std::pair<int64_t, int64_t>> loops;
+};
+
 // What the collector needs of a document.
 class TSampleReadSource
 {
@@ -38,6 +51,8 @@ public:
   virtual uint64_t GetChannelMask() const = 0;
   // The frames playback covers; -1 when the source cannot tell (a play list to the end stays open).
   virtual int64_t GetPlayableLength() { return -1; }
+  // Nothing selected and no markers by default. Called with the read mutex held.
+  virtual void GetPlanningView(TPlanningView&) {}
   // Null by default.
   virtual TSampleReadAgent* CreateReadAgent(uint64_t channelMask, int channelCount,
                                             TSampleReadOptions const& options);
@@ -135,12 +150,22 @@ public:
   // Without a flag: one range [start, end), returns end - start. With a flag the playback-range
   // builder fills the list; the length of the walk, -1 when it exceeds maxLength.
   int64_t SetRange(int64_t start, int64_t end, bool loopA, bool loopB, int64_t maxLength);
-  // The playback-range builder: fills the list for the region, from its start (mode 0), from the
-  // position (mode 1) or from 0 (mode 2) to the end of its explicit range (sub-mode 0) or to the
-  // document's end, and seeks there; sub-mode 8 loops the explicit range loop count times after its
-  // first pass. Selections, markers and their loops come with rendering: other modes play only an
-  // explicit range. The position the list is set to.
-  static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& region, int64_t position);
+  // The range planner: fills the list for the request from the document's length, selection and
+  // markers (start mode, end mode, skip kind, pre- and post-roll, the loop of end modes 5-9) and
+  // seeks it. position is the reference position (cursor or requested position); alternativeStart
+  // applies when useAlternativeStart is set and it is >= 0; currentPosition is the caller's position
+  // (-1 none); positionChoice (playback) sets the list to 0 the planned start, 1 currentPosition, 2
+  // the list's previous position, 3 alternativeStart. In playback the end is marked as the stop;
+  // otherwise the list holds exactly the planned span. The position the list is set to (0 for an
+  // empty list). Never reads outside [0, playable length).
+  static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& request, int64_t position,
+                             int64_t alternativeStart, int64_t currentPosition, bool useAlternativeStart,
+                             int positionChoice, bool resetLoops, bool playback);
+  // A playback request from the position, without an alternative start.
+  static int64_t BuildRanges(TSampleCollector* collector, TPlayRegion const& request, int64_t position)
+  {
+    return BuildRanges(collector, request, position, -1, -1, false, 0, true, true);
+  }
 
   TSampleRangeList& GetRangeList() { return m_ranges; }
   uint64_t GetChannelMask() const { return m_channelMask; }

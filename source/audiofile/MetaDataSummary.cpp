@@ -3,6 +3,7 @@
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
+#include "source/documents/base/LoudnessText.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -43,12 +44,10 @@ QString TimeText(uint64_t frames, int sampleRate)
       .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-QString LoudnessRowText(TBextRecord const& record, int index, char const* unit)
+// Kind 0 a loudness (with the reference), 1 the range, 2 the true peak.
+QString LoudnessRowText(TBextRecord const& record, int index, int kind)
 {
-  int16_t const value = record.Loudness(index);
-  if (record.Version() < 2 || value == 0x7FFF)
-    return {};
-  return QString::number(value * 0.01, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
+  return FormatLoudnessValue(record.Version(), record.Loudness(index), kind, "", 0);
 }
 } // namespace
 
@@ -98,11 +97,11 @@ bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text,
       AppendSummaryRow(text, Label("Origination Date / Time"), date + QStringLiteral("  ") + time, colour);
     AppendSummaryRow(text, Label("Time Reference"), TimeText(record.TimeReference(), sampleRate), colour);
     AppendSummaryRow(text, Label("Coding History"), QString::fromUtf8(GetCodingHistory(bext)), colour);
-    AppendSummaryRow(text, Label("Loudness"), LoudnessRowText(record, 0, "LUFS"), colour);
-    AppendSummaryRow(text, Label("Loudness range"), LoudnessRowText(record, 1, "LU"), colour);
-    AppendSummaryRow(text, Label("Maximum short-term loudness"), LoudnessRowText(record, 4, "LUFS"), colour);
-    AppendSummaryRow(text, Label("Maximum momentary loudness"), LoudnessRowText(record, 3, "LUFS"), colour);
-    AppendSummaryRow(text, Label("Maximum true peak"), LoudnessRowText(record, 2, "dBTP"), colour);
+    AppendSummaryRow(text, Label("Loudness"), LoudnessRowText(record, 0, 0), colour);
+    AppendSummaryRow(text, Label("Loudness range"), LoudnessRowText(record, 1, 1), colour);
+    AppendSummaryRow(text, Label("Maximum short-term loudness"), LoudnessRowText(record, 4, 0), colour);
+    AppendSummaryRow(text, Label("Maximum momentary loudness"), LoudnessRowText(record, 3, 0), colour);
+    AppendSummaryRow(text, Label("Maximum true peak"), LoudnessRowText(record, 2, 2), colour);
   }
 
   QByteArray const ixml = FindMetaDataChunk(block, "iXML");

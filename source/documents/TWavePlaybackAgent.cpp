@@ -3,6 +3,7 @@
 #include "source/AudioEngine/TSampleCollector.h"
 #include "source/documents/SampleAccess.h"
 #include "source/documents/TWave.h"
+#include "source/markers/TMarkerSequence.h"
 
 #include <memory>
 
@@ -36,6 +37,29 @@ public:
     frame_t const length = m_document->GetLength();
     m_document->Unlock();
     return length;
+  }
+
+  void GetPlanningView(TPlanningView& view) override
+  {
+    if (!m_document)
+      return;
+    m_document->Lock();
+    view.selectionStart = m_document->GetSelectionStart();
+    view.selectionEnd = m_document->GetSelectionEnd();
+    if (TMarkerSequence const* markers = m_document->GetMarkers())
+    {
+      for (int i = 0; i < markers->GetCount(); ++i)
+      {
+        TMarker const* marker = markers->At(i);
+        if (marker && markers->IsVisibleType(marker->GetType()))
+          view.markers.push_back({marker->GetPosition(), marker->GetType()});
+      }
+      for (TCachedRegion const& region : markers->GetCachedRegions(TMarkerSequence::EExclusions))
+        view.exclusions.push_back({region.start, region.end});
+      for (TCachedRegion const& region : markers->GetCachedRegions(TMarkerSequence::ELoops))
+        view.loops.push_back({region.start, region.end});
+    }
+    m_document->Unlock();
   }
 
   TSampleReadAgent* CreateReadAgent(uint64_t channelMask, int channelCount,

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-Fir::Fir(int maxBlockSize, int tapCount, float const* taps, float)
-    : m_output(size_t(std::max(maxBlockSize, 0))), m_maxBlockSize(std::max(maxBlockSize, 0))
+Fir::Fir(int maxBlockSize, int tapCount, float const* taps, float sampleRate)
+    : DSP::Algo<double>(double(sampleRate), std::max(maxBlockSize, 0)),
+      m_output(size_t(std::max(maxBlockSize, 0)))
 {
   if (taps && tapCount > 0)
     m_taps.assign(taps, taps + tapCount);
@@ -17,6 +18,12 @@ Fir::Fir(int maxBlockSize, int tapCount, float const* taps, float)
 void Fir::Reset()
 {
   std::fill(m_line.begin(), m_line.end(), 0.0f);
+}
+
+void Fir::SetProcessing(bool processing)
+{
+  m_processing = processing;
+  Reset();
 }
 
 void Fir::Filter(float const* in, float* out, int frames)
@@ -44,11 +51,24 @@ void Fir::Filter(float const* in, float* out, int frames)
 }
 
 UpsamplerSinc::UpsamplerSinc(int maxBlockSize, double sampleRate, float factor)
-    : m_maxBlockSize(maxBlockSize), m_sampleRate(sampleRate), m_factor(factor)
+    : DSP::Algo<double>(sampleRate, maxBlockSize), m_factor(factor)
 {
 }
 
-void UpsamplerSinc::Initialize()
+void UpsamplerSinc::SetProcessing(bool processing)
+{
+  m_processing = processing;
+  if (!processing)
+    Reset();
+}
+
+void UpsamplerSinc::Process(float** in, float** out, int frames)
+{
+  if (in && out)
+    UpsampleInto(in[0], out[0], frames);
+}
+
+int UpsamplerSinc::Initialize()
 {
   int const n = int(20.0f * m_factor);
   int const centre = int(n * 0.5);
@@ -75,18 +95,62 @@ void UpsamplerSinc::Initialize()
   int const frames = int(float(m_maxBlockSize) * m_factor);
   m_fir = std::make_unique<Fir>(frames, n + 1, m_taps.data(), float(m_factor * m_sampleRate));
   m_output.assign(size_t(std::max(frames, 0)), 0.0f);
+  m_phases = m_factor >= 1.0f && m_factor == std::floor(m_factor) && m_factor <= 64.0f ? int(m_factor) : 0;
+  if (m_phases > 0)
+  {
+    m_history = (n + 1 + m_phases - 1) / m_phases;
+    m_line.assign(size_t(m_history + std::max(m_maxBlockSize, 0)), 0.0f);
+    m_sums.assign(size_t(m_phases) * size_t(std::max(m_maxBlockSize, 0)), 0.0f);
+  }
+  m_initialized = true;
+  return 0;
 }
 
-void UpsamplerSinc::Terminate()
+void UpsamplerSinc::UpsamplePhases(float const* in, float* out, int frames)
+{
+  int const taps = int(m_taps.size());
+  float* const line = m_line.data();
+  std::memcpy(line + m_history, in, size_t(frames) * sizeof(float));
+  for (int p = 0; p < m_phases; ++p)
+  {
+    float* const y = m_sums.data() + size_t(p) * size_t(m_maxBlockSize);
+    std::fill(y, y + frames, 0.0f);
+    // Output L·i + p sums h[p + L·j] · in[i - j]; the inner loop over i vectorises.
+    for (int j = 0, k = p; k < taps; ++j, k += m_phases)
+    {
+      float const h = m_taps[size_t(k)];
+      if (h == 0.0f)
+        continue;
+      float const* const x = line + m_history - j;
+      for (int i = 0; i < frames; ++i)
+        y[i] += h * x[i];
+    }
+  }
+  for (int p = 0; p < m_phases; ++p)
+  {
+    float const* const y = m_sums.data() + size_t(p) * size_t(m_maxBlockSize);
+    for (int i = 0; i < frames; ++i)
+      out[size_t(i) * size_t(m_phases) + size_t(p)] = y[i];
+  }
+  std::memmove(line, line + frames, size_t(m_history) * sizeof(float));
+}
+
+int UpsamplerSinc::Terminate()
 {
   m_fir.reset();
   m_taps.clear();
   m_output.clear();
+  m_line.clear();
+  m_sums.clear();
+  m_phases = 0;
+  m_terminated = true;
+  return 0;
 }
 
 void UpsamplerSinc::Reset()
 {
   m_writePhase = 0;
+  std::fill(m_line.begin(), m_line.end(), 0.0f);
   if (m_fir)
     m_fir->Reset();
 }
@@ -96,6 +160,11 @@ void UpsamplerSinc::UpsampleInto(float const* in, float* out, int frames)
   if (!m_fir || frames <= 0)
     return;
   frames = std::min(frames, m_maxBlockSize);
+  if (m_phases > 0)
+  {
+    UpsamplePhases(in, out, frames);
+    return;
+  }
   int const m = int(float(frames) * m_factor);
   std::fill(out, out + m, 0.0f);
   int p = m_writePhase;
@@ -115,29 +184,69 @@ float* UpsamplerSinc::Upsample(float const* in, int frames)
   return m_output.data();
 }
 
-// One thread: the channels run on the caller's, whatever the pool.
-TruePeak::TruePeak(int maxBlockSize, EThreadPool, double sampleRate, float oversamplingFactor)
-    : m_maxBlockSize(maxBlockSize), m_sampleRate(sampleRate), m_factor(oversamplingFactor)
+// The per-channel step of one block, stored once per channel and given the block's arguments.
+class TruePeak::TChannelTask : public QtConcurrent::RunFunctionTask<void>
+{
+public:
+  explicit TChannelTask(TruePeak& owner, int channel) : m_owner(owner), m_channel(channel) {}
+  void runFunctor() override { m_owner.ProcessChannel(in, frames, m_channel); }
+
+  float const* in = nullptr;
+  int frames = 0;
+
+private:
+  TruePeak& m_owner;
+  int m_channel;
+};
+
+TruePeak::TruePeak(int maxBlockSize, EThreadPool pool, double sampleRate, float oversamplingFactor)
+    : DSP::Algo<double>(sampleRate, maxBlockSize), m_factor(oversamplingFactor), m_tasker(pool)
 {
 }
 
-TruePeak::~TruePeak() = default;
+TruePeak::~TruePeak()
+{
+  for (QFuture<void>& future : m_tasker.futures)
+    future.waitForFinished();
+}
 
 int TruePeak::Initialize()
 {
   int const channels = m_channels;
   m_channels = 0; // forces the build
   SetChannels(channels, channels);
+  m_initialized = true;
   return 0;
 }
 
-void TruePeak::Terminate()
+int TruePeak::Terminate()
 {
+  FreeChannels();
+  m_terminated = true;
+  return 0;
+}
+
+void TruePeak::FreeChannels()
+{
+  for (QFuture<void>& future : m_tasker.futures)
+    future.waitForFinished();
+  m_tasker.tasksReady = false;
+  m_tasker.SetMaxParallelTasks(0);
   for (auto& upsampler : m_upsamplers)
     upsampler->Terminate();
   m_upsamplers.clear();
   m_channelPeaks.clear();
   m_latest.clear();
+}
+
+void TruePeak::RegisterTasks()
+{
+  // n - 1 tasks: the calling thread takes the last channel instead of idling.
+  int const tasks = m_channels - 1;
+  m_tasker.SetMaxParallelTasks(tasks);
+  for (int c = 0; c < tasks; ++c)
+    m_tasker.RegisterTask(c, new TChannelTask(*this, c));
+  m_tasker.tasksReady = true;
 }
 
 void TruePeak::Reset()
@@ -153,7 +262,7 @@ int TruePeak::SetChannels(int inputs, int outputs)
     return 1;
   if (inputs == m_channels && int(m_upsamplers.size()) == inputs)
     return 0;
-  Terminate();
+  FreeChannels();
   m_channels = inputs;
   for (int c = 0; c < inputs; ++c)
   {
@@ -165,6 +274,7 @@ int TruePeak::SetChannels(int inputs, int outputs)
   m_latest.assign(size_t(inputs), nullptr);
   m_maxPeak = 0;
   m_frames = 0;
+  RegisterTasks();
   return 0;
 }
 
@@ -182,8 +292,23 @@ void TruePeak::Process(float** in, int frames)
   frames = std::min(frames, m_maxBlockSize);
   if (frames <= 0)
     return;
-  for (int c = 0; c < int(m_upsamplers.size()); ++c)
-    ProcessChannel(in[c], frames, c);
+  int const channels = int(m_upsamplers.size());
+  m_tasksStarted = 0;
+  for (int c = 0; c < channels; ++c)
+  {
+    auto* const task = c < channels - 1 ? static_cast<TChannelTask*>(m_tasker.PrepareTask(c)) : nullptr;
+    if (task)
+    {
+      task->in = in[c];
+      task->frames = frames;
+      m_tasker.RunTask(c);
+      ++m_tasksStarted;
+    }
+    else
+      ProcessChannel(in[c], frames, c);
+  }
+  for (int c = 0; c < channels - 1 && m_tasksStarted > 0; ++c)
+    m_tasker.futures[c].waitForFinished();
   for (float const peak : m_channelPeaks)
     m_maxPeak = std::max(m_maxPeak, peak);
   m_frames += frames;

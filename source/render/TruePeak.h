@@ -1,8 +1,10 @@
 // The true-peak meter: every channel oversampled (factor 4 by every caller) through a windowed-sinc
 // interpolation filter, the largest absolute oversampled value kept per channel and over all of them.
-// Values are linear (1.0 full scale). One object is driven by one thread at a time; the channels run
-// one after the other on the calling thread. No allocation per block.
+// Values are linear (1.0 full scale). One object is driven by one thread at a time; with a pool the
+// channels but the last run on it while the calling thread takes the last. No allocation per block.
 #pragma once
+
+#include "source/render/DspBlocks.h"
 
 #include "core/runtime/TTaskPool.h"
 
@@ -12,33 +14,41 @@
 
 // A FIR filter of fixed taps over blocks of up to maxBlockSize samples; its delay line carries each
 // block's tail into the next.
-class Fir
+class Fir : public DSP::Algo<double>
 {
 public:
   Fir(int maxBlockSize, int tapCount, float const* taps, float sampleRate);
   // Filters frames samples through its own buffer into out (which may be in).
   void Filter(float const* in, float* out, int frames);
-  void Reset();
-  int GetLatency() const { return int(m_taps.size() * 0.5 + 1.0); }
+  // Stores the flag and clears the delay line.
+  void SetProcessing(bool processing) override;
+  int GetLatency() const override { return int(double(m_taps.size()) * 0.5 + 1.0); }
+  // The filter is built by the constructor: both answer true without effect.
+  int Initialize() override { return 1; }
+  int Terminate() override { return 1; }
+  void Reset() override;
 
 private:
   std::vector<float> m_taps;
   std::vector<float> m_line; // the last tapCount - 1 inputs, then the block
   std::vector<float> m_output;
-  int m_maxBlockSize;
 };
 
 // Oversampling of one channel by zero-stuffing and the interpolation filter (N = trunc(20 × factor),
 // N + 1 taps, Blackman window, centre tap 1: input samples pass unchanged).
-class UpsamplerSinc
+class UpsamplerSinc : public DSP::Algo<double>
 {
 public:
   UpsamplerSinc(int maxBlockSize, double sampleRate, float factor);
+  // False also resets.
+  void SetProcessing(bool processing) override;
   // 0 only for one input and one output.
-  int SetChannels(int inputs, int outputs) const { return inputs == 1 && outputs == 1 ? 0 : 1; }
-  void Initialize();
-  void Terminate();
-  void Reset();
+  int SetChannels(int inputs, int outputs) override { return inputs == 1 && outputs == 1 ? 0 : 1; }
+  // The first channel of in, oversampled into the first of out.
+  void Process(float** in, float** out, int frames) override;
+  int Initialize() override;
+  int Terminate() override;
+  void Reset() override;
   // trunc(frames × factor) values into the caller's buffer or into its own, which it returns.
   void UpsampleInto(float const* in, float* out, int frames);
   float* Upsample(float const* in, int frames);
@@ -46,32 +56,38 @@ public:
   std::vector<float> const& GetTaps() const { return m_taps; }
 
 private:
-  int m_maxBlockSize;
-  double m_sampleRate;
   float m_factor;
+  // An integer factor filters by phases: only the taps that meet input samples, in the order the
+  // zero-stuffed filter adds them, so the values are the same.
+  void UpsamplePhases(float const* in, float* out, int frames);
+
   int m_writePhase = 0;
   std::vector<float> m_taps;
   std::vector<float> m_output;
   std::unique_ptr<Fir> m_fir;
+  int m_phases = 0;          // the integer factor, 0 for another
+  int m_history = 0;         // input frames a phase reaches back
+  std::vector<float> m_line; // the last m_history inputs, then the block
+  std::vector<float> m_sums; // one block per phase
 };
 
-class TruePeak
+class TruePeak : public DSP::Algo<double>
 {
 public:
-  // Every caller passes 2048, pool 1, the stream's rate and 4.
+  // Every caller passes 2048, pool 1, the stream's rate and 4; ENoThreadPool keeps every channel on
+  // the calling thread.
   TruePeak(int maxBlockSize, EThreadPool pool, double sampleRate, float oversamplingFactor);
-  ~TruePeak();
-  TruePeak(TruePeak const&) = delete;
-  TruePeak& operator=(TruePeak const&) = delete;
+  ~TruePeak() override;
 
-  int Initialize();
-  void Terminate();
+  int Initialize() override;
+  int Terminate() override;
   // Peaks and the frame count to 0; the filters keep their memories.
-  void Reset();
+  void Reset() override;
   // 1 (nothing changed) when the counts differ; the same count keeps the upsamplers; else one
   // upsampler per channel and every peak 0.
-  int SetChannels(int inputs, int outputs);
+  int SetChannels(int inputs, int outputs) override;
   // One block of at most the maximum block size per channel.
+  using DSP::Algo<double>::Process;
   void Process(float** in, int frames);
   float GetMaxPeak() const { return m_maxPeak; }
   float GetChannelPeak(int channel) const;
@@ -81,12 +97,18 @@ public:
   // oversampled tail reach the peaks.
   int GetTailFrames() const;
 
-private:
-  void ProcessChannel(float const* in, int frames, int channel);
+  // Channel tasks started on the pool by the latest block (0 without a pool).
+  int GetTasksStarted() const { return m_tasksStarted; }
 
-  int m_maxBlockSize;
-  double m_sampleRate;
+private:
+  class TChannelTask;
+  void ProcessChannel(float const* in, int frames, int channel);
+  void RegisterTasks();
+  void FreeChannels();
+
   float m_factor;
+  TMultiTasker m_tasker;
+  int m_tasksStarted = 0;
   int m_channels = 1;
   float m_maxPeak = 0;
   int64_t m_frames = 0;

@@ -335,8 +335,9 @@ void TPlaybackEngine::SetPlayRegion(TPlayRegion const* region)
   ClearPositionMap();
   m_region = *region;
   m_regionFromTransport = region->fromTransportRange != 0;
-  // The builder takes the document's read mutex before the list's, as every read does.
-  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor);
+  // The builder takes the document's read mutex before the list's, as every read does. A changed
+  // range keeps the list where it was; the cursor below moves it where the range holds it.
+  TSampleCollector::BuildRanges(m_collector.get(), m_region, cursor, position, -1, false, 2, true, true);
   TSampleRangeList& ranges = m_collector->GetRangeList();
   std::lock_guard<std::recursive_mutex> const rangeLock(ranges.GetMutex());
   if (RegionHolds(m_region, cursor))

@@ -1,8 +1,13 @@
-// TPlayRegion: what to play, a plain record copied by value: how the range is chosen (mode), the
-// sub-mode (5 to 9 loop: the whole document, the selection, a marker range, the explicit range), the
-// skip mode, the loop count (repetitions after the first pass; 0x7FFFFFFF endless), a value of the
-// calling view, an explicit range (frames, end exclusive), four positions kept for the sample
-// collector, the marker index and whether the region is the transport bar's playback range.
+// TPlayRegion: what to play, a plain record copied by value, the range planner's request: the start
+// mode (mode: 0 the start, 1 the position, 2 0, 3 the selection start, 4 after the selection, 5 a
+// Playback Start marker, 6 the previous marker, 7 the next marker, 8 the anchor), the end mode
+// (subMode: 0 the end, 1 the document's end, 2 the selection start, 3 after the selection, 4 the next
+// marker; 5 to 9 loop the whole, the selection, the loop regions, the explicit range, the planned
+// span), the skip kind (0 none, 1 the selection, 2 the exclusion regions, 3 start to end), the loop
+// count (repetitions after the first pass; 0x7FFFFFFF endless), a value of the calling view, an
+// explicit range (frames, end exclusive), the anchor of start mode 8 (-1 none), the pre-roll and
+// post-roll in frames, four positions kept for the sample collector, the marker index and whether the
+// region is the transport bar's playback range.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +39,9 @@ struct TPlayRegion
   int64_t viewValue = 0;
   int64_t start = 0;
   int64_t end = 0;
+  int64_t anchor = -1;
+  int64_t preRoll = 0;
+  int64_t postRoll = 0;
   int64_t positions[4] = {0, 0, 0, 0};
   int32_t markerIndex = -1;
   int32_t fromTransportRange = 0;

@@ -212,6 +212,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     int64_t length;
     int64_t first; // of the frames played; -1 none
     int64_t last;  // exclusive
+    int32_t loops = TPlayRegion::kEndlessLoops;
   };
   // The position handed to the builder is 1000.
   Case const cases[] = {
@@ -221,9 +222,9 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
       {"an explicit range", 0, 0, 200, 300, 1500, 200, 300},
       {"an explicit range with flags 1 plays the same", 0, 1, 200, 300, 1500, 200, 300},
       {"a start past the end", 0, 1, 2000, 0, 1500, 0, 1500},
-      {"a whole-document loop plays once", 0, 5, 1200, 0, 1500, 1200, 1500},
+      {"a whole-document loop without repetitions plays once", 0, 5, 1200, 0, 1500, 1200, 1500, 0},
       {"an empty document", 1, 1, 0, 0, 0, -1, -1},
-      {"the selection's start is not known here", 3, 3, 0, 0, 1500, -1, -1},
+      {"without a selection the position and the end stay", 3, 3, 0, 0, 1500, 1000, 1500},
   };
   for (Case const& c : cases)
   {
@@ -235,6 +236,7 @@ TEST(SampleCollector, BuildRangesPlaysARegionWithoutAnEndOnToTheDocumentsEnd)
     region.subMode = c.subMode;
     region.start = c.start;
     region.end = c.end;
+    region.loopCount = c.loops;
     int64_t const position = TSampleCollector::BuildRanges(&r.collector, region, 1000);
     if (c.first < 0)
     {

@@ -493,6 +493,27 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   EXPECT_FALSE(MetaDataSummaryText(QByteArray(), 48000, none, QStringLiteral("blue")));
 }
 
+TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference)
+{
+  TBextRecord record;
+  DefaultBextRecord(record);
+  record.SetVersion(2);
+  // Loudness, range, true peak, maximum momentary, maximum short-term; the last one unset.
+  int16_t const values[] = {-2000, 750, -150, -1800, 0x7FFF};
+  for (int i = 0; i < 5; ++i)
+    record.SetLoudness(i, values[i]);
+  QString text;
+  EXPECT_TRUE(
+      MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("Loudness range</font>: +7.5 LU<br>")));
+  EXPECT_TRUE(text.contains(QLatin1String("Maximum true peak</font>: -1.5 dB<br>")));
+  EXPECT_TRUE(
+      text.contains(QLatin1String("Maximum momentary loudness</font>: -18.0 LUFS (reference + 5 LU)<br>")));
+  EXPECT_FALSE(text.contains(QLatin1String("short-term")));
+}
+
 namespace
 {
 QStringList s_warnings;

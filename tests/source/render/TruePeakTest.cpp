@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -112,4 +113,73 @@ TEST(TruePeak, SilenceAndChannelSetUp)
   Measure(*meter, zeros, {2048});
   EXPECT_FLOAT_EQ(meter->GetChannelPeak(0), 0.5f);
   EXPECT_EQ(meter->GetChannelPeak(5), 0.0f);
+}
+
+TEST(TruePeak, PoolSpreadReadsBitForBitAsTheCallingThreadAlone)
+{
+  // Six channels of different tones and a burst of NaN and infinity in one of them: the n - 1
+  // channel tasks on the pool and the last channel on the caller give the sequential peaks exactly.
+  size_t const frames = 6000;
+  std::vector<std::vector<float>> channels(6, std::vector<float>(frames));
+  for (size_t c = 0; c < channels.size(); ++c)
+    for (size_t i = 0; i < frames; ++i)
+      channels[c][i] = float((0.3 + 0.1 * double(c)) * std::sin(0.37 * double(c + 1) * double(i) + 0.2));
+  channels[2][1000] = std::numeric_limits<float>::quiet_NaN();
+  channels[2][1001] = std::numeric_limits<float>::infinity();
+  struct TRow
+  {
+    EThreadPool pool;
+    int channels;
+    int tasks; // started per block
+  };
+  TRow const rows[] = {{ENoThreadPool, 6, 0}, {EThreadPoolByPriority, 6, 5}, {EThreadPoolByPriority, 1, 0}};
+  std::vector<float> sequential;
+  for (TRow const& row : rows)
+  {
+    TruePeak meter(2048, row.pool, 48000.0, 4.0f);
+    meter.Initialize();
+    meter.Reset();
+    ASSERT_EQ(meter.SetChannels(row.channels, row.channels), 0);
+    std::vector<std::vector<float>> used(channels.begin(), channels.begin() + row.channels);
+    Measure(meter, used, {2048, 100});
+    EXPECT_EQ(meter.GetTasksStarted(), row.tasks) << row.pool << " " << row.channels;
+    std::vector<float> peaks;
+    for (int c = 0; c < row.channels; ++c)
+      peaks.push_back(meter.GetChannelPeak(c));
+    if (row.channels == 6 && sequential.empty())
+    {
+      sequential = peaks;
+    }
+    else if (row.channels == 6)
+    {
+      EXPECT_EQ(std::memcmp(peaks.data(), sequential.data(), peaks.size() * sizeof(float)), 0);
+    }
+    EXPECT_FALSE(std::isnan(meter.GetMaxPeak()));
+    EXPECT_NEAR(meter.GetChannelPeak(0), 0.3f, 0.01f);
+  }
+}
+
+TEST(TruePeak, PhaseFilteringGivesTheZeroStuffedFiltersValues)
+{
+  // The integer factor's phases against zero-stuffing and the Fir of the same taps, block for block.
+  UpsamplerSinc upsampler(2048, 48000, 4);
+  upsampler.Initialize();
+  upsampler.Reset();
+  std::vector<float> const& taps = upsampler.GetTaps();
+  Fir fir(8192, int(taps.size()), taps.data(), 192000);
+  std::vector<float> signal(5000);
+  for (size_t i = 0; i < signal.size(); ++i)
+    signal[i] = float(std::sin(0.9 * double(i)) * (i % 7 == 0 ? 1.0 : 0.5));
+  size_t at = 0;
+  for (int frames : {2048, 1, 333, 2048, 570})
+  {
+    std::vector<float> stuffed(size_t(frames) * 4, 0.0f);
+    for (int i = 0; i < frames; ++i)
+      stuffed[size_t(i) * 4] = signal[at + size_t(i)];
+    fir.Filter(stuffed.data(), stuffed.data(), int(stuffed.size()));
+    float const* const phases = upsampler.Upsample(signal.data() + at, frames);
+    for (size_t k = 0; k < stuffed.size(); ++k)
+      ASSERT_EQ(phases[k] + 0.0f, stuffed[k] + 0.0f) << at << " " << k; // +0: the zeros' signs aside
+    at += size_t(frames);
+  }
 }

@@ -1,0 +1,680 @@
+#include "source/render/Loudness.h"
+
+#include "platform/fendrel/FendrelIir.h"
+#include "platform/fendrel/FendrelVector.h"
+#include "platform/tolvarine/SdkMemory.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+float LoudnessOf(double meanSquare)
+{
+  return float(10.0 * std::log10(meanSquare) - 0.691);
+}
+
+void RaiseTo(std::atomic<float>& value, float candidate)
+{
+  if (candidate > value.load())
+    value.store(candidate);
+}
+
+void LowerTo(std::atomic<float>& value, float candidate)
+{
+  if (candidate < value.load())
+    value.store(candidate);
+}
+
+int IntegratedWindow(float fs)
+{
+  return int(double(fs) * 0.4000000059604645);
+}
+
+int IntegratedOverlap(float fs)
+{
+  return int(double(fs) * 0.4000000059604645 * 0.75);
+}
+} // namespace
+
+// --- Collector ---------------------------------------------------------------------------------
+
+Collector::Collector(int channels, int subBlocks, double sampleRate)
+    : DSP::Algo<double>(sampleRate, 0), m_subBlocks(std::max(subBlocks, 1)), m_channels(std::max(channels, 1))
+{
+}
+
+int Collector::Initialize()
+{
+  m_sums.assign(size_t(m_channels), 0.0f);
+  m_weights.assign(size_t(m_channels), 1.0f);
+  m_initialized = true;
+  return 0;
+}
+
+int Collector::Terminate()
+{
+  m_sums.clear();
+  m_weights.clear();
+  m_terminated = true;
+  return 0;
+}
+
+void Collector::Reset()
+{
+  std::fill(m_sums.begin(), m_sums.end(), 0.0f);
+  m_result = 0;
+}
+
+void Collector::SetWeights(float const* weights, int channels)
+{
+  for (int c = 0; c < std::min(channels, int(m_weights.size())); ++c)
+    m_weights[size_t(c)] = weights[c];
+}
+
+float Collector::Compute(float* const* ring, int count)
+{
+  if (count < m_subBlocks || m_sums.empty())
+    return m_result;
+  double x = 0;
+  for (int c = 0; c < m_channels; ++c)
+  {
+    m_sums[size_t(c)] = VectorSum(ring[c], m_subBlocks);
+    x += double(m_weights[size_t(c)]) * double(m_sums[size_t(c)]);
+  }
+  m_result = float(x / m_subBlocks);
+  return m_result;
+}
+
+// --- CollectorProcessThread --------------------------------------------------------------------
+
+CollectorProcessThread::CollectorProcessThread(CollectorOverlap& collector, char const* name)
+    : Tolvarine::FThread(name), m_collector(collector)
+{
+  m_waitForData.create(0, "waitForData");
+}
+
+CollectorProcessThread::~CollectorProcessThread()
+{
+  Stop();
+}
+
+void CollectorProcessThread::Stop()
+{
+  m_stop.store(true);
+  m_waitForData.signal();
+  waitDead();
+}
+
+Tolvarine::int32 CollectorProcessThread::entry()
+{
+  while (!m_stop.load())
+  {
+    m_waitForData.wait();
+    if (!m_stop.load())
+      m_collector.WorkerUpdate();
+  }
+  return 0;
+}
+
+// --- CollectorOverlap --------------------------------------------------------------------------
+
+CollectorOverlap::CollectorOverlap(int channels, int maxBlockSize, int window, int overlap, float sampleRate,
+                                   bool useWorker)
+    : DSP::Overlap(channels, maxBlockSize, window, overlap, sampleRate), m_useWorker(useWorker)
+{
+  m_subBlocks = int(float(m_hop + m_overlap) / float(m_hop));
+  m_reciprocalHop = 1.0f / float(m_hop);
+}
+
+CollectorOverlap::~CollectorOverlap()
+{
+  if (m_worker)
+    m_worker->Stop();
+}
+
+int CollectorOverlap::Initialize()
+{
+  DSP::Overlap::Initialize();
+  m_collector = std::make_unique<Collector>(m_channels, m_subBlocks, m_sampleRate);
+  m_collector->Initialize();
+  m_collector->Reset();
+  if (m_useWorker && !m_worker)
+  {
+    m_worker = std::make_unique<CollectorProcessThread>(*this, m_workerName);
+    m_worker->run();
+  }
+  return 0;
+}
+
+int CollectorOverlap::Terminate()
+{
+  if (m_worker)
+  {
+    m_worker->Stop();
+    m_worker.reset();
+  }
+  if (m_collector)
+  {
+    m_collector->Terminate();
+    m_collector.reset();
+  }
+  return DSP::Overlap::Terminate();
+}
+
+void CollectorOverlap::ClearRunningState()
+{
+  m_gated.store(kNoLoudness);
+  m_latest.store(kNoLoudness);
+  m_energy.fill(0.0f);
+  m_counts.fill(0);
+  m_gatedCount = 0;
+}
+
+void CollectorOverlap::Reset()
+{
+  DSP::Overlap::Reset();
+  m_ringIndex = 0;
+  if (m_collector)
+    m_collector->Reset();
+  if (m_worker)
+  {
+    // The worker touches the running state only under the busy flag.
+    AcquireBusy();
+    ClearRunningState();
+    m_pending = false;
+    ReleaseBusy();
+  }
+  else
+  {
+    ClearRunningState();
+  }
+}
+
+void CollectorOverlap::WorkerReset()
+{
+  AcquireBusy();
+  ClearRunningState();
+  m_pending = false;
+  ReleaseBusy();
+}
+
+int CollectorOverlap::SetChannels(int inputs, int outputs)
+{
+  if (inputs != outputs || inputs < 1)
+    return 1;
+  if (inputs == m_channels)
+    return 0;
+  DSP::Overlap::SetChannels(inputs, outputs);
+  if (m_collector)
+  {
+    m_collector = std::make_unique<Collector>(m_channels, m_subBlocks, m_sampleRate);
+    m_collector->Initialize();
+  }
+  Reset();
+  return 0;
+}
+
+void CollectorOverlap::SetWeights(float const* weights, int channels)
+{
+  if (m_collector && m_channels >= channels)
+    m_collector->SetWeights(weights, channels);
+}
+
+int CollectorOverlap::BinOf(float loudness)
+{
+  return int(-10.0f * std::min(loudness, 0.0f) + 0.5f);
+}
+
+void CollectorOverlap::AcquireBusy()
+{
+  int expected = 0;
+  while (!m_busy.compare_exchange_weak(expected, 1))
+    expected = 0;
+}
+
+void CollectorOverlap::StepStartUp(float** block, int frames)
+{
+  StepSteady(block, frames);
+}
+
+void CollectorOverlap::StepSteady(float** block, int)
+{
+  if (m_bypass)
+    return;
+  for (int c = 0; c < m_channels; ++c)
+    m_window[size_t(c)][m_ringIndex] = VectorSum(block[c], m_hop) * m_reciprocalHop;
+  m_ringIndex = (m_ringIndex + 1) % m_subBlocks;
+  if (m_inStartUp)
+  {
+    ++m_startUpCounter;
+    if (m_startUpCounter >= m_subBlocks)
+      m_inStartUp = false;
+    ProcessWindow(m_window.data(), m_startUpCounter);
+  }
+  else
+  {
+    ProcessWindow(m_window.data(), m_subBlocks);
+  }
+}
+
+void CollectorOverlap::ProcessWindow(float** ring, int count)
+{
+  float const x = m_collector->Compute(ring, count);
+  if (!m_worker)
+  {
+    Update(x);
+    return;
+  }
+  // A window arriving while the worker updates is skipped; one not yet taken is replaced.
+  int expected = 0;
+  if (!m_busy.compare_exchange_strong(expected, 1))
+    return;
+  m_pendingX = x;
+  m_pending = true;
+  ReleaseBusy();
+  m_worker->Signal();
+}
+
+void CollectorOverlap::WorkerUpdate()
+{
+  AcquireBusy();
+  if (m_pending)
+  {
+    Update(m_pendingX);
+    m_pending = false;
+  }
+  ReleaseBusy();
+}
+
+// --- CollectorIntegrated -----------------------------------------------------------------------
+
+CollectorIntegrated::CollectorIntegrated(int channels, int maxBlockSize, float sampleRate, bool useWorker)
+    : CollectorOverlap(channels, maxBlockSize, IntegratedWindow(sampleRate), IntegratedOverlap(sampleRate),
+                       sampleRate, useWorker)
+{
+  m_workerName = "CIThread";
+}
+
+void CollectorIntegrated::ClearRunningState()
+{
+  CollectorOverlap::ClearRunningState();
+  m_total = 0;
+}
+
+void CollectorIntegrated::Update(float x)
+{
+  if (!(x > 0.0f) || !std::isfinite(x))
+  {
+    m_latest.store(kNoLoudness);
+  }
+  else
+  {
+    float const loudness = LoudnessOf(x);
+    // The momentary value is the measured one; only the histogram clamps at 0 LUFS.
+    m_latest.store(loudness);
+    if (loudness > -70.0f)
+    {
+      int const k = BinOf(loudness);
+      m_energy[size_t(k)] += x;
+      m_counts[size_t(k)] += 1;
+      m_gatedCount += 1;
+      m_total += x;
+    }
+  }
+  if (m_gatedCount <= 0)
+    return;
+  float const gate = float(10.0 * std::log10(double(float(double(m_total) / m_gatedCount * 0.1))) - 0.691);
+  int const g = int(0.5f - 10.0f * gate);
+  if (g < 1)
+    return;
+  double energy = 0;
+  int count = 0;
+  if (g > kBins - 1)
+  {
+    // The relative gate lies below the absolute one: every block above -70 LUFS counts.
+    for (int k = 0; k < kBins; ++k)
+    {
+      energy += double(m_energy[size_t(k)]);
+      count += m_counts[size_t(k)];
+    }
+  }
+  else
+  {
+    for (int k = 0; k < g; ++k)
+    {
+      energy += double(m_energy[size_t(k)]);
+      count += m_counts[size_t(k)];
+    }
+    energy += 0.5 * double(m_energy[size_t(g)]);
+    count += m_counts[size_t(g)] / 2;
+  }
+  if (count != 0)
+    m_gated.store(LoudnessOf(energy / count));
+}
+
+// --- CollectorLoudnessRange --------------------------------------------------------------------
+
+CollectorLoudnessRange::CollectorLoudnessRange(int channels, int maxBlockSize, float sampleRate,
+                                               bool useWorker)
+    : CollectorOverlap(channels, maxBlockSize, int(3.0f * sampleRate), int(2.0f * sampleRate), sampleRate,
+                       useWorker)
+{
+  m_workerName = "LRThread";
+}
+
+void CollectorLoudnessRange::ClearRunningState()
+{
+  CollectorOverlap::ClearRunningState();
+  m_range.store(0);
+  m_shortTerm.store(kNoLoudness);
+  m_lowEnergy.store(0);
+  m_highEnergy.store(0);
+  m_total = 0;
+  m_smallestBin = 2147483647;
+  m_largestBin = 0;
+}
+
+void CollectorLoudnessRange::Update(float x)
+{
+  if (!(x > 0.0f) || !std::isfinite(x))
+  {
+    m_shortTerm.store(kNoLoudness);
+    m_latest.store(kNoLoudness);
+  }
+  else
+  {
+    float const loudness = LoudnessOf(x);
+    m_shortTerm.store(loudness + (m_toggle ? -0.001f : 0.001f));
+    m_toggle = !m_toggle;
+    m_latest.store(loudness);
+    if (loudness > -70.0f)
+    {
+      int const k = BinOf(loudness);
+      m_energy[size_t(k)] += x;
+      m_counts[size_t(k)] += 1;
+      m_gatedCount += 1;
+      m_total += double(x);
+      m_smallestBin = std::min(m_smallestBin, k);
+      m_largestBin = std::max(m_largestBin, k);
+    }
+  }
+  if (m_gatedCount <= 0)
+    return;
+  float low = 1.0f, high = 1.0f;
+  float const gate = float(10.0 * std::log10(double(float(m_total / m_gatedCount) * 0.01f)) - 0.691);
+  // A relative gate below the absolute one keeps the absolute gate: every window above -70 LUFS.
+  int const d = std::min(int(0.5f - 10.0f * gate), kBins - 1);
+  if (d >= 1)
+  {
+    int const top = std::min(d, m_largestBin);
+    int total = 0;
+    for (int k = m_smallestBin; k <= top; ++k)
+      total += m_counts[size_t(k)];
+    if (total != 0)
+    {
+      int const f = int(0.1 * total + 0.5);
+      int running = 0;
+      for (int k = top; k >= m_smallestBin; --k)
+      {
+        int const n = m_counts[size_t(k)];
+        if (n == 0)
+          continue;
+        running += n;
+        if (running > f)
+        {
+          low = m_energy[size_t(k)] / float(n);
+          break;
+        }
+      }
+      int const h = int(0.95 * total + 0.5);
+      int remaining = total;
+      for (int k = m_smallestBin; k <= top; ++k)
+      {
+        int const n = m_counts[size_t(k)];
+        if (n == 0)
+          continue;
+        remaining -= n;
+        if (remaining < h)
+        {
+          high = m_energy[size_t(k)] / float(n);
+          break;
+        }
+      }
+    }
+  }
+  m_lowEnergy.store(low);
+  m_highEnergy.store(high);
+  m_range.store(LoudnessOf(high) - LoudnessOf(low));
+}
+
+// --- Loudness ----------------------------------------------------------------------------------
+
+struct Loudness::TFilter
+{
+  ~TFilter() { IirFree(state); }
+  TIirBiquadState* state = nullptr;
+  std::array<float, 5> taps{};
+};
+
+Loudness::Loudness(int maxBlockSize, bool useWorkerThreads, double sampleRate)
+    : DSP::Algo<double>(sampleRate, maxBlockSize), m_useWorkers(useWorkerThreads)
+{
+}
+
+Loudness::~Loudness()
+{
+  Free();
+}
+
+void Loudness::DesignFilters()
+{
+  double const fs = m_sampleRate;
+  if (fs == 48000.0)
+  {
+    m_shelfTaps = {1.5351249f, -2.6916962f, 1.1983929f, -1.6906593f, 0.73248076f};
+    m_highPassTaps = {1.0f, -2.0f, 1.0f, -1.9900475f, 0.99007225f};
+    return;
+  }
+  {
+    double const w = 9424.77796076938 / fs;
+    double const s = std::sin(w), c = std::cos(w);
+    double const a = 1.2589254117941673;
+    double const h = 1.5844274617976644 * s;
+    double const a0 = (a + 1) - (a - 1) * c + h;
+    m_shelfTaps = {float(a * ((a + 1) + (a - 1) * c + h) / a0), float(-2 * a * ((a - 1) + (a + 1) * c) / a0),
+                   float(a * ((a + 1) + (a - 1) * c - h) / a0), float(2 * ((a - 1) - (a + 1) * c) / a0),
+                   float(((a + 1) - (a - 1) * c - h) / a0)};
+  }
+  double const w = 238.76104167282426 / fs;
+  double const s = std::sin(w), c = std::cos(w);
+  double const alpha = s / 1.0001457938474734;
+  double const g = 1 / (1 + alpha);
+  m_highPassTaps = {float(0.5 * (1 + c) * g), float(-(1 + c) * g), float(0.5 * (1 + c) * g),
+                    float(-2 * c * g), float((1 - alpha) * g)};
+}
+
+void Loudness::Build()
+{
+  DesignFilters();
+  auto makeFilter = [](std::array<float, 5> const& taps)
+  {
+    auto filter = std::make_unique<TFilter>();
+    filter->taps = taps;
+    float const full[6] = {taps[0], taps[1], taps[2], 1.0f, taps[3], taps[4]};
+    filter->state = IirInitBiquad(full);
+    IirSetDelayLine(filter->state, nullptr);
+    return filter;
+  };
+  for (int c = 0; c < m_channels; ++c)
+  {
+    m_shelf.push_back(makeFilter(m_shelfTaps));
+    m_highPass.push_back(makeFilter(m_highPassTaps));
+  }
+  m_weights.assign(size_t(m_channels), 1.0f);
+  float const fs = float(m_sampleRate);
+  m_range = std::make_unique<CollectorLoudnessRange>(m_channels, m_maxBlockSize, fs, m_useWorkers);
+  m_range->Initialize();
+  m_range->Reset();
+  m_integrated = std::make_unique<CollectorIntegrated>(m_channels, m_maxBlockSize, fs, m_useWorkers);
+  m_integrated->Initialize();
+  m_integrated->Reset();
+  for (int c = 0; c < m_channels; ++c)
+  {
+    auto* const buffer = static_cast<float*>(
+        Tolvarine::AlignedAlloc(uint32_t(std::max(m_maxBlockSize, 1)) * sizeof(float), 16));
+    m_work.push_back(buffer);
+  }
+  m_pieces.assign(size_t(m_channels), nullptr);
+}
+
+void Loudness::Free()
+{
+  m_shelf.clear();
+  m_highPass.clear();
+  m_weights.clear();
+  if (m_range)
+    m_range->Terminate();
+  if (m_integrated)
+    m_integrated->Terminate();
+  m_range.reset();
+  m_integrated.reset();
+  for (float* buffer : m_work)
+    Tolvarine::AlignedFree(buffer);
+  m_work.clear();
+  m_pieces.clear();
+}
+
+int Loudness::Initialize()
+{
+  Free();
+  Build();
+  m_initialized = true;
+  return 0;
+}
+
+int Loudness::Terminate()
+{
+  Free();
+  m_terminated = true;
+  return 0;
+}
+
+void Loudness::Reset()
+{
+  for (auto const& filter : m_shelf)
+    IirSetDelayLine(filter->state, nullptr);
+  for (auto const& filter : m_highPass)
+    IirSetDelayLine(filter->state, nullptr);
+  if (m_range)
+    m_range->Reset();
+  if (m_integrated)
+    m_integrated->Reset();
+  momentary.store(kNoLoudness);
+  shortTerm.store(kNoLoudness);
+  integrated.store(kNoLoudness);
+  maxMomentary.store(kNoLoudness);
+  minMomentary.store(48.0f);
+  maxShortTerm.store(kNoLoudness);
+  minShortTerm.store(48.0f);
+  range.store(0);
+  rangeHigh.store(0);
+  rangeLow.store(0);
+}
+
+int Loudness::SetSpeakerArrangement(int inputs, int, int, uint64_t arrangement)
+{
+  if (inputs >= 1 && inputs != m_channels)
+  {
+    bool const built = !m_work.empty();
+    Free();
+    m_channels = inputs;
+    if (built)
+    {
+      Build();
+      Reset();
+    }
+  }
+  if (m_weights.size() != size_t(m_channels))
+    m_weights.assign(size_t(m_channels), 1.0f);
+  struct TSpeakerWeight
+  {
+    uint64_t speaker;
+    float weight;
+  };
+  TSpeakerWeight const weights[] = {
+      {1ull << 3, 0.0f}, {1ull << 18, 0.0f}, {1ull << 4, 1.41f}, {1ull << 5, 1.41f}};
+  for (TSpeakerWeight const& entry : weights)
+  {
+    Tolvarine::int32 index = -1;
+    Tolvarine::Vst::speakerIndexInArrangement(arrangement, entry.speaker, index);
+    if (index >= 0 && index < m_channels)
+      m_weights[size_t(index)] = entry.weight;
+  }
+  if (m_range)
+    m_range->SetWeights(m_weights.data(), m_channels);
+  if (m_integrated)
+    m_integrated->SetWeights(m_weights.data(), m_channels);
+  return 0;
+}
+
+float Loudness::GetWeight(int channel) const
+{
+  return channel >= 0 && channel < int(m_weights.size()) ? m_weights[size_t(channel)] : 0.0f;
+}
+
+void Loudness::PublishResults()
+{
+  float const st = m_range->GetShortTerm();
+  shortTerm.store(st);
+  if (st != kNoLoudness)
+  {
+    RaiseTo(maxShortTerm, st);
+    LowerTo(minShortTerm, st);
+  }
+  range.store(m_range->GetRange());
+  float const low = m_range->GetLowEnergy(), high = m_range->GetHighEnergy();
+  rangeLow.store(low > 0 ? LoudnessOf(low) : kNoLoudness);
+  rangeHigh.store(high > 0 ? LoudnessOf(high) : kNoLoudness);
+  integrated.store(m_integrated->GetGatedResult());
+  float const m = m_integrated->GetLatestBlockLoudness();
+  momentary.store(m);
+  if (m != kNoLoudness)
+  {
+    RaiseTo(maxMomentary, m);
+    LowerTo(minMomentary, m);
+  }
+}
+
+void Loudness::Process(float** in, int frames)
+{
+  assert(frames <= m_maxBlockSize);
+  if (frames <= 0 || frames > m_maxBlockSize || m_work.empty())
+    return;
+  for (int c = 0; c < m_channels; ++c)
+  {
+    float* const work = m_work[size_t(c)];
+    float const* const source = in[c];
+    // A sample that is no number or infinite would stay in the filter memories for good.
+    for (int i = 0; i < frames; ++i)
+      work[i] = std::isfinite(source[i]) ? source[i] : 0.0f;
+    IirFilter(m_shelf[size_t(c)]->state, work, work, frames);
+    IirFilter(m_highPass[size_t(c)]->state, work, work, frames);
+    VectorSquareInPlace(work, frames);
+  }
+  // Pieces of at most one 100 ms hop: each hands on at most one block and one window, so that no
+  // momentary or short-term value passes unseen by the maxima and minima.
+  int const piece = std::max(m_integrated->GetHop(), 1);
+  float** const pointers = m_pieces.data();
+  for (int done = 0; done < frames; done += piece)
+  {
+    int const n = std::min(piece, frames - done);
+    for (int c = 0; c < m_channels; ++c)
+      pointers[c] = m_work[size_t(c)] + done;
+    m_range->Analyse(pointers, n);
+    m_integrated->Analyse(pointers, n);
+    PublishResults();
+  }
+}
