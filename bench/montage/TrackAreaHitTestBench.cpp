@@ -6,6 +6,7 @@
 // of the move step in ms; the machine's load. Release build.
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
+#include "bench/support/QuietTrackAreaWindow.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/TAudioTrack.h"
@@ -41,28 +42,6 @@ class TBenchMedia : public TAbstractMedia
 public:
   TBenchMedia() : TAbstractMedia(nullptr) {}
   frame_t GetMediaLength(int) const override { return kClipLength * 4; }
-};
-
-class TQuietWindow : public ITrackAreaWindow
-{
-public:
-  void UpdateHorizontalScrollBar(int64_t, int) override {}
-  void ResetHorizontalZoomWheel(double, frame_t) override {}
-  void BeginNavigationStep(bool, bool) override {}
-  void EndNavigationStep() override {}
-  void ClickTrackZoomButton(bool) override {}
-  void StepVerticalScrollBar(bool) override {}
-  void StepVerticalZoomWheel(bool) override {}
-  void PageStepHorizontalZoomWheel(bool, int) override {}
-  void StepHorizontalScrollBar(bool) override {}
-  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
-  void DisableHorizontalAutoScroll() override {}
-  void SetCornerMinimumHeight(int) override {}
-  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
-  void UpdateVerticalScrollBar(int, int, int) override {}
-  void RelayoutTrackHeaders() override {}
-  void UpdateAction(char const*) override {}
-  bool IsCoveredByBackstage() const override { return false; }
 };
 
 struct TFixture
@@ -110,7 +89,7 @@ struct TFixture
 
   TMontage montage;
   TBenchMedia media;
-  TQuietWindow window;
+  TQuietTrackAreaWindow window;
   std::vector<TClip*> clips;
   std::unique_ptr<TTrackLayout> layout;
   std::unique_ptr<TTrackArea> area;

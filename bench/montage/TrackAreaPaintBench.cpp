@@ -7,6 +7,7 @@
 // load. Release build.
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
+#include "bench/support/QuietTrackAreaWindow.h"
 #include "source/documents/base/TAbstractMedia.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -44,28 +45,6 @@ class TBenchMedia : public TAbstractMedia
 public:
   TBenchMedia() : TAbstractMedia(nullptr) {}
   frame_t GetMediaLength(int) const override { return kClipLength; }
-};
-
-class TQuietWindow : public ITrackAreaWindow
-{
-public:
-  void UpdateHorizontalScrollBar(int64_t, int) override {}
-  void ResetHorizontalZoomWheel(double, frame_t) override {}
-  void BeginNavigationStep(bool, bool) override {}
-  void EndNavigationStep() override {}
-  void ClickTrackZoomButton(bool) override {}
-  void StepVerticalScrollBar(bool) override {}
-  void StepVerticalZoomWheel(bool) override {}
-  void PageStepHorizontalZoomWheel(bool, int) override {}
-  void StepHorizontalScrollBar(bool) override {}
-  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
-  void DisableHorizontalAutoScroll() override {}
-  void SetCornerMinimumHeight(int) override {}
-  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
-  void UpdateVerticalScrollBar(int, int, int) override {}
-  void RelayoutTrackHeaders() override {}
-  void UpdateAction(char const*) override {}
-  bool IsCoveredByBackstage() const override { return false; }
 };
 
 // The same clip rectangles filled into a pixmap of the widget's size, drawn as one image.
@@ -139,7 +118,7 @@ struct TFixture
 
   TMontage montage;
   TBenchMedia media;
-  TQuietWindow window;
+  TQuietTrackAreaWindow window;
   std::unique_ptr<TTrackLayout> layout;
   std::unique_ptr<TTrackArea> area;
   std::unique_ptr<TBareClipWidget> bare;

@@ -98,9 +98,31 @@ void TActionRegistry::SetContextRule(bool on)
     return;
   m_contextRule = on;
   QObject::disconnect(m_viewConnection);
+  QObject::disconnect(m_focusConnection);
   if (on)
+  {
     m_viewConnection = QObject::connect(&GetViewNotifier(), &TViewNotifier::SignalNewActiveView,
                                         m_receiver.get(), &TActionMapReceiver::_ActiveViewChanged);
+    // The focus widget is the commands' target: when it moves (from a tool window back into a
+    // document's window, say) the states follow, or a key would meet the other target's state. The
+    // refresh waits for the event loop: focus also moves while a window is being destroyed, whose
+    // slots must not be asked then.
+    if (auto* const application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+      m_focusConnection = QObject::connect(application, &QApplication::focusChanged, m_receiver.get(),
+                                           [this](QWidget*, QWidget*)
+                                           {
+                                             if (std::exchange(m_focusRefreshPending, true))
+                                               return;
+                                             QMetaObject::invokeMethod(
+                                                 m_receiver.get(),
+                                                 [this]
+                                                 {
+                                                   m_focusRefreshPending = false;
+                                                   UpdateAllActions();
+                                                 },
+                                                 Qt::QueuedConnection);
+                                           });
+  }
   UpdateAllActions();
 }
 

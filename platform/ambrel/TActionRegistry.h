@@ -315,6 +315,8 @@ private:
   int m_documentType = 0;
   bool m_contextRule = false;
   QMetaObject::Connection m_viewConnection;
+  QMetaObject::Connection m_focusConnection;
+  bool m_focusRefreshPending = false;
   int m_flags = 0;
   QString m_title;
   QIcon m_icon;

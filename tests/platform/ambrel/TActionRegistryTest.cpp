@@ -9,8 +9,10 @@
 #include "support/TScopedConfigHome.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -206,6 +208,35 @@ TEST(TActionRegistryTest, SlotsAnswerStateAndCommand)
   registry.UpdateAllActions();
   EXPECT_TRUE(first->shortcut().isEmpty());
   EXPECT_EQ(second->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_4));
+}
+
+// With the context rule the focus widget's target answers, so moving the focus (from a tool window
+// back into a document's window, say) refreshes the states: a key then meets the new target's state.
+TEST(TActionRegistryTest, MovingTheFocusRefreshesTheStates)
+{
+  QWidget window;
+  auto* const tool = new QLineEdit(&window);
+  auto* const document = new QLineEdit(&window);
+  TTarget toolTarget;
+  TTarget documentTarget;
+  toolTarget.enabled = false;
+  TActionRegistry registry(&window);
+  toolTarget.registry = documentTarget.registry = &registry;
+  registry.SetTargetFinder([&](TActionRegistry const&, int)
+                           { return QList<QObject*>{tool->hasFocus() ? &toolTarget : &documentTarget}; });
+  registry.SetContextRule(true);
+  registry.CreateActionsFromArray(kSeeds);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QAction* const asks = registry.Find("ActAsks");
+  // Each move refreshes once the event loop runs (a window being destroyed moves the focus too).
+  for (QLineEdit* const to : {tool, document, tool})
+  {
+    to->setFocus();
+    bool const enabled = to == document;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return to->hasFocus() && asks->isEnabled() == enabled; }))
+        << (enabled ? "document" : "tool");
+  }
 }
 
 // Buttons named "m_" and an action's name carry that action: a click executes it, and the button

@@ -112,10 +112,19 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
                                                  table->visualRect(table->model()->index(0, 5)).center()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->CountSelectedClips(-1) == 1; }));
 
-  // The user goes back to the montage window and types the commands there.
+  // The user goes back to the montage window, clicks the clip there (which keeps it the one selected
+  // and puts the edit cursor on it) and types the commands.
   TTrackArea* const area = view->GetTrackArea();
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() / 2, area->height() - 10)));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); }));
+  auto const clickClip = [&](TClip const* clip)
+  {
+    TClipView const* shown = nullptr;
+    return TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clip)) != nullptr; }) &&
+           TMainWindowHarness::ClickWithMouse(area, shown->GetRect().center()) &&
+           TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); });
+  };
+  ASSERT_TRUE(clickClip(picked));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->CountSelectedClips(-1) == 1; }));
+  ASSERT_TRUE(picked->IsSelected());
   std::vector<montage_test::TMontageState> states{first};
   // Each command leaves one more undo step; the state after it is kept for the undoing.
   auto const stepDone = [&]
@@ -133,6 +142,7 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
 
   harness.Press(Qt::Key_Tab);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetFocusedTrack() == 1; }));
+  frame_t const pasteAt = montage->GetCursorPosition();
   harness.Press(Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(stepDone()) << "paste";
   TClip* pasted = nullptr;
@@ -141,11 +151,11 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
       pasted = clip;
   ASSERT_NE(pasted, nullptr);
   EXPECT_EQ(pasted->m_name, pickedName);
-  EXPECT_EQ(pasted->m_start, 0);
+  EXPECT_EQ(pasted->m_start, pasteAt);
   EXPECT_EQ(pasted->m_end - pasted->m_start + 1, pickedLength);
 
-  // The pasted clip picked in the Clip List, then back in the montage window the cursor goes into it a
-  // pixel at a time, and S splits it.
+  // The pasted clip picked in the Clip List, then clicked in the montage window, which puts the cursor
+  // in it (the arrow key moves it on while it is too near the start), and S splits it.
   int row = -1;
   for (int i = 0; i < table->model()->rowCount(); ++i)
     if (clipList()->ClipOfIndex(table->model()->index(i, 1)) == pasted)
@@ -154,9 +164,8 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(table->viewport(),
                                                  table->visualRect(table->model()->index(row, 5)).center()));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return montage->GetFocusedClip(false) == pasted; }));
-  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, QPoint(area->width() / 2, area->height() - 10)));
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return view->isAncestorOf(qApp->focusWidget()); }));
-  frame_t const margin = 44100 / 10;
+  ASSERT_TRUE(clickClip(pasted));
+  frame_t const margin = pasted->m_start + 44100 / 10;
   for (int i = 0; i < 200 && montage->GetCursorPosition() < margin; ++i)
   {
     frame_t const before = montage->GetCursorPosition();
@@ -165,6 +174,10 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   }
   ASSERT_GE(montage->GetCursorPosition(), margin);
   ASSERT_LT(montage->GetCursorPosition(), pasted->m_end);
+  // The user presses S once the ribbon shows "Split" enabled for the clip under the cursor.
+  QAction* const split = window.GetActionRegistry().Find("ActSplitAtCursor");
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return split->isEnabled(); }));
   harness.Press(Qt::Key_S);
   ASSERT_TRUE(stepDone()) << "split";
   EXPECT_EQ(montage->GetClips().size(), 4u);

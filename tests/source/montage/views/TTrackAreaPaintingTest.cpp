@@ -6,6 +6,7 @@
 #include "source/montage/views/TTrackArea.h"
 
 #include "tests/source/montage/MontageTestSupport.h"
+#include "tests/source/montage/views/TrackAreaTestSupport.h"
 
 #include "core/runtime/TCriticalSection.h"
 #include "platform/ambrel/PaintingServices.h"
@@ -32,28 +33,6 @@ using montage_test::BuildPaintingFixture;
 using montage_test::DistinctMontageStyle;
 using montage_test::TFakeMedia;
 using montage_test::TPaintingFixture;
-
-class TQuietWindow : public ITrackAreaWindow
-{
-public:
-  void UpdateHorizontalScrollBar(int64_t, int) override {}
-  void ResetHorizontalZoomWheel(double, frame_t) override {}
-  void BeginNavigationStep(bool, bool) override {}
-  void EndNavigationStep() override {}
-  void ClickTrackZoomButton(bool) override {}
-  void StepVerticalScrollBar(bool) override {}
-  void StepVerticalZoomWheel(bool) override {}
-  void PageStepHorizontalZoomWheel(bool, int) override {}
-  void StepHorizontalScrollBar(bool) override {}
-  void EnableHorizontalAutoScroll(QWidget*, QRect const&) override {}
-  void DisableHorizontalAutoScroll() override {}
-  void SetCornerMinimumHeight(int) override {}
-  void GetRememberedTracks(int& first, int& count) const override { first = count = -1; }
-  void UpdateVerticalScrollBar(int, int, int) override {}
-  void RelayoutTrackHeaders() override {}
-  void UpdateAction(char const*) override {}
-  bool IsCoveredByBackstage() const override { return false; }
-};
 
 class TrackAreaPaintingTest : public ::testing::Test
 {
@@ -94,7 +73,7 @@ protected:
     return image;
   }
 
-  TQuietWindow m_window;
+  track_area_test::TFakeTrackAreaWindow m_window;
   std::unique_ptr<TTrackLayout> m_layout;
   std::unique_ptr<TTrackArea> m_area;
   std::unique_ptr<TMontageStyle> m_savedStyle;
