@@ -208,7 +208,7 @@ TMoveClipAction::TMoveClipAction(TTrackArea* area, TClip* clip, bool sourceFixed
     : TMontageMouseAction(area, -1), TMagneticAction(area, false, 0),
       TAudioEditingTracker(area ? area->window() : nullptr, 384, 8, 8), m_clip(clip),
       m_montage(area ? area->GetMontage() : nullptr), m_clipStart(clip->m_start), m_clipTrack(clip->m_track),
-      m_lastTrack(clip->m_track), m_sourceFixed(sourceFixed)
+      m_sourceFixed(sourceFixed)
 {
 }
 
@@ -392,8 +392,7 @@ int TMoveClipAction::OnButtonUp(TMouseRecord const& record)
 TResizeClipAction::TResizeClipAction(TTrackArea* area, TClip* clip, int edgeMode)
     : TMontageMouseAction(area, -1), TMagneticAction(area, false, 0),
       TAudioEditingTracker(area ? area->window() : nullptr, 384, 16, 8), m_clip(clip),
-      m_montage(area ? area->GetMontage() : nullptr), m_edgeMode(edgeMode), m_clipStart(clip->m_start),
-      m_clipEnd(clip->m_end)
+      m_montage(area ? area->GetMontage() : nullptr), m_edgeMode(edgeMode)
 {
   TellClickedDocument();
 }

@@ -86,7 +86,6 @@ private:
   frame_t m_clipStart = 0;
   int m_clipTrack = 0;
   frame_t m_lastOffset = 0;
-  int m_lastTrack = -1;
   bool m_keepTime = false;
   bool m_sourceFixed;
 };
@@ -111,7 +110,6 @@ private:
   QPointer<TMontage> m_montage;
   std::unique_ptr<TClipResizeState> m_state;
   int m_edgeMode;
-  frame_t m_clipStart = 0, m_clipEnd = 0;
   frame_t m_pressPosition = 0;
   frame_t m_lastDelta = 0;
 };
