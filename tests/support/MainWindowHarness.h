@@ -199,6 +199,22 @@ public:
     return false;
   }
 
+  // 440 Hz sines at 44100 Hz made by sox in the folder, one file per name, the first firstSeconds
+  // long and each next one a second longer; empty when sox fails.
+  static QStringList SoxSines(QString const& folder, QStringList const& names, int channels, int firstSeconds)
+  {
+    QStringList paths;
+    int seconds = firstSeconds;
+    for (QString const& name : names)
+    {
+      paths << QDir(folder).filePath(name);
+      if (QProcess::execute(QStringLiteral("sox"),
+                            {"-n", "-r", "44100", "-c", QString::number(channels), "-b", "16", paths.last(),
+                             "synth", QString::number(seconds++), "sine", "440"}) != 0)
+        return {};
+    }
+    return paths;
+  }
   // Clicks the tab of that text in the window's shown tab bars with the mouse, as a user does, and
   // waits until it is in front; false when no shown tab bar has it.
   static bool BringTabToFront(QWidget& window, QString const& text)

@@ -36,15 +36,9 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
-  QStringList paths;
-  int seconds = 1;
-  for (char const* name : {"one.wav", "two.wav", "three.wav"})
-  {
-    paths << folder.filePath(QString::fromLatin1(name));
-    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", paths.last(), "synth",
-                                        QString::number(seconds++), "sine", "440"}),
-              0);
-  }
+  QStringList const paths =
+      TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav", "three.wav"}, 1, 1);
+  ASSERT_EQ(paths.size(), 3);
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();

@@ -26,36 +26,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace
-{
-bool BringTabToFront(QWidget& window, QString const& text)
-{
-  for (QTabBar* const bar : window.findChildren<QTabBar*>())
-    if (bar->isVisible())
-      for (int i = 0; i < bar->count(); ++i)
-        if (bar->tabText(i) == text)
-          return TMainWindowHarness::ClickWithMouse(bar, bar->tabRect(i).center()) &&
-                 TMainWindowHarness::WaitFor([bar, i] { return bar->currentIndex() == i; });
-  return false;
-}
-} // namespace
-
 TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
+  QStringList const paths =
+      TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav", "three.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 3);
   TFileNameList files;
-  int seconds = 2;
-  for (char const* name : {"one.wav", "two.wav", "three.wav"})
-  {
-    QString const path = folder.filePath(QString::fromLatin1(name));
-    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
-                                        QString::number(seconds++), "sine", "440"}),
-              0);
+  for (QString const& path : paths)
     files.Append(new TFileName(path));
-  }
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
   TMainWorkspace& window = harness.Window();
@@ -101,7 +83,7 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   if (!clipList())
     harness.Press(Qt::Key_L, Qt::AltModifier);
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return clipList() != nullptr; }));
-  ASSERT_TRUE(BringTabToFront(window, "CLIPS"));
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(window, "CLIPS"));
   TTableView* const table = clipList()->GetTable();
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return table->model() && table->model()->rowCount() == 3; }));
   TClip* const picked = clipList()->ClipOfIndex(table->model()->index(0, 1));

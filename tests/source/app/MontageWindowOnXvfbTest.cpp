@@ -40,16 +40,12 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
     GTEST_SKIP() << "needs an X server";
   ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
   QTemporaryDir folder;
+  QStringList const paths =
+      TMainWindowHarness::SoxSines(folder.path(), {"one.wav", "two.wav", "three.wav"}, 2, 2);
+  ASSERT_EQ(paths.size(), 3);
   TFileNameList files;
-  int seconds = 2;
-  for (char const* name : {"one.wav", "two.wav", "three.wav"})
-  {
-    QString const path = folder.filePath(QString::fromLatin1(name));
-    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth",
-                                        QString::number(seconds++), "sine", "440"}),
-              0);
+  for (QString const& path : paths)
     files.Append(new TFileName(path));
-  }
   QString const monPath = folder.filePath("Show.mon");
   TMainWindowHarness harness;
   ASSERT_TRUE(harness.IsShown());
