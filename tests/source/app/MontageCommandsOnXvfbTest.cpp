@@ -1,11 +1,11 @@
 // The montage window's commands along a user's path on a real X server (run by the test
 // "MontageCommandsOnXvfb" under xvfb-run, without GL): a montage of three clips made from sox files
-// with the program's own command, on two tracks. The user picks a clip in the Clip List, cuts it with
-// Ctrl+X, focuses the other track with Tab and pastes it at the cursor with Ctrl+V, picks the pasted
-// clip in the Clip List, moves the cursor into it with the arrow key and splits it with S, adds a mono track
-// and solos it with O; each command is one undo step, and Ctrl+Z takes the montage back to its first state
-// field by field. The screenshot MontageCommandsOnXvfb.png keeps the window before the undoing. Skipped
-// elsewhere.
+// with the program's own command, on two tracks. The user picks a clip in the Clip List and clicks it
+// in the montage window, cuts it with Ctrl+X, focuses the other track with Tab and pastes it at the
+// cursor with Ctrl+V, picks the pasted clip and clicks it, splits it with the ribbon's "Split", adds a
+// mono track and solos it with O; each command is one undo step, and Ctrl+Z takes the montage back to
+// its first state field by field. The screenshot MontageCommandsOnXvfb.png keeps the window before the
+// undoing. Skipped elsewhere.
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
@@ -156,11 +157,20 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   }
   ASSERT_GE(montage->GetCursorPosition(), margin);
   ASSERT_LT(montage->GetCursorPosition(), pasted->m_end);
-  // The user presses S once the ribbon shows "Split" enabled for the clip under the cursor.
+  // The user clicks the ribbon's "Split" button once it shows enabled for the clip under the cursor.
   QAction* const split = window.GetActionRegistry().Find("ActSplitAtCursor");
   ASSERT_NE(split, nullptr);
-  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return split->isEnabled(); }));
-  harness.Press(Qt::Key_S);
+  QToolButton* splitButton = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        for (QToolButton* const button : window.findChildren<QToolButton*>())
+          if (button->defaultAction() == split && TMainWindowHarness::IsSeenAt(button))
+            splitButton = button;
+        return splitButton && splitButton->isEnabled();
+      }))
+      << "the ribbon shows no enabled Split button";
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(splitButton));
   ASSERT_TRUE(stepDone()) << "split";
   EXPECT_EQ(montage->GetClips().size(), 4u);
 
