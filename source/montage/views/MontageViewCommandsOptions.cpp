@@ -13,15 +13,6 @@ QAction const* Executed(const TActionRegistry* registry)
 {
   return registry ? registry->CurrentlyExecutedAction() : nullptr;
 }
-
-constexpr int32_t kMagnetTimeBit = 0x1;
-constexpr int32_t kMagnetCursorBit = 0x10;
-constexpr int32_t kMagnetEndCueBit = 0x20;
-constexpr int32_t kMagnetClipStartBit = 0x40;
-constexpr int32_t kMagnetClipEndBit = 0x80;
-constexpr int32_t kMagnetStartBit = 0x100;
-constexpr int32_t kMagnetMarkersBit = 0x200;
-constexpr int32_t kMagnetCueBit = 0x400;
 } // namespace
 
 void TMontageView::_ActAutoCreateFades(const TActionRegistry* registry)
@@ -69,7 +60,7 @@ void TMontageView::ToggleMagnet(const TActionRegistry* registry, int32_t bit)
     return;
   m_montage->GetOptions().m_magnetMask ^= bit;
   // The end cue points show only while their magnet is on.
-  if (bit == kMagnetEndCueBit)
+  if (bit == kMagnetEndCue)
   {
     m_trackArea->OnEndCuePointsChanged();
     m_trackArea->Redraw(true);
@@ -79,40 +70,40 @@ void TMontageView::ToggleMagnet(const TActionRegistry* registry, int32_t bit)
 
 void TMontageView::_ActMonMagnetizeTime(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetTimeBit);
+  ToggleMagnet(registry, kMagnetTime);
 }
 
 void TMontageView::_ActMonMagnetizeCursor(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetCursorBit);
+  ToggleMagnet(registry, kMagnetCursor);
 }
 
 void TMontageView::_ActMonMagnetizeEndCue(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetEndCueBit);
+  ToggleMagnet(registry, kMagnetEndCue);
 }
 
 void TMontageView::_ActMonMagnetizeClipStart(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetClipStartBit);
+  ToggleMagnet(registry, kMagnetLeftClipEdge);
 }
 
 void TMontageView::_ActMonMagnetizeClipEnd(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetClipEndBit);
+  ToggleMagnet(registry, kMagnetRightClipEdge);
 }
 
 void TMontageView::_ActMonMagnetizeStart(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetStartBit);
+  ToggleMagnet(registry, kMagnetMontageStart);
 }
 
 void TMontageView::_ActMonMagnetizeMarkers(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetMarkersBit);
+  ToggleMagnet(registry, kMagnetMarker);
 }
 
 void TMontageView::_ActMonMagnetizeCue(const TActionRegistry* registry)
 {
-  ToggleMagnet(registry, kMagnetCueBit);
+  ToggleMagnet(registry, kMagnetCue);
 }
