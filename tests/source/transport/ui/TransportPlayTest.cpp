@@ -11,6 +11,7 @@
 #include "source/documents/TAudioObject.h"
 #include "source/documents/WavePlayRequests.h"
 #include "source/documents/support/WaveFiles.h"
+#include "source/markers/TMarkerSequence.h"
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
@@ -20,6 +21,7 @@
 #include "source/workspace/TMainWorkspace.h"
 #include "source/workspace/WorkspaceTransport.h"
 #include "support/ProcessUntil.h"
+#include "support/SndfileRead.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
@@ -569,6 +572,93 @@ TEST_F(GlobalPlayTest, PlayToggleOfTheViewPlaysItsDocumentFromTheCursorAndStopsI
   std::vector<int64_t> const again = HeardFrames();
   ASSERT_FALSE(again.empty());
   EXPECT_EQ(kWaveFrames - 1, again.back());
+}
+
+namespace
+{
+struct TPlannedPlay
+{
+  char const* name;
+  TPlayRegion region;
+  std::vector<std::pair<int64_t, int64_t>> heard; // runs [first, end) of frames, in the order played
+};
+
+TPlayRegion PlanRequest(int mode, int subMode, int skipMode, int32_t loopCount)
+{
+  TPlayRegion region;
+  region.mode = mode;
+  region.subMode = subMode;
+  region.skipMode = skipMode;
+  region.loopCount = loopCount;
+  return region;
+}
+} // namespace
+
+// The planner's ranges reach the device frame by frame: the selection [1000, 1099] looped three
+// times (then on to the end), skipped, the exclusion region [2000, 2499] skipped, and the loop region
+// [3000, 3199] looped once (an end marker stands on the first frame after its region); the selection loop's
+// three passes are what sox makes of the file.
+TEST_F(GlobalPlayTest, ThePlannedRangesReachTheDeviceFrameByFrame)
+{
+  m_wave->SelectRange(1000, 1099, 3, false, false);
+  TMarkerSequence& markers = m_wave->GetWaveMarkers();
+  markers.Insert(new TMarker(2000, "cut", QString(), EMarkerExclusionStart, 0, 0));
+  markers.Insert(new TMarker(2500, "cut", QString(), EMarkerExclusionEnd, 0, 0));
+  markers.Insert(new TMarker(3000, "again", QString(), EMarkerLoopStart, 0, 0));
+  markers.Insert(new TMarker(3200, "again", QString(), EMarkerLoopEnd, 0, 0));
+  markers.UpdateRegions();
+  TPlannedPlay const plays[] = {
+      {"the selection loops three times",
+       PlanRequest(3, 6, 0, 2),
+       {{1000, 1100}, {1000, 1100}, {1000, kWaveFrames}}},
+      {"skip the selection", PlanRequest(2, 1, 1, 0), {{0, 1000}, {1100, kWaveFrames}}},
+      {"skip the exclusion region", PlanRequest(2, 1, 2, 0), {{0, 2000}, {2500, kWaveFrames}}},
+      {"the loop region loops once", PlanRequest(2, 7, 0, 1), {{0, 3200}, {3000, kWaveFrames}}},
+  };
+  for (TPlannedPlay const& play : plays)
+  {
+    SCOPED_TRACE(play.name);
+    m_captureStart = QFile(FilePath("played.raw")).size();
+    TPlayRegion region = play.region;
+    ASSERT_EQ(1, m_wave->PlayRegion(&region));
+    ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+    QCoreApplication::processEvents();
+    g_mainThreadVitalMessageManager.ExecuteAll();
+    std::vector<int64_t> expected;
+    for (auto const& run : play.heard)
+      for (int64_t frame = run.first; frame < run.second; ++frame)
+        expected.push_back(frame);
+    std::vector<int64_t> const heard = HeardFrames();
+    ASSERT_EQ(expected.size(), heard.size());
+    for (size_t k = 0; k < heard.size(); ++k)
+      ASSERT_EQ(expected[k], heard[k]) << "frame " << k;
+  }
+
+  // sox's own reading of the three passes, sample for sample on both channels.
+  QString const reference = FilePath("passes.wav");
+  ASSERT_EQ(0, QProcess::execute(
+                   "sox", {"-D", FilePath("ramp.wav"), reference, "trim", "1000s", "100s", "repeat", "2"}));
+  int channels = 0;
+  std::vector<int32_t> const words = SndfileWords(reference, &channels);
+  ASSERT_EQ(2, channels);
+  ASSERT_EQ(size_t(600), words.size());
+  m_captureStart = QFile(FilePath("played.raw")).size();
+  TPlayRegion loop = plays[0].region;
+  ASSERT_EQ(1, m_wave->PlayRegion(&loop));
+  ASSERT_TRUE(ProcessUntil([&] { return !Idle(); }));
+  ASSERT_TRUE(PumpUntil([&] { return Idle(); }));
+  QCoreApplication::processEvents();
+  g_mainThreadVitalMessageManager.ExecuteAll();
+  for (int channel = 0; channel < 2; ++channel)
+  {
+    std::vector<float> const played = Captured(channel);
+    auto const first = std::find_if(played.begin(), played.end(), [](float v) { return v != 0.0f; });
+    ASSERT_GE(played.end() - first, 300);
+    for (size_t k = 0; k < 300; ++k)
+      ASSERT_EQ(double(words[2 * k + size_t(channel)]) / 2147483648.0, double(first[long(k)]))
+          << "channel " << channel << " frame " << k;
+  }
 }
 
 namespace
