@@ -67,6 +67,13 @@ QString ModuleName(QString const& path)
   return QFileInfo(path).completeBaseName();
 }
 
+// The questions join plain text (a module's name may hold '<' or '&') with rich text: a message box
+// shows one text as one or the other, so the plain part goes in escaped, its line ends as breaks.
+QString PlainAsRichText(QString const& plain)
+{
+  return plain.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+}
+
 // Bundles of the program's own set, which the pseudo-module stands for.
 bool IsOwnSetBundle(QString const& fileName)
 {
@@ -254,11 +261,11 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
       IPluginFramework& framework = GetPluginFramework();
       QString const fileName = QFileInfo(module).fileName();
       QString const question =
-          QCoreApplication::translate("Audio",
-                                      "The following plug-in is not responding:\n\n%1\n\nDo you want to "
-                                      "wait a little longer?")
-              .arg(fileName) +
-          QStringLiteral("\n\n") +
+          PlainAsRichText(QCoreApplication::translate("Audio",
+                                                      "The following plug-in is not responding:\n\n%1\n\nDo "
+                                                      "you want to wait a little longer?")
+                              .arg(fileName)) +
+          QStringLiteral("<br><br>") +
           QCoreApplication::translate(
               "Audio", "If you answer <b>Skip</b>, the plug-in will not appear in $APP_NAME$.") +
           QStringLiteral("<br><br>") +
@@ -279,8 +286,9 @@ bool CheckScanProgress(TPluginScanContext& context, QString* progress)
       {
         context.skippedProbe = context.probeCount.load();
         QString const ignore =
-            QCoreApplication::translate("Audio", "Do you want this plug-in to be ignored permanently?") +
-            QStringLiteral("\n\n") +
+            PlainAsRichText(
+                QCoreApplication::translate("Audio", "Do you want this plug-in to be ignored permanently?")) +
+            QStringLiteral("<br><br>") +
             QCoreApplication::translate("Audio",
                                         "This list can be edited later in the <b>VST Setting</b> dialog.");
         if (MessYesNo(ignore, QString()) == kMessYes)

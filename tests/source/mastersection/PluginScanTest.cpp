@@ -188,6 +188,9 @@ TEST_F(PluginScanTest, TheWatchdogAsksOnceAfter30SecondsWithoutProgress)
   CheckScanProgress(context, &progress);
   ASSERT_EQ(m_answering.questions.size(), 1);
   EXPECT_TRUE(m_answering.questions.first().contains("Hang.vst3"));
+  // One rich text: the message box would show the tags of a text that starts as plain text.
+  EXPECT_TRUE(m_answering.questions.first().startsWith("The following plug-in is not responding:<br><br>"));
+  EXPECT_FALSE(m_answering.questions.first().contains('\n'));
   EXPECT_EQ(m_answering.asked.first(), QStringList({"Wait", "Skip"}));
   now = 32000;
   CheckScanProgress(context, &progress);
