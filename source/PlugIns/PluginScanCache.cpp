@@ -8,7 +8,6 @@
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/documents/base/AppLogCategories.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +16,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <sys/stat.h>
 
 bool g_pluginCacheExisted = false;
 
@@ -41,11 +41,18 @@ bool Matches(QString const& a, QString const& b)
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-qint64 ModificationTime(QFileInfo const& info)
-{
-  return info.lastModified().toSecsSinceEpoch();
-}
 } // namespace
+
+bool ModuleModificationTime(QString const& path, qint64* seconds)
+{
+  // One stat, no date object: a date in local time reads the time zone on every call, which made
+  // the time check the largest cost of a start whose cache knows every module.
+  struct stat info;
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    return false;
+  *seconds = qint64(info.st_mtime);
+  return true;
+}
 
 bool TDllInFolder::operator==(TDllInFolder const& other) const
 {
@@ -157,15 +164,14 @@ void TPluginScanCache::CheckModulesOnDisk()
       ++i;
       continue;
     }
-    QFileInfo const info(record.file);
-    if (!info.exists())
+    qint64 time = 0;
+    if (!ModuleModificationTime(record.file, &time))
     {
       qCInfo(LogPluginScanning(), "Plugin not present anymore %s", qUtf8Printable(record.file));
       m_records.removeAt(i);
       m_changed = true;
       continue;
     }
-    qint64 const time = ModificationTime(info);
     if (time != record.dateTime)
     {
       qCInfo(LogPluginScanning(), "Plugin with a new date, will be checked again: %s",
@@ -262,6 +268,17 @@ void TPluginScanCache::RecordProbeFailed(TDllInFolder& record)
 
 TDllInFolder* TPluginScanCache::Find(QString const& file)
 {
+  // Every module of a scan is looked up: a walk per module made the warm start quadratic.
+  if (m_indexedCount != m_records.size())
+  {
+    m_index.clear();
+    for (int i = m_records.size() - 1; i >= 0; --i)
+      m_index.insert(m_records[i].file.toCaseFolded(), i);
+    m_indexedCount = m_records.size();
+  }
+  auto const hit = m_index.constFind(file.toCaseFolded());
+  if (hit != m_index.constEnd() && *hit < m_records.size() && Matches(m_records[*hit].file, file))
+    return &m_records[*hit];
   for (TDllInFolder& record : m_records)
     if (Matches(record.file, file))
       return &record;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,9 @@ struct TDllInFolder
 };
 
 // The file names under the user's settings root folder; K keeps one cache per installation.
+// The module file's (or bundle folder's) modification time in seconds since 1970 UTC, as the cache
+// records it; false when it does not exist.
+bool ModuleModificationTime(QString const& path, qint64* seconds);
 QString PluginCacheFileName(QString const& settingsRoot);
 QString PluginRetestFileName(QString const& settingsRoot);
 
@@ -91,4 +95,8 @@ private:
   QList<TDllInFolder> m_records;
   QStringList m_retest;
   bool m_changed = false;
+  // Folded path -> first record index; a hit is checked against the record, so a list changed
+  // through Records() is never misread (the lookup then walks the list).
+  QHash<QString, int> m_index;
+  int m_indexedCount = -1;
 };

@@ -394,7 +394,8 @@ void TPluginScanner::EvaluateModules(TPluginScanContext& context)
     else
     {
       created.file = file.path;
-      created.dateTime = QFileInfo(file.path).lastModified().toUTC().toSecsSinceEpoch();
+      qint64 time = 0;
+      created.dateTime = ModuleModificationTime(file.path, &time) ? time : 0;
       created.isPlugin = true;
       created.isNew = true;
       Log("This file was not previously evaluated.");

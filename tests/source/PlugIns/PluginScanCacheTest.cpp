@@ -213,6 +213,12 @@ TEST_F(TPluginScanCacheTest, ReadingMarksModulesForANewEvaluationAsTheDiskAndRet
     EXPECT_EQ(c.dateTime, record->dateTime);
   }
   EXPECT_TRUE(cache.Find(same)->isNew);
+  // The lookup ignores case and follows the list however it changed.
+  EXPECT_EQ(cache.Find(same), cache.Find(same.toUpper()));
+  ASSERT_EQ(same, cache.Records()[0].file);
+  cache.Records()[0].file = Path(QStringLiteral("renamed.so"));
+  EXPECT_EQ(nullptr, cache.Find(same));
+  EXPECT_EQ(&cache.Records()[0], cache.Find(Path(QStringLiteral("RENAMED.so"))));
 
   // The user's one-shot clearing drops every new mark and itself.
   QString const file = Path(QStringLiteral("cache.txt"));
