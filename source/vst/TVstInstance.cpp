@@ -223,7 +223,13 @@ void TVstShell::InitVstPlugin(TPluginRef const& ref, QString const& modulePath, 
     if (effect)
     {
       TVstHostData* const record = TVstHostData::Of(effect);
-      DispatchVst2Command(effect, effClose);
+      try
+      {
+        DispatchVst2Command(effect, effClose);
+      }
+      catch (...)
+      {
+      }
       delete record;
     }
     TVstModulePrivate::Release(loaded);

@@ -255,6 +255,33 @@ TEST_F(TVstInstanceTest, StateChunksNeedBothEditorAndChunkFlagsAndAnEditorItsFla
     EXPECT_EQ(shell.UsesStateChunks(), c.chunks);
     EXPECT_EQ(shell.HasOwnEditor(), c.editor);
   }
+  // The element's variants open like the others and show what they are made to show.
+  struct Variant
+  {
+    char const* module;
+    int32_t inputs;
+    int32_t version;
+    bool replacing;
+  };
+  Variant const variants[] = {
+      {"TestVst2FourInTwoOut", 4, 1, true},
+      {"TestVst2NoReplacing", 2, 1, false},
+      {"TestVst2Version2300", 2, 2300, true},
+  };
+  for (Variant const& v : variants)
+  {
+    SCOPED_TRACE(v.module);
+    TVstShell shell;
+    Open(shell, v.module);
+    AEffect* const effect = shell.GetEffect();
+    EXPECT_EQ(effect->numInputs, v.inputs);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(effect->version, v.version);
+    EXPECT_EQ(effect->processReplacing != nullptr, v.replacing);
+    EXPECT_EQ((effect->flags & kFlagsCanReplacing) != 0, v.replacing);
+    EXPECT_EQ(effect->numParams, 10);
+    EXPECT_EQ(effect->numPrograms, 3);
+  }
   TVstShell empty;
   EXPECT_FALSE(empty.HasInstance());
   EXPECT_FALSE(empty.UsesStateChunks());
