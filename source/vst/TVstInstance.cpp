@@ -154,6 +154,7 @@ void TVstShell::InitVstPlugin(TPluginRef const& ref, QString const& modulePath, 
   {
     // VST3 arm: acquire the module, construct the instance from its factory under the module's
     // mutex, fail without a created component, take the vendor from the VST3 object.
+    TraceVst(EMsgError, "Can't create plugin");
     throw std::runtime_error("Can't create plugin");
   }
   AEffect* effect = nullptr;

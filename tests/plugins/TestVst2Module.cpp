@@ -2,7 +2,8 @@
 // (VARNELO_TEST_MODULE_KIND): ThrowInOpen throws from effOpen, OverrunOneSample writes one sample past
 // the block it is given, and the TestVst2 family has 10 parameters with names, labels and texts and 3
 // programs, in variants with chunks, without processReplacing, with 4 inputs and 2 outputs, of
-// version 2300, on the main thread only ("openCloseAnyThread" -1), and of a program-keeping vendor.
+// version 2300, on the main thread only ("openCloseAnyThread" -1), of a program-keeping vendor, and
+// throwing from effClose once it has freed itself.
 // Each logs its dispatcher calls ("effOpen", "op<N>") and what the host answered it
 // ("audioMasterGetSampleRate=44100"); a dispatcher call made while it waits for its host is logged as
 // "reentered:<N>".
@@ -27,6 +28,7 @@
 #define KIND_VERSION_2300 8
 #define KIND_MAIN_THREAD_ONLY 9
 #define KIND_PROGRAM_KEEPING 10
+#define KIND_THROW_IN_CLOSE 11
 
 using namespace Tolvarine::Vst2;
 
@@ -114,7 +116,11 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
       LogThread("effClose");
     delete state;
     delete effect;
+#if VARNELO_TEST_MODULE_KIND == KIND_THROW_IN_CLOSE
+    throw std::runtime_error("effClose");
+#else
     return 1;
+#endif
   default:
     break;
   }

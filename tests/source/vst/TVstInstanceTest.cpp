@@ -1,6 +1,7 @@
 #include "source/vst/TVstInstance.h"
 
 #include "source/AudioEngine/TSilencePlugin.h"
+#include "source/PlugIns/PluginErrors.h"
 #include "source/vst/Vst2HostAnswers.h"
 #include "support/ProcessUntil.h"
 #include "tests/source/vst/TestPluginModules.h"
@@ -357,6 +358,21 @@ TEST_F(TVstInstanceTest, AFailedOpeningThrowsAndLeavesNothingOpen)
     }
     EXPECT_EQ(CallsOf(QStringLiteral("ThrowInOpen")), c.calls);
   }
+}
+
+TEST_F(TVstInstanceTest, AThrowingCloseIsReportedAsError1017AndTheShellStillLetsGo)
+{
+  QList<QPair<QString, int>> reports;
+  SetPluginErrorObserver([&](int, QString const& name, int code) { reports.append({name, code}); });
+  {
+    TVstShell shell;
+    shell.InitVstPlugin(TPluginRef::Create(QStringLiteral("Closer"), 7, "1"),
+                        TestVst2Module("TestVst2ThrowInClose"), 512, 0);
+  }
+  SetPluginErrorObserver(nullptr);
+  QList<QPair<QString, int>> const expected = {{QStringLiteral("Closer"), 1017}};
+  EXPECT_EQ(reports, expected);
+  EXPECT_EQ(Count(QStringLiteral("TestVst2ThrowInClose"), QStringLiteral("effClose")), 1);
 }
 
 TEST_F(TVstInstanceTest, TheHostRecordLivesWhileTheInstanceOrALiveEditorNeedsIt)
