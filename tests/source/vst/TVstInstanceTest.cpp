@@ -2,9 +2,13 @@
 
 #include "source/AudioEngine/TSilencePlugin.h"
 #include "source/PlugIns/PluginErrors.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/vst/Vst2HostAnswers.h"
 #include "support/ProcessUntil.h"
 #include "tests/source/vst/TestPluginModules.h"
+
+#include <QMutex>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -18,6 +22,15 @@ namespace
 TPluginRef Vst2Ref(char const* name, QByteArray const& id = "1414755890")
 {
   return TPluginRef::Create(QString::fromLatin1(name), 7, id);
+}
+
+QMutex s_linesMutex;
+QStringList s_lines;
+
+void CollectLine(QtMsgType, QMessageLogContext const&, QString const& text)
+{
+  QMutexLocker const lock(&s_linesMutex);
+  s_lines.append(text);
 }
 
 class TVstInstanceTest : public TTestModulesFixture
@@ -373,6 +386,49 @@ TEST_F(TVstInstanceTest, AThrowingCloseIsReportedAsError1017AndTheShellStillLets
   QList<QPair<QString, int>> const expected = {{QStringLiteral("Closer"), 1017}};
   EXPECT_EQ(reports, expected);
   EXPECT_EQ(Count(QStringLiteral("TestVst2ThrowInClose"), QStringLiteral("effClose")), 1);
+}
+
+// With VST tracing on, opening and closing write their lines; with it off they write none.
+TEST_F(TVstInstanceTest, VstTracingWritesTheOpeningAndClosingLinesOnlyWhileItIsOn)
+{
+  QString const path = TestVst2Module("TestVst2");
+  QString const failing = TestVst2Module("ThrowInOpen");
+  struct Case
+  {
+    bool on;
+    QStringList lines;
+  };
+  Case const cases[] = {
+      {true,
+       {QStringLiteral("Creating plugin %1 (1414755890)").arg(path), QStringLiteral("Opening plugin"),
+        QStringLiteral("InitVstPlugin done"), QStringLiteral("Closing plugin %1").arg(path),
+        QStringLiteral("Creating plugin %1 (1414755890)").arg(failing), QStringLiteral("Opening plugin"),
+        QStringLiteral("!!! Error : Can't open plugin"), QStringLiteral("Closing plugin %1").arg(failing)}},
+      {false, {}},
+  };
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.on);
+    {
+      QMutexLocker const lock(&s_linesMutex);
+      s_lines.clear();
+    }
+    bool const diag = g_diagVst;
+    g_diagVst = c.on;
+    QtMessageHandler const previous = qInstallMessageHandler(CollectLine);
+    {
+      TVstShell shell;
+      Open(shell, "TestVst2");
+    }
+    {
+      TVstShell shell;
+      EXPECT_THROW(Open(shell, "ThrowInOpen"), std::exception);
+    }
+    qInstallMessageHandler(previous);
+    g_diagVst = diag;
+    QMutexLocker const lock(&s_linesMutex);
+    EXPECT_EQ(s_lines, c.lines);
+  }
 }
 
 TEST_F(TVstInstanceTest, TheHostRecordLivesWhileTheInstanceOrALiveEditorNeedsIt)
