@@ -344,6 +344,9 @@ bool TPluginSecureChecker::InitVstEffect()
   m_effect = m_module.GetVst2Main()(&Vst2HostCallback);
   if (m_effect && m_effect->magic != kEffectMagic)
     m_effect = nullptr;
+  // The host's record pointer: the shared answers read no record of ours here.
+  if (m_effect)
+    m_effect->resvd1 = 0;
   return m_effect != nullptr;
 }
 

@@ -122,7 +122,7 @@ void AskPlugin(TPluginSecureChecker& checker, TProbe& probe, TPluginScanContext*
 {
   TDllInFolder& record = probe.record;
   Log("Creating VST plugin instance");
-  g_currentShellMemberId.clear();
+  g_currentShellMemberId = 0;
   if (!checker.InitVstEffect())
   {
     Log("Can't create instance");
@@ -177,7 +177,7 @@ void AskPlugin(TPluginSecureChecker& checker, TProbe& probe, TPluginScanContext*
       if (live)
         live->busyDisplay = false;
     }
-    g_currentShellMemberId.clear();
+    g_currentShellMemberId = 0;
     if (!shell)
     {
       qCInfo(LogPluginScanning(), "Plugin VST SDK version: %d", version);

@@ -1,7 +1,41 @@
 #include "source/vst/Vst2Dispatch.h"
 
-intptr_t DispatchVst2Command(AEffect*, int)
+#include <QCoreApplication>
+#include <QThread>
+
+#include <exception>
+
+intptr_t DispatchVst2Command(AEffect* effect, int opcode)
 {
-  // No VST2 plug-in is hosted yet, so no call can reach one.
-  return 0;
+  if (!effect || !effect->dispatcher)
+    return 0;
+  return effect->dispatcher(effect, opcode, 0, 0, nullptr, 0.0f);
+}
+
+intptr_t DispatchVst2CommandOnMainThread(AEffect* effect, int opcode)
+{
+  QCoreApplication* const app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread())
+    return DispatchVst2Command(effect, opcode);
+  // A functor rather than the slot by name: an exception thrown on the main thread comes back here
+  // instead of leaving its event loop.
+  intptr_t result = 0;
+  std::exception_ptr failure;
+  QMetaObject::invokeMethod(
+      app,
+      [&]
+      {
+        try
+        {
+          result = DispatchVst2Command(effect, opcode);
+        }
+        catch (...)
+        {
+          failure = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (failure)
+    std::rethrow_exception(failure);
+  return result;
 }

@@ -1,21 +1,99 @@
-// The VST2 test modules: a least effect ("VSTPluginMain") whose behaviour the build chooses
+// The VST2 test modules: one effect ("VSTPluginMain") whose behaviour the build chooses
 // (VARNELO_TEST_MODULE_KIND): ThrowInOpen throws from effOpen, OverrunOneSample writes one sample past
-// the block it is given.
+// the block it is given, and the TestVst2 family has 10 parameters with names, labels and texts and 3
+// programs, in variants with chunks, without processReplacing, with 4 inputs and 2 outputs, of
+// version 2300, on the main thread only ("openCloseAnyThread" -1), of a program-keeping vendor, and
+// throwing from effClose once it has freed itself.
+// Each logs its dispatcher calls ("effOpen", "op<N>") and what the host answered it
+// ("audioMasterGetSampleRate=44100"); a dispatcher call made while it waits for its host is logged as
+// "reentered:<N>".
 #include "platform/tolvarine/Vst2Abi.h"
 #include "tests/plugins/TestPluginLog.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #define KIND_THROW_IN_OPEN 1
 #define KIND_OVERRUN_ONE_SAMPLE 2
+#define KIND_PARAMETERS 3
+#define KIND_CHUNKS 4
+#define KIND_CHUNK_FLAG_ONLY 5
+#define KIND_NO_REPLACING 6
+#define KIND_FOUR_IN_TWO_OUT 7
+#define KIND_VERSION_2300 8
+#define KIND_MAIN_THREAD_ONLY 9
+#define KIND_PROGRAM_KEEPING 10
+#define KIND_THROW_IN_CLOSE 11
 
 using namespace Tolvarine::Vst2;
 
 namespace
 {
-intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+constexpr int kParameters = 10;
+constexpr int kPrograms = 3;
+
+struct TState
 {
+  HostCallback host = nullptr;
+  float values[kParameters] = {};
+  int program = 0;
+  char programNames[kPrograms][kVstMaxProgNameLen + 1] = {"Init", "Bright", "Dark"};
+  std::vector<char> chunk;
+  int insideHost = 0;
+};
+
+TState* StateOf(AEffect* effect)
+{
+  return static_cast<TState*>(effect->object);
+}
+
+bool IsFamily()
+{
+  return VARNELO_TEST_MODULE_KIND >= KIND_PARAMETERS;
+}
+
+[[maybe_unused]] intptr_t AskHost(AEffect* effect, int32_t opcode, char const* name)
+{
+  TState* const state = StateOf(effect);
+  ++state->insideHost;
+  intptr_t const answer = state->host(effect, opcode, 0, 0, nullptr, 0.0f);
+  --state->insideHost;
+  char line[96];
+  std::snprintf(line, sizeof(line), "%s=%lld", name, static_cast<long long>(answer));
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, line);
+  return answer;
+}
+
+void LogOpcode(AEffect* effect, int32_t opcode)
+{
+  char line[48];
+  std::snprintf(line, sizeof(line), "%s%d", StateOf(effect)->insideHost ? "reentered:" : "op", int(opcode));
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, line);
+}
+
+// "OnMain" or "Elsewhere" after the call: the process's first thread is the host's main thread.
+[[maybe_unused]] void LogThread(char const* call)
+{
+  char line[48];
+  bool const main = long(syscall(SYS_gettid)) == long(getpid());
+  std::snprintf(line, sizeof(line), "%s%s", call, main ? "OnMain" : "Elsewhere");
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, line);
+}
+
+void CopyText(void* ptr, char const* text, size_t size)
+{
+  std::strncpy(static_cast<char*>(ptr), text, size);
+  static_cast<char*>(ptr)[size - 1] = 0;
+}
+
+intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+  TState* const state = StateOf(effect);
   switch (opcode)
   {
   case effOpen:
@@ -23,29 +101,112 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t, intptr_t, void* ptr,
 #if VARNELO_TEST_MODULE_KIND == KIND_THROW_IN_OPEN
     throw std::runtime_error("effOpen");
 #else
+    if (IsFamily())
+    {
+      LogThread("effOpen");
+      AskHost(effect, audioMasterVersion, "audioMasterVersion");
+      AskHost(effect, audioMasterGetSampleRate, "audioMasterGetSampleRate");
+      AskHost(effect, audioMasterGetBlockSize, "audioMasterGetBlockSize");
+    }
     return 0;
 #endif
   case effClose:
     TestPluginLog(VARNELO_TEST_MODULE_NAME, "effClose");
+    if (IsFamily())
+      LogThread("effClose");
+    delete state;
     delete effect;
+#if VARNELO_TEST_MODULE_KIND == KIND_THROW_IN_CLOSE
+    throw std::runtime_error("effClose");
+#else
     return 1;
+#endif
+  default:
+    break;
+  }
+  if (IsFamily())
+    LogOpcode(effect, opcode);
+  switch (opcode)
+  {
+  case effSetProgram:
+    if (value >= 0 && value < kPrograms)
+      state->program = int(value);
+    return 0;
+  case effGetProgram:
+    return state->program;
+  case effSetProgramName:
+    CopyText(state->programNames[state->program], static_cast<char const*>(ptr), kVstMaxProgNameLen + 1);
+    return 0;
+  case effGetProgramName:
+    std::strcpy(static_cast<char*>(ptr), state->programNames[state->program]);
+    return 0;
+  case effGetProgramNameIndexed:
+    if (index < 0 || index >= kPrograms)
+      return 0;
+    std::strcpy(static_cast<char*>(ptr), state->programNames[index]);
+    return 1;
+  case effGetParamName:
+  case effGetParamLabel:
+  case effGetParamDisplay:
+  {
+    if (index < 0 || index >= kParameters)
+      return 0;
+    char text[16];
+    if (opcode == effGetParamName)
+      std::snprintf(text, sizeof(text), "Param%d", int(index));
+    else if (opcode == effGetParamLabel)
+      std::snprintf(text, sizeof(text), "%s", index % 2 ? "dB" : "%");
+    else
+      std::snprintf(text, sizeof(text), "%.2f", double(state->values[index]));
+    CopyText(ptr, text, kVstMaxParamStrLen + 1);
+    return 1;
+  }
+  case effGetChunk:
+  {
+    // The chunk is the values, then the program, then the index asked for (0 bank, 1 program).
+    state->chunk.resize(sizeof(state->values) + 2 * sizeof(int32_t));
+    std::memcpy(state->chunk.data(), state->values, sizeof(state->values));
+    int32_t const tail[2] = {state->program, index};
+    std::memcpy(state->chunk.data() + sizeof(state->values), tail, sizeof(tail));
+    *static_cast<void**>(ptr) = state->chunk.data();
+    return intptr_t(state->chunk.size());
+  }
+  case effSetChunk:
+    if (value >= intptr_t(sizeof(state->values)))
+      std::memcpy(state->values, ptr, sizeof(state->values));
+    return 0;
   case effGetPlugCategory:
     return 1; // effect
   case effGetVendorString:
-    std::strncpy(static_cast<char*>(ptr), "Test Vendor", kVendorStringLength);
+#if VARNELO_TEST_MODULE_KIND == KIND_PROGRAM_KEEPING
+    CopyText(ptr, "universal audio (test)", kVendorStringLength);
+#else
+    CopyText(ptr, "Test Vendor", kVendorStringLength);
+#endif
     return 1;
   case effGetVstVersion:
+#if VARNELO_TEST_MODULE_KIND == KIND_VERSION_2300
+    return 2300;
+#else
     return 2400;
+#endif
   case effCanDo:
-    return -1;
+    if (ptr && std::strcmp(static_cast<char const*>(ptr), "openCloseAnyThread") == 0)
+#if VARNELO_TEST_MODULE_KIND == KIND_MAIN_THREAD_ONLY || VARNELO_TEST_MODULE_KIND < KIND_PARAMETERS
+      return -1;
+#else
+      return 0;
+#endif
+    return IsFamily() ? 0 : -1;
   default:
+    static_cast<void>(opt);
     return 0;
   }
 }
 
-void Process(AEffect*, float** inputs, float** outputs, int32_t frames)
+void Process(AEffect* effect, float** inputs, float** outputs, int32_t frames)
 {
-  for (int c = 0; c < 2; ++c)
+  for (int c = 0; c < effect->numOutputs; ++c)
   {
 #if VARNELO_TEST_MODULE_KIND == KIND_OVERRUN_ONE_SAMPLE
     for (int32_t i = 0; i <= frames; ++i)
@@ -56,11 +217,15 @@ void Process(AEffect*, float** inputs, float** outputs, int32_t frames)
   }
 }
 
-void SetParameter(AEffect*, int32_t, float) {}
-
-float GetParameter(AEffect*, int32_t)
+void SetParameter(AEffect* effect, int32_t index, float value)
 {
-  return 0.0f;
+  if (index >= 0 && index < kParameters)
+    StateOf(effect)->values[index] = value;
+}
+
+float GetParameter(AEffect* effect, int32_t index)
+{
+  return index >= 0 && index < kParameters ? StateOf(effect)->values[index] : 0.0f;
 }
 } // namespace
 
@@ -71,6 +236,11 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
     return nullptr;
   auto* effect = new AEffect;
   std::memset(effect, 0, sizeof(*effect));
+  auto* state = new TState;
+  state->host = host;
+  for (int i = 0; i < kParameters; ++i)
+    state->values[i] = 0.1f * float(i);
+  effect->object = state;
   effect->magic = kEffectMagic;
   effect->dispatcher = &Dispatch;
   effect->process = &Process;
@@ -79,7 +249,29 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
   effect->getParameter = &GetParameter;
   effect->numInputs = 2;
   effect->numOutputs = 2;
+  effect->flags = kFlagsCanReplacing;
   effect->uniqueID = VARNELO_TEST_MODULE_ID;
   effect->version = 1;
+  if (IsFamily())
+  {
+    char line[64];
+    std::snprintf(line, sizeof(line), "audioMasterCurrentId=%lld",
+                  static_cast<long long>(host(nullptr, audioMasterCurrentId, 0, 0, nullptr, 0.0f)));
+    TestPluginLog(VARNELO_TEST_MODULE_NAME, line);
+    effect->numParams = kParameters;
+    effect->numPrograms = kPrograms;
+  }
+#if VARNELO_TEST_MODULE_KIND == KIND_CHUNKS || VARNELO_TEST_MODULE_KIND == KIND_PROGRAM_KEEPING
+  effect->flags |= kFlagsHasEditor | kFlagsProgramChunks;
+#elif VARNELO_TEST_MODULE_KIND == KIND_CHUNK_FLAG_ONLY
+  effect->flags |= kFlagsProgramChunks;
+#elif VARNELO_TEST_MODULE_KIND == KIND_NO_REPLACING
+  effect->processReplacing = nullptr;
+  effect->flags &= ~kFlagsCanReplacing;
+#elif VARNELO_TEST_MODULE_KIND == KIND_FOUR_IN_TWO_OUT
+  effect->numInputs = 4;
+#elif VARNELO_TEST_MODULE_KIND == KIND_VERSION_2300
+  effect->version = 2300;
+#endif
   return effect;
 }
