@@ -351,7 +351,9 @@ tresult TBinaryStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
 
 tresult TBinaryStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)
 {
-  qint64 const put = buffer && numBytes > 0 ? m_buffer.write(static_cast<char const*>(buffer), numBytes) : 0;
+  bool const writable = m_buffer.openMode() & QIODevice::WriteOnly;
+  qint64 const put =
+      writable && buffer && numBytes > 0 ? m_buffer.write(static_cast<char const*>(buffer), numBytes) : 0;
   int32 const n = put > 0 ? int32(put) : 0;
   if (numBytesWritten)
     *numBytesWritten = n;
@@ -372,7 +374,7 @@ tresult TBinaryStream::seek(int64 pos, int32 mode, int64* result)
     // A read-only buffer ends where its bytes end; a writable one grows with zero bytes.
     if (!(m_buffer.openMode() & QIODevice::WriteOnly) || target > INT32_MAX)
       return kResultFalse;
-    m_buffer.buffer().resize(int(target));
+    m_buffer.buffer().append(QByteArray(int(target - m_buffer.size()), '\0'));
   }
   if (!m_buffer.seek(target))
     return kResultFalse;
