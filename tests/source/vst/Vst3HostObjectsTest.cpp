@@ -3,7 +3,9 @@
 
 #include "platform/tolvarine/IHostServices.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -276,8 +278,27 @@ TEST(Vst3HostObjectsTest, ComponentHandlerPassesEditsOnAndNeverRestarts)
   EXPECT_EQ(0u, first->release());
 }
 
+class TResizedWindow : public QObject
+{
+  Q_OBJECT
+public:
+  QList<QSize> sizes;
+public slots:
+  void _PluginHasResizedItself(QSize size) { sizes << size; }
+};
+
 TEST(Vst3HostObjectsTest, SizeListenerReportsOnlyToALiveEditor)
 {
+  TResizedWindow window;
+  auto* live = new TPluginSizeListener(&window);
+  ViewRect resized{10, 20, 410, 320};
+  EXPECT_EQ(kResultOk, live->resizeView(nullptr, &resized));
+  EXPECT_TRUE(window.sizes.isEmpty()); // queued, later on the window's thread
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QList<QSize>{QSize(400, 300)}, window.sizes);
+  EXPECT_EQ(400, live->GetLastWidth());
+  live->release();
+
   ViewRect rect{10, 20, 410, 320};
   auto* orphan = new TPluginSizeListener(nullptr);
   EXPECT_EQ(kResultFalse, orphan->resizeView(nullptr, &rect));
@@ -292,3 +313,5 @@ TEST(Vst3HostObjectsTest, SizeListenerReportsOnlyToALiveEditor)
   listener->release();
 }
 } // namespace
+
+#include "Vst3HostObjectsTest.moc"

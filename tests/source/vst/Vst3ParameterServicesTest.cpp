@@ -47,6 +47,33 @@ public:
   }
 };
 
+// Reports the block's number as the value of parameter 0 at offsets 0 and 3 of every block.
+class TReportingProcessor : public Gain::TGainProcessor
+{
+public:
+  static FUnknown* Create(void*)
+  {
+    auto* processor = new TReportingProcessor;
+    processor->setControllerClass(Gain::kControllerCid);
+    return static_cast<IAudioProcessor*>(processor);
+  }
+  tresult process(ProcessData& data) override
+  {
+    ++m_blocks;
+    int32 index = 0;
+    if (data.outputParameterChanges)
+      if (IParamValueQueue* queue = data.outputParameterChanges->addParameterData(0, index))
+      {
+        queue->addPoint(3, m_blocks / 10.0, index);
+        queue->addPoint(0, m_blocks / 100.0, index);
+      }
+    return Gain::TGainProcessor::process(data);
+  }
+
+private:
+  int m_blocks = 0;
+};
+
 class Vst3ParameterServicesTest : public ::testing::Test
 {
 protected:
@@ -63,7 +90,7 @@ protected:
     PClassInfo2 controller = processor;
     Gain::kControllerCid.toTUID(controller.cid);
     std::strcpy(controller.category, "Component Controller Class");
-    m_factory->appendClass(&processor, &Gain::TGainProcessor::Create, nullptr);
+    m_factory->appendClass(&processor, &TReportingProcessor::Create, nullptr);
     m_factory->appendClass(&controller, &TTestController::Create, nullptr);
     char registry[40] = {};
     Gain::kProcessorCid.toRegistryString(registry);
@@ -172,5 +199,34 @@ TEST_F(Vst3ParameterServicesTest, TitlesTextsAndSwitches)
   EXPECT_FALSE(p.IsParameterAtMost(u"Freez", 1.0));
   // The controller offers no unit info: no program names.
   EXPECT_TRUE(p.GetProgramName(0).isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(Vst3ParameterServicesTest, OnlyTheLastBlocksOutputChangesReachTheEditor)
+{
+  TVst3Plugin& p = *m_plugin;
+  ASSERT_TRUE(p.EnsureController());
+  SpeakerArrangement out = 3;
+  bool tempStereo = false;
+  ASSERT_TRUE(p.NegotiateBusArrangement(3, out, tempStereo));
+  ASSERT_TRUE(p.SetupProcessing(44100, 8, 0));
+  std::vector<float> samples(8, 0.25f);
+  float* channels[2] = {samples.data(), samples.data()};
+  std::vector<float> left(8), right(8);
+  float* outputs[2] = {left.data(), right.data()};
+  for (int block = 0; block < 2; ++block)
+    ASSERT_TRUE(p.Process(channels, outputs, 8, p.GetProcessData()));
+  std::vector<std::pair<ParamID, double>> heard;
+  p.DeliverOutputChanges([&](ParamID id, double value) { heard.emplace_back(id, value); });
+  // Point order of the last block's queue: offset 0, then 3.
+  ASSERT_EQ(2u, heard.size());
+  EXPECT_EQ(0.02, heard[0].second);
+  EXPECT_EQ(0.2, heard[1].second);
+  EXPECT_EQ(0.2, p.GetParameter("0"));
+  heard.clear();
+  p.DeliverOutputChanges([&](ParamID id, double value) { heard.emplace_back(id, value); });
+  EXPECT_TRUE(heard.empty());
 }
 } // namespace
