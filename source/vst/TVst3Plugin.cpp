@@ -269,17 +269,20 @@ void TVst3Plugin::ReleasePluginObjects()
     m_componentHandler->release();
     m_componentHandler = nullptr;
   }
-  if (m_inputChanges)
-    m_inputChanges->release();
-  if (m_outputChanges)
-    m_outputChanges->release();
-  m_inputChanges = m_outputChanges = nullptr;
+  // A block may still run on the audio thread: the lists and rings go under both mutexes.
+  LockInstance();
   {
     QMutexLocker lock(m_ownMutex);
+    if (m_inputChanges)
+      m_inputChanges->release();
+    if (m_outputChanges)
+      m_outputChanges->release();
+    m_inputChanges = m_outputChanges = nullptr;
     delete m_inputRing;
     delete m_outputRing;
     m_inputRing = m_outputRing = nullptr;
   }
+  UnlockInstance();
   bool singleObject = false;
   if (IEditController* itself = QueryInterface<IEditController>(m_component))
   {
@@ -351,20 +354,24 @@ bool TVst3Plugin::EnsureController()
     m_unitInfo = QueryInterface<IUnitInfo>(m_controller);
     ConnectComponentAndController();
     int32 const n = std::max(m_controller->getParameterCount(), 0);
-    m_inputChanges = new TParameterChanges;
-    m_inputChanges->Resize(n);
-    m_outputChanges = new TParameterChanges;
-    m_outputChanges->Resize(n);
+    auto* inputChanges = new TParameterChanges;
+    inputChanges->Resize(n);
+    auto* outputChanges = new TParameterChanges;
+    outputChanges->Resize(n);
     auto* inputRing = new TParamChangeRing(20 * n);
     auto* outputRing = new TParamChangeRing(20 * n);
     // Allocated here rather than at the first entry: the output ring's first entry comes on the audio thread.
     inputRing->entries.resize(size_t(inputRing->capacity));
     outputRing->entries.resize(size_t(outputRing->capacity));
+    LockInstance();
     {
       QMutexLocker lock(m_ownMutex);
+      m_inputChanges = inputChanges;
+      m_outputChanges = outputChanges;
       m_inputRing = inputRing;
       m_outputRing = outputRing;
     }
+    UnlockInstance();
     SyncControllerFromComponent();
   }
   return m_controller != nullptr;

@@ -80,8 +80,12 @@ private:
 class TVstAttributeList final : public Tolvarine::Vst::IAttributeList, public TVstRefCounted
 {
 public:
+  // A list embedded in its message is freed with it, whatever a plug-in releases.
+  explicit TVstAttributeList(bool embedded = false) : m_embedded(embedded) {}
+
   Tolvarine::tresult queryInterface(Tolvarine::TUID const iid, void** object) override;
-  VARNELO_VST_REFCOUNTED
+  Tolvarine::uint32 addRef() override { return m_embedded ? 1 : AddRefCount(); }
+  Tolvarine::uint32 release() override { return m_embedded ? 1 : ReleaseCount(); }
   Tolvarine::tresult setInt(AttrID id, Tolvarine::int64 value) override;
   Tolvarine::tresult getInt(AttrID id, Tolvarine::int64& value) override;
   Tolvarine::tresult setFloat(AttrID id, double value) override;
@@ -97,6 +101,7 @@ public:
 private:
   QVariant const* Find(AttrID id) const;
   std::map<std::string, QVariant> m_values;
+  bool m_embedded;
 };
 
 class TVstMessage final : public Tolvarine::Vst::IMessage, public TVstRefCounted
@@ -111,7 +116,7 @@ public:
 
 private:
   std::string m_id;
-  TVstAttributeList m_attributes;
+  TVstAttributeList m_attributes{true};
 };
 
 // Timed values of one parameter, sorted by offset, one point per offset.

@@ -3,6 +3,7 @@
 #include "source/vst/TVst3Plugin.h"
 
 #include "source/PlugIns/vst3set/Gain.h"
+#include "source/PlugIns/vst3set/Vst3PluginSet.h"
 #include "source/vst/Vst3PresetFile.h"
 #include "source/vst/VstModules.h"
 #include "tests/source/AudioEngine/AllocationHooks.h"
@@ -243,6 +244,12 @@ TEST_F(TVst3PluginTest, LatencyAndSingleObjectVariants)
   TVst3Plugin* latency = Open("TestGainLatency", VariantCid(12));
   ASSERT_TRUE(latency);
   EXPECT_EQ(500u, latency->GetLatencySamples());
+  // The same set-up twice reaches the plug-in once.
+  Start(latency, 32);
+  EXPECT_TRUE(latency->SetupProcessing(44100, 32, 0));
+  EXPECT_TRUE(latency->SetupProcessing(44100, 64, 0));
+  EXPECT_EQ(QStringList({"setupProcessing:32", "setupProcessing:64"}),
+            CallsStartingWith("TestGainLatency", "setupProcessing"));
   m_plugin.reset();
   TVstModulePrivate::Release(m_module);
 
@@ -293,6 +300,41 @@ TEST_F(TVst3PluginTest, EditsReachTheNextBlockAndOutputChangesTheEditor)
   int heard = 0;
   EXPECT_TRUE(plugin->UpdateFromProcessor([&](ParamID, double) { ++heard; }));
   EXPECT_EQ(0, heard);
+}
+
+class TComponentOnly : public Component
+{
+public:
+  static FUnknown* Create(void*) { return static_cast<IComponent*>(new TComponentOnly); }
+};
+
+TEST(TVst3PluginWithoutProcessorTest, ActivatesButNeitherSetsUpNorProcesses)
+{
+  PFactoryInfo info{};
+  auto* factory = new CPluginFactory(info);
+  PClassInfo2 component{};
+  FUID const cid(1, 2, 3, 4);
+  cid.toTUID(component.cid);
+  std::strcpy(component.category, "Audio Module Class");
+  factory->appendClass(&component, &TComponentOnly::Create, nullptr);
+  QMutex* noMutex = nullptr;
+  {
+    TVst3Plugin plugin(factory, TPluginRef::Create(QStringLiteral("Component"), 5, RegistryId(cid)),
+                       &noMutex);
+    ASSERT_TRUE(plugin.HasComponent());
+    EXPECT_EQ(nullptr, plugin.GetProcessor());
+    EXPECT_TRUE(plugin.SetActive(true));
+    EXPECT_FALSE(plugin.SetupProcessing(44100, 64, 0));
+    TStereoBlock block(8);
+    EXPECT_FALSE(plugin.Process(block.in, block.out, 8, plugin.GetProcessData()));
+    EXPECT_FALSE(plugin.SetProcessing(true));
+    SpeakerArrangement out = kStereo;
+    bool tempStereo = false;
+    EXPECT_FALSE(plugin.NegotiateBusArrangement(kStereo, out, tempStereo));
+    // No controller class: no controller.
+    EXPECT_FALSE(plugin.EnsureController());
+  }
+  factory->release();
 }
 
 TEST(TParamChangeRingTest, OverwritesByIdAndOffsetAndDropsTheOldest)

@@ -160,6 +160,10 @@ TEST(Vst3HostObjectsTest, AttributeListAnswersByKindAndTellsAbsentFromEmpty)
   // Any kind replaces any other.
   list->setInt("blob", 1);
   EXPECT_EQ(kResultFalse, list->getBinary("blob", data, size));
+  // The message owns its list: a plug-in's stray release frees nothing.
+  EXPECT_EQ(1u, list->release());
+  EXPECT_EQ(2u, message->addRef());
+  EXPECT_EQ(1u, message->release());
   EXPECT_EQ(0u, message->release());
 }
 
