@@ -337,6 +337,43 @@ TEST(TVst3PluginWithoutProcessorTest, ActivatesButNeitherSetsUpNorProcesses)
   factory->release();
 }
 
+TEST(TVst3PluginOwnClassTest, OwnClassesGetAllSilenceFlagsOrNone)
+{
+  // The class id of one of the program's own plug-ins, hosted as the built-in Gain.
+  FUID const cid(0xF870BB33, 0xFC4DBA4C, 0x93AF491F, 0x89081D91);
+  PFactoryInfo info{};
+  auto* factory = new CPluginFactory(info);
+  PClassInfo2 processor{};
+  cid.toTUID(processor.cid);
+  std::strcpy(processor.category, "Audio Module Class");
+  factory->appendClass(&processor, &Gain::TGainProcessor::Create, nullptr);
+  QMutex* noMutex = nullptr;
+  {
+    TVst3Plugin plugin(factory, TPluginRef::Create(QStringLiteral("Own"), 5, RegistryId(cid)), &noMutex);
+    ASSERT_TRUE(plugin.HasComponent());
+    EXPECT_EQ(2, plugin.GetSilenceMode());
+    SpeakerArrangement out = kStereo;
+    bool tempStereo = false;
+    ASSERT_TRUE(plugin.NegotiateBusArrangement(kStereo, out, tempStereo));
+    ASSERT_TRUE(plugin.SetupProcessing(44100, 16, 0));
+    struct Case
+    {
+      float left;
+      float right;
+      uint64 flags;
+    } const cases[] = {{0.0f, 0.0f, 3}, {0.0f, 0.5f, 0}, {0.5f, 0.0f, 0}};
+    for (Case const& c : cases)
+    {
+      TStereoBlock block(16);
+      std::fill(block.left.begin(), block.left.end() - 1, c.left);
+      std::fill(block.right.begin(), block.right.end() - 1, c.right);
+      ASSERT_TRUE(plugin.Process(block.in, block.out, 16, plugin.GetProcessData()));
+      EXPECT_EQ(c.flags, plugin.GetProcessData().inputs[0].silenceFlags) << c.left << " " << c.right;
+    }
+  }
+  factory->release();
+}
+
 TEST(TParamChangeRingTest, OverwritesByIdAndOffsetAndDropsTheOldest)
 {
   TParamChangeRing ring(4);
