@@ -374,6 +374,100 @@ TEST(TVst3PluginOwnClassTest, OwnClassesGetAllSilenceFlagsOrNone)
   factory->release();
 }
 
+// A processor of the test's own bus layout that records every arrangement offered and accepts only
+// the one it is told.
+struct TBusLayout
+{
+  bool sidechain = false;
+  SpeakerArrangement output = kStereo;
+  QString accepts; // "in>out" as recorded, empty for nothing
+  QStringList offered;
+};
+TBusLayout g_layout;
+
+class TLayoutProcessor : public Gain::TGainProcessor
+{
+public:
+  static FUnknown* Create(void*) { return static_cast<IAudioProcessor*>(new TLayoutProcessor); }
+  tresult initialize(FUnknown* context) override
+  {
+    tresult const result = AudioEffect::initialize(context);
+    appendAudioInput(u"In", kStereo);
+    if (g_layout.sidechain)
+      appendAudioInput(u"Side", kMono, kAux);
+    appendAudioOutput(u"Out", g_layout.output);
+    return result;
+  }
+  tresult getBusInfo(int32 type, int32 dir, int32 index, BusInfo& bus) override
+  {
+    return AudioEffect::getBusInfo(type, dir, index, bus);
+  }
+  tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                             int32 numOuts) override
+  {
+    QStringList in;
+    for (int32 i = 0; i < numIns; ++i)
+      in << QString::number(inputs[i]);
+    QString const call = in.join(QLatin1Char(',')) + QLatin1Char('>') + QString::number(outputs[0]);
+    g_layout.offered << call;
+    return numOuts == 1 && call == g_layout.accepts ? kResultOk : kResultFalse;
+  }
+};
+
+TEST(TVst3PluginNegotiationTest, StrategiesAndOutputCandidatesInOrder)
+{
+  struct Case
+  {
+    char const* what;
+    bool sidechain;
+    SpeakerArrangement output;
+    SpeakerArrangement wanted;
+    QString accepts;
+    QStringList offered;
+  } const cases[] = {
+      {"side-chain, stereo wanted: then both stereo",
+       true,
+       kStereo,
+       kStereo,
+       "3,3>3",
+       {"3,524288>3", "3,3>3"}},
+      {"5.1 output: its arrangement after the main input's",
+       false,
+       0x3F,
+       0x33,
+       "",
+       {"51>51", "51>63", "51>3"}},
+      {"mono on 5.1: mono first, then stereo input",
+       false,
+       0x3F,
+       kMono,
+       "3>63",
+       {"524288>524288", "524288>63", "524288>3", "3>63"}},
+  };
+  for (Case const& c : cases)
+  {
+    g_layout = TBusLayout{c.sidechain, c.output, c.accepts, {}};
+    FUID const cid(5, 6, 7, 8);
+    PFactoryInfo info{};
+    auto* factory = new CPluginFactory(info);
+    PClassInfo2 processor{};
+    cid.toTUID(processor.cid);
+    std::strcpy(processor.category, "Audio Module Class");
+    factory->appendClass(&processor, &TLayoutProcessor::Create, nullptr);
+    QMutex* noMutex = nullptr;
+    {
+      TVst3Plugin plugin(factory, TPluginRef::Create(QStringLiteral("Layout"), 5, RegistryId(cid)), &noMutex);
+      ASSERT_TRUE(plugin.HasComponent()) << c.what;
+      SpeakerArrangement out = c.wanted;
+      bool tempStereo = false;
+      EXPECT_EQ(!c.accepts.isEmpty(), plugin.NegotiateBusArrangement(c.wanted, out, tempStereo)) << c.what;
+      EXPECT_EQ(c.offered, g_layout.offered) << c.what;
+      EXPECT_EQ(c.wanted == kMono && !c.accepts.isEmpty(), tempStereo) << c.what;
+    }
+    factory->release();
+  }
+}
+
 TEST(TParamChangeRingTest, OverwritesByIdAndOffsetAndDropsTheOldest)
 {
   TParamChangeRing ring(4);
