@@ -261,6 +261,19 @@ float VectorFindMaxAbs(float const* data, int n, int* index)
   return peak;
 }
 
+bool IsVectorBlank(float const* data, int n)
+{
+  // Or-ing the magnitudes' bits lets the loop vectorise; -0.0 counts as silence.
+  uint32_t bits = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    uint32_t word;
+    std::memcpy(&word, data + k, sizeof(word));
+    bits |= word & 0x7FFFFFFFu;
+  }
+  return bits == 0;
+}
+
 void VectorMulExt(float factor, float const* source, float* destination, int n)
 {
   for (int k = 0; k < n; ++k)

@@ -79,6 +79,8 @@ void VectorSquareInPlace(float* data, int n);
 // The sum of the n values (0 for n <= 0); the float sum runs in double.
 float VectorSum(float const* data, int n);
 int VectorSum(int const* data, int n);
+// True when every one of the n samples is exactly 0 (either sign); true for n <= 0.
+bool IsVectorBlank(float const* data, int n);
 // destination[k] = source[k] * factor.
 void VectorMulExt(float factor, float const* source, float* destination, int n);
 // destination[k] += source[k].

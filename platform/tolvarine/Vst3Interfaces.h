@@ -28,6 +28,25 @@ public:
   static constexpr FUID iid = MakeFuid(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 };
 
+struct ViewRect
+{
+  int32 left;
+  int32 top;
+  int32 right;
+  int32 bottom;
+};
+
+class IPlugView;
+
+// The frame a plug-in view asks to resize it.
+class IPlugFrame : public FUnknown
+{
+public:
+  virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+};
+
 class IPluginBase : public FUnknown
 {
 public:
@@ -150,7 +169,43 @@ public:
 };
 
 class IEventList;
-struct ProcessContext;
+
+// Only the state is read by plug-ins hosted here; the remaining fields keep the published layout.
+struct ProcessContext
+{
+  enum StatesAndFlags : uint32
+  {
+    kPlaying = 1 << 1
+  };
+  struct Chord
+  {
+    uint8_t keyNote;
+    uint8_t rootNote;
+    int16_t chordMask;
+  };
+  struct FrameRate
+  {
+    uint32 framesPerSecond;
+    uint32 flags;
+  };
+  uint32 state;
+  double sampleRate;
+  int64 projectTimeSamples;
+  int64 systemTime;
+  int64 continousTimeSamples;
+  double projectTimeMusic;
+  double barPositionMusic;
+  double cycleStartMusic;
+  double cycleEndMusic;
+  double tempo;
+  int32 timeSigNumerator;
+  int32 timeSigDenominator;
+  Chord chord;
+  int32 smpteOffsetSubframes;
+  FrameRate frameRate;
+  int32 samplesToNextClock;
+};
+static_assert(sizeof(ProcessContext) == 112, "ProcessContext as plug-ins lay it out");
 
 struct ProcessData
 {
@@ -270,7 +325,46 @@ public:
   static constexpr FUID iid = MakeFuid(0xF040B4B3, 0xA36045EC, 0xABCDC045, 0xB4D5A2CC);
 };
 
-class IPlugView;
+using UnitID = int32;
+using ProgramListID = int32;
+
+struct UnitInfo
+{
+  UnitID id;
+  UnitID parentUnitId;
+  String128 name;
+  ProgramListID programListId;
+};
+static_assert(sizeof(UnitInfo) == 268, "UnitInfo as plug-ins lay it out");
+
+struct ProgramListInfo
+{
+  ProgramListID id;
+  String128 name;
+  int32 programCount;
+};
+static_assert(sizeof(ProgramListInfo) == 264, "ProgramListInfo as plug-ins lay it out");
+
+class IUnitInfo : public FUnknown
+{
+public:
+  virtual int32 getUnitCount() = 0;
+  virtual tresult getUnitInfo(int32 unitIndex, UnitInfo& info) = 0;
+  virtual int32 getProgramListCount() = 0;
+  virtual tresult getProgramListInfo(int32 listIndex, ProgramListInfo& info) = 0;
+  virtual tresult getProgramName(ProgramListID listId, int32 programIndex, String128 name) = 0;
+  virtual tresult getProgramInfo(ProgramListID listId, int32 programIndex, char const* attributeId,
+                                 String128 attributeValue) = 0;
+  virtual tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;
+  virtual tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16_t midiPitch,
+                                      String128 name) = 0;
+  virtual UnitID getSelectedUnit() = 0;
+  virtual tresult selectUnit(UnitID unitId) = 0;
+  virtual tresult getUnitByBus(int32 type, int32 dir, int32 busIndex, int32 channel, UnitID& unitId) = 0;
+  virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
+};
 
 class IEditController : public IPluginBase
 {

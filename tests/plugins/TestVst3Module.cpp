@@ -2,12 +2,15 @@
 // the Linux entry points "ModuleEntry", "ModuleExit" and "GetPluginFactory" unless its kind is the
 // missing of one of them.
 #include "platform/tolvarine/IPluginFactory.h"
+#include "source/PlugIns/vst3set/Gain.h"
 #include "source/PlugIns/vst3set/Vst3PluginSet.h"
 #include "tests/plugins/TestPluginLog.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #define KIND_GAIN 1
@@ -18,6 +21,13 @@
 #define KIND_NULL_FACTORY 6
 #define KIND_MISSING_SYMBOLS 7
 #define KIND_ENTRY_RETURNS_FALSE 8
+// The Gain variants: each logs its bus, set-up and processing calls.
+#define KIND_GAIN_STEREO_ONLY 9
+#define KIND_GAIN_SIDECHAIN 10
+#define KIND_GAIN_SINGLE_OBJECT 11
+#define KIND_GAIN_LATENCY 12
+#define KIND_GAIN_OVERRUN 13
+#define IS_GAIN_VARIANT (VARNELO_TEST_MODULE_KIND >= KIND_GAIN_STEREO_ONLY)
 
 #ifndef VARNELO_TEST_MODULE_KIND
 #error "VARNELO_TEST_MODULE_KIND names the module's behaviour"
@@ -65,6 +75,179 @@ IPluginFactory* MakeMultiFactory()
   return factory;
 }
 #endif
+
+#if IS_GAIN_VARIANT
+using namespace Tolvarine::Vst;
+
+void Log(std::string const& call)
+{
+  TestPluginLog(VARNELO_TEST_MODULE_NAME, call.c_str());
+}
+
+std::string Name(SpeakerArrangement arrangement)
+{
+  if (arrangement == 3)
+    return "Stereo";
+  if (arrangement == 0x80000)
+    return "Mono";
+  return std::to_string(arrangement);
+}
+
+// The variant's own class ids, so that no registry mistakes it for the built-in Gain.
+constexpr FUID kVariantCid(0x54455354, 0x4741494E, 0x56415249, VARNELO_TEST_MODULE_KIND);
+
+class TVariantProcessor : public Gain::TGainProcessor
+{
+public:
+  ~TVariantProcessor() override
+  {
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_SINGLE_OBJECT
+    if (m_controller)
+      m_controller->release();
+#endif
+  }
+
+  tresult queryInterface(TUID const iid, void** object) override
+  {
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_SINGLE_OBJECT
+    // One object: the controller is reached through the component.
+    if (m_controller && IEditController::iid.Equals(iid))
+      return m_controller->queryInterface(iid, object);
+#endif
+    return Gain::TGainProcessor::queryInterface(iid, object);
+  }
+
+  tresult initialize(FUnknown* context) override
+  {
+    Log("component.initialize");
+    tresult const result = Gain::TGainProcessor::initialize(context);
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_SIDECHAIN
+    if (result == kResultOk)
+      appendAudioInput(u"Side-chain", 0x80000, kAux, 0);
+#elif VARNELO_TEST_MODULE_KIND == KIND_GAIN_SINGLE_OBJECT
+    if (result == kResultOk)
+    {
+      m_controller = static_cast<IEditController*>(Gain::TGainController::Create(nullptr));
+      Log("controller.initialize");
+      m_controller->initialize(context);
+    }
+#endif
+    return result;
+  }
+
+  tresult terminate() override
+  {
+    Log("component.terminate");
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_SINGLE_OBJECT
+    if (m_controller)
+    {
+      Log("controller.terminate");
+      m_controller->terminate();
+    }
+#endif
+    return Gain::TGainProcessor::terminate();
+  }
+
+  tresult getBusInfo(int32 type, int32 dir, int32 index, BusInfo& bus) override
+  {
+    return AudioEffect::getBusInfo(type, dir, index, bus);
+  }
+
+  tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                             int32 numOuts) override
+  {
+    std::string call = "setBusArrangements:";
+    for (int32 i = 0; i < numIns; ++i)
+      call += (i ? "," : "") + Name(inputs[i]);
+    call += ">";
+    for (int32 i = 0; i < numOuts; ++i)
+      call += (i ? "," : "") + Name(outputs[i]);
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_STEREO_ONLY
+    bool ok = numIns >= 1 && numOuts == 1;
+    for (int32 i = 0; ok && i < numIns; ++i)
+      ok = inputs[i] == 3;
+    ok = ok && outputs[0] == 3;
+    tresult const result = ok ? kResultOk : kResultFalse;
+#else
+    tresult const result = Gain::TGainProcessor::setBusArrangements(inputs, numIns, outputs, numOuts);
+#endif
+    Log(call + (result == kResultOk ? "=OK" : "=FALSE"));
+    return result;
+  }
+
+  tresult setupProcessing(ProcessSetup& setup) override
+  {
+    Log("setupProcessing:" + std::to_string(setup.maxSamplesPerBlock));
+    return Gain::TGainProcessor::setupProcessing(setup);
+  }
+
+  uint32 getLatencySamples() override
+  {
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_LATENCY
+    return 500;
+#else
+    return 0;
+#endif
+  }
+
+  void ProcessAudio(ProcessData& data) override
+  {
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_SIDECHAIN
+    // Reads the side-chain as a plug-in that trusts its announced channels does.
+    if (data.numInputs >= 2)
+    {
+      AudioBusBuffers const& side = data.inputs[1];
+      bool zeros = side.channelBuffers32 != nullptr;
+      for (int32 c = 0; zeros && c < side.numChannels; ++c)
+      {
+        zeros = side.channelBuffers32[c] != nullptr;
+        for (int32 k = 0; zeros && k < data.numSamples; ++k)
+          zeros = side.channelBuffers32[c][k] == 0.0f;
+      }
+      uint64 const all = (uint64(1) << side.numChannels) - 1;
+      Log(std::string("sidechain:") + (zeros ? "zeros" : "bad") +
+          (side.silenceFlags == all ? ":silent" : ":flags"));
+    }
+#endif
+    Gain::TGainProcessor::ProcessAudio(data);
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_OVERRUN
+    if (data.numOutputs >= 1 && data.outputs[0].numChannels >= 1 && data.outputs[0].channelBuffers32)
+      data.outputs[0].channelBuffers32[0][data.numSamples] = 0.25f;
+#endif
+  }
+
+private:
+  IEditController* m_controller = nullptr;
+};
+
+FUnknown* CreateVariant(void*)
+{
+  auto* processor = new TVariantProcessor;
+  processor->setControllerClass(Gain::kControllerCid);
+  return static_cast<IAudioProcessor*>(processor);
+}
+
+IPluginFactory* MakeVariantFactory()
+{
+  PFactoryInfo factoryInfo;
+  std::memset(&factoryInfo, 0, sizeof(factoryInfo));
+  std::strncpy(factoryInfo.vendor, "Test Vendor", sizeof(factoryInfo.vendor));
+  auto* factory = new CPluginFactory(factoryInfo);
+  PClassInfo2 processor;
+  std::memset(&processor, 0, sizeof(processor));
+  kVariantCid.toTUID(processor.cid);
+  processor.cardinality = PClassInfo::kManyInstances;
+  std::strncpy(processor.category, "Audio Module Class", sizeof(processor.category));
+  std::strncpy(processor.name, VARNELO_TEST_MODULE_NAME, sizeof(processor.name) - 1);
+  std::strncpy(processor.subCategories, "Fx", sizeof(processor.subCategories));
+  PClassInfo2 controller = processor;
+  Gain::kControllerCid.toTUID(controller.cid);
+  std::strncpy(controller.category, "Component Controller Class", sizeof(controller.category));
+  factory->appendClass(&processor, &CreateVariant, nullptr);
+  factory->appendClass(&controller, &Gain::TGainController::Create, nullptr);
+  return factory;
+}
+#endif
 } // namespace
 
 #if VARNELO_TEST_MODULE_KIND != KIND_MISSING_SYMBOLS
@@ -101,6 +284,8 @@ TEST_PLUGIN_EXPORT IPluginFactory* GetPluginFactory()
   return nullptr;
 #elif VARNELO_TEST_MODULE_KIND == KIND_MULTI
   return MakeMultiFactory();
+#elif IS_GAIN_VARIANT
+  return MakeVariantFactory();
 #else
   return GetInternalPluginFactory();
 #endif

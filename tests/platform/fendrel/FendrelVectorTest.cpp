@@ -187,3 +187,15 @@ TEST(FendrelVectorTest, TransformCodesForModeAndDirection)
     EXPECT_EQ(ActualMidSizeTransform(c.mode, EDirectionOut), c.out) << c.mode;
   }
 }
+
+TEST(FendrelVectorTest, BlankVectors)
+{
+  float const zeros[5] = {0.0f, -0.0f, 0.0f, 0.0f, 0.0f};
+  float const tiny[5] = {0.0f, 0.0f, 0.0f, 0.0f, 1e-38f};
+  float const nan[2] = {0.0f, std::numeric_limits<float>::quiet_NaN()};
+  EXPECT_TRUE(IsVectorBlank(zeros, 5));
+  EXPECT_FALSE(IsVectorBlank(tiny, 5));
+  EXPECT_TRUE(IsVectorBlank(tiny, 4));
+  EXPECT_FALSE(IsVectorBlank(nan, 2));
+  EXPECT_TRUE(IsVectorBlank(nullptr, 0));
+}

@@ -216,7 +216,7 @@ TEST(Vst3PresetFile, RoundTripAndDamagedFiles)
   } const cases[] = {{"lower-case id", lower, kClass, true},
                      {"version 2", version, kClass, true},
                      {"200 entries", manyEntries, kClass, true},
-                     {"huge chunk", hugeChunk, kClass, true},
+                     {"huge chunk", hugeChunk, kClass, false},
                      {"other class", bytes, QByteArray(16, '\x01'), false},
                      {"no Comp", noComp, kClass, false},
                      {"list offset", badOffset, kClass, false},
@@ -228,7 +228,7 @@ TEST(Vst3PresetFile, RoundTripAndDamagedFiles)
     comp = "x";
     cont = "y";
     EXPECT_EQ(ParseVst3Preset(c.classId, c.file, &comp, &cont), c.ok) << c.what;
-    // A chunk reaching past the end gives the bytes the file holds.
+    // A chunk reaching past the end is refused whole.
     if (c.ok)
       EXPECT_TRUE(comp.startsWith("component") && comp.size() <= c.file.size()) << c.what;
     else
