@@ -166,6 +166,36 @@ TEST_F(ClipRenderingTest, RenderedFilesReplaceTheirClipsInOneUndoStepThatRestore
   EXPECT_EQ(montage_test::Snapshot(montage), after);
 }
 
+// With two formats each clip has one name per format: the k-th clip renders to the names of entry
+// k times two, every format's file equal to the clip's source.
+TEST_F(ClipRenderingTest, WithTwoFormatsEachClipWritesBothOfItsFiles)
+{
+  TMontage& montage = TwoClips();
+  QString const folder = RenderFolder();
+  TRenderSettings settings = Settings(folder, false);
+  settings.formats.useMulti = true;
+  for (QString const& suffix : {QString(), QStringLiteral("-copy")})
+  {
+    TAudioFileFormatConfig format(TSamplePattern(0x8105, 2, true, 44100), 1);
+    QString const preset = Path(QString("format%1.fmt").arg(suffix));
+    ASSERT_TRUE(format.Save(TFileName(preset)));
+    TMultiAudioFileFormatEntry entry;
+    entry.presetFile = preset;
+    entry.suffix = suffix;
+    settings.formats.multi.AppendEntry(entry);
+  }
+  s_messages.clear();
+  montage.RenderSelectedClips(settings);
+
+  EXPECT_EQ(QDir(folder).entryList({"*.wav"}, QDir::Files, QDir::Name),
+            (QStringList{"high-copy.wav", "high.wav", "low-copy.wav", "low.wav"}));
+  for (QString const name : {"low", "low-copy", "high", "high-copy"})
+    EXPECT_EQ("-inf",
+              DifferencePeak(m_sources[name.startsWith("low") ? 0 : 1], QDir(folder).filePath(name + ".wav"))
+                  .toStdString())
+        << name.toStdString();
+}
+
 // What stops the command before anything is rendered: no selected clip, no folder chosen, the list
 // of files not confirmed.
 TEST_F(ClipRenderingTest, RefusalsRenderNothing)
