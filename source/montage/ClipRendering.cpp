@@ -322,7 +322,8 @@ void TMontage::RenderSelectedClips(TRenderSettings const& source)
       else if (settings.openResult)
       {
         QList<TWave*> opened;
-        OpenWaveDocuments({file}, opened, true);
+        if (OpenWaveDocuments({file}, opened, true) == 1 && g_waveDocumentHooks.showDocument)
+          g_waveDocumentHooks.showDocument(*opened.first());
       }
     }
   if (!replace)

@@ -1,6 +1,7 @@
 // The windows the render of selected clips shows over the montage window: the framework's folder
 // dialog for the output folder, and a progress window ("Generating Audio File", 10000 steps) that
-// runs while a clip renders and whose Cancel stops the job.
+// runs while a clip renders, keeps every other window from editing meanwhile, and whose Cancel stops
+// the job.
 #include "platform/ambrel/TFileSelector.h"
 #include "source/montage/ClipRendering.h"
 #include "source/montage/IMontageWindow.h"
@@ -37,7 +38,8 @@ bool ShowProgress(TMontage& montage, TClipRenderJob& job)
                          QCoreApplication::translate("AudioMontage", "Cancel"), 0,
                          TClipRenderJob::kProgressSteps, MontageWindow(montage));
   dialog.setObjectName(QStringLiteral("ClipRenderProgress"));
-  dialog.setWindowModality(Qt::WindowModal);
+  // No window edits the montage while its clip renders.
+  dialog.setWindowModality(Qt::ApplicationModal);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
   dialog.setMinimumDuration(0);

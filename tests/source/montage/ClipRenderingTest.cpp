@@ -1,8 +1,9 @@
 // Selected clips rendered to files: each clip alone through the montage streamer into a Wave file that
-// sox finds equal to its source range, named after the clip in the chosen folder; the replacement of
-// the rendered clips by their files as one undo step that restores exactly; the refusals (no selected
-// clip, no folder, an unconfirmed list) that render nothing; a cancelled second clip leaving the
-// first one replaced; and the envelopes a clip keeps when the render bypassed them.
+// sox finds equal to its source range, named after the clip in the chosen folder, once per format;
+// the open option showing each file; the replacement of the rendered clips by their files as one
+// undo step that restores exactly; the refusals (no selected clip, no folder, an unconfirmed list)
+// that render nothing; a cancelled second clip leaving the first one replaced; and what a clip that
+// plays its file keeps: the envelopes the render bypassed, neutral ones where the file holds them.
 #include "source/montage/ClipRendering.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
@@ -20,7 +21,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -118,6 +122,22 @@ TEST_F(ClipRenderingTest, EachSelectedClipRendersToAWaveFileEqualToItsSource)
     EXPECT_EQ("-inf", DifferencePeak(m_sources[i], rendered).toStdString()) << rendered.toStdString();
   }
   EXPECT_EQ(QDir(folder).entryList({"*.wav"}, QDir::Files).size(), 2);
+}
+
+// Without the replacement, the open option shows each rendered file as a document of its own.
+TEST_F(ClipRenderingTest, TheOpenOptionShowsEachRenderedFile)
+{
+  TMontage& montage = TwoClips();
+  QString const folder = RenderFolder();
+  static QStringList shown;
+  shown.clear();
+  auto const previous = g_waveDocumentHooks.showDocument;
+  g_waveDocumentHooks.showDocument = [](TWave& document) { shown << document.GetFileName(0).qString(); };
+  TRenderSettings settings = Settings(folder, false);
+  settings.openResult = true;
+  montage.RenderSelectedClips(settings);
+  g_waveDocumentHooks.showDocument = previous;
+  EXPECT_EQ(shown, (QStringList{QDir(folder).filePath("low.wav"), QDir(folder).filePath("high.wav")}));
 }
 
 TEST_F(ClipRenderingTest, RenderedFilesReplaceTheirClipsInOneUndoStepThatRestoresExactly)
@@ -287,4 +307,56 @@ TEST_F(ClipRenderingTest, BypassedEnvelopesStayOnTheClipThatPlaysTheFile)
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(QFileInfo(wave->GetFileName(0).qString()).canonicalFilePath(),
             QFileInfo(rendered).canonicalFilePath());
+}
+
+// A render with the envelopes but without the plug-ins: the file holds the fade, so the clip that
+// plays it gets a neutral level envelope; one undo step gives the clip back as it was.
+TEST_F(ClipRenderingTest, RenderedEnvelopesBecomeNeutralOnTheClipThatPlaysTheFile)
+{
+  TMontage& montage = TwoClips();
+  QString const folder = RenderFolder();
+  TClip* const first = montage.GetClips()[0];
+  montage.GetClips()[1]->Deselect();
+  first->EnsureLevelEnvelope(false, false);
+  first->SetFadeInLength(4000, true, nullptr, 0);
+  first->m_envelopes.UpdateCurves();
+  montage_test::TMontageState const before = montage_test::Snapshot(montage);
+  TChiefOperator& history = montage.GetHistory();
+  int const steps = history.GetNumUndoableOperations();
+  TRenderSettings settings = Settings(folder, true);
+  settings.bypassClipPlugins = true;
+
+  montage.RenderSelectedClips(settings);
+
+  ASSERT_EQ(history.GetNumUndoableOperations(), steps + 1);
+  QString const rendered = QDir(folder).filePath("low.wav");
+  TPlanar const source = FileSamples(m_sources[0]);
+  TPlanar const faded = FileSamples(rendered);
+  ASSERT_EQ(faded[0].size(), source[0].size());
+  // Quieter while the fade rises, the source itself after it.
+  auto const peak = [](std::vector<float> const& row, size_t from, size_t to)
+  {
+    float most = 0;
+    for (size_t i = from; i < to; ++i)
+      most = std::max(most, std::abs(row[i]));
+    return most;
+  };
+  EXPECT_LT(peak(faded[0], 0, 2000), peak(source[0], 0, 2000) * 0.75f);
+  EXPECT_EQ(std::vector<float>(faded[0].begin() + 5000, faded[0].end()),
+            std::vector<float>(source[0].begin() + 5000, source[0].end()));
+  ASSERT_EQ(montage.GetClips()[0], first);
+  auto const* wave = dynamic_cast<TWave const*>(first->m_media);
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(QFileInfo(wave->GetFileName(0).qString()).canonicalFilePath(),
+            QFileInfo(rendered).canonicalFilePath());
+  TClipEnvelope const* level = first->m_envelopes.FindLevelEnvelope(true);
+  ASSERT_NE(level, nullptr);
+  TClipEnvelope neutral;
+  neutral.InitLevelPoints(first->m_sourceEnd - first->m_sourceStart, 0, false);
+  neutral.m_kind = level->m_kind;
+  EXPECT_TRUE(level->IsEqual(neutral));
+  EXPECT_EQ(level->m_flags & 0x1c, 0);
+
+  ASSERT_TRUE(history.UndoOperation(1));
+  EXPECT_EQ(montage_test::Snapshot(montage), before);
 }
