@@ -3,18 +3,22 @@
 // the open option showing each file; the replacement of the rendered clips by their files as one
 // undo step that restores exactly; the refusals (no selected clip, no folder, an unconfirmed list)
 // that render nothing; a cancelled second clip leaving the first one replaced; and what a clip that
-// plays its file keeps: the envelopes the render bypassed, neutral ones where the file holds them.
+// plays its file keeps: the envelopes the render bypassed, neutral ones where the file holds them, and
+// no replacement for a clip that keeps plug-ins the file holds.
 #include "source/montage/ClipRendering.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
+#include "tests/source/AudioEngine/DelayElement.h"
+
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TDocManager.h"
 #include "source/documents/TWave.h"
 #include "source/documents/WaveDocumentServices.h"
 #include "source/render/RenderSettings.h"
+#include "source/vst/TMontageVstPlugin.h"
 #include "source/waveeditor/support/EditFixture.h"
 
 #include <QDir>
@@ -359,4 +363,35 @@ TEST_F(ClipRenderingTest, RenderedEnvelopesBecomeNeutralOnTheClipThatPlaysTheFil
 
   ASSERT_TRUE(history.UndoOperation(1));
   EXPECT_EQ(montage_test::Snapshot(montage), before);
+}
+
+// A file that holds the clip's plug-ins cannot replace a clip that keeps them: the user is told and
+// the clip stays as it was, with no undo step; the file stays rendered.
+TEST_F(ClipRenderingTest, AClipThatKeepsItsPlugInsIsNotReplacedByAFileHoldingTheirEffect)
+{
+  TMontage& montage = TwoClips();
+  QString const folder = RenderFolder();
+  TClip* const first = montage.GetClips()[0];
+  montage.GetClips()[1]->Deselect();
+  TPluginSlot slot;
+  slot.instance = std::make_shared<TMontageVstPlugin>(
+      TMontageVstPlugin::EVst2, QString("Delay"),
+      std::make_unique<TDelayElement>(nullptr, nullptr, TPluginRef("Delay", 64), 10), 2, 2, true, 0);
+  first->m_slots = {slot};
+  montage_test::TMontageState const before = montage_test::Snapshot(montage);
+  int const steps = montage.GetHistory().GetNumUndoableOperations();
+  TRenderSettings settings = Settings(folder, true);
+  settings.bypassEnvelopes = true;
+  s_messages.clear();
+
+  montage.RenderSelectedClips(settings);
+
+  ASSERT_EQ(s_messages.size(), 2) << s_messages.join('|').toStdString();
+  EXPECT_EQ(
+      s_messages[1],
+      "The clip \"low.wav\" keeps its plug-ins: it cannot be replaced by a file that holds their effect.");
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), steps);
+  EXPECT_EQ(montage_test::Snapshot(montage), before);
+  EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("low.wav")));
+  first->m_slots.clear();
 }
