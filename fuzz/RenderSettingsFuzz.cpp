@@ -5,7 +5,7 @@
 // CI budget: 6000 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
-#include "source/renderjobs/RenderSettings.h"
+#include "source/render/RenderSettings.h"
 
 #include <QByteArray>
 

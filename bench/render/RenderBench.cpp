@@ -11,8 +11,8 @@
 #include "source/mastersection/PluginScan.h"
 #include "source/mastersection/TMasterSection.h"
 #include "source/render/MainThreadMessages.h"
+#include "source/render/RenderSettings.h"
 #include "source/renderjobs/RenderPreparation.h"
-#include "source/renderjobs/RenderSettings.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

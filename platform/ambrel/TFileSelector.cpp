@@ -26,6 +26,11 @@ QStringList RunFileDialog(QWidget* parent, QString const& caption, QString const
 {
   if (Runner())
     return Runner()(parent, caption, start, filter, mode, several);
+  if (mode == 2)
+  {
+    QString const folder = QFileDialog::getExistingDirectory(parent, caption, start);
+    return folder.isEmpty() ? QStringList() : QStringList{folder};
+  }
   if (mode == 1)
   {
     QString const name = QFileDialog::getSaveFileName(parent, caption, start, filter);
@@ -76,7 +81,9 @@ bool TFileSelector::TakeChosen(QStringList const& chosen)
   m_names.clear();
   for (QString const& name : chosen)
     m_names << TFileName(QDir::cleanPath(name));
-  RegisterPath(m_pathKey, QFileInfo(chosen.first()).absolutePath());
+  // A chosen folder is the folder to start from next time.
+  RegisterPath(m_pathKey,
+               m_mode == 2 ? QDir::cleanPath(chosen.first()) : QFileInfo(chosen.first()).absolutePath());
   return true;
 }
 

@@ -30,7 +30,7 @@ public:
 class TFileSelector
 {
 public:
-  // mode 0 chooses existing files to open, 1 a name to save.
+  // mode 0 chooses existing files to open, 1 a name to save, 2 an existing folder.
   explicit TFileSelector(int mode = 0);
 
   int GetMode() const { return m_mode; }

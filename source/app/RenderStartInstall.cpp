@@ -1,9 +1,12 @@
 // The render hooks of the user interface: the render command starts the Master Section's render of
-// the active audio file with the last settings, and the render's optional question and its
-// self-closing notice are shown by the framework's boxes.
+// the active audio file with the last settings, or, for a montage whose last settings render its
+// selected clips, that render; the render's optional question and its self-closing notice are shown
+// by the framework's boxes.
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
 #include "source/documents/TWave.h"
+#include "source/montage/TMontage.h"
+#include "source/render/RenderSettings.h"
 #include "source/render/ui/RenderStart.h"
 #include "source/renderjobs/RenderPreparation.h"
 
@@ -16,9 +19,15 @@ struct TInstall
     RegisterRenderStart(
         [](TAudioObject& document, QString const&)
         {
-          // Montages render through their own page.
           if (auto* const wave = qobject_cast<TWave*>(&document))
             RenderFromMasterSection(*wave, 2);
+          // The other ranges of a montage render through its own page.
+          else if (auto* const montage = qobject_cast<TMontage*>(&document))
+          {
+            TRenderSettings const& settings = GetRenderSettings(2);
+            if (settings.rangeKind == TRenderSettings::ERangeEachClip)
+              montage->RenderSelectedClips(settings);
+          }
         });
     SetOptionalQuestion(
         [](QString const& text, QString const& optionKey)

@@ -19,8 +19,8 @@ namespace
 TAutoSetting s_montageCloningSetting("MontageCloning", &ReadMontageCloningSetting,
                                      &WriteMontageCloningSetting);
 TAutoSetting s_monCloningSetting("MonCloning", &ReadMonCloningSetting, &WriteMonCloningSetting);
+} // namespace
 
-// The full name of the clip's media file; empty when the clip plays none.
 TFileName ClipMediaFileName(TMontage const& montage, TClip const& clip)
 {
   for (TMediaFileEntry const* entry : montage.GetMediaFiles())
@@ -43,7 +43,6 @@ TFileName ClipMediaFileName(TMontage const& montage, TClip const& clip)
   }
   return TFileName();
 }
-} // namespace
 
 TMontageCloningSettings& MontageCloningSettings()
 {
@@ -130,6 +129,11 @@ bool MakeClipFileName(TMontage const& montage, TClip const& clip, TFileNameList 
     title = clip.GetDisplayName();
   if (title.isEmpty())
     title = QCoreApplication::translate("TMontage", "Clip");
+  // A clip named after its file carries that file's extension, which the new file's replaces.
+  QString const mediaExtension = QFileInfo(mediaFile.qString()).suffix();
+  if (!mediaExtension.isEmpty() && title.size() > mediaExtension.size() + 1 &&
+      title.endsWith(QLatin1Char('.') + mediaExtension, Qt::CaseInsensitive))
+    title.chop(mediaExtension.size() + 1);
   TFileName::ImposeGoodElementFormat(title, true, true, '-');
   title += QStringLiteral(".wav");
   if (makeUnique)

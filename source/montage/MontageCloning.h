@@ -44,6 +44,9 @@ void WriteMontageCloningSetting(TTaggedOutputStream& stream);
 void ReadMonCloningSetting(TTaggedInputStream& stream);
 void WriteMonCloningSetting(TTaggedOutputStream& stream);
 
+// The full name of the clip's media file (a missing media's placeholder beside the montage); empty
+// when the clip plays none.
+TFileName ClipMediaFileName(TMontage const& montage, TClip const& clip);
 // The document's full file name.
 TFileName GetDocumentFileName(TDocument const& document);
 // The folder given when not empty; else, for a montage with a file, its new-files folder beside the

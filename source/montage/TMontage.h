@@ -45,6 +45,7 @@ class TMediaFileEntry;
 class TMediaReference;
 class TWave;
 class TMontageStreamer;
+class TRenderSettings;
 struct TMontageContentContext;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -769,6 +770,17 @@ public:
   bool CopyClipRange(TClip& clip, TFrameRange& range);
   // Copies, then deletes the range where the time selection is.
   void CutClipRange(TClip& clip, TFrameRange range);
+
+  // ---- rendering selected clips (ClipRendering.cpp) ----
+  // Renders each selected clip alone to its own files as the settings say (the range of selected
+  // clips), one job after the other, each watched by a progress window. With the replace option each
+  // rendered clip is replaced by its file, all in one undo step, and the new clips end selected.
+  void RenderSelectedClips(TRenderSettings const& settings);
+  // Replaces the clip by its rendered file in one undo step. When the render bypassed the clip's
+  // plug-ins or envelopes the clip keeps them and plays the file; else the file becomes a new clip in
+  // its place, on its track, without automatic fades. False when the replacement failed.
+  bool ReplaceClipByRenderedFile(TClip& clip, TFileName const& file, bool pluginsBypassed,
+                                 bool envelopesBypassed);
 
   // ---- document hooks (TMontageDocumentHooks.cpp) ----
   // The focused track, the first one when the index lies outside; null without tracks.

@@ -6,10 +6,10 @@
 #include "source/documents/WaveSaving.h"
 #include "source/documents/base/WaveDocumentOptions.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/render/RenderSettings.h"
 #include "source/render/TFileOutputTask.h"
 #include "source/render/TRenderingOpcodes.h"
 #include "source/renderjobs/RenderQueue.h"
-#include "source/renderjobs/RenderSettings.h"
 
 #include <QCoreApplication>
 

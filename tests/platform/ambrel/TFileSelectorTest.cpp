@@ -108,3 +108,16 @@ TEST_F(FileSelectorTest, OwnersSelectionChoosesTheName)
   EXPECT_EQ(selector.GetFileName().qString(), "/x/y.wav");
   EXPECT_EQ(m_seen.mode, -1) << "no file dialog ran";
 }
+
+TEST_F(FileSelectorTest, AFolderChosenIsTheFolderToStartFromNextTime)
+{
+  TFileSelector selector(2);
+  selector.SetFolder("/start");
+  selector.SetPathRegistration("SelectorTest");
+  m_answer = QStringList{"/music/takes/"};
+  ASSERT_TRUE(selector.Select());
+  EXPECT_EQ(m_seen.mode, 2);
+  EXPECT_EQ(m_seen.start, "/start");
+  EXPECT_EQ(selector.GetFileName().qString(), "/music/takes");
+  EXPECT_EQ(TFileSelector::GetRegisteredPath("SelectorTest", "/other"), "/music/takes");
+}

@@ -73,6 +73,11 @@ TEST_F(MontageCloningTest, TheMediaTitleGivesTheNameInTheDataFolderBesideTheMont
   m_clip->m_name = "Intro";
   EXPECT_EQ(Make(true, false), S("Data/Intro.wav"));
   EXPECT_EQ(Make(false, false), S("Data/Take3.wav"));
+  // A clip named after its file loses the file's extension, never another dotted part of its name.
+  m_clip->m_name = "Take3.AIF";
+  EXPECT_EQ(Make(true, false), S("Data/Take3.wav"));
+  m_clip->m_name = "Take 3.2";
+  EXPECT_EQ(Make(true, false), S("Data/Take 3.2.wav"));
   EXPECT_TRUE(s_messages.isEmpty());
 }
 

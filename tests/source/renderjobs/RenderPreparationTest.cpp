@@ -3,7 +3,7 @@
 // stands at the edge or the settings leave the pauses out; the sample pattern a render produces.
 #include "source/renderjobs/RenderPreparation.h"
 
-#include "source/renderjobs/RenderSettings.h"
+#include "source/render/RenderSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The render settings record: every tagged field survives both stream forms (the XML one well-formed
 // for xmllint), the keys come in their stored order, an older lone format switches multi-format off,
 // a section that lost its result flags is a named file, the placement rule and the stored setting.
-#include "source/renderjobs/RenderSettings.h"
+#include "source/render/RenderSettings.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"

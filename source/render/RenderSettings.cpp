@@ -1,4 +1,4 @@
-#include "source/renderjobs/RenderSettings.h"
+#include "source/render/RenderSettings.h"
 
 #include "core/files/TAutoSetting.h"
 #include "core/files/TTaggedInputStream.h"
