@@ -265,11 +265,15 @@ bool TMontage::Nudge(int target, int kind, bool interactive, double value)
     g_playbackOffsetPending.fetch_sub(static_cast<int32_t>(limited));
     return true;
   }
+  case 6:
+    // The crossfade of the focused clip and its partner is set through the crossfade resizer, which
+    // the model does not have yet.
+    return false;
   default:
     break;
   }
-  // Crossfade lengths (6) go through the crossfade resizer, and envelope points (11 to 14, 16, 17)
-  // through the point editing of the envelope action; until they exist these nudges do nothing.
+  // Envelope points (11 and 13 with a kind, 12, 14, 16, 17) change through the point editing of the
+  // envelope action, which the model does not have yet.
   return false;
 }
 
