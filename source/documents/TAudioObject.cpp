@@ -205,7 +205,7 @@ void TAudioObject::OnRemoteTrigger(QByteArray const& command, double value)
     SetCursorMotion(this, value != 0 ? 2 : 0);
 }
 
-double TAudioObject::GetRemoteValue(QByteArray const&) const
+double TAudioObject::GetRemoteValue(QByteArray const&, int) const
 {
   return -1;
 }

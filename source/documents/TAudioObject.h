@@ -102,7 +102,8 @@ public:
   virtual void OnRemoteCommand(QByteArray const& command, int mode, double value);
   // "GotoPrevAnchor", "GotoNextAnchor", "CursorForwards", "CursorBackwards".
   virtual void OnRemoteTrigger(QByteArray const& command, double value);
-  virtual double GetRemoteValue(QByteArray const& command) const;
+  // The value fed back to a remote device for the parameter (name, index); -1 for none.
+  virtual double GetRemoteValue(QByteArray const& command, int index = 0) const;
   virtual uint64_t GetChannelMask() const { return m_channelMask; }
   // Redraw hints of the views: 1004 with twice, else 1003 (audio files).
   virtual void RepaintViews(bool twice);

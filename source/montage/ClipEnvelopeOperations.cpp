@@ -227,10 +227,12 @@ bool TOp_ModifyMultiLevels::MergeWithPreviousOperation(TOperation& older)
 
 TOp_ChangeClipEnvelopeSet::TOp_ChangeClipEnvelopeSet(TMontage& montage, TClip& clip,
                                                      TEnvelopeList const& before,
-                                                     TManualFades const& fadesBefore, QString description)
+                                                     TManualFades const& fadesBefore, QString description,
+                                                     frame_t const* cuePointBefore)
     : TSwapOperation(g_kindChangeClipEnvelopeSet, montage.GetHistory(), ClipKey(clip), 0), m_montage(montage),
       m_clip(&clip), m_otherEnvelopes(before), m_otherManualFades(fadesBefore),
-      m_otherCuePoint(clip.m_cuePoint), m_description(std::move(description))
+      m_otherCuePoint(cuePointBefore ? *cuePointBefore : clip.m_cuePoint),
+      m_description(std::move(description))
 {
   m_otherEnvelopes.FreeCurves();
 }
@@ -269,7 +271,10 @@ bool TOp_ChangeClipEnvelopeSet::MergeWithPreviousOperation(TOperation& older)
   auto* previous = dynamic_cast<TOp_ChangeClipEnvelopeSet*>(&older);
   if (!previous || previous->m_clip != m_clip)
     return false;
+  // The merged step undoes to the state before the older one: its fades and cue point too.
   m_otherEnvelopes = previous->m_otherEnvelopes;
+  m_otherManualFades = previous->m_otherManualFades;
+  m_otherCuePoint = previous->m_otherCuePoint;
   return true;
 }
 
@@ -420,9 +425,9 @@ bool TMontage::ModifyMultiLevels(int notify, int32_t kind, TEnvelopeList const& 
 
 bool TMontage::ChangeClipEnvelopeSet(int notify, TClip& clip, TEnvelopeList const& before,
                                      TManualFades const& fadesBefore, QString const& description,
-                                     bool mergeAtOnce)
+                                     bool mergeAtOnce, frame_t const* cuePointBefore)
 {
-  auto* op = new TOp_ChangeClipEnvelopeSet(*this, clip, before, fadesBefore, description);
+  auto* op = new TOp_ChangeClipEnvelopeSet(*this, clip, before, fadesBefore, description, cuePointBefore);
   op->SetMergeableAtOnce(mergeAtOnce);
   return m_history.SubmitOperation(op, TChiefOperator::EExecute, notify, true, nullptr);
 }

@@ -71,8 +71,10 @@ private:
 class TOp_ChangeClipEnvelopeSet : public TSwapOperation
 {
 public:
+  // The cue point before is the clip's present one unless given.
   TOp_ChangeClipEnvelopeSet(TMontage& montage, TClip& clip, TEnvelopeList const& before,
-                            TManualFades const& fadesBefore, QString description);
+                            TManualFades const& fadesBefore, QString description,
+                            frame_t const* cuePointBefore = nullptr);
 
   QString GetShortDescription() const override { return m_description; }
   QString GetDetailedDescription() const override;

@@ -45,6 +45,13 @@ public:
   // The track area scrolls so that the position is in sight; a window without one does nothing.
   virtual void EnsureVisible(frame_t position) { (void)position; }
   // ---- end of the markers block ----
+  // Runs the window's command of the key ("ActApplyDefaultFadeIn") as its menu item does; false
+  // when the window has no such command or it is not enabled.
+  virtual bool RunViewAction(char const* name)
+  {
+    (void)name;
+    return false;
+  }
   // The window of shown tracks (the first one and how many; -1 the layout's own count); a window
   // that keeps none answers false.
   virtual bool GetShownTracks(int32_t& first, int32_t& count) const

@@ -33,6 +33,9 @@ TClipResizeState::TClipResizeState(TMontage& montage, IMontageWindow* window, TC
     clip.Select();
     montage.NotifySelectionChanges(true, nullptr, nullptr);
   }
+  // A rippling commit gives the clips back the selection they had when the edit began.
+  for (TClip* each : montage.GetClips())
+    each->m_groupMark = each->IsSelected();
   std::vector<TClip*> edited = montage.GetSelectedClipList(&clip);
   for (size_t i = 0, count = edited.size(); i < count; ++i)
     for (TClip* sibling : montage.GetSiblingChain(*edited[i]))

@@ -40,6 +40,7 @@ struct TBlockReorder;
 struct TClipGain;
 struct TClipPosition;
 struct TManualFades;
+struct TRemoteParameter;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
@@ -558,11 +559,44 @@ public:
   // A playing montage follows a moved loop of that range.
   void UpdatePlaybackRange(frame_t start, frame_t end);
   // The marker of the Markers window's current row (found again by id; null when it left).
-  void SetFocusedMarker(TMarker const* marker) { m_focusedMarkerId = marker ? marker->GetId() : 0; }
+  // The marker becomes the nudge target too (SetNudgeTarget (10, false)).
+  void SetFocusedMarker(TMarker const* marker);
   TMarker* GetFocusedMarker() const { return m_markers.FindById(m_focusedMarkerId); }
 
 private:
   int32_t m_focusedMarkerId = 0;
+
+public:
+  // ---- nudging and remote control (MontageNudge.cpp, MontageRemoteParameters.cpp) ----
+  // Nudge targets (the option "ntg"): 1 the clip, 2 and 3 its left and right edge, 4 and 5 its fade-in
+  // and fade-out length, 6 the crossfade, 7 the edit cursor, 8 and 9 the time selection start and end,
+  // 10 the focused marker, 11 to 14, 16 and 17 envelope points, 15 the playback offset.
+  // Moves the target by one step: kind -4..4 (the sign the direction, 0 the target's default), value
+  // the multiplier (at least 0). An interactive call tells the user why nothing was done; whether
+  // anything changed. Clip, edge and fade nudges merge into the previous nudge of the same thing.
+  bool Nudge(int target, int kind, bool interactive, double value);
+  // A controller's nudge: step 0, 1, 2 is kind 1, 2, 3, backwards unless x is above 0, by |x|; silent.
+  bool NudgeFromRemote(int step, int target, double x);
+  // Unless explicit, only when mouse actions may change it ("ant") and it differs: the target is
+  // taken, event 98 goes out and the controllers of "AudioMontage" are refreshed.
+  void SetNudgeTarget(int target, bool isExplicit);
+  int GetNudgeTarget() const { return m_options.m_editMode; }
+  // 0 none, 4 fade-in, 5 fade-out, 13 volume envelope, -1 the nudge target; never stored.
+  int GetRemoteEditTarget() const { return m_options.m_remoteEditTarget; }
+  // What a remote device drives: a relative step ("TrackGain", "TrackGainBoth"), an absolute value
+  // 0..1 or a button ("TrackGain", "MonEditFadeIn", "MonEditFadeOut", "MonEditVol",
+  // "NudgetDefValue"), and the value fed back to the device (0..1, -1 for none). Other names go to
+  // the audio document. Track gains stay within the fader range; NaN is ignored.
+  void OnRemoteStep(TRemoteParameter const& parameter, int speed, double delta);
+  void OnRemoteValue(TRemoteParameter const& parameter, double value);
+  double GetRemoteValue(QByteArray const& command, int index = 0) const override;
+  // Refreshes the remote devices of "AudioMontage"; remote control installs it when it starts.
+  static void SetRemoteRefreshHook(std::function<void()> hook);
+
+private:
+  bool NudgeFade(TClip& clip, bool fadeOut, frame_t frames);
+  bool NudgeSelectionEdge(bool end, frame_t frames, bool interactive);
+  bool ChangeTrackGains(int index, float const (&gains)[2]);
 
 public:
   // ---- envelope, fade, cue point and pan operations (ClipEnvelopeOperations.cpp) ----
@@ -574,8 +608,10 @@ public:
                       bool mergeAtOnce, char const* context);
   bool ModifyMultiLevels(int notify, int32_t kind, TEnvelopeList const& before,
                          std::vector<TClip*> const& clips, bool mergeAtOnce);
+  // The cue point before is the clip's present one unless given.
   bool ChangeClipEnvelopeSet(int notify, TClip& clip, TEnvelopeList const& before,
-                             TManualFades const& fadesBefore, QString const& description, bool mergeAtOnce);
+                             TManualFades const& fadesBefore, QString const& description, bool mergeAtOnce,
+                             frame_t const* cuePointBefore = nullptr);
   bool ToggleAutoFade(TClip& clip, bool fadeIn);
   bool SetCuePoint(TClip& clip, frame_t value, int mode);
   bool ChangePanMode(TClip& clip, int32_t panMode);

@@ -1,6 +1,8 @@
 #include "source/remote/RemoteControl.h"
 
 #include "core/runtime/LogCategories.h"
+#include "source/montage/MontageRemoteParameters.h"
+#include "source/montage/TMontage.h"
 #include "source/remote/TRemoteControlManager.h"
 #include "source/transport/TransportRemoteParameters.h"
 
@@ -12,6 +14,9 @@ std::atomic<bool> g_corvaneEqUpdatePending{false};
 void StartRemoteControl()
 {
   RegisterTransportParameters(TRemoteControlManager::GetParameterRegistry());
+  RegisterMontageParameters(TRemoteControlManager::GetParameterRegistry());
+  TMontage::SetRemoteRefreshHook(
+      [] { TRemoteControlManager::UpdateDevices(QByteArrayLiteral("AudioMontage"), {}); });
   // No remote device is set up yet; the devices of the settings would be opened here.
   TRemoteControlManager::UpdateActiveDocumentContext();
 }

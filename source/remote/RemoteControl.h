@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // Starts remote control once the main window's layout is restored (with a user interface only):
-// registers the program's parameters in the manager's registry (once per process) and sends the
-// first feedback for the active document.
+// registers the program's parameters in the manager's registry (once per process), lets montages
+// refresh their controls when their nudge target changes, and sends the first feedback for the
+// active document.
 void StartRemoteControl();
 // Ends the remote-control devices (a scoped log block "EndRemoteControlSupport").
 void EndRemoteControlSupport();

@@ -52,9 +52,16 @@ TControllableParameterRegistry& TRemoteControlManager::GetParameterRegistry()
 
 double TRemoteControlManager::GetParameterValue(QByteArray const& context, QByteArray const& name, int index)
 {
-  if (context == "Global" && s_globalSource)
-    return s_globalSource(TRemoteParameter{name, index});
-  return -1.0;
+  if (context == "Global")
+    return s_globalSource ? s_globalSource(TRemoteParameter{name, index}) : -1.0;
+  // The other contexts are the active document's, each named by its kind ("Wave|AudioMontage" both).
+  TAudioObject const* const document = GetActiveAudioObject();
+  QByteArray const kind = qobject_cast<TWave const*>(document)      ? QByteArrayLiteral("Wave")
+                          : qobject_cast<TMontage const*>(document) ? QByteArrayLiteral("AudioMontage")
+                                                                    : QByteArray();
+  if (kind.isEmpty() || !context.split('|').contains(kind))
+    return -1.0;
+  return document->GetRemoteValue(name, index);
 }
 
 void TRemoteControlManager::SetGlobalParameterSource(TGlobalParameterSource source)

@@ -1,8 +1,8 @@
 // TRemoteControlManager: the registry of remotely controllable parameters by context and of the remote
 // devices. The parameters of the context "Global" belong to the application object, which answers
-// them through its remote-parameter hooks; other contexts have no owner yet. The program sets up no
-// remote device yet, so no feedback leaves the process. Main thread only, except the modifier words,
-// which the MIDI thread reads (atomic).
+// them through its remote-parameter hooks; the document contexts to the active document. The program sets up
+// no remote device yet, so no feedback leaves the process. Main thread only, except the modifier words, which
+// the MIDI thread reads (atomic).
 #pragma once
 
 #include <QByteArray>
@@ -35,7 +35,9 @@ public:
   // (StartRemoteControl). One per process.
   static TControllableParameterRegistry& GetParameterRegistry();
 
-  // The current value of a parameter; negative when it has none (or no owner).
+  // The current value of a parameter; negative when it has none (or no owner). Contexts other than
+  // "Global" are answered by the active document when the context names its kind ("Wave",
+  // "AudioMontage").
   static double GetParameterValue(QByteArray const& context, QByteArray const& name, int index = 0);
   // The owner of the context "Global" (the application object's remote-parameter hooks), installed by
   // the application layer; without it the context has no owner.

@@ -81,23 +81,6 @@ TSeed const kWaveParameters[] = {
     {},
 };
 
-TSeed const kMontageParameters[] = {
-    {"AudioMontage", "Nudge", 0, "Nudge", "Nudge target", 1, 3, 2},
-    {"AudioMontage", "NudgetDefValue", 0, "Nudge", "Set default value for target", 3, 1, 2},
-    {"AudioMontage", "MonEditFadeIn", 0, "Nudge", "Set target: fade-in time", 3, 1, 0},
-    {"AudioMontage", "MonEditFadeOut", 0, "Nudge", "Set target: fade-out time", 3, 1, 0},
-    {"AudioMontage", "MonEditVol", 0, "Nudge", "Set target: envelope level", 3, 1, 0},
-    {"AudioMontage", "ScrollTracks", 0, "View", "Scroll tracks", 2, 3, 2},
-    {"AudioMontage", "SelectPrevTrack", 0, "Active track", "Select previous", 2, 1, 2},
-    {"AudioMontage", "SelectNextTrack", 0, "Active track", "Select next", 2, 1, 2},
-    {"AudioMontage", "TrackGainBoth", 0, "Active track", "Track output level (both channels)", 3, 3, 0},
-    {"AudioMontage", "TrackGain", 0, "Active track", "Track output level", 3, 5, 1},
-    {"AudioMontage", "TrackGain", 1, "Active track", "Track output level", 3, 5, 1},
-    {"AudioMontage", "MoveCursorToPrevClip", 0, "Navigation", "Go to previous clip", 1, 1, 0},
-    {"AudioMontage", "MoveCursorToNextClip", 0, "Navigation", "Go to next clip", 1, 1, 0},
-    {},
-};
-
 TSeed const kCorvaneEqParameters[] = {
     {"CorvaneEqContext", "EQ1_ON", 0, "EQ 1", "On/Off", 1, 1, 0},
     {"CorvaneEqContext", "EQ2_ON", 0, "EQ 2", "On/Off", 1, 1, 0},
@@ -122,11 +105,10 @@ TSeed const kCorvaneEqParameters[] = {
 std::atomic<bool> s_registered{false};
 } // namespace
 
-std::array<TControllableParameter::TSeed const*, 5> const& TransportParameterTables()
+std::array<TControllableParameter::TSeed const*, 4> const& TransportParameterTables()
 {
-  static std::array<TSeed const*, 5> const tables = {kGlobalParameters, kWaveAndMontageParameters,
-                                                     kWaveParameters, kMontageParameters,
-                                                     kCorvaneEqParameters};
+  static std::array<TSeed const*, 4> const tables = {kGlobalParameters, kWaveAndMontageParameters,
+                                                     kWaveParameters, kCorvaneEqParameters};
   return tables;
 }
 

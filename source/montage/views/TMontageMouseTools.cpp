@@ -253,6 +253,8 @@ int TMoveClipAction::OnStartDrag(bool)
                ((keys & Qt::ShiftModifier) && !(keys & (Qt::ControlModifier | Qt::AltModifier)));
   m_state = std::make_unique<TClipMoveState>(*montage, montage->GetWindow(), *m_clip, 3, false, false, false,
                                              m_keepTime, m_sourceFixed);
+  // What the user last touched is what a controller nudges next.
+  montage->SetNudgeTarget(1, false);
   Area()->SetDraggedClipView(Area()->FindClipView(m_clip), true);
   Area()->EnableAutoScroll();
   return EKeep;
@@ -440,6 +442,7 @@ int TResizeClipAction::OnStartDrag(bool)
   bool const alt = GetPressModifiers() & Qt::AltModifier;
   m_state = std::make_unique<TClipResizeState>(*m_montage, m_montage->GetWindow(), *m_clip, m_edgeMode, 3,
                                                false, alt);
+  m_montage->SetNudgeTarget(IsEndEdge() ? 3 : 2, false);
   Area()->EnableAutoScroll();
   return EKeep;
 }

@@ -907,6 +907,12 @@ void TMontageView::EnsureVisible(frame_t position)
   m_trackArea->EnsureVisible(position, false);
 }
 
+bool TMontageView::RunViewAction(char const* name)
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  return workspace && workspace->GetActionRegistry().ExecuteAction(QByteArray(name));
+}
+
 bool TMontageView::RefuseLockedTrack(int track)
 {
   TAudioTrack const* const record = m_montage ? m_montage->GetTrack(track) : nullptr;

@@ -116,6 +116,8 @@ public:
   void SetVisibleRange(frame_t start, frame_t end, int marginPercent, bool onlyGrow) override;
   // A position outside the view is brought into its middle (a marker row's header clicked).
   void EnsureVisible(frame_t position) override;
+  // Through the main window's action registry.
+  bool RunViewAction(char const* name) override;
   bool RefuseLockedTrack(int track) override;
   void GetScrollState(int32_t& first, int32_t& second) const override;
   void SetScrollState(int32_t first, int32_t second) override;

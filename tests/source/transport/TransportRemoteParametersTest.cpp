@@ -59,7 +59,7 @@ QStringList EqRows()
 }
 
 // The whole registration in one process: the flag that guards it lives as long as the process.
-TEST(TransportRemoteParameters, RegistersTheFiveTablesInOrderOnceAndNeverAgain)
+TEST(TransportRemoteParameters, RegistersTheFourTablesInOrderOnceAndNeverAgain)
 {
   TRecordingRegistry registry;
   RegisterTransportParameters(registry);
@@ -96,20 +96,16 @@ TEST(TransportRemoteParameters, RegistersTheFiveTablesInOrderOnceAndNeverAgain)
             "MoveCursorToPrevRegionEdge", "MoveCursorToNextRegionEdge"});
   QStringList const wave =
       Rows("Wave", {"ZoomTimeLine2", "ZoomLevel2", "ScrollTime2", "ScrollVert", "ScrollVert2"});
-  QStringList const montage =
-      Rows("AudioMontage",
-           QStringList{"Nudge", "NudgetDefValue", "MonEditFadeIn", "MonEditFadeOut", "MonEditVol",
-                       "ScrollTracks", "SelectPrevTrack", "SelectNextTrack", "TrackGainBoth"} +
-               Range("TrackGain", 2) + QStringList{"MoveCursorToPrevClip", "MoveCursorToNextClip"});
 
-  ASSERT_EQ(registry.tables.size(), 5);
+  // The montages' own table is the montage layer's.
+  ASSERT_EQ(registry.tables.size(), 4);
   EXPECT_EQ(registry.tables[0], global);
   EXPECT_EQ(registry.tables[1], waveAndMontage);
   EXPECT_EQ(registry.tables[2], wave);
-  EXPECT_EQ(registry.tables[3], montage);
-  EXPECT_EQ(registry.tables[4], EqRows());
-  EXPECT_EQ(registry.endedByEmptyRow, (QList<bool>{true, true, true, true, true}));
-  EXPECT_EQ(registry.Parameters().size(), 89);
+  EXPECT_EQ(registry.tables[3], EqRows());
+  EXPECT_EQ(registry.endedByEmptyRow, (QList<bool>{true, true, true, true}));
+  EXPECT_EQ(registry.Parameters().size(), 76);
+  EXPECT_EQ(registry.FindParameter("AudioMontageTrackGain", 0), nullptr);
 
   // Every row reaches the registry with its texts and integers.
   struct TCase
@@ -130,8 +126,6 @@ TEST(TransportRemoteParameters, RegistersTheFiveTablesInOrderOnceAndNeverAgain)
            TCase{"Wave|AudioMontageMoveCursorToNextRegionEdge", 0, "Navigation", "Go to next region edge", 1,
                  1, 0},
            TCase{"WaveScrollVert2", 0, "View", "Scroll vertically (overview)", 2, 3, 2},
-           TCase{"AudioMontageTrackGain", 1, "Active track", "Track output level", 3, 5, 1},
-           TCase{"AudioMontageNudgetDefValue", 0, "Nudge", "Set default value for target", 3, 1, 2},
            TCase{"CorvaneEqContextEQ4_Q", 0, "EQ 4", "Q", 1, 3, 2},
        })
   {
@@ -150,8 +144,8 @@ TEST(TransportRemoteParameters, RegistersTheFiveTablesInOrderOnceAndNeverAgain)
   RegisterTransportParameters(registry);
   TRecordingRegistry other;
   RegisterTransportParameters(other);
-  EXPECT_EQ(registry.tables.size(), 5);
-  EXPECT_EQ(registry.Parameters().size(), 89);
+  EXPECT_EQ(registry.tables.size(), 4);
+  EXPECT_EQ(registry.Parameters().size(), 76);
   EXPECT_TRUE(other.tables.isEmpty());
   EXPECT_TRUE(other.Parameters().isEmpty());
 }

@@ -260,6 +260,8 @@ TEST_F(TrackAreaGesturesTest, TheMoveToolMovesInTimeAndBetweenTracksAsOneStep)
     EXPECT_EQ(third->m_start, c.start);
     EXPECT_EQ(third->m_end, c.start + 299);
     EXPECT_EQ(third->m_sourceStart, 2000);
+    // A controller nudges the moved clip next.
+    EXPECT_EQ(m_montage.GetNudgeTarget(), 1);
     ExpectOneStep(before);
     // A move that keeps the time tells the transport bar nothing.
     EXPECT_EQ(transport.contains(QStringLiteral("SetMovedClip third")), c.start != 400);
@@ -330,7 +332,11 @@ TEST_F(TrackAreaGesturesTest, TheRightEdgeTrimsTheClipAsOneStep)
   EXPECT_EQ(third->m_sourceStart, 2000);
   EXPECT_EQ(third->m_sourceEnd, 2249);
   EXPECT_TRUE(transport.contains(QStringLiteral("SetClickedDocument")));
+  EXPECT_EQ(m_montage.GetNudgeTarget(), 3);
   ExpectOneStep(before);
+  QPoint const left(View(third)->m_fadeInX, View(third)->m_levelReference + 3);
+  Drag(left, left + QPoint(10, 0));
+  EXPECT_EQ(m_montage.GetNudgeTarget(), 2);
 }
 
 TEST_F(TrackAreaGesturesTest, SlidingTheSourceStopsAtTheFileStartAndItsLastFrame)
