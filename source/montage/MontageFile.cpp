@@ -445,6 +445,7 @@ bool TMontage::SaveToFile(QObject* parent, TFileFormat* format, TFileName& name,
       m_savedUndoPosition = m_history.FindLastNonTrivialUndoableOperationId();
     m_modificationTime = 0;
     _SetChangedStatus(false);
+    emit SignalSaved();
   }
   m_savedDuringCloseCheck = true;
   return true;

@@ -151,6 +151,7 @@ void TMontage::SetSampleRate(int rate)
 namespace
 {
 TEventSubscriber* s_workspaceSubscriber = nullptr;
+TMontage::TWorkspaceAttachment s_workspaceAttachment;
 
 QList<QPointer<TMontage>>& ConnectedMontages()
 {
@@ -172,16 +173,18 @@ TMontage::~TMontage()
   }
 }
 
-void TMontage::SetWorkspaceSubscriber(TEventSubscriber* subscriber)
+void TMontage::SetWorkspaceSubscriber(TEventSubscriber* subscriber, TWorkspaceAttachment attachment)
 {
   if (subscriber == s_workspaceSubscriber)
     return;
+  // The montages still connected leave the window that goes, through its own detach.
   QList<QPointer<TMontage>> const connected = ConnectedMontages();
   for (QPointer<TMontage> const& montage : connected)
     if (montage)
       montage->DisconnectActions(nullptr);
   ConnectedMontages().clear();
   s_workspaceSubscriber = subscriber;
+  s_workspaceAttachment = subscriber ? std::move(attachment) : TWorkspaceAttachment();
 }
 
 void TMontage::ConnectActions()
@@ -191,12 +194,16 @@ void TMontage::ConnectActions()
   m_workspaceSubscriber = s_workspaceSubscriber;
   SubscribeAll(*m_workspaceSubscriber);
   ConnectedMontages().append(this);
+  if (s_workspaceAttachment.attach)
+    s_workspaceAttachment.attach(*this);
 }
 
-void TMontage::DisconnectActions(QObject*)
+void TMontage::DisconnectActions(QObject* firstView)
 {
   if (!m_workspaceSubscriber)
     return;
+  if (s_workspaceAttachment.detach)
+    s_workspaceAttachment.detach(*this, firstView);
   UnsubscribeAll(*m_workspaceSubscriber);
   m_workspaceSubscriber = nullptr;
   ConnectedMontages().removeAll(this);

@@ -305,11 +305,24 @@ public:
   // The main window hears every notification of the montage that is the active document: the
   // montage subscribes it when its actions connect and lets it go when they disconnect. A new
   // subscriber (null when the main window goes) first lets go of every montage still connected.
-  static void SetWorkspaceSubscriber(TEventSubscriber* subscriber);
+  // With the subscriber comes what the main window does when the actions connect (attach) and
+  // disconnect (detach, with the view that was active or null).
+  struct TWorkspaceAttachment
+  {
+    std::function<void(TMontage& montage)> attach;
+    std::function<void(TMontage& montage, QObject* view)> detach;
+  };
+  static void SetWorkspaceSubscriber(TEventSubscriber* subscriber, TWorkspaceAttachment attachment = {});
   void ConnectActions() override;
   void DisconnectActions(QObject* firstView) override;
   bool IsWorkspaceSubscribed() const { return m_workspaceSubscriber != nullptr; }
 
+  // ---- the main window's action maps ----
+  // Emitted once the montage was saved to its file, for the commands that follow that state.
+signals:
+  void SignalSaved();
+
+public:
   // ---- clip selection ----
   // The montage's own publisher ("AudioMontage"), not the audio object's.
   TEventPublisher& GetPublisher() { return *this; }

@@ -45,6 +45,7 @@
 #include "source/transport/Playback.h"
 #include "source/transport/TPlaybackEngine.h"
 #include "source/transport/ui/PlayActions.h"
+#include "source/transport/ui/TTransportBar.h"
 #include "source/vst/ui/PluginMenus.h"
 #include "source/waveeditor/AudioRangeExchange.h"
 #include "source/waveeditor/Drops.h"
@@ -56,6 +57,7 @@
 #include "source/workspace/CommandTargets.h"
 #include "source/workspace/ExplicitProcessingActions.h"
 #include "source/workspace/FileGroupMenu.h"
+#include "source/workspace/MontageActionMaps.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/TabPanelFactories.h"
 #include "source/workspace/WorkspaceApplication.h"
@@ -179,6 +181,18 @@ void ShowKestroWaitCursor(bool on)
     QGuiApplication::restoreOverrideCursor();
   GetKestroHostWindowState().overrideCursor = QGuiApplication::overrideCursor() != nullptr;
 }
+
+// What a montage's action maps and connections use of the window.
+TMontageWorkspaceParts MontageWorkspaceParts(TMainWorkspace& workspace)
+{
+  TMontageWorkspaceParts parts;
+  parts.registry = &workspace.GetActionRegistry();
+  parts.application = g_guiApp;
+  parts.workspace = &workspace;
+  parts.transportBar = FindTransportBar(&workspace);
+  parts.timeFormats = &workspace;
+  return parts;
+}
 } // namespace
 
 TMainWorkspace::TMainWorkspace(QWidget* parent)
@@ -188,8 +202,21 @@ TMainWorkspace::TMainWorkspace(QWidget* parent)
   RegisterActionRegistry(&m_actionRegistry);
   TScopedLog const log(LogStartup(), "TMainWorkspace ctor");
   s_mainWorkspace = this;
-  // The active montage's notifications keep the montage commands in step.
-  TMontage::SetWorkspaceSubscriber(this);
+  // The active montage's notifications and action maps keep the montage commands in step.
+  TMontage::SetWorkspaceSubscriber(
+      this, {[this](TMontage& montage)
+             {
+               // The framework's current view of the montage, else its first.
+               TView* view = GetActiveView();
+               if (!view || view->GetDocument() != &montage)
+               {
+                 QList<TView*> const views = GetViewsOf(&montage);
+                 view = views.isEmpty() ? nullptr : views.first();
+               }
+               AttachMontageToWorkspace(MontageWorkspaceParts(*this), montage, view);
+             },
+             [this](TMontage& montage, QObject* view)
+             { DetachMontageFromWorkspace(MontageWorkspaceParts(*this), montage, view); }});
   // A montage's focus changes reach the window's own signal in the order the montage gives.
   TMontage::SetActiveClipChangeRelay([this] { emit SignalActiveClipChange(); });
   // A clip move's waveform search shows the wait cursor.

@@ -1,6 +1,6 @@
 // The envelope and crossfade gestures of the track area (envelope points and segments, selecting
-// points with a rectangle, resizing a crossfade region). None is made yet: the factory answers null
-// and a press there starts no gesture.
+// points with a rectangle, resizing a crossfade region). Only the crossfade's is made yet: for the
+// other tools the factory answers null and a press there starts no gesture.
 #pragma once
 
 #include "platform/ambrel/TMouseObserver.h"

@@ -33,6 +33,7 @@
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
 #include "source/workspace/Backstage.h"
+#include "source/workspace/MontageActionMaps.h"
 #include "source/workspace/TActionRegistry.h"
 #include "source/workspace/TEditArea.h"
 #include "source/workspace/WorkspaceApplication.h"
@@ -946,4 +947,27 @@ TEST_F(MainWorkspaceTest, DestructionDetachesTheActiveAudioFile)
   m_workspace = nullptr;
   emit wave.SignalDataChanged();
   SetActiveView(nullptr);
+}
+
+TEST_F(MainWorkspaceTest, AMontageConnectingItsActionsMapsThemOnTheWindowsRegistryUntilItDisconnects)
+{
+  TMainWorkspace& workspace = MakeWorkspace();
+  TActionRegistry& registry = workspace.GetActionRegistry();
+  TMontage montage;
+  TMontageView view(&montage);
+  montage.ConnectActions();
+  EXPECT_TRUE(montage.IsWorkspaceSubscribed());
+  EXPECT_EQ(registry.GetActionMap(&montage, "2SignalClipSelection()"), MontageClipActionKeys());
+  EXPECT_EQ(registry.GetActionMap(&view, "2SignalNavigationEvent()").size(), 6) << "its montage view's pairs";
+  montage.DisconnectActions(&view);
+  EXPECT_FALSE(montage.IsWorkspaceSubscribed());
+  EXPECT_TRUE(registry.GetActionMap(&montage, "2SignalClipSelection()").isEmpty());
+  EXPECT_TRUE(registry.GetActionMap(&view, "2SignalNavigationEvent()").isEmpty());
+
+  // The window goes with the montage connected: it leaves the registry first.
+  montage.ConnectActions();
+  delete m_workspace;
+  m_workspace = nullptr;
+  EXPECT_FALSE(montage.IsWorkspaceSubscribed());
+  montage.SendNotification(33);
 }
