@@ -471,3 +471,76 @@ TEST_F(ClipEnvelopeCommandsTest, FadesOnlyCommandsLeaveAPanEnvelope)
   }
   EXPECT_EQ(Steps(), 0);
 }
+
+TEST_F(ClipEnvelopeCommandsTest, TheAssistantMovesTheFadeOfEverySelectedClipAsOneStep)
+{
+  TClip* second = NewClip(1, 0, 1000);
+  TClip* bare = AddAudioClip(*montage, media.get(), 2, 0, 0, kClipLength);
+  for (TClip* c : {clip, second, bare})
+    montage->SelectClip(c, false, true, false);
+  int const junction = Level().FindFadePointIndex(true);
+  TClipEnvelopeAssistant assistant(*clip, 0, true, junction);
+  ASSERT_TRUE(assistant.CollectSelectedClips());
+  EXPECT_EQ(assistant.Kind(), 0x20002);
+  EXPECT_EQ(assistant.CollectedClips().size(), 3u);
+  ASSERT_EQ(bare->m_envelopes.Count(), 1) << "a selected clip without level envelope gets one";
+  std::vector<TClip*> changed;
+  // Two steps of one drag: each starts from the envelopes at the press.
+  EXPECT_EQ(assistant.MoveFadePoints(true, -500, false, false, changed, 0.0f), 2);
+  changed.clear();
+  EXPECT_EQ(assistant.MoveFadePoints(true, -1000, false, false, changed, 0.0f), 2);
+  EXPECT_EQ(changed.size(), 3u);
+  EXPECT_EQ(clip->GetFadeOutLength(), 5410);
+  EXPECT_EQ(second->GetFadeOutLength(), 2000);
+  EXPECT_EQ(bare->GetFadeOutLength(), 1000);
+  EXPECT_TRUE(assistant.Commit(0, false));
+  EXPECT_EQ(Steps(), 1);
+  TMontageState const after = Snapshot(*montage);
+  ASSERT_TRUE(montage->GetHistory().UndoOperation(1));
+  // The envelope added to the bare clip stays, without fade; the fades come back.
+  EXPECT_EQ(clip->GetFadeOutLength(), 4410);
+  EXPECT_EQ(second->GetFadeOutLength(), 1000);
+  EXPECT_EQ(bare->GetFadeOutLength(), 0);
+  ASSERT_TRUE(montage->GetHistory().RedoOperation(1));
+  EXPECT_TRUE(Snapshot(*montage) == after);
+}
+
+TEST_F(ClipEnvelopeCommandsTest, TheAssistantChangesLevelsOfOneClipOrOfTheCollectedOnes)
+{
+  TClipEnvelopeAssistant single(*clip, 0, false, 1);
+  EXPECT_FALSE(single.HasCollectedClips());
+  TClipEnvelope copy = single.PressCopy();
+  EXPECT_EQ(single.ChangeLevels(copy, true, 0.5f), 1);
+  EXPECT_FLOAT_EQ(copy.Point(1).value, 0.5f);
+
+  TClip* second = NewClip(1, 0);
+  montage->SelectClip(clip, false, true, false);
+  montage->SelectClip(second, false, true, false);
+  TClipEnvelopeAssistant multi(*clip, 0, false, 1);
+  ASSERT_TRUE(multi.CollectSelectedClips());
+  EXPECT_EQ(multi.ChangeLevels(copy, false, -0.25f), 2);
+  EXPECT_FLOAT_EQ(Level(clip).Point(1).value, 0.75f);
+  EXPECT_FLOAT_EQ(Level(second).Point(1).value, 0.75f);
+  EXPECT_TRUE(multi.Commit(0, false));
+  ASSERT_TRUE(montage->GetHistory().UndoOperation(1));
+  EXPECT_FLOAT_EQ(Level(second).Point(1).value, 1.0f);
+
+  // Alone, a clip's level of both channels has nothing to collect; the pan envelope neither.
+  montage->SelectClip(second, false, true, false);
+  ASSERT_FALSE(second->IsSelected());
+  TClipEnvelopeAssistant alone(*clip, 0, false, 1);
+  EXPECT_FALSE(alone.CollectSelectedClips());
+}
+
+TEST_F(ClipEnvelopeCommandsTest, HintTextsNameTheJunctionsAndLevels)
+{
+  int const in = Level().FindFadePointIndex(false);
+  int const out = Level().FindFadePointIndex(true);
+  EXPECT_TRUE(montage->GetEnvelopeHintText(14, *clip, 0, in).startsWith("Fade In: "));
+  EXPECT_TRUE(montage->GetEnvelopeHintText(14, *clip, 0, out).startsWith("Fade Out: "));
+  EXPECT_EQ(montage->GetEnvelopeHintText(14, *clip, 0, -1), QString());
+  EXPECT_EQ(montage->GetEnvelopeHintText(15, *clip, 0, 0), "Fade In Curve");
+  EXPECT_EQ(montage->GetEnvelopeHintText(15, *clip, 0, out), "Fade Out Curve");
+  EXPECT_TRUE(montage->GetEnvelopeHintText(15, *clip, 0, in).endsWith("(Volume envelope)"))
+      << montage->GetEnvelopeHintText(15, *clip, 0, in).toStdString();
+}
