@@ -207,6 +207,27 @@ TClipEnvelope& TClipEnvelope::operator=(TClipEnvelope const& other)
   return *this;
 }
 
+void TClipEnvelope::AssignReusing(TClipEnvelope const& other)
+{
+  if (this == &other)
+    return;
+  auto const hasObject = [](TClipEnvelope const& e)
+  {
+    return std::any_of(e.m_points.begin(), e.m_points.end(),
+                       [](TEnvelopePoint const& p) { return p.object; });
+  };
+  if (hasObject(*this) || hasObject(other))
+  {
+    *this = other;
+    return;
+  }
+  m_points.assign(other.m_points.begin(), other.m_points.end());
+  m_curve.assign(other.m_curve.begin(), other.m_curve.end());
+  m_flags = other.m_flags;
+  m_kind = other.m_kind;
+  m_subKind = other.m_subKind;
+}
+
 TClipEnvelope::~TClipEnvelope()
 {
   ReleasePoints();

@@ -220,7 +220,8 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
   bool const shift = keys & Qt::ShiftModifier;
   bool const control = keys & Qt::ControlModifier;
   bool const alt = keys & Qt::AltModifier;
-  TClipEnvelope copy = m_lastPress;
+  m_work.AssignReusing(m_lastPress);
+  TClipEnvelope& copy = m_work;
   TEnvelopeLane const lane = EnvelopeLaneOf(m_geometry, *m_clip, copy.m_kind);
   int const pressY = GetPressPoint().y();
   int const y = record.point.y();
@@ -285,7 +286,7 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
       copy.MutablePoint(k).flags |= m_lastPress.Point(k).flags & EnvPointSelected;
     copy.UpdateCurve();
     TScopedCriticalSection const lock(m_montage->GetCriticalSection());
-    Live() = copy;
+    Live().AssignReusing(copy);
   }
   m_montage->SendNotification(37, ClipValue(m_clip));
   if (fadeIn || fadeOut)
@@ -300,8 +301,11 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
         m_montage->SendNotification(fadeIn ? 38 : 39, ClipValue(clip));
       }
   }
-  m_hint = m_montage->GetEnvelopeHintText(m_onPoint ? 14 : 15, *m_clip, m_envelopeIndex, m_pointIndex);
-  if (MontagePreferences().infoLine)
+  // The texts are made only where they are shown.
+  TMontagePreferences const& preferences = MontagePreferences();
+  if (preferences.infoLine || preferences.envelopeFlyingTips)
+    m_hint = m_montage->GetEnvelopeHintText(m_onPoint ? 14 : 15, *m_clip, m_envelopeIndex, m_pointIndex);
+  if (preferences.infoLine)
     area->SetHintText(QStringLiteral("{I}  ") + m_hint);
   ++m_popupCount;
   area->Redraw(false);

@@ -31,6 +31,8 @@ private:
   TClipEnvelope& Live() const;
 
   TClipEnvelope m_lastPress;
+  // The working copy of each move step, kept so that a step allocates nothing.
+  TClipEnvelope m_work;
   TClipView m_geometry;
   int m_pressX = 0;
   int m_selectedAtPress = 0;
