@@ -207,7 +207,7 @@ TClipEnvelope& TClipEnvelope::operator=(TClipEnvelope const& other)
   return *this;
 }
 
-void TClipEnvelope::AssignReusing(TClipEnvelope const& other)
+void TClipEnvelope::AssignReusing(TClipEnvelope const& other, bool withCurve)
 {
   if (this == &other)
     return;
@@ -222,10 +222,22 @@ void TClipEnvelope::AssignReusing(TClipEnvelope const& other)
     return;
   }
   m_points.assign(other.m_points.begin(), other.m_points.end());
-  m_curve.assign(other.m_curve.begin(), other.m_curve.end());
+  if (withCurve)
+    m_curve.assign(other.m_curve.begin(), other.m_curve.end());
+  else
+    m_curve.clear();
   m_flags = other.m_flags;
   m_kind = other.m_kind;
   m_subKind = other.m_subKind;
+}
+
+void TClipEnvelope::SwapWith(TClipEnvelope& other)
+{
+  m_points.swap(other.m_points);
+  m_curve.swap(other.m_curve);
+  std::swap(m_flags, other.m_flags);
+  std::swap(m_kind, other.m_kind);
+  std::swap(m_subKind, other.m_subKind);
 }
 
 TClipEnvelope::~TClipEnvelope()

@@ -11,7 +11,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -78,7 +80,10 @@ void TEnvelopeAction::SendSelection(int pointIndex, double value)
 int TEnvelopeAction::OnButtonDown(TMouseRecord const& record, int clickCount)
 {
   TMontageMouseAction::OnButtonDown(record, clickCount);
-  if (!m_montage || m_envelopeIndex >= m_clip->m_envelopes.Count())
+  // A gesture kept for a double-click may meet a clip that an edit in between took away.
+  std::vector<TClip*> const clips = m_montage ? m_montage->GetClips() : std::vector<TClip*>();
+  if (std::find(clips.begin(), clips.end(), m_clip) == clips.end() ||
+      m_envelopeIndex >= m_clip->m_envelopes.Count())
   {
     CancelAction();
     return EEnd;
@@ -220,7 +225,8 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
   bool const shift = keys & Qt::ShiftModifier;
   bool const control = keys & Qt::ControlModifier;
   bool const alt = keys & Qt::AltModifier;
-  m_work.AssignReusing(m_lastPress);
+  // The points of the press state; the curve is built again from them.
+  m_work.AssignReusing(m_lastPress, false);
   TClipEnvelope& copy = m_work;
   TEnvelopeLane const lane = EnvelopeLaneOf(m_geometry, *m_clip, copy.m_kind);
   int const pressY = GetPressPoint().y();
@@ -281,12 +287,11 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
     return EKeep;
   if (moved || result == 1)
   {
-    copy.SelectAllPoints(false);
-    for (int k = 0; k < copy.PointCount() && k < m_lastPress.PointCount(); ++k)
-      copy.MutablePoint(k).flags |= m_lastPress.Point(k).flags & EnvPointSelected;
-    copy.UpdateCurve();
+    if (copy.Curve().empty())
+      copy.UpdateCurve();
+    // The clip takes the working copy whole; its old storage serves the next step.
     TScopedCriticalSection const lock(m_montage->GetCriticalSection());
-    Live().AssignReusing(copy);
+    Live().SwapWith(copy);
   }
   m_montage->SendNotification(37, ClipValue(m_clip));
   if (fadeIn || fadeOut)
