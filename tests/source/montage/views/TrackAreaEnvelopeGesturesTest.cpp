@@ -263,3 +263,18 @@ TEST_F(TrackAreaEnvelopeGesturesTest, TheEnvelopeMenuNamesThePartsCommands)
   EXPECT_EQ(ShowEnvelopeMenu(&m_area, third, 0, -1, true, true), -1);
   EXPECT_EQ(ShowEnvelopeMenu(&m_area, third, 3, 0, true, true), -1);
 }
+
+TEST_F(TrackAreaEnvelopeGesturesTest, AltHeldOnlyAfterThePressMovesNoJunction)
+{
+  m_montage.SelectClip(first, false, true, false);
+  m_montage.SelectClip(third, false, true, false);
+  m_area.UpdateClipViews();
+  TMontageState const before = Snapshot(m_montage);
+  QPoint const junction = PointPixel(third, Level(third).FindFadePointIndex(true));
+  Press(junction);
+  Move(junction + QPoint(-15, 0), Qt::AltModifier);
+  Move(junction + QPoint(-30, 0), Qt::AltModifier);
+  Release(junction + QPoint(-30, 0), Qt::AltModifier);
+  EXPECT_TRUE(Snapshot(m_montage) == before);
+  EXPECT_EQ(Steps(), 0);
+}
