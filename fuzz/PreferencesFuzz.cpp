@@ -1,9 +1,10 @@
 // Feeds outside bytes, in the tagged and the XML form, to the readers of the preference groups
 // "GeneralPref", "WavePref", "TimeRulerFormat", "SampleRateMenuEditor", "MarkersUi", "MontagePref",
-// "LoudnessHelper" and "Theme" (on a settings root of its own), of an audio-file style entry, the
-// montage style and a style condition, and as whole files to the style file readers. Nothing may crash
-// or hang; damage gives defaults, 15 style entries, a montage style and a loudness reference in
-// [-70, 0) LUFS; what was read is written, read again and written equal.
+// "LoudnessHelper", "FadeEditor" and "Theme" (on a settings root of its own), of an audio-file style
+// entry, the montage style and a style condition, and as whole files to the style file readers.
+// Nothing may crash or hang; damage gives defaults, 15 style entries, a montage style, a loudness
+// reference in [-70, 0) LUFS and fade times of 1..10000 ms; what was read is written, read again and
+// written equal.
 // CI budget: 300 runs
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
@@ -12,6 +13,7 @@
 #include "source/documents/base/LoudnessText.h"
 #include "source/markers/MarkersUiSettings.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/FadeEditorSettings.h"
 #include "source/montage/MontagePreferences.h"
 #include "source/preferences/GeneralPref.h"
 #include "source/preferences/StyleThemes.h"
@@ -70,7 +72,8 @@ void ReadGroups(TTaggedInputStream& stream, TRecords& r)
                       {"SampleRateMenuEditor", &ReadSampleRateMenu},
                       {"MarkersUi", &ReadMarkersUiSetting},
                       {"MontagePref", &ReadMontagePreferences},
-                      {"LoudnessHelper", &ReadLoudnessHelperSetting}};
+                      {"LoudnessHelper", &ReadLoudnessHelperSetting},
+                      {"FadeEditor", &ReadFadeEditorSettings}};
   for (auto const& g : groups)
   {
     TTaggedInputStream::TScopedGroup const group(stream, g.name);
@@ -95,7 +98,8 @@ QByteArray WriteGroups(EStreamMode mode, TRecords const& r)
                       {"SampleRateMenuEditor", &WriteSampleRateMenu},
                       {"MarkersUi", &WriteMarkersUiSetting},
                       {"MontagePref", &WriteMontagePreferences},
-                      {"LoudnessHelper", &WriteLoudnessHelperSetting}};
+                      {"LoudnessHelper", &WriteLoudnessHelperSetting},
+                      {"FadeEditor", &WriteFadeEditorSettings}};
   TTaggedOutputStream out(mode, "GlobalObjects", EAutoDeleteItems);
   for (auto const& g : groups)
   {
@@ -119,6 +123,8 @@ void CheckValues()
   int const type = MarkersUiSettings().lastMarkerType;
   Check(type >= 0 && type < EMarkerTypeCount);
   Check(MontagePreferences().scrollOnPlay != 2);
+  for (int32_t ms : {FadeEditorSettings().fadeInTime, FadeEditorSettings().fadeOutTime})
+    Check(ms >= kMinFadeTimeMs && ms <= kMaxFadeTimeMs);
   Check(std::isfinite(g_loudnessReference) && g_loudnessReference >= -70.0f && g_loudnessReference < 0.0f);
   Check(g_defaultMarkerNames.size() <= EMarkerTypeCount);
   for (auto it = g_defaultMarkerNames.cbegin(); it != g_defaultMarkerNames.cend(); ++it)

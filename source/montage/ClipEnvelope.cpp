@@ -207,6 +207,39 @@ TClipEnvelope& TClipEnvelope::operator=(TClipEnvelope const& other)
   return *this;
 }
 
+void TClipEnvelope::AssignReusing(TClipEnvelope const& other, bool withCurve)
+{
+  if (this == &other)
+    return;
+  auto const hasObject = [](TClipEnvelope const& e)
+  {
+    return std::any_of(e.m_points.begin(), e.m_points.end(),
+                       [](TEnvelopePoint const& p) { return p.object; });
+  };
+  if (hasObject(*this) || hasObject(other))
+  {
+    *this = other;
+    return;
+  }
+  m_points.assign(other.m_points.begin(), other.m_points.end());
+  if (withCurve)
+    m_curve.assign(other.m_curve.begin(), other.m_curve.end());
+  else
+    m_curve.clear();
+  m_flags = other.m_flags;
+  m_kind = other.m_kind;
+  m_subKind = other.m_subKind;
+}
+
+void TClipEnvelope::SwapWith(TClipEnvelope& other)
+{
+  m_points.swap(other.m_points);
+  m_curve.swap(other.m_curve);
+  std::swap(m_flags, other.m_flags);
+  std::swap(m_kind, other.m_kind);
+  std::swap(m_subKind, other.m_subKind);
+}
+
 TClipEnvelope::~TClipEnvelope()
 {
   ReleasePoints();

@@ -78,6 +78,11 @@ public:
   // The normalised template of the part holding the point (see the fade pasting below).
   TClipEnvelope(TClipEnvelope const& source, int pointIndex);
   TClipEnvelope& operator=(TClipEnvelope const& other);
+  // The same as assigning, but into the storage this envelope already holds when neither carries point
+  // objects: a drag step that copies back and forth allocates nothing once the sizes are reached.
+  void AssignReusing(TClipEnvelope const& other, bool withCurve = true);
+  // Exchanges the whole contents with the other envelope, without copying.
+  void SwapWith(TClipEnvelope& other);
   ~TClipEnvelope();
 
   bool IsLevel() const;

@@ -629,6 +629,25 @@ public:
   bool SetCuePoint(TClip& clip, frame_t value, int mode);
   bool ChangePanMode(TClip& clip, int32_t panMode);
 
+  // ---- clip envelope and fade commands (ClipEnvelopeCommands.cpp) ----
+  // The montage window's envelope and fade commands by key on the focused clip's active envelope:
+  // false without a focused clip or for a key not in the command table, else true, also when nothing
+  // changed. Each change is one undo step; "ActPasteFadeInMulti" and "ActPasteFadeOutMulti" paste to
+  // every selected audio clip as one step.
+  static bool ExecuteClipEnvelopeCommand(QString const& key, TMontage* montage);
+  static bool ExecuteEnvelopeCommand(QString const& key, TMontage* montage, TClip* clip, int envelopeIndex);
+  static bool ApplyEnvelopeCommand(QString const& key, TMontage* montage, TClip* clip, int envelopeIndex,
+                                   TClipEnvelope const& previousEnvelope);
+  // The length of a fade a shape command creates: the time selection's overlap with the clip, else
+  // the fade editor's time, for which notice (may be null) receives the text to show once the
+  // document mutex is free.
+  frame_t GetNewFadeLength(TClip const& clip, bool fadeIn, QString* notice) const;
+  // One curve for both channels becomes one per channel and back, one undo step; the pan envelope
+  // stays. The index of the envelope afterwards.
+  int ToggleEnvelopeChannelMode(TClip& clip, int envelopeIndex);
+  // The text of an envelope drag (mode 14 a point, 15 a segment) and of the hover hint.
+  QString GetEnvelopeHintText(int mode, TClip const& clip, int envelopeIndex, int pointIndex) const;
+
   // ---- clip toggles, crossfades, gains, mute and source substitution (ClipToggleOperations.cpp) ----
   // Not undoable: flip the lock (event 45) or the time lock (event 46) of the clip.
   void ToggleClipLock(TClip& clip);

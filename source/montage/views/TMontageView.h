@@ -330,6 +330,37 @@ public slots:
   void _ActTrackColor18(const TActionRegistry* registry);
   void _ActTrackColor19(const TActionRegistry* registry);
   void _ActTrackColor20(const TActionRegistry* registry);
+  // Clip envelopes and fades, all through TMontage::ExecuteClipEnvelopeCommand
+  // (MontageViewCommandsEnvelopes.cpp).
+  void _ActEnvResetAll(const TActionRegistry* registry);
+  void _ActEnvSustain0(const TActionRegistry* registry);
+  void _ActApplyDefaultFadeIn(const TActionRegistry* registry);
+  void _ActApplyDefaultFadeOut(const TActionRegistry* registry);
+  void _ActSetFadeInTime(const TActionRegistry* registry);
+  void _ActSetFadeOutTime(const TActionRegistry* registry);
+  void _ActStoreFadeInDefault(const TActionRegistry* registry);
+  void _ActStoreFadeOutDefault(const TActionRegistry* registry);
+  void _ActStoreXFadeInDefault(const TActionRegistry* registry);
+  void _ActStoreXFadeOutDefault(const TActionRegistry* registry);
+  void _ActCopyEnvelope(const TActionRegistry* registry);
+  void _ActCopyFadeOut(const TActionRegistry* registry);
+  void _ActEnvDeleteSelPoints(const TActionRegistry* registry);
+  void _ActEnvResetSelectedPoints(const TActionRegistry* registry);
+  void _ActEnvDeselectAllPoints(const TActionRegistry* registry);
+  void _ActClipFadeInLinear(const TActionRegistry* registry);
+  void _ActClipFadeInSinus(const TActionRegistry* registry);
+  void _ActClipFadeInSqRoot(const TActionRegistry* registry);
+  void _ActClipFadeInSinusoid(const TActionRegistry* registry);
+  void _ActClipFadeInExp(const TActionRegistry* registry);
+  void _ActClipFadeInExpPlus(const TActionRegistry* registry);
+  void _ActClipFadeInLog(const TActionRegistry* registry);
+  void _ActClipFadeOutLinear(const TActionRegistry* registry);
+  void _ActClipFadeOutSinus(const TActionRegistry* registry);
+  void _ActClipFadeOutSqRoot(const TActionRegistry* registry);
+  void _ActClipFadeOutSinusoid(const TActionRegistry* registry);
+  void _ActClipFadeOutExp(const TActionRegistry* registry);
+  void _ActClipFadeOutExpPlus(const TActionRegistry* registry);
+  void _ActClipFadeOutLog(const TActionRegistry* registry);
   // Cursor and scroll (MontageViewCommandsCursor.cpp).
   void _ActScrollToStart(const TActionRegistry* registry);
   void _ActScrollToEnd(const TActionRegistry* registry);
@@ -512,6 +543,9 @@ private:
   void MoveCursorToSelectionEdge(const TActionRegistry* registry, bool end);
   void MoveCursorToMarker(const TActionRegistry* registry, bool next, uint32_t types);
   void CuePointAtFade(const TActionRegistry* registry, bool fadeIn);
+  // The envelope command of the key on the focused audio clip; kind 1 needs selected points on its active
+  // envelope, 2 and 3 tick the fade-in (fade-out) shape command of the current shape.
+  void RunClipEnvelopeCommand(const TActionRegistry* registry, char const* key, int kind);
   void ZoomOntoFade(const TActionRegistry* registry, bool fadeIn);
   void AttachSelectedMarkers(const TActionRegistry* registry, int kind);
   void RulerUnitCommand(const TActionRegistry* registry, int unit);

@@ -353,6 +353,8 @@ public:
   void ShowInsertMenu();
   using TMenuRunner = std::function<QAction*(TMenu& menu, QPoint const& globalPoint)>;
   static void SetMenuRunner(TMenuRunner runner);
+  // Runs the menu at the mouse (through the runner when one is set); the chosen action or null.
+  QAction* RunMenu(TMenu& menu);
   // The marker chosen for "Rename..." or a label click (the window renames it).
   std::function<void(TMarker*)> m_renameMarker;
 
@@ -454,7 +456,6 @@ private:
   void customEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  QAction* RunMenu(TMenu& menu);
   void SetHintLine(QString const& html);
   TZoneTools m_zoneTools;
   QString m_lastHint;

@@ -5,6 +5,7 @@
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/views/ClipEnvelopeGeometry.h"
 #include "source/montage/views/TTrackArea.h"
 #include "source/montage/views/TTrackLayout.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -117,6 +119,72 @@ int ClipZoneCode(TClipView const& view, QPoint const& p)
   if (view.m_laneCount == 2)
     return y < view.m_laneSplit ? 256 : 512;
   return below ? 2048 : 1024;
+}
+
+// The shown envelopes of an audio clip under the point: 4096 on an editable point (its 7 x 7 box),
+// 8192 within 4 pixels of the segment under the point, else 0; the envelope, the point (of a segment
+// its start) and the box or the projection go to the result.
+int EnvelopeZoneCode(TTrackArea const& area, TClipView const& view, QPoint const& p,
+                     TTrackArea::THitResult& result)
+{
+  TClip const& clip = *view.GetClip();
+  if (clip.m_mediaType != 0)
+    return 0;
+  for (int e = 0; e < clip.m_envelopes.Count(); ++e)
+  {
+    TClipEnvelope const& envelope = clip.m_envelopes[e];
+    int const n = envelope.PointCount();
+    if (!(envelope.m_flags & 1) || n == 0)
+      continue;
+    int found = -1;
+    QRect box;
+    for (int k = 0; k < n; ++k)
+    {
+      QPoint const at = EnvelopePointPixel(area, view, clip, envelope, k);
+      if (at.x() + 7 < p.x())
+        continue;
+      if (at.x() - 7 >= p.x())
+        break;
+      QRect const r(at.x() - 3, at.y() - 3, 7, 7);
+      if (!r.contains(p) || !envelope.IsPointEditable(envelope.Point(k)))
+        continue;
+      found = k;
+      box = r;
+      if (p.x() < at.x())
+        break;
+    }
+    if (found >= 0)
+    {
+      result.envelope = e;
+      result.point = found;
+      result.box = box;
+      return 4096;
+    }
+    for (int k = 0; k + 1 < n; ++k)
+    {
+      QPoint const a = EnvelopePointPixel(area, view, clip, envelope, k);
+      QPoint const b = EnvelopePointPixel(area, view, clip, envelope, k + 1);
+      if (b.x() < p.x())
+        continue;
+      if (a.x() > p.x())
+        break;
+      double const dx = b.x() - a.x();
+      double const dy = b.y() - a.y();
+      double const length = std::sqrt(dx * dx + dy * dy);
+      double const distance = length > 0 ? std::fabs(dy * (p.x() - a.x()) - dx * (p.y() - a.y())) / length
+                                         : std::abs(p.y() - a.y());
+      if (distance <= 4 && p.y() >= std::min(a.y(), b.y()) - 4 && p.y() <= std::max(a.y(), b.y()) + 4)
+      {
+        double const t = length > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / (length * length) : 0;
+        result.envelope = e;
+        result.point = k;
+        result.projection = QPoint(a.x() + int(std::lround(t * dx)), a.y() + int(std::lround(t * dy)));
+        return 8192;
+      }
+      break;
+    }
+  }
+  return 0;
 }
 } // namespace
 
@@ -243,6 +311,12 @@ int TTrackArea::HitTestClips(QPoint const& point, Qt::KeyboardModifiers keys, TC
           if (!clip || clip == except || clip->IsSelected() != (pass == 0) ||
               !view->GetRect().contains(point))
             continue;
+          if (int const envelopeCode = EnvelopeZoneCode(*this, *view, point, result))
+          {
+            result.upperPart = point.y() < view->m_levelReference;
+            result.clipView = view;
+            return envelopeCode;
+          }
           int const viewCode = ClipZoneCode(*view, point);
           if (code == 0 || viewCode == 8 || viewCode == 16 || viewCode == 64)
           {

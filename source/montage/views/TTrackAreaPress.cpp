@@ -117,7 +117,9 @@ std::unique_ptr<TMouseAction> TTrackArea::CreateMouseAction(TMouseRecord const& 
     if (right)
     {
       TMenuOpenScope open(*this);
-      if (clip && hit.tool != 12 && hit.tool != 13)
+      if (clip && (hit.tool == 12 || hit.tool == 13))
+        ShowEnvelopeMenu(this, clip, hit.envelope, hit.point, hit.tool == 12, false);
+      else if (clip)
         ShowClipMenu();
       return nullptr;
     }

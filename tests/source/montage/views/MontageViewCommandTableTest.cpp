@@ -170,6 +170,16 @@ TRow const kTable[] = {
     {"ActZoomClipFadeIn", FOCUSED, N, Z},
     {"ActZoomClipFadeOut", FOCUSED, N, Z},
     {"ActZoomClipSelection", FOR_ACTION, N, Z},
+    // Clip envelopes and fades: the clips of the states have no envelope, so nothing changes.
+    {"ActEnvResetAll", FOCUSED, N, Z},
+    {"ActEnvSustain0", FOCUSED, N, Z},
+    {"ActApplyDefaultFadeIn", FOCUSED, N, Z},
+    {"ActSetFadeOutTime", FOCUSED, N, Z},
+    {"ActCopyEnvelope", FOCUSED, N, Z},
+    {"ActEnvDeleteSelPoints", Z, N, N},
+    {"ActEnvDeselectAllPoints", Z, N, N},
+    {"ActClipFadeInExp", FOCUSED, Z, Z},
+    {"ActClipFadeOutLinear", FOCUSED, Z, Z},
     // Document commands; the dialogs and the new documents are not run here.
     {"ActSelectAllClips", ALWAYS, N, Z},
     {"ActSelectedAllMarkers", Z, N, N},
@@ -894,4 +904,28 @@ TEST_F(MontageViewCommandsTest, TrackZoomShowsTheFocusedTrackAloneAndIsThenDisab
   m_window.view->NavigateBackwards();
   EXPECT_EQ(layout.GetTrackCount(), 3);
   EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(MontageViewCommandsTest, EnvelopeCommandsActOnTheFocusedClipsActiveEnvelopeAndTickItsShape)
+{
+  TClip* const clip = Add(0, 0, 44100, "faded");
+  clip->EnsureLevelEnvelope(false, false);
+  clip->SetFadeInLength(4410, true, nullptr, 4);
+  Montage().SetFocusedClip(clip, false);
+  QAction* const exp = m_window.Action("ActClipFadeInExp");
+  QAction* const linear = m_window.Action("ActClipFadeInLinear");
+  m_window.registry->UpdateActions({"ActClipFadeInExp", "ActClipFadeInLinear"});
+  EXPECT_TRUE(linear->isChecked());
+  EXPECT_FALSE(exp->isChecked());
+  TMontageState const before = Snapshot(Montage());
+  EXPECT_TRUE(Execute("ActClipFadeInExp"));
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(clip->m_envelopes[0].GetFadeInShape(), 0x400000u);
+  m_window.registry->UpdateActions({"ActClipFadeInExp", "ActClipFadeInLinear"});
+  EXPECT_TRUE(exp->isChecked());
+  EXPECT_FALSE(linear->isChecked());
+  // No point is selected: the point commands wait.
+  EXPECT_FALSE(Execute("ActEnvDeleteSelPoints"));
+  ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
+  EXPECT_TRUE(Snapshot(Montage()) == before);
 }
