@@ -39,6 +39,7 @@
 #include "source/montage/ClipColors.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/ui/TMissingFileDialog.h"
+#include "source/montage/ui/TMontageTemplateDialog.h"
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TStyleSignals.h"
@@ -146,6 +147,7 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallMontageDocumentsRefresh(&RefreshMontageClipColors);
   // A montage whose media files moved asks the user to find them.
   InstallMissingFileDialog();
+  InstallMontageTemplateDialog();
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);
