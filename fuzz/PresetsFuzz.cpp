@@ -13,6 +13,7 @@
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TSamplePatternConfig.h"
 #include "source/montage/LevelEnvelope.h"
+#include "source/montage/TAudioClipEnvelopeConfig.h"
 #include "source/waveeditor/GainChange.h"
 #include "source/waveeditor/LevelNormalizer.h"
 #include "source/waveeditor/SilenceGeneration.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +121,19 @@ void ReadAll(TTaggedInputStream& stream)
   walker.Fill(gains, 80);
   for (float gain : gains)
     Check(gain >= 0 && gain <= 2);
+
+  // A clip envelope preset without its group stays as it was; what reads keeps its folder and kind,
+  // and its envelope's points stay inside the stored ranges.
+  TAudioClipEnvelopeConfig clipPreset(TAudioClipEnvelopeConfig::kFadeOutFolder);
+  clipPreset.m_kind = 1;
+  if (!clipPreset.RestoreState(stream, 0, "pre", 0))
+  {
+    Check(clipPreset.m_envelope.PointCount() == 0 && clipPreset.m_fadeTime == 20.0f);
+  }
+  Check(clipPreset.m_kind == 1 && clipPreset.GetFolder() == QLatin1String("Presets/Audio Clip Fade-outs"));
+  for (TEnvelopePoint const& point : clipPreset.m_envelope.Points())
+    Check(std::isfinite(point.position) && point.value >= 0 && point.value <= 2);
+  (void)clipPreset.Compare(TAudioClipEnvelopeConfig());
 }
 } // namespace
 

@@ -123,6 +123,7 @@ void TFolderScanner::ClearRunState()
   m_foldersIntoMap = false;
   m_skipHidden = false;
   m_depthAsValue = false;
+  m_followFolderLinks = true;
   m_fileInfos = nullptr;
 }
 
@@ -308,7 +309,8 @@ bool TFolderScanner::ScanOneFolder(char16_t const* folder, char16_t const* patte
         }
       }
     }
-    else if (!title.startsWith(QLatin1Char('.')) && !(m_skipHidden && entry.isHidden()))
+    else if (!title.startsWith(QLatin1Char('.')) && !(m_skipHidden && entry.isHidden()) &&
+             (m_followFolderLinks || !entry.isSymLink()))
     {
       TFileName const sub(name, title);
       if (m_foldersIntoMap && m_fileInfos)

@@ -93,6 +93,8 @@ public:
   void SetFoldersIntoMap(bool on) { m_foldersIntoMap = on; }
   void SetSkipHidden(bool on) { m_skipHidden = on; }
   void SetDepthAsValue(bool on) { m_depthAsValue = on; }
+  // Off: links to folders are not entered, so a link loop cannot send the scan round forever.
+  void SetFollowFolderLinks(bool on) { m_followFolderLinks = on; }
 
   uint64_t GetTotalSize() const { return m_totalSize; }
   int GetAcceptedCount() const { return m_acceptedCount; }
@@ -120,6 +122,7 @@ protected:
   bool m_foldersIntoMap = false;
   bool m_skipHidden = false;
   bool m_depthAsValue = false;
+  bool m_followFolderLinks = true;
 
 private:
   void ClearRunState();

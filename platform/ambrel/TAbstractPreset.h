@@ -114,6 +114,10 @@ public:
   // The group name of a preset file's contents.
   static char const* const kFileSection;
 
+protected:
+  // For an assignment that keeps the target's own folder.
+  void SetFolder(QString const& folder) { m_folder = folder; }
+
 private:
   QByteArray m_kind;
   QString m_folder;

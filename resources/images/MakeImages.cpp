@@ -1763,6 +1763,16 @@ void MakeCommandIcons()
                    p.drawPolygon(Poly({{3.2, 3.6}, {6.4, 1.4}, {2.6, 0.4}}));
                  });
   SaveScaledIcon(QStringLiteral("check"), 16, DrawCheck);
+  // The missing media dialog's row marks: resolved, candidates without a choice, nothing found.
+  SaveScaledIcon(QStringLiteral("check"), 12, DrawCheck);
+  SaveScaledIcon(QStringLiteral("check_red"), 12,
+                 [](QPainter& p)
+                 {
+                   p.setPen(QPen(kRed.darker(120), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawPolyline(Poly({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}}));
+                 });
+  SaveIcon(QStringLiteral("Nil 12"), 12, [](QPainter&) {});
   SaveScaledIcon(QStringLiteral("check_boxes"), 32,
                  [](QPainter& p)
                  {

@@ -38,6 +38,8 @@
 #include "source/mastersection/TMasterSection.h"
 #include "source/montage/ClipColors.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/ui/TMissingFileDialog.h"
+#include "source/montage/ui/TMontageTemplateDialog.h"
 #include "source/montage/views/TAudioObjectWidget.h"
 #include "source/preferences/StyleThemes.h"
 #include "source/preferences/TStyleSignals.h"
@@ -143,6 +145,9 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   SetCommonTexts(&m_commonTexts);
   // A change of the montage colours chooses the open montages' conditional clip colours again.
   InstallMontageDocumentsRefresh(&RefreshMontageClipColors);
+  // A montage whose media files moved asks the user to find them.
+  InstallMissingFileDialog();
+  InstallMontageTemplateDialog();
 
   m_actionInformer = new TVarneloActionInformer;
   SetActionInformer(m_actionInformer);

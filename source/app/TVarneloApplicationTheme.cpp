@@ -170,7 +170,7 @@ TThemeAwareColors TVarneloApplication::GetThemeAwareDualColors(QObject const* ob
 QPixmap TVarneloApplication::GetNamedPixmap(QString const& name, int size) const
 {
   if (name.startsWith(QLatin1String("@fade_")))
-    return GetFadePixmap(name, size);
+    return DrawFadeShapeIcon(name, size);
   return QPixmap();
 }
 

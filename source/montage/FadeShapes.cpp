@@ -94,6 +94,24 @@ char const* FadeShapeIdentifier(int shape)
   return shape >= 0 && shape <= 6 ? identifiers[shape] : identifiers[0];
 }
 
+QString GetFadeShapeName(int index)
+{
+  static char const* const names[] = {QT_TRANSLATE_NOOP("Audio", "Linear"),
+                                      QT_TRANSLATE_NOOP("Audio", "Sinus (*)"),
+                                      QT_TRANSLATE_NOOP("Audio", "Square-Root (*)"),
+                                      QT_TRANSLATE_NOOP("Audio", "Sinusoid"),
+                                      QT_TRANSLATE_NOOP("Audio", "Log"),
+                                      QT_TRANSLATE_NOOP("Audio", "Exponential"),
+                                      QT_TRANSLATE_NOOP("Audio", "Exponential+")};
+  return QCoreApplication::translate("Audio", names[index >= 1 && index <= 6 ? index : 0]);
+}
+
+int FadeShapeEnvelopeCode(int index)
+{
+  static int const codes[] = {0, 1, 2, 3, 6, 4, 5};
+  return codes[index >= 1 && index <= 6 ? index : 0];
+}
+
 namespace
 {
 struct TFadeRecord

@@ -27,6 +27,12 @@ extern int g_fadeOutShape;
 QString FadeShapeName(int shape);
 // The pixmap name part of the shape ("linear", "sinus", ... "exp_plus"; "linear" for another value).
 char const* FadeShapeIdentifier(int shape);
+// The catalogue's display name of an index, translated under "Audio": "Linear", "Sinus (*)",
+// "Square-Root (*)", "Sinusoid", "Log", "Exponential", "Exponential+"; "Linear" outside 1..6.
+QString GetFadeShapeName(int index);
+// The clip envelope shape code of a catalogue index (0, 1, 2, 3, 6, 4, 5; 0 outside 1..6): the code
+// whose EvaluateFadeShape curve is the index's FadeCurveValue curve.
+int FadeShapeEnvelopeCode(int index);
 
 // The catalogue's curve of a menu index (any index outside 1..6 is 0, linear) at x in 0..1, clamped to
 // 0..1: linear, sinus, square root, sinusoid, log, exponential (x²), exponential+.

@@ -44,8 +44,8 @@ using TMontageMediaOpener = std::function<TAbstractMedia*(TFileName const& name,
 void SetMontageMediaOpener(TMontageMediaOpener opener);
 
 // The missing media files of a montage being opened: true when the user chose replacements (each
-// link's chosen candidate), false cancels the opening. Until the missing media dialog exists the
-// default logs the names and cancels; null restores it (tests install their own).
+// link's chosen candidate), false cancels the opening. The application installs the missing media
+// dialog; without it (headless) the default logs the names and cancels; null restores that default.
 using TMissingFileResolver =
     std::function<bool(QObject* parent, TFileName const& montageFile, TMediaSearchList& list)>;
 void SetMissingFileResolver(TMissingFileResolver resolver);

@@ -1,5 +1,8 @@
 #include "source/montage/TAudioClipEnvelopeConfig.h"
 
+#include "core/files/TTaggedInputStream.h"
+#include "core/files/TTaggedOutputStream.h"
+
 char const TAudioClipEnvelopeConfig::kEnvelopeFolder[] = "Presets/Audio Clip Envelopes";
 char const TAudioClipEnvelopeConfig::kFadeInFolder[] = "Presets/Audio Clip Fade-ins";
 char const TAudioClipEnvelopeConfig::kFadeOutFolder[] = "Presets/Audio Clip Fade-outs";
@@ -11,13 +14,31 @@ TAudioClipEnvelopeConfig::TAudioClipEnvelopeConfig(char const* folder)
 {
 }
 
+TAudioClipEnvelopeConfig::~TAudioClipEnvelopeConfig() = default;
+
+TAudioClipEnvelopeConfig& TAudioClipEnvelopeConfig::operator=(TAudioClipEnvelopeConfig const& other)
+{
+  if (this != &other)
+  {
+    QString const folder = GetFolder();
+    TAbstractPreset::operator=(other);
+    SetFolder(folder);
+    m_envelope = other.m_envelope;
+    m_fadeTime = other.m_fadeTime;
+    m_kind = other.m_kind;
+  }
+  return *this;
+}
+
 int TAudioClipEnvelopeConfig::Compare(TAbstractPreset const& other) const
 {
   auto const* that = dynamic_cast<TAudioClipEnvelopeConfig const*>(&other);
   if (!that)
     return 1;
   // != is true for a NaN on either side.
-  return m_fadeTime != that->m_fadeTime || m_kind != that->m_kind ? 1 : 0;
+  return !m_envelope.IsEqual(that->m_envelope) || m_fadeTime != that->m_fadeTime || m_kind != that->m_kind
+             ? 1
+             : 0;
 }
 
 TAbstractPreset* TAudioClipEnvelopeConfig::Clone() const
@@ -32,8 +53,25 @@ TAbstractPreset* TAudioClipEnvelopeConfig::CreateDefault() const
 
 bool TAudioClipEnvelopeConfig::ResetToDefaults()
 {
-  TAudioClipEnvelopeConfig const defaults;
-  m_fadeTime = defaults.m_fadeTime;
-  m_kind = defaults.m_kind;
+  *this = TAudioClipEnvelopeConfig();
+  return true;
+}
+
+void TAudioClipEnvelopeConfig::WriteState(TTaggedOutputStream& stream, long, char const* tag, int index) const
+{
+  TTaggedOutputStream::TScopedGroup const group(stream, tag, index);
+  WriteBaseState(stream);
+  m_envelope.WriteState(stream, "env", 0);
+  stream.SetValue(m_fadeTime, "tim");
+}
+
+bool TAudioClipEnvelopeConfig::RestoreState(TTaggedInputStream& stream, long, char const* tag, int index)
+{
+  TTaggedInputStream::TScopedGroup const group(stream, tag, index);
+  if (!group.Exists())
+    return false;
+  RestoreBaseState(stream);
+  m_envelope.RestoreState(stream, true, "env", 0);
+  m_fadeTime = stream.GetValue(m_fadeTime, "tim");
   return true;
 }

@@ -1,9 +1,12 @@
 // TAudioClipEnvelopeConfig: a clip envelope preset (a fade-in, a fade-out or an envelope shape with
-// its fade time), kept in its own preset folder per kind. Least form: the kind and the fade time;
-// the envelope shape and its stored form come with the clip envelopes.
+// its fade time), kept in its own preset folder per kind. The shape is a part template of a clip
+// envelope; the preset itself never touches a clip. Main thread.
 #pragma once
 
 #include "platform/ambrel/TAbstractPreset.h"
+#include "source/montage/ClipEnvelope.h"
+
+#include <cstdint>
 
 class TAudioClipEnvelopeConfig : public TAbstractPreset
 {
@@ -14,13 +17,24 @@ public:
 
   TAudioClipEnvelopeConfig();
   explicit TAudioClipEnvelopeConfig(char const* folder);
+  TAudioClipEnvelopeConfig(TAudioClipEnvelopeConfig const& other) = default;
+  // Copies everything but the folder: each of the three presets stays in its own.
+  TAudioClipEnvelopeConfig& operator=(TAudioClipEnvelopeConfig const& other);
+  ~TAudioClipEnvelopeConfig() override;
 
-  // 0 equal; a NaN fade time never equals.
+  // 0 equal: equal envelopes, fade times and kinds; a NaN fade time never equals.
   int Compare(TAbstractPreset const& other) const override;
   TAbstractPreset* Clone() const override;
   TAbstractPreset* CreateDefault() const override;
+  // The defaults; the folder stays.
   bool ResetToDefaults() override;
+  // "bas", the envelope "env" and the fade time "tim" inside the group.
+  void WriteState(TTaggedOutputStream& stream, long context, char const* tag, int index) const override;
+  // False, nothing changed, when the group is missing. The envelope is read without its curve; a
+  // missing "tim" keeps the fade time.
+  bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
+  TClipEnvelope m_envelope;
   // Milliseconds; 0 for an envelope preset.
   float m_fadeTime = 20.0f;
   // 0 fade-in, 1 fade-out, 2 envelope, -1 not set; set by the owner, never stored.

@@ -31,6 +31,7 @@
 #include <vector>
 
 class IMontageWindow;
+class QWidget;
 class TAbstractMedia;
 class TAudioFile;
 class TClip;
@@ -741,6 +742,28 @@ public:
                        bool rememberSource, TCloning const* options, bool keepPlugins);
   // The montage this one was copied from, while it lives.
   TMontage* GetSourceDocument() const { return m_sourceDocument.data(); }
+
+  // ---- templates (MontageTemplates.cpp) ----
+  // What a template keeps of the montage it is made from.
+  struct TMontageTemplateOptions
+  {
+    bool attachFormat = false;
+    TAudioFileFormatConfig renderFormat;
+    bool keepTrackPlugins = false;
+    bool includeClips = false;
+    bool includeMarkers = false;
+  };
+  // Asks for the template's options and name (the user interface installs the dialog); answers
+  // false when the user cancelled.
+  using TTemplateDialogRunner = std::function<bool(QWidget* parent, TMontage const& montage, QString& name,
+                                                   TMontageTemplateOptions& options)>;
+  static void SetTemplateDialogRunner(TTemplateDialogRunner runner);
+  // The template the user asks for, with its name and made set; null when cancelled or when there is
+  // no dialog to ask with.
+  TMontage* CreateTemplate(QWidget* parent, QString* name, bool* made) const;
+  // The template of the options: the settings and tracks (their plug-ins dropped, every track
+  // unmuted), the clips and markers when asked for, no notes; the format attached when asked for.
+  TMontage* BuildTemplate(TMontageTemplateOptions const& options) const;
 
   // ---- track rules and track operations (TMontageTracks.cpp, TrackOperations.cpp) ----
   // The starters submit one undoable step each.

@@ -14,22 +14,22 @@ std::uint32_t const kComplementMask = 0xc0000;
 std::uint32_t const kEqualGain = 0x40000;
 std::uint32_t const kEqualPower = 0x80000;
 
-// Catalogue identifiers of the icon names, with the shape code each draws.
-QHash<QString, int> const& ShapeCodesByIdentifier()
+// Catalogue identifiers of the icon names, with the catalogue index each names.
+QHash<QString, int> const& IndexesByIdentifier()
 {
-  static QHash<QString, int> const codes = {
-      {QStringLiteral("linear"), 0},   {QStringLiteral("sinus"), 1}, {QStringLiteral("square_root"), 2},
-      {QStringLiteral("sinusoid"), 3}, {QStringLiteral("log"), 6},   {QStringLiteral("exp"), 4},
-      {QStringLiteral("exp_plus"), 5},
-  };
-  return codes;
+  static QHash<QString, int> const indexes = []
+  {
+    QHash<QString, int> map;
+    for (int index : g_fadeShapes)
+      map.insert(QLatin1String(FadeShapeIdentifier(index)), index);
+    return map;
+  }();
+  return indexes;
 }
 } // namespace
 
-QPixmap GetFadePixmap(QString const& name, int size)
+QPolygonF FadeShapeIconCurve(QString const& name, int size)
 {
-  if (size < 1)
-    return QPixmap();
   static QString const fadeIn = QStringLiteral("@fade_in_");
   bool const in = name.startsWith(fadeIn);
   QString identifier = name.mid(in ? 9 : 10);
@@ -50,29 +50,43 @@ QPixmap GetFadePixmap(QString const& name, int size)
     }
   }
   std::uint32_t const bits =
-      (std::uint32_t(ShapeCodesByIdentifier().value(identifier, 0)) << 20) | complement;
+      (std::uint32_t(FadeShapeEnvelopeCode(IndexesByIdentifier().value(identifier, 0))) << 20) | complement;
 
+  QPolygonF curve;
+  int const samples = 4 * size - 16;
+  if (samples <= 0)
+    return curve;
+  curve.reserve(samples + 1);
+  for (int i = 0; i <= samples; ++i)
+  {
+    double const t = double(i) / samples;
+    double const u = EvaluateFadeShape(bits, in ? t : 1 - t);
+    curve.append(QPointF(i / 4.0 + 2, (size - 2) - u * (size - 4)));
+  }
+  return curve;
+}
+
+QPixmap DrawFadeShapeIcon(QString const& name, int size)
+{
+  if (size < 1)
+    return QPixmap();
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
-  int const samples = 4 * size - 16;
+  QPolygonF const curve = FadeShapeIconCurve(name, size);
   // Too small for a curve inside its 2-pixel margins.
-  if (samples <= 0)
+  if (curve.isEmpty())
     return pixmap;
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setPen(QPen(Qt::black, size * 0.01 + 1.1, Qt::SolidLine, Qt::RoundCap));
-  QPainterPath curve;
-  for (int i = 0; i <= samples; ++i)
-  {
-    double const t = double(i) / samples;
-    double const u = EvaluateFadeShape(bits, in ? t : 1 - t);
-    QPointF const point(i / 4.0 + 2, (size - 2) - u * (size - 4));
-    if (i == 0)
-      curve.moveTo(point);
-    else
-      curve.lineTo(point);
-  }
-  painter.drawPath(curve);
+  QPainterPath path;
+  path.addPolygon(curve);
+  painter.drawPath(path);
   return pixmap;
+}
+
+QPixmap GetFadePixmap(QString const& name, int size)
+{
+  return DrawFadeShapeIcon(name, size);
 }

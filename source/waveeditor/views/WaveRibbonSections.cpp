@@ -36,7 +36,7 @@ QIcon FadeIcon(int shape, bool fadeOut)
 {
   QString const name = QStringLiteral("%1%2").arg(QLatin1String(fadeOut ? "@fade_out_" : "@fade_in_"),
                                                   QLatin1String(FadeShapeIdentifier(shape)));
-  return QIcon(GetFadePixmap(name, 32));
+  return QIcon(DrawFadeShapeIcon(name, 32));
 }
 
 void OnFadeShapeChosen(TRibbonControl& ribbon, int shape, bool fadeOut)

@@ -105,6 +105,23 @@ TEST_F(TFolderScannerTest, MatchesPatternsIgnoringCaseAndSkipsDotFolders)
   EXPECT_EQ(scanner.GetDepth(), 0);
 }
 
+// Links to folders are entered unless the scanner is told not to: then a loop back up the tree ends.
+TEST_F(TFolderScannerTest, FolderLinksAreFollowedUnlessTurnedOff)
+{
+  Make("l/a.wav");
+  Make("elsewhere/b.wav");
+  ASSERT_TRUE(QFile::link(Path("elsewhere"), Path("l/linked")));
+  EXPECT_EQ(Find("l", u"*.wav"), (Names{"l/a.wav", "l/linked/b.wav"}));
+
+  ASSERT_TRUE(QFile::link(Path("l"), Path("l/loop")));
+  TFileNameList names;
+  TFolderScanner scanner(Name("l"), u"*.wav", false, true);
+  scanner.SetFoundNameList(&names);
+  scanner.SetFollowFolderLinks(false);
+  scanner.Run();
+  EXPECT_EQ(Relative(names), (Names{"l/a.wav"}));
+}
+
 TEST_F(TFolderScannerTest, AFolderEntryWithoutPatternsCarriesItsOwn)
 {
   for (char const* name : {"x/a.wav", "x/b.aif", "x/c.mp3", "x/y/d.wav"})

@@ -5,6 +5,10 @@
 
 #include "source/waveeditor/support/EditFixture.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace
 {
 class FadeShapesTest : public EditFixture
@@ -57,6 +61,87 @@ TEST_F(FadeShapesTest, CurvesMatchTheirFormulas)
     EXPECT_EQ(FadeCurveValue(index, 0.3), 0.3f);
   EXPECT_EQ(FadeCurveValue(6, 1.5), 1.0f);
   EXPECT_EQ(FadeCurveValue(2, -0.5), 0.0f);
+}
+
+// The catalogue: display names, identifiers and the clip envelope codes that draw the same curves.
+TEST_F(FadeShapesTest, CatalogueNamesIdentifiersAndEnvelopeCodes)
+{
+  struct Row
+  {
+    int index;
+    char const* name;
+    char const* identifier;
+    int code;
+  } const rows[] = {
+      {0, "Linear", "linear", 0},
+      {1, "Sinus (*)", "sinus", 1},
+      {2, "Square-Root (*)", "square_root", 2},
+      {3, "Sinusoid", "sinusoid", 3},
+      {4, "Log", "log", 6},
+      {5, "Exponential", "exp", 4},
+      {6, "Exponential+", "exp_plus", 5},
+      {7, "Linear", "linear", 0},
+      {-2, "Linear", "linear", 0},
+  };
+  for (Row const& row : rows)
+  {
+    SCOPED_TRACE(row.index);
+    EXPECT_EQ(GetFadeShapeName(row.index), QString::fromLatin1(row.name));
+    EXPECT_STREQ(FadeShapeIdentifier(row.index), row.identifier);
+    EXPECT_EQ(FadeShapeEnvelopeCode(row.index), row.code);
+    EXPECT_EQ(FadeCurveValue(row.index, 0), 0.0f);
+    EXPECT_EQ(FadeCurveValue(row.index, 1), 1.0f);
+    for (int k = 0; k <= 32; ++k)
+      EXPECT_EQ(EvaluateFadeShape(std::uint32_t(row.code) << 20, k / 32.0),
+                FadeCurveValue(row.index, k / 32.0))
+          << k;
+  }
+  // Every fade menu lists the seven shapes in catalogue order.
+  EXPECT_TRUE(
+      std::equal(std::begin(g_fadeShapes), std::end(g_fadeShapes), std::begin({0, 1, 2, 3, 4, 5, 6})));
+}
+
+// A 32-bit float file faded over its first 1000 frames agrees with sox's own fades of the same file.
+TEST_F(FadeShapesTest, FloatFileFadesAgreeWithSox)
+{
+  QString const in = Path("float.wav");
+  ASSERT_TRUE(RunProgram("sox", {"-r", "44100", "-n", "-e", "floating-point", "-b", "32", "-c", "1", in,
+                                 "synth", "3000s", "sine", "440", "vol", "0.5"}));
+  struct Row
+  {
+    int index;
+    char const* soxShape;
+  } const rows[] = {{1, "q"}, {0, "t"}};
+  for (Row const& row : rows)
+  {
+    SCOPED_TRACE(row.soxShape);
+    QString const ref = Path(QString("ref-%1.wav").arg(row.soxShape));
+    ASSERT_TRUE(RunProgram("sox", {in, "-D", ref, "fade", row.soxShape, "1000s"}));
+    TWave& document = Open(in);
+    ASSERT_TRUE(FadeAudioRange(document, nullptr, uint64_t(-1), 0, 999, true, row.index, true, true));
+    TPlanar const faded = DocumentSamples(document);
+    TPlanar const expected = FileSamples(ref);
+    ASSERT_EQ(faded[0].size(), size_t(3000));
+    EXPECT_TRUE(SameSamples(faded, expected, false, 1e-6f));
+  }
+}
+
+// One frame: the fade starts at position 0, so a fade-in silences it and a fade-out keeps it.
+TEST_F(FadeShapesTest, OneFrameFades)
+{
+  QString const in = StereoSource(100);
+  for (bool fadeIn : {true, false})
+  {
+    TWave& document = Open(in);
+    TPlanar const original = DocumentSamples(document);
+    ASSERT_TRUE(FadeAudioRange(document, nullptr, 3, 50, 50, fadeIn, 3, true, true));
+    TPlanar const faded = DocumentSamples(document);
+    for (size_t c = 0; c < 2; ++c)
+    {
+      EXPECT_EQ(faded[c][50], fadeIn ? 0.0f : original[c][50]) << fadeIn;
+      EXPECT_EQ(faded[c][51], original[c][51]);
+    }
+  }
 }
 
 TEST_F(FadeShapesTest, FadesMatchSoxAndTheCurveAndUndoExactly)
