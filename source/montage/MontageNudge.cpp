@@ -5,12 +5,14 @@
 #include "core/text/QStringUtilities.h"
 #include "source/documents/AudioClipboard.h"
 #include "source/montage/ClipEnvelope.h"
+#include "source/montage/ClipEnvelopeCommands.h"
 #include "source/montage/ClipOperations.h"
 #include "source/montage/IMontageWindow.h"
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TClipMoveState.h"
 #include "source/montage/TClipResizeState.h"
+#include "source/montage/TCrossfadeResizer.h"
 #include "source/montage/TMontage.h"
 #include "source/transport/TPlaybackOutputStream.h"
 
@@ -25,6 +27,7 @@ constexpr int kSelectionChanged = 25;
 constexpr int kFadeInNudged = 38;
 constexpr int kFadeOutNudged = 39;
 constexpr int kNudgeTargetChanged = 98;
+constexpr int kClipEnvelopeChanged = 37;
 constexpr int32_t kLevelKind = 0x20002;
 constexpr int32_t kPanKind = 0x10001;
 // A step beyond this many frames is no nudge (an infinite or absurd controller value).
@@ -162,7 +165,8 @@ bool TMontage::Nudge(int target, int kind, bool interactive, double value)
     return false;
   if (kind == 0 && target != 4 && target != 5 && target != 11 && target != 13)
     return false;
-  frame_t const frames = ComputeNudgeStep(target, kind, value, m_sampleRate, GlobalMontageOptions()).frames;
+  TNudgeStep const step = ComputeNudgeStep(target, kind, value, m_sampleRate, GlobalMontageOptions());
+  frame_t const frames = step.frames;
   if (frames == 0)
     return false;
 
@@ -266,15 +270,97 @@ bool TMontage::Nudge(int target, int kind, bool interactive, double value)
     return true;
   }
   case 6:
-    // The crossfade of the focused clip and its partner is set through the crossfade resizer, which
-    // the model does not have yet.
-    return false;
+  {
+    TClip* const focused = GetFocusedClip(false);
+    TClip* const partner = focused ? FindCrossfadePartner(*focused) : nullptr;
+    if (!focused || !partner)
+      return false;
+    TCrossfadeResizer resizer(*this, m_window, *partner, *focused, nullptr);
+    resizer.Resize(std::max<frame_t>(frames + partner->m_end + 1 - focused->m_start, 0), false);
+    // Mergeable at once, as the other nudges: a run of them is one step.
+    return resizer.Finish(true, true, 0);
+  }
   default:
     break;
   }
-  // Envelope points (11 and 13 with a kind, 12, 14, 16, 17) change through the point editing of the
-  // envelope action, which the model does not have yet.
-  return false;
+  return NudgeEnvelopePoints(*clip, target, step);
+}
+
+bool TMontage::NudgeEnvelopePoints(TClip& clip, int target, TNudgeStep const& step)
+{
+  // 11, 13, 16 nudge the envelope of their kind; 12, 14, 17 too but make a missing one (14 falls back
+  // to a single level envelope first). 13 and 14 multiply by the gain, the others add the value.
+  int32_t kind = 0;
+  switch (target)
+  {
+  case 11:
+  case 12:
+    kind = kPanKind;
+    break;
+  case 13:
+  case 14:
+  case 16:
+  case 17:
+    kind = kLevelKind;
+    break;
+  default:
+    return false;
+  }
+  auto const find = [&clip](int32_t wanted)
+  {
+    TClipEnvelope const* found = nullptr;
+    clip.m_envelopes.FindByKind(wanted, &found, nullptr);
+    return found ? clip.m_envelopes.IndexOf(found) : -1;
+  };
+  // The clip's state before: an envelope made here is undone with the step.
+  TEnvelopeList const listBefore = clip.m_envelopes;
+  TManualFades const fadesBefore = TManualFades::Of(clip);
+  frame_t const cueBefore = clip.m_cuePoint;
+  auto const make = [this, &clip](int32_t wanted)
+  {
+    clip.AddEnvelope(wanted);
+    SendNotification(kClipEnvelopeChanged, ClipValue(&clip));
+  };
+  int index = find(kind);
+  if (index < 0)
+  {
+    if (target == 11 || target == 13 || target == 16)
+    {
+      if (target == 11)
+        make(kPanKind);
+      // A clip with one level curve for both channels nudges that one, as target 14 does (also
+      // for 11, whose new pan envelope then stays neutral).
+      if (find(2) >= 0)
+      {
+        target = 14;
+        kind = 2;
+      }
+      else if (target != 11)
+        make(kLevelKind);
+    }
+    else if (target == 14)
+      kind = 2;
+    else
+      make(kind);
+    index = find(kind);
+    if (index < 0)
+      return false;
+  }
+  bool const multiply = target == 13 || target == 14;
+  float const amount = float(multiply ? step.gain : step.point);
+  // With other clips selected their envelopes of the kind change too, as the envelope action's
+  // multi-clip editing does it.
+  TClipEnvelopeAssistant editing(clip, index, false, -1);
+  if (editing.CollectSelectedClips())
+    return editing.ChangeLevels(clip.m_envelopes[index], multiply, amount) != 0 && editing.Commit(0, true);
+  {
+    TScopedCriticalSection const lock(GetCriticalSection());
+    clip.m_envelopes[index].ChangePointLevels(multiply, amount);
+  }
+  SendNotification(kClipEnvelopeChanged, ClipValue(&clip));
+  // The whole list is recorded, so that an envelope made here goes with the step and a run merges.
+  return ChangeClipEnvelopeSet(0, clip, listBefore, fadesBefore, Translate("Modify envelope"), true,
+                               &cueBefore);
 }
 
 bool TMontage::NudgeFade(TClip& clip, bool fadeOut, frame_t frames)

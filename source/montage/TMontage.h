@@ -42,6 +42,7 @@ struct TClipGain;
 struct TClipPosition;
 struct TManualFades;
 struct TRemoteParameter;
+struct TNudgeStep;
 class TFileNameList;
 class TMediaFileEntry;
 class TMediaReference;
@@ -609,6 +610,7 @@ public:
 
 private:
   bool NudgeFade(TClip& clip, bool fadeOut, frame_t frames);
+  bool NudgeEnvelopePoints(TClip& clip, int target, TNudgeStep const& step);
   bool NudgeSelectionEdge(bool end, frame_t frames, bool interactive);
   bool ChangeTrackGains(int index, float const (&gains)[2]);
 

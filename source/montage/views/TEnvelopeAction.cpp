@@ -179,6 +179,10 @@ void TEnvelopeAction::StartPress(Qt::KeyboardModifiers keys)
         m_pointNewlySelected = true;
       }
     }
+    if (IsFadeInEnd(envelope, m_pointIndex))
+      m_montage->SetNudgeTarget(4, false);
+    else if (IsFadeOutStart(envelope, m_pointIndex))
+      m_montage->SetNudgeTarget(5, false);
   }
   else
   {
@@ -207,6 +211,11 @@ void TEnvelopeAction::StartPress(Qt::KeyboardModifiers keys)
     }
     else
       m_restoreSelection = true;
+    int const collected = HasCollectedClips() ? 1 : 0;
+    if (envelope.m_kind == 0x10001)
+      m_montage->SetNudgeTarget(11 + collected, false);
+    else if (envelope.IsLevel())
+      m_montage->SetNudgeTarget(13 + collected, false);
   }
   m_selectedAtPress = envelope.CountSelectedPoints(false);
   m_lastPress = envelope;

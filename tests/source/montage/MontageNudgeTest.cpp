@@ -431,3 +431,85 @@ TEST_F(MontageNudgeTest, TheTargetFollowsMouseActionsOnlyWhenAllowed)
   TMontage::SetRemoteRefreshHook(nullptr);
 }
 } // namespace
+
+TEST_F(MontageNudgeTest, ACrossfadeGrowsByTheStepAroundItsCentreAndARunUndoesAsOneStep)
+{
+  // The clip before the focused one overlaps its first 1000 frames.
+  TClip* const before = AddClip(0, 0, 11000);
+  m_montage.SetFocusedClip(m_clip);
+  m_montage.GetHistory().CleanupHistory(false);
+  TMontageState const state = Snapshot(m_montage);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(m_montage.Nudge(6, 2, false, 1.0)) << i;
+  // Both edges move by the same amount: a step of 441 frames makes the crossfade 442 longer.
+  frame_t const length = 1000 + 3 * 442;
+  EXPECT_EQ(before->m_end + 1 - m_clip->m_start, length);
+  EXPECT_EQ(m_clip->GetFadeInLength(), length);
+  EXPECT_EQ(before->GetFadeOutLength(), length);
+  ExpectOneStepThatUndoes(state);
+  // Without a partner there is no crossfade to nudge.
+  m_montage.SetFocusedClip(before);
+  EXPECT_FALSE(m_montage.Nudge(6, 2, false, 1.0));
+}
+
+TEST_F(MontageNudgeTest, EnvelopePointsChangeByTheGainOrTheValueAndARunUndoesAsOneStep)
+{
+  double const g = GlobalMontageOptions().nudgeLevelStep;
+  struct TCase
+  {
+    char const* name;
+    int target;
+    int32_t kind;
+    double value; // of the fade-in end point after three nudges of kind 2
+  };
+  for (TCase const& c : {
+           TCase{"level by the gain", 13, 0x20002, g * g * g},
+           TCase{"level or a single level by the gain", 14, 0x20002, g * g * g},
+           TCase{"level by the value", 16, 0x20002, 1.06},
+           TCase{"level made when missing, by the value", 17, 0x20002, 1.06},
+           TCase{"pan made when missing, by the value", 12, 0x10001, 1.06},
+       })
+  {
+    SCOPED_TRACE(c.name);
+    m_montage.GetHistory().CleanupHistory(false);
+    TMontageState const state = Snapshot(m_montage);
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(m_montage.Nudge(c.target, 2, false, 1.0)) << i;
+    TClipEnvelope const* envelope = nullptr;
+    m_clip->m_envelopes.FindByKind(c.kind, &envelope, nullptr);
+    ASSERT_NE(envelope, nullptr);
+    if (c.kind == 0x20002)
+    {
+      ASSERT_NE(envelope->FindFadePoint(false), nullptr);
+      EXPECT_NEAR(envelope->FindFadePoint(false)->value, c.value, 1e-5);
+    }
+    ExpectOneStepThatUndoes(state);
+  }
+  // Target 11 makes a missing pan envelope as well, within its one step.
+  m_montage.GetHistory().CleanupHistory(false);
+  TMontageState const state = Snapshot(m_montage);
+  EXPECT_TRUE(m_montage.Nudge(11, 2, false, 1.0));
+  TClipEnvelope const* pan = nullptr;
+  m_clip->m_envelopes.FindByKind(0x10001, &pan, nullptr);
+  EXPECT_NE(pan, nullptr) << "made for the nudge";
+  ExpectOneStepThatUndoes(state);
+}
+
+TEST_F(MontageNudgeTest, WithOtherClipsSelectedTheirLevelsChangeInTheSameStep)
+{
+  TClip* const other = AddClip(1, 0, 20000);
+  other->Select();
+  m_montage.GetHistory().CleanupHistory(false);
+  TMontageState const state = Snapshot(m_montage);
+  double const g = GlobalMontageOptions().nudgeLevelStep;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(m_montage.Nudge(13, 2, false, 1.0)) << i;
+  for (TClip* clip : {m_clip, other})
+  {
+    TClipEnvelope const* level = nullptr;
+    clip->m_envelopes.FindByKind(0x20002, &level, nullptr);
+    ASSERT_NE(level, nullptr);
+    EXPECT_NEAR(level->FindFadePoint(false)->value, g * g * g, 1e-5);
+  }
+  ExpectOneStepThatUndoes(state);
+}

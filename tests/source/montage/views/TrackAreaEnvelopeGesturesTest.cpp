@@ -161,6 +161,7 @@ TEST_F(TrackAreaEnvelopeGesturesTest, ASegmentDragMovesTheWholeEnvelopeRelativel
   float const level = Level(third).Point(in).value;
   EXPECT_LT(level, 1.0f);
   EXPECT_FLOAT_EQ(Level(third).Point(in + 1).value, level) << "both ends move alike";
+  EXPECT_EQ(m_montage.GetOptions().m_editMode, 13) << "a level segment is what nudges move next";
 
   // Both ends at 0: an offset raises them from 0.
   for (int k : {in, in + 1})
@@ -187,6 +188,7 @@ TEST_F(TrackAreaEnvelopeGesturesTest, AnAltJunctionDragMovesTheFadeOfEverySelect
             std::string("TOp_ModifyMultiLevels"));
   for (TClip* clip : {first, third, fourth})
     EXPECT_EQ(clip->GetFadeOutLength(), 80) << clip->m_start;
+  EXPECT_EQ(m_montage.GetOptions().m_editMode, 5) << "a fade-out junction is what nudges move next";
 }
 
 TEST_F(TrackAreaEnvelopeGesturesTest, DoubleClicksRefuseAJunctionAndAddAPointOnASegment)
