@@ -20,6 +20,8 @@ using namespace Tolvarine::Vst2;
 namespace
 {
 constexpr int kMaxChannels = 8;
+// Beyond this a plug-in's declared channel count is taken as damage: it is not called.
+constexpr int kMaxPluginChannels = 256;
 char const* const kSourceName = "source/AudioEngine/ae_VstMain";
 
 void CopyFrames(float const* from, float* to, int frames)
@@ -421,12 +423,28 @@ int VSTWrapper::OnFormatChange(int n, int* outputs, int*, int*, int* code)
   return 0;
 }
 
-void VSTWrapper::ReleaseScratch()
+bool VSTWrapper::ScratchFits(int frames) const
 {
-  scratchStore.clear();
-  scratchStore.shrink_to_fit();
-  std::fill(std::begin(scratch), std::end(scratch), nullptr);
-  scratchFrames = 0;
+  AEffect const* const effect = shell.GetEffect();
+  int const needed = effect ? std::max(int(effect->numInputs), int(effect->numOutputs)) : 0;
+  return scratchFrames >= frames && int(scratch.size()) >= std::max(kMaxChannels, needed);
+}
+
+void VSTWrapper::SizeScratch()
+{
+  AEffect const* const effect = shell.GetEffect();
+  // Plug-ins read and write every channel they declare (a crossover has 18 outputs).
+  int const declared = effect ? std::max(int(effect->numInputs), int(effect->numOutputs)) : 0;
+  int const channels = std::max(kMaxChannels, std::min(declared, kMaxPluginChannels));
+  int const stride = blockSize + 2;
+  scratchStore.assign(size_t(stride) * size_t(channels), 0.0f);
+  scratch.resize(size_t(channels));
+  for (int k = 0; k < channels; ++k)
+    scratch[size_t(k)] = scratchStore.data() + size_t(stride) * size_t(k) + 1;
+  for (std::vector<float*>* pointers :
+       {&outPointers, &plugInPointers, &inPointers, &bypassPointers, &splitPointers})
+    pointers->assign(size_t(channels), nullptr);
+  scratchFrames = blockSize;
 }
 
 int VSTWrapper::OnStartProcessing(TAudioQueueContext*, int)
@@ -450,15 +468,8 @@ int VSTWrapper::OnStartProcessing(TAudioQueueContext*, int)
     int const ch = std::max(int(inputChannels), 2);
     if (bypassOut.GetChannelCount() != ch || bypassOut.buffers.front().frames < blockSize)
       bypassOut.Resize(ch, blockSize, true);
-    if (scratchFrames < blockSize)
-    {
-      // One guard word before and after each channel, so that the overrun guard reads only ours.
-      int const stride = blockSize + 2;
-      scratchStore.assign(size_t(stride) * kMaxChannels, 0.0f);
-      for (int k = 0; k < kMaxChannels; ++k)
-        scratch[k] = scratchStore.data() + size_t(stride) * size_t(k) + 1;
-      scratchFrames = blockSize;
-    }
+    if (!ScratchFits(blockSize))
+      SizeScratch();
     if (inputChannels < 3)
     {
       splitter.Init(latency);
@@ -506,25 +517,20 @@ int VSTWrapper::ProcessBlock(float** p, int a)
 {
   if (a <= 0)
     return 0;
-  if (scratchFrames < a)
-  {
-    int const stride = blockSize + 2;
-    scratchStore.assign(size_t(stride) * kMaxChannels, 0.0f);
-    for (int k = 0; k < kMaxChannels; ++k)
-      scratch[k] = scratchStore.data() + size_t(stride) * size_t(k) + 1;
-    scratchFrames = blockSize;
-  }
+  if (!ScratchFits(std::min(a, blockSize)))
+    SizeScratch();
   a = std::min(a, blockSize);
   int const inCount = inputChannels;
   int const outCount = outputChannels;
-  float* out[kMaxChannels];
-  float* plugIn[kMaxChannels];
-  float* in[kMaxChannels];
-  for (int k = 0; k < kMaxChannels; ++k)
+  int const pointerCount = int(scratch.size());
+  float** const out = outPointers.data();
+  float** const plugIn = plugInPointers.data();
+  float** const in = inPointers.data();
+  for (int k = 0; k < pointerCount; ++k)
   {
-    out[k] = k < outCount && p[k] ? p[k] : scratch[k];
-    plugIn[k] = scratch[k];
-    in[k] = k < inCount && p[k] ? p[k] : scratch[k];
+    out[k] = k < outCount && p[k] ? p[k] : scratch[size_t(k)];
+    plugIn[k] = scratch[size_t(k)];
+    in[k] = k < inCount && p[k] ? p[k] : scratch[size_t(k)];
   }
   bool const dualMonoInput = dualMono != 0 && inCount != pluginInputs && pluginInputs == 1;
   if (dualMonoInput)
@@ -553,14 +559,13 @@ int VSTWrapper::ProcessBlock(float** p, int a)
   if (outCount == 1)
     out[1] = out[0];
   bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
-  float* bypassPointers[kMaxChannels];
   float** outputs = out;
   if (bypassed)
   {
     int const count = bypassOut.GetChannelCount();
-    for (int k = 0; k < kMaxChannels; ++k)
-      bypassPointers[k] = k < count ? bypassOut.channels[size_t(k)] : scratch[k];
-    outputs = bypassPointers;
+    for (int k = 0; k < pointerCount; ++k)
+      bypassPointers[size_t(k)] = k < count ? bypassOut.channels[size_t(k)] : scratch[size_t(k)];
+    outputs = bypassPointers.data();
   }
   if (inCount == 1 || tempStereoBus)
     CopyFrames(plugIn[0], plugIn[1], a);
@@ -579,19 +584,19 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     ringPos = pos;
   }
   float** inputs = plugIn;
-  float* splitPointers[kMaxChannels];
   int const mode = context[3].load(std::memory_order_relaxed);
   bool const split = inCount == 2 && mode != 0;
   if (split)
   {
     float** const pair = splitter.SplitChannels(plugIn, a, blockSize, mode);
-    std::copy(plugIn, plugIn + kMaxChannels, splitPointers);
+    std::copy(plugIn, plugIn + pointerCount, splitPointers.begin());
     splitPointers[0] = pair[0];
     splitPointers[1] = pair[1];
-    inputs = splitPointers;
+    inputs = splitPointers.data();
   }
   AEffect* const effect = shell.GetEffect();
-  if (effect)
+  // A plug-in that grew its channels past the pointer sets is not called.
+  if (effect && std::max(effect->numInputs, effect->numOutputs) <= pointerCount)
   {
     std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
     if (canReplacing)

@@ -99,7 +99,9 @@ private:
   bool NameIn(QStringList const& names) const;
   void SetHostRecord(int sampleRate);
   void TraceFailure(int line, char const* function);
-  void ReleaseScratch();
+  // Throws when the buffers cannot be allocated.
+  void SizeScratch();
+  bool ScratchFits(int frames) const;
 
   int32_t canReplacing = 0;
   int32_t dualMono = 0;
@@ -107,9 +109,15 @@ private:
   int32_t pluginInputs = 2;
   int32_t pluginOutputs = 2;
   int32_t blockSize = 0;
-  // Eight channels of scratchFrames floats with one guard word before and after each.
-  float* scratch[8] = {};
+  // At least eight channels (as many as the plug-in has inputs or outputs) of scratchFrames floats,
+  // with one guard word before and after each, and the channel pointer sets of one call.
+  std::vector<float*> scratch;
   std::vector<float> scratchStore;
+  std::vector<float*> outPointers;
+  std::vector<float*> plugInPointers;
+  std::vector<float*> inPointers;
+  std::vector<float*> bypassPointers;
+  std::vector<float*> splitPointers;
   TFloatBufferArray inFifo;
   int inFifoFill = 0;
   TFloatBufferArray outFifo;
