@@ -1,5 +1,6 @@
 // A plug-in with 512 frames of latency in a Master Section slot renders a file of the input's length
-// (soxi) whose samples are the input's. Debian VST2 effects in a Master Section slot, heard through an
+// (soxi) whose samples are the input's; a slot's state saved as a plug-in preset comes back into a
+// new instance of the plug-in. Debian VST2 effects in a Master Section slot, heard through an
 // offline render of a sox-made file to a 24-bit WAV that libsndfile reads back: a delay compensator set to N
 // samples delays by exactly N, a flat three-band EQ nulls against the input, and a one-channel effect fed
 // stereo gives the average of both channels on both sides (dual mono).
@@ -8,11 +9,14 @@
 #include "../mastersection/TestMasterSectionQueue.h"
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
+#include "source/AudioEngine/TOpcodes.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/mastersection/PluginScan.h"
+#include "source/mastersection/SlotPresetContent.h"
 #include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/TPluginPreset.h"
 #include "source/render/MainThreadMessages.h"
 #include "source/render/RenderWriters.h"
 #include "source/renderjobs/RenderPreparation.h"
@@ -267,4 +271,58 @@ TEST_F(VstSlotRenderTest, APluginsLatencyIsHiddenAndTheFileKeepsItsLength)
   std::vector<int32_t> const out = Render(QStringLiteral("latency"));
   EXPECT_EQ(Soxi(QStringLiteral("-s"), dir.filePath(QStringLiteral("latency.wav"))), QStringLiteral("44100"));
   EXPECT_EQ(out, in);
+}
+
+// The state of a slot with the test plug-in, in both of its forms, saved as the Master Section's
+// plug-in preset file and loaded into a new instance as the presets menu loads it: the same values,
+// program and state bytes.
+TEST_F(VstSlotRenderTest, ASlotStateSurvivesItsPresetFileInANewInstance)
+{
+  for (char const* name : {"TestVst2", "TestVst2Chunks"})
+  {
+    SCOPED_TRACE(name);
+    QString const path = QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/vst/%1.so").arg(QLatin1String(name));
+    AEffect* effect = Insert(path);
+    ASSERT_TRUE(effect);
+    effect->setParameter(effect, 3, 0.75f);
+    effect->setParameter(effect, 8, 0.125f);
+    auto const stateOf = [](AEffect* e)
+    {
+      QByteArray bytes;
+      for (int i = 0; i < e->numParams; ++i)
+      {
+        float const value = e->getParameter(e, i);
+        bytes.append(reinterpret_cast<char const*>(&value), sizeof(value));
+      }
+      void* data = nullptr;
+      intptr_t const size = e->dispatcher(e, effGetChunk, 1, 0, &data, 0.0f);
+      if ((e->flags & kFlagsProgramChunks) != 0 && size > 0 && data)
+        bytes.append(static_cast<char const*>(data), int(size));
+      return bytes;
+    };
+    QByteArray const saved = stateOf(effect);
+    TFileName const file(dir.filePath(QStringLiteral("%1.dat").arg(QLatin1String(name))));
+    {
+      MasterSection::TPluginPreset preset(QLatin1String(name), QStringLiteral("Presets/Plug-ins/x"), false);
+      preset.SetPlugin(section->GetSlotPlugin(0));
+      ASSERT_TRUE(preset.PrepareForSave(nullptr));
+      preset.SetTitle(QStringLiteral("Kept"));
+      ASSERT_TRUE(preset.Save(file));
+    }
+    ASSERT_EQ(section->RemoveSlotPlugin(0, false), 1);
+    effect = Insert(path);
+    ASSERT_TRUE(effect);
+    ASSERT_NE(stateOf(effect), saved);
+    MasterSection::TPluginPreset loaded(QLatin1String(name), QStringLiteral("Presets/Plug-ins/x"), false);
+    ASSERT_TRUE(loaded.Load(file, false, 0, false));
+    TPlugin* const slot = section->GetSlotPlugin(0);
+    TOpcodes* const block = slot->params->opcodes;
+    ApplyParameters(const_cast<TConfig*>(loaded.GetParameterSet()), block);
+    slot->SetOpcodes(slot->params, TOpcodes::ETargetAll);
+    EXPECT_EQ(stateOf(effect), saved);
+    // And the restored slot still plays its input through.
+    std::vector<int32_t> const out = Render(QLatin1String(name));
+    EXPECT_EQ(out, SndfileWords(source));
+    ASSERT_EQ(section->RemoveSlotPlugin(0, false), 1);
+  }
 }
