@@ -180,6 +180,9 @@ uint64_t VstArrangementSpeakerMask(int type)
 void GuardedProcessReplacing(AEffect* effect, float** inputs, float** outputs, int channelCount, int frames,
                              TVstOverrunGuard* guard, TPluginRef const& ref)
 {
+  // Marks, not the words found there: a plug-in that overruns with the value already in place (a
+  // zero over a zero) is caught too. The words are given back after the call.
+  static uint32_t const kMarks[2] = {0x5B474F44u, 0x474F445Du};
   int const guarded = guard ? std::clamp(channelCount, 0, kMaxChannels) : 0;
   if (guard)
   {
@@ -190,6 +193,8 @@ void GuardedProcessReplacing(AEffect* effect, float** inputs, float** outputs, i
   {
     guard->before[k][0] = WordAt(outputs[k] - 1);
     guard->before[k][1] = WordAt(outputs[k] + frames);
+    std::memcpy(outputs[k] - 1, &kMarks[0], sizeof(uint32_t));
+    std::memcpy(outputs[k] + frames, &kMarks[1], sizeof(uint32_t));
   }
   effect->processReplacing(effect, inputs, outputs, frames);
   bool overrun = false;
@@ -197,8 +202,9 @@ void GuardedProcessReplacing(AEffect* effect, float** inputs, float** outputs, i
   {
     guard->after[k][0] = WordAt(outputs[k] - 1);
     guard->after[k][1] = WordAt(outputs[k] + frames);
-    overrun =
-        overrun || guard->after[k][0] != guard->before[k][0] || guard->after[k][1] != guard->before[k][1];
+    overrun = overrun || guard->after[k][0] != kMarks[0] || guard->after[k][1] != kMarks[1];
+    std::memcpy(outputs[k] - 1, &guard->before[k][0], sizeof(uint32_t));
+    std::memcpy(outputs[k] + frames, &guard->before[k][1], sizeof(uint32_t));
   }
   if (overrun)
     WarnPluginMemoryOverrun(ref);

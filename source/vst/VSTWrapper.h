@@ -29,7 +29,8 @@ void FillVstSpeakers(Tolvarine::Vst2::VstSpeakerArrangement* arrangement, unsign
 // The VST3 speaker bits of a VST2 arrangement type; 0 outside 0 .. 28.
 uint64_t VstArrangementSpeakerMask(int type);
 
-// The overrun guard of processReplacing: the words just before and just after each output channel.
+// The overrun guard of processReplacing: the words found just before and just after each output
+// channel, and what the plug-in left there.
 struct TVstOverrunGuard
 {
   uint32_t before[8][2] = {};
@@ -38,9 +39,10 @@ struct TVstOverrunGuard
   int frames = 0;
 };
 
-// processReplacing, with the floats around each of the first channelCount outputs sampled before
-// and after; a changed one warns once per program run that the plug-in overran its memory.
-// Every output pointer must have a readable word before it and after its frames.
+// processReplacing, with the floats around each of the first channelCount outputs marked before and
+// read after; a changed mark warns once per program run that the plug-in overran its memory. The
+// words are restored afterwards. Every output pointer must have a word of its owner before it and
+// after its frames.
 void GuardedProcessReplacing(Tolvarine::Vst2::AEffect* effect, float** inputs, float** outputs,
                              int channelCount, int frames, TVstOverrunGuard* guard, TPluginRef const& ref);
 

@@ -1,11 +1,14 @@
 #include "source/vst/VSTWrapper.h"
 
+#include "source/AudioEngine/TAudioEngine.h"
+#include "source/PlugIns/PluginErrors.h"
 #include "source/vst/TVstOpcodes.h"
 #include "tests/source/AudioEngine/ElementChain.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 using namespace Tolvarine::Vst2;
 
@@ -351,4 +354,78 @@ TEST_F(TVSTWrapperTest, DestructionClearsTheOwnerOfTheHostRecord)
   TVstHostData* const record = TVstHostData::Of(kept.GetEffect());
   ASSERT_TRUE(record);
   EXPECT_EQ(TVstHostData::Owner(record), nullptr);
+}
+
+namespace
+{
+class TWarningFramework : public TTempRootFramework
+{
+public:
+  void PostWarning(QString const& text) override { warnings << text; }
+  QStringList warnings;
+};
+} // namespace
+
+// A plug-in that writes one sample past each output is reported once per run, and processing goes on.
+TEST_F(TVSTWrapperTest, AnOverrunningPluginIsReportedOnce)
+{
+  TWarningFramework framework;
+  framework.root = m_framework.root;
+  TScopedPluginFramework const scoped(&framework);
+  TElementChain chain(2);
+  Add(chain, "OverrunOneSample", "1331578195");
+  ASSERT_EQ(chain.Open(44100, 2), 0);
+  TChannels const input = Ramp(2, 2048);
+  chain.Run(input, 512);
+  ASSERT_EQ(framework.warnings.size(), 1);
+  EXPECT_TRUE(framework.warnings[0].contains(QStringLiteral("OverrunOneSample")))
+      << framework.warnings[0].toStdString();
+  EXPECT_EQ(chain.output, input);
+}
+
+// The engine builds the element for a scanned VST2 module through the factories the scan registers;
+// a plug-in that cannot be opened makes no element and is reported as error 1017.
+TEST_F(TVSTWrapperTest, TheEngineCreatesTheElementAndTheBlockThroughTheRegisteredFactories)
+{
+  TAudioEngine engine;
+  TAudioEngine* const previous = g_audioEngine;
+  g_audioEngine = &engine;
+  std::mutex mutex;
+  std::vector<std::pair<QString, int>> reports;
+  SetPluginErrorObserver(
+      [&](int, QString const& name, int code)
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        reports.emplace_back(name, code);
+      });
+  TPluginRef const good = Vst2Ref("TestVst2", "1414755890");
+  TPluginRef const bad = Vst2Ref("ThrowInOpen", "1414090831");
+  TPluginRef const bare = Vst2Ref("TestVst2Chunks", "1414755891");
+  engine.RegisterModulePlugin(good, TestVst2Module("TestVst2"), QStringLiteral("Test"), QString(), QString(),
+                              false, false, &CreateVstElement, &CreateVstOpcodes);
+  engine.RegisterModulePlugin(bad, TestVst2Module("ThrowInOpen"), QStringLiteral("Test"), QString(),
+                              QString(), false, false, &CreateVstElement, &CreateVstOpcodes);
+  engine.RegisterModulePlugin(bare, TestVst2Module("TestVst2Chunks"), QStringLiteral("Test"), QString(),
+                              QString(), false, false);
+  TElementChain chain(2);
+  TPlugin* const made =
+      engine.CreatePlugIn(good, nullptr, &TElementChain::Callback, &chain, nullptr, 0, 512, 1);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(dynamic_cast<VSTWrapper*>(made->element));
+  chain.Add(made);
+  bool failed = true;
+  TRefOpcodes* const block = engine.CreateOpcodes(good, nullptr, &failed, 1);
+  ASSERT_TRUE(block);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(dynamic_cast<TVstOpcodes*>(block->opcodes));
+  engine.ReleaseOpcodes(block);
+  EXPECT_EQ(engine.CreatePlugIn(bad, nullptr, nullptr, nullptr, nullptr, 0, 512, 1), nullptr);
+  EXPECT_EQ(engine.CreatePlugIn(bare, nullptr, nullptr, nullptr, nullptr, 0, 512, 1), nullptr);
+  EXPECT_EQ(engine.CreateOpcodes(bad, nullptr, &failed, 1), nullptr);
+  EXPECT_TRUE(failed);
+  SetPluginErrorObserver(nullptr);
+  g_audioEngine = previous;
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, QStringLiteral("ThrowInOpen"));
+  EXPECT_EQ(reports[0].second, 1017);
 }
