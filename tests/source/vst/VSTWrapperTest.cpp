@@ -429,3 +429,22 @@ TEST_F(TVSTWrapperTest, TheEngineCreatesTheElementAndTheBlockThroughTheRegistere
   EXPECT_EQ(reports[0].first, QStringLiteral("ThrowInOpen"));
   EXPECT_EQ(reports[0].second, 1017);
 }
+
+// A format change renegotiates the speakers; more channels than the element carries are refused.
+TEST_F(TVSTWrapperTest, AFormatChangeRenegotiatesTheChannels)
+{
+  TElementChain chain(2);
+  VSTWrapper* element = Add(chain, "TestVst2", "1414755890");
+  ASSERT_EQ(chain.Open(44100, 2), 0);
+  EXPECT_EQ(Count("TestVst2", "op42"), 1);
+  int mono[4] = {44100, 1, 0, 16};
+  EXPECT_EQ(element->handle.Dispatch(EOpFormatChange, mono), 0);
+  EXPECT_EQ(element->handle.Dispatch(EOpGetInputChannels), 1);
+  EXPECT_EQ(element->handle.Dispatch(EOpGetOutputChannels), 1);
+  EXPECT_EQ(element->PluginInputs(), 1);
+  // Once in the format change, once more when the element is opened again.
+  EXPECT_EQ(Count("TestVst2", "op42"), 3);
+  int many[4] = {44100, 9, 0, 16};
+  EXPECT_EQ(element->handle.Dispatch(EOpFormatChange, many), 1006);
+  EXPECT_FALSE(element->IsVst3ParameterAtMost(QStringLiteral("Freeze"), 0.5));
+}
