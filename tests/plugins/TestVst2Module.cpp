@@ -4,7 +4,7 @@
 // programs, in variants with chunks, without processReplacing, with 4 inputs and 2 outputs, of
 // version 2300, on the main thread only ("openCloseAnyThread" -1), of a program-keeping vendor, and
 // throwing from effClose once it has freed itself, and with 512 frames of latency (its output is its
-// input 512 frames later) that accepts every speaker arrangement.
+// input 512 frames later) that accepts every speaker arrangement, and with a tail of 1500 frames.
 // Each logs its dispatcher calls ("effOpen", "op<N>") and what the host answered it
 // ("audioMasterGetSampleRate=44100"); a dispatcher call made while it waits for its host is logged as
 // "reentered:<N>".
@@ -31,6 +31,7 @@
 #define KIND_PROGRAM_KEEPING 10
 #define KIND_THROW_IN_CLOSE 11
 #define KIND_LATENCY_512 12
+#define KIND_TAIL 13
 
 using namespace Tolvarine::Vst2;
 
@@ -183,6 +184,10 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
     return 0;
   case effGetPlugCategory:
     return 1; // effect
+#if VARNELO_TEST_MODULE_KIND == KIND_TAIL
+  case effGetTailSize:
+    return 1500;
+#endif
 #if VARNELO_TEST_MODULE_KIND == KIND_LATENCY_512
   case effSetSpeakerArrangement:
     return 1;

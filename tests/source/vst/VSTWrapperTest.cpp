@@ -448,3 +448,45 @@ TEST_F(TVSTWrapperTest, AFormatChangeRenegotiatesTheChannels)
   EXPECT_EQ(element->handle.Dispatch(EOpFormatChange, many), 1006);
   EXPECT_FALSE(element->IsVst3ParameterAtMost(QStringLiteral("Freeze"), 0.5));
 }
+
+namespace
+{
+TAudioQueueContext s_startContext;
+
+// The chain's callback with a start context.
+intptr_t WithStartContext(void* userData, TPlugin* caller, int opcode, void* ptr, int value, void* extra)
+{
+  if (opcode == EQueueContext)
+  {
+    *static_cast<TAudioQueueContext**>(ptr) = &s_startContext;
+    return 1;
+  }
+  return TElementChain::Callback(userData, caller, opcode, ptr, value, extra);
+}
+} // namespace
+
+// Offline, the plug-in's tail is rendered at the stop in blocks of at most the block size and pushed
+// as final samples, unless the queue's start context suppresses it.
+TEST_F(TVSTWrapperTest, TheTailIsPushedAtTheOfflineStopUnlessTheStartContextSuppressesIt)
+{
+  for (uint8_t suppress : {uint8_t(0), uint8_t(1)})
+  {
+    s_startContext.suppressTail = suppress;
+    TElementChain chain(2);
+    auto* element = new VSTWrapper(Vst2Ref("TestVst2Tail", "1414755900"), TestVst2Module("TestVst2Tail"),
+                                   nullptr, &WithStartContext, &chain, nullptr, 0, 512, 1, 0);
+    chain.Add(&element->handle);
+    ASSERT_EQ(chain.Open(44100, 2), 0);
+    chain.Run(Ramp(2, 1024), 512);
+    ASSERT_EQ(chain.Stop(), 0);
+    int tail = 0;
+    for (TPushedSamples const& pushed : chain.pushes)
+    {
+      EXPECT_TRUE(pushed.final);
+      EXPECT_LE(pushed.frames, 512);
+      tail += pushed.frames;
+    }
+    EXPECT_EQ(tail, suppress ? 0 : 1500) << int(suppress);
+    EXPECT_EQ(chain.output[0].size(), size_t(1024 + tail));
+  }
+}
