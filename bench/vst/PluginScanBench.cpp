@@ -2,7 +2,7 @@
 // of its own). Warm: a start whose cache knows every module, against a walk of the same folder that
 // stats every file (target: at most 3x). Cold: one module probed through the checker program, against
 // one fork and exec of a program that only loads and unloads it (target: at most 3x). Each pair runs
-// in the same process and prints its ratio.
+// in the same process and prints its ratio; so does the VST element's pair (VstElementBench.cpp).
 #include "source/PlugIns/PluginFramework.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/vst/PluginChecker.h"
@@ -201,6 +201,7 @@ public:
     };
     ratio("WarmStartOurs", "WarmStartReference");
     ratio("ColdProbeOurs/iterations:20", "ColdProbeReference/iterations:20");
+    ratio("ElementOurs", "ElementReference");
   }
 
 private:

@@ -71,6 +71,7 @@ static_assert(sizeof(AEffect) == 192, "AEffect layout");
 
 // Effect flags.
 constexpr int32_t kFlagsHasEditor = 0x01;
+constexpr int32_t kFlagsCanMono = 0x08;
 constexpr int32_t kFlagsCanReplacing = 0x10;
 constexpr int32_t kFlagsProgramChunks = 0x20;
 constexpr int32_t kFlagsIsSynth = 0x100;
@@ -248,6 +249,18 @@ constexpr int32_t kSpeakerArrUserDefined = -2;
 constexpr int32_t kSpeakerArrEmpty = -1;
 constexpr int32_t kSpeakerArrMono = 0;
 constexpr int32_t kSpeakerArrStereo = 1;
+constexpr int32_t kSpeakerArrStereoCLfe = 5;
+constexpr int32_t kSpeakerArr30Cine = 6;
+constexpr int32_t kSpeakerArr30Music = 7;
+constexpr int32_t kSpeakerArr31Cine = 8;
+constexpr int32_t kSpeakerArr31Music = 9;
+constexpr int32_t kSpeakerArr40Cine = 10;
+constexpr int32_t kSpeakerArr40Music = 11;
+constexpr int32_t kSpeakerArr41Cine = 12;
+constexpr int32_t kSpeakerArr41Music = 13;
+constexpr int32_t kSpeakerArr50 = 14;
+constexpr int32_t kSpeakerArr51 = 15;
+constexpr int32_t kSpeakerArr80Cine = 24;
 
 // Speaker types.
 constexpr int32_t kSpeakerUndefined = 0x7fffffff;
@@ -258,5 +271,6 @@ constexpr int32_t kSpeakerC = 3;
 constexpr int32_t kSpeakerLfe = 4;
 constexpr int32_t kSpeakerLs = 5;
 constexpr int32_t kSpeakerRs = 6;
+constexpr int32_t kSpeakerS = 9;
 } // namespace Vst2
 } // namespace Tolvarine

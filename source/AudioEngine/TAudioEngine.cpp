@@ -11,6 +11,7 @@
 #include "source/AudioEngine/TSilencePlugin.h"
 #include "source/AudioEngine/TXFadePlugin.h"
 #include "source/PlugIns/PluginErrors.h"
+#include "source/documents/base/AppLogCategories.h"
 #include "source/documents/base/CustomEventTypes.h"
 
 #include <QCoreApplication>
@@ -229,16 +230,32 @@ bool TAudioEngine::FindRegistered(QByteArray const& key, TPluginInfo* out)
   return registry.Find(key, out);
 }
 
-TPlugin* TAudioEngine::CreatePlugIn(TPluginRef const& ref, TVstShell*, CBQueueDispatcher callback,
-                                    void* userData, TRefOpcodes const* params, int, int, EPluginUiContext)
+TPlugin* TAudioEngine::CreatePlugIn(TPluginRef const& ref, TVstShell* shell, CBQueueDispatcher callback,
+                                    void* userData, TRefOpcodes const* params, int channelProcessing,
+                                    int blockSize, EPluginUiContext context)
 {
   TPluginInfo info;
   bool const found = FindRegistered(ref, &info);
   bool const hasPath = found && !info.modulePath.isEmpty();
   if (hasPath || IsVstKind(ref.GetKind()))
   {
-    // Plug-in hosting is not built: a VST reference makes no element.
-    return nullptr;
+    // Only a scanned module with the hosting layer's factory makes a plug-in element.
+    if (!hasPath || !IsVstKind(ref.GetKind()) || !info.createModuleElement)
+      return nullptr;
+    try
+    {
+      return info.createModuleElement(ref, info.modulePath, shell, callback, userData, params,
+                                      channelProcessing, blockSize, context);
+    }
+    catch (...)
+    {
+      if (g_diagVst)
+        Trace(EMsgError, "%s (line %d) %s", "source/AudioEngine/ae_Global", 133,
+              "TPlugin *TAudioEngine::CreatePlugIn(const TPluginRef &, TVstShell *, CBQueueDispatcher, void "
+              "*, const TRefOpcodes *, EChannelProcessing, int, EPluginUiContext)");
+      TAudioQueue::ReportAudioEngineError(nullptr, ref.GetName(), 1017, 0, 0);
+      return nullptr;
+    }
   }
   if (!found || info.ref.IsEmpty() || !info.createElement)
     return nullptr;
@@ -252,7 +269,8 @@ TPlugin* TAudioEngine::CreatePlugIn(TPluginRef const& ref, TVstShell*, CBQueueDi
   }
 }
 
-TRefOpcodes* TAudioEngine::CreateOpcodes(TPluginRef const& ref, TVstShell*, bool* failed, EPluginUiContext)
+TRefOpcodes* TAudioEngine::CreateOpcodes(TPluginRef const& ref, TVstShell* shell, bool* failed,
+                                         EPluginUiContext context)
 {
   TLock lock(criticalSection);
   if (failed)
@@ -263,10 +281,22 @@ TRefOpcodes* TAudioEngine::CreateOpcodes(TPluginRef const& ref, TVstShell*, bool
   bool const hasFactory = found && !info.ref.IsEmpty() && info.createOpcodes;
   if (IsVstKind(kind) || (found && !info.modulePath.isEmpty()))
   {
-    // No VST parameter block can be built until plug-in hosting exists.
-    if (failed)
+    // A plug-in that cannot be opened (or a module without the hosting layer's factory) has no block.
+    TRefOpcodes* made = nullptr;
+    if (found && IsVstKind(kind) && !info.modulePath.isEmpty() && info.createModuleOpcodes)
+    {
+      try
+      {
+        made = info.createModuleOpcodes(ref, info.modulePath, shell, context);
+      }
+      catch (...)
+      {
+        made = nullptr;
+      }
+    }
+    if (!made && failed)
       *failed = true;
-    return nullptr;
+    return made;
   }
   if (!hasFactory)
   {
@@ -348,10 +378,12 @@ void TAudioEngine::RegisterBuiltInPlugins(TPluginRef const& ref, QString const& 
 
 void TAudioEngine::RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath,
                                         QString const& vendor, QString const& category, QString const& group,
-                                        bool shellMember, bool isNew)
+                                        bool shellMember, bool isNew, FnCreateModuleElement element,
+                                        FnCreateModuleOpcodes opcodes)
 {
   std::lock_guard<std::mutex> lock(registryMutex);
-  registry.RegisterModulePlugin(ref, modulePath, vendor, category, group, shellMember, isNew);
+  registry.RegisterModulePlugin(ref, modulePath, vendor, category, group, shellMember, isNew,
+                                std::move(element), std::move(opcodes));
 }
 
 // --- Queues ----------------------------------------------------------------------------------------

@@ -130,7 +130,8 @@ void TPluginRegistry::RegisterBuiltIn(TPluginRef const& ref, QString const& vend
 
 void TPluginRegistry::RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath,
                                            QString const& vendor, QString const& category,
-                                           QString const& group, bool shellMember, bool isNew)
+                                           QString const& group, bool shellMember, bool isNew,
+                                           FnCreateModuleElement element, FnCreateModuleOpcodes opcodes)
 {
   // A bridge that runs 32-bit plug-ins marks their vendor; we show the mark in our own words.
   static QString const bridge = QStringLiteral("[jbridge]");
@@ -157,6 +158,8 @@ void TPluginRegistry::RegisterModulePlugin(TPluginRef const& ref, QString const&
   info.ref = ref;
   info.shellMember = shellMember;
   info.isNew = isNew && g_pluginCacheExisted;
+  info.createModuleElement = std::move(element);
+  info.createModuleOpcodes = std::move(opcodes);
   m_entries.insert(ref.GetKey(), info);
 }
 

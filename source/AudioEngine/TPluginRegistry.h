@@ -14,17 +14,29 @@
 
 struct TRefOpcodes;
 class TPluginUi;
+class TVstShell;
 
 using FnCreateElement =
     std::function<TPlugin*(CBQueueDispatcher callback, void* userData, TRefOpcodes* block)>;
 using FnCreateEditor = std::function<TPluginUi*(TRefOpcodes* block, TPluginRef const& ref)>;
 using FnCreateOpcodes = std::function<TRefOpcodes*()>;
+// The factories of a scanned plug-in module, which the plug-in hosting layer registers: the element
+// for (reference, module path, shell or null, queue callback, user data, initial block or null,
+// channel-processing mode, block size, editor context), the block for (reference, module path, shell
+// or null, editor context). Both throw when the plug-in cannot be opened.
+using FnCreateModuleElement = std::function<TPlugin*(
+    TPluginRef const& ref, QString const& modulePath, TVstShell* shell, CBQueueDispatcher callback,
+    void* userData, TRefOpcodes const* block, int channelProcessing, int blockSize, int context)>;
+using FnCreateModuleOpcodes = std::function<TRefOpcodes*(TPluginRef const& ref, QString const& modulePath,
+                                                         TVstShell* shell, int context)>;
 
 struct TPluginInfo
 {
   FnCreateElement createElement;
   FnCreateEditor createEditor;
   FnCreateOpcodes createOpcodes;
+  FnCreateModuleElement createModuleElement;
+  FnCreateModuleOpcodes createModuleOpcodes;
   QString modulePath;
   QString group;
   QString vendor;
@@ -69,7 +81,8 @@ public:
                        FnCreateElement element, FnCreateEditor editor, FnCreateOpcodes opcodes,
                        QString const& group);
   void RegisterModulePlugin(TPluginRef const& ref, QString const& modulePath, QString const& vendor,
-                            QString const& category, QString const& group, bool shellMember, bool isNew);
+                            QString const& category, QString const& group, bool shellMember, bool isNew,
+                            FnCreateModuleElement element = {}, FnCreateModuleOpcodes opcodes = {});
 
   // The reference a stored plug-in slot or preset names: the registered one where the key (or, for
   // an empty key, the parts) finds one, else a reference that keeps the stored key.

@@ -22,6 +22,7 @@
 #include "source/transport/TPlaybackOutputPlugin.h"
 #include "source/vst/PluginChecker.h"
 #include "source/vst/PluginScanner.h"
+#include "source/vst/VSTWrapper.h"
 #include "source/vst/VstModules.h"
 
 #include <QCoreApplication>
@@ -347,7 +348,13 @@ void InitPlugIns()
   if (g_audioEngine)
     context.registerPlugin = [](TPluginRef const& ref, QString const& path, QString const& vendor,
                                 QString const& category, QString const& group, bool shellMember, bool isNew)
-    { g_audioEngine->RegisterModulePlugin(ref, path, vendor, category, group, shellMember, isNew); };
+    {
+      // VST3 arm: kind 5 gets the same factories once the VST3 object is hosted.
+      bool const hosted = ref.GetKind() == 7;
+      g_audioEngine->RegisterModulePlugin(ref, path, vendor, category, group, shellMember, isNew,
+                                          hosted ? FnCreateModuleElement(&CreateVstElement) : nullptr,
+                                          hosted ? FnCreateModuleOpcodes(&CreateVstOpcodes) : nullptr);
+    };
   if (canWrite)
   {
     std::mutex mutex;

@@ -3,7 +3,8 @@
 // the block it is given, and the TestVst2 family has 10 parameters with names, labels and texts and 3
 // programs, in variants with chunks, without processReplacing, with 4 inputs and 2 outputs, of
 // version 2300, on the main thread only ("openCloseAnyThread" -1), of a program-keeping vendor, and
-// throwing from effClose once it has freed itself.
+// throwing from effClose once it has freed itself, and with 512 frames of latency (its output is its
+// input 512 frames later) that accepts every speaker arrangement, and with a tail of 1500 frames.
 // Each logs its dispatcher calls ("effOpen", "op<N>") and what the host answered it
 // ("audioMasterGetSampleRate=44100"); a dispatcher call made while it waits for its host is logged as
 // "reentered:<N>".
@@ -29,6 +30,8 @@
 #define KIND_MAIN_THREAD_ONLY 9
 #define KIND_PROGRAM_KEEPING 10
 #define KIND_THROW_IN_CLOSE 11
+#define KIND_LATENCY_512 12
+#define KIND_TAIL 13
 
 using namespace Tolvarine::Vst2;
 
@@ -36,6 +39,7 @@ namespace
 {
 constexpr int kParameters = 10;
 constexpr int kPrograms = 3;
+constexpr int kLatency = 512;
 
 struct TState
 {
@@ -45,6 +49,9 @@ struct TState
   char programNames[kPrograms][kVstMaxProgNameLen + 1] = {"Init", "Bright", "Dark"};
   std::vector<char> chunk;
   int insideHost = 0;
+  // The delay line of the latency variant: one ring per channel.
+  std::vector<float> ring[8];
+  int ringPos = 0;
 };
 
 TState* StateOf(AEffect* effect)
@@ -177,6 +184,19 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
     return 0;
   case effGetPlugCategory:
     return 1; // effect
+#if VARNELO_TEST_MODULE_KIND == KIND_TAIL
+  case effGetTailSize:
+    return 1500;
+#endif
+#if VARNELO_TEST_MODULE_KIND == KIND_LATENCY_512
+  case effSetSpeakerArrangement:
+    return 1;
+  case effMainsChanged:
+    for (std::vector<float>& ring : state->ring)
+      ring.assign(kLatency, 0.0f);
+    state->ringPos = 0;
+    return 0;
+#endif
   case effGetVendorString:
 #if VARNELO_TEST_MODULE_KIND == KIND_PROGRAM_KEEPING
     CopyText(ptr, "universal audio (test)", kVendorStringLength);
@@ -206,6 +226,26 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
 
 void Process(AEffect* effect, float** inputs, float** outputs, int32_t frames)
 {
+#if VARNELO_TEST_MODULE_KIND == KIND_LATENCY_512
+  TState* const state = StateOf(effect);
+  int const channels = effect->numOutputs < 8 ? effect->numOutputs : 8;
+  int pos = state->ringPos;
+  for (int32_t i = 0; i < frames; ++i)
+  {
+    for (int c = 0; c < channels; ++c)
+    {
+      std::vector<float>& ring = state->ring[c];
+      if (ring.size() != size_t(kLatency))
+        ring.assign(kLatency, 0.0f);
+      float const delayed = ring[size_t(pos)];
+      ring[size_t(pos)] = inputs[c][i];
+      outputs[c][i] = delayed;
+    }
+    pos = (pos + 1) % kLatency;
+  }
+  state->ringPos = pos;
+  return;
+#endif
   for (int c = 0; c < effect->numOutputs; ++c)
   {
 #if VARNELO_TEST_MODULE_KIND == KIND_OVERRUN_ONE_SAMPLE
@@ -213,7 +253,12 @@ void Process(AEffect* effect, float** inputs, float** outputs, int32_t frames)
 #else
     for (int32_t i = 0; i < frames; ++i)
 #endif
+#if VARNELO_TEST_MODULE_KIND == KIND_NO_REPLACING
+      // The accumulating call adds half its input to what the outputs hold.
+      outputs[c][i] += 0.5f * inputs[c][i];
+#else
       outputs[c][i] = inputs[c][i];
+#endif
   }
 }
 
@@ -272,6 +317,8 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
   effect->numInputs = 4;
 #elif VARNELO_TEST_MODULE_KIND == KIND_VERSION_2300
   effect->version = 2300;
+#elif VARNELO_TEST_MODULE_KIND == KIND_LATENCY_512
+  effect->initialDelay = kLatency;
 #endif
   return effect;
 }

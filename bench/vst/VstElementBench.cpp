@@ -1,0 +1,111 @@
+// A Debian VST2 effect (dpf-plugins-vst's 3 Band EQ) over 60 s of stereo at 44.1 kHz in blocks of
+// 512: through the VST element's block path, against calling the effect's processReplacing directly
+// over the same buffers (target: at most 1.2x). Both run in this process; the ratio is printed.
+#include "platform/tolvarine/Vst2Abi.h"
+#include "source/AudioEngine/TAbstractAudioQueueElement.h"
+#include "source/AudioEngine/TElementBuffers.h"
+#include "source/vst/VSTWrapper.h"
+
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <dlfcn.h>
+
+using namespace Tolvarine::Vst2;
+
+namespace
+{
+char const* const kModule = "/usr/lib/vst/3BandEQ-vst.so";
+constexpr int kBlock = 512;
+constexpr int kBlocks = 44100 * 60 / kBlock;
+
+intptr_t RealTimeQueue(void*, TPlugin*, int opcode, void*, int, void*)
+{
+  return opcode == EQueueKind ? 1 : 0;
+}
+
+void Fill(TElementBuffers& block)
+{
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < kBlock; ++i)
+      block.inPtrs[c][i] = 0.25f * std::sin(0.01f * float(i + 97 * c));
+}
+
+intptr_t ReferenceHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+  switch (opcode)
+  {
+  case audioMasterVersion:
+    return 2400;
+  case audioMasterGetSampleRate:
+    return 44100;
+  case audioMasterGetBlockSize:
+    return kBlock;
+  default:
+    return 0;
+  }
+}
+
+void ElementOurs(benchmark::State& state)
+{
+  if (!QFileInfo::exists(QString::fromLatin1(kModule)))
+  {
+    state.SkipWithError("package dpf-plugins-vst missing");
+    return;
+  }
+  auto* element = new VSTWrapper(TPluginRef::Create(QStringLiteral("3BandEQ-vst"), 7, QByteArray()),
+                                 QString::fromLatin1(kModule), nullptr, &RealTimeQueue, nullptr, nullptr, 0,
+                                 kBlock, 1, 0);
+  TPlugin& handle = element->handle;
+  TElementFormat format;
+  handle.Dispatch(EOpOpen, &format);
+  handle.Dispatch(EOpStart);
+  TElementBuffers block(44100, 2 * kBlock, 2, TElementBuffers::EInPlace);
+  Fill(block);
+  for (auto _ : state)
+  {
+    for (int b = 0; b < kBlocks; ++b)
+    {
+      block.SetFrameCount(kBlock);
+      ProcessElementBlock(&handle, &block);
+    }
+    benchmark::DoNotOptimize(block.inPtrs[0][0]);
+  }
+  handle.Dispatch(EOpStop);
+  handle.Dispatch(EOpClose);
+  handle.Dispatch(EOpDestroy);
+}
+
+void ElementReference(benchmark::State& state)
+{
+  void* const library = dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
+  auto const entry = library ? reinterpret_cast<MainProc>(dlsym(library, "main")) : nullptr;
+  AEffect* const effect = entry ? entry(&ReferenceHost) : nullptr;
+  if (!effect)
+  {
+    state.SkipWithError("package dpf-plugins-vst missing");
+    return;
+  }
+  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+  TElementBuffers block(44100, 2 * kBlock, 2, TElementBuffers::EInPlace);
+  Fill(block);
+  for (auto _ : state)
+  {
+    for (int b = 0; b < kBlocks; ++b)
+    {
+      block.SetFrameCount(kBlock);
+      effect->processReplacing(effect, block.inPtrs, block.inPtrs, kBlock);
+    }
+    benchmark::DoNotOptimize(block.inPtrs[0][0]);
+  }
+  effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+} // namespace
+
+BENCHMARK(ElementOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ElementReference)->Unit(benchmark::kMillisecond);
