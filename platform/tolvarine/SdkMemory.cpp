@@ -39,4 +39,23 @@ tresult Vst::speakerIndexInArrangement(uint64_t arrangement, uint64_t speaker, i
   index = __builtin_popcountll(arrangement & (speaker - 1));
   return kResultOk;
 }
+
+uint64_t Vst::SurroundArrangementForChannels(int32 channels)
+{
+  switch (channels)
+  {
+  case 3:
+    return 0x7;
+  case 4:
+    return 0x33;
+  case 5:
+    return 0x37;
+  case 6:
+    return 0x3F;
+  case 8:
+    return 0x737;
+  default:
+    return 0;
+  }
+}
 } // namespace Tolvarine

@@ -863,24 +863,12 @@ namespace
 template<class F>
 void ForEachCollected(std::vector<TClip*> const& clips, TEnvelopeList& backups, int32_t kind, F const& f)
 {
-  int next = 0;
-  TClip const* previous = nullptr;
-  for (TClip* clip : clips)
-  {
-    if (clip == previous)
-      continue;
-    previous = clip;
-    TClipEnvelope const* first = nullptr;
-    TClipEnvelope const* partner = nullptr;
-    clip->m_envelopes.FindByKind(kind, &first, &partner);
-    for (TClipEnvelope const* found : {first, partner == first ? nullptr : partner})
-    {
-      if (!found || next >= backups.Count())
-        continue;
-      f(*clip, clip->m_envelopes.IndexOf(found), backups[next]);
-      ++next;
-    }
-  }
+  ForEachEnvelopeOfKind(clips, kind,
+                        [&](TClip& clip, int index, int number)
+                        {
+                          if (number < backups.Count())
+                            f(clip, index, backups[number]);
+                        });
 }
 } // namespace
 

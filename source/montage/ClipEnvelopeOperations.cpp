@@ -60,10 +60,12 @@ TFadeChangeHint& FadeChangeHint()
 }
 } // namespace
 
-void CollectEnvelopes(std::vector<TClip*> const& clips, TEnvelopeList& list, int32_t kind)
+void ForEachEnvelopeOfKind(std::vector<TClip*> const& clips, int32_t kind,
+                           std::function<void(TClip& clip, int index, int number)> const& f)
 {
+  int number = 0;
   TClip const* previous = nullptr;
-  for (TClip const* clip : clips)
+  for (TClip* clip : clips)
   {
     if (clip == previous)
       continue;
@@ -71,11 +73,16 @@ void CollectEnvelopes(std::vector<TClip*> const& clips, TEnvelopeList& list, int
     TClipEnvelope const* first = nullptr;
     TClipEnvelope const* partner = nullptr;
     clip->m_envelopes.FindByKind(kind, &first, &partner);
-    if (first)
-      list.Append(*first);
-    if (partner && partner != first)
-      list.Append(*partner);
+    for (TClipEnvelope const* found : {first, partner == first ? nullptr : partner})
+      if (found)
+        f(*clip, clip->m_envelopes.IndexOf(found), number++);
   }
+}
+
+void CollectEnvelopes(std::vector<TClip*> const& clips, TEnvelopeList& list, int32_t kind)
+{
+  ForEachEnvelopeOfKind(clips, kind,
+                        [&list](TClip& clip, int index, int) { list.Append(clip.m_envelopes[index]); });
   list.FreeCurves();
 }
 
@@ -187,27 +194,16 @@ void TOp_ModifyMultiLevels::Swap(int notify)
 {
   {
     TScopedCriticalSection const lock(m_montage.GetCriticalSection());
-    int next = 0;
-    TClip const* previous = nullptr;
-    for (TClip* clip : m_targetClips)
-    {
-      if (clip == previous)
-        continue;
-      previous = clip;
-      TClipEnvelope const* first = nullptr;
-      TClipEnvelope const* partner = nullptr;
-      clip->m_envelopes.FindByKind(m_kind, &first, &partner);
-      for (TClipEnvelope const* found : {first, partner == first ? nullptr : partner})
-      {
-        if (!found || next >= m_otherEnvelopes.Count())
-          continue;
-        TClipEnvelope& envelope = clip->m_envelopes[clip->m_envelopes.IndexOf(found)];
-        std::swap(envelope, m_otherEnvelopes[next]);
-        envelope.UpdateCurve();
-        m_otherEnvelopes[next].FreeCurve();
-        ++next;
-      }
-    }
+    ForEachEnvelopeOfKind(m_targetClips, m_kind,
+                          [this](TClip& clip, int index, int number)
+                          {
+                            if (number >= m_otherEnvelopes.Count())
+                              return;
+                            TClipEnvelope& envelope = clip.m_envelopes[index];
+                            std::swap(envelope, m_otherEnvelopes[number]);
+                            envelope.UpdateCurve();
+                            m_otherEnvelopes[number].FreeCurve();
+                          });
   }
   if (notify)
     for (TClip* clip : m_targetClips)

@@ -18,8 +18,12 @@
 class TClip;
 class TMontage;
 
-// Copies of each clip's envelope of the kind and, when distinct, of its partner; a clip equal to the
-// one before it is skipped.
+// Each clip's envelope of the kind and, when distinct, its partner, in list order (a clip equal to
+// the one before it, listed twice for a per-channel pair, is skipped): f(clip, the envelope's index in
+// the clip's list, its running number from 0).
+void ForEachEnvelopeOfKind(std::vector<TClip*> const& clips, int32_t kind,
+                           std::function<void(TClip& clip, int index, int number)> const& f);
+// Copies of the envelopes ForEachEnvelopeOfKind walks.
 void CollectEnvelopes(std::vector<TClip*> const& clips, TEnvelopeList& list, int32_t kind);
 
 // The main workspace hears which clip's fade-in (kind 4) or fade-out (kind 1) automatic crossfading

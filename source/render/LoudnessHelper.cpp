@@ -9,6 +9,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "core/runtime/TTaskPool.h"
+#include "platform/tolvarine/SdkMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,23 +101,10 @@ float GetLoudnessAmplitude(Loudness const* loudness, int kind)
 
 uint64_t GetSpeakerArrangement(int channels)
 {
-  switch (channels)
-  {
-  case 1:
+  if (channels == 1)
     return 0x80000;
-  case 3:
-    return 0x7;
-  case 4:
-    return 0x33;
-  case 5:
-    return 0x37;
-  case 6:
-    return 0x3F;
-  case 8:
-    return 0x737;
-  default:
-    return 0x3;
-  }
+  uint64_t const surround = Tolvarine::Vst::SurroundArrangementForChannels(channels);
+  return surround != 0 ? surround : 0x3;
 }
 
 uint64_t GetSpeakerArrangement(TSamplePattern const& pattern)

@@ -3,6 +3,7 @@
 #include "core/runtime/TextEncodings.h"
 #include "core/runtime/Trace.h"
 #include "platform/fendrel/FendrelVector.h"
+#include "platform/tolvarine/SdkMemory.h"
 #include "source/PlugIns/OwnPluginIds.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/base/AppLogCategories.h"
@@ -48,21 +49,7 @@ QByteArray ArrangementName(SpeakerArrangement arrangement)
 
 SpeakerArrangement ArrangementForChannels(int32 channels)
 {
-  switch (channels)
-  {
-  case 3:
-    return 7;
-  case 4:
-    return 0x33;
-  case 5:
-    return 0x37;
-  case 6:
-    return 0x3F;
-  case 8:
-    return 0x737;
-  default:
-    return 0;
-  }
+  return Tolvarine::Vst::SurroundArrangementForChannels(channels);
 }
 
 QString FromString128(TChar const* text)

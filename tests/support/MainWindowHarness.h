@@ -255,6 +255,17 @@ public:
   };
 
   static bool HasXdoTool() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
+  // Runs xdotool with the arguments; true when it succeeded.
+  static bool Xdo(QStringList const& arguments)
+  {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+  }
+  // xdotool's arguments that move the mouse onto a point of the widget and wait until it is there.
+  static QStringList MouseMoveTo(QWidget const* widget, QPoint at)
+  {
+    QPoint const global = widget->mapToGlobal(at);
+    return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
+  }
 
   // Runs the steps one after another from the event loop, so that they go on while a menu or a
   // modal dialog runs a loop of its own; true when every step was reached within the bound. A step

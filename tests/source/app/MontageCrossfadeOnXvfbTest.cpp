@@ -26,17 +26,6 @@ namespace
 {
 using montage_test::Snapshot;
 using montage_test::TMontageState;
-
-bool Xdo(QStringList const& arguments)
-{
-  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QStringList MoveTo(QWidget const* widget, QPoint at)
-{
-  QPoint const global = widget->mapToGlobal(at);
-  return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
-}
 } // namespace
 
 TEST(MontageCrossfadeOnXvfb, TheUserDragsACrossfadeRegionLongerAsOneUndoStep)
@@ -106,13 +95,14 @@ TEST(MontageCrossfadeOnXvfb, TheUserDragsACrossfadeRegionLongerAsOneUndoStep)
   frame_t const moved = area->PixelToPosition(to.x()) - area->PixelToPosition(from.x());
   TMontageState const before = Snapshot(*montage);
   QStringList steps{"keydown", "shift"};
-  steps << MoveTo(area, from) << "mousedown"
-        << "1" << MoveTo(area, from + QPoint(12, 0)) << MoveTo(area, from + QPoint(pixels / 2, 0))
-        << MoveTo(area, to);
-  ASSERT_TRUE(Xdo(steps));
+  steps << TMainWindowHarness::MouseMoveTo(area, from) << "mousedown"
+        << "1" << TMainWindowHarness::MouseMoveTo(area, from + QPoint(12, 0))
+        << TMainWindowHarness::MouseMoveTo(area, from + QPoint(pixels / 2, 0))
+        << TMainWindowHarness::MouseMoveTo(area, to);
+  ASSERT_TRUE(TMainWindowHarness::Xdo(steps));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return first->m_end - second->m_start + 1 > pressLength; }));
   TMainWindowHarness::Screenshot("MontageCrossfadeOnXvfb.png");
-  ASSERT_TRUE(Xdo({"mouseup", "1", "keyup", "shift"}));
+  ASSERT_TRUE(TMainWindowHarness::Xdo({"mouseup", "1", "keyup", "shift"}));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 1; }));
 

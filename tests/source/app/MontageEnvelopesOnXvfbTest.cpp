@@ -26,17 +26,6 @@ namespace
 {
 using montage_test::Snapshot;
 using montage_test::TMontageState;
-
-bool Xdo(QStringList const& arguments)
-{
-  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QStringList MoveTo(QWidget const* widget, QPoint at)
-{
-  QPoint const global = widget->mapToGlobal(at);
-  return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
-}
 } // namespace
 
 TEST(MontageEnvelopesOnXvfb, TheUserDragsAFadeJunctionOverThreeClipsAndRunsEveryShapeCommand)
@@ -96,14 +85,15 @@ TEST(MontageEnvelopesOnXvfb, TheUserDragsAFadeJunctionOverThreeClipsAndRunsEvery
     fadesBefore.push_back(clip->GetFadeOutLength());
   TMontageState const before = Snapshot(*montage);
   QStringList steps{"keydown", "alt"};
-  steps << MoveTo(area, junction) << "mousedown"
-        << "1" << MoveTo(area, junction - QPoint(12, 0)) << MoveTo(area, (junction + target) / 2)
-        << MoveTo(area, target);
-  ASSERT_TRUE(Xdo(steps));
+  steps << TMainWindowHarness::MouseMoveTo(area, junction) << "mousedown"
+        << "1" << TMainWindowHarness::MouseMoveTo(area, junction - QPoint(12, 0))
+        << TMainWindowHarness::MouseMoveTo(area, (junction + target) / 2)
+        << TMainWindowHarness::MouseMoveTo(area, target);
+  ASSERT_TRUE(TMainWindowHarness::Xdo(steps));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return second->GetFadeOutLength() > fadesBefore[1] + 5000; }));
   TMainWindowHarness::Screenshot("MontageEnvelopesOnXvfb.png");
-  ASSERT_TRUE(Xdo({"mouseup", "1", "keyup", "alt"}));
+  ASSERT_TRUE(TMainWindowHarness::Xdo({"mouseup", "1", "keyup", "alt"}));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 1; }));
   frame_t const grown = second->GetFadeOutLength() - fadesBefore[1];

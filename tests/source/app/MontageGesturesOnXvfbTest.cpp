@@ -29,32 +29,23 @@ namespace
 using montage_test::Snapshot;
 using montage_test::TMontageState;
 
-bool Xdo(QStringList const& arguments)
-{
-  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QStringList MoveTo(QWidget const* widget, QPoint at)
-{
-  QPoint const global = widget->mapToGlobal(at);
-  return {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())};
-}
-
 // Presses at from, moves through the middle to to and, unless told to wait, releases there.
 bool Drag(QWidget const* widget, QPoint from, QPoint to, bool release = true)
 {
   if (!TMainWindowHarness::IsSeenAt(widget, from))
     return false;
-  QStringList steps = MoveTo(widget, from);
+  QStringList steps = TMainWindowHarness::MouseMoveTo(widget, from);
   steps << "mousedown"
         << "1";
   // A first step past the drag distance towards the target.
   QPoint const step(to.x() < from.x() ? -12 : 12, 0);
-  steps << MoveTo(widget, from + step) << MoveTo(widget, (from + to) / 2) << MoveTo(widget, to);
+  steps << TMainWindowHarness::MouseMoveTo(widget, from + step)
+        << TMainWindowHarness::MouseMoveTo(widget, (from + to) / 2)
+        << TMainWindowHarness::MouseMoveTo(widget, to);
   if (release)
     steps << "mouseup"
           << "1";
-  return Xdo(steps);
+  return TMainWindowHarness::Xdo(steps);
 }
 
 // One undo gives the state before, one redo the state after.
@@ -132,7 +123,7 @@ TEST(MontageGesturesOnXvfb, TheUserMovesTrimsAndZoomsWithTheMouse)
         return false;
       }));
   TMainWindowHarness::Screenshot("MontageGesturesOnXvfb.png");
-  ASSERT_TRUE(Xdo({"mouseup", "1"}));
+  ASSERT_TRUE(TMainWindowHarness::Xdo({"mouseup", "1"}));
   ASSERT_TRUE(
       TMainWindowHarness::WaitFor([&] { return montage->GetHistory().GetNumUndoableOperations() == 1; }));
   EXPECT_EQ(second->m_track, 1);
@@ -162,12 +153,13 @@ TEST(MontageGesturesOnXvfb, TheUserMovesTrimsAndZoomsWithTheMouse)
   QPoint const corner(area->width() - 120, firstRow.top + 4);
   ASSERT_EQ(area->HitTest(corner, false, Qt::ControlModifier).zone, 8);
   QStringList steps{"keydown", "ctrl"};
-  steps << MoveTo(area, corner) << "mousedown"
-        << "1" << MoveTo(area, corner + QPoint(20, 20)) << MoveTo(area, corner + QPoint(80, 40)) << "mouseup"
+  steps << TMainWindowHarness::MouseMoveTo(area, corner) << "mousedown"
+        << "1" << TMainWindowHarness::MouseMoveTo(area, corner + QPoint(20, 20))
+        << TMainWindowHarness::MouseMoveTo(area, corner + QPoint(80, 40)) << "mouseup"
         << "1"
         << "keyup"
         << "ctrl";
-  ASSERT_TRUE(Xdo(steps));
+  ASSERT_TRUE(TMainWindowHarness::Xdo(steps));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleRange().first != fitted.first; }));
   EXPECT_LT(area->GetVisibleLength(), fitted.last - fitted.first + 1);
   EXPECT_TRUE(Snapshot(*montage) == afterTrim);
