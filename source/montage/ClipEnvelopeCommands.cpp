@@ -93,7 +93,6 @@ constexpr int kFadeOutChanged = 39;
 constexpr int32_t kBothLevelsKind = 0x20002;
 constexpr int32_t kPanKind = 0x10001;
 constexpr uint32_t kJunctionBits = EnvPointPartStart | EnvPointPartEnd;
-constexpr uint32_t kShapeCodeBits = 0x700000;
 constexpr uint32_t kShapeExtraBits = 0xc0000;
 
 TOperation::TTemplate const

@@ -39,7 +39,7 @@ namespace
 {
 constexpr int kParameters = 10;
 constexpr int kPrograms = 3;
-constexpr int kLatency = 512;
+[[maybe_unused]] constexpr int kLatency = 512;
 
 struct TState
 {

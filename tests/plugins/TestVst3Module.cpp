@@ -217,7 +217,7 @@ public:
   }
 
 private:
-  IEditController* m_controller = nullptr;
+  [[maybe_unused]] IEditController* m_controller = nullptr;
 };
 
 FUnknown* CreateVariant(void*)

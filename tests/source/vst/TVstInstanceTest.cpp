@@ -236,7 +236,8 @@ TEST_F(TVstInstanceTest, ShellsShareTheInstanceAndTheLastOneClosesIt)
       assigned = *shell;
       EXPECT_EQ(assigned.instance, shell->instance);
       EXPECT_EQ(shell->instance->useCount.load(), 2);
-      assigned = assigned;
+      TVstShell& same = assigned;
+      assigned = same;
       EXPECT_EQ(shell->instance->useCount.load(), 2);
       EXPECT_EQ(first->useCount.load(), 1);
       copy.reset();
