@@ -120,6 +120,8 @@ public:
   // The 16 bytes of the hosted class (all zero when none was found).
   Tolvarine::FUID GetClassId() const { return Tolvarine::FUID::FromBytes(m_classInfo.cid); }
   void SetKeptUntilQuit(bool kept) { m_keptUntilQuit = kept; }
+  // For an object that outlives the engine instance whose mutex it was given.
+  void DetachInstanceMutex() { m_instanceMutex = nullptr; }
   bool IsKeptUntilQuit() const { return m_keptUntilQuit; }
   bool IsSpecialClass() const;
   // 0 a flag per silent channel, 1 never a flag, 2 all flags or none.
