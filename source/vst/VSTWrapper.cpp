@@ -280,6 +280,7 @@ VSTWrapper::VSTWrapper(TPluginRef const& reference, QString const& modulePath, T
 
 VSTWrapper::~VSTWrapper()
 {
+  ReportPendingPluginOverruns();
   if (AEffect* const effect = shell.GetEffect())
   {
     TVstHostData* const record = TVstHostData::Of(effect);
@@ -905,8 +906,11 @@ int VSTWrapper::OnStopProcessing(FnCollectFlushedSamples, void*)
   catch (...)
   {
     TraceFailure(__LINE__, "virtual int VSTWrapper::OnStopProcessing(FnCollectFlushedSamples, void *)");
+    ReportPendingPluginOverruns();
     return -1;
   }
+  // The blocks only marked an overrun; the stop is where the warning may be given.
+  ReportPendingPluginOverruns();
   return 0;
 }
 
