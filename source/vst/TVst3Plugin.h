@@ -2,10 +2,10 @@
 // (once an editor needs it) edit controller, processing with parameter changes, state, presets, bus
 // layout and parameter services. Owned by the engine's plug-in instance. Process runs on the audio
 // thread, waits on no mutex (a block that finds the instance busy stays silent) and allocates nothing
-// but the first overrun warning; editors and state run on the user-interface thread. The instance
-// mutex (the engine's, shared with the editors) is held around every call that touches the plug-in's
-// audio state, the own mutex only around the edit rings; the instance mutex is never taken while the
-// own mutex is held.
+// (off the main thread an overrun only marks the plug-in); editors and state run on the user-interface
+// thread. The instance mutex (the engine's, shared with the editors) is held around every call that touches
+// the plug-in's audio state, the own mutex only around the edit rings; the instance mutex is never taken
+// while the own mutex is held.
 #pragma once
 
 #include "source/PlugIns/TPluginRef.h"
