@@ -202,6 +202,7 @@ public:
     ratio("WarmStartOurs", "WarmStartReference");
     ratio("ColdProbeOurs/iterations:20", "ColdProbeReference/iterations:20");
     ratio("ElementOurs", "ElementReference");
+    ratio("Vst3GainOurs", "Vst3GainReferenceLeveler");
   }
 
 private:

@@ -1,9 +1,14 @@
 // A Debian VST2 effect (dpf-plugins-vst's 3 Band EQ) over 60 s of stereo at 44.1 kHz in blocks of
 // 512: through the VST element's block path, against calling the effect's processReplacing directly
-// over the same buffers (target: at most 1.2x). Both run in this process; the ratio is printed.
+// over the same buffers (target: at most 1.2x). The VST3 Gain (the test module TestGain.vst3) at
+// 0 dB through the VST element against the built-in "Leveler" at neutral settings over the same
+// stream in the same real-time queue (target: at most 1.5x). Each pair runs in this process; the
+// ratio is printed.
 #include "platform/tolvarine/Vst2Abi.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TLevelerPlugin.h"
+#include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/VSTWrapper.h"
 
 #include <QFileInfo>
@@ -107,5 +112,52 @@ void ElementReference(benchmark::State& state)
 }
 } // namespace
 
+// Runs the started element over 60 s of the stream, then stops and destroys it.
+void RunElement(benchmark::State& state, TPlugin& handle)
+{
+  TElementFormat format;
+  handle.Dispatch(EOpOpen, &format);
+  handle.Dispatch(EOpStart);
+  TElementBuffers block(44100, 2 * kBlock, 2, TElementBuffers::EInPlace);
+  Fill(block);
+  for (auto _ : state)
+  {
+    for (int b = 0; b < kBlocks; ++b)
+    {
+      block.SetFrameCount(kBlock);
+      ProcessElementBlock(&handle, &block);
+    }
+    benchmark::DoNotOptimize(block.inPtrs[0][0]);
+  }
+  handle.Dispatch(EOpStop);
+  handle.Dispatch(EOpClose);
+  handle.Dispatch(EOpDestroy);
+}
+
+void Vst3GainOurs(benchmark::State& state)
+{
+  QString const path = QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3");
+  if (!QFileInfo::exists(path))
+  {
+    state.SkipWithError("TestGain.vst3 not built");
+    return;
+  }
+  char id[40] = {};
+  Gain::kProcessorCid.toRegistryString(id);
+  // The Gain's default is 0 dB.
+  auto* element = new VSTWrapper(TPluginRef::Create(QStringLiteral("TestGain"), 5, QByteArray(id)), path,
+                                 nullptr, &RealTimeQueue, nullptr, nullptr, 0, kBlock, 1, 0);
+  RunElement(state, element->handle);
+}
+
+void Vst3GainReferenceLeveler(benchmark::State& state)
+{
+  // A fresh block is neutral: 0 dB on both sides.
+  TPlugin* const handle = CreateLevelerElement(&RealTimeQueue, nullptr, nullptr);
+  RunElement(state, *handle);
+}
+
 BENCHMARK(ElementOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(ElementReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vst3GainOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vst3GainReferenceLeveler)->Unit(benchmark::kMillisecond);

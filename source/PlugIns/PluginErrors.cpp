@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -160,14 +162,59 @@ int ReportPluginError(int const* queueId, QString const& elementName, int code, 
   return ShowPluginErrorMessage(id, elementName, code);
 }
 
-void WarnPluginMemoryOverrun(TPluginRef const& ref)
+namespace
+{
+// A warning found off the main thread (the audio callback among them) waits here: writing a slot
+// takes no lock and allocates nothing. 0 free, 1 being written, 2 ready, 3 being read.
+struct TPendingOverrun
+{
+  std::atomic<int> state{0};
+  int keyLength = 0;
+  int nameLength = 0;
+  char key[128];
+  char16_t name[128];
+};
+
+TPendingOverrun s_pendingOverruns[16];
+
+bool IsPendingFor(TPendingOverrun const& slot, QByteArray const& key)
+{
+  return slot.keyLength == key.size() && std::memcmp(slot.key, key.constData(), size_t(key.size())) == 0;
+}
+
+void PendOverrun(TPluginRef const& ref)
+{
+  QByteArray const& key = ref.GetKey();
+  QString const& name = ref.GetName();
+  // A longer key could not be told apart from another: it is reported at once, as before.
+  if (key.size() > int(sizeof(TPendingOverrun::key)))
+    return;
+  for (TPendingOverrun& slot : s_pendingOverruns)
+    if (slot.state.load(std::memory_order_acquire) == 2 && IsPendingFor(slot, key))
+      return;
+  for (TPendingOverrun& slot : s_pendingOverruns)
+  {
+    int expected = 0;
+    if (!slot.state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+      continue;
+    slot.keyLength = key.size();
+    std::memcpy(slot.key, key.constData(), size_t(key.size()));
+    slot.nameLength = std::min(name.size(), int(sizeof(slot.name) / sizeof(slot.name[0])));
+    std::memcpy(slot.name, name.utf16(), size_t(slot.nameLength) * sizeof(char16_t));
+    slot.state.store(2, std::memory_order_release);
+    return;
+  }
+  // A full table drops the warning; the plug-in is caught again on a later block.
+}
+
+void PostOverrunWarning(QByteArray const& key, QString const& name)
 {
   {
     static QSet<QByteArray> warned;
     TScopedCriticalSection const lock(GetGlobalCriticalSection());
-    if (warned.contains(ref.GetKey()))
+    if (warned.contains(key))
       return;
-    warned.insert(ref.GetKey());
+    warned.insert(key);
   }
   GetPluginFramework().PostWarning(
       QCoreApplication::translate(
@@ -176,5 +223,30 @@ void WarnPluginMemoryOverrun(TPluginRef const& ref)
                    "recommended to stop using this plug-in and to report this error to the plug-in "
                    "manufacturer.\n\nNote: this message is reported only once during this $APP_NAME$ "
                    "session; the error could happen again.")
-          .arg(ref.GetName()));
+          .arg(name));
+}
+} // namespace
+
+void WarnPluginMemoryOverrun(TPluginRef const& ref)
+{
+  if (!IsMainThread() && ref.GetKey().size() <= int(sizeof(TPendingOverrun::key)))
+  {
+    PendOverrun(ref);
+    return;
+  }
+  PostOverrunWarning(ref.GetKey(), ref.GetName());
+}
+
+void ReportPendingPluginOverruns()
+{
+  for (TPendingOverrun& slot : s_pendingOverruns)
+  {
+    int expected = 2;
+    if (!slot.state.compare_exchange_strong(expected, 3, std::memory_order_acquire))
+      continue;
+    QByteArray const key(slot.key, slot.keyLength);
+    QString const name = QString::fromUtf16(slot.name, slot.nameLength);
+    slot.state.store(0, std::memory_order_release);
+    PostOverrunWarning(key, name);
+  }
 }

@@ -19,8 +19,12 @@ int ShowPluginErrorMessage(int& threadId, QString const& name, int code);
 // The engine's error reporting: the observer sees the report, then ShowPluginErrorMessage has it
 // (the queue's id, else the current thread's). 0.
 int ReportPluginError(int const* queueId, QString const& elementName, int code, QString const& detail);
-// Warns once per plug-in (by key) and run that it wrote outside the memory it was given.
+// Warns once per plug-in (by key) and run that it wrote outside the memory it was given. Off the main
+// thread (the audio callback) it only marks the plug-in, without a lock or an allocation, and
+// ReportPendingPluginOverruns gives the warning later.
 void WarnPluginMemoryOverrun(TPluginRef const& ref);
+// Gives the warnings marked off the main thread; any thread that may lock and allocate.
+void ReportPendingPluginOverruns();
 
 // Suppresses the reports of the whole process while it lives (tests, batch runs).
 class TSuppressPluginErrors

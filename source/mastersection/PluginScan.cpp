@@ -349,8 +349,7 @@ void InitPlugIns()
     context.registerPlugin = [](TPluginRef const& ref, QString const& path, QString const& vendor,
                                 QString const& category, QString const& group, bool shellMember, bool isNew)
     {
-      // VST3 arm: kind 5 gets the same factories once the VST3 object is hosted.
-      bool const hosted = ref.GetKind() == 7;
+      bool const hosted = ref.GetKind() == 7 || ref.GetKind() == 5;
       g_audioEngine->RegisterModulePlugin(ref, path, vendor, category, group, shellMember, isNew,
                                           hosted ? FnCreateModuleElement(&CreateVstElement) : nullptr,
                                           hosted ? FnCreateModuleOpcodes(&CreateVstOpcodes) : nullptr);

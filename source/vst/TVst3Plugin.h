@@ -2,10 +2,10 @@
 // (once an editor needs it) edit controller, processing with parameter changes, state, presets, bus
 // layout and parameter services. Owned by the engine's plug-in instance. Process runs on the audio
 // thread, waits on no mutex (a block that finds the instance busy stays silent) and allocates nothing
-// but the first overrun warning; editors and state run on the user-interface thread. The instance
-// mutex (the engine's, shared with the editors) is held around every call that touches the plug-in's
-// audio state, the own mutex only around the edit rings; the instance mutex is never taken while the
-// own mutex is held.
+// (off the main thread an overrun only marks the plug-in); editors and state run on the user-interface
+// thread. The instance mutex (the engine's, shared with the editors) is held around every call that touches
+// the plug-in's audio state, the own mutex only around the edit rings; the instance mutex is never taken
+// while the own mutex is held.
 #pragma once
 
 #include "source/PlugIns/TPluginRef.h"
@@ -120,6 +120,8 @@ public:
   // The 16 bytes of the hosted class (all zero when none was found).
   Tolvarine::FUID GetClassId() const { return Tolvarine::FUID::FromBytes(m_classInfo.cid); }
   void SetKeptUntilQuit(bool kept) { m_keptUntilQuit = kept; }
+  // For an object that outlives the engine instance whose mutex it was given.
+  void DetachInstanceMutex() { m_instanceMutex = nullptr; }
   bool IsKeptUntilQuit() const { return m_keptUntilQuit; }
   bool IsSpecialClass() const;
   // 0 a flag per silent channel, 1 never a flag, 2 all flags or none.

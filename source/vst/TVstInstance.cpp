@@ -5,12 +5,15 @@
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/documents/base/AppLogCategories.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/Vst2Dispatch.h"
 #include "source/vst/Vst2HostAnswers.h"
 
+#include <QMutexLocker>
 #include <QSet>
 
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 using namespace Tolvarine::Vst2;
@@ -65,6 +68,11 @@ void TraceVst(ETypeMessage kind, char const* text)
   if (g_diagVst)
     Trace(kind, text);
 }
+
+void DestroyVst3Plugin(TVst3Plugin* plugin)
+{
+  delete plugin;
+}
 } // namespace
 
 // --- TVstInstance ----------------------------------------------------------------------------------
@@ -72,6 +80,14 @@ void TraceVst(ETypeMessage kind, char const* text)
 TVstInstance::TVstInstance(QString const& path, TPluginRef const& reference, AEffect* vst2Effect)
     : effect(vst2Effect), ref(reference), modulePath(path)
 {
+}
+
+TVstInstance::TVstInstance(QString const& path, TPluginRef const& reference,
+                           Tolvarine::IPluginFactory* factory)
+    : ref(reference), modulePath(path)
+{
+  vst3 = new TVst3Plugin(factory, reference, &mutexOfPlugin);
+  vst3->SetKeptUntilQuit(IsOwnPluginSetModule(path));
 }
 
 TVstInstance::~TVstInstance()
@@ -101,7 +117,16 @@ TVstInstance::~TVstInstance()
     // Owner and editors hold shells, so none is left that could still read the record.
     delete record;
   }
-  // VST3 arm: park the own-set plug-in (KeepOwnSetPluginUntilQuit) or destroy vst3 here.
+  if (vst3)
+  {
+    TVst3Plugin* const plugin = vst3;
+    vst3 = nullptr;
+    // A parked object outlives this instance and its mutex.
+    if (plugin->IsKeptUntilQuit())
+      plugin->DetachInstanceMutex();
+    if (KeepOwnSetPluginUntilQuit(plugin, plugin->IsKeptUntilQuit(), &DestroyVst3Plugin))
+      delete plugin;
+  }
 }
 
 // --- TVstShell -------------------------------------------------------------------------------------
@@ -152,10 +177,8 @@ void TVstShell::InitVstPlugin(TPluginRef const& ref, QString const& modulePath, 
 {
   if (ref.GetKind() != 7)
   {
-    // VST3 arm: acquire the module, construct the instance from its factory under the module's
-    // mutex, fail without a created component, take the vendor from the VST3 object.
-    TraceVst(EMsgError, "Can't create plugin");
-    throw std::runtime_error("Can't create plugin");
+    InitVst3Plugin(ref, modulePath);
+    return;
   }
   AEffect* effect = nullptr;
   TVstModule loaded;
@@ -254,6 +277,52 @@ void TVstShell::InitVstPlugin(TPluginRef const& ref, QString const& modulePath, 
   TraceVst(EMsgInfo, "InitVstPlugin done");
 }
 
+void TVstShell::InitVst3Plugin(TPluginRef const& ref, QString const& modulePath)
+{
+  TVstModule loaded;
+  if (!loaded.Load(modulePath) || !loaded.GetFactory())
+  {
+    TVstModulePrivate::Release(loaded);
+    TraceVst(EMsgError, "Can't create plugin");
+    throw std::runtime_error("Can't create plugin");
+  }
+  if (g_diagVst)
+    Trace(EMsgInfo, "Creating plugin %s (%s)", modulePath.toUtf8().constData(), ref.GetId().constData());
+  TCriticalSection* const mutex = loaded.GetMutex();
+  mutex->Lock();
+  TVstInstance* created = nullptr;
+  try
+  {
+    created = new TVstInstance(modulePath, ref, loaded.GetFactory());
+  }
+  catch (...)
+  {
+    created = nullptr;
+  }
+  bool const usable = created && created->vst3 && created->vst3->HasComponent();
+  if (usable)
+  {
+    created->useCount = 1;
+    TVstInstance* const previous = instance;
+    instance = created;
+    DropUse(previous);
+  }
+  else
+    delete created;
+  mutex->Unlock();
+  if (!usable)
+  {
+    TVstModulePrivate::Release(loaded);
+    TraceVst(EMsgError, "Can't create plugin");
+    throw std::runtime_error("Can't create plugin");
+  }
+  module = loaded;
+  // The VST3 object is released on whichever thread drops the last shell.
+  closeUnderModuleLock = true;
+  TVstModulePrivate::Release(loaded);
+  instance->vendor = instance->vst3->GetFactoryVendor();
+}
+
 bool TVstShell::UsesStateChunks() const
 {
   if (!instance)
@@ -279,11 +348,14 @@ QString TVstShell::CurrentProgramName() const
     return QString();
   if (instance->effect)
   {
-    std::lock_guard<std::recursive_mutex> lock(instance->mutex);
+    QMutexLocker lock(&instance->mutex);
     return GetVst2ProgramName(instance->effect, -1);
   }
-  // VST3 arm: the current program name of the VST3 object.
-  return QString();
+  if (!instance->vst3)
+    return QString();
+  // The object keeps no program number of its own: the first program of its list is the current one.
+  QMutexLocker lock(&instance->mutex);
+  return instance->vst3->GetProgramName(0);
 }
 
 // --- TVstHostData ----------------------------------------------------------------------------------

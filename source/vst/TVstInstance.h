@@ -9,28 +9,35 @@
 #include "source/PlugIns/TPluginRef.h"
 #include "source/vst/VstModules.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 class TAbstractAudioQueueElement;
 class TVst3Plugin;
+
+namespace Tolvarine
+{
+class IPluginFactory;
+}
 
 // The opened plug-in. No virtual operations; only shells create and destroy it.
 class TVstInstance
 {
 public:
   TVstInstance(QString const& modulePath, TPluginRef const& ref, Tolvarine::Vst2::AEffect* effect);
-  // VST3 arm: the construction from the module's class factory goes here (creates vst3 with the
-  // factory, the reference and &mutex, and the own-set flag of IsOwnPluginSetModule).
+  // Creates the VST3 object of the reference's class from the module's factory; vst3 may have no
+  // component afterwards, which the caller treats as a failed creation.
+  TVstInstance(QString const& modulePath, TPluginRef const& ref, Tolvarine::IPluginFactory* factory);
   TVstInstance(TVstInstance const&) = delete;
   TVstInstance& operator=(TVstInstance const&) = delete;
   // Closes the plug-in (effClose on the thread the plug-in allows); a close that throws is reported as
-  // error 1017 and the destruction goes on.
+  // error 1017 and the destruction goes on. The first VST3 object of the own plug-in set is parked
+  // until quit instead of destroyed.
   ~TVstInstance();
 
   Tolvarine::Vst2::AEffect* effect = nullptr;
@@ -40,8 +47,11 @@ public:
   TPluginRef ref;
   QString modulePath;
   QString vendor;
-  // Held around every call into the plug-in (processing, parameter loops, chunks, programs).
-  std::recursive_mutex mutex;
+  // Held around every call into the plug-in (processing, parameter loops, chunks, programs). A
+  // recursive QMutex, because the VST3 object takes the same lock through mutexOfPlugin (and only
+  // try-locks it on the audio thread).
+  QMutex mutex{QMutex::Recursive};
+  QMutex* mutexOfPlugin = &mutex;
 };
 
 class TVstShell
@@ -76,6 +86,7 @@ public:
   bool closeUnderModuleLock = true;
 
 private:
+  void InitVst3Plugin(TPluginRef const& ref, QString const& modulePath);
   void DropInstance();
 };
 

@@ -4,6 +4,9 @@
 #include "core/runtime/TextEncodings.h"
 #include "core/runtime/Trace.h"
 #include "source/documents/base/AppLogCategories.h"
+#include "source/vst/TVst3Plugin.h"
+
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstring>
@@ -74,10 +77,19 @@ void TVstOpcodes::ReadPluginState()
   AEffect* const effect = instance->effect;
   if (!effect)
   {
-    // VST3 arm: State() := the processor state, ControllerState() := the controller state.
+    // The get-state calls take the instance mutex inside the VST3 object.
+    if (TVst3Plugin* const plugin = instance->vst3)
+    {
+      QByteArray const processor = plugin->GetState(false);
+      if (processor.size() <= kMaxStateBytes)
+        State() = processor;
+      QByteArray const controller = plugin->GetState(true);
+      if (controller.size() <= kMaxStateBytes)
+        ControllerState() = controller;
+    }
     return;
   }
-  std::lock_guard<std::recursive_mutex> lock(instance->mutex);
+  QMutexLocker lock(&instance->mutex);
   if (chunkMode)
   {
     void* data = nullptr;

@@ -8,7 +8,10 @@
 #include "source/AudioEngine/TElementBuffers.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/base/AppLogCategories.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <climits>
@@ -143,6 +146,22 @@ uint32_t WordAt(float const* p)
   std::memcpy(&word, p, sizeof(word));
   return word;
 }
+
+// A plug-in's frame count as an int; a value that cannot be one (an endless tail) counts as 0.
+int LatencyOf(uint32_t frames)
+{
+  return frames > uint32_t(INT_MAX) ? 0 : int(frames);
+}
+
+int ChannelsOf(uint64_t mask)
+{
+  return __builtin_popcountll(mask);
+}
+
+TVst3Plugin* Vst3Of(TVstShell const& shell)
+{
+  return shell.instance ? shell.instance->vst3 : nullptr;
+}
 } // namespace
 
 // --- Speaker arrangements --------------------------------------------------------------------------
@@ -240,7 +259,7 @@ VSTWrapper::VSTWrapper(TPluginRef const& reference, QString const& modulePath, T
     shell = *given;
   SetPluginRef(ref);
   AEffect* const effect = shell.GetEffect();
-  // VST3 arm: canReplacing is 1 for the VST3 object.
+  // A VST3 object always replaces.
   canReplacing = !effect || (effect->flags & kFlagsCanReplacing) != 0 ? 1 : 0;
   ownBlock = new TVstOpcodes(ref, modulePath, &shell, 1, uiContext);
   opcodes = ownBlock;
@@ -261,6 +280,7 @@ VSTWrapper::VSTWrapper(TPluginRef const& reference, QString const& modulePath, T
 
 VSTWrapper::~VSTWrapper()
 {
+  ReportPendingPluginOverruns();
   if (AEffect* const effect = shell.GetEffect())
   {
     TVstHostData* const record = TVstHostData::Of(effect);
@@ -316,17 +336,33 @@ bool VSTWrapper::NegotiateChannels(int count, unsigned code, int* outputCount, b
   AEffect* const effect = shell.GetEffect();
   if (!effect)
   {
-    // VST3 arm: the bus negotiation of the VST3 object with the speaker masks of the arrangements.
     if (refused)
       *refused = true;
-    return false;
+    TVst3Plugin* const plugin = Vst3Of(shell);
+    if (!plugin)
+      return false;
+    VstSpeakerArrangement input;
+    MakeVstSpeakerArrangement(count, code, &input);
+    Tolvarine::Vst::SpeakerArrangement output = VstArrangementSpeakerMask(input.type);
+    bool needsTempStereo = false;
+    {
+      QMutexLocker lock(&shell.instance->mutex);
+      if (!plugin->NegotiateBusArrangement(VstArrangementSpeakerMask(input.type), output, needsTempStereo))
+        return false;
+    }
+    tempStereoBus = needsTempStereo;
+    pluginInputs = count;
+    pluginOutputs = ChannelsOf(output);
+    if (outputCount)
+      *outputCount = pluginOutputs;
+    return true;
   }
   VstSpeakerArrangement input;
   MakeVstSpeakerArrangement(count, code, &input);
   VstSpeakerArrangement output = input;
   intptr_t answer = 0;
   {
-    std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
+    QMutexLocker lock(&shell.instance->mutex);
     answer = effect->dispatcher(effect, effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&input),
                                 &output, 0.0f);
   }
@@ -374,11 +410,19 @@ int VSTWrapper::OnInsertElement(int& rate, int& channels, int&, int& code)
     if (effect)
     {
       SetHostRecord(rate);
-      std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
+      QMutexLocker lock(&shell.instance->mutex);
       effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, float(rate));
     }
-    // VST3 arm: SetupProcessing (rate, blockSize, offline or real-time), then for the three class
-    // identifiers the VST3 object keeps, the processor state again from the own block's "Array".
+    else if (TVst3Plugin* const plugin = Vst3Of(shell))
+    {
+      QMutexLocker lock(&shell.instance->mutex);
+      // Without its set-up the object would refuse every block and the slot would stay silent.
+      if (!plugin->SetupProcessing(rate, blockSize, IsOfflineQueue() ? 2 : 0))
+        throw std::runtime_error("processing set-up refused");
+      // These classes forget their state in the set-up.
+      if (plugin->IsSpecialClass())
+        plugin->SetState(ownBlock->GetParameterBytes(0), false);
+    }
   }
   catch (...)
   {
@@ -402,8 +446,12 @@ int VSTWrapper::OnFormatChange(int n, int* outputs, int*, int*, int* code)
   AEffect* const effect = shell.GetEffect();
   if (!effect)
   {
-    // VST3 arm: negotiate (n, code, outputs); a failed mono negotiation is retried with 2 (1006 when
-    // that fails too); every other outcome answers 0.
+    if (!Vst3Of(shell))
+      return 0;
+    unsigned const layout = code ? unsigned(*code) : 16u;
+    // A refused layout of more channels keeps the previous counts.
+    if (!NegotiateChannels(n, layout, outputs, nullptr) && n == 1)
+      return NegotiateChannels(2, layout, outputs, nullptr) ? 0 : 1006;
     return 0;
   }
   if (n > kMaxChannels || n < 1)
@@ -461,12 +509,18 @@ int VSTWrapper::OnStartProcessing(TAudioQueueContext*, int)
     if (AEffect* const effect = shell.GetEffect())
     {
       TVstHostData::SetTransport(shell, outputSampleRate, !IsOfflineQueue());
-      std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
+      QMutexLocker lock(&shell.instance->mutex);
       effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
       latency = std::max(0, int(effect->initialDelay));
     }
-    // VST3 arm: process context state, then activation and the processing switch (-1 when either
-    // fails); latency from getLatencySamples.
+    else if (TVst3Plugin* const plugin = Vst3Of(shell))
+    {
+      QMutexLocker lock(&shell.instance->mutex);
+      plugin->SetPlaying(!IsOfflineQueue());
+      if (!plugin->SetActive(true) || !plugin->SetProcessing(true))
+        return -1;
+      latency = LatencyOf(plugin->GetLatencySamples());
+    }
     latencyToDrop = latency;
     framesFed = 0;
     framesOut = 0;
@@ -515,8 +569,10 @@ int VSTWrapper::OnStartProcessing(TAudioQueueContext*, int)
 int VSTWrapper::GetLatency()
 {
   AEffect* const effect = shell.GetEffect();
-  // VST3 arm: getLatencySamples of the VST3 object.
-  return effect ? std::max(0, int(effect->initialDelay)) : 0;
+  if (effect)
+    return std::max(0, int(effect->initialDelay));
+  TVst3Plugin* const plugin = Vst3Of(shell);
+  return plugin ? LatencyOf(plugin->GetLatencySamples()) : 0;
 }
 
 int VSTWrapper::ProcessBlock(float** p, int a)
@@ -604,13 +660,20 @@ int VSTWrapper::ProcessBlock(float** p, int a)
   // A plug-in that grew its channels past the pointer sets is not called.
   if (effect && std::max(effect->numInputs, effect->numOutputs) <= pointerCount)
   {
-    std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
+    QMutexLocker lock(&shell.instance->mutex);
     if (canReplacing)
       GuardedProcessReplacing(effect, inputs, outputs, outCount, a, &overrunGuard, ref);
     else if (effect->process)
       effect->process(effect, inputs, outputs, a);
   }
-  // VST3 arm: the VST3 object's process call with (inputs, outputs, a).
+  else if (TVst3Plugin* const plugin = Vst3Of(shell))
+  {
+    // The object takes the instance mutex itself, and only tries: a state exchange gives a silent
+    // block. Its buses must fit the pointer sets.
+    if (ChannelsOf(plugin->GetOutputArrangement()) <= pointerCount &&
+        ChannelsOf(plugin->GetInputArrangement(0)) <= pointerCount)
+      plugin->Process(inputs, outputs, a, plugin->GetProcessData());
+  }
   if (split)
     splitter.MergeChannels(outputs, a);
   // A one-output plug-in on a dual-mono stream gives its channel to both sides.
@@ -756,10 +819,15 @@ int VSTWrapper::OnStopProcessing(FnCollectFlushedSamples, void*)
       int tail = 0;
       if (effect)
       {
-        std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
+        QMutexLocker lock(&shell.instance->mutex);
         tail = int(effect->dispatcher(effect, effGetTailSize, 0, 0, nullptr, 0.0f));
       }
-      // VST3 arm: the tail length of the VST3 object.
+      else if (TVst3Plugin* const plugin = Vst3Of(shell))
+      {
+        QMutexLocker lock(&shell.instance->mutex);
+        // An endless tail (all bits set) is not rendered.
+        tail = LatencyOf(plugin->GetTailSamples());
+      }
       TAudioQueueContext const* const started = QueueContext();
       if (tail > 1 && (!started || started->suppressTail == 0))
       {
@@ -824,16 +892,25 @@ int VSTWrapper::OnStopProcessing(FnCollectFlushedSamples, void*)
     if (effect)
     {
       TVstHostData::SetTransport(shell, outputSampleRate, false);
-      std::lock_guard<std::recursive_mutex> lock(shell.instance->mutex);
+      QMutexLocker lock(&shell.instance->mutex);
       effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
     }
-    // VST3 arm: process context state 0, then the processing switch and the activation off.
+    else if (TVst3Plugin* const plugin = Vst3Of(shell))
+    {
+      QMutexLocker lock(&shell.instance->mutex);
+      plugin->SetPlaying(false);
+      plugin->SetProcessing(false);
+      plugin->SetActive(false);
+    }
   }
   catch (...)
   {
     TraceFailure(__LINE__, "virtual int VSTWrapper::OnStopProcessing(FnCollectFlushedSamples, void *)");
+    ReportPendingPluginOverruns();
     return -1;
   }
+  // The blocks only marked an overrun; the stop is where the warning may be given.
+  ReportPendingPluginOverruns();
   return 0;
 }
 
@@ -846,10 +923,18 @@ void VSTWrapper::ApplyState(TOpcodes* block)
   AEffect* const effect = instance->effect;
   if (!effect)
   {
-    // VST3 arm: the processor state from data, then the controller state from parameter 4.
+    TVst3Plugin* const plugin = instance->vst3;
+    // An empty or oversized state is no state, as for VST2 chunks.
+    if (!plugin || data.isEmpty() || data.size() > TVstOpcodes::kMaxStateBytes)
+      return;
+    QMutexLocker lock(&instance->mutex);
+    plugin->SetState(data, false);
+    QByteArray const controller = block->GetParameterBytes(4);
+    if (!controller.isEmpty() && controller.size() <= TVstOpcodes::kMaxStateBytes)
+      plugin->SetState(controller, true);
     return;
   }
-  std::lock_guard<std::recursive_mutex> lock(instance->mutex);
+  QMutexLocker lock(&instance->mutex);
   if (!shell.UsesStateChunks())
   {
     // Values the block does not hold leave the plug-in's own.
@@ -894,7 +979,7 @@ void VSTWrapper::GetOpcodes(TRefOpcodes* r)
   Lock();
   if (effect)
   {
-    std::lock_guard<std::recursive_mutex> lock(instance->mutex);
+    QMutexLocker lock(&instance->mutex);
     if (shell.UsesStateChunks())
     {
       void* data = nullptr;
@@ -917,13 +1002,26 @@ void VSTWrapper::GetOpcodes(TRefOpcodes* r)
       block->SetParameterData(0, values.data(), count);
     }
   }
-  // VST3 arm: deliver pending parameter changes, then the processor and controller states.
+  else if (TVst3Plugin* const plugin = instance->vst3)
+  {
+    QMutexLocker lock(&instance->mutex);
+    plugin->FlushParameterChanges();
+    QByteArray const state = plugin->GetState(false);
+    if (!state.isEmpty() && state.size() <= TVstOpcodes::kMaxStateBytes)
+    {
+      block->SetParameter(5, 0);
+      block->SetParameterData(0, state.constData(), state.size());
+      QByteArray const controller = plugin->GetState(true);
+      if (controller.size() <= TVstOpcodes::kMaxStateBytes)
+        block->SetParameterData(4, controller.constData(), controller.size());
+    }
+  }
   Unlock();
   if (auto* const vstBlock = dynamic_cast<TVstOpcodes*>(block))
   {
     if (effect)
     {
-      std::lock_guard<std::recursive_mutex> lock(instance->mutex);
+      QMutexLocker lock(&instance->mutex);
       vstBlock->programName = GetVst2ProgramName(effect, -1);
     }
     else
@@ -933,10 +1031,13 @@ void VSTWrapper::GetOpcodes(TRefOpcodes* r)
     ownBlock->CopyFrom(r);
 }
 
-bool VSTWrapper::IsVst3ParameterAtMost(QString const&, double)
+bool VSTWrapper::IsVst3ParameterAtMost(QString const& title, double threshold)
 {
-  // VST3 arm: the VST3 object's parameter of that title, normalized value at most the threshold.
-  return false;
+  TVst3Plugin* const plugin = Vst3Of(shell);
+  if (!plugin)
+    return false;
+  QMutexLocker lock(&shell.instance->mutex);
+  return plugin->IsParameterAtMost(reinterpret_cast<char16_t const*>(title.utf16()), threshold);
 }
 
 // --- Factories -------------------------------------------------------------------------------------

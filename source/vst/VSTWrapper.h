@@ -86,6 +86,8 @@ public:
 
   TVstShell const& Shell() const { return shell; }
   int PluginInputs() const { return pluginInputs; }
+  // A mono stream on the plug-in's stereo input bus.
+  bool UsesTempStereoBus() const { return tempStereoBus; }
   int PluginOutputs() const { return pluginOutputs; }
   int DualMono() const { return dualMono; }
 

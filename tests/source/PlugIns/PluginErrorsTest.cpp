@@ -116,6 +116,11 @@ TEST_F(PluginErrorsTest, AMemoryOverrunIsWarnedOncePerPluginAndRun)
   std::thread b([&] { WarnPluginMemoryOverrun(first); });
   a.join();
   b.join();
+  // Off the main thread the plug-in is only marked; the report gives the warning, once.
+  EXPECT_TRUE(framework.Warnings().isEmpty());
+  ReportPendingPluginOverruns();
+  ReportPendingPluginOverruns();
+  EXPECT_EQ(1, framework.Warnings().size());
   WarnPluginMemoryOverrun(second);
   WarnPluginMemoryOverrun(TPluginRef("Overrun One", 7));
   QStringList const warnings = framework.Warnings();

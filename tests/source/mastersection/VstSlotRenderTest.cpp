@@ -3,13 +3,15 @@
 // new instance of the plug-in. Debian VST2 effects in a Master Section slot, heard through an
 // offline render of a sox-made file to a 24-bit WAV that libsndfile reads back: a delay compensator set to N
 // samples delays by exactly N, a flat three-band EQ nulls against the input, and a one-channel effect fed
-// stereo gives the average of both channels on both sides (dual mono).
+// stereo gives the average of both channels on both sides (dual mono). The VST3 Gain and its variants
+// in a slot: -6 dB, latency, side-chain and stereo-only classes, and the state through a preset.
 #include "../AudioEngine/QueueTestElements.h"
 #include "../audiofile/WaveTestSupport.h"
 #include "../mastersection/TestMasterSectionQueue.h"
 #include "core/files/MessageCallbacks.h"
 #include "core/runtime/TMainThreadVitalMessageManager.h"
 #include "source/AudioEngine/TOpcodes.h"
+#include "source/PlugIns/vst3set/Gain.h"
 #include "source/audiofile/TAudioFile.h"
 #include "source/documents/TWave.h"
 #include "source/documents/support/FileSegments.h"
@@ -21,6 +23,7 @@
 #include "source/render/RenderSettings.h"
 #include "source/render/RenderWriters.h"
 #include "source/renderjobs/RenderPreparation.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/VSTWrapper.h"
 #include "support/IsolatedPluginScan.h"
 #include "support/ProcessUntil.h"
@@ -126,6 +129,27 @@ protected:
     TVstShell* shell = nullptr;
     slot->Dispatch(256, &shell);
     return shell ? shell->GetEffect() : nullptr;
+  }
+
+  // The VST3 test module's class (the Gain, or a variant by its kind) registered as the scan
+  // registers kind 5 and inserted into slot 0; its VST3 object, or null.
+  TVst3Plugin* InsertVst3(char const* name, int variant = 0)
+  {
+    Tolvarine::FUID const cid =
+        variant ? Tolvarine::FUID(0x54455354, 0x4741494E, 0x56415249, Tolvarine::uint32(variant))
+                : Gain::kProcessorCid;
+    char text[40] = {};
+    cid.toRegistryString(text);
+    TPluginRef const ref = TPluginRef::Create(QString::fromLatin1(name), 5, QByteArray(text));
+    g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/%1.vst3").arg(name),
+                                        QStringLiteral("Tolvarine"), QString(), QString(), false, false,
+                                        &CreateVstElement, &CreateVstOpcodes);
+    TPlugin* const slot = section->InsertSlotPlugin(0, ref, true, false, false, 0);
+    if (!slot)
+      return nullptr;
+    TVstShell* shell = nullptr;
+    slot->Dispatch(256, &shell);
+    return shell && shell->instance ? shell->instance->vst3 : nullptr;
   }
 
   // The slot's plug-in state into its block, so that every copy of the slot carries it.
@@ -325,4 +349,94 @@ TEST_F(VstSlotRenderTest, ASlotStateSurvivesItsPresetFileInANewInstance)
     EXPECT_EQ(out, SndfileWords(source));
     ASSERT_EQ(section->RemoveSlotPlugin(0, false), 1);
   }
+}
+
+namespace
+{
+double Rms(std::vector<int32_t> const& words)
+{
+  double sum = 0.0;
+  for (int32_t w : words)
+    sum += double(w) * double(w);
+  return words.empty() ? 0.0 : std::sqrt(sum / double(words.size()));
+}
+} // namespace
+
+// The Gain at -6 dB in a slot, rendered offline: libsndfile reads an RMS of 0.501 of the input's.
+TEST_F(VstSlotRenderTest, AVst3GainAtMinus6DbHalvesTheRenderedLevel)
+{
+  TVst3Plugin* const plugin = InsertVst3("TestGain");
+  ASSERT_TRUE(plugin);
+  ASSERT_TRUE(plugin->EnsureController());
+  plugin->SetParameter(QByteArray::number(Gain::kGainId), 0.5);
+  StoreSlotState();
+  std::vector<int32_t> const in = SndfileWords(source);
+  std::vector<int32_t> const out = Render(QStringLiteral("gain"));
+  ASSERT_EQ(out.size(), in.size());
+  EXPECT_NEAR(Rms(out) / Rms(in), 0.501, 0.001);
+}
+
+// The variants in a slot: one announcing 500 frames of latency renders a file of the input's length,
+// a main and auxiliary input and a stereo-only class play their input through.
+TEST_F(VstSlotRenderTest, Vst3VariantsRenderThroughASlot)
+{
+  struct TCase
+  {
+    char const* name;
+    int variant;
+    int latency;
+  } const cases[] = {
+      {"TestGainLatency", 12, 500}, {"TestGainSidechain", 10, 0}, {"TestGainStereoOnly", 9, 0}};
+  std::vector<int32_t> const in = SndfileWords(source);
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(InsertVst3(c.name, c.variant));
+    std::vector<int32_t> const out = Render(QLatin1String(c.name));
+    EXPECT_EQ(Soxi(QStringLiteral("-s"), dir.filePath(QLatin1String(c.name) + QStringLiteral(".wav"))),
+              QStringLiteral("44100"));
+    ASSERT_EQ(out.size(), in.size());
+    // The latency variant does not delay: its first frames are hidden as latency.
+    size_t const shift = size_t(2 * c.latency);
+    for (size_t i = shift; i < in.size(); ++i)
+      ASSERT_EQ(out[i - shift], in[i]) << i;
+    ASSERT_EQ(section->RemoveSlotPlugin(0, false), 1);
+  }
+}
+
+// A slot with the Gain at -6 dB saved as the Master Section's plug-in preset and loaded into a new
+// instance: the same state bytes, and the same rendered samples.
+TEST_F(VstSlotRenderTest, AVst3SlotStateSurvivesItsPresetFileInANewInstance)
+{
+  TVst3Plugin* plugin = InsertVst3("TestGain");
+  ASSERT_TRUE(plugin);
+  ASSERT_TRUE(plugin->EnsureController());
+  plugin->SetParameter(QByteArray::number(Gain::kGainId), 0.5);
+  StoreSlotState();
+  QByteArray const saved = plugin->GetState(false);
+  std::vector<int32_t> const before = Render(QStringLiteral("before"));
+  TFileName const file(dir.filePath(QStringLiteral("gain.dat")));
+  {
+    MasterSection::TPluginPreset preset(QStringLiteral("TestGain"), QStringLiteral("Presets/Plug-ins/x"),
+                                        true);
+    preset.SetPlugin(section->GetSlotPlugin(0));
+    ASSERT_TRUE(preset.PrepareForSave(nullptr));
+    preset.SetTitle(QStringLiteral("Kept"));
+    ASSERT_TRUE(preset.Save(file));
+  }
+  ASSERT_EQ(section->RemoveSlotPlugin(0, false), 1);
+  plugin = InsertVst3("TestGain");
+  ASSERT_TRUE(plugin);
+  ASSERT_NE(plugin->GetState(false), saved);
+  MasterSection::TPluginPreset loaded(QStringLiteral("TestGain"), QStringLiteral("Presets/Plug-ins/x"), true);
+  ASSERT_TRUE(loaded.Load(file, false, 0, false));
+  TPlugin* const slot = section->GetSlotPlugin(0);
+  // As the presets menu applies a ".vstpreset": its states into the slot's block, then the plug-in.
+  QByteArray bytes;
+  ASSERT_TRUE(loaded.GetRawContent(bytes));
+  ASSERT_TRUE(ApplyVst3Preset(bytes, slot->params->opcodes));
+  slot->SetOpcodes(slot->params, TOpcodes::ETargetAll);
+  EXPECT_EQ(plugin->GetState(false), saved);
+  EXPECT_EQ(Render(QStringLiteral("after")), before);
+  ASSERT_EQ(section->RemoveSlotPlugin(0, false), 1);
 }

@@ -3,6 +3,7 @@
 #include "source/AudioEngine/TSilencePlugin.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/documents/base/AppLogCategories.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/Vst2HostAnswers.h"
 #include "support/ProcessUntil.h"
 #include "tests/source/vst/TestPluginModules.h"
@@ -460,3 +461,71 @@ TEST_F(TVstInstanceTest, TheHostRecordLivesWhileTheInstanceOrALiveEditorNeedsIt)
   EXPECT_EQ(TVstHostData::TimeInfo(nullptr), nullptr);
 }
 } // namespace
+
+namespace
+{
+TPluginRef Vst3GainRef(char const* name = "TestGain")
+{
+  // The registry form of the built-in Gain's processor class.
+  char text[40] = {};
+  Tolvarine::FUID(0x31404007, 0x0A514E61, 0x8B32F277, 0x48E7944A).toRegistryString(text);
+  return TPluginRef::Create(QString::fromLatin1(name), 5, QByteArray(text));
+}
+} // namespace
+
+// A VST3 module's instance holds the object of the reference's class with its factory's vendor and
+// is shared and closed by its shells like a VST2 one; a class the factory does not have, or a module
+// without a factory, is a failed creation that leaves the shell as it was.
+TEST_F(TVstInstanceTest, AVst3InstanceHoldsItsObjectAndAClassWithoutComponentFails)
+{
+  {
+    TVstShell shell;
+    shell.InitVstPlugin(Vst3GainRef(), TestVst3Module("TestGain"), 512, 0);
+    ASSERT_TRUE(shell.HasInstance());
+    TVstInstance* const instance = shell.instance;
+    ASSERT_NE(instance->vst3, nullptr);
+    EXPECT_EQ(instance->effect, nullptr);
+    EXPECT_EQ(shell.GetEffect(), nullptr);
+    EXPECT_TRUE(instance->vst3->HasComponent());
+    EXPECT_EQ(instance->vendor, QStringLiteral("Tolvarine"));
+    EXPECT_TRUE(shell.UsesStateChunks());
+    EXPECT_TRUE(shell.HasOwnEditor());
+    EXPECT_EQ(shell.CurrentProgramName(), QString());
+    TVstShell copy(shell);
+    EXPECT_EQ(instance->useCount.load(), 2);
+    struct Case
+    {
+      TPluginRef ref;
+      QString path;
+    };
+    Case const failures[] = {
+        {TPluginRef::Create(QStringLiteral("TestGain"), 5, "{00000000-0000-0000-0000-000000000000}"),
+         TestVst3Module("TestGain")},
+        {Vst3GainRef("NullFactory"), TestVst3Module("NullFactory")},
+        {Vst3GainRef("Missing"), TestVst3Module("NoSuchModule")},
+    };
+    for (Case const& c : failures)
+    {
+      SCOPED_TRACE(c.path.toStdString());
+      EXPECT_THROW(copy.InitVstPlugin(c.ref, c.path, 512, 0), std::runtime_error);
+      EXPECT_EQ(copy.instance, instance);
+      EXPECT_EQ(instance->useCount.load(), 2);
+    }
+  }
+}
+
+// The variant's component is terminated once, when the last shell lets the instance go.
+TEST_F(TVstInstanceTest, TheLastShellOfAVst3InstanceTerminatesItsObject)
+{
+  char text[40] = {};
+  Tolvarine::FUID(0x54455354, 0x4741494E, 0x56415249, 12).toRegistryString(text);
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestGainLatency"), 5, QByteArray(text));
+  auto shell = std::make_unique<TVstShell>();
+  shell->InitVstPlugin(ref, TestVst3Module("TestGainLatency"), 512, 0);
+  auto copy = std::make_unique<TVstShell>(*shell);
+  shell.reset();
+  EXPECT_EQ(Count(QStringLiteral("TestGainLatency"), QStringLiteral("component.terminate")), 0);
+  copy.reset();
+  EXPECT_EQ(Count(QStringLiteral("TestGainLatency"), QStringLiteral("component.initialize")), 1);
+  EXPECT_EQ(Count(QStringLiteral("TestGainLatency"), QStringLiteral("component.terminate")), 1);
+}

@@ -1,6 +1,7 @@
 #include "source/vst/TVstOpcodes.h"
 
 #include "source/AudioEngine/TSilencePlugin.h"
+#include "source/vst/TVst3Plugin.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <cstring>
@@ -333,3 +334,27 @@ TEST_F(TVstOpcodesTest, AFailedOpeningFailsTheBlock)
   EXPECT_FALSE(shell.HasInstance());
 }
 } // namespace
+
+// A VST3 plug-in's block carries its processor state as the "Array" bytes, which the object gives
+// back unchanged, and no parameter values.
+TEST_F(TVstOpcodesTest, AVst3BlockHoldsTheProcessorStateAndNoValues)
+{
+  char text[40] = {};
+  Tolvarine::FUID(0x31404007, 0x0A514E61, 0x8B32F277, 0x48E7944A).toRegistryString(text);
+  TVstShell shell;
+  TVstOpcodes block(TPluginRef::Create(QStringLiteral("TestGain"), 5, QByteArray(text)),
+                    TestVst3Module("TestGain"), &shell, 1, 0);
+  ASSERT_TRUE(shell.HasInstance());
+  ASSERT_NE(shell.instance->vst3, nullptr);
+  EXPECT_TRUE(block.UsesStateChunks());
+  EXPECT_EQ(block.GetParameter(1), 0.0);
+  QByteArray const state = shell.instance->vst3->GetState(false);
+  ASSERT_FALSE(state.isEmpty());
+  EXPECT_EQ(block.GetParameterBytes(0), state);
+  EXPECT_TRUE(block.values.isEmpty());
+  int count = 0;
+  int entrySize = 0;
+  block.GetParameterDataSize(0, &count, &entrySize);
+  EXPECT_EQ(count, state.size());
+  EXPECT_EQ(entrySize, 1);
+}

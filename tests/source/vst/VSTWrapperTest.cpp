@@ -2,13 +2,17 @@
 
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/PlugIns/PluginErrors.h"
+#include "source/PlugIns/vst3set/Gain.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+#include "tests/source/AudioEngine/AllocationHooks.h"
 #include "tests/source/AudioEngine/ElementChain.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 using namespace Tolvarine::Vst2;
 
@@ -489,4 +493,190 @@ TEST_F(TVSTWrapperTest, TheTailIsPushedAtTheOfflineStopUnlessTheStartContextSupp
     EXPECT_EQ(tail, suppress ? 0 : 1500) << int(suppress);
     EXPECT_EQ(chain.output[0].size(), size_t(1024 + tail));
   }
+}
+
+namespace
+{
+// The test modules' VST3 classes: the built-in Gain, or a variant by its kind.
+TPluginRef Vst3Ref(char const* name, int variant = 0)
+{
+  Tolvarine::FUID const cid =
+      variant ? Tolvarine::FUID(0x54455354, 0x4741494E, 0x56415249, Tolvarine::uint32(variant))
+              : Gain::kProcessorCid;
+  char text[40] = {};
+  cid.toRegistryString(text);
+  return TPluginRef::Create(QString::fromLatin1(name), 5, QByteArray(text));
+}
+
+VSTWrapper* AddVst3(TElementChain& chain, char const* name, int variant = 0,
+                    TRefOpcodes const* initial = nullptr)
+{
+  auto* element = new VSTWrapper(Vst3Ref(name, variant), TestVst3Module(name), nullptr,
+                                 &TElementChain::Callback, &chain, initial, 0, 512, 1, 0);
+  chain.Add(&element->handle);
+  return element;
+}
+
+TVst3Plugin* Vst3Of(VSTWrapper* element)
+{
+  return element->Shell().instance ? element->Shell().instance->vst3 : nullptr;
+}
+
+constexpr double kMinus6Db = 0.5; // -6 dB of the Gain's -24 .. +12 dB
+
+TChannels Scaled(TChannels signal, float factor)
+{
+  for (auto& channel : signal)
+    for (float& sample : channel)
+      sample *= factor;
+  return signal;
+}
+} // namespace
+
+// The VST3 rows of the element: each class and stream is set up, started, processed and stopped;
+// the output is the Gain's, latency is hidden offline, a mono stream reaches a stereo-only class on
+// a temporary stereo bus, and the side-chain of a second input reads flagged silence.
+TEST_F(TVSTWrapperTest, Vst3ClassesRunThroughTheElement)
+{
+  struct TCase
+  {
+    char const* name;
+    int variant;
+    int channels;
+    int outputs;
+    int latency;
+    char const* logged;
+  } const cases[] = {{"TestGain", 0, 2, 2, 0, nullptr},
+                     {"TestGainLatency", 12, 2, 2, 500, nullptr},
+                     {"TestGainStereoOnly", 9, 1, 2, 0, "setBusArrangements:Stereo>Stereo=OK"},
+                     {"TestGainSidechain", 10, 2, 2, 0, "sidechain:zeros:silent"}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QFile::remove(m_log);
+    TChannels const input = Ramp(c.channels, 512 * 4);
+    TElementChain chain(2);
+    VSTWrapper* element = AddVst3(chain, c.name, c.variant);
+    ASSERT_NE(Vst3Of(element), nullptr);
+    ASSERT_EQ(chain.Open(44100, c.channels), 0);
+    EXPECT_EQ(element->handle.Dispatch(EOpGetLatency), c.latency);
+    EXPECT_EQ(element->UsesTempStereoBus(), c.channels == 1);
+    EXPECT_TRUE(Vst3Of(element)->IsActive());
+    EXPECT_TRUE(Vst3Of(element)->IsProcessing());
+    EXPECT_EQ(Vst3Of(element)->GetProcessSetup().processMode, 2);
+    // Edits travel through the controller's rings, which an editor creates.
+    ASSERT_TRUE(Vst3Of(element)->EnsureController());
+    Vst3Of(element)->PerformEdit(Gain::kGainId, kMinus6Db);
+    chain.Run(input, 512);
+    ASSERT_EQ(chain.Stop(), 0);
+    EXPECT_FALSE(Vst3Of(element)->IsActive());
+    EXPECT_FALSE(Vst3Of(element)->IsProcessing());
+    ASSERT_EQ(chain.output.size(), size_t(c.outputs));
+    ASSERT_EQ(chain.output[0].size(), input[0].size());
+    // The variant announces its latency without delaying: the frames after it come out first.
+    size_t const shift = size_t(c.latency);
+    for (size_t i = 512 + shift; i < input[0].size(); ++i)
+      ASSERT_NEAR(chain.output[0][i - shift], input[0][i] * 0.501187f, 1e-5f) << i;
+    if (c.logged)
+    {
+      EXPECT_TRUE(CallsOf(QString::fromLatin1(c.name)).contains(QString::fromLatin1(c.logged)))
+          << CallsOf(QString::fromLatin1(c.name)).join(' ').toStdString();
+    }
+  }
+}
+
+// A format change renegotiates the buses: the stereo-only class takes mono on a stereo bus, a class
+// that refuses mono is negotiated again with two channels.
+TEST_F(TVSTWrapperTest, AVst3FormatChangeRenegotiatesTheBuses)
+{
+  TElementChain chain(2);
+  VSTWrapper* element = AddVst3(chain, "TestGainStereoOnly", 9);
+  ASSERT_EQ(chain.Open(44100, 2), 0);
+  EXPECT_FALSE(element->UsesTempStereoBus());
+  int mono[4] = {44100, 1, 0, 16};
+  EXPECT_EQ(element->handle.Dispatch(EOpFormatChange, mono), 0);
+  EXPECT_TRUE(element->UsesTempStereoBus());
+  EXPECT_EQ(element->PluginInputs(), 1);
+  TElementChain other(2);
+  VSTWrapper* gain = AddVst3(other, "TestGain");
+  ASSERT_EQ(other.Open(44100, 2), 0);
+  EXPECT_EQ(gain->handle.Dispatch(EOpFormatChange, mono), 0);
+  // The Gain refuses a mono bus: the stereo retry answers the change.
+  EXPECT_FALSE(gain->UsesTempStereoBus());
+  EXPECT_EQ(gain->PluginInputs(), 2);
+}
+
+// The processor state moves through the block into a fresh element, which then sounds the same; the
+// parameter question asks the controller's normalized value by title.
+TEST_F(TVSTWrapperTest, AVst3StateRoundTripAndTheParameterQuestion)
+{
+  TChannels const input = Ramp(2, 2048);
+  TElementChain chain(2);
+  VSTWrapper* element = AddVst3(chain, "TestGain");
+  ASSERT_EQ(chain.Open(44100, 2), 0);
+  ASSERT_TRUE(Vst3Of(element)->EnsureController());
+  Vst3Of(element)->PerformEdit(Gain::kGainId, kMinus6Db);
+  TVstOpcodes stored(Vst3Ref("TestGain"), TestVst3Module("TestGain"),
+                     const_cast<TVstShell*>(&element->Shell()), 1, 0);
+  element->GetOpcodes(stored.RefOpcodes());
+  QByteArray const state = stored.GetParameterBytes(0);
+  ASSERT_FALSE(state.isEmpty());
+  EXPECT_EQ(Vst3Of(element)->GetState(false), state);
+  chain.Run(input, 512);
+  ASSERT_EQ(chain.Stop(), 0);
+
+  TElementChain other(2);
+  TVstShell fresh;
+  auto* second = new VSTWrapper(Vst3Ref("TestGain"), TestVst3Module("TestGain"), &fresh,
+                                &TElementChain::Callback, &other, stored.RefOpcodes(), 0, 512, 1, 0);
+  other.Add(&second->handle);
+  ASSERT_NE(Vst3Of(second), Vst3Of(element));
+  EXPECT_EQ(Vst3Of(second)->GetState(false), state);
+  ASSERT_EQ(other.Open(44100, 2), 0);
+  other.Run(input, 512);
+  ASSERT_EQ(other.Stop(), 0);
+  EXPECT_EQ(other.output, chain.output);
+  EXPECT_EQ(other.output, Scaled(input, other.output[0][0] / input[0][0]));
+
+  EXPECT_FALSE(second->IsVst3ParameterAtMost(QStringLiteral("Gain"), 1.0)); // no controller yet
+  ASSERT_TRUE(Vst3Of(second)->EnsureController());
+  Vst3Of(second)->SyncControllerFromComponent();
+  EXPECT_TRUE(second->IsVst3ParameterAtMost(QStringLiteral("Gain"), kMinus6Db));
+  EXPECT_FALSE(second->IsVst3ParameterAtMost(QStringLiteral("Gain"), 0.4));
+  EXPECT_FALSE(second->IsVst3ParameterAtMost(QStringLiteral("Freeze"), 1.0));
+}
+
+// Off the main thread an overrunning block only marks the plug-in, allocating nothing; the element's
+// stop gives the warning, once.
+TEST_F(TVSTWrapperTest, AnOverrunOnTheAudioThreadIsWarnedAtTheStop)
+{
+  TWarningFramework framework;
+  framework.root = m_framework.root;
+  TScopedPluginFramework const scoped(&framework);
+  TElementChain chain(2);
+  // A name of its own: the warning is once per plug-in and run.
+  auto* element =
+      new VSTWrapper(Vst2Ref("OverrunOnAudioThread", "1331578195"), TestVst2Module("OverrunOneSample"),
+                     nullptr, &TElementChain::Callback, &chain, nullptr, 0, 512, 1, 0);
+  chain.Add(&element->handle);
+  ASSERT_EQ(chain.Open(44100, 2), 0);
+  TElementBuffers block(44100, 2048, 2, TElementBuffers::EInPlace);
+  long allocations = -1;
+  std::thread audio(
+      [&]
+      {
+        TAllocationCounter const counter;
+        for (int i = 0; i < 4; ++i)
+        {
+          block.SetFrameCount(512);
+          ProcessElementBlock(&element->handle, &block);
+        }
+        allocations = counter.Count();
+      });
+  audio.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(framework.warnings.isEmpty());
+  ASSERT_EQ(chain.Stop(), 0);
+  ASSERT_EQ(framework.warnings.size(), 1);
+  EXPECT_TRUE(framework.warnings[0].contains(QStringLiteral("OverrunOnAudioThread")));
 }
