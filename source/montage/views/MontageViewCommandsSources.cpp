@@ -3,9 +3,11 @@
 // layout reset.
 #include "core/files/TFileNameList.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileSelector.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/MontageCreation.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/SubMontageChecks.h"
@@ -114,6 +116,12 @@ void TMontageView::_ActAddAudioFilesAtCursor(const TActionRegistry* registry)
     files.Append(new TFileName(name));
   m_montage->AddFilesAt(files, m_montage->GetCursorPosition(), m_montage->GetFocusedTrack(),
                         m_montage->GetRippleMode());
+}
+
+void TMontageView::_ActCloneMontage(const TActionRegistry* registry)
+{
+  if (TActionRegistry::Executes(registry, m_montage != nullptr) && m_montage)
+    DuplicateMontageAsNewDocument(*m_montage, TFilePlacement::DefaultValid());
 }
 
 void TMontageView::_ResetTrackHeaderLayout()

@@ -418,6 +418,7 @@ public slots:
   void _ActReplaceClipSource(const TActionRegistry* registry);
   void _ActAutoSplitClip(const TActionRegistry* registry);
   void _ActAddAudioFilesAtCursor(const TActionRegistry* registry);
+  void _ActCloneMontage(const TActionRegistry* registry);
   void _ResetTrackHeaderLayout();
   // Tracks (MontageViewCommandsTracks.cpp).
   void _ActMuteTrack(const TActionRegistry* registry);

@@ -196,6 +196,7 @@ TRow const kTable[] = {
     {"ActPlayThoughMasterSection", ALWAYS, N, Z},
     {"ActMontageEmptyCopy", N, N, N},
     {"ActAddAudioFilesAtCursor", N, N, N},
+    {"ActCloneMontage", N, N, N},
     // Options: settings, no steps.
     {"ActAutoCreateFades", ALWAYS, N, Z},
     {"ActNoXFadingFreeOverlap", ALWAYS, N, Z},
