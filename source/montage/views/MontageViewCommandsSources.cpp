@@ -1,12 +1,16 @@
 // The montage window's commands on clip sources and whole documents: playing a clip, opening and
-// replacing its source, audio files added at the cursor, the montage cloned, and the track headers'
-// layout reset.
+// replacing its source (with a file of the same rate and channels), audio files added at the cursor, the
+// montage cloned, and the track headers' layout reset.
 #include "core/files/TFileNameList.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TFileSelector.h"
+#include "source/documents/TWave.h"
+#include "source/documents/WaveDocumentServices.h"
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/TAbstractMedia.h"
+#include "source/montage/MediaFileLinks.h"
 #include "source/montage/MontageCreation.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -87,8 +91,30 @@ void TMontageView::_ActReplaceClipSource(const TActionRegistry* registry)
   TClip* const clip = m_montage ? m_montage->GetClipForAction(m_montage->GetFocusedClip(false)) : nullptr;
   if (!TActionRegistry::Executes(registry, clip != nullptr) || !clip)
     return;
-  // The window only asks before a sub-montage's link would be lost; the replacement is not made here.
-  ConfirmSubMontageLinkLoss(clip);
+  if (!ConfirmSubMontageLinkLoss(clip))
+    return;
+  TFileSelector selector(0);
+  selector.SetParent(this);
+  selector.SetCaption(Text("Replace Audio File"));
+  if (g_waveFactory)
+    selector.SetFilter(g_waveFactory->GetOpenFilterText());
+  if (!selector.Select() || selector.GetFileName().IsEmpty())
+    return;
+  QList<TWave*> opened;
+  if (OpenWaveDocuments({selector.GetFileName()}, opened, true) != 1)
+    return;
+  TWave* const document = opened.first();
+  // The clip keeps its place and length: only a file the clip's track can play replaces its source.
+  if (document->m_sampleRate != m_montage->m_sampleRate || document->m_channelCount != clip->m_channelCount)
+  {
+    ExclamMessage(
+        Text("The audio file \"%1\" cannot replace the clip's source: its sample rate or its number "
+             "of channels differs.")
+            .arg(document->GetTitle()));
+    return;
+  }
+  m_montage->SubstituteClipMedia(*clip, TMediaReference(document->GetMedia()), document->m_channelMask,
+                                 clip->m_sourceStart, clip->m_end - clip->m_start + 1, true);
 }
 
 void TMontageView::_ActAutoSplitClip(const TActionRegistry* registry)

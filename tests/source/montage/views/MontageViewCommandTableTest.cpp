@@ -11,6 +11,7 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/TPlaybackRequest.h"
 #include "source/documents/WavePlayRequests.h"
@@ -195,7 +196,7 @@ TRow const kTable[] = {
     {"ActEditMontageAudioProperties", N, N, N},
     {"ActPlayThoughMasterSection", ALWAYS, N, Z},
     {"ActMontageEmptyCopy", N, N, N},
-    {"ActAddAudioFilesAtCursor", N, N, N},
+    {"ActAddAudioFilesAtCursor", ALWAYS, N, Z},
     {"ActCloneMontage", N, N, N},
     // Options: settings, no steps.
     {"ActAutoCreateFades", ALWAYS, N, Z},
@@ -306,9 +307,13 @@ protected:
   {
     m_saved = GlobalMontageOptions();
     m_savedRuler = g_defMontageTimeRulerFormat;
+    // A file dialog is cancelled.
+    TFileSelector::SetDialogRunner([](QWidget*, QString const&, QString const&, QString const&, int, bool)
+                                   { return QStringList(); });
   }
   void TearDown() override
   {
+    TFileSelector::SetDialogRunner({});
     GlobalMontageOptions() = m_saved;
     g_defMontageTimeRulerFormat = m_savedRuler;
   }

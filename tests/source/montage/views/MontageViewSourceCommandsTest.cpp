@@ -1,11 +1,14 @@
 // The montage window's commands that bring files in or documents out, on sox-made audio files: the
-// files the user picks are added at the cursor in one undo step, and the exact duplicate is a new
-// document with every clip of the same files, shown in the project.
+// files the user picks are added at the cursor in one undo step, a clip's source is replaced by a file
+// that fits, and the exact duplicate is a new document with every clip of the same files, shown in the
+// project.
 #include "source/montage/views/TMontageView.h"
 
 #include "source/waveeditor/support/EditFixture.h"
 
 #include "core/files/TFileNameList.h"
+#include "core/runtime/TChiefOperator.h"
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
@@ -158,4 +161,43 @@ TEST_F(MontageViewSourceCommandsTest, TheTrackHeadersLayoutResetReachesTheWindow
   // The headers call the slot by name: a missing slot would leave the layout as it was.
   EXPECT_GE(m_view->metaObject()->indexOfSlot("_ResetTrackHeaderLayout()"), 0);
   EXPECT_TRUE(QMetaObject::invokeMethod(m_view.get(), "_ResetTrackHeaderLayout"));
+}
+
+TEST_F(MontageViewSourceCommandsTest, ASourceIsReplacedByAFileOfTheSameRateAndChannelsInOneStep)
+{
+  AnswerFiles({Tone("first.wav")});
+  ASSERT_TRUE(Execute("ActAddAudioFilesAtCursor"));
+  ASSERT_EQ(m_montage->GetClips().size(), 1u);
+  TClip* const clip = m_montage->GetClips()[0];
+  m_montage->SelectClip(clip, true, false, false);
+  m_montage->SetFocusedClip(clip, false);
+  TAudioObject const* const before = clip->m_media->GetDocument();
+  TChiefOperator& history = m_montage->GetHistory();
+  int const steps = history.GetNumUndoableOperations();
+
+  // Cancelled, or a mono file for a stereo clip (told why): the clip keeps its source.
+  AnswerFiles({});
+  EXPECT_TRUE(Execute("ActReplaceClipSource"));
+  AnswerFiles({Synth("mono.wav", {"synth", "1.5", "sine", "440"})});
+  TMessageRecorder messages(0);
+  EXPECT_TRUE(Execute("ActReplaceClipSource"));
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_EQ(messages.texts[0],
+            "The audio file \"mono.wav\" cannot replace the clip's source: its sample rate or its "
+            "number of channels differs.");
+  EXPECT_EQ(clip->m_media->GetDocument(), before);
+  EXPECT_EQ(history.GetNumUndoableOperations(), steps);
+
+  frame_t const start = clip->m_start, end = clip->m_end;
+  AnswerFiles({Synth("second.wav", {"synth", "2", "sine", "880"}, 2)});
+  EXPECT_TRUE(Execute("ActReplaceClipSource"));
+  ASSERT_NE(clip->m_media->GetDocument(), before);
+  EXPECT_TRUE(clip->m_media->GetDocument()->GetFileName().qString().endsWith("second.wav"));
+  // A clip that played its whole file goes on playing the whole new one, from its place.
+  EXPECT_EQ(clip->m_start, start);
+  EXPECT_EQ(clip->m_end, start + 88199);
+  EXPECT_EQ(history.GetNumUndoableOperations(), steps + 1);
+  ASSERT_TRUE(history.UndoOperation(1));
+  EXPECT_EQ(clip->m_media->GetDocument(), before);
+  EXPECT_EQ(clip->m_end, end);
 }
