@@ -168,6 +168,25 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
   return montage;
 }
 
+TMontage* DuplicateMontageAsNewDocument(TMontage const& source, TFilePlacement const& placement)
+{
+  auto* const montage = new TMontage(source, nullptr);
+  {
+    QSignalBlocker const blocker(montage);
+    montage->CopyContentFrom(source, 4, nullptr, true, false, nullptr, true);
+    // The copy is a new document: nothing of it to undo.
+    montage->GetHistory().CleanupHistory(false);
+  }
+  if (ShowHook() && !ShowHook()(*montage, 2, placement))
+  {
+    montage->DeleteSelf();
+    return nullptr;
+  }
+  montage->UpdateViewTitles();
+  montage->SendNotification(kMontageCreated);
+  return montage;
+}
+
 void CollectAudioFileRanges(TMarkerSequence const& markers, frame_t length, QString const& title,
                             TFrameRange const* range, int splitKind, TFrameRangeList& ranges,
                             QStringList& names)

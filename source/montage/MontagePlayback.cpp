@@ -5,6 +5,7 @@
 #include "core/runtime/TException.h"
 #include "source/documents/TPlaybackRequest.h"
 #include "source/documents/WavePlayRequests.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontagePlaybackAgent.h"
 
 #include <algorithm>
@@ -115,6 +116,22 @@ bool TMontage::Play(bool useMasterSection, int type, frame_t start, frame_t leng
   }
   SetCursorMovedByUser(false);
   return true;
+}
+
+bool TMontage::PlayClip(TClip* clip, bool preRoll)
+{
+  if (!clip)
+    return false;
+  bool const pictureOrText = clip->m_mediaType == 1 || clip->m_mediaType == 3;
+  if (preRoll)
+  {
+    frame_t const start =
+        std::max<frame_t>(clip->m_start - DocumentTransport::GetPreRollFrames(m_sampleRate), 0);
+    return Play(true, pictureOrText ? 4 : 6, start, clip->m_end - start + 1, clip, 0, nullptr);
+  }
+  if (pictureOrText)
+    return Play(true, 4, clip->m_start, 0, nullptr, 0, nullptr);
+  return Play(true, 7, clip->m_start, clip->m_end - clip->m_start + 1, clip, 0, nullptr);
 }
 
 bool TMontage::AnswersCapability(int query, int32_t code) const

@@ -984,6 +984,9 @@ public:
   // its plug-ins cannot be loaded; true, playing nothing, for an empty montage.
   bool Play(bool useMasterSection, int type, frame_t start, frame_t length, void* collectorContext,
             uint32_t mutedLeadIn, TPlayRegion const* region);
+  // Plays one clip from its start (with preRoll from the pre-roll length before it, not below 0); a
+  // picture or text clip plays the montage from there.
+  bool PlayClip(TClip* clip, bool preRoll);
   // The montage's answers to the document's three capability queries (0, 1, 2) for a code.
   bool AnswersCapability(int query, int32_t code) const;
 

@@ -1,6 +1,7 @@
 // The montage window's document commands: all clips or markers selected in their lists, the sample
 // rate, the Master Section switch, new montages like this one, the picked files inserted at the
 // cursor, and the automatic clip colours derived again.
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TPickedStuff.h"
@@ -43,6 +44,13 @@ void TMontageView::_ActEditMontageAudioProperties(const TActionRegistry* registr
 {
   if (!TActionRegistry::Executes(registry, m_montage != nullptr) || !m_montage)
     return;
+  // A sub-montage plays at the rate of the montage that holds it.
+  if (m_montage->GetOwningDocument())
+  {
+    ExclamMessage(
+        QCoreApplication::translate("AudioMontage", "These properties cannot be edited for a sub-montage."));
+    return;
+  }
   TSampleRateDialog dialog(this, m_montage->m_sampleRate,
                            QCoreApplication::translate("AudioMontage", "Select for the New Audio Montage"));
   if (dialog.exec() == QDialog::Accepted)

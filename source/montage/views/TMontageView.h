@@ -410,6 +410,16 @@ public slots:
   void _ActEditMontageAudioProperties(const TActionRegistry* registry);
   void _ActPlayThoughMasterSection(const TActionRegistry* registry);
   void _ActMontageEmptyCopy(const TActionRegistry* registry);
+  // Clip sources, playing clips, files added and the header layout (MontageViewCommandsSources.cpp).
+  void _ActPlayClip(const TActionRegistry* registry);
+  void _ActPlayClipPreRoll(const TActionRegistry* registry);
+  void _ActPlayClipSelection(const TActionRegistry* registry);
+  void _ActEditClipSource(const TActionRegistry* registry);
+  void _ActReplaceClipSource(const TActionRegistry* registry);
+  void _ActAutoSplitClip(const TActionRegistry* registry);
+  void _ActAddAudioFilesAtCursor(const TActionRegistry* registry);
+  void _ActCloneMontage(const TActionRegistry* registry);
+  void _ResetTrackHeaderLayout();
   // Tracks (MontageViewCommandsTracks.cpp).
   void _ActMuteTrack(const TActionRegistry* registry);
   void _ActSoloTrack(const TActionRegistry* registry);

@@ -11,7 +11,10 @@
 
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TFileSelector.h"
 #include "source/documents/MontageClipboard.h"
+#include "source/documents/TPlaybackRequest.h"
+#include "source/documents/WavePlayRequests.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/markers/TMarkerSequence.h"
 #include "source/montage/ClipColors.h"
@@ -170,6 +173,13 @@ TRow const kTable[] = {
     {"ActZoomClipFadeIn", FOCUSED, N, Z},
     {"ActZoomClipFadeOut", FOCUSED, N, Z},
     {"ActZoomClipSelection", FOR_ACTION, N, Z},
+    // Playing starts nothing without a transport; the source commands open or ask, no steps.
+    {"ActPlayClip", FOR_ACTION, N, Z},
+    {"ActPlayClipPreRoll", FOR_ACTION, N, Z},
+    {"ActPlayClipSelection", Z, N, N},
+    {"ActEditClipSource", FOCUSED, N, Z},
+    {"ActReplaceClipSource", FOR_ACTION, N, Z},
+    {"ActAutoSplitClip", FOR_ACTION, N, Z},
     // Clip envelopes and fades: the clips of the states have no envelope, so nothing changes.
     {"ActEnvResetAll", FOCUSED, N, Z},
     {"ActEnvSustain0", FOCUSED, N, Z},
@@ -186,6 +196,8 @@ TRow const kTable[] = {
     {"ActEditMontageAudioProperties", N, N, N},
     {"ActPlayThoughMasterSection", ALWAYS, N, Z},
     {"ActMontageEmptyCopy", N, N, N},
+    {"ActAddAudioFilesAtCursor", ALWAYS, N, Z},
+    {"ActCloneMontage", N, N, N},
     // Options: settings, no steps.
     {"ActAutoCreateFades", ALWAYS, N, Z},
     {"ActNoXFadingFreeOverlap", ALWAYS, N, Z},
@@ -295,9 +307,13 @@ protected:
   {
     m_saved = GlobalMontageOptions();
     m_savedRuler = g_defMontageTimeRulerFormat;
+    // A file dialog is cancelled.
+    TFileSelector::SetDialogRunner([](QWidget*, QString const&, QString const&, QString const&, int, bool)
+                                   { return QStringList(); });
   }
   void TearDown() override
   {
+    TFileSelector::SetDialogRunner({});
     GlobalMontageOptions() = m_saved;
     g_defMontageTimeRulerFormat = m_savedRuler;
   }
@@ -928,4 +944,132 @@ TEST_F(MontageViewCommandsTest, EnvelopeCommandsActOnTheFocusedClipsActiveEnvelo
   EXPECT_FALSE(Execute("ActEnvDeleteSelPoints"));
   ASSERT_TRUE(Montage().GetHistory().UndoOperation(1));
   EXPECT_TRUE(Snapshot(Montage()) == before);
+}
+
+namespace
+{
+// The play requests the transport is handed, with a pre-roll of 3000 frames.
+struct TPlayRecorder
+{
+  struct TPlayed
+  {
+    frame_t start, end;
+    void const* context;
+  };
+  TPlayRecorder() : m_saved(DocumentTransportHooks())
+  {
+    s_played.clear();
+    DocumentTransportHooks().startPlayback = [](TPlaybackRequest const& request)
+    {
+      s_played.push_back({request.region.start, request.region.end, request.collectorContext});
+      return true;
+    };
+    DocumentTransportHooks().preRollFrames = [](int) { return frame_t(3000); };
+  }
+  TPlayRecorder(TPlayRecorder const&) = delete;
+  TPlayRecorder& operator=(TPlayRecorder const&) = delete;
+  ~TPlayRecorder() { DocumentTransportHooks() = m_saved; }
+  static std::vector<TPlayed> s_played;
+  TDocumentTransportHooks m_saved;
+};
+std::vector<TPlayRecorder::TPlayed> TPlayRecorder::s_played;
+
+// A media that keeps what it was asked to show.
+class TShowingMedia : public TFakeMedia
+{
+public:
+  using TFakeMedia::TFakeMedia;
+  void ShowInEditor(frame_t start, frame_t end, frame_t position, bool, int, double) override
+  {
+    shown.push_back({start, end, position});
+  }
+  struct TShown
+  {
+    frame_t start, end, position;
+    bool operator==(TShown const& o) const
+    {
+      return start == o.start && end == o.end && position == o.position;
+    }
+  };
+  std::vector<TShown> shown;
+};
+} // namespace
+
+TEST_F(MontageViewCommandsTest, AClipPlaysItsRangeFromThePreRollOrItsOverlapWithTheSelection)
+{
+  TClip* const clip = Add(0, 10000, 20000, "clip");
+  Add(1, 0, 50000, "other");
+  Montage().SelectClip(clip, true, false, false);
+  Montage().SetFocusedClip(clip, false);
+  TPlayRecorder recorder;
+  EXPECT_TRUE(Execute("ActPlayClip"));
+  EXPECT_TRUE(Execute("ActPlayClipPreRoll"));
+  // No selection: nothing to play inside it.
+  EXPECT_FALSE(Execute("ActPlayClipSelection"));
+  Montage().SetSelection(25000, 40000);
+  EXPECT_TRUE(Execute("ActPlayClipSelection"));
+  ASSERT_EQ(TPlayRecorder::s_played.size(), 3u);
+  EXPECT_EQ(TPlayRecorder::s_played[0].start, 10000);
+  EXPECT_EQ(TPlayRecorder::s_played[0].end, 30000);
+  EXPECT_EQ(TPlayRecorder::s_played[1].start, 7000);
+  EXPECT_EQ(TPlayRecorder::s_played[1].end, 30000);
+  EXPECT_EQ(TPlayRecorder::s_played[2].start, 25000);
+  EXPECT_EQ(TPlayRecorder::s_played[2].end, 30000);
+  for (auto const& played : TPlayRecorder::s_played)
+    EXPECT_EQ(played.context, clip);
+  // The pre-roll stops at the montage start.
+  clip->m_start = 1000;
+  clip->m_end = 20999;
+  EXPECT_TRUE(Execute("ActPlayClipPreRoll"));
+  ASSERT_EQ(TPlayRecorder::s_played.size(), 4u);
+  EXPECT_EQ(TPlayRecorder::s_played[3].start, 0);
+  EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(MontageViewCommandsTest, EditSourceShowsTheSourceUnderTheSelectionAndTheCursor)
+{
+  TShowingMedia media(&Montage());
+  // Montage 5000..14999 plays the source 1000..10999.
+  TClip* const clip = AddAudioClip(Montage(), &media, 0, 5000, 1000, 10999);
+  Montage().SetFocusedClip(clip, false);
+  using TShown = TShowingMedia::TShown;
+  struct TCase
+  {
+    frame_t selectionStart, selectionEnd, cursor;
+    TShown shown;
+  } const cases[] = {
+      {0, -1, 8000, {1000, 10999, 4000}},          // no selection: the whole source
+      {6000, 6999, 8000, {2000, 2999, 4000}},      // the overlap mapped into the source
+      {0, 5999, 2000, {1000, 1999, 1000}},         // a cursor before the clip takes the source start
+      {20000, 30000, 40000, {1000, 10999, 10999}}, // no overlap; the cursor stops at the source end
+  };
+  for (TCase const& c : cases)
+  {
+    Montage().SetSelection(c.selectionStart, c.selectionEnd);
+    Montage().SetCursorPosition(c.cursor);
+    EXPECT_TRUE(Execute("ActEditClipSource"));
+    ASSERT_FALSE(media.shown.empty());
+    EXPECT_TRUE(media.shown.back() == c.shown)
+        << c.cursor << ": " << media.shown.back().start << ".." << media.shown.back().end << " at "
+        << media.shown.back().position;
+  }
+  EXPECT_EQ(media.shown.size(), 4u);
+  EXPECT_EQ(Steps(), 0);
+  // The media goes before the window: its clip goes first.
+  Montage().RemoveClip(clip, false, false);
+}
+
+TEST_F(MontageViewCommandsTest, ASubMontageKeepsItsRateAndTheWindowSaysSo)
+{
+  TSelectingMontage owner(TSamplePattern(0x8105, 2, true, 48000), "Owner");
+  TMontage sub(Montage(), &owner);
+  TMontageView view(&sub);
+  TActionRegistry registry(&view);
+  registry.SetTargetFinder([&view](TActionRegistry const&, int) { return QList<QObject*>{&view}; });
+  CreateMontageActions(registry);
+  registry.CreateAction("ActEditMontageAudioProperties");
+  EXPECT_TRUE(registry.ExecuteAction("ActEditMontageAudioProperties"));
+  ASSERT_FALSE(m_messages.texts.isEmpty());
+  EXPECT_EQ(m_messages.texts.back(), "These properties cannot be edited for a sub-montage.");
+  EXPECT_EQ(sub.m_sampleRate, 44100);
 }
