@@ -17,6 +17,8 @@ namespace
 int const kEnvelopeSectionKey = 21;
 int const kFadeSectionKey = 19;
 int32_t const kLevelKind = 0x20002;
+// The EDocType bit of montages.
+int const kMontageDocType = 2;
 // In the order they are subscribed to.
 int const kMontageEvents[] = {41, 105, 42, 54, 63};
 
@@ -34,14 +36,15 @@ bool UpdateMontageEnvelopeSection(TRibbonControl& ribbon, QObject* document)
 {
   TRibbonSection* const section = ribbon.SectionOfKey(kEnvelopeSectionKey);
   auto* const montage = qobject_cast<TMontage*>(document);
+  bool const shown = montage || (TRibbonControl::DocTypeOf(document) & kMontageDocType) != 0;
   if (section)
-    section->SetShown(montage != nullptr);
+    section->SetShown(shown);
   TMontageEnvelopeRibbonData* const data = DataOf(ribbon);
   if (!montage)
   {
     if (data && data->GetSubscribedMontage())
       data->UnsubscribeSectionFromMontageEvents();
-    return false;
+    return shown;
   }
   if (!data)
     return true;
@@ -235,4 +238,5 @@ void RegisterMontageEnvelopeSection()
   TRibbonControl::SetEnvelopeStateFactory([](TRibbonControl* owner)
                                           { return std::make_unique<TMontageEnvelopeRibbonData>(owner); });
   TRibbonControl::RegisterSectionBuilder(kEnvelopeSectionKey, &SetupMontageEnvelopeSection);
+  TAudioClipEnvelopeConfig::SetActiveMontageSource([] { return g_montageSignaler.GetActiveMontage(); });
 }

@@ -26,6 +26,8 @@
 namespace
 {
 int const kFadeSectionKey = 19;
+// The EDocType bit of montages.
+int const kMontageDocType = 2;
 uint32_t const kVariantMask = 0xc0000;
 
 char const* const kFadeInShapes[] = {"ActClipFadeInLinear",   "ActClipFadeInSinus", "ActClipFadeInSqRoot",
@@ -254,9 +256,11 @@ void TMontageFadeSection::BuildOptions()
 bool TMontageFadeSection::UpdateForDocument(QObject* document)
 {
   auto* const montage = qobject_cast<TMontage*>(document);
-  m_section->SetShown(montage != nullptr);
+  // Montages of other document classes show the section too; only a montage model is followed.
+  bool const shown = montage || (TRibbonControl::DocTypeOf(document) & kMontageDocType) != 0;
+  m_section->SetShown(shown);
   if (!montage)
-    return false;
+    return shown;
   if (auto* const data = dynamic_cast<TMontageEnvelopeRibbonData*>(m_ribbon.GetEnvelopeRibbonState()))
     data->SubscribeSectionToMontageEvents(montage);
   if (m_ribbon.CurrentSection() == m_section)
