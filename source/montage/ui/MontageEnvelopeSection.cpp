@@ -184,9 +184,11 @@ void TMontageEnvelopeRibbonData::FillEnvelopeTypes(TClip const* clip)
   int32_t const shown =
       m_typeSelector->currentData().isValid() ? m_typeSelector->currentData().toInt() : kLevelKind;
   m_typeSelector->clear();
+  // Kinds without a name are one channel half of a pair, edited with it.
   for (TClipEnvelope const& envelope : clip->m_envelopes.m_envelopes)
-    if (m_typeSelector->findData(int(envelope.m_kind)) < 0)
-      m_typeSelector->addItem(EnvelopeKindName(envelope.m_kind), int(envelope.m_kind));
+    if (QString const name = EnvelopeKindName(envelope.m_kind);
+        !name.isEmpty() && m_typeSelector->findData(int(envelope.m_kind)) < 0)
+      m_typeSelector->addItem(name, int(envelope.m_kind));
   int const index = m_typeSelector->findData(int(shown));
   m_typeSelector->setCurrentIndex(index >= 0 ? index : 0);
 }

@@ -365,3 +365,30 @@ TEST_F(MontageFadeSectionTest, ActivatingTheFadeSectionEditsTheLevelEnvelopeOfEv
     EXPECT_TRUE(clip->HasEnvelopeOfKind(0x20002, 0));
   m_montage.Unsubscribe(80, counter);
 }
+
+TEST_F(MontageFadeSectionTest, TheTypeSelectorListsTheFocusedClipsKindsAndTheChoiceIsEdited)
+{
+  m_clip->AddEnvelope(0x10001);
+  ASSERT_TRUE(g_montageSignaler.ActivateView(&m_view));
+  FocusClip(m_clip);
+  m_host.resize(1600, 160);
+  m_host.show();
+  m_ribbon->show();
+  m_ribbon->ConfigureForDocument(&m_montage);
+  ASSERT_TRUE(m_ribbon->ActivateSectionByKey(21, true, true));
+  QComboBox* types = Data().m_typeSelector;
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->count(), 2);
+  EXPECT_EQ(types->itemText(0), QString("Volume envelope"));
+  EXPECT_EQ(types->itemText(1), QString("Pan envelope"));
+  EXPECT_EQ(types->currentData().toInt(), 0x20002);
+  EXPECT_TRUE(Data().m_zoomPanel->isEnabled());
+  EXPECT_TRUE(Data().m_levelPanel->isEnabled());
+
+  types->setFocus();
+  QTest::keyClick(types, Qt::Key_Down);
+  EXPECT_EQ(m_montage.GetOptions().m_vet, 0x10001);
+  EXPECT_EQ(m_montage.GetOptions().m_ves, 0);
+  EXPECT_TRUE(m_clip->HasEnvelopeOfKind(0x10001, 0));
+  EXPECT_FALSE(m_clip->HasEnvelopeOfKind(0x20002, 0));
+}
