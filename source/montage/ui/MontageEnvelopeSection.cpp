@@ -101,9 +101,13 @@ void SetupMontageEnvelopeSection(TRibbonControl& ribbon)
                        UpdateMontageEnvelopeSection(ribbon, g_montageSignaler.GetActiveMontage());
                    });
   if (TMainWorkspace* const workspace = GetMainWorkspace())
+  {
     QObject::connect(workspace, &TMainWorkspace::SignalActiveClipChange, section,
                      [&ribbon]
                      { UpdateMontageEnvelopeSection(ribbon, g_montageSignaler.GetActiveMontage()); });
+    QObject::connect(workspace, &TMainWorkspace::SignalEditEnvelope, section,
+                     [&ribbon](TClip*, int, int, int part, frame_t) { EditEnvelopePart(ribbon, part); });
+  }
 }
 } // namespace
 
@@ -233,6 +237,20 @@ void TMontageEnvelopeRibbonData::OnNotification(int event, long value, double nu
   default:
     break;
   }
+}
+
+void EditEnvelopePart(TRibbonControl& ribbon, int part)
+{
+  TRibbonSection* const current = ribbon.CurrentSection();
+  if (!current || (current != ribbon.SectionOfKey(kEnvelopeSectionKey) &&
+                   current != ribbon.SectionOfKey(kFadeSectionKey)))
+    return;
+  if (part == 0)
+    ribbon.ShowEnvelopeSectionFirstPart(false);
+  else if (part == 1)
+    ribbon.ShowEnvelopeSectionSecondPart(false);
+  else if (part == 2)
+    ribbon.ActivateSectionByKey(kEnvelopeSectionKey, false, false);
 }
 
 void RegisterMontageEnvelopeSection()

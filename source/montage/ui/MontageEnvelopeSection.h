@@ -50,5 +50,10 @@ private:
   QPointer<QObject> m_subscribedObject;
 };
 
+// The user started editing a part of a clip's envelope in the montage window (0 fade-in, 1 fade-out,
+// 2 another part): while the fade or envelope section is the current one, the section and fade
+// direction of that part come forward.
+void EditEnvelopePart(TRibbonControl& ribbon, int part);
+
 // The section's builder and the ribbons' envelope data.
 void RegisterMontageEnvelopeSection();

@@ -392,3 +392,27 @@ TEST_F(MontageFadeSectionTest, TheTypeSelectorListsTheFocusedClipsKindsAndTheCho
   EXPECT_TRUE(m_clip->HasEnvelopeOfKind(0x10001, 0));
   EXPECT_FALSE(m_clip->HasEnvelopeOfKind(0x20002, 0));
 }
+
+TEST_F(MontageFadeSectionTest, EditingAnEnvelopePartBringsItsSectionForward)
+{
+  ASSERT_TRUE(g_montageSignaler.ActivateView(&m_view));
+  FocusClip(m_clip);
+  m_ribbon->SetMinimized(false);
+  m_ribbon->ConfigureForDocument(&m_montage);
+  struct TCase
+  {
+    int current;
+    int part;
+    int after;
+    bool fadeIn;
+  } const cases[] = {{21, 1, 19, false}, {19, 0, 19, true}, {19, 2, 21, true},
+                     {21, 0, 19, true},  {19, 7, 19, true}, {7, 1, 7, true}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.current << " part " << c.part);
+    ASSERT_TRUE(m_ribbon->ActivateSectionByKey(c.current, true, true));
+    EditEnvelopePart(*m_ribbon, c.part);
+    EXPECT_EQ(m_ribbon->CurrentSection(), m_ribbon->SectionOfKey(c.after));
+    EXPECT_EQ(m_ribbon->IsFirstEnvelopePartChecked(), c.fadeIn);
+  }
+}
