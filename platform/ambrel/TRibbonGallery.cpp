@@ -24,6 +24,22 @@ void TRibbonGalleryGroup::AddItem(TGalleryItemColor const& item)
   emit SignalChanged();
 }
 
+void TRibbonGalleryGroup::SetItemIcon(int index, QIcon const& icon)
+{
+  if (index < 0 || index >= m_items.size())
+    return;
+  m_items[index].SetIcon(icon);
+  emit SignalItemChanged(index);
+}
+
+void TRibbonGalleryGroup::SetItemChecked(int index, bool checked)
+{
+  if (index < 0 || index >= m_items.size() || m_items.at(index).IsChecked() == checked)
+    return;
+  m_items[index].SetChecked(checked);
+  emit SignalItemChanged(index);
+}
+
 TRibbonGallery::TRibbonGallery(QWidget* parent) : QWidget(parent)
 {
   setObjectName("TRibbonGallery");
@@ -44,7 +60,10 @@ void TRibbonGallery::SetGalleryGroup(TRibbonGalleryGroup* group)
     disconnect(m_group, nullptr, this, nullptr);
   m_group = group;
   if (m_group)
+  {
     connect(m_group, &TRibbonGalleryGroup::SignalChanged, this, &TRibbonGallery::Rebuild);
+    connect(m_group, &TRibbonGalleryGroup::SignalItemChanged, this, &TRibbonGallery::UpdateItem);
+  }
   Rebuild();
 }
 
@@ -77,10 +96,18 @@ void TRibbonGallery::Rebuild()
     TGalleryItemColor const& item = m_group->Items().at(index);
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("GalleryItem%1").arg(index + 1));
-    QPixmap swatch(size - QSize(6, 6));
-    swatch.fill(item.GetColor());
-    button->setIcon(QIcon(swatch));
-    button->setIconSize(swatch.size());
+    if (item.IsIconItem())
+    {
+      button->setCheckable(true);
+      button->setIconSize(QSize(item.GetIconSize(), item.GetIconSize()));
+    }
+    else
+    {
+      QPixmap swatch(size - QSize(6, 6));
+      swatch.fill(item.GetColor());
+      button->setIcon(QIcon(swatch));
+      button->setIconSize(swatch.size());
+    }
     button->setFixedSize(size);
     button->setToolTip(item.GetText());
     button->setAutoRaise(true);
@@ -88,6 +115,7 @@ void TRibbonGallery::Rebuild()
     button->setVisible(item.IsVisible());
     connect(button, &QToolButton::clicked, this, [this, index] { emit SignalItemClicked(index); });
     m_buttons.append(button);
+    UpdateItem(index);
     if (item.IsVisible())
     {
       m_grid->addWidget(button, visible / m_columns, visible % m_columns);
@@ -95,4 +123,16 @@ void TRibbonGallery::Rebuild()
     }
   }
   updateGeometry();
+}
+
+void TRibbonGallery::UpdateItem(int index)
+{
+  auto* const button = qobject_cast<QToolButton*>(m_buttons.value(index));
+  if (!button || !m_group || index >= m_group->Items().size())
+    return;
+  TGalleryItemColor const& item = m_group->Items().at(index);
+  if (!item.IsIconItem())
+    return;
+  button->setIcon(item.GetIcon());
+  button->setChecked(item.IsChecked());
 }

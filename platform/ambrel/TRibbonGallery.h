@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -12,7 +13,7 @@
 
 class QGridLayout;
 
-// One item: a colour swatch with an optional text.
+// One item: a colour swatch with an optional text, or an icon that can be checked (a choice).
 class TGalleryItemColor
 {
 public:
@@ -20,16 +21,30 @@ public:
       : m_color(color), m_text(text), m_enabled(enabled), m_visible(visible)
   {
   }
+  // Drawn at the icon size given.
+  TGalleryItemColor(QIcon const& icon, int iconSize, QString const& text)
+      : m_text(text), m_icon(icon), m_iconSize(iconSize), m_enabled(true), m_visible(true)
+  {
+  }
   QColor const& GetColor() const { return m_color; }
   QString const& GetText() const { return m_text; }
   bool IsEnabled() const { return m_enabled; }
   bool IsVisible() const { return m_visible; }
+  QIcon const& GetIcon() const { return m_icon; }
+  void SetIcon(QIcon const& icon) { m_icon = icon; }
+  int GetIconSize() const { return m_iconSize; }
+  bool IsIconItem() const { return m_iconSize > 0; }
+  bool IsChecked() const { return m_checked; }
+  void SetChecked(bool checked) { m_checked = checked; }
 
 private:
   QColor m_color;
   QString m_text;
+  QIcon m_icon;
+  int m_iconSize = 0;
   bool m_enabled;
   bool m_visible;
+  bool m_checked = false;
 };
 
 class TRibbonGalleryGroup : public QObject
@@ -44,9 +59,14 @@ public:
   void Clear();
   void AddItem(TGalleryItemColor const& item);
   QList<TGalleryItemColor> const& Items() const { return m_items; }
+  // An icon item's icon or check mark; the gallery updates that item's widget in place, so a click
+  // that changes them never deletes the widget it came from.
+  void SetItemIcon(int index, QIcon const& icon);
+  void SetItemChecked(int index, bool checked);
 
 signals:
   void SignalChanged();
+  void SignalItemChanged(int index);
 
 private:
   QSize m_size{32, 32};
@@ -79,6 +99,7 @@ signals:
 
 private:
   void Rebuild();
+  void UpdateItem(int index);
 
   TRibbonGalleryGroup* m_group = nullptr;
   QGridLayout* m_grid = nullptr;

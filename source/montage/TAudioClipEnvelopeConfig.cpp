@@ -2,6 +2,8 @@
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/montage/ClipEnvelopeCommands.h"
+#include "source/montage/TMontage.h"
 
 char const TAudioClipEnvelopeConfig::kEnvelopeFolder[] = "Presets/Audio Clip Envelopes";
 char const TAudioClipEnvelopeConfig::kFadeInFolder[] = "Presets/Audio Clip Fade-ins";
@@ -74,4 +76,37 @@ bool TAudioClipEnvelopeConfig::RestoreState(TTaggedInputStream& stream, long, ch
   m_envelope.RestoreState(stream, true, "env", 0);
   m_fadeTime = stream.GetValue(m_fadeTime, "tim");
   return true;
+}
+
+namespace
+{
+std::function<TMontage*()>& ActiveMontageSource()
+{
+  static std::function<TMontage*()> source;
+  return source;
+}
+} // namespace
+
+void TAudioClipEnvelopeConfig::SetActiveMontageSource(std::function<TMontage*()> source)
+{
+  ActiveMontageSource() = std::move(source);
+}
+
+bool TAudioClipEnvelopeConfig::PrepareForSave(QObject*)
+{
+  TMontage* const montage = ActiveMontageSource() ? ActiveMontageSource()() : nullptr;
+  if (!montage)
+    return false;
+  // A failed capture must not leave an earlier shape to be taken.
+  g_envelopePresetFadeTime = -1;
+  static char const* const kCommands[] = {"ActSaveFadeInPreset", "ActSaveFadeOutPreset",
+                                          "ActSaveEnvelopePreset"};
+  if (m_kind < 0 || m_kind > 2)
+    return false;
+  bool const done = TMontage::ExecuteClipEnvelopeCommand(QString::fromLatin1(kCommands[m_kind]), montage);
+  if (g_envelopePresetFadeTime < 0)
+    return false;
+  m_envelope = g_envelopePresetBuffer;
+  m_fadeTime = g_envelopePresetFadeTime;
+  return done;
 }

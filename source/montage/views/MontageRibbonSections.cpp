@@ -8,6 +8,7 @@
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/ui/MontageFadeSection.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
@@ -235,25 +236,5 @@ void RegisterMontageRibbonSections()
   TRibbonControl::RegisterSectionBuilder(kEditMontageKey, &CreateEditMontageSection);
   TRibbonControl::RegisterSectionBuilder(kInsertKey, &CreateInsertSection);
   TRibbonControl::RegisterSectionBuilder(kProcessKey, &CreateMontageProcessSection);
-  TRibbonControl::RegisterSectionBuilder(
-      19,
-      [](TRibbonControl& ribbon)
-      {
-        TRibbonSection* section = ribbon.AddDocumentSection(19, "MontageFade", 2);
-        auto* parts = new QActionGroup(section);
-        parts->setExclusive(true);
-        auto make = [&](char const* name, char const* text)
-        {
-          auto* action = new QAction(QCoreApplication::translate("TRibbonControl", text), section);
-          action->setObjectName(name);
-          action->setCheckable(true);
-          parts->addAction(action);
-          section->Panels().first()->AddAction(action);
-          return action;
-        };
-        QAction* fadeIn = make("ActEditFadeIn", QT_TRANSLATE_NOOP("TRibbonControl", "Fade In"));
-        QAction* fadeOut = make("ActEditFadeOut", QT_TRANSLATE_NOOP("TRibbonControl", "Fade Out"));
-        fadeIn->setChecked(true);
-        ribbon.SetEnvelopePartActions(fadeIn, fadeOut);
-      });
+  TRibbonControl::RegisterSectionBuilder(19, &SetupMontageFadeSection);
 }

@@ -1,8 +1,7 @@
 // The ribbon sections of montages: "EditMontage" (key 7, shown for a montage), "MontageInsert" (14,
 // also for audio files: the marker names, inserting audio files and importing them into a montage),
-// "MontageProcess" (17, never shown) and "MontageFade" (19, with its two part toggles "ActEditFadeIn"
-// and "ActEditFadeOut"). Registered once, before the ribbon is made. Buttons carry the registry's
-// actions by name, so each shows its command's state.
+// "MontageProcess" (17, never shown) and "MontageFade" (19, built in ui/MontageFadeSection). Registered once,
+// before the ribbon is made. Buttons carry the registry's actions by name, so each shows its command's state.
 #pragma once
 
 class QObject;

@@ -1,9 +1,16 @@
 // The clip envelope preset: folders and defaults, what makes two presets differ, copies that keep
-// their folder, and the stored form in both stream modes.
+// their folder, the stored form in both stream modes, and the capture from the focused clip of the
+// active montage before a save.
 #include "source/montage/TAudioClipEnvelopeConfig.h"
+
+#include "tests/source/montage/MontageTestSupport.h"
 
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
+#include "source/documents/base/TSamplePattern.h"
+#include "source/montage/ClipEnvelopeCommands.h"
+#include "source/montage/TClip.h"
+#include "source/montage/TMontage.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +146,88 @@ TEST(TAudioClipEnvelopeConfig, StoredFormRoundTripsInBothModes)
   ASSERT_TRUE(Read(ETaggedMode, out.GetAsByteArray(), read));
   EXPECT_EQ(read.m_fadeTime, 42.0f);
   EXPECT_EQ(read.m_envelope.PointCount(), 3);
+}
+
+namespace
+{
+class ClipEnvelopePresetCaptureTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    montage = std::make_unique<montage_test::TSelectingMontage>(TSamplePattern(0x8105, 2, true, 44100), "M");
+    media = std::make_unique<montage_test::TFakeMedia>(montage.get(), 400000);
+    TMontage* const active = montage.get();
+    TAudioClipEnvelopeConfig::SetActiveMontageSource([active] { return active; });
+  }
+  void TearDown() override
+  {
+    TAudioClipEnvelopeConfig::SetActiveMontageSource(nullptr);
+    g_envelopePresetBuffer = TClipEnvelope();
+    g_envelopePresetFadeTime = -1;
+  }
+  // A clip of one second with a level envelope and fades of the length, focused.
+  TClip* FocusedClip(frame_t fade)
+  {
+    TClip* clip = montage_test::AddAudioClip(*montage, media.get(), 0, 0, 0, 44100);
+    clip->EnsureLevelEnvelope(false, false);
+    clip->SetFadeInLength(fade, true, nullptr, 4);
+    clip->SetFadeOutLength(fade, true, nullptr, 4);
+    montage->SetFocusedClip(clip, false);
+    return clip;
+  }
+  TAudioClipEnvelopeConfig Preset(int32_t kind)
+  {
+    TAudioClipEnvelopeConfig preset;
+    preset.m_kind = kind;
+    preset.m_envelope = Shape();
+    preset.m_fadeTime = 7.0f;
+    return preset;
+  }
+
+  std::unique_ptr<montage_test::TSelectingMontage> montage;
+  std::unique_ptr<montage_test::TFakeMedia> media;
+};
+} // namespace
+
+TEST_F(ClipEnvelopePresetCaptureTest, TheFocusedClipsPartAndFadeTimeAreTaken)
+{
+  FocusedClip(4410);
+  struct TCase
+  {
+    int32_t kind;
+    float time;
+  } const cases[] = {{0, 100.0f}, {1, 100.0f}, {2, 0.0f}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.kind);
+    TAudioClipEnvelopeConfig preset = Preset(c.kind);
+    ASSERT_TRUE(preset.PrepareForSave(nullptr));
+    EXPECT_FLOAT_EQ(preset.m_fadeTime, c.time);
+    EXPECT_TRUE(preset.m_envelope.IsEqual(g_envelopePresetBuffer));
+    EXPECT_FALSE(preset.m_envelope.IsEqual(Shape()));
+  }
+}
+
+TEST_F(ClipEnvelopePresetCaptureTest, NothingToTakeLeavesThePresetAndCancelsTheSave)
+{
+  montage_test::TMessageRecorder messages;
+  // An earlier capture's shape is never taken again.
+  g_envelopePresetBuffer = Shape();
+  g_envelopePresetFadeTime = 50.0f;
+  TAudioClipEnvelopeConfig unset = Preset(-1);
+  EXPECT_FALSE(unset.PrepareForSave(nullptr)) << "a kind outside 0..2";
+  EXPECT_EQ(g_envelopePresetFadeTime, -1);
+  TAudioClipEnvelopeConfig fadeIn = Preset(0);
+  EXPECT_FALSE(fadeIn.PrepareForSave(nullptr)) << "no focused clip";
+  FocusedClip(0);
+  EXPECT_FALSE(fadeIn.PrepareForSave(nullptr)) << "a clip without a fade";
+  EXPECT_EQ(montage_test::TMessageRecorder::Texts(), QStringList("The clip has no fade!"));
+  TAudioClipEnvelopeConfig::SetActiveMontageSource(nullptr);
+  EXPECT_FALSE(fadeIn.PrepareForSave(nullptr)) << "no active montage";
+  for (TAudioClipEnvelopeConfig const* preset : {&unset, &fadeIn})
+  {
+    EXPECT_TRUE(preset->m_envelope.IsEqual(Shape()));
+    EXPECT_FLOAT_EQ(preset->m_fadeTime, 7.0f);
+  }
 }

@@ -1,0 +1,93 @@
+// The ribbon section "MontageFade" (key 19) of montages: which fade of the focused clip is edited, and
+// for that fade a zoom button, a gallery of the fade shapes, the fade time with its apply button;
+// then the automatic crossfade options. The galleries show the focused clip's shapes and follow any
+// change of its fades. Main thread only.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class TClip;
+class TMontage;
+class TRibbonControl;
+class TRibbonGallery;
+class TRibbonGalleryGroup;
+class TRibbonPanel;
+class TRibbonSection;
+class TTimeEditControl;
+
+// One fade direction's gallery: the shape actions it offers and the variant bits its icons show.
+struct TFadeShapePart
+{
+  bool fadeOut = false;
+  TRibbonGalleryGroup* group = nullptr;
+  TRibbonGallery* gallery = nullptr;
+  QList<QByteArray> actions;
+  QList<int> iconIndexes;
+  uint32_t bits = 0;
+};
+
+class TMontageFadeSection : public QObject
+{
+  Q_OBJECT
+
+public:
+  // Builds the section's panels into the ribbon's section of key 19.
+  TMontageFadeSection(TRibbonControl& ribbon, TRibbonSection* section);
+  ~TMontageFadeSection() override;
+
+  TRibbonSection* GetSection() const { return m_section; }
+  TFadeShapePart& FadeInPart() { return m_fadeIn; }
+  TFadeShapePart& FadeOutPart() { return m_fadeOut; }
+  QList<TRibbonPanel*> const& FadeInPanels() const { return m_fadeInPanels; }
+  QList<TRibbonPanel*> const& FadeOutPanels() const { return m_fadeOutPanels; }
+  // The Edit panel, then the fade-in's and the fade-out's.
+  QList<TRibbonPanel*> const& FadePanels() const { return m_fadePanels; }
+  TTimeEditControl* TimeField(bool fadeOut) const { return fadeOut ? m_fadeOutTime : m_fadeInTime; }
+  QComboBox* CrossfadeModeBox() const { return m_crossfadeMode; }
+  // How many times a gallery's icons were drawn.
+  int GetRedrawCount() const { return m_redraws; }
+
+  // Visible exactly for a montage; a montage is subscribed to, and its focused clip's shapes shown
+  // while the section is the current one. Whether the document is a montage.
+  bool UpdateForDocument(QObject* document);
+  void ReleaseMontage();
+  // The fade panels are enabled exactly while the active montage has a focused clip.
+  void EnableFadePanels();
+  void OnEditFadeInToggled(bool checked);
+  void UpdateFadeShapeGalleries(TClip const* clip);
+  void UpdateFadeShapeGallery(TFadeShapePart& part, uint32_t bits, bool force);
+
+private:
+  void BuildDirection(bool fadeOut);
+  void BuildOptions();
+  void OnActivated();
+  void Refresh();
+
+  TRibbonControl& m_ribbon;
+  TRibbonSection* m_section;
+  QAction* m_editFadeIn = nullptr;
+  QAction* m_editFadeOut = nullptr;
+  TFadeShapePart m_fadeIn;
+  TFadeShapePart m_fadeOut;
+  QList<TRibbonPanel*> m_fadeInPanels;
+  QList<TRibbonPanel*> m_fadeOutPanels;
+  QList<TRibbonPanel*> m_fadePanels;
+  TTimeEditControl* m_fadeInTime = nullptr;
+  TTimeEditControl* m_fadeOutTime = nullptr;
+  QComboBox* m_crossfadeMode = nullptr;
+  int m_redraws = 0;
+};
+
+// The builder of key 19: the section, its panels, and the fade change hint that refreshes it.
+void SetupMontageFadeSection(TRibbonControl& ribbon);
+// The fade section of the ribbon; null before it is built.
+TMontageFadeSection* FindMontageFadeSection(TRibbonControl const& ribbon);
+// The key of the crossfade mode's action: 3, 5, 9 or any other value of "autoCrossfadeMode".
+QByteArray CrossfadeModeActionKey(int32_t mode);
