@@ -19,6 +19,8 @@
 
 using namespace Tolvarine::Vst2;
 
+void RunElement(benchmark::State& state, TPlugin& handle);
+
 namespace
 {
 char const* const kModule = "/usr/lib/vst/3BandEQ-vst.so";
@@ -62,24 +64,7 @@ void ElementOurs(benchmark::State& state)
   auto* element = new VSTWrapper(TPluginRef::Create(QStringLiteral("3BandEQ-vst"), 7, QByteArray()),
                                  QString::fromLatin1(kModule), nullptr, &RealTimeQueue, nullptr, nullptr, 0,
                                  kBlock, 1, 0);
-  TPlugin& handle = element->handle;
-  TElementFormat format;
-  handle.Dispatch(EOpOpen, &format);
-  handle.Dispatch(EOpStart);
-  TElementBuffers block(44100, 2 * kBlock, 2, TElementBuffers::EInPlace);
-  Fill(block);
-  for (auto _ : state)
-  {
-    for (int b = 0; b < kBlocks; ++b)
-    {
-      block.SetFrameCount(kBlock);
-      ProcessElementBlock(&handle, &block);
-    }
-    benchmark::DoNotOptimize(block.inPtrs[0][0]);
-  }
-  handle.Dispatch(EOpStop);
-  handle.Dispatch(EOpClose);
-  handle.Dispatch(EOpDestroy);
+  RunElement(state, element->handle);
 }
 
 void ElementReference(benchmark::State& state)

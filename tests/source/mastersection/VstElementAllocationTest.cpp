@@ -7,6 +7,22 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// The allocations of five blocks of uneven lengths through the started element.
+long AllocationsOfUnevenBlocks(TPlugin& handle)
+{
+  TElementBuffers block(44100, 2048, 2, TElementBuffers::EInPlace);
+  TAllocationCounter const counter;
+  for (int n : {512, 300, 1000, 512, 700})
+  {
+    block.SetFrameCount(n);
+    ProcessElementBlock(&handle, &block);
+  }
+  return counter.Count();
+}
+} // namespace
+
 TEST(VstElementAllocation, BlocksAfterTheStartAllocateNothing)
 {
   struct TCase
@@ -29,18 +45,7 @@ TEST(VstElementAllocation, BlocksAfterTheStartAllocateNothing)
     ASSERT_EQ(chain.Open(44100, 2), 0);
     int const context[4] = {c.bypass, 0, 1, 0};
     element->handle.Dispatch(EOpSetContext, const_cast<int*>(context));
-    TElementBuffers block(44100, 2048, 2, TElementBuffers::EInPlace);
-    long allocations = 0;
-    {
-      TAllocationCounter const counter;
-      for (int n : {512, 300, 1000, 512, 700})
-      {
-        block.SetFrameCount(n);
-        ProcessElementBlock(&element->handle, &block);
-      }
-      allocations = counter.Count();
-    }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(AllocationsOfUnevenBlocks(element->handle), 0);
   }
 }
 
@@ -64,17 +69,6 @@ TEST(VstElementAllocation, Vst3BlocksAfterTheStartAllocateNothing)
                                    nullptr, &TElementChain::Callback, &chain, nullptr, 0, 512, 1, 0);
     chain.Add(&element->handle);
     ASSERT_EQ(chain.Open(44100, 2), 0);
-    TElementBuffers block(44100, 2048, 2, TElementBuffers::EInPlace);
-    long allocations = 0;
-    {
-      TAllocationCounter const counter;
-      for (int n : {512, 300, 1000, 512, 700})
-      {
-        block.SetFrameCount(n);
-        ProcessElementBlock(&element->handle, &block);
-      }
-      allocations = counter.Count();
-    }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(AllocationsOfUnevenBlocks(element->handle), 0);
   }
 }
