@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -285,40 +288,59 @@ double TMontage::FramesToMsReal(frame_t frames) const
 
 void TMontage::ComputeClipGaps(bool allTracks)
 {
-  for (auto const& x : m_clips)
+  // One sweep per group (a track, or all tracks) in start order instead of a scan of every clip per
+  // clip: the furthest end of the clips that start earlier gives the silence before a clip, and the
+  // smallest end among the other clips holding its start gives its smallest overlap.
+  std::vector<TClip*> order;
+  order.reserve(m_clips.size());
+  for (auto const& clip : m_clips)
+    order.push_back(clip.get());
+  auto const group = [allTracks](TClip const* clip) { return allTracks ? 0 : clip->m_track; };
+  std::sort(order.begin(), order.end(),
+            [&](TClip const* a, TClip const* b)
+            { return std::make_pair(group(a), a->m_start) < std::make_pair(group(b), b->m_start); });
+  std::multiset<frame_t> holding; // ends not before the current start, of clips started so far
+  bool hasEarlier = false;
+  frame_t furthest = 0; // the furthest end of the group's clips starting before the current start
+  for (size_t i = 0; i < order.size();)
   {
-    x->m_gapBefore = 0;
-    auto const counts = [&](TClip const& c) { return allTracks || c.m_track == x->m_track; };
-    bool reached = x->m_start == 0;
-    if (!reached)
+    if (i == 0 || group(order[i]) != group(order[i - 1]))
     {
-      frame_t p = 0;
-      for (auto const& c : m_clips)
-      {
-        if (c.get() == x.get() || !counts(*c) || c->m_start >= x->m_start || c->m_end < p)
-          continue;
-        if (c->m_end >= x->m_start - 1)
-        {
-          reached = true;
-          break;
-        }
-        p = c->m_end + 1;
-      }
-      if (!reached && p <= x->m_start - 1)
-        x->m_gapBefore = x->m_start - p;
+      holding.clear();
+      hasEarlier = false;
     }
-    if (!reached)
-      continue;
-    frame_t smallest = -1;
-    for (auto const& c : m_clips)
-      if (c.get() != x.get() && counts(*c) && Holds(*c, x->m_start))
+    frame_t const start = order[i]->m_start;
+    size_t run = i;
+    while (run < order.size() && order[run]->m_start == start && group(order[run]) == group(order[i]))
+      holding.insert(order[run++]->m_end);
+    while (!holding.empty() && *holding.begin() < start)
+      holding.erase(holding.begin());
+    for (size_t k = i; k < run; ++k)
+    {
+      TClip& clip = *order[k];
+      clip.m_gapBefore = 0;
+      if (start != 0 && !(hasEarlier && furthest >= start - 1))
       {
-        frame_t const length = std::min(x->m_end, c->m_end) - std::max(x->m_start, c->m_start) + 1;
-        if (smallest < 0 || length < smallest)
-          smallest = length;
+        frame_t const silenceFrom = hasEarlier ? furthest + 1 : 0;
+        if (silenceFrom <= start - 1)
+          clip.m_gapBefore = start - silenceFrom;
+        continue;
       }
-    if (smallest >= 0)
-      x->m_gapBefore = -smallest;
+      // The clip's own end is no other clip's.
+      bool const own = clip.m_end >= start;
+      if (own)
+        holding.erase(holding.find(clip.m_end));
+      if (!holding.empty())
+        clip.m_gapBefore = -(std::min(clip.m_end, *holding.begin()) - start + 1);
+      if (own)
+        holding.insert(clip.m_end);
+    }
+    for (size_t k = i; k < run; ++k)
+    {
+      furthest = hasEarlier ? std::max(furthest, order[k]->m_end) : order[k]->m_end;
+      hasEarlier = true;
+    }
+    i = run;
   }
 }
 

@@ -399,3 +399,63 @@ TEST_F(ClipMarkerCommandsTest, SourceMarkersInsideTheClipBecomeBoundMontageMarke
   m_montage.GetHistory().CleanupHistory(false);
 }
 } // namespace
+
+namespace
+{
+// The gaps by their definition, a scan of every clip per clip: what the sweep must give.
+std::vector<frame_t> GapsByDefinition(std::vector<TClip const*> const& clips, bool allTracks)
+{
+  std::vector<frame_t> gaps;
+  for (TClip const* x : clips)
+  {
+    auto const counts = [&](TClip const* c) { return c != x && (allTracks || c->m_track == x->m_track); };
+    frame_t furthest = -1;
+    bool reached = x->m_start == 0;
+    for (TClip const* c : clips)
+      if (counts(c) && c->m_start < x->m_start)
+      {
+        reached = reached || c->m_end >= x->m_start - 1;
+        furthest = std::max(furthest, c->m_end);
+      }
+    frame_t smallest = -1; // the smallest overlap with a clip holding the start
+    for (TClip const* c : clips)
+      if (reached && counts(c) && c->m_start <= x->m_start && x->m_start <= c->m_end)
+      {
+        frame_t const overlap = std::min(x->m_end, c->m_end) - x->m_start + 1;
+        smallest = smallest < 0 ? overlap : std::min(smallest, overlap);
+      }
+    if (!reached)
+      gaps.push_back(std::max<frame_t>(x->m_start - (furthest + 1), 0));
+    else
+      gaps.push_back(smallest >= 0 ? -smallest : 0);
+  }
+  return gaps;
+}
+} // namespace
+
+TEST_F(ClipLookupsTest, GapsMatchTheirDefinitionOnCrowdedTracks)
+{
+  // Same starts, same ends, touching clips, clips inside others, clips at 0, on three tracks; a fixed
+  // sequence, so every run sees the same montage.
+  uint32_t state = 12345;
+  auto const next = [&](uint32_t range)
+  {
+    state = state * 1664525u + 1013904223u;
+    return int64_t((state >> 8) % range);
+  };
+  std::vector<TClip const*> clips;
+  for (int i = 0; i < 400; ++i)
+  {
+    frame_t const start = next(4) == 0 ? 0 : next(60) * 50;
+    clips.push_back(&AddClip(int(next(3)), start, 1 + next(8) * 25));
+  }
+  clips.push_back(&AddClip(0, 999, 1)); // a one-frame clip
+  for (bool const allTracks : {false, true})
+  {
+    m_montage.ComputeClipGaps(allTracks);
+    std::vector<frame_t> gaps;
+    for (TClip const* clip : clips)
+      gaps.push_back(clip->m_gapBefore);
+    EXPECT_EQ(gaps, GapsByDefinition(clips, allTracks)) << "all tracks " << allTracks;
+  }
+}
