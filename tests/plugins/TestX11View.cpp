@@ -103,8 +103,9 @@ public:
     }
     xcb_screen_t* const screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     m_window = xcb_generate_id(m_connection);
-    uint32_t const values[] = {screen->white_pixel,
-                               XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    // A blue of a true-colour screen (another visual shows another colour), so that a screenshot
+    // tells the view from the window around it.
+    uint32_t const values[] = {0x3366CC, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_void_cookie_t const cookie = xcb_create_window_checked(
         m_connection, XCB_COPY_FROM_PARENT, m_window, xcb_window_t(reinterpret_cast<uintptr_t>(parent)), 0, 0,
         uint16_t(Width()), uint16_t(Height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
