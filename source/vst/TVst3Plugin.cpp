@@ -1347,7 +1347,6 @@ void TVst3Plugin::ReleaseView()
   }
   if (m_sizeListener)
   {
-    m_sizeListener->Detach();
     m_sizeListener->release();
     m_sizeListener = nullptr;
   }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace Tolvarine;
 using namespace Tolvarine::Vst;
@@ -452,15 +453,12 @@ tresult TPluginSizeListener::resizeView(IPlugView*, ViewRect* newSize)
   // A view that confirms, from its onSize, the size it is being given asks for nothing new.
   if (m_delivering && size == m_delivered)
     return kResultOk;
+  // The frame stays until the call has run, or was dropped unrun at quit.
   addRef();
+  std::shared_ptr<TPluginSizeListener> const self(this,
+                                                  [](TPluginSizeListener* listener) { listener->release(); });
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, size]
-      {
-        DeliverResize(size);
-        release();
-      },
-      Qt::QueuedConnection);
+      QCoreApplication::instance(), [self, size] { self->DeliverResize(size); }, Qt::QueuedConnection);
   return kResultOk;
 }
 

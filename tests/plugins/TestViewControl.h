@@ -19,6 +19,8 @@ public:
   virtual void setTakesX11Window(bool takes) = 0;
   // Whether keys and the wheel are handled (answered 0; at first they are).
   virtual void setHandlesEvents(bool handles) = 0;
+  // Whether onSize asks the frame for the size it was given, as views that confirm a size do.
+  virtual void setConfirmsOnSize(bool confirms) = 0;
   // The current view asks its frame for the rectangle, on this thread or on a thread of its own;
   // the frame's answer, or kResultFalse without view or frame.
   virtual tresult requestResize(ViewRect rect, bool otherThread) = 0;

@@ -39,6 +39,7 @@ struct TViewAnswers
   bool resizable = true;
   bool takesX11 = true;
   bool handlesEvents = true;
+  bool confirmsOnSize = false;
 };
 
 class TViewGainController;
@@ -181,6 +182,11 @@ public:
       uint32_t const size[] = {uint32_t(std::max(1, Width())), uint32_t(std::max(1, Height()))};
       xcb_configure_window(m_connection, m_window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
       xcb_flush(m_connection);
+    }
+    if (m_answers->confirmsOnSize && m_frame)
+    {
+      ViewRect confirmed = *newSize;
+      Log("view.confirmed=" + std::to_string(m_frame->resizeView(this, &confirmed)));
     }
     return kResultOk;
   }
@@ -330,6 +336,7 @@ public:
   void setResizable(bool resizable) override { m_answers.resizable = resizable; }
   void setTakesX11Window(bool takes) override { m_answers.takesX11 = takes; }
   void setHandlesEvents(bool handles) override { m_answers.handlesEvents = handles; }
+  void setConfirmsOnSize(bool confirms) override { m_answers.confirmsOnSize = confirms; }
   tresult requestResize(ViewRect rect, bool otherThread) override
   {
     return m_view ? m_view->RequestResize(rect, otherThread) : kResultFalse;

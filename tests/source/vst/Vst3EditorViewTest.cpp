@@ -380,11 +380,21 @@ TEST_F(Vst3EditorViewTest, AnAcceptedResizeRequestIsFollowedByOnSizeOnTheNextTur
   EXPECT_EQ(kResultOk, control->requestResize({0, 0, 500, 400}, false));
   Turn();
   EXPECT_EQ(QStringList{"view.onSize:0,0,450,400"}, CallsStartingWith("view.onSize").mid(2));
+  // A view that confirms the size it is given in onSize asks for nothing new: no second round.
+  control->setConfirmsOnSize(true);
+  EXPECT_EQ(kResultOk, control->requestResize({0, 0, 400, 400}, false));
+  Turn();
+  Turn();
+  EXPECT_EQ(2, narrowing.sizes.size());
+  EXPECT_EQ(QStringList({"view.onSize:0,0,450,400", "view.onSize:0,0,400,400"}),
+            CallsStartingWith("view.onSize").mid(2));
+  EXPECT_EQ(QStringList{"view.confirmed=0"}, CallsStartingWith("view.confirmed"));
+  control->setConfirmsOnSize(false);
   narrowing.refuse = true;
   EXPECT_EQ(kResultOk, control->requestResize({0, 0, 300, 200}, false));
   Turn();
-  EXPECT_EQ(2, narrowing.sizes.size());
-  EXPECT_EQ(3, CallsStartingWith("view.onSize").size());
+  EXPECT_EQ(3, narrowing.sizes.size());
+  EXPECT_EQ(4, CallsStartingWith("view.onSize").size());
   m_plugin->ReleaseView();
   TearDownControl();
 }
