@@ -36,7 +36,33 @@ struct ViewRect
   int32 bottom;
 };
 
-class IPlugView;
+using TBool = uint8_t;
+using int16 = int16_t;
+
+// The native parent a view is attached to on this platform: an X11 window id.
+constexpr FIDString kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
+
+class IPlugFrame;
+
+// A plug-in's editor view, made by its edit controller; user-interface thread only.
+class IPlugView : public FUnknown
+{
+public:
+  virtual tresult isPlatformTypeSupported(FIDString type) = 0;
+  virtual tresult attached(void* parent, FIDString type) = 0;
+  virtual tresult removed() = 0;
+  virtual tresult onWheel(float distance) = 0;
+  virtual tresult onKeyDown(char16 key, int16 keyCode, int16 modifiers) = 0;
+  virtual tresult onKeyUp(char16 key, int16 keyCode, int16 modifiers) = 0;
+  virtual tresult getSize(ViewRect* size) = 0;
+  virtual tresult onSize(ViewRect* newSize) = 0;
+  virtual tresult onFocus(TBool state) = 0;
+  virtual tresult setFrame(IPlugFrame* frame) = 0;
+  virtual tresult canResize() = 0;
+  virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+};
 
 // The frame a plug-in view asks to resize it.
 class IPlugFrame : public FUnknown
@@ -46,6 +72,41 @@ public:
 
   static constexpr FUID iid = MakeFuid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
 };
+
+// Linux has no run loop every toolkit shares: a view's frame runs the view's file descriptors and
+// timers on the host's user-interface thread.
+namespace Linux
+{
+using FileDescriptor = int;
+using TimerInterval = uint64;
+
+class IEventHandler : public FUnknown
+{
+public:
+  virtual void onFDIsSet(FileDescriptor fd) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+};
+
+class ITimerHandler : public FUnknown
+{
+public:
+  virtual void onTimer() = 0;
+
+  static constexpr FUID iid = MakeFuid(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+};
+
+class IRunLoop : public FUnknown
+{
+public:
+  virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
+  virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+  virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
+  virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+};
+} // namespace Linux
 
 class IPluginBase : public FUnknown
 {
@@ -384,6 +445,15 @@ public:
   virtual IPlugView* createView(FIDString name) = 0;
 
   static constexpr FUID iid = MakeFuid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
+};
+
+// Offered by a view that can tell the parameter under a point of it.
+class IParameterFinder : public FUnknown
+{
+public:
+  virtual tresult findParameter(int32 xPos, int32 yPos, ParamID& resultTag) = 0;
+
+  static constexpr FUID iid = MakeFuid(0x0F618302, 0x215D4587, 0xA512073C, 0x77B9D383);
 };
 
 class IEditController2 : public FUnknown

@@ -9,7 +9,11 @@
 #include "source/documents/base/AppLogCategories.h"
 #include "source/vst/Vst3PresetFile.h"
 
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMutex>
+#include <QPoint>
 
 #include <algorithm>
 #include <cstring>
@@ -249,6 +253,7 @@ void TVst3Plugin::ReleasePluginObjects()
   if (m_processing && m_processor)
     CallSetProcessing(false);
   SetActive(false);
+  ReleaseView();
   DisconnectComponentAndController();
   if (m_controller && m_componentHandler)
   {
@@ -1213,4 +1218,242 @@ QString TVst3Plugin::GetProgramName(int32 index)
   if (m_unitInfo->getProgramName(list.id, index, name) != kResultOk)
     return QString();
   return FromString128(name);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editor view
+
+bool TVst3Plugin::CreateView(bool* resizable, bool* takesX11Window)
+{
+  if (m_view)
+    return true;
+  if (!EnsureController())
+    return false;
+  m_view = m_controller->createView("editor");
+  if (!m_view)
+    return false;
+  if (m_view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultOk)
+    m_viewTakesX11Window = true;
+  if (takesX11Window)
+    *takesX11Window = m_viewTakesX11Window;
+  m_parameterFinder = QueryInterface<IParameterFinder>(m_view);
+  if (resizable)
+  {
+    *resizable = m_view->canResize() == kResultOk;
+    if (Diag())
+      Trace(EMsgInfo, *resizable ? "Plugin view of type: Resizable" : "Plugin view of type: Fixed");
+  }
+  return true;
+}
+
+bool TVst3Plugin::AttachView(QObject* editor, void* parent, QSize* size, bool takesX11Window)
+{
+  if (!m_view)
+    return false;
+  if (!m_sizeListener)
+  {
+    m_sizeListener = new TPluginSizeListener(editor);
+    m_sizeListener->SetView(m_view);
+    m_view->setFrame(m_sizeListener);
+  }
+  tresult result = kResultFalse;
+  // The view of a plug-in that has no X11 form has no parent to take here.
+  if (takesX11Window && !m_viewAttached)
+    result = m_view->attached(parent, kPlatformTypeX11EmbedWindowID);
+  if (size)
+    *size = GetControllerSize();
+  if (!m_viewAttached)
+    m_viewAttached = result == kResultOk;
+  return result == kResultOk;
+}
+
+QSize TVst3Plugin::GetControllerSize()
+{
+  if (!m_view)
+    return QSize(300, 300);
+  ViewRect rect{0, 0, 0, 0};
+  if (m_view->getSize(&rect) == kResultOk && IsUsableViewRect(rect))
+  {
+    int32 const width = rect.right - rect.left;
+    int32 const height = rect.bottom - rect.top;
+    if (width > 0 && height > 0)
+    {
+      qCInfo(LogPluginUi) << "m_view->getSize";
+      qCInfo(LogPluginUi, "TVst3Plugin::GetControllerSize-1 (%d, %d)", width, height);
+      return QSize(width, height);
+    }
+  }
+  QSize size(300, 300);
+  if (m_sizeListener)
+  {
+    if (m_sizeListener->GetLastWidth() != 0 && m_sizeListener->GetLastHeight() != 0)
+    {
+      qCInfo(LogPluginUi) << "via pluginSizeListener";
+      size = QSize(m_sizeListener->GetLastWidth(), m_sizeListener->GetLastHeight());
+    }
+  }
+  else
+  {
+    qCInfo(LogPluginUi) << "m_view->getSize (2): FAILED";
+  }
+  qCInfo(LogPluginUi, "TVst3Plugin::GetControllerSize-2 (%d, %d)", size.width(), size.height());
+  return size;
+}
+
+QSize TVst3Plugin::FilterNewSize(QSize const& wanted)
+{
+  qCInfo(LogPluginUi) << "FilterNewSize In" << wanted;
+  ViewRect rect{0, 0, wanted.width(), wanted.height()};
+  if (!m_view || !IsUsableViewRect(rect))
+    return wanted;
+  QSize result = wanted;
+  if (m_view->checkSizeConstraint(&rect) == kResultOk)
+  {
+    // A constraint that gives no size leaves the wanted one.
+    if (IsUsableViewRect(rect))
+      result = QSize(rect.right - rect.left, rect.bottom - rect.top);
+    else
+      rect = ViewRect{0, 0, wanted.width(), wanted.height()};
+    qCInfo(LogPluginUi) << "after checkSizeConstraint" << result;
+  }
+  qCInfo(LogPluginUi) << "call m_view->onSize";
+  m_view->onSize(&rect);
+  qCInfo(LogPluginUi) << "FilterNewSize Out" << result;
+  return result;
+}
+
+void TVst3Plugin::ReleaseView()
+{
+  if (m_view)
+  {
+    m_view->setFrame(nullptr);
+    if (m_viewAttached)
+    {
+      m_view->removed();
+      m_viewAttached = false;
+    }
+    // Whatever the view left registered, and a pending onSize, must not reach it any more.
+    if (m_sizeListener)
+      m_sizeListener->Detach();
+    if (Diag())
+      Trace(EMsgInfo, "Will call: IPlugView::release::release()");
+    if (m_parameterFinder)
+    {
+      m_parameterFinder->release();
+      m_parameterFinder = nullptr;
+    }
+    m_view->release();
+    m_view = nullptr;
+  }
+  if (m_sizeListener)
+  {
+    m_sizeListener->release();
+    m_sizeListener = nullptr;
+  }
+}
+
+bool TVst3Plugin::OnWheel(float distance)
+{
+  return m_view && m_view->onWheel(distance) == kResultOk;
+}
+
+void TVst3Plugin::OnKeyDown(QKeyEvent* event)
+{
+  if (!event)
+    return;
+  TTranslatedKey const key = TranslateKeyEvent(*event);
+  event->setAccepted(m_view && m_view->onKeyDown(key.character, key.virtualKey, key.modifiers) == kResultOk);
+}
+
+void TVst3Plugin::OnKeyUp(QKeyEvent* event)
+{
+  if (!event)
+    return;
+  TTranslatedKey const key = TranslateKeyEvent(*event);
+  event->setAccepted(m_view && m_view->onKeyUp(key.character, key.virtualKey, key.modifiers) == kResultOk);
+}
+
+void TVst3Plugin::OnFocus(bool state)
+{
+  if (m_view)
+    m_view->onFocus(state ? 1 : 0);
+}
+
+QByteArray TVst3Plugin::FindParameter(QPoint const& point, int32)
+{
+  if (!m_parameterFinder)
+    return QByteArray();
+  // X11 counts y from the top, as the point does.
+  ParamID id = 0;
+  if (m_parameterFinder->findParameter(point.x(), point.y(), id) != kResultOk)
+    return QByteArray();
+  return QByteArray::number(id);
+}
+
+void TVst3Plugin::SetKnobMode(int32 mode)
+{
+  if (!m_controller)
+    return;
+  if (IEditController2* const controller2 = QueryInterface<IEditController2>(m_controller))
+  {
+    controller2->setKnobMode(mode);
+    controller2->release();
+  }
+}
+
+TVst3Plugin::TTranslatedKey TVst3Plugin::TranslateKeyEvent(QKeyEvent const& event)
+{
+  TTranslatedKey key;
+  QString const text = event.text();
+  key.character = text.isEmpty() ? 0 : text.at(0).unicode();
+  int const qtKey = event.key();
+  static constexpr struct
+  {
+    int qt;
+    int16 code;
+  } kCodes[] = {
+      {Qt::Key_Space, 7},          {Qt::Key_Escape, 6},     {Qt::Key_Asterisk, 34},  {Qt::Key_Tab, 2},
+      {Qt::Key_Plus, 35},          {Qt::Key_Return, 4},     {Qt::Key_Minus, 37},     {Qt::Key_Enter, 19},
+      {Qt::Key_Period, 38},        {Qt::Key_Insert, 21},    {Qt::Key_Slash, 39},     {Qt::Key_Delete, 22},
+      {Qt::Key_Pause, 5},          {Qt::Key_Print, 18},     {Qt::Key_Equal, 57},     {Qt::Key_Clear, 3},
+      {Qt::Key_Home, 10},          {Qt::Key_End, 9},        {Qt::Key_Left, 11},      {Qt::Key_Up, 12},
+      {Qt::Key_Right, 13},         {Qt::Key_Down, 14},      {Qt::Key_PageUp, 15},    {Qt::Key_PageDown, 16},
+      {Qt::Key_Shift, 54},         {Qt::Key_Control, 55},   {Qt::Key_Alt, 56},       {Qt::Key_NumLock, 52},
+      {Qt::Key_ScrollLock, 53},    {Qt::Key_Menu, 58},      {Qt::Key_Help, 23},      {Qt::Key_Back, 1},
+      {Qt::Key_VolumeDown, 64},    {Qt::Key_VolumeUp, 63},  {Qt::Key_MediaPlay, 59}, {Qt::Key_MediaStop, 60},
+      {Qt::Key_MediaPrevious, 61}, {Qt::Key_MediaNext, 62}, {Qt::Key_Select, 17},
+  };
+  bool found = false;
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+  {
+    int const digit = qtKey - Qt::Key_0;
+    key.virtualKey = int16((event.modifiers() & Qt::KeypadModifier) ? 24 + digit : 48 + digit);
+    found = true;
+  }
+  else if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+  {
+    key.virtualKey = int16(40 + (qtKey - Qt::Key_F1));
+    found = true;
+  }
+  for (size_t i = 0; !found && i < sizeof(kCodes) / sizeof(kCodes[0]); ++i)
+    if (kCodes[i].qt == qtKey)
+    {
+      key.virtualKey = kCodes[i].code;
+      found = true;
+    }
+  if (!found)
+  {
+    int const low = qtKey & 0xFFFF;
+    key.virtualKey = int16(low >= 90 ? low : 0);
+  }
+  Qt::KeyboardModifiers const modifiers = event.modifiers();
+  if (modifiers & Qt::ShiftModifier)
+    key.modifiers |= 1;
+  if (modifiers & Qt::ControlModifier)
+    key.modifiers |= 4;
+  if (modifiers & Qt::AltModifier)
+    key.modifiers |= 2;
+  if (modifiers & Qt::MetaModifier)
+    key.modifiers |= 8;
+  return key;
 }

@@ -16,12 +16,16 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QMutex;
+class QObject;
+class QPoint;
 
 // What the plug-in asks of the areas above it (playback, remote control); installed by the
 // application, neutral answers until then. Main thread.
@@ -189,6 +193,41 @@ public:
   QString GetProgramName(Tolvarine::int32 index);
   Tolvarine::TComponentHandler2* GetComponentHandler() const { return m_componentHandler; }
 
+  // The plug-in's own editor view. User-interface thread. The native parent on this platform is an
+  // X11 window ("X11EmbedWindowID"); a view that does not take one is never attached.
+  struct TTranslatedKey
+  {
+    char16_t character = 0;
+    Tolvarine::int16 virtualKey = 0;
+    // 1 Shift, 2 Alternate, 4 Command (Qt's Control), 8 Control (Qt's Meta).
+    Tolvarine::int16 modifiers = 0;
+  };
+  // True when a view exists afterwards. The outputs, when given, get whether the view can be
+  // resized and whether it takes an X11 parent window.
+  bool CreateView(bool* resizable = nullptr, bool* takesX11Window = nullptr);
+  // Gives the view its frame (a size listener on the editor object, which may be null) and attaches
+  // it to the X11 window parent (its id as a pointer); size gets the view's size. True when the view
+  // accepted the parent.
+  bool AttachView(QObject* editor, void* parent, QSize* size, bool takesX11Window);
+  // The view's size: (300, 300) without view or answer, the last size the view asked for when its
+  // getSize gives no size ((-1, -1) while it asked for none).
+  QSize GetControllerSize();
+  // The size the view accepts for a wanted size; the view is given it (onSize).
+  QSize FilterNewSize(QSize const& wanted);
+  // Detaches and releases the view, its parameter finder and its frame; nothing without view.
+  void ReleaseView();
+  bool HasView() const { return m_view != nullptr; }
+  bool IsViewAttached() const { return m_viewAttached; }
+  // Events for the view: accepted when the view handled them, ignored otherwise (and without view).
+  bool OnWheel(float distance);
+  void OnKeyDown(QKeyEvent* event);
+  void OnKeyUp(QKeyEvent* event);
+  void OnFocus(bool state);
+  // The decimal id of the parameter at a point of the view (height: the view's), or empty.
+  QByteArray FindParameter(QPoint const& point, Tolvarine::int32 height);
+  void SetKnobMode(Tolvarine::int32 mode);
+  static TTranslatedKey TranslateKeyEvent(QKeyEvent const& event);
+
   Tolvarine::Vst::IComponent* GetComponent() const { return m_component; }
   Tolvarine::Vst::IAudioProcessor* GetProcessor() const { return m_processor; }
   Tolvarine::Vst::IEditController* GetController() const { return m_controller; }
@@ -200,6 +239,14 @@ private:
   void UnlockInstance();
   bool CallSetProcessing(bool state);
   void BuildParameterIndexMap();
+
+  // The editor view.
+  Tolvarine::IPlugView* m_view = nullptr;
+  Tolvarine::Vst::IParameterFinder* m_parameterFinder = nullptr;
+  TPluginSizeListener* m_sizeListener = nullptr;
+  bool m_viewAttached = false;
+  // Set once a view said it takes an X11 parent window; never cleared.
+  bool m_viewTakesX11Window = false;
 
   QMutex* m_ownMutex;
   QMutex** m_instanceMutex;

@@ -1,13 +1,20 @@
 #include "source/vst/Vst3HostObjects.h"
 
+#include "core/runtime/TThread.h"
 #include "platform/tolvarine/SdkPlatform.h"
 #include "source/documents/base/AppLogCategories.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QSize>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace Tolvarine;
 using namespace Tolvarine::Vst;
@@ -394,25 +401,198 @@ tresult TBinaryStream::tell(int64* pos)
 // ---------------------------------------------------------------------------------------------------
 // TPluginSizeListener
 
+bool IsUsableViewRect(ViewRect const& rect)
+{
+  constexpr int64 kLargest = 16384;
+  return rect.left >= 0 && rect.top >= 0 && rect.right >= rect.left && rect.bottom >= rect.top &&
+         int64(rect.right) - rect.left <= kLargest && int64(rect.bottom) - rect.top <= kLargest;
+}
+
 TPluginSizeListener::TPluginSizeListener(QObject* editor) : m_editor(editor) {}
+
+TPluginSizeListener::~TPluginSizeListener()
+{
+  Detach();
+  for (FUnknown* handler : m_laterReleases)
+    handler->release();
+}
 
 tresult TPluginSizeListener::queryInterface(TUID const iid, void** object)
 {
-  return Answer<IPlugFrame>(this, iid, object);
+  if (!object)
+    return kInvalidArgument;
+  if (FUnknown::iid.Equals(iid) || IPlugFrame::iid.Equals(iid))
+    *object = static_cast<IPlugFrame*>(this);
+  else if (Linux::IRunLoop::iid.Equals(iid))
+    *object = static_cast<Linux::IRunLoop*>(this);
+  else
+  {
+    *object = nullptr;
+    return kNoInterface;
+  }
+  addRef();
+  return kResultOk;
 }
 
 tresult TPluginSizeListener::resizeView(IPlugView*, ViewRect* newSize)
 {
-  if (!m_editor || !newSize)
+  if (!newSize || !IsUsableViewRect(*newSize))
+  {
+    qCInfo(LogPluginUi, "resizeView refused: no size");
+    return kResultFalse;
+  }
+  // The window is only ever touched on its own thread.
+  if (!IsMainThread() || !QCoreApplication::instance() || !m_editor || m_detached)
     return kResultFalse;
   int32 const width = newSize->right - newSize->left;
   int32 const height = newSize->bottom - newSize->top;
   qCInfo(LogPluginUi, "_PluginHasResizedItself (%d, %d)", width, height);
-  QMetaObject::invokeMethod(m_editor.data(), "_PluginHasResizedItself", Qt::QueuedConnection,
-                            Q_ARG(QSize, QSize(width, height)));
   m_width = width;
   m_height = height;
+  QSize const size(width, height);
+  // A view that confirms, from its onSize, the size it is being given asks for nothing new.
+  if (m_delivering && size == m_delivered)
+    return kResultOk;
+  // The frame stays until the call has run, or was dropped unrun at quit.
+  addRef();
+  std::shared_ptr<TPluginSizeListener> const self(this,
+                                                  [](TPluginSizeListener* listener) { listener->release(); });
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [self, size] { self->DeliverResize(size); }, Qt::QueuedConnection);
   return kResultOk;
+}
+
+void TPluginSizeListener::DeliverResize(QSize size)
+{
+  QObject* const editor = m_editor.data();
+  if (!editor || m_detached)
+    return;
+  QMetaObject const* const meta = editor->metaObject();
+  int const index = meta->indexOfMethod("_PluginHasResizedItself(QSize)");
+  if (index < 0)
+    return;
+  QMetaMethod const method = meta->method(index);
+  QSize accepted = size;
+  if (method.returnType() == QMetaType::QSize)
+    method.invoke(editor, Qt::DirectConnection, Q_RETURN_ARG(QSize, accepted), Q_ARG(QSize, size));
+  else
+    method.invoke(editor, Qt::DirectConnection, Q_ARG(QSize, size));
+  // The window may have closed the editor meanwhile, or refused the size.
+  ViewRect rect{0, 0, accepted.width(), accepted.height()};
+  if (!m_view || m_detached || !accepted.isValid() || !IsUsableViewRect(rect))
+    return;
+  qCInfo(LogPluginUi) << "onSize after resizeView" << accepted;
+  m_delivering = true;
+  m_delivered = accepted;
+  m_view->onSize(&rect);
+  m_delivering = false;
+}
+
+template<class F> void TPluginSizeListener::Dispatch(F&& call)
+{
+  // The call may release the view and with it this frame: the frame stays until the call is over.
+  addRef();
+  ++m_dispatchDepth;
+  call();
+  if (--m_dispatchDepth == 0)
+  {
+    std::vector<FUnknown*> later;
+    later.swap(m_laterReleases);
+    for (FUnknown* handler : later)
+      handler->release();
+  }
+  release();
+}
+
+void TPluginSizeListener::Drop(THandler const& entry)
+{
+  entry.source->disconnect();
+  if (auto* notifier = qobject_cast<QSocketNotifier*>(entry.source))
+    notifier->setEnabled(false);
+  else if (auto* timer = qobject_cast<QTimer*>(entry.source))
+    timer->stop();
+  if (m_dispatchDepth > 0)
+  {
+    entry.source->deleteLater();
+    m_laterReleases.push_back(entry.handler);
+  }
+  else
+  {
+    delete entry.source;
+    entry.handler->release();
+  }
+}
+
+tresult TPluginSizeListener::Unregister(std::vector<THandler>& list, FUnknown* handler)
+{
+  if (!handler)
+    return kInvalidArgument;
+  bool found = false;
+  for (size_t i = 0; i < list.size();)
+  {
+    if (list[i].handler != handler)
+    {
+      ++i;
+      continue;
+    }
+    THandler const entry = list[i];
+    list.erase(list.begin() + std::ptrdiff_t(i));
+    Drop(entry);
+    found = true;
+  }
+  return found ? kResultOk : kResultFalse;
+}
+
+tresult TPluginSizeListener::registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd)
+{
+  if (!handler || fd < 0)
+    return kInvalidArgument;
+  if (!IsMainThread() || !QCoreApplication::instance() || m_detached)
+    return kResultFalse;
+  auto* const notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+  handler->addRef();
+  m_eventHandlers.push_back(THandler{handler, notifier});
+  QObject::connect(notifier, &QSocketNotifier::activated,
+                   [this, handler, fd] { Dispatch([handler, fd] { handler->onFDIsSet(fd); }); });
+  return kResultOk;
+}
+
+tresult TPluginSizeListener::unregisterEventHandler(Linux::IEventHandler* handler)
+{
+  return Unregister(m_eventHandlers, handler);
+}
+
+tresult TPluginSizeListener::registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
+{
+  if (!handler)
+    return kInvalidArgument;
+  if (!IsMainThread() || !QCoreApplication::instance() || m_detached)
+    return kResultFalse;
+  auto* const timer = new QTimer;
+  // A 0 ms timer would run the view on every turn of the loop.
+  timer->setInterval(int(std::clamp<Linux::TimerInterval>(milliseconds, 1, 0x7FFFFFFF)));
+  handler->addRef();
+  m_timers.push_back(THandler{handler, timer});
+  QObject::connect(timer, &QTimer::timeout, [this, handler] { Dispatch([handler] { handler->onTimer(); }); });
+  timer->start();
+  return kResultOk;
+}
+
+tresult TPluginSizeListener::unregisterTimer(Linux::ITimerHandler* handler)
+{
+  return Unregister(m_timers, handler);
+}
+
+void TPluginSizeListener::Detach()
+{
+  m_detached = true;
+  m_view = nullptr;
+  std::vector<THandler> entries;
+  entries.swap(m_eventHandlers);
+  entries.insert(entries.end(), m_timers.begin(), m_timers.end());
+  m_timers.clear();
+  for (THandler const& entry : entries)
+    Drop(entry);
 }
 
 // ---------------------------------------------------------------------------------------------------

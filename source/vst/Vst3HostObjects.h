@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 
@@ -195,24 +196,69 @@ private:
   QBuffer m_buffer;
 };
 
-// The frame of an editor view: the view's own resize requests reach the editor's window as a queued
-// call of its slot "_PluginHasResizedItself" (QSize). Any thread.
-class TPluginSizeListener final : public Tolvarine::IPlugFrame, public TVstRefCounted
+// Whether a rectangle a plug-in reports is a size at all: coordinates from 0, not inverted, at most
+// 16384 px wide and high. Anything else is "no size".
+bool IsUsableViewRect(Tolvarine::ViewRect const& rect);
+
+// The frame of an editor view, and its run loop. The view's own resize requests reach the editor's
+// window on the main thread's next turn: its slot "_PluginHasResizedItself" (QSize) is called, and
+// when the window took the size (a slot returning QSize answers the size it took, an invalid one for
+// none; a void slot takes the size asked), the attached view gets onSize with that rectangle, once.
+// Requests with no size or from another thread than the main thread are answered kResultFalse and
+// change nothing. The view's file descriptors and timers run on the main thread (QSocketNotifier,
+// QTimer) until they are unregistered or the listener is detached from its view. Main thread, but
+// for the reference count.
+class TPluginSizeListener final : public Tolvarine::IPlugFrame,
+                                  public Tolvarine::Linux::IRunLoop,
+                                  public TVstRefCounted
 {
 public:
   explicit TPluginSizeListener(QObject* editor);
+  ~TPluginSizeListener() override;
 
   Tolvarine::tresult queryInterface(Tolvarine::TUID const iid, void** object) override;
   VARNELO_VST_REFCOUNTED
   Tolvarine::tresult resizeView(Tolvarine::IPlugView* view, Tolvarine::ViewRect* newSize) override;
+  Tolvarine::tresult registerEventHandler(Tolvarine::Linux::IEventHandler* handler,
+                                          Tolvarine::Linux::FileDescriptor fd) override;
+  Tolvarine::tresult unregisterEventHandler(Tolvarine::Linux::IEventHandler* handler) override;
+  Tolvarine::tresult registerTimer(Tolvarine::Linux::ITimerHandler* handler,
+                                   Tolvarine::Linux::TimerInterval milliseconds) override;
+  Tolvarine::tresult unregisterTimer(Tolvarine::Linux::ITimerHandler* handler) override;
 
   Tolvarine::int32 GetLastWidth() const { return m_width; }
   Tolvarine::int32 GetLastHeight() const { return m_height; }
+  // The view that gets onSize after its accepted requests; not owned.
+  void SetView(Tolvarine::IPlugView* view) { m_view = view; }
+  // From now on nothing reaches the view: no onSize, no descriptor or timer call; every handler is
+  // dropped and later registrations are refused.
+  void Detach();
 
 private:
+  struct THandler
+  {
+    Tolvarine::FUnknown* handler;
+    QObject* source; // the QSocketNotifier or QTimer
+  };
+
+  void DeliverResize(QSize size);
+  template<class F> void Dispatch(F&& call);
+  Tolvarine::tresult Unregister(std::vector<THandler>& list, Tolvarine::FUnknown* handler);
+  void Drop(THandler const& entry);
+
   QPointer<QObject> m_editor;
+  Tolvarine::IPlugView* m_view = nullptr;
   Tolvarine::int32 m_width = -1;
   Tolvarine::int32 m_height = -1;
+  bool m_detached = false;
+  // While the view is given onSize: its request for that very size is already met.
+  bool m_delivering = false;
+  QSize m_delivered;
+  std::vector<THandler> m_eventHandlers;
+  std::vector<THandler> m_timers;
+  // A handler that unregisters itself from its own call is released after that call returns.
+  int m_dispatchDepth = 0;
+  std::vector<Tolvarine::FUnknown*> m_laterReleases;
 };
 
 // What the component handler calls on the hosted plug-in.

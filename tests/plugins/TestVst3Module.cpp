@@ -5,6 +5,9 @@
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/PlugIns/vst3set/Vst3PluginSet.h"
 #include "tests/plugins/TestPluginLog.h"
+#if VARNELO_TEST_MODULE_KIND == 1
+#include "tests/plugins/TestX11View.h"
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -286,6 +289,9 @@ TEST_PLUGIN_EXPORT IPluginFactory* GetPluginFactory()
   return MakeMultiFactory();
 #elif IS_GAIN_VARIANT
   return MakeVariantFactory();
+#elif VARNELO_TEST_MODULE_KIND == KIND_GAIN
+  // The built-in Gain with its editor view "X11 view".
+  return MakeViewGainFactory();
 #else
   return GetInternalPluginFactory();
 #endif

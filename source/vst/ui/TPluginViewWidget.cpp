@@ -1,0 +1,73 @@
+#include "source/vst/ui/TPluginViewWidget.h"
+
+#include "source/documents/base/AppLogCategories.h"
+
+#include <QLoggingCategory>
+#include <QResizeEvent>
+
+#include <cstdint>
+
+namespace
+{
+TPointerArray<TPluginViewWidget>& Registry()
+{
+  static TPointerArray<TPluginViewWidget> widgets(20, 20);
+  return widgets;
+}
+} // namespace
+
+TPointerArray<TPluginViewWidget> const& GetPluginViewWidgets()
+{
+  return Registry();
+}
+
+TPluginViewWidget::TPluginViewWidget(QWidget* parent, int viewMode) : QWidget(parent), m_viewMode(viewMode)
+{
+  if (viewMode == 0)
+  {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  // A plug-in's view is a child window of this one, drawn by the plug-in on its own connection.
+  if (viewMode != 2)
+    setAttribute(Qt::WA_NativeWindow);
+  Registry().Append(this);
+}
+
+TPluginViewWidget::~TPluginViewWidget()
+{
+  Registry().Remove(this);
+}
+
+void* TPluginViewWidget::GetNativeView()
+{
+  if (m_viewMode == 2)
+    return nullptr;
+  return reinterpret_cast<void*>(uintptr_t(winId()));
+}
+
+void TPluginViewWidget::SetStoredSize(QSize const& size)
+{
+  m_storedSize = size;
+  updateGeometry();
+}
+
+QSize TPluginViewWidget::sizeHint() const
+{
+  if (m_storedSize.width() >= 0 && m_storedSize.height() >= 0)
+    return m_storedSize;
+  QSize const hint = QWidget::sizeHint();
+  qCInfo(LogPluginUi, "sizeHint (%d, %d)", hint.width(), hint.height());
+  return hint;
+}
+
+void TPluginViewWidget::resizeEvent(QResizeEvent* event)
+{
+  qCInfo(LogPluginUi, "TPluginViewWidget::resizeEvent-1 (%d, %d) -> (%d, %d) / (%d, %d)",
+         event->oldSize().width(), event->oldSize().height(), event->size().width(), event->size().height(),
+         width(), height());
+  QWidget::resizeEvent(event);
+  qCInfo(LogPluginUi, "TPluginViewWidget::resizeEvent-2 (%d, %d) -> (%d, %d) / (%d, %d)",
+         event->oldSize().width(), event->oldSize().height(), event->size().width(), event->size().height(),
+         width(), height());
+}

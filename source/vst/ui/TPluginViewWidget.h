@@ -1,0 +1,41 @@
+// TPluginViewWidget: the widget of a plug-in window that holds one editor view. For a plug-in's own
+// editor it is a native child window, whose X11 window id is the parent the plug-in's view is
+// attached to ("X11EmbedWindowID", the only form offered on this platform); a host-drawn editor is
+// an ordinary widget inside it. Every view widget is listed from its construction to its
+// destruction. Main thread only.
+#pragma once
+
+#include "core/runtime/TPointerArray.h"
+
+#include <QSize>
+#include <QWidget>
+
+class TPluginViewWidget : public QWidget
+{
+  Q_OBJECT
+
+public:
+  // viewMode: 0 a fixed-size native editor, 1 a resizable native editor, 2 a host-drawn editor.
+  explicit TPluginViewWidget(QWidget* parent, int viewMode);
+  ~TPluginViewWidget() override;
+
+  // The X11 id of the widget's native window, as the parent handed to a plug-in's view; null for a
+  // host-drawn editor, which has no native window of its own.
+  void* GetNativeView();
+  int GetViewMode() const { return m_viewMode; }
+  // The view size the window applied last; (-1, -1) until then.
+  QSize GetStoredSize() const { return m_storedSize; }
+  void SetStoredSize(QSize const& size);
+  // The stored size once there is one.
+  QSize sizeHint() const override;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  int m_viewMode;
+  QSize m_storedSize{-1, -1};
+};
+
+// Every view widget that exists, in the order they were made; not owned.
+TPointerArray<TPluginViewWidget> const& GetPluginViewWidgets();
