@@ -595,6 +595,15 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     in[k] = k < inCount && p[k] ? p[k] : scratch[size_t(k)];
   }
   bool const dualMonoInput = dualMono != 0 && inCount != pluginInputs && pluginInputs == 1;
+  bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
+  int const mode = context[3].load(std::memory_order_relaxed);
+  bool const split = inCount == 2 && mode != 0;
+  AEffect* const effect = shell.GetEffect();
+  TVst3Plugin* const vst3 = effect ? nullptr : Vst3Of(shell);
+  // A VST3 object only reads its inputs and copies its own output out after the call, so the
+  // stream's channels can be its inputs where no dry copy is needed (bypass, split, a mono stream).
+  int const direct =
+      vst3 && !bypassed && !split && inCount >= 2 && !tempStereoBus ? std::min(inCount, outCount) : 0;
   if (dualMonoInput)
   {
     for (int i = 0; i < a; ++i)
@@ -605,7 +614,9 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     int const m = std::max(inCount, outCount);
     for (int k = 0; k < m; ++k)
     {
-      if (k < inCount || inCount == 2)
+      if (k < direct)
+        plugIn[k] = in[k];
+      else if (k < inCount || inCount == 2)
       {
         float const* const from = in[k < inCount ? k : k % 2];
         CopyFrames(from, plugIn[k], a);
@@ -620,7 +631,6 @@ int VSTWrapper::ProcessBlock(float** p, int a)
   }
   if (outCount == 1)
     out[1] = out[0];
-  bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
   float** outputs = out;
   if (bypassed)
   {
@@ -646,8 +656,6 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     ringPos = pos;
   }
   float** inputs = plugIn;
-  int const mode = context[3].load(std::memory_order_relaxed);
-  bool const split = inCount == 2 && mode != 0;
   if (split)
   {
     float** const pair = splitter.SplitChannels(plugIn, a, blockSize, mode);
@@ -656,7 +664,6 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     splitPointers[1] = pair[1];
     inputs = splitPointers.data();
   }
-  AEffect* const effect = shell.GetEffect();
   // A plug-in that grew its channels past the pointer sets is not called.
   if (effect && std::max(effect->numInputs, effect->numOutputs) <= pointerCount)
   {
@@ -666,13 +673,13 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     else if (effect->process)
       effect->process(effect, inputs, outputs, a);
   }
-  else if (TVst3Plugin* const plugin = Vst3Of(shell))
+  else if (vst3)
   {
     // The object takes the instance mutex itself, and only tries: a state exchange gives a silent
     // block. Its buses must fit the pointer sets.
-    if (ChannelsOf(plugin->GetOutputArrangement()) <= pointerCount &&
-        ChannelsOf(plugin->GetInputArrangement(0)) <= pointerCount)
-      plugin->Process(inputs, outputs, a, plugin->GetProcessData());
+    if (ChannelsOf(vst3->GetOutputArrangement()) <= pointerCount &&
+        ChannelsOf(vst3->GetInputArrangement(0)) <= pointerCount)
+      vst3->Process(inputs, outputs, a, vst3->GetProcessData());
   }
   if (split)
     splitter.MergeChannels(outputs, a);
