@@ -601,9 +601,9 @@ int VSTWrapper::ProcessBlock(float** p, int a)
   AEffect* const effect = shell.GetEffect();
   TVst3Plugin* const vst3 = effect ? nullptr : Vst3Of(shell);
   // A VST3 object only reads its inputs and copies its own output out after the call, so the
-  // stream's channels can be its inputs where no dry copy is needed (bypass, split, a mono stream).
-  int const direct =
-      vst3 && !bypassed && !split && inCount >= 2 && !tempStereoBus ? std::min(inCount, outCount) : 0;
+  // stream's channels are its inputs as they are; the dry paths below read them before they are
+  // written or through the same pointers.
+  int const direct = vst3 ? std::min(inCount, outCount) : 0;
   if (dualMonoInput)
   {
     for (int i = 0; i < a; ++i)
