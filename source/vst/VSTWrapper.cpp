@@ -155,7 +155,12 @@ int LatencyOf(uint32_t frames)
 
 int ChannelsOf(uint64_t mask)
 {
-  return __builtin_popcountll(mask);
+  // A loop over the set bits: a few steps for the usual layouts, where the builtin is a library
+  // call on processors without a population count, and it runs for every block.
+  int n = 0;
+  for (; mask != 0; mask &= mask - 1)
+    ++n;
+  return n;
 }
 
 TVst3Plugin* Vst3Of(TVstShell const& shell)
