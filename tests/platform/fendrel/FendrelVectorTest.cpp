@@ -198,8 +198,8 @@ TEST(FendrelVectorTest, BlankVectors)
   EXPECT_TRUE(IsVectorBlank(tiny, 4));
   EXPECT_FALSE(IsVectorBlank(nan, 2));
   EXPECT_TRUE(IsVectorBlank(nullptr, 0));
-  // Past the length the test takes in runs: a single denormal anywhere, in a run or in the rest
-  // after the last run, is sound; negative zeros throughout are not.
+  // Vectors longer than a run: a single denormal anywhere, in a run or in the rest after the last
+  // one, is sound; negative zeros throughout are silence.
   std::vector<float> longer(37, -0.0f);
   EXPECT_TRUE(IsVectorBlank(longer.data(), 37));
   for (int at = 0; at < 37; ++at)
