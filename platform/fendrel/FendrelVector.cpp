@@ -263,9 +263,24 @@ float VectorFindMaxAbs(float const* data, int n, int* index)
 
 bool IsVectorBlank(float const* data, int n)
 {
-  // Or-ing the magnitudes' bits lets the loop vectorise; -0.0 counts as silence.
+  // Or-ing the magnitudes' bits lets the loop vectorise; -0.0 counts as silence. Runs of a fixed
+  // length vectorise at every optimisation level, and sound stops the test at its first run.
+  constexpr int kRun = 16;
+  int k = 0;
+  for (; k + kRun <= n; k += kRun)
+  {
+    uint32_t bits = 0;
+    for (int i = 0; i < kRun; ++i)
+    {
+      uint32_t word;
+      std::memcpy(&word, data + k + i, sizeof(word));
+      bits |= word & 0x7FFFFFFFu;
+    }
+    if (bits != 0)
+      return false;
+  }
   uint32_t bits = 0;
-  for (int k = 0; k < n; ++k)
+  for (; k < n; ++k)
   {
     uint32_t word;
     std::memcpy(&word, data + k, sizeof(word));

@@ -630,7 +630,8 @@ bool TVst3Plugin::Process(float** inputs, float** outputs, int32 frameCount, Pro
     if (outputs[c])
       std::memcpy(outputs[c], guarded[c], size_t(frameCount) * sizeof(float));
 
-  if (haveRings)
+  // Without change lists (no controller yet) there is nothing to hand back.
+  if (haveRings && (data.inputParameterChanges || data.outputParameterChanges))
   {
     // The hand-over above held the rings a moment ago; an editor taking them in between only costs
     // this block's output changes.

@@ -155,7 +155,12 @@ int LatencyOf(uint32_t frames)
 
 int ChannelsOf(uint64_t mask)
 {
-  return __builtin_popcountll(mask);
+  // A loop over the set bits: a few steps for the usual layouts, where the builtin is a library
+  // call on processors without a population count, and it runs for every block.
+  int n = 0;
+  for (; mask != 0; mask &= mask - 1)
+    ++n;
+  return n;
 }
 
 TVst3Plugin* Vst3Of(TVstShell const& shell)
@@ -595,6 +600,15 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     in[k] = k < inCount && p[k] ? p[k] : scratch[size_t(k)];
   }
   bool const dualMonoInput = dualMono != 0 && inCount != pluginInputs && pluginInputs == 1;
+  bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
+  int const mode = context[3].load(std::memory_order_relaxed);
+  bool const split = inCount == 2 && mode != 0;
+  AEffect* const effect = shell.GetEffect();
+  TVst3Plugin* const vst3 = effect ? nullptr : Vst3Of(shell);
+  // A VST3 object only reads its inputs and copies its own output out after the call, so the
+  // stream's channels are its inputs as they are; the dry paths below read them before they are
+  // written or through the same pointers.
+  int const direct = vst3 ? std::min(inCount, outCount) : 0;
   if (dualMonoInput)
   {
     for (int i = 0; i < a; ++i)
@@ -605,7 +619,9 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     int const m = std::max(inCount, outCount);
     for (int k = 0; k < m; ++k)
     {
-      if (k < inCount || inCount == 2)
+      if (k < direct)
+        plugIn[k] = in[k];
+      else if (k < inCount || inCount == 2)
       {
         float const* const from = in[k < inCount ? k : k % 2];
         CopyFrames(from, plugIn[k], a);
@@ -620,7 +636,6 @@ int VSTWrapper::ProcessBlock(float** p, int a)
   }
   if (outCount == 1)
     out[1] = out[0];
-  bool const bypassed = context[0].load(std::memory_order_relaxed) != 0;
   float** outputs = out;
   if (bypassed)
   {
@@ -646,8 +661,6 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     ringPos = pos;
   }
   float** inputs = plugIn;
-  int const mode = context[3].load(std::memory_order_relaxed);
-  bool const split = inCount == 2 && mode != 0;
   if (split)
   {
     float** const pair = splitter.SplitChannels(plugIn, a, blockSize, mode);
@@ -656,7 +669,6 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     splitPointers[1] = pair[1];
     inputs = splitPointers.data();
   }
-  AEffect* const effect = shell.GetEffect();
   // A plug-in that grew its channels past the pointer sets is not called.
   if (effect && std::max(effect->numInputs, effect->numOutputs) <= pointerCount)
   {
@@ -666,13 +678,13 @@ int VSTWrapper::ProcessBlock(float** p, int a)
     else if (effect->process)
       effect->process(effect, inputs, outputs, a);
   }
-  else if (TVst3Plugin* const plugin = Vst3Of(shell))
+  else if (vst3)
   {
     // The object takes the instance mutex itself, and only tries: a state exchange gives a silent
     // block. Its buses must fit the pointer sets.
-    if (ChannelsOf(plugin->GetOutputArrangement()) <= pointerCount &&
-        ChannelsOf(plugin->GetInputArrangement(0)) <= pointerCount)
-      plugin->Process(inputs, outputs, a, plugin->GetProcessData());
+    if (ChannelsOf(vst3->GetOutputArrangement()) <= pointerCount &&
+        ChannelsOf(vst3->GetInputArrangement(0)) <= pointerCount)
+      vst3->Process(inputs, outputs, a, vst3->GetProcessData());
   }
   if (split)
     splitter.MergeChannels(outputs, a);

@@ -198,4 +198,15 @@ TEST(FendrelVectorTest, BlankVectors)
   EXPECT_TRUE(IsVectorBlank(tiny, 4));
   EXPECT_FALSE(IsVectorBlank(nan, 2));
   EXPECT_TRUE(IsVectorBlank(nullptr, 0));
+  // Vectors longer than a run: a single denormal anywhere, in a run or in the rest after the last
+  // one, is sound; negative zeros throughout are silence.
+  std::vector<float> longer(37, -0.0f);
+  EXPECT_TRUE(IsVectorBlank(longer.data(), 37));
+  for (int at = 0; at < 37; ++at)
+  {
+    longer[size_t(at)] = 1e-45f;
+    EXPECT_FALSE(IsVectorBlank(longer.data(), 37)) << at;
+    EXPECT_TRUE(IsVectorBlank(longer.data(), at)) << at;
+    longer[size_t(at)] = -0.0f;
+  }
 }

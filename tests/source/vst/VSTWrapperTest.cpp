@@ -646,6 +646,42 @@ TEST_F(TVSTWrapperTest, AVst3StateRoundTripAndTheParameterQuestion)
   EXPECT_FALSE(second->IsVst3ParameterAtMost(QStringLiteral("Freeze"), 1.0));
 }
 
+// The Gain at -6 dB in place on a stereo stream, in full and short blocks, with each processing
+// context: the wet signal, the soft bypass's dry signal and its difference, and mid and side.
+TEST_F(TVSTWrapperTest, TheVst3GainInPlaceUnderEachContext)
+{
+  float const g = 0.501187f;
+  struct TCase
+  {
+    char const* name;
+    int context[4];
+    float factor;
+  } const cases[] = {{"wet", {0, 0, 0, 0}, g},
+                     {"bypass", {1, 0, 0, 0}, 1.0f},
+                     {"bypass difference", {1, 0, 1, 0}, 1.0f - g},
+                     {"mid and side", {0, 0, 0, 1}, g}};
+  TChannels const input = Ramp(2, 512 * 4);
+  for (TCase const& c : cases)
+    for (int block : {512, 300})
+    {
+      SCOPED_TRACE(std::string(c.name) + " in blocks of " + std::to_string(block));
+      TElementChain chain(1);
+      VSTWrapper* element = AddVst3(chain, "TestGain");
+      ASSERT_EQ(chain.Open(44100, 2), 0);
+      ASSERT_TRUE(Vst3Of(element)->EnsureController());
+      Vst3Of(element)->PerformEdit(Gain::kGainId, kMinus6Db);
+      element->handle.Dispatch(EOpSetContext, const_cast<int*>(c.context));
+      chain.Run(input, block);
+      ASSERT_EQ(chain.output.size(), 2u);
+      for (size_t k = 0; k < 2; ++k)
+      {
+        ASSERT_EQ(chain.output[k].size(), input[k].size());
+        for (size_t i = 0; i < input[k].size(); ++i)
+          ASSERT_NEAR(chain.output[k][i], input[k][i] * c.factor, 1e-5f) << k << " " << i;
+      }
+    }
+}
+
 // Off the main thread an overrunning block only marks the plug-in, allocating nothing; the element's
 // stop gives the warning, once.
 TEST_F(TVSTWrapperTest, AnOverrunOnTheAudioThreadIsWarnedAtTheStop)
