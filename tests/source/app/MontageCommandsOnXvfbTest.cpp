@@ -9,7 +9,9 @@
 // Then the custom end cue point of a clip: the user switches it on in the ribbon's "Cue Point" menu,
 // which opens the end offset dialog, types 1.5 s and clicks OK; the clip keeps 1500 ms without an undo
 // step. The screenshot MontageEndCueOffsetOnXvfb.png keeps the dialog with the typed offset. The side
-// windows are closed first: beside them the ribbon is too narrow for the section's "Clip" panel.
+// windows are closed first: beside them the ribbon is too narrow for the section's "Clip" panel. Last,
+// the "Envelope" section's "Zoom to Envelope Range" closes in on the clip; the screenshot
+// MontageEnvelopeZoomOnXvfb.png.
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -336,4 +338,29 @@ TEST(MontageCommandsOnXvfb, TheCustomEndCuePointSwitchedOnInTheRibbonAsksForItsO
   EXPECT_EQ(clip->m_gapMs, 1500) << initial.toStdString() << " / " << typed.toStdString();
   EXPECT_EQ(clip->GetDfmInSamples(), TEndCuePointOffset::MsToFrames(1500, montage->m_sampleRate));
   EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), steps);
+
+  // In the ribbon's "Envelope" section the user clicks "Zoom to Envelope Range": the view closes in
+  // on the clip, a navigation step and no undo step.
+  ASSERT_GT(area->GetVisibleLength(), 2 * (clip->m_end - clip->m_start + 1));
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(window, "Envelope"));
+  QAction* const zoom = window.GetActionRegistry().Find("ActZoomEnvelope");
+  ASSERT_NE(zoom, nullptr);
+  QToolButton* zoomButton = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        for (QToolButton* const button : window.findChildren<QToolButton*>())
+          if (button->defaultAction() == zoom && TMainWindowHarness::IsSeenAt(button))
+            zoomButton = button;
+        return zoomButton && zoomButton->isEnabled();
+      }))
+      << "the ribbon shows no enabled envelope zoom";
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(zoomButton));
+  frame_t const length = clip->m_end - clip->m_start + 1;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleLength() < length * 3 / 2; }))
+      << area->GetVisibleStart() << ".." << area->GetVisibleEnd();
+  EXPECT_LE(area->GetVisibleStart(), clip->m_start + clip->GetFadeInLength());
+  EXPECT_GE(area->GetVisibleEnd(), clip->m_end - clip->GetFadeOutLength());
+  EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), steps);
+  TMainWindowHarness::Screenshot("MontageEnvelopeZoomOnXvfb.png");
 }
