@@ -17,6 +17,7 @@
 #include <atomic>
 #include <bitset>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -264,6 +265,15 @@ void TClip::SetSelected(bool selected)
 frame_t TClip::GetMinimumLength(int32_t sampleRate) const
 {
   return std::min<frame_t>(m_sourceEnd - m_sourceStart + 1, sampleRate / 50);
+}
+
+frame_t TClip::GetDfmInSamples() const
+{
+  if (!m_montage)
+    return 0;
+  if ((m_flags & 0x400) == 0)
+    return m_montage->GetDfmInSamples();
+  return static_cast<frame_t>(std::llround(m_gapMs * double(m_montage->m_sampleRate) * 0.001));
 }
 
 void TClip::WriteState(TTaggedOutputStream& stream, char const* tag, int index) const

@@ -93,7 +93,8 @@ public:
   int32_t m_color = 0;
   // Automatic fade-in and fade-out (0x001, 0x002), the cue point following the fade-in (0x010).
   int32_t m_flags = 0x013;
-  // The clip's own gap after its end, milliseconds; the montage's end position includes it.
+  // The clip's own gap after its end ("cec"), milliseconds; the montage's end position includes it and
+  // the end cue point follows it with the custom end cue (0x400).
   int32_t m_gapMs = 2000;
   int32_t m_state = 0;
   // The paired clip of a stereo source split in two; 0 none.
@@ -146,6 +147,9 @@ public:
 
   // The smaller of the source length and a fiftieth of a second.
   frame_t GetMinimumLength(int32_t sampleRate) const;
+  // Frames from one past the clip's end to its end cue point: its own gap with the custom end cue
+  // (0x400), else the montage's default gap; 0 without a montage.
+  frame_t GetDfmInSamples() const;
 
   // ---- transient values of lookups, ripple edits and crossfades (TMontageClipLookups.cpp) ----
   // The silence before the clip, or minus its overlap with a clip holding its start.

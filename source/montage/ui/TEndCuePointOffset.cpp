@@ -5,6 +5,7 @@
 #include "source/preferences/ui/ValueEditControls.h"
 #include "source/workspace/TTimeFormatSupplier.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -63,6 +64,18 @@ TEndCuePointOffset::TEndCuePointOffset(QWidget* parent, long long frames, int sa
 }
 
 TEndCuePointOffset::~TEndCuePointOffset() = default;
+
+void TEndCuePointOffset::accept()
+{
+  if (!m_offset->hasAcceptableInput())
+  {
+    m_offset->setFocus();
+    m_offset->selectAll();
+    QApplication::beep();
+    return;
+  }
+  TDialog::accept();
+}
 
 long long TEndCuePointOffset::GetFrames() const
 {

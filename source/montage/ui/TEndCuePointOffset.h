@@ -19,6 +19,9 @@ public:
   ~TEndCuePointOffset() override;
 
   void UpdateControls() override {}
+  // OK with a text the field cannot read keeps the dialog open on the field, so that the typed entry
+  // is corrected rather than silently lost to the old offset.
+  void accept() override;
   // The entered offset in frames, limited to 0 .. one hour.
   long long GetFrames() const;
   TTimeEditControl* GetOffsetControl() const { return m_offset; }

@@ -7,12 +7,16 @@
 #include "platform/ambrel/TPickedStuff.h"
 #include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/TWave.h"
+#include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/ui/MontageFadeSection.h"
+#include "source/montage/ui/TEndCuePointOffset.h"
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
 #include "source/waveeditor/views/WaveEditorFunctions.h"
 #include "source/waveeditor/views/WaveRibbonSections.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -226,9 +230,25 @@ void EditEndCuePointOffset()
   TMontageView* const view = g_montageSignaler.GetActiveMontageView();
   TMontage* const montage = view ? view->GetMontage() : nullptr;
   TClip* const clip = montage ? montage->GetClipForAction(montage->GetFocusedClip(false)) : nullptr;
-  if (!clip)
+  if (!clip || clip->m_mediaType != 0)
     return;
-  // Clips keep no end cue point offset of their own yet, so there is nothing to edit.
+  int const rate = montage->m_sampleRate;
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  TEndCuePointOffset dialog(workspace ? static_cast<QWidget*>(workspace) : view,
+                            TEndCuePointOffset::MsToFrames(clip->m_gapMs, rate), rate, workspace);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  // A view setting of the clip like the custom end cue itself, not an undoable step; the montage's
+  // end includes the gap.
+  clip->m_gapMs = TEndCuePointOffset::FramesToMs(dialog.GetFrames(), rate);
+  montage->UpdateEndPosition();
+  montage->ResetUnmodifiedClosingMode();
+  if (TTrackArea* const area = view->GetTrackArea())
+  {
+    area->OnEndCuePointsChanged();
+    area->GetClipRect(clip, true);
+    area->Redraw(true);
+  }
 }
 
 void RegisterMontageRibbonSections()

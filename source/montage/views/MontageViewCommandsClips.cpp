@@ -151,16 +151,20 @@ void TMontageView::_ActCopyClip(const TActionRegistry* registry)
   RefreshActions(registry, {"ActPasteInMontage"});
 }
 
+void TMontageView::ZoomToClip(TClip const& clip)
+{
+  // One navigation step: the clip's track alone, then the clip across the width.
+  BeginNavigationStep(false, true);
+  ShowTracks(clip.m_track, 1);
+  m_trackArea->SetVisibleRange({clip.m_start, clip.m_end}, 10, false);
+  EndNavigationStep();
+}
+
 void TMontageView::_ActZoomClip(const TActionRegistry* registry)
 {
   TClip* const clip = m_montage ? m_montage->GetClipForAction(m_montage->GetFocusedClip(false)) : nullptr;
-  if (!TActionRegistry::Executes(registry, clip != nullptr) || !clip)
-    return;
-  // One navigation step: the clip's track alone, then the clip across the width.
-  BeginNavigationStep(false, true);
-  ShowTracks(clip->m_track, 1);
-  m_trackArea->SetVisibleRange({clip->m_start, clip->m_end}, 10, false);
-  EndNavigationStep();
+  if (TActionRegistry::Executes(registry, clip != nullptr) && clip)
+    ZoomToClip(*clip);
 }
 
 void TMontageView::_ActLockClip(const TActionRegistry* registry)

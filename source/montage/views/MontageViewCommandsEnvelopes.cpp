@@ -1,27 +1,47 @@
 // The montage window's clip envelope and fade commands: enabled with a focused audio clip, the
 // point commands only while its active envelope has selected points, the shape commands ticked for
-// the current shapes; each runs through the montage's envelope command entry.
+// the current shapes; each runs through the montage's envelope command entry. Also the ribbon's fade
+// part toggles and the zoom onto the envelope's range.
 #include "platform/ambrel/TActionRegistry.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/montage/ClipEnvelopeCommands.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/views/TMontageView.h"
+#include "source/montage/views/TTrackArea.h"
+#include "source/workspace/TMainWorkspace.h"
+
+namespace
+{
+constexpr int32_t kLevelEnvelopeKind = 0x20002;
+
+// The envelope the clip's envelope commands act on; null when none is active.
+TClipEnvelope const* ActiveEnvelope(TClip const& clip)
+{
+  int const index = clip.m_activeEnvelope;
+  return index >= 0 && index < clip.m_envelopes.Count() && (clip.m_envelopes[index].m_flags & 1)
+             ? &clip.m_envelopes[index]
+             : clip.m_envelopes.FindActiveEnvelope();
+}
+
+TRibbonControl* MainRibbon()
+{
+  TMainWorkspace* const workspace = GetMainWorkspace();
+  return workspace ? workspace->GetRibbon() : nullptr;
+}
+} // namespace
 
 void TMontageView::RunClipEnvelopeCommand(const TActionRegistry* registry, char const* key, int kind)
 {
   TClip* const clip = m_montage ? m_montage->GetFocusedClip(false) : nullptr;
   bool enabled = clip && clip->m_mediaType == 0;
   bool checked = false;
-  TClipEnvelope const* active = nullptr;
-  if (enabled)
-  {
-    int const index = clip->m_activeEnvelope;
-    active = index >= 0 && index < clip->m_envelopes.Count() && (clip->m_envelopes[index].m_flags & 1)
-                 ? &clip->m_envelopes[index]
-                 : clip->m_envelopes.FindActiveEnvelope();
-  }
+  TClipEnvelope const* const active = enabled ? ActiveEnvelope(*clip) : nullptr;
   if (enabled && kind == 1)
     enabled = active && active->HasSelectedPoints(false);
+  // The sustain level belongs to the level envelope: only while that is the edited kind.
+  if (enabled && kind == 4)
+    enabled = m_montage->GetOptions().m_vet == kLevelEnvelopeKind;
   if (enabled && (kind == 2 || kind == 3) && active && active->IsLevel())
   {
     int in = 0;
@@ -34,6 +54,15 @@ void TMontageView::RunClipEnvelopeCommand(const TActionRegistry* registry, char 
   if (!TActionRegistry::Executes(registry, enabled, checked) || !enabled)
     return;
   TMontage::ExecuteClipEnvelopeCommand(QString::fromLatin1(key), m_montage);
+  // One shape is ticked at a time: its six siblings and the smoothing ask again.
+  if (kind == 2)
+    RefreshActions(registry, {"ActClipFadeInLinear", "ActClipFadeInSinus", "ActClipFadeInSqRoot",
+                              "ActClipFadeInSinusoid", "ActClipFadeInLog", "ActClipFadeInExp",
+                              "ActClipFadeInExpPlus", "ActFadeInSmoothing"});
+  else if (kind == 3)
+    RefreshActions(registry, {"ActClipFadeOutLinear", "ActClipFadeOutSinus", "ActClipFadeOutSqRoot",
+                              "ActClipFadeOutSinusoid", "ActClipFadeOutLog", "ActClipFadeOutExp",
+                              "ActClipFadeOutExpPlus", "ActFadeOutSmoothing"});
 }
 
 void TMontageView::_ActEnvResetAll(const TActionRegistry* registry)
@@ -43,7 +72,7 @@ void TMontageView::_ActEnvResetAll(const TActionRegistry* registry)
 
 void TMontageView::_ActEnvSustain0(const TActionRegistry* registry)
 {
-  RunClipEnvelopeCommand(registry, "ActEnvSustain0", 0);
+  RunClipEnvelopeCommand(registry, "ActEnvSustain0", 4);
 }
 
 void TMontageView::_ActApplyDefaultFadeIn(const TActionRegistry* registry)
@@ -179,4 +208,71 @@ void TMontageView::_ActClipFadeOutExpPlus(const TActionRegistry* registry)
 void TMontageView::_ActClipFadeOutLog(const TActionRegistry* registry)
 {
   RunClipEnvelopeCommand(registry, "ActClipFadeOutLog", 3);
+}
+
+void TMontageView::_ActEnvNewPoint(const TActionRegistry* registry)
+{
+  // The point commands of the envelope under the mouse belong to the track area's gestures; the
+  // window only tells whether there is a clip for them.
+  TClip* const clip = m_montage ? m_montage->GetFocusedClip(false) : nullptr;
+  TActionRegistry::Executes(registry, clip && clip->m_mediaType == 0);
+}
+
+void TMontageView::_ActEnvDeletePoint(const TActionRegistry* registry)
+{
+  _ActEnvNewPoint(registry);
+}
+
+void TMontageView::_ActEnvResetPoint(const TActionRegistry* registry)
+{
+  _ActEnvNewPoint(registry);
+}
+
+void TMontageView::EditFadePart(const TActionRegistry* registry, bool fadeIn)
+{
+  TClip* const clip = m_montage ? m_montage->GetFocusedClip(false) : nullptr;
+  TRibbonControl* const ribbon = MainRibbon();
+  bool const enabled = clip && clip->m_mediaType == 0;
+  bool const checked =
+      ribbon && (fadeIn ? ribbon->IsFirstEnvelopePartChecked() : ribbon->IsSecondEnvelopePartChecked());
+  if (!TActionRegistry::Executes(registry, enabled, checked) || !enabled || !ribbon)
+    return;
+  if (fadeIn)
+    ribbon->ShowEnvelopeSectionFirstPart(true);
+  else
+    ribbon->ShowEnvelopeSectionSecondPart(true);
+}
+
+void TMontageView::_ActEditFadeIn(const TActionRegistry* registry)
+{
+  EditFadePart(registry, true);
+}
+
+void TMontageView::_ActEditFadeOut(const TActionRegistry* registry)
+{
+  EditFadePart(registry, false);
+}
+
+void TMontageView::_ActZoomEnvelope(const TActionRegistry* registry)
+{
+  TClip* const clip = m_montage ? m_montage->GetFocusedClip(false) : nullptr;
+  bool const enabled = clip && clip->m_mediaType == 0;
+  if (!TActionRegistry::Executes(registry, enabled) || !enabled)
+    return;
+  TClipEnvelope const* const active = ActiveEnvelope(*clip);
+  TRibbonControl* const ribbon = MainRibbon();
+  if (active && active->m_kind == kLevelEnvelopeKind && ribbon && ribbon->IsFirstEnvelopePartChecked())
+  {
+    // The level between the fades, or the whole clip when the fades fill it.
+    TFrameRange range{clip->m_start + clip->GetFadeInLength(), clip->m_end - clip->GetFadeOutLength()};
+    if (range.first > range.last)
+      range = {clip->m_start, clip->m_end};
+    BeginNavigationStep(true, false);
+    ShowTracks(clip->m_track, 1);
+    m_trackArea->SetVisibleRange(range, 5, false);
+    EndNavigationStep();
+    return;
+  }
+  if (TClip* const target = m_montage->GetClipForAction(clip))
+    ZoomToClip(*target);
 }

@@ -1,5 +1,6 @@
 // The montage window's option toggles: automatic fades and crossfading (global options), the snap
-// switch and the magnet word of the montage. They are settings, not undoable steps.
+// switch, the magnet word, the time grid and the full clip attachment of markers of the montage. They
+// are settings, not undoable steps.
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/ToggledOptionHint.h"
 #include "source/montage/MontageOptions.h"
@@ -106,4 +107,23 @@ void TMontageView::_ActMonMagnetizeMarkers(const TActionRegistry* registry)
 void TMontageView::_ActMonMagnetizeCue(const TActionRegistry* registry)
 {
   ToggleMagnet(registry, kMagnetCue);
+}
+
+void TMontageView::_ActFullClipAttachment(const TActionRegistry* registry)
+{
+  // Markers bound to a clip are copied and deleted with it while this is on.
+  bool const on = m_montage && m_montage->GetOptions().m_fma;
+  if (!TActionRegistry::Executes(registry, m_montage != nullptr, on) || !m_montage)
+    return;
+  m_montage->GetOptions().m_fma = !on;
+}
+
+void TMontageView::_ActMonShowGrid(const TActionRegistry* registry)
+{
+  bool const on = m_montage && m_montage->GetOptions().m_stg;
+  if (!TActionRegistry::Executes(registry, m_montage != nullptr, on) || !m_montage)
+    return;
+  m_montage->GetOptions().m_stg = !on;
+  // The grid lines come from the ruler while the rows are drawn: the whole picture again.
+  m_trackArea->Redraw(true);
 }

@@ -277,7 +277,7 @@ frame_t TMoveClipAction::Snap(frame_t offset)
   if (!startCounts && !lastCounts)
     return offset;
   int const cueX = area->PositionToPixel(start + m_clip->m_cuePoint);
-  frame_t const endCue = m_montage->GetDfmInSamples();
+  frame_t const endCue = m_clip->GetDfmInSamples();
   int const endCueX = area->PositionToPixel(end + 1 + endCue);
   int const kinds[4] = {Visible(*area, cueX) ? int(kMagnetCue) : 0,
                         startCounts ? int(kMagnetLeftClipEdge) : 0,

@@ -287,6 +287,8 @@ public slots:
   void _ActMonMagnetizeStart(const TActionRegistry* registry);
   void _ActMonMagnetizeMarkers(const TActionRegistry* registry);
   void _ActMonMagnetizeCue(const TActionRegistry* registry);
+  void _ActFullClipAttachment(const TActionRegistry* registry);
+  void _ActMonShowGrid(const TActionRegistry* registry);
   // Clip and track colours, changed directly without undo (MontageViewCommandsColors.cpp).
   void _ActClipColor0(const TActionRegistry* registry);
   void _ActClipColor1(const TActionRegistry* registry);
@@ -361,6 +363,13 @@ public slots:
   void _ActClipFadeOutExp(const TActionRegistry* registry);
   void _ActClipFadeOutExpPlus(const TActionRegistry* registry);
   void _ActClipFadeOutLog(const TActionRegistry* registry);
+  void _ActEnvNewPoint(const TActionRegistry* registry);
+  void _ActEnvDeletePoint(const TActionRegistry* registry);
+  void _ActEnvResetPoint(const TActionRegistry* registry);
+  // The ribbon's fade-in and fade-out parts, and the zoom onto the level between the fades.
+  void _ActEditFadeIn(const TActionRegistry* registry);
+  void _ActEditFadeOut(const TActionRegistry* registry);
+  void _ActZoomEnvelope(const TActionRegistry* registry);
   // Cursor and scroll (MontageViewCommandsCursor.cpp).
   void _ActScrollToStart(const TActionRegistry* registry);
   void _ActScrollToEnd(const TActionRegistry* registry);
@@ -554,9 +563,13 @@ private:
   void MoveCursorToMarker(const TActionRegistry* registry, bool next, uint32_t types);
   void CuePointAtFade(const TActionRegistry* registry, bool fadeIn);
   // The envelope command of the key on the focused audio clip; kind 1 needs selected points on its active
-  // envelope, 2 and 3 tick the fade-in (fade-out) shape command of the current shape.
+  // envelope, 2 and 3 tick the fade-in (fade-out) shape command of the current shape, 4 needs the level
+  // envelope as the edited kind.
   void RunClipEnvelopeCommand(const TActionRegistry* registry, char const* key, int kind);
+  void EditFadePart(const TActionRegistry* registry, bool fadeIn);
   void ZoomOntoFade(const TActionRegistry* registry, bool fadeIn);
+  // The clip's track alone and the clip across the width, as one navigation step.
+  void ZoomToClip(TClip const& clip);
   void AttachSelectedMarkers(const TActionRegistry* registry, int kind);
   void RulerUnitCommand(const TActionRegistry* registry, int unit);
   // The ruler changed: the area redrawn, the view, the montage and the main window announce it.

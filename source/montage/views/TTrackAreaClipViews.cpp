@@ -228,7 +228,7 @@ void TTrackArea::UpdateClipCueMagnets(TClipView& view, bool invalidate)
   view.m_endCueX = TClipView::kNoCue;
   if (m_montage != nullptr && (m_montage->GetOptions().m_magnetMask & kMagnetEndCue) != 0)
   {
-    frame_t const endCue = clip.m_end + 1 + m_montage->GetDfmInSamples();
+    frame_t const endCue = clip.m_end + 1 + clip.GetDfmInSamples();
     if (endCue >= m_visibleStart && endCue <= m_visibleEnd)
       view.m_endCueX = PositionToPixel(endCue);
   }

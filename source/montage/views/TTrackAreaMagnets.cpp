@@ -29,14 +29,10 @@ int TrackSlotOf(TTrackLayout const* layout, TClip const& clip)
   return -1;
 }
 
-// One past the end plus the clip's own end cue length (flag 0x400) or the montage's default one.
-frame_t EndCuePosition(TMontage const& montage, TClip const& clip)
+// One past the end plus the clip's end cue length.
+frame_t EndCuePosition(TClip const& clip)
 {
-  frame_t const length = (clip.m_flags & 0x400) != 0
-                             ? static_cast<frame_t>(std::llround(
-                                   clip.m_gapMs * double(montage.GetClientPattern().m_sampleRate) * 0.001))
-                             : montage.GetDfmInSamples();
-  return clip.m_end + 1 + length;
+  return clip.m_end + 1 + clip.GetDfmInSamples();
 }
 } // namespace
 
@@ -77,8 +73,8 @@ void TTrackArea::AddClipCueMagnets(TClipView const& view)
                          QRect(view.m_cueX, view.m_top, 1, height), clip, slot);
   // End cue points attract only while the montage shows them.
   if (view.m_endCueX != TClipView::kNoCue && (m_montage->GetOptions().m_magnetMask & kMagnetEndCue))
-    m_magnets->AddMagnet(kMagnetEndCue, EndCuePosition(*m_montage, *clip),
-                         QRect(view.m_endCueX, view.m_top, 1, height), clip, slot);
+    m_magnets->AddMagnet(kMagnetEndCue, EndCuePosition(*clip), QRect(view.m_endCueX, view.m_top, 1, height),
+                         clip, slot);
 }
 
 void TTrackArea::RegisterClipViewMagnets()

@@ -6,6 +6,12 @@
 // mono track and solos it with O; each command is one undo step, and Ctrl+Z takes the montage back to
 // its first state field by field. The screenshot MontageCommandsOnXvfb.png keeps the window before the
 // undoing. Skipped elsewhere.
+// Then the custom end cue point of a clip: the user switches it on in the ribbon's "Cue Point" menu,
+// which opens the end offset dialog, types 1.5 s and clicks OK; the clip keeps 1500 ms without an undo
+// step. The screenshot MontageEndCueOffsetOnXvfb.png keeps the dialog with the typed offset. The side
+// windows are closed first: beside them the ribbon is too narrow for the section's "Clip" panel. Last,
+// the "Envelope" section's "Zoom to Envelope Range" closes in on the clip; the screenshot
+// MontageEnvelopeZoomOnXvfb.png.
 #include "platform/ambrel/TFilePlacement.h"
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TWindowManager.h"
@@ -14,18 +20,28 @@
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 #include "source/montage/ui/TClipListControl.h"
+#include "source/montage/ui/TEndCuePointOffset.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/preferences/ui/ValueEditControls.h"
 #include "source/workspace/TMainWorkspace.h"
 #include "support/MainWindowHarness.h"
 #include "tests/source/montage/MontageTestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
 {
@@ -199,4 +215,152 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   }
   EXPECT_TRUE(montage_test::Snapshot(*montage) == first) << montage_test::Snapshot(*montage) << "--\n"
                                                          << first;
+}
+
+TEST(MontageCommandsOnXvfb, TheCustomEndCuePointSwitchedOnInTheRibbonAsksForItsOffsetAndTheClipKeepsIt)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  QTemporaryDir folder;
+  QStringList const paths = TMainWindowHarness::SoxSines(folder.path(), {"one.wav"}, 2, 4);
+  ASSERT_EQ(paths.size(), 1);
+  TFileNameList files;
+  files.Append(new TFileName(paths[0]));
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  TMainWorkspace& window = harness.Window();
+  TMontage* const montage = CreateMontageFromFiles(&files, nullptr, nullptr, nullptr, 0,
+                                                   TFilePlacement::DefaultValid(), QStringLiteral("Show"));
+  ASSERT_TRUE(montage);
+  ASSERT_EQ(montage->GetClips().size(), 1u);
+  struct TDeleteMontage
+  {
+    TMontage* montage;
+    ~TDeleteMontage()
+    {
+      montage->_SetChangedStatus(false);
+      montage->DeleteSelf();
+    }
+  } const deleteMontage{montage};
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
+  TMontageView* const view = window.GetActiveMontageView();
+  ASSERT_TRUE(
+      TMainWindowHarness::WaitFor([view] { return TMainWindowHarness::IsSeenAt(view->GetTrackArea()); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([view] { return view->IsFullyInitialized(); }));
+  TClip* const clip = montage->GetClips().front();
+  ASSERT_EQ(clip->m_flags & 0x400, 0);
+  int const gapBefore = clip->m_gapMs;
+  ASSERT_NE(gapBefore, 1500);
+
+  // The user clicks the clip, which selects and focuses it.
+  TTrackArea* const area = view->GetTrackArea();
+  TClipView const* shown = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return (shown = area->FindClipView(clip)) != nullptr; }));
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(area, shown->GetRect().center()));
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return clip->IsSelected(); }));
+  int const steps = montage->GetHistory().GetNumUndoableOperations();
+
+  // The side windows go, as a user makes room: on a screen of 1280 pixels they leave the ribbon too
+  // narrow for its montage section's last panels.
+  for (QDockWidget* const dock : window.findChildren<QDockWidget*>())
+    if (window.dockWidgetArea(dock) == Qt::LeftDockWidgetArea ||
+        window.dockWidgetArea(dock) == Qt::RightDockWidgetArea)
+      dock->hide();
+  // The "Cue Point" menu button of the ribbon's montage section, once the user sees it.
+  QToolButton* cuePoint = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        for (QToolButton* const button : window.findChildren<QToolButton*>("CuePoint"))
+          if (TMainWindowHarness::IsSeenAt(button) && button->isEnabled())
+            cuePoint = button;
+        return cuePoint != nullptr;
+      }))
+      << "the ribbon shows no Cue Point menu";
+  QAction* const custom = window.GetActionRegistry().Find("ActCustomEndCuePoint");
+  ASSERT_NE(custom, nullptr);
+  auto const menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+  auto const dialog = [] { return qobject_cast<TEndCuePointOffset*>(QApplication::activeModalWidget()); };
+  // A menu takes no release for a double-click interval after it opened (the opening click's).
+  auto opened = std::make_shared<QElapsedTimer>();
+  QString initial;
+  QString typed;
+  QString shot;
+  using TStep = TMainWindowHarness::TStep;
+  std::vector<TStep> const path = {
+      {[cuePoint] { return TMainWindowHarness::ClickOn(cuePoint); },
+       [menu, opened, custom]
+       {
+         if (!menu() || !menu()->actions().contains(custom) || !custom->isEnabled())
+           return false;
+         if (!opened->isValid())
+           opened->start();
+         return opened->elapsed() > QApplication::doubleClickInterval() + 100;
+       }},
+      {[menu, custom]() -> QStringList
+       {
+         QMenu* const shownMenu = menu();
+         return shownMenu ? TMainWindowHarness::ClickOn(shownMenu, shownMenu->actionGeometry(custom).center())
+                          : QStringList();
+       },
+       [dialog] { return dialog() && TMainWindowHarness::IsSeenAt(dialog()); }},
+      {[dialog] { return TMainWindowHarness::ClickOn(dialog()->GetOffsetControl()); },
+       [dialog, &initial]
+       {
+         initial = dialog()->GetOffsetControl()->text();
+         return dialog()->GetOffsetControl()->hasFocus();
+       }},
+      {[] {
+         return QStringList{"key", "--clearmodifiers", "ctrl+a"};
+       },
+       [] { return true; }},
+      {[] {
+         return QStringList{"type", "--delay", "20", "0 h 0 mn 1 s 500 ms"};
+       },
+       [dialog, &typed, &shot]
+       {
+         typed = dialog()->GetOffsetControl()->text();
+         shot = TMainWindowHarness::Screenshot("MontageEndCueOffsetOnXvfb.png");
+         return true;
+       }},
+      {[dialog]
+       {
+         auto* const box = dialog()->findChild<QDialogButtonBox*>("m_buttonBox");
+         return box ? TMainWindowHarness::ClickOn(box->button(QDialogButtonBox::Ok)) : QStringList();
+       },
+       [dialog] { return dialog() == nullptr; }},
+  };
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(path)) << typed.toStdString();
+  EXPECT_FALSE(shot.isEmpty());
+  EXPECT_NE(clip->m_flags & 0x400, 0);
+  // The field shows the main window's time format; the text is typed in it.
+  EXPECT_EQ(clip->m_gapMs, 1500) << initial.toStdString() << " / " << typed.toStdString();
+  EXPECT_EQ(clip->GetDfmInSamples(), TEndCuePointOffset::MsToFrames(1500, montage->m_sampleRate));
+  EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), steps);
+
+  // In the ribbon's "Envelope" section the user clicks "Zoom to Envelope Range": the view closes in
+  // on the clip, a navigation step and no undo step.
+  ASSERT_GT(area->GetVisibleLength(), 2 * (clip->m_end - clip->m_start + 1));
+  ASSERT_TRUE(TMainWindowHarness::BringTabToFront(window, "Envelope"));
+  QAction* const zoom = window.GetActionRegistry().Find("ActZoomEnvelope");
+  ASSERT_NE(zoom, nullptr);
+  QToolButton* zoomButton = nullptr;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor(
+      [&]
+      {
+        for (QToolButton* const button : window.findChildren<QToolButton*>())
+          if (button->defaultAction() == zoom && TMainWindowHarness::IsSeenAt(button))
+            zoomButton = button;
+        return zoomButton && zoomButton->isEnabled();
+      }))
+      << "the ribbon shows no enabled envelope zoom";
+  ASSERT_TRUE(TMainWindowHarness::ClickWithMouse(zoomButton));
+  frame_t const length = clip->m_end - clip->m_start + 1;
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return area->GetVisibleLength() < length * 3 / 2; }))
+      << area->GetVisibleStart() << ".." << area->GetVisibleEnd();
+  EXPECT_LE(area->GetVisibleStart(), clip->m_start + clip->GetFadeInLength());
+  EXPECT_GE(area->GetVisibleEnd(), clip->m_end - clip->GetFadeOutLength());
+  EXPECT_EQ(montage->GetHistory().GetNumUndoableOperations(), steps);
+  TMainWindowHarness::Screenshot("MontageEnvelopeZoomOnXvfb.png");
 }

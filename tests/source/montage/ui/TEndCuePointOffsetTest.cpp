@@ -5,7 +5,9 @@
 #include "source/preferences/ui/ValueEditControls.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(TEndCuePointOffsetTest, MillisecondsAndFramesConvertAsTheClipKeepsThem)
@@ -63,4 +65,26 @@ TEST(TEndCuePointOffsetTest, TheFieldShowsFramesUpToOneHour)
   // One frame more than 1500 ms still stores 1500 ms.
   field->SetInitValueInt64(66151);
   EXPECT_EQ(TEndCuePointOffset::FramesToMs(dialog.GetFrames(), 44100), 1500);
+}
+
+TEST(TEndCuePointOffsetTest, OkWithATextTheFieldCannotReadKeepsTheDialogOpenOnIt)
+{
+  TEndCuePointOffset dialog(nullptr, TEndCuePointOffset::MsToFrames(2000, 44100), 44100);
+  dialog.show();
+  TTimeEditControl* const field = dialog.GetOffsetControl();
+  QString const shown = field->text();
+  QPushButton* const ok = dialog.findChild<QDialogButtonBox*>("m_buttonBox")->button(QDialogButtonBox::Ok);
+  // Not in the field's format: the typed text stays for the user to correct, nothing is accepted.
+  field->lineEdit()->setText("1.5 seconds");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_EQ(field->text(), QString("1.5 seconds"));
+  EXPECT_EQ(dialog.GetFrames(), 88200);
+  // The shown text itself reads back and closes the dialog.
+  field->lineEdit()->setText(shown);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+  EXPECT_EQ(dialog.GetFrames(), 88200);
 }

@@ -15,15 +15,21 @@
 #include "source/documents/TWave.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/markers/TMarkerSequence.h"
+#include "source/montage/TClip.h"
+#include "source/montage/ui/TEndCuePointOffset.h"
+#include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/podcast/TPodcast.h"
+#include "source/preferences/ui/ValueEditControls.h"
 #include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -311,4 +317,65 @@ TEST(MontageMarkerNamesTest, TheInsertCommandsTakeTheRibbonsNames)
   ribbon->GetMarkerNameField()->clear();
   ribbon->GetEndMarkerNameField()->clear();
   delete workspace;
+}
+
+// The end offset the user enters is kept by the clip for action in whole milliseconds, without an undo
+// step; the clip's end cue point and the montage's end follow it; Cancel keeps the offset.
+TEST(MontageEndCueOffsetTest, TheEnteredOffsetIsKeptByTheClipInWholeMilliseconds)
+{
+  montage_test::TSelectingMontage montage(TSamplePattern(0x8105, 2, true, 44100), "M");
+  montage_test::TFakeMedia media(&montage, 100000);
+  TClip* const clip = montage_test::AddAudioClip(montage, &media, 0, 0, 0, 44099);
+  clip->m_flags |= 0x400;
+  clip->m_gapMs = 1500;
+  montage.SetFocusedClip(clip, false);
+  montage.SelectClip(clip, false, false, false);
+  TMontageView view(&montage);
+  ASSERT_TRUE(g_montageSignaler.SetActiveView(&view) || g_montageSignaler.GetActiveMontageView() == &view);
+  struct TCase
+  {
+    long long entered;
+    bool accept;
+    long long shown;                             // frames the dialog opens with
+    int kept;                                    // milliseconds afterwards
+  } const cases[] = {{66151, true, 66150, 1500}, // one frame more still 1500 ms
+                     {88200, true, 66150, 2000},
+                     {22050, false, 88200, 2000},
+                     {0, true, 88200, 0}};
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(c.entered);
+    long long shown = -1;
+    // Answers the dialog once it runs; polls until then.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&]
+                     {
+                       auto* const dialog =
+                           qobject_cast<TEndCuePointOffset*>(QApplication::activeModalWidget());
+                       if (!dialog)
+                         return;
+                       answer.stop();
+                       shown = dialog->GetFrames();
+                       dialog->GetOffsetControl()->SetInitValueInt64(c.entered);
+                       if (c.accept)
+                         dialog->accept();
+                       else
+                         dialog->reject();
+                     });
+    answer.start();
+    EditEndCuePointOffset();
+    answer.stop();
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(clip->m_gapMs, c.kept);
+    frame_t const gap = TEndCuePointOffset::MsToFrames(c.kept, 44100);
+    EXPECT_EQ(clip->GetDfmInSamples(), gap);
+    EXPECT_EQ(montage.GetEndPosition(), clip->m_end + gap);
+  }
+  EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+  // Without its custom end cue the clip's end cue point lies at the montage's gap.
+  clip->m_flags &= ~0x400;
+  EXPECT_EQ(clip->GetDfmInSamples(), montage.GetDfmInSamples());
+  g_montageSignaler.SetActiveView(nullptr);
 }

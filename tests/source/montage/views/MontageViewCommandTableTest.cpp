@@ -12,6 +12,7 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TFileSelector.h"
+#include "platform/ambrel/TRibbonControl.h"
 #include "source/documents/MontageClipboard.h"
 #include "source/documents/TPlaybackRequest.h"
 #include "source/documents/WavePlayRequests.h"
@@ -22,17 +23,22 @@
 #include "source/montage/MontageOptions.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
+#include "source/montage/views/MontageRibbonSections.h"
 #include "source/montage/views/TTrackArea.h"
+#include "source/preferences/TMontageStyle.h"
 #include "source/workspace/ActionArrays.h"
 #include "source/workspace/ActionSeedTables.h"
+#include "source/workspace/TMainWorkspace.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -190,6 +196,13 @@ TRow const kTable[] = {
     {"ActEnvDeselectAllPoints", Z, N, N},
     {"ActClipFadeInExp", FOCUSED, Z, Z},
     {"ActClipFadeOutLinear", FOCUSED, Z, Z},
+    {"ActEnvNewPoint", FOCUSED, N, Z},
+    {"ActEnvDeletePoint", FOCUSED, N, Z},
+    {"ActEnvResetPoint", FOCUSED, N, Z},
+    // Without a main window's ribbon no fade part is edited; the envelope zoom zooms onto the clip.
+    {"ActEditFadeIn", FOCUSED, Z, Z},
+    {"ActEditFadeOut", FOCUSED, Z, Z},
+    {"ActZoomEnvelope", FOCUSED, N, Z},
     // Document commands; the dialogs and the new documents are not run here.
     {"ActSelectAllClips", ALWAYS, N, Z},
     {"ActSelectedAllMarkers", Z, N, N},
@@ -211,6 +224,8 @@ TRow const kTable[] = {
     {"ActMonMagnetizeStart", ALWAYS, N, Z},
     {"ActMonMagnetizeMarkers", ALWAYS, N, Z},
     {"ActMonMagnetizeCue", ALWAYS, N, Z},
+    {"ActFullClipAttachment", ALWAYS, ALWAYS, Z},
+    {"ActMonShowGrid", ALWAYS, Z, Z},
     // Colours: direct, no steps.
     {"ActClipColor0", FOCUSED, N, Z},
     {"ActClipColor1", FOCUSED, N, Z},
@@ -286,18 +301,24 @@ struct TOptionsSeen
   bool snap, autoFades;
   int32_t crossfadeMode;
   frame_t cursor;
+  bool grid, fullClipAttachment;
   bool operator==(TOptionsSeen const& o) const
   {
     return magnets == o.magnets && snap == o.snap && autoFades == o.autoFades &&
-           crossfadeMode == o.crossfadeMode && cursor == o.cursor;
+           crossfadeMode == o.crossfadeMode && cursor == o.cursor && grid == o.grid &&
+           fullClipAttachment == o.fullClipAttachment;
   }
 };
 
 TOptionsSeen SeeOptions(TMontage const& montage)
 {
-  return {montage.GetOptions().m_magnetMask, montage.GetOptions().m_snapToMagnets,
-          GlobalMontageOptions().autoCreateFades, GlobalMontageOptions().autoCrossfadeMode,
-          montage.GetCursorPosition()};
+  return {montage.GetOptions().m_magnetMask,
+          montage.GetOptions().m_snapToMagnets,
+          GlobalMontageOptions().autoCreateFades,
+          GlobalMontageOptions().autoCrossfadeMode,
+          montage.GetCursorPosition(),
+          montage.GetOptions().m_stg,
+          montage.GetOptions().m_fma};
 }
 
 class MontageViewCommandTableTest : public ::testing::Test
@@ -1072,4 +1093,141 @@ TEST_F(MontageViewCommandsTest, ASubMontageKeepsItsRateAndTheWindowSaysSo)
   ASSERT_FALSE(m_messages.texts.isEmpty());
   EXPECT_EQ(m_messages.texts.back(), "These properties cannot be edited for a sub-montage.");
   EXPECT_EQ(sub.m_sampleRate, 44100);
+}
+
+TEST_F(MontageViewCommandTableTest, FullClipAttachmentDecidesWhetherADeletedClipTakesItsBoundMarkers)
+{
+  for (bool attached : {true, false})
+  {
+    SCOPED_TRACE(attached);
+    TCommandWindow window(1);
+    TMontage& montage = *window.montage;
+    TMarkerSequence& markers = montage.GetMontageMarkers();
+    ASSERT_NE(montage.CreateMarker(EMarkerGeneric, QString("bound"), 12000), nullptr);
+    montage.SelectClip(window.clips[0], false, false, false);
+    for (char const* name : {"ActAttachMarkerToClipStart", "ActFullClipAttachment", "ActDeleteClip"})
+      window.Action(name);
+    ASSERT_TRUE(window.registry->ExecuteAction("ActAttachMarkerToClipStart"));
+    ASSERT_EQ(markers.At(0)->GetClipId(), window.clips[0]->m_uid);
+    int const steps = montage.GetHistory().GetNumUndoableOperations();
+    // On by default; switched off it is a setting, not a step.
+    if (!attached)
+    {
+      ASSERT_TRUE(window.registry->ExecuteAction("ActFullClipAttachment"));
+    }
+    window.registry->UpdateAction("ActFullClipAttachment");
+    EXPECT_EQ(window.Action("ActFullClipAttachment")->isChecked(), attached);
+    EXPECT_EQ(montage.GetOptions().m_fma, attached);
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), steps);
+
+    ASSERT_TRUE(window.registry->ExecuteAction("ActDeleteClip"));
+    EXPECT_TRUE(montage.GetClips().empty());
+    EXPECT_EQ(markers.GetCount(), attached ? 0 : 1);
+    ASSERT_TRUE(montage.GetHistory().UndoOperation(1));
+    EXPECT_EQ(montage.GetClips().size(), 1u);
+    EXPECT_EQ(markers.GetCount(), 1);
+  }
+}
+
+TEST_F(MontageViewCommandTableTest, ShowGridSwitchesTheTrackAreasTimeGridWithoutAStep)
+{
+  // The program's style paints; the grid's lines take a colour of their own.
+  std::unique_ptr<TMontageStyle> saved = std::move(g_montageStyle);
+  g_montageStyle = std::make_unique<TMontageStyle>(montage_test::DistinctMontageStyle());
+  {
+    TCommandWindow window(1);
+    TMontage& montage = *window.montage;
+    QAction* const grid = window.Action("ActMonShowGrid");
+    window.view->resize(1000, 600);
+    window.view->show();
+    QCoreApplication::processEvents();
+    TTrackArea* const area = window.view->GetTrackArea();
+    std::vector<QImage> pictures;
+    for (bool on : {true, false, true})
+    {
+      SCOPED_TRACE(on);
+      ASSERT_TRUE(window.registry->ExecuteAction("ActMonShowGrid"));
+      EXPECT_EQ(montage.GetOptions().m_stg, on);
+      window.registry->UpdateAction("ActMonShowGrid");
+      EXPECT_EQ(grid->isChecked(), on);
+      // The picture was made again at once, with the grid's lines over the empty part of the row only
+      // while on.
+      QImage image(area->size(), QImage::Format_ARGB32_Premultiplied);
+      area->render(&image);
+      pictures.push_back(image);
+      if (area->width() > 0)
+      {
+        EXPECT_EQ(area->GetGridPositions().isEmpty(), !on);
+      }
+    }
+    if (area->width() > 0)
+    {
+      EXPECT_NE(pictures[0], pictures[1]);
+      EXPECT_EQ(pictures[0], pictures[2]);
+    }
+    EXPECT_EQ(montage.GetHistory().GetNumUndoableOperations(), 0);
+  }
+  g_montageStyle = std::move(saved);
+}
+
+// The fade part commands drive the main window's ribbon; the envelope zoom shows the level between the
+// fades while the level envelope is edited in its first part, else the clip.
+TEST_F(MontageViewCommandTableTest, TheFadePartsFollowTheRibbonAndTheEnvelopeZoomShowsTheLevelBetweenTheFades)
+{
+  RegisterMontageRibbonSections();
+  auto* const workspace = new TMainWorkspace;
+  TRibbonControl* const ribbon = workspace->GetRibbon();
+  ASSERT_NE(ribbon, nullptr);
+  ASSERT_NE(ribbon->SectionOfKey(19), nullptr);
+  {
+    TCommandWindow window(1);
+    TClip* const clip = window.clips[0];
+    clip->EnsureLevelEnvelope(false, false);
+    clip->SetFadeInLength(4410, true, nullptr, 4);
+    clip->SetFadeOutLength(8820, true, nullptr, 4);
+    QAction* const in = window.Action("ActEditFadeIn");
+    QAction* const out = window.Action("ActEditFadeOut");
+    struct TCase
+    {
+      char const* command;
+      bool first, second;
+    } const cases[] = {{"ActEditFadeOut", false, true}, {"ActEditFadeIn", true, false}};
+    for (TCase const& c : cases)
+    {
+      SCOPED_TRACE(c.command);
+      ASSERT_TRUE(window.registry->ExecuteAction(c.command));
+      EXPECT_EQ(ribbon->IsFirstEnvelopePartChecked(), c.first);
+      EXPECT_EQ(ribbon->IsSecondEnvelopePartChecked(), c.second);
+      window.registry->UpdateActions({"ActEditFadeIn", "ActEditFadeOut"});
+      EXPECT_EQ(in->isChecked(), c.first);
+      EXPECT_EQ(out->isChecked(), c.second);
+    }
+
+    window.Action("ActZoomEnvelope");
+    window.view->resize(1000, 600);
+    window.view->show();
+    QCoreApplication::processEvents();
+    TTrackArea* const area = window.view->GetTrackArea();
+    if (area->width() > 0)
+    {
+      clip->SetEnvelopeActive(0x20002, -1, 0);
+      ASSERT_NE(clip->m_envelopes.FindActiveEnvelope(), nullptr);
+      ASSERT_TRUE(window.registry->ExecuteAction("ActZoomEnvelope"));
+      frame_t const first = 4410;
+      frame_t const last = clip->m_end - 8820;
+      EXPECT_GT(area->GetVisibleStart(), 0);
+      EXPECT_LE(area->GetVisibleStart(), first);
+      EXPECT_GE(area->GetVisibleEnd(), last);
+      EXPECT_LT(area->GetVisibleEnd(), clip->m_end);
+
+      // The fade-out edited: the whole clip, once it is the clip for action.
+      ribbon->ShowEnvelopeSectionSecondPart(true);
+      window.montage->SelectClip(clip, false, false, false);
+      ASSERT_TRUE(window.registry->ExecuteAction("ActZoomEnvelope"));
+      EXPECT_LE(area->GetVisibleStart(), 0);
+      EXPECT_GE(area->GetVisibleEnd(), clip->m_end);
+    }
+    EXPECT_EQ(window.montage->GetHistory().GetNumUndoableOperations(), 0);
+  }
+  delete workspace;
 }

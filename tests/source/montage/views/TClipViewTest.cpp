@@ -144,6 +144,14 @@ TEST_F(TClipViewTest, CuePixelsShowOnlyInsideTheVisibleRange)
   EXPECT_EQ(m_area.FindClipView(plain)->m_cueX, TClipView::kNoCue);
   EXPECT_EQ(m_area.FindClipView(plain)->m_endCueX, TClipView::kNoCue) << "beyond the visible end";
 
+  // With its custom end cue the clip's own gap decides: 5 ms are 221 frames (220.5 rounded).
+  cued->m_flags |= 0x400;
+  cued->m_gapMs = 5;
+  m_area.SetDirty(false);
+  m_area.UpdateClipViews();
+  EXPECT_EQ(m_area.FindClipView(cued)->m_endCueX, 300 + 221);
+  EXPECT_EQ(cued->GetDfmInSamples(), 221);
+
   // Without end cue points among the snapping kinds no end cue is shown.
   m_montage.GetOptions().m_magnetMask = 0x7FF & ~32;
   m_area.SetDirty(false);
