@@ -89,9 +89,11 @@ TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
   // The montage folder: its "Custom" panel with one fixed stereo choice.
   ASSERT_TRUE(navigator.TriggerFolderAction("AudioMontage", false));
   QList<QAction*> const montage = navigator.GetChildActions("AudioMontage");
-  ASSERT_EQ(montage.size(), 2);
+  ASSERT_EQ(montage.size(), 3);
   EXPECT_EQ(montage[0]->data().toInt(), 5);
   EXPECT_EQ(montage[1]->data().toInt(), 6);
+  EXPECT_EQ(montage[2]->data().toInt(), 7);
+  EXPECT_EQ(montage[2]->text(), "From Template");
   EXPECT_FALSE(montage[1]->isEnabled());
   EXPECT_EQ(Page().m_stack->currentWidget(), Page().m_montageCreateBlank);
   EXPECT_EQ(ItemValues(Page().m_channelsMontage), QList<int>{1});
