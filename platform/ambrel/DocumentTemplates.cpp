@@ -81,8 +81,18 @@ QList<TDocTemplate> ListDocTemplates(TDocFactory const& factory)
   return all;
 }
 
+bool IsUsableDocTemplateName(QString const& name)
+{
+  QString const trimmed = name.trimmed();
+  return !trimmed.isEmpty() && trimmed != QLatin1String(".") && trimmed != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
 bool WriteDocTemplate(TDocument& templ, TDocFactory const& factory, QString const& name, QObject* parent)
 {
+  // The name is one element of the template folder, never a way out of it.
+  if (!IsUsableDocTemplateName(name))
+    return false;
   TFileName file = GetDocTemplateFileName(factory, name);
   if (!TFile::EnsurePath(GetDocTemplateFolder(factory.GetKindName(), false), ENoException))
     return false;

@@ -30,6 +30,8 @@ TFileName GetDocTemplateFileName(TDocFactory const& factory, QString const& name
 // The user's templates in name order (any case), then the delivered ones whose names the user's do
 // not take.
 QList<TDocTemplate> ListDocTemplates(TDocFactory const& factory);
+// Whether the name can name a template file: not empty, no folder separator, not "." or "..".
+bool IsUsableDocTemplateName(QString const& name);
 // Writes the template document as the user's template of that name (its folder made first); false
-// when nothing was written (the document's save told the user why).
+// when the name is not usable or nothing was written (the document's save told the user why).
 bool WriteDocTemplate(TDocument& templ, TDocFactory const& factory, QString const& name, QObject* parent);

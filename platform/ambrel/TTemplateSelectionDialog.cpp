@@ -144,7 +144,7 @@ bool SaveDocumentAsTemplate(TDocument const& document, TDocFactory const& factor
   QString name;
   bool made = false;
   std::unique_ptr<TDocument> const templ(document.CreateTemplate(parent, &name, &made));
-  if (!templ || !made || name.isEmpty())
+  if (!templ || !made || !IsUsableDocTemplateName(name))
     return false;
   TFileName const file = GetDocTemplateFileName(factory, name);
   if (QFileInfo::exists(file.qString()) &&

@@ -147,6 +147,11 @@ TEST_F(MontageTemplateFilesTest, AStoredTemplateIsListedAndReadsBackAsANewMontag
     listed << entry.name;
   }
   EXPECT_EQ(listed, (QStringList{"Everything", "Markers", "Tracks only"}));
+  // A name is one element of the folder: nothing is written outside it.
+  for (char const* bad : {"../escape", "..", "", "a\\b"})
+    EXPECT_FALSE(Store(show, QString::fromLatin1(bad), false, false, false)) << bad;
+  EXPECT_FALSE(QFileInfo::exists(QDir(m_home.Path()).filePath("varnelo/Presets/Templates/escape.mon")));
+  EXPECT_EQ(ListDocTemplates(m_factory).size(), 3);
 
   for (TCase const& c : cases)
   {
