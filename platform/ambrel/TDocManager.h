@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QCompleter;
 class QUuid;
 class TDocFactory;
 class TDocument;
@@ -58,6 +59,10 @@ public:
   // The kinds a document window edits, of the living factories: their types ORed, and the factories.
   static int EditableDocTypeMask();
   static QList<TDocFactory*> EditableDocFactories();
+
+  // A completer of the names of the kind's templates (any case), parented to parent; it lives on
+  // the widget side (TTemplateSelectionDialog.cpp).
+  static QCompleter* CreateTemplateNameCompleter(QByteArray const& kindName, QObject* parent);
 
   // Some open (not condemned) document has unsaved changes.
   bool ExistsAnyChangedDocument() const;

@@ -280,6 +280,15 @@ bool TDocument::ConfirmSaveName(TFileName const& name, TSaveMode const&)
                       QString());
 }
 
+TDocument* TDocument::CreateTemplate(QWidget* parent, QString* name, bool* made) const
+{
+  (void)parent;
+  (void)name;
+  if (made)
+    *made = false;
+  return nullptr;
+}
+
 TString<char> TDocument::GetDefaultSaveExtension() const
 {
   QSharedPointer<TFileFormat> const format = GetSaveFormat();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUuid>
 
+class QWidget;
 class TDocFactory;
 class TFileFormat;
 class TFileSelector;
@@ -154,6 +155,11 @@ public:
   // The extension a save gives by default (without the dot): the format's, else the factory's.
   virtual TString<char> GetDefaultSaveExtension() const;
   virtual bool CanSaveCopy() const { return true; }
+
+  // A template made from the document, a new document the framework stores as a template of the
+  // kind (DocumentTemplates.h) and then deletes: the kind asks the user what it keeps and its name
+  // (name, made). Null when the user cancelled or the kind makes no templates (the default).
+  virtual TDocument* CreateTemplate(QWidget* parent, QString* name, bool* made) const;
 
   // The document wrote its file: letting go of it tells the application so (open flags 0x18).
   void MarkFileWritten() { m_wroteFile = true; }

@@ -1,20 +1,25 @@
 #include "source/montage/MontageCreation.h"
 
 #include "source/montage/MediaFileLinks.h"
+#include "source/montage/MontageFile.h"
 #include "source/montage/TAudioTrack.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
 #include "core/runtime/TCriticalSection.h"
+#include "core/runtime/TException.h"
 #include "platform/ambrel/TDocManager.h"
 #include "platform/ambrel/TFilePlacement.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
 #include "source/markers/TMarkerSequence.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <memory>
 #include <utility>
 
 namespace
@@ -25,6 +30,22 @@ TMontageShowHook& ShowHook()
 {
   static TMontageShowHook hook;
   return hook;
+}
+
+TMontageTemplateChooser& TemplateChooser()
+{
+  static TMontageTemplateChooser chooser;
+  return chooser;
+}
+
+// A template's clips make way for the files or ranges; its markers stay, bound to no clip.
+void RemoveEveryClip(TMontage& montage)
+{
+  TScopedCriticalSection const lock(montage.GetCriticalSection());
+  for (TClip* const clip : montage.GetClips())
+    if (std::unique_ptr<TClip> taken = montage.RemoveClip(clip, false, false))
+      taken.release()->DeleteSelf();
+  montage.CheckMarkerClipReferences(false, true);
 }
 
 // A track of the channel count at the top, before the clips come.
@@ -103,6 +124,11 @@ void SetMontageShowHook(TMontageShowHook hook)
   ShowHook() = std::move(hook);
 }
 
+void SetMontageTemplateChooser(TMontageTemplateChooser chooser)
+{
+  TemplateChooser() = std::move(chooser);
+}
+
 TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TFrameRangeList const* ranges,
                                  TSamplePattern const* pattern, int channelType,
                                  TFilePlacement const& placement, QString const& name,
@@ -122,11 +148,23 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
     format = TSamplePattern(format.m_formatFlags, 2, true, format.m_sampleRate);
   int const trackKind = options.trackKind < 0 ? 0 : options.trackKind;
 
-  // There are no templates to choose from: the choice gives the default montage.
   TMontage* montage = nullptr;
+  bool monoFirstTrack = options.monoFirstTrack;
+  bool fromTemplate = false;
   if (options.baseMontage)
-  {
     montage = new TMontage(*options.baseMontage, nullptr);
+  else if (options.letUserChooseTemplate && TemplateChooser())
+  {
+    bool cancelled = false;
+    montage = TemplateChooser()(options.parent, options.templateOption1, options.templateOption2, cancelled);
+    if (!montage && cancelled)
+      return nullptr;
+    fromTemplate = montage != nullptr;
+    if (fromTemplate && montage->m_channelCount == 1)
+      monoFirstTrack = true;
+  }
+  if (montage)
+  {
     if (pattern && montage->m_sampleRate != format.m_sampleRate)
       montage->SetSampleRate(format.m_sampleRate);
   }
@@ -146,8 +184,8 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
     bool const withRanges = document && ranges && !ranges->isEmpty();
     if (!withFiles && !withRanges)
     {
-      // An empty montage for a mono take starts with a mono track.
-      if (options.monoFirstTrack && !options.baseMontage)
+      // An empty montage for a mono take starts with a mono track; a template stays as it was made.
+      if (options.monoFirstTrack && !options.baseMontage && !fromTemplate)
         if (TAudioTrack* first = montage->GetTrack(0))
           SetTrackChannels(*first, 1);
       montage->GetHistory().CleanupHistory(false);
@@ -155,8 +193,10 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
     }
     else
     {
+      if (fromTemplate)
+        RemoveEveryClip(*montage);
       if (TAudioTrack* first = montage->GetTrack(0))
-        SetTrackChannels(*first, options.monoFirstTrack ? 1 : 2);
+        SetTrackChannels(*first, monoFirstTrack ? 1 : 2);
       if (withRanges)
         FillFromRanges(*montage, *document, *ranges, options);
       else
@@ -251,4 +291,27 @@ TMontage* NewMontageFromProperties(TMontageSamplePatternConfig const& properties
   return CreateMontageFromFiles(&none, nullptr, nullptr, &properties.m_pattern,
                                 properties.m_pattern.GetType(), TFilePlacement::DefaultValid(), QString(),
                                 options);
+}
+
+TMontage* NewMontageFromTemplateFile(QObject* parent, TFileName const& file)
+{
+  if (!QFileInfo(file.qString()).isFile())
+  {
+    QString const message =
+        QCoreApplication::translate("AudioMontage", "The template could not be found:\n\n%1")
+            .arg(file.qString());
+    WarnUser(TException(reinterpret_cast<char16_t const*>(message.utf16())));
+    return nullptr;
+  }
+  TMontage* const montage = OpenMontageFile(parent, file, 2, nullptr, true, false);
+  if (!montage)
+    return nullptr;
+  if (ShowHook() && !ShowHook()(*montage, 2, TFilePlacement::DefaultValid()))
+  {
+    montage->DeleteSelf();
+    return nullptr;
+  }
+  montage->UpdateViewTitles();
+  montage->SendNotification(kMontageCreated);
+  return montage;
 }

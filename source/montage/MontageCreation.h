@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 class TFilePlacement;
 class TMarkerSequence;
@@ -44,7 +45,9 @@ struct TMontageFromFilesOptions
 // A new montage (or the empty copy of the base montage) at a sample format (null: the document's,
 // else stereo 16-bit 44100 Hz; a mono format becomes stereo), filled with one clip per file of a list
 // (document and ranges null) or one clip per range of one document (files null), shown at a
-// placement, named (empty: the default name). The channel type is the format's; the track kind of the
+// placement, named (empty: the default name). With the options' template choice it may start from a
+// template the user picks (whose clips make way for the files or ranges); null when the user cancelled
+// the choice or the template could not be read. The channel type is the format's; the track kind of the
 // options (-1: 0) is a new montage's mode ("mmo"). Files that do not fit are listed to the user. Null
 // when the montage could not be put into the project (nothing was made then).
 TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TFrameRangeList const* ranges,
@@ -57,6 +60,15 @@ TMontage* CreateMontageFromFiles(TFileNameList const* files, TWave* document, TF
 using TMontageShowHook =
     std::function<bool(TMontage& montage, int visibility, TFilePlacement const& placement)>;
 void SetMontageShowHook(TMontageShowHook hook);
+
+// The user's choice of a template for a new montage, with the two options of the choice (the
+// first: "no template" is offered; the second: ask even when there is no template). It answers the
+// new montage made from the chosen template, or null: with cancelled set nothing is to be made,
+// otherwise no template was chosen. The user interface installs the framework's choice; without one
+// there is nothing to choose. Null restores that.
+using TMontageTemplateChooser = std::function<TMontage*(QWidget* parent, bool offerNoTemplate,
+                                                        bool askWithoutTemplates, bool& cancelled)>;
+void SetMontageTemplateChooser(TMontageTemplateChooser chooser);
 
 // An exact duplicate of the montage, a new unsaved document playing the same audio files (every clip,
 // marker and plug-in), shown in the project at the placement; null, nothing made, when it could not
@@ -76,6 +88,11 @@ void CollectAudioFileRanges(TMarkerSequence const& markers, frame_t length, QStr
 // to its content. Null when the montage could not be made.
 TMontage* BuildMontageFromAudioFile(QWidget* parent, TWave* wave, TFrameRange const* range,
                                     bool importMarkers, int splitKind, int showMode);
+
+// A new montage made from the template file (untitled, unchanged), shown in the project at the
+// default placement; null when the file is missing or not a montage (the user was told) or the
+// montage could not join the project.
+TMontage* NewMontageFromTemplateFile(QObject* parent, TFileName const& file);
 
 // A new empty montage of the properties (their sample pattern, their channel mode as its mode),
 // unnamed, at the default placement, as the backstage's New page asks.

@@ -210,8 +210,8 @@ struct TInstallReader
 TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMode, bool* retitled,
                           bool warnOnError, bool canConvert, bool nonInteractive)
 {
-  // Every montage is read the same way: a template opens as the montage it holds.
-  (void)templateMode;
+  // A template is read as any montage and then becomes a new document (template modes 1 and 2).
+  bool const asTemplate = templateMode != 0;
   if (retitled)
     *retitled = false;
   TMontageChainLink const link(name);
@@ -301,6 +301,11 @@ TMontage* OpenMontageFile(QObject* parent, TFileName const& name, int templateMo
     montage->ClearClipMarks();
     montage->ReadViewState(stream, "ui");
     montage->SetInitialised();
+    if (asTemplate)
+    {
+      montage->BecomeNewFromTemplate();
+      return montage.release();
+    }
     if (older)
     {
       QFileInfo const info(name.qString());

@@ -1,5 +1,8 @@
 #include "source/montage/TMontage.h"
 
+#include <QDateTime>
+#include <QUuid>
+
 #include <memory>
 
 namespace
@@ -54,4 +57,16 @@ TMontage* TMontage::BuildTemplate(TMontageTemplateOptions const& options) const
     templ->GetRenderFormat() = options.renderFormat;
   templ->SetInitialised();
   return templ.release();
+}
+
+void TMontage::BecomeNewFromTemplate()
+{
+  UpdateFileNameList(TFileName(), 0);
+  m_uid = QUuid::createUuid().toString();
+  m_creationTime = QDateTime::currentMSecsSinceEpoch();
+  m_modificationTime = 0;
+  m_history.CleanupHistory(false);
+  m_savedUndoPosition = 0;
+  SetInitialised();
+  _SetChangedStatus(false);
 }

@@ -762,10 +762,13 @@ public:
   static void SetTemplateDialogRunner(TTemplateDialogRunner runner);
   // The template the user asks for, with its name and made set; null when cancelled or when there is
   // no dialog to ask with.
-  TMontage* CreateTemplate(QWidget* parent, QString* name, bool* made) const;
+  TMontage* CreateTemplate(QWidget* parent, QString* name, bool* made) const override;
   // The template of the options: the settings and tracks (their plug-ins dropped, every track
   // unmuted), the clips and markers when asked for, no notes; the format attached when asked for.
   TMontage* BuildTemplate(TMontageTemplateOptions const& options) const;
+  // A montage just read from a template file becomes a new document: untitled, of a new identity,
+  // unchanged, with nothing to undo.
+  void BecomeNewFromTemplate();
 
   // ---- track rules and track operations (TMontageTracks.cpp, TrackOperations.cpp) ----
   // The starters submit one undoable step each.

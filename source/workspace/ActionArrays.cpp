@@ -112,6 +112,7 @@ char const* const g_montageActionNames[] = {
     "ActAddAudioFilesAtCursor",
     "ActMontageEmptyCopy",
     "ActCloneMontage",
+    "ActSaveAsTemplate",
     "ActCutInMontage",
     "ActCopyInMontage0",
     "ActCopyInMontage",

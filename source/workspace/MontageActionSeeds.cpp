@@ -116,6 +116,7 @@ TActionSeed const g_montageActionSeeds[] = {
     {"ActCuePointFadeOut", nullptr, 66048, 1016, -1, QT_TRANSLATE_NOOP("TAction", "Follows Fade Out Start Point"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x34, 0},
     {"ActCloneMontage", nullptr, 66048, 1, -1, QT_TRANSLATE_NOOP("TAction", "Exact Duplicate (Using the Same Audio Files)"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x30, 0},
     {"ActMontageEmptyCopy", nullptr, 66048, 1, -1, QT_TRANSLATE_NOOP("TAction", "Empty (With Same Properties)"), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x30, 0},
+    {"ActSaveAsTemplate", nullptr, 66048, 1, -1, QT_TRANSLATE_NOOP("TAction", "Save as Template..."), nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0x30, 0},
     {"ActEditMontageAudioProperties", nullptr, 66048, 2, -1, QT_TRANSLATE_NOOP("TAction", "Audio Montage Properties..."), nullptr, nullptr, nullptr, nullptr, "info", {kCtrl | Qt::Key_U, 0, 0, 0}, 0x30, 0},
     {"ActSoloTrack", nullptr, 66048, 1019, -1, QT_TRANSLATE_NOOP("TAction", "Solo"), nullptr, nullptr, nullptr, nullptr, nullptr, {Qt::Key_O, 0, 0, 0}, 0x34, 0},
     {"ActMuteTrack", nullptr, 66048, 1019, -1, QT_TRANSLATE_NOOP("TAction", "Mute"), nullptr, nullptr, nullptr, nullptr, nullptr, {Qt::Key_U, 0, 0, 0}, 0x34, 0},

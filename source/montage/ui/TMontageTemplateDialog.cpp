@@ -3,12 +3,17 @@
 #include "core/files/TFileName.h"
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/OptionalMessages.h"
+#include "platform/ambrel/TDocManager.h"
+#include "platform/ambrel/TTemplateSelectionDialog.h"
 #include "source/audiofile/TAudioFileFormatSet.h"
 #include "source/audiofile/ui/AudioFileFormatDialog.h"
+#include "source/montage/MontageCreation.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
 #include "source/variables/TContextualVariableSet.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -152,6 +157,8 @@ TMontageTemplateDialog::TMontageTemplateDialog(QWidget* parent, TMontage const& 
   ShowFormatTitle();
   if (QPushButton* const ok = m_buttonBox->button(QDialogButtonBox::Ok))
     ok->setText(Tr("Save"));
+  // The names of the templates there are, so that one is replaced on purpose.
+  m_name->setCompleter(TDocManager::CreateTemplateNameCompleter("AudioMontage", m_name));
   m_name->setFocus();
 }
 
@@ -214,4 +221,23 @@ void InstallMontageTemplateDialog()
         options.includeMarkers = dialog.m_saveMarkers->isChecked();
         return true;
       });
+  SetMontageTemplateChooser(&ChooseMontageTemplate);
+}
+
+TMontage* ChooseMontageTemplate(QWidget* parent, bool offerNoTemplate, bool askWithoutTemplates,
+                                bool& cancelled)
+{
+  cancelled = false;
+  if (!g_montageFactory)
+    return nullptr;
+  TTemplateChoice const choice =
+      LetUserSelectTemplate(parent, *g_montageFactory, offerNoTemplate, askWithoutTemplates, true);
+  if (choice.kind == TTemplateChoice::ENoTemplate)
+    return nullptr;
+  if (auto* const montage = qobject_cast<TMontage*>(choice.document))
+    return montage;
+  if (choice.document)
+    choice.document->DeleteSelf();
+  cancelled = true;
+  return nullptr;
 }

@@ -71,5 +71,11 @@ private:
   QString m_templateName;
 };
 
-// Installs the dialog as the montage's template dialog.
+// Installs the dialog as the montage's template dialog, and the framework's template choice as the
+// one new montages are made with (ChooseMontageTemplate).
 void InstallMontageTemplateDialog();
+// The framework's choice among the montage templates (LetUserSelectTemplate): the new montage of
+// the chosen template, or null: "No Template" (cancelled false), or cancelled, or a template that
+// could not be read (cancelled true; the user was told).
+TMontage* ChooseMontageTemplate(QWidget* parent, bool offerNoTemplate, bool askWithoutTemplates,
+                                bool& cancelled);

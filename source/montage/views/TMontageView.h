@@ -419,6 +419,7 @@ public slots:
   void _ActEditMontageAudioProperties(const TActionRegistry* registry);
   void _ActPlayThoughMasterSection(const TActionRegistry* registry);
   void _ActMontageEmptyCopy(const TActionRegistry* registry);
+  void _ActSaveAsTemplate(const TActionRegistry* registry); // MontageViewCommandsTemplates.cpp
   // Clip sources, playing clips, files added and the header layout (MontageViewCommandsSources.cpp).
   void _ActPlayClip(const TActionRegistry* registry);
   void _ActPlayClipPreRoll(const TActionRegistry* registry);

@@ -4,6 +4,7 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/ComboBox.h"
+#include "platform/ambrel/DocumentTemplates.h"
 #include "platform/ambrel/TActionListBox.h"
 #include "platform/ambrel/TAmbrelImage.h"
 #include "platform/ambrel/TBackstageView.h"
@@ -20,6 +21,7 @@
 #include "source/documents/WaveFactories.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/montage/MontageCreation.h"
+#include "source/montage/TMontageFactory.h"
 #include "source/preferences/ui/SampleRateCombo.h"
 #include "source/waveeditor/ui/AudioPropertyCombos.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
@@ -54,6 +56,7 @@ constexpr int kWaveCustom = 2;
 constexpr int kWaveFromCurrent = 3;
 constexpr int kMontageCustom = 5;
 constexpr int kMontageFromCurrent = 6;
+constexpr int kMontageFromTemplate = 7;
 
 // The system's default audio file pattern: stereo, 16 bits, interleaved, 44100 Hz.
 TSamplePattern DefaultNewPattern()
@@ -315,7 +318,16 @@ void TBackstageNewPage::OpenFolder(QByteArray const& key)
     connect(fromCurrent, &QAction::triggered, this,
             [this, fromCurrent]() { ShowMontageFromCurrent(fromCurrent); });
   }
-  navigator->AddChildActions(key, {custom, fromCurrent}, isVisible());
+  QList<QAction*> children{custom, fromCurrent};
+  if (!wave)
+  {
+    QAction* const fromTemplate = navigator->CreateActionAndButton(
+        kMontageFromTemplate, nil, Tr("From Template"), TGroupSpec(41, 1), true);
+    connect(fromTemplate, &QAction::triggered, this,
+            [this, fromTemplate]() { ShowMontageTemplates(fromTemplate); });
+    children << fromTemplate;
+  }
+  navigator->AddChildActions(key, children, isVisible());
   TView* const active = GetActiveView();
   ConfigureForDocument(active ? active->GetDocument() : nullptr);
   navigator->TriggerCheckableChildAction(QVariant());
@@ -377,6 +389,38 @@ void TBackstageNewPage::ShowMontageFromCurrent(QAction* entry)
   m_actionListBox->SetActions({m_montageSection, FindAction("ActMontageEmptyCopy"),
                                FindAction("ActCloneMontage"), m_audioFileSection,
                                FindAction("ActCreateAudioMontageFromWave")});
+  m_stack->setCurrentWidget(m_menuPage);
+  FocusListLater();
+  GetNavigator()->StoreLastChildId(entry->data());
+}
+
+void TBackstageNewPage::ShowMontageTemplates(QAction* entry)
+{
+  TCaptionStyle::Setup(m_listCaption, 0, Tr("Create from Template"), QIcon(), 1);
+  // The templates as they are now: one saved meanwhile shows the next time.
+  qDeleteAll(m_templateActions);
+  m_templateActions.clear();
+  if (g_montageFactory)
+    for (TDocTemplate const& entry : ListDocTemplates(*g_montageFactory))
+    {
+      auto* const action = new QAction(entry.name, this);
+      action->setToolTip(entry.file.qString());
+      TFileName const file = entry.file;
+      connect(action, &QAction::triggered, this,
+              [this, file]()
+              {
+                if (NewMontageFromTemplateFile(this, file))
+                  CloseBackstageView();
+              });
+      m_templateActions << action;
+    }
+  if (m_templateActions.isEmpty())
+  {
+    auto* const none = new QAction(Tr("No template has been saved yet"), this);
+    none->setSeparator(true);
+    m_templateActions << none;
+  }
+  m_actionListBox->SetActions(m_templateActions);
   m_stack->setCurrentWidget(m_menuPage);
   FocusListLater();
   GetNavigator()->StoreLastChildId(entry->data());

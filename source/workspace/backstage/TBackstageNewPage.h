@@ -1,11 +1,14 @@
 // TBackstageNewPage: the New page of the File backstage: a blank audio file or montage of chosen
-// audio properties ("Custom"), or the commands that derive one from the active document ("From
-// Current File"), and "Create Podcast". The properties last used and the navigator's last entries
-// persist in "zBackstageNew". Main thread only; the page belongs to its backstage view.
+// audio properties ("Custom"), the commands that derive one from the active document ("From Current
+// File"), a montage made from a template ("From Template"), and "Create Podcast". The properties
+// last used and the navigator's last entries persist in "zBackstageNew". Main thread only; the page
+// belongs to its backstage view.
 #pragma once
 
 #include "platform/ambrel/TBackstagePage.h"
 #include "source/render/KeyValueMaps.h"
+
+#include <QList>
 
 class QAction;
 class QComboBox;
@@ -85,11 +88,14 @@ private:
   void ShowWaveFromCurrent(QAction* entry);
   void ShowMontageCustom(QAction* entry);
   void ShowMontageFromCurrent(QAction* entry);
+  // The montage templates there are, each a command that makes a new montage of it.
+  void ShowMontageTemplates(QAction* entry);
   void FocusListLater();
 
   TActionListBox* m_actionListBox = nullptr;
   QAction* m_montageSection = nullptr;
   QAction* m_audioFileSection = nullptr;
+  QList<QAction*> m_templateActions;
 };
 
 // The properties of the next new audio file and montage, and the page's navigator memory; the

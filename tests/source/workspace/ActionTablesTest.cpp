@@ -65,7 +65,7 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
                         {251, "MenuBarLevelMeterWindow/MenuFunctions"},
                         {157, "MenuBarWaveMarkers/MenuInsertMarker"},
                         {12, "ActMonitorInput"},
-                        {182, "PopupMenuMontageTrack/SubMenuTrackColor"},
+                        {183, "PopupMenuMontageTrack/SubMenuTrackColor"},
                         {16, "ActCopyPodcast"}};
   QVector<TActionSeed const*> const tables = ProgramTables();
   ASSERT_EQ(tables.size(), 6);
@@ -84,7 +84,7 @@ TEST(ActionTables, CountsFirstNamesAndUniqueNames)
       ++total;
     }
   }
-  EXPECT_EQ(total, 754);
+  EXPECT_EQ(total, 755);
   for (TActionSeed const* seed = g_ambrelActionSeeds; seed->name; ++seed)
     EXPECT_FALSE(names.contains(seed->name)) << seed->name << " is seeded by the program and the framework";
 }

@@ -5,19 +5,25 @@
 #include "core/files/TTaggedInputStream.h"
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/ComboBox.h"
+#include "platform/ambrel/DocumentTemplates.h"
 #include "platform/ambrel/TActionListBox.h"
 #include "platform/ambrel/TNavigatorMenu.h"
 #include "source/documents/TMontageSamplePatternConfig.h"
 #include "source/documents/TWave.h"
+#include "source/montage/TAudioTrack.h"
 #include "source/montage/TMontage.h"
+#include "source/montage/TMontageFactory.h"
 #include "source/preferences/ui/SampleRateCombo.h"
 #include "source/workspace/backstage/TBackstageNewPage.h"
+#include "support/TScopedConfigHome.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+
+#include <memory>
 
 namespace
 {
@@ -89,9 +95,11 @@ TEST_F(BackstageNewPageTest, FirstShowOpensTheAudioFileFolderOnItsCustomPanel)
   // The montage folder: its "Custom" panel with one fixed stereo choice.
   ASSERT_TRUE(navigator.TriggerFolderAction("AudioMontage", false));
   QList<QAction*> const montage = navigator.GetChildActions("AudioMontage");
-  ASSERT_EQ(montage.size(), 2);
+  ASSERT_EQ(montage.size(), 3);
   EXPECT_EQ(montage[0]->data().toInt(), 5);
   EXPECT_EQ(montage[1]->data().toInt(), 6);
+  EXPECT_EQ(montage[2]->data().toInt(), 7);
+  EXPECT_EQ(montage[2]->text(), "From Template");
   EXPECT_FALSE(montage[1]->isEnabled());
   EXPECT_EQ(Page().m_stack->currentWidget(), Page().m_montageCreateBlank);
   EXPECT_EQ(ItemValues(Page().m_channelsMontage), QList<int>{1});
@@ -160,6 +168,57 @@ TEST_F(BackstageNewPageTest, CustomCreatesAnEmptyMontageOfTheChosenRateAndMode)
   EXPECT_EQ(NewMontageProperties().m_pattern.m_sampleRate, 48000);
   NewMontageProperties() = kept;
   m_workspace->hide();
+}
+
+TEST_F(BackstageNewPageTest, FromTemplateListsTheTemplatesAndCreatesANewMontageOfOne)
+{
+  TScopedConfigHome const home;
+  ASSERT_TRUE(home.IsValid());
+  std::unique_ptr<TMontageFactory> own;
+  if (!g_montageFactory)
+  {
+    own = std::make_unique<TMontageFactory>();
+    g_montageFactory = own.get();
+  }
+  m_workspace->show();
+  auto const showTemplates = [this]
+  {
+    ShowBackstagePage(EBackstageNew, 2);
+    TNavigatorMenu* const navigator = Page().GetNavigator();
+    ASSERT_TRUE(navigator->TriggerFolderAction("AudioMontage", false));
+    navigator->FindChildAction(7)->trigger();
+    ASSERT_EQ(Page().m_stack->currentWidget(), Page().m_menuPage);
+  };
+  // None yet: a header says so, and Create has nothing to run.
+  showTemplates();
+  ASSERT_EQ(Page().m_list->count(), 1);
+  EXPECT_EQ(Page().m_list->item(0)->text(), "No template has been saved yet");
+  EXPECT_FALSE(Page().m_create->isEnabled());
+
+  {
+    TMontage source(TSamplePattern(0x8105, 2, true, 96000), 0, "Source");
+    source.GetTrack(0)->m_name = "Room";
+    TMontage::TMontageTemplateOptions options;
+    std::unique_ptr<TMontage> const templ(source.BuildTemplate(options));
+    ASSERT_TRUE(WriteDocTemplate(*templ, *g_montageFactory, "Room tone", nullptr));
+  }
+  showTemplates();
+  ASSERT_EQ(Page().m_list->count(), 1);
+  EXPECT_EQ(Page().m_list->item(0)->text(), "Room tone");
+  ASSERT_TRUE(Page().m_create->isEnabled());
+  Page().DoDefaultAction();
+  QList<TDocument*> const documents = GetProject().GetDocuments();
+  ASSERT_EQ(documents.size(), 1);
+  auto* const montage = qobject_cast<TMontage*>(documents.first());
+  ASSERT_NE(montage, nullptr);
+  EXPECT_EQ(montage->m_sampleRate, 96000);
+  EXPECT_EQ(montage->GetTrack(0)->m_name, "Room");
+  EXPECT_FALSE(montage->HasUserFileName());
+  EXPECT_FALSE(montage->IsChanged());
+  EXPECT_FALSE(View().isVisible());
+  m_workspace->hide();
+  if (own)
+    g_montageFactory = nullptr;
 }
 
 TEST_F(BackstageNewPageTest, SettingRoundTripAndDamagedPatterns)
