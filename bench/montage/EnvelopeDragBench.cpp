@@ -1,9 +1,10 @@
 // One step of an envelope point drag in the track area (offscreen): the envelope gesture's mouse move
-// on a clip whose level envelope has 10,000 points (the working copy from the press state, the point
-// moved, the curve rebuilt and the clip's envelope replaced under the document mutex), against moving
+// on a clip whose level envelope has 10,000 points (the dragged point restored to its press state and
+// moved, the curve brought up to date and the envelope swapped in under the document mutex), against moving
 // one element of a std::vector of 10,000 points and rebuilding its curve array, in the same run (goal:
 // at most 3x, no allocation). Counters: the medians per step in microseconds, their ratio, the
-// allocations per drag step after the first, and the machine's load. Release build.
+// allocations per drag step after the first, the machine's load, and whether the dragged clip's curve
+// equals a rebuild of its points. Release build.
 #include "bench/support/BenchStatistics.h"
 #include "bench/support/OffscreenApplication.h"
 #include "bench/support/QuietTrackAreaWindow.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -147,7 +149,11 @@ void BM_EnvelopePointDragStep(benchmark::State& state)
   RebuildCurve(plain, curve);
 
   std::vector<double> oursUs, referenceUs;
+  oursUs.reserve(kSteps);
+  referenceUs.reserve(kSteps);
   long allocations = 0;
+  bool curveMatches = false;
+  TPlainPoint const plainAtPress = plain[size_t(point)];
   for (auto _ : state)
   {
     TMouseObserver* observer = TMouseObserver::Of(&area);
@@ -172,8 +178,10 @@ void BM_EnvelopePointDragStep(benchmark::State& state)
       QElapsedTimer timer;
       timer.start();
       observer->OnMouseMove(record);
-      oursUs.push_back(double(timer.nsecsElapsed()) / 1e3);
+      double const elapsed = double(timer.nsecsElapsed()) / 1e3;
+      // Read before the timings are stored: their own growth is not the step's.
       allocations += g_allocations.load() - before;
+      oursUs.push_back(elapsed);
       timer.restart();
       plain[size_t(point)].position += step % 2 ? 3 : -3;
       plain[size_t(point)].value = step % 2 ? 0.75f : 0.25f;
@@ -181,6 +189,16 @@ void BM_EnvelopePointDragStep(benchmark::State& state)
       referenceUs.push_back(double(timer.nsecsElapsed()) / 1e3);
       benchmark::DoNotOptimize(curve.data());
     }
+    // The drag left the curve a rebuild of its points gives, with the point moved.
+    TClipEnvelope rebuilt = clip->m_envelopes[0];
+    rebuilt.UpdateCurve();
+    std::vector<TEnvelopeCurveEntry> const& live = clip->m_envelopes[0].Curve();
+    curveMatches = live.size() == rebuilt.Curve().size() &&
+                   std::equal(live.begin(), live.end(), rebuilt.Curve().begin(),
+                              [](TEnvelopeCurveEntry const& a, TEnvelopeCurveEntry const& b) {
+                                return a.position == b.position && a.value == b.value && a.slope == b.slope;
+                              }) &&
+                   clip->m_envelopes[0].Point(point).position != plainAtPress.position;
     record.button = Qt::LeftButton;
     record.buttons = Qt::NoButton;
     observer->ReleaseButton(record);
@@ -192,6 +210,7 @@ void BM_EnvelopePointDragStep(benchmark::State& state)
   state.counters["ratio"] = b > 0 ? a / b : 0;
   state.counters["allocations_per_step"] = double(allocations) / kSteps;
   state.counters["load"] = LoadAverage();
+  state.counters["curve_matches_rebuild"] = curveMatches ? 1 : 0;
 }
 } // namespace
 

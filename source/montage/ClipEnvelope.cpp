@@ -43,6 +43,13 @@ int64_t TruncatePosition(double position)
   return int64_t(position);
 }
 
+// The same formula for a full rebuild and for one entry's update, so that both give equal curves.
+void SetSlope(TEnvelopeCurveEntry& entry, TEnvelopeCurveEntry const& next)
+{
+  double const span = double(next.position) - double(entry.position);
+  entry.slope = span > 0 ? float((double(next.value) - entry.value) / span) : 0.0f;
+}
+
 float ClampValue(float value)
 {
   return std::clamp(value, 0.0f, 2.0f);
@@ -320,19 +327,25 @@ void TClipEnvelope::FreeCurve()
 
 void TClipEnvelope::UpdateCurve()
 {
-  BuildCurve();
-  for (size_t k = 0; k + 1 < m_curve.size(); ++k)
-  {
-    TEnvelopeCurveEntry& entry = m_curve[k];
-    TEnvelopeCurveEntry const& next = m_curve[k + 1];
-    double const span = double(next.position) - double(entry.position);
-    entry.slope = span > 0 ? float((double(next.value) - entry.value) / span) : 0.0f;
-  }
-  if (!m_curve.empty())
-    m_curve.back().slope = 0;
+  UpdateCurveTracking(-1);
 }
 
-void TClipEnvelope::BuildCurve()
+int TClipEnvelope::UpdateCurveTracking(int index)
+{
+  int entry = -1;
+  // A fade junction's move changes the points of its fade too.
+  if (index >= 0 && index < PointCount() && !IsFadePoint(m_points[size_t(index)].flags))
+    BuildCurve(index, &entry);
+  else
+    BuildCurve();
+  for (size_t k = 0; k + 1 < m_curve.size(); ++k)
+    SetSlope(m_curve[k], m_curve[k + 1]);
+  if (!m_curve.empty())
+    m_curve.back().slope = 0;
+  return entry;
+}
+
+void TClipEnvelope::BuildCurve(int track, int* trackedEntry)
 {
   m_curve.clear();
   m_flags &= ~2;
@@ -458,6 +471,16 @@ void TClipEnvelope::BuildCurve()
       from = 1;
     if (flat && i == 2)
       to -= 1;
+    // The run's entries are the points one to one. Its start (read by the part before), its choice of
+    // a plain run (a shape on its first point looks at the second) and its last entry when a smooth
+    // part compares with it next must not come from the tracked point.
+    if (trackedEntry && !flat && track >= from && track <= to && (track > from || from == 0) &&
+        (from + 1 < track || !(p[size_t(from)].flags & kEnvPointShapeMask)))
+    {
+      bool const smoothNext = !lastPart && PartEndAfter(e) - e >= 2 && (p[size_t(e)].flags & EnvPointSmooth);
+      if (track < to || !smoothNext)
+        *trackedEntry = int(m_curve.size()) + (track - from);
+    }
     for (int k = from; k <= to; ++k)
       add(p[size_t(k)].position, p[size_t(k)].value);
     if (lastPart)
@@ -908,6 +931,37 @@ bool TClipEnvelope::MovePoint(int64_t length, int index, int64_t delta, bool mul
                               float value, TFadeTemplates const* montage, TClipEnvelope const* partner,
                               int32_t creation)
 {
+  if (!ChangePointForMove(length, index, delta, multiply, force, value, montage, partner, creation))
+    return false;
+  UpdateCurve();
+  return true;
+}
+
+bool TClipEnvelope::MoveTrackedPoint(int64_t length, int index, int entry, int64_t delta, bool multiply,
+                                     bool force, float value)
+{
+  if (index < 0 || index >= PointCount() || entry < 0 || size_t(entry) >= m_curve.size() ||
+      IsFadePoint(m_points[size_t(index)].flags))
+    return MovePoint(length, index, delta, multiply, force, value, nullptr, nullptr, FadeFromDefault);
+  bool const moved =
+      ChangePointForMove(length, index, delta, multiply, force, value, nullptr, nullptr, FadeFromDefault);
+  TEnvelopePoint const& point = m_points[size_t(index)];
+  TEnvelopeCurveEntry& at = m_curve[size_t(entry)];
+  at.position = TruncatePosition(point.position);
+  at.value = point.value;
+  if (entry > 0)
+    SetSlope(m_curve[size_t(entry - 1)], at);
+  if (size_t(entry) + 1 < m_curve.size())
+    SetSlope(at, m_curve[size_t(entry + 1)]);
+  else
+    at.slope = 0;
+  return moved;
+}
+
+bool TClipEnvelope::ChangePointForMove(int64_t length, int index, int64_t delta, bool multiply, bool force,
+                                       float value, TFadeTemplates const* montage,
+                                       TClipEnvelope const* partner, int32_t creation)
+{
   if (delta == 0 && value == 0.0f)
     return false;
   int const n = PointCount();
@@ -1033,7 +1087,6 @@ bool TClipEnvelope::MovePoint(int64_t length, int index, int64_t delta, bool mul
       }
     }
   }
-  UpdateCurve();
   return true;
 }
 

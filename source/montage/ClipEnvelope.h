@@ -97,6 +97,10 @@ public:
 
   void InitLevelPoints(int64_t length, int64_t fadeLength, bool force);
   void UpdateCurve();
+  // UpdateCurve, answering the curve entry of the point when MoveTrackedPoint can later bring a move
+  // of that point alone into the curve by recomputing only that entry (the point lies inside a run of
+  // plain segments that nothing else in the curve depends on), else -1.
+  int UpdateCurveTracking(int index);
   void FreeCurve();
   bool IsEqual(TClipEnvelope const& other) const;
   void WriteState(TTaggedOutputStream& stream, char const* tag, int index = 0) const;
@@ -118,6 +122,12 @@ public:
 
   bool MovePoint(int64_t length, int index, int64_t delta, bool multiply, bool force, float value,
                  TFadeTemplates const* montage, TClipEnvelope const* partner, int32_t creation);
+  // MovePoint for the point whose entry UpdateCurveTracking answered, on a curve built since then and
+  // changed in nothing but that point: the curve ends equal to a full rebuild, at constant cost.
+  // The curve follows the point even when nothing moves. Without an entry (below 0), or on a fade
+  // junction, it is MovePoint without fade templates.
+  bool MoveTrackedPoint(int64_t length, int index, int entry, int64_t delta, bool multiply, bool force,
+                        float value);
   bool SetFadeInLength(TFadeTemplates const* montage, int64_t fadeLength, int64_t length,
                        TClipEnvelope const* partner, int32_t creation);
   bool SetFadeOutLength(TFadeTemplates const* montage, int64_t fadeLength, int64_t length,
@@ -158,7 +168,11 @@ public:
   int32_t m_subKind = 0;
 
 private:
-  void BuildCurve();
+  // trackedEntry, when given, receives the entry of point track when UpdateCurveTracking's promise holds.
+  void BuildCurve(int track = -1, int* trackedEntry = nullptr);
+  // The point edits of MovePoint, without the curve.
+  bool ChangePointForMove(int64_t length, int index, int64_t delta, bool multiply, bool force, float value,
+                          TFadeTemplates const* montage, TClipEnvelope const* partner, int32_t creation);
   void ReleasePoints();
   void RemovePoints(int first, int end); // [first, end)
   int PartStartAtOrBefore(int index) const;

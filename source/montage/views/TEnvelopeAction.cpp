@@ -220,6 +220,9 @@ void TEnvelopeAction::StartPress(Qt::KeyboardModifiers keys)
   m_selectedAtPress = envelope.CountSelectedPoints(false);
   m_lastPress = envelope;
   m_lastPress.FreeCurve();
+  // A new press state: the drag finds its point's curve entry again.
+  m_trackingChecked = false;
+  m_pairReady = false;
   if (Area())
     Area()->Redraw(false);
 }
@@ -234,8 +237,15 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
   bool const shift = keys & Qt::ShiftModifier;
   bool const control = keys & Qt::ControlModifier;
   bool const alt = keys & Qt::AltModifier;
-  // The points of the press state; the curve is built again from them.
-  m_work.AssignReusing(m_lastPress, false);
+  bool const onePoint =
+      m_onPoint && !(m_selectedAtPress > 1 || (m_selectedAtPress == 1 && shift && !control));
+  bool const tracked = onePoint && PrepareTrackedStep();
+  if (!tracked)
+  {
+    // The points of the press state; the curve is built again from them.
+    m_pairReady = false;
+    m_work.AssignReusing(m_lastPress, false);
+  }
   TClipEnvelope& copy = m_work;
   TEnvelopeLane const lane = EnvelopeLaneOf(m_geometry, *m_clip, copy.m_kind);
   int const pressY = GetPressPoint().y();
@@ -274,6 +284,9 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
         if (HasCollectedClips())
           result = MoveFadePoints(outStart, frames, relative, control, changed, amount);
       }
+      else if (tracked)
+        moved =
+            copy.MoveTrackedPoint(length, m_pointIndex, m_trackedEntry, frames, relative, control, amount);
       else
         moved =
             copy.MovePoint(length, m_pointIndex, frames, relative, control, amount,
@@ -300,7 +313,14 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
       copy.UpdateCurve();
     // The clip takes the working copy whole; its old storage serves the next step.
     TScopedCriticalSection const lock(m_montage->GetCriticalSection());
-    Live().SwapWith(copy);
+    if (tracked && !m_pairReady)
+    {
+      // Both copies must differ from the press state in the dragged point only.
+      Live().AssignReusing(copy);
+      m_pairReady = true;
+    }
+    else
+      Live().SwapWith(copy);
   }
   m_montage->SendNotification(37, ClipValue(m_clip));
   if (fadeIn || fadeOut)
@@ -324,6 +344,32 @@ int TEnvelopeAction::OnMouseMove(TMouseRecord const& record)
   ++m_popupCount;
   area->Redraw(false);
   return EKeep;
+}
+
+bool TEnvelopeAction::PrepareTrackedStep()
+{
+  if (!m_trackingChecked)
+  {
+    m_trackingChecked = true;
+    m_pairReady = false;
+    m_work.AssignReusing(m_lastPress, false);
+    m_trackedEntry = m_work.UpdateCurveTracking(m_pointIndex);
+    return m_trackedEntry >= 0;
+  }
+  if (m_trackedEntry < 0)
+    return false;
+  TClipEnvelope const& live = Live();
+  if (m_pairReady && live.PointCount() == m_work.PointCount() && live.Curve().size() == m_work.Curve().size())
+  {
+    TEnvelopePoint const& press = m_lastPress.Point(m_pointIndex);
+    TEnvelopePoint& point = m_work.MutablePoint(m_pointIndex);
+    point.position = press.position;
+    point.value = press.value;
+    return true;
+  }
+  m_pairReady = false;
+  m_work.AssignReusing(m_lastPress, false);
+  return m_work.UpdateCurveTracking(m_pointIndex) == m_trackedEntry;
 }
 
 void TEnvelopeAction::GetDragHint(TDragHint& hint) const

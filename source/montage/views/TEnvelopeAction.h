@@ -29,10 +29,18 @@ private:
   void StartPress(Qt::KeyboardModifiers keys);
   void SendSelection(int pointIndex, double value);
   TClipEnvelope& Live() const;
+  bool PrepareTrackedStep();
 
   TClipEnvelope m_lastPress;
   // The working copy of each move step, kept so that a step allocates nothing.
   TClipEnvelope m_work;
+  // A lone point's drag: the curve entry of the point in the press state (-1 when a move of it changes
+  // more than that entry), found at the first step.
+  int m_trackedEntry = -1;
+  bool m_trackingChecked = false;
+  // The clip's envelope and m_work both hold the press state but for the dragged point and its curve
+  // entry: a step then restores and moves that point alone and swaps the two.
+  bool m_pairReady = false;
   TClipView m_geometry;
   int m_pressX = 0;
   int m_selectedAtPress = 0;

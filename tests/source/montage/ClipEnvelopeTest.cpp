@@ -238,6 +238,118 @@ TEST(ClipEnvelopeCurve, SmoothPartStaysWithinItsSegmentsAndEndsOnItsPoint)
   EXPECT_LT(highest, 1.8f);
 }
 
+// A level envelope of 10000 frames with fades of 1000 and four inner points.
+TClipEnvelope LevelWithInnerPoints(uint32_t fadeInShape = 0, uint32_t fadeOutShape = 0)
+{
+  TClipEnvelope envelope = Level(10000, 1000, fadeInShape, fadeOutShape);
+  for (auto [position, value] : {std::pair{2000, 0.5f}, {3000, 1.5f}, {4000, 0.8f}, {5000, 1.2f}})
+    envelope.InsertPoint(position, value);
+  return envelope;
+}
+
+::testing::AssertionResult SameEnvelope(TClipEnvelope const& a, TClipEnvelope const& b)
+{
+  if (a.PointCount() != b.PointCount() || a.Curve().size() != b.Curve().size() || a.m_flags != b.m_flags)
+    return ::testing::AssertionFailure() << "sizes or flags differ";
+  for (int k = 0; k < a.PointCount(); ++k)
+    if (a.Point(k).position != b.Point(k).position || a.Point(k).value != b.Point(k).value ||
+        a.Point(k).flags != b.Point(k).flags)
+      return ::testing::AssertionFailure() << "point " << k;
+  for (size_t k = 0; k < a.Curve().size(); ++k)
+    if (a.Curve()[k].position != b.Curve()[k].position || a.Curve()[k].value != b.Curve()[k].value ||
+        a.Curve()[k].slope != b.Curve()[k].slope)
+      return ::testing::AssertionFailure() << "curve entry " << k;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ClipEnvelopeCurve, TrackedPointMovesEqualAFullRebuild)
+{
+  TClipEnvelope pan = Neutral(0x10001, 10000);
+  pan.InsertPoint(3000, 0.4f);
+  pan.InsertPoint(6000, 1.6f);
+  TClipEnvelope smooth = LevelWithInnerPoints();
+  smooth.SetSmoothing(3, nullptr, true, true);
+  // A shape on the middle part's start between equal values is a plain run whose choice depends on
+  // the next point's value.
+  TClipEnvelope shapedStart = LevelWithInnerPoints();
+  shapedStart.MutablePoint(2).value = 1.0f;
+  shapedStart.MutablePoint(1).flags |= 1u << 20;
+  shapedStart.UpdateCurve();
+  // Between different values it is a shaped segment, and the run after it starts on the next point.
+  TClipEnvelope shapedSegment = LevelWithInnerPoints();
+  shapedSegment.MutablePoint(1).flags |= 1u << 20;
+  shapedSegment.UpdateCurve();
+  struct TCase
+  {
+    char const* name;
+    TClipEnvelope envelope;
+    std::vector<bool> tracked; // per point
+  };
+  std::vector<TCase> const cases = {
+      // Junctions are never tracked: their moves change their fades.
+      {"plain", LevelWithInnerPoints(), {true, false, true, true, true, true, false, true}},
+      // Shaped fades: the points inside them change many entries.
+      {"shaped fades",
+       LevelWithInnerPoints(1u << 20, 3u << 20),
+       {false, false, true, true, true, true, false, false}},
+      // The smooth middle part compares with the fade-in's last entry.
+      {"smooth middle", smooth, {false, false, false, false, false, false, false, true}},
+      {"pan", pan, {true, true, true, true}},
+      {"shaped middle start", shapedStart, {true, false, false, true, true, true, false, true}},
+      {"shaped middle segment", shapedSegment, {true, false, false, true, true, true, false, true}},
+  };
+  struct TMove
+  {
+    int64_t delta;
+    bool multiply;
+    bool force;
+    float value;
+  };
+  // Across both neighbours, back, nothing at all, values clamped at both ends, locked values forced.
+  TMove const moves[] = {{30, true, false, 1.2f},   {-5000, false, false, 0.3f}, {50000, true, false, 0.5f},
+                         {0, false, false, 0.0f},   {0, false, true, -3.0f},     {7, true, true, 2.0f},
+                         {-20000, true, true, 9.0f}};
+  for (TCase const& c : cases)
+  {
+    ASSERT_EQ(int(c.tracked.size()), c.envelope.PointCount()) << c.name;
+    for (int index = 0; index < c.envelope.PointCount(); ++index)
+    {
+      SCOPED_TRACE(std::string(c.name) + ", point " + std::to_string(index));
+      TClipEnvelope const& press = c.envelope;
+      TClipEnvelope fromPress = press;
+      int const entry = fromPress.UpdateCurveTracking(index);
+      EXPECT_EQ(entry >= 0, c.tracked[size_t(index)]);
+      EXPECT_TRUE(SameEnvelope(fromPress, press));
+      TClipEnvelope running = fromPress;
+      TClipEnvelope runningFull = press;
+      for (TMove const& m : moves)
+      {
+        // Each step from the press state, as a drag does it: a tracked point alone is put back.
+        if (entry >= 0)
+        {
+          TEnvelopePoint& point = fromPress.MutablePoint(index);
+          point.position = press.Point(index).position;
+          point.value = press.Point(index).value;
+        }
+        else
+          fromPress = press;
+        TClipEnvelope full = press;
+        bool const moved =
+            full.MovePoint(10000, index, m.delta, m.multiply, m.force, m.value, nullptr, nullptr, 0);
+        EXPECT_EQ(fromPress.MoveTrackedPoint(10000, index, entry, m.delta, m.multiply, m.force, m.value),
+                  moved);
+        EXPECT_TRUE(SameEnvelope(fromPress, full)) << m.delta;
+        // And one move after the other.
+        bool const runningMoved =
+            runningFull.MovePoint(10000, index, m.delta, m.multiply, m.force, m.value, nullptr, nullptr, 0);
+        EXPECT_EQ(running.MoveTrackedPoint(10000, index, entry, m.delta, m.multiply, m.force, m.value),
+                  runningMoved);
+        EXPECT_TRUE(SameEnvelope(running, runningFull)) << m.delta;
+      }
+    }
+  }
+}
+
 TEST(ClipEnvelopeStore, BinaryAndXmlRoundTrips)
 {
   TClipEnvelope envelope = Level(48000, 4800, 1u << 20, (3u << 20) | 0x80000);

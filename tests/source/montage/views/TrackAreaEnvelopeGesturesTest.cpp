@@ -26,11 +26,12 @@ using montage_test::TMontageState;
 using track_area_test::TGestureFixture;
 using Keys = Qt::KeyboardModifiers;
 
-// A clock that stands still, so that two presses always make a double-click.
+// A clock that stands still, so that two presses always make a double-click, until a test moves it.
 class TFixedClock : public TOperationClock
 {
 public:
-  int64_t GetMilliseconds() const override { return 1000; }
+  int64_t GetMilliseconds() const override { return now; }
+  int64_t now = 1000;
 };
 
 QStringList& Warnings()
@@ -148,6 +149,64 @@ TEST_F(TrackAreaEnvelopeGesturesTest, APointDragMovesItAsOneStepAndLeavesNothing
   EXPECT_GT(Level(third).Point(2).value, 0.5f);
   EXPECT_GT(Level(third).Point(2).position, 150);
   EXPECT_EQ(Level(third).CountSelectedPoints(false), 0);
+}
+
+TEST_F(TrackAreaEnvelopeGesturesTest, EveryStepOfAPointDragLeavesTheCurveARebuildGives)
+{
+  for (auto [position, value] : {std::pair{100, 0.5f}, {150, 1.5f}, {200, 0.8f}})
+    ASSERT_TRUE(Level(third).InsertPoint(position, value));
+  m_area.UpdateClipViews();
+  TClipEnvelope const press = Level(third);
+  TMontageState const before = Snapshot(m_montage);
+  int const steps = Steps();
+  int const index = 3;
+  QPoint const at = PointPixel(third, index);
+  Press(at);
+  // Within the neighbours, past the next one, past the previous one, with Shift (the selected points'
+  // move), without it again, and back at the press position.
+  std::pair<QPoint, Keys> const moves[] = {
+      {at + QPoint(20, -8), Qt::NoModifier},  {at + QPoint(80, 4), Qt::NoModifier},
+      {at + QPoint(-80, -4), Qt::NoModifier}, {at + QPoint(10, 6), Qt::ShiftModifier},
+      {at + QPoint(-10, 2), Qt::NoModifier},  {at, Qt::NoModifier},
+      {at + QPoint(25, -9), Qt::NoModifier}};
+  for (auto const& [point, keys] : moves)
+  {
+    Move(point, keys);
+    SCOPED_TRACE(testing::Message() << point.x() - at.x() << "," << point.y() - at.y());
+    TClipEnvelope const& live = Level(third);
+    TClipEnvelope rebuilt = live;
+    rebuilt.UpdateCurve();
+    ASSERT_EQ(live.Curve().size(), rebuilt.Curve().size());
+    for (size_t k = 0; k < live.Curve().size(); ++k)
+    {
+      EXPECT_EQ(live.Curve()[k].position, rebuilt.Curve()[k].position) << k;
+      EXPECT_EQ(live.Curve()[k].value, rebuilt.Curve()[k].value) << k;
+      EXPECT_EQ(live.Curve()[k].slope, rebuilt.Curve()[k].slope) << k;
+    }
+    ASSERT_EQ(live.PointCount(), press.PointCount());
+    for (int k = 0; k < live.PointCount(); ++k)
+    {
+      if (k != index)
+      {
+        EXPECT_EQ(live.Point(k).position, press.Point(k).position) << k;
+      }
+    }
+    EXPECT_GT(live.Point(index).position, press.Point(index - 1).position);
+    EXPECT_LT(live.Point(index).position, press.Point(index + 1).position);
+  }
+  Release(at + QPoint(25, -9));
+  EXPECT_TRUE(OneExactStep(before, steps));
+  // Each step starts from the press: the way there does not matter.
+  TClipEnvelope const dragged = Level(third);
+  ASSERT_TRUE(m_montage.GetHistory().UndoOperation(1));
+  m_clock.now += 60000;
+  Drag(at, at + QPoint(25, -9));
+  ASSERT_EQ(Level(third).PointCount(), dragged.PointCount());
+  for (int k = 0; k < dragged.PointCount(); ++k)
+  {
+    EXPECT_EQ(Level(third).Point(k).position, dragged.Point(k).position) << k;
+    EXPECT_EQ(Level(third).Point(k).value, dragged.Point(k).value) << k;
+  }
 }
 
 TEST_F(TrackAreaEnvelopeGesturesTest, ASegmentDragMovesTheWholeEnvelopeRelativelyOrByAnOffsetAtZero)
