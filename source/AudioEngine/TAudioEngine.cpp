@@ -363,6 +363,8 @@ TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef c
   {
     // The destructor gives the observer place back.
     delete editor;
+    if (context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
+      window->ShowNoEditor(slot);
     return nullptr;
   }
   return editor;
