@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -257,13 +258,13 @@ void TPluginUi::WindowChanged(QWidget* /*window*/, QEvent* /*event*/) {}
 void TPluginUi::KeyPress(QKeyEvent* event)
 {
   if (event)
-    reinterpret_cast<QEvent*>(event)->ignore();
+    event->ignore();
 }
 
 void TPluginUi::KeyRelease(QKeyEvent* event)
 {
   if (event)
-    reinterpret_cast<QEvent*>(event)->ignore();
+    event->ignore();
 }
 
 void TPluginUi::OnProgramChanged(int /*slot*/) {}

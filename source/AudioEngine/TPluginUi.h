@@ -1,7 +1,9 @@
 // The editor object of one element, attached to it as its observer (a weak reference). The element
 // tells it, in this order of its operations, to read parameters, that processing started or stopped,
 // and that the format changed; all do nothing by default except the format change, which keeps the
-// values. Lives on the main thread; the element may call it from its queue's thread.
+// values. It opens its view in a plug-in window (OpenInWindow), which the user interface makes
+// through the window maker; the derived editors draw the view. Lives on the main thread; the element
+// may call it from its queue's thread.
 #pragma once
 
 #include "platform/ambrel/TDisplayNotifier.h"

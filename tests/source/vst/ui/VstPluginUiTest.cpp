@@ -1,8 +1,8 @@
 // The VST2 plug-in's own editor in a plug-in window, with the test modules: the rectangle asked
 // before and after effEditOpen and the sizes taken from it (bad rectangles are no size), the failure
 // that leaves an empty view and reports error 1017 once, idling on display ticks and effEditClose,
-// the events only old editors get, and the state moved as a chunk (bank or program) or as the
-// parameter list.
+// the events only old editors get, the state moved as a chunk (bank or program) or as the parameter
+// list, and the program renamed at the mouse.
 #include "source/vst/ui/TVstPluginUi.h"
 
 #include "source/AudioEngine/TPluginUiWindow.h"
@@ -11,11 +11,14 @@
 #include "source/vst/TVstOpcodes.h"
 #include "tests/source/vst/TestPluginModules.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -342,4 +345,41 @@ TEST_F(VstPluginUi, TheFactoryMakesEditorsOnlyForPluginsWithOne)
   }
   SetPluginEditorFactory(5, nullptr);
   SetPluginEditorFactory(7, nullptr);
+}
+
+namespace
+{
+// Answers the box at the mouse once it is up: types the text and accepts, or cancels with Escape.
+void AnswerRenameBox(QString const& text, bool accept)
+{
+  QTimer::singleShot(0,
+                     [text, accept]
+                     {
+                       for (QWidget* widget : QApplication::topLevelWidgets())
+                         if (widget->objectName() == QLatin1String("EditTextAtMouse") && widget->isVisible())
+                           if (auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("m_text")))
+                           {
+                             EXPECT_EQ(QStringLiteral("Init"), edit->text());
+                             edit->setText(text);
+                             QKeyEvent key(QEvent::KeyPress, accept ? Qt::Key_Return : Qt::Key_Escape,
+                                           Qt::NoModifier);
+                             QCoreApplication::sendEvent(edit, &key);
+                           }
+                     });
+}
+} // namespace
+
+TEST_F(VstPluginUi, RenamingTheProgramAtTheMouse)
+{
+  Make("TestVst2", nullptr);
+  AEffect* const effect = editor->GetVst2Effect();
+  QWidget parent;
+  AnswerRenameBox(QStringLiteral("Never"), false);
+  EXPECT_FALSE(RenameVst2Program(&parent, effect));
+  EXPECT_EQ(QStringLiteral("Init"), GetVst2ProgramName(effect, -1));
+  // The plug-in takes at most 24 bytes.
+  AnswerRenameBox(QStringLiteral("A program name of thirty-two ch"), true);
+  EXPECT_TRUE(RenameVst2Program(&parent, effect));
+  EXPECT_EQ(QStringLiteral("A program name of thirty"), GetVst2ProgramName(effect, -1));
+  EXPECT_EQ(QStringLiteral("A program name of thirty"), editor->GetPresetName());
 }
