@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QWidget>
 
 class TVstOpcodes;
 
