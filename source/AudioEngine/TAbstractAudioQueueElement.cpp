@@ -79,6 +79,7 @@ void TPlugin::CopyFrom(TPlugin const& other)
   closing.store(other.closing.load());
   name = other.name;
   label = other.label;
+  presetName = other.presetName;
   observer = other.observer;
   ReleaseParams();
   if (other.params && other.params->opcodes)

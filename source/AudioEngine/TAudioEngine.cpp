@@ -325,33 +325,46 @@ TPluginUi* TAudioEngine::CreatePluginUi(TPluginChainWindow* window, TPluginRef c
   // The Master Section's editors share the chain window in that arrangement: made when missing.
   if (context == 1 && !window && GetPluginUiSelection() == EPluginUiSelectionChain)
     window = GetSharedChainWindow(true);
-  // VST editors, own or host-drawn, come with plug-in hosting: until then a VST plug-in has none.
-  if (!found || !info.createEditor || IsVstKind(ref.GetKind()) || !info.modulePath.isEmpty())
+  // VST editors come from the plug-in hosting's user interface; built-in ones from the registry.
+  bool const vst = IsVstKind(ref.GetKind());
+  FnPluginEditorFactory const vstFactory = vst ? GetPluginEditorFactory(ref.GetKind()) : nullptr;
+  bool const canMake =
+      found && (vst ? vstFactory != nullptr : info.createEditor && info.modulePath.isEmpty());
+  TPluginUi* editor = nullptr;
+  if (canMake)
+  {
+    TRefOpcodes* const params = element ? element->params : block;
+    try
+    {
+      editor = vst ? vstFactory(ref, params, context) : info.createEditor(params, ref);
+    }
+    catch (...)
+    {
+      editor = nullptr;
+    }
+  }
+  if (!editor)
   {
     if (context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
       window->ShowNoEditor(slot);
     return nullptr;
   }
-  TPluginUi* editor = nullptr;
-  try
-  {
-    editor = info.createEditor(element ? element->params : block, ref);
-  }
-  catch (...)
-  {
-    editor = nullptr;
-  }
-  if (!editor)
-    return nullptr;
   if (element)
   {
     editor->SetPlugin(element);
     element->Dispatch(EOpSetObserver, editor);
   }
-  if (!editor->OpenWindow(window, windowKind, slot))
+  TPluginWindowRequest request;
+  request.context = context;
+  request.windowKind = windowKind;
+  request.ref = ref;
+  request.slot = slot;
+  if (!TPluginUi::OpenInWindow(element, editor, window, request, false))
   {
     // The destructor gives the observer place back.
     delete editor;
+    if (context == 1 && window && GetPluginUiSelection() == EPluginUiSelectionChain)
+      window->ShowNoEditor(slot);
     return nullptr;
   }
   return editor;

@@ -45,7 +45,8 @@ public:
                         EPluginUiContext context);
   TRefOpcodes* CreateOpcodes(TPluginRef const& ref, TVstShell* shell, bool* failed, EPluginUiContext context);
   void ReleaseOpcodes(TRefOpcodes* r);
-  // The editor object of an element from the registry's editor factory, attached as the element's
+  // The editor object of an element from the registry's editor factory (for VST kinds the editor
+  // factory of the kind, SetPluginEditorFactory), attached as the element's
   // observer and opened in the chain window (or a window of its own); null when none can be made, in
   // which case the Master Section's chain window shows no editor for the slot.
   TPluginUi* CreatePluginUi(TPluginChainWindow* window, TPluginRef const& ref, TPlugin* element,

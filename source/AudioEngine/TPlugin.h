@@ -47,6 +47,8 @@ public:
   std::atomic<int32_t> closing{0};
   TFileName name;
   QString label;
+  // The preset name the editor shows for the element.
+  QString presetName;
   std::recursive_mutex processMutex;
   QPointer<QObject> observer;
 

@@ -1,10 +1,16 @@
 #include "source/AudioEngine/TPluginUi.h"
 
 #include "core/runtime/TThread.h"
+#include "platform/tolvarine/Vst2Abi.h"
 #include "source/AudioEngine/AudioQueueTypes.h"
+#include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPlugin.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/PlugIns/PluginUserSettings.h"
 
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -16,7 +22,21 @@ TPluginUi::TPluginUi(TPluginRef const& ref, int kind, bool hostDrawn)
 namespace
 {
 TPluginUi::FnReattachObserver s_reattach = nullptr;
+QHash<int, FnPluginEditorFactory> s_editorFactories;
 } // namespace
+
+void SetPluginEditorFactory(int kind, FnPluginEditorFactory factory)
+{
+  if (factory)
+    s_editorFactories.insert(kind, factory);
+  else
+    s_editorFactories.remove(kind);
+}
+
+FnPluginEditorFactory GetPluginEditorFactory(int kind)
+{
+  return s_editorFactories.value(kind, nullptr);
+}
 
 void TPluginUi::SetObserverReattachment(FnReattachObserver reattach)
 {
@@ -25,6 +45,12 @@ void TPluginUi::SetObserverReattachment(FnReattachObserver reattach)
 
 TPluginUi::~TPluginUi()
 {
+  // A view not torn down must not be ticked once the editor is gone.
+  if (m_displaySubscribed)
+  {
+    if (TDisplayNotifier* notifier = TDisplayNotifier::GetApplicationNotifier())
+      notifier->UnsubscribeAll(this);
+  }
   if (!m_plugin || m_plugin->observer.data() != this)
     return;
   QString const& name = m_plugin->ref.GetName();
@@ -55,22 +81,242 @@ void TPluginUi::OnFormatChange(int sampleRate, int channels, int channelLayout)
     QMetaObject::invokeMethod(this, "_OnChannelChange", Qt::QueuedConnection);
 }
 
-void TPluginUi::RefreshChannelProcessing() {}
-
-bool TPluginUi::OpenWindow(TPluginChainWindow* chain, int /*windowKind*/, int slot)
+void TPluginUi::RefreshChannelProcessing()
 {
-  if (chain)
-    chain->InstallEditor(this, slot);
+  if (m_window)
+    m_window->RefreshChannelIcon();
+}
+
+void TPluginUi::_OnChannelChange()
+{
+  RefreshChannelProcessing();
+}
+
+bool TPluginUi::OpenInWindow(TPlugin* element, TPluginUi* editor, TPluginUiWindow* window,
+                             TPluginWindowRequest const& request, bool discardReplacedParameters)
+{
+  bool useContainer = false;
+  if (editor)
+  {
+    editor->m_sampleRate = request.sampleRate;
+    editor->m_channels = request.channelCount;
+    if (!editor->m_hostDrawn && !editor->PrepareView(&editor->m_kind, &useContainer))
+      return false;
+  }
+  bool const reused = window != nullptr;
+  if (window)
+  {
+    TPluginUi* shown = window->GetEditor();
+    if (shown && shown != editor)
+    {
+      shown->m_closing = true;
+      shown->DestroyEditor(!discardReplacedParameters, false);
+      delete shown;
+    }
+  }
+  else
+  {
+    FnPluginWindowMaker const maker = GetPluginWindowMaker();
+    // Without the user interface a host-drawn editor lives on without window; a view of the
+    // plug-in's own has nowhere to go.
+    if (!maker)
+      return editor && editor->m_hostDrawn;
+    window = maker(request);
+    if (!window)
+      return false;
+  }
+  if (editor)
+    editor->m_window = window;
+  QPoint const origin = window->FrameTopLeft() + QPoint(0, 45);
+  QSize size(-1, -1);
+  void* nativeView = nullptr;
+  if (editor && !editor->m_hostDrawn)
+    editor->BuildPluginView(nullptr, &size, &nativeView, useContainer, origin);
+  window->AttachUi(element, editor, request.windowKind, request.slot);
+  window->BuildDecorations(request.ref, request.slot);
+  window->CreateViewWidget(editor ? editor->m_kind : 0, &size, nativeView, useContainer);
+  if (editor && editor->m_hostDrawn)
+    editor->BuildPluginView(window->GetViewWidget(), &size, nullptr, false, origin);
+  if (size.width() < 0 || size.height() < 0)
+    size = editor ? editor->GetViewSize() : QSize(50, 50);
+  // A view that still knows no size gets the least window.
+  if (size.width() < 0 || size.height() < 0)
+    size = QSize(50, 50);
+  window->PluginViewResized(size, false, reused);
   return true;
 }
 
-void TPluginUi::_OnChannelChange() {}
+TPluginUiWindow* TPluginUi::DestroyEditor(bool canSaveParams, bool canDeletePluginWindow)
+{
+  if (m_window)
+    m_window->PrepareUiRemoval(canSaveParams, canDeletePluginWindow);
+  DestroyPluginView();
+  if (m_window)
+  {
+    bool const force = canDeletePluginWindow && m_closing && !m_window->HasTabBar();
+    m_window->UiRemoved(canDeletePluginWindow, force);
+  }
+  return m_window;
+}
 
-void TPluginUi::DeleteUi(bool /*canSaveParams*/, bool /*canDeletePluginWindow*/)
+QWidget* TPluginUi::GetViewWidget() const
+{
+  return m_window ? m_window->GetViewWidget() : nullptr;
+}
+
+void TPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void** /*nativeView*/,
+                                bool /*useContainer*/, QPoint /*origin*/)
+{
+}
+
+bool TPluginUi::PrepareView(int* /*viewKind*/, bool* /*useContainer*/)
+{
+  return true;
+}
+
+void TPluginUi::DestroyPluginView()
+{
+  if (!m_displaySubscribed)
+    return;
+  m_displaySubscribed = false;
+  if (TDisplayNotifier* notifier = TDisplayNotifier::GetApplicationNotifier())
+    notifier->Unsubscribe(this, m_displayRate);
+}
+
+QSize TPluginUi::GetViewSize()
+{
+  return QSize(-1, -1);
+}
+
+QSize TPluginUi::FilterViewSize(QSize wanted)
+{
+  return wanted;
+}
+
+QString TPluginUi::GetPresetName()
+{
+  return m_plugin ? m_plugin->presetName : QString();
+}
+
+void TPluginUi::SetPresetName(QString const& name)
+{
+  StorePresetName(name);
+  if (m_window)
+    m_window->SetPresetNameText(name);
+}
+
+void TPluginUi::StorePresetName(QString const& name)
+{
+  if (m_plugin)
+    m_plugin->presetName = name;
+}
+
+QString TPluginUi::GetVendorName()
+{
+  if (GetVst3Plugin())
+    return Vst3VendorName();
+  if (Tolvarine::Vst2::AEffect* effect = GetVst2Effect())
+  {
+    char vendor[256] = {};
+    effect->dispatcher(effect, Tolvarine::Vst2::effGetVendorString, 0, 0, vendor, 0.0f);
+    vendor[sizeof(vendor) - 1] = 0;
+    return QString::fromUtf8(vendor);
+  }
+  return QString();
+}
+
+QByteArray TPluginUi::FindParameterAt(QPoint /*position*/, QWidget* /*underMouse*/, int /*viewHeight*/)
+{
+  return QByteArray();
+}
+
+QByteArray TPluginUi::FindParameterByTitle(QString const& /*title*/)
+{
+  return QByteArray();
+}
+
+void TPluginUi::ChangeParameterBy(QByteArray const& /*id*/, double /*delta*/) {}
+
+void TPluginUi::SetParameterValue(QByteArray const& /*id*/, double /*value*/) {}
+
+double TPluginUi::GetParameterValue(QByteArray const& /*id*/)
+{
+  return 0.0;
+}
+
+void TPluginUi::PaintView() {}
+
+void TPluginUi::MousePress(int /*x*/, int /*y*/) {}
+
+bool TPluginUi::MouseWheel(float /*distance*/)
+{
+  return false;
+}
+
+void TPluginUi::WindowChanged(QWidget* /*window*/, QEvent* /*event*/) {}
+
+void TPluginUi::KeyPress(QKeyEvent* event)
+{
+  if (event)
+    event->ignore();
+}
+
+void TPluginUi::KeyRelease(QKeyEvent* event)
+{
+  if (event)
+    event->ignore();
+}
+
+void TPluginUi::OnProgramChanged(int /*slot*/) {}
+
+void TPluginUi::SetOpcodes(TRefOpcodes const* /*r*/) {}
+
+void TPluginUi::ApplyOpcodes(TRefOpcodes* r)
+{
+  if (!r || !r->opcodes)
+    return;
+  r->opcodes->targetIndex = TOpcodes::ETargetValid;
+  SetOpcodes(r);
+}
+
+void TPluginUi::SubscribeDisplay()
+{
+  TDisplayNotifier* notifier = TDisplayNotifier::GetApplicationNotifier();
+  if (!notifier)
+    return;
+  if (m_displaySubscribed)
+    notifier->Unsubscribe(this, m_displayRate);
+  // The notifier ticks every rate x 40 ms: the fast rate is its quickest.
+  m_displayRate = g_fastVstGraphics ? 1 : 2;
+  m_displaySubscribed = notifier->Subscribe(this, m_displayRate);
+}
+
+void TPluginUi::DisplayNotification(int /*code*/)
+{
+  OnDisplayTick();
+}
+
+void TPluginUi::DisplayNotifierGone()
+{
+  m_displaySubscribed = false;
+}
+
+void TPluginUi::DeleteUi(bool canSaveParams, bool canDeletePluginWindow)
 {
   m_closing = true;
   if (thread() == QThread::currentThread())
+  {
+    DestroyEditor(canSaveParams, canDeletePluginWindow);
     delete this;
-  else
-    deleteLater();
+    return;
+  }
+  // A posted call to an editor deleted meanwhile is dropped with it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, canSaveParams, canDeletePluginWindow]
+      {
+        DestroyEditor(canSaveParams, canDeletePluginWindow);
+        delete this;
+      },
+      Qt::QueuedConnection);
 }

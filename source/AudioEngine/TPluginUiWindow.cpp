@@ -8,6 +8,7 @@ namespace
 {
 int s_selection = EPluginUiSelectionWindows;
 FnSharedChainWindow s_chainWindowMaker = nullptr;
+FnPluginWindowMaker s_windowMaker = nullptr;
 
 void LoadPluginUiSelection(TTaggedInputStream& stream)
 {
@@ -42,6 +43,16 @@ void SetSharedChainWindowMaker(FnSharedChainWindow maker)
 TPluginChainWindow* GetSharedChainWindow(bool create)
 {
   return s_chainWindowMaker ? s_chainWindowMaker(create && s_selection == EPluginUiSelectionChain) : nullptr;
+}
+
+void SetPluginWindowMaker(FnPluginWindowMaker maker)
+{
+  s_windowMaker = maker;
+}
+
+FnPluginWindowMaker GetPluginWindowMaker()
+{
+  return s_windowMaker;
 }
 
 QString PluginWindowTitle(int slot, QString const& name)

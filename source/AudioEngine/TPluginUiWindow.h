@@ -4,10 +4,15 @@
 // widget. Main thread only.
 #pragma once
 
+#include "source/PlugIns/TPluginRef.h"
+
 #include <QByteArray>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
+class QObject;
+class QWidget;
 class TPlugin;
 class TPluginUi;
 
@@ -29,7 +34,52 @@ public:
   virtual void RaiseWindow() = 0;
   virtual void SetWindowTitleText(QString const& title) = 0;
   virtual void MoveBy(QPoint const& offset) = 0;
+
+  // The editor side of the window, in the order an editor is opened: the editor (or none) it shows
+  // for the element, its decorations, then the widget that hosts the view (view kind 2: inside a
+  // scroll area; a native view is embedded), last the view size applied to the window.
+  virtual void AttachUi(TPlugin* element, TPluginUi* editor, int windowKind, int slot) = 0;
+  virtual void BuildDecorations(TPluginRef const& ref, int slot) = 0;
+  virtual void CreateViewWidget(int viewKind, QSize* size, void* nativeView, bool useContainer) = 0;
+  virtual void PluginViewResized(QSize size, bool unfoldFirst, bool applyLimits) = 0;
+  // Around the destruction of the editor's view. UiRemoved may delete the window; a window that goes
+  // clears its editor's window pointer first.
+  virtual void PrepareUiRemoval(bool canSaveParams, bool canDeleteWindow) = 0;
+  virtual void UiRemoved(bool canDeleteWindow, bool forceDelete) = 0;
+  // The editor shown, null for none.
+  virtual TPluginUi* GetEditor() const = 0;
+  // Null before CreateViewWidget.
+  virtual QWidget* GetViewWidget() const = 0;
+  virtual int GetWindowKind() const = 0;
+  // Top-left corner of the frame, in global coordinates.
+  virtual QPoint FrameTopLeft() const = 0;
+  virtual void SetPresetNameText(QString const& name) = 0;
+  // The channel-processing action of the element's slot.
+  virtual void RefreshChannelIcon() = 0;
+  // Only the chain window has slot tabs.
+  virtual bool HasTabBar() const { return false; }
 };
+
+// What a new plug-in window is made from; the audio engine fills it when it creates an editor.
+struct TPluginWindowRequest
+{
+  QObject* owner = nullptr;
+  int sampleRate = 44100;
+  int channelCount = 2;
+  int context = 0;
+  int windowKind = 0;
+  TPluginRef ref;
+  // Handed to a new window's constructor.
+  void* pointer = nullptr;
+  int value = 0;
+  int slot = -1;
+};
+
+// Makes an editor's own window (its native window created); null when it cannot. The user interface
+// installs it; without it an editor with a view of its own cannot be shown.
+using FnPluginWindowMaker = TPluginUiWindow* (*)(TPluginWindowRequest const& request);
+void SetPluginWindowMaker(FnPluginWindowMaker maker);
+FnPluginWindowMaker GetPluginWindowMaker();
 
 // The one window in which the Master Section's slot editors share a tab per slot.
 class TPluginChainWindow : public TPluginUiWindow
@@ -39,11 +89,10 @@ public:
   virtual void RefreshTabs() = 0;
   virtual void SelectTab(int slot) = 0;
   virtual bool IsTabShown(int slot) const = 0;
-  virtual bool HasTabBar() const = 0;
+  bool HasTabBar() const override = 0;
   virtual void CloseWindow() = 0;
   // Slot kind 2 (the resampler) also gets the sample-rate connections.
   virtual void ConnectEditor(TPluginUi* editor, int slotKind) = 0;
-  virtual void InstallEditor(TPluginUi* editor, int slot) = 0;
 };
 
 // "masterSectionPluginUiSelection": 1 one window per plug-in, 18 the shared chain window.

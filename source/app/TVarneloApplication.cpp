@@ -51,6 +51,7 @@
 #include "source/vst/PluginScanner.h"
 #include "source/vst/VstModules.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TVstPluginUi.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/workspace/ActionSeedTables.h"
 #include "source/workspace/SharedFileBrowser.h"
@@ -141,6 +142,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallTranslators();
   TAmbrelText::Init();
   InstallPluginFramework();
+  // The plug-ins' own editors of the VST kinds.
+  InstallVstEditorFactories();
   FillCommonTexts(m_commonTexts);
   SetCommonTexts(&m_commonTexts);
   // A change of the montage colours chooses the open montages' conditional clip colours again.

@@ -15,9 +15,11 @@ bool IsValidSlot(slotIndex_t index)
   return index >= 0 && index < TMasterSection::kSlotCount;
 }
 
+// The editor's own window: an editor in the shared chain window has none.
 TPluginUiWindow* EditorWindow(TPluginUi const* editor)
 {
-  return editor ? editor->GetWindow() : nullptr;
+  TPluginUiWindow* window = editor ? editor->GetWindow() : nullptr;
+  return window && window == GetSharedChainWindow(false) ? nullptr : window;
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -447,6 +448,16 @@ QString GetVst2ProgramName(AEffect* effect, int index)
   }
   name[sizeof(name) - 1] = 0;
   return QString::fromLocal8Bit(name);
+}
+
+void SetVst2ProgramName(AEffect* effect, QString const& name)
+{
+  if (!effect || !effect->dispatcher)
+    return;
+  char text[kVstMaxProgNameLen + 1] = {};
+  QByteArray const bytes = name.toLocal8Bit();
+  std::memcpy(text, bytes.constData(), size_t(std::min(int(bytes.size()), kVstMaxProgNameLen)));
+  effect->dispatcher(effect, effSetProgramName, 0, 0, text, 0.0f);
 }
 
 bool IsProgramKeepingPlugin(AEffect const* effect)

@@ -142,6 +142,8 @@ intptr_t CB_AudioMasterVstElement(Tolvarine::Vst2::AEffect* effect, int32_t opco
 
 // The name of a program (-1: the current one), read as local 8-bit text.
 QString GetVst2ProgramName(Tolvarine::Vst2::AEffect* effect, int index);
+// Names the current program: local 8-bit text cut at 24 bytes.
+void SetVst2ProgramName(Tolvarine::Vst2::AEffect* effect, QString const& name);
 
 // Plug-ins whose vendor text contains "Universal Audio" keep their state as a bank chunk with the
 // current program, not as a program chunk. The set of their unique ids grows during the run.

@@ -7,11 +7,15 @@
 // input 512 frames later) that accepts every speaker arrangement, and with a tail of 1500 frames.
 // Each logs its dispatcher calls ("effOpen", "op<N>") and what the host answered it
 // ("audioMasterGetSampleRate=44100"); a dispatcher call made while it waits for its host is logged as
-// "reentered:<N>".
+// "reentered:<N>"; a state chunk set is logged with its index ("setChunk0" bank, "setChunk1" program).
+// A family member has an editor when VARNELO_TEST_VST2_EDITOR is set as it is made: "t,l,b,r" is its
+// rectangle (top, left, bottom, right), "late:t,l,b,r" the same given only once the editor is open,
+// "none" no rectangle ever, "throw" an editor that throws from effEditOpen.
 #include "platform/tolvarine/Vst2Abi.h"
 #include "tests/plugins/TestPluginLog.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -52,7 +56,43 @@ struct TState
   // The delay line of the latency variant: one ring per channel.
   std::vector<float> ring[8];
   int ringPos = 0;
+  ERect rect = {};
+  bool editorOpen = false;
 };
+
+struct TEditorSpec
+{
+  bool present = false;
+  bool late = false;
+  bool none = false;
+  bool throwInOpen = false;
+  ERect rect = {};
+};
+
+TEditorSpec ReadEditorSpec()
+{
+  TEditorSpec spec;
+  char const* text = std::getenv("VARNELO_TEST_VST2_EDITOR");
+  if (!text || !*text)
+    return spec;
+  spec.present = true;
+  if (std::strcmp(text, "none") == 0)
+    spec.none = true;
+  else if (std::strcmp(text, "throw") == 0)
+    spec.throwInOpen = true;
+  else
+  {
+    if (std::strncmp(text, "late:", 5) == 0)
+    {
+      spec.late = true;
+      text += 5;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (std::sscanf(text, "%d,%d,%d,%d", &top, &left, &bottom, &right) == 4)
+      spec.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+  }
+  return spec;
+}
 
 TState* StateOf(AEffect* effect)
 {
@@ -135,6 +175,29 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
     LogOpcode(effect, opcode);
   switch (opcode)
   {
+  case effEditGetRect:
+  {
+    if (!ptr)
+      return 0;
+    TEditorSpec const spec = ReadEditorSpec();
+    if (!spec.present || spec.none || spec.throwInOpen || (spec.late && !state->editorOpen))
+    {
+      *static_cast<ERect**>(ptr) = nullptr;
+      return 0;
+    }
+    state->rect = spec.rect;
+    *static_cast<ERect**>(ptr) = &state->rect;
+    return 1;
+  }
+  case effEditOpen:
+    if (ReadEditorSpec().throwInOpen)
+      throw std::runtime_error("effEditOpen");
+    state->editorOpen = true;
+    TestPluginLog(VARNELO_TEST_MODULE_NAME, ptr ? "editParent" : "editNoParent");
+    return 1;
+  case effEditClose:
+    state->editorOpen = false;
+    return 0;
   case effSetProgram:
     if (value >= 0 && value < kPrograms)
       state->program = int(value);
@@ -179,9 +242,14 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
     return intptr_t(state->chunk.size());
   }
   case effSetChunk:
+  {
+    char line[32];
+    std::snprintf(line, sizeof(line), "setChunk%d", int(index));
+    TestPluginLog(VARNELO_TEST_MODULE_NAME, line);
     if (value >= intptr_t(sizeof(state->values)))
       std::memcpy(state->values, ptr, sizeof(state->values));
     return 0;
+  }
   case effGetPlugCategory:
     return 1; // effect
 #if VARNELO_TEST_MODULE_KIND == KIND_TAIL
@@ -299,6 +367,8 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
   effect->version = 1;
   if (IsFamily())
   {
+    if (ReadEditorSpec().present)
+      effect->flags |= kFlagsHasEditor;
     char line[64];
     std::snprintf(line, sizeof(line), "audioMasterCurrentId=%lld",
                   static_cast<long long>(host(nullptr, audioMasterCurrentId, 0, 0, nullptr, 0.0f)));

@@ -1,6 +1,6 @@
 // A Master Section on a playback queue of test elements, with slot plug-ins whose editor factory
-// makes test editors: each editor opens a recording window of its own, or installs itself in a test
-// chain window. Used by the editor tests and by the chain window's tab tests.
+// makes test editors: each editor opens in a recording window of its own from the fixture's window
+// maker, or in a test chain window. Used by the editor tests and by the chain window's tab tests.
 #pragma once
 
 #include "tests/source/AudioEngine/QueueTestElements.h"
@@ -45,7 +45,20 @@ public:
   bool HasTabBar() const override { return tabBar; }
   void CloseWindow() override { visible = false; }
   void ConnectEditor(TPluginUi*, int kind) override { connectedKinds.push_back(kind); }
-  void InstallEditor(TPluginUi*, int slot) override { installedSlots.push_back(slot); }
+  // Editor side: records what the editor hands over; the chain window keeps no editor of its own,
+  // so that every slot's editor lives on.
+  void AttachUi(TPlugin*, TPluginUi* editor, int kind, int slot) override;
+  void BuildDecorations(TPluginRef const&, int) override {}
+  void CreateViewWidget(int, QSize*, void*, bool) override {}
+  void PluginViewResized(QSize size, bool, bool) override { viewSize = size; }
+  void PrepareUiRemoval(bool, bool) override {}
+  void UiRemoved(bool, bool) override { ++removals; }
+  TPluginUi* GetEditor() const override { return nullptr; }
+  QWidget* GetViewWidget() const override { return nullptr; }
+  int GetWindowKind() const override { return windowKind; }
+  QPoint FrameTopLeft() const override { return QPoint(); }
+  void SetPresetNameText(QString const& name) override { presetName = name; }
+  void RefreshChannelIcon() override { ++channelIconRefreshes; }
 
   QByteArray geometry;
   bool shaded = false;
@@ -60,33 +73,35 @@ public:
   std::vector<int> noEditorSlots;
   std::vector<int> connectedKinds;
   std::vector<int> installedSlots;
+  int windowKind = -1;
+  QSize viewSize;
+  int removals = 0;
+  int channelIconRefreshes = 0;
+  QString presetName;
 };
 
 class TTestEditor : public TPluginUi
 {
 public:
   explicit TTestEditor(TPluginRef const& ref) : TPluginUi(ref) {}
-  bool OpenWindow(TPluginChainWindow* chain, int kind, int s) override
-  {
-    windowKind = kind;
-    slot = s;
-    if (chain)
-    {
-      chain->InstallEditor(this, s);
-      return true;
-    }
-    own.reset(new TTestPluginWindow);
-    SetWindow(own.get());
-    return true;
-  }
   void OnProcessingStarted() override { ++processingStarts; }
-  TTestPluginWindow* Window() const { return own.get(); }
+  TTestPluginWindow* Window() const { return static_cast<TTestPluginWindow*>(GetWindow()); }
 
   int windowKind = -1;
   int slot = -1;
   int processingStarts = 0;
-  std::unique_ptr<TTestPluginWindow> own;
 };
+
+inline void TTestPluginWindow::AttachUi(TPlugin*, TPluginUi* editor, int kind, int slot)
+{
+  windowKind = kind;
+  installedSlots.push_back(slot);
+  if (auto* test = dynamic_cast<TTestEditor*>(editor))
+  {
+    test->windowKind = kind;
+    test->slot = slot;
+  }
+}
 
 class TMasterSectionEditorFixture : public TQueueFixture
 {
@@ -104,6 +119,8 @@ public:
       InitPlugIns();
       g_useSharedVstFolder = shared;
     }
+    s_windows = &windows;
+    SetPluginWindowMaker(&MakeWindow);
     Register("File Real-time Reader", kTestKind);
     Register("Playback Output", kTestKind);
     section.reset(new TMasterSection());
@@ -116,6 +133,8 @@ public:
     SetPluginUiSelection(EPluginUiSelectionWindows);
     for (QPointer<TTestEditor> const& editor : editors)
       delete editor.data();
+    SetPluginWindowMaker(nullptr);
+    s_windows = nullptr;
     if (section)
     {
       EXPECT_TRUE(g_audioEngine->ReleaseMasterSection());
@@ -155,7 +174,16 @@ public:
 
   TTestEditor* Editor(int slot) const { return static_cast<TTestEditor*>(section->GetSlotEditor(slot)); }
 
+  // The editors' own windows, kept by the fixture for its life as the main window keeps real ones.
+  static TPluginUiWindow* MakeWindow(TPluginWindowRequest const&)
+  {
+    s_windows->emplace_back(new TTestPluginWindow);
+    return s_windows->back().get();
+  }
+  static inline std::vector<std::unique_ptr<TTestPluginWindow>>* s_windows = nullptr;
+
   QTemporaryDir settings;
   std::unique_ptr<TMasterSection> section;
   std::vector<QPointer<TTestEditor>> editors;
+  std::vector<std::unique_ptr<TTestPluginWindow>> windows;
 };

@@ -252,7 +252,9 @@ TEST_F(MasterSectionEditors, ChainWindowHoldsTheEditorsInTabs)
   ASSERT_EQ(1u, editors.size());
   EXPECT_TRUE(s_chainMade);
   EXPECT_EQ(std::vector<int>{1}, chain.installedSlots);
-  EXPECT_EQ(nullptr, Editor(1)->GetWindow());
+  // The editor is in the chain window, not in one of its own.
+  EXPECT_EQ(&chain, Editor(1)->GetWindow());
+  EXPECT_TRUE(windows.empty());
   EXPECT_EQ(QStringLiteral("2:Chained Fx"), chain.title);
   EXPECT_TRUE(chain.visible);
   EXPECT_EQ(1, chain.selectedTab);

@@ -1,0 +1,400 @@
+#include "source/vst/ui/TVstPluginUi.h"
+
+#include "core/runtime/TextEncodings.h"
+#include "core/runtime/Trace.h"
+#include "platform/ambrel/EditTextAtMouse.h"
+#include "source/AudioEngine/TAudioQueue.h"
+#include "source/AudioEngine/TPlugin.h"
+#include "source/PlugIns/PluginUserSettings.h"
+#include "source/documents/base/AppLogCategories.h"
+#include "source/vst/TVst3Plugin.h"
+#include "source/vst/TVstOpcodes.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMutexLocker>
+#include <QWidget>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+using namespace Tolvarine::Vst2;
+
+namespace
+{
+// Larger editors are taken for garbage: no screen holds them.
+constexpr int kMaxEditorPixels = 16384;
+
+// The rectangle as (extent, size): (right - left, bottom - top) and (right, bottom); false for no
+// rectangle, or one with a negative, inverted, empty or oversized part.
+bool ReadEditorRect(ERect const* rect, QSize* extent, QSize* size)
+{
+  if (!rect)
+    return false;
+  if (rect->top < 0 || rect->left < 0 || rect->bottom <= rect->top || rect->right <= rect->left)
+    return false;
+  if (rect->right > kMaxEditorPixels || rect->bottom > kMaxEditorPixels)
+    return false;
+  if (extent)
+    *extent = QSize(rect->right - rect->left, rect->bottom - rect->top);
+  if (size)
+    *size = QSize(rect->right, rect->bottom);
+  return true;
+}
+
+void ReportEditorFailure(QString const& name, int line)
+{
+  if (g_diagVst)
+  {
+    Trace(EMsgError, "effEditOpen fails %s", name.toUtf8().constData());
+    Trace(EMsgError, "%s (line %d) %s", "source/vst/ui/TVstPluginUi", line, "TVstPluginUi");
+  }
+  TAudioQueue::ReportAudioEngineError(nullptr, name, 1017, 0, 0);
+}
+
+TPluginUi* MakeVstEditor(TPluginRef const& ref, TRefOpcodes* block, int context)
+{
+  // Without a block of its own the editor would open a second instance just to find out.
+  TVstShell const* shell = VstShellOfOpcodes(block, ref.GetKind());
+  if (!shell || !shell->HasOwnEditor())
+    return nullptr;
+  return new TVstPluginUi(ref, ref.GetName(), block, nullptr, context);
+}
+} // namespace
+
+TVstPluginUi::TVstPluginUi(TPluginRef const& ref, QString const& name, TRefOpcodes* block, TVstShell* shell,
+                           int context)
+    : TPluginUi(ref, 0, false), m_name(name)
+{
+  auto* given = block ? dynamic_cast<TVstOpcodes*>(block->opcodes) : nullptr;
+  if (given)
+    m_block = new TVstOpcodes(*given);
+  else
+  {
+    QString modulePath;
+    TPluginInfo info;
+    if (g_audioEngine && g_audioEngine->FindRegistered(ref, &info))
+      modulePath = info.modulePath;
+    m_block = new TVstOpcodes(ref, modulePath, shell, 1, context);
+  }
+  if (shell && shell->HasInstance())
+    m_shell = *shell;
+  else
+  {
+    m_shell = m_block->shell;
+    if (shell)
+      *shell = m_shell;
+  }
+  if (AEffect* effect = m_shell.GetEffect())
+  {
+    TVstHostData::AttachEditor(&effect->resvd1, this);
+    m_vstVersion = int(effect->dispatcher(effect, effGetVstVersion, 0, 0, nullptr, 0.0f));
+  }
+  else
+    m_vstVersion = 3000;
+}
+
+TVstPluginUi::~TVstPluginUi()
+{
+  if (AEffect* effect = m_shell.GetEffect())
+    TVstHostData::DetachEditor(&effect->resvd1, this);
+  delete m_nativeView.data();
+  delete m_block;
+}
+
+TVst3Plugin* TVstPluginUi::GetVst3Plugin() const
+{
+  return m_shell.instance ? m_shell.instance->vst3 : nullptr;
+}
+
+QString TVstPluginUi::Vst3VendorName() const
+{
+  return m_shell.instance ? m_shell.instance->vendor : QString();
+}
+
+bool TVstPluginUi::IsOldVst2Editor() const
+{
+  return GetVst2Effect() && m_vstVersion < 2400;
+}
+
+bool TVstPluginUi::PrepareView(int* /*viewKind*/, bool* useContainer)
+{
+  // The VST3 view joins through the plug-in's view operations; until then a VST3 plug-in shows none.
+  if (GetVst3Plugin())
+    return false;
+  if (useContainer)
+    *useContainer = true;
+  return true;
+}
+
+bool TVstPluginUi::AskEditorRect(QSize* size, QSize* extent)
+{
+  AEffect* const effect = GetVst2Effect();
+  ERect* rect = nullptr;
+  effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
+  return ReadEditorRect(rect, extent, size);
+}
+
+void TVstPluginUi::BuildPluginView(void* parent, QSize* size, void** nativeView, bool useContainer,
+                                   QPoint /*origin*/)
+{
+  AEffect* const effect = GetVst2Effect();
+  if (!effect || !m_shell.HasOwnEditor())
+    return;
+  try
+  {
+    QSize extent;
+    QSize rectSize;
+    bool const hadRect = AskEditorRect(&rectSize, &extent);
+    if (useContainer)
+    {
+      // The plug-in draws into a native window of its own, which the plug-in window embeds.
+      delete m_nativeView.data();
+      m_nativeView = new QWidget;
+      m_nativeView->setAttribute(Qt::WA_NativeWindow);
+      m_nativeView->setObjectName(QStringLiteral("VstEditorView"));
+      if (hadRect && extent.width() >= 10 && extent.height() >= 10)
+        m_nativeView->resize(extent);
+      parent = reinterpret_cast<void*>(m_nativeView->winId());
+      if (nativeView)
+        *nativeView = m_nativeView.data();
+    }
+    m_editorOpened = true;
+    effect->dispatcher(effect, effEditOpen, 0, 0, parent, 0.0f);
+    // Some editors know their size only once they are open.
+    if (!hadRect)
+      AskEditorRect(nullptr, nullptr);
+    effect->dispatcher(effect, effSetEditKnobMode, 0, g_vstKnobMode, nullptr, 0.0f);
+    QSize opened;
+    if (!AskEditorRect(&opened, nullptr))
+      throw std::runtime_error("no editor rectangle");
+    m_lastViewSize = opened;
+    // The window sizes the native view with its container.
+    if (size)
+      *size = opened;
+    SubscribeDisplay();
+  }
+  catch (...)
+  {
+    ReportEditorFailure(m_name, __LINE__);
+  }
+}
+
+void TVstPluginUi::DestroyPluginView()
+{
+  TPluginUi::DestroyPluginView();
+  AEffect* const effect = GetVst2Effect();
+  if (effect && m_editorOpened)
+  {
+    m_editorOpened = false;
+    try
+    {
+      effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
+    catch (...)
+    {
+      if (g_diagVst)
+        Trace(EMsgError, "%s (line %d) %s", "source/vst/ui/TVstPluginUi", __LINE__, "DestroyPluginView");
+      TAudioQueue::ReportAudioEngineError(nullptr, m_name, 1017, 0, 0);
+    }
+  }
+  // The plug-in's window goes with the native window it was opened in.
+  delete m_nativeView.data();
+}
+
+QSize TVstPluginUi::GetViewSize()
+{
+  AEffect* const effect = GetVst2Effect();
+  if (!effect)
+    return TPluginUi::GetViewSize();
+  QSize const previous = m_lastViewSize;
+  bool const previousKnown = previous.width() > 0 && previous.height() > 0;
+  QSize size;
+  QWidget* const viewWidget = GetViewWidget();
+  QWidget* const child = viewWidget ? viewWidget->findChild<QWidget*>() : nullptr;
+  if (child)
+    size = child->size();
+  else if (!AskEditorRect(&size, nullptr))
+    size = previousKnown ? previous : QSize(0, 0);
+  if ((size.width() < 1 || size.height() < 1) && previousKnown)
+    return previous;
+  m_lastViewSize = size;
+  return size;
+}
+
+void TVstPluginUi::OnDisplayTick()
+{
+  if (AEffect* effect = GetVst2Effect(); effect && m_editorOpened)
+    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+}
+
+QString TVstPluginUi::GetPresetName()
+{
+  QString const name = m_shell.CurrentProgramName();
+  return name.isEmpty() ? TPluginUi::GetPresetName() : name;
+}
+
+void TVstPluginUi::OnProgramChanged(int /*slot*/)
+{
+  QString const name = m_shell.CurrentProgramName();
+  if (!name.isEmpty())
+    StorePresetName(name);
+}
+
+void TVstPluginUi::PaintView()
+{
+  if (!IsOldVst2Editor())
+    return;
+  AEffect* const effect = GetVst2Effect();
+  ERect* rect = nullptr;
+  effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
+  effect->dispatcher(effect, effEditDraw, 0, 0, rect, 0.0f);
+}
+
+void TVstPluginUi::MousePress(int x, int y)
+{
+  if (IsOldVst2Editor())
+    GetVst2Effect()->dispatcher(GetVst2Effect(), effEditMouse, x, y, nullptr, 0.0f);
+}
+
+void TVstPluginUi::WindowChanged(QWidget* window, QEvent* event)
+{
+  if (!IsOldVst2Editor() || !window || !event || event->type() != QEvent::ActivationChange)
+    return;
+  AEffect* const effect = GetVst2Effect();
+  effect->dispatcher(effect, window->isActiveWindow() ? effEditTop : effEditSleep, 0, 0, nullptr, 0.0f);
+}
+
+void TVstPluginUi::KeyPress(QKeyEvent* event)
+{
+  if (!event)
+    return;
+  event->ignore();
+  if (IsOldVst2Editor())
+    GetVst2Effect()->dispatcher(GetVst2Effect(), effEditKey, 0, intptr_t(event->nativeScanCode()), nullptr,
+                                0.0f);
+}
+
+void TVstPluginUi::SetOpcodes(TRefOpcodes const* r)
+{
+  TVstInstance* const instance = m_shell.instance;
+  auto const* from = r ? dynamic_cast<TVstOpcodes const*>(r->opcodes) : nullptr;
+  if (!instance || !from)
+    return;
+  std::lock_guard<std::recursive_mutex> editorLock(GetMutex());
+  AEffect* const effect = instance->effect;
+  if (!m_shell.UsesStateChunks())
+  {
+    if (!effect)
+      return;
+    QMutexLocker lock(&instance->mutex);
+    int const count = std::min(int(effect->numParams), int(from->values.size()));
+    for (int i = 0; i < count; ++i)
+      effect->setParameter(effect, i, from->values[i]);
+    return;
+  }
+  if (TVst3Plugin* plugin = instance->vst3)
+  {
+    auto* block = const_cast<TVstOpcodes*>(from);
+    plugin->SetState(block->State(), false);
+    plugin->SetState(block->ControllerState(), true);
+    return;
+  }
+  if (!effect)
+    return;
+  QMutexLocker lock(&instance->mutex);
+  QByteArray const& chunk = const_cast<TVstOpcodes*>(from)->State();
+  if (g_diagVst)
+    Trace(EMsgInfo, "will call plugin effSetChunk with size: %d (checksum: %08X)", int(chunk.size()),
+          unsigned(ComputeCrc32(chunk.constData(), unsigned(chunk.size()))));
+  int const stored = from->bankCode;
+  effect->dispatcher(effect, effSetChunk, VstChunkIndexForWrite(effect, stored == 0), intptr_t(chunk.size()),
+                     const_cast<char*>(chunk.constData()), 0.0f);
+  VstRestoreProgram(effect, stored);
+}
+
+void TVstPluginUi::ReadState(TVstOpcodes* into)
+{
+  TVstInstance* const instance = m_shell.instance;
+  if (!instance || !into)
+    return;
+  AEffect* const effect = instance->effect;
+  if (m_shell.UsesStateChunks())
+  {
+    if (TVst3Plugin* plugin = instance->vst3)
+    {
+      plugin->FlushParameterChanges();
+      QByteArray const processor = plugin->GetState(false);
+      if (!processor.isEmpty() && processor.size() <= TVstOpcodes::kMaxStateBytes)
+      {
+        into->bankCode = 0;
+        into->State() = processor;
+        QByteArray const controller = plugin->GetState(true);
+        if (controller.size() <= TVstOpcodes::kMaxStateBytes)
+          into->ControllerState() = controller;
+      }
+      return;
+    }
+    if (!effect)
+      return;
+    QMutexLocker lock(&instance->mutex);
+    void* data = nullptr;
+    intptr_t const size = effect->dispatcher(effect, effGetChunk, VstChunkIndex(effect), 0, &data, 0.0f);
+    if (g_diagVst)
+      Trace(EMsgInfo, "plugin effGetChunk -> %d bytes received (checksum: %08X)", int(size),
+            size > 0 && data ? unsigned(ComputeCrc32(data, unsigned(size))) : 0u);
+    // No data leaves the block's state as it was.
+    if (size > 0 && size <= TVstOpcodes::kMaxStateBytes && data)
+    {
+      into->bankCode = VstProgramToStore(effect);
+      into->State() = QByteArray(static_cast<char const*>(data), int(size));
+    }
+    return;
+  }
+  if (!effect)
+    return;
+  QMutexLocker lock(&instance->mutex);
+  int const count = std::max(0, int(effect->numParams));
+  into->values.resize(count);
+  for (int i = 0; i < count; ++i)
+    into->values[i] = effect->getParameter(effect, i);
+}
+
+void TVstPluginUi::OnParametersChanged(TRefOpcodes* r)
+{
+  auto* into = r ? dynamic_cast<TVstOpcodes*>(r->opcodes) : nullptr;
+  if (!m_shell.instance || !into)
+    return;
+  {
+    std::lock_guard<std::recursive_mutex> editorLock(GetMutex());
+    ReadState(into);
+  }
+  m_block->CopyFrom(r);
+}
+
+void TVstPluginUi::CaptureState()
+{
+  {
+    std::lock_guard<std::recursive_mutex> editorLock(GetMutex());
+    ReadState(m_block);
+  }
+  m_block->programName = m_shell.CurrentProgramName();
+}
+
+bool RenameVst2Program(QWidget* parent, AEffect* effect)
+{
+  if (!effect)
+    return false;
+  QString name = GetVst2ProgramName(effect, -1);
+  if (!EditTextAtMouse(parent, QStringLiteral("VST Plug-in"), QStringLiteral("Preset Name"), name))
+    return false;
+  SetVst2ProgramName(effect, name);
+  return true;
+}
+
+void InstallVstEditorFactories()
+{
+  SetPluginEditorFactory(5, &MakeVstEditor);
+  SetPluginEditorFactory(7, &MakeVstEditor);
+}

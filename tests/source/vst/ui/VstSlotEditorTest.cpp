@@ -1,0 +1,88 @@
+// A VST2 plug-in in a Master Section slot gets its own editor through the engine when the slot is
+// shown: the editor factories installed as at start make a TVstPluginUi for a plug-in with an editor
+// (its window sized to the editor's rectangle, the editor the element's observer), none for a plug-in
+// without one, and an editor that fails to open stays with an empty view.
+#include "tests/source/mastersection/MasterSectionEditorFixture.h"
+
+#include "source/PlugIns/PluginErrors.h"
+#include "source/vst/VSTWrapper.h"
+#include "source/vst/ui/TVstPluginUi.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class VstSlotEditor : public TMasterSectionEditorFixture
+{
+protected:
+  void SetUp() override
+  {
+    TMasterSectionEditorFixture::SetUp();
+    InstallVstEditorFactories();
+    SetPluginErrorObserver([this](int, QString const&, int code) { errors.push_back(code); });
+  }
+  void TearDown() override
+  {
+    SetPluginErrorObserver(nullptr);
+    SetPluginEditorFactory(5, nullptr);
+    SetPluginEditorFactory(7, nullptr);
+    TMasterSectionEditorFixture::TearDown();
+    qunsetenv("VARNELO_TEST_VST2_EDITOR");
+  }
+
+  // The test module registered as the scan registers it, inserted into the slot with the editor the
+  // text asks for (none without).
+  TPlugin* InsertVst(int slot, char const* editor)
+  {
+    if (editor)
+      qputenv("VARNELO_TEST_VST2_EDITOR", editor);
+    else
+      qunsetenv("VARNELO_TEST_VST2_EDITOR");
+    QString const path = QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/vst/TestVst2.so");
+    TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, QByteArray());
+    g_audioEngine->RegisterModulePlugin(ref, path, QStringLiteral("Tests"), QString(), QString(), false,
+                                        false, &CreateVstElement, &CreateVstOpcodes);
+    return section->InsertSlotPlugin(slot, ref, true, false, false, 0);
+  }
+
+  std::vector<int> errors;
+};
+} // namespace
+
+TEST_F(VstSlotEditor, ShowingTheSlotOpensThePluginsOwnEditorInItsWindow)
+{
+  TPlugin* element = InsertVst(0, "0,0,300,400");
+  ASSERT_NE(nullptr, element);
+  section->ShowSlotPlugin(0, true);
+  auto* editor = qobject_cast<TVstPluginUi*>(section->GetSlotEditor(0));
+  ASSERT_NE(nullptr, editor);
+  EXPECT_EQ(element, editor->GetPlugin());
+  EXPECT_EQ(editor, element->observer.data());
+  ASSERT_EQ(1u, windows.size());
+  EXPECT_EQ(windows[0].get(), editor->GetWindow());
+  EXPECT_EQ(QSize(400, 300), windows[0]->viewSize);
+  EXPECT_EQ((std::vector<int>{0}), windows[0]->installedSlots);
+  EXPECT_TRUE(errors.empty());
+  // The element shares its instance with the editor.
+  TVstShell* shell = nullptr;
+  element->Dispatch(256, &shell);
+  ASSERT_NE(nullptr, shell);
+  EXPECT_EQ(shell->GetEffect(), editor->GetVst2Effect());
+}
+
+TEST_F(VstSlotEditor, APluginWithoutEditorGetsNoneAndABrokenEditorAnEmptyView)
+{
+  ASSERT_NE(nullptr, InsertVst(0, nullptr));
+  section->ShowSlotPlugin(0, true);
+  EXPECT_EQ(nullptr, section->GetSlotEditor(0));
+  EXPECT_TRUE(windows.empty());
+
+  ASSERT_NE(nullptr, InsertVst(1, "throw"));
+  section->ShowSlotPlugin(1, true);
+  auto* editor = qobject_cast<TVstPluginUi*>(section->GetSlotEditor(1));
+  ASSERT_NE(nullptr, editor);
+  ASSERT_EQ(1u, windows.size());
+  EXPECT_EQ(windows[0].get(), editor->GetWindow());
+  EXPECT_EQ((std::vector<int>{1017}), errors);
+  EXPECT_FALSE(editor->IsDisplaySubscribed());
+}
