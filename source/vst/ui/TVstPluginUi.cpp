@@ -5,6 +5,7 @@
 #include "platform/ambrel/EditTextAtMouse.h"
 #include "source/AudioEngine/TAudioQueue.h"
 #include "source/AudioEngine/TPlugin.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/PlugIns/PluginUserSettings.h"
 #include "source/documents/base/AppLogCategories.h"
 #include "source/vst/TVst3Plugin.h"
@@ -118,11 +119,17 @@ bool TVstPluginUi::IsOldVst2Editor() const
   return GetVst2Effect() && m_vstVersion < 2400;
 }
 
-bool TVstPluginUi::PrepareView(int* /*viewKind*/, bool* useContainer)
+bool TVstPluginUi::PrepareView(int* viewKind, bool* useContainer)
 {
-  // The VST3 view joins through the plug-in's view operations; until then a VST3 plug-in shows none.
-  if (GetVst3Plugin())
-    return false;
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+  {
+    bool resizable = false;
+    m_vst3TakesX11Window = false;
+    if (!plugin->CreateView(&resizable, &m_vst3TakesX11Window))
+      return false;
+    if (viewKind)
+      *viewKind = resizable ? 1 : 0;
+  }
   if (useContainer)
     *useContainer = true;
   return true;
@@ -139,6 +146,21 @@ bool TVstPluginUi::AskEditorRect(QSize* size, QSize* extent)
 void TVstPluginUi::BuildPluginView(void* parent, QSize* size, void** nativeView, bool useContainer,
                                    QPoint /*origin*/)
 {
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+  {
+    if (useContainer)
+      parent = MakeNativeView(QSize(), nativeView);
+    // The view's own resize requests go to the window that shows it.
+    auto* const window = dynamic_cast<QObject*>(GetWindow());
+    QSize attachedSize;
+    if (!plugin->AttachView(window, parent, &attachedSize, m_vst3TakesX11Window))
+      return;
+    plugin->SetKnobMode(g_vstKnobMode);
+    if (size)
+      *size = attachedSize;
+    SubscribeDisplay();
+    return;
+  }
   AEffect* const effect = GetVst2Effect();
   if (!effect || !m_shell.HasOwnEditor())
     return;
@@ -148,18 +170,8 @@ void TVstPluginUi::BuildPluginView(void* parent, QSize* size, void** nativeView,
     QSize rectSize;
     bool const hadRect = AskEditorRect(&rectSize, &extent);
     if (useContainer)
-    {
-      // The plug-in draws into a native window of its own, which the plug-in window embeds.
-      delete m_nativeView.data();
-      m_nativeView = new QWidget;
-      m_nativeView->setAttribute(Qt::WA_NativeWindow);
-      m_nativeView->setObjectName(QStringLiteral("VstEditorView"));
-      if (hadRect && extent.width() >= 10 && extent.height() >= 10)
-        m_nativeView->resize(extent);
-      parent = reinterpret_cast<void*>(m_nativeView->winId());
-      if (nativeView)
-        *nativeView = m_nativeView.data();
-    }
+      parent = MakeNativeView(hadRect && extent.width() >= 10 && extent.height() >= 10 ? extent : QSize(),
+                              nativeView);
     m_editorOpened = true;
     effect->dispatcher(effect, effEditOpen, 0, 0, parent, 0.0f);
     // Some editors know their size only once they are open.
@@ -181,9 +193,25 @@ void TVstPluginUi::BuildPluginView(void* parent, QSize* size, void** nativeView,
   }
 }
 
+void* TVstPluginUi::MakeNativeView(QSize size, void** nativeView)
+{
+  // The plug-in draws into a native window of its own, which the plug-in window embeds.
+  delete m_nativeView.data();
+  m_nativeView = new QWidget;
+  m_nativeView->setAttribute(Qt::WA_NativeWindow);
+  m_nativeView->setObjectName(QStringLiteral("VstEditorView"));
+  if (size.isValid())
+    m_nativeView->resize(size);
+  if (nativeView)
+    *nativeView = m_nativeView.data();
+  return reinterpret_cast<void*>(m_nativeView->winId());
+}
+
 void TVstPluginUi::DestroyPluginView()
 {
   TPluginUi::DestroyPluginView();
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+    plugin->ReleaseView();
   AEffect* const effect = GetVst2Effect();
   if (effect && m_editorOpened)
   {
@@ -205,6 +233,8 @@ void TVstPluginUi::DestroyPluginView()
 
 QSize TVstPluginUi::GetViewSize()
 {
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+    return plugin->GetControllerSize();
   AEffect* const effect = GetVst2Effect();
   if (!effect)
     return TPluginUi::GetViewSize();
@@ -258,8 +288,41 @@ void TVstPluginUi::MousePress(int x, int y)
     GetVst2Effect()->dispatcher(GetVst2Effect(), effEditMouse, x, y, nullptr, 0.0f);
 }
 
+QSize TVstPluginUi::FilterViewSize(QSize wanted)
+{
+  TVst3Plugin* const plugin = GetVst3Plugin();
+  return plugin ? plugin->FilterNewSize(wanted) : wanted;
+}
+
+bool TVstPluginUi::MouseWheel(float distance)
+{
+  TVst3Plugin* const plugin = GetVst3Plugin();
+  return plugin && plugin->OnWheel(distance);
+}
+
+QByteArray TVstPluginUi::FindParameterAt(QPoint position, QWidget* /*underMouse*/, int viewHeight)
+{
+  TVst3Plugin* const plugin = GetVst3Plugin();
+  return plugin ? plugin->FindParameter(position, viewHeight) : QByteArray();
+}
+
+void TVstPluginUi::KeyRelease(QKeyEvent* event)
+{
+  if (!event)
+    return;
+  event->ignore();
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+    plugin->OnKeyUp(event);
+}
+
 void TVstPluginUi::WindowChanged(QWidget* window, QEvent* event)
 {
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+  {
+    if (window && event && event->type() == QEvent::ActivationChange)
+      plugin->OnFocus(window->isActiveWindow());
+    return;
+  }
   if (!IsOldVst2Editor() || !window || !event || event->type() != QEvent::ActivationChange)
     return;
   AEffect* const effect = GetVst2Effect();
@@ -271,7 +334,9 @@ void TVstPluginUi::KeyPress(QKeyEvent* event)
   if (!event)
     return;
   event->ignore();
-  if (IsOldVst2Editor())
+  if (TVst3Plugin* plugin = GetVst3Plugin())
+    plugin->OnKeyDown(event);
+  else if (IsOldVst2Editor())
     GetVst2Effect()->dispatcher(GetVst2Effect(), effEditKey, 0, intptr_t(event->nativeScanCode()), nullptr,
                                 0.0f);
 }

@@ -39,6 +39,10 @@ public:
   void MousePress(int x, int y) override;
   void WindowChanged(QWidget* window, QEvent* event) override;
   void KeyPress(QKeyEvent* event) override;
+  void KeyRelease(QKeyEvent* event) override;
+  QSize FilterViewSize(QSize wanted) override;
+  bool MouseWheel(float distance) override;
+  QByteArray FindParameterAt(QPoint position, QWidget* underMouse, int viewHeight) override;
 
   void SetOpcodes(TRefOpcodes const* r) override;
   // Reads the plug-in's state into r, then the own block copies it.
@@ -63,6 +67,8 @@ protected:
 private:
   // Sends the rectangle request; false for none or for one no window can take.
   bool AskEditorRect(QSize* size, QSize* extent);
+  // A new native window for the plug-in to draw into (sized when size is valid), as the parent's id.
+  void* MakeNativeView(QSize size, void** nativeView);
   void ReadState(TVstOpcodes* into);
   bool IsOldVst2Editor() const;
 
@@ -73,6 +79,7 @@ private:
   TVstOpcodes* m_block = nullptr;
   QPointer<QWidget> m_nativeView;
   bool m_editorOpened = false;
+  bool m_vst3TakesX11Window = false;
 };
 
 // Asks for a new name of the current program at the mouse; true when the user confirmed and the
