@@ -539,10 +539,14 @@ void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t 
   if (!withExtras)
   {
     // Most clips lie on other tracks or outside the range: the compact spans rule those out
-    // without reading the clips, which lie each in its own allocation.
-    for (size_t i = 0; i < m_spans.size(); ++i)
+    // without reading the clips, which lie each in its own allocation. Locals, since growing the
+    // output could otherwise be taken to change the lists.
+    TClipSpan const* const spans = m_spans.data();
+    std::unique_ptr<TClip> const* const clips = m_clips.data();
+    size_t const count = m_spans.size();
+    for (size_t i = 0; i < count; ++i)
     {
-      TClipSpan const& span = m_spans[i];
+      TClipSpan const& span = spans[i];
       if ((track >= 0 && span.track != track) || span.start > last)
         continue;
       if (startInside && (span.mediaType == 1 || span.mediaType == 3))
@@ -554,11 +558,11 @@ void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t 
         continue;
       if (mediaType != -1 && span.mediaType != mediaType)
         continue;
-      TClip const& clip = *m_clips[i];
-      if (filter != 0 && (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
-                          ((filter & 8) && !clip.IsSelected())))
+      TClip* const clip = clips[i].get();
+      if (filter != 0 && (((filter & 4) && !IsAudible(*clip)) || ((filter & 1) && !(clip->m_inPass & 1)) ||
+                          ((filter & 8) && !clip->IsSelected())))
         continue;
-      out.push_back(m_clips[i].get());
+      out.push_back(clip);
     }
     return;
   }
