@@ -46,9 +46,18 @@ TClip* TMontage::AdoptClip(std::unique_ptr<TClip> clip)
   // A clip read from a file keeps its id; a new one takes the process-wide next id.
   if (clip->m_uid < 1 || clip->m_uid > TClip::kMaxId)
     clip->m_uid = TClip::NextClipId();
+  // The two lists stay index for index even when growing one of them fails.
   m_spans.push_back(SpanOf(*clip));
-  clip->m_listed = true;
-  m_clips.push_back(std::move(clip));
+  try
+  {
+    m_clips.push_back(std::move(clip));
+  }
+  catch (...)
+  {
+    m_spans.pop_back();
+    throw;
+  }
+  m_clips.back()->m_listed = true;
   // Every change of the list drops the focus; whoever changes it refocuses.
   m_focusedClip = nullptr;
   m_selectionCountsStale = true;
