@@ -1,6 +1,6 @@
 // The montage's clip queries on 10,000 clips over 16 tracks, against the same scan over a
 // std::vector of plain records in one run: the clips in a range of one track (and of every track),
-// and the selection count after a change made it stale. Each benchmark times both sides in the same
+// and the selection count after a change. Each benchmark times both sides in the same
 // iterations and prints their ratio (ours / plain); the goal is at most 2.
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
@@ -97,7 +97,7 @@ void BM_GetClipsInRange(benchmark::State& state)
 }
 BENCHMARK(BM_GetClipsInRange)->Arg(3)->Arg(-1)->Unit(benchmark::kMicrosecond);
 
-// One clip's selection flips, then the count of selected clips (stale: a full recount).
+// One clip's selection flips, then the count of selected clips; the plain side counts them all again.
 void BM_StaleCountSelectedClips(benchmark::State& state)
 {
   TFixture fixture;

@@ -254,12 +254,23 @@ int32_t TClip::NextGroupId()
 
 void TClip::SetSelected(bool selected)
 {
+  bool const changed = selected != IsSelected();
   m_state = selected ? (m_state | kSelectedState) : (m_state & ~kSelectedState);
-  if (m_montage)
+  if (!m_montage)
+    return;
+  m_montage->m_firstSelectedClipStale = true;
+  // Counting again walks every clip: a listed clip's change moves the counts by one instead.
+  if (!changed || m_montage->m_selectionCountsStale)
+    return;
+  if (!m_listed)
   {
     m_montage->m_selectionCountsStale = true;
-    m_montage->m_firstSelectedClipStale = true;
+    return;
   }
+  int32_t const step = selected ? 1 : -1;
+  m_montage->m_selectedClipCount += step;
+  if (m_mediaType == 0)
+    m_montage->m_selectedAudioClipCount += step;
 }
 
 frame_t TClip::GetMinimumLength(int32_t sampleRate) const
@@ -322,6 +333,9 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
   TTaggedInputStream::TScopedGroup const group(stream, tag, index);
   if (!group.Exists())
     return false;
+  // A clip read in place while listed must not leave the listing montage's counts and spans
+  // behind.
+  TMontage* const listing = m_listed ? m_montage : nullptr;
   m_montage = montage;
 
   // An id outside 1 .. kMaxId would make the shared counter overflow and ids repeat.
@@ -424,6 +438,11 @@ bool TClip::RestoreState(TTaggedInputStream& stream, char const* tag, int index,
     m_cuePoint = m_sourceEnd - m_sourceStart - m_manualFadeOut;
   m_color = stream.GetValue(0, "tn");
   m_state = stream.GetValue(0, "ofl");
+  if (listing)
+  {
+    listing->m_selectionCountsStale = true;
+    listing->RefreshClipSpans();
+  }
   return true;
 }
 

@@ -140,7 +140,7 @@ public:
 
   bool IsSelected() const { return (m_state & kSelectedState) != 0; }
   bool IsMuted() const { return (m_flags & kMutedFlag) != 0; }
-  // Change the selected bit; the montage recounts its selection on the next query.
+  // Change the selected bit; a listing montage's counts of selected clips follow.
   void Select() { SetSelected(true); }
   void Deselect() { SetSelected(false); }
   void SetSelected(bool selected);
@@ -234,8 +234,11 @@ public:
   bool RestoreState(TTaggedInputStream& stream, long context, char const* tag, int index) override;
 
 private:
+  friend class TMontage;
   // A stored "mda" that no media data object holds yet, written back as read.
   TStoredGroup m_storedMediaData;
+  // Set while m_montage's clip list holds the clip; never copied.
+  bool m_listed = false;
 };
 
 // The montage's clips in the order added; owns them and deletes them through DeleteSelf. Reading

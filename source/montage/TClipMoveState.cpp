@@ -170,6 +170,7 @@ bool TClipMoveState::MoveToTrack(int track)
     }
     for (TClipPosition const& position : m_moved)
       position.clip->m_track += delta;
+    m_montage.RefreshClipSpans();
   }
   m_singleTrack = false;
   Refresh(false);

@@ -71,6 +71,7 @@ void TCrossfadeResizer::Resize(frame_t length, bool force)
     b.ResetManualFades();
     a.m_envelopes.UpdateCurves();
     b.m_envelopes.UpdateCurves();
+    m_montage.RefreshClipSpans();
   }
   Refresh(m_notification);
   m_changed = true;
@@ -133,4 +134,5 @@ void TCrossfadeResizer::Restore(bool positions, bool envelopes)
       clip.m_envelopes.UpdateCurves();
     }
   }
+  m_montage.RefreshClipSpans();
 }

@@ -22,10 +22,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
-#include <type_traits>
+#include <cassert>
 
 namespace
 {
@@ -532,47 +533,65 @@ void TMontage::GetClipsInRange(std::vector<TClip*>& out, frame_t start, frame_t 
   if (m_endPosition < start)
     return;
   frame_t const last = std::min(end, m_endPosition);
-  // Most clips lie on other tracks or outside the range: those are tested first, and the gap and cue
-  // point in a clip's later bytes are read only by the scan with extras (each form has its loop).
-  auto const scan = [&](auto extras)
+  // The audio thread may ask between a writer's change and its refresh; the montage's own thread
+  // never should.
+  assert(QThread::currentThread() != thread() || SpansAreCurrent());
+  if (!withExtras)
   {
-    constexpr bool kExtras = decltype(extras)::value;
-    for (auto const& owned : m_clips)
+    // Most clips lie on other tracks or outside the range: the compact spans rule those out
+    // without reading the clips, which lie each in its own allocation. Locals, since growing the
+    // output could otherwise be taken to change the lists.
+    TClipSpan const* const spans = m_spans.data();
+    std::unique_ptr<TClip> const* const clips = m_clips.data();
+    size_t const count = m_spans.size();
+    for (size_t i = 0; i < count; ++i)
     {
-      TClip const& clip = *owned;
-      if (track >= 0 && clip.m_track != track)
+      TClipSpan const& span = spans[i];
+      if ((track >= 0 && span.track != track) || span.start > last)
         continue;
-      frame_t first = clip.m_start;
-      if constexpr (kExtras)
-        if (clip.m_cuePoint < 0)
-          first += clip.m_cuePoint;
-      if (first > last)
-        continue;
-      if (startInside && (clip.m_mediaType == 1 || clip.m_mediaType == 3))
+      if (startInside && (span.mediaType == 1 || span.mediaType == 3))
       {
-        if (clip.m_start < start)
+        if (span.start < start)
           continue;
       }
-      else
-      {
-        frame_t gap = 0;
-        if constexpr (kExtras)
-          gap = static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5));
-        if (clip.m_end + gap < start)
-          continue;
-      }
-      if (mediaType != -1 && clip.m_mediaType != mediaType)
+      else if (span.end < start)
         continue;
-      if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
-          ((filter & 8) && !clip.IsSelected()))
+      if (mediaType != -1 && span.mediaType != mediaType)
         continue;
-      out.push_back(owned.get());
+      TClip* const clip = clips[i].get();
+      if (filter != 0 && (((filter & 4) && !IsAudible(*clip)) || ((filter & 1) && !(clip->m_inPass & 1)) ||
+                          ((filter & 8) && !clip->IsSelected())))
+        continue;
+      out.push_back(clip);
     }
-  };
-  if (withExtras)
-    scan(std::true_type());
-  else
-    scan(std::false_type());
+    return;
+  }
+  // The gap and cue point are not among the spans: this form reads every clip.
+  for (auto const& owned : m_clips)
+  {
+    TClip const& clip = *owned;
+    if (track >= 0 && clip.m_track != track)
+      continue;
+    if (clip.m_start + std::min<frame_t>(clip.m_cuePoint, 0) > last)
+      continue;
+    if (startInside && (clip.m_mediaType == 1 || clip.m_mediaType == 3))
+    {
+      if (clip.m_start < start)
+        continue;
+    }
+    else
+    {
+      frame_t const gap = static_cast<frame_t>(static_cast<int>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5));
+      if (clip.m_end + gap < start)
+        continue;
+    }
+    if (mediaType != -1 && clip.m_mediaType != mediaType)
+      continue;
+    if (((filter & 4) && !IsAudible(clip)) || ((filter & 1) && !(clip.m_inPass & 1)) ||
+        ((filter & 8) && !clip.IsSelected()))
+      continue;
+    out.push_back(owned.get());
+  }
 }
 
 TClip* TMontage::GetFirstSelectedClip()
@@ -1063,14 +1082,40 @@ void TMontage::SetCursor(frame_t position, BUserAction userIntent)
   SendNotification(kCursorMoved, userIntent ? 1 : 0);
 }
 
+TMontage::TClipSpan TMontage::SpanOf(TClip const& clip)
+{
+  return {clip.m_start, clip.m_end, clip.m_track, clip.m_mediaType};
+}
+
+bool TMontage::SpansAreCurrent() const
+{
+  auto const same = [](TClipSpan const& a, TClipSpan const& b)
+  { return a.start == b.start && a.end == b.end && a.track == b.track && a.mediaType == b.mediaType; };
+  if (m_spans.size() != m_clips.size())
+    return false;
+  for (size_t i = 0; i < m_clips.size(); ++i)
+    if (!same(m_spans[i], SpanOf(*m_clips[i])))
+      return false;
+  return true;
+}
+
+void TMontage::RefreshClipSpans()
+{
+  TScopedCriticalSection const lock(GetCriticalSection());
+  for (size_t i = 0; i < m_clips.size(); ++i)
+    m_spans[i] = SpanOf(*m_clips[i]);
+}
+
 void TMontage::UpdateEndPosition()
 {
   TScopedCriticalSection const lock(GetCriticalSection());
   frame_t end = 0;
-  for (auto const& clip : m_clips)
+  for (size_t i = 0; i < m_clips.size(); ++i)
   {
-    frame_t const gap = static_cast<frame_t>(m_sampleRate * 0.001 * clip->m_gapMs + 0.5);
-    end = std::max(end, clip->m_end + gap);
+    TClip const& clip = *m_clips[i];
+    m_spans[i] = SpanOf(clip);
+    frame_t const gap = static_cast<frame_t>(m_sampleRate * 0.001 * clip.m_gapMs + 0.5);
+    end = std::max(end, clip.m_end + gap);
   }
   if (end == m_endPosition)
     return;

@@ -176,7 +176,12 @@ public:
   // 0 .. length with margin + 300 s; event 13 with the by-user flag when the cursor moved.
   void SetCursor(frame_t position, BUserAction userIntent) override;
   // The last frame of any clip plus its gap (0 without clips); the largest one reached is kept.
+  // Refreshes the clip spans too: whoever moves, resizes or re-tracks a listed clip calls this
+  // (or RefreshClipSpans) before the next range query.
   void UpdateEndPosition();
+  // Takes every listed clip's start, end, track and media type into the compact copy the range
+  // queries scan, so that they need not touch each clip. Under the document mutex.
+  void RefreshClipSpans();
   frame_t GetEndPosition() const { return m_endPosition; }
   frame_t GetMaxEndPosition() const { return m_maxEndPosition; }
 
@@ -340,7 +345,8 @@ public:
   // Whether any clip but the one to skip differs from its kept selection; with notify, event 34 for
   // each (leaving out the originator) and then event 33 once.
   bool NotifySelectionChanges(bool notify, TEventSubscriber* originator, TClip const* skip);
-  // The selected clips of the media type (-1 all, 0 audio); the counts of -1 and 0 are cached.
+  // The selected clips of the media type (-1 all, 0 audio); the counts of -1 and 0 are kept up to date
+  // by each clip's selection change once counted.
   int CountSelectedClips(int mediaType);
   // With audibleOnly, only a selected clip that is not muted counts.
   bool HasSelectedClips(bool audibleOnly);
@@ -1110,6 +1116,19 @@ private:
   int m_mediaMode = 0;
   TEventSubscriber* m_workspaceSubscriber = nullptr;
   std::vector<std::unique_ptr<TClip>> m_clips;
+  // What the range queries read of each clip, index for index with m_clips; the list operations and
+  // RefreshClipSpans keep it in step.
+  struct TClipSpan
+  {
+    frame_t start;
+    frame_t end;
+    int32_t track;
+    int32_t mediaType;
+  };
+  static TClipSpan SpanOf(TClip const& clip);
+  // Debug builds check it on every range query, so that a writer that forgot to refresh shows.
+  bool SpansAreCurrent() const;
+  std::vector<TClipSpan> m_spans;
   std::vector<TAudioTrack> m_tracks;
   // A refreshing query may move the focus.
   mutable TClip* m_focusedClip = nullptr;

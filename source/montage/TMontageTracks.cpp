@@ -46,7 +46,18 @@ TClip* TMontage::AdoptClip(std::unique_ptr<TClip> clip)
   // A clip read from a file keeps its id; a new one takes the process-wide next id.
   if (clip->m_uid < 1 || clip->m_uid > TClip::kMaxId)
     clip->m_uid = TClip::NextClipId();
-  m_clips.push_back(std::move(clip));
+  // The two lists stay index for index even when growing one of them fails.
+  m_spans.push_back(SpanOf(*clip));
+  try
+  {
+    m_clips.push_back(std::move(clip));
+  }
+  catch (...)
+  {
+    m_spans.pop_back();
+    throw;
+  }
+  m_clips.back()->m_listed = true;
   // Every change of the list drops the focus; whoever changes it refocuses.
   m_focusedClip = nullptr;
   m_selectionCountsStale = true;
@@ -85,11 +96,11 @@ bool TMontage::InsertTrack(int index, TAudioTrack const& track, TClipOwnerList* 
     m_tracks.insert(m_tracks.begin() + index, track);
     m_tracks[size_t(index)].m_owner = this;
     RenumberDefaultTrackNames();
-    for (auto const& clip : m_clips)
-      if (clip->m_track >= index)
+    for (size_t i = 0; i < m_clips.size(); ++i)
+      if (m_clips[i]->m_track >= index)
       {
-        ++clip->m_track;
-        SendNotification(kClipTrackChanged, reinterpret_cast<intptr_t>(clip.get()));
+        m_spans[i].track = ++m_clips[i]->m_track;
+        SendNotification(kClipTrackChanged, reinterpret_cast<intptr_t>(m_clips[i].get()));
       }
     if (clips)
     {
@@ -204,7 +215,9 @@ std::unique_ptr<TClip> TMontage::RemoveClip(TClip* clip, bool withMarkers, bool 
   if (at == m_clips.end())
     return nullptr;
   std::unique_ptr<TClip> taken = std::move(*at);
+  m_spans.erase(m_spans.begin() + (at - m_clips.begin()));
   m_clips.erase(at);
+  taken->m_listed = false;
   m_selectionCountsStale = true;
   m_firstSelectedClipStale = true;
   // Every change of the list drops the focus (the caller may destroy this clip).
@@ -603,7 +616,9 @@ void TMontage::RemoveTrack(int index, int secondIndex, TClipOwnerList* clips, bo
           continue;
         }
         (*at)->SetPluginsActive(false);
+        (*at)->m_listed = false;
         clips->push_back(std::move(*at));
+        m_spans.erase(m_spans.begin() + (at - m_clips.begin()));
         at = m_clips.erase(at);
         tookClips = true;
       }
@@ -622,12 +637,12 @@ void TMontage::RemoveTrack(int index, int secondIndex, TClipOwnerList* clips, bo
     m_tracks.erase(m_tracks.begin() + index);
     RenumberDefaultTrackNames();
     UpdateTrackLevels();
-    for (auto const& clip : m_clips)
-      if (clip->m_track >= index)
+    for (size_t i = 0; i < m_clips.size(); ++i)
+      if (m_clips[i]->m_track >= index)
       {
-        --clip->m_track;
+        m_spans[i].track = --m_clips[i]->m_track;
         if (notify)
-          SendNotification(kClipTrackChanged, reinterpret_cast<intptr_t>(clip.get()));
+          SendNotification(kClipTrackChanged, reinterpret_cast<intptr_t>(m_clips[i].get()));
       }
     if (checkMarkers)
       CheckMarkerClipReferences(notify);
@@ -661,16 +676,17 @@ bool TMontage::ApplyTrackMove(int from, int to, bool notify)
       newIndex[size_t(m_tracks[i].m_index)] = static_cast<int>(i);
     RenumberDefaultTrackNames();
     UpdateTrackLevels();
-    for (auto const& clip : m_clips)
+    for (size_t i = 0; i < m_clips.size(); ++i)
     {
-      if (clip->m_track < 0 || clip->m_track >= static_cast<int>(newIndex.size()))
+      TClip& clip = *m_clips[i];
+      if (clip.m_track < 0 || clip.m_track >= static_cast<int>(newIndex.size()))
         continue;
-      int const track = newIndex[size_t(clip->m_track)];
-      if (track == clip->m_track)
+      int const track = newIndex[size_t(clip.m_track)];
+      if (track == clip.m_track)
         continue;
-      clip->m_track = track;
+      m_spans[i].track = clip.m_track = track;
       if (notify)
-        SendNotification(kClipTrackChanged, reinterpret_cast<intptr_t>(clip.get()));
+        SendNotification(kClipTrackChanged, reinterpret_cast<intptr_t>(&clip));
     }
   }
   catch (std::exception const&)

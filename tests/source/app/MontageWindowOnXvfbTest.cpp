@@ -62,6 +62,7 @@ TEST(MontageWindowOnXvfb, AMontageOpensZoomsScrollsAndNavigatesBack)
       ASSERT_TRUE(made->InsertNewTrack(1, 2, 0, dispatching));
     }
     made->GetClips().back()->m_track = 1;
+    made->RefreshClipSpans();
     // The new montage's window showed its one track; the user asks it to show more, and the file
     // keeps that window of tracks.
     TMontageView* const madeView = window.GetActiveMontageView();
