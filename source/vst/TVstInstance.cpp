@@ -1,6 +1,7 @@
 #include "source/vst/TVstInstance.h"
 
 #include "core/runtime/TThread.h"
+#include "core/runtime/TextEncodings.h"
 #include "core/runtime/Trace.h"
 #include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioQueue.h"
@@ -476,6 +477,18 @@ int VstChunkIndex(AEffect const* effect)
 int VstChunkIndexForWrite(AEffect const* effect, bool noStoredProgram)
 {
   return noStoredProgram || !IsProgramKeepingPlugin(effect) ? 1 : 0;
+}
+
+QByteArray ReadVst2StateChunk(AEffect* effect, int maxBytes)
+{
+  void* data = nullptr;
+  intptr_t const size = effect->dispatcher(effect, effGetChunk, VstChunkIndex(effect), 0, &data, 0.0f);
+  if (g_diagVst)
+    Trace(EMsgInfo, "plugin effGetChunk -> %d bytes received (checksum: %08X)", int(size),
+          size > 0 && data ? unsigned(ComputeCrc32(data, unsigned(size))) : 0u);
+  if (size <= 0 || size > maxBytes || !data)
+    return QByteArray();
+  return QByteArray(static_cast<char const*>(data), int(size));
 }
 
 int VstProgramToStore(AEffect* effect)

@@ -152,6 +152,10 @@ bool IsProgramKeepingPlugin(Tolvarine::Vst2::AEffect const* effect);
 int VstChunkIndex(Tolvarine::Vst2::AEffect const* effect);
 // The index for effSetChunk: 0 only for such a plug-in with a stored program.
 int VstChunkIndexForWrite(Tolvarine::Vst2::AEffect const* effect, bool noStoredProgram);
+// The plug-in's state chunk from effGetChunk at VstChunkIndex, traced when tracing is on; empty when
+// the plug-in gives none, or more than maxBytes (a state that could not be restored). The caller holds
+// the instance mutex.
+QByteArray ReadVst2StateChunk(Tolvarine::Vst2::AEffect* effect, int maxBytes);
 // effGetProgram + 1 (at least 1) for such a plug-in, else 0: the block's "BankCode".
 int VstProgramToStore(Tolvarine::Vst2::AEffect* effect);
 // effSetProgram (stored - 1) when stored > 0.

@@ -92,15 +92,11 @@ void TVstOpcodes::ReadPluginState()
   QMutexLocker lock(&instance->mutex);
   if (chunkMode)
   {
-    void* data = nullptr;
-    intptr_t const size = effect->dispatcher(effect, effGetChunk, VstChunkIndex(effect), 0, &data, 0.0f);
     // A state that could not be restored is not kept either.
-    if (size > 0 && size <= kMaxStateBytes && data)
+    QByteArray const read = ReadVst2StateChunk(effect, kMaxStateBytes);
+    if (!read.isEmpty())
     {
-      if (g_diagVst)
-        Trace(EMsgInfo, "plugin effGetChunk -> %d bytes received (checksum: %08X)", int(size),
-              unsigned(ComputeCrc32(data, unsigned(size))));
-      chunk = QByteArray(static_cast<char const*>(data), int(size));
+      chunk = read;
       bankCode = VstProgramToStore(effect);
     }
     return;

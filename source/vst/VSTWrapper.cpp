@@ -994,15 +994,11 @@ void VSTWrapper::GetOpcodes(TRefOpcodes* r)
     QMutexLocker lock(&instance->mutex);
     if (shell.UsesStateChunks())
     {
-      void* data = nullptr;
-      intptr_t const size = effect->dispatcher(effect, effGetChunk, VstChunkIndex(effect), 0, &data, 0.0f);
-      if (g_diagVst)
-        Trace(EMsgInfo, "plugin effGetChunk -> %d bytes received (checksum: %08X)", int(size),
-              size > 0 && data ? unsigned(ComputeCrc32(data, unsigned(size))) : 0u);
-      if (size > 0 && size <= TVstOpcodes::kMaxStateBytes && data)
+      QByteArray const chunk = ReadVst2StateChunk(effect, TVstOpcodes::kMaxStateBytes);
+      if (!chunk.isEmpty())
       {
         block->SetParameter(5, VstProgramToStore(effect));
-        block->SetParameterData(0, data, int(size));
+        block->SetParameterData(0, chunk.constData(), chunk.size());
       }
     }
     else

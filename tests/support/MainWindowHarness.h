@@ -40,6 +40,18 @@
 #include <memory>
 #include <vector>
 
+// A document the test made (a montage, say), discarded unchanged when the test ends: declared after
+// the files it plays, so that it goes before them.
+struct TDiscardedAtEnd
+{
+  TDocument* document;
+  ~TDiscardedAtEnd()
+  {
+    document->_SetChangedStatus(false);
+    document->DeleteSelf();
+  }
+};
+
 class TMainWindowHarness
 {
 public:

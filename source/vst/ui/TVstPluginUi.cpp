@@ -404,16 +404,12 @@ void TVstPluginUi::ReadState(TVstOpcodes* into)
     if (!effect)
       return;
     QMutexLocker lock(&instance->mutex);
-    void* data = nullptr;
-    intptr_t const size = effect->dispatcher(effect, effGetChunk, VstChunkIndex(effect), 0, &data, 0.0f);
-    if (g_diagVst)
-      Trace(EMsgInfo, "plugin effGetChunk -> %d bytes received (checksum: %08X)", int(size),
-            size > 0 && data ? unsigned(ComputeCrc32(data, unsigned(size))) : 0u);
     // No data leaves the block's state as it was.
-    if (size > 0 && size <= TVstOpcodes::kMaxStateBytes && data)
+    QByteArray const chunk = ReadVst2StateChunk(effect, TVstOpcodes::kMaxStateBytes);
+    if (!chunk.isEmpty())
     {
       into->bankCode = VstProgramToStore(effect);
-      into->State() = QByteArray(static_cast<char const*>(data), int(size));
+      into->State() = chunk;
     }
     return;
   }

@@ -69,15 +69,7 @@ TEST(ClipListOnXvfb, ClipsAreRenamedSortedAndSelectedAndANoteIsTyped)
       }));
   TMontage* const montage = TMainWindowHarness::LastDocumentOf<TMontage>();
   // The montage goes before the files it plays.
-  struct TDeleteMontage
-  {
-    TMontage* montage;
-    ~TDeleteMontage()
-    {
-      montage->_SetChangedStatus(false);
-      montage->DeleteSelf();
-    }
-  } const deleteMontage{montage};
+  TDiscardedAtEnd const deleteMontage{montage};
 
   // Alt+L shows the Clip List of the focused montage.
   TWindowManager& manager = window.GetWindowManager();

@@ -63,15 +63,7 @@ TEST(MontageCommandsOnXvfb, CutPasteSplitAddAndSoloEachUndoBackToTheStart)
   ASSERT_TRUE(montage);
   ASSERT_EQ(montage->GetClips().size(), 3u);
   // The montage goes before the files it plays.
-  struct TDeleteMontage
-  {
-    TMontage* montage;
-    ~TDeleteMontage()
-    {
-      montage->_SetChangedStatus(false);
-      montage->DeleteSelf();
-    }
-  } const deleteMontage{montage};
+  TDiscardedAtEnd const deleteMontage{montage};
   if (montage->GetTrackCount() < 2)
   {
     int32_t const dispatching[2][2] = {{0, -1}, {1, -1}};
@@ -234,15 +226,7 @@ TEST(MontageCommandsOnXvfb, TheCustomEndCuePointSwitchedOnInTheRibbonAsksForItsO
                                                    TFilePlacement::DefaultValid(), QStringLiteral("Show"));
   ASSERT_TRUE(montage);
   ASSERT_EQ(montage->GetClips().size(), 1u);
-  struct TDeleteMontage
-  {
-    TMontage* montage;
-    ~TDeleteMontage()
-    {
-      montage->_SetChangedStatus(false);
-      montage->DeleteSelf();
-    }
-  } const deleteMontage{montage};
+  TDiscardedAtEnd const deleteMontage{montage};
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
   TMontageView* const view = window.GetActiveMontageView();
   ASSERT_TRUE(

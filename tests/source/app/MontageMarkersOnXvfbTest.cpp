@@ -84,15 +84,7 @@ TEST(MontageMarkersOnXvfb, AFileOfTwoRegionsBecomesAMontageWhoseMarkerIsRenamedA
   EXPECT_TRUE(split);
   EXPECT_TRUE(importMarkers);
   TMontage* const montage = TMainWindowHarness::LastDocumentOf<TMontage>();
-  struct TDeleteMontage
-  {
-    TMontage* montage;
-    ~TDeleteMontage()
-    {
-      montage->_SetChangedStatus(false);
-      montage->DeleteSelf();
-    }
-  } const deleteMontage{montage};
+  TDiscardedAtEnd const deleteMontage{montage};
   std::vector<TClip*> const clips = montage->GetClips();
   EXPECT_EQ(clips[0]->m_end - clips[0]->m_start + 1, 10 * kSecond);
   EXPECT_EQ(clips[1]->m_start, clips[0]->m_end + 1 + 2 * kSecond);

@@ -37,15 +37,7 @@ TEST(MontageNudgesOnXvfb, EachRunOfNudgesIsOneStepAndCtrlZGoesBackToTheStart)
                                                    TFilePlacement::DefaultValid(), QStringLiteral("Show"));
   ASSERT_TRUE(montage);
   ASSERT_EQ(montage->GetClips().size(), 2u);
-  struct TDeleteMontage
-  {
-    TMontage* montage;
-    ~TDeleteMontage()
-    {
-      montage->_SetChangedStatus(false);
-      montage->DeleteSelf();
-    }
-  } const deleteMontage{montage};
+  TDiscardedAtEnd const deleteMontage{montage};
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
   TMontageView* const view = window.GetActiveMontageView();
   ASSERT_EQ(view->GetMontage(), montage);

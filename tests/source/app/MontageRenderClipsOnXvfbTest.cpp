@@ -72,15 +72,7 @@ TEST(MontageRenderClipsOnXvfb, TwoSelectedClipsRenderToTheirSourcesAndAreReplace
   ASSERT_TRUE(montage);
   ASSERT_EQ(montage->GetClips().size(), 2u);
   // The montage goes before the files it plays.
-  struct TDeleteMontage
-  {
-    TMontage* montage;
-    ~TDeleteMontage()
-    {
-      montage->_SetChangedStatus(false);
-      montage->DeleteSelf();
-    }
-  } const deleteMontage{montage};
+  TDiscardedAtEnd const deleteMontage{montage};
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return window.GetActiveMontageView() != nullptr; }));
   TMontageView* const view = window.GetActiveMontageView();
   ASSERT_EQ(view->GetMontage(), montage);
