@@ -10,6 +10,7 @@
 #include "platform/ambrel/TProject.h"
 #include "platform/ambrel/TView.h"
 #include "source/app/TVarneloApplication.h"
+#include "source/documents/AudioClipboard.h"
 #include "source/documents/TAudioObject.h"
 #include "source/documents/support/FileSegments.h"
 #include "source/workspace/TEditArea.h"
@@ -77,6 +78,9 @@ public:
       GetProject().CloseView(GetViewsOf(document).value(0));
     m_window->close();
     delete m_window;
+    // The audio clipboard's segments come from this harness's factory: it goes with the harness, as
+    // it goes when the program quits, so that the next test's cut meets no segment of a gone factory.
+    FreeAudioClipboard();
     QCoreApplication::processEvents();
     SetSegmentFactory(m_previousSegments);
   }
