@@ -1,12 +1,17 @@
 // A VST2 plug-in in a Master Section slot gets its own editor through the engine when the slot is
 // shown: the editor factories installed as at start make a TVstPluginUi for a plug-in with an editor
 // (its window sized to the editor's rectangle, the editor the element's observer), none for a plug-in
-// without one, and an editor that fails to open stays with an empty view.
+// without one, and an editor that fails to open stays with an empty view; on a real X server a VST3
+// plug-in's own view is attached the same way and released with the editor.
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
 #include "source/PlugIns/PluginErrors.h"
+#include "source/PlugIns/vst3set/Gain.h"
+#include "source/vst/TVst3Plugin.h"
 #include "source/vst/VSTWrapper.h"
 #include "source/vst/ui/TVstPluginUi.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,11 @@ protected:
 
   std::vector<int> errors;
 };
+
+// TestGain's view "X11 view" makes an X11 child window: this one runs on a real X server only.
+class PluginViewOnXvfbSlot : public VstSlotEditor
+{
+};
 } // namespace
 
 TEST_F(VstSlotEditor, ShowingTheSlotOpensThePluginsOwnEditorInItsWindow)
@@ -85,4 +95,31 @@ TEST_F(VstSlotEditor, APluginWithoutEditorGetsNoneAndABrokenEditorAnEmptyView)
   EXPECT_EQ(windows[0].get(), editor->GetWindow());
   EXPECT_EQ((std::vector<int>{1017}), errors);
   EXPECT_FALSE(editor->IsDisplaySubscribed());
+}
+
+TEST_F(PluginViewOnXvfbSlot, AShownSlotAttachesTheVst3PluginsOwnViewAndReleasesItWithTheEditor)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  char id[40] = {};
+  Gain::kProcessorCid.toRegistryString(id);
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestGain"), 5, QByteArray(id));
+  g_audioEngine->RegisterModulePlugin(ref, QStringLiteral(VARNELO_TEST_PLUGINS_DIR "/TestGain.vst3"),
+                                      QStringLiteral("Tests"), QString(), QString(), false, false,
+                                      &CreateVstElement, &CreateVstOpcodes);
+  ASSERT_NE(nullptr, section->InsertSlotPlugin(0, ref, true, false, false, 0));
+  section->ShowSlotPlugin(0, true);
+  auto* editor = qobject_cast<TVstPluginUi*>(section->GetSlotEditor(0));
+  ASSERT_NE(nullptr, editor);
+  TVst3Plugin* const plugin = editor->GetVst3Plugin();
+  ASSERT_NE(nullptr, plugin);
+  EXPECT_TRUE(plugin->IsViewAttached());
+  ASSERT_EQ(1u, windows.size());
+  EXPECT_EQ(QSize(400, 300), windows[0]->viewSize);
+  EXPECT_EQ(QSize(400, 300), editor->GetViewSize());
+  EXPECT_TRUE(errors.empty());
+  // The editor's view goes with the editor: the plug-in keeps no view attached to a gone window.
+  editor->DestroyPluginView();
+  EXPECT_FALSE(plugin->HasView());
+  EXPECT_FALSE(plugin->IsViewAttached());
 }
