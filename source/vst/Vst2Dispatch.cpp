@@ -12,6 +12,27 @@ intptr_t DispatchVst2Command(AEffect* effect, int opcode)
   return effect->dispatcher(effect, opcode, 0, 0, nullptr, 0.0f);
 }
 
+namespace
+{
+// The main thread's receiver of the calls handed over from other threads: an object of our own
+// class rather than the application object, so that the hand-over passes through our objects' own
+// event entry (which the thread checker of the tests follows) and never through the application's.
+class TMainThreadReceiver final : public QObject
+{
+};
+
+QObject* MainThreadReceiver(QCoreApplication* app)
+{
+  static TMainThreadReceiver* const receiver = [app]
+  {
+    auto* const made = new TMainThreadReceiver;
+    made->moveToThread(app->thread());
+    return made;
+  }();
+  return receiver;
+}
+} // namespace
+
 intptr_t DispatchVst2CommandOnMainThread(AEffect* effect, int opcode)
 {
   QCoreApplication* const app = QCoreApplication::instance();
@@ -22,7 +43,7 @@ intptr_t DispatchVst2CommandOnMainThread(AEffect* effect, int opcode)
   intptr_t result = 0;
   std::exception_ptr failure;
   QMetaObject::invokeMethod(
-      app,
+      MainThreadReceiver(app),
       [&]
       {
         try
