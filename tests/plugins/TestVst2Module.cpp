@@ -60,7 +60,9 @@ struct TState
   bool editorOpen = false;
 };
 
-struct TEditorSpec
+// The editor a test asks for through VARNELO_TEST_VST2_EDITOR: none, one that throws on opening, or
+// a rectangle (given before or only after effEditOpen).
+struct TAskedEditor
 {
   bool present = false;
   bool late = false;
@@ -69,29 +71,29 @@ struct TEditorSpec
   ERect rect = {};
 };
 
-TEditorSpec ReadEditorSpec()
+TAskedEditor ReadAskedEditor()
 {
-  TEditorSpec spec;
+  TAskedEditor asked;
   char const* text = std::getenv("VARNELO_TEST_VST2_EDITOR");
   if (!text || !*text)
-    return spec;
-  spec.present = true;
+    return asked;
+  asked.present = true;
   if (std::strcmp(text, "none") == 0)
-    spec.none = true;
+    asked.none = true;
   else if (std::strcmp(text, "throw") == 0)
-    spec.throwInOpen = true;
+    asked.throwInOpen = true;
   else
   {
     if (std::strncmp(text, "late:", 5) == 0)
     {
-      spec.late = true;
+      asked.late = true;
       text += 5;
     }
     int top = 0, left = 0, bottom = 0, right = 0;
     if (std::sscanf(text, "%d,%d,%d,%d", &top, &left, &bottom, &right) == 4)
-      spec.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+      asked.rect = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
   }
-  return spec;
+  return asked;
 }
 
 TState* StateOf(AEffect* effect)
@@ -179,18 +181,18 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
   {
     if (!ptr)
       return 0;
-    TEditorSpec const spec = ReadEditorSpec();
-    if (!spec.present || spec.none || spec.throwInOpen || (spec.late && !state->editorOpen))
+    TAskedEditor const asked = ReadAskedEditor();
+    if (!asked.present || asked.none || asked.throwInOpen || (asked.late && !state->editorOpen))
     {
       *static_cast<ERect**>(ptr) = nullptr;
       return 0;
     }
-    state->rect = spec.rect;
+    state->rect = asked.rect;
     *static_cast<ERect**>(ptr) = &state->rect;
     return 1;
   }
   case effEditOpen:
-    if (ReadEditorSpec().throwInOpen)
+    if (ReadAskedEditor().throwInOpen)
       throw std::runtime_error("effEditOpen");
     state->editorOpen = true;
     TestPluginLog(VARNELO_TEST_MODULE_NAME, ptr ? "editParent" : "editNoParent");
@@ -367,7 +369,7 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
   effect->version = 1;
   if (IsFamily())
   {
-    if (ReadEditorSpec().present)
+    if (ReadAskedEditor().present)
       effect->flags |= kFlagsHasEditor;
     char line[64];
     std::snprintf(line, sizeof(line), "audioMasterCurrentId=%lld",
