@@ -7,6 +7,7 @@
 #include "source/app/ProcessEntry.h"
 #include "source/app/TVarneloApplication.h"
 #include "source/audiofile/AudioFileHost.h"
+#include "support/HangReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 int main(int argc, char** argv)
 {
   testing::InitGoogleTest(&argc, argv);
+  THangReport::Install();
 
   QTemporaryDir folder;
   if (!folder.isValid())
