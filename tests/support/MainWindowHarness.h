@@ -23,10 +23,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -94,7 +96,46 @@ public:
 
   template<typename TCondition> static bool WaitFor(TCondition condition)
   {
+    // A dialog or menu that opens while the events run holds its own loop inside this wait: past the
+    // bound it is closed and named, so that the test fails there instead of hanging.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { CloseHeldLoops(); });
+    guard.start(kWaitMs + 1000);
     return ProcessUntil(condition, kWaitMs);
+  }
+
+  // Closes the menu and the modal dialog that hold an event loop of their own, saying which.
+  static void CloseHeldLoops()
+  {
+    for (QWidget* const held : {QApplication::activePopupWidget(), QApplication::activeModalWidget()})
+    {
+      if (!held)
+        continue;
+      auto* const box = qobject_cast<QMessageBox*>(held);
+      std::printf("closed after the wait's bound: %s \"%s\" %s\n", held->metaObject()->className(),
+                  qPrintable(held->windowTitle()), box ? qPrintable(box->text()) : "");
+      std::fflush(stdout);
+      if (auto* const dialog = qobject_cast<QDialog*>(held))
+        dialog->reject();
+      else
+        held->close();
+    }
+  }
+
+  // Runs xdotool with the arguments and waits, within the bound, until it ends; true when it succeeded.
+  static bool RunXdoTool(QStringList const& arguments)
+  {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(kWaitMs))
+    {
+      std::printf("xdotool %s did not end within the bound\n", qPrintable(arguments.join(' ')));
+      xdotool.kill();
+      xdotool.waitForFinished();
+      return false;
+    }
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
   }
 
   bool Activate()
@@ -180,7 +221,7 @@ public:
   {
     if (!IsSeenAt(widget, at))
       return false;
-    return QProcess::execute(QStringLiteral("xdotool"), ClickOn(widget, at, clicks)) == 0;
+    return RunXdoTool(ClickOn(widget, at, clicks));
   }
   // The real mouse drags (left button) from one point of the widget to another through their middle,
   // once the user sees the widget at the first; false when it is covered or xdotool failed.
@@ -191,11 +232,10 @@ public:
     QPoint const a = widget->mapToGlobal(from);
     QPoint const b = widget->mapToGlobal(to);
     QPoint const middle = (a + b) / 2;
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {"mousemove", "--sync", QString::number(a.x()), QString::number(a.y()),
-                              "mousedown", "1", "mousemove", "--sync", QString::number(middle.x()),
-                              QString::number(middle.y()), "mousemove", "--sync", QString::number(b.x()),
-                              QString::number(b.y()), "mouseup", "1"}) == 0;
+    return RunXdoTool({"mousemove", "--sync", QString::number(a.x()), QString::number(a.y()), "mousedown",
+                       "1", "mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y()),
+                       "mousemove", "--sync", QString::number(b.x()), QString::number(b.y()), "mouseup",
+                       "1"});
   }
   // The shown button of that text inside the widget (the first found), or null.
   template<typename TButton = QAbstractButton>
@@ -272,10 +312,7 @@ public:
 
   static bool HasXdoTool() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
   // Runs xdotool with the arguments; true when it succeeded.
-  static bool Xdo(QStringList const& arguments)
-  {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-  }
+  static bool Xdo(QStringList const& arguments) { return RunXdoTool(arguments); }
   // xdotool's arguments that move the mouse onto a point of the widget and wait until it is there.
   static QStringList MouseMoveTo(QWidget const* widget, QPoint at)
   {
