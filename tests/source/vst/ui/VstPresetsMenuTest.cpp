@@ -10,13 +10,16 @@
 #include "platform/ambrel/TFileSelector.h"
 #include "source/PlugIns/TPlugInDLL.h"
 #include "source/vst/TVstInstance.h"
+#include "source/vst/TVstOpcodes.h"
 #include "source/vst/Vst2Programs.h"
+#include "source/vst/ui/TVstPluginUi.h"
 #include "support/SmallTmpfs.h"
 #include "tests/source/vst/TestPluginModules.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +82,12 @@ protected:
   int Run(TVstShell& shell, QString const& choice, TMenuSeen* seen)
   {
     QWidget parent;
+    return WhileMenuRuns(
+        choice, seen,
+        [&] { return ExecVstPresetsMenu(&parent, module, shell.GetEffect(), &shell.instance->mutex); });
+  }
+  int WhileMenuRuns(QString const& choice, TMenuSeen* seen, std::function<int()> const& run)
+  {
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout,
@@ -115,7 +124,7 @@ protected:
                        QTest::keyClick(menu, Qt::Key_Return);
                      });
     timer.start(0);
-    int const result = ExecVstPresetsMenu(&parent, module, shell.GetEffect(), &shell.instance->mutex);
+    int const result = run();
     timer.stop();
     return result;
   }
@@ -370,4 +379,48 @@ TEST_F(TVstPresetsMenuTest, ASaveOnAFullDiskKeepsTheOldFileWhole)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), old);
   EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no file left behind";
+}
+
+// The plug-in's own editor acts on the menu: a chosen program becomes current and names the editor's
+// preset; a confirmed new name reaches the plug-in and its name list.
+TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
+{
+  module = TFileName(TestVst2Module("TestVst2"));
+  if (!FindPluginDll(module))
+    AddPluginDll(module, "1414755890");
+  TPluginRef const ref = TPluginRef::Create(QStringLiteral("TestVst2"), 7, "1414755890");
+  TVstOpcodes block(ref, module.qString(), nullptr, 1, 0);
+  TVstPluginUi editor(ref, QStringLiteral("TestVst2"), block.RefOpcodes(), nullptr, 0);
+  AEffect* const effect = editor.GetVst2Effect();
+  ASSERT_TRUE(effect);
+  QWidget parent;
+  TMenuSeen seen;
+  EXPECT_EQ(WhileMenuRuns(QStringLiteral("2"), &seen,
+                          [&] { return editor.ShowOwnPresetMenu(0, &parent, nullptr); }),
+            1);
+  EXPECT_EQ(effect->dispatcher(effect, effGetProgram, 0, 0, nullptr, 0.0f), 2);
+  EXPECT_EQ(editor.GetPresetName(), QStringLiteral("Dark"));
+
+  // The rename box comes up once the menu is gone: answered when it is seen.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout,
+                   [&answer]
+                   {
+                     for (QWidget* widget : QApplication::topLevelWidgets())
+                       if (widget->objectName() == QLatin1String("EditTextAtMouse") && widget->isVisible())
+                         if (auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("m_text")))
+                         {
+                           answer.stop();
+                           edit->setText(QStringLiteral("Warm"));
+                           QTest::keyClick(edit, Qt::Key_Return);
+                         }
+                   });
+  answer.start(10);
+  TMenuSeen renaming;
+  EXPECT_EQ(WhileMenuRuns(QStringLiteral("EditName"), &renaming,
+                          [&] { return editor.ShowOwnPresetMenu(0, &parent, nullptr); }),
+            1);
+  EXPECT_EQ(GetVst2ProgramName(effect, -1), QStringLiteral("Warm"));
+  EXPECT_EQ(GetVstProgramNameList(module, effect, false)->names.value(2), QStringLiteral("Warm"));
+  EXPECT_EQ(editor.GetOwnBlock()->programName, QStringLiteral("Warm"));
 }
