@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -339,8 +340,9 @@ TEST_F(TVstPresetsMenuTest, AnUnknownModuleShowsNoMenuFirstThenNoPrograms)
   EXPECT_EQ(second.entries, kCommands.mid(0, 6) + QStringList{"(Edit Name of Current Program...)"});
 }
 
-// A full disk: the save is refused with the message and the bank saved before stays whole.
-TEST_F(TVstPresetsMenuTest, ASaveOnAFullDiskKeepsTheOldFileWhole)
+// A full disk, then a read-only one: the save is refused with the message and the bank saved before
+// stays whole.
+TEST_F(TVstPresetsMenuTest, ASaveOnAFullOrReadOnlyDiskKeepsTheOldFileWhole)
 {
   TSmallTmpfs const disk(m_dir.filePath(QStringLiteral("small")), QStringLiteral("64k"));
   if (!disk.IsMounted())
@@ -379,6 +381,19 @@ TEST_F(TVstPresetsMenuTest, ASaveOnAFullDiskKeepsTheOldFileWhole)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), old);
   EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no file left behind";
+  file.close();
+
+  QFile::remove(disk.GetPath() + QStringLiteral("/fill"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"), QStringLiteral("remount,ro"), disk.GetPath()}),
+            0);
+  TMessageRecorder readOnly(0);
+  EXPECT_EQ(Run(shell, QStringLiteral("SaveBank"), &seen), kVstPresetsNothing);
+  ASSERT_EQ(readOnly.texts.size(), 1);
+  EXPECT_TRUE(readOnly.texts[0].startsWith(QStringLiteral("Error: the bank could not be saved.")))
+      << readOnly.texts[0].toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
 }
 
 // The plug-in's own editor acts on the menu: a chosen program becomes current and names the editor's
