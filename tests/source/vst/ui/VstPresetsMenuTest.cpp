@@ -22,10 +22,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstring>
 #include <functional>
 
 using namespace Tolvarine::Vst2;
@@ -438,4 +440,39 @@ TEST_F(TVstPresetsMenuTest, TheEditorSelectsAndRenamesPrograms)
   EXPECT_EQ(GetVst2ProgramName(effect, -1), QStringLiteral("Warm"));
   EXPECT_EQ(GetVstProgramNameList(module, effect, false)->names.value(2), QStringLiteral("Warm"));
   EXPECT_EQ(editor.GetOwnBlock()->programName, QStringLiteral("Warm"));
+}
+
+// The dialogs' first folder is made of the plug-in's own texts: they never lead out of the preset
+// folder, and a missing name is the module's.
+TEST_F(TVstPresetsMenuTest, ThePresetFolderStaysBelowThePluginPresets)
+{
+  struct Case
+  {
+    char const* vendor;
+    char const* name;
+    char const* folder;
+  };
+  Case const cases[] = {{"Test Vendor", "Room", "Test Vendor/Room"},
+                        {"..", "a/b:c", "_/a-b-c"},
+                        {"...", "", "_/Scripted"},
+                        {"", "..", "_/_"}};
+  for (Case const& c : cases)
+  {
+    SCOPED_TRACE(c.vendor);
+    static Case const* current = nullptr;
+    current = &c;
+    AEffect effect{};
+    effect.dispatcher = [](AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) -> intptr_t
+    {
+      if (opcode == effGetVendorString)
+        std::strcpy(static_cast<char*>(ptr), current->vendor);
+      else if (opcode == effGetEffectName)
+        std::strcpy(static_cast<char*>(ptr), current->name);
+      return 0;
+    };
+    EXPECT_EQ(GetVstPresetFolder(&effect, TFileName(QStringLiteral("/vst/Scripted.so"))).qString(),
+              Root() + QStringLiteral("/Presets/Plugins/") + QLatin1String(c.folder));
+  }
+  EXPECT_EQ(GetVstPresetFolder(nullptr, TFileName(QStringLiteral("/vst/Scripted.so"))).qString(),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
