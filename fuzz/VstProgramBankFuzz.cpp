@@ -118,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     accepted = bank ? ReadVstBank(file, &effect, &names, nullptr)
                     : ReadVstProgram(file, &effect, &names, 1, false, nullptr);
   }
+  QFile::remove(InputPath());
   if (!accepted && (g_calls != 0 || framework.warnings != 1))
     __builtin_trap();
   if (accepted && framework.warnings != 0)
