@@ -9,6 +9,7 @@
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/Vst2Dispatch.h"
 #include "source/vst/Vst2HostAnswers.h"
+#include "source/vst/Vst2Programs.h"
 
 #include <QMutexLocker>
 #include <QSet>
@@ -118,6 +119,8 @@ TVstInstance::~TVstInstance()
     }
     // Owner and editors hold shells, so none is left that could still read the record.
     delete record;
+    // Only the address is compared: a later effect may be given the same one.
+    ForgetVstProgramNameList(TFileName(modulePath), effect);
   }
   if (vst3)
   {

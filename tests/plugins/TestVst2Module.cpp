@@ -4,7 +4,9 @@
 // programs, in variants with chunks, without processReplacing, with 4 inputs and 2 outputs, of
 // version 2300, on the main thread only ("openCloseAnyThread" -1), of a program-keeping vendor, and
 // throwing from effClose once it has freed itself, and with 512 frames of latency (its output is its
-// input 512 frames later) that accepts every speaker arrangement, and with a tail of 1500 frames.
+// input 512 frames later) that accepts every speaker arrangement, and with a tail of 1500 frames;
+// the bank variants have 8 programs that each keep their own values, one of version 0 (an older
+// build of the same plug-in) and one that cannot be opened a second time while it is open.
 // Each logs its dispatcher calls ("effOpen", "op<N>") and what the host answered it
 // ("audioMasterGetSampleRate=44100"); a dispatcher call made while it waits for its host is logged as
 // "reentered:<N>"; a state chunk set is logged with its index ("setChunk0" bank, "setChunk1" program).
@@ -36,13 +38,23 @@
 #define KIND_THROW_IN_CLOSE 11
 #define KIND_LATENCY_512 12
 #define KIND_TAIL 13
+#define KIND_BANK 14
+#define KIND_BANK_OLD 15
+#define KIND_BANK_ONCE 16
+#define IS_BANK_KIND (VARNELO_TEST_MODULE_KIND >= KIND_BANK && VARNELO_TEST_MODULE_KIND <= KIND_BANK_ONCE)
 
 using namespace Tolvarine::Vst2;
 
 namespace
 {
 constexpr int kParameters = 10;
+#if IS_BANK_KIND
+constexpr int kPrograms = 8;
+#else
 constexpr int kPrograms = 3;
+#endif
+// The effects of this module that are open.
+int s_openEffects = 0;
 [[maybe_unused]] constexpr int kLatency = 512;
 
 struct TState
@@ -51,6 +63,8 @@ struct TState
   float values[kParameters] = {};
   int program = 0;
   char programNames[kPrograms][kVstMaxProgNameLen + 1] = {"Init", "Bright", "Dark"};
+  // The bank variants: the values of every program, the current one's in values.
+  float programValues[kPrograms][kParameters] = {};
   std::vector<char> chunk;
   int insideHost = 0;
   // The delay line of the latency variant: one ring per channel.
@@ -165,6 +179,7 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
       LogThread("effClose");
     delete state;
     delete effect;
+    --s_openEffects;
 #if VARNELO_TEST_MODULE_KIND == KIND_THROW_IN_CLOSE
     throw std::runtime_error("effClose");
 #else
@@ -202,7 +217,13 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
     return 0;
   case effSetProgram:
     if (value >= 0 && value < kPrograms)
+    {
+#if IS_BANK_KIND
+      std::memcpy(state->programValues[state->program], state->values, sizeof(state->values));
+      std::memcpy(state->values, state->programValues[value], sizeof(state->values));
+#endif
       state->program = int(value);
+    }
     return 0;
   case effGetProgram:
     return state->program;
@@ -349,12 +370,23 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
   TestPluginLog(VARNELO_TEST_MODULE_NAME, "VSTPluginMain");
   if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
     return nullptr;
+#if VARNELO_TEST_MODULE_KIND == KIND_BANK_ONCE
+  if (s_openEffects > 0)
+    return nullptr;
+#endif
+  ++s_openEffects;
   auto* effect = new AEffect;
   std::memset(effect, 0, sizeof(*effect));
   auto* state = new TState;
   state->host = host;
   for (int i = 0; i < kParameters; ++i)
     state->values[i] = 0.1f * float(i);
+  for (int p = 0; p < kPrograms; ++p)
+  {
+    std::memcpy(state->programValues[p], state->values, sizeof(state->values));
+    if (p >= 3)
+      std::snprintf(state->programNames[p], sizeof(state->programNames[p]), "Program %d", p + 1);
+  }
   effect->object = state;
   effect->magic = kEffectMagic;
   effect->dispatcher = &Dispatch;
@@ -391,6 +423,8 @@ TEST_PLUGIN_EXPORT AEffect* VSTPluginMain(HostCallback host)
   effect->version = 2300;
 #elif VARNELO_TEST_MODULE_KIND == KIND_LATENCY_512
   effect->initialDelay = kLatency;
+#elif VARNELO_TEST_MODULE_KIND == KIND_BANK_OLD
+  effect->version = 0;
 #endif
   return effect;
 }

@@ -10,6 +10,8 @@
 #include "source/documents/base/AppLogCategories.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+#include "source/vst/Vst2Programs.h"
+#include "source/vst/ui/VstPresetsMenu.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -270,6 +272,36 @@ void TVstPluginUi::OnProgramChanged(int /*slot*/)
   QString const name = m_shell.CurrentProgramName();
   if (!name.isEmpty())
     StorePresetName(name);
+}
+
+bool TVstPluginUi::ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* /*buttonRect*/)
+{
+  AEffect* const effect = GetVst2Effect();
+  if (!effect)
+    return false;
+  QMutex* const mutex = &m_shell.instance->mutex;
+  TFileName const module(m_shell.instance->modulePath);
+  int const result = ExecVstPresetsMenu(parent, module, effect, mutex);
+  if (result == kVstPresetsNothing)
+    return true;
+  if (result == kVstPresetsRename)
+  {
+    if (!RenameVst2Program(parent ? parent->window() : nullptr, effect))
+      return true;
+    m_block->programName = m_shell.CurrentProgramName();
+    UpdateCurrentProgramName(module, effect, mutex);
+  }
+  else
+  {
+    if (result >= 0)
+    {
+      QMutexLocker const lock(mutex);
+      effect->dispatcher(effect, effSetProgram, 0, result, nullptr, 0.0f);
+    }
+    CaptureState();
+  }
+  OnProgramChanged(slotIndex);
+  return true;
 }
 
 void TVstPluginUi::PaintView()

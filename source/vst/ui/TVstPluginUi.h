@@ -9,6 +9,7 @@
 #include "source/vst/TVstInstance.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -33,6 +34,9 @@ public:
 
   QString GetPresetName() override;
   void OnProgramChanged(int slot) override;
+  // The VST2 Presets menu at the mouse, acted on (a program chosen, a file loaded, the current program
+  // renamed); false for a plug-in of another kind, which has no such menu.
+  bool ShowOwnPresetMenu(int slotIndex, QWidget* parent, QRect* buttonRect);
 
   // Old editors (before version 2400) are painted, clicked, keyed and put to sleep by the host.
   void PaintView() override;
