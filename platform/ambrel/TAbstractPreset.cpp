@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -192,9 +191,7 @@ bool TAbstractPreset::Save(TFileName const& file)
       if (!GetRawContent(bytes))
         return false;
       // Written aside and renamed over the old file, so a failed save keeps the old preset.
-      QSaveFile out(file.qString());
-      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return false;
+      TFile::SaveFile(file, bytes.constData(), static_cast<unsigned>(bytes.size()), nullptr, false, true);
       m_fileName = file;
       m_changed = false;
       return true;

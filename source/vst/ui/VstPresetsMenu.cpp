@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -85,17 +84,18 @@ bool SaveWhole(QString const& path, QByteArray const& bytes, QString* reason)
     *reason = QDir::toNativeSeparators(info.absolutePath());
     return false;
   }
-  QSaveFile file(path);
-  // Unbuffered: a write that fails at the flush inside commit is not seen by commit (a full disk
-  // would leave an empty file in place of the old one).
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-      !file.commit())
+  // Written beside the old file and renamed over it once on the disk: a failed save leaves it whole.
+  try
   {
-    *reason = file.errorString();
-    file.cancelWriting();
+    TFile::SaveFile(TFileName(path), bytes.constData(), static_cast<unsigned>(bytes.size()), nullptr, false,
+                    false);
+    return true;
+  }
+  catch (TException const& e)
+  {
+    *reason = e.HasMessage() ? QString::fromUtf16(e.GetMessage()) : QDir::toNativeSeparators(path);
     return false;
   }
-  return true;
 }
 
 QString SaveFailure(QString const& text, QString const& reason)

@@ -4,7 +4,9 @@
 #include "core/files/TTaggedOutputStream.h"
 #include "platform/ambrel/TAppSettings.h"
 #include "platform/ambrel/TTableModel.h"
+#include "support/SmallTmpfs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -101,6 +103,43 @@ TEST_F(TAbstractPresetTest, SavesLoadsAndNamesPresets)
   EXPECT_FALSE(kept.Load(TFileName(m_home.filePath(QStringLiteral("none.dat"))), true, 1, false));
   EXPECT_EQ(kept.value, 7);
   EXPECT_TRUE(kept.FindBestTitle().isEmpty());
+}
+
+// A preset kept as the plug-in's own bytes, saved onto a disk without room: the old file stays.
+class TRawPreset : public TNumberPreset
+{
+public:
+  bool UsesRawContent() const override { return true; }
+  bool GetRawContent(QByteArray& out) const override
+  {
+    out = bytes;
+    return true;
+  }
+  QByteArray bytes;
+};
+
+TEST_F(TAbstractPresetTest, ARawPresetThatDoesNotFitLeavesTheOldFile)
+{
+  TSmallTmpfs const disk(m_home.filePath(QStringLiteral("small")), QStringLiteral("64k"));
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no small disk: " << disk.GetError().toStdString();
+  TFileName const file(disk.GetPath() + QStringLiteral("/Warm.vstpreset"));
+  TRawPreset preset;
+  preset.bytes = QByteArray(1000, 'a');
+  ASSERT_TRUE(preset.Save(file));
+  // The disk filled up by another file: the new bytes are few, but no block is left for them.
+  QFile filler(disk.GetPath() + QStringLiteral("/filler"));
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  while (filler.write(QByteArray(4096, 'f')) == 4096)
+    ;
+  filler.close();
+  preset.bytes = QByteArray(2000, 'b');
+  EXPECT_FALSE(preset.Save(file));
+  QFile saved(file.qString());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray(1000, 'a'));
+  EXPECT_EQ(QDir(disk.GetPath()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("filler"), QStringLiteral("Warm.vstpreset")}));
 }
 
 TEST(TTableModelTest, RemoveRowRoleAndFactoryColour)
