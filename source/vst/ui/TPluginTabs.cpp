@@ -342,10 +342,14 @@ void TPluginSelectionBar::FinishSlotReorder()
       {
         refill = true;
       }
+      else if (m_section->MoveSlot(m_draggedSlot, destination, false))
+      {
+        emit SignalFocusedSlot2(destination);
+      }
       else
       {
-        m_section->MoveSlot(m_draggedSlot, destination, false);
-        emit SignalFocusedSlot2(destination);
+        // The Master Section kept its order: the tabs, which the drag left in the new one, follow it.
+        refill = true;
       }
     }
   }

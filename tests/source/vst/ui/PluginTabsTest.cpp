@@ -218,6 +218,28 @@ TEST_F(PluginTabs, DraggingATabReordersTheSlotsWithoutGaps)
   }
 }
 
+TEST_F(PluginTabs, ADragTheMasterSectionRefusesLeavesTheTabsInItsOrder)
+{
+  // A plug-in that replaces the writer stays in the first slot.
+  TPluginRef const writer(QStringLiteral("Writer Fx"), kTestKind | 0x20);
+  records.emplace_back(new TTestRecord);
+  TTestRecord* const record = records.back().get();
+  g_audioEngine->RegisterBuiltInPlugins(
+      writer, QStringLiteral("Tolvarine"), QString(),
+      [writer, record](CBQueueDispatcher callback, void* userData, TRefOpcodes*)
+      { return &(new TTestElement(callback, userData, writer, TTestConfig(), record))->handle; },
+      FnCreateEditor(), nullptr, QString());
+  ASSERT_NE(nullptr, section->InsertSlotPlugin(0, writer, true, false, false, 0));
+  ASSERT_NE(nullptr, Insert(1, "Other Fx", false, false));
+  Open();
+  QStringList const before = TabTexts();
+  Drag(0, 1);
+  ASSERT_TRUE(ProcessUntil([&] { return !row->IsReorderTimerRunning(); }));
+  EXPECT_EQ((QStringList{"Writer Fx", "Other Fx", "-", "-"}), Slots());
+  EXPECT_EQ(before, TabTexts());
+  EXPECT_TRUE(row->IsSlotTabCurrent(0));
+}
+
 TEST_F(PluginTabs, AReorderOfTheMasterSectionHoldsTheRowAndTheCommandBar)
 {
   ASSERT_NE(nullptr, Insert(0, "Held A", false, false));
