@@ -404,6 +404,12 @@ TPluginTabBar* PluginTabBarOf(QWidget const* window)
   return window ? window->findChild<TPluginTabBar*>() : nullptr;
 }
 
+bool IsSlotTabCurrent(QWidget const* window, slotIndex_t slot)
+{
+  auto const* const row = window ? window->findChild<TPluginSelectionBar*>() : nullptr;
+  return row && row->IsSlotTabCurrent(slot);
+}
+
 TPluginWindow* FindPluginWindow()
 {
   if (auto* const active = qobject_cast<TPluginWindow*>(QApplication::activeWindow()))

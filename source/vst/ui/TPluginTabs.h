@@ -153,6 +153,8 @@ TPluginSelectionBar* BuildSelectionBar(QMainWindow* window, TMasterSection* sect
 
 // The tab bar of a plug-in window, null for none (or a window without tabs).
 TPluginTabBar* PluginTabBarOf(QWidget const* window);
+// The window has tabs and the slot's tab is the current one.
+bool IsSlotTabCurrent(QWidget const* window, slotIndex_t slot);
 // The active window when it is a plug-in window, else the first top-level plug-in window.
 TPluginWindow* FindPluginWindow();
 // The found window's current tab moves by step (wrapping), then the window is raised and activated.

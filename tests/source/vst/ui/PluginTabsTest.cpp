@@ -145,8 +145,11 @@ TEST_F(PluginTabs, ATabPerSlotThatShowsItsEditor)
   row->ShowSlotTab(1);
   row->ShowSlotTab(1);
   EXPECT_EQ((std::vector<int>{1, 1, 1}), focused);
-  row->_SetCurrentTab(1);
-  EXPECT_TRUE(row->IsSlotTabCurrent(1));
+  row->_SetCurrentTab(0);
+  EXPECT_TRUE(IsSlotTabCurrent(host.get(), 0));
+  EXPECT_FALSE(IsSlotTabCurrent(host.get(), 1));
+  QWidget withoutTabs;
+  EXPECT_FALSE(IsSlotTabCurrent(&withoutTabs, 0));
 }
 
 TEST_F(PluginTabs, AnEmptySlotsTabOpensThePluginMenuWithoutADrag)
