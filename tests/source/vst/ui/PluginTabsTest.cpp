@@ -11,6 +11,7 @@
 #include "support/ProcessUntil.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -343,4 +344,17 @@ TEST(PluginTabBarStyle, TallerTabsFromOneSharedStyle)
             style->pixelMetric(QStyle::PM_TabBarTabVSpace));
   EXPECT_EQ(style->baseStyle()->pixelMetric(QStyle::PM_TabBarTabHSpace),
             style->pixelMetric(QStyle::PM_TabBarTabHSpace));
+  // Painted through the style, the tabs are taller than the base style makes them by the extra height.
+  bar.setDocumentMode(true);
+  bar.addTab(QStringLiteral("Tall"));
+  bar.addTab(QString());
+  bar.resize(bar.sizeHint());
+  QImage const image = bar.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  QTabBar plain;
+  plain.setDocumentMode(true);
+  plain.setStyle(style->baseStyle());
+  plain.addTab(QStringLiteral("Tall"));
+  plain.addTab(QString());
+  EXPECT_EQ(plain.sizeHint().height() + TPluginTabBarStyle::kExtraTabHeight, bar.sizeHint().height());
 }
