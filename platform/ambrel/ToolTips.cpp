@@ -1,5 +1,6 @@
 #include "platform/ambrel/ToolTips.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QToolTip>
 #include <QWhatsThis>
@@ -39,4 +40,28 @@ void SetWhatsThisAsToolTip(QWidget* widget)
   if (widget->whatsThis().isEmpty())
     widget->setWhatsThis(widget->toolTip());
   widget->setToolTip(widget->whatsThis());
+}
+
+QString HelpLinkText(QString const& key)
+{
+  return QStringLiteral("<p><a href=\"help:%1\">%2</a></p>")
+      .arg(key.toHtmlEscaped(), QCoreApplication::translate("TToolTip", "More information"));
+}
+
+void AddHelpLinkToWhatsThis(QObject* target, QString const& key)
+{
+  if (key.isEmpty())
+    return;
+  auto* const widget = qobject_cast<QWidget*>(target);
+  auto* const action = qobject_cast<QAction*>(target);
+  if (!widget && !action)
+    return;
+  QString const text = widget ? widget->whatsThis() : action->whatsThis();
+  if (text.contains(QStringLiteral("href=\"help:%1\"").arg(key.toHtmlEscaped())))
+    return;
+  QString const linked = text + HelpLinkText(key);
+  if (widget)
+    widget->setWhatsThis(linked);
+  else
+    action->setWhatsThis(linked);
 }

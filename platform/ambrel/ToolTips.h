@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 // The user's "Show Tooltips" preference; on by default.
@@ -40,3 +41,9 @@ QString WhatsThisLinkText();
 
 // The widget's tip shows its What's-This help (a widget without one takes its tip as its help).
 void SetWhatsThisAsToolTip(QWidget* widget);
+
+// Appends the link to the help page of the key to the What's-This text of a widget or an action; a
+// text that already links to that page is left as it is, and so is any other object or an empty key.
+void AddHelpLinkToWhatsThis(QObject* target, QString const& key);
+// The link itself ("help:" and the key), translated.
+QString HelpLinkText(QString const& key);

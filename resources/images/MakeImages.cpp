@@ -1827,6 +1827,40 @@ void MakeCommandIcons()
              for (int bar = 0; bar < 3; ++bar)
                p.drawRect(QRectF(2 + bar * 4.5, 3, 3, 10));
            });
+  // The channel-processing modes of a Master Section slot: the channels a plug-in gets, as letters
+  // over one bar (a mono result) or two (a stereo one).
+  struct TChannelGlyph
+  {
+    char const* name;
+    char const* letters;
+    bool stereo;
+  };
+  for (TChannelGlyph const glyph :
+       {TChannelGlyph{"mix_to_mono", "+", false}, TChannelGlyph{"left_channel", "L", false},
+        TChannelGlyph{"right_channel", "R", false}, TChannelGlyph{"mid_channel", "M", false},
+        TChannelGlyph{"side_channel", "S", false}, TChannelGlyph{"mix_to_stereo", "+", true},
+        TChannelGlyph{"left_stereo_mix", "L", true}, TChannelGlyph{"right_stereo_mix", "R", true},
+        TChannelGlyph{"mid_stereo_mix", "M", true}, TChannelGlyph{"side_stereo_mix", "S", true},
+        TChannelGlyph{"mix_to_mono_invert", "-", false}, TChannelGlyph{"mid_side", "MS", true}})
+  {
+    SaveIcon(QString::fromLatin1(glyph.name), 16,
+             [glyph](QPainter& p)
+             {
+               p.setPen(Qt::NoPen);
+               p.setBrush(kIconInk);
+               if (glyph.stereo)
+               {
+                 p.drawRect(QRectF(2, 12, 5, 3));
+                 p.drawRect(QRectF(9, 12, 5, 3));
+               }
+               else
+               {
+                 p.drawRect(QRectF(2, 12, 12, 3));
+               }
+               QString const letters = QString::fromLatin1(glyph.letters);
+               Letter(p, letters, QPointF(letters.size() > 1 ? 0.5 : 4, 10), letters.size() > 1 ? 8 : 10);
+             });
+  }
   SaveIcon(QStringLiteral("mixdown"), 16,
            [](QPainter& p)
            {

@@ -10,7 +10,7 @@
 #include "source/montage/views/TMontageSignaler.h"
 #include "source/montage/views/TMontageView.h"
 #include "source/transport/Playback.h"
-#include "source/vst/ui/TPluginWindow.h"
+#include "source/vst/ui/TPluginTabs.h"
 #include "source/waveeditor/views/TWaveControl.h"
 #include "source/waveeditor/views/TWaveSignaler.h"
 #include "source/waveeditor/views/TWaveView.h"
@@ -98,7 +98,7 @@ void ActivateRibbonTab(TMainWorkspace& window, int index)
 
 void ActivatePluginTab(int index)
 {
-  SelectPluginWindowTab(index);
+  SelectPluginTabByNumber(index);
 }
 
 void SelectMontageTrack(int index)

@@ -28,6 +28,7 @@
 #include "source/montage/views/TMontageView.h"
 #include "source/transport/TransportPlaySettings.h"
 #include "source/transport/ui/TTransportBar.h"
+#include "source/vst/ui/TPluginTabs.h"
 #include "source/vst/ui/TPluginWindow.h"
 #include "source/waveeditor/views/TOp_ApplyWaveControlSnapshot.h"
 #include "source/waveeditor/views/TWaveControl.h"
@@ -448,14 +449,13 @@ TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
   m_workspace->SetUpApplicationWindow();
   m_workspace->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(m_workspace));
-  // Without a plug-in window "E 1" does nothing; with the last one, its tabs: beyond the count the
-  // first, a negative number the last.
+  // Without a plug-in window "E 1" does nothing; with one, its tabs: beyond the count the first, a
+  // negative number the last.
   Press(Qt::Key_E, 1);
   TPluginWindow plugins;
-  auto* const tabs = new QTabBar(&plugins);
+  auto* const tabs = new TPluginTabBar(&plugins, 1);
   for (int i = 0; i < 3; ++i)
     tabs->addTab(QStringLiteral("plug-in %1").arg(i));
-  g_lastPluginWindow = &plugins;
   struct TCase
   {
     int number;
@@ -494,7 +494,6 @@ TEST_F(WorkspaceCommandsTest, PluginTabAndTrackShortcuts)
   EXPECT_EQ(recorder.received, (QList<QList<double>>{{56, 1, 1}, {56, 1, 2}, {56, 0, 2}, {56, 1, 0}}));
   montage.GetPublisher().UnsubscribeAll(recorder);
   g_montageSignaler.SetActiveView(nullptr);
-  g_lastPluginWindow = nullptr;
 }
 
 TEST_F(WorkspaceCommandsTest, RibbonLettersRunAloneAndStartTheirNumbers)
