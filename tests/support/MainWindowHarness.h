@@ -144,6 +144,21 @@ public:
     return WaitFor([this] { return QApplication::activeWindow() == m_window; });
   }
 
+  // The user waits until the files are read (their peaks built, which a file's view may start only
+  // when it first shows): until then a file is busy and an edit is refused with a message.
+  static bool WaitUntilFilesRead()
+  {
+    return WaitFor(
+        []
+        {
+          for (TDocument* const document : GetProject().GetDocuments())
+            if (auto const* const audio = qobject_cast<TAudioObject const*>(document);
+                audio && audio->IsBeingProcessed())
+              return false;
+          return true;
+        });
+  }
+
   // "varnelo a.wav b.wav": opens the files as the program's command line does and waits for a tab
   // group holding all of them; the user then works in the current tab (its group becomes active and
   // the tab's view has the focus), by default once the files are read. Answers the group, or null
@@ -160,17 +175,7 @@ public:
               tabs = group;
           return tabs != nullptr;
         });
-    // The user waits until the files are read (their peaks built): until then a file is busy.
-    bool const ready =
-        !untilRead || WaitFor(
-                          []
-                          {
-                            for (TDocument* const document : GetProject().GetDocuments())
-                              if (auto const* const audio = qobject_cast<TAudioObject const*>(document);
-                                  audio && audio->IsBeingProcessed())
-                                return false;
-                            return true;
-                          });
+    bool const ready = !untilRead || WaitUntilFilesRead();
     if (!shown || !ready || !Activate())
       return nullptr;
     tabs->currentWidget()->setFocus();

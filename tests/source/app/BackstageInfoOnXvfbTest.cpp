@@ -113,6 +113,7 @@ TEST_F(BackstageInfoOnXvfb, SaveAndCloseTheCutFileThenRenameTheOther)
   // The cut file's tab in front, a selection from the start by Shift+PgDown, cut by the program's key.
   ASSERT_TRUE(ClickTab(*tabs, "cut.wav"));
   ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return GetActiveDocument() == cut.data(); }));
+  ASSERT_TRUE(TMainWindowHarness::WaitUntilFilesRead());
   m_harness->Press(Qt::Key_Home);
   m_harness->Press(Qt::Key_PageDown, Qt::ShiftModifier);
   ASSERT_TRUE(cut->HasSelection());
