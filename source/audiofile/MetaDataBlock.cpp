@@ -9,6 +9,7 @@
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/metadata/id3/Id3Tag.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -234,21 +235,18 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
   }
 
   QByteArray const incomingV1 = GetId3v1Chunk(incoming);
-  if (incomingV1.size() >= TId3v1Record::kSize)
+  TId3v1Tag other;
+  if (other.Read(incomingV1))
   {
-    TId3v1Record other;
-    std::memcpy(other.bytes, incomingV1.constData(), TId3v1Record::kSize);
-    if (!IsId3v1Empty(other))
+    if (!other.IsEmpty())
     {
-      TId3v1Record record;
-      QByteArray const baseV1 = GetId3v1Chunk(base);
-      if (baseV1.size() >= TId3v1Record::kSize)
-        std::memcpy(record.bytes, baseV1.constData(), TId3v1Record::kSize);
+      TId3v1Tag record;
+      record.Read(GetId3v1Chunk(base));
       bool changed = false;
       for (int offset : {3, 33, 63, 97})
         changed |= MergeFixedField(record.bytes + offset, other.bytes + offset, 30);
       if (changed)
-        SetMetaDataChunk(QByteArray(record.bytes, TId3v1Record::kSize), result, "id31");
+        SetMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), result, "id31");
     }
   }
   return result;
