@@ -11,9 +11,6 @@
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-QString const sourceMarker = QStringLiteral("#Source#");
-QString const removeMarker = QStringLiteral("#Remove#");
-
 namespace
 {
 QByteArray UpToZero(QByteArray const& bytes)
@@ -40,32 +37,10 @@ QString FirstValue(TIxmlAttributeList const& list, QString const& name)
 }
 } // namespace
 
-bool MergeMetaText(QString& current, QString newValue)
-{
-  if (newValue.contains(sourceMarker))
-  {
-    newValue.replace(sourceMarker, current);
-    newValue.remove(removeMarker);
-  }
-  else if (newValue.contains(removeMarker))
-    newValue.remove(removeMarker);
-  else
-  {
-    if (!current.isEmpty() || newValue.isEmpty())
-      return false;
-    current = newValue;
-    return true;
-  }
-  if (newValue == current)
-    return false;
-  current = newValue;
-  return true;
-}
-
 bool MergeMetaTextField(char* target, char const* source, int width)
 {
   QString text = FixedFieldToText(target, width);
-  if (!MergeMetaText(text, FixedFieldToText(source, width)))
+  if (!MergeTemplateText(text, FixedFieldToText(source, width)))
     return false;
   CopyToFixedField(text, target, width);
   return true;
@@ -74,7 +49,7 @@ bool MergeMetaTextField(char* target, char const* source, int width)
 bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source)
 {
   QString text = QString::fromUtf8(UpToZero(target));
-  if (!MergeMetaText(text, QString::fromUtf8(UpToZero(source))))
+  if (!MergeTemplateText(text, QString::fromUtf8(UpToZero(source))))
     return false;
   target = text.toUtf8();
   return true;

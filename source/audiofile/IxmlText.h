@@ -9,17 +9,14 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include "source/metadata/id3/Id3TagWriting.h"
 // Qt 5.15 marks its SAX reader deprecated; it is the XML reader the private block is read with.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlDefaultHandler>
 
-// The merge markers, matched case-sensitively.
-extern QString const sourceMarker; // "#Source#"
-extern QString const removeMarker; // "#Remove#"
-
-// True when current changed. A value without markers fills an empty field only.
-bool MergeMetaText(QString& current, QString newValue);
+// The merge of a template text into a field is MergeTemplateText of the ID3 codec.
 // Fields of width bytes, UTF-8 up to the first zero byte; the target is rewritten zero-filled and cut
 // at the width (no terminating zero when the text fills it).
 bool MergeMetaTextField(char* target, char const* source, int width);

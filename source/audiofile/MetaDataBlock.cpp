@@ -10,6 +10,7 @@
 #include "source/audiofile/WaveFile.h"
 #include "source/documents/base/TSamplePattern.h"
 #include "source/metadata/id3/Id3Tag.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -230,7 +231,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
   if (!incomingId3.isEmpty())
   {
     QByteArray id3 = GetId3Chunk(base);
-    if (MergeId3v2Chunk(id3, incomingId3))
+    if (MergeId3Template(id3, incomingId3))
       SetMetaDataChunk(id3, result, "id3 ");
   }
 

@@ -62,11 +62,6 @@ void WriteReplayGainFrames(QByteArray& id3, float replayGainLoudness, float maxT
                  QByteArray::number(std::pow(10.0, double(maxTruePeak) / 20.0), 'f', 6));
 }
 
-bool MergeId3v2Chunk(QByteArray&, QByteArray const&)
-{
-  return false;
-}
-
 QByteArray ReadId3TextFrame(QByteArray const& id3, char const* frameId)
 {
   if (id3.size() < 10 || !id3.startsWith("ID3"))

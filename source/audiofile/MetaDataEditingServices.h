@@ -10,8 +10,6 @@
 QString InfoChunkFieldName(QByteArray const& id);
 // Replaces the ReplayGain placeholders of the tag in place (the tag keeps its length).
 void WriteReplayGainFrames(QByteArray& id3, float replayGainLoudness, float maxTruePeak);
-// Merges the incoming frames into the base tag; true when the base changed. Not yet: always false.
-bool MergeId3v2Chunk(QByteArray& base, QByteArray const& incoming);
 // The text of the first frame with that id of an ID3v2.3/2.4 tag (encoding byte dropped, zero bytes
 // trimmed); empty when there is none. Never reads past the tag.
 QByteArray ReadId3TextFrame(QByteArray const& id3, char const* frameId);
