@@ -9,6 +9,7 @@
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/metadata/id3/Id3ReplayGain.h"
 #include "source/metadata/id3/Id3Tag.h"
 #include "source/metadata/id3/Id3TagWriting.h"
 

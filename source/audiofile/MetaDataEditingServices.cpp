@@ -35,33 +35,6 @@ QString InfoChunkFieldName(QByteArray const& id)
   return {};
 }
 
-namespace
-{
-void ReplaceValue(QByteArray& tag, QByteArray const& name, QByteArray const& placeholder, QByteArray value)
-{
-  QByteArray const key = name + '\0' + placeholder;
-  int const at = tag.indexOf(key);
-  if (at < 0)
-    return;
-  value = value.left(10);
-  value.append(QByteArray(10 - value.size(), ' '));
-  tag.replace(at + name.size() + 1, 10, value);
-}
-} // namespace
-
-void WriteReplayGainFrames(QByteArray& id3, float replayGainLoudness, float maxTruePeak)
-{
-  if (replayGainLoudness > -1000)
-  {
-    double const gain = -16.41 - double(replayGainLoudness);
-    ReplaceValue(id3, "REPLAYGAIN_TRACK_GAIN", "+000.00 dB",
-                 QByteArray::number(gain, 'f', 2).prepend(gain >= 0 ? "+" : "") + " dB");
-  }
-  if (maxTruePeak > -1000)
-    ReplaceValue(id3, "REPLAYGAIN_TRACK_PEAK", "000.000000",
-                 QByteArray::number(std::pow(10.0, double(maxTruePeak) / 20.0), 'f', 6));
-}
-
 QByteArray ReadId3TextFrame(QByteArray const& id3, char const* frameId)
 {
   if (id3.size() < 10 || !id3.startsWith("ID3"))

@@ -8,8 +8,6 @@
 
 // The translated display name of an INFO id; empty for ids outside the table.
 QString InfoChunkFieldName(QByteArray const& id);
-// Replaces the ReplayGain placeholders of the tag in place (the tag keeps its length).
-void WriteReplayGainFrames(QByteArray& id3, float replayGainLoudness, float maxTruePeak);
 // The text of the first frame with that id of an ID3v2.3/2.4 tag (encoding byte dropped, zero bytes
 // trimmed); empty when there is none. Never reads past the tag.
 QByteArray ReadId3TextFrame(QByteArray const& id3, char const* frameId);

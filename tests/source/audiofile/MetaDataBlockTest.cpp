@@ -8,6 +8,7 @@
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/MetaDataSummary.h"
+#include "source/metadata/id3/Id3ReplayGain.h"
 #include "support/FileBytes.h"
 
 #include <QFileInfo>
@@ -462,8 +463,8 @@ TEST(MetaDataBlockTest, ReplayGainPlaceholdersKeepTheTagLength)
   int const size = tag.size();
   WriteReplayGainFrames(tag, -20.0f, -6.0f);
   EXPECT_EQ(tag.size(), size);
-  EXPECT_TRUE(tag.contains("+3.59 dB  "));
-  EXPECT_TRUE(tag.contains("0.501187  "));
+  EXPECT_TRUE(tag.contains(QByteArray("+3.59 dB\0\0", 10)));
+  EXPECT_TRUE(tag.contains("0.501187"));
   EXPECT_EQ(InfoChunkFieldName("IENG"), QStringLiteral("Engineer"));
   EXPECT_EQ(InfoChunkFieldName("XXXX"), QString());
 }
