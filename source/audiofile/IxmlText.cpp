@@ -2,7 +2,6 @@
 
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
-#include "source/audiofile/MetaDataEditingServices.h"
 
 #include <QRegExp>
 #include <QRegularExpression>
@@ -53,11 +52,6 @@ bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source)
     return false;
   target = text.toUtf8();
   return true;
-}
-
-QByteArray GetId3Isrc(QByteArray const& id3)
-{
-  return ReadId3TextFrame(id3, "TSRC");
 }
 
 void RemoveIxmlAttribute(QByteArray const& bytes, QString& text, QString const& name)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "source/metadata/id3/Id3MetaDataKeys.h"
 #include "source/metadata/id3/Id3TagWriting.h"
 // Qt 5.15 marks its SAX reader deprecated; it is the XML reader the private block is read with.
 #pragma GCC diagnostic push
@@ -22,9 +23,6 @@
 bool MergeMetaTextField(char* target, char const* source, int width);
 // UTF-8 arrays, each read up to its first zero byte; the target becomes the UTF-8 of the result.
 bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source);
-
-// The ISRC frame ("TSRC") of an ID3v2 tag; empty when absent.
-QByteArray GetId3Isrc(QByteArray const& id3);
 
 // Removes every "<ATTR>" element whose "<NAME>" is the attribute, with the white space after it;
 // nothing when the bytes do not hold "<NAME>" + name + "</NAME>".

@@ -34,36 +34,3 @@ QString InfoChunkFieldName(QByteArray const& id)
       return QCoreApplication::translate("QFile", entry[1]);
   return {};
 }
-
-QByteArray ReadId3TextFrame(QByteArray const& id3, char const* frameId)
-{
-  if (id3.size() < 10 || !id3.startsWith("ID3"))
-    return {};
-  auto const* b = reinterpret_cast<uint8_t const*>(id3.constData());
-  int const version = b[3];
-  int64_t const tagEnd =
-      std::min<int64_t>(id3.size(), 10 + (int64_t(b[6] & 0x7F) << 21 | int64_t(b[7] & 0x7F) << 14 |
-                                          int64_t(b[8] & 0x7F) << 7 | int64_t(b[9] & 0x7F)));
-  int64_t pos = 10;
-  while (pos + 10 <= tagEnd)
-  {
-    uint8_t const* frame = b + pos;
-    if (frame[0] == 0)
-      break;
-    int64_t const size = version >= 4 ? (int64_t(frame[4] & 0x7F) << 21 | int64_t(frame[5] & 0x7F) << 14 |
-                                         int64_t(frame[6] & 0x7F) << 7 | int64_t(frame[7] & 0x7F))
-                                      : (int64_t(frame[4]) << 24 | int64_t(frame[5]) << 16 |
-                                         int64_t(frame[6]) << 8 | int64_t(frame[7]));
-    if (size < 0 || size > tagEnd - pos - 10)
-      break;
-    if (std::memcmp(frame, frameId, 4) == 0 && size >= 1)
-    {
-      QByteArray text = id3.mid(int(pos + 11), int(size - 1));
-      while (text.endsWith('\0'))
-        text.chop(1);
-      return text;
-    }
-    pos += 10 + size;
-  }
-  return {};
-}

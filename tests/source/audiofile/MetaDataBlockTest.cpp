@@ -9,7 +9,10 @@
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/MetaDataSummary.h"
 #include "source/metadata/id3/Id3ReplayGain.h"
+#include "source/metadata/id3/Id3TagWriting.h"
+
 #include "support/FileBytes.h"
+#include <QImage>
 
 #include <QFileInfo>
 
@@ -27,7 +30,7 @@ QByteArray Entry(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QMap<QByteArray, QByteArray> const& entries)
 {
-  return MakeMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
+  return BuildMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
 }
 } // namespace
 
@@ -64,20 +67,20 @@ TEST(MetaDataBlockTest, SearchesCheckEveryEntryAndStopAtTheFirstThatDoesNotFit)
 
 TEST(MetaDataBlockTest, ListEntriesAreFoundByTypeAndReplacedOrRemoved)
 {
-  QByteArray const made = MakeMetaDataChunk("abcde", "LIST", "INFO");
+  QByteArray const made = BuildMetaDataChunk("abcde", "LIST", "INFO");
   EXPECT_EQ(made.size(), 12 + 5 + 1);
   EXPECT_EQ(Riff::ReadU32(made.constData() + 4), 9u);
   QByteArray block = Entry("LIST", QByteArray("adtlxxxx")) + made;
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("abcde"));
 
-  SetMetaDataChunk("xy", block, "LIST", "INFO");
+  PutMetaDataChunk("xy", block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("xy"));
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "adtl"), QByteArray("xxxx"));
-  SetMetaDataChunk(QByteArray(), block, "LIST", "INFO");
+  PutMetaDataChunk(QByteArray(), block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray());
 
   QByteArray id3 = Entry("bext", "b") + Entry("ID32", "old");
-  SetMetaDataChunk("new", id3, "id3 ");
+  PutMetaDataChunk("new", id3, "id3 ");
   EXPECT_EQ(FindMetaDataChunk(id3, "ID32"), QByteArray());
   EXPECT_EQ(GetId3Chunk(id3), QByteArray("new"));
   EXPECT_TRUE(id3.contains("id3 "));
@@ -481,7 +484,7 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   TCartChunk cart;
   block += Entry("cart", MakeCartData(cart, {}));
   QString text;
-  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(
       text.contains(QLatin1String("<b>INFO</b><br><font color=\"blue\">Engineer</font>: Someone<br>")));
   EXPECT_TRUE(text.contains(QLatin1String("Description</font>: Desc &lt;1&gt;<br>")));
@@ -491,7 +494,36 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   EXPECT_FALSE(text.contains(QLatin1String("CART")));     // an empty image
   EXPECT_TRUE(text.contains(QLatin1String("<b>MD5</b><br>000102030405060708090a0b0c0d0e0f<br>")));
   QString none;
-  EXPECT_FALSE(MetaDataSummaryText(QByteArray(), 48000, none, QStringLiteral("blue")));
+  EXPECT_FALSE(DescribeMetaDataBlock(QByteArray(), 48000, none, QStringLiteral("blue")));
+}
+
+TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
+{
+  TId3v1Tag record;
+  TextToId3v1Field(QStringLiteral("Old title"), record.bytes + TId3v1Tag::kTitle, 30);
+  TId3FrameMap frames;
+  frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), QStringLiteral("New title")));
+  QByteArray const tag = WriteId3v2Frames(frames, {});
+  QByteArray const block = InfoBlock({{"IENG", "Someone"}}) + Entry("id31", QByteArray(record.bytes, 128)) +
+                           BuildMetaDataChunk(tag, "id3 ");
+  QString text;
+  QImage picture;
+  TMetaDataVariables variables;
+  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue"), &picture));
+  int const info = text.indexOf(QLatin1String("<b>INFO</b>"));
+  int const v1 =
+      text.indexOf(QLatin1String("<b>ID3v1</b><br><font color=\"blue\">Title</font>: Old title<br>"));
+  int const v2 =
+      text.indexOf(QLatin1String("<b>ID3v2</b><br><font color=\"blue\">Title</font>: New title<br>"));
+  EXPECT_TRUE(info >= 0 && v1 > info && v2 > v1) << text.toStdString();
+  QString withTable;
+  DescribeMetaDataBlock(block, 48000, withTable, QStringLiteral("blue"), &picture, &variables);
+  EXPECT_EQ(variables.value("@Id3v1_Title@"), QStringLiteral("Old title"));
+  EXPECT_EQ(variables.value("@Id3v2_TIT2@"), QStringLiteral("New title"));
+  // A cut ID3v1 record counts as absent.
+  QString cut;
+  DescribeMetaDataBlock(Entry("id31", QByteArray(record.bytes, 100)), 48000, cut, QStringLiteral("blue"));
+  EXPECT_FALSE(cut.contains(QLatin1String("ID3v1")));
 }
 
 TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference)
@@ -505,7 +537,7 @@ TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference
     record.SetLoudness(i, values[i]);
   QString text;
   EXPECT_TRUE(
-      MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
+      DescribeMetaDataBlock(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("Loudness range</font>: +7.5 LU<br>")));
