@@ -557,6 +557,52 @@ void CatchWarning(TException const& exception, bool)
 } // namespace
 
 // A RIFF file cannot grow past 4 GiB: the pass leaves the chunks out and says so; RF64 files take them.
+// A template's ID3 tag is merged into the new file's tag, the ReplayGain values are patched into the
+// written file without moving a byte, and mutagen reads the tag of the Wave file.
+TEST(MetaDataBlockTest, Id3TemplateMergesAndReplayGainIsPatchedInPlace)
+{
+  auto tagOf = [](QList<QPair<QByteArray, QPair<QString, QString>>> const& frames)
+  {
+    TId3FrameMap map;
+    for (auto const& frame : frames)
+      map.insert(frame.first, BuildId3FrameBody(frame.first, frame.second.first, frame.second.second));
+    return WriteId3v2Frames(map, {});
+  };
+  QByteArray block = BuildMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
+                                               {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
+                                               {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
+                                        "id3 ");
+  QByteArray const templ =
+      BuildMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
+  TWaveMetaDataTarget target;
+  target.metaDataMode = 3;
+  target.block = &block;
+  TMetaDataChunkList header, other;
+  PrepareWaveMetaDataChunks(target, header, other, nullptr, false, templ);
+
+  QTemporaryDir dir;
+  QString const path = dir.filePath(QStringLiteral("tagged.wav"));
+  TSamplePattern const pattern = MakePattern(0x8105, 2);
+  WriteTestWave(path, pattern, TestSamples(0x8105, 2, 300), {}, {}, &header);
+  int64_t const size = QFileInfo(path).size();
+  TMetaDataWriteInfo write;
+  write.chunks = &other;
+  write.replayGainLoudness = -18.0f;
+  write.maxTruePeak = -1.0f;
+  TMetaDataOptions options;
+  options.Set(TMetaDataOptions::EReplayGain, true);
+  CompleteWaveMetaData(TFileName(path), write, pattern, options);
+  EXPECT_EQ(QFileInfo(path).size(), size);
+
+  QString const script = QStringLiteral(
+      "import sys\nfrom mutagen.wave import WAVE\nt = WAVE(sys.argv[1]).tags\n"
+      "print(t['TIT2'].text[0]); print(t['TPE1'].text[0])\n"
+      "print(t['TXXX:REPLAYGAIN_TRACK_GAIN'].text[0]); print(t['TXXX:REPLAYGAIN_TRACK_PEAK'].text[0])\n");
+  TToolResult const judge = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+  EXPECT_EQ(judge.exitCode, 0) << judge.err.toStdString();
+  EXPECT_EQ(judge.out, QByteArray("Song (live)\nArtist\n+1.59 dB\n0.891251\n"));
+}
+
 TEST(MetaDataBlockTest, PostWritePassNearFourGigabytes)
 {
   QTemporaryDir dir;
