@@ -451,16 +451,28 @@ TId3v2Tag::TId3v2Tag(QByteArray const& chunkData)
   for (auto it = table.constBegin(); it != table.constEnd(); ++it)
     if (it.key() == "TXXX" || it.key() == "WXXX" || !knownFrames.contains(it.key()))
       knownFrames.insert(it.key(), QByteArray());
+  // The main comment is the first comment without description; one whose text is empty is never
+  // written, so a later one with text is taken first and the tag reads the same once written again.
+  auto main = knownFrames.constEnd();
   for (auto it = knownFrames.constFind("COMM"); it != knownFrames.constEnd() && it.key() == "COMM"; ++it)
   {
     QString description;
-    DecodeId3FrameText(it.key(), it.value(), &description);
+    QString const text = DecodeId3FrameText(it.key(), it.value(), &description);
     if (!description.isEmpty())
       continue;
-    QByteArray const main = it.value();
-    lyricsAndMainComment.insert("COMM", main);
-    knownFrames.remove("COMM", main);
-    break;
+    if (main == knownFrames.constEnd())
+      main = it;
+    if (!text.isEmpty())
+    {
+      main = it;
+      break;
+    }
+  }
+  if (main != knownFrames.constEnd())
+  {
+    QByteArray const body = main.value();
+    lyricsAndMainComment.insert("COMM", body);
+    knownFrames.remove("COMM", body);
   }
   for (auto it = lyricsAndMainComment.find("APIC"); it != lyricsAndMainComment.end() && it.key() == "APIC";)
   {

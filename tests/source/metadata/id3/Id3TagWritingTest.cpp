@@ -122,6 +122,21 @@ TEST(Id3TagWritingTest, WritesTagsInTheirOrder)
   EXPECT_EQ(SerialiseId3v2Tag(read), written);
 }
 
+TEST(Id3TagWritingTest, AnEmptyUndescribedCommentDoesNotTakeTheMainPlace)
+{
+  QByteArray const empty = QByteArray("\x00"
+                                      "eng\0",
+                                      5);
+  QByteArray const described = BuildId3CommentBody("x", "described");
+  QByteArray const plain = BuildId3CommentBody("plain");
+  QByteArray const tag = Tag(Frame("COMM", empty) + Frame("COMM", described) + Frame("COMM", plain));
+  TId3v2Tag const object(tag);
+  EXPECT_EQ(Values(object.lyricsAndMainComment, "COMM"), QList<QByteArray>{plain});
+  QByteArray const once = SerialiseId3v2Tag(object);
+  EXPECT_EQ(once, Tag(Frame("COMM", plain) + Frame("COMM", described)));
+  EXPECT_EQ(SerialiseId3v2Tag(TId3v2Tag(once)), once);
+}
+
 TEST(Id3TagWritingTest, VersionFourFramesKeepTheirBodies)
 {
   QByteArray const utf8Body = QByteArray(1, '\x03') + kAccented;
