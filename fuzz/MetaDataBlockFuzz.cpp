@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
   (void)ReadIxmlVendorValues(FindMetaDataChunk(block, "iXML"));
   (void)ReadIxmlVendorValues(block);
   (void)GetIsrcFromMetaData(block);
-  (void)ReadId3TextFrame(block, "TSRC");
+  (void)GetId3Isrc(block);
 
-  QByteArray const small = MakeMetaDataChunk(BuildInfoList({{"INAM", "#Source# x"}}), "LIST", "INFO");
+  QByteArray const small = BuildMetaDataChunk(BuildInfoList({{"INAM", "#Source# x"}}), "LIST", "INFO");
   (void)MergeMetaData(block, block);
   (void)MergeMetaData(small, block);
   (void)MergeMetaData(block, small);
   QByteArray edited = block;
-  SetMetaDataChunk("abc", edited, "id3 ");
-  SetMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
+  PutMetaDataChunk("abc", edited, "id3 ");
+  PutMetaDataChunk(QByteArray(), edited, "LIST", "INFO");
   TInfoTextExpansion const expansion = [](QByteArray& text) { return !text.isEmpty() && (text[0] = 'x'); };
   (void)ExpandInfoVariables(expansion, block);
   QByteArray configuration = block;

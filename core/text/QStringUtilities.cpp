@@ -206,6 +206,18 @@ QString XmlEncoded(QString const& s)
   return r;
 }
 
+QString HtmlEncoded(QString const& s, bool lineBreaks)
+{
+  QString r = s.toHtmlEscaped();
+  if (lineBreaks)
+  {
+    r.replace(QStringLiteral("\r\n"), g_br);
+    r.replace(QChar('\r'), g_br);
+    r.replace(QChar('\n'), g_br);
+  }
+  return r;
+}
+
 QString XmlDecoded(QString const& s)
 {
   // "&amp;" last: an entity that was plain text ("&lt;" encoded as "&amp;lt;") stays text.

@@ -114,6 +114,9 @@ QString NewLines(int n);
 
 // Markup. XmlDecoded undoes XmlEncoded exactly, except that U+2029 was turned into a line feed.
 QString XmlEncoded(QString const& s);
+// For rich text: "&", "<", ">" and '"' escaped; with lineBreaks every line end (CR LF, CR, LF) becomes
+// "<br>".
+QString HtmlEncoded(QString const& s, bool lineBreaks);
 QString XmlDecoded(QString const& s);
 // <a href="url">text</a>; the address is Latin-1 (null: empty).
 QString UrlTag(QString const& text, char const* url);

@@ -2,7 +2,6 @@
 
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
-#include "source/audiofile/MetaDataEditingServices.h"
 
 #include <QRegExp>
 #include <QRegularExpression>
@@ -10,9 +9,6 @@
 #include <QXmlSimpleReader>
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
-QString const sourceMarker = QStringLiteral("#Source#");
-QString const removeMarker = QStringLiteral("#Remove#");
 
 namespace
 {
@@ -40,32 +36,10 @@ QString FirstValue(TIxmlAttributeList const& list, QString const& name)
 }
 } // namespace
 
-bool MergeMetaText(QString& current, QString newValue)
-{
-  if (newValue.contains(sourceMarker))
-  {
-    newValue.replace(sourceMarker, current);
-    newValue.remove(removeMarker);
-  }
-  else if (newValue.contains(removeMarker))
-    newValue.remove(removeMarker);
-  else
-  {
-    if (!current.isEmpty() || newValue.isEmpty())
-      return false;
-    current = newValue;
-    return true;
-  }
-  if (newValue == current)
-    return false;
-  current = newValue;
-  return true;
-}
-
 bool MergeMetaTextField(char* target, char const* source, int width)
 {
   QString text = FixedFieldToText(target, width);
-  if (!MergeMetaText(text, FixedFieldToText(source, width)))
+  if (!MergeTemplateText(text, FixedFieldToText(source, width)))
     return false;
   CopyToFixedField(text, target, width);
   return true;
@@ -74,15 +48,10 @@ bool MergeMetaTextField(char* target, char const* source, int width)
 bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source)
 {
   QString text = QString::fromUtf8(UpToZero(target));
-  if (!MergeMetaText(text, QString::fromUtf8(UpToZero(source))))
+  if (!MergeTemplateText(text, QString::fromUtf8(UpToZero(source))))
     return false;
   target = text.toUtf8();
   return true;
-}
-
-QByteArray GetId3Isrc(QByteArray const& id3)
-{
-  return ReadId3TextFrame(id3, "TSRC");
 }
 
 void RemoveIxmlAttribute(QByteArray const& bytes, QString& text, QString const& name)

@@ -9,25 +9,20 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include "source/metadata/id3/Id3MetaDataKeys.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 // Qt 5.15 marks its SAX reader deprecated; it is the XML reader the private block is read with.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlDefaultHandler>
 
-// The merge markers, matched case-sensitively.
-extern QString const sourceMarker; // "#Source#"
-extern QString const removeMarker; // "#Remove#"
-
-// True when current changed. A value without markers fills an empty field only.
-bool MergeMetaText(QString& current, QString newValue);
+// The merge of a template text into a field is MergeTemplateText of the ID3 codec.
 // Fields of width bytes, UTF-8 up to the first zero byte; the target is rewritten zero-filled and cut
 // at the width (no terminating zero when the text fills it).
 bool MergeMetaTextField(char* target, char const* source, int width);
 // UTF-8 arrays, each read up to its first zero byte; the target becomes the UTF-8 of the result.
 bool MergeMetaTextBytes(QByteArray& target, QByteArray const& source);
-
-// The ISRC frame ("TSRC") of an ID3v2 tag; empty when absent.
-QByteArray GetId3Isrc(QByteArray const& id3);
 
 // Removes every "<ATTR>" element whose "<NAME>" is the attribute, with the white space after it;
 // nothing when the bytes do not hold "<NAME>" + name + "</NAME>".

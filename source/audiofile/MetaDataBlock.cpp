@@ -9,6 +9,9 @@
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/WaveFile.h"
 #include "source/documents/base/TSamplePattern.h"
+#include "source/metadata/id3/Id3ReplayGain.h"
+#include "source/metadata/id3/Id3Tag.h"
+#include "source/metadata/id3/Id3TagWriting.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -96,7 +99,7 @@ QByteArray FindMetaDataChunk(QByteArray const& block, char const* id, char const
   return found;
 }
 
-QByteArray MakeMetaDataChunk(QByteArray const& data, char const* id, char const* listType)
+QByteArray BuildMetaDataChunk(QByteArray const& data, char const* id, char const* listType)
 {
   QByteArray entry;
   entry.append(id, 4);
@@ -110,7 +113,7 @@ QByteArray MakeMetaDataChunk(QByteArray const& data, char const* id, char const*
   return entry;
 }
 
-void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id, char const* listType)
+void PutMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id, char const* listType)
 {
   bool const id3 = IsId3Id(Id(id));
   char const* const writtenId = id3 ? "id3 " : id;
@@ -125,7 +128,8 @@ void SetMetaDataChunk(QByteArray const& data, QByteArray& block, char const* id,
                  next = std::min(entry.Next(), int(block.size()));
                  return false;
                });
-  QByteArray const replacement = data.isEmpty() ? QByteArray() : MakeMetaDataChunk(data, writtenId, listType);
+  QByteArray const replacement =
+      data.isEmpty() ? QByteArray() : BuildMetaDataChunk(data, writtenId, listType);
   if (at >= 0)
     block.replace(at, next - at, replacement);
   else
@@ -163,7 +167,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     for (auto it = added.constBegin(); it != added.constEnd(); ++it)
       changed |= MergeTextBlock(entries[it.key()], it.value());
     if (changed)
-      SetMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
+      PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   }
 
   QByteArray const incomingBext = FindMetaDataChunk(incoming, "bext");
@@ -179,7 +183,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     changed |= MergeFixedField(record.OriginatorReference(), other.OriginatorReference(), 32);
     changed |= MergeTextBlock(history, GetCodingHistory(incomingBext));
     if (changed)
-      SetMetaDataChunk(MakeBextData(record, history), result, "bext");
+      PutMetaDataChunk(MakeBextData(record, history), result, "bext");
   }
 
   QByteArray incomingAxml = FindMetaDataChunk(incoming, "axml");
@@ -191,7 +195,7 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     if (text.isEmpty())
       text = FindMetaDataChunk(base, "aXML");
     if (MergeTextBlock(text, incomingAxml))
-      SetMetaDataChunk(text, result, "axml");
+      PutMetaDataChunk(text, result, "axml");
   }
 
   QByteArray const incomingCart = FindMetaDataChunk(incoming, "cart");
@@ -222,33 +226,30 @@ QByteArray MergeMetaData(QByteArray const& base, QByteArray const& incoming)
     QByteArray tag = GetCartTagText(baseCart);
     changed |= MergeTextBlock(tag, GetCartTagText(incomingCart));
     if (changed)
-      SetMetaDataChunk(MakeCartData(image, tag), result, "cart");
+      PutMetaDataChunk(MakeCartData(image, tag), result, "cart");
   }
 
   QByteArray const incomingId3 = GetId3Chunk(incoming);
   if (!incomingId3.isEmpty())
   {
     QByteArray id3 = GetId3Chunk(base);
-    if (MergeId3v2Chunk(id3, incomingId3))
-      SetMetaDataChunk(id3, result, "id3 ");
+    if (MergeId3Template(id3, incomingId3))
+      PutMetaDataChunk(id3, result, "id3 ");
   }
 
   QByteArray const incomingV1 = GetId3v1Chunk(incoming);
-  if (incomingV1.size() >= TId3v1Record::kSize)
+  TId3v1Tag other;
+  if (other.Read(incomingV1))
   {
-    TId3v1Record other;
-    std::memcpy(other.bytes, incomingV1.constData(), TId3v1Record::kSize);
-    if (!IsId3v1Empty(other))
+    if (!other.IsEmpty())
     {
-      TId3v1Record record;
-      QByteArray const baseV1 = GetId3v1Chunk(base);
-      if (baseV1.size() >= TId3v1Record::kSize)
-        std::memcpy(record.bytes, baseV1.constData(), TId3v1Record::kSize);
+      TId3v1Tag record;
+      record.Read(GetId3v1Chunk(base));
       bool changed = false;
       for (int offset : {3, 33, 63, 97})
         changed |= MergeFixedField(record.bytes + offset, other.bytes + offset, 30);
       if (changed)
-        SetMetaDataChunk(QByteArray(record.bytes, TId3v1Record::kSize), result, "id31");
+        PutMetaDataChunk(QByteArray(record.bytes, TId3v1Tag::kSize), result, "id31");
     }
   }
   return result;
@@ -269,7 +270,7 @@ QByteArray ExpandInfoVariables(TInfoTextExpansion const& expansion, QByteArray c
   if (!changed)
     return block;
   QByteArray result = block;
-  SetMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
+  PutMetaDataChunk(BuildInfoList(entries), result, "LIST", "INFO");
   return result;
 }
 
@@ -304,7 +305,7 @@ void PrepareWaveMetaDataChunks(TWaveMetaDataTarget const& target, TMetaDataChunk
         for (char const* name : {zidProjectPath, zidAssetLength, zidAssetStartTime})
           RemoveIxmlAttribute(ixml, text, QLatin1String(name));
         if (text.toUtf8() != ixml)
-          SetMetaDataChunk(text.toUtf8(), block, "iXML");
+          PutMetaDataChunk(text.toUtf8(), block, "iXML");
       }
     }
     // Without a variable set the texts are written as they are: the block is split all the same, so

@@ -9,26 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-QString FixedFieldToText(char const* field, int width)
-{
-  int length = 0;
-  while (length < width && field[length])
-    ++length;
-  return QString::fromUtf8(field, length);
-}
-
-bool CopyToFixedField(QByteArray const& bytes, char* field, int width)
-{
-  std::memset(field, 0, size_t(width));
-  std::memcpy(field, bytes.constData(), size_t(std::min(width, int(bytes.size()))));
-  return field[0] != 0;
-}
-
-bool CopyToFixedField(QString const& text, char* field, int width)
-{
-  return CopyToFixedField(text.toUtf8(), field, width);
-}
-
 // ---- bext ----
 
 uint64_t TBextRecord::TimeReference() const
@@ -125,7 +105,7 @@ bool SetBextTimeReference(QByteArray& block, int64_t value)
   if (record.TimeReference() == uint64_t(value))
     return false;
   record.SetTimeReference(uint64_t(value));
-  SetMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
+  PutMetaDataChunk(MakeBextData(record, GetCodingHistory(data)), block, "bext");
   return true;
 }
 
@@ -246,22 +226,6 @@ QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries)
       data.append('\0');
   }
   return data;
-}
-
-// ---- ID3v1 ----
-
-TId3v1Record::TId3v1Record()
-{
-  std::memset(bytes, 0, sizeof bytes);
-  std::memcpy(bytes, "TAG", 3);
-  bytes[127] = char(255);
-}
-
-bool IsId3v1Empty(TId3v1Record const& record)
-{
-  uint8_t const genre = uint8_t(record.bytes[127]);
-  return !record.bytes[3] && !record.bytes[33] && !record.bytes[63] && !record.bytes[93] &&
-         !record.bytes[97] && (genre == 0 || genre == 255);
 }
 
 // ---- UMID ----

@@ -1,5 +1,5 @@
 // The inner layout of the meta-data chunks: the broadcast extension record ("bext"), the cart image
-// ("cart"), the INFO list, the ID3v1 record and the UMID with its settings, and the fixed-width text
+// ("cart"), the INFO list and the UMID with its settings, and the fixed-width text
 // fields they share. Plain values; short chunks read as the defaults, never past their bytes.
 #pragma once
 
@@ -9,16 +9,12 @@
 #include <QString>
 #include <QUuid>
 
+#include "source/metadata/id3/FixedTextFields.h"
+
 #include <cstdint>
 
 class TTaggedInputStream;
 class TTaggedOutputStream;
-
-// Fixed-width text: UTF-8 up to the first zero byte or the width.
-QString FixedFieldToText(char const* field, int width);
-// Zero-filled, cut to the width; true when the first byte is not zero afterwards.
-bool CopyToFixedField(QByteArray const& bytes, char* field, int width);
-bool CopyToFixedField(QString const& text, char* field, int width);
 
 struct TBextRecord
 {
@@ -93,14 +89,6 @@ bool IsCartEmpty(TCartChunk const& image);
 // INFO entries by id. Entries whose header or size reach past the data end the reading.
 void ParseInfoList(QByteArray const& data, QMap<QByteArray, QByteArray>& entries);
 QByteArray BuildInfoList(QMap<QByteArray, QByteArray> const& entries);
-
-struct TId3v1Record
-{
-  static constexpr int kSize = 128;
-  TId3v1Record(); // "TAG", zeros, genre 255
-  char bytes[kSize];
-};
-bool IsId3v1Empty(TId3v1Record const& record);
 
 // The process-wide settings the UMIDs are made from.
 class TUmidSettings

@@ -1,6 +1,5 @@
-// The least of the meta-data editing and ID3 services that the audio file layer needs until the
-// meta-data editor lands: INFO field names, the ReplayGain placeholders of an ID3v2 tag, one text
-// frame of an ID3v2 tag, and the ID3v2 merge (which changes nothing yet).
+// The least of the meta-data editing services that the audio file layer needs until the meta-data
+// editor lands: the INFO field names. The ID3 services are the ID3 codec's (source/metadata/id3).
 #pragma once
 
 #include <QByteArray>
@@ -8,10 +7,3 @@
 
 // The translated display name of an INFO id; empty for ids outside the table.
 QString InfoChunkFieldName(QByteArray const& id);
-// Replaces the ReplayGain placeholders of the tag in place (the tag keeps its length).
-void WriteReplayGainFrames(QByteArray& id3, float replayGainLoudness, float maxTruePeak);
-// Merges the incoming frames into the base tag; true when the base changed. Not yet: always false.
-bool MergeId3v2Chunk(QByteArray& base, QByteArray const& incoming);
-// The text of the first frame with that id of an ID3v2.3/2.4 tag (encoding byte dropped, zero bytes
-// trimmed); empty when there is none. Never reads past the tag.
-QByteArray ReadId3TextFrame(QByteArray const& id3, char const* frameId);

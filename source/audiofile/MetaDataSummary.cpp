@@ -1,9 +1,12 @@
 #include "source/audiofile/MetaDataSummary.h"
 
+#include "core/text/QStringUtilities.h"
+#include "platform/ambrel/RichTexts.h"
 #include "source/audiofile/MetaDataBlock.h"
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/documents/base/LoudnessText.h"
+#include "source/metadata/id3/Id3MetaDataKeys.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -19,7 +22,7 @@ QString Label(char const* text)
 
 void AppendHeading(QString& text, char const* heading)
 {
-  text += QStringLiteral("<b>%1</b><br>").arg(QLatin1String(heading));
+  text += BoldText(QLatin1String(heading), true) + g_br;
 }
 
 // The whole text HTML-encoded, trailing white space trimmed.
@@ -53,13 +56,11 @@ QString LoudnessRowText(TBextRecord const& record, int index, int kind)
 
 void AppendSummaryRow(QString& summary, QString const& label, QString const& value, QString const& colourName)
 {
-  if (value.isEmpty())
-    return;
-  summary += QStringLiteral("<font color=\"%1\">%2</font>: %3<br>")
-                 .arg(colourName.toHtmlEscaped(), label.toHtmlEscaped(), value.toHtmlEscaped());
+  AddMetaDataLine(summary, label, value, colourName, QString(), nullptr);
 }
 
-bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text, QString const& colour)
+bool DescribeMetaDataBlock(QByteArray const& block, int sampleRate, QString& text, QString const& colour,
+                           QImage* picture, TMetaDataVariables* variables)
 {
   if (block.isEmpty())
     return !text.isEmpty();
@@ -163,6 +164,7 @@ bool MetaDataSummaryText(QByteArray const& block, int sampleRate, QString& text,
     std::reverse_copy(md5.constBegin(), md5.constEnd(), digest.begin());
     text += QString::fromLatin1(digest.toHex()) + QStringLiteral("<br>");
   }
-  // The ID3 rows come from the ID3 codec once it is here.
+  MapId3v1Fields(GetId3v1Chunk(block), text, variables, colour);
+  MapId3v2Frames(GetId3Chunk(block), text, picture, variables, colour);
   return !text.isEmpty();
 }

@@ -69,12 +69,6 @@ TCommandLineElement::TSeed const* CommandLineSeeds()
   return kCommandLineSeeds;
 }
 
-QString BoldText(QString const& text, bool bold)
-{
-  QString const escaped = text.toHtmlEscaped();
-  return bold ? QStringLiteral("<b>%1</b>").arg(escaped) : escaped;
-}
-
 QStringList AbsolutePlainArguments(QStringList const& tokens, QString const& folder)
 {
   QList<TCommandLineItem> items;

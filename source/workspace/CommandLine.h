@@ -2,6 +2,7 @@
 // the table of possible commands the parser reads. Main thread only.
 #pragma once
 
+#include "platform/ambrel/RichTexts.h"
 #include "platform/ambrel/TCommandLineParser.h"
 
 #include <QStringList>
@@ -31,6 +32,3 @@ int PreProcessCommandLine(TGuiApplication& application, QStringList const& argum
 // The command line text with every relative plain argument (as the table reads the tokens) made
 // absolute against the folder; tokens that do not parse stay as they are.
 QStringList AbsolutePlainArguments(QStringList const& tokens, QString const& folder);
-
-// Rich text: the text in bold (escaped) when bold, else only escaped.
-QString BoldText(QString const& text, bool bold);

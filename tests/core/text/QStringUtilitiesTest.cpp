@@ -105,6 +105,13 @@ TEST(QStringUtilities, XmlEscapesRoundTrip)
   }
 }
 
+TEST(QStringUtilities, HtmlEscapes)
+{
+  EXPECT_EQ(HtmlEncoded("a<b & \"c\">", false), "a&lt;b &amp; &quot;c&quot;&gt;");
+  EXPECT_EQ(HtmlEncoded("one\r\ntwo\rthree\nfour", true), "one<br>two<br>three<br>four");
+  EXPECT_EQ(HtmlEncoded("one\ntwo", false), "one\ntwo");
+}
+
 TEST(QStringUtilities, Links)
 {
   QString const link = UrlTag("Site", "http://example.org/\xE9");

@@ -89,4 +89,8 @@ TEST(RichTextsTest, ColoredTextKeepsThePlainText)
             ColoredText(QStringLiteral("+3.00"), QColor(0xBB, 0x41, 0x41)));
   EXPECT_EQ(QStringLiteral("<font color=\"#000080\">a &lt;b&gt; &amp; c</font>"),
             ColoredText(QStringLiteral("a <b> & c"), QColor(0, 0, 0x80)));
+  EXPECT_EQ(QStringLiteral("<font color=\"navy\">a &lt;b&gt;</font>"),
+            ColoredText(QStringLiteral("a <b>"), QStringLiteral("navy")));
+  EXPECT_EQ(QStringLiteral("<b>&lt;i&gt;</b>"), BoldText(QStringLiteral("<i>"), true));
+  EXPECT_EQ(QStringLiteral("&lt;i&gt;"), BoldText(QStringLiteral("<i>"), false));
 }

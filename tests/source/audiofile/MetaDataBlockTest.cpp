@@ -8,7 +8,11 @@
 #include "source/audiofile/MetaDataChunkFields.h"
 #include "source/audiofile/MetaDataEditingServices.h"
 #include "source/audiofile/MetaDataSummary.h"
+#include "source/metadata/id3/Id3ReplayGain.h"
+#include "source/metadata/id3/Id3TagWriting.h"
+
 #include "support/FileBytes.h"
+#include <QImage>
 
 #include <QFileInfo>
 
@@ -26,7 +30,7 @@ QByteArray Entry(char const* id, QByteArray const& data)
 
 QByteArray InfoBlock(QMap<QByteArray, QByteArray> const& entries)
 {
-  return MakeMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
+  return BuildMetaDataChunk(BuildInfoList(entries), "LIST", "INFO");
 }
 } // namespace
 
@@ -63,20 +67,20 @@ TEST(MetaDataBlockTest, SearchesCheckEveryEntryAndStopAtTheFirstThatDoesNotFit)
 
 TEST(MetaDataBlockTest, ListEntriesAreFoundByTypeAndReplacedOrRemoved)
 {
-  QByteArray const made = MakeMetaDataChunk("abcde", "LIST", "INFO");
+  QByteArray const made = BuildMetaDataChunk("abcde", "LIST", "INFO");
   EXPECT_EQ(made.size(), 12 + 5 + 1);
   EXPECT_EQ(Riff::ReadU32(made.constData() + 4), 9u);
   QByteArray block = Entry("LIST", QByteArray("adtlxxxx")) + made;
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("abcde"));
 
-  SetMetaDataChunk("xy", block, "LIST", "INFO");
+  PutMetaDataChunk("xy", block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray("xy"));
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "adtl"), QByteArray("xxxx"));
-  SetMetaDataChunk(QByteArray(), block, "LIST", "INFO");
+  PutMetaDataChunk(QByteArray(), block, "LIST", "INFO");
   EXPECT_EQ(FindMetaDataChunk(block, "LIST", "INFO"), QByteArray());
 
   QByteArray id3 = Entry("bext", "b") + Entry("ID32", "old");
-  SetMetaDataChunk("new", id3, "id3 ");
+  PutMetaDataChunk("new", id3, "id3 ");
   EXPECT_EQ(FindMetaDataChunk(id3, "ID32"), QByteArray());
   EXPECT_EQ(GetId3Chunk(id3), QByteArray("new"));
   EXPECT_TRUE(id3.contains("id3 "));
@@ -462,8 +466,8 @@ TEST(MetaDataBlockTest, ReplayGainPlaceholdersKeepTheTagLength)
   int const size = tag.size();
   WriteReplayGainFrames(tag, -20.0f, -6.0f);
   EXPECT_EQ(tag.size(), size);
-  EXPECT_TRUE(tag.contains("+3.59 dB  "));
-  EXPECT_TRUE(tag.contains("0.501187  "));
+  EXPECT_TRUE(tag.contains(QByteArray("+3.59 dB\0\0", 10)));
+  EXPECT_TRUE(tag.contains("0.501187"));
   EXPECT_EQ(InfoChunkFieldName("IENG"), QStringLiteral("Engineer"));
   EXPECT_EQ(InfoChunkFieldName("XXXX"), QString());
 }
@@ -480,7 +484,7 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   TCartChunk cart;
   block += Entry("cart", MakeCartData(cart, {}));
   QString text;
-  EXPECT_TRUE(MetaDataSummaryText(block, 48000, text, QStringLiteral("blue")));
+  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(
       text.contains(QLatin1String("<b>INFO</b><br><font color=\"blue\">Engineer</font>: Someone<br>")));
   EXPECT_TRUE(text.contains(QLatin1String("Description</font>: Desc &lt;1&gt;<br>")));
@@ -490,7 +494,36 @@ TEST(MetaDataBlockTest, SummaryShowsEachGroupWithItsRows)
   EXPECT_FALSE(text.contains(QLatin1String("CART")));     // an empty image
   EXPECT_TRUE(text.contains(QLatin1String("<b>MD5</b><br>000102030405060708090a0b0c0d0e0f<br>")));
   QString none;
-  EXPECT_FALSE(MetaDataSummaryText(QByteArray(), 48000, none, QStringLiteral("blue")));
+  EXPECT_FALSE(DescribeMetaDataBlock(QByteArray(), 48000, none, QStringLiteral("blue")));
+}
+
+TEST(MetaDataBlockTest, SummaryEndsWithTheId3Tags)
+{
+  TId3v1Tag record;
+  TextToId3v1Field(QStringLiteral("Old title"), record.bytes + TId3v1Tag::kTitle, 30);
+  TId3FrameMap frames;
+  frames.insert("TIT2", BuildId3FrameBody("TIT2", QString(), QStringLiteral("New title")));
+  QByteArray const tag = WriteId3v2Frames(frames, {});
+  QByteArray const block = InfoBlock({{"IENG", "Someone"}}) + Entry("id31", QByteArray(record.bytes, 128)) +
+                           BuildMetaDataChunk(tag, "id3 ");
+  QString text;
+  QImage picture;
+  TMetaDataVariables variables;
+  EXPECT_TRUE(DescribeMetaDataBlock(block, 48000, text, QStringLiteral("blue"), &picture));
+  int const info = text.indexOf(QLatin1String("<b>INFO</b>"));
+  int const v1 =
+      text.indexOf(QLatin1String("<b>ID3v1</b><br><font color=\"blue\">Title</font>: Old title<br>"));
+  int const v2 =
+      text.indexOf(QLatin1String("<b>ID3v2</b><br><font color=\"blue\">Title</font>: New title<br>"));
+  EXPECT_TRUE(info >= 0 && v1 > info && v2 > v1) << text.toStdString();
+  QString withTable;
+  DescribeMetaDataBlock(block, 48000, withTable, QStringLiteral("blue"), &picture, &variables);
+  EXPECT_EQ(variables.value("@Id3v1_Title@"), QStringLiteral("Old title"));
+  EXPECT_EQ(variables.value("@Id3v2_TIT2@"), QStringLiteral("New title"));
+  // A cut ID3v1 record counts as absent.
+  QString cut;
+  DescribeMetaDataBlock(Entry("id31", QByteArray(record.bytes, 100)), 48000, cut, QStringLiteral("blue"));
+  EXPECT_FALSE(cut.contains(QLatin1String("ID3v1")));
 }
 
 TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference)
@@ -504,7 +537,7 @@ TEST(MetaDataBlockTest, SummaryShowsAVersionTwoChunksLoudnessAgainstTheReference
     record.SetLoudness(i, values[i]);
   QString text;
   EXPECT_TRUE(
-      MetaDataSummaryText(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
+      DescribeMetaDataBlock(Entry("bext", MakeBextData(record, {})), 48000, text, QStringLiteral("blue")));
   EXPECT_TRUE(text.contains(QLatin1String("Loudness</font>: -20.0 LUFS (reference + 3 LU)<br>")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("Loudness range</font>: +7.5 LU<br>")));
@@ -524,6 +557,52 @@ void CatchWarning(TException const& exception, bool)
 } // namespace
 
 // A RIFF file cannot grow past 4 GiB: the pass leaves the chunks out and says so; RF64 files take them.
+// A template's ID3 tag is merged into the new file's tag, the ReplayGain values are patched into the
+// written file without moving a byte, and mutagen reads the tag of the Wave file.
+TEST(MetaDataBlockTest, Id3TemplateMergesAndReplayGainIsPatchedInPlace)
+{
+  auto tagOf = [](QList<QPair<QByteArray, QPair<QString, QString>>> const& frames)
+  {
+    TId3FrameMap map;
+    for (auto const& frame : frames)
+      map.insert(frame.first, BuildId3FrameBody(frame.first, frame.second.first, frame.second.second));
+    return WriteId3v2Frames(map, {});
+  };
+  QByteArray block = BuildMetaDataChunk(tagOf({{"TIT2", {"", "Song"}},
+                                               {"TXXX", {"REPLAYGAIN_TRACK_GAIN", "+000.00 dB"}},
+                                               {"TXXX", {"REPLAYGAIN_TRACK_PEAK", "000.000000"}}}),
+                                        "id3 ");
+  QByteArray const templ =
+      BuildMetaDataChunk(tagOf({{"TIT2", {"", "#Source# (live)"}}, {"TPE1", {"", "Artist"}}}), "id3 ");
+  TWaveMetaDataTarget target;
+  target.metaDataMode = 3;
+  target.block = &block;
+  TMetaDataChunkList header, other;
+  PrepareWaveMetaDataChunks(target, header, other, nullptr, false, templ);
+
+  QTemporaryDir dir;
+  QString const path = dir.filePath(QStringLiteral("tagged.wav"));
+  TSamplePattern const pattern = MakePattern(0x8105, 2);
+  WriteTestWave(path, pattern, TestSamples(0x8105, 2, 300), {}, {}, &header);
+  int64_t const size = QFileInfo(path).size();
+  TMetaDataWriteInfo write;
+  write.chunks = &other;
+  write.replayGainLoudness = -18.0f;
+  write.maxTruePeak = -1.0f;
+  TMetaDataOptions options;
+  options.Set(TMetaDataOptions::EReplayGain, true);
+  CompleteWaveMetaData(TFileName(path), write, pattern, options);
+  EXPECT_EQ(QFileInfo(path).size(), size);
+
+  QString const script = QStringLiteral(
+      "import sys\nfrom mutagen.wave import WAVE\nt = WAVE(sys.argv[1]).tags\n"
+      "print(t['TIT2'].text[0]); print(t['TPE1'].text[0])\n"
+      "print(t['TXXX:REPLAYGAIN_TRACK_GAIN'].text[0]); print(t['TXXX:REPLAYGAIN_TRACK_PEAK'].text[0])\n");
+  TToolResult const judge = RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+  EXPECT_EQ(judge.exitCode, 0) << judge.err.toStdString();
+  EXPECT_EQ(judge.out, QByteArray("Song (live)\nArtist\n+1.59 dB\n0.891251\n"));
+}
+
 TEST(MetaDataBlockTest, PostWritePassNearFourGigabytes)
 {
   QTemporaryDir dir;

@@ -161,11 +161,11 @@ TEST_F(WaveTest, TimeReferenceOfTheBextChunk)
   TBextRecord record;
   DefaultBextRecord(record);
   record.SetTimeReference(uint64_t(1) << 33);
-  SetMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
+  PutMetaDataChunk(MakeBextData(record, QByteArray()), full, "bext");
   QByteArray shortChunk;
-  SetMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
+  PutMetaDataChunk(QByteArray(100, 'x'), shortChunk, "bext");
   QByteArray other;
-  SetMetaDataChunk(QByteArray("text"), other, "IKEY", "INFO");
+  PutMetaDataChunk(QByteArray("text"), other, "IKEY", "INFO");
 
   struct TCase
   {
