@@ -10,6 +10,7 @@
 #include "source/documents/base/AppLogCategories.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+#include "source/vst/ui/TGenericPluginUi.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -456,6 +457,7 @@ bool RenameVst2Program(QWidget* parent, AEffect* effect)
 
 void InstallVstEditorFactories()
 {
+  InstallGenericEditorFactory();
   SetPluginEditorFactory(5, &MakeVstEditor);
   SetPluginEditorFactory(7, &MakeVstEditor);
 }
