@@ -267,8 +267,20 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
                                        bool /*useContainer*/, QPoint /*origin*/)
 {
   QWidget* const view = GetViewWidget();
-  if (!view || m_built)
+  if (!view || view == m_builtView)
     return;
+  m_builtView = view;
+  // Widgets of an earlier view went with it.
+  for (TRow& row : m_rows)
+  {
+    row.control = ENoControl;
+    row.nameLabel = row.valueLabel = row.unitLabel = nullptr;
+    row.valueButton = nullptr;
+    row.slider = nullptr;
+    row.offButton = row.onButton = nullptr;
+    row.checkBox = nullptr;
+    row.comboBox = nullptr;
+  }
   if (TPlugin* element = GetPlugin())
   {
     m_outputRate = float(element->Dispatch(EOpGetOutputRate));
@@ -282,7 +294,6 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
     m_outputChannels = 1;
     m_formatValue = 0;
   }
-  m_built = true;
   if (auto* frame = qobject_cast<QFrame*>(view))
     frame->setFrameShape(QFrame::StyledPanel);
   view->resize(100, 10);

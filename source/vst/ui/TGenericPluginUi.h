@@ -7,8 +7,11 @@
 
 #include "source/AudioEngine/TPluginUi.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVector>
+
+#include <atomic>
 
 class QAbstractButton;
 class QCheckBox;
@@ -124,10 +127,12 @@ private:
   QString m_nameText;
   QString m_valueText;
   QString m_unitText;
-  float m_outputRate = 44100;
-  int m_outputChannels = 2;
+  // The element reports its format from its queue's thread.
+  std::atomic<float> m_outputRate{44100};
+  std::atomic<int> m_outputChannels{2};
   int m_formatValue = 0;
-  bool m_built = false;
+  // The view the rows were built into: a view is built once.
+  QPointer<QWidget> m_builtView;
 };
 
 // The generic editor factory of the built-in elements (SetPluginEditorFactory, kind 1); installed

@@ -531,7 +531,8 @@ void TGenericVstPluginUi::OnUpdatedParameter(unsigned int id, double value)
 void TGenericVstPluginUi::OnDisplayTick()
 {
   if (TVst3Plugin* plugin = GetVst3Plugin())
-    plugin->UpdateFromProcessor([this](unsigned int id, double value) { OnUpdatedParameter(id, value); });
+    // Only what the processor reported: the element's own processing takes the edits.
+    plugin->DeliverOutputChanges([this](unsigned int id, double value) { OnUpdatedParameter(id, value); });
 }
 
 void TGenericVstPluginUi::SetOpcodes(TRefOpcodes const* r)
@@ -545,8 +546,6 @@ void TGenericVstPluginUi::SetOpcodes(TRefOpcodes const* r)
     if (TVst3Plugin* plugin = instance->vst3)
     {
       auto* block = const_cast<TVstOpcodes*>(from);
-      if (GetWindow() && GetWindow()->GetWindowKind() == 5)
-        plugin->SetupProcessing(int32(m_outputRate), 2048, 0);
       plugin->SetState(block->State(), false);
       plugin->SetState(block->ControllerState(), true);
       if (Tolvarine::Vst::IEditController* controller = plugin->GetController())

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -112,8 +114,9 @@ private:
   QString m_nameText;
   QString m_valueText;
   QString m_unitText;
-  float m_outputRate = 44100;
-  int m_outputChannels = 1;
+  // The element reports its format from its queue's thread.
+  std::atomic<float> m_outputRate{44100};
+  std::atomic<int> m_outputChannels{1};
   int m_formatWord = 0;
 };
 
