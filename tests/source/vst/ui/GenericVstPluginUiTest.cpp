@@ -1,23 +1,28 @@
 // The host-drawn editor of VST plug-ins without a view of their own, with the test modules: the
 // rows of the VST2 parameters (names, labels and texts, also from a plug-in that writes 64 bytes
 // without a terminating zero), the VST3 parameters without read-only and bypass ones and their
-// controls by step count, edits reported to the plug-in, resets and remote control by the
-// parameter's own id, blocks in and out, and the element opcode sent when the view is built.
+// controls by step count, edits reported to the plug-in, typed values the plug-in converts or
+// refuses, resets and remote control by the parameter's own id, and blocks in and out.
 #include "source/vst/ui/TGenericVstPluginUi.h"
 
+#include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TSlider.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
+#include "source/vst/ui/TPluginParameterValue.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "tests/source/vst/TestPluginModules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -242,4 +247,34 @@ TEST_F(GenericVstPluginUi, AVst3PluginWithOneParameterTakesAllTheHeightAndTheFac
   SetPluginEditorFactory(1, nullptr);
   SetPluginEditorFactory(5, nullptr);
   SetPluginEditorFactory(7, nullptr);
+}
+
+TEST_F(GenericVstPluginUi, ATypedValueIsConvertedByThePluginOrRefusedWithAWarning)
+{
+  TGenericVstPluginUi& ui = OpenVst3("TestGainParameters", VariantCid(14));
+  ASSERT_EQ(ui.GetParameterCount(), 7);
+  auto type = [&](QString const& text)
+  {
+    QTimer::singleShot(0,
+                       [text]
+                       {
+                         auto* dialog =
+                             qobject_cast<TPluginParameterValue2*>(QApplication::activeModalWidget());
+                         if (!dialog)
+                           return;
+                         dialog->GetEntry()->setText(text);
+                         dialog->accept();
+                       });
+    ui.GetParameter(6).valueButton->click();
+  };
+  TMessageRecorder recorder(0);
+  type(QStringLiteral("0.4"));
+  EXPECT_DOUBLE_EQ(ui.GetParameterValue("400"), 0.4);
+  EXPECT_DOUBLE_EQ(Plugin()->GetController()->getParamNormalized(400), 0.4);
+  EXPECT_TRUE(recorder.texts.isEmpty());
+  type(QStringLiteral("loud"));
+  EXPECT_DOUBLE_EQ(ui.GetParameterValue("400"), 0.4);
+  ASSERT_EQ(recorder.texts.size(), 1);
+  EXPECT_TRUE(
+      recorder.texts.at(0).startsWith(QStringLiteral("This input cannot be interpreted by this plug-in")));
 }
