@@ -555,6 +555,16 @@ void TGenericVstPluginUi::SetOpcodes(TRefOpcodes const* r)
     else if (AEffect* effect = instance->effect)
     {
       QMutexLocker lock(&instance->mutex);
+      // A plug-in that keeps its state as a chunk takes the chunk; the rows follow what it reports.
+      if (m_shell.UsesStateChunks() && !from->chunk.isEmpty())
+      {
+        QByteArray const& chunk = from->chunk;
+        effect->dispatcher(effect, effSetChunk, VstChunkIndexForWrite(effect, from->bankCode == 0),
+                           intptr_t(chunk.size()), const_cast<char*>(chunk.constData()), 0.0f);
+        VstRestoreProgram(effect, from->bankCode);
+        for (TParameter& p : m_parameters)
+          p.value = effect->getParameter(effect, int(p.id));
+      }
       for (TParameter& p : m_parameters)
       {
         int const k = int(p.id);
@@ -582,8 +592,16 @@ void TGenericVstPluginUi::OnParametersChanged(TRefOpcodes* r)
   if (TVst3Plugin* plugin = instance->vst3)
   {
     plugin->FlushParameterChanges();
-    into->State() = plugin->GetState(false);
-    into->ControllerState() = plugin->GetState(true);
+    // A state that cannot be read, or is too large to keep, leaves the block's state as it was.
+    QByteArray const processor = plugin->GetState(false);
+    if (!processor.isEmpty() && processor.size() <= TVstOpcodes::kMaxStateBytes)
+    {
+      into->bankCode = 0;
+      into->State() = processor;
+      QByteArray const controller = plugin->GetState(true);
+      if (controller.size() <= TVstOpcodes::kMaxStateBytes)
+        into->ControllerState() = controller;
+    }
     if (Tolvarine::Vst::IEditController* controller = plugin->GetController())
       for (TParameter& p : m_parameters)
         p.value = controller->getParamNormalized(p.id);
@@ -593,6 +611,16 @@ void TGenericVstPluginUi::OnParametersChanged(TRefOpcodes* r)
   if (!effect)
     return;
   QMutexLocker lock(&instance->mutex);
+  // The values alone would lose the state of a plug-in that keeps it as a chunk.
+  if (m_shell.UsesStateChunks())
+  {
+    QByteArray const chunk = ReadVst2StateChunk(effect, TVstOpcodes::kMaxStateBytes);
+    if (!chunk.isEmpty())
+    {
+      into->bankCode = VstProgramToStore(effect);
+      into->State() = chunk;
+    }
+  }
   for (TParameter& p : m_parameters)
   {
     int const k = int(p.id);

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -277,4 +278,28 @@ TEST_F(GenericVstPluginUi, ATypedValueIsConvertedByThePluginOrRefusedWithAWarnin
   ASSERT_EQ(recorder.texts.size(), 1);
   EXPECT_TRUE(
       recorder.texts.at(0).startsWith(QStringLiteral("This input cannot be interpreted by this plug-in")));
+}
+
+// The rows drawn for a VST2 plug-in that keeps its state as a chunk (its own editor could not be
+// used): the element's read takes the chunk (the values alone would lose the state) and a block
+// handed in gives it back.
+TEST_F(GenericVstPluginUi, AChunkPluginsStateGoesOutAndInAsItsChunk)
+{
+  TGenericVstPluginUi& ui = OpenVst2("TestVst2Chunks");
+  ASSERT_TRUE(block->UsesStateChunks());
+  ASSERT_EQ(ui.GetParameterCount(), 10);
+  auto* effect = ui.GetVst2Effect();
+  ui.GetParameter(2).slider->setValue(500);
+  TVstOpcodes read(*block);
+  read.chunk.clear();
+  ui.OnParametersChanged(read.RefOpcodes());
+  ASSERT_GE(read.chunk.size(), int(10 * sizeof(float)));
+  float values[10];
+  std::memcpy(values, read.chunk.constData(), sizeof(values));
+  EXPECT_FLOAT_EQ(values[2], 0.5f);
+  ui.GetParameter(2).slider->setValue(0);
+  EXPECT_FLOAT_EQ(effect->getParameter(effect, 2), 0.0f);
+  ui.SetOpcodes(read.RefOpcodes());
+  EXPECT_FLOAT_EQ(effect->getParameter(effect, 2), 0.5f);
+  EXPECT_EQ(ui.GetParameter(2).slider->value(), 500);
 }
