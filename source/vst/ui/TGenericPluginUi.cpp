@@ -8,6 +8,7 @@
 #include "platform/ambrel/TScopedSignalBlocker.h"
 #include "platform/ambrel/TSlider.h"
 #include "source/AudioEngine/AudioQueueTypes.h"
+#include "source/AudioEngine/TAbstractAudioQueueElement.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TOpcodes.h"
 #include "source/AudioEngine/TPlugin.h"
@@ -283,8 +284,11 @@ void TGenericPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, void**
   }
   if (TPlugin* element = GetPlugin())
   {
-    m_outputRate = float(element->Dispatch(EOpGetOutputRate));
-    m_outputChannels = element->Dispatch(EOpGetOutputChannels);
+    // An element not in a queue yet knows no format.
+    int const rate = element->Dispatch(EOpGetOutputRate);
+    int const channels = element->Dispatch(EOpGetOutputChannels);
+    m_outputRate = rate > 0 ? float(rate) : 44100.0f;
+    m_outputChannels = channels > 0 ? channels : 1;
     m_formatValue = element->Dispatch(EOpGetChannelLayout);
     element->Dispatch(EOpOutputOverTapOn, nullptr, 1);
   }
@@ -764,6 +768,17 @@ void TGenericPluginUi::GetParameterBlock(TRefOpcodes* block)
     return;
   std::lock_guard<std::recursive_mutex> lock(GetMutex());
   block->opcodes->CopyFrom(m_block);
+}
+
+void TGenericPluginUi::OnParametersChanged(TRefOpcodes* r)
+{
+  if (!r || !r->opcodes)
+    return;
+  // Not through the handle: its read asks the observer, which is this editor.
+  if (TPlugin* element = GetPlugin(); element && element->element)
+    element->element->GetOpcodes(r);
+  else
+    GetParameterBlock(r);
 }
 
 void TGenericPluginUi::SetAudioFormat(int sampleRate, int channels, int formatValue)

@@ -191,8 +191,11 @@ void TGenericVstPluginUi::BuildPluginView(void* /*parent*/, QSize* /*size*/, voi
     return;
   if (TPlugin* element = GetPlugin())
   {
-    m_outputRate = float(element->Dispatch(EOpGetOutputRate));
-    m_outputChannels = element->Dispatch(EOpGetOutputChannels);
+    // An element not in a queue yet knows no format.
+    int const rate = element->Dispatch(EOpGetOutputRate);
+    int const channels = element->Dispatch(EOpGetOutputChannels);
+    m_outputRate = rate > 0 ? float(rate) : 44100.0f;
+    m_outputChannels = channels > 0 ? channels : 1;
     m_formatWord = element->Dispatch(EOpGetChannelLayout);
     element->Dispatch(EOpOutputOverTapOn, nullptr, 1);
   }

@@ -7,6 +7,7 @@
 
 #include "platform/ambrel/EntryControls.h"
 #include "platform/ambrel/TSlider.h"
+#include "source/AudioEngine/AudioQueueTypes.h"
 #include "source/AudioEngine/Dither.h"
 #include "source/AudioEngine/TAudioEngine.h"
 #include "source/AudioEngine/TLevelerPlugin.h"
@@ -164,14 +165,19 @@ protected:
     block = nullptr;
   }
 
-  // The editor of the block, its view built in a window.
-  TGenericPluginUi& Open(TRefOpcodes* made)
+  // The editor of the block (attached to the element when there is one), its view built in a window.
+  TGenericPluginUi& Open(TRefOpcodes* made, TPlugin* element = nullptr)
   {
     block = made;
     editor = std::make_unique<TGenericPluginUi>(block, block->opcodes->GetPluginRef());
+    if (element)
+    {
+      editor->SetPlugin(element);
+      element->Dispatch(EOpSetObserver, editor.get());
+    }
     window = std::make_unique<TViewWindow>();
     TPluginWindowRequest request;
-    EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor.get(), window.get(), request, false));
+    EXPECT_TRUE(TPluginUi::OpenInWindow(element, editor.get(), window.get(), request, false));
     return *editor;
   }
   TGenericPluginUi& OpenScripted(std::vector<TScriptedParameter> parameters)
@@ -547,4 +553,25 @@ TEST_F(GenericPluginUi, TheResamplersOutputRateUsesTheSampleRateCombo)
   TGenericPluginUi& zero = Open(made);
   ASSERT_EQ(zero.GetRow(0).comboBox->count(), 1);
   EXPECT_EQ(zero.GetRow(0).comboBox->itemData(0).toInt(), 0);
+}
+
+TEST_F(GenericPluginUi, ControlsReachTheElementAndReadsAskTheElementItself)
+{
+  TPlugin* const element = CreateLevelerElement(nullptr, nullptr, nullptr);
+  auto* leveler = static_cast<TLevelerPlugin*>(element->element);
+  TGenericPluginUi& ui = Open(CreateLevelerOpcodes(), element);
+  EXPECT_EQ(ui.GetOutputSampleRate(), 44100.0f);
+  ui.GetRow(0).slider->setValue(900);
+  EXPECT_GT(leveler->GainLeft(), 1.5f);
+  // A change that reaches the element without the editor is what a read finds.
+  TRefOpcodes* other = CreateLevelerOpcodes();
+  other->opcodes->SetParameter(0, -6.0);
+  element->SetOpcodes(other, 0);
+  TRefOpcodes* read = CreateLevelerOpcodes();
+  element->GetOpcodes(read, TOpcodes::ETargetAll);
+  EXPECT_NEAR(read->opcodes->GetParameter(0), -6.0, 1e-5);
+  other->opcodes->Release();
+  read->opcodes->Release();
+  TearDown();
+  element->Dispatch(EOpDestroy);
 }
