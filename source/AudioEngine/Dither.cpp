@@ -3,6 +3,7 @@
 #include "core/runtime/NumericUtilities.h"
 #include "source/AudioEngine/ParameterText.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <QCoreApplication>
 
@@ -314,7 +315,7 @@ TRefOpcodes* CreateDitherOpcodes()
   return (new DitherOpcodes)->GetRef();
 }
 
-TPluginUi* CreateDitherEditor(TRefOpcodes*)
+TPluginUi* CreateDitherEditor(TRefOpcodes* block)
 {
-  return nullptr;
+  return CreateHostDrawnEditor(DitherPluginRef(), block, &CreateDitherOpcodes);
 }

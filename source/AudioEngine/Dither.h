@@ -73,7 +73,7 @@ private:
 
 TPluginRef const& DitherPluginRef();
 // The factories of "Dither & NoiseShaping": the element's handle, a block with the defaults, and
-// the editor (none until the generic editor exists).
+// the host-drawn editor (from the element's block, else from the defaults).
 TPlugin* CreateDitherElement(CBQueueDispatcher callback, void* userData, TRefOpcodes* block);
 TRefOpcodes* CreateDitherOpcodes();
 TPluginUi* CreateDitherEditor(TRefOpcodes* block);

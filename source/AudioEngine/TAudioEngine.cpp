@@ -173,7 +173,7 @@ void TAudioEngine::Start()
       SilencePluginRef(), QStringLiteral("Tolvarine"), QString(),
       [](CBQueueDispatcher callback, void* userData, TRefOpcodes* block)
       { return TSilencePlugin::Create(callback, userData, block); },
-      [](TRefOpcodes*, TPluginRef const& ref) { return TSilencePlugin::CreateUi(ref); },
+      [](TRefOpcodes* block, TPluginRef const& ref) { return TSilencePlugin::CreateUi(ref, block); },
       [] { return TSilenceOpcodes::Create(); }, QStringLiteral("Special"));
   // Only render jobs build it, with their own block; it has neither a block nor an editor.
   RegisterBuiltInPlugins(

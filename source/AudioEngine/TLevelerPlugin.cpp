@@ -3,6 +3,7 @@
 #include "source/AudioEngine/LevelerProcessing.h"
 #include "source/AudioEngine/ParameterText.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -251,7 +252,7 @@ TRefOpcodes* CreateLevelerOpcodes()
   return (new TLevelerOpcodes)->GetRef();
 }
 
-TPluginUi* CreateLevelerEditor(TRefOpcodes*)
+TPluginUi* CreateLevelerEditor(TRefOpcodes* block)
 {
-  return nullptr;
+  return CreateHostDrawnEditor(LevelerPluginRef(), block, &CreateLevelerOpcodes);
 }

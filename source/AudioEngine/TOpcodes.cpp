@@ -46,6 +46,32 @@ bool TOpcodes::HasParameterChoices(int /*index*/)
   return false;
 }
 
+int TOpcodes::IsSampleRateParameter(int /*index*/)
+{
+  return 0;
+}
+
+QList<QPair<double, QString>> TOpcodes::GetParameterValueList(int index)
+{
+  QList<QPair<double, QString>> list;
+  for (QPair<QString, double> const& choice : GetParameterChoices(index))
+    list.append({choice.second, choice.first});
+  return list;
+}
+
+QString TOpcodes::GetParameterText(int index)
+{
+  int count = 0;
+  int size = 0;
+  // A data parameter's bytes are no text.
+  if (GetParameterDataSize(index, &count, &size) == 1)
+    return QString();
+  char text[80] = {};
+  GetParameterData(index, text, int(sizeof(text)));
+  text[sizeof(text) - 1] = 0;
+  return QString::fromUtf8(text);
+}
+
 bool TOpcodes::WriteMark(int index, char value)
 {
   if (index < 0 || index >= parameterCount || index >= m_setMarks.size())

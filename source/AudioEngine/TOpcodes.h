@@ -59,6 +59,14 @@ public:
   virtual int GetParameterDataSize(int index, int* count, int* entrySize);
   virtual QList<QPair<QString, double>> GetParameterChoices(int index);
   virtual bool HasParameterChoices(int index);
+  // 1 for a parameter that holds a sample rate in Hz (editors offer the sample-rate choice), else 0.
+  virtual int IsSampleRateParameter(int index);
+
+  // The choices as (value, text) pairs, in their order; empty when the parameter has none.
+  QList<QPair<double, QString>> GetParameterValueList(int index);
+  // The block's display text of the current value (UTF-8, at most 79 bytes); empty for a data
+  // parameter and for a block without texts.
+  QString GetParameterText(int index);
 
   void SetPluginRef(TPluginRef const& ref) { refOpcodes.ref = ref; }
   // False, changing nothing, outside 0 .. parameterCount - 1.

@@ -38,6 +38,20 @@ FnPluginEditorFactory GetPluginEditorFactory(int kind)
   return s_editorFactories.value(kind, nullptr);
 }
 
+TPluginUi* CreateHostDrawnEditor(TPluginRef const& ref, TRefOpcodes* block, TRefOpcodes* (*makeDefaults)())
+{
+  FnPluginEditorFactory const factory = GetPluginEditorFactory(1);
+  if (!factory)
+    return nullptr;
+  TRefOpcodes* const defaults = block || !makeDefaults ? nullptr : makeDefaults();
+  TRefOpcodes* const given = block ? block : defaults;
+  TPluginUi* const editor = given && given->opcodes ? factory(ref, given, 0) : nullptr;
+  // The editor works on a copy of its own.
+  if (defaults && defaults->opcodes)
+    defaults->opcodes->Release();
+  return editor;
+}
+
 void TPluginUi::SetObserverReattachment(FnReattachObserver reattach)
 {
   s_reattach = reattach;

@@ -176,8 +176,13 @@ private:
 };
 
 // The editor of a plug-in kind whose editors the layers above the engine make (the VST kinds 5 and
-// 7), from the element's block (the given block without element) and the editor context; null when
-// the plug-in has no such editor. The user interface installs them at start; main thread only.
+// 7, and kind 1: the host-drawn editor of the built-in elements), from the element's block (the given
+// block without element) and the editor context; null when the plug-in has no such editor. The user
+// interface installs them at start; main thread only.
 using FnPluginEditorFactory = TPluginUi* (*)(TPluginRef const& ref, TRefOpcodes* block, int context);
 void SetPluginEditorFactory(int kind, FnPluginEditorFactory factory);
 FnPluginEditorFactory GetPluginEditorFactory(int kind);
+// The host-drawn editor of a built-in element through the factory of kind 1, from the given block or,
+// without one, from a block of the element's defaults (made by makeDefaults and released again);
+// null while the user interface installed no such factory.
+TPluginUi* CreateHostDrawnEditor(TPluginRef const& ref, TRefOpcodes* block, TRefOpcodes* (*makeDefaults)());

@@ -2,6 +2,7 @@
 
 #include "core/runtime/NumericUtilities.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,9 +111,9 @@ TPlugin* TSilencePlugin::Create(CBQueueDispatcher callback, void* userData, TRef
   return &(new TSilencePlugin(callback, userData, block))->handle;
 }
 
-TPluginUi* TSilencePlugin::CreateUi(TPluginRef const&)
+TPluginUi* TSilencePlugin::CreateUi(TPluginRef const& ref, TRefOpcodes* block)
 {
-  return nullptr;
+  return CreateHostDrawnEditor(ref, block, &TSilenceOpcodes::Create);
 }
 
 void TSilencePlugin::PushZeros(int32_t& frames, int piece)

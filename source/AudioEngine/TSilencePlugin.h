@@ -47,8 +47,8 @@ public:
   ~TSilencePlugin() override;
 
   static TPlugin* Create(CBQueueDispatcher callback, void* userData, TRefOpcodes* block);
-  // No editor until the generic one exists.
-  static TPluginUi* CreateUi(TPluginRef const& ref);
+  // The host-drawn editor of the element's block (the defaults without one).
+  static TPluginUi* CreateUi(TPluginRef const& ref, TRefOpcodes* block = nullptr);
 
   // The frames of the block, or -1013 when the leading silence can be neither pushed nor held.
   int Process(TElementBuffers* block, int unused) override;

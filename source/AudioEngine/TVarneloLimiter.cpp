@@ -1,6 +1,7 @@
 #include "source/AudioEngine/TVarneloLimiter.h"
 
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TPluginUi.h"
 
 #include <algorithm>
 #include <climits>
@@ -227,7 +228,7 @@ TRefOpcodes* CreateLimiterOpcodes()
   return (new TLimiterOpcodes)->GetRef();
 }
 
-TPluginUi* CreateLimiterEditor(TRefOpcodes*)
+TPluginUi* CreateLimiterEditor(TRefOpcodes* block)
 {
-  return nullptr;
+  return CreateHostDrawnEditor(LimiterPluginRef(), block, &CreateLimiterOpcodes);
 }

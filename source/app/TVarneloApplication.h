@@ -79,8 +79,8 @@ public:
 
   // Value-entry dialogs of the plug-in editors count themselves while they run modally.
   int GetValueEntryDialogsOpen() const { return m_valueEntryDialogsOpen; }
-  void EnterValueEntryDialog() { ++m_valueEntryDialogsOpen; }
-  void LeaveValueEntryDialog() { --m_valueEntryDialogsOpen; }
+  void EnterValueEntryDialog() override { ++m_valueEntryDialogsOpen; }
+  void LeaveValueEntryDialog() override { --m_valueEntryDialogsOpen; }
 
   // The audio document being edited for the partner sequencer; null when none.
   QUuid const& GetSequencerDocumentId() const { return m_sequencerDocumentId; }

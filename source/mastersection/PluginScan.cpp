@@ -127,7 +127,7 @@ void RegisterBuiltIns()
                                         nullptr, nullptr, QString());
   g_audioEngine->RegisterBuiltInPlugins(
       ResamplerPluginRef(), vendor, mastering, &CreateResamplerPlugin,
-      [](TRefOpcodes*, TPluginRef const&) { return CreateResamplerUi(nullptr); }, &CreateResamplerOpcodes,
+      [](TRefOpcodes* block, TPluginRef const&) { return CreateResamplerUi(block); }, &CreateResamplerOpcodes,
       QString());
   g_audioEngine->RegisterBuiltInPlugins(
       LevelerPluginRef(), vendor, mastering, &CreateLevelerElement,

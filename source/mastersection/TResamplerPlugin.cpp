@@ -3,6 +3,7 @@
 #include "core/text/LevelFormatting.h"
 #include "source/AudioEngine/ParameterText.h"
 #include "source/AudioEngine/TElementBuffers.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/audiofile/AudioFileOptions.h"
 #include "source/audiofile/SampleRateMenu.h"
 #include "source/devices/TAudioStreamingConfig.h"
@@ -455,9 +456,9 @@ TPlugin* CreateResamplerPlugin(CBQueueDispatcher callback, void* userData, TRefO
   return &(new TResamplerPlugin(callback, userData, block))->handle;
 }
 
-TPluginUi* CreateResamplerUi(TPlugin*)
+TPluginUi* CreateResamplerUi(TRefOpcodes* block)
 {
-  return nullptr;
+  return CreateHostDrawnEditor(ResamplerPluginRef(), block, &CreateResamplerOpcodes);
 }
 
 EResamplerQuality GetResamplingQuality(bool usePreference)

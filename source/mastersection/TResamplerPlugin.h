@@ -46,6 +46,7 @@ public:
   // The rates of the sample-rate menu for the output rate.
   QList<QPair<QString, double>> GetParameterChoices(int index) override;
   bool HasParameterChoices(int index) override { return index == 0; }
+  int IsSampleRateParameter(int index) override { return index == 0 ? 1 : 0; }
   // Only the output rate is shown to the user.
   bool IsUserParameter(int index) const { return index == 0; }
 
@@ -106,10 +107,10 @@ TPluginRef const& ResamplerPluginRef();
 TResamplerOpcodes& DefaultResamplerOpcodes();
 
 // The registry's factories of "Resampler": a block with the construction values, the element, and
-// its editor (none until the generic editor exists).
+// its host-drawn editor (from the element's block, else from the defaults).
 TRefOpcodes* CreateResamplerOpcodes();
 TPlugin* CreateResamplerPlugin(CBQueueDispatcher callback, void* userData, TRefOpcodes* block);
-TPluginUi* CreateResamplerUi(TPlugin* element);
+TPluginUi* CreateResamplerUi(TRefOpcodes* block);
 
 // For the conversion of audio files: the "SampleRateQuality" preference when asked, else standard.
 EResamplerQuality GetResamplingQuality(bool usePreference);

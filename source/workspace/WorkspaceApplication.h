@@ -28,6 +28,10 @@ public:
     return false;
   }
 
+  // Around a plug-in editor's value-entry dialog while it runs modally (the keys it needs go to it).
+  virtual void EnterValueEntryDialog() {}
+  virtual void LeaveValueEntryDialog() {}
+
 protected:
   ~TWorkspaceApplication() = default;
 };

@@ -12,7 +12,9 @@
 // "reentered:<N>"; a state chunk set is logged with its index ("setChunk0" bank, "setChunk1" program).
 // A family member has an editor when VARNELO_TEST_VST2_EDITOR is set as it is made: "t,l,b,r" is its
 // rectangle (top, left, bottom, right), "late:t,l,b,r" the same given only once the editor is open,
-// "none" no rectangle ever, "throw" an editor that throws from effEditOpen.
+// "none" no rectangle ever, "throw" an editor that throws from effEditOpen. With
+// VARNELO_TEST_VST2_LONG_TEXTS set, parameter names, labels and texts fill 64 bytes with its first
+// character and no terminating zero.
 #include "platform/tolvarine/Vst2Abi.h"
 #include "tests/plugins/TestPluginLog.h"
 
@@ -244,6 +246,12 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
   {
     if (index < 0 || index >= kParameters)
       return 0;
+    // A plug-in that fills 64 bytes without a terminating zero.
+    if (char const* fill = std::getenv("VARNELO_TEST_VST2_LONG_TEXTS"); fill && *fill)
+    {
+      std::memset(ptr, fill[0], 64);
+      return 1;
+    }
     char text[16];
     if (opcode == effGetParamName)
       std::snprintf(text, sizeof(text), "Param%d", int(index));

@@ -9,12 +9,14 @@
 #include "tests/plugins/TestX11View.h"
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #define KIND_GAIN 1
 #define KIND_MULTI 2
@@ -30,6 +32,9 @@
 #define KIND_GAIN_SINGLE_OBJECT 11
 #define KIND_GAIN_LATENCY 12
 #define KIND_GAIN_OVERRUN 13
+// Gain with more parameters than the gain: read-only and bypass ones, switches, lists and steps,
+// under ids that are not their positions.
+#define KIND_GAIN_PARAMETERS 14
 #define IS_GAIN_VARIANT (VARNELO_TEST_MODULE_KIND >= KIND_GAIN_STEREO_ONLY)
 
 #ifndef VARNELO_TEST_MODULE_KIND
@@ -223,6 +228,53 @@ private:
   [[maybe_unused]] IEditController* m_controller = nullptr;
 };
 
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_PARAMETERS
+// A stepped parameter whose values have the given texts (an empty list: the plain number).
+class TTextParameter : public Parameter
+{
+public:
+  TTextParameter(TChar const* title, ParamID id, int32 stepCount, std::vector<std::u16string> texts,
+                 int32 flags = ParameterInfo::kCanAutomate, double defaultValue = 0.0)
+      : Parameter(title, id, nullptr, defaultValue, stepCount, flags), m_texts(std::move(texts))
+  {
+  }
+  void formatValue(ParamValue valueNormalized, String128 string) const override
+  {
+    size_t const k = size_t(valueNormalized * m_info.stepCount + 0.5);
+    if (m_texts.empty() || k >= m_texts.size())
+      return Parameter::formatValue(valueNormalized, string);
+    std::u16string const& text = m_texts[k];
+    size_t const n = std::min(text.size(), size_t(127));
+    std::copy_n(text.data(), n, string);
+    string[n] = 0;
+  }
+
+private:
+  std::vector<std::u16string> m_texts;
+};
+
+class TParametersController : public Gain::TGainController
+{
+public:
+  static FUnknown* Create(void*) { return static_cast<IEditController*>(new TParametersController); }
+  tresult initialize(FUnknown* context) override
+  {
+    tresult const result = Gain::TGainController::initialize(context);
+    if (result != kResultOk)
+      return result;
+    m_parameters.add(new TTextParameter(u"Meter", 50, 0, {}, 2));
+    m_parameters.add(new TTextParameter(u"Bypass", 60, 1, {}, 0x10000));
+    m_parameters.add(new TTextParameter(u"Power", 100, 1, {u"Off", u"On"}));
+    m_parameters.add(new TTextParameter(u"Phase", 101, 1, {u"0", u"1"}));
+    m_parameters.add(new TTextParameter(u"Mode", 200, 3, {u"Low", u"Mid", u"High", u"Max"}));
+    m_parameters.add(new TTextParameter(u"Order", 201, 3, {u"Low", u"2", u"High", u"Max"}));
+    m_parameters.add(new TTextParameter(u"Steps", 300, 30, {}));
+    m_parameters.add(new TTextParameter(u"Mix", 400, 0, {}, ParameterInfo::kCanAutomate, 0.25));
+    return result;
+  }
+};
+#endif
+
 FUnknown* CreateVariant(void*)
 {
   auto* processor = new TVariantProcessor;
@@ -247,7 +299,11 @@ IPluginFactory* MakeVariantFactory()
   Gain::kControllerCid.toTUID(controller.cid);
   std::strncpy(controller.category, "Component Controller Class", sizeof(controller.category));
   factory->appendClass(&processor, &CreateVariant, nullptr);
+#if VARNELO_TEST_MODULE_KIND == KIND_GAIN_PARAMETERS
+  factory->appendClass(&controller, &TParametersController::Create, nullptr);
+#else
   factory->appendClass(&controller, &Gain::TGainController::Create, nullptr);
+#endif
   return factory;
 }
 #endif

@@ -11,6 +11,8 @@
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/TVstOpcodes.h"
 #include "source/vst/Vst2Programs.h"
+#include "source/vst/ui/TGenericPluginUi.h"
+#include "source/vst/ui/TGenericVstPluginUi.h"
 #include "source/vst/ui/VstPresetsMenu.h"
 
 #include <QEvent>
@@ -60,9 +62,23 @@ TPluginUi* MakeVstEditor(TPluginRef const& ref, TRefOpcodes* block, int context)
 {
   // Without a block of its own the editor would open a second instance just to find out.
   TVstShell const* shell = VstShellOfOpcodes(block, ref.GetKind());
-  if (!shell || !shell->HasOwnEditor())
+  if (!shell || !shell->instance)
     return nullptr;
-  return new TVstPluginUi(ref, ref.GetName(), block, nullptr, context);
+  bool ownView = shell->HasOwnEditor();
+  if (TVst3Plugin* plugin = shell->instance->vst3; ownView && plugin && !plugin->HasView())
+  {
+    // Every VST3 plug-in may have a view; only asking for one tells.
+    ownView = plugin->CreateView();
+    plugin->ReleaseView();
+  }
+  if (ownView)
+    return new TVstPluginUi(ref, ref.GetName(), block, nullptr, context);
+  // A plug-in without a view of its own gets rows of host-drawn controls, unless it has nothing to show.
+  auto* generic = new TGenericVstPluginUi(ref, block);
+  if (generic->GetParameterCount() > 0)
+    return generic;
+  delete generic;
+  return nullptr;
 }
 } // namespace
 
@@ -488,6 +504,7 @@ bool RenameVst2Program(QWidget* parent, AEffect* effect)
 
 void InstallVstEditorFactories()
 {
+  InstallGenericEditorFactory();
   SetPluginEditorFactory(5, &MakeVstEditor);
   SetPluginEditorFactory(7, &MakeVstEditor);
 }

@@ -91,5 +91,7 @@ private:
 bool RenameVst2Program(QWidget* parent, Tolvarine::Vst2::AEffect* effect);
 
 // The editor factories of the VST kinds 5 and 7 (SetPluginEditorFactory): a TVstPluginUi for a
-// plug-in with an editor of its own. Installed once at application start.
+// plug-in with an editor of its own, a TGenericVstPluginUi for one without (a VST3 plug-in without a
+// view); and the built-in elements' host-drawn editor (kind 1).
+// Installed once at application start.
 void InstallVstEditorFactories();

@@ -5,6 +5,8 @@
 // list, and the program renamed at the mouse.
 #include "source/vst/ui/TVstPluginUi.h"
 
+#include "source/vst/ui/TGenericVstPluginUi.h"
+
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/PluginUserSettings.h"
@@ -327,7 +329,7 @@ TEST_F(VstPluginUi, AViewSizeThatCannotBeReadKeepsTheLastGoodOne)
   EXPECT_EQ(QSize(640, 480), editor->GetViewSize());
 }
 
-TEST_F(VstPluginUi, TheFactoryMakesEditorsOnlyForPluginsWithOne)
+TEST_F(VstPluginUi, TheFactoryMakesThePluginsOwnEditorOrHostDrawnRows)
 {
   InstallVstEditorFactories();
   for (bool withEditor : {true, false})
@@ -338,6 +340,7 @@ TEST_F(VstPluginUi, TheFactoryMakesEditorsOnlyForPluginsWithOne)
     ASSERT_NE(nullptr, factory);
     std::unique_ptr<TPluginUi> made(factory(block->ref, block->RefOpcodes(), 0));
     EXPECT_EQ(withEditor, qobject_cast<TVstPluginUi*>(made.get()) != nullptr);
+    EXPECT_EQ(!withEditor, qobject_cast<TGenericVstPluginUi*>(made.get()) != nullptr);
     made.reset();
     editor.reset();
     block.reset();

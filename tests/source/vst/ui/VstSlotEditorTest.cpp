@@ -1,14 +1,15 @@
 // A VST2 plug-in in a Master Section slot gets its own editor through the engine when the slot is
 // shown: the editor factories installed as at start make a TVstPluginUi for a plug-in with an editor
-// (its window sized to the editor's rectangle, the editor the element's observer), none for a plug-in
-// without one, and an editor that fails to open stays with an empty view; on a real X server a VST3
-// plug-in's own view is attached the same way and released with the editor.
+// (its window sized to the editor's rectangle, the editor the element's observer), host-drawn rows
+// for a plug-in without one, and an editor that fails to open stays with an empty view; on a real X server a
+// VST3 plug-in's own view is attached the same way and released with the editor.
 #include "tests/source/mastersection/MasterSectionEditorFixture.h"
 
 #include "source/PlugIns/PluginErrors.h"
 #include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/TVst3Plugin.h"
 #include "source/vst/VSTWrapper.h"
+#include "source/vst/ui/TGenericVstPluginUi.h"
 #include "source/vst/ui/TVstPluginUi.h"
 
 #include <QGuiApplication>
@@ -80,19 +81,27 @@ TEST_F(VstSlotEditor, ShowingTheSlotOpensThePluginsOwnEditorInItsWindow)
   EXPECT_EQ(shell->GetEffect(), editor->GetVst2Effect());
 }
 
-TEST_F(VstSlotEditor, APluginWithoutEditorGetsNoneAndABrokenEditorAnEmptyView)
+TEST_F(VstSlotEditor, APluginWithoutEditorGetsHostDrawnRowsAndABrokenEditorAnEmptyView)
 {
-  ASSERT_NE(nullptr, InsertVst(0, nullptr));
+  TPlugin* const element = InsertVst(0, nullptr);
+  ASSERT_NE(nullptr, element);
   section->ShowSlotPlugin(0, true);
-  EXPECT_EQ(nullptr, section->GetSlotEditor(0));
-  EXPECT_TRUE(windows.empty());
+  auto* generic = qobject_cast<TGenericVstPluginUi*>(section->GetSlotEditor(0));
+  ASSERT_NE(nullptr, generic);
+  EXPECT_EQ(10, generic->GetParameterCount());
+  EXPECT_EQ(element, generic->GetPlugin());
+  EXPECT_EQ(generic, element->observer.data());
+  ASSERT_EQ(1u, windows.size());
+  EXPECT_EQ(windows[0].get(), generic->GetWindow());
+  EXPECT_EQ(QStringLiteral("Param0"), generic->GetParameter(0).name);
+  EXPECT_EQ(QStringLiteral("dB"), generic->GetParameter(1).unit);
 
   ASSERT_NE(nullptr, InsertVst(1, "throw"));
   section->ShowSlotPlugin(1, true);
   auto* editor = qobject_cast<TVstPluginUi*>(section->GetSlotEditor(1));
   ASSERT_NE(nullptr, editor);
-  ASSERT_EQ(1u, windows.size());
-  EXPECT_EQ(windows[0].get(), editor->GetWindow());
+  ASSERT_EQ(2u, windows.size());
+  EXPECT_EQ(windows[1].get(), editor->GetWindow());
   EXPECT_EQ((std::vector<int>{1017}), errors);
   EXPECT_FALSE(editor->IsDisplaySubscribed());
 }
