@@ -1,8 +1,10 @@
 // The start-up scan over the Debian VST2 modules (symlinked into a temporary folder, a settings root
 // of its own). Warm: a start whose cache knows every module, against a walk of the same folder that
 // stats every file (target: at most 3x). Cold: one module probed through the checker program, against
-// one fork and exec of a program that only loads and unloads it (target: at most 3x). Each pair runs
-// in the same process and prints its ratio; so does the VST element's pair (VstElementBench.cpp).
+// one fork and exec of a program that only loads and unloads it (target: at most 3x), and, to show
+// where the time goes, against the same program opening the effect as a probe must, and the checker
+// program's start alone. Each pair runs in the same process and prints its ratio; so does the VST
+// element's pair (VstElementBench.cpp).
 #include "source/PlugIns/PluginFramework.h"
 #include "source/mastersection/PluginScan.h"
 #include "source/vst/PluginChecker.h"
@@ -21,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -158,21 +161,68 @@ void ColdProbeOurs(benchmark::State& state)
   }
 }
 
+// One fork and exec of the program with its arguments, until it ends.
+int RunToEnd(char const* program, std::vector<QByteArray> const& arguments)
+{
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (QByteArray const& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.constData()));
+  argv.push_back(nullptr);
+  pid_t const child = fork();
+  if (child == 0)
+  {
+    execv(program, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
 void ColdProbeReference(benchmark::State& state)
 {
   TSetup& s = Setup();
   QByteArray const module = QFile::encodeName(s.probeModule);
   for (auto _ : state)
+    benchmark::DoNotOptimize(RunToEnd(VARNELO_DLOPEN_PROBE, {module}));
+}
+
+// Where the probe's time goes. The module's own part: the reference program that also calls the
+// entry and opens and closes the effect, as every probe must.
+void ColdProbeOpenReference(benchmark::State& state)
+{
+  TSetup& s = Setup();
+  QByteArray const module = QFile::encodeName(s.probeModule);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RunToEnd(VARNELO_DLOPEN_PROBE, {module, "--open"}));
+}
+
+// The checker program's own start and end: it loads the module and answers a "quit" waiting for it.
+void ColdProbeCheckerStart(benchmark::State& state)
+{
+  TSetup& s = Setup();
+  QString const folder = s.dir.filePath(QStringLiteral("start"));
+  QDir().mkpath(folder);
+  QString const base = QDir(folder).filePath(QFileInfo(s.probeModule).fileName());
+  std::vector<QByteArray> const arguments = {QFile::encodeName(folder), QFile::encodeName(s.probeModule),
+                                             "-normal"};
+  for (auto _ : state)
   {
-    pid_t const child = fork();
-    if (child == 0)
+    state.PauseTiming();
+    for (char const* suffix : {".ans_body", ".ans_ready"})
+      QFile::remove(base + QLatin1String(suffix));
+    QFile body(base + QStringLiteral(".req_body"));
+    QFile ready(base + QStringLiteral(".req_ready"));
+    if (!body.open(QIODevice::WriteOnly) || body.write("quit", 5) != 5 || !ready.open(QIODevice::WriteOnly) ||
+        ready.write(" ", 1) != 1)
     {
-      execl(VARNELO_DLOPEN_PROBE, VARNELO_DLOPEN_PROBE, module.constData(), static_cast<char*>(nullptr));
-      _exit(127);
+      state.SkipWithError("the exchange folder cannot be written");
+      return;
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    benchmark::DoNotOptimize(status);
+    body.close();
+    ready.close();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(RunToEnd(VARNELO_PLUGIN_CHECKER, arguments));
   }
 }
 
@@ -180,6 +230,8 @@ BENCHMARK(WarmStartOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(WarmStartReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColdProbeOurs)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ColdProbeReference)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ColdProbeOpenReference)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ColdProbeCheckerStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The ratios of each pair, printed after the runs.
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -201,6 +253,8 @@ public:
     };
     ratio("WarmStartOurs", "WarmStartReference");
     ratio("ColdProbeOurs/iterations:20", "ColdProbeReference/iterations:20");
+    ratio("ColdProbeOurs/iterations:20", "ColdProbeOpenReference/iterations:20");
+    ratio("ColdProbeCheckerStart/iterations:20", "ColdProbeReference/iterations:20");
     ratio("ElementOurs", "ElementReference");
     ratio("Vst3GainOurs", "Vst3GainReferenceLeveler");
   }

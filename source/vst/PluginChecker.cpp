@@ -14,6 +14,9 @@
 #include <QThread>
 
 #include <cstring>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Tolvarine;
 using namespace Tolvarine::Vst2;
@@ -151,6 +154,42 @@ void TPluginSecureChecker::SetCheckerProgram(QString const& path)
   g_checkerProgram = path;
 }
 
+TExchangeFolderWatch::TExchangeFolderWatch(QString const& folder)
+{
+  m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_fd < 0)
+    return;
+  if (inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                        IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_DELETE) < 0)
+  {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+TExchangeFolderWatch::~TExchangeFolderWatch()
+{
+  if (m_fd >= 0)
+    ::close(m_fd);
+}
+
+void TExchangeFolderWatch::Wait(int milliseconds)
+{
+  if (m_fd < 0)
+  {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+    return;
+  }
+  pollfd entry{m_fd, POLLIN, 0};
+  if (::poll(&entry, 1, milliseconds) <= 0)
+    return;
+  // The events only wake: what changed is read from the folder itself.
+  char events[4096];
+  while (::read(m_fd, events, sizeof(events)) > 0)
+  {
+  }
+}
+
 TFileName TPluginSecureChecker::GetExchangeFolder()
 {
   QString const root = GetPluginFramework().GetSettingPath(IPluginFramework::kUserScope).qString();
@@ -180,6 +219,7 @@ TPluginSecureChecker::TPluginSecureChecker(TFileName const& modulePath, bool pro
   m_requestBodyFile = TFileName(base + QStringLiteral(".req_body"));
   m_requestReadyFile = TFileName(base + QStringLiteral(".req_ready"));
   DeleteExchangeFiles();
+  m_watch = std::make_unique<TExchangeFolderWatch>(folder);
   m_process = new QProcess;
   QString const program = GetCheckerProgram();
   qCInfo(LogPluginScanning()).noquote() << "Will run:" << program;
@@ -264,8 +304,7 @@ void TPluginSecureChecker::WaitAnswer(bool quit)
       ReadAnswer();
       return;
     }
-    // The wait of 1 ms also takes the program's end into account.
-    bool const finished = m_process->waitForFinished(1) || m_process->state() == QProcess::NotRunning;
+    bool const finished = m_process->waitForFinished(0) || m_process->state() == QProcess::NotRunning;
     if (finished)
     {
       if (quit)
@@ -283,6 +322,9 @@ void TPluginSecureChecker::WaitAnswer(bool quit)
       qCInfo(LogPluginScanning()) << "WaitAnswer >> Kill plugin request";
       throw TPluginCheckerFailure();
     }
+    // The answer wakes the wait at once; the bound of 1 ms keeps the program's end and the kill
+    // request noticed within it.
+    m_watch->Wait(1);
   }
 }
 

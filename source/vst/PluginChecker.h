@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <exception>
+#include <memory>
 
 class QProcess;
 
@@ -44,6 +45,24 @@ int PluginCheckerAnswerToInt(QByteArray const& answer);
 // A "GetNextSubPlugin" answer: line 1 the result, then name, id and category when present (missing
 // lines leave the outputs unchanged).
 bool ParseSubPluginAnswer(QByteArray const& answer, QString* name, QByteArray* id, QString* category);
+
+// Wakes a waiter as soon as a file of the exchange folder is written, created, moved in or removed
+// (inotify), so that neither side of the exchange sleeps a fixed period per command; without inotify
+// every wait simply sleeps its bound. One thread.
+class TExchangeFolderWatch
+{
+public:
+  explicit TExchangeFolderWatch(QString const& folder);
+  ~TExchangeFolderWatch();
+  TExchangeFolderWatch(TExchangeFolderWatch const&) = delete;
+  TExchangeFolderWatch& operator=(TExchangeFolderWatch const&) = delete;
+
+  // Returns after a change in the folder since the last call, or after at most milliseconds.
+  void Wait(int milliseconds);
+
+private:
+  int m_fd = -1;
+};
 
 class TPluginSecureChecker : public QObject
 {
@@ -104,6 +123,7 @@ private:
   bool m_processMode = false;
   int32_t m_nextSubPlugin = 0;
   QProcess* m_process = nullptr;
+  std::unique_ptr<TExchangeFolderWatch> m_watch;
   QByteArray m_answer;
   QString m_modulePath;
   std::atomic<int> m_killRequest{0};

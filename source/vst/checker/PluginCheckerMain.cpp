@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <functional>
 #include <map>
@@ -90,12 +89,15 @@ int main(int argc, char** argv)
   QString const requestReady = base + QStringLiteral(".req_ready");
   QString const answerBody = base + QStringLiteral(".ans_body");
   QString const answerReady = base + QStringLiteral(".ans_ready");
+  // Watched before the module loads, so that no request made meanwhile goes unnoticed.
+  TExchangeFolderWatch watch(arguments[1]);
   TPluginSecureChecker checker(TFileName(arguments[2]), false, QString());
   for (;;)
   {
     if (!QFile::exists(requestReady))
     {
-      QThread::msleep(1);
+      // A request wakes the wait at once; the bound only covers a folder that cannot be watched.
+      watch.Wait(1);
       continue;
     }
     QByteArray command;

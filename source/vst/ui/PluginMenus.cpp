@@ -173,11 +173,14 @@ namespace
 {
 char const* const kRecentsTitle = QT_TRANSLATE_NOOP("MasterSection::TPluginMenu", "Recently Used");
 
-// The built-ins a slot can take: kind 1 with an element factory; the resampler belongs to its own
-// slot.
+// What a slot can take: a built-in of kind 1 with an element factory (the resampler belongs to its own
+// slot), and a VST3 (5) or VST2 (7) plug-in the scan registered with the VST element's factory.
 bool IsInsertable(TPluginInfo const& info)
 {
-  return info.ref.GetKind() == 1 && info.createElement && info.modulePath.isEmpty() &&
+  int const kind = info.ref.GetKind();
+  if (kind == 5 || kind == 7)
+    return info.createModuleElement && !info.modulePath.isEmpty();
+  return kind == 1 && info.createElement && info.modulePath.isEmpty() &&
          info.ref.GetName() != QLatin1String("Resampler");
 }
 

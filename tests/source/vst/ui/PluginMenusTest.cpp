@@ -8,6 +8,7 @@
 #include "source/AudioEngine/TSilencePlugin.h"
 #include "source/AudioEngine/TVarneloLimiter.h"
 #include "source/PlugIns/TPluginHistorian.h"
+#include "source/PlugIns/vst3set/Gain.h"
 #include "source/vst/ui/PluginMenus.h"
 
 #include <QLabel>
@@ -106,6 +107,13 @@ public:
   QString const leveler = QString::fromLatin1(LevelerPluginRef().GetKey());
   QString const limiter = QString::fromLatin1(LimiterPluginRef().GetKey());
   QString const silence = QString::fromLatin1(SilencePluginRef().GetKey());
+  // The own VST3 set's Gain, registered by its class id as every VST3 class is.
+  QString const gain = []
+  {
+    char cid[40] = {};
+    Gain::kProcessorCid.toRegistryString(cid);
+    return QString::fromLatin1(TPluginRef::Create(QStringLiteral("Gain"), 5, QByteArray(cid)).GetKey());
+  }();
 };
 } // namespace
 
@@ -122,10 +130,11 @@ TEST_F(TPluginMenuTest, AnEmptySlotOffersTheInsertableBuiltInsAndShadesItsComman
   auto const* head = qobject_cast<QWidgetAction*>(menu->actions().first());
   ASSERT_NE(nullptr, head);
   EXPECT_EQ(TCaptionStyle::MenuCaption(menu), head->defaultWidget());
-  // The resampler stays slot 4's; the fixed elements and the test queue's own are no slot plug-ins.
-  EXPECT_EQ(QStringList({QStringLiteral("[pm_recents]"), QStringLiteral("Leveler|") + leveler,
-                         QStringLiteral("Ravu Ruzuzo|") + limiter, QStringLiteral("Silence|") + silence,
-                         QStringLiteral("Remove Plug-in|RemovePlugin"),
+  // The resampler stays slot 4's; the fixed elements and the test queue's own are no slot plug-ins;
+  // the own VST3 set's Gain is one.
+  EXPECT_EQ(QStringList({QStringLiteral("[pm_recents]"), QStringLiteral("Gain|") + gain,
+                         QStringLiteral("Leveler|") + leveler, QStringLiteral("Ravu Ruzuzo|") + limiter,
+                         QStringLiteral("Silence|") + silence, QStringLiteral("Remove Plug-in|RemovePlugin"),
                          QStringLiteral("Move Plug-in Down|ShiftPluginsDown"),
                          QStringLiteral("Move Plug-in Up|ShifPluginstUp"),
                          QStringLiteral("Plug-in On|PluginOnOff")}),
@@ -287,7 +296,7 @@ TEST_F(TPluginMenuTest, AChangedOrganisationRebuildsTheMenuOnceWhenItIsAskedForA
   EXPECT_FALSE(menu->dirty);
   builder->GetMenu(1, nullptr);
   EXPECT_EQ(2, builder->BuildCount());
-  EXPECT_EQ(8, MenuEntries(*menu).size());
+  EXPECT_EQ(9, MenuEntries(*menu).size());
   ASSERT_NE(nullptr, TCaptionStyle::MenuCaption(menu));
   EXPECT_EQ(QStringLiteral("Effects"), TCaptionStyle::MenuCaption(menu)->text());
 }
