@@ -54,7 +54,10 @@ QWidget* GetWidgetForScreenCapture()
 
 bool IsControlPressed()
 {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  // The system's own state, else what the last input event carried (platforms without a query).
+  Qt::KeyboardModifiers const held =
+      QGuiApplication::queryKeyboardModifiers() | QGuiApplication::keyboardModifiers();
+  return held.testFlag(Qt::ControlModifier);
 }
 
 QString PluginWindowTitleText(bool chainOrNoElement, int slot, QString const& pluginName,
@@ -102,7 +105,7 @@ QSize TTitleBarAsCommandBar::minimumSizeHint() const
 bool TTitleBarAsCommandBar::eventFilter(QObject* watched, QEvent* event)
 {
   // The frameless window is dragged by its bar, also where a label of the bar is pressed.
-  if (watched != this && (watched == m_window->m_titleLabel || watched == m_window->m_iconLabel))
+  if (watched != this && watched->parent() == this && qobject_cast<QLabel*>(watched))
   {
     auto* const mouse = dynamic_cast<QMouseEvent*>(event);
     if (mouse && event->type() == QEvent::MouseButtonPress)

@@ -74,6 +74,12 @@ QToolBar* MakeStandInBar(QWidget* parent, char const* name, int height)
   return bar;
 }
 
+// The height a layout gives the bar.
+int LaidOutHeight(QWidget const* bar)
+{
+  return bar->sizeHint().expandedTo(bar->minimumSize()).boundedTo(bar->maximumSize()).height();
+}
+
 bool PluginControlsInWindow()
 {
   TMasterSectionOptions const* options = GetMasterSectionOptions();
@@ -219,11 +225,11 @@ int TPluginWindow::BarHeight() const
   int height = 0;
   // The bars are counted before the window is first shown: a bar counts unless it was hidden.
   if (m_commandBar && (PluginControlsInWindow() || !m_commandBar->isHidden()))
-    height += m_commandBar->sizeHint().height();
+    height += LaidOutHeight(m_commandBar);
   if (m_titleBar)
-    height += m_titleBar->sizeHint().height();
+    height += LaidOutHeight(m_titleBar);
   if (m_selectionBar)
-    height += m_selectionBar->sizeHint().height();
+    height += LaidOutHeight(m_selectionBar);
   return height;
 }
 
@@ -337,6 +343,8 @@ void TPluginWindow::AttachUi(TPlugin* plugin, TPluginUi* editor, int windowKind,
     m_editor = nullptr;
   }
   m_windowKind = windowKind;
+  if (slot >= 0)
+    m_slot = slot;
   if (HasTabBar())
   {
     RefreshTabs();
@@ -903,6 +911,14 @@ void TPluginWindow::ApplyTitle(TPlugin* plugin, int slot)
     m_iconLabel->setPixmap(icon);
 }
 
+void TPluginWindow::SetWindowTitleText(QString const& title)
+{
+  if (IsMasterSectionWindow())
+    ApplyTitle(m_plugin, WindowSlot());
+  else
+    SetTitle(title);
+}
+
 void TPluginWindow::SetTitle(QString const& title)
 {
   setWindowTitle(title);
@@ -977,6 +993,8 @@ void TPluginWindow::_OpenHelp()
 int TPluginWindow::WindowSlot() const
 {
   int slot = m_masterSection && m_plugin ? m_masterSection->SlotOfPlugin(m_plugin) : -1;
+  if (slot < 0 && m_plugin)
+    slot = m_slot;
   if (slot < 0 && HasTabBar())
     slot = m_currentTab;
   return slot;

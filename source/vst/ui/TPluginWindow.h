@@ -84,7 +84,8 @@ public:
   void ShowWindow() override;
   void HideWindow() override { hide(); }
   void RaiseWindow() override;
-  void SetWindowTitleText(QString const& title) override { SetTitle(title); }
+  // A Master Section window keeps its own title rule.
+  void SetWindowTitleText(QString const& title) override;
   void MoveBy(QPoint const& offset) override { move(pos() + offset); }
   void AttachUi(TPlugin* plugin, TPluginUi* editor, int windowKind, int slot) override;
   void BuildDecorations(TPluginRef const& ref, int slot) override;
@@ -213,6 +214,8 @@ private:
   QLabel* m_iconLabel = nullptr;
   QString m_presetName;
   int m_currentTab = -1;
+  // The slot the window was last given for its element.
+  int m_slot = -1;
   int m_openMenus = 0;
   int m_unfoldedHeight = 0;
   int m_unfoldedMaximumHeight = QWIDGETSIZE_MAX;
