@@ -42,6 +42,7 @@
 #include <QWhatsThis>
 
 #include <algorithm>
+#include <vector>
 
 QPointer<TPluginWindow> g_lastPluginWindow;
 
@@ -96,6 +97,7 @@ TPluginUiWindow* MakePluginWindow(TPluginWindowRequest const& request)
 {
   auto* const window =
       new TPluginWindow(TAppMainWindow::GetAppMainWindow(), request.context == 1 ? 1 : 0, g_masterSection);
+  window->SetOwner(request.owner);
   // The native window exists before a plug-in's view is opened in it.
   window->winId();
   return window;
@@ -1149,10 +1151,35 @@ TPluginUi* TPluginWindow::FindOpenPluginUi(QByteArray const& pluginKey)
   return fallback ? fallback->m_editor.data() : nullptr;
 }
 
+void ClosePluginWindowsOf(QObject const* owner)
+{
+  std::vector<QPointer<TPluginWindow>> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+  {
+    auto* const window = qobject_cast<TPluginWindow*>(widget);
+    if (window && owner && window->GetOwner() == owner)
+      windows.push_back(window);
+  }
+  for (QPointer<TPluginWindow> const& window : windows)
+  {
+    if (!window)
+      continue;
+    if (TPluginUi* editor = window->GetEditor(); editor && !editor->IsClosing())
+      editor->DeleteUi(true, true);
+    // A window without editor goes alone.
+    if (window)
+    {
+      window->hide();
+      window->deleteLater();
+    }
+  }
+}
+
 void InstallPluginWindowMakers()
 {
   SetPluginWindowMaker(&MakePluginWindow);
   SetSharedChainWindowMaker(&SharedChainWindow);
+  SetPluginWindowCloser(&ClosePluginWindowsOf);
 }
 
 void SelectPluginWindowTab(int n)

@@ -50,6 +50,9 @@ public:
   TPlugin* GetPlugin() const { return m_plugin; }
   void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
   int GetKind() const { return m_kind; }
+  // What the window was made for (a montage for its chains' editors); null for the Master Section.
+  QObject* GetOwner() const { return m_owner; }
+  void SetOwner(QObject* owner) { m_owner = owner; }
   bool IsMasterSectionWindow() const { return m_kind == 1; }
   bool IsFolded() const { return m_folded; }
   bool IsClosing() const { return m_closing; }
@@ -194,6 +197,7 @@ private:
   void OpenPluginMenuAtCursor();
 
   TMasterSection* m_masterSection;
+  QPointer<QObject> m_owner;
   int m_kind;
   int m_windowKind = 0;
   TPlugin* m_plugin = nullptr;
@@ -232,8 +236,11 @@ private:
 // The plug-in window whose title bar was pressed last (offered for screen captures).
 extern QPointer<TPluginWindow> g_lastPluginWindow;
 
-// Installs the window makers, so that the Master Section's editors open in plug-in windows (the main
-// window as their parent when there is one). Once at application start.
+// Closes the plug-in windows made for the owner: each editor goes with its window.
+void ClosePluginWindowsOf(QObject const* owner);
+
+// Installs the window makers (and the closer), so that the Master Section's editors open in plug-in windows
+// (the main window as their parent when there is one). Once at application start.
 void InstallPluginWindowMakers();
 
 // Least form until plug-in windows have their chain: the active plug-in window (else the last one)

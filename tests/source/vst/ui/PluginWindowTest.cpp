@@ -280,6 +280,38 @@ TEST_F(PluginWindow, FindOpenPluginUiPrefersTheActiveWindowUnderTheCursor)
   EXPECT_EQ(nullptr, TPluginWindow::FindOpenPluginUi(other->GetPluginRef().GetKey()));
 }
 
+TEST_F(PluginWindow, HidingAnOwnersPluginWindowsClosesThemWithTheirEditors)
+{
+  QObject montage;
+  QObject other;
+  auto open = [this](QObject* owner)
+  {
+    TSizedEditor* const editor = Editor(0, {300, 200});
+    TPluginWindowRequest request;
+    request.owner = owner;
+    request.ref = editor->GetPluginRef();
+    EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, nullptr, request, false));
+    auto* window = dynamic_cast<TPluginWindow*>(editor->GetWindow());
+    windows.push_back(window);
+    window->show();
+    return QPointer<TPluginWindow>(window);
+  };
+  QPointer<TPluginWindow> const first = open(&montage);
+  QPointer<TPluginWindow> const second = open(&montage);
+  QPointer<TPluginWindow> const kept = open(&other);
+  ASSERT_EQ(&montage, first->GetOwner());
+  ClosePluginWindowsOfOwner(&montage);
+  Settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(second.isNull());
+  EXPECT_TRUE(editors[0].isNull());
+  EXPECT_TRUE(editors[1].isNull());
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_TRUE(kept->isVisible());
+  EXPECT_EQ(editors[2].data(), kept->GetEditor());
+}
+
 TEST(PluginWindowTitle, FollowsTheModeTheOptionAndThePresetName)
 {
   struct TCase
