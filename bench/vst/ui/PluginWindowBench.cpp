@@ -1,7 +1,9 @@
 // Opening and closing a plug-in window with a 400 x 300 editor against a bare widget of the same size
-// with the same two bars as plain tool bars, both shown and deleted in the same run (offscreen): the
-// mean time per cycle of each and their ratio. Folding and unfolding the window is reported alone.
+// with the same two bars as plain tool bars (the title bar's items on the first), both shown and deleted in
+// the same run (offscreen): the mean time per cycle of each and their ratio. Folding and unfolding the window
+// is reported alone.
 #include "bench/support/OffscreenApplication.h"
+#include "platform/ambrel/TAmbrelImage.h"
 #include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/vst/ui/TPluginWindow.h"
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -65,9 +68,19 @@ qint64 OpenAndCloseBareWidget()
   auto* const layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The title bar's items: close, help, fold, icon, title, plug-in menu.
   auto* const title = new QToolBar(window);
   title->setFixedHeight(20);
-  title->addAction(QStringLiteral("x"));
+  title->setIconSize(QSize(12, 12));
+  static QIcon const cancel = Icon(QStringLiteral("cancel 16"));
+  static QIcon const fold = Icon(QStringLiteral("window 16"));
+  static QIcon const plugin = Icon(QStringLiteral("plugin 16"));
+  title->addAction(cancel, QString());
+  title->addAction(cancel, QString())->setVisible(false);
+  title->addAction(fold, QString())->setCheckable(true);
+  title->addWidget(new QLabel(title));
+  title->addWidget(new QLabel(QStringLiteral("  1:Bench"), title));
+  title->addAction(plugin, QString());
   auto* const commands = new QToolBar(window);
   commands->setFixedHeight(24);
   auto* const view = new QWidget(window);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,16 @@ QPointer<TPluginWindow> s_lastClickedWindow;
 QString Tr(char const* text)
 {
   return QCoreApplication::translate("TPluginWindow", text);
+}
+
+// The bar's named icons, read once (the bars of every window share them).
+QIcon BarIcon(QString const& name)
+{
+  static QHash<QString, QIcon> icons;
+  auto found = icons.constFind(name);
+  if (found == icons.constEnd())
+    found = icons.insert(name, Icon(TIconColorKey(name)));
+  return found.value();
 }
 
 QIcon ShadeIcon()
@@ -167,10 +178,10 @@ void TTitleBarAsCommandBar::paintEvent(QPaintEvent* /*event*/)
   QPainter painter(this);
   painter.fillRect(rect(), frame);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(frame, 1));
+  // The frame colour underneath shows as the 1 px edge; only the top corners are round in the bar.
+  painter.setPen(Qt::NoPen);
   painter.setBrush(background);
-  // Only the top corners are round within the bar.
-  painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1.0, height() + 10.0), 6, 6);
+  painter.drawRoundedRect(QRectF(1.0, 1.0, width() - 2.0, height() + 10.0), 5.5, 5.5);
 }
 
 TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window)
@@ -183,12 +194,15 @@ TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window)
   bar->setIconSize(QSize(12, 12));
   bar->setContentsMargins(0, 0, 0, 0);
 
-  QAction* const close = bar->addAction(Icon(TIconColorKey(QStringLiteral("cancel 16"))), QString());
+  QAction* const close = bar->addAction(BarIcon(QStringLiteral("cancel 16")), QString());
   close->setObjectName(QStringLiteral("TitleBarClose"));
   close->setToolTip(Tr("Close"));
   QObject::connect(close, &QAction::triggered, window, &TPluginWindow::_ClickClose);
 
-  QAction* const help = bar->addAction(Icon(TIconColorKey(QStringLiteral("help 16"))), QString());
+  QIcon helpIcon = BarIcon(QStringLiteral("help 16"));
+  if (helpIcon.isNull())
+    helpIcon = BarIcon(QStringLiteral("info 16"));
+  QAction* const help = bar->addAction(helpIcon, QString());
   help->setObjectName(QStringLiteral("TitleBarHelp"));
   QObject::connect(help, &QAction::triggered, window, &TPluginWindow::_OpenHelp);
   window->m_helpAction = help;
@@ -215,7 +229,11 @@ TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window)
   bar->addWidget(iconLabel);
   bar->addWidget(titleLabel);
 
-  QAction* const menu = bar->addAction(Icon(TIconColorKey(QStringLiteral("plugin 12"))), QString());
+  // Drawn at the bar's 12 px from the 16 px picture where no 12 px one exists.
+  QIcon menuIcon = BarIcon(QStringLiteral("plugin 12"));
+  if (menuIcon.isNull())
+    menuIcon = BarIcon(QStringLiteral("plugin 16"));
+  QAction* const menu = bar->addAction(menuIcon, QString());
   menu->setObjectName(QStringLiteral("TitleBarPluginMenu"));
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(menu)))
   {

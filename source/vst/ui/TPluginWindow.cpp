@@ -26,6 +26,7 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,6 +92,18 @@ TPluginWindow* WindowOfElement(TPlugin* plugin)
 {
   auto* const editor = plugin ? qobject_cast<TPluginUi*>(plugin->observer.data()) : nullptr;
   return editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr;
+}
+
+// The title icon in the theme's ink, recoloured once per name and ink.
+QPixmap TitleIcon(QString const& name)
+{
+  static QHash<QString, QPixmap> cache;
+  QColor const ink = GetModernStyleData().Color(EStyleIconInk);
+  QString const key = name + QLatin1Char('|') + ink.name(QColor::HexArgb);
+  auto found = cache.constFind(key);
+  if (found == cache.constEnd())
+    found = cache.insert(key, BuildColoredPixmap(Pixmap(name), ink));
+  return found.value();
 }
 
 TPluginUiWindow* MakePluginWindow(TPluginWindowRequest const& request)
@@ -566,7 +579,8 @@ void TPluginWindow::resizeEvent(QResizeEvent* event)
   // accepts for that size.
   if (m_viewWidget && m_resizeLock == 0)
     MoveResize(m_viewWidget->size());
-  if (m_titleBar)
+  // A hidden window gets its shape when it is shown.
+  if (m_titleBar && isVisible())
     UpdateShape();
 }
 
@@ -775,6 +789,8 @@ void TPluginWindow::closeEvent(QCloseEvent* event)
 void TPluginWindow::showEvent(QShowEvent* event)
 {
   QMainWindow::showEvent(event);
+  if (m_titleBar)
+    UpdateShape();
   if (IsMasterSectionWindow() && m_masterSection && !IsQuitting())
     emit m_masterSection->SignalDataChange(-1);
 }
@@ -905,7 +921,7 @@ void TPluginWindow::ApplyTitle(TPlugin* plugin, int slot)
   QString const title = PluginWindowTitleText(chain, slot, plugin ? plugin->ref.GetName() : QString(), preset,
                                               PluginControlsInWindow());
   QString const iconName = chain ? QStringLiteral("master_section 16") : QStringLiteral("plugin 16");
-  QPixmap const icon = BuildColoredPixmap(Pixmap(iconName), GetModernStyleData().Color(EStyleIconInk));
+  QPixmap const icon = TitleIcon(iconName);
   m_presetName = preset;
   SetTitle(title);
   setWindowIcon(QIcon(icon));
