@@ -9,6 +9,7 @@ namespace
 int s_selection = EPluginUiSelectionWindows;
 FnSharedChainWindow s_chainWindowMaker = nullptr;
 FnPluginWindowMaker s_windowMaker = nullptr;
+FnPluginWindowCloser s_windowCloser = nullptr;
 
 void LoadPluginUiSelection(TTaggedInputStream& stream)
 {
@@ -53,6 +54,17 @@ void SetPluginWindowMaker(FnPluginWindowMaker maker)
 FnPluginWindowMaker GetPluginWindowMaker()
 {
   return s_windowMaker;
+}
+
+void SetPluginWindowCloser(FnPluginWindowCloser closer)
+{
+  s_windowCloser = closer;
+}
+
+void ClosePluginWindowsOfOwner(QObject const* owner)
+{
+  if (s_windowCloser && owner)
+    s_windowCloser(owner);
 }
 
 QString PluginWindowTitle(int slot, QString const& name)

@@ -110,5 +110,11 @@ using FnSharedChainWindow = TPluginChainWindow* (*)(bool create);
 void SetSharedChainWindowMaker(FnSharedChainWindow maker);
 TPluginChainWindow* GetSharedChainWindow(bool create);
 
+// Closes every plug-in window made for the owner (the request's owner), with its editor; the user
+// interface installs the closer, without it there is no window to close.
+using FnPluginWindowCloser = void (*)(QObject const* owner);
+void SetPluginWindowCloser(FnPluginWindowCloser closer);
+void ClosePluginWindowsOfOwner(QObject const* owner);
+
 // "%1:%2": the slot number (index + 1) and the plug-in name.
 QString PluginWindowTitle(int slot, QString const& name);

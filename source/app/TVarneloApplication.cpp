@@ -51,6 +51,7 @@
 #include "source/vst/PluginScanner.h"
 #include "source/vst/VstModules.h"
 #include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/TVstPluginUi.h"
 #include "source/waveeditor/AudioClipboardEdits.h"
 #include "source/workspace/ActionSeedTables.h"
@@ -144,6 +145,8 @@ TVarneloApplication::TVarneloApplication(TApplicationId const& id, int& argc, ch
   InstallPluginFramework();
   // The plug-ins' own editors of the VST kinds.
   InstallVstEditorFactories();
+  // The Master Section's editors open in plug-in windows.
+  InstallPluginWindowMakers();
   FillCommonTexts(m_commonTexts);
   SetCommonTexts(&m_commonTexts);
   // A change of the montage colours chooses the open montages' conditional clip colours again.

@@ -1,6 +1,8 @@
 // What the montage answers to the workspace, the views and the montage file as a document.
 #include "source/montage/TMontage.h"
 
+#include "source/AudioEngine/TPluginUiWindow.h"
+
 #include "source/montage/MediaFileLinks.h"
 #include "source/montage/TClip.h"
 
@@ -69,7 +71,9 @@ bool TMontage::GetTimeRulerFormat(TTimeRulerFormat& format) const
 void TMontage::SetPluginWindowsHidden(bool hidden)
 {
   m_objectFlags[1] = hidden ? 1 : 0;
-  // The chains keep no editor window yet: there is none to close.
+  // The editors of the clips' and tracks' chains open in windows made for the montage.
+  if (hidden)
+    ClosePluginWindowsOfOwner(this);
 }
 
 void TMontage::CreateListModels()

@@ -6,6 +6,8 @@
 #include "platform/ambrel/MessageBoxes.h"
 #include "platform/ambrel/TActionRegistry.h"
 #include "platform/ambrel/TScopedSignalBlocker.h"
+#include "source/AudioEngine/TPlugin.h"
+#include "source/AudioEngine/TPluginUi.h"
 #include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/devices/TAudioStreamingConfig.h"
 #include "source/documents/ActiveAudioObject.h"
@@ -287,7 +289,10 @@ void TWindow::_ActMsHidePluginsWithMs(const TActionRegistry* registry)
 
 void TWindow::_ActMsPluginControlsInWin(const TActionRegistry* registry)
 {
+  bool const before = GetMasterSectionOptions()->pluginControlsInPluginWindow2;
   ToggleOption(registry, GetMasterSectionOptions()->pluginControlsInPluginWindow2);
+  if (GetMasterSectionOptions()->pluginControlsInPluginWindow2 != before)
+    emit SignalControlVisibilityChange();
 }
 
 void TWindow::_ActMsMovePluginsWithMs(const TActionRegistry* registry)
@@ -336,6 +341,60 @@ void TWindow::_ActMsSelectSlot03(const TActionRegistry* registry)
 void TWindow::_ActMsSelectSlot04(const TActionRegistry* registry)
 {
   SelectSlot(registry, 3);
+}
+void TWindow::ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int /*chainKind*/)
+{
+  TWindow* const self = Instance();
+  auto* const editor = element ? qobject_cast<TPluginUi*>(element->observer.data()) : nullptr;
+  if (!self || !window || !editor || editor->IsClosing() || editor->property("msPluginConnection").isValid())
+    return;
+  editor->setProperty("msPluginConnection", true);
+  TFrame* const frame = self->m_frame;
+  QPointer<TPluginWindow> const target(window);
+  connect(frame, &TFrame::SignalShowTab, editor,
+          [target](slotIndex_t slot)
+          {
+            if (target)
+              target->SelectTab(slot);
+          });
+  connect(window, &TPluginWindow::SignalFocusedSlot2, frame, &TFrame::_SetFocusedSlot, Qt::UniqueConnection);
+}
+
+void TWindow::ConnectPluginWindowControls(TPluginWindow* window)
+{
+  TWindow* const self = Instance();
+  if (!window)
+    return;
+  if (g_masterSection)
+    connect(g_masterSection, &TMasterSection::SignalDataChange, window,
+            &TPluginWindow::_UpdateCommandBarControls, Qt::UniqueConnection);
+  if (self)
+    connect(self, &TWindow::SignalControlVisibilityChange, window, &TPluginWindow::_ShowHideControls,
+            Qt::UniqueConnection);
+}
+
+void TWindow::UpdatePluginCommandBars()
+{
+  if (!Instance() || !g_masterSection)
+    return;
+  for (slotIndex_t slot = 0; slot < TMasterSection::kEffectSlots; ++slot)
+  {
+    TPluginUi* const editor = g_masterSection->GetSlotEditor(slot);
+    if (auto* window = editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr)
+      window->PlaceCommandBar();
+  }
+}
+
+void TWindow::OpenSlotPluginMenu(int slot, QRect const& rect)
+{
+  if (TWindow* self = Instance(); self && slot >= 0 && slot < TMasterSection::kEffectSlots)
+    self->m_frame->ShowSlotPluginMenu(slot, rect);
+}
+
+void TWindow::OpenSlotPresetMenu(int slot, QRect const& rect)
+{
+  if (TWindow* self = Instance(); self && slot >= 0 && slot < TMasterSection::kSlotCount)
+    self->m_frame->ShowSlotPresetMenu(slot, rect);
 }
 } // namespace MasterSection
 

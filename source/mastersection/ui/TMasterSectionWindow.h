@@ -12,8 +12,11 @@
 #include <functional>
 #include <memory>
 
+class QRect;
 class QWidget;
 class TActionRegistry;
+class TPlugin;
+class TPluginWindow;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -49,8 +52,24 @@ public:
   static void SaveStoredState(TTaggedOutputStream& stream);
   static void LoadStoredState(TTaggedInputStream& stream);
 
+  // What the plug-in windows need of the window; each does nothing while no window exists.
+  // A slot editor's window and the panel: the panel's tab requests reach the window, the window's
+  // focused slot the panel. Once per editor; chainKind 1 for slots 0-3, 2 for slot 4.
+  static void ConnectPluginWindow(TPluginWindow* window, TPlugin* element, int chainKind);
+  // The Master Section's data changes and the window's control visibility reach the plug-in window
+  // (a second call adds nothing).
+  static void ConnectPluginWindowControls(TPluginWindow* window);
+  // The open windows of slots 0-3 place their command bars again.
+  static void UpdatePluginCommandBars();
+  // The slot's plug-in menu (slots 0-3) and preset menu (slots 0-4) at the global rectangle; a
+  // rectangle with no area leaves the place to the panel.
+  static void OpenSlotPluginMenu(int slot, QRect const& rect);
+  static void OpenSlotPresetMenu(int slot, QRect const& rect);
+
 Q_SIGNALS:
   void SignalMasterSectionOnOff(bool on);
+  // The plug-in controls moved in or out of the plug-in windows.
+  void SignalControlVisibilityChange();
 
 public Q_SLOTS:
   void _ActMsPlayback(const TActionRegistry* registry);

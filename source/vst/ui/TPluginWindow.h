@@ -1,30 +1,247 @@
-// TPluginWindow: the window that shows a plug-in's editor, and the one the plug-in windows set last,
-// which the application offers for screen captures. Main thread only. Plug-in editors are not shown
-// yet: no such window is ever created.
+// TPluginWindow: the frameless floating tool window that shows the editor of a Master Section slot
+// plug-in. It sizes itself to the editor's view (plus its title bar, slot tabs and command bar),
+// folds to its bars, keeps its title bar on screen and goes when its editor goes, except the shared
+// chain window, which stays empty while the Master Section holds plug-ins. It does not own its editor
+// object. Main thread only.
 #pragma once
 
+#include "source/AudioEngine/TPluginUi.h"
+#include "source/AudioEngine/TPluginUiWindow.h"
+#include "source/vst/ui/TPluginViewWidget.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QSize>
+#include <QToolButton>
 #include <QWidget>
 
-class TPlugin;
+#include <cstdint>
 
-class TPluginWindow : public QWidget
+class QLabel;
+class QVBoxLayout;
+class TMasterSection;
+class TPlugin;
+class TTitleBarAsCommandBar;
+class TTitleLabel;
+
+// The scroll area around a host-drawn editor: as small as the editor allows.
+class TMinScrollArea : public QScrollArea
 {
   Q_OBJECT
 
 public:
-  explicit TPluginWindow(QWidget* parent = nullptr);
+  using QScrollArea::QScrollArea;
+  QSize minimumSizeHint() const override;
+};
+
+class TPluginWindow : public QMainWindow, public TPluginChainWindow
+{
+  Q_OBJECT
+
+public:
+  // kind 1: a window of a Master Section slot; the chain window is made while the arrangement is 18.
+  explicit TPluginWindow(QWidget* parent = nullptr, int kind = 1, TMasterSection* masterSection = nullptr);
   ~TPluginWindow() override;
 
   // The plug-in whose editor the window shows; null while it shows none. Not owned.
   TPlugin* GetPlugin() const { return m_plugin; }
   void SetPlugin(TPlugin* plugin) { m_plugin = plugin; }
+  int GetKind() const { return m_kind; }
+  // What the window was made for (a montage for its chains' editors); null for the Master Section.
+  QObject* GetOwner() const { return m_owner; }
+  void SetOwner(QObject* owner) { m_owner = owner; }
+  bool IsMasterSectionWindow() const { return m_kind == 1; }
+  bool IsFolded() const { return m_folded; }
+  bool IsClosing() const { return m_closing; }
+  TPluginViewWidget* GetPluginViewWidget() const { return m_viewWidget; }
+  TMinScrollArea* GetScrollArea() const { return m_scrollArea; }
+  TTitleBarAsCommandBar* GetTitleBar() const { return m_titleBar; }
+  QAction* GetShadeAction() const { return m_shadeAction; }
+
+  // The bars other parts build: the slot command bar (a 24 px stand-in until one is given) and the
+  // chain window's slot tabs. The window takes them, deletes the one it held, and counts their
+  // heights when it sizes itself. Null removes the bar.
+  void SetCommandBar(QWidget* bar);
+  QWidget* GetCommandBar() const { return m_commandBar; }
+  void SetSelectionBar(QWidget* bar);
+  QWidget* GetSelectionBar() const { return m_selectionBar; }
+  // Below the view instead of above it.
+  void SetCommandBarAtBottom(bool bottom);
+  bool IsCommandBarAtBottom() const { return m_commandBarAtBottom; }
+  // Lays the bars out again where they belong.
+  void PlaceCommandBar() { PlaceBars(); }
+
+  // The native window a plug-in's own view is opened in: a child of the window's view widget, made
+  // when missing, so that it never moves to another parent once the plug-in holds its id.
+  QWidget* PrepareNativeViewParent(int viewMode, QSize size);
+
+  // TPluginUiWindow
+  QByteArray SaveGeometry() const override;
+  void RestorePlacement(QByteArray const& geometry, bool shaded) override;
+  bool IsShaded() const override { return m_folded; }
+  void SetShaded(bool shaded) override { _SetShading(shaded); }
+  bool IsWindowVisible() const override { return isVisible(); }
+  void ShowWindow() override;
+  void HideWindow() override { hide(); }
+  void RaiseWindow() override;
+  // A Master Section window keeps its own title rule.
+  void SetWindowTitleText(QString const& title) override;
+  void MoveBy(QPoint const& offset) override { move(pos() + offset); }
+  void AttachUi(TPlugin* plugin, TPluginUi* editor, int windowKind, int slot) override;
+  void BuildDecorations(TPluginRef const& ref, int slot) override;
+  void CreateViewWidget(int viewMode, QSize* size, void* nativeView, bool useContainer) override;
+  void PluginViewResized(QSize size, bool unfoldFirst, bool applyLimits) override;
+  void PrepareUiRemoval(bool canSaveParams, bool canDeleteWindow) override;
+  void UiRemoved(bool canDeleteWindow, bool forceDelete) override;
+  TPluginUi* GetEditor() const override { return m_editor; }
+  QWidget* GetViewWidget() const override;
+  int GetWindowKind() const override { return m_windowKind; }
+  QPoint FrameTopLeft() const override { return frameGeometry().topLeft(); }
+  void SetPresetNameText(QString const& name) override;
+  void RefreshChannelIcon() override { _UpdateCommandBarControls(); }
+
+  // TPluginChainWindow: the tab bar itself is the selection bar's; the window keeps the current slot.
+  void ShowNoEditor(int slot) override;
+  void RefreshTabs() override;
+  void SelectTab(int slot) override;
+  bool IsTabShown(int slot) const override { return isVisible() && m_currentTab == slot; }
+  bool HasTabBar() const override { return m_selectionBar != nullptr; }
+  void CloseWindow() override { close(); }
+  void ConnectEditor(TPluginUi* editor, int slotKind) override;
+  int GetCurrentTab() const { return m_currentTab; }
+
+  // The saved geometry with the folded flag.
+  QByteArray SaveWindowState(bool* folded) const;
+  void RestoreWindowState(QByteArray const& geometry, bool folded);
+  void UnfoldIfFolded();
+  void ToggleShading();
+  void Unfold();
+  // Moves the window vertically so that its top lies within the available area of its screen and at
+  // least 20 px above its bottom.
+  void KeepTitleBarOnScreen();
+  // Limits the window to what the editor accepts for a view of that size.
+  void MoveResize(QSize viewSize);
+
+  // Title, icon and preset name of the window that shows the slot element (static: the chain window
+  // when there is one, else the element's editor's window).
+  static void UpdateTitle(TPlugin* plugin, int slot);
+  // The same for this window.
+  void ApplyTitle(TPlugin* plugin, int slot);
+  void SetTitle(QString const& title);
+  void UpdateHelp();
+  void UpdateTitleColours();
+  // The Master Section's plug-in menu for the window's slot at the global rectangle.
+  void OpenPluginMenu(QRect const& globalRect);
+  int OpenMenuCount() const { return m_openMenus; }
+  // The slot of the window's element, else of its current tab; -1 for none.
+  int WindowSlot() const;
+
+  // The shared chain window, or null; with the flag its deferred deletion is delivered first.
+  static TPluginWindow* GetSharedWindow(bool deliverPendingDeletions);
+  // The editor of an open plug-in window of the plug-in key: the active one under the cursor first.
+  static TPluginUi* FindOpenPluginUi(QByteArray const& pluginKey);
+  // Closes the open pop-up menus and lists; true when one was open.
+  static bool CloseActivePopupWidgets();
+
+Q_SIGNALS:
+  void SignalUpdatedShading(bool folded);
+  void SignalFocusedSlot2(int slot);
+  // The chain window asks its selection bar to refill its tabs or to show a slot's tab.
+  void SignalTabsRefreshRequested();
+  void SignalTabSelected(int slot);
+
+public Q_SLOTS:
+  void _JustShown() {}
+  void _PluginHasResizedItself(QSize size);
+  void _OpenHelp();
+  void _UpdateMainLayout();
+  void _CommandBarLevelDidChange(bool) {}
+  void _ShowHideControls();
+  void _UpdateCommandBarControls();
+  void _AdjustSize();
+  void _UpdateDecorations() { update(); }
+  void _SetShading(bool on);
+  void _AfterRemovingUiAndKeepingWindow();
+  void _ClickClose();
+  void _ClickPluginMenu();
+  void _ClickPluginMenu2();
+  void _AddPlugin();
+
+protected:
+  bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent*) override {}
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  // The content under the bars: the scroll area when present, else the view widget, else the
+  // placeholder of an empty window.
+  QWidget* Content() const;
+  void SetContent(QWidget* content);
+  int BarHeight() const;
+  void PlaceBars();
+  void UpdateShape();
+  bool IsQuitting() const;
+  void OpenPluginMenuAtCursor();
+
+  TMasterSection* m_masterSection;
+  QPointer<QObject> m_owner;
+  int m_kind;
+  int m_windowKind = 0;
   TPlugin* m_plugin = nullptr;
+  QPointer<TPluginUi> m_editor;
+  QWidget* m_body = nullptr;
+  QVBoxLayout* m_bodyLayout = nullptr;
+  QPointer<TPluginViewWidget> m_viewWidget;
+  QPointer<TMinScrollArea> m_scrollArea;
+  QPointer<QWidget> m_content;
+  TTitleBarAsCommandBar* m_titleBar = nullptr;
+  QPointer<QWidget> m_commandBar;
+  QPointer<QWidget> m_selectionBar;
+  bool m_commandBarAtBottom = false;
+  QPointer<QAction> m_shadeAction;
+  QPointer<QAction> m_helpAction;
+  QPointer<QToolButton> m_pluginMenuButton;
+  TTitleLabel* m_titleLabel = nullptr;
+  QLabel* m_iconLabel = nullptr;
+  QString m_presetName;
+  int m_currentTab = -1;
+  // The slot the window was last given for its element.
+  int m_slot = -1;
+  int m_openMenus = 0;
+  int m_unfoldedHeight = 0;
+  int m_unfoldedMaximumHeight = QWIDGETSIZE_MAX;
+  int m_resizeLock = 0;
+  int m_moveTimer = 0;
+  bool m_folded = false;
+  bool m_closing = false;
+  int64_t m_lastHelpRequest = 0;
+
+  friend class TTitleBarAsCommandBar;
+  friend TTitleBarAsCommandBar* BuildTitleBar(TPluginWindow* window);
 };
 
+// The plug-in window whose title bar was pressed last (offered for screen captures).
 extern QPointer<TPluginWindow> g_lastPluginWindow;
+
+// Closes the plug-in windows made for the owner: each editor goes with its window.
+void ClosePluginWindowsOf(QObject const* owner);
+
+// Installs the window makers (and the closer), so that the Master Section's editors open in plug-in windows
+// (the main window as their parent when there is one). Once at application start.
+void InstallPluginWindowMakers();
 
 // Least form until plug-in windows have their chain: the active plug-in window (else the last one)
 // shows tab n of its tab bar; n at or beyond the tab count shows tab 0, a negative n the last tab.

@@ -13,6 +13,7 @@
 #include "source/vst/Vst2Programs.h"
 #include "source/vst/ui/TGenericPluginUi.h"
 #include "source/vst/ui/TGenericVstPluginUi.h"
+#include "source/vst/ui/TPluginWindow.h"
 #include "source/vst/ui/VstPresetsMenu.h"
 
 #include <QEvent>
@@ -213,13 +214,22 @@ void TVstPluginUi::BuildPluginView(void* parent, QSize* size, void** nativeView,
 
 void* TVstPluginUi::MakeNativeView(QSize size, void** nativeView)
 {
-  // The plug-in draws into a native window of its own, which the plug-in window embeds.
+  // The plug-in draws into a native window of its own. In a plug-in window it is made in its final
+  // place: a native window that moves to another parent may get another id, and the plug-in keeps
+  // the one it was given.
   delete m_nativeView.data();
-  m_nativeView = new QWidget;
-  m_nativeView->setAttribute(Qt::WA_NativeWindow);
-  m_nativeView->setObjectName(QStringLiteral("VstEditorView"));
-  if (size.isValid())
-    m_nativeView->resize(size);
+  if (auto* window = dynamic_cast<TPluginWindow*>(GetWindow()))
+  {
+    m_nativeView = window->PrepareNativeViewParent(GetKind(), size);
+  }
+  else
+  {
+    m_nativeView = new QWidget;
+    m_nativeView->setAttribute(Qt::WA_NativeWindow);
+    m_nativeView->setObjectName(QStringLiteral("VstEditorView"));
+    if (size.isValid())
+      m_nativeView->resize(size);
+  }
   if (nativeView)
     *nativeView = m_nativeView.data();
   return reinterpret_cast<void*>(m_nativeView->winId());

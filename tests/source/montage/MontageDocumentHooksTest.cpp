@@ -2,6 +2,7 @@
 // on tracks and its clearing, the selection end, the two cursor setters, the grown-range call, the
 // data-change signal after operations, the one-time plug-in loading, the events of the clips' media
 // and the boxes of the paste operations.
+#include "source/AudioEngine/TPluginUiWindow.h"
 #include "source/montage/TClip.h"
 #include "source/montage/TMontage.h"
 
@@ -333,15 +334,23 @@ TEST(MontageOwnedParts, TheMontageOwnsItsListModelsAndAnOwnedMontageIsNotRenamed
   EXPECT_TRUE(copy.IsRenamable());
 }
 
-TEST(MontageOwnedParts, HidingPluginWindowsIsKeptApartFromTheFirstFlagByte)
+std::vector<QObject const*> s_closedOwners;
+
+TEST(MontageOwnedParts, HidingPluginWindowsIsKeptApartFromTheFirstFlagByteAndClosesTheMontagesWindows)
 {
+  s_closedOwners.clear();
+  SetPluginWindowCloser([](QObject const* owner) { s_closedOwners.push_back(owner); });
   TMontage montage;
   EXPECT_FALSE(montage.ArePluginWindowsHidden());
   montage.SetPluginWindowsHidden(true);
   EXPECT_TRUE(montage.ArePluginWindowsHidden());
   EXPECT_EQ(montage.GetAudioObjectFlag(), 0);
+  // The windows made for this montage's chains are closed; showing them again closes nothing.
+  EXPECT_EQ(std::vector<QObject const*>{&montage}, s_closedOwners);
   montage.SetPluginWindowsHidden(false);
   EXPECT_FALSE(montage.ArePluginWindowsHidden());
+  EXPECT_EQ(1u, s_closedOwners.size());
+  SetPluginWindowCloser(nullptr);
 }
 } // namespace
 

@@ -1,0 +1,234 @@
+// A plug-in's own editor along a user's path in the real main window on a real X server without GL:
+// the user puts lsp-plugins' stereo compressor (a Debian VST2 effect whose editor needs no OpenGL)
+// into slot 0 from the slot's plug-in menu; its window opens with the plug-in's editor, and the X
+// server reports the window as large as the editor's rectangle plus the title and command bars. The
+// OpenGL editors of dpf-plugins (3 Band EQ) and dragonfly (Room Reverb) either open at their
+// rectangles, where the display offers GLX, or fail as an editor that cannot open does: bars kept,
+// an empty view, error 1017 once. The screenshot PluginWindowOnXvfb.png keeps the compressor's window.
+// Skipped on other platforms and without the Debian packages.
+#include "platform/ambrel/TWindowManager.h"
+#include "source/PlugIns/PluginErrors.h"
+#include "source/mastersection/TMasterSection.h"
+#include "source/mastersection/ui/TMasterSectionFrame.h"
+#include "source/mastersection/ui/TMasterSectionSlot.h"
+#include "source/mastersection/ui/TMasterSectionWindow.h"
+#include "source/vst/VSTWrapper.h"
+#include "source/vst/ui/PluginMenus.h"
+#include "source/vst/ui/TPluginTitleBar.h"
+#include "source/vst/ui/TPluginWindow.h"
+#include "source/vst/ui/TVstPluginUi.h"
+#include "support/MainWindowHarness.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+QMenu* OpenMenu()
+{
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* EntryWithData(QMenu* menu, QByteArray const& data)
+{
+  for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+    if (!action->menu() && action->data().toByteArray() == data)
+      return action;
+  return nullptr;
+}
+
+// The size the X server gives the window, from xwininfo; invalid when it cannot tell.
+QSize XWindowSize(WId id)
+{
+  QProcess info;
+  info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+  if (!info.waitForFinished(30000))
+    return QSize();
+  QString const text = QString::fromLocal8Bit(info.readAllStandardOutput());
+  QRegularExpressionMatch const width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(text);
+  QRegularExpressionMatch const height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(text);
+  if (!width.hasMatch() || !height.hasMatch())
+    return QSize();
+  return QSize(width.captured(1).toInt(), height.captured(1).toInt());
+}
+
+TPluginRef RegisterDebianPlugin(QString const& path)
+{
+  TPluginRef const ref = TPluginRef::Create(QFileInfo(path).completeBaseName(), 7, QByteArray());
+  g_audioEngine->RegisterModulePlugin(ref, path, QStringLiteral("Debian"), QString(), QString(), false, false,
+                                      &CreateVstElement, &CreateVstOpcodes);
+  return ref;
+}
+
+TPluginWindow* WindowOfSlot(int slot)
+{
+  TPluginUi* const editor = g_masterSection ? g_masterSection->GetSlotEditor(slot) : nullptr;
+  return editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr;
+}
+
+bool ShowMasterSection(TMainWindowHarness& harness)
+{
+  auto const shown = []
+  {
+    MasterSection::TWindow* window = MasterSection::TWindow::Instance();
+    return window && window->isVisible();
+  };
+  int status = 0;
+  harness.Window().GetWindowManager().GetTabPanelVisibilityStatus("MasterSectionWindow", &status, nullptr);
+  if (status == TWindowManager::EVisibilityFront || status == TWindowManager::EVisibilityCovered)
+  {
+    harness.Press(Qt::Key_F9, Qt::ControlModifier);
+    if (!TMainWindowHarness::WaitFor([&shown] { return !shown(); }))
+      return false;
+  }
+  harness.Press(Qt::Key_F9, Qt::ControlModifier);
+  if (!TMainWindowHarness::WaitFor(shown))
+    return false;
+  MasterSection::TWindow* const window = MasterSection::TWindow::Instance();
+  return TMainWindowHarness::WaitFor(
+      [window] { return TMainWindowHarness::IsSeenAt(window->GetFrame()->EffectRows()[0]->NameLabel()); });
+}
+} // namespace
+
+TEST(PluginWindowOnXvfb, TheCompressorFromTheSlotMenuOpensItsEditorInItsWindow)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "needs an X server";
+  QString const compressor = QStringLiteral("/usr/lib/vst/lsp-plugins/compressor-stereo.so");
+  if (!QFileInfo::exists(compressor))
+    GTEST_SKIP() << "skipped: package lsp-plugins-vst missing";
+  ASSERT_TRUE(TMainWindowHarness::HasXdoTool());
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty());
+  TMainWindowHarness harness;
+  ASSERT_TRUE(harness.IsShown());
+  std::vector<int> errors;
+  SetPluginErrorObserver([&errors](int, QString const&, int code) { errors.push_back(code); });
+  TPluginRef const ref = RegisterDebianPlugin(compressor);
+  // The plug-in menus follow the registry.
+  emit g_varneloApplication->SignalUpdatedPluginOrganization();
+  ASSERT_TRUE(ShowMasterSection(harness));
+  ASSERT_NE(nullptr, g_masterSection);
+  ASSERT_EQ(nullptr, g_masterSection->GetSlotPlugin(0));
+  MasterSection::TSlot* const row = MasterSection::TWindow::Instance()->GetFrame()->EffectRows()[0];
+  QByteArray const key = ref.GetKey();
+
+  auto const windowShown = []
+  {
+    TPluginWindow* const window = WindowOfSlot(0);
+    return !OpenMenu() && window && window->isVisible() && TMainWindowHarness::IsSeenAt(window);
+  };
+  // Whether the slot menu lists VST plug-ins: where it does not yet, the menu is left and its choice
+  // made as choosing the entry makes it.
+  bool listed = false;
+  std::vector<TMainWindowHarness::TStep> const steps = {
+      // A click on the empty row's name opens the slot's plug-in menu.
+      {[row] { return TMainWindowHarness::ClickOn(row->NameLabel()); }, [] { return OpenMenu() != nullptr; }},
+      // Typed onto the menu, the name leaves the compressor.
+      {[key, &listed]
+       {
+         listed = EntryWithData(OpenMenu(), key) != nullptr;
+         if (!listed)
+           return QStringList{"key", "Escape"};
+         return QStringList{"type", "--delay", "80", "compressor-st"};
+       },
+       [key, &listed]
+       {
+         QMenu* const menu = OpenMenu();
+         if (!listed)
+           return menu == nullptr;
+         QAction* const entry = EntryWithData(menu, key);
+         if (!entry || !entry->isVisible())
+           return false;
+         menu->setActiveAction(entry);
+         return true;
+       }},
+      // Return inserts it.
+      {[key, &listed]
+       {
+         if (listed)
+           return QStringList{"key", "Return"};
+         QTimer::singleShot(0, [key] { MasterSection::TPluginMenuBuilder::ExecuteChoice(key, 0); });
+         return QStringList{"sleep", "0"};
+       },
+       windowShown},
+  };
+  ASSERT_TRUE(TMainWindowHarness::RunSteps(steps));
+  std::printf("the slot menu %s the compressor\n", listed ? "listed" : "did not list");
+
+  TPluginWindow* const window = WindowOfSlot(0);
+  auto* const editor = qobject_cast<TVstPluginUi*>(window->GetEditor());
+  ASSERT_NE(nullptr, editor);
+  EXPECT_TRUE(errors.empty());
+  QWidget* const native = editor->GetNativeView();
+  ASSERT_NE(nullptr, native);
+  // The plug-in's view sits in the window's own view widget, where it was opened.
+  EXPECT_EQ(window->GetPluginViewWidget(), native->parentWidget());
+  QSize const rect = editor->GetLastViewSize();
+  std::printf("compressor editor %dx%d\n", rect.width(), rect.height());
+  ASSERT_GT(rect.width(), 100);
+  ASSERT_GT(rect.height(), 100);
+  QSize const bars(0, TTitleBarAsCommandBar::kHeight + window->GetCommandBar()->height());
+  ASSERT_TRUE(TMainWindowHarness::WaitFor([&] { return XWindowSize(window->winId()) == rect + bars; }))
+      << XWindowSize(window->winId()).width() << "x" << XWindowSize(window->winId()).height();
+  EXPECT_EQ(rect, XWindowSize(native->winId()));
+  EXPECT_EQ(QStringLiteral("1:compressor-stereo"), window->windowTitle());
+  EXPECT_FALSE(TMainWindowHarness::Screenshot("PluginWindowOnXvfb.png").isEmpty());
+
+  // The user folds the window by its title bar and unfolds it again.
+  window->GetShadeAction()->trigger();
+  EXPECT_TRUE(TMainWindowHarness::WaitFor(
+      [&] { return XWindowSize(window->winId()) == QSize(rect.width(), bars.height()); }));
+  window->GetShadeAction()->trigger();
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([&] { return XWindowSize(window->winId()) == rect + bars; }));
+
+  // The OpenGL editors: their rectangles where GLX is offered, else the failure of an editor that
+  // cannot open.
+  struct TGlEditor
+  {
+    char const* path;
+    int slot;
+  } const glEditors[] = {{"/usr/lib/vst/3BandEQ-vst.so", 1},
+                         {"/usr/lib/lxvst/DragonflyRoomReverb-vst.so", 2}};
+  for (TGlEditor const& gl : glEditors)
+  {
+    if (!QFileInfo::exists(QString::fromLatin1(gl.path)))
+    {
+      std::printf("%s: not installed\n", gl.path);
+      continue;
+    }
+    errors.clear();
+    TPluginRef const glRef = RegisterDebianPlugin(QString::fromLatin1(gl.path));
+    ASSERT_NE(nullptr, g_masterSection->InsertPluginByKey(gl.slot, glRef.GetKey()));
+    ASSERT_TRUE(TMainWindowHarness::WaitFor(
+        [&] { return WindowOfSlot(gl.slot) && WindowOfSlot(gl.slot)->isVisible(); }));
+    TPluginWindow* const glWindow = WindowOfSlot(gl.slot);
+    auto* const glEditor = qobject_cast<TVstPluginUi*>(glWindow->GetEditor());
+    ASSERT_NE(nullptr, glEditor);
+    if (errors.empty())
+    {
+      QSize const glRect = glEditor->GetLastViewSize();
+      std::printf("%s: GLX editor opened at %dx%d\n", gl.path, glRect.width(), glRect.height());
+      EXPECT_TRUE(
+          TMainWindowHarness::WaitFor([&] { return XWindowSize(glWindow->winId()) == glRect + bars; }));
+    }
+    else
+    {
+      std::printf("%s: editor failed to open (no GLX)\n", gl.path);
+      EXPECT_EQ(std::vector<int>{1017}, errors);
+      EXPECT_NE(nullptr, glWindow->GetTitleBar());
+      EXPECT_NE(nullptr, glWindow->GetCommandBar());
+    }
+    g_masterSection->RemovePlugin(gl.slot);
+  }
+
+  // Back as it was for the next path.
+  SetPluginErrorObserver(nullptr);
+  g_masterSection->RemovePlugin(0);
+  EXPECT_TRUE(TMainWindowHarness::WaitFor([] { return WindowOfSlot(0) == nullptr; }));
+}

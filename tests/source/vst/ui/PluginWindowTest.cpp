@@ -1,0 +1,452 @@
+// The plug-in window around an editor: its size from the view and its bars (fixed, narrow,
+// host-drawn, resizable within the editor's limits), folding and unfolding, a self-resize that
+// unfolds, the title bar kept on screen, the chain window's hide and delete rules, which open editor
+// FindOpenPluginUi answers, the title rule, and the Master Section's editors opening in real plug-in
+// windows through the installed makers (Control-click on close removes the plug-in).
+#include "source/vst/ui/TPluginWindow.h"
+
+#include "source/mastersection/TMasterSectionOptions.h"
+#include "source/vst/ui/TPluginTitleBar.h"
+#include "source/vst/ui/TPluginViewWidget.h"
+#include "tests/source/mastersection/MasterSectionEditorFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// An editor whose view has a known size; its view accepts sizes up to the limit when one is set.
+class TSizedEditor : public TPluginUi
+{
+public:
+  TSizedEditor(int viewMode, QSize viewSize, QString const& name = QStringLiteral("Sized"))
+      : TPluginUi(TPluginRef(name, 64), viewMode, viewMode == 2), size(viewSize)
+  {
+  }
+  void BuildPluginView(void*, QSize* s, void**, bool, QPoint) override
+  {
+    if (s && !IsHostDrawn())
+      *s = size;
+  }
+  QSize GetViewSize() override { return size; }
+  QSize FilterViewSize(QSize wanted) override { return limit.isValid() ? wanted.boundedTo(limit) : wanted; }
+
+  QSize size;
+  QSize limit;
+};
+
+void Settle()
+{
+  // The window's layout and decorations follow in the next turns of the event loop.
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+}
+
+class PluginWindow : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    InstallPluginWindowMakers();
+    GetMasterSectionOptions()->pluginControlsInPluginWindow2 = true;
+  }
+  void TearDown() override
+  {
+    for (QPointer<TPluginWindow> const& window : windows)
+      delete window.data();
+    // A reused window deleted the editor it showed before.
+    for (QPointer<TSizedEditor> const& editor : editors)
+      delete editor.data();
+    SetPluginWindowMaker(nullptr);
+    SetSharedChainWindowMaker(nullptr);
+  }
+
+  // The editor opened as the engine opens it: in a new window, or in the given one (reused).
+  TPluginWindow* Open(TSizedEditor* editor, TPluginWindow* into = nullptr)
+  {
+    TPluginWindowRequest request;
+    request.context = 1;
+    request.slot = 0;
+    request.ref = editor->GetPluginRef();
+    EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, into, request, false));
+    auto* window = dynamic_cast<TPluginWindow*>(editor->GetWindow());
+    windows.push_back(window);
+    return window;
+  }
+  TSizedEditor* Editor(int viewMode, QSize size, QString const& name = QStringLiteral("Sized"))
+  {
+    editors.emplace_back(new TSizedEditor(viewMode, size, name));
+    return editors.back();
+  }
+
+  std::vector<QPointer<TSizedEditor>> editors;
+  std::vector<QPointer<TPluginWindow>> windows;
+};
+
+TEST_F(PluginWindow, SizesItselfToTheViewAndItsBars)
+{
+  struct TCase
+  {
+    int viewMode;
+    QSize view;
+    bool reused;
+    QSize minimum;
+    QSize maximum;
+  } const cases[] = {
+      // A fixed editor: the view under a 20 px title bar and a 24 px command bar.
+      {0, {400, 300}, false, {400, 344}, {400, 344}},
+      // Narrower than the least window.
+      {0, {30, 200}, false, {50, 244}, {50, 244}},
+      // Host-drawn: fixed height bars + view + 4; wider only when applied with limits.
+      {2, {600, 200}, false, {600, 248}, {600, 248}},
+      {2, {600, 200}, true, {600, 248}, {1400, 248}},
+      // Resizable: the user's range once applied with limits.
+      {1, {400, 300}, false, {50, 0}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
+      {1, {400, 300}, true, {50, 50}, {1600, 1200}},
+  };
+  for (TCase const& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "mode " << c.viewMode << " " << c.view.width() << "x"
+                                    << c.view.height() << (c.reused ? " reused" : ""));
+    TPluginWindow* reused = nullptr;
+    if (c.reused)
+      reused = Open(Editor(0, {100, 100}));
+    TPluginWindow* window = Open(Editor(c.viewMode, c.view), reused);
+    ASSERT_NE(nullptr, window);
+    if (reused)
+    {
+      EXPECT_EQ(reused, window);
+    }
+    EXPECT_EQ(c.minimum, window->minimumSize());
+    EXPECT_EQ(c.maximum, window->maximumSize());
+    window->show();
+    Settle();
+    ASSERT_NE(nullptr, window->GetTitleBar());
+    EXPECT_EQ(20, window->GetTitleBar()->height());
+    ASSERT_NE(nullptr, window->GetCommandBar());
+    EXPECT_EQ(24, window->GetCommandBar()->height());
+    if (c.viewMode != 1)
+    {
+      EXPECT_EQ(c.minimum.height(), window->height());
+    }
+    if (c.viewMode == 0 && c.view.width() >= 50)
+    {
+      EXPECT_EQ(c.view, window->GetPluginViewWidget()->size());
+    }
+    if (c.viewMode == 1)
+    {
+      EXPECT_EQ(QSize(400, 344), window->size());
+    }
+    delete window;
+  }
+}
+
+TEST_F(PluginWindow, AResizableViewLimitsTheUsersResizeToWhatItAccepts)
+{
+  TSizedEditor* editor = Editor(1, {400, 300});
+  TPluginWindow* window = Open(editor, Open(Editor(0, {100, 100})));
+  window->show();
+  Settle();
+  editor->limit = QSize(480, 400);
+  window->resize(900, 500);
+  Settle();
+  // The view may be at most 480 x 400: the window follows with its bars.
+  EXPECT_EQ(QSize(480, 444), window->maximumSize());
+  EXPECT_EQ(QSize(480, 444), window->size());
+  // Within the limit the window takes the user's size.
+  window->resize(450, 400);
+  Settle();
+  EXPECT_EQ(QSize(450, 400), window->size());
+}
+
+TEST_F(PluginWindow, FoldsToItsBarsAndUnfoldsToTheSavedHeight)
+{
+  TPluginWindow* window = Open(Editor(2, {600, 200}), Open(Editor(0, {100, 100})));
+  window->show();
+  Settle();
+  ASSERT_EQ(248, window->height());
+  QAction* const fold = window->GetShadeAction();
+  ASSERT_NE(nullptr, fold);
+  ASSERT_TRUE(fold->isEnabled());
+  fold->trigger();
+  Settle();
+  EXPECT_TRUE(window->IsFolded());
+  EXPECT_TRUE(fold->isChecked());
+  EXPECT_EQ(44, window->height());
+  EXPECT_FALSE(window->GetScrollArea()->isVisible());
+  fold->trigger();
+  Settle();
+  EXPECT_FALSE(window->IsFolded());
+  EXPECT_FALSE(fold->isChecked());
+  EXPECT_EQ(248, window->height());
+  EXPECT_EQ(248, window->maximumHeight());
+  EXPECT_TRUE(window->GetScrollArea()->isVisible());
+}
+
+TEST_F(PluginWindow, APluginThatResizesItselfUnfoldsTheWindow)
+{
+  TSizedEditor* editor = Editor(0, {400, 300});
+  TPluginWindow* window = Open(editor);
+  window->show();
+  Settle();
+  window->SetShaded(true);
+  Settle();
+  ASSERT_TRUE(window->IsShaded());
+  ASSERT_EQ(44, window->height());
+  editor->size = QSize(500, 320);
+  QMetaObject::invokeMethod(window, "_PluginHasResizedItself", Qt::QueuedConnection,
+                            Q_ARG(QSize, QSize(500, 320)));
+  Settle();
+  EXPECT_FALSE(window->IsShaded());
+  EXPECT_FALSE(window->GetShadeAction()->isChecked());
+  EXPECT_EQ(QSize(500, 364), window->size());
+  EXPECT_TRUE(window->GetPluginViewWidget()->isVisible());
+}
+
+TEST_F(PluginWindow, KeepsItsTitleBarOnTheScreen)
+{
+  TPluginWindow* window = Open(Editor(0, {400, 300}));
+  window->show();
+  Settle();
+  QRect const available = window->screen()->availableGeometry();
+  struct TCase
+  {
+    int y;
+    int expected;
+  } const cases[] = {
+      {available.top() - 100, available.top()},
+      {available.top() + 100, available.top() + 100},
+      {available.bottom() - 20, available.bottom() - 20},
+      {available.bottom() + 100, available.bottom() - 20},
+  };
+  for (TCase const& c : cases)
+  {
+    window->move(200, c.y);
+    Settle();
+    EXPECT_EQ(c.expected, window->y()) << c.y;
+    EXPECT_EQ(200, window->x());
+  }
+}
+
+TEST_F(PluginWindow, FindOpenPluginUiPrefersTheActiveWindowUnderTheCursor)
+{
+  TSizedEditor* first = Editor(0, {300, 200}, QStringLiteral("Same"));
+  TSizedEditor* second = Editor(0, {300, 200}, QStringLiteral("Same"));
+  TSizedEditor* other = Editor(0, {300, 200}, QStringLiteral("Other"));
+  TPluginWindow* one = Open(first);
+  TPluginWindow* two = Open(second);
+  TPluginWindow* three = Open(other);
+  one->move(100, 100);
+  two->move(600, 100);
+  three->move(100, 600);
+  for (TPluginWindow* window : {one, two, three})
+    window->show();
+  Settle();
+  QByteArray const key = first->GetPluginRef().GetKey();
+  QPoint const overTwo = two->frameGeometry().center();
+  QPoint const overNone = QPoint(1100, 900);
+  struct TCase
+  {
+    QPoint cursor;
+    TPluginWindow* active;
+    TPluginUi* expected;
+  } const cases[] = {
+      // Under the cursor beats active elsewhere; the active one under the cursor wins at once.
+      {overTwo, one, second},
+      {overTwo, two, second},
+      // Away from both: the active one, else the last one listed.
+      {overNone, one, first},
+      {overNone, three, second},
+  };
+  for (TCase const& c : cases)
+  {
+    QCursor::setPos(c.cursor);
+    QApplication::setActiveWindow(c.active);
+    Settle();
+    EXPECT_EQ(c.expected, TPluginWindow::FindOpenPluginUi(key)) << c.cursor.x() << "," << c.cursor.y();
+  }
+  EXPECT_EQ(nullptr, TPluginWindow::FindOpenPluginUi(QByteArray("none")));
+  three->hide();
+  EXPECT_EQ(nullptr, TPluginWindow::FindOpenPluginUi(other->GetPluginRef().GetKey()));
+}
+
+TEST_F(PluginWindow, HidingAnOwnersPluginWindowsClosesThemWithTheirEditors)
+{
+  QObject montage;
+  QObject other;
+  auto open = [this](QObject* owner)
+  {
+    TSizedEditor* const editor = Editor(0, {300, 200});
+    TPluginWindowRequest request;
+    request.owner = owner;
+    request.ref = editor->GetPluginRef();
+    EXPECT_TRUE(TPluginUi::OpenInWindow(nullptr, editor, nullptr, request, false));
+    auto* window = dynamic_cast<TPluginWindow*>(editor->GetWindow());
+    windows.push_back(window);
+    window->show();
+    return QPointer<TPluginWindow>(window);
+  };
+  QPointer<TPluginWindow> const first = open(&montage);
+  QPointer<TPluginWindow> const second = open(&montage);
+  QPointer<TPluginWindow> const kept = open(&other);
+  ASSERT_EQ(&montage, first->GetOwner());
+  ClosePluginWindowsOfOwner(&montage);
+  Settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(second.isNull());
+  EXPECT_TRUE(editors[0].isNull());
+  EXPECT_TRUE(editors[1].isNull());
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_TRUE(kept->isVisible());
+  EXPECT_EQ(editors[2].data(), kept->GetEditor());
+}
+
+TEST(PluginWindowTitle, FollowsTheModeTheOptionAndThePresetName)
+{
+  struct TCase
+  {
+    bool chainOrNone;
+    QString preset;
+    bool controlsInWindow;
+    char const* expected;
+  } const cases[] = {
+      {false, QStringLiteral("Warm"), true, "3:EQ"},
+      {false, QStringLiteral("Warm"), false, "3:EQ (Warm)"},
+      {false, QString(), true, "3:EQ"},
+      {false, QString(), false, "3:EQ"},
+      {true, QStringLiteral("Warm"), false, "Master Section"},
+  };
+  for (TCase const& c : cases)
+    EXPECT_EQ(QString::fromLatin1(c.expected),
+              PluginWindowTitleText(c.chainOrNone, 2, QStringLiteral("EQ"), c.preset, c.controlsInWindow));
+}
+
+// The Master Section's slot editors in the program's own windows.
+class PluginWindowOfSlot : public TMasterSectionEditorFixture
+{
+protected:
+  void SetUp() override
+  {
+    TMasterSectionEditorFixture::SetUp();
+    g_masterSection = section.get();
+    InstallPluginWindowMakers();
+    GetMasterSectionOptions()->pluginControlsInPluginWindow2 = true;
+  }
+  void TearDown() override
+  {
+    std::vector<QPointer<TPluginWindow>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<TPluginWindow*>(widget))
+        windows.push_back(window);
+    for (QPointer<TPluginWindow> const& window : windows)
+      delete window.data();
+    g_masterSection = nullptr;
+    TMasterSectionEditorFixture::TearDown();
+  }
+  // The title bar's button of the action the name gives.
+  static QToolButton* Button(TPluginWindow* window, char const* action)
+  {
+    QAction* const found = window->findChild<QAction*>(QString::fromLatin1(action));
+    return found ? qobject_cast<QToolButton*>(window->GetTitleBar()->widgetForAction(found)) : nullptr;
+  }
+  static TPluginWindow* WindowOf(TPluginUi* editor)
+  {
+    return editor ? dynamic_cast<TPluginWindow*>(editor->GetWindow()) : nullptr;
+  }
+};
+
+TEST_F(PluginWindowOfSlot, ShowingASlotOpensItsEditorInAPluginWindowTitledBySlotAndPreset)
+{
+  TPlugin* const element = Insert(2, QStringLiteral("EQ"));
+  ASSERT_NE(nullptr, element);
+  section->ShowSlotWindow(2, true);
+  TPluginWindow* const window = WindowOf(Editor(2));
+  ASSERT_NE(nullptr, window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(element, window->GetPlugin());
+  EXPECT_EQ(QStringLiteral("3:EQ"), window->windowTitle());
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+  element->presetName = QStringLiteral("Warm");
+  GetMasterSectionOptions()->pluginControlsInPluginWindow2 = false;
+  TPluginWindow::UpdateTitle(element, 2);
+  EXPECT_EQ(QStringLiteral("3:EQ (Warm)"), window->windowTitle());
+
+  // Closing only hides: the same window comes back for the slot.
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  section->ShowSlotWindow(2, true);
+  EXPECT_EQ(window, WindowOf(Editor(2)));
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(PluginWindowOfSlot, ControlClickOnCloseRemovesThePluginFromItsSlot)
+{
+  ASSERT_NE(nullptr, Insert(1, QStringLiteral("One")));
+  section->ShowSlotWindow(1, true);
+  QPointer<TPluginWindow> const window = WindowOf(Editor(1));
+  ASSERT_NE(nullptr, window.data());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QToolButton* const close = Button(window, "TitleBarClose");
+  ASSERT_NE(nullptr, close);
+  ASSERT_EQ(QStringLiteral("Close"), close->defaultAction()->toolTip());
+  // The click with the Control key held, as the window system delivers it.
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                    close->mapTo(window, close->rect().center()));
+  Settle();
+  EXPECT_EQ(nullptr, section->GetSlotPlugin(1));
+  EXPECT_TRUE(window.isNull());
+
+  // A plain click only hides the window.
+  ASSERT_NE(nullptr, Insert(0, QStringLiteral("Two")));
+  section->ShowSlotWindow(0, true);
+  TPluginWindow* const second = WindowOf(Editor(0));
+  ASSERT_NE(nullptr, second);
+  QToolButton* const plainClose = Button(second, "TitleBarClose");
+  QTest::mouseClick(second->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    plainClose->mapTo(second, plainClose->rect().center()));
+  Settle();
+  EXPECT_NE(nullptr, section->GetSlotPlugin(0));
+  EXPECT_FALSE(second->isVisible());
+}
+
+TEST_F(PluginWindowOfSlot, TheChainWindowHidesWhileThereArePluginsAndGoesWithTheLast)
+{
+  SetPluginUiSelection(EPluginUiSelectionChain);
+  ASSERT_NE(nullptr, Insert(0, QStringLiteral("One")));
+  section->ShowSlotWindow(0, true);
+  QPointer<TPluginWindow> const window = TPluginWindow::GetSharedWindow(false);
+  ASSERT_NE(nullptr, window.data());
+  EXPECT_TRUE(window->HasTabBar());
+  EXPECT_EQ(QStringLiteral("Master Section"), window->windowTitle());
+  EXPECT_EQ(0, window->GetCurrentTab());
+  // Closed while the Master Section holds a plug-in: only hidden.
+  window->close();
+  Settle();
+  ASSERT_FALSE(window.isNull());
+  EXPECT_FALSE(window->isVisible());
+  // The last plug-in removed with its editor: the window goes.
+  EXPECT_EQ(1, section->RemoveSlotPlugin(0));
+  Settle();
+  EXPECT_EQ(nullptr, TPluginWindow::GetSharedWindow(true));
+  EXPECT_TRUE(window.isNull());
+
+  // An empty chain window closed while the Master Section is empty goes too.
+  QPointer<TPluginWindow> const empty = dynamic_cast<TPluginWindow*>(GetSharedChainWindow(true));
+  ASSERT_NE(nullptr, empty.data());
+  empty->show();
+  empty->close();
+  EXPECT_EQ(nullptr, TPluginWindow::GetSharedWindow(true));
+  EXPECT_TRUE(empty.isNull());
+}
+} // namespace
