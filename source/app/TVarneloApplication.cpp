@@ -467,8 +467,9 @@ void TVarneloApplication::CreateMainWindow()
     connect(this, &TVarneloApplication::SignalAudioStreamingConfig, g_masterSection,
             &TMasterSection::OnAudioConnectionChanged, Qt::UniqueConnection);
     TMasterSection::SetLayoutRestoreQuery([this] { return StartupOrRestoringGeneralWindowLayout(); });
-    TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
-                                             { m_pluginHistorian.Record(key, context); });
+    TMasterSection::SetPluginHistoryRecorder(
+        [this](QByteArray const& key, int context)
+        { m_pluginHistorian.AddPlugin(key, static_cast<EPluginContext>(context)); });
     TMasterSection::SetPluginHistoryReader([this](int context)
                                            { return m_pluginHistorian.GetRecentPlugins(context); });
   }

@@ -64,8 +64,9 @@ public:
     TMasterSectionEditorFixture::SetUp();
     g_masterSection = section.get();
     // As the application installs them: the history records and answers the Master Section's keys.
-    TMasterSection::SetPluginHistoryRecorder([this](QByteArray const& key, int context)
-                                             { historian.Record(key, context); });
+    TMasterSection::SetPluginHistoryRecorder(
+        [this](QByteArray const& key, int context)
+        { historian.AddPlugin(key, static_cast<EPluginContext>(context)); });
     TMasterSection::SetPluginHistoryReader([this](int context)
                                            { return historian.GetRecentPlugins(context); });
   }
@@ -101,7 +102,7 @@ public:
     TPluginMenuBuilder::ExecMenu(menu, QPoint(10, 10), slot);
   }
 
-  TPluginHistorian historian;
+  TPluginHistorian historian{TFileName()};
   std::unique_ptr<TPluginMenuBuilder> builder{new TPluginMenuBuilder};
   QString const leveler = QString::fromLatin1(LevelerPluginRef().GetKey());
   QString const limiter = QString::fromLatin1(LimiterPluginRef().GetKey());
